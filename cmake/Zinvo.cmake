@@ -1,0 +1,63 @@
+# One function per kind of target, so every target gets the same flags, headers and labels.
+
+set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+
+function(zinvo_set_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
+    QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# zinvo_add_library(NAME [DIR dir] [QT_WIDGETS] DEPENDS ...)
+# Sources are every .cpp/.h of DIR (default: the current folder) and of its ui/ subfolder when
+# QT_WIDGETS is set, so a new class is just two new files.
+function(zinvo_add_library name)
+  cmake_parse_arguments(ARG "QT_WIDGETS" "DIR" "DEPENDS;EXCLUDE" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+  if(ARG_QT_WIDGETS)
+    file(GLOB ui_sources CONFIGURE_DEPENDS "${ARG_DIR}/ui/*.cpp" "${ARG_DIR}/ui/*.h")
+    list(APPEND sources ${ui_sources})
+  endif()
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${ex}")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  zinvo_set_flags(${name})
+  target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+endfunction()
+
+# zinvo_add_test(NAME LABEL label [SOURCES ...] DEPENDS ...)
+# Without SOURCES: every *_test.cpp of the current folder. GoogleTest cases are listed one by one
+# in ctest and labelled, so `ctest -L platform` runs one folder alone.
+function(zinvo_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zinvo_test_support GTest::gtest GTest::gmock)
+  zinvo_set_flags(${name})
+  target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+  target_compile_definitions(${name} PRIVATE
+    ZINVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZINVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# zinvo_add_bench(NAME SOURCES ... DEPENDS ...)
+function(zinvo_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  zinvo_set_flags(${name})
+  target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+endfunction()
