@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <libpq-fe.h>
+#include <memory>
+
+// A private PostgreSQL cluster for the tests of one process: created in a temporary folder on
+// first use, reachable only through a Unix socket in that folder, removed at exit. As root the
+// server runs through the postgres account (PostgreSQL refuses to run as root).
+class PgTestCluster
+{
+public:
+    static PgTestCluster& instance();
+
+    bool available() const { return m_ok; }
+    const QString& error() const { return m_error; }
+
+    // libpq connection string for the given database ("postgres" exists from the start).
+    QByteArray connInfo(const QString& database = QStringLiteral("postgres")) const;
+    QString socketDir() const { return m_dir; }
+    int port() const { return m_port; }
+
+    struct PGconnDeleter { void operator()(PGconn* c) const { PQfinish(c); } };
+    using Connection = std::unique_ptr<PGconn, PGconnDeleter>;
+    // A new connection; fails the calling test when the cluster is down.
+    Connection connect(const QString& database = QStringLiteral("postgres")) const;
+
+    // Runs a statement and returns its result; raises a test failure on error unless allowed.
+    struct PGresultDeleter { void operator()(PGresult* r) const { PQclear(r); } };
+    using Result = std::unique_ptr<PGresult, PGresultDeleter>;
+    static Result exec(PGconn* conn, const QByteArray& sql, bool allowError = false);
+
+    ~PgTestCluster();
+
+private:
+    PgTestCluster();
+    bool start();
+    bool run(const QString& program, const QStringList& args, QString* output = nullptr);
+
+    bool m_ok = false;
+    QString m_error;
+    QString m_dir;
+    QString m_binDir;
+    int m_port = 0;
+    bool m_asPostgres = false;
+};
