@@ -132,7 +132,7 @@ QString Currency::toString(int decimals, QChar decimalSeparator, QChar groupSepa
         fracText.truncate(shown);
     }
     QString result;
-    if (negative && (whole != 0 || !fracText.isEmpty() && fracText != QString(fracText.size(), u'0')))
+    if (negative && (whole != 0 || (!fracText.isEmpty() && fracText != QString(fracText.size(), u'0'))))
         result += u'-';
     result += digits;
     if (!fracText.isEmpty())
