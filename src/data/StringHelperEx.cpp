@@ -180,7 +180,10 @@ private:
     static QString decimal(double d, int casas, char tipo)
     {
         const QString texto = QString::number(std::fabs(d), 'f', casas);
-        const bool negativo = std::signbit(d) && texto.contains(QRegularExpression(u"[1-9]"_s));
+        // A value that rounds to zero is written without sign.
+        const bool negativo = std::signbit(d) && std::any_of(texto.cbegin(), texto.cend(), [](QChar c) {
+                                  return c >= u'1' && c <= u'9';
+                              });
         return comSeparadores(texto, negativo, tipo);
     }
 

@@ -210,8 +210,9 @@ QString TStringUtils::LimparTexto(const QString& Texto)
 
 QString TStringUtils::LimparTexto(const QString& Texto, const QString& ExpressaoRegular)
 {
-    // (*NOTEMPTY): a pattern that can match empty must still find its non-empty matches.
-    const QRegularExpression expressao(u"(*NOTEMPTY)"_s + ExpressaoRegular);
+    // Global matching retries an empty match as a non-empty one at the same place, so patterns
+    // that can match empty still remove what they match.
+    const QRegularExpression expressao(ExpressaoRegular);
     if (!expressao.isValid()) {
         throw EConvertError(u"Expressão regular inválida \"%1\": %2."_s.arg(
             ExpressaoRegular, expressao.errorString()));
