@@ -29,10 +29,17 @@ void TAppRegistry::throwNotRegistered(const QString& guid)
     throw EInterfaceNotRegistered(u"Interface %1 não registrada."_s.arg(guidText(guid)));
 }
 
-void TAppRegistry::checkNotRegistered(const QString& key, const QString& guid) const
+std::shared_ptr<void> TAppRegistry::freeKeyLocked(const QString& key, const QString& guid,
+                                                 bool replaceIfExists)
 {
-    if (m_list.value(key) || m_interfaceList.contains(key))
-        throw Exception(u"Interface %1 já registrada."_s.arg(guidText(guid)));
+    if (!replaceIfExists) {
+        if (m_list.value(key) || m_interfaceList.contains(key))
+            throw Exception(u"Interface %1 já registrada."_s.arg(guidText(guid)));
+        return nullptr;
+    }
+    std::shared_ptr<void> released = m_interfaceList.value(key).intf;
+    removeLocked(key);
+    return released;
 }
 
 void TAppRegistry::removeLocked(const QString& key)
@@ -46,16 +53,9 @@ void TAppRegistry::addInterface(const QString& guid, std::type_index type, std::
 {
     const QString key = guidKey(guid);
     std::shared_ptr<void> released; // the old reference goes after the lock is left
-    {
-        std::lock_guard lock(m_mutex);
-        if (replaceIfExists) {
-            released = m_interfaceList.value(key).intf;
-            removeLocked(key);
-        } else {
-            checkNotRegistered(key, guid);
-        }
-        m_interfaceList.insert(key, InterfaceEntry{std::move(intf), type});
-    }
+    std::lock_guard lock(m_mutex);
+    released = freeKeyLocked(key, guid, replaceIfExists);
+    m_interfaceList.insert(key, InterfaceEntry{std::move(intf), type});
 }
 
 void TAppRegistry::addComponent(const QString& guid, QObject* component, bool supported,
@@ -66,12 +66,7 @@ void TAppRegistry::addComponent(const QString& guid, QObject* component, bool su
     const QString key = guidKey(guid);
     std::shared_ptr<void> released;
     std::lock_guard lock(m_mutex);
-    if (replaceIfExists) {
-        released = m_interfaceList.value(key).intf;
-        removeLocked(key);
-    } else {
-        checkNotRegistered(key, guid);
-    }
+    released = freeKeyLocked(key, guid, replaceIfExists);
     m_list.insert(key, component);
 }
 
@@ -79,9 +74,7 @@ void TAppRegistry::Remove(const QString& guid)
 {
     std::shared_ptr<void> released;
     std::lock_guard lock(m_mutex);
-    const QString key = guidKey(guid);
-    released = m_interfaceList.value(key).intf;
-    removeLocked(key);
+    released = freeKeyLocked(guidKey(guid), guid, true);
 }
 
 TAppRegistry::Found TAppRegistry::find(const QString& guid) const

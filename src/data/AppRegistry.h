@@ -150,7 +150,9 @@ private:
     void addInterface(const QString& guid, std::type_index type, std::shared_ptr<void> intf,
                       bool replaceIfExists);
     void addComponent(const QString& guid, QObject* component, bool supported, bool replaceIfExists);
-    void checkNotRegistered(const QString& key, const QString& guid) const;
+    // Under the lock: refuses a taken key, or frees it for a replacement and hands back the old
+    // interface reference so it is released after the lock.
+    std::shared_ptr<void> freeKeyLocked(const QString& key, const QString& guid, bool replaceIfExists);
     void removeLocked(const QString& key);
     Found find(const QString& guid) const;
     [[noreturn]] static void throwNotSupported(const QString& guid);
