@@ -150,3 +150,12 @@ const QMetaObject& TAppRegistry::GetClass(const QMetaObject& cls) const
         return *found;
     throw Exception(u"Classe %1 não registrada."_s.arg(QString::fromLatin1(cls.className())));
 }
+
+void TAppRegistry::Clear()
+{
+    QHash<QString, InterfaceEntry> released;
+    std::lock_guard lock(m_mutex);
+    released.swap(m_interfaceList);
+    m_list.clear();
+    m_classList.clear();
+}

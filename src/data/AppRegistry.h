@@ -130,6 +130,10 @@ public:
         return std::unique_ptr<C>(qobject_cast<C*>(o));
     }
 
+    // Drops every entry and releases the interfaces. The program calls it at shut-down while the
+    // application object still exists, so no service outlives it.
+    void Clear();
+
 protected:
     TAppRegistry() = default;
     ~TAppRegistry() = default;

@@ -167,6 +167,14 @@ TEST(AppRegistry, RemoveByGuidAndByObject)
     r.Remove<IGreeter>();
     EXPECT_EQ(r.TryGet<IGreeter>(), nullptr);
     r.Remove<IGreeter>(); // absent is no error
+
+    auto kept = std::make_shared<Greeter>(u"y"_s);
+    std::weak_ptr<Greeter> keptWeak = kept;
+    r.Add<IGreeter>(std::move(kept));
+    r.AddClass<LoginForm>();
+    r.Clear();
+    EXPECT_TRUE(keptWeak.expired());
+    EXPECT_EQ(r.FindClass(LoginForm::staticMetaObject), nullptr);
 }
 
 TEST(AppRegistry, ObjectsUnderClassName)
