@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// Money in a JSON memo: a number rounded half away from zero to two decimals.
+class TJSONCurrency
+{
+public:
+    explicit TJSONCurrency(Currency value);
+
+    // "1500.00", "-0.50": the two-decimal text of the value.
+    const QString& Texto() const { return m_texto; }
+    Currency AsCurrency() const;
+    // The JSON number. nlohmann writes it in its shortest form ("1500.0"); readers take the
+    // number, not the text.
+    nlohmann::ordered_json ToJSON() const;
+
+    // The money value of a JSON number or numeric text ("." as decimal point); anything else
+    // raises EConvertError.
+    static Currency AsCurrency(const nlohmann::ordered_json& value);
+
+private:
+    QString m_texto;
+};
+
+// A date-time in a JSON memo: ISO 8601 text with milliseconds and "Z", the value's fields taken
+// as UTC without conversion.
+class TJSONDateTime
+{
+public:
+    explicit TJSONDateTime(const QDateTime& value);
+
+    const QString& Texto() const { return m_texto; }
+    // UTC; an invalid QDateTime when the text is not ISO 8601.
+    QDateTime AsDateTime() const;
+    nlohmann::ordered_json ToJSON() const;
+
+    // ISO 8601 text to a UTC date-time; a text without zone is taken as UTC.
+    static QDateTime AsDateTime(const nlohmann::ordered_json& value);
+
+private:
+    QString m_texto;
+};
+
+// A JSON object from text: empty text gives an empty object; text that is not JSON gives none;
+// JSON that is not an object raises EConvertError.
+std::optional<nlohmann::ordered_json> ObjetoJSONDeTexto(const QString& texto);
+
+// Removes the pair of that name when present, then appends (name, value) at the end; no value
+// leaves the name absent; an empty name adds nothing.
+void DefinirParJSON(nlohmann::ordered_json& objeto, const QString& nome,
+                    const std::optional<nlohmann::ordered_json>& valor);
+
+// For a memo holding a JSON object: the object of texto (a new one when texto is empty, not JSON
+// or not an object) with the pair chave set as DefinirParJSON does, as compact text with every
+// character outside ASCII escaped.
+QString DefinirValorJSONEmTexto(const QString& texto, const QString& chave,
+                                const nlohmann::ordered_json& valor);
+
+// Compact JSON text (UTF-8 decoded), and JSON text from/to QString at the edges.
+QString TextoJSON(const nlohmann::ordered_json& valor, bool escaparNaoASCII = false);
+std::string ParaStringJSON(const QString& texto);
+QString DeStringJSON(const std::string& texto);
