@@ -1,6 +1,6 @@
 #include "data/HashUtils.h"
 
-#include "data/Windows1252.h"
+#include "platform/AnsiCodec.h"
 
 #include <QCryptographicHash>
 
@@ -12,7 +12,7 @@ QString THashUtils::MD5(const QString& Valor)
 QString THashUtils::MD5Lower(const QString& Valor)
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(ParaWindows1252(Valor), QCryptographicHash::Md5).toHex());
+        QCryptographicHash::hash(TAnsiCodec::EncodeLossy(Valor), QCryptographicHash::Md5).toHex());
 }
 
 QString THashUtils::EncodeBase64(const QString& Valor)

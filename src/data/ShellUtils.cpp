@@ -1,7 +1,7 @@
 #include "data/ShellUtils.h"
 
 #include "data/ValidationError.h"
-#include "data/Windows1252.h"
+#include "platform/AnsiCodec.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -90,5 +90,5 @@ QString TShellUtils::ExecuteAndWaitGetOutput(const QString& program, const QStri
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     runToEnd(process, program, args, workDir);
-    return DeWindows1252(process.readAll());
+    return TAnsiCodec::Decode(process.readAll());
 }

@@ -1,6 +1,5 @@
 #include "data/FileUtils.h"
 #include "data/HashUtils.h"
-#include "data/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +34,6 @@ TEST(HashUtils, Base64LinesOf76)
     EXPECT_EQ(THashUtils::EncodeBase64(QString(57, u'a')).count(u'\n'), 0); // exactly 76 characters
     EXPECT_EQ(THashUtils::EncodeBase64(u"ação"_s), u"YcOnw6Nv"_s);
     EXPECT_EQ(THashUtils::DecodeBase64(u"YcOn\r\nw6Nv"_s), u"ação"_s);
-}
-
-TEST(Windows1252, RoundTripAndUnmappable)
-{
-    EXPECT_EQ(ParaWindows1252(u"€ çã ‰"_s), QByteArray("\x80 \xE7\xE3 \x89"));
-    EXPECT_EQ(DeWindows1252(QByteArray("\x80 \xE7\xE3 \x89")), u"€ çã ‰"_s);
-    // outside the code page: one "?" per character, also beyond the BMP
-    EXPECT_EQ(ParaWindows1252(u"→😀x"_s), QByteArray("??x"));
-    // the unassigned bytes survive a round trip
-    EXPECT_EQ(ParaWindows1252(DeWindows1252(QByteArray("\x81\x8D\x8F\x90\x9D"))), QByteArray("\x81\x8D\x8F\x90\x9D"));
 }
 
 TEST(FileUtils, MD5Hash)

@@ -90,3 +90,14 @@ TEST(AnsiCodec, ConcurrentUseGivesTheSameResults)
         thread.join();
     EXPECT_EQ(failures, 0);
 }
+
+TEST(AnsiCodec, LossyKeepsOneMarkPerCharacter)
+{
+    EXPECT_EQ(TAnsiCodec::EncodeLossy(u"€ çã ‰"_s), QByteArray("\x80 \xE7\xE3 \x89"));
+    EXPECT_EQ(TAnsiCodec::Decode(QByteArray("\x80 \xE7\xE3 \x89")), u"€ çã ‰"_s);
+    // outside the code page: one "?" per character, also beyond the BMP
+    EXPECT_EQ(TAnsiCodec::EncodeLossy(u"→😀x"_s), QByteArray("??x"));
+    // the unassigned bytes survive a round trip
+    EXPECT_EQ(TAnsiCodec::EncodeLossy(TAnsiCodec::Decode(QByteArray("\x81\x8D\x8F\x90\x9D"))), QByteArray("\x81\x8D\x8F\x90\x9D"));
+}
+
