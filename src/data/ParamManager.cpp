@@ -124,70 +124,33 @@ QString TParamManager::AppDataFolder() const
     return path;
 }
 
-QString TParamManager::AppDataCompanyFolder() const
-{
-    QMutexLocker lock(&m_monitor);
-    return m_appDataCompanyFolder;
-}
-
-void TParamManager::SetAppDataCompanyFolder(const QString& folder)
-{
-    QMutexLocker lock(&m_monitor);
-    m_appDataCompanyFolder = folder;
-}
+QString TParamManager::AppDataCompanyFolder() const { return readLocked(m_appDataCompanyFolder); }
+void TParamManager::SetAppDataCompanyFolder(const QString& folder) { writeLocked(m_appDataCompanyFolder, folder); }
 
 QString TParamManager::ProgramName() const
 {
-    QMutexLocker lock(&m_monitor);
-    if (!m_programName.isEmpty())
-        return m_programName;
+    const QString name = readLocked(m_programName);
+    if (!name.isEmpty())
+        return name;
     if (QCoreApplication::instance())
         return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return u"ZinvoClient"_s;
 }
 
-void TParamManager::SetProgramName(const QString& name)
-{
-    QMutexLocker lock(&m_monitor);
-    m_programName = name;
-}
+void TParamManager::SetProgramName(const QString& name) { writeLocked(m_programName, name); }
 
-std::shared_ptr<const TParamManagerCipher> TParamManager::Cipher() const
-{
-    QMutexLocker lock(&m_monitor);
-    return m_cipher;
-}
+std::shared_ptr<const TParamManagerCipher> TParamManager::Cipher() const { return readLocked(m_cipher); }
 
 void TParamManager::SetCipher(std::shared_ptr<const TParamManagerCipher> cipher)
 {
     Q_ASSERT(cipher);
-    QMutexLocker lock(&m_monitor);
-    m_cipher = std::move(cipher);
+    writeLocked(m_cipher, std::move(cipher));
 }
 
-QVariant TParamManager::CompanyID() const
-{
-    QMutexLocker lock(&m_monitor);
-    return m_companyId;
-}
-
-void TParamManager::SetCompanyID(const QVariant& companyId)
-{
-    QMutexLocker lock(&m_monitor);
-    m_companyId = companyId;
-}
-
-QVariant TParamManager::UserID() const
-{
-    QMutexLocker lock(&m_monitor);
-    return m_userId;
-}
-
-void TParamManager::SetUserID(const QVariant& userId)
-{
-    QMutexLocker lock(&m_monitor);
-    m_userId = userId;
-}
+QVariant TParamManager::CompanyID() const { return readLocked(m_companyId); }
+void TParamManager::SetCompanyID(const QVariant& companyId) { writeLocked(m_companyId, companyId); }
+QVariant TParamManager::UserID() const { return readLocked(m_userId); }
+void TParamManager::SetUserID(const QVariant& userId) { writeLocked(m_userId, userId); }
 
 void TParamManager::SetRemoteParamsClass(TCustomRemoteParamsClass remoteParamsClass)
 {

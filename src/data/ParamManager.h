@@ -5,6 +5,7 @@
 #include "data/ParamManagerTypes.h"
 
 #include <QHash>
+#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QVariant>
@@ -71,6 +72,18 @@ public:
     QRecursiveMutex& Monitor() const { return m_monitor; }
 
 private:
+    // Fields other threads read while the main thread may change them.
+    template <typename T> T readLocked(const T& field) const
+    {
+        QMutexLocker lock(&m_monitor);
+        return field;
+    }
+    template <typename T> void writeLocked(T& field, T value)
+    {
+        QMutexLocker lock(&m_monitor);
+        field = std::move(value);
+    }
+
     mutable QRecursiveMutex m_monitor;
     QString m_appDataCompanyFolder;
     QString m_programName;
