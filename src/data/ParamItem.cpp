@@ -4,7 +4,7 @@
 #include "data/ParamManagerCipher.h"
 #include "data/ParamValue.h"
 #include "data/ValidationError.h"
-#include "platform/Windows1252.h"
+#include "platform/AnsiCodec.h"
 
 #include <QMutexLocker>
 
@@ -73,7 +73,7 @@ void TParamItem::SetValue(const QVariant& value)
     QVariant enciphered;
     if (!TParamValue::IsNull(value)) {
         const QString text = TParamValue::ToText(value);
-        if (!TWindows1252::CanEncode(text))
+        if (!TAnsiCodec::CanEncode(text))
             RaiseNotStorable(u"o texto tem caracteres que não podem ser cifrados"_s);
         const QString cipherText = EncodeText(text);
         // The cipher can yield line breaks or zero bytes, which no store keeps intact.
@@ -154,14 +154,12 @@ void TParamItem::RaiseNotStorable(const QString& reason) const
 
 QString TParamItem::EncodeText(const QString& text) const
 {
-    return TWindows1252::ToUnicode(m_manager.Cipher()->EncodeString(TWindows1252::FromUnicode(text)));
+    return TAnsiCodec::Decode(m_manager.Cipher()->EncodeString(TAnsiCodec::EncodeLossy(text)));
 }
 
 QString TParamItem::DecodeText(const QString& text) const
 {
-    bool ok = false;
-    const QByteArray bytes = TWindows1252::FromUnicode(text, &ok);
-    if (!ok)
+    if (!TAnsiCodec::CanEncode(text))
         throw EConvertError(u"O valor cifrado do parâmetro \"%1\" está corrompido."_s.arg(m_paramName));
-    return TWindows1252::ToUnicode(m_manager.Cipher()->DecodeString(bytes));
+    return TAnsiCodec::Decode(m_manager.Cipher()->DecodeString(TAnsiCodec::EncodeLossy(text)));
 }

@@ -1,6 +1,6 @@
 #include "data/ParamManagerCipher.h"
 
-#include "platform/Windows1252.h"
+#include "platform/AnsiCodec.h"
 
 #include <QMutex>
 
@@ -22,7 +22,7 @@ TCipherKey& cipherKey()
 
 QByteArray shift(const QByteArray& value, const QString& className, int direction)
 {
-    const QByteArray key = TWindows1252::FromUnicode(ParamCipherKey());
+    const QByteArray key = TAnsiCodec::EncodeLossy(ParamCipherKey());
     if (key.isEmpty())
         throw EParamManagerCipherKeyNotSet(
             u"Encription key for %1 not set. Set a key value before using encripted params."_s.arg(className));

@@ -1,6 +1,6 @@
 #include "platform/IniFile.h"
 
-#include "platform/Windows1252.h"
+#include "platform/AnsiCodec.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -123,17 +123,17 @@ void TIniFile::classify(Line& line) const
 
 QString TIniFile::decode(QByteArrayView bytes) const
 {
-    return m_windows1252 ? TWindows1252::ToUnicode(bytes) : QString::fromUtf8(bytes);
+    return m_windows1252 ? TAnsiCodec::Decode(bytes) : QString::fromUtf8(bytes);
 }
 
 QByteArray TIniFile::encode(QStringView text) const
 {
-    return m_windows1252 ? TWindows1252::FromUnicode(text) : text.toUtf8();
+    return m_windows1252 ? TAnsiCodec::EncodeLossy(text) : text.toUtf8();
 }
 
 QString TIniFile::checkEncoding(QStringView text) const
 {
-    if (m_windows1252 && !TWindows1252::CanEncode(text))
+    if (m_windows1252 && !TAnsiCodec::CanEncode(text))
         return u"o texto tem caracteres que a codificação do arquivo (Windows-1252) não comporta"_s;
     if (!m_windows1252 && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
         // A lone surrogate has no UTF-8 form; a pair is fine.

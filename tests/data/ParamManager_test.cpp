@@ -4,7 +4,7 @@
 #include "data/ParamValue.h"
 #include "data/ValidationError.h"
 #include "platform/IniFile.h"
-#include "platform/Windows1252.h"
+#include "platform/AnsiCodec.h"
 #include "ParamTestEnvironment.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ namespace {
 
 const QString kKey = u"{12345678-90AB-CDEF-1234-567890ABCDEF}"_s;
 
-QString fromBytes(const QByteArray& bytes) { return TWindows1252::ToUnicode(bytes); }
+QString fromBytes(const QByteArray& bytes) { return TAnsiCodec::Decode(bytes); }
 
 // A server store kept in memory: values by (company, name), and a write that fails on request.
 class TFakeRemoteParams : public TCustomRemoteParams
