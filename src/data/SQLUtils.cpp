@@ -303,7 +303,7 @@ TPGSConfig TSQLUtils::ConfigPGS()
     return config;
 }
 
-TConexaoConfig TSQLUtils::ConfigConexao()
+TSQLUtils::TConexaoConfig TSQLUtils::ConfigConexao()
 {
     const TPGSConfig pgs = ConfigPGS();
     return {pgs.Host, pgs.Database, pgs.User, pgs.Pass};

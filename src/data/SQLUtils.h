@@ -23,7 +23,8 @@ struct TPGSConfig
     QString Pass;
 };
 
-struct TConexaoConfig
+// The direct-connection record; TSQLUtils::TConexaoConfig, apart from the server-address class.
+struct TSQLConexaoConfig
 {
     QString Hostname;
     QString Database;
@@ -90,5 +91,6 @@ public:
     // PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD. Host defaults to 127.0.0.1 and port to 5432;
     // there is no built-in user, database or password.
     static TPGSConfig ConfigPGS();
+    using TConexaoConfig = TSQLConexaoConfig;
     static TConexaoConfig ConfigConexao();
 };

@@ -200,7 +200,7 @@ TEST(SQLUtils, DirectConnectionSettings)
         qunsetenv(n);
     }
     qputenv("PGUSER", "   ");
-    TConexaoConfig c = TSQLUtils::ConfigConexao();
+    TSQLUtils::TConexaoConfig c = TSQLUtils::ConfigConexao();
     EXPECT_EQ(c.Hostname, u"127.0.0.1"_s);
     EXPECT_TRUE(c.Database.isEmpty());
     EXPECT_TRUE(c.Username.isEmpty()); // no built-in account
