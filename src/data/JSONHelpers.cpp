@@ -1,5 +1,7 @@
 #include "data/JSONHelpers.h"
 
+#include "data/StringHelperEx.h"
+
 #include "data/DateUtilsZinvo.h"
 #include "platform/Exception.h"
 
@@ -74,13 +76,11 @@ QDateTime TJSONDateTime::AsDateTime(const ordered_json& value)
     if (!value.is_string())
         return {};
     const QString text = DeStringJSON(value.get<std::string>()).trimmed();
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        return {};
-    // fromString gives local time for a text without zone; that text is UTC.
-    if (dt.timeSpec() == Qt::LocalTime)
-        return QDateTime(dt.date(), dt.time(), Qt::UTC);
-    return dt.toUTC();
+    try {
+        return TStringHelperEx::ISO8601ToDateTime(text);
+    } catch (const EConvertError&) {
+        return {}; // a stored value that is not a date reads as none
+    }
 }
 
 std::optional<ordered_json> ObjetoJSONDeTexto(const QString& texto)
