@@ -19,6 +19,20 @@ QString kindTag(TSiEntryKind kind)
     }
 }
 
+// Fixed width, so the columns of a log line up.
+QString levelTag(TSiLevel level)
+{
+    switch (level) {
+    case TSiLevel::Debug: return u"DEBUG"_s;
+    case TSiLevel::Verbose: return u"VERB "_s;
+    case TSiLevel::Message: return u"INFO "_s;
+    case TSiLevel::Warning: return u"WARN "_s;
+    case TSiLevel::Error: return u"ERROR"_s;
+    case TSiLevel::Fatal: return u"FATAL"_s;
+    }
+    return QString();
+}
+
 } // namespace
 
 QString TSiEntry::levelName(TSiLevel level)
@@ -48,7 +62,7 @@ std::optional<TSiLevel> TSiEntry::parseLevel(const QString& text)
 QByteArray TSiEntry::toText() const
 {
     QString line = timestamp.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s) % u' '
-                   % levelName(level).left(5).toUpper().leftJustified(5) % u" ["_s % channel % u"] [T "_s
+                   % levelTag(level) % u" ["_s % channel % u"] [T "_s
                    % QString::number(threadId, 16) % u"] "_s % kindTag(kind) % title % u'\n';
     if (!data.isEmpty()) {
         const QStringList lines = QString(data).replace(u"\r\n"_s, u"\n"_s).split(u'\n');

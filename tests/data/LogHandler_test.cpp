@@ -206,8 +206,8 @@ TEST_F(LogHandlerTest, RunThroughTheFacadeEndsInTheMemoryLog)
 
     const QString content = QString::fromUtf8(logger.memoryContent());
     const QStringList lines = content.split(u'\n', Qt::SkipEmptyParts);
-    const QStringList expected = {u"MESSA [Main]"_s, u"DEBUG [Main]"_s, u"MESSA [Main]"_s, u"DEBUG [Main]"_s,
-                                  u"ERROR [Main]"_s, u"  Exception: falhou"_s, u"MESSA [Main]"_s, u"MESSA [Main]"_s};
+    const QStringList expected = {u"INFO  [Main]"_s, u"DEBUG [Main]"_s, u"INFO  [Main]"_s, u"DEBUG [Main]"_s,
+                                  u"ERROR [Main]"_s, u"  Exception: falhou"_s, u"INFO  [Main]"_s, u"INFO  [Main]"_s};
     ASSERT_EQ(lines.size(), expected.size()) << content.toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(lines[i].contains(expected[i])) << i << ": " << lines[i].toStdString();
