@@ -1,23 +1,55 @@
+#include "data/Log.h"
+#include "data/LogHandler.h"
+#include "platform/Exception.h"
+
 #include <QApplication>
-#include <QGuiApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStatusBar>
-#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int runClient(QApplication& app)
+{
+    QMainWindow window;
+    window.setWindowTitle(u"Zinvo %1"_s.arg(QApplication::applicationVersion()));
+    window.resize(1024, 700);
+    auto* label = new QLabel(u"Zinvo"_s, &window);
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
+    window.statusBar()->showMessage(u"Versão %1"_s.arg(QApplication::applicationVersion()));
+    window.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zinvo"));
+    QApplication::setApplicationName(u"Zinvo"_s);
     QApplication::setApplicationVersion(QStringLiteral(ZINVO_VERSION));
+    // Relative files of the program ("ClientConnection.ini", "log.sic") live beside it.
+    QDir::setCurrent(QApplication::applicationDirPath());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zinvo %1").arg(QApplication::applicationVersion()));
-    window.resize(1024, 700);
-    auto* label = new QLabel(QStringLiteral("Zinvo"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.statusBar()->showMessage(QStringLiteral("Versão %1").arg(QApplication::applicationVersion()));
-    window.show();
-    return app.exec();
+    try {
+        TLog::AddHandler(std::make_shared<TLogHandler>());
+    } catch (const Exception& e) {
+        QMessageBox::critical(nullptr, u"Zinvo"_s, u"Não foi possível iniciar o log:\n%1"_s.arg(e.message()));
+        return 1;
+    }
+    TLog::Started();
+    int exitCode = 1;
+    try {
+        exitCode = runClient(app);
+    } catch (const std::exception&) {
+        TLog::Exception(std::current_exception(), u"Erro não tratado"_s);
+    }
+    TLog::Finished(exitCode);
+    TLog::Release();
+    return exitCode;
 }
