@@ -1,0 +1,1 @@
+// The screen bases of every subsystem live in this library.
