@@ -136,7 +136,7 @@ QByteArray fromBase64(const json& v)
                                             QByteArray::AbortOnBase64DecodingErrors);
     if (!r)
         throw EServiceError(QStringLiteral("Valor binário inválido."), "EValidationError", 400);
-    return *r;
+    return r.decoded;
 }
 
 std::string toBase64(const QByteArray& v) { return v.toBase64().toStdString(); }
@@ -206,7 +206,11 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
             if (!row.is_array() || row.size() < 3 || !row[0].is_string() || !row[2].is_number_integer())
                 throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
             const QString name = QString::fromStdString(row[0].get<std::string>()).toUpper();
-            TPgParam v{paramText(row[1]), false, oidOfParam(row[2].get<int>())};
+            const TFieldType type = TFieldType(row[2].get<int>());
+            TPgParam v{paramText(row[1]), false, oidOfParam(int(type))};
+            if (v.value && isBlobType(type) && !isMemoType(type)) {
+                v = TPgParam{fromBase64(row[1]), true, oidBytea};
+            }
             auto it = indexes.constFind(name);
             if (it != indexes.constEnd()) {
                 values[size_t(*it - 1)] = v;
@@ -291,7 +295,7 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
 {
     const QByteArray table = conn.quoteIdent(p.table.toUtf8());
     std::vector<TPgParam> params;
-    auto placeholder = [&](const QVariant& v, TFieldType t) {
+    auto placeholder = [&](const QVariant& v, TFieldType t) -> QByteArray {
         params.push_back(paramOf(v, t));
         return QByteArray("$") + QByteArray::number(qsizetype(params.size()));
     };
@@ -323,8 +327,10 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
                 cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
                 vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
             }
-        sql = cols.isEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                             : "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")";
+        if (cols.isEmpty())
+            sql = "INSERT INTO " + table + " DEFAULT VALUES";
+        else
+            sql = "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")";
     } else if (row.status == TUpdateStatus::usDeleted) {
         sql = "DELETE FROM " + table + " WHERE " + whereClause();
     } else {
