@@ -48,8 +48,8 @@ TPacketField fieldOf(const PGresult* r, int col, const TProviderDef& p)
             f.precision = ((mod - 4) >> 16) & 0xffff;
             f.scale = (mod - 4) & 0xffff;
         }
-        // Currency holds four decimals and fifteen integer digits.
-        f.dataType = mod >= 4 && f.scale <= 4 && f.precision - f.scale <= 15 ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
+        // Up to four decimals fit Currency; a value beyond its range fails the fetch, never wraps.
+        f.dataType = mod >= 4 && f.scale <= 4 ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
         break;
     case oidDate: f.dataType = TFieldType::ftDate; break;
     case oidTime: f.dataType = TFieldType::ftTime; break;
