@@ -143,6 +143,20 @@ std::string toBase64(const QByteArray& v) { return v.toBase64().toStdString(); }
 
 void rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }
 
+// Client text runs read-only, as the schema's reading role, under the statement time-out.
+void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs)
+{
+    conn.exec("BEGIN READ ONLY");
+    try {
+        conn.exec("SET LOCAL statement_timeout TO " + QByteArray::number(timeoutMs));
+        conn.exec("SET LOCAL ROLE " + conn.quoteIdent(TServerDatabase::readerRole(s.schema)));
+        conn.exec("SET LOCAL search_path TO " + conn.quoteIdent(s.schema.toUtf8()) + ", public");
+    } catch (...) {
+        rollback(conn);
+        throw;
+    }
+}
+
 } // namespace
 
 TDataSnapService::TDataSnapService(TPgPool& pool, const TProviderCatalogue& catalogue, TEventHub& events,
@@ -161,11 +175,8 @@ QByteArray TDataSnapService::fetch(const TSession& s, const TProviderDef& p, con
                                    const std::vector<TPgParam>& params, qint64* rows)
 {
     auto conn = m_pool.acquire();
-    conn->exec("BEGIN READ ONLY");
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
     try {
-        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
-        conn->exec("SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::readerRole(s.schema)));
-        conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
         TPgResult r = conn->exec(sql.toUtf8(), params);
         conn->exec("COMMIT");
         std::vector<TPacketField> fields;
@@ -508,10 +519,8 @@ QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QStri
     if (!ident.match(table).hasMatch())
         throw EServiceError(QStringLiteral("Tabela inválida: %1").arg(table));
     auto conn = m_pool.acquire();
-    conn->exec("BEGIN READ ONLY");
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
     try {
-        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
-        conn->exec("SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::readerRole(s.schema)));
         const QByteArray sql = "SELECT to_char(max(atualizado_em), 'YYYY-MM-DD\"T\"HH24:MI:SS.US') FROM " +
                                conn->quoteIdent(s.schema.toUtf8()) + '.' + conn->quoteIdent(table.toLower().toUtf8());
         const auto stamp = conn->scalar(sql);
