@@ -33,14 +33,18 @@ function(zinvo_add_library name)
   target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
 endfunction()
 
-# zinvo_add_test(NAME LABEL label [GUI] [SOURCES ...] DEPENDS ...)
-# Without SOURCES: every *_test.cpp of the current folder. GoogleTest cases are listed one by one
-# in ctest and labelled, so `ctest -L platform` runs one folder alone.
+# zinvo_add_test(NAME LABEL label [GUI] [SOURCES ...] [EXCLUDE regex...] DEPENDS ...)
+# Without SOURCES: every *_test.cpp of the current folder. Each program is one ctest entry with its
+# folder's label (`ctest -L platform`); one process per program keeps start-up and shared fixtures
+# (a database cluster) paid once. A single case: `platform_tests --gtest_filter=Currency.*`.
 function(zinvo_add_test name)
-  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;DEPENDS;EXCLUDE" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   endif()
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER ARG_SOURCES EXCLUDE REGEX "${ex}")
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   if(ARG_GUI)
@@ -53,9 +57,8 @@ function(zinvo_add_test name)
   target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
   target_compile_definitions(${name} PRIVATE
     ZINVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZINVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # zinvo_add_bench(NAME SOURCES ... DEPENDS ...)
