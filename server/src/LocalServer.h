@@ -12,7 +12,7 @@
 namespace httplib { class Server; struct Request; struct Response; }
 
 // The local application server: the client's protocol over HTTP on a loopback port, backed by
-// PostgreSQL. See docs/protocol-calls.md.
+// PostgreSQL. See docs/protocol.md.
 class TLocalServer
 {
 public:
