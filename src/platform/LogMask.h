@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Hides secrets in a text before it reaches any log target: JSON members and "name=value" /
+// "name: value" pairs whose name speaks of a password, token, secret or card; authorization and
+// cookie headers; "Bearer"/"Basic" credentials; JWTs; passwords inside URLs; and card numbers
+// (13 to 19 digits passing the Luhn check, of which the last four stay). Masking a masked text
+// changes nothing.
+class TLogMask
+{
+public:
+    static QString Apply(const QString& text);
+
+    // True for member names such as "senha", "password", "access_token", "client_secret",
+    // "numero_cartao", "Authorization", "cvv", "pin", "key" (letter case and accents ignored).
+    static bool IsSecretName(QStringView name);
+
+    static QString Mask() { return QStringLiteral("********"); }
+};
