@@ -84,7 +84,11 @@ private:
     qsizetype m_countPos = -1;
     size_t m_col = 0;
     int64_t m_rows = 0;
+    qsizetype m_rowPos = 0;       // null bitmap of the row being written
+    std::vector<uint8_t> m_kinds; // storage of each field on the wire
     void advance();
+    uint8_t currentKind() const;
+    void putCurrent(const TPacketCell& cell);
 };
 
 // Reads a data packet; the constructor checks the header. Throws EPacketError with a Portuguese
@@ -108,6 +112,8 @@ private:
     int64_t m_rowCount = 0;
     int64_t m_row = 0;
     size_t m_col = 0;
+    qsizetype m_rowPos = 0;       // null bitmap of the current row
+    std::vector<uint8_t> m_kinds; // storage of each field on the wire
 };
 
 // Whole packets as plain values (small packets, tests, the server's apply path).
