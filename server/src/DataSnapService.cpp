@@ -1,0 +1,518 @@
+#include "DataSnapService.h"
+
+#include "ClientSql.h"
+#include "ServerDatabase.h"
+#include "ServiceError.h"
+#include "platform/DataPacket.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// PostgreSQL type OIDs the server meets.
+enum : Oid {
+    oidBool = 16, oidBytea = 17, oidName = 19, oidInt8 = 20, oidInt2 = 21, oidInt4 = 23, oidText = 25,
+    oidJson = 114, oidFloat4 = 700, oidFloat8 = 701, oidMoney = 790, oidBpchar = 1042, oidVarchar = 1043,
+    oidDate = 1082, oidTime = 1083, oidTimestamp = 1114, oidTimestamptz = 1184, oidNumeric = 1700,
+    oidUuid = 2950, oidJsonb = 3802,
+};
+
+TPacketField fieldOf(const PGresult* r, int col, const TProviderDef& p)
+{
+    TPacketField f;
+    f.name = QString::fromUtf8(PQfname(r, col)).toUpper();
+    const int mod = PQfmod(r, col);
+    switch (PQftype(r, col)) {
+    case oidVarchar:
+    case oidBpchar:
+        if (mod > 4) {
+            f.dataType = PQftype(r, col) == oidBpchar ? TFieldType::ftFixedChar : TFieldType::ftString;
+            f.size = mod - 4;
+        } else {
+            f.dataType = TFieldType::ftWideMemo;
+        }
+        break;
+    case oidName: f.dataType = TFieldType::ftString; f.size = 64; break;
+    case oidInt2: f.dataType = TFieldType::ftSmallint; break;
+    case oidInt4: f.dataType = TFieldType::ftInteger; break;
+    case oidInt8: f.dataType = TFieldType::ftLargeint; break;
+    case oidBool: f.dataType = TFieldType::ftBoolean; break;
+    case oidFloat4:
+    case oidFloat8: f.dataType = TFieldType::ftFloat; break;
+    case oidMoney: f.dataType = TFieldType::ftCurrency; break;
+    case oidNumeric:
+        if (mod >= 4) {
+            f.precision = ((mod - 4) >> 16) & 0xffff;
+            f.scale = (mod - 4) & 0xffff;
+        }
+        // Currency holds four decimals and fifteen integer digits.
+        f.dataType = mod >= 4 && f.scale <= 4 && f.precision - f.scale <= 15 ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
+        break;
+    case oidDate: f.dataType = TFieldType::ftDate; break;
+    case oidTime: f.dataType = TFieldType::ftTime; break;
+    case oidTimestamp:
+    case oidTimestamptz: f.dataType = TFieldType::ftDateTime; break;
+    case oidUuid: f.dataType = TFieldType::ftGuid; f.size = 38; break;
+    case oidBytea: f.dataType = TFieldType::ftBlob; break;
+    default: f.dataType = TFieldType::ftWideMemo; break;
+    }
+    f.providerFlags = pfInUpdate | pfInWhere;
+    if (p.keyFields.contains(f.name))
+        f.providerFlags |= pfInKey;
+    if (const TProviderField* pf = p.field(f.name)) {
+        if (pf->flags)
+            f.providerFlags = *pf->flags | (p.keyFields.contains(f.name) ? pfInKey : 0u);
+        f.readOnly = pf->readOnly;
+        f.origin = pf->origin;
+    }
+    if (isBlobType(f.dataType))
+        f.providerFlags &= ~unsigned(pfInWhere);
+    return f;
+}
+
+Oid oidOfParam(int dataType)
+{
+    switch (TFieldType(dataType)) {
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord: case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint: case TFieldType::ftShortint: case TFieldType::ftByte: case TFieldType::ftLongWord:
+        return oidInt8;
+    case TFieldType::ftBoolean: return oidBool;
+    case TFieldType::ftFloat: case TFieldType::ftSingle: case TFieldType::ftExtended: return oidFloat8;
+    case TFieldType::ftCurrency: case TFieldType::ftBCD: case TFieldType::ftFMTBcd: return oidNumeric;
+    case TFieldType::ftDate: return oidDate;
+    case TFieldType::ftTime: return oidTime;
+    case TFieldType::ftDateTime: case TFieldType::ftTimeStamp: return oidTimestamp;
+    case TFieldType::ftGuid: return oidUuid;
+    default: return 0;
+    }
+}
+
+// A packed-parameter value as text for libpq.
+std::optional<QByteArray> paramText(const json& v)
+{
+    if (v.is_null())
+        return std::nullopt;
+    if (v.is_string())
+        return QByteArray::fromStdString(v.get<std::string>());
+    if (v.is_boolean())
+        return QByteArray(v.get<bool>() ? "true" : "false");
+    if (v.is_number())
+        return QByteArray::fromStdString(v.dump());
+    throw EServiceError(QStringLiteral("Valor de parâmetro inválido."));
+}
+
+TPgParam paramOf(const QVariant& v, TFieldType type)
+{
+    if (isNullValue(v))
+        return {};
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return pgText(v.value<Currency>().toString());
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return pgText(QByteArray(v.toBool() ? "true" : "false"));
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return pgText(QByteArray::number(v.toLongLong()));
+    case QMetaType::Double: return pgText(QByteArray::number(v.toDouble(), 'g', 17));
+    case QMetaType::QDate: return pgText(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime: return pgText(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    case QMetaType::QDateTime: return pgText(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    case QMetaType::QByteArray:
+        if (isBlobType(type) && !isMemoType(type))
+            return TPgParam{v.toByteArray(), true, oidBytea};
+        return pgText(v.toByteArray());
+    default: return pgText(v.toString());
+    }
+}
+
+QByteArray fromBase64(const json& v)
+{
+    if (v.is_null())
+        return {};
+    if (!v.is_string())
+        throw EServiceError(QStringLiteral("Valor binário inválido."), "EValidationError", 400);
+    auto r = QByteArray::fromBase64Encoding(QByteArray::fromStdString(v.get<std::string>()),
+                                            QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        throw EServiceError(QStringLiteral("Valor binário inválido."), "EValidationError", 400);
+    return *r;
+}
+
+std::string toBase64(const QByteArray& v) { return v.toBase64().toStdString(); }
+
+void rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }
+
+} // namespace
+
+TDataSnapService::TDataSnapService(TPgPool& pool, const TProviderCatalogue& catalogue, TEventHub& events,
+                                   const TServerSettings& settings)
+    : m_pool(pool), m_catalogue(catalogue), m_events(events), m_settings(settings) {}
+
+const TProviderDef& TDataSnapService::provider(const QString& name) const
+{
+    const TProviderDef* p = m_catalogue.find(name);
+    if (!p)
+        throw EServiceError(QStringLiteral("Provedor desconhecido: %1").arg(name));
+    return *p;
+}
+
+QByteArray TDataSnapService::fetch(const TSession& s, const TProviderDef& p, const QString& sql,
+                                   const std::vector<TPgParam>& params, qint64* rows)
+{
+    auto conn = m_pool.acquire();
+    conn->exec("BEGIN READ ONLY");
+    try {
+        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
+        conn->exec("SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::readerRole(s.schema)));
+        conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+        TPgResult r = conn->exec(sql.toUtf8(), params);
+        conn->exec("COMMIT");
+        std::vector<TPacketField> fields;
+        for (int c = 0; c < PQnfields(r.get()); ++c)
+            fields.push_back(fieldOf(r.get(), c, p));
+        QByteArray out;
+        TDataPacketWriter w(out);
+        w.writeHeader(fields);
+        const int n = PQntuples(r.get()), nf = PQnfields(r.get());
+        for (int row = 0; row < n; ++row)
+            for (int c = 0; c < nf; ++c)
+                w.writePgText(PQgetisnull(r.get(), row, c) ? nullptr : PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c));
+        w.finish();
+        if (rows)
+            *rows = n;
+        return out;
+    } catch (...) {
+        rollback(*conn);
+        throw;
+    }
+}
+
+TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& providerName, int count, int,
+                                           const QString& commandText, const json& params, const QString& where)
+{
+    const TProviderDef& p = provider(providerName);
+    if (!commandText.trimmed().isEmpty())
+        throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
+    TClientSql::check(where);
+    const TClientSql::Parts parts = TClientSql::split(where);
+
+    QHash<QString, int> indexes;
+    std::vector<TPgParam> values;
+    if (!params.is_null()) {
+        if (!params.is_array())
+            throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
+        for (const json& row : params) {
+            if (!row.is_array() || row.size() < 3 || !row[0].is_string() || !row[2].is_number_integer())
+                throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
+            const QString name = QString::fromStdString(row[0].get<std::string>()).toUpper();
+            TPgParam v{paramText(row[1]), false, oidOfParam(row[2].get<int>())};
+            auto it = indexes.constFind(name);
+            if (it != indexes.constEnd()) {
+                values[size_t(*it - 1)] = v;
+                continue;
+            }
+            values.push_back(v);
+            indexes.insert(name, int(values.size()));
+        }
+    }
+
+    QString sql = p.sql;
+    QStringList conditions;
+    if (!p.where.isEmpty())
+        conditions << u'(' + p.where + u')';
+    if (!parts.where.isEmpty())
+        conditions << u'(' + TClientSql::resolveFields(parts.where, p) + u')';
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString order = parts.orderBy.isEmpty() ? p.orderBy : TClientSql::resolveFields(parts.orderBy, p);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    if (count >= 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(count);
+    QSet<int> used;
+    sql = TClientSql::bindNames(sql, indexes, &used);
+    // A parameter the text does not name has no type to infer.
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!used.contains(int(i + 1)) && values[i].type == 0)
+            values[i].type = oidText;
+    qint64 rows = 0;
+    QByteArray packet = fetch(s, p, sql, values, &rows);
+    QByteArray content(4, '\0');
+    qToLittleEndian<qint32>(qint32(rows), content.data());
+    content += packet;
+    return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
+}
+
+QSet<QString> TDataSnapService::tableColumns(TPgConnection& conn, const TSession& s, const QString& table)
+{
+    const QString key = s.schema + u'.' + table;
+    {
+        std::lock_guard lock(m_columnsMutex);
+        auto it = m_columns.constFind(key);
+        if (it != m_columns.constEnd())
+            return *it;
+    }
+    TPgResult r = conn.exec("SELECT column_name FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
+                            "AND is_generated = 'NEVER'",
+                            {pgText(s.schema), pgText(table)});
+    QSet<QString> cols;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)));
+    if (cols.isEmpty())
+        throw EServiceError(QStringLiteral("Tabela não encontrada: %1").arg(table));
+    std::lock_guard lock(m_columnsMutex);
+    m_columns.insert(key, cols);
+    return cols;
+}
+
+QByteArray TDataSnapService::idempotencyKey(const QByteArray& ownerData)
+{
+    if (!ownerData.trimmed().startsWith('{'))
+        return {};
+    const json j = json::parse(ownerData.begin(), ownerData.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("idempotencyKey") || !j["idempotencyKey"].is_string())
+        return {};
+    return QByteArray::fromStdString(j["idempotencyKey"].get<std::string>());
+}
+
+namespace {
+
+struct TDeltaInput
+{
+    QString provider;
+    QByteArray data;
+    QByteArray ownerData;
+};
+
+// Applies one row; returns the number of rows the statement touched.
+int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& columns, const TDeltaPacket& delta,
+             const TDeltaRow& row)
+{
+    const QByteArray table = conn.quoteIdent(p.table.toUtf8());
+    std::vector<TPgParam> params;
+    auto placeholder = [&](const QVariant& v, TFieldType t) {
+        params.push_back(paramOf(v, t));
+        return QByteArray("$") + QByteArray::number(qsizetype(params.size()));
+    };
+    auto writable = [&](size_t i) {
+        const TPacketField& f = delta.fields[i];
+        const TProviderField* pf = p.field(f.name);
+        return columns.contains(p.columnOf(f.name)) && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
+    };
+    auto whereClause = [&] {
+        QList<QByteArray> terms;
+        for (size_t i = 0; i < delta.fields.size(); ++i) {
+            const TPacketField& f = delta.fields[i];
+            const bool key = p.keyFields.contains(f.name) || (f.providerFlags & pfInKey);
+            const bool inWhere = (f.providerFlags & pfInWhere) && !isBlobType(f.dataType);
+            if (!columns.contains(p.columnOf(f.name)) || !(key || inWhere) || i >= row.oldValues.size())
+                continue;
+            terms << conn.quoteIdent(p.columnOf(f.name).toUtf8()) + " IS NOT DISTINCT FROM " +
+                         placeholder(row.oldValues[i], f.dataType);
+        }
+        if (terms.isEmpty())
+            throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
+        return terms.join(" AND ");
+    };
+    QByteArray sql;
+    if (row.status == TUpdateStatus::usInserted) {
+        QList<QByteArray> cols, vals;
+        for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
+            if (row.newValues[i].assigned && writable(i)) {
+                cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
+                vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
+            }
+        sql = cols.isEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                             : "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")";
+    } else if (row.status == TUpdateStatus::usDeleted) {
+        sql = "DELETE FROM " + table + " WHERE " + whereClause();
+    } else {
+        QList<QByteArray> sets;
+        for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
+            if (row.newValues[i].assigned && writable(i))
+                sets << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8()) + " = " +
+                            placeholder(row.newValues[i].value, delta.fields[i].dataType);
+        if (sets.isEmpty())
+            return 1;
+        const QByteArray set = sets.join(", ");
+        sql = "UPDATE " + table + " SET " + set + " WHERE " + whereClause();
+    }
+    TPgResult r = conn.exec(sql, params);
+    return QByteArray(PQcmdTuples(r.get())).toInt();
+}
+
+TUpdateKind kindOf(TUpdateStatus s)
+{
+    return s == TUpdateStatus::usInserted ? TUpdateKind::ukInsert
+         : s == TUpdateStatus::usDeleted ? TUpdateKind::ukDelete : TUpdateKind::ukModify;
+}
+
+} // namespace
+
+json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int maxErrors)
+{
+    if (!deltas.is_array())
+        throw EServiceError(QStringLiteral("Lista de alterações inválida."), "EValidationError", 400);
+    std::vector<TDeltaInput> inputs;
+    QByteArray key;
+    for (const json& d : deltas) {
+        if (!d.is_object() || !d.contains("Provider") || !d["Provider"].is_string())
+            throw EServiceError(QStringLiteral("Lista de alterações inválida."), "EValidationError", 400);
+        TDeltaInput in{QString::fromStdString(d["Provider"].get<std::string>()), fromBase64(d.value("Data", json())),
+                       fromBase64(d.value("OwnerData", json()))};
+        if (key.isEmpty())
+            key = idempotencyKey(in.ownerData);
+        inputs.push_back(std::move(in));
+    }
+
+    auto conn = m_pool.acquire();
+    conn->exec("BEGIN");
+    try {
+        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
+        conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+        if (!key.isEmpty()) {
+            // One apply per key at a time; a committed one is answered again as it was.
+            conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
+            if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
+                conn->exec("COMMIT");
+                return json::parse(stored->begin(), stored->end());
+            }
+        }
+        json results = json::array();
+        int totalErrors = 0;
+        QStringList providers;
+        for (const TDeltaInput& in : inputs) {
+            const TProviderDef& p = provider(in.provider);
+            if (p.table.isEmpty())
+                throw EServiceError(QStringLiteral("O provedor %1 é somente leitura.").arg(p.name));
+            const TDeltaPacket delta = decodeDelta(in.data);
+            const QSet<QString> columns = tableColumns(*conn, s, p.table);
+            TReconcilePacket reconcile;
+            reconcile.fields = delta.fields;
+            for (size_t i = 0; i < delta.rows.size(); ++i) {
+                if (maxErrors >= 0 && totalErrors > maxErrors)
+                    break;
+                const TDeltaRow& row = delta.rows[i];
+                TReconcileRow failed;
+                conn->exec("SAVEPOINT zinvo_linha");
+                try {
+                    if (applyRow(*conn, p, columns, delta, row) == 0) {
+                        failed.message = QStringLiteral("Record not found or changed by another user");
+                        failed.rowIndex = int(i);
+                    }
+                    conn->exec("RELEASE SAVEPOINT zinvo_linha");
+                } catch (const EPgError& e) {
+                    conn->exec("ROLLBACK TO SAVEPOINT zinvo_linha");
+                    failed.rowIndex = int(i);
+                    failed.message = e.message();
+                    failed.errorCode = e.sqlState().toInt(nullptr, 36);
+                    failed.context = QStringLiteral("SQLSTATE %1").arg(QString::fromLatin1(e.sqlState()));
+                    if (!e.constraint().isEmpty())
+                        failed.context += QStringLiteral("; constraint %1").arg(e.constraint());
+                }
+                if (failed.rowIndex >= 0) {
+                    failed.updateKind = kindOf(row.status);
+                    failed.oldValues = row.oldValues;
+                    failed.newValues = row.newValues;
+                    reconcile.rows.push_back(std::move(failed));
+                    ++totalErrors;
+                }
+            }
+            if (!providers.contains(p.name))
+                providers << p.name;
+            results.push_back({{"Provider", in.provider.toStdString()},
+                               {"Data", toBase64(encodeReconcile(reconcile))},
+                               {"OwnerData", toBase64(in.ownerData)},
+                               {"ErrorCount", int(reconcile.rows.size())}});
+        }
+        if (totalErrors > 0) {
+            // Nothing of a failed call is kept: the client keeps every change and saves again.
+            rollback(*conn);
+            return results;
+        }
+        if (!key.isEmpty())
+            conn->exec("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
+                       {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
+        conn->exec("COMMIT");
+        if (!providers.isEmpty())
+            m_events.publish(s.schema, s.userId, providers.join(u','));
+        return results;
+    } catch (...) {
+        rollback(*conn);
+        throw;
+    }
+}
+
+TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& providerName, const QByteArray& row, int,
+                                           const QString& where)
+{
+    const TProviderDef& p = provider(providerName);
+    TClientSql::check(where);
+    const TDataPacket packet = decodeDataPacket(row);
+    if (packet.rows.empty())
+        throw EServiceError(QStringLiteral("Registro não informado."));
+    QStringList terms;
+    std::vector<TPgParam> params;
+    for (size_t i = 0; i < packet.fields.size(); ++i) {
+        const TPacketField& f = packet.fields[i];
+        if (!p.keyFields.contains(f.name) && !(f.providerFlags & pfInKey))
+            continue;
+        params.push_back(paramOf(packet.rows[0][i], f.dataType));
+        terms << p.expressionOf(f.name) + QStringLiteral(" IS NOT DISTINCT FROM $") + QString::number(params.size());
+    }
+    if (terms.isEmpty())
+        throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
+    const TClientSql::Parts parts = TClientSql::split(where);
+    QString sql = p.sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    if (!p.where.isEmpty())
+        sql += QStringLiteral(" AND (") + p.where + u')';
+    if (!parts.where.isEmpty())
+        sql += QStringLiteral(" AND (") + TClientSql::resolveFields(parts.where, p) + u')';
+    return {QByteArrayLiteral("Content-Type: application/octet-stream"), fetch(s, p, sql, params, nullptr), 200};
+}
+
+void TDataSnapService::executeSql(const QString& sql)
+{
+    // Statements of a connection's own state mean nothing across stateless calls: accepted and
+    // left alone. Anything else would let a client change data past the providers.
+    static const QRegularExpression allowed(
+        QStringLiteral("^\\s*(SET\\s+statement_timeout\\s+(TO|=)\\s*\\d+|SAVEPOINT\\s+\\w+|RELEASE\\s+SAVEPOINT\\s+\\w+|"
+                       "ROLLBACK\\s+TO\\s+SAVEPOINT\\s+\\w+)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!allowed.match(sql).hasMatch())
+        throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
+}
+
+QString TDataSnapService::get(const QString& uri) const { return m_settings.published.value(uri); }
+
+QString TDataSnapService::post(const QString& uri, const QString&)
+{
+    throw EServiceError(QStringLiteral("Operação não disponível no servidor local: %1").arg(uri));
+}
+
+QString TDataSnapService::serverDateTime() const
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QString& table)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!ident.match(table).hasMatch())
+        throw EServiceError(QStringLiteral("Tabela inválida: %1").arg(table));
+    auto conn = m_pool.acquire();
+    conn->exec("BEGIN READ ONLY");
+    try {
+        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
+        conn->exec("SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::readerRole(s.schema)));
+        const QByteArray sql = "SELECT to_char(max(atualizado_em), 'YYYY-MM-DD\"T\"HH24:MI:SS.US') FROM " +
+                               conn->quoteIdent(s.schema.toUtf8()) + '.' + conn->quoteIdent(table.toLower().toUtf8());
+        const auto stamp = conn->scalar(sql);
+        conn->exec("COMMIT");
+        return QString::fromUtf8(stamp.value_or(QByteArray()));
+    } catch (...) {
+        rollback(*conn);
+        throw;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "EventHub.h"
+#include "PgPool.h"
+#include "ProviderCatalogue.h"
+#include "ServerSettings.h"
+
+#include <QSet>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+// Who is calling, from the claims of the session token.
+struct TSession
+{
+    QString userId;
+    QString schema;
+    bool fullAccess = false;
+};
+
+// A raw answer: content as the body, status as the HTTP status, header lines as headers.
+struct TCustomAnswer
+{
+    QByteArray header;
+    QByteArray content;
+    int status = 200;
+};
+
+// The data service: fetches through the provider catalogue, applies change logs, and the small
+// calls beside them. Every method throws EServiceError or EPgError on failure.
+class TDataSnapService
+{
+public:
+    TDataSnapService(TPgPool& pool, const TProviderCatalogue& catalogue, TEventHub& events, const TServerSettings& settings);
+
+    // Content: little-endian 32-bit record count, then the data packet.
+    TCustomAnswer getRecords(const TSession& s, const QString& provider, int count, int options,
+                             const QString& commandText, const nlohmann::ordered_json& params, const QString& where);
+    // The row of `row` (a data packet) fetched again by its key fields; content: a data packet.
+    TCustomAnswer rowRequest(const TSession& s, const QString& provider, const QByteArray& row, int requestType,
+                             const QString& where);
+    // deltas: array of {"Provider","Data","OwnerData"} (bytes as Base64); answer: array of
+    // {"Provider","Data","OwnerData","ErrorCount"} in the same order.
+    nlohmann::ordered_json applyDeltas(const TSession& s, const nlohmann::ordered_json& deltas, int maxErrors);
+    void executeSql(const QString& sql);
+    QString get(const QString& uri) const;
+    QString post(const QString& uri, const QString& payload);
+    QString serverDateTime() const;
+    QString ultimaAtualizacaoTabela(const TSession& s, const QString& table);
+
+    static QByteArray idempotencyKey(const QByteArray& ownerData);
+
+private:
+    TPgPool& m_pool;
+    const TProviderCatalogue& m_catalogue;
+    TEventHub& m_events;
+    const TServerSettings& m_settings;
+    std::mutex m_columnsMutex;
+    QHash<QString, QSet<QString>> m_columns; // "schema.table" -> columns
+
+    const TProviderDef& provider(const QString& name) const;
+    QByteArray fetch(const TSession& s, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
+                     qint64* rows);
+    QSet<QString> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
+};

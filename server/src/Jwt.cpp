@@ -1,0 +1,67 @@
+#include "Jwt.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+namespace {
+
+constexpr auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QByteArray hmac(const QByteArray& key, const QByteArray& data)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+         size_t(data.size()), out, &len);
+    return QByteArray(reinterpret_cast<const char*>(out), int(len));
+}
+
+std::optional<nlohmann::ordered_json> parseSegment(const QByteArray& segment)
+{
+    auto decoded = QByteArray::fromBase64Encoding(segment, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    auto j = nlohmann::ordered_json::parse(decoded->begin(), decoded->end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        return std::nullopt;
+    return j;
+}
+
+} // namespace
+
+QByteArray TJwt::sign(const nlohmann::ordered_json& claims, const QByteArray& key)
+{
+    const nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+    const QByteArray signingInput = QByteArray::fromStdString(header.dump()).toBase64(b64url) + '.' +
+                                    QByteArray::fromStdString(claims.dump()).toBase64(b64url);
+    return signingInput + '.' + hmac(key, signingInput).toBase64(b64url);
+}
+
+std::optional<nlohmann::ordered_json> TJwt::verify(const QByteArray& token, const QByteArray& key,
+                                                   const QString& issuer, qint64 now)
+{
+    const QList<QByteArray> parts = token.split('.');
+    if (parts.size() != 3 || key.isEmpty())
+        return std::nullopt;
+    const auto signature = QByteArray::fromBase64Encoding(parts[2], QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray expected = hmac(key, parts[0] + '.' + parts[1]);
+    if (!signature || signature->size() != expected.size() ||
+        CRYPTO_memcmp(signature->constData(), expected.constData(), size_t(expected.size())) != 0)
+        return std::nullopt;
+    const auto header = parseSegment(parts[0]);
+    auto claims = parseSegment(parts[1]);
+    if (!header || !claims || header->value("alg", "") != "HS256")
+        return std::nullopt;
+    const auto& c = *claims;
+    if (!c.contains("iss") || !c["iss"].is_string() || QString::fromStdString(c["iss"].get<std::string>()) != issuer)
+        return std::nullopt;
+    if (!c.contains("exp") || !c["exp"].is_number_integer() || c["exp"].get<qint64>() <= now)
+        return std::nullopt;
+    if (c.contains("nbf") && (!c["nbf"].is_number_integer() || c["nbf"].get<qint64>() > now))
+        return std::nullopt;
+    for (const char* name : {"uid", "scm"})
+        if (!c.contains(name) || !c[name].is_string())
+            return std::nullopt;
+    return claims;
+}

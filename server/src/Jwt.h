@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// Session tokens: JSON Web Tokens signed with HMAC-SHA256.
+class TJwt
+{
+public:
+    static QByteArray sign(const nlohmann::ordered_json& claims, const QByteArray& key);
+    // The claims of a token whose signature, issuer and time claims hold at `now` (seconds since
+    // the epoch); nullopt for anything else.
+    static std::optional<nlohmann::ordered_json> verify(const QByteArray& token, const QByteArray& key,
+                                                        const QString& issuer, qint64 now);
+};

@@ -1,0 +1,316 @@
+#include "LocalServer.h"
+
+#include "Jwt.h"
+#include "PasswordHash.h"
+#include "ServerDatabase.h"
+#include "ServiceError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <httplib.h>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+void sendError(httplib::Response& res, int status, const std::string& where, const std::string& className,
+               const QString& message)
+{
+    const json body = {{"errorCode", status}, {"error", {{where, {{className, message.toStdString()}}}}}};
+    res.status = status;
+    res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void sendResult(httplib::Response& res, json outputs)
+{
+    res.status = 200;
+    res.set_content(json{{"result", std::move(outputs)}}.dump(), "application/json; charset=utf-8");
+}
+
+void sendCustom(httplib::Response& res, const TCustomAnswer& a)
+{
+    std::string type = "application/octet-stream";
+    for (const QByteArray& line : a.header.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const std::string name = line.left(colon).trimmed().toStdString();
+        const std::string value = line.mid(colon + 1).trimmed().toStdString();
+        if (QByteArray::fromStdString(name).compare("Content-Type", Qt::CaseInsensitive) == 0)
+            type = value;
+        else
+            res.set_header(name, value);
+    }
+    res.status = a.status;
+    res.set_content(a.content.constData(), size_t(a.content.size()), type);
+}
+
+// Positional arguments of a call.
+struct TArgs
+{
+    const json& a;
+    void need(size_t n) const
+    {
+        if (a.size() < n)
+            throw EServiceError(QStringLiteral("Argumentos insuficientes."), "EValidationError", 400);
+    }
+    QString str(size_t i) const
+    {
+        need(i + 1);
+        if (a[i].is_null())
+            return {};
+        if (!a[i].is_string())
+            throw EServiceError(QStringLiteral("Argumento %1 deve ser texto.").arg(i + 1), "EValidationError", 400);
+        return QString::fromStdString(a[i].get<std::string>());
+    }
+    int integer(size_t i) const
+    {
+        need(i + 1);
+        if (!a[i].is_number_integer())
+            throw EServiceError(QStringLiteral("Argumento %1 deve ser inteiro.").arg(i + 1), "EValidationError", 400);
+        return a[i].get<int>();
+    }
+    QByteArray bytes(size_t i) const
+    {
+        const QString s = str(i);
+        auto r = QByteArray::fromBase64Encoding(s.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!r)
+            throw EServiceError(QStringLiteral("Argumento %1 não é Base64.").arg(i + 1), "EValidationError", 400);
+        return *r;
+    }
+};
+
+bool same(const std::string& a, const char* b) { return QByteArray::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+TLocalServer::TLocalServer(TServerSettings settings)
+    : m_settings(std::move(settings)), m_pool(m_settings.connInfo, m_settings.poolSize),
+      m_dataSnap(m_pool, m_catalogue, m_events, m_settings)
+{
+    m_settings.ensureSigningKey();
+    m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));
+    auto conn = m_pool.acquire();
+    TServerDatabase::prepare(*conn);
+}
+
+TLocalServer::~TLocalServer() { stop(); }
+
+void TLocalServer::createCustomer(const QString& schema)
+{
+    auto conn = m_pool.acquire();
+    TServerDatabase::createCustomerSchema(*conn, schema, QDir(m_settings.shareDir).filePath(QStringLiteral("schema")));
+}
+
+QString TLocalServer::createUser(const QString& login, const QByteArray& password, const QString& schema, bool fullAccess)
+{
+    auto conn = m_pool.acquire();
+    return TServerDatabase::createUser(*conn, login, password, schema, fullAccess);
+}
+
+QString TLocalServer::address() const { return m_settings.listenHost + u':' + QString::number(m_port); }
+
+QByteArray TLocalServer::issueToken(const TSession& s) const
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const json claims = {{"iss", m_settings.issuer.toStdString()}, {"uid", s.userId.toStdString()},
+                         {"scm", s.schema.toStdString()}, {"adm", s.fullAccess}, {"iat", now},
+                         {"nbf", now}, {"exp", now + m_settings.tokenLifetimeSeconds}};
+    return TJwt::sign(claims, m_settings.signingKey);
+}
+
+QByteArray TLocalServer::login(const QString& user, const QByteArray& password)
+{
+    auto conn = m_pool.acquire();
+    TPgResult r = conn->exec("SELECT senha_hash, esquema, usuario_id, acesso_total FROM zinvo_server.usuario "
+                             "WHERE login = lower($1) AND ativo",
+                             {pgText(user.trimmed())});
+    if (PQntuples(r.get()) != 1) {
+        TPasswordHash::spendVerifyTime(password);
+        return {};
+    }
+    if (!TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0))))
+        return {};
+    return issueToken({QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
+                       PQgetvalue(r.get(), 0, 3)[0] == 't'});
+}
+
+std::optional<TSession> TLocalServer::authenticate(const httplib::Request& req) const
+{
+    const std::string header = req.get_header_value("Authorization");
+    const QByteArray h = QByteArray::fromStdString(header).trimmed();
+    if (!h.startsWith("Bearer ") && !h.startsWith("BEARER ") && !h.toLower().startsWith("bearer "))
+        return std::nullopt;
+    const auto claims = TJwt::verify(h.mid(7).trimmed(), m_settings.signingKey, m_settings.issuer,
+                                     QDateTime::currentSecsSinceEpoch());
+    if (!claims)
+        return std::nullopt;
+    TSession s{QString::fromStdString((*claims)["uid"].get<std::string>()),
+               QString::fromStdString((*claims)["scm"].get<std::string>()),
+               claims->value("adm", false)};
+    if (!TServerDatabase::validSchemaName(s.schema))
+        return std::nullopt;
+    return s;
+}
+
+void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
+{
+    const std::string service = req.matches[1], method = req.matches[2];
+    const std::string where = service + "." + method;
+    try {
+        json body = req.body.empty() ? json::array() : json::parse(req.body, nullptr, false);
+        if (!body.is_array())
+            throw EServiceError(QStringLiteral("O corpo da chamada deve ser uma lista JSON de argumentos."), "EValidationError", 400);
+        const TArgs args{body};
+        if (same(service, "Login") && same(method, "Login")) {
+            sendResult(res, json::array({login(args.str(0), args.str(1).toUtf8()).toStdString()}));
+            return;
+        }
+        if (same(service, "Client") && same(method, "Download")) {
+            sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"),
+                             QByteArrayLiteral("Instalador indisponível no servidor local."), 404});
+            return;
+        }
+        const auto session = authenticate(req);
+        if (!session) {
+            sendError(res, 403, where, "ESessionError", QStringLiteral("Sessão inválida ou expirada."));
+            return;
+        }
+        if (same(service, "Client")) {
+            if (same(method, "Version")) {
+                sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"), m_settings.latestVersion.toUtf8(), 200});
+                return;
+            }
+            if (same(method, "CheckUpdate")) {
+                const QString version = args.str(0);
+                const bool updated = m_settings.latestVersion.isEmpty() || version == m_settings.latestVersion;
+                sendResult(res, json::array({{{"Updated", updated},
+                                              {"DownloadURL", updated ? std::string() : m_settings.downloadUrl.toStdString()}}}));
+                return;
+            }
+        } else if (same(service, "DataSnap")) {
+            TDataSnapService& d = m_dataSnap;
+            if (same(method, "GetRecords")) {
+                args.need(6);
+                sendCustom(res, d.getRecords(*session, args.str(0), args.integer(1), args.integer(2), args.str(3), body[4], args.str(5)));
+                return;
+            }
+            if (same(method, "RowRequest")) {
+                sendCustom(res, d.rowRequest(*session, args.str(0), args.bytes(1), args.integer(2), args.str(3)));
+                return;
+            }
+            if (same(method, "ApplyDeltas")) {
+                args.need(2);
+                sendResult(res, json::array({d.applyDeltas(*session, body[0], args.integer(1))}));
+                return;
+            }
+            if (same(method, "ExecuteSQL")) {
+                d.executeSql(args.str(0));
+                sendResult(res, json::array());
+                return;
+            }
+            if (same(method, "GetServerDateTime")) {
+                sendResult(res, json::array({d.serverDateTime().toStdString()}));
+                return;
+            }
+            if (same(method, "Get")) {
+                sendResult(res, json::array({d.get(args.str(0)).toStdString()}));
+                return;
+            }
+            if (same(method, "Post")) {
+                sendResult(res, json::array({d.post(args.str(0), args.str(1)).toStdString()}));
+                return;
+            }
+            if (same(method, "UltimaAtualizacaoTabela")) {
+                sendResult(res, json::array({d.ultimaAtualizacaoTabela(*session, args.str(0)).toStdString()}));
+                return;
+            }
+        }
+        sendError(res, 404, where, "EServiceError", QStringLiteral("Método desconhecido: %1").arg(QString::fromStdString(where)));
+    } catch (const EServiceError& e) {
+        sendError(res, e.status(), where, e.className().toStdString(), e.message());
+    } catch (const EPgError& e) {
+        sendError(res, 500, where, "EDatabaseError", e.message());
+    } catch (const Exception& e) {
+        sendError(res, 500, where, "EValidationError", e.message());
+    } catch (const std::exception& e) {
+        qWarning("zinvo-server: %s: %s", where.c_str(), e.what());
+        sendError(res, 500, where, "Exception", QStringLiteral("Erro interno do servidor."));
+    }
+}
+
+void TLocalServer::events(const httplib::Request& req, httplib::Response& res)
+{
+    auto answer = [&](int status, const QString& error, const QString& timeout, qint64 timestamp, json events) {
+        res.status = status;
+        res.set_content(json{{"error", error.toStdString()}, {"timeout", timeout.toStdString()}, {"timestamp", timestamp},
+                             {"events", std::move(events)}}.dump(),
+                        "application/json; charset=utf-8");
+    };
+    const auto session = authenticate(req);
+    if (!session)
+        return answer(403, QStringLiteral("Sessão inválida ou expirada."), {}, 0, json::array());
+    // The category is the token's schema: no one reads another customer's events.
+    const QString category = QString::fromStdString(req.get_param_value("category"));
+    if (!category.isEmpty() && category != session->schema)
+        return answer(403, QStringLiteral("Categoria não permitida."), {}, 0, json::array());
+    bool ok = false;
+    int timeout = QString::fromStdString(req.get_param_value("timeout")).toInt(&ok);
+    if (!ok)
+        timeout = 55;
+    timeout = std::clamp(timeout, 0, m_settings.maxPollSeconds);
+    const qint64 since = QString::fromStdString(req.get_param_value("since_time")).toLongLong();
+    qint64 position = 0;
+    const auto found = m_events.wait(session->schema, since, timeout * 1000, &position);
+    if (found.empty())
+        return answer(200, {}, QStringLiteral("timeout"), position, json::array());
+    json list = json::array();
+    for (const TEventHub::Event& e : found)
+        list.push_back({{"timestamp", e.timestamp}, {"category", e.category.toStdString()},
+                        {"data", {{"UserID", e.userId.toStdString()}, {"Providers", e.providers.toStdString()}}}});
+    answer(200, {}, {}, found.back().timestamp, std::move(list));
+}
+
+void TLocalServer::routes()
+{
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { call(req, res); };
+    m_http->Post(R"(/rest/([A-Za-z]+)/([A-Za-z]+))", handler);
+    m_http->Get(R"(/rest/([A-Za-z]+)/([A-Za-z]+))", handler);
+    m_http->Get("/events", [this](const httplib::Request& req, httplib::Response& res) { events(req, res); });
+}
+
+int TLocalServer::start()
+{
+    if (m_http)
+        return m_port;
+    m_http = std::make_unique<httplib::Server>();
+    // Long polls hold a worker each: enough of them that polls never starve the calls.
+    m_http->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    m_http->set_payload_max_length(64u << 20);
+    m_http->set_read_timeout(60, 0);
+    m_http->set_write_timeout(60, 0);
+    m_http->set_keep_alive_timeout(120);
+    routes();
+    const std::string host = m_settings.listenHost.toStdString();
+    m_port = m_settings.port > 0 ? (m_http->bind_to_port(host, m_settings.port) ? m_settings.port : -1)
+                                 : m_http->bind_to_any_port(host);
+    if (m_port <= 0) {
+        m_http.reset();
+        throw Exception(QStringLiteral("Não foi possível escutar em %1:%2").arg(m_settings.listenHost).arg(m_settings.port));
+    }
+    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    while (!m_http->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return m_port;
+}
+
+void TLocalServer::stop()
+{
+    m_events.shutdown();
+    if (m_http)
+        m_http->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_http.reset();
+}

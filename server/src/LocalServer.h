@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DataSnapService.h"
+#include "EventHub.h"
+#include "PgPool.h"
+#include "ProviderCatalogue.h"
+#include "ServerSettings.h"
+
+#include <memory>
+#include <thread>
+
+namespace httplib { class Server; struct Request; struct Response; }
+
+// The local application server: the client's protocol over HTTP on a loopback port, backed by
+// PostgreSQL. See docs/protocol-calls.md.
+class TLocalServer
+{
+public:
+    // Loads the catalogue, prepares the database and the signing key; throws Exception on failure.
+    explicit TLocalServer(TServerSettings settings);
+    ~TLocalServer();
+
+    // Binds (port 0: a free one) and serves on a thread of its own; returns the port.
+    int start();
+    void stop();
+    int port() const { return m_port; }
+    // Address as "ClientConnection.ini" holds it: host:port.
+    QString address() const;
+
+    // Provisioning.
+    void createCustomer(const QString& schema);
+    QString createUser(const QString& login, const QByteArray& password, const QString& schema, bool fullAccess);
+    // A session token as Login issues it.
+    QByteArray issueToken(const TSession& session) const;
+
+    const TServerSettings& settings() const { return m_settings; }
+    TEventHub& events() { return m_events; }
+    TPgPool& pool() { return m_pool; }
+
+private:
+    TServerSettings m_settings;
+    TProviderCatalogue m_catalogue;
+    TPgPool m_pool;
+    TEventHub m_events;
+    TDataSnapService m_dataSnap;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_thread;
+    int m_port = 0;
+
+    void routes();
+    std::optional<TSession> authenticate(const httplib::Request& req) const;
+    void call(const httplib::Request& req, httplib::Response& res);
+    void events(const httplib::Request& req, httplib::Response& res);
+    QByteArray login(const QString& user, const QByteArray& password);
+};

@@ -1,0 +1,58 @@
+#include "PgConnection.h"
+
+TPgConnection::TPgConnection(const QByteArray& connInfo) : m_conn(PQconnectdb(connInfo.constData()))
+{
+    if (!ok())
+        throw EPgError(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
+                           .arg(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed()));
+}
+
+TPgResult TPgConnection::check(PGresult* raw)
+{
+    TPgResult r(raw);
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return r;
+    if (!r)
+        throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
+    const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY);
+    const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+    const char* constraint = PQresultErrorField(r.get(), PG_DIAG_CONSTRAINT_NAME);
+    throw EPgError(QString::fromUtf8(primary ? primary : PQresultErrorMessage(r.get())).trimmed(),
+                   QByteArray(state ? state : ""), QString::fromUtf8(constraint ? constraint : ""));
+}
+
+TPgResult TPgConnection::exec(const QByteArray& sql) { return check(PQexec(m_conn.get(), sql.constData())); }
+
+TPgResult TPgConnection::exec(const QByteArray& sql, const std::vector<TPgParam>& params)
+{
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+    for (const TPgParam& p : params) {
+        values.push_back(p.value ? p.value->constData() : nullptr);
+        lengths.push_back(p.value ? int(p.value->size()) : 0);
+        formats.push_back(p.binary ? 1 : 0);
+        types.push_back(p.type);
+    }
+    return check(PQexecParams(m_conn.get(), sql.constData(), int(params.size()), types.data(), values.data(),
+                              lengths.data(), formats.data(), 0));
+}
+
+std::optional<QByteArray> TPgConnection::scalar(const QByteArray& sql, const std::vector<TPgParam>& params)
+{
+    TPgResult r = exec(sql, params);
+    if (PQntuples(r.get()) == 0 || PQnfields(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
+        return std::nullopt;
+    return QByteArray(PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
+}
+
+QByteArray TPgConnection::quoteIdent(const QByteArray& name) const
+{
+    char* q = PQescapeIdentifier(m_conn.get(), name.constData(), size_t(name.size()));
+    if (!q)
+        throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
+    QByteArray out(q);
+    PQfreemem(q);
+    return out;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A database error with the fields the server hands back to the client.
+class EPgError : public EDatabaseError
+{
+public:
+    EPgError(const QString& message, QByteArray sqlState = {}, QString constraint = {})
+        : EDatabaseError(message), m_sqlState(std::move(sqlState)), m_constraint(std::move(constraint)) {}
+    [[noreturn]] void raise() const override { throw *this; }
+    const QByteArray& sqlState() const { return m_sqlState; }
+    const QString& constraint() const { return m_constraint; }
+    bool isStatementTimeout() const { return m_sqlState == "57014"; }
+
+private:
+    QByteArray m_sqlState;
+    QString m_constraint;
+};
+
+// One parameter of a statement: text form, or raw bytes when binary (bytea); nullopt is Null.
+struct TPgParam
+{
+    std::optional<QByteArray> value;
+    bool binary = false;
+    Oid type = 0;
+};
+
+struct TPgResultDeleter { void operator()(PGresult* r) const { PQclear(r); } };
+using TPgResult = std::unique_ptr<PGresult, TPgResultDeleter>;
+
+// A libpq connection that raises EPgError on every failed statement.
+class TPgConnection
+{
+public:
+    explicit TPgConnection(const QByteArray& connInfo);
+    PGconn* handle() const { return m_conn.get(); }
+    bool ok() const { return PQstatus(m_conn.get()) == CONNECTION_OK; }
+
+    TPgResult exec(const QByteArray& sql);
+    TPgResult exec(const QByteArray& sql, const std::vector<TPgParam>& params);
+    // The first column of the first row, or nullopt when there is no row or it is Null.
+    std::optional<QByteArray> scalar(const QByteArray& sql, const std::vector<TPgParam>& params = {});
+
+    // Text of an identifier quoted for SQL.
+    QByteArray quoteIdent(const QByteArray& name) const;
+
+private:
+    struct Deleter { void operator()(PGconn* c) const { PQfinish(c); } };
+    std::unique_ptr<PGconn, Deleter> m_conn;
+    TPgResult check(PGresult* r);
+};
+
+inline TPgParam pgText(const QByteArray& v) { return TPgParam{v}; }
+inline TPgParam pgText(const QString& v) { return TPgParam{v.toUtf8()}; }

@@ -1,0 +1,113 @@
+#include "ProviderCatalogue.h"
+
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+QString text(const json& obj, const char* key)
+{
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return {};
+    if (!it->is_string())
+        throw Exception(QStringLiteral("\"%1\" deve ser texto").arg(QLatin1String(key)));
+    return QString::fromStdString(it->get<std::string>());
+}
+
+TProviderFlags parseFlags(const json& list)
+{
+    TProviderFlags flags = 0;
+    for (const json& f : list) {
+        const std::string s = f.get<std::string>();
+        if (s == "inUpdate") flags |= pfInUpdate;
+        else if (s == "inWhere") flags |= pfInWhere;
+        else if (s == "inKey") flags |= pfInKey;
+        else if (s == "hidden") flags |= pfHidden;
+        else throw Exception(QStringLiteral("marca de campo desconhecida \"%1\"").arg(QString::fromStdString(s)));
+    }
+    return flags;
+}
+
+} // namespace
+
+const TProviderField* TProviderDef::field(const QString& name) const
+{
+    auto it = fields.constFind(name.toUpper());
+    return it == fields.constEnd() ? nullptr : &*it;
+}
+
+QString TProviderDef::columnOf(const QString& fieldName) const
+{
+    const TProviderField* f = field(fieldName);
+    return f && !f->column.isEmpty() ? f->column : fieldName.toLower();
+}
+
+QString TProviderDef::expressionOf(const QString& fieldName) const
+{
+    const TProviderField* f = field(fieldName);
+    return f && !f->expression.isEmpty() ? f->expression : fieldName;
+}
+
+void TProviderCatalogue::loadFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        throw Exception(QStringLiteral("Pasta de provedores não encontrada: %1").arg(folder));
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Não foi possível ler %1").arg(f.fileName()));
+        loadJson(f.readAll(), f.fileName());
+    }
+}
+
+void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
+{
+    try {
+        const json doc = json::parse(data.begin(), data.end());
+        for (const auto& [name, p] : doc.at("providers").items()) {
+            TProviderDef def;
+            def.name = QString::fromStdString(name);
+            def.sql = text(p, "sql");
+            if (def.sql.isEmpty())
+                throw Exception(QStringLiteral("o provedor %1 não tem \"sql\"").arg(def.name));
+            def.where = text(p, "where");
+            def.orderBy = text(p, "orderBy");
+            def.table = text(p, "table");
+            if (p.contains("keyFields"))
+                for (const json& k : p["keyFields"])
+                    def.keyFields << QString::fromStdString(k.get<std::string>()).toUpper();
+            if (p.contains("fields"))
+                for (const auto& [fname, fobj] : p["fields"].items()) {
+                    TProviderField f;
+                    f.expression = text(fobj, "expr");
+                    f.column = text(fobj, "column");
+                    f.origin = text(fobj, "origin");
+                    f.readOnly = fobj.value("readOnly", false);
+                    if (fobj.contains("flags"))
+                        f.flags = parseFlags(fobj["flags"]);
+                    def.fields.insert(QString::fromStdString(fname).toUpper(), f);
+                }
+            const QString key = def.name.toLower();
+            if (m_providers.contains(key))
+                throw Exception(QStringLiteral("provedor repetido: %1").arg(def.name));
+            m_providers.insert(key, std::move(def));
+        }
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Catálogo de provedores %1: %2").arg(source, e.message()));
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Catálogo de provedores %1: %2").arg(source, QString::fromUtf8(e.what())));
+    }
+}
+
+const TProviderDef* TProviderCatalogue::find(const QString& name) const
+{
+    auto it = m_providers.constFind(name.toLower());
+    return it == m_providers.constEnd() ? nullptr : &*it;
+}

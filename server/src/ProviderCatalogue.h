@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/FieldType.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One field a provider knows more about than its result column says.
+struct TProviderField
+{
+    QString expression;     // what "#FIELD#" in client text stands for; empty: the field name
+    QString column;         // column of the updatable table; empty: the field name in lower case
+    std::optional<TProviderFlags> flags;
+    bool readOnly = false;  // never written by an apply (joined or computed columns)
+    QString origin;
+};
+
+// A named data source: the SELECT a fetch runs and the table an apply writes.
+struct TProviderDef
+{
+    QString name;
+    QString sql;          // SELECT ... FROM ... without WHERE / ORDER BY; ":NAME" are parameters
+    QString where;        // fixed condition, ANDed with the client's
+    QString orderBy;      // default order when the client sends none
+    QString table;        // updatable table; empty: read-only provider
+    QStringList keyFields;
+    QHash<QString, TProviderField> fields; // by upper-case field name
+
+    const TProviderField* field(const QString& name) const;
+    QString columnOf(const QString& fieldName) const;
+    QString expressionOf(const QString& fieldName) const;
+};
+
+// The providers of every subsystem, read from the JSON files of a folder.
+class TProviderCatalogue
+{
+public:
+    // Throws Exception with the file and the fault on a malformed file or a duplicated provider.
+    void loadFolder(const QString& folder);
+    void loadJson(const QByteArray& json, const QString& source);
+    const TProviderDef* find(const QString& name) const;
+    QStringList names() const { return m_providers.keys(); }
+
+private:
+    QHash<QString, TProviderDef> m_providers; // by lower-case name: provider names are case-insensitive
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Settings of the local server. Each comes, first found, from the command line ("--name=value"),
+// the environment ("ZINVO_SERVER_NAME", upper case, "-" as "_"), the ini file named by --config
+// (section [Server]), or its default.
+struct TServerSettings
+{
+    QString listenHost = QStringLiteral("127.0.0.1");
+    int port = 0;                  // 0: a free port
+    QByteArray connInfo;           // libpq connection string
+    QString dataDir;               // keeps the generated signing key
+    QString shareDir;              // holds providers/ and schema/
+    QString issuer = QStringLiteral("zinvo-local");
+    QByteArray signingKey;         // empty: read or create dataDir/signing.key
+    int tokenLifetimeSeconds = 8 * 3600;
+    int statementTimeoutMs = 30000;
+    int poolSize = 16;
+    int maxPollSeconds = 60;
+    QString latestVersion;         // empty: every client version is current
+    QString downloadUrl;
+    QMap<QString, QString> published; // values of DataSnap.Get, from "--get.<URI>=<value>"
+    QString portFile;              // written with the bound port once listening
+
+    static TServerSettings load(const QStringList& arguments);
+    static QString defaultShareDir();
+    // The signing key: the configured one, else the one kept in dataDir, created on first use.
+    void ensureSigningKey();
+};
