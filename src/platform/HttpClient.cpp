@@ -119,8 +119,14 @@ THttpResponse THttpClient::perform(const QByteArray& path, const QByteArray* bod
     }
 
     curl_slist* list = nullptr;
-    for (const auto& h : headers)
+    bool contentType = false;
+    for (const auto& h : headers) {
         list = curl_slist_append(list, QByteArray(h.first + ": " + h.second).constData());
+        contentType = contentType || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    // libcurl would label a body as a web form.
+    if (body && !contentType)
+        list = curl_slist_append(list, "Content-Type: application/octet-stream");
     // libcurl would otherwise wait for "100 Continue" before larger bodies.
     list = curl_slist_append(list, "Expect:");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
