@@ -35,9 +35,16 @@ void forEachHandler(Call&& call)
         call(*handler);
 }
 
-QString finished(const QString& text)
+QString masked(const QString& text)
 {
     return TLogMask::Apply(text);
+}
+
+// One text operation of every handler, with the masked text.
+void send(void (ILog::*operation)(const QString&), const QString& msg)
+{
+    const QString text = masked(msg);
+    forEachHandler([&](ILog& h) { (h.*operation)(text); });
 }
 
 } // namespace
@@ -63,7 +70,7 @@ void TLog::Started()
 {
     programName().store(
         std::make_shared<const QString>(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()));
-    const QString line = finished(siFormat(u"%s versão '%s' iniciado."_s,
+    const QString line = masked(siFormat(u"%s versão '%s' iniciado."_s,
                                            {ProgramName(), QCoreApplication::applicationVersion()}));
     forEachHandler([&](ILog& h) {
         h.Started();
@@ -76,59 +83,19 @@ void TLog::Finished(int exitCode)
     Info(u"%s finalizado. ExitCode: %d"_s, {ProgramName(), exitCode});
 }
 
-void TLog::Info(const QString& msg)
-{
-    const QString text = finished(msg);
-    forEachHandler([&](ILog& h) { h.Info(text); });
-}
-
-void TLog::Info(const QString& pattern, const QVariantList& args)
-{
-    Info(siFormat(pattern, args));
-}
-
-void TLog::Warning(const QString& msg)
-{
-    const QString text = finished(msg);
-    forEachHandler([&](ILog& h) { h.Warning(text); });
-}
-
-void TLog::Warning(const QString& pattern, const QVariantList& args)
-{
-    Warning(siFormat(pattern, args));
-}
-
-void TLog::Debug(const QString& msg)
-{
-    const QString text = finished(msg);
-    forEachHandler([&](ILog& h) { h.Debug(text); });
-}
-
-void TLog::Debug(const QString& pattern, const QVariantList& args)
-{
-    Debug(siFormat(pattern, args));
-}
-
-void TLog::Custom(const QString& msg)
-{
-    const QString text = finished(msg);
-    forEachHandler([&](ILog& h) { h.Custom(text); });
-}
-
-void TLog::Custom(const QString& pattern, const QVariantList& args)
-{
-    Custom(siFormat(pattern, args));
-}
-
-void TLog::SQL(const QString& msg)
-{
-    const QString text = finished(msg);
-    forEachHandler([&](ILog& h) { h.SQL(text); });
-}
+void TLog::Info(const QString& msg) { send(&ILog::Info, msg); }
+void TLog::Info(const QString& pattern, const QVariantList& args) { send(&ILog::Info, siFormat(pattern, args)); }
+void TLog::Warning(const QString& msg) { send(&ILog::Warning, msg); }
+void TLog::Warning(const QString& pattern, const QVariantList& args) { send(&ILog::Warning, siFormat(pattern, args)); }
+void TLog::Debug(const QString& msg) { send(&ILog::Debug, msg); }
+void TLog::Debug(const QString& pattern, const QVariantList& args) { send(&ILog::Debug, siFormat(pattern, args)); }
+void TLog::Custom(const QString& msg) { send(&ILog::Custom, msg); }
+void TLog::Custom(const QString& pattern, const QVariantList& args) { send(&ILog::Custom, siFormat(pattern, args)); }
+void TLog::SQL(const QString& msg) { send(&ILog::SQL, msg); }
 
 void TLog::Exception(const std::exception_ptr& e, const QString& msg)
 {
-    const QString text = finished(msg);
+    const QString text = masked(msg);
     forEachHandler([&](ILog& h) { h.Exception(e, text); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/SiCipherStream.h"
+#include "platform/SiConnection.h"
 #include "platform/SiLogger.h"
 
 #include <QCoreApplication>
@@ -48,23 +49,6 @@ bool isItemStart(const QString& line, qsizetype pos)
         return true;
     const QChar before = line.at(pos - 1);
     return !before.isLetterOrNumber() && before != u'_';
-}
-
-// Position of the ")" closing the "(" before Pos, skipping quoted text; -1 when the line has none.
-qsizetype closingParenthesis(const QString& line, qsizetype pos)
-{
-    bool quoted = false;
-    int depth = 1;
-    for (qsizetype i = pos; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')' && --depth == 0)
-            return i;
-    }
-    return -1;
 }
 
 } // namespace
@@ -170,11 +154,11 @@ QString TLogHandler::ProtectFileTargets(const QString& configuration, const QStr
         for (qsizetype pos = line.indexOf(u"file("_s); pos >= 0; pos = line.indexOf(u"file("_s, pos + 1)) {
             if (!isItemStart(line, pos))
                 continue;
-            const qsizetype open = pos + 5;
-            const qsizetype close = closingParenthesis(line, open);
+            const qsizetype open = pos + 4;
+            const qsizetype close = TSiConnection::closingParenthesis(line, open);
             if (close < 0)
                 break;
-            if (line.mid(open, close - open).trimmed().isEmpty())
+            if (line.mid(open + 1, close - open - 1).trimmed().isEmpty())
                 continue;
             line.insert(close, extra);
         }

@@ -72,6 +72,23 @@ qint64 TSiConnectionSpec::intOption(const QString& name, qint64 defaultValue) co
     return ok ? v : defaultValue;
 }
 
+qsizetype TSiConnection::closingParenthesis(const QString& text, qsizetype open)
+{
+    Q_ASSERT(text.at(open) == u'(');
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')' && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
 QList<TSiConnectionSpec> TSiConnection::parseList(const QString& text)
 {
     QList<TSiConnectionSpec> specs;
@@ -102,18 +119,7 @@ QList<TSiConnectionSpec> TSiConnection::parseList(const QString& text)
             continue;
         }
         const qsizetype open = pos;
-        qsizetype close = -1;
-        bool quoted = false;
-        int depth = 0;
-        for (qsizetype i = open; i < n && close < 0; ++i) {
-            const QChar c = text.at(i);
-            if (c == u'"')
-                quoted = !quoted;
-            else if (!quoted && c == u'(')
-                ++depth;
-            else if (!quoted && c == u')' && --depth == 0)
-                close = i;
-        }
+        const qsizetype close = closingParenthesis(text, open);
         if (close < 0) {
             skipItem(open + 1);
             continue;

@@ -31,6 +31,9 @@ public:
     // letter, the parenthesis closed) are left out, and so are options without "name=".
     static QList<TSiConnectionSpec> parseList(const QString& text);
 
+    // Position of the ")" that closes the "(" at Open, skipping quoted text; -1 when there is none.
+    static qsizetype closingParenthesis(const QString& text, qsizetype open);
+
     // The connection for a spec, or nullptr for a protocol this logger does not write (pipe, tcp).
     // A file that cannot be opened raises Exception.
     static std::unique_ptr<TSiConnection> create(const TSiConnectionSpec& spec);

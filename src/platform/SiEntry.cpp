@@ -19,28 +19,37 @@ QString kindTag(TSiEntryKind kind)
     }
 }
 
+struct LevelText
+{
+    TSiLevel level;
+    const char* name;
+    const char* tag; // fixed width, so the columns of a log line up
+};
+
+constexpr LevelText Levels[] = {
+    {TSiLevel::Debug, "Debug", "DEBUG"},     {TSiLevel::Verbose, "Verbose", "VERB "},
+    {TSiLevel::Message, "Message", "INFO "}, {TSiLevel::Warning, "Warning", "WARN "},
+    {TSiLevel::Error, "Error", "ERROR"},     {TSiLevel::Fatal, "Fatal", "FATAL"},
+};
+
+const LevelText& levelText(TSiLevel level)
+{
+    return Levels[std::clamp(int(level), 0, int(std::size(Levels)) - 1)];
+}
+
 } // namespace
 
 QString TSiEntry::levelName(TSiLevel level)
 {
-    switch (level) {
-    case TSiLevel::Debug: return u"Debug"_s;
-    case TSiLevel::Verbose: return u"Verbose"_s;
-    case TSiLevel::Message: return u"Message"_s;
-    case TSiLevel::Warning: return u"Warning"_s;
-    case TSiLevel::Error: return u"Error"_s;
-    case TSiLevel::Fatal: return u"Fatal"_s;
-    }
-    return QString();
+    return QLatin1String(levelText(level).name);
 }
 
 std::optional<TSiLevel> TSiEntry::parseLevel(const QString& text)
 {
     const QString t = text.trimmed();
-    for (TSiLevel level : {TSiLevel::Debug, TSiLevel::Verbose, TSiLevel::Message, TSiLevel::Warning,
-                           TSiLevel::Error, TSiLevel::Fatal}) {
-        if (t.compare(levelName(level), Qt::CaseInsensitive) == 0)
-            return level;
+    for (const LevelText& l : Levels) {
+        if (t.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0)
+            return l.level;
     }
     return std::nullopt;
 }
@@ -48,7 +57,7 @@ std::optional<TSiLevel> TSiEntry::parseLevel(const QString& text)
 QByteArray TSiEntry::toText() const
 {
     QString line = timestamp.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s) % u' '
-                   % levelName(level).left(5).toUpper().leftJustified(5) % u" ["_s % channel % u"] [T "_s
+                   % QLatin1String(levelText(level).tag) % u" ["_s % channel % u"] [T "_s
                    % QString::number(threadId, 16) % u"] "_s % kindTag(kind) % title % u'\n';
     if (!data.isEmpty()) {
         const QStringList lines = QString(data).replace(u"\r\n"_s, u"\n"_s).split(u'\n');
