@@ -126,6 +126,8 @@ json valueToJson(const QVariant& v, qsizetype row)
 
 QVariant currencyFromJson(const json& j, qsizetype row)
 {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+        invalidRow(row, u"valor monetário fora do intervalo permitido"_s);
     if (j.is_number_integer())
         return QVariant::fromValue(Currency::fromUnits(j.get<int64_t>()));
     if (j.is_number_float())
