@@ -153,12 +153,32 @@ struct TInput
 bool bitAt(const uchar* bitmap, size_t i) { return (bitmap[i >> 3] >> (i & 7)) & 1; }
 qsizetype bitmapBytes(size_t fields) { return qsizetype((fields + 7) / 8); }
 
+
+// QByteArray::append alone does not grow geometrically for small pieces; a packet is built of
+// millions of them.
+void appendRaw(QByteArray& out, const char* p, qsizetype n)
+{
+    const qsizetype need = out.size() + n;
+    if (need > out.capacity())
+        out.reserve(std::max(need, out.capacity() * 2 + 256));
+    out.append(p, n);
+}
+
 template <typename T> void put(QByteArray& out, T v)
 {
     char buf[sizeof(T)];
     qToLittleEndian<T>(v, buf);
-    out.append(buf, sizeof buf);
+    appendRaw(out, buf, sizeof buf);
 }
+// Appends a cleared bitmap.
+qsizetype appendBitmap(QByteArray& out, size_t fields)
+{
+    static const char zeros[kMaxFields / 8] = {};
+    const qsizetype at = out.size();
+    appendRaw(out, zeros, bitmapBytes(fields));
+    return at;
+}
+
 void putDouble(QByteArray& out, double d)
 {
     uint64_t bits;
@@ -170,7 +190,7 @@ void putLengthPrefixed(QByteArray& out, QByteArrayView bytes, qsizetype limit, c
     if (bytes.size() > limit)
         cannotWrite(u"%1 de %2 bytes excede o limite de %3 bytes."_s.arg(what).arg(bytes.size()).arg(limit));
     put<uint32_t>(out, uint32_t(bytes.size()));
-    out.append(bytes.data(), bytes.size());
+    appendRaw(out, bytes.data(), bytes.size());
 }
 void putText(QByteArray& out, const QString& s, qsizetype limit, const QString& what)
 {
@@ -349,7 +369,7 @@ void putCellValue(QByteArray& out, uint8_t kind, const TPacketCell& c)
     case kDateTime: put<int32_t>(out, int32_t(c.i)); put<int32_t>(out, c.ms); break;
     case kText: case kDecimal: case kBlob:
         put<uint32_t>(out, uint32_t(c.bytes.size()));
-        out.append(c.bytes.data(), c.bytes.size());
+        appendRaw(out, c.bytes.data(), c.bytes.size());
         break;
     default: Q_UNREACHABLE();
     }
@@ -863,8 +883,7 @@ bool pgTextToCell(uint8_t kind, const char* text, int length, TPacketCell& c, QB
 
 void putBitmap(QByteArray& out, size_t fields, const auto& isSet)
 {
-    const qsizetype at = out.size();
-    out.append(bitmapBytes(fields), '\0');
+    const qsizetype at = appendBitmap(out, fields);
     char* bm = out.data() + at;
     for (size_t i = 0; i < fields; ++i)
         if (isSet(i))
@@ -951,6 +970,15 @@ void getChange(TInput& in, const std::vector<uint8_t>& kinds, std::vector<QVaria
 
 // ---- TDataPacketWriter ----------------------------------------------------------------------
 
+namespace {
+TPacketCell valueCell()
+{
+    TPacketCell c;
+    c.null = false;
+    return c;
+}
+} // namespace
+
 TDataPacketWriter::TDataPacketWriter(QByteArray& out) : m_out(out) {}
 
 void TDataPacketWriter::writeHeader(const std::vector<TPacketField>& fields)
@@ -983,8 +1011,7 @@ void TDataPacketWriter::putCurrent(const TPacketCell& cell)
     if (!cell.null)
         checkCellLimits(m_fields[m_col], kind, cell, kMaxPacketBlob);
     if (m_col == 0) {
-        m_rowPos = m_out.size();
-        m_out.append(bitmapBytes(m_fields.size()), '\0');
+        m_rowPos = appendBitmap(m_out, m_fields.size());
     }
     if (cell.null) {
         char* bm = m_out.data() + m_rowPos;
@@ -1005,8 +1032,7 @@ void TDataPacketWriter::writeBool(bool v)
 {
     if (currentKind() != kBool)
         return writeValue(QVariant(v));
-    TPacketCell c;
-    c.null = false;
+    TPacketCell c = valueCell();
     c.i = v;
     putCurrent(c);
 }
@@ -1017,8 +1043,7 @@ void TDataPacketWriter::writeInt(int64_t v)
     if (!isIntKind(kind))
         return writeValue(QVariant(qlonglong(v)));
     checkRange(m_fields[m_col], kind, v);
-    TPacketCell c;
-    c.null = false;
+    TPacketCell c = valueCell();
     c.i = v;
     putCurrent(c);
 }
@@ -1027,8 +1052,7 @@ void TDataPacketWriter::writeDouble(double v)
 {
     if (currentKind() != kF64)
         return writeValue(QVariant(v));
-    TPacketCell c;
-    c.null = false;
+    TPacketCell c = valueCell();
     c.d = v;
     putCurrent(c);
 }
@@ -1037,8 +1061,7 @@ void TDataPacketWriter::writeCurrency(Currency v)
 {
     if (currentKind() != kCur)
         return writeValue(QVariant::fromValue(v));
-    TPacketCell c;
-    c.null = false;
+    TPacketCell c = valueCell();
     c.i = v.raw();
     putCurrent(c);
 }
@@ -1055,8 +1078,7 @@ void TDataPacketWriter::writeUtf8(QByteArrayView utf8)
     const uint8_t kind = currentKind();
     if (kind != kText && (kind != kDecimal || !isDecimalText(utf8)))
         return writeValue(QVariant(QString::fromUtf8(utf8)));
-    TPacketCell c;
-    c.null = false;
+    TPacketCell c = valueCell();
     c.bytes = utf8;
     putCurrent(c);
 }
@@ -1080,8 +1102,7 @@ void TDataPacketWriter::writeBytes(QByteArrayView v)
 {
     if (currentKind() != kBlob)
         return writeValue(QVariant(v.toByteArray()));
-    TPacketCell c;
-    c.null = false;
+    TPacketCell c = valueCell();
     c.bytes = v;
     putCurrent(c);
 }

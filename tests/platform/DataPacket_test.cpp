@@ -516,6 +516,12 @@ void expectSameNew(const std::vector<TDeltaValue>& expected, const std::vector<T
     }
 }
 
+template <typename Row> void expectSameChange(const Row& expected, const Row& actual)
+{
+    expectSameRows(expected.oldValues, actual.oldValues);
+    expectSameNew(expected.newValues, actual.newValues);
+}
+
 TEST(DeltaPacket, RoundTripsEveryKindOfChange)
 {
     const QDateTime when(QDate(2024, 5, 1), QTime(8, 0));
@@ -539,8 +545,7 @@ TEST(DeltaPacket, RoundTripsEveryKindOfChange)
     for (size_t r = 0; r < d.rows.size(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         EXPECT_EQ(d.rows[r].status, back.rows[r].status);
-        expectSameRows(d.rows[r].oldValues, back.rows[r].oldValues);
-        expectSameNew(d.rows[r].newValues, back.rows[r].newValues);
+        expectSameChange(d.rows[r], back.rows[r]);
     }
     EXPECT_TRUE(decodeDelta(encodeDelta(TDeltaPacket{d.fields, {}})).rows.empty());
 }
@@ -578,8 +583,7 @@ TEST(ReconcilePacket, RoundTripsRefusedRows)
         EXPECT_EQ(p.rows[r].message, back.rows[r].message);
         EXPECT_EQ(p.rows[r].errorCode, back.rows[r].errorCode);
         EXPECT_EQ(p.rows[r].context, back.rows[r].context);
-        expectSameRows(p.rows[r].oldValues, back.rows[r].oldValues);
-        expectSameNew(p.rows[r].newValues, back.rows[r].newValues);
+        expectSameChange(p.rows[r], back.rows[r]);
     }
 }
 
