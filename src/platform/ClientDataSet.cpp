@@ -630,12 +630,8 @@ void TClientDataSet::loadCurrent()
     if (m_pos < 0 || !m_store)
         return;
     std::memcpy(m_curBuf.data(), m_store->record(m_view[size_t(m_pos)]), m_storeSize);
-    if (m_hasCalc && Active() && !isEditing(State())) {
-        uint8_t* saved = m_calcTarget;
-        m_calcTarget = m_curBuf.data();
-        calculateFields();
-        m_calcTarget = saved;
-    }
+    if (m_hasCalc && Active())
+        calcInto(m_curBuf.data());
 }
 
 uint8_t* TClientDataSet::activeBuffer() const
@@ -770,13 +766,19 @@ void TClientDataSet::calculateFields()
 {
     if (!m_hasCalc)
         return;
+    const TDataSetState s = State();
+    uint8_t* target = s == TDataSetState::dsCalcFields ? m_calcTarget
+                      : m_peek                          ? const_cast<uint8_t*>(m_peek)
+                      : isEditing(s)                    ? m_editBuf.data()
+                      : m_pos >= 0                      ? m_curBuf.data()
+                                                        : nullptr;
+    if (target)
+        calcInto(target);
+}
+
+void TClientDataSet::calcInto(uint8_t* target)
+{
     const TDataSetState saved = State();
-    uint8_t* target = saved == TDataSetState::dsCalcFields ? m_calcTarget
-                      : m_peek                              ? const_cast<uint8_t*>(m_peek)
-                      : isEditing(saved)                    ? m_editBuf.data()
-                                                            : (m_calcTarget ? m_calcTarget : m_curBuf.data());
-    if (!target || (saved == TDataSetState::dsBrowse && m_pos < 0 && !m_peek))
-        return;
     uint8_t* savedTarget = m_calcTarget;
     m_calcTarget = target;
     m_calcLayout.initRecord(target + m_storeSize);
@@ -830,7 +832,7 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
     const bool had = m_peekHasCalc;
     m_peekHasCalc = m_hasCalc && !f.isStored();
     if (m_peekHasCalc)
-        calculateFields();
+        calcInto(m_peekBuf.data());
     const QVariant v = f.Value();
     m_peekHasCalc = had;
     return v;
@@ -847,7 +849,7 @@ QString TClientDataSet::displayTextAt(int row, const TField& f)
     const bool had = m_peekHasCalc;
     m_peekHasCalc = m_hasCalc;
     if (m_hasCalc)
-        calculateFields();
+        calcInto(m_peekBuf.data());
     const QString s = f.DisplayText();
     m_peekHasCalc = had;
     return s;

@@ -158,6 +158,7 @@ private:
     size_t sortedPosition(uint32_t id) const;
     void placeRecord(uint32_t id, int oldPos, bool inserted);
     void loadCurrent();
+    void calcInto(uint8_t* target);
     uint8_t* activeBuffer() const;
     uint8_t* writableBuffer(const TField& f);
     void broadcast(TStoreChange change, uint32_t id);
