@@ -546,36 +546,54 @@ void TClientDataSet::filterChanged()
 
 void TClientDataSet::placeRecord(uint32_t id, int oldPos, bool inserted)
 {
-    if (oldPos >= 0)
+    // Views hear of a move as a removal and an insertion, each announced before it happens.
+    const bool visible = isVisible(id);
+    size_t q = 0;
+    if (visible && oldPos >= 0 && m_indexKeys.empty()) {
+        m_pos = oldPos;
+        loadCurrent();
+        notify(TDataEvent::deRowChanged, oldPos);
+        return;
+    }
+    if (oldPos >= 0) {
+        auto rest = m_view;
+        rest.erase(rest.begin() + oldPos);
+        if (visible) {
+            std::swap(rest, m_view);
+            q = sortedPosition(id);
+            std::swap(rest, m_view);
+        }
+        if (visible && q == size_t(oldPos)) {
+            m_pos = oldPos;
+            loadCurrent();
+            notify(TDataEvent::deRowChanged, oldPos);
+            return;
+        }
+        m_pos = -1; // views read the rows from the store while they move
+        notify(TDataEvent::deRowAboutToRemove, oldPos);
         m_view.erase(m_view.begin() + oldPos);
-    if (!isVisible(id)) {
-        if (oldPos >= 0)
-            notify(TDataEvent::deRowRemoved, oldPos);
+        notify(TDataEvent::deRowRemoved, oldPos);
+    }
+    if (!visible) {
         m_pos = m_view.empty() ? -1 : std::clamp(oldPos, 0, int(m_view.size()) - 1);
         loadCurrent();
         return;
     }
-    size_t q;
     if (!m_indexKeys.empty()) {
         q = sortedPosition(id);
-    } else if (inserted) {
+    } else {
         const auto it = m_appending || m_insertBefore == TRecordStore::npos
                             ? m_view.end()
                             : std::find(m_view.begin(), m_view.end(), m_insertBefore);
         q = size_t(it - m_view.begin());
-    } else {
-        q = size_t(oldPos);
     }
+    Q_UNUSED(inserted);
+    m_pos = -1;
+    notify(TDataEvent::deRowAboutToInsert, int(q));
     m_view.insert(m_view.begin() + qsizetype(q), id);
     m_pos = int(q);
     loadCurrent();
-    if (oldPos >= 0 && oldPos == int(q)) {
-        notify(TDataEvent::deRowChanged, int(q));
-    } else {
-        if (oldPos >= 0)
-            notify(TDataEvent::deRowRemoved, oldPos);
-        notify(TDataEvent::deRowInserted, int(q));
-    }
+    notify(TDataEvent::deRowInserted, int(q));
 }
 
 void TClientDataSet::broadcast(TStoreChange change, uint32_t id)
@@ -898,6 +916,8 @@ void TClientDataSet::InternalDelete()
     if (isVisible(id)) {
         notify(TDataEvent::deRowChanged, p);
     } else {
+        m_pos = -1;
+        notify(TDataEvent::deRowAboutToRemove, p);
         m_view.erase(m_view.begin() + p);
         notify(TDataEvent::deRowRemoved, p);
         m_pos = m_view.empty() ? -1 : std::min(p, int(m_view.size()) - 1);

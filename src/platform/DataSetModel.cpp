@@ -39,13 +39,13 @@ void TDataSetModel::onDataEvent(int event, int info)
 {
     switch (TDataEvent(event)) {
     case TDataEvent::deDataSetChange: reset(); break;
+    case TDataEvent::deRowAboutToInsert: beginInsertRows(QModelIndex(), info, info); return;
     case TDataEvent::deRowInserted:
-        beginInsertRows(QModelIndex(), info, info);
         ++m_rows;
         endInsertRows();
         break;
+    case TDataEvent::deRowAboutToRemove: beginRemoveRows(QModelIndex(), info, info); return;
     case TDataEvent::deRowRemoved:
-        beginRemoveRows(QModelIndex(), info, info);
         --m_rows;
         endRemoveRows();
         break;

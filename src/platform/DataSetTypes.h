@@ -37,7 +37,9 @@ enum class TDataEvent : int {
     deDataSetChange = 0, // everything may have changed: reset
     deRecordChange,      // the fields of the current record changed (editing)
     deDataSetScroll,     // the cursor moved
+    deRowAboutToInsert,  // info = visible row index the record will take
     deRowInserted,       // info = visible row index
+    deRowAboutToRemove,  // info = visible row index
     deRowRemoved,        // info = visible row index
     deRowChanged,        // info = visible row index
     deStateChange,
