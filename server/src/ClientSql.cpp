@@ -48,6 +48,19 @@ bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 QString refuse() { return QStringLiteral("Condição de consulta não permitida pelo servidor."); }
 
+// Rewrites the text outside literals piece by piece; literals are copied as they are.
+QString rewriteOutsideLiterals(const QString& text, const std::function<void(QStringView, QString&)>& rewrite)
+{
+    QString out;
+    for (const Segment& seg : segments(text)) {
+        if (seg.literal)
+            out += seg.text;
+        else
+            rewrite(seg.text, out);
+    }
+    return out;
+}
+
 } // namespace
 
 void TClientSql::check(const QString& text)
@@ -110,13 +123,7 @@ TClientSql::Parts TClientSql::split(const QString& text)
 
 QString TClientSql::resolveFields(const QString& text, const TProviderDef& provider)
 {
-    QString out;
-    for (const Segment& seg : segments(text)) {
-        if (seg.literal) {
-            out += seg.text;
-            continue;
-        }
-        QStringView t = seg.text;
+    return rewriteOutsideLiterals(text, [&](QStringView t, QString& out) {
         qsizetype i = 0;
         while (i < t.size()) {
             const qsizetype open = t.indexOf(u'#', i);
@@ -131,21 +138,14 @@ QString TClientSql::resolveFields(const QString& text, const TProviderDef& provi
             out += provider.expressionOf(name.toString());
             i = close + 1;
         }
-    }
-    return out;
+    });
 }
 
 QString TClientSql::bindNames(const QString& text, const QHash<QString, int>& indexes, QSet<int>* used)
 {
     if (indexes.isEmpty())
         return text;
-    QString out;
-    for (const Segment& seg : segments(text)) {
-        if (seg.literal) {
-            out += seg.text;
-            continue;
-        }
-        QStringView t = seg.text;
+    return rewriteOutsideLiterals(text, [&](QStringView t, QString& out) {
         for (qsizetype i = 0; i < t.size();) {
             if (t[i] == u':' && i + 1 < t.size() && t[i + 1] == u':') { out += u"::"; i += 2; continue; }
             if (t[i] == u':' && (i == 0 || !isIdentChar(t[i - 1]))) {
@@ -163,6 +163,5 @@ QString TClientSql::bindNames(const QString& text, const QHash<QString, int>& in
             out += t[i];
             ++i;
         }
-    }
-    return out;
+    });
 }

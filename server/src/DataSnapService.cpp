@@ -48,8 +48,8 @@ TPacketField fieldOf(const PGresult* r, int col, const TProviderDef& p)
             f.precision = ((mod - 4) >> 16) & 0xffff;
             f.scale = (mod - 4) & 0xffff;
         }
-        // Currency holds four decimals and fifteen integer digits.
-        f.dataType = mod >= 4 && f.scale <= 4 && f.precision - f.scale <= 15 ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
+        // Up to four decimals fit Currency; a value beyond its range fails the fetch, never wraps.
+        f.dataType = mod >= 4 && f.scale <= 4 ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
         break;
     case oidDate: f.dataType = TFieldType::ftDate; break;
     case oidTime: f.dataType = TFieldType::ftTime; break;
@@ -136,12 +136,26 @@ QByteArray fromBase64(const json& v)
                                             QByteArray::AbortOnBase64DecodingErrors);
     if (!r)
         throw EServiceError(QStringLiteral("Valor binário inválido."), "EValidationError", 400);
-    return *r;
+    return r.decoded;
 }
 
 std::string toBase64(const QByteArray& v) { return v.toBase64().toStdString(); }
 
 void rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }
+
+// Client text runs read-only, as the schema's reading role, under the statement time-out.
+void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs)
+{
+    conn.exec("BEGIN READ ONLY");
+    try {
+        conn.exec("SET LOCAL statement_timeout TO " + QByteArray::number(timeoutMs));
+        conn.exec("SET LOCAL ROLE " + conn.quoteIdent(TServerDatabase::readerRole(s.schema)));
+        conn.exec("SET LOCAL search_path TO " + conn.quoteIdent(s.schema.toUtf8()) + ", public");
+    } catch (...) {
+        rollback(conn);
+        throw;
+    }
+}
 
 } // namespace
 
@@ -161,11 +175,8 @@ QByteArray TDataSnapService::fetch(const TSession& s, const TProviderDef& p, con
                                    const std::vector<TPgParam>& params, qint64* rows)
 {
     auto conn = m_pool.acquire();
-    conn->exec("BEGIN READ ONLY");
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
     try {
-        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
-        conn->exec("SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::readerRole(s.schema)));
-        conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
         TPgResult r = conn->exec(sql.toUtf8(), params);
         conn->exec("COMMIT");
         std::vector<TPacketField> fields;
@@ -206,7 +217,11 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
             if (!row.is_array() || row.size() < 3 || !row[0].is_string() || !row[2].is_number_integer())
                 throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
             const QString name = QString::fromStdString(row[0].get<std::string>()).toUpper();
-            TPgParam v{paramText(row[1]), false, oidOfParam(row[2].get<int>())};
+            const TFieldType type = TFieldType(row[2].get<int>());
+            TPgParam v{paramText(row[1]), false, oidOfParam(int(type))};
+            if (v.value && isBlobType(type) && !isMemoType(type)) {
+                v = TPgParam{fromBase64(row[1]), true, oidBytea};
+            }
             auto it = indexes.constFind(name);
             if (it != indexes.constEnd()) {
                 values[size_t(*it - 1)] = v;
@@ -291,7 +306,7 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
 {
     const QByteArray table = conn.quoteIdent(p.table.toUtf8());
     std::vector<TPgParam> params;
-    auto placeholder = [&](const QVariant& v, TFieldType t) {
+    auto placeholder = [&](const QVariant& v, TFieldType t) -> QByteArray {
         params.push_back(paramOf(v, t));
         return QByteArray("$") + QByteArray::number(qsizetype(params.size()));
     };
@@ -323,8 +338,10 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
                 cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
                 vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
             }
-        sql = cols.isEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                             : "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")";
+        if (cols.isEmpty())
+            sql = "INSERT INTO " + table + " DEFAULT VALUES";
+        else
+            sql = "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")";
     } else if (row.status == TUpdateStatus::usDeleted) {
         sql = "DELETE FROM " + table + " WHERE " + whereClause();
     } else {
@@ -502,10 +519,8 @@ QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QStri
     if (!ident.match(table).hasMatch())
         throw EServiceError(QStringLiteral("Tabela inválida: %1").arg(table));
     auto conn = m_pool.acquire();
-    conn->exec("BEGIN READ ONLY");
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
     try {
-        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
-        conn->exec("SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::readerRole(s.schema)));
         const QByteArray sql = "SELECT to_char(max(atualizado_em), 'YYYY-MM-DD\"T\"HH24:MI:SS.US') FROM " +
                                conn->quoteIdent(s.schema.toUtf8()) + '.' + conn->quoteIdent(table.toLower().toUtf8());
         const auto stamp = conn->scalar(sql);

@@ -22,7 +22,7 @@ std::optional<nlohmann::ordered_json> parseSegment(const QByteArray& segment)
     auto decoded = QByteArray::fromBase64Encoding(segment, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    auto j = nlohmann::ordered_json::parse(decoded->begin(), decoded->end(), nullptr, false);
+    auto j = nlohmann::ordered_json::parse(decoded.decoded.begin(), decoded.decoded.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object())
         return std::nullopt;
     return j;
@@ -46,8 +46,8 @@ std::optional<nlohmann::ordered_json> TJwt::verify(const QByteArray& token, cons
         return std::nullopt;
     const auto signature = QByteArray::fromBase64Encoding(parts[2], QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray expected = hmac(key, parts[0] + '.' + parts[1]);
-    if (!signature || signature->size() != expected.size() ||
-        CRYPTO_memcmp(signature->constData(), expected.constData(), size_t(expected.size())) != 0)
+    if (!signature || signature.decoded.size() != expected.size() ||
+        CRYPTO_memcmp(signature.decoded.constData(), expected.constData(), size_t(expected.size())) != 0)
         return std::nullopt;
     const auto header = parseSegment(parts[0]);
     auto claims = parseSegment(parts[1]);

@@ -77,7 +77,7 @@ struct TArgs
         auto r = QByteArray::fromBase64Encoding(s.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!r)
             throw EServiceError(QStringLiteral("Argumento %1 não é Base64.").arg(i + 1), "EValidationError", 400);
-        return *r;
+        return r.decoded;
     }
 };
 

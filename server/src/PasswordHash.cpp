@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 
-#include <crypt.h>
+#include ZINVO_CRYPT_HEADER
 #include <memory>
 #include <openssl/crypto.h>
 #include <string.h>

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;

@@ -1,0 +1,316 @@
+#include "LocalTestServer.h"
+#include "platform/DataPacket.h"
+
+#include <QtEndian>
+#include <thread>
+
+using json = nlohmann::ordered_json;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fetch
+{
+    int status = 0;
+    qint32 count = -1;
+    TDataPacket packet;
+    std::string error; // exception class of an error answer
+    std::string message;
+};
+
+Fetch getRecords(const QByteArray& token, const char* provider, int count, const QString& where, json params = json::array())
+{
+    const auto r = LocalTestServer::instance().call(token, "/rest/DataSnap/GetRecords",
+                                                    {provider, count, 0, "", params, where.toStdString()});
+    Fetch f;
+    f.status = r.status;
+    if (r.status == 200) {
+        EXPECT_GE(r.body.size(), 4u);
+        f.count = qFromLittleEndian<qint32>(r.body.data());
+        f.packet = decodeDataPacket(QByteArrayView(r.body.data() + 4, qsizetype(r.body.size() - 4)));
+    } else if (const json j = r.json(); j.is_object() && j.contains("error")) {
+        const json& inner = j["error"].begin().value();
+        f.error = inner.begin().key();
+        f.message = inner.begin().value().get<std::string>();
+    }
+    return f;
+}
+
+int column(const TDataPacket& p, const char* name)
+{
+    for (size_t i = 0; i < p.fields.size(); ++i)
+        if (p.fields[i].name == QLatin1String(name))
+            return int(i);
+    ADD_FAILURE() << "no field " << name;
+    return 0;
+}
+
+QStringList names(const TDataPacket& p)
+{
+    QStringList out;
+    for (const auto& row : p.rows)
+        out << row[size_t(column(p, "NOME"))].toString();
+    return out;
+}
+
+void sql(const QByteArray& text)
+{
+    auto conn = PgTestCluster::instance().connect();
+    PgTestCluster::exec(conn.get(), text);
+}
+
+qint64 countRows(const QByteArray& query)
+{
+    auto conn = PgTestCluster::instance().connect();
+    auto r = PgTestCluster::exec(conn.get(), query);
+    return QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
+}
+
+// A change log against dspPessoa's fields as the server describes them.
+struct PessoaDelta
+{
+    TDeltaPacket delta;
+    explicit PessoaDelta(const QByteArray& token) { delta.fields = getRecords(token, "dspPessoa", 0, {}).packet.fields; }
+    void insert(const QString& nome, const QVariant& cpf, Currency limite)
+    {
+        TDeltaRow row;
+        row.status = TUpdateStatus::usInserted;
+        row.newValues.resize(delta.fields.size());
+        row.newValues[size_t(column(delta.fields, "NOME"))] = {true, nome};
+        row.newValues[size_t(column(delta.fields, "CPF_CNPJ"))] = {true, cpf};
+        row.newValues[size_t(column(delta.fields, "LIMITE_CREDITO"))] = {true, QVariant::fromValue(limite)};
+        delta.rows.push_back(row);
+    }
+    static int column(const std::vector<TPacketField>& fields, const char* name)
+    {
+        TDataPacket p{fields, {}};
+        return ::column(p, name);
+    }
+};
+
+json applyArgs(const std::vector<std::pair<const char*, QByteArray>>& deltas, int maxErrors, const QByteArray& ownerData = {})
+{
+    json list = json::array();
+    for (const auto& [provider, data] : deltas)
+        list.push_back({{"Provider", provider}, {"Data", data.toBase64().toStdString()}, {"OwnerData", ownerData.toBase64().toStdString()}});
+    return json::array({list, maxErrors});
+}
+
+} // namespace
+
+TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
+{
+    auto& t = LocalTestServer::instance();
+    sql("INSERT INTO demo.pessoa (nome, cpf_cnpj, nascimento, limite_credito, observacao) VALUES "
+        "('GR Ana Souza', 'gr-1', '1990-03-15', 1500.50, 'memo longo'), "
+        "('GR João Silva', 'gr-2', '1985-12-01', 0, NULL), "
+        "('GR José Lima', 'gr-3', NULL, 20, NULL)");
+    const QByteArray token = t.demoToken();
+
+    struct Case { const char* where; int count; QStringList expected; } cases[] = {
+        {"(#NOME# LIKE 'GR %') ORDER BY #CPF_CNPJ#", -1, {u"GR Ana Souza"_s, u"GR João Silva"_s, u"GR José Lima"_s}},
+        {"(#NOME# LIKE 'GR %') ORDER BY #CPF_CNPJ# desc", 2, {u"GR José Lima"_s, u"GR João Silva"_s}},
+        {"(unaccent(#NOME#) ILIKE unaccent('%joao%'))", -1, {u"GR João Silva"_s}},
+        {"(#NOME# LIKE 'GR %') AND (#NASCIMENTO# < '01/01/1990')", -1, {u"GR João Silva"_s}},
+        {"(#NOME# LIKE 'GR %') AND (CAST(#NASCIMENTO# AS DATE) = '15/03/1990')", -1, {u"GR Ana Souza"_s}},
+        {"(#FTS# @@ to_tsquery('pt', 'Jose:*&Lima:*')) ORDER BY ts_rank(#FTS#, to_tsquery('pt', 'Jose:*')) desc", -1, {u"GR José Lima"_s}},
+        {"(#NOME# LIKE 'GR %') AND (#NOME# = 'it''s; -- not a comment')", -1, {}},
+    };
+    for (const Case& c : cases) {
+        const Fetch f = getRecords(token, "dspPessoa", c.count, QString::fromUtf8(c.where));
+        ASSERT_EQ(f.status, 200) << c.where << " " << f.message;
+        EXPECT_EQ(names(f.packet), c.expected) << c.where;
+        EXPECT_EQ(f.count, c.expected.size()) << c.where;
+    }
+
+    const Fetch f = getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'gr-1')"_s);
+    ASSERT_EQ(f.packet.rows.size(), 1u);
+    struct FieldCase { const char* name; TFieldType type; int size; } fields[] = {
+        {"PESSOA_ID", TFieldType::ftInteger, 0}, {"NOME", TFieldType::ftString, 100},
+        {"NASCIMENTO", TFieldType::ftDate, 0}, {"CADASTRADO_EM", TFieldType::ftDateTime, 0},
+        {"LIMITE_CREDITO", TFieldType::ftBCD, 0}, {"OBSERVACAO", TFieldType::ftWideMemo, 0},
+        {"ATIVO", TFieldType::ftBoolean, 0}};
+    for (const FieldCase& fc : fields) {
+        const TPacketField& pf = f.packet.fields[size_t(column(f.packet, fc.name))];
+        EXPECT_EQ(pf.dataType, fc.type) << fc.name;
+        EXPECT_EQ(pf.size, fc.size) << fc.name;
+    }
+    EXPECT_TRUE(f.packet.fields[size_t(column(f.packet, "PESSOA_ID"))].providerFlags & pfInKey);
+    EXPECT_FALSE(f.packet.fields[size_t(column(f.packet, "OBSERVACAO"))].providerFlags & pfInWhere);
+    const auto& row = f.packet.rows[0];
+    EXPECT_EQ(row[size_t(column(f.packet, "LIMITE_CREDITO"))].value<Currency>(), Currency::fromCents(150050));
+    EXPECT_EQ(row[size_t(column(f.packet, "NASCIMENTO"))].toDate(), QDate(1990, 3, 15));
+    EXPECT_EQ(row[size_t(column(f.packet, "OBSERVACAO"))].toString(), u"memo longo"_s);
+}
+
+TEST(LocalServerGetRecords, BindsPackedParametersByName)
+{
+    auto& t = LocalTestServer::instance();
+    sql("INSERT INTO demo.param (nome, usuario_id, valor) VALUES ('P1', 'u-1', 'a'), ('P2', 'u-1', 'b'), ('P3', 'u-2', 'c')");
+    const QByteArray token = t.demoToken();
+    const json params = {{"USUARIO_ID", "u-1", 1, 1, 36, 0, 0}, {"NAO_USADO", 5, 3, 1, 0, 0, 0}};
+    const Fetch f = getRecords(token, "dspParamUsuario", -1, {}, params);
+    ASSERT_EQ(f.status, 200) << f.message;
+    EXPECT_EQ(names(f.packet), (QStringList{u"P1"_s, u"P2"_s}));
+    // A value that tries to close the literal stays a value.
+    const json hostile = {{"USUARIO_ID", "u-1' OR '1'='1", 1, 1, 36, 0, 0}};
+    EXPECT_EQ(getRecords(token, "dspParamUsuario", -1, {}, hostile).packet.rows.size(), 0u);
+}
+
+TEST(LocalServerGetRecords, RefusesUnsafeTextAndReadsOnlyTheTokensSchema)
+{
+    auto& t = LocalTestServer::instance();
+    sql("INSERT INTO outra.pessoa (nome, cpf_cnpj) VALUES ('Segredo da outra', 'x-1')");
+    // A row to evaluate the conditions on.
+    sql("INSERT INTO demo.pessoa (nome, cpf_cnpj) VALUES ('RF linha', 'rf-1')");
+    const QByteArray token = t.demoToken();
+    struct Case { const char* where; const char* errorClass; const char* inMessage; } cases[] = {
+        {"(1 = 1); DELETE FROM pessoa", "EValidationError", ""},
+        {"(1 = 1) -- ", "EValidationError", ""},
+        {"(1 = 1) /* */", "EValidationError", ""},
+        {"(EXISTS (SELECT 1 FROM outra.pessoa))", "EDatabaseError", "permission denied"},
+        {"(#NOME# IN (SELECT nome FROM outra.pessoa))", "EDatabaseError", "permission denied"},
+        {"(EXISTS (SELECT 1 FROM zinvo_server.usuario))", "EDatabaseError", "permission denied"},
+        {"(EXISTS (SELECT 1 FROM demo.zinvo_apply_log))", "EDatabaseError", "permission denied"},
+        {"(pg_sleep(5) IS NOT NULL)", "EDatabaseError", "statement timeout"},
+        {"(nextval('pessoa_pessoa_id_seq') > 0)", "EDatabaseError", ""},
+    };
+    for (const Case& c : cases) {
+        const Fetch f = getRecords(token, "dspPessoa", -1, QString::fromUtf8(c.where));
+        EXPECT_EQ(f.status, 500) << c.where;
+        EXPECT_EQ(f.error, c.errorClass) << c.where;
+        EXPECT_NE(f.message.find(c.inMessage), std::string::npos) << c.where << ": " << f.message;
+    }
+    const Fetch other = getRecords(t.otherToken(), "dspPessoa", -1, u"(#CPF_CNPJ# = 'x-1')"_s);
+    EXPECT_EQ(names(other.packet), (QStringList{u"Segredo da outra"_s}));
+    EXPECT_EQ(getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'x-1')"_s).packet.rows.size(), 0u);
+    EXPECT_EQ(getRecords(token, "dspNaoExiste", -1, {}).error, "EValidationError");
+}
+
+TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    sql("INSERT INTO demo.pessoa (nome, cpf_cnpj) VALUES ('AP existente', 'ap-0')");
+
+    PessoaDelta bad(token);
+    bad.insert(u"AP boa"_s, u"ap-1"_s, Currency::fromUnits(10));
+    bad.insert(u"AP limite negativo"_s, u"ap-2"_s, Currency::fromUnits(-1));
+    bad.insert(u"AP cpf repetido"_s, u"ap-0"_s, Currency::fromUnits(1));
+    const auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(bad.delta)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    const json result = r.json()["result"][0];
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0]["Provider"], "dspPessoa");
+    EXPECT_EQ(result[0]["ErrorCount"], 2);
+    const TReconcilePacket rec = decodeReconcile(QByteArray::fromBase64(QByteArray::fromStdString(result[0]["Data"].get<std::string>())));
+    ASSERT_EQ(rec.rows.size(), 2u);
+    EXPECT_EQ(rec.rows[0].rowIndex, 1);
+    EXPECT_EQ(rec.rows[0].updateKind, TUpdateKind::ukInsert);
+    EXPECT_TRUE(rec.rows[0].message.contains(u"check constraint \"pessoa_chk_limite\""_s)) << rec.rows[0].message.toStdString();
+    EXPECT_TRUE(rec.rows[0].context.contains(u"23514"_s));
+    EXPECT_EQ(rec.rows[1].rowIndex, 2);
+    EXPECT_TRUE(rec.rows[1].message.contains(u"unique constraint \"pessoa_unq_cpf_cnpj\""_s));
+    EXPECT_TRUE(rec.rows[1].context.contains(u"pessoa_unq_cpf_cnpj"_s));
+    EXPECT_EQ(rec.rows[1].newValues[size_t(PessoaDelta::column(rec.fields, "NOME"))].value, u"AP cpf repetido"_s);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE nome LIKE 'AP %'"), 1);
+
+    // MaxErrors 0 stops at the first failure.
+    const auto first = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(bad.delta)}}, 0));
+    EXPECT_EQ(first.json()["result"][0][0]["ErrorCount"], 1);
+
+    // A change against a row someone else changed meanwhile.
+    const Fetch f = getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
+    ASSERT_EQ(f.packet.rows.size(), 1u);
+    sql("UPDATE demo.pessoa SET nome = 'AP mudada por outro' WHERE cpf_cnpj = 'ap-0'");
+    TDeltaPacket stale{f.packet.fields, {}};
+    TDeltaRow row;
+    row.status = TUpdateStatus::usModified;
+    row.oldValues = f.packet.rows[0];
+    row.newValues.resize(f.packet.fields.size());
+    row.newValues[size_t(column(f.packet, "LIMITE_CREDITO"))] = {true, QVariant::fromValue(Currency::fromUnits(5))};
+    stale.rows.push_back(row);
+    PessoaDelta good(token);
+    good.insert(u"AP nova"_s, u"ap-9"_s, Currency::fromUnits(3));
+    const auto st = t.call(token, "/rest/DataSnap/ApplyDeltas",
+                           applyArgs({{"dspPessoa", encodeDelta(good.delta)}, {"dspPessoa", encodeDelta(stale)}}, -1));
+    const json sr = st.json()["result"][0];
+    EXPECT_EQ(sr[0]["ErrorCount"], 0);
+    EXPECT_EQ(sr[1]["ErrorCount"], 1);
+    const TReconcilePacket srec = decodeReconcile(QByteArray::fromBase64(QByteArray::fromStdString(sr[1]["Data"].get<std::string>())));
+    ASSERT_EQ(srec.rows.size(), 1u);
+    EXPECT_EQ(srec.rows[0].message, u"Record not found or changed by another user"_s);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE cpf_cnpj = 'ap-9'"), 0);
+
+    // The same change against the current row goes through, with the other delta.
+    const Fetch now = getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
+    stale.rows[0].oldValues = now.packet.rows[0];
+    const auto ok = t.call(token, "/rest/DataSnap/ApplyDeltas",
+                           applyArgs({{"dspPessoa", encodeDelta(good.delta)}, {"dspPessoa", encodeDelta(stale)}}, -1));
+    EXPECT_EQ(ok.json()["result"][0][1]["ErrorCount"], 0) << ok.body;
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE cpf_cnpj = 'ap-9'"), 1);
+    EXPECT_EQ(countRows("SELECT limite_credito::int FROM demo.pessoa WHERE cpf_cnpj = 'ap-0'"), 5);
+}
+
+TEST(LocalServerApply, ARetriedApplyWithTheSameKeyIsAnsweredNotRepeated)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    PessoaDelta d(token);
+    d.insert(u"ID retentativa"_s, QVariant(), Currency::fromUnits(1));
+    const QByteArray owner = R"({"idempotencyKey":"5b8f0c1e-retry"})";
+    const json args = applyArgs({{"dspPessoa", encodeDelta(d.delta)}}, -1, owner);
+    const auto a = t.call(token, "/rest/DataSnap/ApplyDeltas", args);
+    const auto b = t.call(token, "/rest/DataSnap/ApplyDeltas", args);
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, b.body);
+    EXPECT_EQ(a.json()["result"][0][0]["OwnerData"], owner.toBase64().toStdString());
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE nome = 'ID retentativa'"), 1);
+    // Without a key every call applies.
+    t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(d.delta)}}, -1));
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE nome = 'ID retentativa'"), 2);
+}
+
+TEST(LocalServerEvents, LongPollDeliversCommittedAppliesOfTheOwnSchemaOnly)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray demo = t.demoToken(), other = t.otherToken();
+    auto poll = [&](const QByteArray& token, const std::string& query) {
+        auto c = t.client();
+        auto r = c.Get(("/events?" + query).c_str(), {{"Authorization", "Bearer " + token.toStdString()}});
+        return r ? std::make_pair(r->status, json::parse(r->body, nullptr, false)) : std::make_pair(0, json());
+    };
+    const auto start = poll(demo, "timeout=0&category=demo");
+    ASSERT_EQ(start.first, 200);
+    EXPECT_EQ(start.second["timeout"], "timeout");
+    const qint64 since = start.second["timestamp"].get<qint64>();
+
+    std::pair<int, json> delivered, otherPoll;
+    std::thread waiting([&] { delivered = poll(demo, "timeout=5&category=demo&since_time=" + std::to_string(since)); });
+    std::thread waitingOther([&] { otherPoll = poll(other, "timeout=2&category=outra&since_time=" + std::to_string(since)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PessoaDelta d(demo);
+    d.insert(u"EV pessoa"_s, QVariant(), Currency::fromUnits(1));
+    ASSERT_EQ(t.call(demo, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(d.delta)}}, -1)).status, 200);
+    waiting.join();
+    waitingOther.join();
+
+    ASSERT_EQ(delivered.first, 200);
+    EXPECT_EQ(delivered.second["error"], "");
+    EXPECT_EQ(delivered.second["timeout"], "");
+    ASSERT_EQ(delivered.second["events"].size(), 1u);
+    const json& e = delivered.second["events"][0];
+    EXPECT_GT(e["timestamp"].get<qint64>(), since);
+    EXPECT_EQ(e["category"], "demo");
+    EXPECT_EQ(e["data"]["UserID"], t.demoUserId().toStdString());
+    EXPECT_EQ(e["data"]["Providers"], "dspPessoa");
+    EXPECT_EQ(otherPoll.second["events"].size(), 0u);
+    EXPECT_EQ(otherPoll.second["timeout"], "timeout");
+
+    // Another customer's token cannot choose this schema; no token, no events.
+    EXPECT_EQ(poll(other, "timeout=0&category=demo&since_time=" + std::to_string(since)).first, 403);
+    EXPECT_EQ(poll({}, "timeout=0&category=demo").first, 403);
+    // A failed apply publishes nothing.
+    const auto after = poll(demo, "timeout=0&category=demo&since_time=" + std::to_string(e["timestamp"].get<qint64>()));
+    EXPECT_EQ(after.second["timeout"], "timeout");
+}

@@ -1,0 +1,104 @@
+#include "Jwt.h"
+#include "LocalTestServer.h"
+
+#include <QDateTime>
+
+using json = nlohmann::ordered_json;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+json claimsOf(const QByteArray& token)
+{
+    const auto payload = QByteArray::fromBase64(token.split('.').value(1), QByteArray::Base64UrlEncoding);
+    return json::parse(payload.begin(), payload.end());
+}
+
+// The exception class and message of an error answer, as the client decodes them.
+std::pair<std::string, std::string> errorOf(const LocalTestServer::Reply& r)
+{
+    const json j = r.json();
+    if (!j.is_object() || !j.contains("error") || !j["error"].is_object() || j["error"].empty())
+        return {};
+    const json& inner = j["error"].begin().value();
+    return {inner.begin().key(), inner.begin().value().get<std::string>()};
+}
+
+} // namespace
+
+TEST(LocalServerLogin, IssuesTokensWithTheUsersClaimsAndRefusesBadCredentials)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    ASSERT_FALSE(token.isEmpty());
+    const json c = claimsOf(token);
+    EXPECT_EQ(c["iss"], "zinvo-local");
+    EXPECT_EQ(c["uid"], t.demoUserId().toStdString());
+    EXPECT_EQ(c["scm"], "demo");
+    EXPECT_EQ(c["adm"], true);
+    EXPECT_LE(c["nbf"].get<qint64>(), QDateTime::currentSecsSinceEpoch());
+    EXPECT_GT(c["exp"].get<qint64>(), QDateTime::currentSecsSinceEpoch());
+    EXPECT_EQ(claimsOf(t.otherToken())["adm"], false);
+
+    struct Case { const char* user; const char* password; } refused[] = {
+        {"demo", "senha-errada"}, {"demo", ""}, {"ninguem", "senha-de-teste-1"}, {"outra", "senha-de-teste-1"}};
+    for (const Case& c : refused) {
+        const auto r = t.call({}, "/rest/Login/Login", {c.user, c.password});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.json(), (json{{"result", {""}}})) << c.user << "/" << c.password;
+    }
+    // Login names are not case-sensitive.
+    EXPECT_FALSE(t.login(u" DEMO "_s, LocalTestServer::demoPassword).isEmpty());
+}
+
+TEST(LocalServerLogin, RefusesCallsWithoutAValidToken)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray good = t.demoToken();
+    QByteArray tampered = good;
+    {
+        // Same signature over claims naming another schema.
+        QList<QByteArray> parts = good.split('.');
+        json c = claimsOf(good);
+        c["scm"] = "outra";
+        parts[1] = QByteArray::fromStdString(c.dump()).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        tampered = parts.join('.');
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QByteArray key = t.server().settings().signingKey;
+    const QByteArray expired = TJwt::sign({{"iss", "zinvo-local"}, {"uid", "x"}, {"scm", "demo"}, {"adm", true},
+                                           {"nbf", now - 100}, {"exp", now - 10}}, key);
+    const QByteArray otherIssuer = TJwt::sign({{"iss", "outro"}, {"uid", "x"}, {"scm", "demo"}, {"adm", true},
+                                               {"nbf", now}, {"exp", now + 100}}, key);
+    const QByteArray otherKey = TJwt::sign({{"iss", "zinvo-local"}, {"uid", "x"}, {"scm", "demo"}, {"adm", true},
+                                            {"nbf", now}, {"exp", now + 100}}, QByteArrayLiteral("k"));
+    for (const QByteArray& token : {QByteArray(), tampered, expired, otherIssuer, otherKey, QByteArrayLiteral("a.b.c")}) {
+        const auto r = t.call(token, "/rest/DataSnap/GetServerDateTime", json::array());
+        EXPECT_EQ(r.status, 403) << token.constData();
+        EXPECT_EQ(errorOf(r).first, "ESessionError");
+    }
+    const auto ok = t.call(good, "/rest/DataSnap/GetServerDateTime", json::array());
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(ok.json()["result"][0].get<std::string>()), Qt::ISODateWithMs).isValid());
+}
+
+TEST(LocalServerCalls, SmallCallsAnswerTheirShapes)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    EXPECT_EQ(t.call(token, "/rest/Client/CheckUpdate", {"25.2.3.1"}).json(),
+              (json{{"result", {{{"Updated", true}, {"DownloadURL", ""}}}}}));
+    EXPECT_EQ(t.call(token, "/rest/Client/CheckUpdate", {"25.1.0.1"}).json(),
+              (json{{"result", {{{"Updated", false}, {"DownloadURL", "https://example.invalid/setup.exe"}}}}}));
+
+    EXPECT_EQ(t.call(token, "/rest/DataSnap/ExecuteSQL", {"SET statement_timeout to 5000"}).status, 200);
+    for (const char* sql : {"DELETE FROM pessoa", "SET statement_timeout to 5000; DELETE FROM pessoa", "SET role postgres"}) {
+        const auto r = t.call(token, "/rest/DataSnap/ExecuteSQL", {sql});
+        EXPECT_EQ(r.status, 500) << sql;
+        EXPECT_EQ(errorOf(r).first, "EValidationError") << sql;
+    }
+    EXPECT_EQ(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"pessoa"}).status, 200);
+    EXPECT_EQ(errorOf(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"outra.pessoa"})).first, "EValidationError");
+    EXPECT_EQ(t.call(token, "/rest/DataSnap/NaoExiste", json::array()).status, 404);
+    EXPECT_EQ(t.call(token, "/rest/DataSnap/Get", "not an array").status, 400);
+}

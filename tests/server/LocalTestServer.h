@@ -1,0 +1,86 @@
+#pragma once
+
+#include "LocalServer.h"
+#include "support/PgTestCluster.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+// The local server running in the test process on a free loopback port, over the private test
+// cluster, with two customers ("demo" and "outra") and a user in each. Tests of the client's
+// connection start it the same way: LocalTestServer::instance().address() is the "URL" of
+// "ClientConnection.ini".
+class LocalTestServer
+{
+public:
+    static LocalTestServer& instance()
+    {
+        static LocalTestServer s;
+        return s;
+    }
+    static inline const QByteArray demoPassword = QByteArrayLiteral("senha-de-teste-1");
+    static inline const QByteArray otherPassword = QByteArrayLiteral("senha-de-teste-2");
+
+    TLocalServer& server() { return *m_server; }
+    QString address() const { return m_server->address(); }
+    const QString& demoUserId() const { return m_demoUid; }
+
+    httplib::Client client() const
+    {
+        httplib::Client c("127.0.0.1", m_server->port());
+        c.set_read_timeout(90, 0);
+        return c;
+    }
+
+    struct Reply
+    {
+        int status = 0;
+        std::string body;
+        nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(body, nullptr, false); }
+    };
+    Reply call(const QByteArray& token, const std::string& path, const nlohmann::ordered_json& args) const
+    {
+        httplib::Headers h;
+        if (!token.isEmpty())
+            h.emplace("Authorization", "Bearer " + token.toStdString());
+        auto r = client().Post(path.c_str(), h, args.dump(), "application/json");
+        return r ? Reply{r->status, r->body} : Reply{};
+    }
+    QByteArray login(const QString& user, const QByteArray& password) const
+    {
+        const Reply r = call({}, "/rest/Login/Login", {user.toStdString(), password.toStdString()});
+        const auto j = r.json();
+        if (r.status != 200 || !j.contains("result"))
+            return {};
+        return QByteArray::fromStdString(j["result"][0].get<std::string>());
+    }
+    QByteArray demoToken() const { return login(QStringLiteral("demo"), demoPassword); }
+    QByteArray otherToken() const { return login(QStringLiteral("outra"), otherPassword); }
+
+private:
+    LocalTestServer()
+    {
+        auto& cluster = PgTestCluster::instance();
+        if (!cluster.available())
+            throw Exception(cluster.error());
+        TServerSettings s;
+        s.connInfo = cluster.connInfo();
+        s.dataDir = m_dir.path();
+        s.shareDir = TServerSettings::defaultShareDir();
+        s.statementTimeoutMs = 2000;
+        s.maxPollSeconds = 5;
+        s.latestVersion = QStringLiteral("25.2.3.1");
+        s.downloadUrl = QStringLiteral("https://example.invalid/setup.exe");
+        m_server = std::make_unique<TLocalServer>(s);
+        for (const char* schema : {"demo", "outra"})
+            m_server->createCustomer(QLatin1String(schema));
+        m_demoUid = m_server->createUser(QStringLiteral("demo"), demoPassword, QStringLiteral("demo"), true);
+        m_server->createUser(QStringLiteral("outra"), otherPassword, QStringLiteral("outra"), false);
+        m_server->start();
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<TLocalServer> m_server;
+    QString m_demoUid;
+};
