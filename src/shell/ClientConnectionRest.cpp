@@ -75,34 +75,35 @@ bool TClientConnectionRest::TemToken() const
     return FCaller && FCaller->HasSessionHeader();
 }
 
+namespace {
+
+// A service is defined on first use and kept until the transport is rebuilt.
+template<class TService, class I>
+std::shared_ptr<I> servico(std::shared_ptr<I>& kept, const std::shared_ptr<TRestServiceCaller>& caller, const QString& erro)
+{
+    if (!kept) {
+        if (!caller)
+            throw Exception(erro);
+        kept = std::make_shared<TService>(caller);
+    }
+    return kept;
+}
+
+} // namespace
+
 std::shared_ptr<IDataSnap> TClientConnectionRest::GetDataSnapService()
 {
-    if (!FDataSnapService) {
-        if (!FCaller)
-            throw Exception(u"Erro ao inicializar ServerMethods"_s);
-        FDataSnapService = std::make_shared<TDataSnapRestService>(FCaller);
-    }
-    return FDataSnapService;
+    return servico<TDataSnapRestService>(FDataSnapService, FCaller, u"Erro ao inicializar ServerMethods"_s);
 }
 
 std::shared_ptr<IClient> TClientConnectionRest::GetClientService()
 {
-    if (!FClientService) {
-        if (!FCaller)
-            throw Exception(u"Erro ao inicializar Atualização"_s);
-        FClientService = std::make_shared<TClientRestService>(FCaller);
-    }
-    return FClientService;
+    return servico<TClientRestService>(FClientService, FCaller, u"Erro ao inicializar Atualização"_s);
 }
 
 std::shared_ptr<ILogin> TClientConnectionRest::GetLoginService()
 {
-    if (!FLoginService) {
-        if (!FCaller)
-            throw Exception(u"Erro ao inicializar Login"_s);
-        FLoginService = std::make_shared<TLoginRestService>(FCaller);
-    }
-    return FLoginService;
+    return servico<TLoginRestService>(FLoginService, FCaller, u"Erro ao inicializar Login"_s);
 }
 
 void TClientConnectionRest::ProcessarToken(const QByteArray& Token)

@@ -1,4 +1,5 @@
-#include "shell/ApplyDataSet.h"
+#include "ShellTestSupport.h"
+
 #include "shell/ApplyUpdatesClient.h"
 #include "support/QtPrinters.h"
 
@@ -7,33 +8,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TDataSet : public IApplyDataSet
-{
-public:
-    TDataSet(QString provider, int changes) : provider(std::move(provider)), changes(changes) {}
-    QString ProviderName() const override { return provider; }
-    bool Active() const override { return active; }
-    void CheckBrowseMode() override {}
-    QList<IApplyDataSet*> Dependencies() const override { return dependencies; }
-    int DetailsCount() const override { return int(details.size()); }
-    IApplyDataSet* GetDetail(int i) const override { return details[i]; }
-    int ChangeCount() const override { return changes; }
-    QByteArray Delta() const override { return provider.toUtf8(); }
-    void DoBeforeMasterApplyUpdates() override {}
-    void DoAfterMasterApplyUpdates() override { ++afterMaster; }
-    void DoBeforeApplyUpdates(QByteArray& owner) override { owner += "+" + provider.toUtf8(); }
-    void DoAfterApplyUpdates(const QByteArray& owner) override { afterOwner = owner; }
-    void Reconcile(const QByteArray& r) override { reconciled.append(r); }
-
-    QString provider;
-    int changes;
-    bool active = true;
-    QList<IApplyDataSet*> dependencies, details;
-    QList<QByteArray> reconciled;
-    QByteArray afterOwner;
-    int afterMaster = 0;
-};
 
 // Answers each delta with the error count set for its provider.
 class TDataSnap : public IDataSnap
@@ -75,8 +49,8 @@ QStringList providers(const std::vector<TDelta>& deltas)
 TEST(ApplyUpdatesClient, SemAlteracoesNaoChamaOServidor)
 {
     TDataSnap service;
-    TDataSet a(u"dspA"_s, 0);
-    TDataSet fechado(u"dspF"_s, 3);
+    TDataSetFalso a(u"dspA"_s, 0);
+    TDataSetFalso fechado(u"dspF"_s, 3);
     fechado.active = false;
     a.details = {&fechado};
     EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&a}, 0), 0);
@@ -86,7 +60,8 @@ TEST(ApplyUpdatesClient, SemAlteracoesNaoChamaOServidor)
 TEST(ApplyUpdatesClient, OrdemDependenciasDataSetDetalhesUmaVezCada)
 {
     TDataSnap service;
-    TDataSet venda(u"dspVenda"_s, 1), pessoa(u"dspPessoa"_s, 1), item(u"dspItem"_s, 1), pax(u"dspPax"_s, 1);
+    TDataSetFalso venda(u"dspVenda"_s, 1), pessoa(u"dspPessoa"_s, 1), item(u"dspItem"_s, 1), pax(u"dspPax"_s, 1);
+    venda.ownerSuffix = "+dspVenda";
     venda.dependencies = {&pessoa};
     venda.details = {&item, &pessoa};
     item.details = {&pax};
@@ -102,7 +77,7 @@ TEST(ApplyUpdatesClient, OrdemDependenciasDataSetDetalhesUmaVezCada)
 TEST(ApplyUpdatesClient, UmRecusadoNenhumMesclado)
 {
     TDataSnap service;
-    TDataSet a(u"dspA"_s, 1), b(u"dspB"_s, 2);
+    TDataSetFalso a(u"dspA"_s, 1), b(u"dspB"_s, 2);
     service.errors[u"dspB"_s] = 2;
     EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&a, &b}, 10), 2);
     EXPECT_TRUE(a.reconciled.isEmpty());

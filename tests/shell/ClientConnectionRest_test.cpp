@@ -382,34 +382,6 @@ TEST_F(ClientConnectionRestTest, VerificarAtualizacao)
 
 // --- apply ----------------------------------------------------------------------------------------
 
-class TDataSetFalso : public IApplyDataSet
-{
-public:
-    explicit TDataSetFalso(QString provider, int changes = 1) : provider(std::move(provider)), changes(changes) {}
-    QString ProviderName() const override { return provider; }
-    bool Active() const override { return active; }
-    void CheckBrowseMode() override {}
-    QList<IApplyDataSet*> Dependencies() const override { return dependencies; }
-    int DetailsCount() const override { return int(details.size()); }
-    IApplyDataSet* GetDetail(int i) const override { return details[i]; }
-    int ChangeCount() const override { return changes; }
-    QByteArray Delta() const override { return "delta-" + provider.toUtf8(); }
-    void DoBeforeMasterApplyUpdates() override {}
-    void DoAfterMasterApplyUpdates() override { ++afterMaster; }
-    void DoBeforeApplyUpdates(QByteArray&) override {}
-    void DoAfterApplyUpdates(const QByteArray& owner) override { afterOwner = owner; }
-    void Reconcile(const QByteArray& r) override { reconciled.append(r); }
-
-    QString provider;
-    int changes;
-    bool active = true;
-    QList<IApplyDataSet*> dependencies;
-    QList<IApplyDataSet*> details;
-    QList<QByteArray> reconciled;
-    QByteArray afterOwner;
-    int afterMaster = 0;
-};
-
 QString chaveDe(const TFakeTransport::Request& r)
 {
     const json args = json::parse(r.body.begin(), r.body.end());

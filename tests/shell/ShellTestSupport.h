@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HttpTransport.h"
+#include "shell/ApplyDataSet.h"
 
 #include <QByteArray>
 #include <QList>
@@ -81,4 +82,33 @@ public:
 
 private:
     std::map<QByteArray, std::deque<TScripted>> m_scripts;
+};
+
+// A client dataset as an apply sees it; records what the apply did to it.
+class TDataSetFalso : public IApplyDataSet
+{
+public:
+    TDataSetFalso(QString provider, int changes = 1) : provider(std::move(provider)), changes(changes) {}
+    QString ProviderName() const override { return provider; }
+    bool Active() const override { return active; }
+    void CheckBrowseMode() override {}
+    QList<IApplyDataSet*> Dependencies() const override { return dependencies; }
+    int DetailsCount() const override { return int(details.size()); }
+    IApplyDataSet* GetDetail(int i) const override { return details[i]; }
+    int ChangeCount() const override { return changes; }
+    QByteArray Delta() const override { return provider.toUtf8(); }
+    void DoBeforeMasterApplyUpdates() override {}
+    void DoAfterMasterApplyUpdates() override { ++afterMaster; }
+    void DoBeforeApplyUpdates(QByteArray& owner) override { owner += ownerSuffix; }
+    void DoAfterApplyUpdates(const QByteArray& owner) override { afterOwner = owner; }
+    void Reconcile(const QByteArray& r) override { reconciled.append(r); }
+
+    QString provider;
+    int changes;
+    bool active = true;
+    QByteArray ownerSuffix; // what the dataset's own hook adds to the owner data
+    QList<IApplyDataSet*> dependencies, details;
+    QList<QByteArray> reconciled;
+    QByteArray afterOwner;
+    int afterMaster = 0;
 };
