@@ -1,0 +1,206 @@
+#pragma once
+
+#include "platform/DataSet.h"
+#include "platform/FilterExpression.h"
+#include "platform/RecordStore.h"
+
+#include <QByteArray>
+#include <memory>
+
+// The in-memory client dataset: records in a shared store with a change log, a cursor with
+// local filter, status filter and index order, deltas for saving and reconcile of the answer,
+// data packets for loading, caching and incremental fetch. Cursor clones share the store.
+//
+// A server-backed descendant overrides DoOpenCursor/DoGetRecords (fetch), DoRowRequest and
+// DoApplyUpdates (save); Open, Refresh and ApplyUpdates go through them.
+class TClientDataSet : public TDataSet
+{
+public:
+    TClientDataSet();
+    ~TClientDataSet() override;
+
+    // Structure and data.
+    void CreateDataSet();  // empty, from FieldDefs (or from the persistent fields)
+    void EmptyDataSet();   // every record and the change log go
+    QByteArray Data() const;                 // data packet of the current values
+    void setData(const QByteArray& packet);  // closes, loads and opens
+    void AppendData(const QByteArray& packet); // more rows of the same fields, as fetched
+    void SaveToFile(const QString& fileName) const;
+    void LoadFromFile(const QString& fileName);
+    // Copies the current values of source's records (its change log is not copied).
+    void CopyDataFrom(const TClientDataSet& source);
+    void CloneCursor(TClientDataSet& source, bool reset, bool keepSettings = false);
+
+    const QString& ProviderName() const { return m_providerName; }
+    void setProviderName(const QString& v) { m_providerName = v; }
+
+    // Cursor.
+    int RecordCount() const override { return int(m_view.size()); }
+    TBookmark GetBookmark() const override;
+    bool BookmarkValid(const TBookmark& b) const override;
+    int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0) override;
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) override;
+
+    // Index order: fields "A;B"; of them, DescFields sort descending and CaseInsFields ignore case.
+    const QString& IndexFieldNames() const { return m_indexFieldNames; }
+    void setIndexFieldNames(const QString& v);
+    const QString& IndexDescFields() const { return m_descFields; }
+    void setIndexDescFields(const QString& v);
+    const QString& IndexCaseInsFields() const { return m_caseInsFields; }
+    void setIndexCaseInsFields(const QString& v);
+
+    // Change log.
+    TUpdateStatusSet StatusFilter() const { return m_statusFilter; }
+    void setStatusFilter(TUpdateStatusSet v);
+    TUpdateStatus UpdateStatus() const; // of the current record
+    int ChangeCount() const { return m_store ? m_store->changeCount() : 0; }
+    int SavePoint() const { return m_store ? m_store->savePoint() : 0; }
+    void setSavePoint(int v);
+    void CancelUpdates();
+    void RevertRecord();
+    void MergeChangeLog();
+    // The changes as a delta: old values as fetched; new values assigned for changed fields
+    // (every field of an inserted record). Blob values that did not change travel only while
+    // IncludeBlobsInDelta, and only up to BlobLimitInDelta bytes each.
+    TDeltaPacket Delta() const;
+    bool IncludeBlobsInDelta() const { return m_includeBlobs; }
+    void setIncludeBlobsInDelta(bool v, qint64 limit = 20 * 1024 * 1024) { m_includeBlobs = v; m_blobLimit = limit; }
+    qint64 BlobLimitInDelta() const { return m_blobLimit; }
+
+    // Saving: Delta -> DoApplyUpdates -> Reconcile. Returns the number of refused rows.
+    virtual int ApplyUpdates(int maxErrors);
+    // Applies the answer to the last Delta: no rows means everything was saved (the changes
+    // are merged). Each refused row reaches OnReconcileError; its action is honoured. The
+    // server applies all or nothing, so with refused rows no other change is merged unless
+    // MergeAcceptedOnError is set. Returns true when nothing was refused.
+    bool Reconcile(const TReconcilePacket& packet);
+    bool MergeAcceptedOnError = false;
+    // The action a handler finds proposed.
+    TReconcileAction ProposedReconcileAction = TReconcileAction::raAbort;
+
+    TReconcileErrorEvent OnReconcileError;
+    std::function<void(TClientDataSet&, QVariant& ownerData)> BeforeApplyUpdates, AfterApplyUpdates;
+
+    // For views: values of any visible row without moving the cursor (calculated fields and
+    // OnGetText included).
+    QVariant valueAt(int row, const TField& f);
+    QString displayTextAt(int row, const TField& f);
+    int currentRow() const { return m_pos; }
+
+    QVariant getFieldValue(const TField& f) const override;
+    void setFieldValue(TField& f, const QVariant& v) override;
+    bool fieldIsNull(const TField& f) const override;
+    TFieldValue fieldOldValue(const TField& f) const override;
+    TFieldValue fieldNewValue(const TField& f) const override;
+    TFieldValue fieldCurValue(const TField& f) const override;
+
+    // Store notifications from a sibling cursor.
+    enum class TStoreChange { Inserted, Modified, Removed, Reset };
+    void storeChanged(TStoreChange change, uint32_t id);
+
+protected:
+    virtual void DoOpenCursor();
+    virtual QByteArray DoGetRecords(int count, int& recsOut);
+    virtual QByteArray DoRowRequest(const QByteArray& row, int requestType);
+    virtual TReconcilePacket DoApplyUpdates(const TDeltaPacket& delta, int maxErrors, QVariant& ownerData,
+                                            int& errorCount);
+    virtual void DoBeforeApplyUpdates(QVariant& ownerData) { if (BeforeApplyUpdates) BeforeApplyUpdates(*this, ownerData); }
+    virtual void DoAfterApplyUpdates(QVariant& ownerData) { if (AfterApplyUpdates) AfterApplyUpdates(*this, ownerData); }
+    // After a refused row was cancelled with raRefresh; a server-backed dataset re-reads it.
+    virtual void DoRefreshRecord(const TBookmark&) {}
+
+    // Loads a packet as the dataset's records (replacing the store of this cursor).
+    void loadPacket(const QByteArray& packet);
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    int cursorPos() const override { return m_pos; }
+    void setCursorPos(int pos) override;
+    void InternalGotoBookmark(const TBookmark& b) override;
+    void InternalInitRecord(bool append) override;
+    void InternalEdit() override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    void InternalRefresh() override;
+    void filterChanged() override;
+    void calculateFields() override;
+    void internalCalcFields() override;
+
+private:
+    struct IndexKey
+    {
+        int slot;
+        TSlotKind kind;
+        uint32_t offset;
+        bool desc;
+        bool ci;
+    };
+    struct LocateKey
+    {
+        int slot;
+        TSlotKind kind;
+        uint32_t offset;
+        bool null;
+        int64_t i;
+        double d;
+        QString s;
+    };
+
+    std::shared_ptr<TRecordStore> makeStore(const TFieldDefs& dataDefs) const;
+    void bindFields();
+    void rebuildView();
+    void rebuildIndexKeys();
+    void compileFilter();
+    bool isVisible(uint32_t id);
+    int compareRecords(const uint8_t* a, const uint8_t* b) const;
+    size_t sortedPosition(uint32_t id) const;
+    void placeRecord(uint32_t id, int oldPos, bool inserted);
+    void loadCurrent();
+    void calcInto(uint8_t* target);
+    uint8_t* activeBuffer() const;
+    uint8_t* writableBuffer(const TField& f);
+    void broadcast(TStoreChange change, uint32_t id);
+    void resetAllCursors();
+    void readRows(class TDataPacketReader& reader);
+    void writeRows(class TDataPacketWriter& writer) const;
+    std::vector<LocateKey> makeLocateKeys(const std::vector<TField*>& fields, const QVariant& values) const;
+    int compareKey(const uint8_t* rec, const LocateKey& k, Qt::CaseSensitivity cs, bool partial) const;
+    int findRecord(const std::vector<TField*>& fields, const QVariant& values, TLocateOptions options);
+    bool slotEqual(const uint8_t* a, const uint8_t* b, int slot) const;
+    uint32_t currentId() const { return m_pos >= 0 && m_pos < int(m_view.size()) ? m_view[size_t(m_pos)] : TRecordStore::npos; }
+
+    std::shared_ptr<TRecordStore> m_store;
+    bool m_prepared = false; // the store is ready; opening does not fetch
+    QString m_providerName;
+    std::vector<uint32_t> m_view;
+    int m_pos = -1;
+    TRecordLayout m_calcLayout;
+    uint32_t m_storeSize = 0;
+    bool m_hasCalc = false;
+    bool m_hasInternalCalc = false;
+    mutable std::vector<uint8_t> m_curBuf;
+    std::vector<uint8_t> m_editBuf;
+    std::vector<uint8_t> m_peekBuf;
+    const uint8_t* m_peek = nullptr;      // a record read for a view or a filter
+    bool m_peekHasCalc = false;
+    uint8_t* m_calcTarget = nullptr;
+    uint32_t m_editId = TRecordStore::npos;
+    uint32_t m_insertBefore = TRecordStore::npos;
+    bool m_appending = false;
+
+    QString m_indexFieldNames, m_descFields, m_caseInsFields;
+    std::vector<IndexKey> m_indexKeys;
+    std::unique_ptr<TFilterExpression> m_filterExpr;
+    TUpdateStatusSet m_statusFilter = usbDefault;
+
+    bool m_includeBlobs = false;
+    qint64 m_blobLimit = 20 * 1024 * 1024;
+    mutable std::vector<uint32_t> m_lastDelta;
+
+    // A reconcile dataset answers OldValue/NewValue from the refused row.
+    bool m_isReconcile = false;
+    std::vector<QVariant> m_recOld;
+    std::vector<TDeltaValue> m_recNew;
+};

@@ -1,0 +1,430 @@
+#include "platform/DataSet.h"
+
+using namespace Qt::StringLiterals;
+
+TDataSet::TDataSet() = default;
+TDataSet::~TDataSet() = default;
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField& TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f)
+        throw EDatabaseError(u"%1: campo '%2' não encontrado."_s.arg(displayName(), name));
+    return *f;
+}
+
+std::vector<TField*> TDataSet::GetFieldList(const QString& names) const
+{
+    std::vector<TField*> out;
+    for (const QString& n : names.split(u';', Qt::SkipEmptyParts))
+        out.push_back(&FieldByName(n.trimmed()));
+    return out;
+}
+
+TField* TDataSet::CreateField(const QString& name, TFieldType type, int size, TFieldKind kind)
+{
+    Q_ASSERT(!Active());
+    if (!m_persistent)
+        m_fields.clear();
+    m_persistent = true;
+    m_fields.push_back(std::make_unique<TField>(this, name, type, size, kind));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
+    return m_fields.back().get();
+}
+
+void TDataSet::createDefaultFields()
+{
+    if (m_persistent)
+        return;
+    m_fields.clear();
+    for (const TFieldDef& d : m_fieldDefs) {
+        auto f = std::make_unique<TField>(this, d.Name, d.DataType, d.Size, d.Kind);
+        f->m_index = int(m_fields.size());
+        m_fields.push_back(std::move(f));
+    }
+}
+
+void TDataSet::freeDefaultFields()
+{
+    if (!m_persistent)
+        m_fields.clear();
+}
+
+QString TDataSet::displayName() const { return m_name.isEmpty() ? u"DataSet"_s : m_name; }
+
+void TDataSet::checkActive() const
+{
+    if (!Active())
+        throw EDatabaseError(u"%1: operação não permitida em um dataset fechado."_s.arg(displayName()));
+}
+
+void TDataSet::setState(TDataSetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    notify(TDataEvent::deStateChange);
+}
+
+void TDataSet::notify(TDataEvent e, int info)
+{
+    if (m_disableCount > 0) {
+        m_changedWhileDisabled = true;
+        return;
+    }
+    // A copy: an observer may remove itself.
+    const auto observers = m_observers;
+    for (const auto& [id, o] : observers)
+        o(e, info);
+}
+
+int TDataSet::addDataObserver(TDataObserver observer)
+{
+    m_observers.emplace(m_nextObserver, std::move(observer));
+    return m_nextObserver++;
+}
+
+void TDataSet::removeDataObserver(int id) { m_observers.erase(id); }
+
+void TDataSet::EnableControls()
+{
+    Q_ASSERT(m_disableCount > 0);
+    if (m_disableCount > 0 && --m_disableCount == 0 && m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        notify(TDataEvent::deDataSetChange);
+    }
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    DoBeforeOpen();
+    try {
+        InternalOpen();
+    } catch (...) {
+        InternalClose();
+        freeDefaultFields();
+        throw;
+    }
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    const int n = RecordCount();
+    setCursorPos(n > 0 ? 0 : -1);
+    m_bof = true;
+    m_eof = n == 0;
+    notify(TDataEvent::deDataSetChange);
+    DoAfterOpen();
+    DoAfterScroll();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    DoBeforeClose();
+    m_state = TDataSetState::dsInactive;
+    m_modified = false;
+    InternalClose();
+    freeDefaultFields();
+    m_eof = m_bof = true;
+    notify(TDataEvent::deDataSetChange);
+    DoAfterClose();
+}
+
+void TDataSet::First()
+{
+    checkActive();
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const int n = RecordCount();
+    setCursorPos(n > 0 ? 0 : -1);
+    m_bof = true;
+    m_eof = n == 0;
+    notify(TDataEvent::deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::Last()
+{
+    checkActive();
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const int n = RecordCount();
+    setCursorPos(n - 1);
+    m_eof = true;
+    m_bof = n == 0;
+    notify(TDataEvent::deDataSetScroll);
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (distance == 0)
+        return 0;
+    DoBeforeScroll();
+    const int n = RecordCount();
+    const int pos = cursorPos();
+    int target = pos + distance;
+    m_eof = m_bof = false;
+    if (n == 0) {
+        m_eof = m_bof = true;
+        return 0;
+    }
+    if (target >= n) {
+        target = n - 1;
+        m_eof = true;
+    } else if (target < 0) {
+        target = 0;
+        m_bof = true;
+    }
+    if (target == pos)
+        return 0;
+    setCursorPos(target);
+    notify(TDataEvent::deDataSetScroll);
+    DoAfterScroll();
+    return target - pos;
+}
+
+int TDataSet::RecNo() const
+{
+    if (!Active() || m_state == TDataSetState::dsInsert)
+        return 0;
+    return cursorPos() + 1;
+}
+
+void TDataSet::setRecNo(int recNo)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int n = RecordCount();
+    if (n == 0)
+        return;
+    const int target = std::clamp(recNo, 1, n) - 1;
+    if (target == cursorPos())
+        return;
+    DoBeforeScroll();
+    setCursorPos(target);
+    m_eof = m_bof = false;
+    notify(TDataEvent::deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (!BookmarkValid(b))
+        throw EDatabaseError(u"%1: registro não encontrado."_s.arg(displayName()));
+    DoBeforeScroll();
+    InternalGotoBookmark(b);
+    m_eof = m_bof = false;
+    notify(TDataEvent::deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::Append()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_readOnly)
+        throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
+    DoBeforeInsert();
+    DoBeforeScroll();
+    InternalInitRecord(true);
+    setState(TDataSetState::dsInsert);
+    DoOnNewRecord();
+    m_modified = false;
+    calculateFields();
+    notify(TDataEvent::deRecordChange);
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Insert()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_readOnly)
+        throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
+    DoBeforeInsert();
+    DoBeforeScroll();
+    InternalInitRecord(false);
+    setState(TDataSetState::dsInsert);
+    DoOnNewRecord();
+    m_modified = false;
+    calculateFields();
+    notify(TDataEvent::deRecordChange);
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Edit()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        return;
+    if (IsEmpty()) {
+        Append();
+        return;
+    }
+    if (m_readOnly)
+        throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
+    DoBeforeEdit();
+    InternalEdit();
+    setState(TDataSetState::dsEdit);
+    m_modified = false;
+    calculateFields();
+    DoAfterEdit();
+}
+
+void TDataSet::checkRequired()
+{
+    for (const auto& f : m_fields)
+        if (f->Required() && !f->ReadOnly() && f->FieldKind() == TFieldKind::fkData && f->IsNull())
+            throw EDatabaseError(u"O campo '%1' deve ter um valor."_s.arg(f->DisplayLabel()));
+}
+
+void TDataSet::Post()
+{
+    checkActive();
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        throw EDatabaseError(u"%1: o dataset não está em modo de edição ou inserção."_s.arg(displayName()));
+    DoBeforePost();
+    for (;;) {
+        try {
+            internalCalcFields();
+            checkRequired();
+            InternalPost();
+            break;
+        } catch (EDatabaseError& e) {
+            TDataAction action = TDataAction::daFail;
+            if (OnPostError)
+                OnPostError(*this, e, action);
+            if (action == TDataAction::daRetry)
+                continue;
+            if (action == TDataAction::daAbort)
+                throw EAbort(e.message());
+            throw;
+        }
+    }
+    setState(TDataSetState::dsBrowse);
+    m_modified = false;
+    notify(TDataEvent::deRecordChange);
+    DoAfterPost();
+}
+
+void TDataSet::Cancel()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    DoBeforeCancel();
+    InternalCancel();
+    setState(TDataSetState::dsBrowse);
+    m_modified = false;
+    notify(TDataEvent::deRecordChange);
+    DoAfterCancel();
+}
+
+void TDataSet::Delete()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty())
+        throw EDatabaseError(u"%1: não é possível executar esta operação em um dataset vazio."_s.arg(displayName()));
+    if (m_readOnly)
+        throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
+    DoBeforeDelete();
+    DoBeforeScroll();
+    InternalDelete();
+    setState(TDataSetState::dsBrowse);
+    m_modified = false;
+    const int n = RecordCount();
+    m_eof = n == 0 || cursorPos() >= n - 1;
+    m_bof = n == 0;
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    DoBeforeRefresh();
+    InternalRefresh();
+    const int n = RecordCount();
+    m_eof = n == 0;
+    m_bof = n == 0;
+    notify(TDataEvent::deDataSetChange);
+    DoAfterRefresh();
+}
+
+void TDataSet::setFilter(const QString& v)
+{
+    if (v == m_filter)
+        return;
+    const QString previous = m_filter;
+    m_filter = v;
+    if (Active() && m_filtered) {
+        try {
+            CheckBrowseMode();
+            filterChanged();
+        } catch (...) {
+            m_filter = previous;
+            throw;
+        }
+    }
+}
+
+void TDataSet::setFiltered(bool v)
+{
+    if (v == m_filtered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    m_filtered = v;
+    if (Active()) {
+        try {
+            filterChanged();
+        } catch (...) {
+            m_filtered = !v;
+            filterChanged();
+            throw;
+        }
+    }
+    DoFilteredChanged();
+}
+
+void TDataSet::setFilterOptions(TFilterOptions v)
+{
+    if (v == m_filterOptions)
+        return;
+    m_filterOptions = v;
+    if (Active() && m_filtered) {
+        CheckBrowseMode();
+        filterChanged();
+    }
+}

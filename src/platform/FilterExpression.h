@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/DataSetTypes.h"
+#include "platform/FieldType.h"
+#include "platform/RecordLayout.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TRecordStore;
+
+// A local filter expression, parsed once into a tree and evaluated on record buffers:
+// field names (bare, [bracketed] or "quoted"), 'text' literals (apostrophes doubled), numbers,
+// TRUE/FALSE, = <> != > < >= <=, [NOT] LIKE with % and _, IS [NOT] NULL, [NOT] IN (...),
+// AND/OR/NOT and parentheses. Comparisons with a null field are unknown (SQL-like), so a null
+// never equals or differs from a literal; "= NULL" and "<> NULL" read as IS NULL / IS NOT NULL.
+// Dates are text literals ('2024-01-31' or '31/01/2024'). With partial compare on, a text
+// literal ending in '*' compared by = or <> matches by prefix.
+class TFilterExpression
+{
+public:
+    // Finds the slot and type of a field by name; false when there is none.
+    using TResolver = std::function<bool(const QString& name, int& slot, TFieldType& type)>;
+
+    // Throws EDatabaseError with a message naming the fault.
+    TFilterExpression(const QString& text, const TRecordStore& store, const TResolver& resolve,
+                      TFilterOptions options);
+
+    bool matches(const uint8_t* record) const { return eval(m_root, record) == True; }
+
+private:
+    enum Tri : uint8_t { False = 0, True = 1, Unknown = 2 };
+    enum class Kind : uint8_t { And, Or, Not, Const, CmpConst, CmpField, IsNull, Like, BoolField, InList };
+    enum class Op : uint8_t { Eq, Ne, Gt, Lt, Ge, Le };
+    struct Node
+    {
+        Kind kind;
+        Op op = Op::Eq;
+        bool negate = false;
+        bool prefix = false; // partial compare of a text literal
+        Tri constant = Unknown;
+        int slot = -1, slot2 = -1;
+        TSlotKind slotKind = TSlotKind::Int32, slotKind2 = TSlotKind::Int32;
+        uint32_t offset = 0, offset2 = 0;
+        int64_t i = 0;
+        double d = 0;
+        bool useDouble = false;
+        QString text;
+        std::vector<int> children;
+        std::vector<int> list; // InList: CmpConst nodes
+    };
+    struct Token
+    {
+        enum Type { End, Ident, Field, String, Number, LParen, RParen, Comma, Oper } type = End;
+        QString text;
+    };
+    struct Operand
+    {
+        bool isField = false;
+        bool isNull = false;
+        int slot = -1;
+        TFieldType type = TFieldType::ftUnknown;
+        enum { None, Str, Num, Bool } lit = None;
+        QString text;
+        bool boolean = false;
+    };
+
+    Tri eval(int node, const uint8_t* rec) const;
+    Tri compareConst(const Node& n, const uint8_t* rec) const;
+    Tri compareFields(const Node& n, const uint8_t* rec) const;
+    bool like(const Node& n, const uint8_t* rec) const;
+
+    void tokenize(const QString& text);
+    const Token& peek() const { return m_tokens[m_pos]; }
+    bool acceptKeyword(const char* word);
+    [[noreturn]] void syntaxError() const;
+    int parseOr();
+    int parseAnd();
+    int parseNot();
+    int parsePrimary();
+    Operand parseOperand();
+    int makeCompare(const Operand& a, Op op, const Operand& b);
+    int makeConstCompare(const Operand& field, Op op, const Operand& lit);
+    int add(Node n);
+
+    const TRecordStore& m_store;
+    TResolver m_resolve;
+    Qt::CaseSensitivity m_cs;
+    bool m_partial;
+    QString m_text;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+    std::vector<Node> m_nodes;
+    int m_root = -1;
+};

@@ -1,0 +1,164 @@
+#include "platform/HttpClient.h"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+
+#include <mutex>
+
+QByteArray THttpResponse::header(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+namespace {
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* headers = static_cast<THttpHeaders*>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/"))
+        headers->clear(); // a new status line (e.g. after "100 Continue") starts a new header block
+    else if (const qsizetype colon = line.indexOf(':'); colon > 0)
+        headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    return size * count;
+}
+
+QByteArray hostPart(const QString& host)
+{
+    const QByteArray h = host.toUtf8();
+    return h.contains(':') && !h.startsWith('[') ? '[' + h + ']' : h;
+}
+
+long seconds(int ms) { return ms <= 0 ? 0L : long((ms + 999) / 1000); }
+
+} // namespace
+
+THttpClient::THttpClient(THttpClientConfig config) : m_config(std::move(config))
+{
+    globalInit();
+    m_curl = curl_easy_init();
+    if (!m_curl)
+        throw EHttpError(QStringLiteral("Não foi possível iniciar o cliente HTTP."), 0);
+}
+
+THttpClient::~THttpClient()
+{
+    curl_easy_cleanup(m_curl);
+}
+
+QByteArray THttpClient::baseUrl() const
+{
+    return (m_config.https ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) + hostPart(m_config.host) + ':' +
+           QByteArray::number(m_config.port);
+}
+
+THttpResponse THttpClient::Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers)
+{
+    return perform(path, &body, headers);
+}
+
+THttpResponse THttpClient::Get(const QByteArray& path, const THttpHeaders& headers)
+{
+    return perform(path, nullptr, headers);
+}
+
+THttpResponse THttpClient::perform(const QByteArray& path, const QByteArray* body, const THttpHeaders& headers)
+{
+    std::lock_guard lock(m_mutex);
+    CURL* c = m_curl;
+    // Options are set anew on the kept handle; the connection cache stays with it.
+    curl_easy_reset(c);
+
+    const QByteArray url = baseUrl() + (path.startsWith('/') ? path : '/' + path);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(m_config.transferTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, seconds(m_config.keepAliveMs));
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = m_config.caFile.toLocal8Bit();
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+
+    // An explicit empty proxy keeps libcurl from reading the environment on its own.
+    const QByteArray proxy = m_config.proxyHost.isEmpty()
+                                 ? QByteArray()
+                                 : hostPart(m_config.proxyHost) + ':' + QByteArray::number(m_config.proxyPort);
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+    QByteArray proxyUser, proxyPassword;
+    const QByteArray noProxy = QString(m_config.noProxy).replace(u';', u',').toUtf8();
+    if (!proxy.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.constData());
+        if (!m_config.proxyUser.trimmed().isEmpty()) {
+            proxyUser = m_config.proxyUser.toUtf8();
+            proxyPassword = m_config.proxyPassword.toUtf8();
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+        }
+    }
+
+    curl_slist* list = nullptr;
+    bool contentType = false;
+    for (const auto& h : headers) {
+        list = curl_slist_append(list, QByteArray(h.first + ": " + h.second).constData());
+        contentType = contentType || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    // libcurl would label a body as a web form.
+    if (body && !contentType)
+        list = curl_slist_append(list, "Content-Type: application/octet-stream");
+    // libcurl would otherwise wait for "100 Continue" before larger bodies.
+    list = curl_slist_append(list, "Expect:");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+
+    if (body) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
+
+    THttpResponse response;
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.headers);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    const CURLcode rc = curl_easy_perform(c);
+    curl_slist_free_all(list);
+    OPENSSL_cleanse(proxyPassword.data(), size_t(proxyPassword.size()));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (rc != CURLE_OK) {
+        const QByteArray text = errorText[0] ? QByteArray(errorText) : QByteArray(curl_easy_strerror(rc));
+        throw EHttpError(QStringLiteral("Falha na comunicação com %1: %2")
+                             .arg(QString::fromUtf8(baseUrl()), QString::fromUtf8(text)),
+                         0, text);
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    response.status = int(status);
+    return response;
+}

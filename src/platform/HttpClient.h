@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/HttpTransport.h"
+
+#include <QString>
+#include <mutex>
+
+typedef void CURL;
+
+struct THttpClientConfig
+{
+    bool https = true;
+    QString host;
+    int port = 443;
+    int connectTimeoutMs = 60000;
+    // No byte sent or received for this long ends the exchange (libcurl counts whole seconds).
+    int transferTimeoutMs = 60000;
+    int keepAliveMs = 120000;
+    // Proxy: empty host means none (the environment is not consulted here).
+    QString proxyHost;
+    int proxyPort = 0;
+    QString proxyUser;
+    QString proxyPassword;
+    QString noProxy; // comma- or semicolon-separated hosts that bypass the proxy
+    // Extra trust anchors (PEM file); empty uses the system's.
+    QString caFile;
+};
+
+// HTTP(S) over libcurl: one easy handle kept for the client's life, so consecutive requests reuse
+// the connection. TLS 1.2 or newer with peer and host verification, always. Requests from several
+// threads are serialised.
+class THttpClient : public IHttpTransport
+{
+public:
+    explicit THttpClient(THttpClientConfig config);
+    ~THttpClient() override;
+    THttpClient(const THttpClient&) = delete;
+    THttpClient& operator=(const THttpClient&) = delete;
+
+    const THttpClientConfig& config() const { return m_config; }
+    QByteArray baseUrl() const;
+
+    THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) override;
+    THttpResponse Get(const QByteArray& path, const THttpHeaders& headers);
+
+private:
+    THttpResponse perform(const QByteArray& path, const QByteArray* body, const THttpHeaders& headers);
+
+    THttpClientConfig m_config;
+    CURL* m_curl = nullptr;
+    std::mutex m_mutex;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+// An HTTP exchange that could not complete, or an answer the caller treats as failed. status() is
+// the HTTP status of the answer, 0 when none arrived (refused, reset, time-out, TLS failure);
+// lastError() is the transport's text or the answer's body.
+class EHttpError : public Exception
+{
+public:
+    EHttpError(const QString& message, int status, const QByteArray& lastError = {})
+        : Exception(message), m_status(status), m_lastError(lastError) {}
+    int status() const { return m_status; }
+    const QByteArray& lastError() const { return m_lastError; }
+    [[noreturn]] void raise() const override { throw *this; }
+
+private:
+    int m_status;
+    QByteArray m_lastError;
+};
+
+using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct THttpResponse
+{
+    int status = 0;
+    THttpHeaders headers; // in arrival order, names as sent
+    QByteArray body;
+
+    // First header of that name (case-insensitive); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+};
+
+// What the application-server client needs of HTTP: one POST at a time over a kept connection.
+// Any answer, whatever its status, is returned; an exchange without an answer raises EHttpError
+// with status 0.
+class IHttpTransport
+{
+public:
+    virtual ~IHttpTransport() = default;
+    virtual THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/FieldType.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// How a value of a field is kept in a record buffer: a fixed slot per field after a null bitmap.
+// Texts and blobs keep only a reference in their slot; the bytes live in the store's pools.
+enum class TSlotKind : uint8_t { Bool, Int16, Int32, Int64, Double, Currency, Date, Time, DateTime, String, Blob };
+
+class TRecordLayout
+{
+public:
+    static TSlotKind slotKindOf(TFieldType type);
+
+    void clear();
+    // Adds a slot and returns its index; offsets are fixed by finalize().
+    int add(TFieldType type);
+    void finalize();
+
+    int count() const { return int(m_kinds.size()); }
+    uint32_t size() const { return m_size; }
+    TSlotKind kind(int i) const { return m_kinds[size_t(i)]; }
+    uint32_t offset(int i) const { return m_offsets[size_t(i)]; }
+
+    static bool isNull(const uint8_t* rec, int i) { return (rec[i >> 3] >> (i & 7) & 1) != 0; }
+    static void setNull(uint8_t* rec, int i, bool null)
+    {
+        if (null)
+            rec[i >> 3] = uint8_t(rec[i >> 3] | (1u << (i & 7)));
+        else
+            rec[i >> 3] = uint8_t(rec[i >> 3] & ~(1u << (i & 7)));
+    }
+    // A fresh record: every field null.
+    void initRecord(uint8_t* rec) const;
+
+    static uint32_t slotBytes(TSlotKind k);
+    // Integer-like slots (Boolean, integers, currency raw, dates, times, date-times) as int64.
+    static int64_t getInteger(const uint8_t* rec, TSlotKind k, uint32_t offset);
+
+    template <typename T> static T get(const uint8_t* rec, uint32_t offset)
+    {
+        T v;
+        std::memcpy(&v, rec + offset, sizeof(T));
+        return v;
+    }
+    template <typename T> static void put(uint8_t* rec, uint32_t offset, T v) { std::memcpy(rec + offset, &v, sizeof(T)); }
+
+private:
+    std::vector<TSlotKind> m_kinds;
+    std::vector<uint32_t> m_offsets;
+    uint32_t m_size = 0;
+};

@@ -1,0 +1,580 @@
+#include "platform/RecordStore.h"
+
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+
+#include <QLatin1String>
+#include <algorithm>
+#include <unordered_set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr size_t PoolChunk = size_t(1) << 22;
+constexpr size_t BigText = size_t(1) << 16;
+constexpr uint64_t BigBit = uint64_t(1) << 63;
+constexpr uint64_t Latin1Bit = uint64_t(1) << 62;
+constexpr uint64_t LenMask = (uint64_t(1) << 24) - 1;
+constexpr uint64_t OffMask = (uint64_t(1) << 38) - 1;
+constexpr int64_t MsPerDay = 86400000;
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+[[noreturn]] void convertError(const QVariant& v)
+{
+    throw EConvertError(u"Não foi possível converter o valor '%1'."_s.arg(v.toString()));
+}
+
+bool parseBool(const QString& s, bool& out)
+{
+    const QString t = s.trimmed();
+    if (t.compare(u"true"_s, Qt::CaseInsensitive) == 0 || t == u"1"_s || t.compare(u"T"_s, Qt::CaseInsensitive) == 0 ||
+        t.compare(u"S"_s, Qt::CaseInsensitive) == 0) {
+        out = true;
+        return true;
+    }
+    if (t.compare(u"false"_s, Qt::CaseInsensitive) == 0 || t == u"0"_s || t.compare(u"F"_s, Qt::CaseInsensitive) == 0 ||
+        t.compare(u"N"_s, Qt::CaseInsensitive) == 0) {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+QDate parseDate(const QString& s)
+{
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s.left(10), u"dd/MM/yyyy"_s);
+    return d;
+}
+
+QDateTime parseDateTime(const QString& s)
+{
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!dt.isValid()) {
+        const QDate d = parseDate(s);
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+} // namespace
+
+QString TStoredText::toString() const
+{
+    if (latin1)
+        return QString::fromLatin1(latin1, length);
+    if (utf16)
+        return QString(reinterpret_cast<const QChar*>(utf16), length);
+    return QString(u""_s);
+}
+
+int TStoredText::compare(const TStoredText& o, Qt::CaseSensitivity cs) const
+{
+    if (latin1 && o.latin1 && cs == Qt::CaseSensitive) {
+        const int c = std::memcmp(latin1, o.latin1, size_t(std::min(length, o.length)));
+        if (c != 0)
+            return sign(c);
+        return (length > o.length) - (length < o.length);
+    }
+    if (o.latin1 || (!o.utf16 && !o.latin1)) {
+        const QLatin1String ol(o.latin1 ? o.latin1 : "", o.length);
+        if (latin1)
+            return sign(QLatin1String(latin1, length).compare(ol, cs));
+        return sign(QStringView(utf16, length).compare(ol, cs));
+    }
+    return compare(QStringView(o.utf16, o.length), cs);
+}
+
+int TStoredText::compare(QStringView o, Qt::CaseSensitivity cs) const
+{
+    if (latin1)
+        return sign(QLatin1String(latin1, length).compare(o, cs));
+    return sign(QStringView(utf16, length).compare(o, cs));
+}
+
+bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
+{
+    if (prefix.size() > length)
+        return false;
+    if (latin1)
+        return QLatin1String(latin1, prefix.size()).compare(prefix, cs) == 0;
+    return QStringView(utf16, prefix.size()).compare(prefix, cs) == 0;
+}
+
+uint32_t TRecordStore::Arena::append()
+{
+    if ((m_count & ChunkMask) == 0 && (m_count >> ChunkBits) >= m_chunks.size())
+        m_chunks.emplace_back(new uint8_t[(size_t(1) << ChunkBits) * std::max<uint32_t>(m_size, 1)]);
+    return m_count++;
+}
+
+TRecordStore::TRecordStore(const TFieldDefs& defs) : m_defs(defs)
+{
+    for (const TFieldDef& d : m_defs)
+        m_layout.add(d.DataType);
+    m_layout.finalize();
+    m_records.init(m_layout.size());
+    m_images.init(m_layout.size());
+}
+
+TRecordStore::~TRecordStore() = default;
+
+void TRecordStore::detach(TClientDataSet* cursor)
+{
+    m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
+}
+
+void TRecordStore::reserve(size_t records)
+{
+    m_status.reserve(records);
+    m_natural.reserve(records);
+}
+
+uint32_t TRecordStore::appendFetched()
+{
+    const uint32_t id = m_records.append();
+    m_layout.initRecord(m_records.at(id));
+    m_status.push_back(uint8_t(TUpdateStatus::usUnmodified));
+    m_natural.push_back(id);
+    return id;
+}
+
+void TRecordStore::setStatus(uint32_t id, uint8_t s)
+{
+    auto pending = [](uint8_t v) { return v == 1 || v == 2 || v == 3; };
+    m_changeCount += int(pending(s)) - int(pending(m_status[id]));
+    m_status[id] = s;
+}
+
+uint32_t TRecordStore::copyToImage(uint32_t id)
+{
+    const uint32_t img = m_images.append();
+    std::memcpy(m_images.at(img), m_records.at(id), m_layout.size());
+    return img;
+}
+
+uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
+{
+    const uint32_t id = m_records.append();
+    std::memcpy(m_records.at(id), buffer, m_layout.size());
+    m_status.push_back(usGone);
+    setStatus(id, uint8_t(TUpdateStatus::usInserted));
+    auto it = beforeId == npos ? m_natural.end() : std::find(m_natural.begin(), m_natural.end(), beforeId);
+    m_natural.insert(it, id);
+    m_log.push_back({id, usGone, -1, -1});
+    return id;
+}
+
+void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
+{
+    const uint32_t img = copyToImage(id);
+    auto orig = m_originals.find(id);
+    m_log.push_back({id, m_status[id], img, orig == m_originals.end() ? -1 : int64_t(orig->second)});
+    if (status(id) == TUpdateStatus::usUnmodified) {
+        m_originals[id] = img;
+        setStatus(id, uint8_t(TUpdateStatus::usModified));
+    }
+    std::memcpy(m_records.at(id), buffer, m_layout.size());
+}
+
+void TRecordStore::deleteRecord(uint32_t id)
+{
+    const uint32_t img = copyToImage(id);
+    auto orig = m_originals.find(id);
+    m_log.push_back({id, m_status[id], img, orig == m_originals.end() ? -1 : int64_t(orig->second)});
+    if (status(id) == TUpdateStatus::usInserted) {
+        setStatus(id, usGone);
+        return;
+    }
+    if (status(id) == TUpdateStatus::usUnmodified)
+        m_originals[id] = img;
+    setStatus(id, uint8_t(TUpdateStatus::usDeleted));
+}
+
+const uint8_t* TRecordStore::original(uint32_t id) const
+{
+    auto it = m_originals.find(id);
+    return it == m_originals.end() ? m_records.at(id) : m_images.at(it->second);
+}
+
+void TRecordStore::undo(const LogEntry& e)
+{
+    if (e.prevImage >= 0)
+        std::memcpy(m_records.at(e.id), m_images.at(uint32_t(e.prevImage)), m_layout.size());
+    setStatus(e.id, e.prevStatus);
+    if (e.prevOriginal < 0)
+        m_originals.erase(e.id);
+    else
+        m_originals[e.id] = uint32_t(e.prevOriginal);
+}
+
+void TRecordStore::setSavePoint(int savePoint)
+{
+    if (savePoint < 0 || savePoint > int(m_log.size()))
+        throw EDatabaseError(u"Ponto de gravação inválido."_s);
+    while (int(m_log.size()) > savePoint) {
+        undo(m_log.back());
+        m_log.pop_back();
+    }
+    if (m_log.empty()) {
+        m_images.clear();
+        compactNatural();
+    }
+}
+
+void TRecordStore::revertRecord(uint32_t id)
+{
+    for (size_t i = m_log.size(); i-- > 0;) {
+        if (m_log[i].id != id)
+            continue;
+        undo(m_log[i]);
+        m_log.erase(m_log.begin() + qsizetype(i));
+    }
+}
+
+void TRecordStore::mergeRecord(uint32_t id)
+{
+    setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
+    m_originals.erase(id);
+    m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
+}
+
+void TRecordStore::mergeChangeLog()
+{
+    for (const LogEntry& e : m_log) {
+        const uint8_t s = m_status[e.id];
+        if (s == uint8_t(TUpdateStatus::usDeleted))
+            setStatus(e.id, usGone);
+        else if (s != usGone)
+            setStatus(e.id, uint8_t(TUpdateStatus::usUnmodified));
+    }
+    m_log.clear();
+    m_originals.clear();
+    m_images.clear();
+    compactNatural();
+}
+
+void TRecordStore::compactNatural()
+{
+    m_natural.erase(std::remove_if(m_natural.begin(), m_natural.end(), [this](uint32_t id) { return isGone(id); }),
+                    m_natural.end());
+}
+
+std::vector<uint32_t> TRecordStore::changedRecords() const
+{
+    std::vector<uint32_t> out;
+    std::unordered_set<uint32_t> seen;
+    for (const LogEntry& e : m_log) {
+        const uint8_t s = m_status[e.id];
+        if (s == usGone || s == uint8_t(TUpdateStatus::usUnmodified) || !seen.insert(e.id).second)
+            continue;
+        out.push_back(e.id);
+    }
+    return out;
+}
+
+void TRecordStore::empty()
+{
+    m_records.clear();
+    m_images.clear();
+    m_status.clear();
+    m_natural.clear();
+    m_originals.clear();
+    m_log.clear();
+    m_changeCount = 0;
+    m_pool.clear();
+    m_poolUsed = 0;
+    m_bigTexts.clear();
+    m_blobs.clear();
+}
+
+char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
+{
+    if (m_pool.empty() || m_poolUsed + bytes > PoolChunk) {
+        m_pool.emplace_back(new char[PoolChunk]);
+        m_poolUsed = 0;
+    }
+    offset = uint64_t(m_pool.size() - 1) * PoolChunk + m_poolUsed;
+    char* p = m_pool.back().get() + m_poolUsed;
+    m_poolUsed += (bytes + 1) & ~size_t(1); // keep UTF-16 texts aligned
+    return p;
+}
+
+TStoredText TRecordStore::text(const uint8_t* rec, uint32_t offset) const
+{
+    const uint64_t ref = TRecordLayout::get<uint64_t>(rec, offset);
+    TStoredText t;
+    if (ref & BigBit) {
+        const QString& s = m_bigTexts[size_t(ref & ~BigBit)];
+        t.utf16 = reinterpret_cast<const char16_t*>(s.utf16());
+        t.length = s.size();
+        return t;
+    }
+    t.length = qsizetype(ref & LenMask);
+    if (t.length == 0) {
+        t.latin1 = "";
+        return t;
+    }
+    const uint64_t off = (ref >> 24) & OffMask;
+    const char* p = m_pool[size_t(off / PoolChunk)].get() + off % PoolChunk;
+    if (ref & Latin1Bit)
+        t.latin1 = p;
+    else
+        t.utf16 = reinterpret_cast<const char16_t*>(p);
+    return t;
+}
+
+void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v)
+{
+    uint64_t ref = 0;
+    bool latin1 = true;
+    for (QChar c : v)
+        if (c.unicode() > 0xFF) {
+            latin1 = false;
+            break;
+        }
+    const size_t bytes = size_t(v.size()) * (latin1 ? 1 : 2);
+    if (v.isEmpty()) {
+        ref = Latin1Bit;
+    } else if (bytes > BigText) {
+        m_bigTexts.push_back(v.toString());
+        ref = BigBit | uint64_t(m_bigTexts.size() - 1);
+    } else {
+        uint64_t off = 0;
+        char* p = poolAlloc(bytes, off);
+        if (latin1)
+            for (qsizetype i = 0; i < v.size(); ++i)
+                p[i] = char(v[i].unicode());
+        else
+            std::memcpy(p, v.utf16(), bytes);
+        ref = (latin1 ? Latin1Bit : 0) | (off << 24) | uint64_t(v.size());
+    }
+    TRecordLayout::put<uint64_t>(rec, offset, ref);
+}
+
+void TRecordStore::writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8)
+{
+    bool ascii = true;
+    for (char c : utf8)
+        if (uchar(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii || size_t(utf8.size()) > BigText) {
+        writeString(rec, offset, QString::fromUtf8(utf8));
+        return;
+    }
+    uint64_t ref = Latin1Bit;
+    if (!utf8.isEmpty()) {
+        uint64_t off = 0;
+        char* p = poolAlloc(size_t(utf8.size()), off);
+        std::memcpy(p, utf8.data(), size_t(utf8.size()));
+        ref |= (off << 24) | uint64_t(utf8.size());
+    }
+    TRecordLayout::put<uint64_t>(rec, offset, ref);
+}
+
+QByteArray TRecordStore::readBlob(const uint8_t* rec, uint32_t offset) const
+{
+    return m_blobs[TRecordLayout::get<uint32_t>(rec, offset)];
+}
+
+qsizetype TRecordStore::blobSize(const uint8_t* rec, uint32_t offset) const
+{
+    return m_blobs[TRecordLayout::get<uint32_t>(rec, offset)].size();
+}
+
+void TRecordStore::writeBlob(uint8_t* rec, uint32_t offset, QByteArrayView v)
+{
+    m_blobs.push_back(v.toByteArray());
+    TRecordLayout::put<uint32_t>(rec, offset, uint32_t(m_blobs.size() - 1));
+}
+
+int64_t TRecordStore::dateTimeToSlot(const QDateTime& dt)
+{
+    return dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay();
+}
+
+QDateTime TRecordStore::slotToDateTime(int64_t v)
+{
+    int64_t day = v / MsPerDay;
+    int64_t ms = v % MsPerDay;
+    if (ms < 0) {
+        ms += MsPerDay;
+        --day;
+    }
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QVariant TRecordStore::read(const TRecordLayout& layout, const uint8_t* rec, int slot, TFieldType type) const
+{
+    if (TRecordLayout::isNull(rec, slot))
+        return {};
+    const uint32_t off = layout.offset(slot);
+    switch (layout.kind(slot)) {
+    case TSlotKind::Bool: return QVariant(rec[off] != 0);
+    case TSlotKind::Int16: return QVariant(int(TRecordLayout::get<int16_t>(rec, off)));
+    case TSlotKind::Int32: return QVariant(int(TRecordLayout::get<int32_t>(rec, off)));
+    case TSlotKind::Int64: return QVariant(qlonglong(TRecordLayout::get<int64_t>(rec, off)));
+    case TSlotKind::Double: return QVariant(TRecordLayout::get<double>(rec, off));
+    case TSlotKind::Currency: return QVariant::fromValue(Currency::fromRaw(TRecordLayout::get<int64_t>(rec, off)));
+    case TSlotKind::Date: return QVariant(QDate::fromJulianDay(TRecordLayout::get<int32_t>(rec, off)));
+    case TSlotKind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(TRecordLayout::get<int32_t>(rec, off)));
+    case TSlotKind::DateTime: return QVariant(slotToDateTime(TRecordLayout::get<int64_t>(rec, off)));
+    case TSlotKind::String: return QVariant(readString(rec, off));
+    case TSlotKind::Blob: return QVariant(readBlob(rec, off));
+    }
+    Q_UNUSED(type);
+    return {};
+}
+
+void TRecordStore::write(const TRecordLayout& layout, uint8_t* rec, int slot, TFieldType type, const QVariant& v)
+{
+    if (isNullValue(v)) {
+        TRecordLayout::setNull(rec, slot, true);
+        return;
+    }
+    const uint32_t off = layout.offset(slot);
+    const int mt = v.metaType().id();
+    const bool isText = mt == QMetaType::QString;
+    const bool isCur = mt == qMetaTypeId<Currency>();
+    bool ok = true;
+    switch (layout.kind(slot)) {
+    case TSlotKind::Bool: {
+        bool b = false;
+        if (isText)
+            ok = parseBool(v.toString(), b);
+        else
+            b = v.toBool();
+        if (!ok)
+            convertError(v);
+        rec[off] = b ? 1 : 0;
+        break;
+    }
+    case TSlotKind::Int16:
+    case TSlotKind::Int32:
+    case TSlotKind::Int64: {
+        int64_t i = 0;
+        if (isCur)
+            i = v.value<Currency>().roundTo(0).units();
+        else if (mt == QMetaType::Double)
+            i = qRound64(v.toDouble());
+        else if (isText)
+            i = v.toString().trimmed().toLongLong(&ok);
+        else
+            i = v.toLongLong(&ok);
+        if (!ok)
+            convertError(v);
+        const TSlotKind k = layout.kind(slot);
+        if ((k == TSlotKind::Int16 && (i < INT16_MIN || i > INT16_MAX)) ||
+            (k == TSlotKind::Int32 && (i < INT32_MIN || i > INT32_MAX)))
+            throw EConvertError(u"O valor %1 está fora do intervalo permitido."_s.arg(i));
+        if (k == TSlotKind::Int16)
+            TRecordLayout::put<int16_t>(rec, off, int16_t(i));
+        else if (k == TSlotKind::Int32)
+            TRecordLayout::put<int32_t>(rec, off, int32_t(i));
+        else
+            TRecordLayout::put<int64_t>(rec, off, i);
+        break;
+    }
+    case TSlotKind::Double: {
+        double d = isCur ? v.value<Currency>().toDouble() : isText ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok)
+            convertError(v);
+        TRecordLayout::put<double>(rec, off, d);
+        break;
+    }
+    case TSlotKind::Currency: {
+        Currency c;
+        if (isCur) {
+            c = v.value<Currency>();
+        } else if (isText) {
+            auto p = Currency::parse(v.toString().trimmed());
+            if (!p)
+                p = Currency::parse(v.toString().trimmed(), u',', u'.');
+            if (!p)
+                convertError(v);
+            c = *p;
+        } else if (mt == QMetaType::Double || mt == QMetaType::Float) {
+            c = Currency::fromDouble(v.toDouble());
+        } else {
+            c = Currency::fromUnits(v.toLongLong(&ok));
+            if (!ok)
+                convertError(v);
+        }
+        TRecordLayout::put<int64_t>(rec, off, c.raw());
+        break;
+    }
+    case TSlotKind::Date: {
+        QDate d = mt == QMetaType::QDateTime ? v.toDateTime().date() : isText ? parseDate(v.toString()) : v.toDate();
+        if (!d.isValid())
+            convertError(v);
+        TRecordLayout::put<int32_t>(rec, off, int32_t(d.toJulianDay()));
+        break;
+    }
+    case TSlotKind::Time: {
+        QTime t = mt == QMetaType::QDateTime ? v.toDateTime().time()
+                  : isText                     ? QTime::fromString(v.toString(), Qt::ISODateWithMs)
+                                               : v.toTime();
+        if (!t.isValid())
+            convertError(v);
+        TRecordLayout::put<int32_t>(rec, off, t.msecsSinceStartOfDay());
+        break;
+    }
+    case TSlotKind::DateTime: {
+        QDateTime dt = mt == QMetaType::QDate ? v.toDate().startOfDay() : isText ? parseDateTime(v.toString()) : v.toDateTime();
+        if (!dt.isValid())
+            convertError(v);
+        TRecordLayout::put<int64_t>(rec, off, dateTimeToSlot(dt));
+        break;
+    }
+    case TSlotKind::String: {
+        QString s;
+        if (isCur)
+            s = v.value<Currency>().toString();
+        else if (mt == QMetaType::QDate)
+            s = v.toDate().toString(Qt::ISODate);
+        else if (mt == QMetaType::QDateTime)
+            s = v.toDateTime().toString(Qt::ISODateWithMs);
+        else if (mt == QMetaType::QByteArray)
+            s = QString::fromUtf8(v.toByteArray());
+        else
+            s = v.toString();
+        writeString(rec, off, s);
+        break;
+    }
+    case TSlotKind::Blob:
+        writeBlob(rec, off, isText ? v.toString().toUtf8() : v.toByteArray());
+        break;
+    }
+    Q_UNUSED(type);
+    TRecordLayout::setNull(rec, slot, false);
+}
+
+void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPacketCell& cell)
+{
+    if (cell.null) {
+        TRecordLayout::setNull(rec, slot, true);
+        return;
+    }
+    const uint32_t off = m_layout.offset(slot);
+    switch (m_layout.kind(slot)) {
+    case TSlotKind::Bool: rec[off] = cell.i != 0; break;
+    case TSlotKind::Int16: TRecordLayout::put<int16_t>(rec, off, int16_t(cell.i)); break;
+    case TSlotKind::Int32:
+    case TSlotKind::Date:
+    case TSlotKind::Time: TRecordLayout::put<int32_t>(rec, off, int32_t(cell.i)); break;
+    case TSlotKind::Int64:
+    case TSlotKind::Currency: TRecordLayout::put<int64_t>(rec, off, cell.i); break;
+    case TSlotKind::Double: TRecordLayout::put<double>(rec, off, cell.d); break;
+    case TSlotKind::DateTime: TRecordLayout::put<int64_t>(rec, off, cell.i * MsPerDay + cell.ms); break;
+    case TSlotKind::String: writeUtf8(rec, off, cell.bytes); break;
+    case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
+    }
+    Q_UNUSED(type);
+    TRecordLayout::setNull(rec, slot, false);
+}

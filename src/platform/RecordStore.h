@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/DataPacket.h"
+#include "platform/FieldDefs.h"
+#include "platform/RecordLayout.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TClientDataSet;
+
+// A text kept in the pool: Latin-1 bytes (most of our texts) or UTF-16 code units.
+struct TStoredText
+{
+    const char* latin1 = nullptr;
+    const char16_t* utf16 = nullptr;
+    qsizetype length = 0;
+    QString toString() const;
+    int compare(const TStoredText& o, Qt::CaseSensitivity cs) const;
+    int compare(QStringView o, Qt::CaseSensitivity cs) const;
+    bool startsWith(QStringView prefix, Qt::CaseSensitivity cs) const;
+};
+
+// The records of a client dataset and their change log, shared by every cursor cloned from it.
+// Records are fixed-size buffers addressed by a stable id; texts and blobs live in pools.
+class TRecordStore
+{
+public:
+    static constexpr uint32_t npos = 0xFFFFFFFFu;
+    static constexpr uint8_t usGone = 4; // inserted and then deleted, or undone: not a record
+
+    explicit TRecordStore(const TFieldDefs& defs);
+    ~TRecordStore();
+    TRecordStore(const TRecordStore&) = delete;
+    TRecordStore& operator=(const TRecordStore&) = delete;
+
+    const TFieldDefs& fieldDefs() const { return m_defs; }
+    const TRecordLayout& layout() const { return m_layout; }
+    uint32_t recordSize() const { return m_layout.size(); }
+
+    uint32_t allocatedCount() const { return uint32_t(m_status.size()); }
+    uint8_t* record(uint32_t id) { return m_records.at(id); }
+    const uint8_t* record(uint32_t id) const { return m_records.at(id); }
+    uint8_t statusByte(uint32_t id) const { return m_status[id]; }
+    TUpdateStatus status(uint32_t id) const { return TUpdateStatus(m_status[id] & 3); }
+    bool isGone(uint32_t id) const { return m_status[id] == usGone; }
+    const std::vector<uint32_t>& naturalOrder() const { return m_natural; }
+
+    // A record as fetched (no change log entry), at the end; its buffer is initialised to nulls.
+    uint32_t appendFetched();
+    void reserve(size_t records);
+
+    // Edits that go through the change log.
+    uint32_t insertRecord(const uint8_t* buffer, uint32_t beforeId);
+    void modifyRecord(uint32_t id, const uint8_t* buffer);
+    void deleteRecord(uint32_t id);
+
+    // The record as fetched (its values before the first change).
+    const uint8_t* original(uint32_t id) const;
+    bool hasOriginal(uint32_t id) const { return m_originals.count(id) != 0; }
+
+    int changeCount() const { return m_changeCount; }
+    int savePoint() const { return int(m_log.size()); }
+    void setSavePoint(int savePoint);
+    void cancelUpdates() { setSavePoint(0); }
+    void revertRecord(uint32_t id);
+    void mergeChangeLog();
+    // Accepts the change of one record (as an apply that saved it).
+    void mergeRecord(uint32_t id);
+    // Records with pending changes, in the order of their first change.
+    std::vector<uint32_t> changedRecords() const;
+    void empty();
+
+    // Values in a buffer of the given layout (the store's or a cursor's calculated part).
+    TStoredText text(const uint8_t* rec, uint32_t offset) const;
+    QString readString(const uint8_t* rec, uint32_t offset) const { return text(rec, offset).toString(); }
+    void writeString(uint8_t* rec, uint32_t offset, QStringView v);
+    void writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8);
+    QByteArray readBlob(const uint8_t* rec, uint32_t offset) const;
+    qsizetype blobSize(const uint8_t* rec, uint32_t offset) const;
+    void writeBlob(uint8_t* rec, uint32_t offset, QByteArrayView v);
+
+    QVariant read(const TRecordLayout& layout, const uint8_t* rec, int slot, TFieldType type) const;
+    // Converts v to the slot's type; throws EConvertError when it does not convert.
+    void write(const TRecordLayout& layout, uint8_t* rec, int slot, TFieldType type, const QVariant& v);
+    // Packet cell into a slot (load fast path).
+    void writeCell(uint8_t* rec, int slot, TFieldType type, const struct TPacketCell& cell);
+
+    // Cursors sharing this store, for change notifications.
+    void attach(TClientDataSet* cursor) { m_cursors.push_back(cursor); }
+    void detach(TClientDataSet* cursor);
+    const std::vector<TClientDataSet*>& cursors() const { return m_cursors; }
+
+    // Date-time slots keep milliseconds since julian day 0 (local, zone-free).
+    static int64_t dateTimeToSlot(const QDateTime& dt);
+    static QDateTime slotToDateTime(int64_t v);
+
+private:
+    class Arena
+    {
+    public:
+        void init(uint32_t recordSize) { m_size = recordSize; m_chunks.clear(); m_count = 0; }
+        uint32_t append();
+        uint8_t* at(uint32_t id) const { return m_chunks[id >> ChunkBits].get() + size_t(id & ChunkMask) * m_size; }
+        uint32_t count() const { return m_count; }
+        void clear() { m_chunks.clear(); m_count = 0; }
+        size_t bytes() const { return m_chunks.size() * (size_t(1) << ChunkBits) * m_size; }
+
+    private:
+        static constexpr uint32_t ChunkBits = 14;
+        static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
+        std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
+        uint32_t m_size = 0;
+        uint32_t m_count = 0;
+    };
+
+    struct LogEntry
+    {
+        uint32_t id;
+        uint8_t prevStatus;
+        int64_t prevImage;    // copy of the record before this change; -1 for an insert
+        int64_t prevOriginal; // original image before this change; -1 none
+    };
+
+    uint32_t copyToImage(uint32_t id);
+    void setStatus(uint32_t id, uint8_t s);
+    void undo(const LogEntry& e);
+    char* poolAlloc(size_t bytes, uint64_t& offset);
+    void compactNatural();
+
+    TFieldDefs m_defs;
+    TRecordLayout m_layout;
+    Arena m_records;
+    Arena m_images;
+    std::vector<uint8_t> m_status;
+    std::vector<uint32_t> m_natural;
+    std::unordered_map<uint32_t, uint32_t> m_originals;
+    std::vector<LogEntry> m_log;
+    int m_changeCount = 0;
+
+    std::vector<std::unique_ptr<char[]>> m_pool;
+    size_t m_poolUsed = 0; // bytes used in the last chunk
+    std::vector<QString> m_bigTexts;
+    std::vector<QByteArray> m_blobs;
+    std::vector<TClientDataSet*> m_cursors;
+};

@@ -1,0 +1,76 @@
+#include "shell/ApplyUpdatesClient.h"
+
+#include "shell/ApplyDataSet.h"
+#include "shell/ConnectionExceptions.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct TColeta
+{
+    QList<IApplyDataSet*> dataSets;
+    std::vector<TDelta> deltas;
+    QByteArray ownerData;
+};
+
+void coletar(IApplyDataSet* ds, TColeta& c)
+{
+    Q_ASSERT_X(!ds->ProviderName().isEmpty(), "TApplyUpdatesClient", "dataset without a provider");
+    if (!ds->Active() || c.dataSets.contains(ds))
+        return;
+    ds->CheckBrowseMode();
+    for (IApplyDataSet* dep : ds->Dependencies())
+        coletar(dep, c);
+    if (ds->ChangeCount() > 0 && !c.dataSets.contains(ds)) {
+        c.dataSets.append(ds);
+        QByteArray owner = c.ownerData;
+        ds->DoBeforeApplyUpdates(owner);
+        c.deltas.push_back({ds->ProviderName(), ds->Delta(), owner});
+    }
+    for (int i = 0; i < ds->DetailsCount(); ++i)
+        coletar(ds->GetDetail(i), c);
+}
+
+} // namespace
+
+int TApplyUpdatesClient::Executar(IDataSnap& Service, const QList<IApplyDataSet*>& DataSets, int MaxErrors,
+                                  const QString& IdempotencyKey)
+{
+    TColeta c;
+    if (!IdempotencyKey.isEmpty())
+        c.ownerData = QByteArray::fromStdString(
+            nlohmann::ordered_json{{"idempotencyKey", IdempotencyKey.toStdString()}}.dump());
+    for (IApplyDataSet* ds : DataSets) {
+        ds->DoBeforeMasterApplyUpdates();
+        coletar(ds, c);
+    }
+    if (c.deltas.empty())
+        return 0;
+
+    const std::vector<TApplyUpdatesResult> results = Service.ApplyDeltas(c.deltas, MaxErrors);
+    if (results.size() != c.deltas.size())
+        throw EServiceException(QStringLiteral("Resposta inválida de DataSnap.ApplyDeltas: %1 resultados para %2 alterações.")
+                                    .arg(results.size()).arg(c.deltas.size()),
+                                200);
+    const size_t n = results.size();
+
+    int erros = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (results[i].ErrorCount <= 0)
+            continue;
+        Q_ASSERT_X(results[i].Provider == c.dataSets[qsizetype(i)]->ProviderName(), "TApplyUpdatesClient",
+                   "result of another provider");
+        c.dataSets[qsizetype(i)]->Reconcile(results[i].Data);
+        erros += results[i].ErrorCount;
+    }
+    if (erros > 0)
+        return erros;
+    for (size_t i = 0; i < n; ++i) {
+        c.dataSets[qsizetype(i)]->Reconcile(results[i].Data);
+        c.dataSets[qsizetype(i)]->DoAfterApplyUpdates(results[i].OwnerData);
+    }
+    for (IApplyDataSet* ds : DataSets)
+        ds->DoAfterMasterApplyUpdates();
+    return 0;
+}

@@ -1,0 +1,239 @@
+#include "shell/BaseClientConnectionData.h"
+
+#include "data/Analytics.h"
+#include "data/AppRegistry.h"
+#include "data/RecursiveEnumerator.h"
+#include "data/SQLUtils.h"
+#include "shell/ApplyUpdatesClient.h"
+#include "shell/ConnectionExceptions.h"
+#include "shell/UsuarioAtual.h"
+
+#include <QtEndian>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::ordered_json;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each top-level call starts with its own re-login allowance; nested calls keep the outer one.
+class TChamada
+{
+public:
+    explicit TChamada(bool& flag, bool inicial) : m_flag(flag), m_anterior(flag) { m_flag = inicial; }
+    ~TChamada() { m_flag = m_anterior; }
+
+private:
+    bool& m_flag;
+    bool m_anterior;
+};
+
+QString textoJson(const json& v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+}
+
+} // namespace
+
+TBaseClientConnection::TBaseClientConnection(QObject* owner) : QObject(owner)
+{
+    TAppRegistry::Instance().AddComponent<IClientConnection>(this, true);
+}
+
+TBaseClientConnection::~TBaseClientConnection()
+{
+    TAppRegistry::Instance().Remove(this);
+}
+
+template<class F>
+auto TBaseClientConnection::Executar(const QString& Detalhes, F&& passo) -> decltype(passo())
+{
+    TChamada chamada(FReloginNaChamada, false);
+    for (;;) {
+        try {
+            return passo();
+        } catch (const Exception& e) {
+            TratarErrorServidor(e, Detalhes);
+        }
+    }
+}
+
+void TBaseClientConnection::ValidarResposta(const TServiceCustomAnswer& Answer)
+{
+    if (Answer.Status == 200)
+        return;
+    throw EHttpError(u"TServiceCustomAnswer - Status: %1 Content: %2"_s.arg(Answer.Status).arg(QString::fromUtf8(Answer.Content)),
+                     int(Answer.Status), Answer.Content);
+}
+
+QString TBaseClientConnection::Get(const QString& URI)
+{
+    return Executar({}, [&] { return GetDataSnapService()->Get(URI); });
+}
+
+QString TBaseClientConnection::Post(const QString& URI, const QString& Payload)
+{
+    return Executar({}, [&] { return GetDataSnapService()->Post(URI, Payload); });
+}
+
+void TBaseClientConnection::ExecuteSQL(const QString& SQL)
+{
+    Executar({}, [&] { GetDataSnapService()->ExecuteSQL(SQL); });
+}
+
+QDateTime TBaseClientConnection::ServerDateTime()
+{
+    return Executar({}, [&] { return GetDataSnapService()->GetServerDateTime(); });
+}
+
+QString TBaseClientConnection::UltimaAtualizacaoTabela(const QString& Tabela)
+{
+    return Executar({}, [&] { return GetDataSnapService()->UltimaAtualizacaoTabela(Tabela); });
+}
+
+void TBaseClientConnection::GetRecords(const QString& ProviderName, int Count, int& RecordCount, int Options,
+                                       const QString& CommandText, const QVariantList& Params, const QString& Where,
+                                       QByteArray& Data)
+{
+    Executar(ProviderName, [&] {
+        const TServiceCustomAnswer a =
+            GetDataSnapService()->GetRecords(ProviderName, Count, Options, CommandText, Params, Where);
+        ValidarResposta(a);
+        if (a.Content.size() < 4)
+            throw EPacketError(u"Resposta incompleta do servidor para %1."_s.arg(ProviderName));
+        RecordCount = qFromLittleEndian<qint32>(a.Content.constData());
+        Data = a.Content.mid(4);
+    });
+}
+
+void TBaseClientConnection::RowRequest(const QString& ProviderName, const QByteArray& Row, int RequestType,
+                                       const QString& Where, QByteArray& Data)
+{
+    Executar(ProviderName, [&] {
+        const TServiceCustomAnswer a = GetDataSnapService()->RowRequest(ProviderName, Row, RequestType, Where);
+        ValidarResposta(a);
+        Data = a.Content;
+    });
+}
+
+int TBaseClientConnection::ApplyCDS(const QList<IApplyDataSet*>& DataSets, int MaxErrors)
+{
+    // One key for every pass: a pass repeated after a lost answer cannot apply twice.
+    const QString key = NovoGUID();
+    return Executar({}, [&] { return TApplyUpdatesClient::Executar(*GetDataSnapService(), DataSets, MaxErrors, key); });
+}
+
+void TBaseClientConnection::Login(const QString& UserName, const QString& Password)
+{
+    FUserName = NewSecureString(UserName);
+    FPassword = NewSecureString(Password);
+    // A 403 of the login itself is no reason to log in again.
+    TChamada chamada(FReloginNaChamada, true);
+    QByteArray answer;
+    try {
+        answer = GetLoginService()->Login(FUserName->Data(), FPassword->Data());
+    } catch (const Exception& e) {
+        TratarErrorServidor(e, {});
+        // The policy let the call go on, but no answer came: the server was not reached.
+        throw EValidationError(u"Não foi possível conectar ao servidor."_s);
+    }
+    ValidarLogin(answer);
+}
+
+void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
+{
+    if (Answer.trimmed().isEmpty()) {
+        if (FSessaoInvalidada && FSessaoInvalidaHandler)
+            FSessaoInvalidaHandler->Notificar();
+        throw ELoginError(u"Usuário ou senha inválidos."_s);
+    }
+    FSessaoInvalidada = false;
+    ProcessarToken(Answer.trimmed());
+    TAppRegistry::Instance().Add<IUsuarioAtual>(
+        std::make_shared<TUsuarioAtual>(FUsuarioID, TUsuarioAtual::FontePadrao(*this)), true);
+}
+
+void TBaseClientConnection::Relogar()
+{
+    Q_ASSERT(FUserName && FPassword);
+    FRelogin = true;
+    try {
+        Login(FUserName->Data(), FPassword->Data());
+    } catch (...) {
+        FRelogin = false;
+        throw;
+    }
+    FRelogin = false;
+}
+
+void TBaseClientConnection::InvalidarSessao()
+{
+    FSessaoInvalidada = true;
+    Relogar();
+}
+
+void TBaseClientConnection::VerificarAtualizacao(const QString& VersaoAtual, TDadosAtualizacao& Dados)
+{
+    Dados = TDadosAtualizacao();
+    TVersion v;
+    try {
+        v = GetClientService()->CheckUpdate(VersaoAtual);
+    } catch (const Exception& e) {
+        TChamada chamada(FReloginNaChamada, true);
+        TratarErrorServidor(e, {});
+        return;
+    }
+    Dados.Atualizado = v.Updated;
+    Dados.URLDownload = v.DownloadURL;
+}
+
+void TBaseClientConnection::TratarErroConexao(int Status, const QString& Erro)
+{
+    if (!FErroConexaoHandler)
+        throw EValidationError(u"Não foi possível conectar ao servidor."_s);
+    FConectado = false;
+    try {
+        FErroConexaoHandler->TratarErro(Status, Erro);
+    } catch (...) {
+        FConectado = true;
+        throw;
+    }
+    FConectado = true;
+}
+
+void TBaseClientConnection::SetDadosSessao(const QString& usuarioId, const QString& schema, bool acessoTotal)
+{
+    FUsuarioID = usuarioId;
+    FSchema = schema;
+    FAcessoTotal = acessoTotal;
+}
+
+TErroServidor TBaseClientConnection::InterpretarErro(const QString& Texto, const QString& Detalhes)
+{
+    TErroServidor r;
+    const QByteArray utf8 = Texto.toUtf8();
+    const json j = json::parse(utf8.begin(), utf8.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        r.Mensagem = Texto;
+        return r;
+    }
+    if (const auto erro = j.find("error"); erro != j.end() && erro->is_object()) {
+        r.Mensagem = Texto;
+        if (erro->empty())
+            return r;
+        const json& primeiro = erro->begin().value();
+        if (!primeiro.is_object() || primeiro.empty())
+            return r;
+        const QString k = QString::fromStdString(primeiro.begin().key());
+        r.Mensagem = textoJson(primeiro.begin().value());
+        r.ErroValidacao = k == u"EValidationError"_s;
+        if (TSQLUtils::ExecutionTimeout(r.Mensagem)) {
+            r.ErroValidacao = true;
+            r.Mensagem = u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s;
+            GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
+        }
+        return r;
+    }
+    r.Mensagem = j.empty() ? QString::fromStdString(j.dump()) : textoJson(j.begin().value());
+    return r;
+}

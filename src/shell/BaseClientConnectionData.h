@@ -1,0 +1,124 @@
+#pragma once
+
+#include "shell/ClientConnectionIntf.h"
+#include "shell/ClientServiceIntf.h"
+#include "shell/DataSnapServiceIntf.h"
+#include "shell/ErroConexaoHandlerIntf.h"
+#include "shell/LoginServiceIntf.h"
+#include "shell/SecureString.h"
+#include "shell/SessaoInvalidaHandlerIntf.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <memory>
+
+class Exception;
+
+struct TDadosAtualizacao
+{
+    bool Atualizado = false;
+    QString URLDownload;
+};
+
+// A decoded server error.
+struct TErroServidor
+{
+    bool ErroValidacao = false;
+    QString Mensagem;
+};
+
+// The connection to the application server: the repeat-until-handled loop of every call, login
+// and re-login, session invalidation, the update check and the decoding of the data service's
+// answers. The transport and the error policy belong to the concrete class. Registered in the
+// service registry as IClientConnection while it lives; not owned by it.
+class TBaseClientConnection : public QObject, public IClientConnection
+{
+public:
+    explicit TBaseClientConnection(QObject* owner = nullptr);
+    ~TBaseClientConnection() override;
+
+    // --- IClientConnection --------------------------------------------------------------------
+    int ApplyCDS(const QList<IApplyDataSet*>& DataSets, int MaxErrors) override;
+    // A record count equal to Count means the list was cut at the limit.
+    void GetRecords(const QString& ProviderName, int Count, int& RecordCount, int Options,
+                    const QString& CommandText, const QVariantList& Params, const QString& Where,
+                    QByteArray& Data) override;
+    void RowRequest(const QString& ProviderName, const QByteArray& Row, int RequestType, const QString& Where,
+                    QByteArray& Data) override;
+    QString Schema() const override { return FSchema; }
+
+    // --- the other calls of the data service ----------------------------------------------------
+    QString Get(const QString& URI);
+    QString Post(const QString& URI, const QString& Payload);
+    void ExecuteSQL(const QString& SQL);
+    QDateTime ServerDateTime();
+    QString UltimaAtualizacaoTabela(const QString& Tabela);
+
+    // Raises ELoginError "Usuário ou senha inválidos." when refused, EValidationError
+    // "Não foi possível conectar ao servidor." when the server could not be reached, and
+    // EValidationError "Token inválido." for a token that cannot be read.
+    void Login(const QString& UserName, const QString& Password);
+    virtual void VerificarAtualizacao(const QString& VersaoAtual, TDadosAtualizacao& Dados);
+    // The server invalidated the user's sessions: log in again with the kept credentials.
+    virtual void InvalidarSessao();
+    // (Re)creates the transport from the configuration.
+    virtual void ConfigurarConexao() {}
+
+    // Decodes the text of a server error (status 500 and above). Detalhes names the provider.
+    static TErroServidor InterpretarErro(const QString& Texto, const QString& Detalhes);
+
+    std::shared_ptr<ISecureString> Password() const { return FPassword; }
+    void SetPassword(std::shared_ptr<ISecureString> v) { FPassword = std::move(v); }
+    std::shared_ptr<ISecureString> UserName() const { return FUserName; }
+    void SetUserName(std::shared_ptr<ISecureString> v) { FUserName = std::move(v); }
+    QString UsuarioID() const { return FUsuarioID; }
+    bool AcessoTotal() const { return FAcessoTotal; }
+    bool Conectado() const { return FConectado; }
+    bool SessaoInvalidada() const { return FSessaoInvalidada; }
+    bool RefreshAtivo() const { return FRefreshAtivo; }
+    void SetRefreshAtivo(bool v) { FRefreshAtivo = v; }
+    std::shared_ptr<IErroConexaoHandler> ErroConexaoHandler() const { return FErroConexaoHandler; }
+    void SetErroConexaoHandler(std::shared_ptr<IErroConexaoHandler> v) { FErroConexaoHandler = std::move(v); }
+    std::shared_ptr<ISessaoInvalidaHandler> SessaoInvalidaHandler() const { return FSessaoInvalidaHandler; }
+    void SetSessaoInvalidaHandler(std::shared_ptr<ISessaoInvalidaHandler> v) { FSessaoInvalidaHandler = std::move(v); }
+
+protected:
+    virtual std::shared_ptr<IDataSnap> GetDataSnapService() = 0;
+    virtual std::shared_ptr<IClient> GetClientService() = 0;
+    virtual std::shared_ptr<ILogin> GetLoginService() = 0;
+    // The error policy: raises, or returns so that the calling loop repeats the call.
+    virtual void TratarErrorServidor(const Exception& E, const QString& Detalhes) = 0;
+    virtual void ProcessarToken(const QByteArray& Token) = 0;
+
+    // Runs passo until it succeeds or the policy raises.
+    template<class F>
+    auto Executar(const QString& Detalhes, F&& passo) -> decltype(passo());
+
+    void Relogar();
+    // The connection is lost: ask the handler (try again = return) or raise while none is set.
+    void TratarErroConexao(int Status, const QString& Erro);
+    // True once this call has logged in again after a 403: a second 403 is a lost connection.
+    bool ReloginFeitoNaChamada() const { return FReloginNaChamada; }
+    void MarcarReloginNaChamada() { FReloginNaChamada = true; }
+    bool EmRelogin() const { return FRelogin; }
+    bool TemCredenciais() const { return FUserName && FPassword; }
+    void SetConectado(bool v) { FConectado = v; }
+    void SetDadosSessao(const QString& usuarioId, const QString& schema, bool acessoTotal);
+
+private:
+    void ValidarLogin(const QByteArray& Answer);
+    static void ValidarResposta(const TServiceCustomAnswer& Answer);
+
+    std::shared_ptr<ISecureString> FPassword;
+    std::shared_ptr<ISecureString> FUserName;
+    std::shared_ptr<IErroConexaoHandler> FErroConexaoHandler;
+    bool FRefreshAtivo = true;
+    bool FSessaoInvalidada = false;
+    std::shared_ptr<ISessaoInvalidaHandler> FSessaoInvalidaHandler;
+    bool FRelogin = false;
+    bool FConectado = false;
+    QString FUsuarioID;
+    QString FSchema;
+    bool FAcessoTotal = false;
+    bool FReloginNaChamada = false;
+};

@@ -1,0 +1,151 @@
+#include "shell/ClientConnectionRest.h"
+
+#include "data/Log.h"
+#include "platform/SiLogger.h"
+#include "shell/ClientRestService.h"
+#include "shell/ConexaoConfig.h"
+#include "shell/ConnectionExceptions.h"
+#include "shell/DataSnapRestService.h"
+#include "shell/EnderecoServidor.h"
+#include "shell/JwtClaims.h"
+#include "shell/LoginRestService.h"
+#include "shell/ProxyHelper.h"
+#include "shell/RestServiceCaller.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+TClientConnectionRest::TClientConnectionRest(QObject* owner) : TBaseClientConnection(owner) {}
+
+TClientConnectionRest::~TClientConnectionRest()
+{
+    Desconectar();
+}
+
+void TClientConnectionRest::Desconectar()
+{
+    FLoginService.reset();
+    FDataSnapService.reset();
+    FClientService.reset();
+    if (FCaller)
+        FCaller->ClearSessionHeader();
+    FCaller.reset();
+}
+
+void TClientConnectionRest::ConfigurarConexao()
+{
+    THttpClientConfig config;
+    TProxyInfo proxy;
+    TProxyHelper::InformacoesProxy(proxy);
+    if (proxy.Ativo) {
+        config.proxyHost = proxy.ServidorHTTP;
+        config.proxyPort = proxy.PortaHTTP;
+        config.noProxy = proxy.Override;
+        config.proxyUser = proxy.Usuario;
+        config.proxyPassword = proxy.Senha;
+    }
+    TConexaoConfig ini;
+    if (FEmissor.isEmpty())
+        FEmissor = ini.GetEmissor();
+    ConfigurarConexao(QLocale().toLower(ini.GetEndereco()), config);
+}
+
+void TClientConnectionRest::ConfigurarConexao(const QString& endereco, THttpClientConfig base)
+{
+    Desconectar();
+    SetConectado(false);
+    const TEnderecoServidor e = TEnderecoServidor::Interpretar(endereco);
+    if (e.PlainHttpOptIn)
+        TLog::Warning(u"Conexão sem criptografia com %s:%d: usuário, senha e dados trafegam abertos na rede."_s,
+                      {e.Host, e.Porta});
+    base.https = e.HTTPS;
+    base.host = e.Host;
+    base.port = e.Porta;
+    FConfig = base;
+    std::shared_ptr<IHttpTransport> transport =
+        FTransportFactory ? FTransportFactory(FConfig) : std::make_shared<THttpClient>(FConfig);
+    FCaller = std::make_shared<TRestServiceCaller>(std::move(transport));
+    SetConectado(true);
+}
+
+bool TClientConnectionRest::TemToken() const
+{
+    return FCaller && FCaller->HasSessionHeader();
+}
+
+namespace {
+
+// A service is defined on first use and kept until the transport is rebuilt.
+template<class TService, class I>
+std::shared_ptr<I> servico(std::shared_ptr<I>& kept, const std::shared_ptr<TRestServiceCaller>& caller, const QString& erro)
+{
+    if (!kept) {
+        if (!caller)
+            throw Exception(erro);
+        kept = std::make_shared<TService>(caller);
+    }
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<IDataSnap> TClientConnectionRest::GetDataSnapService()
+{
+    return servico<TDataSnapRestService>(FDataSnapService, FCaller, u"Erro ao inicializar ServerMethods"_s);
+}
+
+std::shared_ptr<IClient> TClientConnectionRest::GetClientService()
+{
+    return servico<TClientRestService>(FClientService, FCaller, u"Erro ao inicializar Atualização"_s);
+}
+
+std::shared_ptr<ILogin> TClientConnectionRest::GetLoginService()
+{
+    return servico<TLoginRestService>(FLoginService, FCaller, u"Erro ao inicializar Login"_s);
+}
+
+void TClientConnectionRest::ProcessarToken(const QByteArray& Token)
+{
+    const TJwtClaims claims = TJwtClaims::Ler(Token, FEmissor, QDateTime::currentSecsSinceEpoch());
+    SetDadosSessao(claims.UsuarioID, claims.Schema, claims.AcessoTotal);
+    if (FCaller)
+        FCaller->SetSessionHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + Token);
+}
+
+void TClientConnectionRest::InvalidarSessao()
+{
+    // The old token goes first, so a refused re-login leaves none behind.
+    if (FCaller)
+        FCaller->ClearSessionHeader();
+    TBaseClientConnection::InvalidarSessao();
+}
+
+void TClientConnectionRest::TratarErrorServidor(const Exception& E, const QString& Detalhes)
+{
+    TLog::Exception(u"Erro na chamada ao servidor"_s);
+    const auto* http = dynamic_cast<const EHttpError*>(&E);
+    if (!http)
+        E.raise();
+    if (dynamic_cast<const EServiceException*>(&E))
+        throw EValidationError(u"Não foi possível conectar ao servidor.\r\n\r\n%1"_s.arg(E.message()));
+
+    const int status = http->status();
+    if (status == 407)
+        throw EProxyAuthError(u"Usuário ou senha do servidor proxy inválidos ou não informados."_s);
+    if (status == 403 && !EmRelogin() && !ReloginFeitoNaChamada() && TemCredenciais()) {
+        MarcarReloginNaChamada();
+        Relogar();
+        return;
+    }
+    TErroServidor erro{false, QString::fromUtf8(http->lastError())};
+    TSiLogger::main().logError(u"HTTP LastError %d: %s"_s, {status, erro.Mensagem});
+    if (status >= 500)
+        erro = InterpretarErro(erro.Mensagem, Detalhes);
+    if (erro.ErroValidacao)
+        throw EValidationError(erro.Mensagem);
+    if (status == 500)
+        E.raise();
+    TratarErroConexao(status, erro.Mensagem.isEmpty() ? E.message() : erro.Mensagem);
+}

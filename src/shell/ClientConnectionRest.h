@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+#include "shell/BaseClientConnectionData.h"
+
+#include <functional>
+
+class TRestServiceCaller;
+
+// The connection to the application server over HTTP(S): services under "/rest", the session
+// token as a bearer header, and the error policy of every call:
+//   not a transport error → raised again; an answer that is not the service's → EValidationError
+//   "Não foi possível conectar ao servidor.\r\n\r\n<text>"; 407 → EProxyAuthError; 403 → log in
+//   again once per call and repeat; ≥ 500 → the server's JSON error (a validation error or a
+//   statement time-out → EValidationError); any other 500 → raised again; anything else (no
+//   answer, 401, 404, 502, 503, a second 403) → the connection-error handler, or EValidationError
+//   "Não foi possível conectar ao servidor." while none is installed.
+class TClientConnectionRest : public TBaseClientConnection
+{
+public:
+    using TTransportFactory = std::function<std::shared_ptr<IHttpTransport>(const THttpClientConfig&)>;
+
+    explicit TClientConnectionRest(QObject* owner = nullptr);
+    ~TClientConnectionRest() override;
+
+    // From "ClientConnection.ini" and the system's proxy.
+    void ConfigurarConexao() override;
+    // From a given address (as the ini holds it) and transport settings; the proxy is left as
+    // given in base.
+    void ConfigurarConexao(const QString& endereco, THttpClientConfig base = {});
+    void InvalidarSessao() override;
+    void Desconectar();
+
+    // The issuer the server writes into its tokens; read from "ClientConnection.ini" when empty.
+    QString Emissor() const { return FEmissor; }
+    void SetEmissor(const QString& v) { FEmissor = v; }
+    // Tests put a scripted transport here; the default is THttpClient.
+    void SetTransportFactory(TTransportFactory factory) { FTransportFactory = std::move(factory); }
+    // The transport settings of the last configuration.
+    const THttpClientConfig& ConfiguracaoTransporte() const { return FConfig; }
+    bool TemToken() const;
+
+protected:
+    std::shared_ptr<IDataSnap> GetDataSnapService() override;
+    std::shared_ptr<IClient> GetClientService() override;
+    std::shared_ptr<ILogin> GetLoginService() override;
+    void TratarErrorServidor(const Exception& E, const QString& Detalhes) override;
+    void ProcessarToken(const QByteArray& Token) override;
+
+private:
+    TTransportFactory FTransportFactory;
+    THttpClientConfig FConfig;
+    QString FEmissor;
+    std::shared_ptr<TRestServiceCaller> FCaller;
+    std::shared_ptr<ILogin> FLoginService;
+    std::shared_ptr<IDataSnap> FDataSnapService;
+    std::shared_ptr<IClient> FClientService;
+};

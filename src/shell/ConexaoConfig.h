@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TIniFile;
+
+// "ClientConnection.ini" beside the program, section "Config": "URL" (host[:port], optionally
+// with "https://" or "http://"), "Schema" (used only when "URL" is blank) and "Issuer" (the name
+// the application server writes into its session tokens).
+class TConexaoConfig
+{
+public:
+    // Opens the file; it need not exist. Without a name: the program's folder's file.
+    explicit TConexaoConfig(const QString& fileName = QString());
+    ~TConexaoConfig();
+
+    static bool ConfiguracaoExiste();
+    // GetEndereco lower-cased.
+    static QString EnderecoConfigurado();
+
+    // "URL"; when blank, the address made from "Schema" by the deployment's pattern, which is
+    // then written back as "URL".
+    QString GetEndereco();
+    // Raises EValidationError "Erro ao salvar configuração: \r\n\r\n<reason>" when the file cannot
+    // be written.
+    void SetEndereco(const QString& value);
+    QString GetEmissor() const;
+
+    // The file the class operations read ("ClientConnection.ini" in the program's folder unless
+    // set, e.g. by a launcher that keeps it elsewhere).
+    static QString ArquivoPadrao();
+    static void SetArquivoPadrao(const QString& fileName);
+    // A host name in which "%s" stands for the schema; a deployment value, empty by default.
+    static QString PadraoEndereco();
+    static void SetPadraoEndereco(const QString& pattern);
+
+private:
+    std::unique_ptr<TIniFile> FIni;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The application server's login service: a session token (JWT), or empty when refused.
+class ILogin
+{
+public:
+    static constexpr const char* IID = "{8A0028C9-E4D0-4FF7-B46C-664ED6F6813B}";
+    virtual ~ILogin() = default;
+    virtual QByteArray Login(const QString& UserName, const QString& Password) = 0;
+};

@@ -1,0 +1,89 @@
+#include "ShellTestSupport.h"
+
+#include "shell/ApplyUpdatesClient.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers each delta with the error count set for its provider.
+class TDataSnap : public IDataSnap
+{
+public:
+    void ExecuteSQL(const QString&) override {}
+    QDateTime GetServerDateTime() override { return {}; }
+    QString Get(const QString&) override { return {}; }
+    QString Post(const QString&, const QString&) override { return {}; }
+    QString UltimaAtualizacaoTabela(const QString&) override { return {}; }
+    std::vector<TApplyUpdatesResult> ApplyDeltas(const std::vector<TDelta>& deltas, int) override
+    {
+        ++calls;
+        sent = deltas;
+        std::vector<TApplyUpdatesResult> r;
+        for (const TDelta& d : deltas)
+            r.push_back({d.Provider, "rec-" + d.Provider.toUtf8(), d.OwnerData, errors.value(d.Provider)});
+        return r;
+    }
+    TServiceCustomAnswer GetRecords(const QString&, int, int, const QString&, const QVariantList&, const QString&) override
+    {
+        return {};
+    }
+    TServiceCustomAnswer RowRequest(const QString&, const QByteArray&, int, const QString&) override { return {}; }
+
+    int calls = 0;
+    std::vector<TDelta> sent;
+    QHash<QString, int> errors;
+};
+
+QStringList providers(const std::vector<TDelta>& deltas)
+{
+    QStringList r;
+    for (const TDelta& d : deltas)
+        r << d.Provider;
+    return r;
+}
+
+TEST(ApplyUpdatesClient, SemAlteracoesNaoChamaOServidor)
+{
+    TDataSnap service;
+    TDataSetFalso a(u"dspA"_s, 0);
+    TDataSetFalso fechado(u"dspF"_s, 3);
+    fechado.active = false;
+    a.details = {&fechado};
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&a}, 0), 0);
+    EXPECT_EQ(service.calls, 0);
+}
+
+TEST(ApplyUpdatesClient, OrdemDependenciasDataSetDetalhesUmaVezCada)
+{
+    TDataSnap service;
+    TDataSetFalso venda(u"dspVenda"_s, 1), pessoa(u"dspPessoa"_s, 1), item(u"dspItem"_s, 1), pax(u"dspPax"_s, 1);
+    venda.ownerSuffix = "+dspVenda";
+    venda.dependencies = {&pessoa};
+    venda.details = {&item, &pessoa};
+    item.details = {&pax};
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&venda}, 5, u"k-1"_s), 0);
+    EXPECT_EQ(providers(service.sent), (QStringList{u"dspPessoa"_s, u"dspVenda"_s, u"dspItem"_s, u"dspPax"_s}));
+    // Every delta carries the key; the dataset's hook adds to it.
+    EXPECT_EQ(service.sent[1].OwnerData, QByteArray(R"({"idempotencyKey":"k-1"}+dspVenda)"));
+    EXPECT_EQ(pax.reconciled, QList<QByteArray>{"rec-dspPax"});
+    EXPECT_EQ(venda.afterOwner, QByteArray(R"({"idempotencyKey":"k-1"}+dspVenda)"));
+    EXPECT_EQ(venda.afterMaster, 1);
+}
+
+TEST(ApplyUpdatesClient, UmRecusadoNenhumMesclado)
+{
+    TDataSnap service;
+    TDataSetFalso a(u"dspA"_s, 1), b(u"dspB"_s, 2);
+    service.errors[u"dspB"_s] = 2;
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&a, &b}, 10), 2);
+    EXPECT_TRUE(a.reconciled.isEmpty());
+    EXPECT_EQ(b.reconciled, QList<QByteArray>{"rec-dspB"}); // its errors reach the reconcile handler
+    EXPECT_TRUE(a.afterOwner.isEmpty());
+    EXPECT_EQ(a.afterMaster + b.afterMaster, 0);
+}
+
+} // namespace

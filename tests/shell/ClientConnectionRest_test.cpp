@@ -1,0 +1,414 @@
+#include "ShellTestSupport.h"
+
+#include "data/AppRegistry.h"
+#include "shell/ApplyDataSet.h"
+#include "shell/ClientConnectionRest.h"
+#include "shell/ConnectionExceptions.h"
+#include "shell/UsuarioAtual.h"
+#include "support/QtPrinters.h"
+
+#include <QDateTime>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using json = nlohmann::ordered_json;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kEmissor = u"zinvo-test"_s;
+const QString kSemConexao = u"Não foi possível conectar ao servidor."_s;
+
+QByteArray tokenValido(const QString& uid = u"u-1"_s)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return MakeToken({{"iss", kEmissor.toStdString()}, {"uid", uid.toStdString()}, {"scm", "agencia"},
+                      {"adm", true}, {"nbf", now}, {"exp", now + 3600}});
+}
+
+QByteArray resultado(const json& outputs) { return QByteArray::fromStdString(json{{"result", outputs}}.dump()); }
+
+QByteArray erroServidor(const char* classe, const char* mensagem)
+{
+    return QByteArray::fromStdString(json{{"errorCode", 500}, {"error", {{"DataSnap.GetRecords", {{classe, mensagem}}}}}}.dump());
+}
+
+QByteArray registros(qint32 count, const QByteArray& packet)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<qint32>(count, out.data());
+    return out + packet;
+}
+
+class THandler : public IErroConexaoHandler
+{
+public:
+    void TratarErro(int status, const QString& erro) override
+    {
+        statuses.append(status);
+        erros.append(erro);
+        if (desistir)
+            throw EValidationError(u"fechar"_s);
+    }
+    QList<int> statuses;
+    QStringList erros;
+    bool desistir = false;
+};
+
+class TSessaoHandler : public ISessaoInvalidaHandler
+{
+public:
+    void Notificar() override { ++vezes; }
+    int vezes = 0;
+};
+
+class ClientConnectionRestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        transport = std::make_shared<TFakeTransport>();
+        transport->script("/rest/Login/Login", {});
+        transport->fallback = [this](const TFakeTransport::Request& r) -> TScripted {
+            if (r.path == "/rest/Login/Login")
+                return {200, resultado(json::array({tokenValido().toStdString()}))};
+            if (r.path == "/rest/DataSnap/GetRecords")
+                return {200, registros(2, "pacote")};
+            if (r.path == "/rest/DataSnap/ApplyDeltas")
+                return {200, applyOk(r.body)};
+            return {200, resultado(json::array({"ok"}))};
+        };
+        TUsuarioAtual::SetFontePadrao([](IClientConnection&) {
+            return [](const QString&) { return TDadosUsuario{{}, u"Ana"_s, u"ana@example.com"_s}; };
+        });
+        conn = std::make_unique<TClientConnectionRest>();
+        conn->SetEmissor(kEmissor);
+        conn->SetTransportFactory([this](const THttpClientConfig&) { return transport; });
+        conn->ConfigurarConexao(u"127.0.0.1:8080"_s);
+    }
+    void TearDown() override { TUsuarioAtual::SetFontePadrao({}); }
+
+    static QByteArray applyOk(const QByteArray& body)
+    {
+        const json args = json::parse(body.begin(), body.end());
+        json results = json::array();
+        for (const json& d : args[0])
+            results.push_back({{"Provider", d["Provider"]}, {"Data", ""}, {"OwnerData", d["OwnerData"]}, {"ErrorCount", 0}});
+        return resultado(json::array({results}));
+    }
+
+    void login() { conn->Login(u"ana"_s, u"segredo"_s); }
+
+    std::shared_ptr<TFakeTransport> transport;
+    std::unique_ptr<TClientConnectionRest> conn;
+};
+
+// --- the error policy ---------------------------------------------------------------------------
+
+enum class Fim { Sucesso, Validacao, Proxy, Transporte };
+
+struct TCasoPolitica
+{
+    const char* nome;
+    const char* metodo; // "GetRecords" (custom answer) or "Get" (JSON result)
+    std::deque<TScripted> respostas;
+    bool comHandler;
+    Fim fim;
+    QString mensagem;      // expected message (prefix) when it fails
+    QList<int> handler;    // statuses handed to the handler
+    int loginsExtras;
+};
+
+class PoliticaErro : public ClientConnectionRestTest, public ::testing::WithParamInterface<TCasoPolitica> {};
+
+TEST_P(PoliticaErro, DecideComoOEsperado)
+{
+    const TCasoPolitica& c = GetParam();
+    login();
+    const QByteArray path = "/rest/DataSnap/" + QByteArray(c.metodo);
+    transport->script(path, c.respostas);
+    auto handler = std::make_shared<THandler>();
+    if (c.comHandler)
+        conn->SetErroConexaoHandler(handler);
+
+    auto chamar = [&] {
+        if (QByteArray(c.metodo) == "Get") {
+            EXPECT_EQ(conn->Get(u"EnderecoZinvoWeb"_s), u"ok"_s);
+        } else {
+            int count = -1;
+            QByteArray data;
+            conn->GetRecords(u"dspVendas"_s, 10, count, 0, {}, {}, {}, data);
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(data, QByteArray("pacote"));
+        }
+    };
+    switch (c.fim) {
+    case Fim::Sucesso:
+        EXPECT_NO_THROW(chamar());
+        break;
+    case Fim::Validacao:
+        try {
+            chamar();
+            ADD_FAILURE() << "no exception";
+        } catch (const EProxyAuthError&) {
+            ADD_FAILURE() << "proxy error";
+        } catch (const EValidationError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.mensagem)) << e.message().toStdString();
+        }
+        break;
+    case Fim::Proxy:
+        try {
+            chamar();
+            ADD_FAILURE() << "no exception";
+        } catch (const EProxyAuthError& e) {
+            EXPECT_EQ(e.message(), c.mensagem);
+        }
+        break;
+    case Fim::Transporte:
+        try {
+            chamar();
+            ADD_FAILURE() << "no exception";
+        } catch (const EValidationError&) {
+            ADD_FAILURE() << "validation error";
+        } catch (const EHttpError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.mensagem)) << e.message().toStdString();
+        }
+        break;
+    }
+    EXPECT_EQ(handler->statuses, c.handler);
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 1 + c.loginsExtras);
+    EXPECT_TRUE(conn->Conectado());
+}
+
+const QString kProxy = u"Usuário ou senha do servidor proxy inválidos ou não informados."_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PoliticaErro,
+    ::testing::Values(
+        TCasoPolitica{"Proxy407", "GetRecords", {{407, "Proxy Authentication Required"}}, true, Fim::Proxy, kProxy, {}, 0},
+        TCasoPolitica{"Sessao403ReloginERepete", "GetRecords", {{403, "{}"}}, false, Fim::Sucesso, {}, {}, 1},
+        TCasoPolitica{"Sessao403NoJsonReloginERepete", "Get", {{403, "{}"}}, false, Fim::Sucesso, {}, {}, 1},
+        TCasoPolitica{"Segundo403SemHandler", "GetRecords", {{403, "{}"}, {403, "{}"}}, false, Fim::Validacao,
+                      kSemConexao, {}, 1},
+        TCasoPolitica{"Segundo403ComHandlerRepete", "GetRecords", {{403, "{}"}, {403, "{}"}}, true, Fim::Sucesso, {},
+                      {403}, 1},
+        TCasoPolitica{"Erro500Validacao", "GetRecords", {{500, erroServidor("EValidationError", "Venda fechada.")}},
+                      true, Fim::Validacao, u"Venda fechada."_s, {}, 0},
+        TCasoPolitica{"Erro503Validacao", "GetRecords", {{503, erroServidor("EValidationError", "Limite atingido.")}},
+                      true, Fim::Validacao, u"Limite atingido."_s, {}, 0},
+        TCasoPolitica{"Erro500TempoLimite", "GetRecords",
+                      {{500, erroServidor("EDatabaseError", "canceling statement due to statement timeout")}}, true,
+                      Fim::Validacao, u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s,
+                      {}, 0},
+        TCasoPolitica{"Erro500OutroReerguido", "GetRecords", {{500, erroServidor("EDatabaseError", "falha")}}, true,
+                      Fim::Transporte, u"TServiceCustomAnswer - Status: 500 Content: "_s, {}, 0},
+        TCasoPolitica{"Erro500OutroNoJson", "Get", {{500, "texto solto"}}, true, Fim::Transporte, u"Erro 500"_s, {}, 0},
+        TCasoPolitica{"Erro503SemHandler", "GetRecords", {{503, erroServidor("EDatabaseError", "x")}}, false,
+                      Fim::Validacao, kSemConexao, {}, 0},
+        TCasoPolitica{"Erro503ComHandlerRepete", "GetRecords", {{503, erroServidor("EDatabaseError", "x")}}, true,
+                      Fim::Sucesso, {}, {503}, 0},
+        TCasoPolitica{"SemRespostaSemHandler", "GetRecords", {{0, {}}}, false, Fim::Validacao, kSemConexao, {}, 0},
+        TCasoPolitica{"SemRespostaComHandlerDuasVezes", "Get", {{0, {}}, {0, {}}}, true, Fim::Sucesso, {}, {0, 0}, 0},
+        TCasoPolitica{"Erro401ComHandler", "GetRecords", {{401, "{}"}}, true, Fim::Sucesso, {}, {401}, 0},
+        TCasoPolitica{"Erro404SemHandler", "Get", {{404, "{}"}}, false, Fim::Validacao, kSemConexao, {}, 0},
+        TCasoPolitica{"Erro502ComHandler", "GetRecords", {{502, "Bad Gateway"}}, true, Fim::Sucesso, {}, {502}, 0},
+        TCasoPolitica{"RespostaMalFormada", "Get", {{200, "{\"nada\":1}"}}, true, Fim::Validacao,
+                      kSemConexao + u"\r\n\r\nResposta inválida"_s, {}, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(ClientConnectionRestTest, HandlerQueDesisteEncerraAChamadaEReconecta)
+{
+    login();
+    transport->script("/rest/DataSnap/Get", {{0, {}}});
+    auto handler = std::make_shared<THandler>();
+    handler->desistir = true;
+    conn->SetErroConexaoHandler(handler);
+    EXPECT_THROW(conn->Get(u"x"_s), EValidationError);
+    EXPECT_TRUE(conn->Conectado());
+}
+
+TEST_F(ClientConnectionRestTest, ReloginPorChamadaNaoSeAcumula)
+{
+    login();
+    // Two calls, each answered 403 once: each gets its own re-login.
+    transport->script("/rest/DataSnap/Get", {{403, "{}"}, {200, resultado({"a"})}, {403, "{}"}, {200, resultado({"b"})}});
+    EXPECT_EQ(conn->Get(u"x"_s), u"a"_s);
+    EXPECT_EQ(conn->Get(u"x"_s), u"b"_s);
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 3);
+}
+
+TEST_F(ClientConnectionRestTest, ErroQueNaoEDoTransporteSobeSemRepetir)
+{
+    login();
+    // A packet shorter than the record count is no transport failure: raised as it is.
+    transport->script("/rest/DataSnap/GetRecords", {{200, "ab"}});
+    int count = 0;
+    QByteArray data;
+    EXPECT_THROW(conn->GetRecords(u"dspX"_s, -1, count, 0, {}, {}, {}, data), EPacketError);
+    EXPECT_EQ(transport->count("/rest/DataSnap/GetRecords"), 1);
+}
+
+TEST_F(ClientConnectionRestTest, GetRecordsDeQuatroBytesEVazio)
+{
+    login();
+    transport->script("/rest/DataSnap/GetRecords", {{200, registros(0, {})}});
+    int count = -1;
+    QByteArray data = "lixo";
+    conn->GetRecords(u"dspX"_s, -1, count, 0, {}, {}, {}, data);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(data.isEmpty());
+}
+
+TEST_F(ClientConnectionRestTest, GetRecordsLevaOsArgumentosNaOrdem)
+{
+    login();
+    int count = 0;
+    QByteArray data;
+    conn->GetRecords(u"dspVendas"_s, 50, count, 0, {}, {}, u" ORDER BY #NOME#"_s, data);
+    const auto& r = transport->requests.last();
+    const json args = json::parse(r.body.begin(), r.body.end());
+    EXPECT_EQ(args, json::parse(R"(["dspVendas", 50, 0, "", [], " ORDER BY #NOME#"])"));
+}
+
+// --- login ----------------------------------------------------------------------------------------
+
+TEST_F(ClientConnectionRestTest, LoginLeOsClaimsEEnviaOTokenDepois)
+{
+    login();
+    EXPECT_EQ(conn->UsuarioID(), u"u-1"_s);
+    EXPECT_EQ(conn->Schema(), u"agencia"_s);
+    EXPECT_TRUE(conn->AcessoTotal());
+    EXPECT_TRUE(transport->requests.first().header("Authorization").isEmpty());
+    EXPECT_EQ(json::parse(transport->requests.first().body.toStdString()), json::parse(R"(["ana","segredo"])"));
+
+    conn->Get(u"x"_s);
+    EXPECT_EQ(transport->requests.last().header("Authorization"), "Bearer " + tokenValido());
+
+    auto usuario = TAppRegistry::Instance().Get<IUsuarioAtual>();
+    const TDadosUsuario d = usuario->Dados();
+    EXPECT_EQ(d.ID, u"u-1"_s);
+    EXPECT_EQ(d.Nome, u"Ana"_s);
+    EXPECT_EQ(d.Email, u"ana@example.com"_s);
+    EXPECT_EQ(TAppRegistry::Instance().Get<IClientConnection>().get(), static_cast<IClientConnection*>(conn.get()));
+}
+
+TEST_F(ClientConnectionRestTest, LoginRecusado)
+{
+    transport->script("/rest/Login/Login", {{200, resultado({""})}});
+    try {
+        login();
+        FAIL();
+    } catch (const ELoginError& e) {
+        EXPECT_EQ(e.message(), u"Usuário ou senha inválidos."_s);
+    }
+    EXPECT_FALSE(conn->TemToken());
+}
+
+TEST_F(ClientConnectionRestTest, LoginComTokenDeOutroEmissor)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    transport->script("/rest/Login/Login",
+                      {{200, resultado({MakeToken({{"iss", "outro"}, {"uid", "u"}, {"scm", "s"}, {"adm", false}, {"nbf", now}})
+                                            .toStdString()})}});
+    try {
+        login();
+        FAIL();
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Token inválido."_s);
+    }
+}
+
+TEST_F(ClientConnectionRestTest, LoginSemConexaoNaoDizSenhaInvalida)
+{
+    transport->script("/rest/Login/Login", {{0, {}}});
+    auto handler = std::make_shared<THandler>();
+    conn->SetErroConexaoHandler(handler);
+    try {
+        login();
+        FAIL();
+    } catch (const ELoginError&) {
+        FAIL() << "a lost connection is not a wrong password";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), kSemConexao);
+    }
+    EXPECT_EQ(handler->statuses, QList<int>{0});
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 1);
+}
+
+TEST_F(ClientConnectionRestTest, InvalidarSessaoComSenhaValidaReloga)
+{
+    login();
+    auto sessao = std::make_shared<TSessaoHandler>();
+    conn->SetSessaoInvalidaHandler(sessao);
+    conn->InvalidarSessao();
+    EXPECT_FALSE(conn->SessaoInvalidada());
+    EXPECT_TRUE(conn->TemToken());
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 2);
+    EXPECT_EQ(sessao->vezes, 0);
+}
+
+TEST_F(ClientConnectionRestTest, InvalidarSessaoComSenhaTrocadaAvisaERecusa)
+{
+    login();
+    auto sessao = std::make_shared<TSessaoHandler>();
+    conn->SetSessaoInvalidaHandler(sessao);
+    transport->script("/rest/Login/Login", {{200, resultado({""})}});
+    EXPECT_THROW(conn->InvalidarSessao(), ELoginError);
+    EXPECT_EQ(sessao->vezes, 1);
+    EXPECT_FALSE(conn->TemToken());
+}
+
+// --- update check ---------------------------------------------------------------------------------
+
+TEST_F(ClientConnectionRestTest, VerificarAtualizacao)
+{
+    transport->script("/rest/Client/CheckUpdate",
+                      {{200, resultado(json::array({{{"Updated", false}, {"DownloadURL", "https://d/x.exe"}}}))}});
+    TDadosAtualizacao d;
+    conn->VerificarAtualizacao(u"1.2.3"_s, d);
+    EXPECT_FALSE(d.Atualizado);
+    EXPECT_EQ(d.URLDownload, u"https://d/x.exe"_s);
+    EXPECT_EQ(json::parse(transport->requests.last().body.toStdString()), json::parse(R"(["1.2.3"])"));
+
+    // A lost answer with the user choosing to go on: no update known, one attempt only.
+    transport->script("/rest/Client/CheckUpdate", {{0, {}}});
+    auto handler = std::make_shared<THandler>();
+    conn->SetErroConexaoHandler(handler);
+    conn->VerificarAtualizacao(u"1.2.3"_s, d);
+    EXPECT_FALSE(d.Atualizado);
+    EXPECT_TRUE(d.URLDownload.isEmpty());
+    EXPECT_EQ(transport->count("/rest/Client/CheckUpdate"), 2);
+}
+
+// --- apply ----------------------------------------------------------------------------------------
+
+QString chaveDe(const TFakeTransport::Request& r)
+{
+    const json args = json::parse(r.body.begin(), r.body.end());
+    const QByteArray owner = QByteArray::fromBase64(QByteArray::fromStdString(args[0][0]["OwnerData"].get<std::string>()));
+    return QString::fromStdString(json::parse(owner.begin(), owner.end())["idempotencyKey"].get<std::string>());
+}
+
+TEST_F(ClientConnectionRestTest, ApplyRepetidoLevaAMesmaChave)
+{
+    login();
+    auto handler = std::make_shared<THandler>();
+    conn->SetErroConexaoHandler(handler);
+    transport->script("/rest/DataSnap/ApplyDeltas", {{0, {}}});
+    TDataSetFalso venda(u"dspVendas"_s);
+    EXPECT_EQ(conn->ApplyCDS({&venda}, 0), 0);
+    QList<TFakeTransport::Request> applies;
+    for (const auto& r : transport->requests)
+        if (r.path == "/rest/DataSnap/ApplyDeltas")
+            applies.append(r);
+    ASSERT_EQ(applies.size(), 2);
+    EXPECT_FALSE(chaveDe(applies[0]).isEmpty());
+    EXPECT_EQ(chaveDe(applies[0]), chaveDe(applies[1]));
+    EXPECT_EQ(venda.reconciled.size(), 1);
+    EXPECT_EQ(venda.afterMaster, 1);
+
+    EXPECT_EQ(conn->ApplyCDS({&venda}, 0), 0);
+    EXPECT_NE(chaveDe(transport->requests.last()), chaveDe(applies[0]));
+}
+
+} // namespace
