@@ -501,9 +501,9 @@ void TClientDataSet::setIndexFieldNames(const QString& v)
     notify(TDataEvent::deDataSetChange);
 }
 
-void TClientDataSet::setIndexDescFields(const QString& v)
+void TClientDataSet::setIndexOption(QString& option, const QString& v)
 {
-    m_descFields = v;
+    option = v;
     if (Active()) {
         CheckBrowseMode();
         rebuildIndexKeys();
@@ -512,16 +512,8 @@ void TClientDataSet::setIndexDescFields(const QString& v)
     }
 }
 
-void TClientDataSet::setIndexCaseInsFields(const QString& v)
-{
-    m_caseInsFields = v;
-    if (Active()) {
-        CheckBrowseMode();
-        rebuildIndexKeys();
-        rebuildView();
-        notify(TDataEvent::deDataSetChange);
-    }
-}
+void TClientDataSet::setIndexDescFields(const QString& v) { setIndexOption(m_descFields, v); }
+void TClientDataSet::setIndexCaseInsFields(const QString& v) { setIndexOption(m_caseInsFields, v); }
 
 void TClientDataSet::setStatusFilter(TUpdateStatusSet v)
 {

@@ -152,6 +152,7 @@ private:
     void bindFields();
     void rebuildView();
     void rebuildIndexKeys();
+    void setIndexOption(QString& option, const QString& v);
     void compileFilter();
     bool isVisible(uint32_t id);
     int compareRecords(const uint8_t* a, const uint8_t* b) const;

@@ -233,25 +233,10 @@ void TDataSet::GotoBookmark(const TBookmark& b)
     DoAfterScroll();
 }
 
-void TDataSet::Append()
-{
-    checkActive();
-    CheckBrowseMode();
-    if (m_readOnly)
-        throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
-    DoBeforeInsert();
-    DoBeforeScroll();
-    InternalInitRecord(true);
-    setState(TDataSetState::dsInsert);
-    DoOnNewRecord();
-    m_modified = false;
-    calculateFields();
-    notify(TDataEvent::deRecordChange);
-    DoAfterInsert();
-    DoAfterScroll();
-}
+void TDataSet::Append() { beginInsert(true); }
+void TDataSet::Insert() { beginInsert(false); }
 
-void TDataSet::Insert()
+void TDataSet::beginInsert(bool append)
 {
     checkActive();
     CheckBrowseMode();
@@ -259,7 +244,7 @@ void TDataSet::Insert()
         throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
     DoBeforeInsert();
     DoBeforeScroll();
-    InternalInitRecord(false);
+    InternalInitRecord(append);
     setState(TDataSetState::dsInsert);
     DoOnNewRecord();
     m_modified = false;

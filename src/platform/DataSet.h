@@ -174,6 +174,8 @@ protected:
     TFilterOptions m_filterOptions = 0;
 
 private:
+    void beginInsert(bool append);
+
     QString m_name;
     std::vector<std::unique_ptr<TField>> m_fields;
     bool m_persistent = false;

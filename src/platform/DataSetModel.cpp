@@ -6,16 +6,7 @@ TDataSetModel::TDataSetModel(TClientDataSet* dataSet, QObject* parent) : QAbstra
 {
     Q_ASSERT(dataSet);
     m_observer = m_dataSet->addDataObserver([this](TDataEvent e, int info) { onDataEvent(int(e), info); });
-    beginResetModel();
-    m_columns.clear();
-    m_rows = 0;
-    if (m_dataSet->Active()) {
-        for (int i = 0; i < m_dataSet->FieldCount(); ++i)
-            if (m_dataSet->Fields(i)->Visible())
-                m_columns.push_back(m_dataSet->Fields(i));
-        m_rows = m_dataSet->RecordCount();
-    }
-    endResetModel();
+    reset();
 }
 
 TDataSetModel::~TDataSetModel() { m_dataSet->removeDataObserver(m_observer); }

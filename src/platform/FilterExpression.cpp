@@ -37,6 +37,19 @@ TFilterExpression::TFilterExpression(const QString& text, const TRecordStore& st
         syntaxError();
 }
 
+bool TFilterExpression::applyOp(Op op, int c)
+{
+    switch (op) {
+    case Op::Eq: return c == 0;
+    case Op::Ne: return c != 0;
+    case Op::Gt: return c > 0;
+    case Op::Lt: return c < 0;
+    case Op::Ge: return c >= 0;
+    case Op::Le: return c <= 0;
+    }
+    return false;
+}
+
 int TFilterExpression::add(Node n)
 {
     m_nodes.push_back(std::move(n));
@@ -127,29 +140,20 @@ bool TFilterExpression::acceptKeyword(const char* word)
     return false;
 }
 
-int TFilterExpression::parseOr()
+int TFilterExpression::parseChain(const char* word, Kind kind, int (TFilterExpression::*next)())
 {
-    int left = parseAnd();
-    if (peek().type != Token::Ident || peek().text.compare(u"OR"_s, Qt::CaseInsensitive) != 0)
+    const int left = (this->*next)();
+    if (peek().type != Token::Ident || peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) != 0)
         return left;
-    Node n{Kind::Or};
+    Node n{kind};
     n.children.push_back(left);
-    while (acceptKeyword("OR"))
-        n.children.push_back(parseAnd());
+    while (acceptKeyword(word))
+        n.children.push_back((this->*next)());
     return add(std::move(n));
 }
 
-int TFilterExpression::parseAnd()
-{
-    int left = parseNot();
-    if (peek().type != Token::Ident || peek().text.compare(u"AND"_s, Qt::CaseInsensitive) != 0)
-        return left;
-    Node n{Kind::And};
-    n.children.push_back(left);
-    while (acceptKeyword("AND"))
-        n.children.push_back(parseNot());
-    return add(std::move(n));
-}
+int TFilterExpression::parseOr() { return parseChain("OR", Kind::Or, &TFilterExpression::parseAnd); }
+int TFilterExpression::parseAnd() { return parseChain("AND", Kind::And, &TFilterExpression::parseNot); }
 
 int TFilterExpression::parseNot()
 {
@@ -346,16 +350,7 @@ int TFilterExpression::makeCompare(const Operand& a, Op op, const Operand& b)
     const double da = a.text.toDouble(&okA), db = b.text.toDouble(&okB);
     c = (okA && okB) ? cmp(da, db) : a.text.compare(b.text, m_cs);
     Node n{Kind::Const};
-    bool r = false;
-    switch (op) {
-    case Op::Eq: r = c == 0; break;
-    case Op::Ne: r = c != 0; break;
-    case Op::Gt: r = c > 0; break;
-    case Op::Lt: r = c < 0; break;
-    case Op::Ge: r = c >= 0; break;
-    case Op::Le: r = c <= 0; break;
-    }
-    n.constant = r ? True : False;
+    n.constant = applyOp(op, c) ? True : False;
     return add(n);
 }
 
@@ -532,16 +527,7 @@ TFilterExpression::Tri TFilterExpression::compareConst(const Node& n, const uint
         c = n.useDouble ? cmp(double(v), n.d) : cmp(v, n.i);
     }
     }
-    bool r = false;
-    switch (n.op) {
-    case Op::Eq: r = c == 0; break;
-    case Op::Ne: r = c != 0; break;
-    case Op::Gt: r = c > 0; break;
-    case Op::Lt: r = c < 0; break;
-    case Op::Ge: r = c >= 0; break;
-    case Op::Le: r = c <= 0; break;
-    }
-    return r ? True : False;
+    return applyOp(n.op, c) ? True : False;
 }
 
 TFilterExpression::Tri TFilterExpression::compareFields(const Node& n, const uint8_t* rec) const
@@ -570,16 +556,7 @@ TFilterExpression::Tri TFilterExpression::compareFields(const Node& n, const uin
         };
         c = cmp(num(n.slotKind, n.offset), num(n.slotKind2, n.offset2));
     }
-    bool r = false;
-    switch (n.op) {
-    case Op::Eq: r = c == 0; break;
-    case Op::Ne: r = c != 0; break;
-    case Op::Gt: r = c > 0; break;
-    case Op::Lt: r = c < 0; break;
-    case Op::Ge: r = c >= 0; break;
-    case Op::Le: r = c <= 0; break;
-    }
-    return r ? True : False;
+    return applyOp(n.op, c) ? True : False;
 }
 
 bool TFilterExpression::like(const Node& n, const uint8_t* rec) const

@@ -66,6 +66,7 @@ private:
         bool boolean = false;
     };
 
+    static bool applyOp(Op op, int c);
     Tri eval(int node, const uint8_t* rec) const;
     Tri compareConst(const Node& n, const uint8_t* rec) const;
     Tri compareFields(const Node& n, const uint8_t* rec) const;
@@ -75,6 +76,7 @@ private:
     const Token& peek() const { return m_tokens[m_pos]; }
     bool acceptKeyword(const char* word);
     [[noreturn]] void syntaxError() const;
+    int parseChain(const char* word, Kind kind, int (TFilterExpression::*next)());
     int parseOr();
     int parseAnd();
     int parseNot();

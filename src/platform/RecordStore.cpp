@@ -107,8 +107,22 @@ bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
 
 uint32_t TRecordStore::Arena::append()
 {
-    if ((m_count & ChunkMask) == 0 && (m_count >> ChunkBits) >= m_chunks.size())
-        m_chunks.emplace_back(new uint8_t[(size_t(1) << ChunkBits) * std::max<uint32_t>(m_size, 1)]);
+    const size_t recBytes = std::max<uint32_t>(m_size, 1);
+    if (m_count < (1u << ChunkBits)) {
+        if (m_count == m_firstCapacity) {
+            const uint32_t cap = m_firstCapacity == 0 ? 16 : m_firstCapacity * 2;
+            std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(cap) * recBytes]);
+            if (!m_chunks.empty())
+                std::memcpy(grown.get(), m_chunks[0].get(), size_t(m_count) * recBytes);
+            if (m_chunks.empty())
+                m_chunks.push_back(std::move(grown));
+            else
+                m_chunks[0] = std::move(grown);
+            m_firstCapacity = cap;
+        }
+    } else if ((m_count & ChunkMask) == 0) {
+        m_chunks.emplace_back(new uint8_t[(size_t(1) << ChunkBits) * recBytes]);
+    }
     return m_count++;
 }
 
@@ -288,17 +302,20 @@ void TRecordStore::empty()
     m_changeCount = 0;
     m_pool.clear();
     m_poolUsed = 0;
+    m_poolCapacity = 0;
     m_bigTexts.clear();
     m_blobs.clear();
 }
 
 char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
 {
-    if (m_pool.empty() || m_poolUsed + bytes > PoolChunk) {
-        m_pool.emplace_back(new char[PoolChunk]);
+    if (m_pool.empty() || m_poolUsed + bytes > m_poolCapacity) {
+        m_poolCapacity = std::max(bytes, m_pool.empty() ? size_t(4096) : std::min(m_poolCapacity * 2, PoolChunk));
+        m_pool.emplace_back(new char[m_poolCapacity]);
         m_poolUsed = 0;
     }
-    offset = uint64_t(m_pool.size() - 1) * PoolChunk + m_poolUsed;
+    // Chunk index above 24 bits of position inside the chunk.
+    offset = (uint64_t(m_pool.size() - 1) << 24) | m_poolUsed;
     char* p = m_pool.back().get() + m_poolUsed;
     m_poolUsed += (bytes + 1) & ~size_t(1); // keep UTF-16 texts aligned
     return p;
@@ -320,7 +337,7 @@ TStoredText TRecordStore::text(const uint8_t* rec, uint32_t offset) const
         return t;
     }
     const uint64_t off = (ref >> 24) & OffMask;
-    const char* p = m_pool[size_t(off / PoolChunk)].get() + off % PoolChunk;
+    const char* p = m_pool[size_t(off >> 24)].get() + (off & 0xFFFFFF);
     if (ref & Latin1Bit)
         t.latin1 = p;
     else

@@ -104,14 +104,15 @@ private:
     class Arena
     {
     public:
-        void init(uint32_t recordSize) { m_size = recordSize; m_chunks.clear(); m_count = 0; }
+        void init(uint32_t recordSize) { m_size = recordSize; clear(); }
+        // Record pointers stay valid until the next append (the first chunk grows in place).
         uint32_t append();
         uint8_t* at(uint32_t id) const { return m_chunks[id >> ChunkBits].get() + size_t(id & ChunkMask) * m_size; }
         uint32_t count() const { return m_count; }
-        void clear() { m_chunks.clear(); m_count = 0; }
-        size_t bytes() const { return m_chunks.size() * (size_t(1) << ChunkBits) * m_size; }
+        void clear() { m_chunks.clear(); m_count = 0; m_firstCapacity = 0; }
 
     private:
+        uint32_t m_firstCapacity = 0; // small datasets do not pay for a whole chunk
         static constexpr uint32_t ChunkBits = 14;
         static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
         std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
@@ -144,7 +145,8 @@ private:
     int m_changeCount = 0;
 
     std::vector<std::unique_ptr<char[]>> m_pool;
-    size_t m_poolUsed = 0; // bytes used in the last chunk
+    size_t m_poolUsed = 0;     // bytes used in the last chunk
+    size_t m_poolCapacity = 0; // size of the last chunk (chunks grow up to 4 MiB)
     std::vector<QString> m_bigTexts;
     std::vector<QByteArray> m_blobs;
     std::vector<TClientDataSet*> m_cursors;

@@ -9,7 +9,13 @@
 #include <cstring>
 
 namespace {
-template <typename T> void put(QByteArray& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof(T)); }
+void append(QByteArray& out, const void* p, size_t n)
+{
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(n));
+    std::memcpy(out.data() + at, p, n);
+}
+template <typename T> void put(QByteArray& out, T v) { append(out, &v, sizeof(T)); }
 template <typename T> T take(QByteArrayView d, qsizetype& pos)
 {
     if (pos + qsizetype(sizeof(T)) > d.size())
@@ -19,7 +25,11 @@ template <typename T> T take(QByteArrayView d, qsizetype& pos)
     pos += sizeof(T);
     return v;
 }
-void putBytes(QByteArray& out, QByteArrayView b) { put<uint32_t>(out, uint32_t(b.size())); out.append(b.data(), b.size()); }
+void putBytes(QByteArray& out, QByteArrayView b)
+{
+    put<uint32_t>(out, uint32_t(b.size()));
+    append(out, b.data(), size_t(b.size()));
+}
 QByteArrayView takeBytes(QByteArrayView d, qsizetype& pos)
 {
     const uint32_t n = take<uint32_t>(d, pos);
