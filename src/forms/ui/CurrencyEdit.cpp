@@ -112,7 +112,7 @@ void TCurrencyEdit::setNullable(bool nullable)
 {
     m_nullable = nullable;
     if (!nullable && !m_valor)
-        atribuir(TDecimalFixo(0, m_formato.casas), true);
+        atribuir(TDecimalFixo(0, m_formato.casas), false);
 }
 
 Currency TCurrencyEdit::value() const
@@ -135,13 +135,14 @@ void TCurrencyEdit::setValorDecimal(const std::optional<TDecimalFixo>& valor)
     atribuir(valor ? std::optional(valor->comCasas(m_formato.casas)) : std::nullopt, false);
 }
 
-void TCurrencyEdit::atribuir(std::optional<TDecimalFixo> valor, bool avisar)
+void TCurrencyEdit::atribuir(std::optional<TDecimalFixo> valor, bool digitado)
 {
     if (!valor && !m_nullable)
         valor = TDecimalFixo(0, m_formato.casas);
     const bool mudou = valor.has_value() != m_valor.has_value() || (valor && !(*valor == *m_valor));
     m_valor = valor;
-    if (!avisar)
+    // Typed text stays as typed; any other change shows the new value.
+    if (!digitado)
         m_exibindo || !hasFocus() ? exibir() : editar();
     if (mudou)
         emit valueChanged();

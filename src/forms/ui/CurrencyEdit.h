@@ -46,7 +46,7 @@ private:
     void confirmar();
     void exibir();
     void editar();
-    void atribuir(std::optional<TDecimalFixo> valor, bool avisar);
+    void atribuir(std::optional<TDecimalFixo> valor, bool digitado);
 
     TFormatoNumero m_formato;
     std::optional<TDecimalFixo> m_valor;
