@@ -1,0 +1,174 @@
+#include "data/ValidationError.h"
+#include "forms/ImagemSelecao.h"
+#include "forms/ui/FrameImagemSelecao.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A photo-like picture: smooth colour fields with a little grain.
+QImage foto(int w, int h, int grao)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(42);
+    for (int y = 0; y < h; ++y) {
+        auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int r = 255 * x / w + int(rng.bounded(grao)) - grao / 2;
+            const int g = 255 * y / h + int(rng.bounded(grao)) - grao / 2;
+            linha[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), 128);
+        }
+    }
+    return img;
+}
+
+QImage ruido(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < h; ++y) {
+        auto* linha = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            linha[x] = 0xff000000u | rng.bounded(0x1000000u);
+    }
+    return img;
+}
+
+QSize tamanhoDe(const QByteArray& dados)
+{
+    QBuffer b;
+    b.setData(dados);
+    QImageReader r(&b);
+    EXPECT_EQ(r.format(), "jpeg");
+    return r.size();
+}
+
+QByteArray codificar(const QImage& img, const char* formato)
+{
+    QByteArray dados;
+    QBuffer b(&dados);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, formato);
+    w.setQuality(TImagemSelecao::QualidadeJPEG);
+    EXPECT_TRUE(w.write(img));
+    return dados;
+}
+
+TEST(TImagemSelecao, JpegIsAvailable)
+{
+    EXPECT_TRUE(QImageWriter::supportedImageFormats().contains("jpeg"));
+}
+
+TEST(TImagemSelecao, FitsInto480By360KeepingProportions)
+{
+    struct Caso { QSize de, para; };
+    const Caso casos[] = {
+        {{2000, 1000}, {480, 240}},
+        {{300, 200}, {300, 200}},
+        {{480, 360}, {480, 360}},
+        {{4000, 3000}, {480, 360}},
+        {{1000, 2000}, {180, 360}},
+        {{481, 100}, {480, 99}},     // truncated, not rounded
+        {{100, 361}, {99, 360}},
+        {{4000, 1}, {480, 0}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TImagemSelecao::TamanhoAjustado(c.de), c.para) << c.de.width() << "x" << c.de.height();
+}
+
+TEST(TImagemSelecao, BigPhotoIsTakenOnceScaled)
+{
+    const QImage grande = foto(4000, 3000, 24);
+    // Measured before scaling it would be refused.
+    ASSERT_TRUE(TImagemSelecao::ExcedeLimite(TImagemSelecao::ConverterParaJPEG(grande)));
+    const QByteArray pronta = TImagemSelecao::Preparar(grande);
+    EXPECT_EQ(tamanhoDe(pronta), QSize(480, 360));
+    EXPECT_FALSE(TImagemSelecao::ExcedeLimite(pronta));
+    // A PNG file of it goes the same way.
+    EXPECT_EQ(tamanhoDe(TImagemSelecao::Preparar(codificar(foto(2000, 1000, 24), "png"))), QSize(480, 240));
+}
+
+TEST(TImagemSelecao, PictureStillTooBigAfterScalingIsRefused)
+{
+    const QImage pesada = ruido(480, 360);  // nothing to scale; noise does not compress
+    ASSERT_TRUE(TImagemSelecao::ExcedeLimite(TImagemSelecao::ConverterParaJPEG(pesada)));
+    QObject componente;
+    for (const auto& preparar : {std::function([&] { TImagemSelecao::Preparar(pesada, &componente); }),
+                                 std::function([&] { TImagemSelecao::Preparar(codificar(pesada, "bmp"), &componente); })}) {
+        try {
+            preparar();
+            ADD_FAILURE() << "accepted";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Imagem não pode ser maior que 150kb."_s);
+            EXPECT_EQ(e.component(), &componente);
+        }
+    }
+}
+
+TEST(TImagemSelecao, LimitIsWholeKilobytes)
+{
+    EXPECT_FALSE(TImagemSelecao::ExcedeLimite(QByteArray(151 * 1024 - 1, 'x')));
+    EXPECT_TRUE(TImagemSelecao::ExcedeLimite(QByteArray(151 * 1024, 'x')));
+}
+
+TEST(TImagemSelecao, FittingJpegIsKeptAsItIs)
+{
+    const QByteArray jpeg = codificar(foto(300, 200, 8), "jpeg");
+    EXPECT_EQ(TImagemSelecao::Preparar(jpeg), jpeg);
+    EXPECT_EQ(TImagemSelecao::Ajustar(jpeg), jpeg);
+    EXPECT_THROW(TImagemSelecao::Preparar(QByteArray("not a picture")), EValidationError);
+}
+
+TEST(TFrameImagemSelecao, IntakeRemovalAndCaption)
+{
+    TFrameImagemSelecao frame;
+    QList<QByteArray> postados;
+    frame.OnImagemAlterada = [&](const QByteArray& d) { postados << d; };
+    EXPECT_EQ(frame.Imagem->text(), u"Imagem"_s);
+    frame.ConfigurarTipoPessoa(u"F"_s);
+    EXPECT_EQ(frame.Caption(), u"Foto"_s);
+    frame.ConfigurarTipoPessoa(u"J"_s);
+    EXPECT_EQ(frame.Caption(), u"Logotipo"_s);
+
+    QApplication::clipboard()->setImage(foto(2000, 1000, 24));
+    frame.Colar();
+    ASSERT_EQ(postados.size(), 1);
+    EXPECT_EQ(tamanhoDe(frame.Dados()), QSize(480, 240));
+    EXPECT_FALSE(frame.Imagem->pixmap().isNull());
+
+    // A refused picture leaves the current one.
+    const QByteArray antes = frame.Dados();
+    EXPECT_THROW(frame.AtribuirImagem(ruido(480, 360)), EValidationError);
+    EXPECT_EQ(frame.Dados(), antes);
+    EXPECT_EQ(postados.size(), 1);
+
+    frame.Remover();
+    ASSERT_EQ(postados.size(), 2);
+    EXPECT_TRUE(postados.last().isEmpty());
+    EXPECT_EQ(frame.Imagem->text(), u"Logotipo"_s);
+}
+
+TEST(TFrameImagemSelecao, StoredPictureLargerThanTheBoxIsScaled)
+{
+    TFrameImagemSelecao frame;
+    QByteArray postado;
+    frame.OnImagemAlterada = [&](const QByteArray& d) { postado = d; };
+    const QByteArray pequena = codificar(foto(300, 200, 8), "jpeg");
+    frame.SetDados(pequena);
+    EXPECT_TRUE(postado.isEmpty());
+    EXPECT_EQ(frame.Dados(), pequena);
+    frame.SetDados(codificar(foto(1000, 2000, 8), "jpeg"));
+    EXPECT_EQ(tamanhoDe(postado), QSize(180, 360));
+    EXPECT_EQ(frame.Dados(), postado);
+}
+
+} // namespace
