@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Zinvo"_s);
     QApplication::setApplicationVersion(QStringLiteral(ZINVO_VERSION));
+    // Dates and numbers on screen are Brazilian whatever the desktop is set to.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Relative files of the program ("ClientConnection.ini", "log.sic") live beside it.
     QDir::setCurrent(QApplication::applicationDirPath());
 
