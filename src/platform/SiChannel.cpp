@@ -3,10 +3,7 @@
 #include "Exception.h"
 #include "SiFormat.h"
 #include "SiLogger.h"
-
-#include <cxxabi.h>
-#include <cstdlib>
-#include <typeinfo>
+#include "TypeName.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,11 +11,7 @@ namespace {
 
 QString className(const std::exception& e)
 {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    const QString result = QString::fromUtf8(status == 0 && name ? name : typeid(e).name());
-    std::free(name);
-    return result;
+    return DemangledTypeName(typeid(e));
 }
 
 QString messageOf(const std::exception& e)
