@@ -1,3 +1,4 @@
+#include "data/Background.h"
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "platform/Exception.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     } catch (const std::exception&) {
         TLog::Exception(std::current_exception(), u"Erro não tratado"_s);
     }
+    // Jobs may still log while they end.
+    TBackground::Instance().Finalizar();
     TLog::Finished(exitCode);
     TLog::Release();
     return exitCode;
