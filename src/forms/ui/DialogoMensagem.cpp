@@ -93,6 +93,8 @@ TDialogoMensagem::TDialogoMensagem(const TConteudoDialogo& conteudo, QWidget* pa
         m_comandos.append(link);
     }
 
+    textos->addStretch(1);
+
     if (!conteudo.TextoVerificacao.isEmpty()) {
         m_verificacao = new QCheckBox(conteudo.TextoVerificacao, this);
         m_verificacao->setObjectName(u"CheckVerificacao"_s);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* PropriedadeEstiloAnterior = "erroValidacaoEstiloAnterior";
 constexpr int DuracaoBalaoMs = 10000;
+constexpr int LarguraMaxima = 360;
 
 QString linhasHtml(const QString& texto)
 {
@@ -36,12 +37,17 @@ public:
         setObjectName(QLatin1String(TValidacaoVisual::NomeBalao));
         setTextFormat(Qt::RichText);
         setText(html);
-        setWordWrap(true);
-        setMaximumWidth(360);
         setMargin(6);
         setStyleSheet(u"QLabel { background: #fff8e1; color: #3e2723; border: 1px solid #d32f2f;"
                       " border-radius: 4px; }"_s);
+        // One line when it fits; a wrapped label would otherwise pick its narrowest width.
         adjustSize();
+        const int largura = std::max(120, std::min(LarguraMaxima, controle->window()->width() - 8));
+        if (width() > largura) {
+            setWordWrap(true);
+            setFixedWidth(largura);
+            setFixedHeight(heightForWidth(largura));
+        }
         posicionar();
         controle->installEventFilter(this);
         QTimer::singleShot(DuracaoBalaoMs, this, [this] { fechar(); });
