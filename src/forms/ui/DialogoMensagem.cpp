@@ -49,7 +49,7 @@ QString comoHtml(const QString& texto)
 } // namespace
 
 TDialogoMensagem::TDialogoMensagem(const TConteudoDialogo& conteudo, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow())
+    : QDialog(parent ? parent : QApplication::activeWindow()), m_icone(conteudo.Icone)
 {
     setObjectName(u"DialogoMensagem"_s);
     setWindowTitle(conteudo.Legenda);

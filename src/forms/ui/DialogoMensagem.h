@@ -66,6 +66,7 @@ public:
     static void SetRespostaAutomatica(TRespostaAutomatica resposta);
     static TRespostaAutomatica RespostaAutomatica();
 
+    TDialogIcon Icone() const { return m_icone; }
     QLabel* LabelTitulo() const { return m_titulo; }
     QLabel* LabelMensagem() const { return m_mensagem; }
     QLabel* LabelRodape() const { return m_rodape; }
@@ -84,6 +85,7 @@ private:
     void abrirLink(const QString& url);
     QLabel* novoTexto(const QString& texto, bool html);
 
+    TDialogIcon m_icone = tdiNone;
     QLabel* m_titulo = nullptr;
     QLabel* m_mensagem = nullptr;
     QLabel* m_rodape = nullptr;

@@ -69,15 +69,14 @@ TFormBaseDialog::~TFormBaseDialog() = default;
 
 bool TFormBaseDialog::ActionOKExecute()
 {
-    try {
+    const bool confirmado = ExecutarTratandoExcecao(this, [this] {
         const TCursorEspera espera;
         FocarProximoControle();
         ValidarEntradas();
         AoConfirmar();
-    } catch (...) {
-        TratarExcecaoTela(std::current_exception(), this);
+    });
+    if (!confirmado)
         return false;
-    }
     accept();
     return true;
 }

@@ -41,27 +41,31 @@ void TMensagem::SepararTituloMensagem(QString& titulo, QString& mensagem)
     }
 }
 
-void TMensagem::Alerta(const QString& titulo, const QString& mensagem, const QString& detalhes)
+namespace {
+TInfoTela infoSeparada(const QString& titulo, const QString& mensagem, TDialogIcon icone)
 {
     TInfoTela info;
     info.Titulo = titulo;
     info.Mensagem = mensagem;
-    SepararTituloMensagem(info.Titulo, info.Mensagem);
+    TMensagem::SepararTituloMensagem(info.Titulo, info.Mensagem);
+    info.Icone = icone;
+    return info;
+}
+} // namespace
+
+void TMensagem::Alerta(const QString& titulo, const QString& mensagem, const QString& detalhes)
+{
+    TInfoTela info = infoSeparada(titulo, mensagem, tdiWarning);
     info.Detalhes = detalhes;
-    info.Icone = tdiWarning;
     Exibir(info);
 }
 
 void TMensagem::Erro(const QString& titulo, const QString& mensagem, const QString& linkDescricao,
                      const QString& linkURL)
 {
-    TInfoTela info;
-    info.Titulo = titulo;
-    info.Mensagem = mensagem;
-    SepararTituloMensagem(info.Titulo, info.Mensagem);
+    TInfoTela info = infoSeparada(titulo, mensagem, tdiError);
     info.LinkDescricao = linkDescricao;
     info.LinkURL = linkURL;
-    info.Icone = tdiError;
     Exibir(info);
 }
 

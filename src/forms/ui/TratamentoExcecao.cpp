@@ -28,6 +28,17 @@ void TratarExcecaoTela(std::exception_ptr erro, QWidget* origem)
         TratarExcecaoTelaPadrao(erro, origem);
 }
 
+bool ExecutarTratandoExcecao(QWidget* origem, const std::function<void()>& acao)
+{
+    try {
+        acao();
+        return true;
+    } catch (...) {
+        TratarExcecaoTela(std::current_exception(), origem);
+        return false;
+    }
+}
+
 void TratarExcecaoTelaPadrao(std::exception_ptr erro, QWidget*)
 {
     try {

@@ -11,6 +11,9 @@ class QWidget;
 // itself with SetTratadorExcecaoTela; tests may install their own.
 void TratarExcecaoTela(std::exception_ptr erro, QWidget* origem = nullptr);
 
+// Runs acao; an exception out of it goes to TratarExcecaoTela. False when one did.
+bool ExecutarTratandoExcecao(QWidget* origem, const std::function<void()>& acao);
+
 using TTratadorExcecaoTela = std::function<void(std::exception_ptr, QWidget*)>;
 // Empty restores the default.
 void SetTratadorExcecaoTela(TTratadorExcecaoTela tratador);

@@ -77,9 +77,5 @@ void TValidadorCurrencyEdit::aoTerminarEdicao(QWidget* edit)
 {
     if (m_buttonCancelar && QApplication::focusWidget() == m_buttonCancelar)
         return;
-    try {
-        ValidarEdit(edit);
-    } catch (...) {
-        TratarExcecaoTela(std::current_exception(), edit);
-    }
+    ExecutarTratandoExcecao(edit, [this, edit] { ValidarEdit(edit); });
 }

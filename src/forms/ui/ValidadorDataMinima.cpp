@@ -13,11 +13,7 @@ TValidadorDataMinima::TValidadorDataMinima(const QList<QDateEdit*>& edits, TAlte
     for (QDateEdit* edit : m_edits) {
         Q_ASSERT(edit);
         m_conexoes.append(QObject::connect(edit, &QDateEdit::editingFinished, edit, [this, edit] {
-            try {
-                ValidarEdit(edit);
-            } catch (...) {
-                TratarExcecaoTela(std::current_exception(), edit);
-            }
+            ExecutarTratandoExcecao(edit, [this, edit] { ValidarEdit(edit); });
         }));
     }
 }

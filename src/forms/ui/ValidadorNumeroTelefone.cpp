@@ -18,11 +18,7 @@ TValidadorNumeroTelefone::TValidadorNumeroTelefone(const QList<QLineEdit*>& edit
         Q_ASSERT_X(!edit->validator(), "TValidadorNumeroTelefone", "the edit already has a validator");
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"(\\+{1})?[0-9]*"_s), edit));
         m_conexoes.append(QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit] {
-            try {
-                ValidarEdit(edit);
-            } catch (...) {
-                TratarExcecaoTela(std::current_exception(), edit);
-            }
+            ExecutarTratandoExcecao(edit, [this, edit] { ValidarEdit(edit); });
         }));
     }
 }
