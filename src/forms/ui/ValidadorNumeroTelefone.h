@@ -1,16 +1,13 @@
 #pragma once
 
-#include "forms/BaseValidador.h"
+#include "forms/ui/ValidadorEdits.h"
 
-#include <QList>
-#include <QMetaObject>
+#include <QLineEdit>
 #include <functional>
-
-class QLineEdit;
 
 // Phone numbers: an optional "+" and digits only, at least 10 characters (the area code
 // included). Checked on OK and whenever the user finishes editing one of the edits.
-class TValidadorNumeroTelefone : public TBaseValidador
+class TValidadorNumeroTelefone : public TValidadorEdits<QLineEdit>
 {
 public:
     // Whether an edit's value is the user's to check: by default, when the user changed it, so
@@ -18,16 +15,11 @@ public:
     using TAlterado = std::function<bool(const QLineEdit*)>;
 
     explicit TValidadorNumeroTelefone(const QList<QLineEdit*>& edits, TAlterado alteradoOuPreenchido = {});
-    ~TValidadorNumeroTelefone() override;
 
-    void Validar() override;
-    // Raises EValidationError on the edit.
-    void ValidarEdit(QLineEdit* edit) const;
+    void ValidarEdit(QLineEdit* edit) const override;
 
     static constexpr int TamanhoMinimo = 10;
 
 private:
-    QList<QLineEdit*> m_edits;
     TAlterado m_alterado;
-    QList<QMetaObject::Connection> m_conexoes;
 };
