@@ -1,1 +1,0 @@
-// The screen bases of every subsystem live in this library.

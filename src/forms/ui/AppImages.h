@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The program's images by name: the desktop theme's icon when it has one, else the style's
+// nearest standard icon, else an empty icon. Actions, menus and image combos ask here.
+class TAppImages
+{
+public:
+    TAppImages() = delete;
+    // Freedesktop icon names ("document-save", "edit-delete", "dialog-warning" ...).
+    static QIcon Icone(const QString& nome);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Runs acao on the next modal window once it is up (the caller then starts the modal loop).
+inline void AoAbrirModal(std::function<void(QWidget*)> acao)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, acao] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        acao(modal);
+    });
+    timer->start();
+}
+
+// The program's locale for one test.
+class TLocaleBrasil
+{
+public:
+    TLocaleBrasil() : m_anterior(QLocale()) { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    ~TLocaleBrasil() { QLocale::setDefault(m_anterior); }
+
+private:
+    QLocale m_anterior;
+};

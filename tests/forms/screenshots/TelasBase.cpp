@@ -1,0 +1,161 @@
+// Pictures of the form bases, the one-value dialogs, messages and questions.
+#include "ScreenshotRegistry.h"
+
+#include "data/ValidationError.h"
+#include "forms/ui/FormBaseDialog.h"
+#include "forms/ui/FormInputDinheiro.h"
+#include "forms/ui/LayoutItemHelper.h"
+#include "forms/ui/Mensagem.h"
+#include "forms/ui/Pergunta.h"
+#include "forms/ui/ValidadorNumeroTelefone.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TFormExemploCliente : public TFormBaseDialog
+{
+public:
+    TFormExemploCliente()
+    {
+        setWindowTitle(u"Cadastro de cliente"_s);
+        EditNome = new QLineEdit(TabDetalhes());
+        auto* rotulo = new QLabel(u"&Nome:"_s, TabDetalhes());
+        rotulo->setBuddy(EditNome);
+        LayoutDetalhes()->addRow(rotulo, EditNome);
+        auto* email = new QLineEdit(u"joao.silva@exemplo.com.br"_s, TabDetalhes());
+        LayoutDetalhes()->addRow(u"E-mail:"_s, email);
+        EditTelefone = new QLineEdit(u"(11) 98765-4321"_s, TabDetalhes());
+        LayoutDetalhes()->addRow(u"Telefone:"_s, EditTelefone);
+        auto* nascimento = new QDateEdit(QDate(1985, 3, 14), TabDetalhes());
+        LayoutDetalhes()->addRow(u"Data de nascimento:"_s, nascimento);
+        AdicionarValidador<TValidadorObrigatorio>(rotulo);
+    }
+
+    struct TValidadorObrigatorio : TBaseValidador
+    {
+        explicit TValidadorObrigatorio(QLabel* rotulo) : Rotulo(rotulo) {}
+        void Validar() override { ValidarObrigatorio(Rotulo); }
+        QLabel* Rotulo;
+    };
+
+    QLineEdit* EditNome;
+    QLineEdit* EditTelefone;
+};
+
+std::unique_ptr<QWidget> dialogo(std::unique_ptr<TDialogoMensagem> d)
+{
+    return d;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(DialogoBase, "form-base-dialog")
+{
+    auto form = std::make_unique<TFormExemploCliente>();
+    form->EditNome->setText(u"João da Silva Conceição"_s);
+    return form;
+}
+
+ZINVO_SCREENSHOT(DialogoBaseErro, "form-base-dialog-validacao")
+{
+    auto form = std::make_unique<TFormExemploCliente>();
+    TFormExemploCliente* alvo = form.get();
+    DepoisDeExibir(alvo, [alvo] { alvo->ActionOKExecute(); });
+    return form;
+}
+
+ZINVO_SCREENSHOT(InputValor, "input-valor")
+{
+    auto form = std::make_unique<TFormBaseInputValor>();
+    form->setWindowTitle(u"Quantidade de parcelas"_s);
+    form->SetValor(Currency::fromUnits(3));
+    return form;
+}
+
+ZINVO_SCREENSHOT(InputDinheiro, "input-dinheiro")
+{
+    auto form = std::make_unique<TFormInputDinheiro>();
+    form->setWindowTitle(u"Valor do desconto"_s);
+    form->SetValor(Currency::fromCents(125090));
+    return form;
+}
+
+ZINVO_SCREENSHOT(InputDinheiroErro, "input-dinheiro-validacao")
+{
+    auto form = std::make_unique<TFormInputDinheiro>();
+    form->setWindowTitle(u"Valor do desconto"_s);
+    form->SetValor(Currency());
+    TFormInputDinheiro* alvo = form.get();
+    DepoisDeExibir(alvo, [alvo] { alvo->ActionOKExecute(); });
+    return form;
+}
+
+ZINVO_SCREENSHOT(MensagemAlerta, "mensagem-alerta")
+{
+    TInfoTela info;
+    info.Titulo = u"Venda sem pagamento"_s;
+    info.Mensagem = u"A venda 1234 não possui formas de pagamento.\r\nInforme ao menos uma antes de faturar."_s;
+    info.Detalhes = u"Cliente: Maria Aparecida\r\nProduto: Pacote Nordeste (PT)"_s;
+    info.Icone = tdiWarning;
+    return dialogo(TMensagem::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(MensagemErroDetalhes, "mensagem-erro-detalhes")
+{
+    TInfoTela info;
+    info.Titulo = u"Não foi possível gravar"_s;
+    info.Mensagem = u"O servidor recusou a alteração do lançamento financeiro."_s;
+    info.Detalhes = u"violação de chave estrangeira em \"FINANCEIRO_CONTA\"\r\nregistro: 8f2c1e4a-0b7d-4c1e-9a51-3d2b7e6f9c10"_s;
+    info.LinkDescricao = u"Como resolver"_s;
+    info.LinkURL = u"https://ajuda.zinvo.com.br/financeiro"_s;
+    info.Icone = tdiError;
+    auto d = TMensagem::CriarDialogo(info);
+    TDialogoMensagem* alvo = d.get();
+    DepoisDeExibir(alvo, [alvo] { alvo->BotaoDetalhes()->click(); });
+    return dialogo(std::move(d));
+}
+
+ZINVO_SCREENSHOT(MensagemOpcoes, "mensagem-opcoes")
+{
+    TInfoTela info;
+    info.Titulo = u"Conexão perdida"_s;
+    info.Mensagem = u"Não foi possível conectar ao servidor."_s;
+    info.Icone = tdiWarning;
+    info.Opcoes = {TOpcaoTela::Create(u"Tentar novamente"_s, mrRetry, true), TOpcaoTela::Create(u"Sair"_s, mrAbort, false)};
+    return dialogo(TMensagem::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(PerguntaExcluir, "pergunta-nao-perguntar")
+{
+    TInfoPergunta info;
+    info.Titulo = u"Excluir registro"_s;
+    info.Texto = u"Deseja realmente excluir o cliente \"Agência Ção & Cia\"?"_s;
+    info.BotaoSim = u"Excluir"_s;
+    info.BotaoNao = u"Cancelar"_s;
+    info.BotaoPadrao = bpNao;
+    info.Icone = ipAviso;
+    info.ParamNaoPerguntarNovamente = u"ExemploNaoPerguntar"_s;
+    return dialogo(TPergunta::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(PerguntaSimNao, "pergunta-sim-nao")
+{
+    TInfoPergunta info;
+    info.Texto = u"Deseja fechar o sistema?"_s;
+    return dialogo(TPergunta::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(PerguntaComandos, "pergunta-comandos")
+{
+    TPerguntaComandos info{u"Duplicar venda"_s, u"Como deseja duplicar a venda 1234?"_s,
+                           u"Copiar tudo"_s, u"Produtos, passageiros e pagamentos."_s,
+                           u"Copiar só os produtos"_s, u"Os pagamentos serão informados depois."_s};
+    return dialogo(TPergunta::CriarDialogo(info));
+}
