@@ -332,9 +332,11 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
     };
     QByteArray sql;
     if (row.status == TUpdateStatus::usInserted) {
+        // A new record carries every field; a Null one leaves the column to its default (an
+        // identity key, a NOT NULL column with a default), as if never assigned.
         QList<QByteArray> cols, vals;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && writable(i)) {
+            if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && writable(i)) {
                 cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
                 vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
             }
