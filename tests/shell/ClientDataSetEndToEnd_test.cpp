@@ -68,6 +68,15 @@ protected:
         EXPECT_EQ(recs, ds.RecordCount());
     }
 
+    // Opens the provider's (empty) rows named nome and appends one with that name.
+    void novoRegistro(TClientDataSet& ds, const QString& provider, const QString& nome)
+    {
+        abrir(ds, provider, u"#NOME# = '"_s + nome + u"'"_s);
+        ds.Append();
+        ds.FieldByName(u"NOME"_s).setAsString(nome);
+        ds.Post();
+    }
+
     static QStringList valores(TClientDataSet& ds, const QString& campo)
     {
         QStringList r;
@@ -246,10 +255,7 @@ TEST_F(ClientDataSetEndToEnd, RepeticaoComAMesmaChaveNaoDuplica)
 
     const QString m = marca(u"repete"_s);
     TClientDataSet ds;
-    abrir(ds, u"dspParam"_s, u"#NOME# = '"_s + m + u"'"_s);
-    ds.Append();
-    ds.FieldByName(u"NOME"_s).setAsString(m);
-    ds.Post();
+    novoRegistro(ds, u"dspParam"_s, m);
     int depoisDoApply = 0;
     ds.AfterApplyUpdates = [&](TClientDataSet&, QVariant&) { ++depoisDoApply; };
 
@@ -265,10 +271,7 @@ TEST_F(ClientDataSetEndToEnd, DadosDoDonoVoltamAoGanchoDepoisDoApply)
 {
     const QString m = marca(u"dono"_s);
     TClientDataSet ds;
-    abrir(ds, u"dspParam"_s, u"#NOME# = '"_s + m + u"'"_s);
-    ds.Append();
-    ds.FieldByName(u"NOME"_s).setAsString(m);
-    ds.Post();
+    novoRegistro(ds, u"dspParam"_s, m);
     const QVariantMap enviado{{u"tela"_s, u"Pessoas"_s}, {u"versao"_s, 3}};
     ds.BeforeApplyUpdates = [&](TClientDataSet&, QVariant& dados) { dados = enviado; };
     QVariant recebido;
@@ -285,14 +288,8 @@ TEST_F(ClientDataSetEndToEnd, AvisoDeAlteracaoChegaSoAoSchemaDoToken)
     const qint64 antes = std::max<qint64>(server.server().events().position(), 1);
     const QString m = marca(u"aviso"_s);
     TClientDataSet params, pessoas;
-    abrir(params, u"dspParam"_s, u"#NOME# = '"_s + m + u"'"_s);
-    abrir(pessoas, u"dspPessoa"_s, u"#NOME# = '"_s + m + u"'"_s);
-    params.Append();
-    params.FieldByName(u"NOME"_s).setAsString(m);
-    params.Post();
-    pessoas.Append();
-    pessoas.FieldByName(u"NOME"_s).setAsString(m);
-    pessoas.Post();
+    novoRegistro(params, u"dspParam"_s, m);
+    novoRegistro(pessoas, u"dspPessoa"_s, m);
     ASSERT_EQ(TApplyClientDataSet::Aplicar(conn, {&pessoas, &params}, 0), 0);
 
     const QByteArray token = server.demoToken();
