@@ -171,8 +171,8 @@ const TProviderDef& TDataSnapService::provider(const QString& name) const
     return *p;
 }
 
-QByteArray TDataSnapService::fetch(const TSession& s, const TProviderDef& p, const QString& sql,
-                                   const std::vector<TPgParam>& params, qint64* rows)
+void TDataSnapService::fetch(const TSession& s, const TProviderDef& p, const QString& sql,
+                             const std::vector<TPgParam>& params, qint64* rows, QByteArray& out)
 {
     auto conn = m_pool.acquire();
     beginRead(*conn, s, m_settings.statementTimeoutMs);
@@ -182,7 +182,6 @@ QByteArray TDataSnapService::fetch(const TSession& s, const TProviderDef& p, con
         std::vector<TPacketField> fields;
         for (int c = 0; c < PQnfields(r.get()); ++c)
             fields.push_back(fieldOf(r.get(), c, p));
-        QByteArray out;
         TDataPacketWriter w(out);
         w.writeHeader(fields);
         const int n = PQntuples(r.get()), nf = PQnfields(r.get());
@@ -192,7 +191,6 @@ QByteArray TDataSnapService::fetch(const TSession& s, const TProviderDef& p, con
         w.finish();
         if (rows)
             *rows = n;
-        return out;
     } catch (...) {
         rollback(*conn);
         throw;
@@ -251,11 +249,12 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
     for (size_t i = 0; i < values.size(); ++i)
         if (!used.contains(int(i + 1)) && values[i].type == 0)
             values[i].type = oidText;
+    // The record count goes in front of the packet, written in place: a large answer is not
+    // copied once more.
     qint64 rows = 0;
-    QByteArray packet = fetch(s, p, sql, values, &rows);
     QByteArray content(4, '\0');
+    fetch(s, p, sql, values, &rows, content);
     qToLittleEndian<qint32>(qint32(rows), content.data());
-    content += packet;
     return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
 }
 
@@ -332,9 +331,11 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
     };
     QByteArray sql;
     if (row.status == TUpdateStatus::usInserted) {
+        // A new record carries every field; a Null one leaves the column to its default (an
+        // identity key, a NOT NULL column with a default), as if never assigned.
         QList<QByteArray> cols, vals;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && writable(i)) {
+            if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && writable(i)) {
                 cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
                 vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
             }
@@ -486,7 +487,9 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
         sql += QStringLiteral(" AND (") + p.where + u')';
     if (!parts.where.isEmpty())
         sql += QStringLiteral(" AND (") + TClientSql::resolveFields(parts.where, p) + u')';
-    return {QByteArrayLiteral("Content-Type: application/octet-stream"), fetch(s, p, sql, params, nullptr), 200};
+    QByteArray content;
+    fetch(s, p, sql, params, nullptr, content);
+    return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
 }
 
 void TDataSnapService::executeSql(const QString& sql)

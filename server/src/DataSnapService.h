@@ -58,7 +58,8 @@ private:
     QHash<QString, QSet<QString>> m_columns; // "schema.table" -> columns
 
     const TProviderDef& provider(const QString& name) const;
-    QByteArray fetch(const TSession& s, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
-                     qint64* rows);
+    // Appends the data packet of the query to out.
+    void fetch(const TSession& s, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
+               qint64* rows, QByteArray& out);
     QSet<QString> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
 };

@@ -1,5 +1,9 @@
 #include "LocalServer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "Jwt.h"
 #include "PasswordHash.h"
 #include "ServerDatabase.h"
@@ -89,6 +93,11 @@ TLocalServer::TLocalServer(TServerSettings settings)
     : m_settings(std::move(settings)), m_pool(m_settings.connInfo, m_settings.poolSize),
       m_dataSnap(m_pool, m_catalogue, m_events, m_settings)
 {
+#ifdef __GLIBC__
+    // Every large fetch frees a large query result; trimming the heap after each one costs a
+    // TLB shoot-down per freed block, more than the query itself.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     m_settings.ensureSigningKey();
     m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));
     auto conn = m_pool.acquire();

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <mutex>
 
 QByteArray THttpResponse::header(const QByteArray& name) const
@@ -21,9 +22,31 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct TBodySink
+{
+    CURL* curl;
+    QByteArray* body;
+};
+
+// A large answer arrives in chunks of a few KiB: grow the buffer geometrically (QByteArray's
+// append grows only to the size asked) and start at the announced length, believed only up to a
+// bound, so a lying header cannot make us allocate.
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    constexpr qsizetype kMaxInitial = 64 * 1024 * 1024;
+    auto* sink = static_cast<TBodySink*>(user);
+    QByteArray& body = *sink->body;
+    const qsizetype n = qsizetype(size * count);
+    if (body.size() + n > body.capacity()) {
+        qsizetype wanted = std::max(body.size() + n, body.capacity() * 2);
+        if (body.isEmpty()) {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+                wanted = std::max(wanted, qsizetype(std::min<curl_off_t>(announced, kMaxInitial)));
+        }
+        body.reserve(wanted);
+    }
+    body.append(data, n);
     return size * count;
 }
 
@@ -141,7 +164,8 @@ THttpResponse THttpClient::perform(const QByteArray& path, const QByteArray* bod
 
     THttpResponse response;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+    TBodySink sink{c, &response.body};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.headers);
     char errorText[CURL_ERROR_SIZE] = {};

@@ -42,7 +42,11 @@ TBaseClientConnection::TBaseClientConnection(QObject* owner) : QObject(owner)
 
 TBaseClientConnection::~TBaseClientConnection()
 {
-    TAppRegistry::Instance().Remove(this);
+    // A later connection may have taken the registration over: leave its entry alone (Remove
+    // would raise, and a destructor must not).
+    TAppRegistry& registry = TAppRegistry::Instance();
+    if (registry.TryGet<IClientConnection>().get() == static_cast<IClientConnection*>(this))
+        registry.Remove(this);
 }
 
 template<class F>

@@ -411,4 +411,25 @@ TEST_F(ClientConnectionRestTest, ApplyRepetidoLevaAMesmaChave)
     EXPECT_NE(chaveDe(transport->requests.last()), chaveDe(applies[0]));
 }
 
+// Connections created and destroyed in any order (a worker's own connection beside the main one):
+// each destruction takes away only its own registration.
+TEST(ClientConnectionRestRegistro, ConexoesDestruidasEmQualquerOrdem)
+{
+    auto registrada = [] { return TAppRegistry::Instance().TryGet<IClientConnection>().get(); };
+    auto a = std::make_unique<TClientConnectionRest>();
+    auto b = std::make_unique<TClientConnectionRest>();
+    EXPECT_EQ(registrada(), static_cast<IClientConnection*>(b.get()));
+    a.reset();
+    EXPECT_EQ(registrada(), static_cast<IClientConnection*>(b.get()));
+    b.reset();
+    EXPECT_EQ(registrada(), nullptr);
+
+    a = std::make_unique<TClientConnectionRest>();
+    b = std::make_unique<TClientConnectionRest>();
+    b.reset();
+    EXPECT_EQ(registrada(), nullptr);
+    a.reset();
+    EXPECT_EQ(registrada(), nullptr);
+}
+
 } // namespace

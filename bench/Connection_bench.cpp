@@ -1,0 +1,331 @@
+#include "LocalServer.h"
+#include "data/RESTParams.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
+#include "shell/ApplyClientDataSet.h"
+#include "shell/ClientConnectionRest.h"
+#include "support/PgTestCluster.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+// The client connection against the local server on loopback: a large fetch measured against
+// libpq reading the same rows, and a bounded run of concurrent clients that fetch and save.
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kClients = 20;
+constexpr int kCallsPerClient = 200;
+constexpr double kMaxFetchRatio = 2.5;
+const QByteArray kPassword = QByteArrayLiteral("senha-do-bench");
+
+const char* const kBenchProviders = R"({"providers": {
+  "dspBenchItem": {
+    "sql": "SELECT i.item_id, i.codigo, i.nome, i.valor, i.quantidade, i.criado_em, i.validade, i.ativo, i.observacao FROM bench_item i",
+    "orderBy": "i.item_id",
+    "table": "bench_item",
+    "keyFields": ["ITEM_ID"]
+  },
+  "dspBenchCarga": {
+    "sql": "SELECT c.cliente, c.seq, c.valor FROM bench_carga c",
+    "where": "c.cliente = :CLIENTE",
+    "orderBy": "c.seq",
+    "table": "bench_carga",
+    "keyFields": ["CLIENTE", "SEQ"]
+  }
+}})";
+
+const char* const kFetchSql = "SELECT i.item_id, i.codigo, i.nome, i.valor, i.quantidade, i.criado_em, i.validade, "
+                              "i.ativo, i.observacao FROM demo.bench_item i ORDER BY i.item_id";
+
+struct TPgConnDeleter
+{
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using TPg = std::unique_ptr<PGconn, TPgConnDeleter>;
+
+void exec(PGconn* c, const char* sql)
+{
+    PGresult* r = PQexec(c, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    if (!ok)
+        throw Exception(u"%1: %2"_s.arg(QString::fromUtf8(sql).left(80), erro));
+}
+
+void copiar(const QString& de, const QString& para, const QString& filtro)
+{
+    QDir().mkpath(para);
+    for (const QString& n : QDir(de).entryList({filtro}, QDir::Files))
+        QFile::copy(de + u'/' + n, para + u'/' + n);
+}
+
+// The server with the shipped catalogue and schema plus the bench's providers and tables.
+class TBenchServer
+{
+public:
+    static TBenchServer& instance()
+    {
+        static TBenchServer s;
+        return s;
+    }
+
+    QString address() const { return m_server->address(); }
+    PGconn* db() const { return m_db.get(); }
+
+    std::unique_ptr<TClientConnectionRest> conectar() const
+    {
+        auto c = std::make_unique<TClientConnectionRest>();
+        c->SetEmissor(m_server->settings().issuer);
+        c->ConfigurarConexao(address());
+        c->Login(u"bench"_s, QString::fromLatin1(kPassword));
+        return c;
+    }
+
+private:
+    TBenchServer()
+    {
+        auto& cluster = PgTestCluster::instance();
+        if (!cluster.available())
+            throw Exception(cluster.error());
+        const QString share = m_dir.filePath(u"share"_s);
+        copiar(TServerSettings::defaultShareDir() + u"/providers"_s, share + u"/providers"_s, u"*.json"_s);
+        copiar(TServerSettings::defaultShareDir() + u"/schema"_s, share + u"/schema"_s, u"*.sql"_s);
+        QFile f(share + u"/providers/bench.json"_s);
+        if (!f.open(QIODevice::WriteOnly) || f.write(kBenchProviders) < 0)
+            throw Exception(u"Não foi possível gravar %1"_s.arg(f.fileName()));
+        f.close();
+
+        TServerSettings s;
+        s.connInfo = cluster.connInfo();
+        s.dataDir = m_dir.filePath(u"data"_s);
+        QDir().mkpath(s.dataDir);
+        s.shareDir = share;
+        s.poolSize = kClients + 4;
+        m_server = std::make_unique<TLocalServer>(s);
+        m_server->createCustomer(u"demo"_s);
+        m_server->createUser(u"bench"_s, kPassword, u"demo"_s, true);
+
+        m_db.reset(PQconnectdb(cluster.connInfo().constData()));
+        if (PQstatus(m_db.get()) != CONNECTION_OK)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_db.get())));
+        exec(db(), "SET search_path TO demo");
+        exec(db(), "CREATE TABLE bench_item (item_id integer PRIMARY KEY, codigo varchar(20) NOT NULL, "
+                   "nome varchar(100) NOT NULL, valor numeric(18,2) NOT NULL, quantidade integer, "
+                   "criado_em timestamp NOT NULL, validade date, ativo boolean NOT NULL, observacao text)");
+        exec(db(), "INSERT INTO bench_item SELECT g, 'PRD-' || lpad(g::text, 8, '0'), "
+                   "'Pacote turístico ' || g || ' São Paulo - Lisboa', (g % 100000) / 7.0, "
+                   "CASE WHEN g % 11 = 0 THEN NULL ELSE g % 500 END, "
+                   "timestamp '2024-01-01 08:00' + g * interval '37 seconds', "
+                   "CASE WHEN g % 5 = 0 THEN NULL ELSE date '2025-01-01' + (g % 700) END, g % 3 <> 0, "
+                   "CASE WHEN g % 4 = 0 THEN 'Observação do item ' || g ELSE NULL END "
+                   "FROM generate_series(1, 100000) g");
+        exec(db(), "CREATE TABLE bench_carga (cliente integer NOT NULL, seq integer NOT NULL, valor integer NOT NULL, "
+                   "PRIMARY KEY (cliente, seq))");
+        exec(db(), "GRANT SELECT ON bench_item, bench_carga TO zinvo_leitor_demo");
+        exec(db(), "ANALYZE bench_item");
+        m_server->start();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TLocalServer> m_server;
+    TPg m_db;
+};
+
+// Best time of one fetch per way, for the ratio printed at the end.
+double g_melhorCliente = 0, g_melhorLibpq = 0;
+
+void guardarMelhor(double& melhor, double segundos)
+{
+    if (melhor == 0 || segundos < melhor)
+        melhor = segundos;
+}
+
+void BM_FetchConexaoCliente(benchmark::State& state)
+{
+    auto conn = TBenchServer::instance().conectar();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        int recs = 0;
+        QByteArray data;
+        conn->GetRecords(u"dspBenchItem"_s, -1, recs, 0, {}, {}, {}, data);
+        TClientDataSet ds;
+        ds.setData(data);
+        guardarMelhor(g_melhorCliente, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (recs != kRows || ds.RecordCount() != kRows) {
+            state.SkipWithError("fetch incompleto");
+            return;
+        }
+        benchmark::DoNotOptimize(ds.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_FetchConexaoCliente)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_FetchLibpq(benchmark::State& state)
+{
+    PGconn* db = TBenchServer::instance().db();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PGresult* r = PQexec(db, kFetchSql);
+        size_t bytes = 0;
+        const int n = PQntuples(r), nf = PQnfields(r);
+        for (int row = 0; row < n; ++row)
+            for (int c = 0; c < nf; ++c)
+                if (!PQgetisnull(r, row, c))
+                    bytes += size_t(PQgetlength(r, row, c)) + size_t(PQgetvalue(r, row, c)[0]);
+        PQclear(r);
+        guardarMelhor(g_melhorLibpq, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (n != kRows) {
+            state.SkipWithError("consulta incompleta");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_FetchLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// One client of the load run: fetches its rows, inserts new ones and updates fetched ones, each
+// through its own connection. Returns what went wrong, empty when nothing did.
+struct TCliente
+{
+    int id = 0;
+    std::unique_ptr<TClientConnectionRest> conn;
+    int inseridos = 0;
+    qint64 soma = 0; // expected sum of the client's values
+    QString erro;
+
+    void fetch(TClientDataSet& ds)
+    {
+        TParams p;
+        p.CreateParam(TFieldType::ftInteger, u"CLIENTE"_s, TParamType::ptInput).Value = id;
+        int recs = 0;
+        QByteArray data;
+        conn->GetRecords(u"dspBenchCarga"_s, -1, recs, 0, {}, TRESTParams::PackageParams(p), {}, data);
+        ds.setProviderName(u"dspBenchCarga"_s);
+        ds.setData(data);
+        if (ds.RecordCount() != inseridos)
+            throw Exception(u"cliente %1: %2 linhas, %3 esperadas"_s.arg(id).arg(ds.RecordCount()).arg(inseridos));
+    }
+
+    void salvar(TClientDataSet& ds)
+    {
+        const int erros = TApplyClientDataSet::Aplicar(*conn, {&ds}, 0);
+        if (erros != 0)
+            throw Exception(u"cliente %1: %2 linhas recusadas"_s.arg(id).arg(erros));
+    }
+
+    void rodar()
+    {
+        try {
+            TClientDataSet ds;
+            for (int i = 0; i < kCallsPerClient; ++i) {
+                switch (i % 4) {
+                case 0: fetch(ds); break;
+                case 1:
+                case 2: // insert
+                    ds.Append();
+                    ds.FieldByName(u"CLIENTE"_s).setAsInteger(id);
+                    ds.FieldByName(u"SEQ"_s).setAsInteger(inseridos + 1);
+                    ds.FieldByName(u"VALOR"_s).setAsInteger(i);
+                    ds.Post();
+                    salvar(ds);
+                    ++inseridos;
+                    soma += i;
+                    break;
+                case 3: // update of a row fetched before
+                    ds.First();
+                    ds.Edit();
+                    ds.FieldByName(u"VALOR"_s).setAsInteger(ds.FieldByName(u"VALOR"_s).AsInteger() + 1);
+                    ds.Post();
+                    salvar(ds);
+                    ++soma;
+                    break;
+                }
+            }
+        } catch (const Exception& e) {
+            erro = e.message();
+        }
+    }
+};
+
+void BM_CargaClientesConcorrentes(benchmark::State& state)
+{
+    TBenchServer& server = TBenchServer::instance();
+    for (auto _ : state) {
+        exec(server.db(), "TRUNCATE demo.bench_carga");
+        std::vector<TCliente> clientes(kClients);
+        for (int i = 0; i < kClients; ++i) {
+            clientes[size_t(i)].id = i + 1;
+            clientes[size_t(i)].conn = server.conectar();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (TCliente& c : clientes)
+            threads.emplace_back([&c] { c.rodar(); });
+        for (std::thread& t : threads)
+            t.join();
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+        // No error, and the table holds exactly what every client saved.
+        for (const TCliente& c : clientes) {
+            const QByteArray sql = "SELECT count(*), coalesce(sum(valor), 0) FROM demo.bench_carga WHERE cliente = " +
+                                   QByteArray::number(c.id);
+            PGresult* r = PQexec(server.db(), sql.constData());
+            const int linhas = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+            const qint64 soma = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
+            PQclear(r);
+            QString falha = c.erro;
+            if (falha.isEmpty() && (linhas != c.inseridos || soma != c.soma))
+                falha = u"cliente %1: %2 linhas (soma %3), esperadas %4 (soma %5)"_s.arg(c.id).arg(linhas).arg(soma)
+                            .arg(c.inseridos).arg(c.soma);
+            if (!falha.isEmpty()) {
+                state.SkipWithError(falha.toStdString().c_str());
+                return;
+            }
+        }
+        state.SetIterationTime(segundos);
+        state.counters["chamadas_por_s"] = double(kClients * kCallsPerClient) / segundos;
+        std::printf("Carga: %d clientes x %d chamadas em %.2f s: %.0f chamadas/s, sem erros, sem linhas perdidas "
+                    "ou duplicadas\n",
+                    kClients, kCallsPerClient, segundos, double(kClients * kCallsPerClient) / segundos);
+    }
+}
+BENCHMARK(BM_CargaClientesConcorrentes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        TBenchServer::instance();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
+        const double ratio = g_melhorCliente / g_melhorLibpq;
+        std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
+                    g_melhorCliente * 1000, g_melhorLibpq * 1000, ratio, kMaxFetchRatio,
+                    ratio <= kMaxFetchRatio ? "ok" : "ACIMA DO LIMITE");
+        return ratio <= kMaxFetchRatio ? 0 : 2;
+    }
+    return 0;
+}
