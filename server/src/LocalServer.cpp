@@ -91,7 +91,8 @@ bool same(const std::string& a, const char* b) { return QByteArray::fromStdStrin
 
 TLocalServer::TLocalServer(TServerSettings settings)
     : m_settings(std::move(settings)), m_pool(m_settings.connInfo, m_settings.poolSize),
-      m_dataSnap(m_pool, m_catalogue, m_events, m_settings)
+      m_dataSnap(m_pool, m_catalogue, m_events, m_settings),
+      m_webApi(m_settings, [this](const QString& user, const QByteArray& password) { return checkUser(user, password); })
 {
 #ifdef __GLIBC__
     // Every large fetch frees a large query result; trimming the heap after each one costs a
@@ -129,20 +130,56 @@ QByteArray TLocalServer::issueToken(const TSession& s) const
     return TJwt::sign(claims, m_settings.signingKey);
 }
 
-QByteArray TLocalServer::login(const QString& user, const QByteArray& password)
+namespace {
+
+struct TUserRow
 {
-    auto conn = m_pool.acquire();
-    TPgResult r = conn->exec("SELECT senha_hash, esquema, usuario_id, acesso_total FROM zinvo_server.usuario "
+    TSession session;
+    QString login;
+};
+
+// The same users and bcrypt check for the application server and the web API.
+std::optional<TUserRow> verifyUser(TPgPool& pool, const QString& user, const QByteArray& password)
+{
+    auto conn = pool.acquire();
+    TPgResult r = conn->exec("SELECT senha_hash, esquema, usuario_id, acesso_total, login FROM zinvo_server.usuario "
                              "WHERE login = lower($1) AND ativo",
                              {pgText(user.trimmed())});
     if (PQntuples(r.get()) != 1) {
         TPasswordHash::spendVerifyTime(password);
-        return {};
+        return std::nullopt;
     }
     if (!TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0))))
-        return {};
-    return issueToken({QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
-                       PQgetvalue(r.get(), 0, 3)[0] == 't'});
+        return std::nullopt;
+    return TUserRow{{QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
+                     PQgetvalue(r.get(), 0, 3)[0] == 't'},
+                    QString::fromUtf8(PQgetvalue(r.get(), 0, 4))};
+}
+
+} // namespace
+
+QByteArray TLocalServer::login(const QString& user, const QByteArray& password)
+{
+    const auto row = verifyUser(m_pool, user, password);
+    return row ? issueToken(row->session) : QByteArray();
+}
+
+std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password)
+{
+    const auto row = verifyUser(m_pool, user, password);
+    if (!row)
+        return std::nullopt;
+    return TWebUser{row->session.userId, row->session.schema, row->login};
+}
+
+QString TLocalServer::webApiBase() const
+{
+    QString host = m_settings.listenHost;
+    if (host == u"0.0.0.0" || host == u"::")
+        host = QStringLiteral("127.0.0.1");
+    else if (host.contains(u':'))
+        host = u'[' + host + u']';
+    return QStringLiteral("http://%1:%2/web").arg(host).arg(m_port);
 }
 
 std::optional<TSession> TLocalServer::authenticate(const httplib::Request& req) const
@@ -287,6 +324,15 @@ void TLocalServer::routes()
     m_http->Post(R"(/rest/([A-Za-z]+)/([A-Za-z]+))", handler);
     m_http->Get(R"(/rest/([A-Za-z]+)/([A-Za-z]+))", handler);
     m_http->Get("/events", [this](const httplib::Request& req, httplib::Response& res) { events(req, res); });
+    const auto web = [this](const char* method) {
+        return [this, method](const httplib::Request& req, httplib::Response& res) {
+            m_webApi.handle(method, req.matches[1], req, res);
+        };
+    };
+    m_http->Get(R"(/web/(.*))", web("GET"));
+    m_http->Post(R"(/web/(.*))", web("POST"));
+    m_http->Put(R"(/web/(.*))", web("PUT"));
+    m_http->Delete(R"(/web/(.*))", web("DELETE"));
 }
 
 int TLocalServer::start()
@@ -307,6 +353,11 @@ int TLocalServer::start()
     if (m_port <= 0) {
         m_http.reset();
         throw Exception(QStringLiteral("Não foi possível escutar em %1:%2").arg(m_settings.listenHost).arg(m_settings.port));
+    }
+    // The web API is served here too, unless the deployment names another.
+    if (m_ownWebBase || !m_settings.published.contains(QStringLiteral("EnderecoZinvoWeb"))) {
+        m_settings.published.insert(QStringLiteral("EnderecoZinvoWeb"), webApiBase());
+        m_ownWebBase = true;
     }
     m_thread = std::thread([this] { m_http->listen_after_bind(); });
     while (!m_http->is_running())

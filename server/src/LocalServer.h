@@ -5,6 +5,7 @@
 #include "PgPool.h"
 #include "ProviderCatalogue.h"
 #include "ServerSettings.h"
+#include "WebApiService.h"
 
 #include <memory>
 #include <thread>
@@ -35,6 +36,9 @@ public:
 
     const TServerSettings& settings() const { return m_settings; }
     TEventHub& events() { return m_events; }
+    TWebApiService& webApi() { return m_webApi; }
+    // The web API's base address, as DataSnap.Get("EnderecoZinvoWeb") answers it.
+    QString webApiBase() const;
     TPgPool& pool() { return m_pool; }
 
 private:
@@ -43,13 +47,16 @@ private:
     TPgPool m_pool;
     TEventHub m_events;
     TDataSnapService m_dataSnap;
+    TWebApiService m_webApi;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
     int m_port = 0;
+    bool m_ownWebBase = false;
 
     void routes();
     std::optional<TSession> authenticate(const httplib::Request& req) const;
     void call(const httplib::Request& req, httplib::Response& res);
     void events(const httplib::Request& req, httplib::Response& res);
     QByteArray login(const QString& user, const QByteArray& password);
+    std::optional<TWebUser> checkUser(const QString& user, const QByteArray& password);
 };

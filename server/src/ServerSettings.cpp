@@ -54,6 +54,7 @@ TServerSettings TServerSettings::load(const QStringList& arguments)
     s.latestVersion = get("latest-version", QString());
     s.downloadUrl = get("download-url", QString());
     s.portFile = get("port-file", QString());
+    s.testMode = get("test-mode", QStringLiteral("0")) == u"1";
     for (auto it = args.cbegin(); it != args.cend(); ++it)
         if (it.key().startsWith(u"get."))
             s.published.insert(it.key().mid(4), it.value());

@@ -25,6 +25,8 @@ struct TServerSettings
     QString downloadUrl;
     QMap<QString, QString> published; // values of DataSnap.Get, from "--get.<URI>=<value>"
     QString portFile;              // written with the bound port once listening
+    // Enables the web API's test controls (scripted failures, request log); never on by default.
+    bool testMode = false;
 
     static TServerSettings load(const QStringList& arguments);
     static QString defaultShareDir();

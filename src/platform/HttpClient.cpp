@@ -92,15 +92,25 @@ QByteArray THttpClient::baseUrl() const
 
 THttpResponse THttpClient::Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers)
 {
-    return perform(path, &body, headers);
+    return perform("POST", path, &body, headers);
 }
 
 THttpResponse THttpClient::Get(const QByteArray& path, const THttpHeaders& headers)
 {
-    return perform(path, nullptr, headers);
+    return perform("GET", path, nullptr, headers);
 }
 
-THttpResponse THttpClient::perform(const QByteArray& path, const QByteArray* body, const THttpHeaders& headers)
+THttpResponse THttpClient::Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
+                                const THttpHeaders& headers)
+{
+    static const QByteArrayList known = {"GET", "POST", "PUT", "DELETE", "PATCH", "HEAD"};
+    if (!known.contains(method))
+        throw EHttpError(QStringLiteral("Método HTTP não suportado: %1").arg(QString::fromLatin1(method)), 0);
+    return perform(method, path, body, headers);
+}
+
+THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& path, const QByteArray* body,
+                                   const THttpHeaders& headers)
 {
     std::lock_guard lock(m_mutex);
     CURL* c = m_curl;
@@ -161,6 +171,10 @@ THttpResponse THttpClient::perform(const QByteArray& path, const QByteArray* bod
     } else {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
+    if (method == "HEAD")
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    else if (method != "GET" && method != "POST")
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());
 
     THttpResponse response;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);

@@ -42,9 +42,12 @@ public:
 
     THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) override;
     THttpResponse Get(const QByteArray& path, const THttpHeaders& headers);
+    THttpResponse Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
+                       const THttpHeaders& headers) override;
 
 private:
-    THttpResponse perform(const QByteArray& path, const QByteArray* body, const THttpHeaders& headers);
+    THttpResponse perform(const QByteArray& method, const QByteArray& path, const QByteArray* body,
+                          const THttpHeaders& headers);
 
     THttpClientConfig m_config;
     CURL* m_curl = nullptr;

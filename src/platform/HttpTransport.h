@@ -43,4 +43,13 @@ class IHttpTransport
 public:
     virtual ~IHttpTransport() = default;
     virtual THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) = 0;
+    // Any method ("GET", "POST", "PUT", "DELETE"); body null for none. Transports that only post
+    // refuse the other methods with EHttpError (status 0).
+    virtual THttpResponse Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
+                               const THttpHeaders& headers)
+    {
+        if (method == "POST")
+            return Post(path, body ? *body : QByteArray(), headers);
+        throw EHttpError(QStringLiteral("Método HTTP não suportado pelo transporte: %1").arg(QString::fromLatin1(method)), 0);
+    }
 };

@@ -71,6 +71,7 @@ private:
         s.shareDir = TServerSettings::defaultShareDir();
         s.statementTimeoutMs = 2000;
         s.maxPollSeconds = 5;
+        s.testMode = true;
         s.latestVersion = QStringLiteral("25.2.3.1");
         s.downloadUrl = QStringLiteral("https://example.invalid/setup.exe");
         m_server = std::make_unique<TLocalServer>(s);

@@ -1,0 +1,322 @@
+#include "WebApiService.h"
+
+#include "Jwt.h"
+#include "platform/Exception.h"
+
+#include <QDateTime>
+#include <httplib.h>
+#include <openssl/rand.h>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr qint64 LinkLifetimeSeconds = 300;
+
+void sendJson(httplib::Response& res, int status, const json& body)
+{
+    res.status = status;
+    res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void sendApiError(httplib::Response& res, int status, const char* id, const QString& text, json errors = json::array())
+{
+    sendJson(res, status, {{"error_id", id}, {"error", text.toStdString()}, {"errors", std::move(errors)}});
+}
+
+QString text(const json& o, const char* name)
+{
+    const auto it = o.find(name);
+    return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString randomCode()
+{
+    unsigned char raw[16];
+    if (RAND_bytes(raw, sizeof raw) != 1)
+        throw Exception(QStringLiteral("Não foi possível gerar o código do link."));
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex());
+}
+
+QString webIssuer(const TServerSettings& s) { return s.issuer + QStringLiteral("/web"); }
+
+// A member's value as the text a query parameter is compared with.
+QString asText(const json& v)
+{
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(v.dump());
+}
+
+} // namespace
+
+TWebApiService::TWebApiService(const TServerSettings& settings, TCheckUser checkUser)
+    : m_settings(settings), m_checkUser(std::move(checkUser))
+{
+}
+
+void TWebApiService::requireTestMode() const
+{
+    if (!m_settings.testMode)
+        throw Exception(QStringLiteral("Controle de testes disponível somente no modo de teste."));
+}
+
+void TWebApiService::failNext(int status, int count, const QString& pathContains, const QByteArray& body)
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    m_failures.push_back({status, count, pathContains, body});
+}
+
+QStringList TWebApiService::requests() const
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+int TWebApiService::requestCount(const QString& method, const QString& pathContains) const
+{
+    int n = 0;
+    for (const QString& r : requests())
+        n += r.startsWith(method + u' ') && r.mid(method.size() + 1).contains(pathContains);
+    return n;
+}
+
+QList<json> TWebApiService::sentEmails(const QString& schema) const
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    const auto it = m_emails.find(schema);
+    return it == m_emails.end() ? QList<json>() : it->second;
+}
+
+void TWebApiService::reset()
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+    m_failures.clear();
+    m_store.clear();
+    m_emails.clear();
+    m_links.clear();
+}
+
+std::optional<TWebUser> TWebApiService::checkAuth(const json& body) const
+{
+    const auto auth = body.find("auth");
+    if (auth == body.end() || !auth->is_object())
+        return std::nullopt;
+    // "<user>@<schema>.<login domain>": the user must belong to that schema.
+    const QString login = text(*auth, "login");
+    const qsizetype at = login.lastIndexOf(u'@');
+    if (at <= 0)
+        return std::nullopt;
+    const QString schema = login.mid(at + 1).section(u'.', 0, 0);
+    QByteArray password = text(*auth, "password").toUtf8();
+    auto user = m_checkUser(login.left(at), password);
+    password.fill('\0');
+    if (!user || user->schema.compare(schema, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return user;
+}
+
+std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) const
+{
+    const QByteArray h = QByteArray::fromStdString(req.get_header_value("Authorization")).trimmed();
+    if (!h.toLower().startsWith("bearer "))
+        return std::nullopt;
+    const auto claims =
+        TJwt::verify(h.mid(7).trimmed(), m_settings.signingKey, webIssuer(m_settings), QDateTime::currentSecsSinceEpoch());
+    if (!claims || !claims->contains("uid") || !claims->contains("scm"))
+        return std::nullopt;
+    return TWebUser{text(*claims, "uid"), text(*claims, "scm"), text(*claims, "nam")};
+}
+
+void TWebApiService::authToken(const json& body, httplib::Response& res)
+{
+    const auto user = checkAuth(body);
+    if (!user)
+        return sendApiError(res, 401, "unauthorized", QStringLiteral("Usuário ou senha inválidos."));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const json claims = {{"iss", webIssuer(m_settings).toStdString()}, {"uid", user->userId.toStdString()},
+                         {"scm", user->schema.toStdString()}, {"nam", user->login.toStdString()},
+                         {"iat", now}, {"nbf", now}, {"exp", now + m_settings.tokenLifetimeSeconds}};
+    sendJson(res, 200, {{"token", TJwt::sign(claims, m_settings.signingKey).toStdString()},
+                        {"user_id", user->userId.toStdString()}, {"name", user->login.toStdString()}});
+}
+
+void TWebApiService::magicLink(const json& body, httplib::Response& res)
+{
+    const auto user = checkAuth(body);
+    if (!user)
+        return sendApiError(res, 401, "unauthorized", QStringLiteral("Usuário ou senha inválidos."));
+    const QString code = randomCode();
+    {
+        std::lock_guard lock(m_mutex);
+        m_links[code] = {user->schema, text(body, "redirect"), QDateTime::currentSecsSinceEpoch() + LinkLifetimeSeconds};
+    }
+    sendJson(res, 200, {{"url", "/magic/" + code.toStdString()}});
+}
+
+void TWebApiService::openLink(const QString& code, httplib::Response& res)
+{
+    TLink link;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_links.find(code);
+        if (it == m_links.end())
+            return sendApiError(res, 404, "not_found", QStringLiteral("Link inválido ou já utilizado."));
+        link = it->second;
+        m_links.erase(it); // one use only
+    }
+    if (link.expires < QDateTime::currentSecsSinceEpoch())
+        return sendApiError(res, 404, "not_found", QStringLiteral("Link expirado."));
+    res.status = 200;
+    res.set_content(QStringLiteral("Sessão iniciada em %1: %2").arg(link.schema, link.redirect).toStdString(),
+                    "text/plain; charset=utf-8");
+}
+
+void TWebApiService::resource(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                              const json& body, const TWebUser& user, httplib::Response& res)
+{
+    const QString key = segments.join(u'/');
+    std::lock_guard lock(m_mutex);
+    auto& store = m_store[user.schema];
+
+    if (segments.size() == 1 && segments[0] == u"send_email") {
+        if (method != "POST" || !body.is_object())
+            return sendApiError(res, 400, "invalid", QStringLiteral("Envie o e-mail como um objeto JSON."));
+        m_emails[user.schema].append(body);
+        return sendJson(res, 200, {{"id", m_emails[user.schema].size()}, {"status", "stored"}});
+    }
+    if (segments.size() == 3 && segments[0] == u"config" && segments[1] == u"defaults") {
+        if (method == "GET") {
+            const auto it = store.find(key);
+            return sendJson(res, 200, it == store.end() ? json::object() : it->second);
+        }
+        if (method == "PUT" && body.is_object()) {
+            store[key] = body;
+            return sendJson(res, 200, body);
+        }
+        return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+    }
+
+    if (segments.size() % 2 == 1) { // a collection
+        if (method == "GET") {
+            json list = json::array();
+            const QString prefix = key + u'/';
+            for (auto it = store.lower_bound(prefix); it != store.end() && it->first.startsWith(prefix); ++it) {
+                if (it->first.mid(prefix.size()).contains(u'/'))
+                    continue;
+                bool match = true;
+                for (const auto& [name, value] : req.params) {
+                    const auto m = it->second.find(name);
+                    match = match && m != it->second.end() && asText(*m) == QString::fromStdString(value);
+                }
+                if (match)
+                    list.push_back(it->second);
+            }
+            return sendJson(res, 200, list);
+        }
+        if (method != "POST")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        const bool many = body.is_array();
+        const json items = many ? body : json::array({body});
+        for (const json& item : items)
+            if (!item.is_object())
+                return sendApiError(res, 400, "invalid", QStringLiteral("Envie objetos JSON."));
+        json stored = json::array();
+        for (const json& item : items) {
+            json value = item;
+            QString id = item.contains("id") ? asText(item["id"]) : QString();
+            if (id.isEmpty() || id.contains(u'/')) {
+                id = QString::number(m_nextId++);
+                value = json{{"id", m_nextId - 1}};
+                for (auto it = item.begin(); it != item.end(); ++it)
+                    if (it.key() != "id")
+                        value[it.key()] = it.value();
+            }
+            store[key + u'/' + id] = value;
+            stored.push_back(value);
+        }
+        return sendJson(res, 200, many ? stored : stored[0]);
+    }
+
+    // An item.
+    const auto it = store.find(key);
+    if (method == "PUT") {
+        if (!body.is_object())
+            return sendApiError(res, 400, "invalid", QStringLiteral("Envie um objeto JSON."));
+        store[key] = body;
+        return sendJson(res, 200, body);
+    }
+    if (it == store.end())
+        return sendApiError(res, 404, "not_found", QStringLiteral("Recurso não encontrado: %1").arg(key));
+    if (method == "GET")
+        return sendJson(res, 200, it->second);
+    if (method == "DELETE") {
+        const QString prefix = key + u'/';
+        store.erase(it);
+        for (auto d = store.lower_bound(prefix); d != store.end() && d->first.startsWith(prefix);)
+            d = store.erase(d);
+        return sendJson(res, 200, json::object());
+    }
+    sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+}
+
+void TWebApiService::handle(const std::string& method, const std::string& rawPath, const httplib::Request& req,
+                            httplib::Response& res)
+{
+    const QString path = QString::fromStdString(rawPath);
+    const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
+        for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
+            if (!path.contains(it->pathContains))
+                continue;
+            res.status = it->status;
+            res.set_content(it->body.toStdString(), "application/json; charset=utf-8");
+            if (--it->count <= 0)
+                m_failures.erase(it);
+            return;
+        }
+    }
+    for (const QString& s : segments)
+        if (s == QStringLiteral(".") || s == QStringLiteral(".."))
+            return sendApiError(res, 400, "invalid", QStringLiteral("Caminho inválido."));
+
+    json body;
+    if (!req.body.empty()) {
+        body = json::parse(req.body, nullptr, false);
+        if (body.is_discarded())
+            return sendApiError(res, 400, "invalid_json", QStringLiteral("Corpo JSON inválido."));
+    }
+    const QString joined = segments.join(u'/');
+    try {
+        if (method == "POST" && joined == QStringLiteral("api/v1/auth/auth_token"))
+            return authToken(body, res);
+        if (method == "POST" && joined == QStringLiteral("magic_link"))
+            return magicLink(body, res);
+        if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
+            return openLink(segments[1], res);
+        if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {
+            failNext(body.value("status", 500), body.value("count", 1), text(body, "path"),
+                     QByteArray::fromStdString(body.contains("body") ? body["body"].dump() : std::string()));
+            return sendJson(res, 200, json::object());
+        }
+        if (segments.size() > 2 && segments[0] == QStringLiteral("api") && segments[1] == QStringLiteral("v1")) {
+            const auto user = bearer(req);
+            if (!user)
+                return sendApiError(res, 401, "unauthorized", QStringLiteral("Token inválido ou expirado."));
+            return resource(method, segments.mid(2), req, body, *user, res);
+        }
+        sendApiError(res, 404, "not_found", QStringLiteral("Endereço desconhecido: %1").arg(joined));
+    } catch (const Exception& e) {
+        sendApiError(res, 500, "internal", e.message());
+    } catch (const std::exception& e) {
+        qWarning("zinvo-server: web %s: %s", rawPath.c_str(), e.what());
+        sendApiError(res, 500, "internal", QStringLiteral("Erro interno do servidor."));
+    }
+}

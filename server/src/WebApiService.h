@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ServerSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace httplib { struct Request; struct Response; }
+
+struct TWebUser
+{
+    QString userId;
+    QString schema;
+    QString login;
+};
+
+// The web API the client reaches at "<server>/web": tokens, one-time login links, e-mail capture
+// (kept, never sent), configuration defaults and a generic JSON store of resources per customer
+// schema, kept in memory for the server's run. See docs/protocol.md, "Web API".
+class TWebApiService
+{
+public:
+    using TCheckUser = std::function<std::optional<TWebUser>(const QString& login, const QByteArray& password)>;
+
+    TWebApiService(const TServerSettings& settings, TCheckUser checkUser);
+
+    // A request under the prefix; path is what follows "/web/" (decoded).
+    void handle(const std::string& method, const std::string& path, const httplib::Request& req, httplib::Response& res);
+
+    // --- test mode only (Exception otherwise) --------------------------------------------------
+    // The next `count` requests whose path contains `pathContains` answer `status` with `body`.
+    void failNext(int status, int count, const QString& pathContains = {}, const QByteArray& body = {});
+    // Requests seen, as "<METHOD> <path>" (path as after "/web/").
+    QStringList requests() const;
+    int requestCount(const QString& method, const QString& pathContains) const;
+    QList<nlohmann::ordered_json> sentEmails(const QString& schema) const;
+    // Forgets requests, failures, resources, e-mails and links.
+    void reset();
+
+private:
+    struct TFailure
+    {
+        int status;
+        int count;
+        QString pathContains;
+        QByteArray body;
+    };
+    struct TLink
+    {
+        QString schema;
+        QString redirect;
+        qint64 expires;
+    };
+
+    std::optional<TWebUser> checkAuth(const nlohmann::ordered_json& body) const;
+    std::optional<TWebUser> bearer(const httplib::Request& req) const;
+    void authToken(const nlohmann::ordered_json& body, httplib::Response& res);
+    void magicLink(const nlohmann::ordered_json& body, httplib::Response& res);
+    void openLink(const QString& code, httplib::Response& res);
+    void resource(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                  const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
+    void requireTestMode() const;
+
+    const TServerSettings& m_settings;
+    TCheckUser m_checkUser;
+    mutable std::mutex m_mutex;
+    QStringList m_requests;
+    std::deque<TFailure> m_failures;
+    // schema → resource path → value
+    std::map<QString, std::map<QString, nlohmann::ordered_json>> m_store;
+    std::map<QString, QList<nlohmann::ordered_json>> m_emails;
+    std::map<QString, TLink> m_links;
+    qint64 m_nextId = 1;
+};

@@ -1,0 +1,76 @@
+#include "shell/RestResource.h"
+
+#include "shell/RestClientZinvo.h"
+
+#include <QUrl>
+
+using json = nlohmann::ordered_json;
+
+json TRestResponse::JSONValue() const
+{
+    if (Content.trimmed().isEmpty())
+        return nullptr;
+    return json::parse(Content.begin(), Content.end(), nullptr, false);
+}
+
+TRestResource::TRestResource(std::shared_ptr<TRestClientZinvo> client, QString url)
+    : FClient(std::move(client)), FURL(std::move(url))
+{
+    Q_ASSERT(FClient);
+}
+
+QString TRestResource::URL() const
+{
+    return FQuery.isEmpty() ? FURL : FURL + u'?' + FQuery;
+}
+
+void TRestResource::SetHeader(const QByteArray& name, const QByteArray& value)
+{
+    for (auto& h : FHeaders)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            h.second = value;
+            return;
+        }
+    FHeaders.append({name, value});
+}
+
+QByteArray TRestResource::Header(const QByteArray& name) const
+{
+    for (const auto& h : FHeaders)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+void TRestResource::ClearHeaders()
+{
+    FHeaders.clear();
+}
+
+void TRestResource::AddQuery(const QString& name, const QString& value)
+{
+    if (!FQuery.isEmpty())
+        FQuery += u'&';
+    FQuery += QString::fromLatin1(QUrl::toPercentEncoding(name)) + u'=' +
+              QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+TRestResponse TRestResource::Send(const QByteArray& method, const QByteArray* body)
+{
+    return FClient->Executar(*this, method, body);
+}
+
+TRestResponse TRestResource::Get() { return Send("GET", nullptr); }
+TRestResponse TRestResource::Delete() { return Send("DELETE", nullptr); }
+TRestResponse TRestResource::Post(const QByteArray& body) { return Send("POST", &body); }
+TRestResponse TRestResource::Put(const QByteArray& body) { return Send("PUT", &body); }
+
+TRestResponse TRestResource::Post(const json& body)
+{
+    return Post(QByteArray::fromStdString(body.dump()));
+}
+
+TRestResponse TRestResource::Put(const json& body)
+{
+    return Put(QByteArray::fromStdString(body.dump()));
+}
