@@ -39,15 +39,9 @@ TFilterExpression::TFilterExpression(const QString& text, const TRecordStore& st
 
 bool TFilterExpression::applyOp(Op op, int c)
 {
-    switch (op) {
-    case Op::Eq: return c == 0;
-    case Op::Ne: return c != 0;
-    case Op::Gt: return c > 0;
-    case Op::Lt: return c < 0;
-    case Op::Ge: return c >= 0;
-    case Op::Le: return c <= 0;
-    }
-    return false;
+    // Bit c + 1 of each operator's mask: whether it holds for c < 0, c == 0, c > 0.
+    static constexpr uint8_t holds[] = {0b010, 0b101, 0b100, 0b001, 0b110, 0b011}; // Eq Ne Gt Lt Ge Le
+    return (holds[size_t(op)] >> ((c > 0) - (c < 0) + 1)) & 1;
 }
 
 int TFilterExpression::add(Node n)
@@ -265,6 +259,15 @@ int TFilterExpression::parsePrimary()
         n.offset = m_store.layout().offset(left.slot);
         n.text = pattern.text;
         n.negate = negate;
+        // 'ABC%', the common pattern, is a prefix test on a text field.
+        qsizetype literal = n.text.size();
+        while (literal > 0 && n.text[literal - 1] == u'%')
+            --literal;
+        const QStringView head = QStringView(n.text).left(literal);
+        if (n.slotKind == TSlotKind::String && literal < n.text.size() && !head.contains(u'%') && !head.contains(u'_')) {
+            n.prefix = true;
+            n.text.truncate(literal);
+        }
         return add(n);
     }
     if (acceptKeyword("IN")) {
@@ -482,6 +485,8 @@ TFilterExpression::Tri TFilterExpression::eval(int index, const uint8_t* rec) co
     case Kind::Like:
         if (TRecordLayout::isNull(rec, n.slot))
             return Unknown;
+        if (n.prefix)
+            return (m_store.text(rec, n.offset).startsWith(n.text, m_cs) != n.negate) ? True : False;
         return (like(n, rec) != n.negate) ? True : False;
     case Kind::BoolField:
         if (TRecordLayout::isNull(rec, n.slot))
@@ -582,6 +587,8 @@ bool TFilterExpression::like(const Node& n, const uint8_t* rec) const
         if (pi < pn && p[pi] == u'%') {
             star = pi++;
             mark = si;
+            if (pi == pn) // a trailing % takes the rest: 'A%' costs one comparison
+                return true;
         } else if (pi < pn && (p[pi] == u'_' || same(p[pi].unicode(), at(si)))) {
             ++pi;
             ++si;
