@@ -37,13 +37,6 @@ TFilterExpression::TFilterExpression(const QString& text, const TRecordStore& st
         syntaxError();
 }
 
-bool TFilterExpression::applyOp(Op op, int c)
-{
-    // Bit c + 1 of each operator's mask: whether it holds for c < 0, c == 0, c > 0.
-    static constexpr uint8_t holds[] = {0b010, 0b101, 0b100, 0b001, 0b110, 0b011}; // Eq Ne Gt Lt Ge Le
-    return (holds[size_t(op)] >> ((c > 0) - (c < 0) + 1)) & 1;
-}
-
 int TFilterExpression::add(Node n)
 {
     m_nodes.push_back(std::move(n));

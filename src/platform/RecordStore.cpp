@@ -96,6 +96,13 @@ bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
 {
     if (prefix.size() > length)
         return false;
+    if (cs == Qt::CaseSensitive) {
+        // Filters test a short prefix on every record: a plain loop beats the general compare.
+        for (qsizetype i = 0; i < prefix.size(); ++i)
+            if ((latin1 ? char16_t(uchar(latin1[i])) : utf16[i]) != prefix[i].unicode())
+                return false;
+        return true;
+    }
     if (latin1)
         return QLatin1String(latin1, prefix.size()).compare(prefix, cs) == 0;
     return QStringView(utf16, prefix.size()).compare(prefix, cs) == 0;
