@@ -464,7 +464,7 @@ void TClientDataSet::rebuildView()
     m_view.clear();
     if (!m_store)
         return;
-    m_view.reserve(m_store->naturalOrder().size());
+    reserveGrowing(m_view, m_store->naturalOrder().size());
     for (uint32_t id : m_store->naturalOrder())
         if (isVisible(id))
             m_view.push_back(id);

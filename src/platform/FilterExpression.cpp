@@ -37,19 +37,6 @@ TFilterExpression::TFilterExpression(const QString& text, const TRecordStore& st
         syntaxError();
 }
 
-bool TFilterExpression::applyOp(Op op, int c)
-{
-    switch (op) {
-    case Op::Eq: return c == 0;
-    case Op::Ne: return c != 0;
-    case Op::Gt: return c > 0;
-    case Op::Lt: return c < 0;
-    case Op::Ge: return c >= 0;
-    case Op::Le: return c <= 0;
-    }
-    return false;
-}
-
 int TFilterExpression::add(Node n)
 {
     m_nodes.push_back(std::move(n));
@@ -265,6 +252,15 @@ int TFilterExpression::parsePrimary()
         n.offset = m_store.layout().offset(left.slot);
         n.text = pattern.text;
         n.negate = negate;
+        // 'ABC%', the common pattern, is a prefix test on a text field.
+        qsizetype literal = n.text.size();
+        while (literal > 0 && n.text[literal - 1] == u'%')
+            --literal;
+        const QStringView head = QStringView(n.text).left(literal);
+        if (n.slotKind == TSlotKind::String && literal < n.text.size() && !head.contains(u'%') && !head.contains(u'_')) {
+            n.prefix = true;
+            n.text.truncate(literal);
+        }
         return add(n);
     }
     if (acceptKeyword("IN")) {
@@ -482,6 +478,8 @@ TFilterExpression::Tri TFilterExpression::eval(int index, const uint8_t* rec) co
     case Kind::Like:
         if (TRecordLayout::isNull(rec, n.slot))
             return Unknown;
+        if (n.prefix)
+            return (m_store.text(rec, n.offset).startsWith(n.text, m_cs) != n.negate) ? True : False;
         return (like(n, rec) != n.negate) ? True : False;
     case Kind::BoolField:
         if (TRecordLayout::isNull(rec, n.slot))
@@ -582,6 +580,8 @@ bool TFilterExpression::like(const Node& n, const uint8_t* rec) const
         if (pi < pn && p[pi] == u'%') {
             star = pi++;
             mark = si;
+            if (pi == pn) // a trailing % takes the rest: 'A%' costs one comparison
+                return true;
         } else if (pi < pn && (p[pi] == u'_' || same(p[pi].unicode(), at(si)))) {
             ++pi;
             ++si;

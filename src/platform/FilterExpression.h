@@ -66,7 +66,12 @@ private:
         bool boolean = false;
     };
 
-    static bool applyOp(Op op, int c);
+    static bool applyOp(Op op, int c)
+    {
+        // Bit c + 1 of each operator's mask: whether it holds for c < 0, c == 0, c > 0.
+        constexpr uint8_t holds[] = {0b010, 0b101, 0b100, 0b001, 0b110, 0b011}; // Eq Ne Gt Lt Ge Le
+        return (holds[size_t(op)] >> ((c > 0) - (c < 0) + 1)) & 1;
+    }
     Tri eval(int node, const uint8_t* rec) const;
     Tri compareConst(const Node& n, const uint8_t* rec) const;
     Tri compareFields(const Node& n, const uint8_t* rec) const;

@@ -13,19 +13,6 @@ uint32_t TRecordLayout::slotBytes(TSlotKind k)
     }
 }
 
-int64_t TRecordLayout::getInteger(const uint8_t* rec, TSlotKind k, uint32_t off)
-{
-    switch (k) {
-    case TSlotKind::Bool: return rec[off];
-    case TSlotKind::Int16: return get<int16_t>(rec, off);
-    case TSlotKind::Int32:
-    case TSlotKind::Date:
-    case TSlotKind::Time:
-    case TSlotKind::Blob: return get<int32_t>(rec, off);
-    default: return get<int64_t>(rec, off);
-    }
-}
-
 TSlotKind TRecordLayout::slotKindOf(TFieldType t)
 {
     using F = TFieldType;

@@ -38,7 +38,18 @@ public:
 
     static uint32_t slotBytes(TSlotKind k);
     // Integer-like slots (Boolean, integers, currency raw, dates, times, date-times) as int64.
-    static int64_t getInteger(const uint8_t* rec, TSlotKind k, uint32_t offset);
+    static int64_t getInteger(const uint8_t* rec, TSlotKind k, uint32_t offset)
+    {
+        switch (k) {
+        case TSlotKind::Bool: return rec[offset];
+        case TSlotKind::Int16: return get<int16_t>(rec, offset);
+        case TSlotKind::Int32:
+        case TSlotKind::Date:
+        case TSlotKind::Time:
+        case TSlotKind::Blob: return get<int32_t>(rec, offset);
+        default: return get<int64_t>(rec, offset);
+        }
+    }
 
     template <typename T> static T get(const uint8_t* rec, uint32_t offset)
     {

@@ -12,10 +12,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr size_t PoolChunk = size_t(1) << 22;
 constexpr size_t BigText = size_t(1) << 16;
-constexpr uint64_t BigBit = uint64_t(1) << 63;
-constexpr uint64_t Latin1Bit = uint64_t(1) << 62;
-constexpr uint64_t LenMask = (uint64_t(1) << 24) - 1;
-constexpr uint64_t OffMask = (uint64_t(1) << 38) - 1;
 constexpr int64_t MsPerDay = 86400000;
 
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -100,6 +96,13 @@ bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
 {
     if (prefix.size() > length)
         return false;
+    if (cs == Qt::CaseSensitive) {
+        // Filters test a short prefix on every record: a plain loop beats the general compare.
+        for (qsizetype i = 0; i < prefix.size(); ++i)
+            if ((latin1 ? char16_t(uchar(latin1[i])) : utf16[i]) != prefix[i].unicode())
+                return false;
+        return true;
+    }
     if (latin1)
         return QLatin1String(latin1, prefix.size()).compare(prefix, cs) == 0;
     return QStringView(utf16, prefix.size()).compare(prefix, cs) == 0;
@@ -144,8 +147,8 @@ void TRecordStore::detach(TClientDataSet* cursor)
 
 void TRecordStore::reserve(size_t records)
 {
-    m_status.reserve(records);
-    m_natural.reserve(records);
+    reserveGrowing(m_status, records);
+    reserveGrowing(m_natural, records);
 }
 
 uint32_t TRecordStore::appendFetched()
@@ -319,30 +322,6 @@ char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
     char* p = m_pool.back().get() + m_poolUsed;
     m_poolUsed += (bytes + 1) & ~size_t(1); // keep UTF-16 texts aligned
     return p;
-}
-
-TStoredText TRecordStore::text(const uint8_t* rec, uint32_t offset) const
-{
-    const uint64_t ref = TRecordLayout::get<uint64_t>(rec, offset);
-    TStoredText t;
-    if (ref & BigBit) {
-        const QString& s = m_bigTexts[size_t(ref & ~BigBit)];
-        t.utf16 = reinterpret_cast<const char16_t*>(s.utf16());
-        t.length = s.size();
-        return t;
-    }
-    t.length = qsizetype(ref & LenMask);
-    if (t.length == 0) {
-        t.latin1 = "";
-        return t;
-    }
-    const uint64_t off = (ref >> 24) & OffMask;
-    const char* p = m_pool[size_t(off >> 24)].get() + (off & 0xFFFFFF);
-    if (ref & Latin1Bit)
-        t.latin1 = p;
-    else
-        t.utf16 = reinterpret_cast<const char16_t*>(p);
-    return t;
 }
 
 void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v)

@@ -8,11 +8,20 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TClientDataSet;
+
+// Room for n elements. A vector that already had room grows by half again at least: a fetch
+// appends packet after packet, and reserving exactly would copy every element each time.
+template <typename V> void reserveGrowing(V& v, size_t n)
+{
+    if (n > v.capacity())
+        v.reserve(v.capacity() == 0 ? n : std::max(n, v.capacity() + v.capacity() / 2));
+}
 
 // A text kept in the pool: Latin-1 bytes (most of our texts) or UTF-16 code units.
 struct TStoredText
@@ -77,7 +86,30 @@ public:
     void empty();
 
     // Values in a buffer of the given layout (the store's or a cursor's calculated part).
-    TStoredText text(const uint8_t* rec, uint32_t offset) const;
+    TStoredText text(const uint8_t* rec, uint32_t offset) const
+    {
+        // Inline: sorting, filtering and locating read a text per record.
+        const uint64_t ref = TRecordLayout::get<uint64_t>(rec, offset);
+        TStoredText t;
+        if (ref & BigBit) {
+            const QString& s = m_bigTexts[size_t(ref & ~BigBit)];
+            t.utf16 = reinterpret_cast<const char16_t*>(s.utf16());
+            t.length = s.size();
+            return t;
+        }
+        t.length = qsizetype(ref & LenMask);
+        if (t.length == 0) {
+            t.latin1 = "";
+            return t;
+        }
+        const uint64_t off = (ref >> 24) & OffMask;
+        const char* p = m_pool[size_t(off >> 24)].get() + (off & 0xFFFFFF);
+        if (ref & Latin1Bit)
+            t.latin1 = p;
+        else
+            t.utf16 = reinterpret_cast<const char16_t*>(p);
+        return t;
+    }
     QString readString(const uint8_t* rec, uint32_t offset) const { return text(rec, offset).toString(); }
     void writeString(uint8_t* rec, uint32_t offset, QStringView v);
     void writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8);
@@ -101,6 +133,13 @@ public:
     static QDateTime slotToDateTime(int64_t v);
 
 private:
+    // A text slot: the big-text index, or Latin-1 flag, pool offset (chunk << 24 | position)
+    // and length.
+    static constexpr uint64_t BigBit = uint64_t(1) << 63;
+    static constexpr uint64_t Latin1Bit = uint64_t(1) << 62;
+    static constexpr uint64_t LenMask = (uint64_t(1) << 24) - 1;
+    static constexpr uint64_t OffMask = (uint64_t(1) << 38) - 1;
+
     class Arena
     {
     public:

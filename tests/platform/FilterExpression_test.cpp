@@ -39,6 +39,16 @@ TEST(FilterExpression, SelectsRowsWithThreeValuedNulls)
         {u"NOME LIKE '%a%'", 0, {1, 2, 5}},
         {u"NOME LIKE '_na'", 0, {2}},
         {u"NOME NOT LIKE '%a%'", 0, {4}},
+        {u"NOME LIKE 'c%'", 0, {}},                    // prefix patterns
+        {u"NOME LIKE 'c%'", foCaseInsensitive, {1}},
+        {u"NOME LIKE 'Carla Souza%%'", 0, {1}},
+        {u"NOME LIKE 'Carla Souza e%'", 0, {}},
+        {u"NOME NOT LIKE 'C%'", 0, {2, 4, 5}},
+        {u"NOME LIKE 'a_%'", 0, {2}},
+        {u"NOME LIKE '%'", 0, {1, 2, 4, 5}},
+        {u"ID <= 2", 0, {1, 2}},
+        {u"'a' < 'z'", 0, {1, 2, 3, 4, 5}},           // compares of two literals
+        {u"'z' <= 'a'", 0, {}},
         {u"NOME = 'O''Hara'", 0, {5}},
         {u"NOME = 'Car*'", 0, {1}},                   // partial compare
         {u"NOME = 'Car*'", foNoPartialCompare, {}},
