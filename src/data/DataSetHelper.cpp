@@ -102,31 +102,8 @@ void TDataSetHelper::ForEach(TDataSet& ds, const TProc& proc)
     ForEach(ds, TProcParar([&proc](bool&) { proc(); }));
 }
 
-void TDataSetHelper::ForEachSemFiltro(TDataSet& ds, const TProcParar& proc)
+void TDataSetHelper::semFiltro(TDataSet& ds, bool limparTexto, const TProc& proc)
 {
-    DBHELPERS_ASSERT(bool(proc), QString());
-    TPosicaoDataSet posicao(ds, false);
-    const bool filtrado = ds.Filtered();
-    ds.setFiltered(false);
-    try {
-        ForEach(ds, proc);
-    } catch (...) {
-        ds.setFiltered(filtrado);
-        throw;
-    }
-    ds.setFiltered(filtrado);
-    posicao.Restaurar();
-}
-
-void TDataSetHelper::ForEachSemFiltro(TDataSet& ds, const TProc& proc)
-{
-    DBHELPERS_ASSERT(bool(proc), QString());
-    ForEachSemFiltro(ds, TProcParar([&proc](bool&) { proc(); }));
-}
-
-void TDataSetHelper::ExecutarSemFiltro(TDataSet& ds, const TProc& proc)
-{
-    DBHELPERS_ASSERT(bool(proc), QString());
     TPosicaoDataSet posicao(ds, false);
     const QString filtro = ds.Filter();
     const bool filtrado = ds.Filtered();
@@ -136,7 +113,8 @@ void TDataSetHelper::ExecutarSemFiltro(TDataSet& ds, const TProc& proc)
     };
     try {
         ds.setFiltered(false);
-        ds.setFilter(QString());
+        if (limparTexto)
+            ds.setFilter(QString());
         proc();
     } catch (...) {
         try {
@@ -148,6 +126,24 @@ void TDataSetHelper::ExecutarSemFiltro(TDataSet& ds, const TProc& proc)
     }
     devolver();
     posicao.Restaurar();
+}
+
+void TDataSetHelper::ForEachSemFiltro(TDataSet& ds, const TProcParar& proc)
+{
+    DBHELPERS_ASSERT(bool(proc), QString());
+    semFiltro(ds, false, [&] { ForEach(ds, proc); });
+}
+
+void TDataSetHelper::ForEachSemFiltro(TDataSet& ds, const TProc& proc)
+{
+    DBHELPERS_ASSERT(bool(proc), QString());
+    semFiltro(ds, false, [&] { ForEach(ds, proc); });
+}
+
+void TDataSetHelper::ExecutarSemFiltro(TDataSet& ds, const TProc& proc)
+{
+    DBHELPERS_ASSERT(bool(proc), QString());
+    semFiltro(ds, true, proc);
 }
 
 void TDataSetHelper::ExecutarSemEventosPost(TDataSet& ds, const TProc& proc)

@@ -106,6 +106,7 @@ public:
     [[noreturn]] static void FalhaDeAssercao(const char* condicao, const QString& mensagem, int linha);
 
 private:
+    static void semFiltro(TDataSet& ds, bool limparTexto, const TProc& proc);
     static QVariant extremo(TDataSet& ds, TField& campo, int sinal);
     static QStringList textos(TDataSet& ds, TField& campo, TListOptions opcoes, bool exibicao);
 };

@@ -25,18 +25,20 @@ bool TDataSetIterator::Next()
 {
     if (FFunctionCalled)
         return FPasso.Proximo(FDataSet);
-    FFunctionCalled = true;
-    FDataSet.First();
-    FPasso.Marcar(FDataSet);
-    return !FDataSet.IsEmpty();
+    return primeiro(false);
 }
 
 bool TDataSetIterator::Prev()
 {
     if (FFunctionCalled)
         return FPasso.Anterior(FDataSet);
+    return primeiro(true);
+}
+
+bool TDataSetIterator::primeiro(bool doFim)
+{
     FFunctionCalled = true;
-    FDataSet.Last();
+    doFim ? FDataSet.Last() : FDataSet.First();
     FPasso.Marcar(FDataSet);
     return !FDataSet.IsEmpty();
 }

@@ -18,6 +18,8 @@ public:
     bool Prev() override;
 
 private:
+    bool primeiro(bool doFim);
+
     TDataSet& FDataSet;
     TPosicaoDataSet FBookmark;
     bool FFunctionCalled = false;

@@ -206,11 +206,8 @@ TEST(DataSetHelper, ExtremesSkipNullsAndAreNullWithoutValues)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
-        std::vector<TLinhaTeste> linhas;
-        for (size_t i = 0; i < k.valores.size(); ++i)
-            linhas.push_back({int(i), u"n"_s, k.valores[i]});
         TClientDataSet ds;
-        preencher(ds, linhas);
+        preencher(ds, linhasComValores(k.valores));
         const QVariant mx = H::Max(ds, campo(ds, "VALOR")), mn = H::Min(ds, campo(ds, "VALOR"));
         EXPECT_EQ(mx.isValid(), k.max.isValid());
         EXPECT_EQ(mn.isValid(), k.min.isValid());
@@ -336,11 +333,8 @@ TEST(DataSetHelper, CommonValueOfAllRecords)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
-        std::vector<TLinhaTeste> linhas;
-        for (size_t i = 0; i < k.valores.size(); ++i)
-            linhas.push_back({int(i), u"n"_s, k.valores[i]});
         TClientDataSet ds;
-        preencher(ds, linhas);
+        preencher(ds, linhasComValores(k.valores));
         const TFieldValue v = H::ValorComum(ds, campo(ds, "VALOR"));
         EXPECT_EQ(v.assigned, k.atribuido);
         EXPECT_EQ(v.value.isValid(), k.valor.isValid());

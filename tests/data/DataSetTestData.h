@@ -55,6 +55,15 @@ inline std::vector<TLinhaTeste> linhasPadrao(int n)
     return r;
 }
 
+// One row per value, ids from 0.
+inline std::vector<TLinhaTeste> linhasComValores(const std::vector<std::optional<Currency>>& valores)
+{
+    std::vector<TLinhaTeste> r;
+    for (size_t i = 0; i < valores.size(); ++i)
+        r.push_back({int(i), u"n"_s, valores[i]});
+    return r;
+}
+
 inline QList<int> idsDe(TClientDataSet& ds)
 {
     QList<int> r;
