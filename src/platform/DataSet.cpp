@@ -334,11 +334,14 @@ void TDataSet::Delete()
         throw EDatabaseError(u"%1: não é possível modificar um dataset somente leitura."_s.arg(displayName()));
     DoBeforeDelete();
     DoBeforeScroll();
+    // The cursor moves to the record that followed; only deleting the last one ends the walk, so
+    // "while not Eof: Delete or Next" visits every record.
+    const bool eraUltimo = cursorPos() >= RecordCount() - 1;
     InternalDelete();
     setState(TDataSetState::dsBrowse);
     m_modified = false;
     const int n = RecordCount();
-    m_eof = n == 0 || cursorPos() >= n - 1;
+    m_eof = n == 0 || eraUltimo;
     m_bof = n == 0;
     DoAfterDelete();
     DoAfterScroll();

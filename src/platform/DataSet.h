@@ -82,6 +82,8 @@ public:
     void Delete();
     void CheckBrowseMode();
     void Refresh();
+    // EDatabaseError unless the dataset is open.
+    void checkActive() const;
 
     // While disabled (nested), views get no notification; the last EnableControls resets them.
     void DisableControls() { ++m_disableCount; }
@@ -161,7 +163,6 @@ protected:
     void createDefaultFields();
     void freeDefaultFields();
     bool hasPersistentFields() const { return m_persistent; }
-    void checkActive() const;
     void checkRequired();
     void setModified(bool v) { m_modified = v; }
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }

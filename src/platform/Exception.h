@@ -35,3 +35,5 @@ private:
 ZINVO_DECLARE_EXCEPTION(EDatabaseError, Exception)
 ZINVO_DECLARE_EXCEPTION(EConvertError, Exception)
 ZINVO_DECLARE_EXCEPTION(EPacketError, Exception)
+// A broken call contract caught in a release build, where the assertion is off.
+ZINVO_DECLARE_EXCEPTION(EAssertionFailed, Exception)
