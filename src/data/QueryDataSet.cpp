@@ -133,6 +133,26 @@ QString localeDate(const QDate& d) { return d.toString(u"dd/MM/yyyy"_s); }
 
 bool readsAsLocaleDateTime(const QString& text) { return readLocaleDateTime(text).has_value(); }
 
+// Runs visit on every record of ds with the views quiet; the cursor comes back where it was.
+void forEachRecord(TDataSet& ds, const std::function<void()>& visit)
+{
+    ds.DisableControls();
+    const TBookmark at = ds.GetBookmark();
+    auto restore = [&] {
+        if (ds.BookmarkValid(at))
+            ds.GotoBookmark(at);
+        ds.EnableControls();
+    };
+    try {
+        for (ds.First(); !ds.Eof(); ds.Next())
+            visit();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 bool contains(const std::vector<TField*>& list, const TField* f)
 {
     return std::find(list.begin(), list.end(), f) != list.end();
@@ -661,25 +681,13 @@ void TQueryDataSet::AddCondition(TField* Field, TDataSet* ADataSet, TField* AFie
         throw Exception(u"Valores na condição IN inválidos"_s);
     }
     QStringList literals;
-    ADataSet->DisableControls();
-    const TBookmark at = ADataSet->GetBookmark();
-    try {
-        for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next()) {
-            if (AField->IsNull() && SkipIfEmptyValue)
-                continue;
-            const QString literal = ValueLiteral(*AField, ValueText(AField->Value()));
-            if (!literal.isEmpty())
-                literals << literal;
-        }
-    } catch (...) {
-        if (ADataSet->BookmarkValid(at))
-            ADataSet->GotoBookmark(at);
-        ADataSet->EnableControls();
-        throw;
-    }
-    if (ADataSet->BookmarkValid(at))
-        ADataSet->GotoBookmark(at);
-    ADataSet->EnableControls();
+    forEachRecord(*ADataSet, [&] {
+        if (AField->IsNull() && SkipIfEmptyValue)
+            return;
+        const QString literal = ValueLiteral(*AField, ValueText(AField->Value()));
+        if (!literal.isEmpty())
+            literals << literal;
+    });
     addInList(Field, literals, SkipIfEmptyValue, Condition);
 }
 
@@ -880,4 +888,238 @@ void TQueryDataSet::ClearViews()
 {
     FViewList.clear();
     FCurrentView = nullptr;
+}
+
+// ---- client filters ---------------------------------------------------------------------------
+
+namespace {
+
+bool isBlobKind(TFieldType t)
+{
+    return isBlobType(t) || t == TFieldType::ftParadoxOle || t == TFieldType::ftDBaseOle ||
+           t == TFieldType::ftOraBlob || t == TFieldType::ftOraClob;
+}
+
+[[noreturn]] void filtroInvalido() { throw Exception(u"Condição de Filtro inválida."_s); }
+
+} // namespace
+
+QString TQueryDataSet::GetFilterOperator(TFilterCondition Condition)
+{
+    if (Condition == fcLike)
+        return u"LIKE"_s;
+    // The comparisons share their order and texts with the conditions of the WHERE text.
+    static_assert(int(fcLessOrEqual) == int(qcLessOrEqual));
+    if (Condition >= fcEqual && Condition <= fcLessOrEqual)
+        return GetSQLOperator(TQueryCondition(int(Condition)));
+    filtroInvalido();
+}
+
+void TQueryDataSet::appendFilter(const QString& term, TQueryOperator op)
+{
+    if (m_filter.isEmpty())
+        setFilter(term);
+    else if (m_filter.endsWith(u'('))
+        setFilter(m_filter + term);
+    else if (op == qoAND)
+        setFilter(m_filter + u" AND "_s + term);
+    else if (op == qoOR)
+        setFilter(m_filter + u" OR "_s + term);
+    else
+        throw Exception(u"Operador inválido."_s);
+}
+
+TQueryDataSet& TQueryDataSet::AddFilter(TField* Field, TFilterCondition Condition, const QVariant& Value,
+                                        TQueryOperator FilterOperator)
+{
+    checkOwnField(Field);
+    const TFieldType t = Field->DataType();
+    if (isBlobKind(t) && Condition != fcLike)
+        filtroInvalido();
+    if (t == TFieldType::ftBoolean && Condition != fcEqual && Condition != fcNotEqual)
+        filtroInvalido();
+    const QString op = GetFilterOperator(Condition);
+    // The local filter reads numbers with "." whatever the user's settings.
+    const QString literal = ValueLiteral(*Field, ValueText(Value), false, true);
+    if (literal.isEmpty())
+        filtroInvalido();
+    appendFilter(Field->FieldName() + u' ' + op + u' ' + literal, FilterOperator);
+    return *this;
+}
+
+TQueryDataSet& TQueryDataSet::AddFilter(TField* Field, TFilterCondition Condition, TQueryOperator FilterOperator)
+{
+    checkOwnField(Field);
+    if (Condition == fcIsNull)
+        appendFilter(Field->FieldName() + u" IS NULL"_s, FilterOperator);
+    else if (Condition == fcIsNotNull)
+        appendFilter(Field->FieldName() + u" IS NOT NULL"_s, FilterOperator);
+    else
+        filtroInvalido();
+    return *this;
+}
+
+TQueryDataSet& TQueryDataSet::AddFilter(TField* Field1, TFilterCondition Condition, TField* Field2,
+                                        TQueryOperator FilterOperator)
+{
+    checkOwnField(Field1);
+    checkOwnField(Field2);
+    if (Condition == fcLike || Condition == fcIsNull || Condition == fcIsNotNull)
+        filtroInvalido();
+    appendFilter(Field1->FieldName() + u' ' + GetFilterOperator(Condition) + u' ' + Field2->FieldName(), FilterOperator);
+    return *this;
+}
+
+TQueryDataSet& TQueryDataSet::AddFilter(TField* Field, TFilterCondition Condition, const QStringList& Values,
+                                        TQueryOperator FilterOperator)
+{
+    checkOwnField(Field);
+    Q_ASSERT_X(Condition == fcEqual || Condition == fcNotEqual, "TQueryDataSet::AddFilter", "Condição de Filtro inválida.");
+    if (Values.isEmpty())
+        return *this;
+    const QString op = GetFilterOperator(Condition);
+    QStringList terms;
+    for (const QString& v : Values)
+        terms << u"(%1 %2 %3)"_s.arg(Field->FieldName(), op, TSQLUtils::FormatarTexto(v));
+    appendFilter(u'(' + terms.join(Condition == fcEqual ? u" OR "_s : u" AND "_s) + u')', FilterOperator);
+    return *this;
+}
+
+TQueryDataSet& TQueryDataSet::StartGroupFilter(TQueryOperator FilterOperator)
+{
+    if (m_filter.isEmpty())
+        setFilter(u"("_s);
+    else
+        setFilter(m_filter + (FilterOperator == qoOR ? u" OR ("_s : u" AND ("_s));
+    return *this;
+}
+
+TQueryDataSet& TQueryDataSet::EndGroupFilter()
+{
+    setFilter(m_filter + u')');
+    return *this;
+}
+
+void TQueryDataSet::ClearFilters()
+{
+    setFilter(QString());
+    setFiltered(false);
+}
+
+void TQueryDataSet::SetFilter(TField* Field, TFilterCondition Condition, const QVariant& Value)
+{
+    DisableControls();
+    try {
+        setFiltered(false);
+        setFilter(QString());
+        if (!isNullValue(Value)) {
+            AddFilter(Field, Condition, Value, qoAND);
+        } else {
+            Q_ASSERT_X(Condition == fcIsNull || Condition == fcIsNotNull, "TQueryDataSet::SetFilter",
+                       "a comparison needs a value");
+            AddFilter(Field, Condition, qoAND);
+        }
+        setFiltered(true);
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void TQueryDataSet::SetFilter(TField* Field, TFilterCondition Condition)
+{
+    Q_ASSERT_X(Condition == fcIsNull || Condition == fcIsNotNull, "TQueryDataSet::SetFilter", "null tests only");
+    SetFilter(Field, Condition, QVariant());
+}
+
+void TQueryDataSet::FilterByList(TField* FieldToFilter, const QStringList& Values)
+{
+    Q_ASSERT_X(FieldToFilter, "TQueryDataSet::FilterByList", "field not given");
+    FFieldToFilter = FieldToFilter;
+    FFilterList = Values;
+    std::sort(FFilterList.begin(), FFilterList.end());
+    OnFilterRecord = [this](TDataSet&, bool& accept) {
+        accept = std::binary_search(FFilterList.cbegin(), FFilterList.cend(), FFieldToFilter->AsString());
+    };
+    if (Filtered() && Active())
+        filterChanged(); // a new list on a filter already on
+    else
+        setFiltered(true);
+}
+
+void TQueryDataSet::FilterByFieldValues(TField* FieldToFilter, TField* FieldToGetValues)
+{
+    Q_ASSERT(FieldToGetValues);
+    QStringList values;
+    forEachRecord(*FieldToGetValues->DataSet(), [&] { values << FieldToGetValues->AsString(); });
+    FilterByList(FieldToFilter, values);
+}
+
+void TQueryDataSet::FilterByKeyList(const QStringList& KeyList)
+{
+    Q_ASSERT_X(FPKField, "TQueryDataSet::FilterByKeyList", qPrintable(u"PKField não definido: "_s + Identificacao()));
+    FilterByList(FPKField, KeyList);
+}
+
+void TQueryDataSet::setFiltered(bool v)
+{
+    TWhereDataSet::setFiltered(v);
+    if (!v && FFieldToFilter) {
+        OnFilterRecord = nullptr;
+        FFilterList.clear();
+    }
+}
+
+void TQueryDataSet::withTemporaryFilter(const std::function<void()>& work)
+{
+    const QString filter = m_filter;
+    const bool filtered = Filtered();
+    const TFilterRecordEvent onFilter = OnFilterRecord;
+    const QStringList list = FFilterList;
+    const TBookmark at = GetBookmark();
+    auto restore = [&] {
+        setFiltered(false);
+        setFilter(filter);
+        OnFilterRecord = onFilter;
+        FFilterList = list;
+        setFiltered(filtered);
+        if (BookmarkValid(at))
+            GotoBookmark(at);
+        EnableControls();
+    };
+    DisableControls();
+    try {
+        setFiltered(false);
+        work();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TQueryDataSet::ForEachComFiltro(const std::function<void()>& Proc, TField* Field, TFilterCondition Condition,
+                                     const QVariant& Value)
+{
+    withTemporaryFilter([&] {
+        SetFilter(Field, Condition, Value);
+        for (First(); !Eof(); Next())
+            Proc();
+    });
+}
+
+Currency TQueryDataSet::SumComFiltro(TField* SumField, TField* ConditionField, TFilterCondition Condition,
+                                     const QVariant& Value)
+{
+    Q_ASSERT_X(SumField && (SumField->DataType() == TFieldType::ftFloat || SumField->DataType() == TFieldType::ftCurrency ||
+                            SumField->DataType() == TFieldType::ftBCD),
+               "TQueryDataSet::SumComFiltro", "a numeric field");
+    Currency total;
+    withTemporaryFilter([&] {
+        SetFilter(ConditionField, Condition, Value);
+        for (First(); !Eof(); Next())
+            total = total + SumField->AsCurrency();
+    });
+    return total;
 }

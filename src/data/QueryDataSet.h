@@ -130,6 +130,43 @@ public:
     bool UsesFTSRanking = false;
     void AddMatchCondition(const QString& Value);
 
+    // --- client filters (they build Filter; only SetFilter and the list filters switch it on) -----
+    TQueryDataSet& AddFilter(TField* Field, TFilterCondition Condition, const QVariant& Value,
+                             TQueryOperator FilterOperator = qoAND);
+    TQueryDataSet& AddFilter(TField* Field, TFilterCondition Condition, const QString& Value,
+                             TQueryOperator FilterOperator = qoAND)
+    {
+        return AddFilter(Field, Condition, QVariant(Value), FilterOperator);
+    }
+    // Also keeps a literal 0 from reading as a null field pointer.
+    TQueryDataSet& AddFilter(TField* Field, TFilterCondition Condition, int Value, TQueryOperator FilterOperator = qoAND)
+    {
+        return AddFilter(Field, Condition, QVariant(Value), FilterOperator);
+    }
+    TQueryDataSet& AddFilter(TField* Field, TFilterCondition Condition, TQueryOperator FilterOperator = qoAND);
+    TQueryDataSet& AddFilter(TField* Field1, TFilterCondition Condition, TField* Field2,
+                             TQueryOperator FilterOperator = qoAND);
+    TQueryDataSet& AddFilter(TField* Field, TFilterCondition Condition, const QStringList& Values,
+                             TQueryOperator FilterOperator = qoAND);
+    TQueryDataSet& StartGroupFilter(TQueryOperator FilterOperator = qoAND);
+    TQueryDataSet& EndGroupFilter();
+    void ClearFilters();
+    void SetFilter(TField* Field, TFilterCondition Condition, const QVariant& Value);
+    void SetFilter(TField* Field, TFilterCondition Condition);
+    static QString GetFilterOperator(TFilterCondition Condition);
+
+    TField* FieldToFilter() const { return FFieldToFilter; }
+    const QStringList& FilterList() const { return FFilterList; }
+    void FilterByList(TField* FieldToFilter, const QStringList& Values);
+    void FilterByFieldValues(TField* FieldToFilter, TField* FieldToGetValues);
+    void FilterByKeyList(const QStringList& KeyList);
+    void setFiltered(bool v) override;
+
+    // Run with a temporary filter; Filter, Filtered and the current record come back afterwards.
+    void ForEachComFiltro(const std::function<void()>& Proc, TField* Field, TFilterCondition Condition,
+                          const QVariant& Value);
+    Currency SumComFiltro(TField* SumField, TField* ConditionField, TFilterCondition Condition, const QVariant& Value);
+
     // --- views ----------------------------------------------------------------------------------
     // The dataset owns its views; names need not be unique (the first of a name is found).
     TQueryDataSetView* CreateView(const QString& AViewName, bool SetView);
@@ -165,6 +202,8 @@ private:
     void cutOrderBy();
     void checkOwnField(const TField* f) const;
     void logDataSet(const QString& title);
+    void appendFilter(const QString& term, TQueryOperator op);
+    void withTemporaryFilter(const std::function<void()>& work);
 
     QPointer<QObject> m_owner;
     TParams m_params;
@@ -186,5 +225,7 @@ private:
     QStringList FOrderBy;
     std::optional<QString> m_whereBeforeOrder;
     std::vector<std::pair<QString, std::unique_ptr<TQueryDataSetView>>> FViewList;
-    TQueryDataSetView* FCurrentView = nullptr; // Where as it was before the open added ORDER BY
+    TQueryDataSetView* FCurrentView = nullptr;
+    TField* FFieldToFilter = nullptr;
+    QStringList FFilterList; // Where as it was before the open added ORDER BY
 };

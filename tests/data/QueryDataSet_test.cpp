@@ -669,3 +669,160 @@ TEST(QueryDataSetViews, DefaultViewAndNamedViews)
 }
 
 } // namespace
+
+namespace {
+
+// ID integer, NOME string, VALOR currency, ATIVO boolean, OBS memo; opened locally.
+class QueryDataSetFilters : public testing::Test
+{
+protected:
+    QueryDataSetFilters()
+    {
+        id = ds.CreateField(u"ID"_s, TFieldType::ftInteger);
+        nome = ds.CreateField(u"NOME"_s, TFieldType::ftString, 30);
+        valor = ds.CreateField(u"VALOR"_s, TFieldType::ftCurrency);
+        ativo = ds.CreateField(u"ATIVO"_s, TFieldType::ftBoolean);
+        obs = ds.CreateField(u"OBS"_s, TFieldType::ftMemo);
+        ds.CreateDataSet();
+        const struct { int id; QString nome; qint64 cents; bool ativo; } rows[] = {
+            {1, u"Ana"_s, 1000, true}, {2, u"Bruno"_s, 250, false}, {3, u"D'Ávila"_s, 5050, true}, {4, QString(), 100, true}};
+        for (const auto& r : rows) {
+            ds.Append();
+            id->setAsInteger(r.id);
+            if (!r.nome.isNull())
+                nome->setAsString(r.nome);
+            valor->setAsCurrency(Currency::fromCents(r.cents));
+            ativo->setAsBoolean(r.ativo);
+            ds.Post();
+        }
+        ds.MergeChangeLog();
+        ds.First();
+    }
+    QList<int> visible()
+    {
+        QList<int> out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << id->AsInteger();
+        return out;
+    }
+    TQueryDataSet ds;
+    TField *id, *nome, *valor, *ativo, *obs;
+};
+
+TEST_F(QueryDataSetFilters, ChainsAndGroups)
+{
+    ds.StartGroupFilter(qoAND).AddFilter(id, fcEqual, 1, qoOR).AddFilter(id, fcEqual, 3, qoOR).EndGroupFilter();
+    EXPECT_EQ(ds.Filter(), u"(ID = 1 OR ID = 3)"_s);
+    EXPECT_FALSE(ds.Filtered());
+    ds.AddFilter(valor, fcMajor, QVariant::fromValue(Currency::fromCents(2000)))
+        .StartGroupFilter(qoOR)
+        .AddFilter(nome, fcIsNull)
+        .EndGroupFilter();
+    EXPECT_EQ(ds.Filter(), u"(ID = 1 OR ID = 3) AND VALOR > 20 OR (NOME IS NULL)"_s);
+    ds.setFiltered(true);
+    EXPECT_EQ(visible(), (QList<int>{3, 4}));
+
+    ds.ClearFilters();
+    ds.AddFilter(nome, fcEqual, QStringList{u"Ana"_s, u"D'Ávila"_s, u"Zé"_s});
+    EXPECT_EQ(ds.Filter(), u"((NOME = 'Ana') OR (NOME = 'D''Ávila') OR (NOME = 'Zé'))"_s);
+    ds.AddFilter(nome, fcNotEqual, QStringList{}, qoOR);
+    ds.AddFilter(nome, fcNotEqual, QStringList{u"a"_s, u"b"_s}, qoOR);
+    EXPECT_EQ(ds.Filter(), u"((NOME = 'Ana') OR (NOME = 'D''Ávila') OR (NOME = 'Zé')) OR ((NOME <> 'a') AND (NOME <> 'b'))"_s);
+    ds.ClearFilters();
+    ds.AddFilter(valor, fcLessOrEqual, id).AddFilter(ativo, fcEqual, true);
+    EXPECT_EQ(ds.Filter(), u"VALOR <= ID AND ATIVO = True"_s);
+}
+
+TEST_F(QueryDataSetFilters, RefusedConditionsLeaveTheFilter)
+{
+    ds.AddFilter(id, fcMajor, 0);
+    const std::function<void()> refused[] = {
+        [&] { ds.AddFilter(ativo, fcMajor, true); },
+        [&] { ds.AddFilter(obs, fcEqual, u"x"_s); },
+        [&] { ds.AddFilter(id, fcEqual, u"1 OR 1=1"_s); },
+        [&] { ds.AddFilter(id, fcIsNull, 1); },
+        [&] { ds.AddFilter(id, fcEqual); },
+        [&] { ds.AddFilter(id, fcLike, nome); },
+    };
+    for (const auto& call : refused) {
+        try {
+            call();
+            ADD_FAILURE() << "nothing raised";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), u"Condição de Filtro inválida."_s);
+        }
+        EXPECT_EQ(ds.Filter(), u"ID > 0"_s);
+    }
+    EXPECT_THROW(ds.AddFilter(id, fcEqual, 1, TQueryOperator(7)), Exception);
+    ds.AddFilter(obs, fcLike, u"%x%"_s);
+    EXPECT_EQ(ds.Filter(), u"ID > 0 AND OBS LIKE '%x%'"_s);
+}
+
+TEST_F(QueryDataSetFilters, SetFilterReplacesAndSwitchesOn)
+{
+    ds.AddFilter(id, fcEqual, 1);
+    ds.SetFilter(nome, fcIsNull);
+    EXPECT_EQ(ds.Filter(), u"NOME IS NULL"_s);
+    EXPECT_TRUE(ds.Filtered());
+    EXPECT_EQ(visible(), QList<int>{4});
+    ds.SetFilter(nome, fcEqual, u"D'Ávila"_s);
+    EXPECT_EQ(visible(), QList<int>{3});
+    EXPECT_THROW(ds.SetFilter(ativo, fcLess, true), Exception);
+    EXPECT_FALSE(ds.Filtered());
+    EXPECT_EQ(ds.Filter(), QString());
+}
+
+TEST_F(QueryDataSetFilters, ListFilter)
+{
+    ds.FilterByList(id, {u"3"_s, u"1"_s, u"9"_s});
+    EXPECT_EQ(ds.FilterList(), (QStringList{u"1"_s, u"3"_s, u"9"_s}));
+    EXPECT_EQ(visible(), (QList<int>{1, 3}));
+    ds.FilterByList(id, {u"2"_s});
+    EXPECT_EQ(visible(), QList<int>{2});
+    ds.setFiltered(false);
+    EXPECT_FALSE(bool(ds.OnFilterRecord));
+    EXPECT_TRUE(ds.FilterList().isEmpty());
+    EXPECT_EQ(ds.FieldToFilter(), id);
+    EXPECT_EQ(visible(), (QList<int>{1, 2, 3, 4}));
+
+    ds.setPKField(id);
+    ds.FilterByKeyList({u"4"_s, u"2"_s});
+    EXPECT_EQ(visible(), (QList<int>{2, 4}));
+
+    TClientDataSet outro;
+    outro.FieldDefs().Add(u"N"_s, TFieldType::ftString, 10);
+    outro.CreateDataSet();
+    for (const QString& n : {u"Bruno"_s, u"Ana"_s}) {
+        outro.Append();
+        outro.FieldByName(u"N"_s).setAsString(n);
+        outro.Post();
+    }
+    ds.FilterByFieldValues(nome, &outro.FieldByName(u"N"_s));
+    EXPECT_EQ(visible(), (QList<int>{1, 2}));
+}
+
+TEST_F(QueryDataSetFilters, TemporaryFiltersRestoreState)
+{
+    ds.SetFilter(ativo, fcEqual, true);
+    ds.setRecNo(2);
+    const int at = id->AsInteger();
+    EXPECT_EQ(ds.SumComFiltro(valor, valor, fcMajorOrEqual, QVariant::fromValue(Currency::fromCents(250))),
+              Currency::fromCents(1000 + 250 + 5050));
+    EXPECT_EQ(ds.Filter(), u"ATIVO = True"_s);
+    EXPECT_TRUE(ds.Filtered());
+    EXPECT_EQ(id->AsInteger(), at);
+
+    QList<int> seen;
+    ds.ForEachComFiltro([&] { seen << id->AsInteger(); }, valor, fcLess, 20);
+    EXPECT_EQ(seen, (QList<int>{1, 2, 4}));
+    EXPECT_EQ(ds.Filter(), u"ATIVO = True"_s);
+    EXPECT_EQ(id->AsInteger(), at);
+
+    // Also after a failure, and with a list filter on.
+    ds.FilterByList(id, {u"1"_s, u"2"_s});
+    EXPECT_THROW(ds.ForEachComFiltro([] { throw Exception(u"falhou"_s); }, id, fcMajor, 0), Exception);
+    EXPECT_TRUE(ds.Filtered());
+    EXPECT_EQ(visible(), (QList<int>{1}));
+}
+
+} // namespace
