@@ -158,18 +158,21 @@ QString TSQLUtils::Unaccent(const QString& value)
 
 QString TSQLUtils::FormatarContaining(const QString& nomeCampo, const QString& trecho)
 {
+    return Unaccent(nomeCampo) + u" ILIKE "_s + Unaccent(quoted(u'%' + PadraoLike(trecho) + u'%'));
+}
+
+QString TSQLUtils::PadraoLike(const QString& trecho)
+{
     // Without this a backslash would escape the next character of the pattern, and a text with
     // one would not find itself.
     QString pattern;
-    pattern.reserve(trecho.size() + 2);
-    pattern += u'%';
+    pattern.reserve(trecho.size());
     for (const QChar c : trecho) {
         if (becomesBackslash(c))
             pattern += u'\\';
         pattern += c;
     }
-    pattern += u'%';
-    return Unaccent(nomeCampo) + u" ILIKE "_s + Unaccent(quoted(pattern));
+    return pattern;
 }
 
 QString TSQLUtils::TipoCampoJSON(TFieldType dataType)

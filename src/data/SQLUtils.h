@@ -67,6 +67,9 @@ public:
     // Accent- and case-insensitive "contains": unaccent(F) ILIKE unaccent('%trecho%'). "%" and
     // "_" in trecho keep their wildcard meaning; a backslash is matched as itself.
     static QString FormatarContaining(const QString& nomeCampo, const QString& trecho);
+    // trecho as part of a LIKE pattern (unquoted): a backslash is matched as itself; "%" and "_"
+    // keep their wildcard meaning.
+    static QString PadraoLike(const QString& trecho);
     // CAST((jsonField ->> 'key') AS type), the type by the key field's data type.
     static QString FormatarAcessoCampoJSON(const QString& jsonFieldName, const QString& keyFieldName,
                                            TFieldType keyDataType);

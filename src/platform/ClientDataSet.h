@@ -29,7 +29,7 @@ public:
     void LoadFromFile(const QString& fileName);
     // Copies the current values of source's records (its change log is not copied).
     void CopyDataFrom(const TClientDataSet& source);
-    void CloneCursor(TClientDataSet& source, bool reset, bool keepSettings = false);
+    virtual void CloneCursor(TClientDataSet& source, bool reset, bool keepSettings = false);
 
     const QString& ProviderName() const { return m_providerName; }
     void setProviderName(const QString& v) { m_providerName = v; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ClientConnectionIntf.h"
+#include "data/ClientConnectionIntf.h"
 #include "shell/ClientServiceIntf.h"
 #include "shell/DataSnapServiceIntf.h"
 #include "shell/ErroConexaoHandlerIntf.h"

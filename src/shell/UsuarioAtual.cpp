@@ -2,7 +2,7 @@
 
 #include "data/SQLUtils.h"
 #include "platform/DataPacket.h"
-#include "shell/ClientConnectionIntf.h"
+#include "data/ClientConnectionIntf.h"
 
 #include <mutex>
 
