@@ -2,7 +2,7 @@
 
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
-#include "shell/ClientConnectionIntf.h"
+#include "data/ClientConnectionIntf.h"
 
 #include <nlohmann/json.hpp>
 
