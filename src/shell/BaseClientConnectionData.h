@@ -5,7 +5,7 @@
 #include "shell/DataSnapServiceIntf.h"
 #include "shell/ErroConexaoHandlerIntf.h"
 #include "shell/LoginServiceIntf.h"
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 #include "shell/SessaoInvalidaHandlerIntf.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "shell/EnderecoServidor.h"
 #include "shell/JwtClaims.h"
 #include "shell/ProxyHelper.h"
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 
 #include <openssl/crypto.h>
 
