@@ -62,7 +62,7 @@ void TAtualizacao::VerificarAssinatura()
         TParamManager& params = GetParamManager();
         const QString nome = QLatin1String(ParamChavePublica);
         if (params.HasParam(nome))
-            chave = params.GetParamValue(nome).toString().toUtf8();
+            chave = TVerificadorAssinatura::ChavePem(params.GetParamValue(nome).toString().toUtf8());
     }
     if (chave.trimmed().isEmpty())
         throw Exception(u"A chave pública do fornecedor para conferir o instalador não está configurada (%1); "

@@ -18,14 +18,15 @@ public:
     // Starts the installer for Arquivo with the program's switches; raises on failure.
     using TLancador = std::function<void(const QString& Arquivo, const QString& Parametros)>;
 
-    // The setting with the publisher's public key (PEM), kept with the installation.
+    // The setting with the publisher's public key: the Base64 body of its PEM on one line
+    // ("MCowBQYDK2VwAyEA..."), kept with the installation (local, never from the server).
     static constexpr const char* ParamChavePublica = "ChavePublicaAtualizacao";
     static void RegistrarParametros(TParamManager& params);
 
     explicit TAtualizacao(QObject* owner = nullptr);
     ~TAtualizacao() override;
 
-    // By default the setting ParamChavePublica.
+    // PEM; by default the setting ParamChavePublica.
     void SetChavePublica(const QByteArray& pem) { FChavePublica = pem; }
     // By default LancarInstalador.
     void SetLancador(TLancador lancador) { FLancador = std::move(lancador); }

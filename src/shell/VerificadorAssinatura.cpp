@@ -35,3 +35,14 @@ bool TVerificadorAssinatura::Verificar(const QByteArray& Dados, const QByteArray
                             size_t(Assinatura.size()), reinterpret_cast<const unsigned char*>(Dados.constData()),
                             size_t(Dados.size())) == 1;
 }
+
+QByteArray TVerificadorAssinatura::ChavePem(const QByteArray& Texto)
+{
+    const QByteArray t = Texto.trimmed();
+    if (t.isEmpty() || t.contains("-----BEGIN"))
+        return t;
+    QByteArray pem = "-----BEGIN PUBLIC KEY-----\n";
+    for (qsizetype i = 0; i < t.size(); i += 64)
+        pem += t.mid(i, 64) + '\n';
+    return pem + "-----END PUBLIC KEY-----\n";
+}

@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 
+#include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "platform/DataSetTypes.h"
 #include "shell/Baixador.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -220,6 +222,30 @@ TEST_F(AtualizacaoTest, PacoteAssinadoVaiAoInstaladorComOsParametros)
     QFile::remove(l.arquivo);
 }
 
+TEST_F(AtualizacaoTest, ChaveDaConfiguracaoLocal)
+{
+    QTemporaryDir appData;
+    qputenv("APPDATA", QFile::encodeName(appData.path()));
+    TParamManager& params = GetParamManager();
+    if (!params.HasParam(QLatin1String(TAtualizacao::ParamChavePublica)))
+        TAtualizacao::RegistrarParametros(params);
+    // The setting holds the PEM's body on one line.
+    QByteArray corpo = chave.publicaPem();
+    corpo.replace("-----BEGIN PUBLIC KEY-----", "").replace("-----END PUBLIC KEY-----", "").replace("\n", "");
+    params.SetParamValue(QLatin1String(TAtualizacao::ParamChavePublica), QString::fromLatin1(corpo));
+    TAtualizacao semChave;
+    TExecucaoAtualizacao execucao;
+    semChave.URLDownload = d.URLDownload;
+    semChave.SetConfiguracaoHttp(TServidorArquivos::config());
+    execucao.preparar(semChave);
+    execucao.executar(semChave);
+    params.SetParamValue(QLatin1String(TAtualizacao::ParamChavePublica), QString());
+    qunsetenv("APPDATA");
+    EXPECT_TRUE(execucao.mensagem.isEmpty()) << execucao.mensagem.toStdString();
+    ASSERT_EQ(execucao.lancamentos.size(), 1);
+    QFile::remove(execucao.caminho);
+}
+
 TEST_F(AtualizacaoTest, PacoteAlteradoEmUmByteERecusado)
 {
     QByteArray alterado = pacote;
@@ -306,6 +332,14 @@ TEST(VerificadorAssinatura, ConfereSoAAssinaturaDaChave)
     EXPECT_FALSE(TVerificadorAssinatura::Verificar(dados, assinatura, TChaveTeste().publicaPem()));
     EXPECT_THROW(TVerificadorAssinatura::Verificar(dados, assinatura, {}), Exception);
     EXPECT_THROW(TVerificadorAssinatura::Verificar(dados, assinatura, "não é PEM"), Exception);
+
+    // A one-line setting: the PEM's body, or the PEM itself.
+    const QByteArray pem = chave.publicaPem();
+    QByteArray corpo = pem;
+    corpo.replace("-----BEGIN PUBLIC KEY-----", "").replace("-----END PUBLIC KEY-----", "").replace("\n", "");
+    EXPECT_TRUE(TVerificadorAssinatura::Verificar(dados, assinatura, TVerificadorAssinatura::ChavePem(corpo)));
+    EXPECT_TRUE(TVerificadorAssinatura::Verificar(dados, assinatura, TVerificadorAssinatura::ChavePem(pem)));
+    EXPECT_TRUE(TVerificadorAssinatura::ChavePem("  ").isEmpty());
 }
 
 } // namespace
