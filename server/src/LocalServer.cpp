@@ -231,8 +231,12 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
             if (same(method, "CheckUpdate")) {
                 const QString version = args.str(0);
                 const bool updated = m_settings.latestVersion.isEmpty() || version == m_settings.latestVersion;
-                sendResult(res, json::array({{{"Updated", updated},
-                                              {"DownloadURL", updated ? std::string() : m_settings.downloadUrl.toStdString()}}}));
+                QString url = m_settings.downloadUrl;
+                if (url.startsWith(u'/'))
+                    url = QStringLiteral("http://") +
+                          (m_settings.listenHost.contains(u':') ? u'[' + m_settings.listenHost + u']' : m_settings.listenHost) +
+                          u':' + QString::number(m_port) + url;
+                sendResult(res, json::array({{{"Updated", updated}, {"DownloadURL", updated ? std::string() : url.toStdString()}}}));
                 return;
             }
         } else if (same(service, "DataSnap")) {
@@ -323,6 +327,8 @@ void TLocalServer::routes()
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { call(req, res); };
     m_http->Post(R"(/rest/([A-Za-z]+)/([A-Za-z]+))", handler);
     m_http->Get(R"(/rest/([A-Za-z]+)/([A-Za-z]+))", handler);
+    if (!m_settings.updatesDir.isEmpty() && !m_http->set_mount_point("/updates", m_settings.updatesDir.toStdString()))
+        throw Exception(QStringLiteral("Pasta de atualizações inexistente: %1").arg(m_settings.updatesDir));
     m_http->Get("/events", [this](const httplib::Request& req, httplib::Response& res) { events(req, res); });
     const auto web = [this](const char* method) {
         return [this, method](const httplib::Request& req, httplib::Response& res) {
@@ -346,7 +352,12 @@ int TLocalServer::start()
     m_http->set_read_timeout(60, 0);
     m_http->set_write_timeout(60, 0);
     m_http->set_keep_alive_timeout(120);
-    routes();
+    try {
+        routes();
+    } catch (...) {
+        m_http.reset();
+        throw;
+    }
     const std::string host = m_settings.listenHost.toStdString();
     m_port = m_settings.port > 0 ? (m_http->bind_to_port(host, m_settings.port) ? m_settings.port : -1)
                                  : m_http->bind_to_any_port(host);

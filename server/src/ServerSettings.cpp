@@ -53,6 +53,7 @@ TServerSettings TServerSettings::load(const QStringList& arguments)
     s.maxPollSeconds = getInt("max-poll", s.maxPollSeconds);
     s.latestVersion = get("latest-version", QString());
     s.downloadUrl = get("download-url", QString());
+    s.updatesDir = get("updates-dir", QString());
     s.portFile = get("port-file", QString());
     s.testMode = get("test-mode", QStringLiteral("0")) == u"1";
     for (auto it = args.cbegin(); it != args.cend(); ++it)

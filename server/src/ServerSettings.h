@@ -22,7 +22,10 @@ struct TServerSettings
     int poolSize = 16;
     int maxPollSeconds = 60;
     QString latestVersion;         // empty: every client version is current
+    // Where CheckUpdate sends outdated clients; a path ("/updates/zinvo.deb") is served by this
+    // server itself.
     QString downloadUrl;
+    QString updatesDir;            // files served under /updates/ (packages and their ".sig")
     QMap<QString, QString> published; // values of DataSnap.Get, from "--get.<URI>=<value>"
     QString portFile;              // written with the bound port once listening
     // Enables the web API's test controls (scripted failures, request log); never on by default.

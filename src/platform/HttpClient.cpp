@@ -67,6 +67,12 @@ QByteArray hostPart(const QString& host)
     return h.contains(':') && !h.startsWith('[') ? '[' + h + ']' : h;
 }
 
+int onTransfer(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+{
+    const auto& progress = *static_cast<const THttpClient::TProgress*>(user);
+    return progress(qint64(dlnow), qint64(dltotal)) ? 0 : 1;
+}
+
 long seconds(int ms) { return ms <= 0 ? 0L : long((ms + 999) / 1000); }
 
 } // namespace
@@ -90,14 +96,19 @@ QByteArray THttpClient::baseUrl() const
            QByteArray::number(m_config.port);
 }
 
+QByteArray THttpClient::urlFor(const QByteArray& path) const
+{
+    return baseUrl() + (path.startsWith('/') ? path : '/' + path);
+}
+
 THttpResponse THttpClient::Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers)
 {
-    return perform("POST", path, &body, headers);
+    return perform("POST", urlFor(path), &body, headers);
 }
 
 THttpResponse THttpClient::Get(const QByteArray& path, const THttpHeaders& headers)
 {
-    return perform("GET", path, nullptr, headers);
+    return perform("GET", urlFor(path), nullptr, headers);
 }
 
 THttpResponse THttpClient::Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
@@ -106,20 +117,34 @@ THttpResponse THttpClient::Send(const QByteArray& method, const QByteArray& path
     static const QByteArrayList known = {"GET", "POST", "PUT", "DELETE", "PATCH", "HEAD"};
     if (!known.contains(method))
         throw EHttpError(QStringLiteral("Método HTTP não suportado: %1").arg(QString::fromLatin1(method)), 0);
-    return perform(method, path, body, headers);
+    return perform(method, urlFor(path), body, headers);
 }
 
-THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& path, const QByteArray* body,
-                                   const THttpHeaders& headers)
+THttpResponse THttpClient::GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress)
+{
+    return perform("GET", url, nullptr, headers, progress ? &progress : nullptr, true);
+}
+
+THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& url, const QByteArray* body,
+                                   const THttpHeaders& headers, const TProgress* progress, bool wholeUrl)
 {
     std::lock_guard lock(m_mutex);
     CURL* c = m_curl;
     // Options are set anew on the kept handle; the connection cache stays with it.
     curl_easy_reset(c);
 
-    const QByteArray url = baseUrl() + (path.startsWith('/') ? path : '/' + path);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (wholeUrl) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+    if (progress) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onTransfer);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, progress);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -189,10 +214,13 @@ THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& p
     curl_slist_free_all(list);
     OPENSSL_cleanse(proxyPassword.data(), size_t(proxyPassword.size()));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (rc == CURLE_ABORTED_BY_CALLBACK && progress)
+        throw EHttpAborted(QStringLiteral("Transferência interrompida."), 0);
     if (rc != CURLE_OK) {
         const QByteArray text = errorText[0] ? QByteArray(errorText) : QByteArray(curl_easy_strerror(rc));
         throw EHttpError(QStringLiteral("Falha na comunicação com %1: %2")
-                             .arg(QString::fromUtf8(baseUrl()), QString::fromUtf8(text)),
+                             .arg(QString::fromUtf8(wholeUrl ? url.split('?').first() : baseUrl()),
+                                  QString::fromUtf8(text)),
                          0, text);
     }
     long status = 0;

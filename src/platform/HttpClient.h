@@ -3,6 +3,7 @@
 #include "platform/HttpTransport.h"
 
 #include <QString>
+#include <functional>
 #include <mutex>
 
 typedef void CURL;
@@ -39,15 +40,24 @@ public:
 
     const THttpClientConfig& config() const { return m_config; }
     QByteArray baseUrl() const;
+    QByteArray urlFor(const QByteArray& path) const;
 
     THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) override;
     THttpResponse Get(const QByteArray& path, const THttpHeaders& headers);
     THttpResponse Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
                        const THttpHeaders& headers) override;
 
+    // Bytes received so far and the size the server announced (0 when unknown, e.g. chunked).
+    // Called on every chunk and about once a second while the transfer stalls; false stops the
+    // transfer with EHttpAborted. It must not raise (it is called from inside libcurl).
+    using TProgress = std::function<bool(qint64 received, qint64 total)>;
+    // GET of a whole URL ("http://" or "https://"), following up to five redirects; the client's
+    // host and port are not used.
+    THttpResponse GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress = {});
+
 private:
-    THttpResponse perform(const QByteArray& method, const QByteArray& path, const QByteArray* body,
-                          const THttpHeaders& headers);
+    THttpResponse perform(const QByteArray& method, const QByteArray& url, const QByteArray* body,
+                          const THttpHeaders& headers, const TProgress* progress = nullptr, bool wholeUrl = false);
 
     THttpClientConfig m_config;
     CURL* m_curl = nullptr;

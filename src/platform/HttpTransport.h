@@ -23,6 +23,9 @@ private:
     QByteArray m_lastError;
 };
 
+// The caller stopped the transfer through its progress callback.
+ZINVO_DECLARE_EXCEPTION(EHttpAborted, EHttpError)
+
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct THttpResponse

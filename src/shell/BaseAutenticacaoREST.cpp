@@ -1,7 +1,7 @@
 #include "shell/BaseAutenticacaoREST.h"
 
 #include "shell/RestClientZinvo.h"
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 
 TBaseAutenticacaoREST::TBaseAutenticacaoREST() = default;
 

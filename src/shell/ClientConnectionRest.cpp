@@ -9,7 +9,7 @@
 #include "shell/EnderecoServidor.h"
 #include "shell/JwtClaims.h"
 #include "shell/LoginRestService.h"
-#include "shell/ProxyHelper.h"
+#include "shell/IdHTTPConfigurador.h"
 #include "shell/RestServiceCaller.h"
 
 #include <QDateTime>
@@ -37,15 +37,7 @@ void TClientConnectionRest::Desconectar()
 void TClientConnectionRest::ConfigurarConexao()
 {
     THttpClientConfig config;
-    TProxyInfo proxy;
-    TProxyHelper::InformacoesProxy(proxy);
-    if (proxy.Ativo) {
-        config.proxyHost = proxy.ServidorHTTP;
-        config.proxyPort = proxy.PortaHTTP;
-        config.noProxy = proxy.Override;
-        config.proxyUser = proxy.Usuario;
-        config.proxyPassword = proxy.Senha;
-    }
+    TIdHTTPConfigurador::Configurar(config);
     TConexaoConfig ini;
     if (FEmissor.isEmpty())
         FEmissor = ini.GetEmissor();

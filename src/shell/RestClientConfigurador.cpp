@@ -2,7 +2,7 @@
 
 #include "data/ValidationError.h"
 #include "shell/ProxyHelper.h"
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include "data/ValidationError.h"
 #include "shell/BaseAutenticacaoREST.h"
 #include "shell/EnderecoServidor.h"
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 
 #include <QUrl>
 

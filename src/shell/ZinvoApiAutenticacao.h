@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/BaseAutenticacaoREST.h"
-#include "shell/SecureString.h"
+#include "data/SecureString.h"
 
 #include <QStringList>
 #include <functional>

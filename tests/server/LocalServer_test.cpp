@@ -2,6 +2,8 @@
 #include "LocalTestServer.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -101,4 +103,37 @@ TEST(LocalServerCalls, SmallCallsAnswerTheirShapes)
     EXPECT_EQ(errorOf(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"outra.pessoa"})).first, "EValidationError");
     EXPECT_EQ(t.call(token, "/rest/DataSnap/NaoExiste", json::array()).status, 404);
     EXPECT_EQ(t.call(token, "/rest/DataSnap/Get", "not an array").status, 400);
+}
+
+TEST(LocalServerUpdates, ServesTheUpdateFolderAndPointsOutdatedClientsAtIt)
+{
+    auto& t = LocalTestServer::instance();
+    QTemporaryDir dir;
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("zinvo.deb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pacote");
+    }
+    auto s = t.sibling([&](TServerSettings& c) {
+        c.downloadUrl = QStringLiteral("/updates/zinvo.deb");
+        c.updatesDir = dir.path();
+    });
+    httplib::Client c("127.0.0.1", s->port());
+    const auto pacote = c.Get("/updates/zinvo.deb");
+    ASSERT_TRUE(pacote);
+    EXPECT_EQ(pacote->status, 200);
+    EXPECT_EQ(pacote->body, "pacote");
+    for (const char* path : {"/updates/zinvo.deb.sig", "/updates/../zinvo.deb", "/updates/%2e%2e/signing.key"}) {
+        const auto r = c.Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_NE(r->status, 200) << path;
+    }
+    httplib::Headers h{{"Authorization", "Bearer " + t.demoToken().toStdString()}};
+    const auto r = c.Post("/rest/Client/CheckUpdate", h, "[\"25.1.0.1\"]", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(json::parse(r->body)["result"][0]["DownloadURL"],
+              "http://127.0.0.1:" + std::to_string(s->port()) + "/updates/zinvo.deb");
+
+    // A folder that is not there is a configuration error at start.
+    EXPECT_THROW(t.sibling([&](TServerSettings& c) { c.updatesDir = dir.filePath(QStringLiteral("nada")); }), Exception);
 }

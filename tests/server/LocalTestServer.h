@@ -4,6 +4,7 @@
 #include "support/PgTestCluster.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,17 @@ public:
         return QByteArray::fromStdString(j["result"][0].get<std::string>());
     }
     QByteArray demoToken() const { return login(QStringLiteral("demo"), demoPassword); }
+    // Another server over the same database, users and signing key, with settings of its own;
+    // started.
+    std::unique_ptr<TLocalServer> sibling(const std::function<void(TServerSettings&)>& adjust) const
+    {
+        TServerSettings s = m_server->settings();
+        s.port = 0;
+        adjust(s);
+        auto server = std::make_unique<TLocalServer>(s);
+        server->start();
+        return server;
+    }
     QByteArray otherToken() const { return login(QStringLiteral("outra"), otherPassword); }
 
 private:
