@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+class TAnalytics;
+
+// How an exception that reached the screen is shown.
+struct TTratamentoErro
+{
+    enum TForma {
+        feValidacao, // beside its control (TValidacaoVisual)
+        feMensagem,  // an error box with Mensagem; an expected error, no error report
+        feRelatorio  // an unexpected error: error report with the saved memory log
+    };
+    TForma Forma = feRelatorio;
+    QString Mensagem;
+    // The report shows only Mensagem and saves no log (out of resources, a missing file).
+    bool Reduzido = false;
+    // The program closes after the box.
+    bool Encerrar = false;
+};
+
+// The program's exception hook: logs every exception, shows expected errors as messages or next
+// to their control, and reports the rest in an error dialog with the details, after saving the
+// memory log to a file of the error folder. Reports never leave the computer by themselves.
+class TApresentadorExcecao
+{
+public:
+    TApresentadorExcecao() = delete;
+
+    static QString EventoErroValidacao() { return QStringLiteral("Erro de Validação"); }
+
+    // Installs Tratar as the screens' exception handler.
+    static void Instalar();
+    static void Tratar(std::exception_ptr erro, QWidget* origem);
+
+    // Which way an exception goes, and the Portuguese text of known system errors.
+    static TTratamentoErro Classificar(std::exception_ptr erro);
+    // The headline of a validation message: the text before the first "|", trimmed.
+    static QString DescricaoValidacao(const QString& mensagem);
+
+    // Saves the memory log into PastaErros() and returns the file; raises Exception on failure.
+    static QString SalvarLog();
+    // "<application-data folder>Erros/".
+    static QString PastaErros();
+
+    // Hooks of the parts that come later: the tracker (GetAnalytics when null), the caption of
+    // what the user is looking at (the active window's title when empty), the outdated-client
+    // check (never outdated when empty) and the closing of the program (QCoreApplication::exit(1)).
+    static void SetAnalytics(TAnalytics* analytics);
+    static void SetLegendaTelaAtiva(std::function<QString()> legenda);
+    static void SetAplicativoDesatualizado(std::function<bool()> desatualizado);
+    static void SetEncerrarAplicativo(std::function<void()> encerrar);
+};
