@@ -6,7 +6,7 @@
 #include "data/VersaoSistema.h"
 #include "platform/HttpClient.h"
 #include "shell/AnalyticsJob.h"
-#include "shell/ClientConnectionIntf.h"
+#include "data/ClientConnectionIntf.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
