@@ -2,6 +2,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "platform/Exception.h"
+#include "shell/ui/Aplicacao.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int runClient(QApplication& app)
+int runClient(TAplicacao& app)
 {
     QMainWindow window;
     window.setWindowTitle(u"Zinvo %1"_s.arg(QApplication::applicationVersion()));
@@ -32,7 +33,8 @@ int runClient(QApplication& app)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Exceptions escaping a slot reach the error presenter instead of ending the program.
+    TAplicacao app(argc, argv);
     QApplication::setApplicationName(u"Zinvo"_s);
     QApplication::setApplicationVersion(QStringLiteral(ZINVO_VERSION));
     // Dates and numbers on screen are Brazilian whatever the desktop is set to.
