@@ -1,4 +1,6 @@
 #include "LocalServer.h"
+#include "data/ClientConnectionIntf.h"
+#include "data/QueryDataSet.h"
 #include "data/RESTParams.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
@@ -26,6 +28,7 @@ constexpr int kRows = 100000;
 constexpr int kClients = 20;
 constexpr int kCallsPerClient = 200;
 constexpr double kMaxFetchRatio = 2.5;
+constexpr double kMaxQueryDataSetRatio = 1.2;
 const QByteArray kPassword = QByteArrayLiteral("senha-do-bench");
 
 const char* const kBenchProviders = R"({"providers": {
@@ -143,7 +146,7 @@ private:
 };
 
 // Best time of one fetch per way, for the ratio printed at the end.
-double g_melhorCliente = 0, g_melhorLibpq = 0;
+double g_melhorCliente = 0, g_melhorLibpq = 0, g_melhorQueryDataSet = 0;
 
 void guardarMelhor(double& melhor, double segundos)
 {
@@ -171,6 +174,33 @@ void BM_FetchConexaoCliente(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_FetchConexaoCliente)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same rows opened by the data clients' dataset, which finds the connection in the registry.
+void BM_FetchQueryDataSet(benchmark::State& state)
+{
+    auto conn = TBenchServer::instance().conectar();
+    TQueryDataSet ds;
+    ds.setProviderName(u"dspBenchItem"_s);
+    ds.setLimit(-1);
+    for (auto _ : state) {
+        ds.Close(); // the previous rows go outside the timing, as the raw fetch's dataset does
+        const auto t0 = std::chrono::steady_clock::now();
+        ds.Open();
+        guardarMelhor(g_melhorQueryDataSet,
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (ds.ClientConnection().get() != static_cast<IClientConnection*>(conn.get())) {
+            state.SkipWithError("conexão do registro não é a do bench");
+            return;
+        }
+        if (ds.RecordCount() != kRows) {
+            state.SkipWithError("abertura incompleta");
+            return;
+        }
+        benchmark::DoNotOptimize(ds.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_FetchQueryDataSet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FetchLibpq(benchmark::State& state)
 {
@@ -320,6 +350,14 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Reported only: the exit code stays that of the connection against libpq.
+    if (g_melhorQueryDataSet > 0 && g_melhorCliente > 0) {
+        const double ratio = g_melhorQueryDataSet / g_melhorCliente;
+        std::printf("Abertura de %d linhas: TQueryDataSet %.1f ms, busca direta %.1f ms, razão %.2f (máximo %.1f): "
+                    "%s\n",
+                    kRows, g_melhorQueryDataSet * 1000, g_melhorCliente * 1000, ratio, kMaxQueryDataSetRatio,
+                    ratio <= kMaxQueryDataSetRatio ? "ok" : "ACIMA DO LIMITE");
+    }
     if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
         const double ratio = g_melhorCliente / g_melhorLibpq;
         std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
