@@ -63,6 +63,9 @@ public:
 
     TField* PKField() const { return FPKField; }
     void setPKField(TField* v);
+    // The fields a picker lists for each record; filled by the data clients.
+    QList<TField*>& CamposLookup() { return FCamposLookup; }
+    const QList<TField*>& CamposLookup() const { return FCamposLookup; }
     TQueryDataSet* Master() const { return FMaster; }
     void setMaster(TQueryDataSet* v) { FMaster = v; }
     bool FilterDetails() const { return FFilterDetails; }
@@ -212,6 +215,7 @@ private:
     std::vector<TField*> FCamposInternalCalcPesquisaveis;
     std::vector<TField*> FCamposNaoOrdenaveis;
     TField* FPKField = nullptr;
+    QList<TField*> FCamposLookup;
     TQueryDataSet* FMaster = nullptr;
     bool FFilterDetails = false;
     bool FLogAtivo = false;

@@ -1,0 +1,65 @@
+#include "forms/ui/ConfiguradorLookupComboBox.h"
+
+#include "data/QueryDataSet.h"
+#include "forms/ui/LookupComboBox.h"
+#include "platform/Exception.h"
+
+using namespace Qt::StringLiterals;
+
+void TConfiguradorLookupComboBox::ConfigurarColunas(TLookupComboBoxProperties& properties)
+{
+    properties.SortColumn = 0;
+    properties.SortAscending = true;
+}
+
+void TConfiguradorLookupComboBox::ConfigurarPropriedades(TLookupComboBoxProperties& properties,
+                                                         TOpcoesConfigurador opcoes)
+{
+    properties.CaseInsensitiveSearch = true;
+    properties.DropDownRows = 16;
+    properties.DropDownAutoSize = true;
+    properties.GridLines = properties.ListFieldNames.size() > 1;
+    if (opcoes.testFlag(ocComboListaFixa)) {
+        properties.EditableList = false;
+        properties.ClearWithDelete = true;
+    }
+    if (opcoes.testFlag(ocComboListaEditavel)) {
+        properties.EditableList = true;
+        properties.ClearWithDelete = false;
+    }
+    properties.SelectWhenOnlyOne = opcoes.testFlag(ocSelecionarQuandoApenasUm);
+}
+
+void TConfiguradorLookupComboBox::ExecutarDataSet(QWidget* combo, TQueryDataSet* dataSet, TOpcoesConfigurador opcoes)
+{
+    Q_ASSERT(combo);
+    auto* lookup = qobject_cast<TLookupComboBox*>(combo);
+    if (!lookup)
+        throw Exception(u"Classe %1 não é suportada."_s.arg(QString::fromLatin1(combo->metaObject()->className())));
+    if (!dataSet)
+        throw EAssertionFailed(u"DataSet não informado"_s);
+
+    TLookupComboBoxProperties& p = lookup->Properties();
+    p.ListSource = dataSet;
+    if (!dataSet->PKField())
+        throw EAssertionFailed(u"DataSet sem chave primária"_s);
+    p.KeyFieldName = dataSet->PKField()->FieldName();
+    p.ListFieldNames.clear();
+    for (const TField* f : dataSet->CamposLookup())
+        p.ListFieldNames << f->FieldName();
+    if (p.ListFieldNames.isEmpty()) {
+        for (const QString& nome : {u"DESCRICAO"_s, u"NOME"_s})
+            if (dataSet->FindField(nome)) {
+                p.ListFieldNames << nome;
+                break;
+            }
+    }
+    if (p.ListFieldNames.isEmpty())
+        throw EAssertionFailed(u"DataSet sem campos lookup"_s);
+
+    ConfigurarColunas(p);
+    if (auto* vazio = qobject_cast<TDisplayEmptyLookupComboBox*>(combo))
+        vazio->setDisplayEmptyValue(opcoes.testFlag(ocExibirItemTodas) ? u"[ Todas ]"_s : u"[ Todos ]"_s);
+    ConfigurarPropriedades(p, opcoes);
+    lookup->Recarregar();
+}

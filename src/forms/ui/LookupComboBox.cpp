@@ -1,0 +1,244 @@
+#include "forms/ui/LookupComboBox.h"
+
+#include "data/VariantCompare.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+
+#include <QCollator>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <algorithm>
+
+namespace {
+constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int HasKeyRole = Qt::UserRole + 2;
+}
+
+TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStandardItemModel(this))
+{
+    auto* view = new QTreeView(this);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setItemsExpandable(false);
+    view->setAllColumnsShowFocus(true);
+    view->header()->setStretchLastSection(true);
+    setModel(m_model);
+    setView(view);
+    setModelColumn(0);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, &TLookupComboBox::escolhido);
+}
+
+void TLookupComboBox::Recarregar()
+{
+    const QVariant manter = m_value;
+    if (isEditable() != m_props.EditableList)
+        setEditable(m_props.EditableList);
+    m_carregando = true;
+    m_model->clear();
+    TDataSet* ds = m_props.ListSource;
+    const QStringList campos = m_props.ListFieldNames;
+    m_model->setColumnCount(std::max<qsizetype>(1, campos.size()));
+    m_model->setHorizontalHeaderLabels(campos);
+
+    struct Linha { QVariant key; QStringList textos; };
+    std::vector<Linha> linhas;
+    if (ds && ds->Active()) {
+        TField* chave = m_props.KeyFieldName.isEmpty() ? nullptr : ds->FindField(m_props.KeyFieldName);
+        std::vector<TField*> lista;
+        for (const QString& nome : campos)
+            lista.push_back(ds->FindField(nome));
+        ds->DisableControls();
+        const auto marca = ds->GetBookmark();
+        try {
+            linhas.reserve(size_t(ds->RecordCount()));
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                Linha l;
+                l.key = chave ? chave->Value() : QVariant();
+                for (TField* f : lista)
+                    l.textos << (f ? f->DisplayText() : QString());
+                linhas.push_back(std::move(l));
+            }
+        } catch (...) {
+            ds->GotoBookmark(marca);
+            ds->EnableControls();
+            m_carregando = false;
+            throw;
+        }
+        ds->GotoBookmark(marca);
+        ds->EnableControls();
+    }
+    if (m_props.SortColumn >= 0 && m_props.SortColumn < std::max<qsizetype>(1, campos.size())) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const int col = m_props.SortColumn;
+        const bool asc = m_props.SortAscending;
+        std::stable_sort(linhas.begin(), linhas.end(), [&](const Linha& a, const Linha& b) {
+            const QString& ta = col < a.textos.size() ? a.textos[col] : QString();
+            const QString& tb = col < b.textos.size() ? b.textos[col] : QString();
+            const int c = collator.compare(ta, tb);
+            return asc ? c < 0 : c > 0;
+        });
+    }
+    for (const Linha& l : linhas) {
+        QList<QStandardItem*> itens;
+        for (qsizetype i = 0; i < std::max<qsizetype>(1, l.textos.size()); ++i) {
+            auto* item = new QStandardItem(i < l.textos.size() ? l.textos[i] : QString());
+            item->setEditable(false);
+            itens << item;
+        }
+        itens[0]->setData(l.key, KeyRole);
+        itens[0]->setData(true, HasKeyRole);
+        m_model->appendRow(itens);
+    }
+
+    auto* view = qobject_cast<QTreeView*>(this->view());
+    const bool variasColunas = campos.size() > 1;
+    view->setHeaderHidden(!(variasColunas && m_props.GridLines));
+    setMaxVisibleItems(m_props.DropDownRows);
+    if (m_props.DropDownAutoSize) {
+        int largura = 0;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            view->resizeColumnToContents(c);
+            largura += view->columnWidth(c);
+        }
+        view->setMinimumWidth(largura + 24);
+    }
+    if (isEditable()) {
+        auto* completer = new QCompleter(m_model, this);
+        completer->setCompletionColumn(0);
+        completer->setCaseSensitivity(m_props.CaseInsensitiveSearch ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        setCompleter(completer);
+    }
+    m_carregando = false;
+    m_value = QVariant();
+    if (m_props.SelectWhenOnlyOne && m_model->rowCount() == 1)
+        atribuir(KeyAt(0), true);
+    else
+        atribuir(RowOf(manter) >= 0 ? manter : QVariant(), false);
+}
+
+QVariant TLookupComboBox::KeyAt(int row) const
+{
+    const QStandardItem* item = m_model->item(row, 0);
+    return item ? item->data(KeyRole) : QVariant();
+}
+
+int TLookupComboBox::RowOf(const QVariant& key) const
+{
+    if (key.isNull() || !key.isValid())
+        return -1;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QStandardItem* item = m_model->item(r, 0);
+        if (item->data(HasKeyRole).toBool() && ValoresIguais(item->data(KeyRole), key))
+            return r;
+    }
+    return -1;
+}
+
+void TLookupComboBox::setValue(const QVariant& key)
+{
+    atribuir(key, false);
+}
+
+void TLookupComboBox::atribuir(const QVariant& key, bool doUsuario)
+{
+    const QVariant novo = (key.isValid() && !key.isNull()) ? key : QVariant();
+    const bool mudou = !ValoresIguais(novo, m_value) || novo.isNull() != m_value.isNull();
+    m_value = novo;
+    MostrarValor();
+    if (doUsuario)
+        gravarCampo();
+    if (mudou && !m_carregando)
+        emit valueChanged();
+}
+
+void TLookupComboBox::MostrarValor()
+{
+    const bool antes = blockSignals(true);
+    setCurrentIndex(RowOf(m_value));
+    blockSignals(antes);
+    update();
+}
+
+void TLookupComboBox::escolhido(int row)
+{
+    const QStandardItem* item = m_model->item(row, 0);
+    atribuir(item && item->data(HasKeyRole).toBool() ? item->data(KeyRole) : QVariant(), true);
+}
+
+void TLookupComboBox::setDataBinding(TDataSet* dataSet, const QString& fieldName)
+{
+    m_bindDataSet = dataSet;
+    m_bindField = fieldName;
+}
+
+void TLookupComboBox::LerCampo()
+{
+    if (!m_bindDataSet || !m_bindDataSet->Active())
+        return;
+    TField* f = m_bindDataSet->FindField(m_bindField);
+    setValue(f ? f->Value() : QVariant());
+}
+
+void TLookupComboBox::gravarCampo()
+{
+    if (!m_bindDataSet || !m_bindDataSet->Active())
+        return;
+    TField& f = m_bindDataSet->FieldByName(m_bindField);
+    if (m_bindDataSet->State() == TDataSetState::dsBrowse)
+        m_bindDataSet->Edit();
+    f.setValue(m_value);
+}
+
+void TLookupComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_props.ClearWithDelete && event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        atribuir(QVariant(), true);
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void TLookupComboBox::showPopup()
+{
+    PrepararLista();
+    MostrarValor();
+    QComboBox::showPopup();
+}
+
+TDisplayEmptyLookupComboBox::TDisplayEmptyLookupComboBox(QWidget* parent) : TLookupComboBox(parent)
+{
+    setPlaceholderText(QString());
+}
+
+void TDisplayEmptyLookupComboBox::setDisplayEmptyValue(const QString& text)
+{
+    m_displayEmpty = text;
+    // Shown while no row is current, that is while the combo holds no value.
+    setPlaceholderText(text);
+}
+
+void TDisplayEmptyLookupComboBox::PrepararLista()
+{
+    if (m_displayEmpty.isEmpty())
+        return;
+    QStandardItemModel* lista = Lista();
+    const QStandardItem* primeiro = lista->item(0, 0);
+    if (primeiro && !primeiro->data(HasKeyRole).toBool())
+        return; // already there
+    auto* vazio = new QStandardItem(m_displayEmpty);
+    vazio->setEditable(false);
+    QList<QStandardItem*> linha{vazio};
+    for (int c = 1; c < lista->columnCount(); ++c)
+        linha << new QStandardItem();
+    if (lista->rowCount() == 0)
+        lista->appendRow(linha);
+    else
+        lista->insertRow(0, linha);
+}
