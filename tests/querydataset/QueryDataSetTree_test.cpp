@@ -1,9 +1,8 @@
-#include "LocalTestServer.h"
+#include "ConexaoDemo.h"
 
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "shell/ApplyClientDataSet.h"
-#include "shell/ClientConnectionRest.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -37,34 +36,21 @@ public:
     TField *id, *numero, *cliente, *descricao;
 };
 
-class TItens : public TQueryDataSet
+// A detail of the tree: its key, the key of its master and a text.
+class TDetalhe : public TQueryDataSet
 {
 public:
-    TItens()
+    TDetalhe(const QString& nome, const QString& provider, const QString& campoChave, const QString& campoMestre,
+             const QString& campoTexto)
     {
-        setName(u"itens"_s);
-        setProviderName(u"dspArvorePedidoItem"_s);
-        id = CreateField(u"ITEM_ID"_s, TFieldType::ftString, 36);
-        pedido = CreateField(u"PEDIDO_ID"_s, TFieldType::ftString, 36);
-        produto = CreateField(u"PRODUTO"_s, TFieldType::ftString, 60);
+        setName(nome);
+        setProviderName(provider);
+        id = CreateField(campoChave, TFieldType::ftString, 36);
+        mestre = CreateField(campoMestre, TFieldType::ftString, 36);
+        texto = CreateField(campoTexto, TFieldType::ftString, 60);
         setPKField(id);
     }
-    TField *id, *pedido, *produto;
-};
-
-class TTaxas : public TQueryDataSet
-{
-public:
-    TTaxas()
-    {
-        setName(u"taxas"_s);
-        setProviderName(u"dspArvorePedidoItemTaxa"_s);
-        id = CreateField(u"TAXA_ID"_s, TFieldType::ftString, 36);
-        item = CreateField(u"ITEM_ID"_s, TFieldType::ftString, 36);
-        descricao = CreateField(u"DESCRICAO"_s, TFieldType::ftString, 60);
-        setPKField(id);
-    }
-    TField *id, *item, *descricao;
+    TField *id, *mestre, *texto;
 };
 
 QStringList valores(TDataSet& ds, TField* f)
@@ -79,19 +65,7 @@ QStringList valores(TDataSet& ds, TField* f)
 class QueryDataSetTree : public testing::Test
 {
 protected:
-    static TClientConnectionRest& connection()
-    {
-        static TClientConnectionRest conn;
-        static const bool loggedIn = [] {
-            LocalTestServer& server = LocalTestServer::instance();
-            conn.SetEmissor(server.server().settings().issuer);
-            conn.ConfigurarConexao(server.address());
-            conn.Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-            return true;
-        }();
-        Q_UNUSED(loggedIn);
-        return conn;
-    }
+    static TClientConnectionRest& connection() { return conexaoDemo(); }
 
     void SetUp() override
     {
@@ -117,11 +91,11 @@ protected:
             // "b" before "a": a new item reloads the fees, which must hold no unsaved fee then.
             for (const QString& produto : n == 0 ? QStringList{u"b"_s, u"a"_s} : QStringList{u"a"_s}) {
                 itens.Append();
-                itens.produto->setAsString(produto + QString::number(numeros.back()));
+                itens.texto->setAsString(produto + QString::number(numeros.back()));
                 itens.Post();
                 if (produto == u"a"_s && n == 0) {
                     taxas.Append();
-                    taxas.descricao->setAsString(u"t"_s + QString::number(numeros.back()));
+                    taxas.texto->setAsString(u"t"_s + QString::number(numeros.back()));
                     taxas.Post();
                 }
             }
@@ -133,8 +107,8 @@ protected:
     }
 
     TPedidos pedidos;
-    TItens itens;
-    TTaxas taxas;
+    TDetalhe itens{u"itens"_s, u"dspArvorePedidoItem"_s, u"ITEM_ID"_s, u"PEDIDO_ID"_s, u"PRODUTO"_s};
+    TDetalhe taxas{u"taxas"_s, u"dspArvorePedidoItemTaxa"_s, u"TAXA_ID"_s, u"ITEM_ID"_s, u"DESCRICAO"_s};
     QList<int> numeros;
     QStringList chaves;
 };
@@ -148,11 +122,11 @@ TEST_F(QueryDataSetTree, NewKeysReachTheServerThroughTheDetails)
     ASSERT_TRUE(pedidos.TryGetRecordByPK(chaves[0]));
     EXPECT_EQ(pedidos.numero->AsInteger(), numeros[0]);
     pedidos.FetchDetails();
-    EXPECT_EQ(valores(itens, itens.produto),
+    EXPECT_EQ(valores(itens, itens.texto),
               (QStringList{u"a%1"_s.arg(numeros[0]), u"b%1"_s.arg(numeros[0])}));
     ASSERT_TRUE(itens.LocateRecordByPk(u'{' + itens.Keys().first().toUpper() + u'}'));
     itens.FetchDetails();
-    EXPECT_EQ(valores(taxas, taxas.descricao), QStringList{u"t%1"_s.arg(numeros[0])});
+    EXPECT_EQ(valores(taxas, taxas.texto), QStringList{u"t%1"_s.arg(numeros[0])});
 
     itens.Last();
     itens.FetchDetail(&taxas);
@@ -171,25 +145,25 @@ TEST_F(QueryDataSetTree, AllDetailsInOneFetchFilteredByRow)
     itens.FetchAllDetails(true);
     pedidos.setFilterDetails(true);
 
-    EXPECT_EQ(valores(itens, itens.produto), (QStringList{u"a%1"_s.arg(numeros[0]), u"b%1"_s.arg(numeros[0])}));
+    EXPECT_EQ(valores(itens, itens.texto), (QStringList{u"a%1"_s.arg(numeros[0]), u"b%1"_s.arg(numeros[0])}));
     itens.First();
     EXPECT_EQ(taxas.RecordCount(), 1);
     itens.Next();
     EXPECT_EQ(taxas.RecordCount(), 0);
 
     pedidos.Next();
-    EXPECT_EQ(valores(itens, itens.produto), QStringList{u"a%1"_s.arg(numeros[1])});
+    EXPECT_EQ(valores(itens, itens.texto), QStringList{u"a%1"_s.arg(numeros[1])});
 
     // A new order in the filtered tree shows only its own new item; cancelling takes it away.
     pedidos.Append();
     itens.Append();
-    itens.produto->setAsString(u"novo"_s);
+    itens.texto->setAsString(u"novo"_s);
     itens.Post();
-    EXPECT_EQ(itens.pedido->AsString(), pedidos.id->AsString());
+    EXPECT_EQ(itens.mestre->AsString(), pedidos.id->AsString());
     EXPECT_EQ(itens.RecordCount(), 1);
     pedidos.Cancel();
     EXPECT_EQ(itens.ChangeCount(), 0);
-    EXPECT_EQ(valores(itens, itens.produto), QStringList{u"a%1"_s.arg(numeros[1])});
+    EXPECT_EQ(valores(itens, itens.texto), QStringList{u"a%1"_s.arg(numeros[1])});
 }
 
 TEST_F(QueryDataSetTree, RecordByKey)
