@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DateUtilsZinvo.h"
+#include "data/LookupItem.h"
 #include "data/QueryDataSetMatchConditionGenerator.h"
 #include "data/RESTParams.h"
 #include "data/SQLUtils.h"
@@ -162,7 +163,14 @@ bool contains(const std::vector<TField*>& list, const TField* f)
 
 TQueryDataSet::TQueryDataSet(QObject* owner) : m_owner(owner) {}
 
-TQueryDataSet::~TQueryDataSet() = default;
+TQueryDataSet::~TQueryDataSet()
+{
+    // Only the links go: a dataset being destroyed posts and filters nothing.
+    if (FMaster)
+        FMaster->FDetails.removeOne(this);
+    for (TQueryDataSet* d : std::as_const(FDetails))
+        d->FMaster = nullptr;
+}
 
 QString TQueryDataSet::Identificacao() const
 {
@@ -230,6 +238,7 @@ void TQueryDataSet::applyBlobRule()
 void TQueryDataSet::DoBeforeOpen()
 {
     TWhereDataSet::DoBeforeOpen();
+    checkDetailLink();
     for (const TParam& p : std::as_const(m_params)) {
         if (p.IsNull())
             continue;

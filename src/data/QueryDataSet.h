@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,7 +30,15 @@ enum TOrderDirection { odAsc, odDesc };
 enum TGroupConditionsModifier { gcmNot, gcmNone };
 
 ZINVO_DECLARE_EXCEPTION(EQueryDataSetError, Exception)
-ZINVO_DECLARE_EXCEPTION(ERecordNotFoundError, EQueryDataSetError)
+// "Registro não encontrado: <value>".
+class ERecordNotFoundError : public EQueryDataSetError
+{
+public:
+    explicit ERecordNotFoundError(const QString& Value);
+    [[noreturn]] void raise() const override { throw *this; }
+};
+
+class TLookupItem;
 
 // The server-backed client dataset of every data client: bound to a provider of the application
 // server, it fetches with its parameters, row limit and WHERE text, and builds that text from
@@ -68,8 +77,6 @@ public:
     const QList<TField*>& CamposLookup() const { return FCamposLookup; }
     TQueryDataSet* Master() const { return FMaster; }
     void setMaster(TQueryDataSet* v) { FMaster = v; }
-    bool FilterDetails() const { return FFilterDetails; }
-    void setFilterDetails(bool v) { FFilterDetails = v; }
     // Blob values travel in the delta (up to 20 MiB each) when set here or on the master.
     bool LogAtivo() const { return FLogAtivo; }
     void setLogAtivo(bool v) { FLogAtivo = v; }
@@ -170,6 +177,82 @@ public:
                           const QVariant& Value);
     Currency SumComFiltro(TField* SumField, TField* ConditionField, TFilterCondition Condition, const QVariant& Value);
 
+    // --- details, dependencies and lookups -------------------------------------------------------
+    // A detail is linked by a field holding the master's key, or by a parameter of its provider
+    // that receives it. The master does not own its details.
+    void AddDetail(TQueryDataSet* Detail, const QString& FKParam);
+    // Without a field: the detail's field named like this dataset's PKField.
+    void AddDetail(TQueryDataSet* Detail, TField* FKField = nullptr);
+    void RemoveDetail(TQueryDataSet* ADetail);
+    int DetailsCount() const { return int(FDetails.size()); }
+    TQueryDataSet* GetDetail(int Index) const;
+    bool IsDetalhe() const { return FMaster != nullptr; }
+    void ForEachDetails(const std::function<void(TQueryDataSet&)>& Proc);
+    void ForEachDependency(const std::function<void(TQueryDataSet&)>& Proc);
+    TField* ForeignKeyField() const { return FForeignKeyField; }
+    void setForeignKeyField(TField* v) { FForeignKeyField = v; }
+    TParam* ForeignKeyParam() const { return FForeignKeyParam; }
+    void setForeignKeyParam(TParam* v) { FForeignKeyParam = v; }
+    // New records get a new GUID in a 36-character key.
+    bool AutoGeneratePKID() const { return FAutoGeneratePKID; }
+    void setAutoGeneratePKID(bool v) { FAutoGeneratePKID = v; }
+
+    // Reload details for the current row. Any detail with unsaved changes stops the call with
+    // EQueryDataSetError before a detail is touched. While inserting, or without rows, the
+    // details open empty.
+    void FetchDetail(TQueryDataSet* ADetail);
+    void FetchDetails();
+    void FetchDetails(const QList<TQueryDataSet*>& ADetails);
+    // One fetch per detail for every row of this dataset (the key IN all keys); AFilterDetails
+    // then shows each detail only the rows of the current row.
+    void FetchAllDetails(bool AFilterDetails);
+    void FetchAllDetails(const QList<TQueryDataSet*>& ADetails, bool AFilterDetails,
+                         const std::function<void(TQueryDataSet&)>& ProcAditionalConditions = {});
+    bool FilterDetails() const { return FFilterDetails; }
+    void setFilterDetails(bool v);
+    void DoFilterDetail(TQueryDataSet* Detail);
+    void DoNotFilterDetail(TQueryDataSet* Detail);
+    // Called after scrolling has filtered the details.
+    TDataSetNotifyEvent AfterFilterDetails;
+    // Closes every detail, and theirs; FilterDetails goes off.
+    void CloseDetails();
+
+    // Datasets whose changes are saved before this one's.
+    const QList<TQueryDataSet*>& Dependencies() const { return FDependencies; }
+    void AddDependency(TQueryDataSet* DataSet);
+    void RemoveDependency(TQueryDataSet* DataSet);
+
+    // FieldToUpdate follows LookupResultField of the row (of a TQueryDataSet with a PKField) whose
+    // key is ForeignKeyField's value, and is cleared when there is none; a key typed on post must
+    // exist there ("<label> inválido.").
+    void AddLookup(TField* ForeignKeyField, TField* FieldToUpdate, TField* LookupResultField,
+                   const std::function<bool()>& Condition = {});
+    // The key check of the lookups, run before every post.
+    void ValidarLookups();
+    // Removes the rows the details inserted for the current row (cancel and delete do it).
+    void RemoverDetalhesInseridos();
+
+    // Posts or cancels pending edits of the details (recursively), then of this dataset.
+    void CheckBrowseMode() override;
+    // While inserting, the details' rows inserted for the new row go with it.
+    void Cancel() override;
+
+    // --- record access by key -------------------------------------------------------------------
+    // Reopen with the one condition Field = Value.
+    void GetRecordsByField(TField* Field, const QVariant& Value);
+    // True when exactly one row came; more than one is a broken contract.
+    bool GetSingleRecordByField(TField* Field, const QVariant& Value);
+    bool TryGetRecordByPK(const QVariant& Value);
+    // ERecordNotFoundError when the key is not on the server.
+    void GetRecordByPK(const QVariant& Value);
+    // Among the rows held; a GUID key also takes the braced or upper-case form.
+    bool LocateRecordByPk(const QString& ID);
+    void FindRecordByPK(const QString& ID);
+    void FindRecordByField(TField* Field, const QVariant& Valor);
+    // The key text of every row, in row order; the cursor ends on the last row.
+    QStringList Keys();
+    void ClearParams() { m_params.ClearValues(); }
+
     // --- views ----------------------------------------------------------------------------------
     // The dataset owns its views; names need not be unique (the first of a name is found).
     TQueryDataSetView* CreateView(const QString& AViewName, bool SetView);
@@ -188,6 +271,11 @@ public:
 
 protected:
     void DoBeforeOpen() override;
+    void DoAfterClose() override;
+    void DoAfterScroll() override;
+    void DoOnNewRecord() override;
+    void DoBeforePost() override;
+    void DoBeforeDelete() override;
     void DoAfterOpen() override;
     void DoBeforeRefresh() override;
     void DoOpenCursor() override;
@@ -207,6 +295,15 @@ private:
     void logDataSet(const QString& title);
     void appendFilter(const QString& term, TQueryOperator op);
     void withTemporaryFilter(const std::function<void()>& work);
+    // A broken call contract: an assertion in debug builds, EAssertionFailed in release builds.
+    static void verificar(bool ok, const char* what, const QString& message = {});
+    void linkDetail(TQueryDataSet* Detail);
+    void checkDetailLink() const;
+    void checkDetailsUnchanged(const QList<TQueryDataSet*>& details) const;
+    void prepareDetail(TQueryDataSet* D);
+    void filterAllDetails();
+    void lookupChanged(TField& key);
+    bool lookupApplies(const TLookupItem& item) const;
 
     QPointer<QObject> m_owner;
     TParams m_params;
@@ -217,6 +314,13 @@ private:
     TField* FPKField = nullptr;
     QList<TField*> FCamposLookup;
     TQueryDataSet* FMaster = nullptr;
+    QList<TQueryDataSet*> FDetails;
+    TField* FForeignKeyField = nullptr;
+    TParam* FForeignKeyParam = nullptr;
+    QList<TQueryDataSet*> FDependencies;
+    std::vector<std::unique_ptr<TLookupItem>> FLookupItems;
+    std::unique_ptr<std::map<TField*, std::function<void(TField&)>>> FOriginalOnChange;
+    bool FAutoGeneratePKID = true;
     bool FFilterDetails = false;
     bool FLogAtivo = false;
     bool FFirstGroupCondition = false;

@@ -78,9 +78,10 @@ public:
     void Insert();
     void Edit();
     void Post();
-    void Cancel();
+    virtual void Cancel();
     void Delete();
-    void CheckBrowseMode();
+    // Posts a pending edit, or cancels an unmodified one; descendants add their own records.
+    virtual void CheckBrowseMode();
     void Refresh();
     // EDatabaseError unless the dataset is open.
     void checkActive() const;

@@ -1,4 +1,4 @@
-#include "LocalTestServer.h"
+#include "ConexaoDemo.h"
 
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -66,20 +66,7 @@ protected:
         if (PgTestCluster::instance().available())
             connection();
     }
-    // Logged in once; it registers itself in the service registry, where the datasets find it.
-    static TClientConnectionRest& connection()
-    {
-        static TClientConnectionRest conn;
-        static const bool loggedIn = [] {
-            LocalTestServer& server = LocalTestServer::instance();
-            conn.SetEmissor(server.server().settings().issuer);
-            conn.ConfigurarConexao(server.address());
-            conn.Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-            return true;
-        }();
-        Q_UNUSED(loggedIn);
-        return conn;
-    }
+    static TClientConnectionRest& connection() { return conexaoDemo(); }
 
     void SetUp() override
     {

@@ -1,0 +1,87 @@
+// Record access by key of TQueryDataSet.
+#include "data/QueryDataSet.h"
+
+#include "data/RecursiveEnumerator.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TamanhoGUID = 36;
+
+QString registroNaoEncontrado(const QString& valor) { return u"Registro não encontrado: %1"_s.arg(valor); }
+
+} // namespace
+
+ERecordNotFoundError::ERecordNotFoundError(const QString& Value) : EQueryDataSetError(registroNaoEncontrado(Value))
+{
+}
+
+void TQueryDataSet::GetRecordsByField(TField* Field, const QVariant& Value)
+{
+    verificar(Field, "TQueryDataSet::GetRecordsByField: field not given");
+    Close();
+    ClearConditions();
+    AddCondition(Field, qcEqual, Value, false);
+    Open();
+}
+
+bool TQueryDataSet::GetSingleRecordByField(TField* Field, const QVariant& Value)
+{
+    verificar(Field, "TQueryDataSet::GetSingleRecordByField: field not given");
+    verificar(Value.isValid() && !Value.isNull(), "TQueryDataSet::GetSingleRecordByField: no value");
+    GetRecordsByField(Field, Value);
+    verificar(RecordCount() <= 1, "TQueryDataSet::GetSingleRecordByField", u"Não deveria retornar mais que um registro."_s);
+    return RecordCount() == 1;
+}
+
+bool TQueryDataSet::TryGetRecordByPK(const QVariant& Value)
+{
+    verificar(FPKField, "TQueryDataSet::TryGetRecordByPK", u"PKField não definido: "_s + Identificacao());
+    return GetSingleRecordByField(FPKField, Value);
+}
+
+void TQueryDataSet::GetRecordByPK(const QVariant& Value)
+{
+    if (!TryGetRecordByPK(Value))
+        throw ERecordNotFoundError(Value.toString());
+}
+
+bool TQueryDataSet::LocateRecordByPk(const QString& ID)
+{
+    verificar(!ID.isEmpty(), "TQueryDataSet::LocateRecordByPk: no key");
+    verificar(FPKField, "TQueryDataSet::LocateRecordByPk", u"PKField não definido: "_s + Identificacao());
+    const QString chave = FPKField->Size() == TamanhoGUID ? NormalizarGUID(ID) : ID;
+    return Locate(FPKField->FieldName(), chave);
+}
+
+void TQueryDataSet::FindRecordByPK(const QString& ID)
+{
+    if (!LocateRecordByPk(ID))
+        throw Exception(registroNaoEncontrado(Name() + u" - "_s + ID));
+}
+
+void TQueryDataSet::FindRecordByField(TField* Field, const QVariant& Valor)
+{
+    verificar(Field, "TQueryDataSet::FindRecordByField: field not given");
+    if (!Locate(Field->FieldName(), Valor))
+        throw Exception(registroNaoEncontrado(Name() + u" - "_s + Field->FieldName() + u'=' + Valor.toString()));
+}
+
+QStringList TQueryDataSet::Keys()
+{
+    verificar(FPKField, "TQueryDataSet::Keys", u"PKField não definido: "_s + Identificacao());
+    QStringList keys;
+    DisableControls();
+    try {
+        for (int i = 1; i <= RecordCount(); ++i) {
+            setRecNo(i);
+            keys << FPKField->AsString();
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    return keys;
+}
