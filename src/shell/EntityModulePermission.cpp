@@ -10,23 +10,11 @@ const QString CaptionExcluir = u"Excluir"_s;
 const QString CaptionRestaurar = u"Restaurar"_s;
 } // namespace
 
-void TEntityModulePermission::SetEditPermissionID(const QString& v)
-{
-    FEditPermissionID = v;
-    AddPermission(v, CaptionEditar);
-}
+void TEntityModulePermission::SetEditPermissionID(const QString& v) { DefinirPermissaoPadrao(FEditPermissionID, v, CaptionEditar); }
 
-void TEntityModulePermission::SetDeletePermissionID(const QString& v)
-{
-    FDeletePermissionID = v;
-    AddPermission(v, CaptionExcluir);
-}
+void TEntityModulePermission::SetDeletePermissionID(const QString& v) { DefinirPermissaoPadrao(FDeletePermissionID, v, CaptionExcluir); }
 
-void TEntityModulePermission::SetRestaurarPermissionID(const QString& v)
-{
-    FRestaurarPermissionID = v;
-    AddPermission(v, CaptionRestaurar);
-}
+void TEntityModulePermission::SetRestaurarPermissionID(const QString& v) { DefinirPermissaoPadrao(FRestaurarPermissionID, v, CaptionRestaurar); }
 
 QString TEntityModulePermission::ClassName() const
 {
@@ -44,14 +32,8 @@ void TEntityModulePermission::RegistrarPermissoesDataModule()
 
 QStringList TEntityModulePermission::GetMensagensPadrao() const
 {
-    QStringList r = TVisualModulePermission::GetMensagensPadrao();
-    const std::pair<const QString*, const QString*> padrao[] = {
-        {&FEditPermissionID, &CaptionEditar},
-        {&FDeletePermissionID, &CaptionExcluir},
-        {&FRestaurarPermissionID, &CaptionRestaurar},
-    };
-    for (const auto& [id, acao] : padrao)
-        if (!id->isEmpty())
-            r << MensagemPadrao(*id, *acao);
-    return r;
+    return TVisualModulePermission::GetMensagensPadrao() +
+           MensagensPadrao({{FEditPermissionID, CaptionEditar},
+                            {FDeletePermissionID, CaptionExcluir},
+                            {FRestaurarPermissionID, CaptionRestaurar}});
 }

@@ -51,6 +51,21 @@ QString TModulePermission::MensagemPadrao(const QString& ID, const QString& Acao
            u"Você não tem permissão para %1 %2."_s.arg(Acao.toLower(), FMenuCaption.toLower());
 }
 
+void TModulePermission::DefinirPermissaoPadrao(QString& Campo, const QString& ID, const QString& Caption)
+{
+    Campo = ID;
+    AddPermission(ID, Caption);
+}
+
+QStringList TModulePermission::MensagensPadrao(std::initializer_list<std::pair<QString, QString>> IdsEAcoes) const
+{
+    QStringList r;
+    for (const auto& [id, acao] : IdsEAcoes)
+        if (!id.isEmpty())
+            r << MensagemPadrao(id, acao);
+    return r;
+}
+
 QString TModulePermission::Valor(const QStringList& Lista, const QString& Name)
 {
     const qsizetype i = indexOfName(Lista, Name);

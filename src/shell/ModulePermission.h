@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 // The permissions of one module: one line per action the user may or may not perform, as
 // "normalised id=caption", and the refusal messages of some of them as "normalised id=message".
 // Registered with TModulePermissionManager, which owns it from then on.
@@ -44,6 +47,11 @@ public:
     static void DefinirValor(QStringList& Lista, const QString& Name, const QString& Value);
 
 protected:
+    // A standard action's id: kept as written, and added with its caption and no message.
+    void DefinirPermissaoPadrao(QString& Campo, const QString& ID, const QString& Caption);
+    // The default message lines of the (id, action) pairs whose id is set, in that order.
+    QStringList MensagensPadrao(std::initializer_list<std::pair<QString, QString>> IdsEAcoes) const;
+
     QString FModuleID;
     QStringList FPermissions;
     QStringList FMessages;

@@ -8,23 +8,11 @@ const QString CaptionImprimir = u"Imprimir Consulta"_s;
 const QString CaptionLog = u"Visualizar Log"_s;
 } // namespace
 
-void TVisualModulePermission::SetExportarPermissionID(const QString& v)
-{
-    FExportarPermissionID = v;
-    AddPermission(v, CaptionExportar);
-}
+void TVisualModulePermission::SetExportarPermissionID(const QString& v) { DefinirPermissaoPadrao(FExportarPermissionID, v, CaptionExportar); }
 
-void TVisualModulePermission::SetPrintPermissionID(const QString& v)
-{
-    FPrintPermissionID = v;
-    AddPermission(v, CaptionImprimir);
-}
+void TVisualModulePermission::SetPrintPermissionID(const QString& v) { DefinirPermissaoPadrao(FPrintPermissionID, v, CaptionImprimir); }
 
-void TVisualModulePermission::SetVisualizarLogPermissionID(const QString& v)
-{
-    FVisualizarLogPermissionID = v;
-    AddPermission(v, CaptionLog);
-}
+void TVisualModulePermission::SetVisualizarLogPermissionID(const QString& v) { DefinirPermissaoPadrao(FVisualizarLogPermissionID, v, CaptionLog); }
 
 QString TVisualModulePermission::ClassName() const
 {
@@ -33,14 +21,8 @@ QString TVisualModulePermission::ClassName() const
 
 QStringList TVisualModulePermission::GetMensagensPadrao() const
 {
-    QStringList r = TModulePermission::GetMensagensPadrao();
-    const std::pair<const QString*, const QString*> padrao[] = {
-        {&FExportarPermissionID, &CaptionExportar},
-        {&FPrintPermissionID, &CaptionImprimir},
-        {&FVisualizarLogPermissionID, &CaptionLog},
-    };
-    for (const auto& [id, acao] : padrao)
-        if (!id->isEmpty())
-            r << MensagemPadrao(*id, *acao);
-    return r;
+    return TModulePermission::GetMensagensPadrao() +
+           MensagensPadrao({{FExportarPermissionID, CaptionExportar},
+                            {FPrintPermissionID, CaptionImprimir},
+                            {FVisualizarLogPermissionID, CaptionLog}});
 }
