@@ -1,6 +1,7 @@
 #include "DataSnapService.h"
 
 #include "ClientSql.h"
+#include "ProviderRights.h"
 #include "ServerDatabase.h"
 #include "ServiceError.h"
 #include "platform/DataPacket.h"
@@ -200,6 +201,7 @@ void TDataSnapService::fetch(const TSession& s, const TProviderDef& p, const QSt
 TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& providerName, int count, int,
                                            const QString& commandText, const json& params, const QString& where)
 {
+    TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
     if (!commandText.trimmed().isEmpty())
         throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
@@ -370,6 +372,7 @@ TUpdateKind kindOf(TUpdateStatus s)
 
 json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int maxErrors)
 {
+    TProviderRights::requireApply(m_pool, m_catalogue, s, deltas);
     if (!deltas.is_array())
         throw EServiceError(QStringLiteral("Lista de alterações inválida."), "EValidationError", 400);
     std::vector<TDeltaInput> inputs;
@@ -465,6 +468,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
 TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& providerName, const QByteArray& row, int,
                                            const QString& where)
 {
+    TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
     TClientSql::check(where);
     const TDataPacket packet = decodeDataPacket(row);

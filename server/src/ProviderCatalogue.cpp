@@ -34,6 +34,32 @@ TProviderFlags parseFlags(const json& list)
     return flags;
 }
 
+QString permissionId(const json& v)
+{
+    if (!v.is_string())
+        throw Exception(QStringLiteral("\"permission\" deve ser texto"));
+    // Rights rows hold ids as 36 lower-case characters without braces.
+    QString id = QString::fromStdString(v.get<std::string>()).trimmed();
+    if (id.size() == 38 && id.startsWith(u'{') && id.endsWith(u'}'))
+        id = id.mid(1, 36);
+    return id.toLower();
+}
+
+void readPermissions(const json& p, TProviderDef& def)
+{
+    auto it = p.find("permission");
+    if (it == p.end() || it->is_null())
+        return;
+    if (it->is_object()) {
+        if (it->contains("read"))
+            def.readPermission = permissionId((*it)["read"]);
+        if (it->contains("apply"))
+            def.applyPermission = permissionId((*it)["apply"]);
+        return;
+    }
+    def.readPermission = def.applyPermission = permissionId(*it);
+}
+
 } // namespace
 
 const TProviderField* TProviderDef::field(const QString& name) const
@@ -80,6 +106,7 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.where = text(p, "where");
             def.orderBy = text(p, "orderBy");
             def.table = text(p, "table");
+            readPermissions(p, def);
             if (p.contains("keyFields"))
                 for (const json& k : p["keyFields"])
                     def.keyFields << QString::fromStdString(k.get<std::string>()).toUpper();

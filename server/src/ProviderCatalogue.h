@@ -27,6 +27,11 @@ struct TProviderDef
     QString table;        // updatable table; empty: read-only provider
     QStringList keyFields;
     QHash<QString, TProviderField> fields; // by upper-case field name
+    // Permission ids (lower case, no braces) the caller must hold to read or to apply; empty: none.
+    // "permission": "<id>" guards both, {"read": "<id>", "apply": "<id>"} each. The id
+    // "acesso_total" admits only users with full access.
+    QString readPermission;
+    QString applyPermission;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;

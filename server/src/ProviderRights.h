@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+class TPgPool;
+class TProviderCatalogue;
+struct TProviderDef;
+struct TSession;
+
+// The server's side of the rights: a provider that names a permission is served only to callers
+// who hold it, by the rights of the caller's schema (view "direitos_usuario"): full access in the
+// token, a full-access membership, or the permission itself, in any company. Which company a row
+// belongs to is the client's check; the server keeps out users who hold the right nowhere.
+class TProviderRights
+{
+public:
+    enum class TAccess { Read, Apply };
+
+    // Throws EServiceError (EValidationError) when the caller lacks the provider's permission.
+    static void require(TPgPool& pool, const TSession& s, const TProviderDef& p, TAccess access);
+    // The checks of the data service's calls, before anything runs; an unknown provider is left
+    // to the call's own error.
+    static void requireRead(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
+                            const QString& provider);
+    static void requireApply(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
+                             const nlohmann::ordered_json& deltas);
+    static bool holds(TPgPool& pool, const TSession& s, const QString& permission);
+
+    static inline const QString FullAccessOnly = QStringLiteral("acesso_total");
+};

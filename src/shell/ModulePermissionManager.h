@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TModulePermission;
+
+// Every module's permission set, in registration order, by normalised module id (letter case
+// ignored). Registering a set hands its refusal messages, its own and the default ones of its
+// standard actions, to the permissions service. Main thread only.
+class TModulePermissionManager
+{
+public:
+    using TReceptorMensagem = std::function<void(const QString& MessagePair)>;
+
+    TModulePermissionManager();
+    ~TModulePermissionManager();
+    TModulePermissionManager(const TModulePermissionManager&) = delete;
+    TModulePermissionManager& operator=(const TModulePermissionManager&) = delete;
+
+    // Takes ownership. Raises Exception "Permission already registered! Module: %s, ID: %s" when
+    // a registered set holds the same line (id and caption); the set is not added then.
+    void RegisterModulePermissions(std::unique_ptr<TModulePermission> ModulePermission);
+    // Null when no set was registered for the module.
+    TModulePermission* GetModulePermissionID(const QString& ID) const;
+    const std::vector<std::unique_ptr<TModulePermission>>& ModulePermissions() const { return FModulePermissions; }
+
+    // Where refusal messages go; by default the permissions service's AddPermissionMessage,
+    // which creates that service (and loads the rights) on the first message.
+    void SetReceptorMensagens(TReceptorMensagem receptor) { FReceptor = std::move(receptor); }
+
+private:
+    std::vector<std::unique_ptr<TModulePermission>> FModulePermissions;
+    TReceptorMensagem FReceptor;
+};
+
+// The process's instance, created on first use.
+TModulePermissionManager& ModulePermissionManager();

@@ -1,0 +1,43 @@
+#include "ProviderCatalogue.h"
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray catalogo(const QByteArray& permissao)
+{
+    return R"({"providers": {"dspTeste": {"sql": "SELECT 1 AS x", )" + permissao + "}}}";
+}
+
+TEST(ProviderPermission, LeituraEGravacaoGuardadasPeloCatalogo)
+{
+    const struct
+    {
+        const char* caso;
+        QByteArray json;
+        QString leitura, gravacao;
+    } casos[] = {
+        {"sem permissão", R"("table": "t")", {}, {}},
+        {"um id guarda as duas", R"("permission": "{35EDD3ED-F380-41FF-B97B-9872FC365D66}")",
+         u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s, u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s},
+        {"cada uma a sua", R"("permission": {"read": "AB-1", "apply": "acesso_total"})", u"ab-1"_s, u"acesso_total"_s},
+        {"só a gravação", R"("permission": {"apply": "x"})", {}, u"x"_s},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TProviderCatalogue cat;
+        cat.loadJson(catalogo(c.json), u"teste"_s);
+        const TProviderDef* p = cat.find(u"dspTeste"_s);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->readPermission, c.leitura);
+        EXPECT_EQ(p->applyPermission, c.gravacao);
+    }
+    TProviderCatalogue cat;
+    EXPECT_THROW(cat.loadJson(catalogo(R"("permission": 7)"), u"teste"_s), Exception);
+    EXPECT_THROW(cat.loadJson(catalogo(R"("permission": {"read": true})"), u"teste"_s), Exception);
+}
+
+} // namespace
