@@ -1,11 +1,10 @@
-#include "LocalTestServer.h"
+#include "LoggedInServerTest.h"
 
 #include "data/CustomDataModule.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
 #include "data/ValidationError.h"
 #include "shell/ApplyClientDataSet.h"
-#include "shell/ClientConnectionRest.h"
 #include "support/QtPrinters.h"
 
 #include <QRandomGenerator>
@@ -66,33 +65,26 @@ void abrir(TQueryDataSet& ds, const QString& campo, const QVariant& valor)
     ds.Open();
 }
 
-class CustomDataModuleServer : public testing::Test
+// One new record, pending, with the code and name given.
+TQueryDataSet& novoRegistro(TDmArvoreTeste& dm, int codigo, const QString& nome)
+{
+    dm.registro->OpenEmpty();
+    dm.registro->Append();
+    dm.registro->FieldByName(u"REGISTRO_ID"_s).setAsString(NovoGUID());
+    dm.registro->FieldByName(u"CODIGO"_s).setAsInteger(codigo);
+    dm.registro->FieldByName(u"NOME"_s).setAsString(nome);
+    dm.registro->Post();
+    return *dm.registro;
+}
+
+class CustomDataModuleServer : public TLoggedInServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (PgTestCluster::instance().available())
-            connection();
-    }
-    // Logged in once; the datasets find it in the service registry.
-    static TClientConnectionRest& connection()
-    {
-        static TClientConnectionRest conn;
-        static const bool loggedIn = [] {
-            LocalTestServer& server = LocalTestServer::instance();
-            conn.SetEmissor(server.server().settings().issuer);
-            conn.ConfigurarConexao(server.address());
-            conn.Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-            return true;
-        }();
-        Q_UNUSED(loggedIn);
-        return conn;
-    }
-
     void SetUp() override
     {
-        if (!PgTestCluster::instance().available())
-            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+        TLoggedInServerTest::SetUp();
+        if (IsSkipped())
+            return;
         // Numbers of this run only, so rows left by earlier runs never collide.
         base = QRandomGenerator::global()->bounded(1000000, 2000000000);
         dm.reset(TCustomDM::Criar<TDmArvoreTeste>());
@@ -152,36 +144,18 @@ const TCasoServidor casos[] = {
     {"código repetido é cadastro duplicado",
      [](TDmArvoreTeste& dm, int base) -> TQueryDataSet& {
          sql(u"INSERT INTO dm_registro (registro_id, codigo, nome) VALUES ('%1', %2, 'primeiro')"_s.arg(NovoGUID()).arg(base));
-         dm.registro->OpenEmpty();
-         dm.registro->Append();
-         dm.registro->FieldByName(u"REGISTRO_ID"_s).setAsString(NovoGUID());
-         dm.registro->FieldByName(u"CODIGO"_s).setAsInteger(base);
-         dm.registro->FieldByName(u"NOME"_s).setAsString(u"segundo"_s);
-         dm.registro->Post();
-         return *dm.registro;
+         return novoRegistro(dm, base, u"segundo"_s);
      },
      u"Cadastro duplicado não permitido: duplicate key value violates unique constraint \"dm_registro_unq_codigo\""_s,
      true},
     {"validação do servidor mostra só o texto, com as datas",
      [](TDmArvoreTeste& dm, int base) -> TQueryDataSet& {
-         dm.registro->OpenEmpty();
-         dm.registro->Append();
-         dm.registro->FieldByName(u"REGISTRO_ID"_s).setAsString(NovoGUID());
-         dm.registro->FieldByName(u"CODIGO"_s).setAsInteger(base);
-         dm.registro->FieldByName(u"NOME"_s).setAsString(u"recusar:Período fechado até #Date(2024-01-31)#."_s);
-         dm.registro->Post();
-         return *dm.registro;
+         return novoRegistro(dm, base, u"recusar:Período fechado até #Date(2024-01-31)#."_s);
      },
      u"Período fechado até 31/01/2024."_s, true},
     {"comando que passa do tempo limite",
      [](TDmArvoreTeste& dm, int base) -> TQueryDataSet& {
-         dm.registro->OpenEmpty();
-         dm.registro->Append();
-         dm.registro->FieldByName(u"REGISTRO_ID"_s).setAsString(NovoGUID());
-         dm.registro->FieldByName(u"CODIGO"_s).setAsInteger(base);
-         dm.registro->FieldByName(u"NOME"_s).setAsString(u"demorar"_s);
-         dm.registro->Post();
-         return *dm.registro;
+         return novoRegistro(dm, base, u"demorar"_s);
      },
      u"Desculpe, não foi possível processar sua solicitação.|Já estamos verificando o problema, tente novamente em "
      "alguns instantes."_s,

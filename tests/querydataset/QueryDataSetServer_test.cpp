@@ -1,4 +1,4 @@
-#include "LocalTestServer.h"
+#include "LoggedInServerTest.h"
 
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -58,34 +58,8 @@ public:
     TField *id, *nome, *documento, *cadastro, *nascimento, *quantidade, *valor, *ativo, *memo, *categoria, *limite;
 };
 
-class QueryDataSetServer : public testing::Test
+class QueryDataSetServer : public TLoggedInServerTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (PgTestCluster::instance().available())
-            connection();
-    }
-    // Logged in once; it registers itself in the service registry, where the datasets find it.
-    static TClientConnectionRest& connection()
-    {
-        static TClientConnectionRest conn;
-        static const bool loggedIn = [] {
-            LocalTestServer& server = LocalTestServer::instance();
-            conn.SetEmissor(server.server().settings().issuer);
-            conn.ConfigurarConexao(server.address());
-            conn.Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-            return true;
-        }();
-        Q_UNUSED(loggedIn);
-        return conn;
-    }
-
-    void SetUp() override
-    {
-        if (!PgTestCluster::instance().available())
-            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-    }
 };
 
 struct TRowsCase
