@@ -322,19 +322,47 @@ void TQueryDataSet::FillOwnerData(QVariant& ownerData)
     TWhereDataSet::FillOwnerData(ownerData);
 }
 
-void TQueryDataSet::logDataSet(const QString& title)
+void TQueryDataSet::LogDataSet(TClientDataSet& dataSet, const QString& title)
 {
     QStringList columns;
-    for (int i = 0; i < FieldCount(); ++i)
-        columns << Fields(i)->FieldName();
+    for (int i = 0; i < dataSet.FieldCount(); ++i)
+        columns << dataSet.Fields(i)->FieldName();
     QList<QStringList> rows;
-    for (int r = 0; r < RecordCount(); ++r) {
+    for (int r = 0; r < dataSet.RecordCount(); ++r) {
         QStringList row;
-        for (int i = 0; i < FieldCount(); ++i)
-            row << displayTextAt(r, *Fields(i));
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            row << dataSet.displayTextAt(r, *dataSet.Fields(i));
         rows << row;
     }
     TSiLogger::main().logTable(title, columns, rows);
+}
+
+void TQueryDataSet::AddErrorMessage(const QString& Erro, const QString& Mensagem, TField* AField)
+{
+    Q_ASSERT(!Erro.isEmpty());
+    Q_ASSERT(!Mensagem.isEmpty());
+    FErrorMessages.push_back({Erro.toLower(), Mensagem, AField});
+}
+
+const TQueryDataSet::TErrorMessage* TQueryDataSet::findErrorMessage(const QString& Erro) const
+{
+    const QString key = Erro.toLower();
+    for (const TErrorMessage& m : FErrorMessages)
+        if (m.erro == key)
+            return &m;
+    return nullptr;
+}
+
+QString TQueryDataSet::GetErrorMessage(const QString& Erro) const
+{
+    const TErrorMessage* m = findErrorMessage(Erro);
+    return m ? m->mensagem : QString();
+}
+
+TField* TQueryDataSet::GetErrorField(const QString& Erro) const
+{
+    const TErrorMessage* m = Erro.isEmpty() ? nullptr : findErrorMessage(Erro);
+    return m ? m->field : nullptr;
 }
 
 void TQueryDataSet::DoBeforeRefresh()
@@ -353,7 +381,7 @@ void TQueryDataSet::DoBeforeRefresh()
                 {usbModified, u"usModified"_s}, {usbInserted, u"usInserted"_s}, {usbDeleted, u"usDeleted"_s}};
             for (const auto& [status, title] : parts) {
                 setStatusFilter(status);
-                logDataSet(title);
+                LogDataSet(*this, title);
             }
         } catch (...) {
             setStatusFilter(keep);

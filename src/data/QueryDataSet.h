@@ -82,6 +82,20 @@ public:
     void setLogAtivo(bool v) { FLogAtivo = v; }
     TDataSetNotifyEvent OnMasterBeforePost;
 
+    // --- company of the record and the server's messages -----------------------------------------
+    TField* EmpresaField() const { return FEmpresaField; }
+    void setEmpresaField(TField* v) { FEmpresaField = v; }
+    TField* EmpresaNomeField() const { return FEmpresaNomeField; }
+    void setEmpresaNomeField(TField* v) { FEmpresaNomeField = v; }
+    // The last apply error the data module saw for this dataset.
+    const QString& ReconcileMessage() const { return FReconcileMessage; }
+    void setReconcileMessage(const QString& v) { FReconcileMessage = v; }
+    // The user's message for a server error (a constraint name, any letter case); the first
+    // registration of a name wins. AField, when given, names the field whose value is shown.
+    void AddErrorMessage(const QString& Erro, const QString& Mensagem, TField* AField = nullptr);
+    QString GetErrorMessage(const QString& Erro) const;
+    TField* GetErrorField(const QString& Erro) const;
+
     // --- conditions -----------------------------------------------------------------------------
     TQueryOperator DefaultOperator = qoAND;
     bool InGroupOperation() const { return FInGroupOperation; }
@@ -253,6 +267,9 @@ public:
     QStringList Keys();
     void ClearParams() { m_params.ClearValues(); }
 
+    // The records of a dataset as a table on the logger's main channel.
+    static void LogDataSet(TClientDataSet& dataSet, const QString& title);
+
     // --- views ----------------------------------------------------------------------------------
     // The dataset owns its views; names need not be unique (the first of a name is found).
     TQueryDataSetView* CreateView(const QString& AViewName, bool SetView);
@@ -292,7 +309,6 @@ private:
     void applyBlobRule();
     void cutOrderBy();
     void checkOwnField(const TField* f) const;
-    void logDataSet(const QString& title);
     void appendFilter(const QString& term, TQueryOperator op);
     void withTemporaryFilter(const std::function<void()>& work);
     // A broken call contract: an assertion in debug builds, EAssertionFailed in release builds.
@@ -306,6 +322,17 @@ private:
     bool lookupApplies(const TLookupItem& item) const;
 
     QPointer<QObject> m_owner;
+    struct TErrorMessage
+    {
+        QString erro; // lower case
+        QString mensagem;
+        TField* field;
+    };
+    std::vector<TErrorMessage> FErrorMessages;
+    const TErrorMessage* findErrorMessage(const QString& Erro) const;
+    TField* FEmpresaField = nullptr;
+    TField* FEmpresaNomeField = nullptr;
+    QString FReconcileMessage;
     TParams m_params;
 
     std::vector<TField*> FCamposNaoPesquisaveis;

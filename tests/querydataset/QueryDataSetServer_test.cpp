@@ -1,4 +1,4 @@
-#include "ConexaoDemo.h"
+#include "LoggedInServerTest.h"
 
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -58,21 +58,8 @@ public:
     TField *id, *nome, *documento, *cadastro, *nascimento, *quantidade, *valor, *ativo, *memo, *categoria, *limite;
 };
 
-class QueryDataSetServer : public testing::Test
+class QueryDataSetServer : public TLoggedInServerTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (PgTestCluster::instance().available())
-            connection();
-    }
-    static TClientConnectionRest& connection() { return conexaoDemo(); }
-
-    void SetUp() override
-    {
-        if (!PgTestCluster::instance().available())
-            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-    }
 };
 
 struct TRowsCase

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ConexaoDemo.h"
+
+#include <gtest/gtest.h>
+
+// Tests of client datasets against the local server: logged in once per program as the demo
+// user. The connection registers itself in the service registry, where the datasets find it.
+class TLoggedInServerTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (PgTestCluster::instance().available())
+            connection();
+    }
+    static TClientConnectionRest& connection() { return conexaoDemo(); }
+
+    void SetUp() override
+    {
+        if (!PgTestCluster::instance().available())
+            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+    }
+};
