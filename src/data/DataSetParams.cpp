@@ -15,12 +15,18 @@ void TDataSetParams::Registrar(TParamManager& manager, TAplicar aplicar)
     manager.SetRemoteParamsClass([aplicar](TParamManager& m) { return std::make_unique<TDataSetParams>(m, aplicar); });
 }
 
-void TDataSetParams::Open()
+TDmParamClient& TDataSetParams::DmParamClient()
 {
     if (!m_params)
         m_params = std::make_unique<TDmParamClient>();
-    if (!m_params->cdsParam().Active())
-        m_params->cdsParam().Open();
+    return *m_params;
+}
+
+void TDataSetParams::Open()
+{
+    TQueryDataSet& cds = DmParamClient().cdsParam();
+    if (!cds.Active())
+        cds.Open();
 }
 
 TClientDataSet* TDataSetParams::DataSet() const { return m_params ? &m_params->cdsParam() : nullptr; }

@@ -29,7 +29,8 @@ public:
     QString NameField() const override { return QStringLiteral("NOME"); }
     QString ValueField() const override { return QStringLiteral("VALOR"); }
 
-    TDmParamClient* Params() const { return m_params.get(); }
+    // The data module, made when missing (Open makes it as well).
+    TDmParamClient& DmParamClient();
 
 protected:
     void AplicarAlteracoes() override;
