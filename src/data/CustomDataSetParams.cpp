@@ -222,13 +222,19 @@ void TCustomDataSetParams::Escrever(TEscrita escrita)
         ProcessarEscritas();
         return;
     }
+    NaThreadPrincipalDepois([this] { ProcessarEscritas(); }, u"Erro ao gravar parâmetros"_s);
+}
+
+void TCustomDataSetParams::NaThreadPrincipalDepois(std::function<void()> trabalho, const QString& titulo)
+{
     QMetaObject::invokeMethod(
         m_contexto.get(),
-        [this] {
+        [this, trabalho = std::move(trabalho), titulo] {
+            // Nobody waits for queued work: its failure is logged and reported here.
             try {
-                ProcessarEscritas();
+                trabalho();
             } catch (...) {
-                TSiLogger::main().logException(std::current_exception(), u"Erro ao gravar parâmetros"_s);
+                TSiLogger::main().logException(std::current_exception(), titulo);
                 if (OnErroAplicacao)
                     OnErroAplicacao(std::current_exception());
             }
@@ -306,16 +312,7 @@ void TCustomDataSetParams::GravarNoDataSet(const TEscrita& e)
 void TCustomDataSetParams::Refresh()
 {
     if (!NaThreadPrincipal()) {
-        QMetaObject::invokeMethod(
-            m_contexto.get(),
-            [this] {
-                try {
-                    Refresh();
-                } catch (...) {
-                    TSiLogger::main().logException(std::current_exception(), u"Erro ao atualizar parâmetros"_s);
-                }
-            },
-            Qt::QueuedConnection);
+        NaThreadPrincipalDepois([this] { Refresh(); }, u"Erro ao atualizar parâmetros"_s);
         return;
     }
     QMutexLocker lock(&ParamManager().Monitor());

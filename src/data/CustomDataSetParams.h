@@ -46,7 +46,7 @@ public:
     virtual QString NameField() const = 0;
     virtual QString ValueField() const = 0;
 
-    // Failures of writes queued from other threads, after they were logged.
+    // Failures of work queued from other threads (writes, reloads), after they were logged.
     std::function<void(std::exception_ptr)> OnErroAplicacao;
 
     // --- what the items ask (under the manager's monitor) ---------------------------------------
@@ -86,6 +86,8 @@ private:
     };
 
     static bool NaThreadPrincipal();
+    // Queues the work to the main thread; its errors go to the log and OnErroAplicacao.
+    void NaThreadPrincipalDepois(std::function<void()> trabalho, const QString& titulo);
     void CheckScopeFields(TParamSystemScope escopo) const;
     // Opens on the main thread; elsewhere the rows must have been loaded already.
     void Abrir();
