@@ -68,6 +68,9 @@ public:
     void OpenEmpty();
     void ReOpen();
     bool CanRefresh() const;
+    // Further providers whose change notices concern this dataset (the refresher matches them).
+    QStringList& RefreshProviders() { return FRefreshProviders; }
+    const QStringList& RefreshProviders() const { return FRefreshProviders; }
     void CloneCursor(TClientDataSet& source, bool reset, bool keepSettings = false) override;
 
     TField* PKField() const { return FPKField; }
@@ -358,6 +361,7 @@ private:
     int FLimit = -1;
     QString FFTSFieldName;
     QStringList FOrderBy;
+    QStringList FRefreshProviders;
     std::optional<QString> m_whereBeforeOrder;
     std::vector<std::pair<QString, std::unique_ptr<TQueryDataSetView>>> FViewList;
     TQueryDataSetView* FCurrentView = nullptr;

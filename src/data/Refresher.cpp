@@ -1,0 +1,178 @@
+#include "data/Refresher.h"
+
+#include "data/QueryDataSet.h"
+#include "platform/Exception.h"
+#include "platform/SiLogger.h"
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Controls come back however the refresh ends.
+class TControlesDesabilitados
+{
+public:
+    explicit TControlesDesabilitados(TQueryDataSet& ds) : m_ds(ds) { m_ds.DisableControls(); }
+    ~TControlesDesabilitados() { m_ds.EnableControls(); }
+
+private:
+    TQueryDataSet& m_ds;
+};
+
+} // namespace
+
+TRefresher& TRefresher::Instance()
+{
+    static TRefresher instance;
+    return instance;
+}
+
+TRefresher::TRefresher(int intervaloMs)
+{
+    m_timer.setInterval(intervaloMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { ProcessarPendentes(); });
+    m_timer.start();
+}
+
+TRefresher::~TRefresher() = default;
+
+void TRefresher::Adicionar(IRefreshDataModule* DataModule)
+{
+    Q_ASSERT(DataModule);
+    m_dataModules.push_back(DataModule);
+}
+
+void TRefresher::Adicionar(const QString& Evento, std::shared_ptr<IEventoCallbackRefresh> Callback)
+{
+    Q_ASSERT(Callback);
+    if (m_callbacks.contains(Evento))
+        throw Exception(u"O Evento [%1] já existente na lista de callbacks."_s.arg(Evento));
+    m_callbacks.insert(Evento, std::move(Callback));
+}
+
+void TRefresher::Remover(IRefreshDataModule* DataModule)
+{
+    const auto it = std::find(m_dataModules.begin(), m_dataModules.end(), DataModule);
+    if (it != m_dataModules.end())
+        m_dataModules.erase(it);
+}
+
+void TRefresher::Remover(const QString& Evento) { m_callbacks.remove(Evento); }
+
+void TRefresher::AdicionarNotificacaoAposRefresh(const QString& Provider, const void* Objeto,
+                                                 TNotificacaoAposRefresh Evento)
+{
+    Q_ASSERT(Evento);
+    m_aposRefresh.push_back({Provider, Objeto, std::move(Evento)});
+}
+
+void TRefresher::RemoverNotificacaoAposRefresh(const void* Objeto)
+{
+    std::erase_if(m_aposRefresh, [Objeto](const TEntradaAposRefresh& e) { return e.Objeto == Objeto; });
+}
+
+void TRefresher::RefreshRecebido(const QString& Eventos, const QString& UsuarioID)
+{
+    const auto tracker = TSiLogger::main().trackMethod(u"Refresher: Recebido Refresh "_s + Eventos);
+    const QStringList nomes = Eventos.split(u',', Qt::SkipEmptyParts);
+    // The timer lives on the main thread: the call runs there, after what is already queued.
+    QMetaObject::invokeMethod(
+        &m_timer,
+        [this, nomes, UsuarioID] {
+            try {
+                Recebido(nomes, UsuarioID);
+            } catch (...) {
+                Falhou(std::current_exception(), u"Refresher: falha ao atualizar"_s);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TRefresher::Recebido(const QStringList& Eventos, const QString& UsuarioID)
+{
+    for (const QString& nome : Eventos) {
+        const QString evento = nome.trimmed();
+        if (evento.isEmpty())
+            continue;
+        // Own changes show at once; others' are collected so that each name refreshes once.
+        if (EstaConectado() && UsuarioAtualID && UsuarioID == UsuarioAtualID())
+            Refresh(evento);
+        else if (!m_pendentes.contains(evento.toCaseFolded()))
+            m_pendentes.insert(evento.toCaseFolded(), evento);
+    }
+}
+
+void TRefresher::ProcessarPendentes()
+{
+    if (!EstaConectado())
+        return;
+    m_timer.stop();
+    try {
+        for (const QString& evento : m_pendentes.values())
+            Refresh(evento);
+        m_pendentes.clear();
+    } catch (...) {
+        // The names stay for the next tick.
+        m_timer.start();
+        Falhou(std::current_exception(), u"Refresher: falha ao atualizar pendentes"_s);
+        return;
+    }
+    m_timer.start();
+}
+
+bool TRefresher::Corresponde(const TQueryDataSet& DataSet, const QString& Evento)
+{
+    return DataSet.ProviderName().compare(Evento, Qt::CaseInsensitive) == 0 ||
+           DataSet.RefreshProviders().contains(Evento, Qt::CaseInsensitive);
+}
+
+void TRefresher::Refresh(const QString& Evento)
+{
+    TSiChannel& log = TSiLogger::main();
+    if (Evento.startsWith(u"evt"_s)) {
+        const auto callback = m_callbacks.value(Evento);
+        if (callback)
+            callback->Executar();
+        else
+            log.logWarning(u"Evento %1 não encontrado na lista de callbacks"_s.arg(Evento));
+        return;
+    }
+
+    // A refresh may add or remove modules (a lookup recreated, say): walk a copy.
+    const std::vector<IRefreshDataModule*> modulos = m_dataModules;
+    for (IRefreshDataModule* dm : modulos) {
+        if (std::find(m_dataModules.begin(), m_dataModules.end(), dm) == m_dataModules.end())
+            continue;
+        for (TQueryDataSet* ds : dm->DataSets()) {
+            if (!ds || !Corresponde(*ds, Evento))
+                continue;
+            if (!ds->CanRefresh()) {
+                log.logWarning(u"DataSet %1.%2 não será atualizado. CanRefresh retornou False."_s.arg(dm->ClassName(),
+                                                                                                       ds->Name()));
+                continue;
+            }
+            {
+                TControlesDesabilitados desabilitados(*ds);
+                if (dm->RefreshPersonalizado(Evento)) {
+                    log.logMessage(u"Refresh Personalizado: %1"_s.arg(Evento));
+                } else {
+                    log.logMessage(u"Atualizando Dataset: %1"_s.arg(ds->Name()));
+                    ds->Refresh();
+                }
+            }
+            const std::vector<TEntradaAposRefresh> entradas = m_aposRefresh;
+            for (const TEntradaAposRefresh& e : entradas) {
+                if (e.Provider == Evento)
+                    e.Evento(*dm);
+            }
+        }
+    }
+}
+
+void TRefresher::Falhou(std::exception_ptr erro, const QString& titulo)
+{
+    TSiLogger::main().logException(erro, titulo);
+    if (OnErro)
+        OnErro(erro);
+}

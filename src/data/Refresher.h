@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/EventoCallbackRefresh.h"
+#include "data/RefreshDataModule.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TQueryDataSet;
+
+// Keeps open data current when users change it. A change notice names providers (or callbacks,
+// "evt..."), comma-separated, and the user who made it. The current user's notices refresh the
+// matching datasets of every registered data module at once; other users' notices, and any that
+// arrive while disconnected, wait in a sorted list without repeats for the timer.
+// Lives on the main thread; only RefreshRecebido may be called from another thread.
+class TRefresher
+{
+public:
+    static constexpr int IntervaloPadrao = 60000;
+
+    // The process-wide refresher, made on first use (on the main thread).
+    static TRefresher& Instance();
+
+    explicit TRefresher(int intervaloMs = IntervaloPadrao);
+    ~TRefresher();
+    TRefresher(const TRefresher&) = delete;
+    TRefresher& operator=(const TRefresher&) = delete;
+
+    // Data modules are not owned; a module leaves (Remover) before it is freed.
+    void Adicionar(IRefreshDataModule* DataModule);
+    // Raises Exception "O Evento [%s] já existente na lista de callbacks." for a name present.
+    void Adicionar(const QString& Evento, std::shared_ptr<IEventoCallbackRefresh> Callback);
+    void Remover(IRefreshDataModule* DataModule);
+    void Remover(const QString& Evento);
+
+    // Run after a refresh of Provider (exact name), with the module as sender. Objeto identifies
+    // the subscriber for removal.
+    using TNotificacaoAposRefresh = std::function<void(IRefreshDataModule& Sender)>;
+    void AdicionarNotificacaoAposRefresh(const QString& Provider, const void* Objeto, TNotificacaoAposRefresh Evento);
+    void RemoverNotificacaoAposRefresh(const void* Objeto);
+
+    // From any thread: the work is queued to the main thread.
+    void RefreshRecebido(const QString& Eventos, const QString& UsuarioID);
+    // Refreshes one name now. A failing dataset refresh raises.
+    void Refresh(const QString& Evento);
+
+    QStringList RefreshesPendentes() const { return m_pendentes.values(); }
+    int Intervalo() const { return m_timer.interval(); }
+    void SetIntervalo(int ms) { m_timer.setInterval(ms); }
+
+    // The connection as the refresher sees it; set by the shell once connected. Unset: not
+    // connected, no user.
+    std::function<bool()> Conectado;
+    std::function<QString()> UsuarioAtualID;
+    // Failures of queued and timed work, which have no caller to raise to; they are logged first.
+    std::function<void(std::exception_ptr)> OnErro;
+
+private:
+    void Recebido(const QStringList& Eventos, const QString& UsuarioID);
+    void ProcessarPendentes();
+    bool EstaConectado() const { return Conectado && Conectado(); }
+    void Falhou(std::exception_ptr erro, const QString& titulo);
+    static bool Corresponde(const TQueryDataSet& DataSet, const QString& Evento);
+
+    struct TEntradaAposRefresh
+    {
+        QString Provider;
+        const void* Objeto;
+        TNotificacaoAposRefresh Evento;
+    };
+
+    QTimer m_timer;
+    QMap<QString, QString> m_pendentes; // folded name -> name: sorted, each name once in any case
+    std::vector<IRefreshDataModule*> m_dataModules;
+    QMap<QString, std::shared_ptr<IEventoCallbackRefresh>> m_callbacks;
+    std::vector<TEntradaAposRefresh> m_aposRefresh;
+};

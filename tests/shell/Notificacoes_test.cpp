@@ -1,0 +1,97 @@
+#include "shell/Notificacoes.h"
+
+#include "support/QtPrinters.h"
+
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TCasoResposta
+{
+    const char* nome;
+    QByteArray corpo;
+    qint64 antes;
+    qint64 depois;      // -1: the poll fails
+    QStringList entregues; // "providers|user"
+};
+
+const TCasoResposta casosResposta[] = {
+    {"TimedOutTakesTheServersPosition", R"({"error":"","timeout":"timeout","timestamp":42,"events":[]})", 7, 42, {}},
+    {"EventsInOrder",
+     R"({"error":"","timeout":"","timestamp":9,"events":[
+        {"timestamp":8,"category":"demo","data":{"UserID":"u1","Providers":"dspA,evtX"}},
+        {"timestamp":9,"category":"demo","data":{"UserID":"u2","Providers":"dspB"}}]})",
+     0, 9, {u"dspA,evtX|u1"_s, u"dspB|u2"_s}},
+    {"OutOfOrderKeepsTheGreatest",
+     R"({"error":"","timeout":"","events":[
+        {"timestamp":12,"category":"demo","data":{"UserID":"u1","Providers":"dspA"}},
+        {"timestamp":10,"category":"demo","data":{"UserID":"u1","Providers":"dspB"}}]})",
+     5, 12, {u"dspA|u1"_s, u"dspB|u1"_s}},
+    {"OtherCategorySkipped",
+     R"({"error":"","timeout":"","events":[{"timestamp":3,"category":"outra","data":{"UserID":"u","Providers":"dspA"}}]})",
+     1, 3, {}},
+    {"ErrorFails", R"({"error":"Categoria não permitida.","timeout":"","timestamp":0,"events":[]})", 4, -1, {}},
+    {"BlankFails", "  \n", 4, -1, {}},
+    {"UnreadableFails", "<html>502</html>", 4, -1, {}},
+};
+
+class NotificacoesResposta : public testing::TestWithParam<TCasoResposta> {};
+
+TEST_P(NotificacoesResposta, ReadsTheAnswer)
+{
+    const TCasoResposta& c = GetParam();
+    QStringList entregues;
+    const auto entregar = [&](const QString& p, const QString& u) { entregues << p + u'|' + u; };
+    if (c.depois < 0) {
+        EXPECT_THROW(TNotificacoesThread::ProcessarResposta(c.corpo, u"demo"_s, c.antes, entregar), Exception);
+    } else {
+        EXPECT_EQ(TNotificacoesThread::ProcessarResposta(c.corpo, u"demo"_s, c.antes, entregar), c.depois);
+    }
+    EXPECT_EQ(entregues, c.entregues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NotificacoesResposta, testing::ValuesIn(casosResposta),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Notificacoes, PollAddressAndHeaders)
+{
+    qunsetenv("NOTIFICATION_SERVER_URL");
+    TConfigNotificacoes c = TConfigNotificacoes::Ler(u"demo"_s, u"http://127.0.0.1:9"_s, "Bearer abc");
+    EXPECT_EQ(c.URLBase, u"http://127.0.0.1:9"_s);
+    EXPECT_EQ(c.Autorizacao, QByteArray("Bearer abc"));
+
+    qputenv("NOTIFICATION_SERVER_URL", " https://avisos.exemplo ");
+    qunsetenv("NOTIFICATION_AUTH");
+    c = TConfigNotificacoes::Ler(u"demo"_s, u"http://127.0.0.1:9"_s, "Bearer abc");
+    qunsetenv("NOTIFICATION_SERVER_URL");
+    EXPECT_EQ(c.URLBase, u"https://avisos.exemplo"_s);
+    EXPECT_TRUE(c.Autorizacao.isEmpty()) << "sent empty when only the address is set";
+
+    TNotificacoesThread t(c, [](const QString&, const QString&) {});
+    EXPECT_EQ(t.URL(0), QByteArray("https://avisos.exemplo/events?timeout=55&category=demo"));
+    EXPECT_EQ(t.URL(1734390000123), QByteArray("https://avisos.exemplo/events?timeout=55&category=demo&since_time=1734390000123"));
+}
+
+TEST(Notificacoes, AFailedPollWaitsBeforeTheNext)
+{
+    TConfigNotificacoes c{u"http://x"_s, "Bearer t", u"demo"_s};
+    std::atomic<int> polls = 0;
+    std::atomic<int> entregues = 0;
+    TNotificacoesThread t(c, [&](const QString&, const QString&) { ++entregues; });
+    t.PausaAposFalhaMs = 1500;
+    t.Transporte = [&](const QByteArray&, const THttpHeaders& h, const THttpClient::TProgress&) {
+        EXPECT_EQ(h.value(0).second, QByteArray("Bearer t"));
+        ++polls;
+        return THttpResponse{200, {}, R"({"error":"falhou","timeout":"","events":[]})"};
+    };
+    t.start();
+    QThread::msleep(700);
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(entregues, 0);
+}
+
+} // namespace
