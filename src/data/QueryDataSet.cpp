@@ -3,7 +3,9 @@
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DateUtilsZinvo.h"
+#include "data/QueryDataSetApply.h"
 #include "data/QueryDataSetMatchConditionGenerator.h"
+#include "data/QueryDataSetToJsonConverter.h"
 #include "data/RESTParams.h"
 #include "data/SQLUtils.h"
 #include "platform/SiLogger.h"
@@ -162,7 +164,13 @@ bool contains(const std::vector<TField*>& list, const TField* f)
 
 TQueryDataSet::TQueryDataSet(QObject* owner) : m_owner(owner) {}
 
-TQueryDataSet::~TQueryDataSet() = default;
+TQueryDataSet::~TQueryDataSet()
+{
+    if (FMaster)
+        FMaster->FDetails.removeOne(this);
+    for (TQueryDataSet* d : std::as_const(FDetails))
+        d->FMaster = nullptr;
+}
 
 QString TQueryDataSet::Identificacao() const
 {

@@ -14,8 +14,12 @@
 #include <optional>
 #include <vector>
 
+class IApplyDataSet;
+class IAutorizacao;
 class IClientConnection;
 class QObject;
+class TQueryDataSetApply;
+class TQueryDataSetToJsonConverter;
 
 enum TQueryCondition {
     qcEqual, qcNotEqual, qcMajor, qcLess, qcMajorOrEqual, qcLessOrEqual, qcBetween, qcContaining,
@@ -183,6 +187,74 @@ public:
     void RemoveViewByName(const QString& ViewName);
     void ClearViews();
 
+    // --- details and dependencies (the tree a save walks) -------------------------------------
+    // Minimal links; the full master/detail support (fetching, filtering, lookups) builds on them.
+    int DetailsCount() const { return int(FDetails.size()); }
+    TQueryDataSet* GetDetail(int Index) const;
+    // Detail joins this dataset as its master, linked by FKField (its foreign key to our PKField).
+    void AddDetail(TQueryDataSet* Detail, TField* FKField);
+    const QList<TQueryDataSet*>& Dependencies() const { return FDependencies; }
+    void AddDependency(TQueryDataSet* DataSet) { Q_ASSERT(DataSet); FDependencies.append(DataSet); }
+    TField* ForeignKeyField() const { return FForeignKeyField; }
+    void setForeignKeyField(TField* v) { FForeignKeyField = v; }
+
+    // --- saving, permissions, soft delete, constraint messages ---------------------------------
+    // Saves this dataset with its dependencies and details in one call through the connection;
+    // returns the number of refused rows (0: everything saved and merged).
+    int ApplyUpdates(int MaxErrors) override;
+    // Post; when it raises, Cancel and re-raise.
+    void PostOrCancel();
+    // Soft delete / restore of the current record through ExcluidoField.
+    void MarcarRegistroComoExcluido();
+    void MarcarRegistroComoAtivo();
+    bool RegistroExcluido() const;
+
+    TField* EmpresaField() const { return FEmpresaField; }
+    void setEmpresaField(TField* v) { FEmpresaField = v; }
+    TField* ExcluidoField() const { return FExcluidoField; }
+    // A Boolean or text field; a Boolean one makes true the deleted value and false the active one.
+    void setExcluidoField(TField* v);
+    QVariant ValorRegistroExcluido = QStringLiteral("1");
+    QVariant ValorRegistroAtivo = QStringLiteral("0");
+    bool PermitirAlterarRegistroExcluido = false;
+    QString PermissaoEdicaoID, PermissaoExclusaoID, PermissaoRestauracaoID;
+    void ConfigurarPermissaoEdicao(TField* Field, const QString& PermissaoID);
+    void RemoverPermissoesEdicaoCampos() { FCamposComPermissaoEdicao.clear(); }
+    // From the service registry on first use, then kept.
+    std::shared_ptr<IAutorizacao> Autorizacao();
+    void setAutorizacao(std::shared_ptr<IAutorizacao> v) { FAutorizacao = std::move(v); }
+
+    // Constraint name (any letter case) -> the user's message, and the field it concerns.
+    void AddErrorMessage(const QString& Erro, const QString& Mensagem, TField* AField = nullptr);
+    QString GetErrorMessage(const QString& Erro) const;
+    TField* GetErrorField(const QString& Erro) const;
+
+    // Replaces the modified test before post (IsModified starts false).
+    std::function<void(TQueryDataSet&, bool& IsModified)> OnCheckModified;
+    std::function<void(TField* FieldEmpresa)> OnVerificarPermissaoDeEdicao;
+    TDataSetNotifyEvent OnValidarExclusao;
+    std::function<void()> OnValidarRestauracao;
+    // Names the record in messages.
+    std::function<QString()> OnObterIdentificacaoRegistro;
+    // Replaces the server apply; returns the error count.
+    std::function<int(int MaxErrors)> OnCustomApplyUpdates;
+    std::function<void(int Errors)> AfterApplyAllDetails;
+
+    // The web-API mirror of the changes: the converter is made on first read by the factory.
+    using TQueryDataSetToJsonConverterClass =
+        std::function<std::unique_ptr<TQueryDataSetToJsonConverter>(TQueryDataSet&)>;
+    TQueryDataSetToJsonConverter& QueryDataSetToJsonConverter();
+    void setQueryDataSetToJsonConverterClass(TQueryDataSetToJsonConverterClass v);
+    // true: the mirror runs before the save and a failing request aborts it; false: after a
+    // successful save, asynchronously.
+    bool AbortApplyUpdatesWhenApiRequestFails = false;
+
+    // Called by the apply-updates client around a save of this dataset.
+    void DoBeforeMasterApplyUpdates();
+    void DoAfterMasterApplyUpdates();
+    // What the apply-updates client reaches this dataset through.
+    IApplyDataSet* ApplyDataSet();
+
 protected:
     void DoBeforeOpen() override;
     void DoAfterOpen() override;
@@ -192,8 +264,18 @@ protected:
     QByteArray DoGetRecords(int count, int& recsOut) override;
     QByteArray DoRowRequest(const QByteArray& row, int requestType) override;
     void FillOwnerData(QVariant& ownerData) override;
+    void DoBeforePost() override;
+    void DoBeforeDelete() override;
 
 private:
+    friend class TQueryDataSetApply;
+    void verificarPermissoesRegistro();
+    void verificarRegrasExclusao();
+    void verificarPermissoesExclusao();
+    void enviarEspelho(bool async);
+    QString empresaAtual() const;
+    bool flagIgual(const QVariant& value, const QVariant& target) const;
+
     void coreCondition(TField* Field, TQueryCondition Condition, const QVariant& Value, bool SkipIfEmptyValue);
     void addContaining(TField* Field, const QString& V1);
     void addInList(TField* Field, const QStringList& literals, bool SkipIfEmptyValue, TQueryCondition Condition);
@@ -228,4 +310,25 @@ private:
     TQueryDataSetView* FCurrentView = nullptr;
     TField* FFieldToFilter = nullptr;
     QStringList FFilterList; // Where as it was before the open added ORDER BY
+
+    // Tree links.
+    QList<TQueryDataSet*> FDetails;
+    QList<TQueryDataSet*> FDependencies;
+    TField* FForeignKeyField = nullptr;
+
+    // Saving.
+    struct TErrorMessage
+    {
+        QString erro; // lower case
+        QString mensagem;
+        TField* campo;
+    };
+    std::vector<TErrorMessage> FErrorMessages;
+    std::vector<std::pair<TField*, QString>> FCamposComPermissaoEdicao;
+    TField* FEmpresaField = nullptr;
+    TField* FExcluidoField = nullptr;
+    std::shared_ptr<IAutorizacao> FAutorizacao;
+    TQueryDataSetToJsonConverterClass FQueryDataSetToJsonConverterClass;
+    std::unique_ptr<TQueryDataSetToJsonConverter> FQueryDataSetToJsonConverter;
+    std::unique_ptr<TQueryDataSetApply> m_apply;
 };
