@@ -322,8 +322,12 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
             const bool inWhere = (f.providerFlags & pfInWhere) && !isBlobType(f.dataType);
             if (!columns.contains(p.columnOf(f.name)) || !(key || inWhere) || i >= row.oldValues.size())
                 continue;
-            terms << conn.quoteIdent(p.columnOf(f.name).toUtf8()) + " IS NOT DISTINCT FROM " +
-                         placeholder(row.oldValues[i], f.dataType);
+            QByteArray column = conn.quoteIdent(p.columnOf(f.name).toUtf8());
+            // The client holds date-times to the millisecond; the column may hold microseconds
+            // (a now() default), which would make every fetched record look changed.
+            if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp)
+                column = "date_trunc('milliseconds', " + column + ")";
+            terms << column + " IS NOT DISTINCT FROM " + placeholder(row.oldValues[i], f.dataType);
         }
         if (terms.isEmpty())
             throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));

@@ -1,6 +1,7 @@
 #include "LocalTestServer.h"
 
 #include "data/QueryDataSet.h"
+#include "data/SQLUtils.h"
 #include "platform/HttpClient.h"
 #include "shell/ClientConnectionRest.h"
 #include "support/AutorizacaoFalsa.h"
@@ -50,7 +51,7 @@ public:
     void abrir(const QString& campo, const QString& valor)
     {
         ClearConditions();
-        AddCondition(campo, qcEqual, valor);
+        AddCondition(u'#' + campo + u"# = "_s + TSQLUtils::FormatarTexto(valor));
         Open();
         setPKField(&FieldByName(m_pk));
     }
@@ -182,7 +183,7 @@ TEST_F(QueryDataSetSaveServer, RestricaoUnicaNoDetalheGuardaTudoECorrigeSe)
 
     EXPECT_EQ(a.pedido.ApplyUpdates(0), 1);
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].contains(u"uk_arvore_item_produto"_s)) << mensagens[0];
+    EXPECT_TRUE(mensagens[0].contains(u"uk_arvore_item_produto"_s)) << mensagens[0].toStdString();
     EXPECT_EQ(mensagemUsuario, u"Produto repetido no pedido."_s);
     EXPECT_FALSE(outroReconciliou);
     EXPECT_EQ(a.mudancas(), (QList<int>{1, 1, 2, 1}));
