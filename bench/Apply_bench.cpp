@@ -45,11 +45,6 @@ TBenchLocalServer& servidor()
 
 double g_melhorApply = 0, g_melhorLibpq = 0;
 
-void guardarMelhor(double& melhor, double segundos)
-{
-    if (melhor == 0 || segundos < melhor)
-        melhor = segundos;
-}
 
 // Every row's value and quantity change; the save is one ApplyUpdates.
 void BM_ApplyQueryDataSet(benchmark::State& state)
@@ -128,24 +123,14 @@ BENCHMARK(BM_ApplyLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTim
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        servidor();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_melhorApply > 0 && g_melhorLibpq > 0) {
-        const double ratio = g_melhorApply / g_melhorLibpq;
-        std::printf("Gravação de %d linhas: ApplyUpdates %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
-                    g_melhorApply * 1000, g_melhorLibpq * 1000, ratio, kMaxApplyRatio,
-                    ratio <= kMaxApplyRatio ? "ok" : "ACIMA DO LIMITE");
-        return ratio <= kMaxApplyRatio ? 0 : 2;
-    }
-    return 0;
+    return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
+        if (g_melhorApply > 0 && g_melhorLibpq > 0) {
+            const double ratio = g_melhorApply / g_melhorLibpq;
+            std::printf("Gravação de %d linhas: ApplyUpdates %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
+                        g_melhorApply * 1000, g_melhorLibpq * 1000, ratio, kMaxApplyRatio,
+                        ratio <= kMaxApplyRatio ? "ok" : "ACIMA DO LIMITE");
+            return ratio <= kMaxApplyRatio ? 0 : 2;
+        }
+        return 0;
+    });
 }

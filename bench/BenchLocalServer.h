@@ -4,9 +4,13 @@
 #include "shell/ClientConnectionRest.h"
 #include "support/PgTestCluster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 // The local server of a benchmark on the tests' private cluster: the shipped catalogue and
@@ -85,3 +89,30 @@ private:
     std::unique_ptr<TLocalServer> m_server;
     std::unique_ptr<PGconn, TPgConnDeleter> m_db;
 };
+
+// The main of a benchmark over the local server: the server is prepared before any benchmark
+// runs (a failure ends the program with 1); relatorio prints the verdict and gives the exit code.
+inline int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar,
+                           const std::function<int()>& relatorio)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        preparar();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return relatorio();
+}
+
+// Keeps the best time of a way of doing the same work, for the ratio printed at the end.
+inline void guardarMelhor(double& melhor, double segundos)
+{
+    if (melhor == 0 || segundos < melhor)
+        melhor = segundos;
+}

@@ -91,11 +91,6 @@ private:
 // Best time of one fetch per way, for the ratio printed at the end.
 double g_melhorCliente = 0, g_melhorLibpq = 0, g_melhorQueryDataSet = 0;
 
-void guardarMelhor(double& melhor, double segundos)
-{
-    if (melhor == 0 || segundos < melhor)
-        melhor = segundos;
-}
 
 void BM_FetchConexaoCliente(benchmark::State& state)
 {
@@ -281,32 +276,22 @@ BENCHMARK(BM_CargaClientesConcorrentes)->Unit(benchmark::kMillisecond)->UseManua
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        TBenchServer::instance();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Reported only: the exit code stays that of the connection against libpq.
-    if (g_melhorQueryDataSet > 0 && g_melhorCliente > 0) {
-        const double ratio = g_melhorQueryDataSet / g_melhorCliente;
-        std::printf("Abertura de %d linhas: TQueryDataSet %.1f ms, busca direta %.1f ms, razão %.2f (máximo %.1f): "
-                    "%s\n",
-                    kRows, g_melhorQueryDataSet * 1000, g_melhorCliente * 1000, ratio, kMaxQueryDataSetRatio,
-                    ratio <= kMaxQueryDataSetRatio ? "ok" : "ACIMA DO LIMITE");
-    }
-    if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
-        const double ratio = g_melhorCliente / g_melhorLibpq;
-        std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
-                    g_melhorCliente * 1000, g_melhorLibpq * 1000, ratio, kMaxFetchRatio,
-                    ratio <= kMaxFetchRatio ? "ok" : "ACIMA DO LIMITE");
-        return ratio <= kMaxFetchRatio ? 0 : 2;
-    }
-    return 0;
+    return rodarBenchmarks(argc, argv, [] { TBenchServer::instance(); }, [] {
+        // Reported only: the exit code stays that of the connection against libpq.
+        if (g_melhorQueryDataSet > 0 && g_melhorCliente > 0) {
+            const double ratio = g_melhorQueryDataSet / g_melhorCliente;
+            std::printf("Abertura de %d linhas: TQueryDataSet %.1f ms, busca direta %.1f ms, razão %.2f (máximo %.1f): "
+                        "%s\n",
+                        kRows, g_melhorQueryDataSet * 1000, g_melhorCliente * 1000, ratio, kMaxQueryDataSetRatio,
+                        ratio <= kMaxQueryDataSetRatio ? "ok" : "ACIMA DO LIMITE");
+        }
+        if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
+            const double ratio = g_melhorCliente / g_melhorLibpq;
+            std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
+                        g_melhorCliente * 1000, g_melhorLibpq * 1000, ratio, kMaxFetchRatio,
+                        ratio <= kMaxFetchRatio ? "ok" : "ACIMA DO LIMITE");
+            return ratio <= kMaxFetchRatio ? 0 : 2;
+        }
+        return 0;
+    });
 }
