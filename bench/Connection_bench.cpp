@@ -1,4 +1,4 @@
-#include "LocalServer.h"
+#include "BenchLocalServer.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/QueryDataSet.h"
 #include "data/RESTParams.h"
@@ -29,7 +29,6 @@ constexpr int kClients = 20;
 constexpr int kCallsPerClient = 200;
 constexpr double kMaxFetchRatio = 2.5;
 constexpr double kMaxQueryDataSetRatio = 1.2;
-const QByteArray kPassword = QByteArrayLiteral("senha-do-bench");
 
 const char* const kBenchProviders = R"({"providers": {
   "dspBenchItem": {
@@ -50,28 +49,7 @@ const char* const kBenchProviders = R"({"providers": {
 const char* const kFetchSql = "SELECT i.item_id, i.codigo, i.nome, i.valor, i.quantidade, i.criado_em, i.validade, "
                               "i.ativo, i.observacao FROM demo.bench_item i ORDER BY i.item_id";
 
-struct TPgConnDeleter
-{
-    void operator()(PGconn* c) const { PQfinish(c); }
-};
-using TPg = std::unique_ptr<PGconn, TPgConnDeleter>;
-
-void exec(PGconn* c, const char* sql)
-{
-    PGresult* r = PQexec(c, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
-    PQclear(r);
-    if (!ok)
-        throw Exception(u"%1: %2"_s.arg(QString::fromUtf8(sql).left(80), erro));
-}
-
-void copiar(const QString& de, const QString& para, const QString& filtro)
-{
-    QDir().mkpath(para);
-    for (const QString& n : QDir(de).entryList({filtro}, QDir::Files))
-        QFile::copy(de + u'/' + n, para + u'/' + n);
-}
+void exec(PGconn* c, const char* sql) { TBenchLocalServer::exec(c, sql); }
 
 // The server with the shipped catalogue and schema plus the bench's providers and tables.
 class TBenchServer
@@ -83,46 +61,13 @@ public:
         return s;
     }
 
-    QString address() const { return m_server->address(); }
-    PGconn* db() const { return m_db.get(); }
-
-    std::unique_ptr<TClientConnectionRest> conectar() const
-    {
-        auto c = std::make_unique<TClientConnectionRest>();
-        c->SetEmissor(m_server->settings().issuer);
-        c->ConfigurarConexao(address());
-        c->Login(u"bench"_s, QString::fromLatin1(kPassword));
-        return c;
-    }
+    QString address() const { return m_server.address(); }
+    PGconn* db() const { return m_server.db(); }
+    std::unique_ptr<TClientConnectionRest> conectar() const { return m_server.conectar(); }
 
 private:
-    TBenchServer()
+    TBenchServer() : m_server(kBenchProviders, u"bench.json"_s, kClients + 4)
     {
-        auto& cluster = PgTestCluster::instance();
-        if (!cluster.available())
-            throw Exception(cluster.error());
-        const QString share = m_dir.filePath(u"share"_s);
-        copiar(TServerSettings::defaultShareDir() + u"/providers"_s, share + u"/providers"_s, u"*.json"_s);
-        copiar(TServerSettings::defaultShareDir() + u"/schema"_s, share + u"/schema"_s, u"*.sql"_s);
-        QFile f(share + u"/providers/bench.json"_s);
-        if (!f.open(QIODevice::WriteOnly) || f.write(kBenchProviders) < 0)
-            throw Exception(u"Não foi possível gravar %1"_s.arg(f.fileName()));
-        f.close();
-
-        TServerSettings s;
-        s.connInfo = cluster.connInfo();
-        s.dataDir = m_dir.filePath(u"data"_s);
-        QDir().mkpath(s.dataDir);
-        s.shareDir = share;
-        s.poolSize = kClients + 4;
-        m_server = std::make_unique<TLocalServer>(s);
-        m_server->createCustomer(u"demo"_s);
-        m_server->createUser(u"bench"_s, kPassword, u"demo"_s, true);
-
-        m_db.reset(PQconnectdb(cluster.connInfo().constData()));
-        if (PQstatus(m_db.get()) != CONNECTION_OK)
-            throw Exception(QString::fromUtf8(PQerrorMessage(m_db.get())));
-        exec(db(), "SET search_path TO demo");
         exec(db(), "CREATE TABLE bench_item (item_id integer PRIMARY KEY, codigo varchar(20) NOT NULL, "
                    "nome varchar(100) NOT NULL, valor numeric(18,2) NOT NULL, quantidade integer, "
                    "criado_em timestamp NOT NULL, validade date, ativo boolean NOT NULL, observacao text)");
@@ -137,22 +82,15 @@ private:
                    "PRIMARY KEY (cliente, seq))");
         exec(db(), "GRANT SELECT ON bench_item, bench_carga TO zinvo_leitor_demo");
         exec(db(), "ANALYZE bench_item");
-        m_server->start();
+        m_server.start();
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TLocalServer> m_server;
-    TPg m_db;
+    TBenchLocalServer m_server;
 };
 
 // Best time of one fetch per way, for the ratio printed at the end.
 double g_melhorCliente = 0, g_melhorLibpq = 0, g_melhorQueryDataSet = 0;
 
-void guardarMelhor(double& melhor, double segundos)
-{
-    if (melhor == 0 || segundos < melhor)
-        melhor = segundos;
-}
 
 void BM_FetchConexaoCliente(benchmark::State& state)
 {
@@ -338,32 +276,22 @@ BENCHMARK(BM_CargaClientesConcorrentes)->Unit(benchmark::kMillisecond)->UseManua
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        TBenchServer::instance();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Reported only: the exit code stays that of the connection against libpq.
-    if (g_melhorQueryDataSet > 0 && g_melhorCliente > 0) {
-        const double ratio = g_melhorQueryDataSet / g_melhorCliente;
-        std::printf("Abertura de %d linhas: TQueryDataSet %.1f ms, busca direta %.1f ms, razão %.2f (máximo %.1f): "
-                    "%s\n",
-                    kRows, g_melhorQueryDataSet * 1000, g_melhorCliente * 1000, ratio, kMaxQueryDataSetRatio,
-                    ratio <= kMaxQueryDataSetRatio ? "ok" : "ACIMA DO LIMITE");
-    }
-    if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
-        const double ratio = g_melhorCliente / g_melhorLibpq;
-        std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
-                    g_melhorCliente * 1000, g_melhorLibpq * 1000, ratio, kMaxFetchRatio,
-                    ratio <= kMaxFetchRatio ? "ok" : "ACIMA DO LIMITE");
-        return ratio <= kMaxFetchRatio ? 0 : 2;
-    }
-    return 0;
+    return rodarBenchmarks(argc, argv, [] { TBenchServer::instance(); }, [] {
+        // Reported only: the exit code stays that of the connection against libpq.
+        if (g_melhorQueryDataSet > 0 && g_melhorCliente > 0) {
+            const double ratio = g_melhorQueryDataSet / g_melhorCliente;
+            std::printf("Abertura de %d linhas: TQueryDataSet %.1f ms, busca direta %.1f ms, razão %.2f (máximo %.1f): "
+                        "%s\n",
+                        kRows, g_melhorQueryDataSet * 1000, g_melhorCliente * 1000, ratio, kMaxQueryDataSetRatio,
+                        ratio <= kMaxQueryDataSetRatio ? "ok" : "ACIMA DO LIMITE");
+        }
+        if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
+            const double ratio = g_melhorCliente / g_melhorLibpq;
+            std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
+                        g_melhorCliente * 1000, g_melhorLibpq * 1000, ratio, kMaxFetchRatio,
+                        ratio <= kMaxFetchRatio ? "ok" : "ACIMA DO LIMITE");
+            return ratio <= kMaxFetchRatio ? 0 : 2;
+        }
+        return 0;
+    });
 }

@@ -324,8 +324,12 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
             const bool inWhere = (f.providerFlags & pfInWhere) && !isBlobType(f.dataType);
             if (!columns.contains(p.columnOf(f.name)) || !(key || inWhere) || i >= row.oldValues.size())
                 continue;
-            terms << conn.quoteIdent(p.columnOf(f.name).toUtf8()) + " IS NOT DISTINCT FROM " +
-                         placeholder(row.oldValues[i], f.dataType);
+            QByteArray column = conn.quoteIdent(p.columnOf(f.name).toUtf8());
+            // The client holds date-times to the millisecond; the column may hold microseconds
+            // (a now() default), which would make every fetched record look changed.
+            if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp)
+                column = "date_trunc('milliseconds', " + column + ")";
+            terms << column + " IS NOT DISTINCT FROM " + placeholder(row.oldValues[i], f.dataType);
         }
         if (terms.isEmpty())
             throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
@@ -388,81 +392,101 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     }
 
     auto conn = m_pool.acquire();
-    conn->exec("BEGIN");
-    try {
-        conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
-        conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
-        if (!key.isEmpty()) {
-            // One apply per key at a time; a committed one is answered again as it was.
-            conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
-            if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
-                conn->exec("COMMIT");
-                return json::parse(stored->begin(), stored->end());
+    // First without a savepoint per row: one statement per row, as a hand-written transaction.
+    // A database error aborts that attempt, and the call is run again row by row so that every
+    // refused row gets its own message.
+    struct TRefazerPorLinha {};
+    for (const bool porLinha : {false, true}) {
+        conn->exec("BEGIN");
+        try {
+            conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
+            conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+            if (!key.isEmpty()) {
+                // One apply per key at a time; a committed one is answered again as it was.
+                conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
+                if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
+                    conn->exec("COMMIT");
+                    return json::parse(stored->begin(), stored->end());
+                }
             }
-        }
-        json results = json::array();
-        int totalErrors = 0;
-        QStringList providers;
-        for (const TDeltaInput& in : inputs) {
-            const TProviderDef& p = provider(in.provider);
-            if (p.table.isEmpty())
-                throw EServiceError(QStringLiteral("O provedor %1 é somente leitura.").arg(p.name));
-            const TDeltaPacket delta = decodeDelta(in.data);
-            const QSet<QString> columns = tableColumns(*conn, s, p.table);
-            TReconcilePacket reconcile;
-            reconcile.fields = delta.fields;
-            for (size_t i = 0; i < delta.rows.size(); ++i) {
-                if (maxErrors >= 0 && totalErrors > maxErrors)
-                    break;
-                const TDeltaRow& row = delta.rows[i];
-                TReconcileRow failed;
-                conn->exec("SAVEPOINT zinvo_linha");
-                try {
-                    if (applyRow(*conn, p, columns, delta, row) == 0) {
-                        failed.message = QStringLiteral("Record not found or changed by another user");
-                        failed.rowIndex = int(i);
+            json results = json::array();
+            int totalErrors = 0;
+            QStringList providers;
+            for (const TDeltaInput& in : inputs) {
+                const TProviderDef& p = provider(in.provider);
+                if (p.table.isEmpty())
+                    throw EServiceError(QStringLiteral("O provedor %1 é somente leitura.").arg(p.name));
+                const TDeltaPacket delta = decodeDelta(in.data);
+                const QSet<QString> columns = tableColumns(*conn, s, p.table);
+                TReconcilePacket reconcile;
+                reconcile.fields = delta.fields;
+                for (size_t i = 0; i < delta.rows.size(); ++i) {
+                    if (maxErrors >= 0 && totalErrors > maxErrors)
+                        break;
+                    const TDeltaRow& row = delta.rows[i];
+                    TReconcileRow failed;
+                    auto aplicar = [&] {
+                        if (applyRow(*conn, p, columns, delta, row) == 0) {
+                            failed.message = QStringLiteral("Record not found or changed by another user");
+                            failed.rowIndex = int(i);
+                        }
+                    };
+                    if (!porLinha) {
+                        try {
+                            aplicar();
+                        } catch (const EPgError&) {
+                            throw TRefazerPorLinha{};
+                        }
+                    } else {
+                        conn->exec("SAVEPOINT zinvo_linha");
+                        try {
+                            aplicar();
+                            conn->exec("RELEASE SAVEPOINT zinvo_linha");
+                        } catch (const EPgError& e) {
+                            conn->exec("ROLLBACK TO SAVEPOINT zinvo_linha");
+                            failed.rowIndex = int(i);
+                            failed.message = e.message();
+                            failed.errorCode = e.sqlState().toInt(nullptr, 36);
+                            failed.context = QStringLiteral("SQLSTATE %1").arg(QString::fromLatin1(e.sqlState()));
+                            if (!e.constraint().isEmpty())
+                                failed.context += QStringLiteral("; constraint %1").arg(e.constraint());
+                        }
                     }
-                    conn->exec("RELEASE SAVEPOINT zinvo_linha");
-                } catch (const EPgError& e) {
-                    conn->exec("ROLLBACK TO SAVEPOINT zinvo_linha");
-                    failed.rowIndex = int(i);
-                    failed.message = e.message();
-                    failed.errorCode = e.sqlState().toInt(nullptr, 36);
-                    failed.context = QStringLiteral("SQLSTATE %1").arg(QString::fromLatin1(e.sqlState()));
-                    if (!e.constraint().isEmpty())
-                        failed.context += QStringLiteral("; constraint %1").arg(e.constraint());
+                    if (failed.rowIndex >= 0) {
+                        failed.updateKind = kindOf(row.status);
+                        failed.oldValues = row.oldValues;
+                        failed.newValues = row.newValues;
+                        reconcile.rows.push_back(std::move(failed));
+                        ++totalErrors;
+                    }
                 }
-                if (failed.rowIndex >= 0) {
-                    failed.updateKind = kindOf(row.status);
-                    failed.oldValues = row.oldValues;
-                    failed.newValues = row.newValues;
-                    reconcile.rows.push_back(std::move(failed));
-                    ++totalErrors;
-                }
+                if (!providers.contains(p.name))
+                    providers << p.name;
+                results.push_back({{"Provider", in.provider.toStdString()},
+                                   {"Data", toBase64(encodeReconcile(reconcile))},
+                                   {"OwnerData", toBase64(in.ownerData)},
+                                   {"ErrorCount", int(reconcile.rows.size())}});
             }
-            if (!providers.contains(p.name))
-                providers << p.name;
-            results.push_back({{"Provider", in.provider.toStdString()},
-                               {"Data", toBase64(encodeReconcile(reconcile))},
-                               {"OwnerData", toBase64(in.ownerData)},
-                               {"ErrorCount", int(reconcile.rows.size())}});
-        }
-        if (totalErrors > 0) {
-            // Nothing of a failed call is kept: the client keeps every change and saves again.
-            rollback(*conn);
+            if (totalErrors > 0) {
+                // Nothing of a failed call is kept: the client keeps every change and saves again.
+                rollback(*conn);
+                return results;
+            }
+            if (!key.isEmpty())
+                conn->exec("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
+                           {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
+            conn->exec("COMMIT");
+            if (!providers.isEmpty())
+                m_events.publish(s.schema, s.userId, providers.join(u','));
             return results;
+        } catch (const TRefazerPorLinha&) {
+            rollback(*conn);
+        } catch (...) {
+            rollback(*conn);
+            throw;
         }
-        if (!key.isEmpty())
-            conn->exec("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
-                       {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
-        conn->exec("COMMIT");
-        if (!providers.isEmpty())
-            m_events.publish(s.schema, s.userId, providers.join(u','));
-        return results;
-    } catch (...) {
-        rollback(*conn);
-        throw;
     }
+    throw EServiceError(QStringLiteral("Falha ao aplicar as alterações."));
 }
 
 TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& providerName, const QByteArray& row, int,

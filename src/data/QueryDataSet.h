@@ -15,8 +15,12 @@
 #include <optional>
 #include <vector>
 
+class IApplyDataSet;
+class IAutorizacao;
 class IClientConnection;
 class QObject;
+class TQueryDataSetApply;
+class TQueryDataSetToJsonConverter;
 
 enum TQueryCondition {
     qcEqual, qcNotEqual, qcMajor, qcLess, qcMajorOrEqual, qcLessOrEqual, qcBetween, qcContaining,
@@ -289,6 +293,56 @@ public:
     void RemoveViewByName(const QString& ViewName);
     void ClearViews();
 
+    // --- saving, permissions, soft delete, constraint messages ---------------------------------
+    // Saves this dataset with its dependencies and details in one call through the connection;
+    // returns the number of refused rows (0: everything saved and merged).
+    int ApplyUpdates(int MaxErrors) override;
+    // Post; when it raises, Cancel and re-raise.
+    void PostOrCancel();
+    // Soft delete / restore of the current record through ExcluidoField.
+    void MarcarRegistroComoExcluido();
+    void MarcarRegistroComoAtivo();
+    bool RegistroExcluido() const;
+
+    TField* ExcluidoField() const { return FExcluidoField; }
+    // A Boolean or text field; a Boolean one makes true the deleted value and false the active one.
+    void setExcluidoField(TField* v);
+    QVariant ValorRegistroExcluido = QStringLiteral("1");
+    QVariant ValorRegistroAtivo = QStringLiteral("0");
+    bool PermitirAlterarRegistroExcluido = false;
+    QString PermissaoEdicaoID, PermissaoExclusaoID, PermissaoRestauracaoID;
+    void ConfigurarPermissaoEdicao(TField* Field, const QString& PermissaoID);
+    void RemoverPermissoesEdicaoCampos() { FCamposComPermissaoEdicao.clear(); }
+    // From the service registry on first use, then kept.
+    std::shared_ptr<IAutorizacao> Autorizacao();
+    void setAutorizacao(std::shared_ptr<IAutorizacao> v) { FAutorizacao = std::move(v); }
+
+    // Replaces the modified test before post (IsModified starts false).
+    std::function<void(TQueryDataSet&, bool& IsModified)> OnCheckModified;
+    std::function<void(TField* FieldEmpresa)> OnVerificarPermissaoDeEdicao;
+    TDataSetNotifyEvent OnValidarExclusao;
+    std::function<void()> OnValidarRestauracao;
+    // Names the record in messages.
+    std::function<QString()> OnObterIdentificacaoRegistro;
+    // Replaces the server apply; returns the error count.
+    std::function<int(int MaxErrors)> OnCustomApplyUpdates;
+    std::function<void(int Errors)> AfterApplyAllDetails;
+
+    // The web-API mirror of the changes: the converter is made on first read by the factory.
+    using TQueryDataSetToJsonConverterClass =
+        std::function<std::unique_ptr<TQueryDataSetToJsonConverter>(TQueryDataSet&)>;
+    TQueryDataSetToJsonConverter& QueryDataSetToJsonConverter();
+    void setQueryDataSetToJsonConverterClass(TQueryDataSetToJsonConverterClass v);
+    // true: the mirror runs before the save and a failing request aborts it; false: after a
+    // successful save, asynchronously.
+    bool AbortApplyUpdatesWhenApiRequestFails = false;
+
+    // Called by the apply-updates client around a save of this dataset.
+    void DoBeforeMasterApplyUpdates();
+    void DoAfterMasterApplyUpdates();
+    // What the apply-updates client reaches this dataset through.
+    IApplyDataSet* ApplyDataSet();
+
 protected:
     void DoBeforeOpen() override;
     void DoAfterClose() override;
@@ -305,6 +359,14 @@ protected:
     void FillOwnerData(QVariant& ownerData) override;
 
 private:
+    friend class TQueryDataSetApply;
+    void verificarPermissoesRegistro();
+    void verificarRegrasExclusao();
+    void verificarPermissoesExclusao();
+    void enviarEspelho(bool async);
+    QString empresaAtual() const;
+    bool flagIgual(const QVariant& value, const QVariant& target) const;
+
     void coreCondition(TField* Field, TQueryCondition Condition, const QVariant& Value, bool SkipIfEmptyValue);
     void addContaining(TField* Field, const QString& V1);
     void addInList(TField* Field, const QStringList& literals, bool SkipIfEmptyValue, TQueryCondition Condition);
@@ -367,4 +429,12 @@ private:
     TQueryDataSetView* FCurrentView = nullptr;
     TField* FFieldToFilter = nullptr;
     QStringList FFilterList; // Where as it was before the open added ORDER BY
+
+    // Saving.
+    std::vector<std::pair<TField*, QString>> FCamposComPermissaoEdicao;
+    TField* FExcluidoField = nullptr;
+    std::shared_ptr<IAutorizacao> FAutorizacao;
+    TQueryDataSetToJsonConverterClass FQueryDataSetToJsonConverterClass;
+    std::unique_ptr<TQueryDataSetToJsonConverter> FQueryDataSetToJsonConverter;
+    std::unique_ptr<TQueryDataSetApply> m_apply;
 };

@@ -279,18 +279,6 @@ void TQueryDataSet::DoOnNewRecord()
     TWhereDataSet::DoOnNewRecord();
 }
 
-void TQueryDataSet::DoBeforePost()
-{
-    ValidarLookups();
-    TWhereDataSet::DoBeforePost();
-}
-
-void TQueryDataSet::DoBeforeDelete()
-{
-    TWhereDataSet::DoBeforeDelete();
-    RemoverDetalhesInseridos();
-}
-
 void TQueryDataSet::CheckBrowseMode()
 {
     for (TQueryDataSet* d : std::as_const(FDetails))

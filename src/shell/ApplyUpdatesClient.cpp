@@ -3,6 +3,8 @@
 #include "shell/ApplyDataSet.h"
 #include "shell/ConnectionExceptions.h"
 
+#include <QSet>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 struct TColeta
 {
     QList<IApplyDataSet*> dataSets;
+    QSet<IApplyDataSet*> visitados; // also those without changes: a cycle of links ends
     std::vector<TDelta> deltas;
     QByteArray ownerData;
 };
@@ -17,12 +20,13 @@ struct TColeta
 void coletar(IApplyDataSet* ds, TColeta& c)
 {
     Q_ASSERT_X(!ds->ProviderName().isEmpty(), "TApplyUpdatesClient", "dataset without a provider");
-    if (!ds->Active() || c.dataSets.contains(ds))
+    if (!ds->Active() || c.visitados.contains(ds))
         return;
+    c.visitados.insert(ds);
     ds->CheckBrowseMode();
     for (IApplyDataSet* dep : ds->Dependencies())
         coletar(dep, c);
-    if (ds->ChangeCount() > 0 && !c.dataSets.contains(ds)) {
+    if (ds->ChangeCount() > 0) {
         c.dataSets.append(ds);
         QByteArray owner = c.ownerData;
         ds->DoBeforeApplyUpdates(owner);

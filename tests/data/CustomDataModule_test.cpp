@@ -236,6 +236,10 @@ TEST_F(CustomDataModule, ErroAoGravarComMensagemRegistrada)
     dm->numero->setRequired(true);
     const QString erro = u"O campo 'NUMERO' deve ter um valor."_s;
     dm->pedido->Append();
+    // The dataset's own required check raises after the before-post steps (which would refuse
+    // an empty NUMERO with their own message), so the number goes away in BeforePost.
+    dm->numero->setAsInteger(1);
+    dm->pedido->BeforePost = [this](TDataSet&) { dm->numero->Clear(); };
     // Unregistered: the dataset's own error stands.
     try {
         dm->pedido->Post();
@@ -246,6 +250,7 @@ TEST_F(CustomDataModule, ErroAoGravarComMensagemRegistrada)
         EXPECT_EQ(e.message(), erro);
     }
     dm->pedido->AddErrorMessage(erro.toUpper(), u"Informe o número do pedido."_s);
+    dm->numero->setAsInteger(1);
     try {
         dm->pedido->Post();
         ADD_FAILURE() << "gravou";
@@ -253,6 +258,7 @@ TEST_F(CustomDataModule, ErroAoGravarComMensagemRegistrada)
         EXPECT_EQ(e.message(), u"Informe o número do pedido."_s);
     }
     dm->pedido->Cancel();
+    dm->pedido->BeforePost = nullptr;
     dm->numero->setRequired(false);
 }
 

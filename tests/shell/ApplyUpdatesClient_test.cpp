@@ -86,4 +86,16 @@ TEST(ApplyUpdatesClient, UmRecusadoNenhumMesclado)
     EXPECT_EQ(a.afterMaster + b.afterMaster, 0);
 }
 
+TEST(ApplyUpdatesClient, LigacoesEmCicloVisitamCadaUmUmaVez)
+{
+    // A dataset without changes that links back to its master must not be walked forever.
+    TDataSnap service;
+    TDataSetFalso venda(u"dspVenda"_s, 0), item(u"dspItem"_s, 0), taxa(u"dspTaxa"_s, 1);
+    venda.details = {&item};
+    item.dependencies = {&venda};
+    item.details = {&taxa, &venda};
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&venda, &item}, 0), 0);
+    EXPECT_EQ(providers(service.sent), QStringList{u"dspTaxa"_s});
+}
+
 } // namespace

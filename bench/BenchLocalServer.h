@@ -1,0 +1,118 @@
+#pragma once
+
+#include "LocalServer.h"
+#include "shell/ClientConnectionRest.h"
+#include "support/PgTestCluster.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// The local server of a benchmark on the tests' private cluster: the shipped catalogue and
+// schema plus the bench's own providers, the customer "demo" with the user "bench" (full access),
+// and a libpq connection of the bench itself with the search path on "demo". Start it with start()
+// once the bench's tables exist.
+class TBenchLocalServer
+{
+public:
+    static inline const QByteArray password = QByteArrayLiteral("senha-do-bench");
+
+    TBenchLocalServer(const char* providersJson, const QString& providersFile, int poolSize = 0)
+    {
+        auto& cluster = PgTestCluster::instance();
+        if (!cluster.available())
+            throw Exception(cluster.error());
+        const QString share = m_dir.filePath(QStringLiteral("share"));
+        for (const QString& sub : {QStringLiteral("providers"), QStringLiteral("schema")}) {
+            QDir().mkpath(share + u'/' + sub);
+            const QString from = TServerSettings::defaultShareDir() + u'/' + sub;
+            for (const QString& n : QDir(from).entryList(QDir::Files))
+                QFile::copy(from + u'/' + n, share + u'/' + sub + u'/' + n);
+        }
+        QFile f(share + QStringLiteral("/providers/") + providersFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(providersJson) < 0)
+            throw Exception(QStringLiteral("Não foi possível gravar %1").arg(f.fileName()));
+        f.close();
+
+        TServerSettings s;
+        s.connInfo = cluster.connInfo();
+        s.dataDir = m_dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(s.dataDir);
+        s.shareDir = share;
+        if (poolSize > 0)
+            s.poolSize = poolSize;
+        m_server = std::make_unique<TLocalServer>(s);
+        m_server->createCustomer(QStringLiteral("demo"));
+        m_server->createUser(QStringLiteral("bench"), password, QStringLiteral("demo"), true);
+
+        m_db.reset(PQconnectdb(cluster.connInfo().constData()));
+        if (PQstatus(m_db.get()) != CONNECTION_OK)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_db.get())));
+        exec(db(), "SET search_path TO demo");
+    }
+
+    void start() { m_server->start(); }
+    QString address() const { return m_server->address(); }
+    PGconn* db() const { return m_db.get(); }
+
+    std::unique_ptr<TClientConnectionRest> conectar() const
+    {
+        auto c = std::make_unique<TClientConnectionRest>();
+        c->SetEmissor(m_server->settings().issuer);
+        c->ConfigurarConexao(address());
+        c->Login(QStringLiteral("bench"), QString::fromLatin1(password));
+        return c;
+    }
+
+    static void exec(PGconn* c, const char* sql)
+    {
+        PGresult* r = PQexec(c, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok)
+            throw Exception(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql).left(80), erro));
+    }
+
+private:
+    struct TPgConnDeleter
+    {
+        void operator()(PGconn* c) const { PQfinish(c); }
+    };
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TLocalServer> m_server;
+    std::unique_ptr<PGconn, TPgConnDeleter> m_db;
+};
+
+// The main of a benchmark over the local server: the server is prepared before any benchmark
+// runs (a failure ends the program with 1); relatorio prints the verdict and gives the exit code.
+inline int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar,
+                           const std::function<int()>& relatorio)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        preparar();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return relatorio();
+}
+
+// Keeps the best time of a way of doing the same work, for the ratio printed at the end.
+inline void guardarMelhor(double& melhor, double segundos)
+{
+    if (melhor == 0 || segundos < melhor)
+        melhor = segundos;
+}

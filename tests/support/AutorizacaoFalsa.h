@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/AutorizacaoIntf.h"
+#include "data/ValidationError.h"
+
+#include <QSet>
+#include <QStringList>
+
+// Permissions of a test: the rights held as "permission|company" ("permission|" without a
+// company); every check asked is recorded in the same form.
+class TAutorizacaoFalsa : public IAutorizacao
+{
+public:
+    explicit TAutorizacaoFalsa(QSet<QString> rights = {}) : direitos(std::move(rights)) {}
+
+    bool HasPermission(const QString& PermissionID, const QString& EmpresaID) override
+    {
+        return direitos.contains(PermissionID + QLatin1Char('|') + EmpresaID);
+    }
+    void CheckPermission(const QString& PermissionID, const QString& EmpresaID) override
+    {
+        const QString pedido = PermissionID + QLatin1Char('|') + EmpresaID;
+        verificacoes << pedido;
+        if (!direitos.contains(pedido))
+            throw EValidationError(QStringLiteral("Sem permissão: %1").arg(pedido));
+    }
+
+    QSet<QString> direitos;
+    QStringList verificacoes;
+};
