@@ -1,6 +1,7 @@
 #include "DataSnapService.h"
 
 #include "ClientSql.h"
+#include "PgCursorReader.h"
 #include "ProviderRights.h"
 #include "ServerDatabase.h"
 #include "ServiceError.h"
@@ -105,6 +106,8 @@ std::optional<QByteArray> paramText(const json& v)
     throw EServiceError(QStringLiteral("Valor de parâmetro inválido."));
 }
 
+constexpr int kFetchBatch = 2000;
+
 TPgParam paramOf(const QVariant& v, TFieldType type)
 {
     if (isNullValue(v))
@@ -178,20 +181,33 @@ void TDataSnapService::fetch(const TSession& s, const TProviderDef& p, const QSt
     auto conn = m_pool.acquire();
     beginRead(*conn, s, m_settings.statementTimeoutMs);
     try {
-        TPgResult r = conn->exec(sql.toUtf8(), params);
-        conn->exec("COMMIT");
-        std::vector<TPacketField> fields;
-        for (int c = 0; c < PQnfields(r.get()); ++c)
-            fields.push_back(fieldOf(r.get(), c, p));
+        // Rows come through a cursor in batches: the database produces the next batch while
+        // this one is written, and no result of the whole query is ever held in memory.
+        conn->exec("DECLARE zinvo_busca NO SCROLL CURSOR FOR " + sql.toUtf8(), params);
         TDataPacketWriter w(out);
-        w.writeHeader(fields);
-        const int n = PQntuples(r.get()), nf = PQnfields(r.get());
-        for (int row = 0; row < n; ++row)
-            for (int c = 0; c < nf; ++c)
-                w.writePgText(PQgetisnull(r.get(), row, c) ? nullptr : PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c));
+        {
+            TPgCursorReader reader(*conn, "zinvo_busca", kFetchBatch, m_settings.statementTimeoutMs);
+            for (bool first = true;; first = false) {
+                const TPgResult r = reader.next();
+                if (!r)
+                    break;
+                const int n = PQntuples(r.get()), nf = PQnfields(r.get());
+                if (first) {
+                    std::vector<TPacketField> fields;
+                    for (int c = 0; c < nf; ++c)
+                        fields.push_back(fieldOf(r.get(), c, p));
+                    w.writeHeader(fields);
+                }
+                for (int row = 0; row < n; ++row)
+                    for (int c = 0; c < nf; ++c)
+                        w.writePgText(PQgetisnull(r.get(), row, c) ? nullptr : PQgetvalue(r.get(), row, c),
+                                      PQgetlength(r.get(), row, c));
+            }
+        }
         w.finish();
+        conn->exec("COMMIT");
         if (rows)
-            *rows = n;
+            *rows = w.rowCount();
     } catch (...) {
         rollback(*conn);
         throw;

@@ -32,7 +32,7 @@ void sendResult(httplib::Response& res, json outputs)
     res.set_content(json{{"result", std::move(outputs)}}.dump(), "application/json; charset=utf-8");
 }
 
-void sendCustom(httplib::Response& res, const TCustomAnswer& a)
+void sendCustom(httplib::Response& res, TCustomAnswer a)
 {
     std::string type = "application/octet-stream";
     for (const QByteArray& line : a.header.split('\n')) {
@@ -47,7 +47,12 @@ void sendCustom(httplib::Response& res, const TCustomAnswer& a)
             res.set_header(name, value);
     }
     res.status = a.status;
-    res.set_content(a.content.constData(), size_t(a.content.size()), type);
+    // A large answer is sent from its own buffer rather than copied into the response.
+    const size_t size = size_t(a.content.size());
+    res.set_content_provider(size, type,
+                             [content = std::move(a.content)](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(content.constData() + offset, length);
+                             });
 }
 
 // Positional arguments of a call.
@@ -98,6 +103,9 @@ TLocalServer::TLocalServer(TServerSettings settings)
     // Every large fetch frees a large query result; trimming the heap after each one costs a
     // TLB shoot-down per freed block, more than the query itself.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // A fixed trim threshold also stops glibc from raising the mmap threshold, so every large
+    // buffer would be a fresh mapping: faulted in page by page and unmapped with a shoot-down.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
     m_settings.ensureSigningKey();
     m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));

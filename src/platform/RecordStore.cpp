@@ -352,24 +352,47 @@ void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v)
     TRecordLayout::put<uint64_t>(rec, offset, ref);
 }
 
+namespace {
+
+// Characters of a UTF-8 text that is all Latin-1 (ASCII, or U+0080..U+00FF as C2/C3 and one
+// continuation byte); -1 when it holds anything else, malformed bytes included.
+qsizetype latin1Length(QByteArrayView utf8)
+{
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i, ++chars) {
+        const uchar c = uchar(utf8[i]);
+        if (c < 0x80)
+            continue;
+        if ((c != 0xC2 && c != 0xC3) || i + 1 == utf8.size() || (uchar(utf8[i + 1]) & 0xC0) != 0x80)
+            return -1;
+        ++i;
+    }
+    return chars;
+}
+
+} // namespace
+
 void TRecordStore::writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8)
 {
-    bool ascii = true;
-    for (char c : utf8)
-        if (uchar(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (!ascii || size_t(utf8.size()) > BigText) {
+    // Our texts are nearly all Latin-1: they go to the pool as such, with no QString between.
+    const qsizetype chars = size_t(utf8.size()) > BigText ? -1 : latin1Length(utf8);
+    if (chars < 0) {
         writeString(rec, offset, QString::fromUtf8(utf8));
         return;
     }
     uint64_t ref = Latin1Bit;
-    if (!utf8.isEmpty()) {
+    if (chars > 0) {
         uint64_t off = 0;
-        char* p = poolAlloc(size_t(utf8.size()), off);
-        std::memcpy(p, utf8.data(), size_t(utf8.size()));
-        ref |= (off << 24) | uint64_t(utf8.size());
+        char* p = poolAlloc(size_t(chars), off);
+        if (chars == utf8.size()) {
+            std::memcpy(p, utf8.data(), size_t(chars));
+        } else {
+            for (qsizetype i = 0; i < utf8.size(); ++i) {
+                const uchar c = uchar(utf8[i]);
+                *p++ = c < 0x80 ? char(c) : char(((c & 0x03) << 6) | (uchar(utf8[++i]) & 0x3F));
+            }
+        }
+        ref |= (off << 24) | uint64_t(chars);
     }
     TRecordLayout::put<uint64_t>(rec, offset, ref);
 }

@@ -100,13 +100,15 @@ void TBaseClientConnection::GetRecords(const QString& ProviderName, int Count, i
                                        QByteArray& Data)
 {
     Executar(ProviderName, [&] {
-        const TServiceCustomAnswer a =
+        TServiceCustomAnswer a =
             GetDataSnapService()->GetRecords(ProviderName, Count, Options, CommandText, Params, Where);
         ValidarResposta(a);
         if (a.Content.size() < 4)
             throw EPacketError(u"Resposta incompleta do servidor para %1."_s.arg(ProviderName));
         RecordCount = qFromLittleEndian<qint32>(a.Content.constData());
-        Data = a.Content.mid(4);
+        // Dropping the front of an unshared array only moves its start: the packet is not copied.
+        Data = std::move(a.Content);
+        Data.remove(0, 4);
     });
 }
 

@@ -1,0 +1,47 @@
+#include "platform/ClientDataSet.h"
+#include "platform/DataPacket.h"
+#include "platform/Field.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Texts arrive in packets as UTF-8 and are kept as Latin-1 when they fit: every text must read
+// back exactly as a plain UTF-8 decoding gives it, whichever way it was kept.
+TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
+{
+    struct Case { const char* name; QByteArray utf8; } cases[] = {
+        {"ascii", "Lisboa"},
+        {"empty", ""},
+        {"accents", "S\xC3\xA3o Paulo - A\xC3\xA7\xC3\xA3o"},
+        {"first and last two-byte Latin-1", "\xC2\x80|\xC3\xBF"},
+        {"only accents", "\xC3\xA9\xC3\xA9"},
+        {"beyond Latin-1", "pre\xC3\xA7o \xE2\x82\xAC 10"},
+        {"lead byte at the end", "abc\xC3"},
+        {"lead without continuation", "a\xC3(b"},
+        {"overlong encoding", "\xC0\x80x"},
+        {"lone continuation", "x\xA9y"},
+        {"four-byte character", "ok \xF0\x9F\x98\x80"},
+    };
+    QByteArray packet;
+    TDataPacketWriter w(packet);
+    TPacketField f;
+    f.name = u"NOME"_s;
+    f.dataType = TFieldType::ftWideMemo;
+    w.writeHeader({f});
+    for (const Case& c : cases)
+        w.writeUtf8(c.utf8);
+    w.finish();
+
+    TClientDataSet ds;
+    ds.setData(packet);
+    ASSERT_EQ(ds.RecordCount(), int(std::size(cases)));
+    ds.First();
+    for (const Case& c : cases) {
+        EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), QString::fromUtf8(c.utf8)) << c.name;
+        ds.Next();
+    }
+    // Searching compares the kept forms: an accented text is found by its QString.
+    EXPECT_TRUE(ds.Locate(u"NOME"_s, u"São Paulo - Ação"_s, 0));
+    EXPECT_TRUE(ds.Locate(u"NOME"_s, u"\u0080|ÿ"_s, 0));
+}

@@ -1,0 +1,146 @@
+#include "LocalTestServer.h"
+#include "platform/DataPacket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+using json = nlohmann::ordered_json;
+using namespace Qt::StringLiterals;
+
+// Large fetches read the query in batches; these cases cross the batch size (2000 rows).
+namespace {
+
+const char* const kProviders = R"({"providers": {
+  "dspLoteTeste": {"sql": "SELECT l.seq, l.nome FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"]}
+}})";
+
+// A server of its own over the shared cluster, with the shipped catalogue plus a table of rows.
+class BatchServer
+{
+public:
+    static BatchServer& instance()
+    {
+        static BatchServer s;
+        return s;
+    }
+    TLocalServer& server() { return *m_server; }
+
+    struct Reply
+    {
+        int status = 0;
+        qint32 count = -1;
+        TDataPacket packet;
+        std::string message;
+    };
+    Reply getRecords(int count, const QString& where)
+    {
+        httplib::Client c("127.0.0.1", m_server->port());
+        c.set_read_timeout(90, 0);
+        const httplib::Headers h{{"Authorization", "Bearer " + m_token.toStdString()}};
+        const json args = {"dspLoteTeste", count, 0, "", json::array(), where.toStdString()};
+        auto r = c.Post("/rest/DataSnap/GetRecords", h, args.dump(), "application/json");
+        Reply out;
+        if (!r)
+            return out;
+        out.status = r->status;
+        if (r->status == 200 && r->body.size() >= 4) {
+            out.count = qFromLittleEndian<qint32>(r->body.data());
+            out.packet = decodeDataPacket(QByteArrayView(r->body.data() + 4, qsizetype(r->body.size() - 4)));
+        } else {
+            out.message = r->body;
+        }
+        return out;
+    }
+
+private:
+    BatchServer()
+    {
+        auto& cluster = PgTestCluster::instance();
+        if (!cluster.available())
+            throw Exception(cluster.error());
+        LocalTestServer::instance(); // the customers and users
+        const QString share = m_dir.filePath(u"share"_s);
+        for (const QString& sub : {u"providers"_s, u"schema"_s}) {
+            const QString from = TServerSettings::defaultShareDir() + u'/' + sub;
+            QDir().mkpath(share + u'/' + sub);
+            for (const QString& n : QDir(from).entryList(QDir::Files))
+                QFile::copy(from + u'/' + n, share + u'/' + sub + u'/' + n);
+        }
+        QFile f(share + u"/providers/lote-teste.json"_s);
+        if (!f.open(QIODevice::WriteOnly) || f.write(kProviders) < 0)
+            throw Exception(f.fileName());
+        f.close();
+
+        auto conn = cluster.connect();
+        PgTestCluster::exec(conn.get(), "CREATE TABLE demo.lote_teste (seq integer PRIMARY KEY, nome text NOT NULL); "
+                                        "INSERT INTO demo.lote_teste SELECT g, 'Lote ' || g FROM generate_series(1, 4500) g; "
+                                        "GRANT SELECT ON demo.lote_teste TO zinvo_leitor_demo");
+        m_server = LocalTestServer::instance().sibling([&](TServerSettings& s) {
+            s.shareDir = share;
+            s.dataDir = m_dir.filePath(u"data"_s);
+            QDir().mkpath(s.dataDir);
+        });
+        m_token = LocalTestServer::instance().demoToken();
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<TLocalServer> m_server;
+    QByteArray m_token;
+};
+
+} // namespace
+
+TEST(LocalServerGetRecordsBatches, ReturnsEveryRowInOrderAcrossBatches)
+{
+    auto& s = BatchServer::instance();
+    struct Case { const char* name; int count; const char* where; int first; int rows; } cases[] = {
+        {"no row", -1, "(l.seq < 0)", 0, 0},
+        {"less than a batch", -1, "(l.seq <= 5)", 1, 5},
+        {"exactly one batch", -1, "(l.seq <= 2000)", 1, 2000},
+        {"exactly two batches", 4000, "", 1, 4000},
+        {"several batches and a part", -1, "", 1, 4500},
+        {"client order across batches", -1, " ORDER BY l.seq DESC", 4500, 4500},
+    };
+    for (const Case& c : cases) {
+        const auto r = s.getRecords(c.count, QString::fromUtf8(c.where));
+        ASSERT_EQ(r.status, 200) << c.name << ": " << r.message;
+        EXPECT_EQ(r.count, c.rows) << c.name;
+        ASSERT_EQ(r.packet.rows.size(), size_t(c.rows)) << c.name;
+        ASSERT_EQ(r.packet.fields.size(), 2u) << c.name;
+        const int step = c.first > 1 ? -1 : 1;
+        for (int i = 0; i < c.rows; ++i) {
+            ASSERT_EQ(r.packet.rows[size_t(i)][0].toInt(), c.first + step * i) << c.name << " row " << i;
+            ASSERT_EQ(r.packet.rows[size_t(i)][1].toString(), u"Lote %1"_s.arg(c.first + step * i)) << c.name;
+        }
+    }
+}
+
+TEST(LocalServerGetRecordsBatches, FailsWholeWhenALaterBatchFailsAndKeepsTheConnectionsUsable)
+{
+    auto& s = BatchServer::instance();
+    // The error comes from a row well past the first batch: nothing of the rows before it is sent.
+    const auto failed = s.getRecords(-1, u"(1 / (CASE WHEN l.seq = 4400 THEN 0 ELSE 1 END) = 1)"_s);
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_NE(failed.message.find("EDatabaseError"), std::string::npos) << failed.message;
+    EXPECT_NE(failed.message.find("division by zero"), std::string::npos) << failed.message;
+    EXPECT_TRUE(failed.packet.rows.empty());
+    // Every pooled connection is back in a clean state: fetch more times than the pool has
+    // connections.
+    for (int i = 0; i < 2 * s.server().settings().poolSize + 1; ++i) {
+        const auto r = s.getRecords(3, {});
+        ASSERT_EQ(r.status, 200) << i << ": " << r.message;
+        ASSERT_EQ(r.count, 3) << i;
+    }
+}
+
+TEST(LocalServerGetRecordsBatches, HoldsTheWholeReadToTheStatementTimeout)
+{
+    auto& s = BatchServer::instance();
+    ASSERT_EQ(s.server().settings().statementTimeoutMs, 2000);
+    // Each of the three batches sleeps 0.8 s, under the time-out; together they do not.
+    const auto r = s.getRecords(
+        -1, u"(pg_sleep(CASE WHEN l.seq IN (1000, 3000, 4400) THEN 0.8 ELSE 0 END) IS NOT NULL)"_s);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.message.find("statement timeout"), std::string::npos) << r.message;
+    EXPECT_EQ(s.getRecords(-1, u"(l.seq <= 2)"_s).count, 2);
+}
