@@ -95,6 +95,11 @@ void TPrintControlWrapper::ConfigurarImpressora(QPrinter& printer, const QString
         printer.setDocName(TituloPDF(Title));
 }
 
+TPrintControlWrapper::TCabecalho TPrintControlWrapper::Cabecalho(const QString& Title, int Pagina, int Total) const
+{
+    return {Title, TextoPagina(Pagina, Total), FiltroGrid ? FiltroGrid() : QString()};
+}
+
 int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora)
 {
     Q_ASSERT(FGrid && FGrid->model());
@@ -118,18 +123,20 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
     const int linhas = modelo->rowCount();
     const int total = qMax(1, (linhas + porPagina - 1) / porPagina);
 
-    QFont negrito = p.font();
+    const QFont normal = p.font();
+    QFont negrito = normal;
     negrito.setBold(true);
     for (int pg = 0; pg < total; ++pg) {
         if (pg > 0)
             printer.newPage();
         qreal y = 0;
+        const TCabecalho cabecalho = Cabecalho(Title, pg + 1, total);
         p.setPen(QuasePreto);
-        p.drawText(QRectF(0, y, pagina.width(), linha), Qt::AlignLeft | Qt::AlignVCenter, Title);
-        p.drawText(QRectF(0, y, pagina.width(), linha), Qt::AlignRight | Qt::AlignVCenter, TextoPagina(pg + 1, total));
+        p.drawText(QRectF(0, y, pagina.width(), linha), Qt::AlignLeft | Qt::AlignVCenter, cabecalho.Esquerda);
+        p.drawText(QRectF(0, y, pagina.width(), linha), Qt::AlignRight | Qt::AlignVCenter, cabecalho.Direita);
         y += linha;
-        if (!filtro.isEmpty()) {
-            p.drawText(QRectF(0, y, pagina.width(), linha), Qt::AlignLeft | Qt::AlignVCenter, filtro);
+        if (!cabecalho.Filtro.isEmpty()) {
+            p.drawText(QRectF(0, y, pagina.width(), linha), Qt::AlignLeft | Qt::AlignVCenter, cabecalho.Filtro);
             y += linha;
         }
         qreal x = 0;
@@ -139,7 +146,7 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
             p.drawText(QRectF(x + 2, y, colunas.larguras[i] - 4, linha), Qt::AlignLeft | Qt::AlignVCenter, titulo);
             x += colunas.larguras[i];
         }
-        p.setFont(QFont(negrito.family(), negrito.pointSize()));
+        p.setFont(normal);
         y += linha;
         p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
         for (int r = pg * porPagina; r < qMin(linhas, (pg + 1) * porPagina); ++r) {

@@ -40,6 +40,16 @@ public:
     // "Zinvo Sistemas - <site>".
     static QString TextoRodape();
 
+    // What a page shows above the grid: title on the left, page number on the right, and the
+    // filter bar when the grid has a filter.
+    struct TCabecalho
+    {
+        QString Esquerda;
+        QString Direita;
+        QString Filtro;
+    };
+    TCabecalho Cabecalho(const QString& Title, int Pagina, int Total) const;
+
     // Lays the grid out on the printer's pages (orientation and 15 mm margins applied); the
     // number of pages.
     int Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora = QDateTime::currentDateTime());

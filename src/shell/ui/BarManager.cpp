@@ -40,7 +40,8 @@ QToolBar* TBarManager::CriarModuleToolBar()
 {
     Q_ASSERT(!FModuleToolBar);
     FModuleToolBar = novaBarra(this, u"BarraModulos"_s);
-    // Before the stretch, so it uses the rest of the row.
+    // In place of the stretch: it uses the rest of the row.
+    delete FSegundaLinha->takeAt(0);
     FSegundaLinha->insertWidget(0, FModuleToolBar, 1);
     return FModuleToolBar;
 }
