@@ -21,6 +21,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The messages that screens would show, collected instead, while it lives.
+class TErrosDeTela : public QStringList
+{
+public:
+    TErrosDeTela()
+    {
+        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const Exception& x) {
+                append(x.message());
+            }
+        });
+    }
+    ~TErrosDeTela() { SetTratadorExcecaoTela({}); }
+};
+
 const QString PaginaID = u"{A9AE9E89-620B-49CE-B827-8F77F941C0E4}"_s;
 
 // A settings frame that records what its host asked of it.
@@ -78,21 +95,8 @@ protected:
         ModuleManager().RegisterModule(TModule::Criar<TModuloConfig>());
         TFrameRegistro::Log.clear();
         TFrameRegistro::Recusar = false;
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const Exception& x) {
-                erros.append(x.message());
-            }
-        });
     }
-    void TearDown() override
-    {
-        SetTratadorExcecaoTela({});
-        ModuleFixture::TearDown();
-    }
-
-    QStringList erros;
+    TErrosDeTela erros;
 };
 
 } // namespace
@@ -195,20 +199,12 @@ protected:
     void SetUp() override
     {
         arquivo = dir.filePath(u"ClientConnection.ini"_s);
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const Exception& x) {
-                erros.append(x.message());
-            }
-        });
     }
-    void TearDown() override { SetTratadorExcecaoTela({}); }
     QString gravado() const { return TIniFile(arquivo).ReadString(u"Config"_s, u"URL"_s, QString()); }
 
     QTemporaryDir dir;
     QString arquivo;
-    QStringList erros;
+    TErrosDeTela erros;
 };
 } // namespace
 
