@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DateUtilsZinvo.h"
+#include "data/QueryDataSetCustomFields.h"
 #include "data/QueryDataSetMatchConditionGenerator.h"
 #include "data/RESTParams.h"
 #include "data/SQLUtils.h"
@@ -160,7 +161,16 @@ bool contains(const std::vector<TField*>& list, const TField* f)
 
 } // namespace
 
-TQueryDataSet::TQueryDataSet(QObject* owner) : m_owner(owner) {}
+TQueryDataSet::TQueryDataSet(QObject* owner)
+    : m_owner(owner), FCamposCustomizaveis(std::make_unique<TQueryDataSetCustomFields>(this))
+{
+}
+
+void TQueryDataSet::DoOnCalcFields()
+{
+    TWhereDataSet::DoOnCalcFields();
+    FCamposCustomizaveis->PopularCampos();
+}
 
 TQueryDataSet::~TQueryDataSet() = default;
 

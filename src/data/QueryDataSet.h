@@ -16,6 +16,7 @@
 
 class IClientConnection;
 class QObject;
+class TQueryDataSetCustomFields;
 
 enum TQueryCondition {
     qcEqual, qcNotEqual, qcMajor, qcLess, qcMajorOrEqual, qcLessOrEqual, qcBetween, qcContaining,
@@ -123,6 +124,8 @@ public:
     // Custom fields: the memo field whose JSON holds the value of a field, null for an ordinary
     // field. Set by the custom-field support of the dataset.
     std::function<TField*(const TField&)> CustomFieldMemo;
+    // The users' extra fields of this dataset's modules (inert until Configurar).
+    TQueryDataSetCustomFields& CamposCustomizaveis() const { return *FCamposCustomizaveis; }
 
     // --- full-text match ------------------------------------------------------------------------
     void setFTSFieldName(const QString& v) { FFTSFieldName = v; }
@@ -192,6 +195,8 @@ protected:
     QByteArray DoGetRecords(int count, int& recsOut) override;
     QByteArray DoRowRequest(const QByteArray& row, int requestType) override;
     void FillOwnerData(QVariant& ownerData) override;
+    // OnCalcFields, then the custom fields from their memos.
+    void DoOnCalcFields() override;
 
 private:
     void coreCondition(TField* Field, TQueryCondition Condition, const QVariant& Value, bool SkipIfEmptyValue);
@@ -206,6 +211,7 @@ private:
     void withTemporaryFilter(const std::function<void()>& work);
 
     QPointer<QObject> m_owner;
+    std::unique_ptr<TQueryDataSetCustomFields> FCamposCustomizaveis;
     TParams m_params;
 
     std::vector<TField*> FCamposNaoPesquisaveis;

@@ -122,53 +122,10 @@ TEST(ZinvoAPI, ErrorBodyShapes)
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
 #include "LocalTestServer.h"
+#include "LogCaptura.h"
 #include "shell/ClientConnectionRest.h"
 
 namespace {
-
-// Keeps every text the log facade hands to its handlers.
-class TLogCaptura : public ILog
-{
-public:
-    static TLogCaptura& instance()
-    {
-        static std::shared_ptr<TLogCaptura> c = [] {
-            auto p = std::make_shared<TLogCaptura>();
-            TLog::AddHandler(p);
-            return p;
-        }();
-        return *c;
-    }
-    QString Name() const override { return u"captura-zinvo-api"_s; }
-    void Started() override {}
-    void Finished() override {}
-    void Info(const QString& m) override { add(m); }
-    void Warning(const QString& m) override { add(m); }
-    void Debug(const QString& m) override { add(m); }
-    void Exception(const std::exception_ptr&, const QString& m) override { add(m); }
-    void Custom(const QString& m) override { add(m); }
-    void SQL(const QString& m) override { add(m); }
-
-    QStringList linhas() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_linhas;
-    }
-    void limpar()
-    {
-        std::lock_guard lock(m_mutex);
-        m_linhas.clear();
-    }
-
-private:
-    void add(const QString& m)
-    {
-        std::lock_guard lock(m_mutex);
-        m_linhas.append(m);
-    }
-    mutable std::mutex m_mutex;
-    QStringList m_linhas;
-};
 
 class ZinvoAPIServidor : public ::testing::Test
 {
