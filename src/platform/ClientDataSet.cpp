@@ -793,18 +793,8 @@ void TClientDataSet::calculateFields()
 
 void TClientDataSet::calcInto(uint8_t* target)
 {
-    const TDataSetState saved = State();
-    uint8_t* savedTarget = m_calcTarget;
-    m_calcTarget = target;
     m_calcLayout.initRecord(target + m_storeSize);
-    setStateQuiet(TDataSetState::dsCalcFields);
-    struct Restore
-    {
-        TClientDataSet* ds;
-        TDataSetState state;
-        uint8_t* target;
-        ~Restore() { ds->setStateQuiet(state); ds->m_calcTarget = target; }
-    } restore{this, saved, savedTarget};
+    const TCalcScope scope(*this, TDataSetState::dsCalcFields, target);
     for (auto& fp : fieldStorage()) {
         TField& f = *fp;
         if (!f.Lookup() || !f.LookupDataSet || f.KeyFields.isEmpty() || !f.LookupDataSet->Active())
@@ -823,19 +813,21 @@ void TClientDataSet::internalCalcFields()
 {
     if (!m_hasInternalCalc)
         return;
-    const TDataSetState saved = State();
-    uint8_t* savedTarget = m_calcTarget;
-    m_calcTarget = m_editBuf.data();
-    setStateQuiet(TDataSetState::dsInternalCalc);
-    try {
-        DoOnCalcFields();
-    } catch (...) {
-        setStateQuiet(saved);
-        m_calcTarget = savedTarget;
-        throw;
-    }
-    setStateQuiet(saved);
-    m_calcTarget = savedTarget;
+    const TCalcScope scope(*this, TDataSetState::dsInternalCalc, m_editBuf.data());
+    DoOnCalcFields();
+}
+
+TClientDataSet::TCalcScope::TCalcScope(TClientDataSet& ds, TDataSetState state, uint8_t* target)
+    : m_ds(ds), m_saved(ds.State()), m_savedTarget(ds.m_calcTarget)
+{
+    ds.m_calcTarget = target;
+    ds.setStateQuiet(state);
+}
+
+TClientDataSet::TCalcScope::~TCalcScope()
+{
+    m_ds.setStateQuiet(m_saved);
+    m_ds.m_calcTarget = m_savedTarget;
 }
 
 void TClientDataSet::calcFetched(size_t from)
@@ -845,17 +837,7 @@ void TClientDataSet::calcFetched(size_t from)
     // The handler sees one whole record (calculated part included) and may set only the
     // internally calculated fields, which live in the record.
     std::vector<uint8_t> buffer(m_storeSize + m_calcLayout.size());
-    const TDataSetState saved = State();
-    uint8_t* savedTarget = m_calcTarget;
-    struct Restore
-    {
-        TClientDataSet* ds;
-        TDataSetState state;
-        uint8_t* target;
-        ~Restore() { ds->setStateQuiet(state); ds->m_calcTarget = target; }
-    } restore{this, saved, savedTarget};
-    setStateQuiet(TDataSetState::dsInternalCalc);
-    m_calcTarget = buffer.data();
+    const TCalcScope scope(*this, TDataSetState::dsInternalCalc, buffer.data());
     const std::vector<uint32_t>& order = m_store->naturalOrder();
     for (size_t i = from; i < order.size(); ++i) {
         uint8_t* rec = m_store->record(order[i]);

@@ -168,6 +168,17 @@ private:
     // Internally calculated fields of the records fetched since position `from` of the natural
     // order, as a fetch computes them (OnCalcFields in the internal-calculation state).
     void calcFetched(size_t from);
+    // A calculation state on a target buffer for the scope's life; state and target come back.
+    struct TCalcScope
+    {
+        TCalcScope(TClientDataSet& ds, TDataSetState state, uint8_t* target);
+        ~TCalcScope();
+        TCalcScope(const TCalcScope&) = delete;
+        TCalcScope& operator=(const TCalcScope&) = delete;
+        TClientDataSet& m_ds;
+        const TDataSetState m_saved;
+        uint8_t* const m_savedTarget;
+    };
     void writeRows(class TDataPacketWriter& writer) const;
     std::vector<LocateKey> makeLocateKeys(const std::vector<TField*>& fields, const QVariant& values) const;
     int compareKey(const uint8_t* rec, const LocateKey& k, Qt::CaseSensitivity cs, bool partial) const;
