@@ -54,45 +54,23 @@ TEST(ZinvoAPIQueryDataSet, EmptyDocuments)
 
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
-#include "LocalTestServer.h"
-#include "LogCaptura.h"
+#include "ZinvoAPIServidor.h"
 #include "data/NotificationService.h"
-#include "shell/ClientConnectionRest.h"
-#include "shell/ZinvoApiAutenticacao.h"
-#include "shell/ZinvoWeb.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
 
-class ZinvoAPIQueryDataSetServidor : public ::testing::Test
+class ZinvoAPIQueryDataSetServidor : public ZinvoAPIServidor
 {
 protected:
     void SetUp() override
     {
-        if (!PgTestCluster::instance().available())
-            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-        server = &LocalTestServer::instance();
-        web().reset();
-        conn = std::make_unique<TClientConnectionRest>();
-        conn->SetEmissor(server->server().settings().issuer);
-        conn->ConfigurarConexao(server->address());
-        conn->Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-        TZinvoWeb::SetFonteEndereco(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoApiAutenticacao::SetDominioLogin(u"web.zinvo.test"_s);
-        TLogCaptura::instance().limpar();
+        ZinvoAPIServidor::SetUp();
         arquivo = dir.filePath(u"FilaReenvioAPI.json"_s);
     }
-    void TearDown() override
-    {
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoWeb::LimparCache();
-        conn.reset();
-    }
 
-    TWebApiService& web() { return server->server().webApi(); }
     // The stored resource, or null when the web API has none.
     json recurso(const QString& caminho)
     {
@@ -112,8 +90,6 @@ protected:
         return r;
     }
 
-    LocalTestServer* server = nullptr;
-    std::unique_ptr<TClientConnectionRest> conn;
     QTemporaryDir dir;
     QString arquivo;
 };

@@ -121,59 +121,9 @@ TEST(ZinvoAPI, ErrorBodyShapes)
 
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
-#include "LocalTestServer.h"
-#include "LogCaptura.h"
-#include "shell/ClientConnectionRest.h"
+#include "ZinvoAPIServidor.h"
 
 namespace {
-
-class ZinvoAPIServidor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!PgTestCluster::instance().available())
-            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-        server = &LocalTestServer::instance();
-        web().reset();
-        conn = std::make_unique<TClientConnectionRest>();
-        conn->SetEmissor(server->server().settings().issuer);
-        conn->ConfigurarConexao(server->address());
-        conn->Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-        // A new run: the address and the token are obtained again.
-        TZinvoWeb::SetFonteEndereco(nullptr);
-        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoApiAutenticacao::SetDominioLogin(u"web.zinvo.test"_s);
-        TLogCaptura::instance().limpar();
-    }
-    void TearDown() override
-    {
-        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoWeb::LimparCache();
-        conn.reset();
-    }
-
-    TWebApiService& web() { return server->server().webApi(); }
-    int pedidosDeToken() { return web().requestCount(u"POST"_s, u"auth/auth_token"_s); }
-
-    // The message of the EValidationError that f raises.
-    template<class F>
-    static std::string erro(F&& f)
-    {
-        try {
-            f();
-        } catch (const EValidationError& e) {
-            return texto(e.message());
-        }
-        ADD_FAILURE() << "no EValidationError";
-        return {};
-    }
-
-    LocalTestServer* server = nullptr;
-    std::unique_ptr<TClientConnectionRest> conn;
-};
 
 TEST_F(ZinvoAPIServidor, TokenIsObtainedOnceAndSharedByEveryResource)
 {
