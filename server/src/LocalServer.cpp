@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include "CustomFieldDefinitions.h"
 #include "Jwt.h"
 #include "PasswordHash.h"
 #include "ServerDatabase.h"
@@ -109,6 +110,9 @@ TLocalServer::TLocalServer(TServerSettings settings)
 #endif
     m_settings.ensureSigningKey();
     m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));
+    m_webApi.setCustomFieldsSource([this](const QString& schema, const QString& moduleId) {
+        return TCustomFieldDefinitions::list(m_pool, schema, moduleId);
+    });
     auto conn = m_pool.acquire();
     TServerDatabase::prepare(*conn);
 }

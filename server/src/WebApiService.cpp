@@ -181,6 +181,12 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
                               const json& body, const TWebUser& user, httplib::Response& res)
 {
     const QString key = segments.join(u'/');
+    if (segments.size() == 1 && segments[0] == u"custom_fields" && m_customFields) {
+        if (method != "GET")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        // Read from the customer's table, outside the store's lock.
+        return sendJson(res, 200, m_customFields(user.schema, QString::fromStdString(req.get_param_value("module_id"))));
+    }
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
 

@@ -28,11 +28,15 @@ class TWebApiService
 {
 public:
     using TCheckUser = std::function<std::optional<TWebUser>(const QString& login, const QByteArray& password)>;
+    // The custom-field definitions of a schema ("custom_fields"), of one module or (empty) all.
+    using TCustomFieldsSource = std::function<nlohmann::ordered_json(const QString& schema, const QString& moduleId)>;
 
     TWebApiService(const TServerSettings& settings, TCheckUser checkUser);
 
     // A request under the prefix; path is what follows "/web/" (decoded).
     void handle(const std::string& method, const std::string& path, const httplib::Request& req, httplib::Response& res);
+
+    void setCustomFieldsSource(TCustomFieldsSource source) { m_customFields = std::move(source); }
 
     // --- test mode only (Exception otherwise) --------------------------------------------------
     // The next `count` requests whose path contains `pathContains` answer `status` with `body`.
@@ -70,6 +74,7 @@ private:
 
     const TServerSettings& m_settings;
     TCheckUser m_checkUser;
+    TCustomFieldsSource m_customFields;
     mutable std::mutex m_mutex;
     QStringList m_requests;
     std::deque<TFailure> m_failures;

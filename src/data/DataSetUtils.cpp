@@ -100,13 +100,18 @@ void TDataSetUtils::ClonarRegistroEspecificandoCampos(TDataSet& ds, const std::v
 
 void TDataSetUtils::ConverterJSONParaCampos(TDataSet& ds, const QString& json)
 {
+    ConverterJSONParaCampos(json, [&ds](const QString& nome) { return ds.FindField(nome); });
+}
+
+void TDataSetUtils::ConverterJSONParaCampos(const QString& json, const std::function<TField*(const QString&)>& Campo)
+{
     const std::optional<ordered_json> objeto = ObjetoJSONDeTexto(json);
     if (!objeto)
         throw EConvertError(u"O texto JSON não é um objeto."_s);
     for (const auto& [chave, valor] : objeto->items()) {
         if (valor.is_null())
             continue;
-        if (TField* f = ds.FindField(DeStringJSON(chave)))
+        if (TField* f = Campo(DeStringJSON(chave)))
             atribuir(*f, valor);
     }
 }

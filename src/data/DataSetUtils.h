@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Record copies and JSON read into fields, on any dataset.
@@ -23,4 +24,6 @@ public:
     // that is not a JSON object, a currency that is not a number, an integer that is not
     // integral or a date that is not ISO 8601 raise EConvertError.
     static void ConverterJSONParaCampos(TDataSet& ds, const QString& json);
+    // The same into the fields Campo finds by key (null: none).
+    static void ConverterJSONParaCampos(const QString& json, const std::function<TField*(const QString&)>& Campo);
 };

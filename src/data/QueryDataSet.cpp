@@ -5,6 +5,7 @@
 #include "data/DateUtilsZinvo.h"
 #include "data/LookupItem.h"
 #include "data/QueryDataSetApply.h"
+#include "data/QueryDataSetCustomFields.h"
 #include "data/QueryDataSetMatchConditionGenerator.h"
 #include "data/QueryDataSetToJsonConverter.h"
 #include "data/RESTParams.h"
@@ -163,7 +164,16 @@ bool contains(const std::vector<TField*>& list, const TField* f)
 
 } // namespace
 
-TQueryDataSet::TQueryDataSet(QObject* owner) : m_owner(owner) {}
+TQueryDataSet::TQueryDataSet(QObject* owner)
+    : m_owner(owner), FCamposCustomizaveis(std::make_unique<TQueryDataSetCustomFields>(this))
+{
+}
+
+void TQueryDataSet::DoOnCalcFields()
+{
+    TWhereDataSet::DoOnCalcFields();
+    FCamposCustomizaveis->PopularCampos();
+}
 
 TQueryDataSet::~TQueryDataSet()
 {

@@ -21,6 +21,7 @@ class IClientConnection;
 class QObject;
 class TQueryDataSetApply;
 class TQueryDataSetToJsonConverter;
+class TQueryDataSetCustomFields;
 
 enum TQueryCondition {
     qcEqual, qcNotEqual, qcMajor, qcLess, qcMajorOrEqual, qcLessOrEqual, qcBetween, qcContaining,
@@ -154,6 +155,8 @@ public:
     // Custom fields: the memo field whose JSON holds the value of a field, null for an ordinary
     // field. Set by the custom-field support of the dataset.
     std::function<TField*(const TField&)> CustomFieldMemo;
+    // The users' extra fields of this dataset's modules (inert until Configurar).
+    TQueryDataSetCustomFields& CamposCustomizaveis() const { return *FCamposCustomizaveis; }
 
     // --- full-text match ------------------------------------------------------------------------
     void setFTSFieldName(const QString& v) { FFTSFieldName = v; }
@@ -357,6 +360,8 @@ protected:
     QByteArray DoGetRecords(int count, int& recsOut) override;
     QByteArray DoRowRequest(const QByteArray& row, int requestType) override;
     void FillOwnerData(QVariant& ownerData) override;
+    // OnCalcFields, then the custom fields from their memos.
+    void DoOnCalcFields() override;
 
 private:
     friend class TQueryDataSetApply;
@@ -398,6 +403,7 @@ private:
     TField* FEmpresaField = nullptr;
     TField* FEmpresaNomeField = nullptr;
     QString FReconcileMessage;
+    std::unique_ptr<TQueryDataSetCustomFields> FCamposCustomizaveis;
     TParams m_params;
 
     std::vector<TField*> FCamposNaoPesquisaveis;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cstdint>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -214,6 +216,7 @@ void TClientDataSet::InternalOpen()
             m_fieldDefs.Add(d);
     createDefaultFields();
     bindFields();
+    calcFetched(std::exchange(m_calcFetchedFrom, SIZE_MAX));
     if (std::find(m_store->cursors().begin(), m_store->cursors().end(), this) == m_store->cursors().end())
         m_store->attach(this);
     rebuildIndexKeys();
@@ -242,6 +245,7 @@ void TClientDataSet::readRows(TDataPacketReader& reader)
     std::vector<TFieldType> types;
     for (const TPacketField& f : reader.fields())
         types.push_back(f.dataType);
+    m_calcFetchedFrom = std::min(m_calcFetchedFrom, m_store->naturalOrder().size());
     m_store->reserve(m_store->naturalOrder().size() + size_t(reader.rowCount()));
     TPacketCell cell;
     for (int64_t r = 0; r < reader.rowCount(); ++r) {
@@ -283,6 +287,7 @@ void TClientDataSet::AppendData(const QByteArray& packet)
         throw EDatabaseError(u"%1: os campos do pacote não conferem com os do dataset."_s.arg(displayName()));
     const int keep = m_pos;
     readRows(reader);
+    calcFetched(std::exchange(m_calcFetchedFrom, SIZE_MAX));
     resetAllCursors();
     if (keep >= 0 && keep < RecordCount())
         setCursorPos(keep);
@@ -788,18 +793,8 @@ void TClientDataSet::calculateFields()
 
 void TClientDataSet::calcInto(uint8_t* target)
 {
-    const TDataSetState saved = State();
-    uint8_t* savedTarget = m_calcTarget;
-    m_calcTarget = target;
     m_calcLayout.initRecord(target + m_storeSize);
-    setStateQuiet(TDataSetState::dsCalcFields);
-    struct Restore
-    {
-        TClientDataSet* ds;
-        TDataSetState state;
-        uint8_t* target;
-        ~Restore() { ds->setStateQuiet(state); ds->m_calcTarget = target; }
-    } restore{this, saved, savedTarget};
+    const TCalcScope scope(*this, TDataSetState::dsCalcFields, target);
     for (auto& fp : fieldStorage()) {
         TField& f = *fp;
         if (!f.Lookup() || !f.LookupDataSet || f.KeyFields.isEmpty() || !f.LookupDataSet->Active())
@@ -818,19 +813,39 @@ void TClientDataSet::internalCalcFields()
 {
     if (!m_hasInternalCalc)
         return;
-    const TDataSetState saved = State();
-    uint8_t* savedTarget = m_calcTarget;
-    m_calcTarget = m_editBuf.data();
-    setStateQuiet(TDataSetState::dsInternalCalc);
-    try {
+    const TCalcScope scope(*this, TDataSetState::dsInternalCalc, m_editBuf.data());
+    DoOnCalcFields();
+}
+
+TClientDataSet::TCalcScope::TCalcScope(TClientDataSet& ds, TDataSetState state, uint8_t* target)
+    : m_ds(ds), m_saved(ds.State()), m_savedTarget(ds.m_calcTarget)
+{
+    ds.m_calcTarget = target;
+    ds.setStateQuiet(state);
+}
+
+TClientDataSet::TCalcScope::~TCalcScope()
+{
+    m_ds.setStateQuiet(m_saved);
+    m_ds.m_calcTarget = m_savedTarget;
+}
+
+void TClientDataSet::calcFetched(size_t from)
+{
+    if (!m_hasInternalCalc || !m_store || from >= m_store->naturalOrder().size())
+        return;
+    // The handler sees one whole record (calculated part included) and may set only the
+    // internally calculated fields, which live in the record.
+    std::vector<uint8_t> buffer(m_storeSize + m_calcLayout.size());
+    const TCalcScope scope(*this, TDataSetState::dsInternalCalc, buffer.data());
+    const std::vector<uint32_t>& order = m_store->naturalOrder();
+    for (size_t i = from; i < order.size(); ++i) {
+        uint8_t* rec = m_store->record(order[i]);
+        std::memcpy(buffer.data(), rec, m_storeSize);
+        m_calcLayout.initRecord(buffer.data() + m_storeSize);
         DoOnCalcFields();
-    } catch (...) {
-        setStateQuiet(saved);
-        m_calcTarget = savedTarget;
-        throw;
+        std::memcpy(rec, buffer.data(), m_storeSize);
     }
-    setStateQuiet(saved);
-    m_calcTarget = savedTarget;
 }
 
 QVariant TClientDataSet::valueAt(int row, const TField& f)

@@ -165,6 +165,20 @@ private:
     void broadcast(TStoreChange change, uint32_t id);
     void resetAllCursors();
     void readRows(class TDataPacketReader& reader);
+    // Internally calculated fields of the records fetched since position `from` of the natural
+    // order, as a fetch computes them (OnCalcFields in the internal-calculation state).
+    void calcFetched(size_t from);
+    // A calculation state on a target buffer for the scope's life; state and target come back.
+    struct TCalcScope
+    {
+        TCalcScope(TClientDataSet& ds, TDataSetState state, uint8_t* target);
+        ~TCalcScope();
+        TCalcScope(const TCalcScope&) = delete;
+        TCalcScope& operator=(const TCalcScope&) = delete;
+        TClientDataSet& m_ds;
+        const TDataSetState m_saved;
+        uint8_t* const m_savedTarget;
+    };
     void writeRows(class TDataPacketWriter& writer) const;
     std::vector<LocateKey> makeLocateKeys(const std::vector<TField*>& fields, const QVariant& values) const;
     int compareKey(const uint8_t* rec, const LocateKey& k, Qt::CaseSensitivity cs, bool partial) const;
@@ -199,6 +213,8 @@ private:
     bool m_includeBlobs = false;
     qint64 m_blobLimit = 20 * 1024 * 1024;
     mutable std::vector<uint32_t> m_lastDelta;
+    // First fetched record whose internally calculated fields wait for the fields to be bound.
+    size_t m_calcFetchedFrom = SIZE_MAX;
 
     // A reconcile dataset answers OldValue/NewValue from the refused row.
     bool m_isReconcile = false;

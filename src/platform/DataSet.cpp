@@ -1,5 +1,7 @@
 #include "platform/DataSet.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TDataSet::TDataSet() = default;
@@ -38,6 +40,18 @@ TField* TDataSet::CreateField(const QString& name, TFieldType type, int size, TF
     m_fields.push_back(std::make_unique<TField>(this, name, type, size, kind));
     m_fields.back()->m_index = int(m_fields.size()) - 1;
     return m_fields.back().get();
+}
+
+void TDataSet::RemoveField(TField* field)
+{
+    Q_ASSERT(!Active());
+    const auto it = std::find_if(m_fields.begin(), m_fields.end(), [field](const auto& f) { return f.get() == field; });
+    Q_ASSERT_X(it != m_fields.end(), "TDataSet::RemoveField", "field of another dataset");
+    if (it == m_fields.end())
+        return;
+    m_fields.erase(it);
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = int(i);
 }
 
 void TDataSet::createDefaultFields()

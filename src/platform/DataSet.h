@@ -38,6 +38,8 @@ public:
     std::vector<TField*> GetFieldList(const QString& names) const; // "A;B"
     TField* CreateField(const QString& name, TFieldType type, int size = 0,
                         TFieldKind kind = TFieldKind::fkData);
+    // Frees a persistent field of a closed dataset; the fields after it move up one place.
+    void RemoveField(TField* field);
 
     TDataSetState State() const { return m_state; }
     bool Active() const { return m_state != TDataSetState::dsInactive; }

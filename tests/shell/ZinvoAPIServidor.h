@@ -1,0 +1,60 @@
+#pragma once
+
+#include "LocalTestServer.h"
+#include "LogCaptura.h"
+#include "data/ValidationError.h"
+#include "shell/ClientConnectionRest.h"
+#include "shell/ZinvoApiAutenticacao.h"
+#include "shell/ZinvoWeb.h"
+
+#include <gtest/gtest.h>
+
+// A session of the demo user on the local server, with the web API's state, address and token
+// forgotten as in a new run.
+class ZinvoAPIServidor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PgTestCluster::instance().available())
+            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+        server = &LocalTestServer::instance();
+        web().reset();
+        conn = std::make_unique<TClientConnectionRest>();
+        conn->SetEmissor(server->server().settings().issuer);
+        conn->ConfigurarConexao(server->address());
+        conn->Login(QStringLiteral("demo"), QString::fromLatin1(LocalTestServer::demoPassword));
+        // A new run: the address and the token are obtained again.
+        TZinvoWeb::SetFonteEndereco(nullptr);
+        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
+        TZinvoApiAutenticacao::Instance()->LimparToken();
+        TZinvoApiAutenticacao::SetDominioLogin(QStringLiteral("web.zinvo.test"));
+        TLogCaptura::instance().limpar();
+    }
+    void TearDown() override
+    {
+        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
+        TZinvoApiAutenticacao::Instance()->LimparToken();
+        TZinvoWeb::LimparCache();
+        conn.reset();
+    }
+
+    TWebApiService& web() { return server->server().webApi(); }
+    int pedidosDeToken() { return web().requestCount(QStringLiteral("POST"), QStringLiteral("auth/auth_token")); }
+
+    // The message of the EValidationError that f raises.
+    template<class F>
+    static std::string erro(F&& f)
+    {
+        try {
+            f();
+        } catch (const EValidationError& e) {
+            return e.message().toStdString();
+        }
+        ADD_FAILURE() << "no EValidationError";
+        return {};
+    }
+
+    LocalTestServer* server = nullptr;
+    std::unique_ptr<TClientConnectionRest> conn;
+};
