@@ -1,3 +1,5 @@
+#include "data/CustomDataModule.h"
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "forms/ui/CheckComboBox.h"
@@ -296,3 +298,54 @@ TEST(ConfiguradorImageComboBox, SortsStablyIgnoringCase)
     TConfiguradorImageComboBox::AjustarQuantidadeLinhas(&combo);
     EXPECT_EQ(combo.maxVisibleItems(), 4);
 }
+
+namespace {
+// Payment forms: a lookup module opening its rows locally.
+class TDmFormaPagamentoTeste : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmFormaPagamentoTeste(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        forma = AddDataSet(u"cdsForma"_s);
+        id = forma->CreateField(u"FORMA_ID"_s, TFieldType::ftInteger);
+        forma->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 40);
+        forma->setPKField(id);
+        SetDataSet(forma);
+    }
+    void OpenLookups() override
+    {
+        forma->OpenEmpty();
+        int n = 0;
+        for (const QString& d : {u"Pix"_s, u"Cartão"_s, u"Boleto"_s}) {
+            forma->Append();
+            id->setAsInteger(++n);
+            forma->FieldByName(u"DESCRICAO"_s).setAsString(d);
+            forma->Post();
+        }
+    }
+    TQueryDataSet* forma;
+    TField* id;
+};
+} // namespace
+
+TEST(ConfiguradorLookupComboBox, OverADataModuleAndTheSharedOne)
+{
+    TLocaleBrasil brasil;
+    auto* dm = TCustomDM::Criar<TDmFormaPagamentoTeste>(nullptr, QString());
+    dm->OpenLookups();
+    TLookupComboBox proprio;
+    TConfiguradorLookupComboBox::Executar(&proprio, dm);
+    EXPECT_EQ(Textos(proprio), (QStringList{u"Boleto"_s, u"Cartão"_s, u"Pix"_s}));
+    delete dm;
+
+    GetLookup().Registrar<TDmFormaPagamentoTeste>();
+    TLookupComboBox compartilhado;
+    TConfiguradorLookupComboBox::Executar(&compartilhado, TDmFormaPagamentoTeste::staticMetaObject);
+    EXPECT_EQ(compartilhado.count(), 3);
+    EXPECT_EQ(compartilhado.Properties().ListSource, GetLookup().Obter<TDmFormaPagamentoTeste>()->DataSet());
+    GetLookup().Remover(GetLookup().Obter<TDmFormaPagamentoTeste>());
+}
+
+#include "ConfiguradorCombos_test.moc"

@@ -1,5 +1,7 @@
 #include "forms/ui/ConfiguradorLookupComboBox.h"
 
+#include "data/CustomDataModule.h"
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/LookupComboBox.h"
 #include "platform/Exception.h"
@@ -62,4 +64,16 @@ void TConfiguradorLookupComboBox::ExecutarDataSet(QWidget* combo, TQueryDataSet*
         vazio->setDisplayEmptyValue(opcoes.testFlag(ocExibirItemTodas) ? u"[ Todas ]"_s : u"[ Todos ]"_s);
     ConfigurarPropriedades(p, opcoes);
     lookup->Recarregar();
+}
+
+TQueryDataSet* TConfiguradorLookupComboBox::DataSetDe(TCustomDM* dm)
+{
+    if (!dm)
+        throw EAssertionFailed(u"Data module não informado"_s);
+    return dm->DataSet();
+}
+
+TCustomDM* TConfiguradorLookupComboBox::Compartilhado(const QMetaObject& classe)
+{
+    return GetLookup().Obter(classe);
 }

@@ -2,7 +2,10 @@
 
 #include "forms/OpcoesConfigurador.h"
 
+#include <QMetaObject>
+
 class QWidget;
+class TCustomDM;
 class TQueryDataSet;
 struct TLookupComboBoxProperties;
 
@@ -20,6 +23,20 @@ public:
         C configurador;
         configurador.ExecutarDataSet(combo, dataSet, opcoes);
     }
+    // Over the main dataset of a data module.
+    template<class C = TConfiguradorLookupComboBox>
+    static void Executar(QWidget* combo, TCustomDM* dm, TOpcoesConfigurador opcoes = {})
+    {
+        C configurador;
+        configurador.ExecutarDataSet(combo, DataSetDe(dm), opcoes);
+    }
+    // Over the shared lookup data module of that class.
+    template<class C = TConfiguradorLookupComboBox>
+    static void Executar(QWidget* combo, const QMetaObject& classe, TOpcoesConfigurador opcoes = {})
+    {
+        C configurador;
+        configurador.ExecutarDataSet(combo, DataSetDe(Compartilhado(classe)), opcoes);
+    }
 
 protected:
     // The first list column sorted ascending.
@@ -27,4 +44,6 @@ protected:
     virtual void ConfigurarPropriedades(TLookupComboBoxProperties& properties, TOpcoesConfigurador opcoes);
 
     void ExecutarDataSet(QWidget* combo, TQueryDataSet* dataSet, TOpcoesConfigurador opcoes);
+    static TQueryDataSet* DataSetDe(TCustomDM* dm);
+    static TCustomDM* Compartilhado(const QMetaObject& classe);
 };
