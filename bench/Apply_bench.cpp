@@ -54,7 +54,8 @@ void BM_ApplyQueryDataSet(benchmark::State& state)
     ds.setName(u"benchApply"_s);
     ds.setProviderName(u"dspBenchApply"_s);
     ds.setClientConnection(conn);
-    int rodada = 0;
+    // Across runs of this function too: a run repeating the last run's values would save nothing.
+    static int rodada = 0;
     for (auto _ : state) {
         ds.Close();
         ds.Open();
@@ -84,7 +85,7 @@ BENCHMARK(BM_ApplyQueryDataSet)->Unit(benchmark::kMillisecond)->UseManualTime()-
 void BM_ApplyLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int rodada = 1000;
+    static int rodada = 1000000;
     for (auto _ : state) {
         PGresult* lidos = PQexec(db, "SELECT apply_id, nome, valor, quantidade FROM demo.bench_apply ORDER BY apply_id");
         ++rodada;

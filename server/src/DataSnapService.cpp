@@ -345,7 +345,9 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
             // (a now() default), which would make every fetched record look changed.
             if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp)
                 column = "date_trunc('milliseconds', " + column + ")";
-            terms << column + " IS NOT DISTINCT FROM " + placeholder(row.oldValues[i], f.dataType);
+            // A key is matched with "=" so that its index is used (IS NOT DISTINCT FROM never is).
+            const bool porIndice = key && !isNullValue(row.oldValues[i]);
+            terms << column + (porIndice ? " = " : " IS NOT DISTINCT FROM ") + placeholder(row.oldValues[i], f.dataType);
         }
         if (terms.isEmpty())
             throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
@@ -521,7 +523,9 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
         if (!p.keyFields.contains(f.name) && !(f.providerFlags & pfInKey))
             continue;
         params.push_back(paramOf(packet.rows[0][i], f.dataType));
-        terms << p.expressionOf(f.name) + QStringLiteral(" IS NOT DISTINCT FROM $") + QString::number(params.size());
+        const bool porIndice = !isNullValue(packet.rows[0][i]);
+        terms << p.expressionOf(f.name) + (porIndice ? QStringLiteral(" = $") : QStringLiteral(" IS NOT DISTINCT FROM $")) +
+                     QString::number(params.size());
     }
     if (terms.isEmpty())
         throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));

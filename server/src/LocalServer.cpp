@@ -361,6 +361,8 @@ int TLocalServer::start()
     // Long polls hold a worker each: enough of them that polls never starve the calls.
     m_http->new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_http->set_payload_max_length(64u << 20);
+    // Headers and body leave in separate writes: without this the second waits for a delayed ACK.
+    m_http->set_tcp_nodelay(true);
     m_http->set_read_timeout(60, 0);
     m_http->set_write_timeout(60, 0);
     m_http->set_keep_alive_timeout(120);
