@@ -13,7 +13,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using json = nlohmann::ordered_json;
 
@@ -390,11 +394,47 @@ int TLocalServer::start()
     return m_port;
 }
 
+namespace {
+
+// The HTTP library's workers wait out the keep-alive time of an idle client connection before
+// they end, and stopping joins them. Shutting down the accepted connections of this port ends
+// those waits at once; the descriptors stay open, so none can be reused under a worker.
+void shutdownAcceptedConnections(int port)
+{
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    const int own = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || fd == own)
+            continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0
+            || getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;  // not a connected socket: the listening one, a file, a pipe
+        int localPort = -1;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+        if (localPort == port)
+            shutdown(int(fd), SHUT_RDWR);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
 void TLocalServer::stop()
 {
     m_events.shutdown();
-    if (m_http)
+    if (m_http) {
         m_http->stop();
+        shutdownAcceptedConnections(m_port);
+    }
     if (m_thread.joinable())
         m_thread.join();
     m_http.reset();

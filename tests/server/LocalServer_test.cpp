@@ -137,3 +137,17 @@ TEST(LocalServerUpdates, ServesTheUpdateFolderAndPointsOutdatedClientsAtIt)
     // A folder that is not there is a configuration error at start.
     EXPECT_THROW(t.sibling([&](TServerSettings& c) { c.updatesDir = dir.filePath(QStringLiteral("nada")); }), Exception);
 }
+
+// A client that keeps its connection open must not hold the server's stop for the keep-alive time.
+TEST(LocalServerStop, EndsWhileAClientKeepsItsConnection)
+{
+    auto& t = LocalTestServer::instance();
+    auto s = t.sibling([](TServerSettings&) {});
+    httplib::Client c("127.0.0.1", s->port());
+    c.set_keep_alive(true);
+    auto r = c.Post("/rest/DataSnap/GetServerDateTime", "[]", "application/json");
+    ASSERT_TRUE(r);
+    const auto started = std::chrono::steady_clock::now();
+    s->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
