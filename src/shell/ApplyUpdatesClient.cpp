@@ -1,5 +1,6 @@
 #include "shell/ApplyUpdatesClient.h"
 
+#include "data/DataSetHelper.h"
 #include "shell/ApplyDataSet.h"
 #include "shell/ConnectionExceptions.h"
 
@@ -19,7 +20,7 @@ struct TColeta
 
 void coletar(IApplyDataSet* ds, TColeta& c)
 {
-    Q_ASSERT_X(!ds->ProviderName().isEmpty(), "TApplyUpdatesClient", "dataset without a provider");
+    DBHELPERS_ASSERT(!ds->ProviderName().isEmpty(), QStringLiteral("TApplyUpdatesClient: dataset sem provedor."));
     if (!ds->Active() || c.visitados.contains(ds))
         return;
     c.visitados.insert(ds);
@@ -53,18 +54,23 @@ int TApplyUpdatesClient::Executar(IDataSnap& Service, const QList<IApplyDataSet*
         return 0;
 
     const std::vector<TApplyUpdatesResult> results = Service.ApplyDeltas(c.deltas, MaxErrors);
+    // The answer is checked whole before any dataset merges: one that does not match the deltas
+    // sent leaves every dataset with its changes.
     if (results.size() != c.deltas.size())
         throw EServiceException(QStringLiteral("Resposta inválida de DataSnap.ApplyDeltas: %1 resultados para %2 alterações.")
                                     .arg(results.size()).arg(c.deltas.size()),
                                 200);
     const size_t n = results.size();
+    for (size_t i = 0; i < n; ++i)
+        if (results[i].Provider.compare(c.deltas[i].Provider, Qt::CaseInsensitive) != 0)
+            throw EServiceException(QStringLiteral("Resposta inválida de DataSnap.ApplyDeltas: resultado de %1 na posição de %2.")
+                                        .arg(results[i].Provider, c.deltas[i].Provider),
+                                    200);
 
     int erros = 0;
     for (size_t i = 0; i < n; ++i) {
         if (results[i].ErrorCount <= 0)
             continue;
-        Q_ASSERT_X(results[i].Provider == c.dataSets[qsizetype(i)]->ProviderName(), "TApplyUpdatesClient",
-                   "result of another provider");
         c.dataSets[qsizetype(i)]->Reconcile(results[i].Data);
         erros += results[i].ErrorCount;
     }

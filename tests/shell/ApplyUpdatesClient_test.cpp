@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "shell/ApplyUpdatesClient.h"
+#include "shell/ConnectionExceptions.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ public:
         std::vector<TApplyUpdatesResult> r;
         for (const TDelta& d : deltas)
             r.push_back({d.Provider, "rec-" + d.Provider.toUtf8(), d.OwnerData, errors.value(d.Provider)});
+        if (adulterar)
+            adulterar(r);
         return r;
     }
     TServiceCustomAnswer GetRecords(const QString&, int, int, const QString&, const QVariantList&, const QString&) override
@@ -36,6 +39,7 @@ public:
     int calls = 0;
     std::vector<TDelta> sent;
     QHash<QString, int> errors;
+    std::function<void(std::vector<TApplyUpdatesResult>&)> adulterar; // spoils the answer
 };
 
 QStringList providers(const std::vector<TDelta>& deltas)
@@ -84,6 +88,26 @@ TEST(ApplyUpdatesClient, UmRecusadoNenhumMesclado)
     EXPECT_EQ(b.reconciled, QList<QByteArray>{"rec-dspB"}); // its errors reach the reconcile handler
     EXPECT_TRUE(a.afterOwner.isEmpty());
     EXPECT_EQ(a.afterMaster + b.afterMaster, 0);
+}
+
+TEST(ApplyUpdatesClient, RespostaQueNaoCasaComOEnvioNaoMesclaNada)
+{
+    const std::pair<const char*, std::function<void(std::vector<TApplyUpdatesResult>&)>> casos[] = {
+        {"MenosResultados", [](auto& r) { r.pop_back(); }},
+        {"OutroProvedor", [](auto& r) { std::swap(r[0].Provider, r[1].Provider); }},
+        {"OutroProvedorComErro", [](auto& r) {
+             r[1].Provider = u"dspOutro"_s;
+             r[1].ErrorCount = 1;
+         }},
+    };
+    for (const auto& [nome, adulterar] : casos) {
+        TDataSnap service;
+        service.adulterar = adulterar;
+        TDataSetFalso a(u"dspA"_s, 1), b(u"dspB"_s, 1);
+        EXPECT_THROW(TApplyUpdatesClient::Executar(service, {&a, &b}, 0), EServiceException) << nome;
+        EXPECT_TRUE(a.reconciled.isEmpty() && b.reconciled.isEmpty()) << nome;
+        EXPECT_EQ(a.afterMaster + b.afterMaster, 0) << nome;
+    }
 }
 
 TEST(ApplyUpdatesClient, LigacoesEmCicloVisitamCadaUmUmaVez)
