@@ -1,6 +1,9 @@
 #include "LocalTestServer.h"
 
+#include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetToJsonConverter.h"
+#include "data/RESTApiVerbsIntf.h"
 #include "data/SQLUtils.h"
 #include "platform/HttpClient.h"
 #include "shell/ClientConnectionRest.h"
@@ -9,6 +12,7 @@
 
 #include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -34,6 +38,30 @@ public:
 
 private:
     THttpClient m_http;
+};
+
+// The web API as the mirror of the saves sees it: the requests, recorded.
+class TVerbosGravados : public IRESTApiVerbs
+{
+public:
+    void Post(const QString& r, const nlohmann::ordered_json& j) override { gravar(u"Post "_s, r, j); }
+    void PostAsync(const QString& r, const nlohmann::ordered_json& j) override { gravar(u"PostAsync "_s, r, j); }
+    void Delete(const QString& r) override { chamadas << u"Delete "_s + r; }
+    void DeleteAsync(const QString& r) override { chamadas << u"DeleteAsync "_s + r; }
+    QStringList chamadas;
+
+    // Registered for the life of the guard.
+    struct TRegistro
+    {
+        explicit TRegistro(std::shared_ptr<IRESTApiVerbs> v) { TAppRegistry::Instance().Add<IRESTApiVerbs>(v, true); }
+        ~TRegistro() { TAppRegistry::Instance().Remove<IRESTApiVerbs>(); }
+    };
+
+private:
+    void gravar(const QString& verbo, const QString& r, const nlohmann::ordered_json& j)
+    {
+        chamadas << verbo + r + u' ' + QString::fromStdString(j.dump());
+    }
 };
 
 // A dataset of one provider of the order tree, opened on the rows of one key (none for a new
@@ -156,8 +184,14 @@ TEST_F(QueryDataSetSaveServer, ArvoreComDependenciaNumaChamada)
     TArvoreNova a(conn);
     a.preencher(u"Aéreo"_s);
     const int antes = TTransporteContado::applies;
+    // The server publishes one event per committed call, naming its providers in call order.
+    TEventHub& eventos = LocalTestServer::instance().server().events();
+    const qint64 posicao = std::max<qint64>(eventos.position(), 1);
     EXPECT_EQ(a.pedido.ApplyUpdates(0), 0);
     EXPECT_EQ(TTransporteContado::applies - antes, 1);
+    const std::vector<TEventHub::Event> chamadas = eventos.wait(u"demo"_s, posicao, 0, nullptr);
+    ASSERT_EQ(chamadas.size(), 1u);
+    EXPECT_EQ(chamadas[0].providers, u"dspArvoreCliente,dspArvorePedido,dspArvorePedidoItem,dspArvorePedidoItemTaxa"_s);
     EXPECT_EQ(a.mudancas(), (QList<int>{0, 0, 0, 0}));
     EXPECT_EQ(contar(u"dspArvoreCliente"_s, u"CLIENTE_ID"_s, u"CLIENTE_ID"_s, a.clienteId), 1);
     EXPECT_EQ(contar(u"dspArvorePedidoItem"_s, u"ITEM_ID"_s, u"PEDIDO_ID"_s, a.pedidoId), 2);
@@ -166,6 +200,7 @@ TEST_F(QueryDataSetSaveServer, ArvoreComDependenciaNumaChamada)
     // Nothing left to save: no call at all.
     EXPECT_EQ(a.pedido.ApplyUpdates(0), 0);
     EXPECT_EQ(TTransporteContado::applies - antes, 1);
+    EXPECT_EQ(eventos.wait(u"demo"_s, posicao, 0, nullptr).size(), 1u);
 }
 
 TEST_F(QueryDataSetSaveServer, RestricaoUnicaNoDetalheGuardaTudoECorrigeSe)
@@ -186,7 +221,17 @@ TEST_F(QueryDataSetSaveServer, RestricaoUnicaNoDetalheGuardaTudoECorrigeSe)
         outroReconciliou = true;
     };
 
+    // The order is mirrored to the web API only once the server has saved it.
+    auto verbos = std::make_shared<TVerbosGravados>();
+    const TVerbosGravados::TRegistro registro(verbos);
+    a.pedido.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) {
+        auto c = std::make_unique<TQueryDataSetToJsonConverter>(&ds);
+        c->Configurar(u"orders"_s, {{u"PEDIDO_ID"_s, u"id"_s}, {u"DESCRICAO"_s, u"description"_s}});
+        return c;
+    });
+
     EXPECT_EQ(a.pedido.ApplyUpdates(0), 1);
+    EXPECT_TRUE(verbos->chamadas.isEmpty());
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens[0].contains(u"uk_arvore_item_produto"_s)) << mensagens[0].toStdString();
     EXPECT_EQ(mensagemUsuario, u"Produto repetido no pedido."_s);
@@ -201,6 +246,8 @@ TEST_F(QueryDataSetSaveServer, RestricaoUnicaNoDetalheGuardaTudoECorrigeSe)
     EXPECT_EQ(a.pedido.ApplyUpdates(0), 0);
     EXPECT_EQ(a.mudancas(), (QList<int>{0, 0, 0, 0}));
     EXPECT_EQ(contar(u"dspArvorePedidoItem"_s, u"ITEM_ID"_s, u"PEDIDO_ID"_s, a.pedidoId), 2);
+    EXPECT_EQ(verbos->chamadas, QStringList{u"PostAsync orders [{\"id\":\"%1\",\"description\":\"Pedido novo\"}]"_s.arg(
+                                    a.pedidoId)});
 }
 
 TEST_F(QueryDataSetSaveServer, AlteracaoConcorrenteNaoPerdeNada)
