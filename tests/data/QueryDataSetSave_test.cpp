@@ -491,6 +491,39 @@ TEST_F(QueryDataSetToJson, DetalheExcluidoDaCaminho)
     EXPECT_TRUE(caminhos().isEmpty());
 }
 
+TEST_F(QueryDataSetToJson, ExcluidosDoProprioDataSetEDasDependencias)
+{
+    TItens clientes;
+    clientes.setName(u"clientes"_s);
+    clientes.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) {
+        auto c = std::make_unique<TQueryDataSetToJsonConverter>(&ds);
+        c->Configurar(u"customers"_s, {{u"ITEM_ID"_s, u"id"_s}});
+        c->GerarRecursosRegistrosExcluidos = true;
+        return c;
+    });
+    clientes.adicionar(u"C1"_s, QString(), 1);
+    clientes.adicionar(u"C2"_s, QString(), 1);
+    clientes.MergeChangeLog();
+    clientes.Locate(u"ITEM_ID"_s, u"C2"_s);
+    clientes.Delete();
+    vendas.AddDependency(&clientes);
+    vendas.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) {
+        auto c = std::make_unique<TVendaConverter>(ds);
+        c->GerarRecursosRegistrosExcluidos = true;
+        return c;
+    });
+    vendas.ir(u"V2"_s);
+    vendas.Delete();
+
+    // Deleted records of the dataset itself come first, whatever its current record; then those
+    // of its dependencies.
+    EXPECT_EQ(gerar(), "null");
+    EXPECT_EQ(caminhos(), (QStringList{u"sales/V2"_s, u"customers/C2"_s}));
+    EXPECT_EQ(vendas.RecordCount(), 1);
+    EXPECT_EQ(clientes.RecordCount(), 1);
+    vendas.RemoveDependency(&clientes);
+}
+
 TEST_F(QueryDataSetToJson, DetalheSemTabelaNaoContribui)
 {
     itens.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) {
