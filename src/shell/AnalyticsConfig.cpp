@@ -1,6 +1,7 @@
 #include "shell/AnalyticsConfig.h"
 
 #include "data/ParamManager.h"
+#include "shell/VersaoUtils.h"
 
 #include <QUrl>
 
@@ -48,14 +49,9 @@ QByteArray TAnalyticsConfig::Caminho() const
     return caminho.toUtf8() + CaminhoLote();
 }
 
-bool TAnalyticsConfig::VersaoInterna(const QString& versao)
-{
-    return versao.startsWith(u"1.0.0."_s);
-}
-
 bool TAnalyticsConfig::ModoUsoInterno(const QString& versao, bool usoInternoConfigurado)
 {
-    return VersaoInterna(versao) || usoInternoConfigurado;
+    return TVersaoUtils::VersaoInterna(versao) || usoInternoConfigurado;
 }
 
 void TAnalyticsConfig::RegistrarParametros(TParamManager& manager)

@@ -36,7 +36,6 @@ struct TAnalyticsConfig
 
     // Internal builds (version "1.0.0.x") and the global setting "UsoInterno" turn the mode on.
     static bool ModoUsoInterno(const QString& versao, bool usoInternoConfigurado);
-    static bool VersaoInterna(const QString& versao);
 
     // Once at start-up: the address and the keys (local, encrypted keys, empty defaults) and
     // "UsoInterno" (global, on the server, false).

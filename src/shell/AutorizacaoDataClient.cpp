@@ -4,6 +4,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
+#include "data/Refresher.h"
 #include "data/ValidationError.h"
 #include "platform/Field.h"
 #include "shell/BaseClientConnectionData.h"
@@ -40,14 +41,21 @@ private:
 
 } // namespace
 
-TDmAutorizacao::TDmAutorizacao(QObject* AOwner, TFonteSessao FonteSessao, std::shared_ptr<IClientConnection> Conexao)
-    : QObject(AOwner), FCdsDireitos(std::make_unique<TQueryDataSet>(this)),
-      FFonteSessao(FonteSessao ? std::move(FonteSessao) : TFonteSessao(sessaoDaConexao))
+QStringList TDmAutorizacao::ProvidersDosDireitos()
+{
+    return {u"dspGrupoUsuario"_s, u"dspUsuarioPorGrupo"_s, u"dspDireito"_s};
+}
+
+TDmAutorizacao::TDmAutorizacao(QObject* AOwner, TFonteSessao FonteSessao, std::shared_ptr<IClientConnection> Conexao,
+                               TRefresher* Refresher)
+    : TCustomDM(AOwner), FFonteSessao(FonteSessao ? std::move(FonteSessao) : TFonteSessao(sessaoDaConexao)),
+      FRefresher(Refresher ? Refresher : &TRefresher::Instance())
 {
     setObjectName(u"DmAutorizacao"_s);
+    FCdsDireitos = AddDataSet<TQueryDataSet>(u"cdsDireitos"_s);
     TQueryDataSet& ds = *FCdsDireitos;
-    ds.setName(u"cdsDireitos"_s);
     ds.setProviderName(u"dspDireitos"_s);
+    ds.RefreshProviders() = ProvidersDosDireitos();
     if (Conexao)
         ds.setClientConnection(std::move(Conexao));
     FEmpresaID = ds.CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36);
@@ -58,16 +66,18 @@ TDmAutorizacao::TDmAutorizacao(QObject* AOwner, TFonteSessao FonteSessao, std::s
     ds.AfterOpen = [this](TDataSet&) { indexar(); };
     ds.AfterRefresh = [this](TDataSet&) { indexar(); };
     ds.AfterClose = [this](TDataSet&) { indexar(); };
+    AfterConstruction();
 
     FGruposAlterados = TNotificationService::Instance().Subscribe(MsgGruposUsuarioAlterados, [this](QObject*) {
         Recarregar();
     });
-    // TODO(merge): add to the refresher, so server notices for "dspDireitos" refresh it.
+    FRefresher->Adicionar(&FRefreshDireitos);
     CarregarPermissoes();
 }
 
 TDmAutorizacao::~TDmAutorizacao()
 {
+    FRefresher->Remover(&FRefreshDireitos);
     FGruposAlterados.Reset();
     // The events point at this object: none may run while the dataset goes.
     FCdsDireitos->AfterOpen = nullptr;
@@ -258,6 +268,7 @@ TInstancia& instancia()
     // destroyed after it.
     TNotificationService::Instance();
     TAppRegistry::Instance();
+    TRefresher::Instance();
     static TInstancia i;
     return i;
 }
@@ -270,6 +281,7 @@ TDmAutorizacao& DmAutorizacao()
     if (!i.dm) {
         auto dm = std::make_unique<TDmAutorizacao>();
         TAppRegistry::Instance().AddComponent<IAutorizacao>(dm.get(), true);
+        TAppRegistry::Instance().AddComponent<IPermissoesNaoRequeridas>(dm.get(), true);
         i.dm = dm.release();
     }
     return *i.dm;

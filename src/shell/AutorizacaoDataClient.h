@@ -1,7 +1,10 @@
 #pragma once
 
 #include "data/AutorizacaoIntf.h"
+#include "data/CustomDataModule.h"
 #include "data/NotificationService.h"
+#include "data/RefreshDataModule.h"
+#include "shell/PermissoesNaoRequeridasIntf.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,6 +18,7 @@
 class IClientConnection;
 class TQueryDataSet;
 class TField;
+class TRefresher;
 
 // The logged-in user as the server's token tells it.
 struct TSessaoAutorizacao
@@ -26,11 +30,17 @@ struct TSessaoAutorizacao
 // The permissions service: loads every rights row of the schema (provider "dspDireitos": which
 // user holds which permission, or full access, in which company; an empty company means every
 // company) and answers whether a user may perform an action in a company. The server enforces the
-// same rights on its providers; this decides what the screens offer. Main thread only.
-// TODO(merge): derive from TCustomDM once the base data module is in the tree.
-class TDmAutorizacao : public QObject, public IAutorizacao
+// same rights on its providers; this decides what the screens offer. The rows are read again
+// when the user groups are saved here and when the server announces a change of the groups, their
+// members or their rights. Main thread only.
+class TDmAutorizacao : public TCustomDM, public IAutorizacao, public IPermissoesNaoRequeridas
 {
+    Q_OBJECT
+
 public:
+    // The providers whose changes change the rights: their notices refresh the rows.
+    static QStringList ProvidersDosDireitos();
+
     using TFonteSessao = std::function<TSessaoAutorizacao()>;
     using TFonteEmpresas = std::function<QStringList()>;
 
@@ -38,7 +48,8 @@ public:
     // that of the connection in the service registry; without a connection, the rights come
     // through that one too.
     explicit TDmAutorizacao(QObject* AOwner = nullptr, TFonteSessao FonteSessao = {},
-                            std::shared_ptr<IClientConnection> Conexao = {});
+                            std::shared_ptr<IClientConnection> Conexao = {},
+                            TRefresher* Refresher = nullptr);
     ~TDmAutorizacao() override;
 
     TQueryDataSet& cdsDireitos() const { return *FCdsDireitos; }
@@ -71,7 +82,7 @@ public:
     // A line "normalised id=message"; the first line of an id is the one shown.
     void AddPermissionMessage(const QString& MessagePair);
     // A module that needs no permission: its id is granted to everyone.
-    void AdicionarPermissaoNaoRequerida(const QString& PermissionID);
+    void AdicionarPermissaoNaoRequerida(const QString& PermissionID) override;
 
     bool FullAccess() const { return FFullAccess; }
     void SetFullAccess(bool v) { FFullAccess = v; }
@@ -96,7 +107,19 @@ private:
     bool temAcessoTotal(const QString& empresa, const QString& usuario) const;
     QStringList todasEmpresas() const;
 
-    std::unique_ptr<TQueryDataSet> FCdsDireitos;
+    // What the refresher sees of this module.
+    class TRefreshDireitos : public IRefreshDataModule
+    {
+    public:
+        explicit TRefreshDireitos(TDmAutorizacao& dm) : m_dm(dm) {}
+        QString ClassName() const override { return QStringLiteral("TDmAutorizacao"); }
+        QList<TQueryDataSet*> DataSets() const override { return m_dm.QueryDataSets(); }
+
+    private:
+        TDmAutorizacao& m_dm;
+    };
+
+    TQueryDataSet* FCdsDireitos = nullptr;
     TField* FEmpresaID = nullptr;
     TField* FDireitoID = nullptr;
     TField* FUsuarioID = nullptr;
@@ -104,6 +127,8 @@ private:
     TFonteSessao FFonteSessao;
     TFonteEmpresas FFonteEmpresas;
     TNotificationService::TSubscription FGruposAlterados;
+    TRefreshDireitos FRefreshDireitos{*this};
+    TRefresher* FRefresher = nullptr;
 
     QStringList FPermissionMessages;
     QStringList FDoNotRequirePermission;
@@ -120,7 +145,7 @@ private:
 };
 
 // The process's permissions service: created on first call (after login: it loads the rights)
-// and registered in the service registry as IAutorizacao.
+// and registered in the service registry as IAutorizacao and IPermissoesNaoRequeridas.
 TDmAutorizacao& DmAutorizacao();
 // Frees it (and its registration); the next DmAutorizacao() loads again. For shut-down and tests.
 void LiberarDmAutorizacao();

@@ -1,5 +1,6 @@
 #include "shell/DataModulePermissionManager.h"
 
+#include "data/CustomDataModule.h"
 #include "data/Log.h"
 #include "data/RecursiveEnumerator.h"
 #include "platform/Exception.h"
@@ -39,5 +40,19 @@ const TDataModulePermissionItem* TDataModulePermissionManager::Get(const QString
 TDataModulePermissionManager& DataModulePermissionManager()
 {
     static TDataModulePermissionManager instance;
+    // Every data module built from now on takes the ids registered for its own class.
+    static const bool ligado = [] {
+        TCustomDM::PermissoesRegistradas = [](const QMetaObject& classe,
+                                              const QString& moduleID) -> std::optional<TDmPermissoes> {
+            const TDataModulePermissionItem* item =
+                instance.Get(QString::fromLatin1(classe.className()), moduleID);
+            if (!item)
+                return std::nullopt;
+            return TDmPermissoes{item->PermissaoEdicaoID, item->PermissaoExclusaoID, item->PermissaoRestauracaoID,
+                                 item->PermissaoVisualizarLogID};
+        };
+        return true;
+    }();
+    Q_UNUSED(ligado);
     return instance;
 }

@@ -4,6 +4,7 @@
 #include "data/RecursiveEnumerator.h"
 #include "platform/TypeName.h"
 #include "shell/ModulePermissionSetIntf.h"
+#include "shell/ModulePermissionManager.h"
 #include "shell/ModulePermissionSetsIntf.h"
 
 using namespace Qt::StringLiterals;
@@ -69,7 +70,7 @@ void TModule::AfterConstruction()
 void TModule::LoadModulePermission()
 {
     const auto sets = TAppRegistry::Instance().TryGet<IModulePermissionSets>();
-    FModulePermission = sets ? sets->GetModulePermissionID(FID) : nullptr;
+    FModulePermission = sets ? sets->GetModulePermissionID(FID) : ModulePermissionManager().GetModulePermissionID(FID);
 }
 
 void TModule::AddPermission(const QString& ID, const QString& Caption, const QString& Message)

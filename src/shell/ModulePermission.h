@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ModulePermissionSetIntf.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,13 +11,13 @@
 // The permissions of one module: one line per action the user may or may not perform, as
 // "normalised id=caption", and the refusal messages of some of them as "normalised id=message".
 // Registered with TModulePermissionManager, which owns it from then on.
-class TModulePermission
+class TModulePermission : public IModulePermissionSet
 {
 public:
     TModulePermission() = default;
     // The caption is kept as given (an "&" stays); use SetCaption to drop the accelerators.
     TModulePermission(const QString& AModuleID, const QString& AMenuCaption);
-    virtual ~TModulePermission() = default;
+    ~TModulePermission() override = default;
     TModulePermission(const TModulePermission&) = delete;
     TModulePermission& operator=(const TModulePermission&) = delete;
 
@@ -28,7 +30,7 @@ public:
     void SetCaption(const QString& v);
 
     // Under the normalised id: the caption and the message; an empty text removes its line.
-    void AddPermission(const QString& ID, const QString& Caption, const QString& Message = QString());
+    void AddPermission(const QString& ID, const QString& Caption, const QString& Message = QString()) override;
 
     // The name refusals and assertions give the set: the class's, or the one a catalogue set.
     virtual QString ClassName() const;

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "shell/ModulePermission.h"
+#include "shell/ModulePermissionSetsIntf.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
-
-class TModulePermission;
 
 // Every module's permission set, in registration order, by normalised module id (letter case
 // ignored). Registering a set hands its refusal messages, its own and the default ones of its
-// standard actions, to the permissions service. Main thread only.
-class TModulePermissionManager
+// standard actions, to the permissions service. Main thread only. The modules find their sets
+// here unless the service registry holds other IModulePermissionSets.
+class TModulePermissionManager : public IModulePermissionSets
 {
 public:
     using TReceptorMensagem = std::function<void(const QString& MessagePair)>;
 
     TModulePermissionManager();
-    ~TModulePermissionManager();
+    ~TModulePermissionManager() override;
     TModulePermissionManager(const TModulePermissionManager&) = delete;
     TModulePermissionManager& operator=(const TModulePermissionManager&) = delete;
 
@@ -26,6 +29,10 @@ public:
     void RegisterModulePermissions(std::unique_ptr<TModulePermission> ModulePermission);
     // Null when no set was registered for the module.
     TModulePermission* GetModulePermissionID(const QString& ID) const;
+    TModulePermission* GetModulePermissionID(const QString& ID) override
+    {
+        return std::as_const(*this).GetModulePermissionID(ID);
+    }
     const std::vector<std::unique_ptr<TModulePermission>>& ModulePermissions() const { return FModulePermissions; }
 
     // Where refusal messages go; by default the permissions service's AddPermissionMessage,

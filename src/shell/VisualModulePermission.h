@@ -9,11 +9,11 @@ class TVisualModulePermission : public TModulePermission
 public:
     using TModulePermission::TModulePermission;
 
-    QString ExportarPermissionID() const { return FExportarPermissionID; }
+    QString ExportarPermissionID() const override { return FExportarPermissionID; }
     void SetExportarPermissionID(const QString& v);
-    QString PrintPermissionID() const { return FPrintPermissionID; }
+    QString PrintPermissionID() const override { return FPrintPermissionID; }
     void SetPrintPermissionID(const QString& v);
-    QString VisualizarLogPermissionID() const { return FVisualizarLogPermissionID; }
+    QString VisualizarLogPermissionID() const override { return FVisualizarLogPermissionID; }
     void SetVisualizarLogPermissionID(const QString& v);
 
     QString ClassName() const override;

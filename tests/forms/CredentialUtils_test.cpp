@@ -4,6 +4,7 @@
 #include "forms/CredentialUtils.h"
 #include "forms/KeychainCredentialStore.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -188,4 +189,43 @@ TEST(KeychainCredentialStore, FailsCleanlyWithoutASecretService)
         EXPECT_GT(r.Error.size(), prefix.size());
     }
     EXPECT_EQ(user, nullptr);
+}
+
+// The desktop's own store, where one runs: the saved login is found again by the server address
+// it was saved for, and only by it. Without a reachable secret service there is nothing to test.
+TEST(KeychainCredentialStore, SavedLoginIsFoundAgainByServerAddressInTheDesktopStore)
+{
+    auto store = std::make_shared<TKeychainCredentialStore>(u"ZinvoTeste"_s, std::chrono::seconds(5));
+    const QString servidor = u"https://%1.servidor.invalid:8443"_s.arg(QDateTime::currentMSecsSinceEpoch());
+    const QString outro = servidor + u"0"_s;
+    const TCredentialStoreResult sonda = store->Delete(servidor);
+    if (sonda.Status == TCredentialStatus::csError)
+        GTEST_SKIP() << "no secret service reachable here: " << sonda.Error.toStdString();
+
+    TCredentialUtils::SetStore(store);
+    const auto gravar = [](const QString& usuario, const QString& senha) {
+        return TCredentialUtils::WriteCredentials(*NewSecureString(usuario), *NewSecureString(senha));
+    };
+    TCredentialUtils::SetTargetName(servidor);
+    EXPECT_TRUE(gravar(u"ana"_s, u"primeira"_s));
+    EXPECT_TRUE(gravar(u"bia"_s, u"s3nh@ç-2"_s));
+    TCredentialUtils::SetTargetName(outro);
+    EXPECT_TRUE(gravar(u"caio"_s, u"terceira"_s));
+
+    TCredentialUtils::SetTargetName(servidor);
+    std::shared_ptr<ISecureString> usuario, senha;
+    ASSERT_TRUE(TCredentialUtils::ReadCrentials(usuario, senha));
+    EXPECT_EQ(usuario->Data(), u"bia"_s);
+    EXPECT_EQ(senha->Data(), u"s3nh@ç-2"_s);
+
+    EXPECT_TRUE(TCredentialUtils::EsquecerSenha().Sucesso);
+    usuario.reset();
+    EXPECT_FALSE(TCredentialUtils::ReadCrentials(usuario, senha));
+    EXPECT_EQ(usuario, nullptr);
+    TCredentialUtils::SetTargetName(outro);
+    EXPECT_TRUE(TCredentialUtils::ReadCrentials(usuario, senha));
+    EXPECT_TRUE(TCredentialUtils::DeleteCredentials());
+
+    TCredentialUtils::SetStore(nullptr);
+    TCredentialUtils::SetTargetName(QString());
 }

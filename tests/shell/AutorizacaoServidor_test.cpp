@@ -4,15 +4,26 @@
 
 #include "data/AppRegistry.h"
 #include "data/NotificationService.h"
+#include "data/ParamManager.h"
+#include "data/Refresher.h"
 #include "data/ValidationError.h"
+#include "forms/ui/TemaDX.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 #include "shell/ApplyClientDataSet.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/ClientConnectionRest.h"
+#include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/VisualModule.h"
+#include "shell/VisualModulePermission.h"
+#include "shell/ui/ExpressBarsFactory.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +36,7 @@ const QString DireitoGrupos = u"{35EDD3ED-F380-41FF-B97B-9872FC365D66}"_s;
 const QString OutroDireito = u"{5626DBAE-27C3-41C8-A56F-EACD48BD7671}"_s;
 const QByteArray Senha = "senha-direitos-1";
 const QString Recusa = u"Você não tem permissão para executar esta tarefa."_s;
+const QString AlterarSenha = u"{E6E55C92-2ADD-46B6-8338-1BD9A04CA973}"_s;
 
 QString marca(const QString& prefixo)
 {
@@ -38,8 +50,10 @@ class AutorizacaoServidor : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (PgTestCluster::instance().available())
-            LocalTestServer::instance().server().createCustomer(u"direitos"_s);
+        // Once for the suites of this file.
+        static const bool criado = PgTestCluster::instance().available() &&
+                                   (LocalTestServer::instance().server().createCustomer(u"direitos"_s), true);
+        Q_UNUSED(criado);
     }
     void SetUp() override
     {
@@ -180,6 +194,117 @@ TEST_F(AutorizacaoServidor, OServicoDoProcessoFicaNoRegistro)
     EXPECT_NO_THROW(intf->CheckPermission(OutroDireito, u"emp-a"_s));
     LiberarDmAutorizacao();
     EXPECT_EQ(TAppRegistry::Instance().TryGet<IAutorizacao>(), nullptr);
+}
+
+// The access groups in the menu, and a tool anyone may use.
+class TModuloMenu : public TVisualModule
+{
+public:
+    TModuloMenu(const QString& id, const QString& categoria, const QString& titulo, bool requerPermissao)
+    {
+        SetID(id);
+        SetMenuCategory(categoria);
+        SetMenuCaption(titulo);
+        SetRequirePermission(requerPermissao);
+    }
+};
+
+// The menus a user gets: the module registry and the permission sets as the program builds them
+// after login, over the rights the server holds for the user.
+class MenuServidor : public AutorizacaoServidor
+{
+protected:
+    void SetUp() override
+    {
+        AutorizacaoServidor::SetUp();
+        if (IsSkipped())
+            return;
+        m_empresaAntes = GetParamManager().CompanyID();
+        GetParamManager().SetCompanyID(u"emp-a"_s);
+        m_params.RegisterParam(TTemaDX::NomeParametro(), QString(), TParamSystemScope::ssGlobal,
+                               TParamPersistenceScope::psSession);
+        TAppRegistry::Instance().Add<IModulePermissionSets>(
+            std::shared_ptr<IModulePermissionSets>(&m_sets, [](IModulePermissionSets*) {}), true);
+        m_sets.SetReceptorMensagens([](const QString& linha) { DmAutorizacao().AddPermissionMessage(linha); });
+        ModuleManager().Clear();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            ModuleManager().Clear();
+            TAppRegistry::Instance().Remove<IModulePermissionSets>();
+            GetParamManager().SetCompanyID(m_empresaAntes);
+        }
+        LiberarDmAutorizacao();
+    }
+
+    void registrarModulos()
+    {
+        auto set = std::make_unique<TVisualModulePermission>(DireitoGrupos, u"&Permissões de Acesso"_s);
+        set->SetExportarPermissionID(u"{5ACAABFA-94CE-4F5C-A9E4-A148A7A33AED}"_s);
+        m_sets.RegisterModulePermissions(std::move(set));
+        ModuleManager().RegisterModule(
+            TModule::Criar<TModuloMenu>(DireitoGrupos, u"F&uncionários"_s, u"&Permissões de Acesso"_s, true));
+        ModuleManager().RegisterModule(
+            TModule::Criar<TModuloMenu>(AlterarSenha, u"F&erramentas"_s, u"&Alterar Senha"_s, false));
+    }
+
+    // "category/entry" of every module entry of freshly built menus.
+    QStringList menus()
+    {
+        TExpressBarsFactory factory(ModuleManager(), m_params);
+        factory.OnModuloDisponivel = &TExpressBarsFactory::ModuloComPermissao;
+        factory.SetCategoryItems(TExpressBarsFactory::CategoriasMenu());
+        QWidget janela;
+        QStringList r;
+        for (const QAction* categoria : factory.CreateMenu(&janela)->MainMenu()->actions())
+            if (categoria->menu())
+                for (const QAction* item : categoria->menu()->actions())
+                    if (item->property("ZinvoModulo").isValid())
+                        r << categoria->menu()->title() + u'/' + item->text();
+        return r;
+    }
+
+    TModulePermissionManager m_sets;
+    TParamManager m_params;
+    QVariant m_empresaAntes;
+};
+
+TEST_F(MenuServidor, SemDireitoNemMenuNemDadosEOsDireitosVoltamComOAvisoDoServidor)
+{
+    TClientConnectionRest conn;
+    const QString uid = entrar(conn, false);
+    registrarModulos();
+    // The modules found their sets; a module without a permission is granted to everyone.
+    auto* grupos = dynamic_cast<TVisualModule*>(ModuleManager().FindModule(DireitoGrupos));
+    ASSERT_NE(grupos, nullptr);
+    EXPECT_EQ(grupos->ExportarPermissionID(), u"{5ACAABFA-94CE-4F5C-A9E4-A148A7A33AED}"_s);
+    EXPECT_TRUE(DmAutorizacao().HasPermission(AlterarSenha, QString()));
+    EXPECT_EQ(menus(), QStringList{u"F&erramentas/&Alterar Senha"_s});
+    TClientDataSet ds;
+    EXPECT_EQ(recusaDe([&] { abrirGrupos(conn, ds); }), Recusa);
+
+    // An administrator puts the user in a group elsewhere; the server's notice names the members'
+    // provider, and the rights follow.
+    agrupar(uid, u"emp-a"_s, false, {DireitoGrupos});
+    EXPECT_EQ(menus(), QStringList{u"F&erramentas/&Alterar Senha"_s});
+    TRefresher::Instance().Refresh(u"dspUsuarioPorGrupo"_s);
+    EXPECT_EQ(menus(), (QStringList{u"F&uncionários/&Permissões de Acesso"_s, u"F&erramentas/&Alterar Senha"_s}));
+    EXPECT_TRUE(recusaDe([&] { abrirGrupos(conn, ds); }).isEmpty());
+
+    // The right is the company's: in another company the entry goes away again.
+    GetParamManager().SetCompanyID(u"emp-b"_s);
+    EXPECT_EQ(menus(), QStringList{u"F&erramentas/&Alterar Senha"_s});
+}
+
+TEST_F(MenuServidor, AcessoTotalVeTudo)
+{
+    TClientConnectionRest conn;
+    entrar(conn, true);
+    registrarModulos();
+    EXPECT_EQ(menus(), (QStringList{u"F&uncionários/&Permissões de Acesso"_s, u"F&erramentas/&Alterar Senha"_s}));
+    TClientDataSet ds;
+    EXPECT_TRUE(recusaDe([&] { abrirGrupos(conn, ds); }).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/ClientConnectionIntf.h"
 #include "data/NotificationService.h"
 #include "data/ParamManager.h"
+#include "data/Refresher.h"
 #include "data/ValidationError.h"
 #include "platform/DataPacket.h"
 #include "shell/AutorizacaoDataClient.h"
@@ -83,8 +84,10 @@ protected:
     std::unique_ptr<TDmAutorizacao> criar(const QString& usuario, bool acessoTotal = false)
     {
         return std::make_unique<TDmAutorizacao>(nullptr, [=] { return TSessaoAutorizacao{usuario, acessoTotal}; },
-                                                conexao);
+                                                conexao, &refresher);
     }
+
+    TRefresher refresher;
 
     std::shared_ptr<TConexaoDireitos> conexao = std::make_shared<TConexaoDireitos>();
 
@@ -256,6 +259,31 @@ TEST_F(Autorizacao, RecarregaQuandoOsGruposMudam)
         EXPECT_EQ(dm->EmpresasDisponiveis(P1), QStringList{u"a"_s});
     }
     EXPECT_EQ(TNotificationService::Instance().SubscriberCount(MsgGruposUsuarioAlterados), antes);
+}
+
+TEST_F(Autorizacao, RecarregaComOsAvisosDoServidorSobreGruposMembrosEDireitos)
+{
+    {
+        auto dm = criar(u"u3"_s);
+        int esperado = 1;
+        for (const QString& aviso : {u"dspDireitos"_s, u"dspGrupoUsuario"_s, u"dspUsuarioPorGrupo"_s, u"dspDireito"_s}) {
+            SCOPED_TRACE(aviso.toStdString());
+            conexao->linhas.push_back({u"a"_s, P3, u"u3"_s, u"0"_s});
+            refresher.Refresh(aviso);
+            EXPECT_EQ(conexao->fetches, ++esperado);
+            EXPECT_TRUE(dm->HasPermission(P3, u"a"_s));
+            conexao->linhas.pop_back();
+            refresher.Refresh(u"DSPDIREITOS"_s);
+            EXPECT_EQ(conexao->fetches, ++esperado);
+            EXPECT_FALSE(dm->HasPermission(P3, u"a"_s));
+        }
+        refresher.Refresh(u"dspVendas"_s);
+        EXPECT_EQ(conexao->fetches, esperado);
+    }
+    // Gone from the refresher with the module.
+    const int depois = conexao->fetches;
+    refresher.Refresh(u"dspDireitos"_s);
+    EXPECT_EQ(conexao->fetches, depois);
 }
 
 } // namespace

@@ -83,19 +83,22 @@ protected:
 TEST_F(ExpressBarsFactoryTest, MenusFollowTheCategoryOrderAndHideWhatTheUserLacks)
 {
     modulo(u"m1"_s, u"CVC"_s, u"Extrato"_s);
+    modulo(u"m7"_s, u"F&uncionários"_s, u"Metas"_s);
     modulo(u"m2"_s, u"&Financeiro"_s, u"Contas"_s);
     modulo(u"m3"_s, u"&Outros"_s, u"Avulso"_s);
+    modulo(u"m8"_s, u"&Marketing"_s, u"Etiquetas"_s);
     modulo(u"m4"_s, u"&Cadastros"_s, u"&Pessoas"_s);
     modulo(u"m5"_s, u"&Relatórios"_s, u"Vendas"_s, -1, false); // no right: no entry, no menu
     modulo(u"m6"_s, u"&Cadastros"_s, u"Produtos"_s, -1, false);
-    factory.SetCategoryItems({u"&Cadastros"_s, u"&Financeiro"_s, u"&Relatórios"_s, u"&Marketing"_s,
-                              u"F&uncionários"_s, u"CVC"_s, u"F&erramentas"_s});
+    modulo(u"m9"_s, u"&Ajuda"_s, u"Central de Ajuda"_s);
+    factory.SetCategoryItems(TExpressBarsFactory::CategoriasMenu());
 
     TBarManager* bars = factory.CreateMenu(&janela);
 
     // Unlisted categories follow the listed ones, in creation order.
     EXPECT_EQ(titulos(bars->MainMenu()->actions()),
-              (QStringList{u"&Cadastros"_s, u"&Financeiro"_s, u"CVC"_s, u"F&erramentas"_s, u"&Outros"_s}));
+              (QStringList{u"&Cadastros"_s, u"&Financeiro"_s, u"&Marketing"_s, u"F&uncionários"_s, u"CVC"_s,
+                           u"F&erramentas"_s, u"&Outros"_s, u"&Ajuda"_s}));
     EXPECT_EQ(titulos(submenu(bars->MainMenu(), u"&Cadastros"_s)->actions()), QStringList{u"&Pessoas"_s});
 }
 

@@ -1,6 +1,8 @@
 #include "ModuleTestSupport.h"
 
 #include "shell/LinkModule.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/VisualModulePermission.h"
 #include "shell/NonVisualModule.h"
 #include "shell/ui/BaseConfigFrame.h"
 
@@ -197,4 +199,23 @@ TEST_F(ModuleManagerTest, CreateWidgetsVisitsEveryModuleInOrder)
     ModuleManager().RegisterModule(TModule::Criar<TComWidgets>(u"a"_s, &log));
     ModuleManager().CreateWidgets();
     EXPECT_EQ(log, (QStringList{u"b"_s, u"a"_s}));
+}
+
+// Without sets of its own in the service registry, a module finds its set where the program
+// registers them, and its settings pages add their permissions to it.
+TEST(ModuleManagerProgram, ModulesFindTheSetsOfThePermissionRegistry)
+{
+    const QString id = u"{7D0C2B10-3E4F-4A5B-8C6D-7E8F9A0B1C2D}"_s;
+    auto set = std::make_unique<TVisualModulePermission>(id, u"Boletos"_s);
+    TVisualModulePermission* registrado = set.get();
+    ModulePermissionManager().RegisterModulePermissions(std::move(set));
+    ASSERT_EQ(TAppRegistry::Instance().TryGet<IModulePermissionSets>(), nullptr);
+
+    auto m = TModule::Criar<TModuloComPaginas>(id, u"&Financeiro"_s, u"&Boletos"_s);
+    EXPECT_EQ(m->ModulePermission(), registrado);
+    EXPECT_EQ(TModulePermission::Valor(registrado->Permissions(), u"11111111-2222-3333-4444-555555555555"_s),
+              u"Configurações - Boletos"_s);
+    EXPECT_MODULE_ASSERT(TModule::Criar<TModuloTeste>(u"{7D0C2B10-3E4F-4A5B-8C6D-000000000000}"_s,
+                                                      u"&Financeiro"_s, u"X"_s),
+                         u"requer registro das permissões"_s);
 }

@@ -1,3 +1,4 @@
+#include "data/CustomDataModule.h"
 #include "platform/Exception.h"
 #include "shell/DataModulePermissionManager.h"
 #include "shell/EntityModulePermission.h"
@@ -115,4 +116,36 @@ TEST(DataModulePermissionManager, ChavePorClasseExataEModuloNormalizado)
     EXPECT_EQ(m.Count(), 1);
 }
 
+// Data modules take the change-log id registered for their own class in their module.
+class TDmPermissaoTeste : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    using TCustomDM::TCustomDM;
+};
+
+class TDmPermissaoTesteDescendente : public TDmPermissaoTeste
+{
+    Q_OBJECT
+
+public:
+    using TDmPermissaoTeste::TDmPermissaoTeste;
+};
+
+TEST(DataModulePermissionManager, OsDataModulesCriadosRecebemOsIdsDaSuaClasse)
+{
+    const QString modulo = u"{0D6A5C1E-7B2F-4C3D-9E8A-1F2B3C4D5E6F}"_s;
+    DataModulePermissionManager().Registrar(u"TDmPermissaoTeste"_s, modulo, u"ed"_s, u"ex"_s, u"re"_s, u"log"_s);
+
+    std::unique_ptr<TCustomDM> dm(TCustomDM::Criar<TDmPermissaoTeste>(nullptr, modulo));
+    EXPECT_EQ(dm->PermissaoVisualizarLogID(), u"log"_s);
+    std::unique_ptr<TCustomDM> outroModulo(TCustomDM::Criar<TDmPermissaoTeste>(nullptr, u"outro"_s));
+    EXPECT_TRUE(outroModulo->PermissaoVisualizarLogID().isEmpty());
+    std::unique_ptr<TCustomDM> descendente(TCustomDM::Criar<TDmPermissaoTesteDescendente>(nullptr, modulo));
+    EXPECT_TRUE(descendente->PermissaoVisualizarLogID().isEmpty());
+}
+
 } // namespace
+
+#include "ModulePermission_test.moc"

@@ -47,6 +47,12 @@ QString semEComercial(const QString& texto)
 QString TExpressBarsFactory::CategoriaFerramentas() { return u"F&erramentas"_s; }
 QString TExpressBarsFactory::CategoriaAjuda() { return u"&Ajuda"_s; }
 
+QStringList TExpressBarsFactory::CategoriasMenu()
+{
+    return {u"&Cadastros"_s, u"&Financeiro"_s, u"&Relatórios"_s, u"&Marketing"_s, u"F&uncionários"_s, u"CVC"_s,
+            CategoriaFerramentas()};
+}
+
 void TExpressBarsFactory::RegistrarParametros(TParamManager& params)
 {
     params.RegisterParam(ParamUserCompany, QString(), TParamSystemScope::ssUser, TParamPersistenceScope::psRemote);

@@ -41,6 +41,9 @@ public:
 
     static QString CategoriaFerramentas(); // "F&erramentas"
     static QString CategoriaAjuda();       // "&Ajuda"
+    // The order of the main menu: "&Cadastros", "&Financeiro", "&Relatórios", "&Marketing",
+    // "F&uncionários", "CVC", "F&erramentas".
+    static QStringList CategoriasMenu();
     // "UserCompany": the user's last company (per user, on the server). Once, at start-up.
     static void RegistrarParametros(TParamManager& params);
 

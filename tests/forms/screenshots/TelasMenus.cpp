@@ -83,6 +83,8 @@ void registrarModulos()
     m.RegisterModule(TModule::Criar<TModuloExemplo>(id(), u"&Financeiro"_s, u"Extrato de Contas"_s, 5));
     m.RegisterModule(TModule::Criar<TModuloExemplo>(id(), u"&Relatórios"_s, u"Vendas por Vendedor"_s, -1));
     m.RegisterModule(TModule::Criar<TModuloExemplo>(id(), u"F&uncionários"_s, u"Comissões"_s, -1));
+    m.RegisterModule(TModule::Criar<TModuloExemplo>(id(), u"CVC"_s, u"Importação de Extratos"_s, -1));
+    m.RegisterModule(TModule::Criar<TModuloExemplo>(id(), u"&Marketing"_s, u"Etiquetas por &Pessoa"_s, -1));
     m.RegisterModule(TModule::Criar<TAcaoExemplo>(id(), u"F&erramentas"_s, u"Exportar Log"_s));
     m.RegisterModule(TModule::Criar<TAcaoExemplo>(id(), u"&Ajuda"_s, u"Central de Ajuda"_s));
 }
@@ -107,8 +109,7 @@ TExpressBarsFactory& fabrica()
         pronta = true;
         f.OnModuloDisponivel = [](TModule*) { return true; };
         f.ImagemModulo = imagemExemplo;
-        f.SetCategoryItems({u"&Cadastros"_s, u"&Financeiro"_s, u"&Relatórios"_s, u"&Marketing"_s, u"F&uncionários"_s,
-                            u"CVC"_s, u"F&erramentas"_s});
+        f.SetCategoryItems(TExpressBarsFactory::CategoriasMenu());
         GetParamManager().SetCompanyID(u"e1"_s);
         f.AdicionarEmpresa(u"e1"_s, u"Agência Central"_s);
         f.AdicionarEmpresa(u"e2"_s, u"Filial Copacabana"_s);
@@ -116,8 +117,9 @@ TExpressBarsFactory& fabrica()
     return f;
 }
 
-// The main window's bars with one menu open below its title.
-std::unique_ptr<QWidget> janelaComMenu(const QString& categoria)
+// The main window's bars with one menu open below its title and, when named, one of its
+// sub-menus open beside it.
+std::unique_ptr<QWidget> janelaComMenu(const QString& categoria, const QString& subMenu = QString())
 {
     auto janela = std::make_unique<QWidget>();
     janela->setWindowTitle(u"Zinvo - Agência Central"_s);
@@ -133,12 +135,23 @@ std::unique_ptr<QWidget> janelaComMenu(const QString& categoria)
             continue;
         QMenu* menu = a->menu();
         QWidget* alvo = janela.get();
-        DepoisDeExibir(alvo, [alvo, barra, a, menu] {
+        DepoisDeExibir(alvo, [alvo, barra, a, menu, subMenu] {
             menu->setParent(alvo, Qt::Widget);
             menu->move(barra->mapTo(alvo, barra->actionGeometry(a).bottomLeft()));
             menu->adjustSize();
             menu->show();
             menu->raise();
+            for (QAction* item : menu->actions()) {
+                if (subMenu.isEmpty() || !item->menu() || item->menu()->title() != subMenu)
+                    continue;
+                QMenu* sub = item->menu();
+                menu->setActiveAction(item);
+                sub->setParent(alvo, Qt::Widget);
+                sub->move(menu->mapTo(alvo, menu->actionGeometry(item).topRight()));
+                sub->adjustSize();
+                sub->show();
+                sub->raise();
+            }
         });
     }
     return janela;
@@ -154,6 +167,11 @@ ZINVO_SCREENSHOT(MenuCadastros, "menu-cadastros")
 ZINVO_SCREENSHOT(MenuFerramentas, "menu-ferramentas")
 {
     return janelaComMenu(u"F&erramentas"_s);
+}
+
+ZINVO_SCREENSHOT(MenuTemas, "menu-temas")
+{
+    return janelaComMenu(u"F&erramentas"_s, u"&Temas"_s);
 }
 
 ZINVO_SCREENSHOT(ConfigItemProxy, "config-item-proxy")
