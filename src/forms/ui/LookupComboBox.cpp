@@ -152,7 +152,7 @@ void TLookupComboBox::atribuir(const QVariant& key, bool doUsuario)
     m_value = novo;
     MostrarValor();
     if (doUsuario)
-        gravarCampo();
+        m_vinculo.Gravar(m_value, this);
     if (mudou && !m_carregando)
         emit valueChanged();
 }
@@ -173,26 +173,13 @@ void TLookupComboBox::escolhido(int row)
 
 void TLookupComboBox::setDataBinding(TDataSet* dataSet, const QString& fieldName)
 {
-    m_bindDataSet = dataSet;
-    m_bindField = fieldName;
+    m_vinculo.Vincular(dataSet, fieldName);
 }
 
 void TLookupComboBox::LerCampo()
 {
-    if (!m_bindDataSet || !m_bindDataSet->Active())
-        return;
-    TField* f = m_bindDataSet->FindField(m_bindField);
-    setValue(f ? f->Value() : QVariant());
-}
-
-void TLookupComboBox::gravarCampo()
-{
-    if (!m_bindDataSet || !m_bindDataSet->Active())
-        return;
-    TField& f = m_bindDataSet->FieldByName(m_bindField);
-    if (m_bindDataSet->State() == TDataSetState::dsBrowse)
-        m_bindDataSet->Edit();
-    f.setValue(m_value);
+    if (const TField* campo = m_vinculo.Campo())
+        setValue(campo->Value());
 }
 
 void TLookupComboBox::keyPressEvent(QKeyEvent* event)
