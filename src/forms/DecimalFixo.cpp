@@ -139,3 +139,44 @@ bool TDecimalFixo::operator<(const TDecimalFixo& o) const
     const int casas = std::max(m_casas, o.m_casas);
     return comCasas(casas).m_unidades < o.comCasas(casas).m_unidades;
 }
+
+std::optional<TDecimalFixo> TDecimalFixo::DeVariant(const QVariant& valor, int casas)
+{
+    if (!valor.isValid() || valor.isNull())
+        return std::nullopt;
+    if (valor.metaType() == QMetaType::fromType<Currency>())
+        return DeCurrency(valor.value<Currency>(), casas);
+    if (valor.metaType() == QMetaType::fromType<TDecimalFixo>())
+        return valor.value<TDecimalFixo>().comCasas(casas);
+    switch (valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return TDecimalFixo(valor.toLongLong(), 0).comCasas(casas);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Shortest decimal text of the double, so 0.1 stays 0.1.
+        return Parse(QString::number(valor.toDouble(), 'f', MaxCasas).replace(u'.', u','), casas);
+    default:
+        return Parse(valor.toString(), casas);
+    }
+}
+
+std::optional<TDecimalFixo> TDecimalFixo::DeCampo(const QVariant& valor, int casas)
+{
+    if (valor.metaType().id() != QMetaType::QString || valor.isNull())
+        return DeVariant(valor, casas);
+    const QString texto = valor.toString().trimmed();
+    if (texto.contains(u','))
+        return std::nullopt;
+    return Parse(QString(texto).replace(u'.', u','), casas);
+}
+
+QVariant TDecimalFixo::ParaCampo(const std::optional<TDecimalFixo>& valor)
+{
+    if (!valor)
+        return QVariant();
+    if (valor->casas() <= Currency::Decimals)
+        return QVariant::fromValue(valor->toCurrency());
+    return valor->Formatar(false).replace(u',', u'.');
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -24,6 +25,15 @@ public:
     // optional "," and decimals. Decimals beyond casas round half away from zero from the text
     // itself (never through a double or an intermediate rounding). Anything else gives nullopt.
     static std::optional<TDecimalFixo> Parse(QStringView texto, int casas);
+    // A value as models and datasets hold it: Currency, TDecimalFixo, an integer, a double (from
+    // its shortest decimal text) or Brazilian text. nullopt for null or unreadable values.
+    static std::optional<TDecimalFixo> DeVariant(const QVariant& valor, int casas);
+    // A dataset field's value: as DeVariant, but text is the field's own decimal text
+    // ("-1234.567891" of decimal fields), never grouped.
+    static std::optional<TDecimalFixo> DeCampo(const QVariant& valor, int casas);
+    // What a dataset field is given: Currency up to four places, else the decimal text with "."
+    // (read exactly by currency and decimal fields); null for nullopt.
+    static QVariant ParaCampo(const std::optional<TDecimalFixo>& valor);
 
     int64_t unidades() const { return m_unidades; }
     int casas() const { return m_casas; }

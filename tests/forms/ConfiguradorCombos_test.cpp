@@ -11,6 +11,8 @@
 #include "platform/ClientDataSet.h"
 #include "FormsTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,6 +38,14 @@ void Preparar(TQueryDataSet& ds, const QList<std::pair<int, QString>>& linhas, b
             ds.FieldByName(u"DESCRICAO"_s).setAsString(u"d-"_s + nome);
         ds.Post();
     }
+}
+
+// A record being inserted whose FONTE_ID a picker fills.
+void PrepararDestino(TClientDataSet& destino)
+{
+    destino.FieldDefs().Add(u"FONTE_ID"_s, TFieldType::ftInteger);
+    destino.CreateDataSet();
+    destino.Append();
 }
 
 QStringList Textos(const TLookupComboBox& combo)
@@ -65,6 +75,44 @@ TEST(ConfiguradorLookupComboBox, ListsSortedByTheFirstListField)
     EXPECT_EQ(combo.currentText(), u"Bruno"_s);
     combo.setValue(99); // not listed
     EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(ConfiguradorLookupComboBox, TypingSearchesTheListIgnoringCase)
+{
+    TLocaleBrasil brasil;
+    TQueryDataSet fonte;
+    Preparar(fonte, {{1, u"carla"_s}, {2, u"Ana"_s}, {3, u"Bruno"_s}, {4, u"Beatriz"_s}});
+    TClientDataSet destino;
+    PrepararDestino(destino);
+
+    // A fixed list jumps to the first row starting with the typed letters.
+    TLookupComboBox fixa;
+    fixa.setDataBinding(&destino, u"FONTE_ID"_s);
+    TConfiguradorLookupComboBox::Executar(&fixa, &fonte, ocComboListaFixa);
+    QTest::keyClicks(&fixa, u"bR"_s);
+    EXPECT_EQ(fixa.currentText(), u"Bruno"_s);
+    EXPECT_EQ(destino.FieldByName(u"FONTE_ID"_s).AsInteger(), 3);
+
+    // An editable list completes on any part of the text; a name typed whole picks its row,
+    // and text that is no row never becomes one.
+    TLookupComboBox editavel;
+    editavel.setDataBinding(&destino, u"FONTE_ID"_s);
+    TConfiguradorLookupComboBox::Executar(&editavel, &fonte, ocComboListaEditavel);
+    ASSERT_NE(editavel.completer(), nullptr);
+    editavel.completer()->setCompletionPrefix(u"TRI"_s);
+    ASSERT_EQ(editavel.completer()->completionCount(), 1);
+    EXPECT_EQ(editavel.completer()->currentCompletion(), u"Beatriz"_s);
+    editavel.show();
+    QTest::keyClicks(editavel.lineEdit(), u"carla"_s);
+    QTest::keyClick(editavel.lineEdit(), Qt::Key_Return);
+    editavel.completer()->popup()->hide();
+    EXPECT_EQ(editavel.Value().toInt(), 1);
+    EXPECT_EQ(destino.FieldByName(u"FONTE_ID"_s).AsInteger(), 1);
+    editavel.lineEdit()->clear();
+    QTest::keyClicks(editavel.lineEdit(), u"Zeca"_s);
+    QTest::keyClick(editavel.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(editavel.count(), 4);
+    EXPECT_EQ(editavel.Value().toInt(), 1);
 }
 
 TEST(ConfiguradorLookupComboBox, ChoosesTheListFields)
@@ -116,9 +164,7 @@ TEST(ConfiguradorLookupComboBox, OnlyRecordIsTakenAtOnceWhenAsked)
         Preparar(fonte, umSo ? QList<std::pair<int, QString>>{{7, u"Única"_s}}
                              : QList<std::pair<int, QString>>{{7, u"Uma"_s}, {8, u"Outra"_s}});
         TClientDataSet destino;
-        destino.FieldDefs().Add(u"FONTE_ID"_s, TFieldType::ftInteger);
-        destino.CreateDataSet();
-        destino.Append();
+        PrepararDestino(destino);
 
         TLookupComboBox combo;
         combo.setDataBinding(&destino, u"FONTE_ID"_s);
@@ -137,9 +183,7 @@ TEST(ConfiguradorLookupComboBox, FixedListClearsWithDelete)
     TQueryDataSet fonte;
     Preparar(fonte, {{1, u"Ana"_s}, {2, u"Bia"_s}});
     TClientDataSet destino;
-    destino.FieldDefs().Add(u"FONTE_ID"_s, TFieldType::ftInteger);
-    destino.CreateDataSet();
-    destino.Append();
+    PrepararDestino(destino);
     destino.FieldByName(u"FONTE_ID"_s).setAsInteger(2);
 
     TLookupComboBox combo;
@@ -258,6 +302,28 @@ TEST(CheckComboHelper, AllItemAndSelection)
     EXPECT_EQ(combo.TextoExibido(), u"Situação B"_s);
     h->PreencherFiltroPadrao();
     EXPECT_EQ(combo.EditValue(), u"1000"_s);
+}
+
+TEST(CheckComboHelper, ClicksInTheOpenListToggleAndKeepItOpen)
+{
+    TCheckComboBox combo;
+    TCheckComboHelper::Criar<TCheckComboSituacoes>(&combo);
+    combo.show();
+    combo.showPopup();
+    QAbstractItemView* lista = combo.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    const auto clicar = [&](int linha) {
+        const QRect area = lista->visualRect(lista->model()->index(linha, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, area.center());
+    };
+    clicar(2);
+    clicar(3);
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_EQ(combo.EditValue(), u"0011"_s);
+    EXPECT_EQ(combo.TextoExibido(), u"Situação B, Situação C"_s);
+    clicar(0);
+    EXPECT_EQ(combo.EditValue(), u"1000"_s);
+    combo.hidePopup();
 }
 
 TEST(CheckComboHelper, ReloadKeepsTheCodesThatStillExist)

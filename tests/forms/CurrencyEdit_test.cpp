@@ -3,6 +3,9 @@
 #include "forms/ui/ConfiguradorEdit.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DelegateNumero.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataSetModel.h"
+#include "platform/Field.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
@@ -234,6 +237,102 @@ TEST(TDelegateNumero, GridColumnsShowTheSharedFormats)
     EXPECT_EQ(texto(1), u"0,10%"_s);
     EXPECT_EQ(texto(2), u"5,123456"_s);
     EXPECT_EQ(TDelegateNumero::ValorDe(QVariant(), 2), std::nullopt);
+}
+
+// A record with a money field and two exchange-rate fields (decimal text and currency).
+void PrepararValores(TClientDataSet& ds)
+{
+    ds.FieldDefs().Add(u"VALOR"_s, TFieldType::ftCurrency);
+    ds.FieldDefs().Add(u"CAMBIO"_s, TFieldType::ftFMTBcd);
+    ds.FieldDefs().Add(u"CAMBIO_MOEDA"_s, TFieldType::ftCurrency);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(999));
+    ds.FieldByName(u"CAMBIO"_s).setValue(u"4.5"_s);
+    ds.Post();
+}
+
+TEST(TCurrencyEdit, TypedMoneyReachesTheBoundFieldExactly)
+{
+    TClientDataSet ds;
+    PrepararValores(ds);
+    TCurrencyEdit valor;
+    valor.setDataBinding(&ds, u"VALOR"_s);
+    valor.LerCampo();
+    EXPECT_EQ(valor.text(), u"R$ 9,99"_s);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse); // reading writes nothing
+
+    QTest::keyClicks(&valor, u"1.234,56"_s);
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit); // posted while typing
+    QTest::keyClick(&valor, Qt::Key_Return);
+    EXPECT_EQ(ds.FieldByName(u"VALOR"_s).AsCurrency().raw(), 12345600);
+    EXPECT_EQ(ds.FieldByName(u"VALOR"_s).AsCurrency(), *Currency::parse(u"1234.56"));
+
+    // Six places reach a decimal field whole, and a currency field rounded to its four.
+    TCurrencyEdit cambio, cambioMoeda;
+    TConfiguradorEdit::Cambio(&cambio);
+    TConfiguradorEdit::Cambio(&cambioMoeda);
+    cambio.setDataBinding(&ds, u"CAMBIO"_s);
+    cambioMoeda.setDataBinding(&ds, u"CAMBIO_MOEDA"_s);
+    cambio.LerCampo();
+    EXPECT_EQ(cambio.text(), u"4,500000"_s);
+    for (TCurrencyEdit* e : {&cambio, &cambioMoeda}) {
+        e->selectAll();
+        QTest::keyClicks(e, u"5,123456"_s);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    EXPECT_EQ(ds.FieldByName(u"CAMBIO"_s).Value().toString(), u"5.123456"_s);
+    EXPECT_EQ(ds.FieldByName(u"CAMBIO_MOEDA"_s).AsCurrency(), Currency::fromRaw(51235));
+
+    // Emptied, the field becomes null.
+    valor.selectAll();
+    QTest::keyClick(&valor, Qt::Key_Backspace);
+    EXPECT_TRUE(ds.FieldByName(u"VALOR"_s).IsNull());
+}
+
+TEST(TDelegateNumero, GridCellTypedOverADataSetIsExact)
+{
+    TClientDataSet ds;
+    PrepararValores(ds);
+    TDataSetModel model(&ds);
+    QTableView view;
+    view.setModel(&model);
+    TConfiguradorEdit::Moeda(&view, 0);
+    TConfiguradorEdit::Cambio(&view, 1);
+    view.show();
+
+    const auto digitar = [&](int coluna, const QString& texto, const TDecimalFixo& inicial) {
+        const QModelIndex celula = model.index(0, coluna);
+        view.setCurrentIndex(celula);
+        view.edit(celula);
+        auto* editor = view.findChild<TCurrencyEdit*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->valorDecimal(), inicial); // the field's own value, not a double's
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return); // commits through a queued call
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    digitar(0, u"1.234,56"_s, TDecimalFixo(999, 2));
+    EXPECT_EQ(ds.FieldByName(u"VALOR"_s).AsCurrency().raw(), 12345600);
+    digitar(1, u"5,123456"_s, TDecimalFixo(4500000, 6));
+    EXPECT_EQ(ds.FieldByName(u"CAMBIO"_s).Value().toString(), u"5.123456"_s);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    auto* moeda = static_cast<TDelegateNumero*>(view.itemDelegateForColumn(0));
+    EXPECT_EQ(moeda->displayText(model.index(0, 0).data(), QLocale()), u"R$ 1.234,56"_s);
+}
+
+TEST(TDecimalFixo, FieldValuesInAndOut)
+{
+    EXPECT_EQ(TDecimalFixo::DeCampo(u"-1234.567891"_s, 6), TDecimalFixo(-1234567891, 6));
+    EXPECT_EQ(TDecimalFixo::DeCampo(u"5.123"_s, 2), TDecimalFixo(512, 2)); // never a grouped thousand
+    EXPECT_EQ(TDecimalFixo::DeCampo(u"1,5"_s, 2), std::nullopt);
+    EXPECT_EQ(TDecimalFixo::DeCampo(QVariant::fromValue(Currency::fromCents(1)), 2), TDecimalFixo(1, 2));
+    EXPECT_EQ(TDecimalFixo::DeCampo(QVariant(), 2), std::nullopt);
+    EXPECT_EQ(TDecimalFixo::ParaCampo(TDecimalFixo(123456, 2)).value<Currency>(), Currency::fromCents(123456));
+    EXPECT_EQ(TDecimalFixo::ParaCampo(TDecimalFixo(-5123456, 6)).toString(), u"-5.123456"_s);
+    EXPECT_TRUE(TDecimalFixo::ParaCampo(std::nullopt).isNull());
 }
 
 } // namespace

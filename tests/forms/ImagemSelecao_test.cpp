@@ -1,13 +1,16 @@
 #include "data/ValidationError.h"
 #include "forms/ImagemSelecao.h"
 #include "forms/ui/FrameImagemSelecao.h"
+#include "forms/ui/ValidacaoVisual.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -155,6 +158,22 @@ TEST(TFrameImagemSelecao, IntakeRemovalAndCaption)
     ASSERT_EQ(postados.size(), 2);
     EXPECT_TRUE(postados.last().isEmpty());
     EXPECT_EQ(frame.Imagem->text(), u"Logotipo"_s);
+}
+
+TEST(TFrameImagemSelecao, RefusalFromTheMenuIsShownBesideTheFrame)
+{
+    QWidget janela;
+    auto* frame = new TFrameImagemSelecao(&janela);
+    janela.resize(300, 200);
+    janela.show();
+    QApplication::clipboard()->setText(u"sem imagem"_s);
+    QAction* colar = frame->Menu->actions().at(1);
+    ASSERT_EQ(colar->text(), u"Colar"_s);
+    colar->trigger();
+    EXPECT_TRUE(TValidacaoVisual::Marcado(frame));
+    ASSERT_NE(TValidacaoVisual::Balao(frame), nullptr);
+    EXPECT_EQ(TValidacaoVisual::Balao(frame)->text(), u"A área de transferência não contém uma imagem."_s);
+    EXPECT_TRUE(frame->Dados().isEmpty());
 }
 
 TEST(TFrameImagemSelecao, StoredPictureLargerThanTheBoxIsScaled)

@@ -47,6 +47,24 @@ TEST(ValidacaoVisual, ControlOnAHiddenPageIsBroughtUpMarkedAndFocused)
     EXPECT_TRUE(edit->styleSheet().isEmpty()); // the control's own look is back
 }
 
+TEST(ValidacaoVisual, OtherLabelsOfTheWindowAreNoBalloons)
+{
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    auto* rotulo = new QLabel(u"Data:"_s, &janela); // a label straight on the window
+    auto* edit = new QLineEdit(&janela);
+    layout->addWidget(rotulo);
+    layout->addWidget(edit);
+    janela.resize(300, 120);
+    janela.show();
+    TValidacaoVisual::Marcar(edit, QString(), u"Data inválida."_s);
+    ASSERT_NE(TValidacaoVisual::Balao(edit), nullptr);
+    EXPECT_EQ(TValidacaoVisual::Balao(rotulo), nullptr);
+    TValidacaoVisual::Limpar(&janela);
+    EXPECT_EQ(TValidacaoVisual::Balao(edit), nullptr);
+    EXPECT_TRUE(rotulo->isVisible());
+}
+
 TEST(ValidacaoVisual, WithoutAControlTheMessageGoesToADialog)
 {
     struct Caso

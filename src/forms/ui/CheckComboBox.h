@@ -30,13 +30,15 @@ public:
 
     QString TextoExibido() const;
 
+    // Stays open after a click on an item, for the next one.
+    void hidePopup() override;
+
 signals:
     void itemClicked(int index);
     void marcacaoAlterada();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void hidePopup() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

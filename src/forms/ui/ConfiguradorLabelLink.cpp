@@ -3,11 +3,10 @@
 #include "data/Ajuda.h"
 #include "data/ShellUtils.h"
 #include "data/ValidationError.h"
+#include "forms/ui/TratamentoExcecao.h"
 #include "platform/SiFormat.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
 
@@ -152,12 +151,8 @@ void TConfiguradorLabelLink::Clicar()
 
 void TConfiguradorLabelLink::clicarComAviso()
 {
-    try {
-        Clicar();
-    } catch (const Exception& e) {
-        // Qt must not see exceptions; the user sees the reason instead.
-        QMessageBox::warning(m_label->window(), QApplication::applicationDisplayName(), e.message());
-    }
+    // Qt must not see exceptions; the user sees the reason beside the label instead.
+    ExecutarTratandoExcecao(m_label, [this] { Clicar(); });
 }
 
 bool TConfiguradorLabelLink::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #include "forms/ui/CurrencyEdit.h"
 
+#include "platform/Field.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -144,8 +146,21 @@ void TCurrencyEdit::atribuir(std::optional<TDecimalFixo> valor, bool digitado)
     // Typed text stays as typed; any other change shows the new value.
     if (!digitado)
         m_exibindo || !hasFocus() ? exibir() : editar();
+    if (mudou && digitado)
+        m_vinculo.Gravar(TDecimalFixo::ParaCampo(m_valor), this);
     if (mudou)
         emit valueChanged();
+}
+
+void TCurrencyEdit::setDataBinding(TDataSet* dataSet, const QString& fieldName)
+{
+    m_vinculo.Vincular(dataSet, fieldName);
+}
+
+void TCurrencyEdit::LerCampo()
+{
+    if (const TField* campo = m_vinculo.Campo())
+        setValorDecimal(TDecimalFixo::DeCampo(campo->Value(), m_formato.casas));
 }
 
 void TCurrencyEdit::textoEditado(const QString& texto)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/FormatoNumero.h"
+#include "forms/ui/VinculoCampo.h"
 
 #include <QLineEdit>
 #include <optional>
@@ -33,6 +34,11 @@ public:
     std::optional<TDecimalFixo> valorDecimal() const { return m_valor; }
     void setValorDecimal(const std::optional<TDecimalFixo>& valor);
 
+    // Bound to a dataset field: every value typed is written to it at once, exactly (Currency,
+    // or the decimal text for six places); LerCampo shows the field's value.
+    void setDataBinding(TDataSet* dataSet, const QString& fieldName);
+    void LerCampo();
+
 signals:
     void valueChanged();
 
@@ -52,4 +58,5 @@ private:
     std::optional<TDecimalFixo> m_valor;
     bool m_nullable = true;
     bool m_exibindo = true;
+    TVinculoCampo m_vinculo;
 };

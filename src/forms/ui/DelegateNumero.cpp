@@ -1,6 +1,8 @@
 #include "forms/ui/DelegateNumero.h"
 
 #include "forms/ui/CurrencyEdit.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataSetModel.h"
 
 TDelegateNumero::TDelegateNumero(const TFormatoNumero& formato, QObject* parent)
     : QStyledItemDelegate(parent), m_formato(formato)
@@ -9,25 +11,7 @@ TDelegateNumero::TDelegateNumero(const TFormatoNumero& formato, QObject* parent)
 
 std::optional<TDecimalFixo> TDelegateNumero::ValorDe(const QVariant& value, int casas)
 {
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return TDecimalFixo::DeCurrency(value.value<Currency>(), casas);
-    if (value.metaType() == QMetaType::fromType<TDecimalFixo>())
-        return value.value<TDecimalFixo>().comCasas(casas);
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return TDecimalFixo(value.toLongLong(), 0).comCasas(casas);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // Shortest decimal text of the double, so 0.1 stays 0.1.
-        return TDecimalFixo::Parse(QString::number(value.toDouble(), 'f', TDecimalFixo::MaxCasas)
-                                       .replace(QLatin1Char('.'), QLatin1Char(',')), casas);
-    default:
-        return TDecimalFixo::Parse(value.toString(), casas);
-    }
+    return TDecimalFixo::DeVariant(value, casas);
 }
 
 QString TDelegateNumero::displayText(const QVariant& value, const QLocale&) const
@@ -50,13 +34,21 @@ QWidget* TDelegateNumero::createEditor(QWidget* parent, const QStyleOptionViewIt
 
 void TDelegateNumero::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    static_cast<TCurrencyEdit*>(editor)->setValorDecimal(ValorDe(index.data(Qt::EditRole), m_formato.casas));
+    auto* edit = static_cast<TCurrencyEdit*>(editor);
+    // Over a dataset the field's own value: the model hands money out as a double.
+    if (auto* modelo = qobject_cast<const TDataSetModel*>(index.model()); modelo && modelo->fieldAt(index.column()))
+        edit->setValorDecimal(TDecimalFixo::DeCampo(
+            modelo->dataSet()->valueAt(index.row(), *modelo->fieldAt(index.column())), m_formato.casas));
+    else
+        edit->setValorDecimal(ValorDe(index.data(Qt::EditRole), m_formato.casas));
 }
 
 void TDelegateNumero::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* edit = static_cast<TCurrencyEdit*>(editor);
-    if (edit->isNull())
+    if (qobject_cast<const TDataSetModel*>(model))
+        model->setData(index, TDecimalFixo::ParaCampo(edit->valorDecimal()));
+    else if (edit->isNull())
         model->setData(index, QVariant());
     else if (m_formato.casas <= Currency::Decimals)
         model->setData(index, QVariant::fromValue(edit->value()));

@@ -2,6 +2,8 @@
 
 #include "data/ValidationError.h"
 #include "forms/ImagemSelecao.h"
+#include "forms/ui/AppImages.h"
+#include "forms/ui/TratamentoExcecao.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +13,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QVBoxLayout>
 
@@ -33,9 +34,10 @@ TFrameImagemSelecao::TFrameImagemSelecao(QWidget* parent)
     setAcceptDrops(true);
     resize(140, 100);
 
-    Menu->addAction(u"Selecionar"_s, this, [this] { comAviso([this] { Selecionar(); }); });
-    Menu->addAction(u"Colar"_s, this, [this] { comAviso([this] { Colar(); }); });
-    Menu->addAction(u"Remover"_s, this, [this] { Remover(); });
+    Menu->addAction(TAppImages::Icone(u"document-open"_s), u"Selecionar"_s, this,
+                    [this] { comAviso([this] { Selecionar(); }); });
+    Menu->addAction(TAppImages::Icone(u"edit-paste"_s), u"Colar"_s, this, [this] { comAviso([this] { Colar(); }); });
+    Menu->addAction(TAppImages::Icone(u"edit-delete"_s), u"Remover"_s, this, [this] { Remover(); });
     mostrar();
 }
 
@@ -120,12 +122,8 @@ void TFrameImagemSelecao::mostrar()
 
 void TFrameImagemSelecao::comAviso(const std::function<void()>& acao)
 {
-    try {
-        acao();
-    } catch (const Exception& e) {
-        // Qt must not see exceptions; the user sees the reason instead.
-        QMessageBox::warning(window(), QApplication::applicationDisplayName(), e.message());
-    }
+    // Qt must not see exceptions; a refused picture is shown beside the frame.
+    ExecutarTratandoExcecao(this, acao);
 }
 
 void TFrameImagemSelecao::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int HasKeyRole = Qt::UserRole + 2;
@@ -29,6 +31,8 @@ TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(n
     setView(view);
     setModelColumn(0);
     setCurrentIndex(-1);
+    // Typed text searches the list; it never becomes a row of its own.
+    setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &TLookupComboBox::escolhido);
 }
 
@@ -42,7 +46,12 @@ void TLookupComboBox::Recarregar()
     TDataSet* ds = m_props.ListSource;
     const QStringList campos = m_props.ListFieldNames;
     m_model->setColumnCount(std::max<qsizetype>(1, campos.size()));
-    m_model->setHorizontalHeaderLabels(campos);
+    QStringList titulos;
+    for (const QString& nome : campos) {
+        const TField* campo = ds ? ds->FindField(nome) : nullptr;
+        titulos << (campo ? campo->DisplayLabel() : nome);
+    }
+    m_model->setHorizontalHeaderLabels(titulos);
 
     struct Linha { QVariant key; QStringList textos; };
     std::vector<Linha> linhas;
@@ -98,6 +107,12 @@ void TLookupComboBox::Recarregar()
     auto* view = qobject_cast<QTreeView*>(this->view());
     const bool variasColunas = campos.size() > 1;
     view->setHeaderHidden(!(variasColunas && m_props.GridLines));
+    // Columns of a list with several apart by vertical lines.
+    view->setStyleSheet(variasColunas && m_props.GridLines
+                            ? u"QTreeView::item { border-right: 1px solid palette(mid); }"
+                              " QTreeView::item:selected { background: palette(highlight);"
+                              " color: palette(highlighted-text); }"_s
+                            : QString());
     setMaxVisibleItems(m_props.DropDownRows);
     if (m_props.DropDownAutoSize) {
         int largura = 0;
@@ -152,7 +167,7 @@ void TLookupComboBox::atribuir(const QVariant& key, bool doUsuario)
     m_value = novo;
     MostrarValor();
     if (doUsuario)
-        gravarCampo();
+        m_vinculo.Gravar(m_value, this);
     if (mudou && !m_carregando)
         emit valueChanged();
 }
@@ -173,26 +188,13 @@ void TLookupComboBox::escolhido(int row)
 
 void TLookupComboBox::setDataBinding(TDataSet* dataSet, const QString& fieldName)
 {
-    m_bindDataSet = dataSet;
-    m_bindField = fieldName;
+    m_vinculo.Vincular(dataSet, fieldName);
 }
 
 void TLookupComboBox::LerCampo()
 {
-    if (!m_bindDataSet || !m_bindDataSet->Active())
-        return;
-    TField* f = m_bindDataSet->FindField(m_bindField);
-    setValue(f ? f->Value() : QVariant());
-}
-
-void TLookupComboBox::gravarCampo()
-{
-    if (!m_bindDataSet || !m_bindDataSet->Active())
-        return;
-    TField& f = m_bindDataSet->FieldByName(m_bindField);
-    if (m_bindDataSet->State() == TDataSetState::dsBrowse)
-        m_bindDataSet->Edit();
-    f.setValue(m_value);
+    if (const TField* campo = m_vinculo.Campo())
+        setValue(campo->Value());
 }
 
 void TLookupComboBox::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/ui/VinculoCampo.h"
+
 #include <QComboBox>
 #include <QPointer>
 #include <QStringList>
@@ -71,13 +73,11 @@ protected:
 private:
     void escolhido(int row);
     void atribuir(const QVariant& key, bool doUsuario);
-    void gravarCampo();
 
     TLookupComboBoxProperties m_props;
     QStandardItemModel* m_model;
     QVariant m_value;
-    TDataSet* m_bindDataSet = nullptr;
-    QString m_bindField;
+    TVinculoCampo m_vinculo;
     bool m_carregando = false;
 };
 

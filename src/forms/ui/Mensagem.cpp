@@ -71,6 +71,12 @@ void TMensagem::Erro(const QString& titulo, const QString& mensagem, const QStri
 
 void TMensagem::Informacao(const QString& titulo, const QString& mensagem)
 {
+    CriarDialogoInformacao(titulo, mensagem)->Executar();
+}
+
+std::unique_ptr<TDialogoMensagem> TMensagem::CriarDialogoInformacao(const QString& titulo, const QString& mensagem,
+                                                                    QWidget* parent)
+{
     TConteudoDialogo conteudo;
     const QString aplicacao = QGuiApplication::applicationDisplayName();
     if (!aplicacao.isEmpty())
@@ -79,5 +85,5 @@ void TMensagem::Informacao(const QString& titulo, const QString& mensagem)
     conteudo.Mensagem = mensagem;
     conteudo.Icone = tdiInformation;
     conteudo.Botoes.push_back({u"OK"_s, mrOk, true});
-    TDialogoMensagem(conteudo).Executar();
+    return std::make_unique<TDialogoMensagem>(conteudo, parent);
 }

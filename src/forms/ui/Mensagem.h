@@ -47,6 +47,9 @@ public:
 
     // The dialog Exibir runs, built and not shown (previews, pictures of the screens).
     static std::unique_ptr<TDialogoMensagem> CriarDialogo(const TInfoTela& info, QWidget* parent = nullptr);
+    // The dialog of Informacao: captioned with the program's title.
+    static std::unique_ptr<TDialogoMensagem> CriarDialogoInformacao(const QString& titulo, const QString& mensagem,
+                                                                    QWidget* parent = nullptr);
 
     // Title and message of Alerta and Erro: an empty message with "headline|explanation" in the
     // title splits there; an empty message otherwise makes the title the message.

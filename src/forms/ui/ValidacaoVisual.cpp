@@ -99,11 +99,23 @@ private:
     QPointer<QWidget> m_controle;
 };
 
+// The balloons of a window. They are labels without a meta-object of their own, so they are told
+// from the window's other labels by their name and their C++ type.
+QList<TBalaoValidacao*> baloesDe(const QWidget* janela)
+{
+    QList<TBalaoValidacao*> baloes;
+    for (QLabel* label : janela->findChildren<QLabel*>(QLatin1String(TValidacaoVisual::NomeBalao),
+                                                       Qt::FindDirectChildrenOnly))
+        if (auto* balao = dynamic_cast<TBalaoValidacao*>(label))
+            baloes << balao;
+    return baloes;
+}
+
 TBalaoValidacao* balaoDe(const QWidget* controle)
 {
     if (!controle)
         return nullptr;
-    for (auto* balao : controle->window()->findChildren<TBalaoValidacao*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TBalaoValidacao* balao : baloesDe(controle->window()))
         if (balao->controle() == controle && balao->isVisible())
             return balao;
     return nullptr;
@@ -168,7 +180,7 @@ void TValidacaoVisual::Limpar(QWidget* janela)
     for (QWidget* w : janela->findChildren<QWidget*>())
         if (Marcado(w))
             Desmarcar(w);
-    for (auto* balao : janela->window()->findChildren<TBalaoValidacao*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TBalaoValidacao* balao : baloesDe(janela->window()))
         if (!balao->controle() || janela->isAncestorOf(balao->controle()))
             balao->fechar();
 }

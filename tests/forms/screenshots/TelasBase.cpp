@@ -7,6 +7,9 @@
 #include "forms/ui/LayoutItemHelper.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
+#include "forms/ui/FormBase.h"
+#include "forms/ui/ValidadorCurrencyEdit.h"
+#include "forms/ui/ValidadorDataMinima.h"
 #include "forms/ui/ValidadorNumeroTelefone.h"
 
 #include <QDateEdit>
@@ -52,6 +55,47 @@ public:
 std::unique_ptr<QWidget> dialogo(std::unique_ptr<TDialogoMensagem> d)
 {
     return d;
+}
+
+// A contact's phone, commission and first-purchase date, each with its check.
+class TFormExemploContato : public TFormBaseDialog
+{
+public:
+    TFormExemploContato()
+    {
+        setWindowTitle(u"Dados do contato"_s);
+        EditTelefone = new QLineEdit(u"1133334444"_s, TabDetalhes());
+        LayoutDetalhes()->addRow(u"Telefone:"_s, EditTelefone);
+        EditComissao = new QLineEdit(u"12,50"_s, TabDetalhes());
+        LayoutDetalhes()->addRow(u"Comissão (%):"_s, EditComissao);
+        EditData = new QDateEdit(QDate(2019, 5, 2), TabDetalhes());
+        EditData->setMinimumDate(QDate(1700, 1, 1));
+        LayoutDetalhes()->addRow(u"Primeira compra:"_s, EditData);
+        AdicionarValidador<TValidadorNumeroTelefone>(QList<QLineEdit*>{EditTelefone});
+        Percentual = TValidadorCurrencyEdit::NovoValidadorPercentual(this, {EditComissao}, ButtonCancelar());
+        AdicionarValidador<TValidadorDataMinima>(QList<QDateEdit*>{EditData});
+    }
+
+    void ValidarEntradas() override
+    {
+        TFormBaseDialog::ValidarEntradas();
+        Percentual->Validar();
+    }
+
+    QLineEdit* EditTelefone;
+    QLineEdit* EditComissao;
+    QDateEdit* EditData;
+    TValidadorCurrencyEdit* Percentual;
+};
+
+// The dialog with one wrong value, OK pressed once it is up.
+std::unique_ptr<QWidget> contatoComErro(const std::function<void(TFormExemploContato&)>& estragar)
+{
+    auto form = std::make_unique<TFormExemploContato>();
+    estragar(*form);
+    TFormExemploContato* alvo = form.get();
+    DepoisDeExibir(alvo, [alvo] { alvo->ActionOKExecute(); });
+    return form;
 }
 
 } // namespace
@@ -158,4 +202,41 @@ ZINVO_SCREENSHOT(PerguntaComandos, "pergunta-comandos")
                            u"Copiar tudo"_s, u"Produtos, passageiros e pagamentos."_s,
                            u"Copiar só os produtos"_s, u"Os pagamentos serão informados depois."_s};
     return dialogo(TPergunta::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(MensagemInformacao, "mensagem-informacao")
+{
+    return dialogo(TMensagem::CriarDialogoInformacao(u"Exportação concluída"_s,
+                                                     u"O arquivo \"vendas-2026-03.xlsx\" foi gravado em Documentos."_s));
+}
+
+// Erro given "headline|explanation" in one text, with a help link in the footer.
+ZINVO_SCREENSHOT(MensagemErro, "mensagem-erro")
+{
+    TInfoTela info;
+    info.Titulo = u"Não foi possível emitir a nota fiscal|A prefeitura recusou o RPS 1520: inscrição municipal do"
+                  " prestador não informada."_s;
+    TMensagem::SepararTituloMensagem(info.Titulo, info.Mensagem);
+    info.LinkDescricao = u"Ver artigo de ajuda"_s;
+    info.LinkURL = u"https://ajuda.zinvo.com.br/nfse"_s;
+    info.Icone = tdiError;
+    return dialogo(TMensagem::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(ValidadorTelefone, "validador-telefone")
+{
+    return contatoComErro([](TFormExemploContato& f) {
+        f.EditTelefone->setText(u"9876"_s);
+        f.EditTelefone->setModified(true);
+    });
+}
+
+ZINVO_SCREENSHOT(ValidadorPercentual, "validador-percentual")
+{
+    return contatoComErro([](TFormExemploContato& f) { f.EditComissao->setText(u"100,01"_s); });
+}
+
+ZINVO_SCREENSHOT(ValidadorDataMinima, "validador-data-minima")
+{
+    return contatoComErro([](TFormExemploContato& f) { f.EditData->setDate(QDate(1799, 12, 31)); });
 }
