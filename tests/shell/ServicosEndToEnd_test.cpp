@@ -146,15 +146,20 @@ TEST_F(ServicosEndToEnd, SettingsPerCompanyAndPerUserAreReadByOtherClients)
     {
         TCliente gravador(conectarDemo, empresa);
         EXPECT_EQ(gravador.empresa().AsString(), u"padrão"_s);
+        gravador.empresa().SetValue(u"primeiro"_s);
+        gravador.usuario().SetValue(u"primeiro"_s);
+        // The rows just inserted are found and changed again.
         gravador.empresa().SetValue(u"da empresa"_s);
         gravador.usuario().SetValue(u"do usuário"_s);
         EXPECT_THROW(gravador.usuario().SetValue(QString(1001, u'x')), EValidationError);
     }
     const QByteArray nome = marca().toUtf8();
-    EXPECT_EQ(valor("SELECT empresa_id || '|' || usuario_id || '|' || valor FROM param WHERE nome = 'E2E_EMP_" + nome + "'"),
-              empresa.toUtf8() + "||da empresa");
-    EXPECT_EQ(valor("SELECT empresa_id || '|' || valor FROM param WHERE nome = 'E2E_USR_" + nome + "'"),
-              "|do usuário");
+    // One row each, the scope not used left null.
+    EXPECT_EQ(valor("SELECT empresa_id || '|' || coalesce(usuario_id, 'null') || '|' || valor FROM param "
+                    "WHERE nome = 'E2E_EMP_" + nome + "'"),
+              empresa.toUtf8() + "|null|da empresa");
+    EXPECT_EQ(valor("SELECT coalesce(empresa_id, 'null') || '|' || valor FROM param WHERE nome = 'E2E_USR_" + nome + "'"),
+              "null|do usuário");
 
     TCliente mesmoUsuario(conectarDemo, empresa);
     EXPECT_EQ(mesmoUsuario.empresa().AsString(), u"da empresa"_s);
