@@ -152,6 +152,15 @@ TEST_F(ServicosEndToEnd, SettingsPerCompanyAndPerUserAreReadByOtherClients)
         gravador.empresa().SetValue(u"da empresa"_s);
         gravador.usuario().SetValue(u"do usuário"_s);
         EXPECT_THROW(gravador.usuario().SetValue(QString(1001, u'x')), EValidationError);
+        // A refusal of the server reaches the caller as the user's message of the data module's
+        // reconcile handling; the store keeps the change pending.
+        try {
+            gravador.empresa().SetValue(u"recusar:Valor não aceito para esta empresa."_s);
+            ADD_FAILURE() << "the server's refusal did not reach the caller";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Valor não aceito para esta empresa."_s);
+        }
+        EXPECT_EQ(static_cast<TDataSetParams*>(gravador.manager.RemoteParams())->DataSet()->ChangeCount(), 1);
     }
     const QByteArray nome = marca().toUtf8();
     // One row each, the scope not used left null.
