@@ -207,7 +207,8 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     ds.Open();
     ASSERT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
 
-    TRefresher refresher(1000);
+    TRefresher refresher;
+    ASSERT_EQ(refresher.Intervalo(), 60000);
     TNotificacoes::VincularRefresher(leitor, refresher);
     TModulo modulo;
     modulo.dataSet = &ds;
@@ -245,12 +246,12 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     ASSERT_EQ(TApplyClientDataSet::Aplicar(escritor, {&outro}, 0), 0);
 
     // Another user's notice waits for the timer.
-    ASSERT_TRUE(aguardar([&] { return recebidos > 0 && (!refresher.RefreshesPendentes().isEmpty() ||
-                                                         ds.FieldByName(u"NOME"_s).AsString() == u"depois"_s); }));
-    if (!refresher.RefreshesPendentes().isEmpty()) {
-        EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspCacheReferencia"_s});
-        EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
-    }
+    ASSERT_TRUE(aguardar([&] { return !refresher.RefreshesPendentes().isEmpty(); }));
+    EXPECT_GT(recebidos, 0);
+    EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspCacheReferencia"_s});
+    EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
+    // The next tick, brought forward so the test need not wait a minute.
+    refresher.SetIntervalo(50);
     ASSERT_TRUE(aguardar([&] { return ds.FieldByName(u"NOME"_s).AsString() == u"depois"_s; }));
     EXPECT_TRUE(refresher.RefreshesPendentes().isEmpty());
 }
