@@ -1,5 +1,5 @@
 -- Records for the data-module tests: a unique code whose constraint name carries the duplicate
--- marker, and a trigger that refuses a name with the server's validation message or runs past the
+-- marker, and triggers that refuse a text with the server's validation message or run past the
 -- statement time-out.
 CREATE TABLE IF NOT EXISTS dm_registro (
   registro_id varchar(36) PRIMARY KEY,
@@ -8,12 +8,16 @@ CREATE TABLE IF NOT EXISTS dm_registro (
   CONSTRAINT dm_registro_unq_codigo UNIQUE (codigo)
 );
 
-CREATE OR REPLACE FUNCTION dm_registro_verificar() RETURNS trigger LANGUAGE plpgsql AS $$
+-- The column named by the trigger's argument: "recusar:<text>" is refused with the server's
+-- validation message, "demorar" runs past the statement time-out.
+CREATE OR REPLACE FUNCTION dm_verificar() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  texto text := to_jsonb(NEW) ->> TG_ARGV[0];
 BEGIN
-  IF NEW.nome LIKE 'recusar:%' THEN
-    RAISE EXCEPTION 'ValidationError: %', substr(NEW.nome, 9);
+  IF texto LIKE 'recusar:%' THEN
+    RAISE EXCEPTION 'ValidationError: %', substr(texto, 9);
   END IF;
-  IF NEW.nome = 'demorar' THEN
+  IF texto = 'demorar' THEN
     PERFORM pg_sleep(30);
   END IF;
   RETURN NEW;
@@ -21,4 +25,8 @@ END
 $$;
 
 CREATE OR REPLACE TRIGGER dm_registro_verificar BEFORE INSERT OR UPDATE ON dm_registro
-  FOR EACH ROW EXECUTE FUNCTION dm_registro_verificar();
+  FOR EACH ROW EXECUTE FUNCTION dm_verificar('nome');
+
+-- The same for the value of a server-stored setting.
+CREATE OR REPLACE TRIGGER param_verificar BEFORE INSERT OR UPDATE ON param
+  FOR EACH ROW EXECUTE FUNCTION dm_verificar('valor');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RefreshDataModule.h"
 #include "platform/ClientDataSet.h"
 
 #include <QList>
@@ -49,8 +50,11 @@ struct TDmPermissoes
 // create modules through Criar (or call AfterConstruction right after `new`). The lookup
 // registry does so for the modules it creates.
 //
+// The refresher follows a module through IRefreshDataModule: its class name, its server-backed
+// datasets and RefreshPersonalizado.
+//
 // Main thread only.
-class TCustomDM : public QObject
+class TCustomDM : public QObject, public IRefreshDataModule
 {
     Q_OBJECT
 
@@ -94,6 +98,8 @@ public:
     TClientDataSet* FindDataSet(const QString& name) const;
     // The server-backed datasets in creation order (what the refresher walks).
     QList<TQueryDataSet*> QueryDataSets() const;
+    QList<TQueryDataSet*> DataSets() const override { return QueryDataSets(); }
+    QString ClassName() const override { return QString::fromLatin1(metaObject()->className()); }
 
     // --- state --------------------------------------------------------------------------------
     TQueryDataSet* DataSet() const { return m_dataSet; }
@@ -134,7 +140,7 @@ public:
     virtual void EndImport();
     virtual void OpenLookups() {}
     // True when the module refreshed the provider's data by itself.
-    virtual bool RefreshPersonalizado(const QString& ProviderName) { Q_UNUSED(ProviderName); return false; }
+    bool RefreshPersonalizado(const QString& ProviderName) override { Q_UNUSED(ProviderName); return false; }
     virtual bool PossuiRecursoCamposCustomizaveis() { return false; }
 
     bool PossuiPermissaoVisualizarLog();

@@ -18,7 +18,7 @@ void TDataSetParams::Registrar(TParamManager& manager, TAplicar aplicar)
 TDmParamClient& TDataSetParams::DmParamClient()
 {
     if (!m_params)
-        m_params = std::make_unique<TDmParamClient>();
+        m_params.reset(TCustomDM::Criar<TDmParamClient>());
     return *m_params;
 }
 

@@ -1,5 +1,6 @@
 #include "data/LookupData.h"
 
+#include "data/Refresher.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Exception.h"
 
@@ -12,7 +13,18 @@ TLookup::TLookup()
 {
 }
 
-TLookup::~TLookup() = default;
+TLookup::~TLookup()
+{
+    if (RemoverDoRefresher)
+        for (const auto& dm : m_instancias)
+            RemoverDoRefresher(*dm);
+}
+
+void TLookup::SeguirRefresher(TRefresher& Refresher)
+{
+    AdicionarAoRefresher = [&Refresher](TCustomDM& dm) { Refresher.Adicionar(&dm); };
+    RemoverDoRefresher = [&Refresher](TCustomDM& dm) { Refresher.Remover(&dm); };
+}
 
 void TLookup::Registrar(const QMetaObject& Classe)
 {
@@ -135,6 +147,12 @@ void TLookup::empresaAlterada()
 
 TLookup& GetLookup()
 {
-    static TLookup lookup;
+    static TLookup& lookup = []() -> TLookup& {
+        // Made first, the refresher outlives the registry, which takes its modules out of it.
+        TRefresher& refresher = TRefresher::Instance();
+        static TLookup registro;
+        registro.SeguirRefresher(refresher);
+        return registro;
+    }();
     return lookup;
 }

@@ -21,6 +21,8 @@
 // after its ancestor takes the ancestor's place: asking for the ancestor gives the descendant.
 //
 // Main thread only; no lock.
+class TRefresher;
+
 class TLookup
 {
 public:
@@ -69,9 +71,11 @@ public:
     // The shared instance for a class, created when needed (no clone-only check).
     TCustomDM* ObterInstancia(const QMetaObject& Classe);
 
-    // The refresher follows the shared instances: set at start-up to its Adicionar / Remover.
+    // The refresher follows the shared instances from their creation until they are discarded.
+    // GetLookup's registry follows the process's refresher; SeguirRefresher sets both hooks.
     std::function<void(TCustomDM&)> AdicionarAoRefresher;
     std::function<void(TCustomDM&)> RemoverDoRefresher;
+    void SeguirRefresher(TRefresher& Refresher);
 
 private:
     void empresaAlterada();
@@ -84,5 +88,6 @@ private:
     TNotificationService::TSubscription m_empresaAlterada;
 };
 
-// The process-wide registry, created on first call (main thread, during initialization).
+// The process-wide registry, created on first call (main thread, during initialization); its
+// shared instances follow TRefresher::Instance().
 TLookup& GetLookup();

@@ -2,8 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-TDmParamClient::TDmParamClient()
+TDmParamClient::TDmParamClient(QObject* owner) : TCustomDM(owner), m_cdsParam(AddDataSet(u"cdsParam"_s))
 {
-    m_cdsParam.setName(u"cdsParam"_s);
-    m_cdsParam.setProviderName(u"dspParam"_s);
+    m_cdsParam->setProviderName(u"dspParam"_s);
+    SetDataSet(m_cdsParam);
 }

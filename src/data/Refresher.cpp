@@ -108,10 +108,13 @@ void TRefresher::ProcessarPendentes()
     if (!EstaConectado())
         return;
     m_timer.stop();
+    // Notices that come in during the pass (while a dialog's event loop runs) wait for the next.
+    const QMap<QString, QString> pendentes = m_pendentes;
     try {
-        for (const QString& evento : m_pendentes.values())
+        for (const QString& evento : pendentes)
             Refresh(evento);
-        m_pendentes.clear();
+        for (const QString& chave : pendentes.keys())
+            m_pendentes.remove(chave);
     } catch (...) {
         // The names stay for the next tick.
         m_timer.start();

@@ -1,6 +1,8 @@
 #include "data/LookupData.h"
+#include "ServicosTestSupport.h"
 #include "data/NotificationService.h"
 #include "data/QueryDataSet.h"
+#include "data/Refresher.h"
 #include "support/QtPrinters.h"
 
 #include <QPointer>
@@ -88,6 +90,26 @@ public:
     Q_INVOKABLE explicit TDmPaisTeste(QObject* owner = nullptr) : TCustomDM(owner) {}
 };
 
+// A reference table read from the server, discarded when the company changes.
+class TDmReferenciaTeste : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmReferenciaTeste(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        referencia = AddDataSet(u"cdsReferencia"_s);
+        referencia->setProviderName(u"dspReferencia"_s);
+        referencia->setClientConnection(conexao);
+        SetDataSet(referencia);
+    }
+    void OpenLookups() override { referencia->Open(); }
+    void CompanyChanged(bool& Destroy) override { Destroy = true; }
+
+    TQueryDataSet* referencia;
+    static inline std::shared_ptr<TConexaoFalsa> conexao;
+};
+
 namespace {
 
 class LookupData : public ::testing::Test
@@ -101,8 +123,8 @@ protected:
         lookup.RemoverDoRefresher = [this](TCustomDM& dm) { refresher.removeOne(&dm); };
     }
 
+    QList<TCustomDM*> refresher; // outlives the registry, which leaves it when destroyed
     TLookup lookup;
-    QList<TCustomDM*> refresher;
 };
 
 TEST_F(LookupData, DescendenteRegistradoDepoisTomaOLugarDoAncestral)
@@ -235,6 +257,35 @@ TEST_F(LookupData, TrocaDeEmpresaDescartaQuemPede)
     TDmCidadeTeste::descartarNaTroca = false;
     TNotificationService::Instance().SendMessage(MsgEmpresaAlterada);
     EXPECT_EQ(lookup.Obter<TDmCidadeTeste>(), nova);
+}
+
+TEST(LookupDataRefresher, InstanciaCompartilhadaSegueOsAvisosDoServidorAteSerDescartada)
+{
+    TDmReferenciaTeste::conexao = std::make_shared<TConexaoFalsa>();
+    TRefresher refresher;
+    {
+        TLookup lookup;
+        lookup.SeguirRefresher(refresher);
+        lookup.Registrar<TDmReferenciaTeste>();
+        lookup.Obter<TDmReferenciaTeste>();
+        const auto buscas = [] { return TDmReferenciaTeste::conexao->buscas.value(u"dspReferencia"_s); };
+        ASSERT_EQ(buscas(), 1);
+        refresher.Refresh(u"dspReferencia"_s);
+        EXPECT_EQ(buscas(), 2);
+
+        // Discarded on the company change: the refresher no longer reaches the freed module.
+        TNotificationService::Instance().SendMessage(MsgEmpresaAlterada);
+        EXPECT_TRUE(lookup.Instancias().empty());
+        refresher.Refresh(u"dspReferencia"_s);
+        EXPECT_EQ(buscas(), 2);
+
+        lookup.Obter<TDmReferenciaTeste>();
+        EXPECT_EQ(buscas(), 3);
+    }
+    // Nor after the registry is gone.
+    refresher.Refresh(u"dspReferencia"_s);
+    EXPECT_EQ(TDmReferenciaTeste::conexao->buscas.value(u"dspReferencia"_s), 3);
+    TDmReferenciaTeste::conexao.reset();
 }
 
 TEST_F(LookupData, RegistrarInstanciaSubstituiAMantidaERemoverLibera)

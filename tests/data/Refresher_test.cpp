@@ -5,7 +5,9 @@
 #include "platform/SiLogger.h"
 #include "support/QtPrinters.h"
 
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -132,6 +134,28 @@ TEST_F(RefresherTest, FailingRefreshKeepsThePendingNamesForTheNextTick)
     // Once the server answers again the name goes.
     conexao->falhar = false;
     ASSERT_TRUE(Aguardar([&] { return refresher.RefreshesPendentes().isEmpty(); }));
+}
+
+TEST_F(RefresherTest, NoticesArrivingDuringATickWaitForTheNext)
+{
+    bool durante = false;
+    conexao->aoBuscar = [&](const QString& provider) {
+        if (provider != u"dspPessoa"_s || durante)
+            return;
+        durante = true;
+        // A dialog's event loop during the refresh lets another notice in.
+        refresher.RefreshRecebido(u"dspVenda"_s, u"outro"_s);
+        QEventLoop dialogo;
+        QTimer::singleShot(30, &dialogo, &QEventLoop::quit);
+        dialogo.exec();
+    };
+    refresher.RefreshRecebido(u"dspPessoa"_s, u"outro"_s);
+    ASSERT_TRUE(Aguardar([&] { return buscas(u"dspPessoa"_s) == 2; }));
+    EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspVenda"_s});
+    EXPECT_EQ(buscas(u"dspVenda"_s), 1);
+    ASSERT_TRUE(Aguardar([&] { return refresher.RefreshesPendentes().isEmpty(); }));
+    EXPECT_EQ(buscas(u"dspVenda"_s), 2);
+    conexao->aoBuscar = {};
 }
 
 TEST_F(RefresherTest, WhichDataSetsAreRefreshed)

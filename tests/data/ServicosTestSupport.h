@@ -41,6 +41,8 @@ public:
                     const QString&, QByteArray& Data) override
     {
         ++buscas[ProviderName];
+        if (aoBuscar)
+            aoBuscar(ProviderName);
         if (falhar)
             throw Exception(QStringLiteral("servidor fora do ar"));
         Data = tabela.Data();
@@ -52,6 +54,8 @@ public:
     TClientDataSet tabela;
     QHash<QString, int> buscas;
     bool falhar = false;
+    // Runs inside every fetch, as the server's wait would.
+    std::function<void(const QString& ProviderName)> aoBuscar;
 };
 
 // Runs the event loop until the condition holds or the time is up; the condition's last answer.

@@ -146,15 +146,29 @@ TEST_F(ServicosEndToEnd, SettingsPerCompanyAndPerUserAreReadByOtherClients)
     {
         TCliente gravador(conectarDemo, empresa);
         EXPECT_EQ(gravador.empresa().AsString(), u"padrão"_s);
+        gravador.empresa().SetValue(u"primeiro"_s);
+        gravador.usuario().SetValue(u"primeiro"_s);
+        // The rows just inserted are found and changed again.
         gravador.empresa().SetValue(u"da empresa"_s);
         gravador.usuario().SetValue(u"do usuário"_s);
         EXPECT_THROW(gravador.usuario().SetValue(QString(1001, u'x')), EValidationError);
+        // A refusal of the server reaches the caller as the user's message of the data module's
+        // reconcile handling; the store keeps the change pending.
+        try {
+            gravador.empresa().SetValue(u"recusar:Valor não aceito para esta empresa."_s);
+            ADD_FAILURE() << "the server's refusal did not reach the caller";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Valor não aceito para esta empresa."_s);
+        }
+        EXPECT_EQ(static_cast<TDataSetParams*>(gravador.manager.RemoteParams())->DataSet()->ChangeCount(), 1);
     }
     const QByteArray nome = marca().toUtf8();
-    EXPECT_EQ(valor("SELECT empresa_id || '|' || usuario_id || '|' || valor FROM param WHERE nome = 'E2E_EMP_" + nome + "'"),
-              empresa.toUtf8() + "||da empresa");
-    EXPECT_EQ(valor("SELECT empresa_id || '|' || valor FROM param WHERE nome = 'E2E_USR_" + nome + "'"),
-              "|do usuário");
+    // One row each, the scope not used left null.
+    EXPECT_EQ(valor("SELECT empresa_id || '|' || coalesce(usuario_id, 'null') || '|' || valor FROM param "
+                    "WHERE nome = 'E2E_EMP_" + nome + "'"),
+              empresa.toUtf8() + "|null|da empresa");
+    EXPECT_EQ(valor("SELECT coalesce(empresa_id, 'null') || '|' || valor FROM param WHERE nome = 'E2E_USR_" + nome + "'"),
+              "null|do usuário");
 
     TCliente mesmoUsuario(conectarDemo, empresa);
     EXPECT_EQ(mesmoUsuario.empresa().AsString(), u"da empresa"_s);
@@ -193,7 +207,8 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     ds.Open();
     ASSERT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
 
-    TRefresher refresher(1000);
+    TRefresher refresher;
+    ASSERT_EQ(refresher.Intervalo(), 60000);
     TNotificacoes::VincularRefresher(leitor, refresher);
     TModulo modulo;
     modulo.dataSet = &ds;
@@ -231,12 +246,12 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     ASSERT_EQ(TApplyClientDataSet::Aplicar(escritor, {&outro}, 0), 0);
 
     // Another user's notice waits for the timer.
-    ASSERT_TRUE(aguardar([&] { return recebidos > 0 && (!refresher.RefreshesPendentes().isEmpty() ||
-                                                         ds.FieldByName(u"NOME"_s).AsString() == u"depois"_s); }));
-    if (!refresher.RefreshesPendentes().isEmpty()) {
-        EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspCacheReferencia"_s});
-        EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
-    }
+    ASSERT_TRUE(aguardar([&] { return !refresher.RefreshesPendentes().isEmpty(); }));
+    EXPECT_GT(recebidos, 0);
+    EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspCacheReferencia"_s});
+    EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
+    // The next tick, brought forward so the test need not wait a minute.
+    refresher.SetIntervalo(50);
     ASSERT_TRUE(aguardar([&] { return ds.FieldByName(u"NOME"_s).AsString() == u"depois"_s; }));
     EXPECT_TRUE(refresher.RefreshesPendentes().isEmpty());
 }

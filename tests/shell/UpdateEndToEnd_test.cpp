@@ -65,6 +65,27 @@ TEST(UpdateEndToEnd, ClienteDesatualizadoBaixaConfereEInstala)
     ASSERT_FALSE(e.progresso.isEmpty());
     EXPECT_EQ(e.progresso.last(), 100);
     QFile::remove(e.caminho);
+
+    // The same package with one byte changed on the server, its signature left as it was.
+    QByteArray alterado = pacote;
+    alterado[alterado.size() / 3] = char(alterado[alterado.size() / 3] ^ 0x20);
+    QFile f(QDir(pasta.path()).filePath(u"zinvo_25.2.3.1_amd64.deb"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(alterado);
+    f.close();
+    TAtualizacao adulterada;
+    TExecucaoAtualizacao recusa;
+    adulterada.URLDownload = dados.URLDownload;
+    adulterada.SetConfiguracaoHttp(semProxy);
+    adulterada.SetChavePublica(chave.publicaPem());
+    recusa.preparar(adulterada);
+    recusa.executar(adulterada);
+    EXPECT_TRUE(recusa.lancamentos.isEmpty());
+    EXPECT_EQ(recusa.erros, 1);
+    EXPECT_EQ(recusa.mensagem, u"Erro ao executar o instalador: O instalador baixado não tem uma assinatura válida do "
+                               "fornecedor e foi excluído.\r\nTente novamente em alguns minutos.\r\nSe o problema "
+                               "persistir entre em contato com o suporte."_s);
+    EXPECT_FALSE(QFile::exists(recusa.caminho)) << "the refused package is deleted";
 }
 
 } // namespace
