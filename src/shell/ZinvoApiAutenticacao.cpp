@@ -1,6 +1,5 @@
 #include "shell/ZinvoApiAutenticacao.h"
 
-#include "data/AppRegistry.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "shell/BaseClientConnectionData.h"
@@ -34,8 +33,7 @@ std::optional<QString>& dominioDefinido()
 
 TZinvoApiAutenticacao::TCredenciais credenciaisDaConexao()
 {
-    auto conexao = TAppRegistry::Instance().TryGet<IClientConnection>();
-    auto* base = dynamic_cast<TBaseClientConnection*>(conexao.get());
+    const auto base = TBaseClientConnection::Registrada();
     if (!base || !base->UserName() || !base->Password())
         throw EValidationError(u"Erro ao autenticar com o Zinvo Web.|Faça login no sistema antes de acessar este recurso."_s);
     return {base->UserName(), base->Password(), base->Schema()};
