@@ -77,10 +77,20 @@ QStringList TWebApiService::requests() const
 
 int TWebApiService::requestCount(const QString& method, const QString& pathContains) const
 {
-    int n = 0;
-    for (const QString& r : requests())
-        n += r.startsWith(method + u' ') && r.mid(method.size() + 1).contains(pathContains);
-    return n;
+    return int(requestBodies(method, pathContains).size());
+}
+
+QList<QByteArray> TWebApiService::requestBodies(const QString& method, const QString& pathContains) const
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    QList<QByteArray> r;
+    for (qsizetype i = 0; i < m_requests.size(); ++i) {
+        const QString& p = m_requests[i];
+        if (p.startsWith(method + u' ') && p.mid(method.size() + 1).contains(pathContains))
+            r.append(m_bodies.value(i));
+    }
+    return r;
 }
 
 QList<json> TWebApiService::sentEmails(const QString& schema) const
@@ -96,6 +106,7 @@ void TWebApiService::reset()
     requireTestMode();
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_bodies.clear();
     m_failures.clear();
     m_store.clear();
     m_emails.clear();
@@ -279,6 +290,9 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
     {
         std::lock_guard lock(m_mutex);
         m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
+        // Bodies only for the tests, and never those that carry a password.
+        const bool credenciais = path.contains(QStringLiteral("auth_token")) || path.contains(QStringLiteral("magic_link"));
+        m_bodies.append(m_settings.testMode && !credenciais ? QByteArray::fromStdString(req.body) : QByteArray());
         for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
             if (!path.contains(it->pathContains))
                 continue;

@@ -44,6 +44,9 @@ public:
     // Requests seen, as "<METHOD> <path>" (path as after "/web/").
     QStringList requests() const;
     int requestCount(const QString& method, const QString& pathContains) const;
+    // Bodies of the requests seen whose path (as in requests()) starts with "<method> " and
+    // contains pathContains, in arrival order; those of credentials are not kept.
+    QList<QByteArray> requestBodies(const QString& method, const QString& pathContains) const;
     QList<nlohmann::ordered_json> sentEmails(const QString& schema) const;
     // Forgets requests, failures, resources, e-mails and links.
     void reset();
@@ -77,6 +80,7 @@ private:
     TCustomFieldsSource m_customFields;
     mutable std::mutex m_mutex;
     QStringList m_requests;
+    QList<QByteArray> m_bodies; // beside m_requests, in test mode
     std::deque<TFailure> m_failures;
     // schema → resource path → value
     std::map<QString, std::map<QString, nlohmann::ordered_json>> m_store;

@@ -8,10 +8,8 @@
 
 QByteArray THttpResponse::header(const QByteArray& name) const
 {
-    for (const auto& h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
+    const qsizetype i = IndiceHeader(headers, name);
+    return i < 0 ? QByteArray() : headers[i].second;
 }
 
 namespace {

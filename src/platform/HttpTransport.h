@@ -28,6 +28,15 @@ ZINVO_DECLARE_EXCEPTION(EHttpAborted, EHttpError)
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// Index of the first header of that name (case-insensitive); -1 when absent.
+inline qsizetype IndiceHeader(const THttpHeaders& headers, const QByteArray& name)
+{
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        if (headers[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 struct THttpResponse
 {
     int status = 0;

@@ -49,6 +49,11 @@ TBaseClientConnection::~TBaseClientConnection()
         registry.Remove(this);
 }
 
+std::shared_ptr<TBaseClientConnection> TBaseClientConnection::Registrada()
+{
+    return std::dynamic_pointer_cast<TBaseClientConnection>(TAppRegistry::Instance().TryGet<IClientConnection>());
+}
+
 template<class F>
 auto TBaseClientConnection::Executar(const QString& Detalhes, F&& passo) -> decltype(passo())
 {

@@ -37,6 +37,9 @@ public:
     explicit TBaseClientConnection(QObject* owner = nullptr);
     ~TBaseClientConnection() override;
 
+    // The connection registered as IClientConnection; null when none is, or it is of another kind.
+    static std::shared_ptr<TBaseClientConnection> Registrada();
+
     // --- IClientConnection --------------------------------------------------------------------
     int ApplyCDS(const QList<IApplyDataSet*>& DataSets, int MaxErrors) override;
     // A record count equal to Count means the list was cut at the limit.

@@ -26,20 +26,17 @@ QString TRestResource::URL() const
 
 void TRestResource::SetHeader(const QByteArray& name, const QByteArray& value)
 {
-    for (auto& h : FHeaders)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
-            h.second = value;
-            return;
-        }
-    FHeaders.append({name, value});
+    const qsizetype i = IndiceHeader(FHeaders, name);
+    if (i < 0)
+        FHeaders.append({name, value});
+    else
+        FHeaders[i].second = value;
 }
 
 QByteArray TRestResource::Header(const QByteArray& name) const
 {
-    for (const auto& h : FHeaders)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
+    const qsizetype i = IndiceHeader(FHeaders, name);
+    return i < 0 ? QByteArray() : FHeaders[i].second;
 }
 
 void TRestResource::ClearHeaders()

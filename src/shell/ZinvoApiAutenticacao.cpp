@@ -1,6 +1,5 @@
 #include "shell/ZinvoApiAutenticacao.h"
 
-#include "data/AppRegistry.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "shell/BaseClientConnectionData.h"
@@ -34,8 +33,7 @@ std::optional<QString>& dominioDefinido()
 
 TZinvoApiAutenticacao::TCredenciais credenciaisDaConexao()
 {
-    auto conexao = TAppRegistry::Instance().TryGet<IClientConnection>();
-    auto* base = dynamic_cast<TBaseClientConnection*>(conexao.get());
+    const auto base = TBaseClientConnection::Registrada();
     if (!base || !base->UserName() || !base->Password())
         throw EValidationError(u"Erro ao autenticar com o Zinvo Web.|Faça login no sistema antes de acessar este recurso."_s);
     return {base->UserName(), base->Password(), base->Schema()};
@@ -121,9 +119,9 @@ TAuthentication TZinvoApiAutenticacao::GerarCredenciais(const TCredenciais& c)
     return a;
 }
 
-json TZinvoApiAutenticacao::PostCredenciais(const QString& url, json corpo)
+json TZinvoApiAutenticacao::PostCredenciais(std::shared_ptr<TRestClientZinvo> cliente, const QString& url, json corpo)
 {
-    TRestResource recurso(RestClient(), url);
+    TRestResource recurso(std::move(cliente), url);
     recurso.ConteudoSigiloso = true;
     QByteArray body = QByteArray::fromStdString(corpo.dump());
     // The password lives in the JSON text and in the body only until the request is sent.
@@ -159,7 +157,8 @@ json TZinvoApiAutenticacao::PostCredenciais(const QString& url, json corpo)
 
 TToken TZinvoApiAutenticacao::NovoToken()
 {
-    const json j = PostCredenciais(TZinvoWeb::URLAPIV1() + u"/auth/auth_token"_s, {{"auth", GerarCredenciais().ToJSON()}});
+    const json j = PostCredenciais(RestClient(), TZinvoWeb::URLAPIV1() + u"/auth/auth_token"_s,
+                                   {{"auth", GerarCredenciais().ToJSON()}});
     TToken t;
     t.UsuarioID = texto(j, "user_id");
     t.Nome = texto(j, "name");
@@ -190,7 +189,9 @@ QString TZinvoApiAutenticacao::MagicLink(const QString& Redirect, TMagicLinkOpco
     const TAuthentication auth = GerarCredenciais(credenciais);
     const QString caminho =
         (Opcoes & mloRemoverSchemaRedirect) ? RemoverSchemaRedirect(Redirect, credenciais.Schema) : Redirect;
-    json j = PostCredenciais(TZinvoWeb::URL() + u"/magic_link"_s,
+    // A client of its own: the token client serves only the token request, which may run on
+    // another thread at the same moment.
+    json j = PostCredenciais(CriarRestClient(), TZinvoWeb::URL() + u"/magic_link"_s,
                              {{"auth", auth.ToJSON()}, {"redirect", caminho.toStdString()}});
     const QString url = texto(j, "url");
     if (url.isEmpty())

@@ -71,7 +71,8 @@ private:
     TZinvoApiAutenticacao() = default;
     TCredenciais ObterCredenciais() const;
     // Sends the credentials; maps the errors to the user's messages.
-    nlohmann::ordered_json PostCredenciais(const QString& url, nlohmann::ordered_json corpo);
+    nlohmann::ordered_json PostCredenciais(std::shared_ptr<TRestClientZinvo> cliente, const QString& url,
+                                           nlohmann::ordered_json corpo);
 
     mutable std::mutex FFonteMutex;
     TFonteCredenciais FFonte;

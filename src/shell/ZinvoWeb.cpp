@@ -1,6 +1,5 @@
 #include "shell/ZinvoWeb.h"
 
-#include "data/AppRegistry.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "shell/BaseClientConnectionData.h"
@@ -28,8 +27,7 @@ TEstado& estado()
 
 QString enderecoDaConexao()
 {
-    auto conexao = TAppRegistry::Instance().TryGet<IClientConnection>();
-    auto* base = dynamic_cast<TBaseClientConnection*>(conexao.get());
+    const auto base = TBaseClientConnection::Registrada();
     if (!base)
         throw EValidationError(u"Não há conexão com o servidor para obter o endereço do Zinvo Web."_s);
     return base->Get(u"EnderecoZinvoWeb"_s);

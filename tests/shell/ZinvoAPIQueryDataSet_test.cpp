@@ -55,10 +55,16 @@ TEST(ZinvoAPIQueryDataSet, EmptyDocuments)
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
 #include "ZinvoAPIServidor.h"
+#include "data/AppRegistry.h"
 #include "data/NotificationService.h"
+#include "data/QueryDataSet.h"
+#include "data/QueryDataSetToJsonConverter.h"
+#include "data/SQLUtils.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace {
 
@@ -81,11 +87,12 @@ protected:
             return nullptr;
         }
     }
-    QStringList pedidosEspelho() const
+    // Requests the web API saw ("<METHOD> <path>") whose path holds the text.
+    QStringList pedidos(const QString& trecho = u"espelho"_s) const
     {
         QStringList r;
         for (const QString& p : server->server().webApi().requests())
-            if (p.contains(u"espelho"_s))
+            if (p.contains(trecho))
                 r << p;
         return r;
     }
@@ -151,7 +158,7 @@ TEST_F(ZinvoAPIQueryDataSetServidor, FailedAsyncRequestsWaitAndGoInOrderAfterARe
         EXPECT_EQ(fila->Quantidade(), 0);
         EXPECT_TRUE(recurso(u"espelho_vendas/v1"_s).is_null());
         EXPECT_EQ(recurso(u"espelho_vendas/v2"_s)["id"], "v2");
-        EXPECT_EQ(pedidosEspelho().mid(2, 3), (QStringList{u"POST api/v1/espelho_vendas"_s,
+        EXPECT_EQ(pedidos().mid(2, 3), (QStringList{u"POST api/v1/espelho_vendas"_s,
                                                            u"DELETE api/v1/espelho_vendas/v1"_s,
                                                            u"POST api/v1/espelho_vendas"_s}));
     }
@@ -178,7 +185,7 @@ TEST_F(ZinvoAPIQueryDataSetServidor, FailedAsyncRequestsWaitAndGoInOrderAfterARe
     EXPECT_TRUE(job.DeveExecutar());
     job.Executar();
     EXPECT_EQ(fila->Quantidade(), 0);
-    EXPECT_EQ(pedidosEspelho(), (QStringList{u"POST api/v1/espelho_pessoas"_s, u"POST api/v1/espelho_pessoas"_s,
+    EXPECT_EQ(pedidos(), (QStringList{u"POST api/v1/espelho_pessoas"_s, u"POST api/v1/espelho_pessoas"_s,
                                              u"DELETE api/v1/espelho_pessoas/p3"_s, u"POST api/v1/espelho_pessoas"_s}));
     EXPECT_FALSE(job.DeveExecutar());
     EXPECT_EQ(recurso(u"espelho_pessoas/p3"_s)["nome"], "Carla");
@@ -252,6 +259,219 @@ TEST_F(ZinvoAPIQueryDataSetServidor, DefinitionsOfAModuleFromTheWebApi)
 
     web().failNext(500, 1, u"custom_fields"_s);
     EXPECT_THROW(client.FromModule(u"{B1C96CE9-2ACD-438E-9F6C-D038BF6DF411}"_s), EValidationError);
+}
+
+// ---- the mirror of a real save ------------------------------------------------------------------
+
+// An order of the local server's order tree ("dspArvorePedido") opened on one key, its fields as
+// the server gives them.
+class TArvoreEspelho : public TQueryDataSet
+{
+public:
+    TArvoreEspelho(const QString& provider, const QString& pk) : m_pk(pk)
+    {
+        setName(provider);
+        setProviderName(provider);
+    }
+    void abrir(const QString& campo, const QString& valor)
+    {
+        ClearConditions();
+        AddCondition(u'#' + campo + u"# = "_s + TSQLUtils::FormatarTexto(valor));
+        Open();
+        setPKField(&FieldByName(m_pk));
+    }
+    TField& f(const char* nome) { return FieldByName(QString::fromLatin1(nome)); }
+
+private:
+    QString m_pk;
+};
+
+class TConversorVenda : public TQueryDataSetToJsonConverter
+{
+public:
+    explicit TConversorVenda(TQueryDataSet& ds) : TQueryDataSetToJsonConverter(&ds)
+    {
+        Configurar(u"sales"_s, {{u"PEDIDO_ID"_s, u"id"_s}, {u"NUMERO"_s, u"number"_s},
+                                {u"DESCRICAO"_s, u"description"_s}, {u"VALOR"_s, u"total"_s}});
+    }
+};
+
+class TConversorItem : public TQueryDataSetToJsonConverter
+{
+public:
+    explicit TConversorItem(TQueryDataSet& ds) : TQueryDataSetToJsonConverter(&ds)
+    {
+        Configurar(u"items"_s, {{u"ITEM_ID"_s, u"id"_s}, {u"PRODUTO"_s, u"product"_s}, {u"QUANTIDADE"_s, u"qty"_s}});
+        GerarRecursosRegistrosExcluidos = true;
+    }
+};
+
+// An order and its items as the server has them, mirrored as "sales" with "items".
+struct TVenda
+{
+    explicit TVenda(const QString& pedidoId)
+    {
+        pedido.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) { return std::make_unique<TConversorVenda>(ds); });
+        itens.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) { return std::make_unique<TConversorItem>(ds); });
+        pedido.abrir(u"PEDIDO_ID"_s, pedidoId);
+        itens.abrir(u"PEDIDO_ID"_s, pedidoId);
+    }
+    // Linked once filled: a linked master opens its details again on every new record.
+    void ligar() { pedido.AddDetail(&itens, &itens.f("PEDIDO_ID")); }
+
+    TArvoreEspelho pedido{u"dspArvorePedido"_s, u"PEDIDO_ID"_s};
+    TArvoreEspelho itens{u"dspArvorePedidoItem"_s, u"ITEM_ID"_s};
+};
+
+// A save through the application server whose changes the registered verbs mirror to the web API.
+class EspelhoDeUmSave : public ZinvoAPIQueryDataSetServidor
+{
+protected:
+    void SetUp() override
+    {
+        ZinvoAPIQueryDataSetServidor::SetUp();
+        if (IsSkipped())
+            return;
+        fila = TFilaReenvioAPI::Criar(arquivo);
+        TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TZinvoAPIQueryDataSet>(nullptr, fila), true);
+        venda = std::make_unique<TVenda>(pedidoId);
+    }
+    void TearDown() override
+    {
+        venda.reset();
+        if (fila) {
+            fila->AguardarProcessamento();
+            TAppRegistry::Instance().Remove<IRESTApiVerbs>();
+        }
+        ZinvoAPIQueryDataSetServidor::TearDown();
+    }
+
+    // A new order with two items, linked as master and detail.
+    void preencher()
+    {
+        TArvoreEspelho& pedido = venda->pedido;
+        TArvoreEspelho& itens = venda->itens;
+        pedido.Append();
+        pedido.f("PEDIDO_ID").setAsString(pedidoId);
+        pedido.f("NUMERO").setAsInteger(numero);
+        pedido.f("DESCRICAO").setAsString(u"Pacote Bariloche"_s);
+        pedido.f("VALOR").setAsCurrency(Currency::fromCents(150050));
+        pedido.Post();
+        for (const auto& [id, produto] : {std::pair{itemIds[0], u"Hotel"_s}, std::pair{itemIds[1], u"Aéreo"_s}}) {
+            itens.Append();
+            itens.f("ITEM_ID").setAsString(id);
+            itens.f("PEDIDO_ID").setAsString(pedidoId);
+            itens.f("PRODUTO").setAsString(produto);
+            itens.f("QUANTIDADE").setAsInteger(2);
+            itens.Post();
+        }
+        venda->ligar();
+    }
+    std::string documentoNovo() const
+    {
+        return R"([{"id":")" + pedidoId.toStdString() + R"(","number":)" + std::to_string(numero) +
+               R"(,"description":"Pacote Bariloche","total":1500.5,"items":[{"id":")" + itemIds[0].toStdString() +
+               R"(","product":"Hotel","qty":2},{"id":")" + itemIds[1].toStdString() + R"(","product":"Aéreo","qty":2}]}])";
+    }
+    // The bodies the web API received with the posts of sales.
+    QList<QByteArray> documentos() { return web().requestBodies(u"POST"_s, u"api/v1/sales"_s); }
+    int pedidosNoServidor()
+    {
+        TArvoreEspelho ds(u"dspArvorePedido"_s, u"PEDIDO_ID"_s);
+        ds.abrir(u"PEDIDO_ID"_s, pedidoId);
+        return ds.RecordCount();
+    }
+
+    const QString pedidoId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const int numero = int(QRandomGenerator::global()->bounded(1, 2000000000));
+    const QString itemIds[2] = {QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    std::shared_ptr<TFilaReenvioAPI> fila;
+    std::unique_ptr<TVenda> venda;
+};
+
+TEST_F(EspelhoDeUmSave, TheWebApiReceivesTheChangesAndTheDeletedItemsPaths)
+{
+    preencher();
+    ASSERT_EQ(venda->pedido.ApplyUpdates(0), 0);
+    fila->AguardarProcessamento();
+    ASSERT_EQ(documentos().size(), 1);
+    EXPECT_EQ(documentos()[0].toStdString(), documentoNovo());
+
+    // Only what changed goes, and a deleted item becomes its path under the order. Read again
+    // first, as the server filled the order's defaults.
+    venda = std::make_unique<TVenda>(pedidoId);
+    venda->ligar();
+    TArvoreEspelho& pedido = venda->pedido;
+    TArvoreEspelho& itens = venda->itens;
+    pedido.Edit();
+    pedido.f("DESCRICAO").setAsString(u"Pacote Bariloche e Mendoza"_s);
+    pedido.Post();
+    ASSERT_TRUE(itens.Locate(u"ITEM_ID"_s, itemIds[0]));
+    itens.Edit();
+    itens.f("QUANTIDADE").setAsInteger(3);
+    itens.Post();
+    ASSERT_TRUE(itens.Locate(u"ITEM_ID"_s, itemIds[1]));
+    itens.Delete();
+    ASSERT_EQ(pedido.ApplyUpdates(0), 0);
+    fila->AguardarProcessamento();
+    ASSERT_EQ(documentos().size(), 2);
+    EXPECT_EQ(documentos()[1].toStdString(), R"([{"id":")" + pedidoId.toStdString() +
+                                                 R"(","description":"Pacote Bariloche e Mendoza","items":[{"id":")" +
+                                                 itemIds[0].toStdString() + R"(","qty":3}]}])");
+    EXPECT_EQ(pedidos(u"api/v1/sales"_s), (QStringList{u"POST api/v1/sales"_s, u"POST api/v1/sales"_s,
+                                            u"DELETE api/v1/sales/%1/items/%2"_s.arg(pedidoId, itemIds[1])}));
+    EXPECT_EQ(fila->Quantidade(), 0);
+    EXPECT_EQ(recurso(u"sales/"_s + pedidoId)["description"], "Pacote Bariloche e Mendoza");
+}
+
+TEST_F(EspelhoDeUmSave, AMirrorThatFailsIsKeptAndSentLaterAsItWas)
+{
+    web().failNext(503, 1, u"api/v1/sales"_s);
+    preencher();
+    // The save itself is not held back by the web API.
+    ASSERT_EQ(venda->pedido.ApplyUpdates(0), 0);
+    fila->AguardarProcessamento();
+    EXPECT_EQ(pedidosNoServidor(), 1);
+    ASSERT_EQ(fila->Quantidade(), 1);
+    EXPECT_TRUE(recurso(u"sales/"_s + pedidoId).is_null());
+
+    // The next run finds it in the file, and its job sends the same document.
+    auto depois = TFilaReenvioAPI::Criar(arquivo);
+    TJobFilaReenvioAPI job(depois);
+    ASSERT_TRUE(job.DeveExecutar());
+    job.Executar();
+    EXPECT_EQ(depois->Quantidade(), 0);
+    const QList<QByteArray> docs = documentos();
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[1].toStdString(), documentoNovo());
+    EXPECT_EQ(docs[0], docs[1]);
+    EXPECT_EQ(recurso(u"sales/"_s + pedidoId)["number"], numero);
+}
+
+TEST_F(EspelhoDeUmSave, AWaitingMirrorThatFailsStopsTheSave)
+{
+    TArvoreEspelho& pedido = venda->pedido;
+    pedido.AbortApplyUpdatesWhenApiRequestFails = true;
+    web().failNext(500, 1, u"api/v1/sales"_s, R"({"error":"Venda bloqueada no Zinvo Web."})");
+    preencher();
+    try {
+        pedido.ApplyUpdates(0);
+        ADD_FAILURE() << "no error";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Não foi possível conectar ao servidor.\r\n\r\nVenda bloqueada no Zinvo Web."_s);
+    }
+    // Nothing reached the application server, and the changes wait in the datasets.
+    EXPECT_EQ(pedidosNoServidor(), 0);
+    EXPECT_EQ(pedido.ChangeCount(), 1);
+    EXPECT_EQ(venda->itens.ChangeCount(), 2);
+    EXPECT_EQ(fila->Quantidade(), 0);
+
+    ASSERT_EQ(pedido.ApplyUpdates(0), 0);
+    EXPECT_EQ(pedidosNoServidor(), 1);
+    const QList<QByteArray> docs = documentos();
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[1].toStdString(), documentoNovo());
 }
 
 } // namespace
