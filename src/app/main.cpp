@@ -3,6 +3,7 @@
 #include "data/LogHandler.h"
 #include "platform/Exception.h"
 #include "shell/ui/Aplicacao.h"
+#include "shell/ui/AvisoReenvioAPI.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,8 @@ int runClient(TAplicacao& app)
     window.setCentralWidget(label);
     window.statusBar()->showMessage(u"Versão %1"_s.arg(QApplication::applicationVersion()));
     window.show();
+    // Mirror requests that keep failing are told to the user while the window is open.
+    TAvisoReenvioAPI avisoReenvio;
     return app.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "data/ValidationError.h"
 #include "shell/CustomFieldsMetadataClient.h"
 #include "shell/FilaReenvioAPI.h"
+#include "shell/ui/AvisoReenvioAPI.h"
 #include "shell/JobFilaReenvioAPI.h"
 #include "shell/ZinvoAPIQueryDataSet.h"
 
@@ -198,6 +199,10 @@ TEST_F(ZinvoAPIQueryDataSetServidor, ARequestThatKeepsFailingIsAnnouncedOnce)
     auto inscricao = TNotificationService::Instance().Subscribe(MsgPedidoAPIFalhando, [&](QObject*) { ++avisos; });
     web().failNext(500, 100, u"espelho_falha"_s, R"({"error":"Recusado"})");
     auto fila = TFilaReenvioAPI::Criar(arquivo);
+    QStringList mostrados;
+    TAvisoReenvioAPI aviso(fila, [&](const QString& titulo, const QString& mensagem, const QString& detalhes) {
+        mostrados << titulo + u'|' + mensagem + u'|' + detalhes;
+    });
     fila->Adicionar(u"POST"_s, u"espelho_falha"_s, {{"id", 1}});
     for (int i = 1; i <= TFilaReenvioAPI::TentativasParaAvisar + 1; ++i) {
         EXPECT_EQ(fila->Processar(), 0);
@@ -207,6 +212,12 @@ TEST_F(ZinvoAPIQueryDataSetServidor, ARequestThatKeepsFailingIsAnnouncedOnce)
     EXPECT_EQ(TLogCaptura::instance().erros().filter(u"espelho_falha falhou (tentativa 3): Não foi possível"_s).size(), 1);
     ASSERT_EQ(fila->Falhando().size(), 1);
     EXPECT_EQ(fila->Falhando().front().UltimoErro, u"Não foi possível conectar ao servidor.\r\n\r\nRecusado"_s);
+    // The user sees the warning once, with the request and its last error.
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_TRUE(mostrados.front().startsWith(u"Algumas alterações ainda não chegaram ao Zinvo Web.|"_s));
+    EXPECT_TRUE(mostrados.front().contains(u"|POST espelho_falha ("_s));
+    EXPECT_TRUE(mostrados.front().endsWith(u"3 tentativas): Não foi possível conectar ao servidor. Recusado"_s))
+        << mostrados.front().toStdString();
     // Told once, also after a restart.
     web().reset();
     web().failNext(500, 1, u"espelho_falha"_s);

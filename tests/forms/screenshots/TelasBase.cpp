@@ -11,8 +11,10 @@
 #include "forms/ui/ValidadorCurrencyEdit.h"
 #include "forms/ui/ValidadorDataMinima.h"
 #include "forms/ui/ValidadorNumeroTelefone.h"
+#include "shell/ui/AvisoReenvioAPI.h"
 
 #include <QDateEdit>
+#include <QTimeZone>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +149,20 @@ ZINVO_SCREENSHOT(MensagemAlerta, "mensagem-alerta")
     info.Titulo = u"Venda sem pagamento"_s;
     info.Mensagem = u"A venda 1234 não possui formas de pagamento.\r\nInforme ao menos uma antes de faturar."_s;
     info.Detalhes = u"Cliente: Maria Aparecida\r\nProduto: Pacote Nordeste (PT)"_s;
+    info.Icone = tdiWarning;
+    return dialogo(TMensagem::CriarDialogo(info));
+}
+
+ZINVO_SCREENSHOT(AvisoReenvioAPI, "aviso-reenvio-api")
+{
+    TPedidoReenvio p;
+    p.Metodo = u"POST"_s;
+    p.Recurso = u"vendas/8f2c1e4a-0b7d-4c1e-9a51-3d2b7e6f9c10"_s;
+    p.CriadoEm = QDateTime(QDate(2026, 12, 15), QTime(14, 32), QTimeZone::utc());
+    p.Tentativas = 3;
+    p.UltimoErro = u"Não foi possível conectar ao servidor.\r\n\r\nTempo esgotado"_s;
+    TInfoTela info;
+    TAvisoReenvioAPI::Textos({p}, info.Titulo, info.Mensagem, info.Detalhes);
     info.Icone = tdiWarning;
     return dialogo(TMensagem::CriarDialogo(info));
 }
