@@ -4,8 +4,8 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/Aguardar.h"
+
 #include <functional>
 
 // A connection that answers every fetch with the rows the test puts in `tabela`, counting the
@@ -57,16 +57,3 @@ public:
     // Runs inside every fetch, as the server's wait would.
     std::function<void(const QString& ProviderName)> aoBuscar;
 };
-
-// Runs the event loop until the condition holds or the time is up; the condition's last answer.
-inline bool Aguardar(const std::function<bool()>& condicao, int limiteMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > limiteMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}

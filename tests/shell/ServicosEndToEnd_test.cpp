@@ -14,11 +14,11 @@
 #include "shell/ApplyClientDataSet.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/Notificacoes.h"
+#include "support/Aguardar.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -41,19 +41,6 @@ int novoId()
 {
     static int proximo = int(QDateTime::currentMSecsSinceEpoch() % 1000000000);
     return ++proximo;
-}
-
-bool aguardar(const std::function<bool()>& condicao, int limiteMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > limiteMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Counts the fetches a dataset makes through a real connection.
@@ -229,7 +216,7 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     };
     notificacoes.PausaAposFalhaMs = 200;
     notificacoes.start();
-    ASSERT_TRUE(aguardar([&] { return polls > 0; }));
+    ASSERT_TRUE(Aguardar([&] { return polls > 0; }, 15000));
     QThread::msleep(300); // the poll has reached the server and holds its position
 
     TClientConnectionRest escritor;
@@ -246,13 +233,13 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     ASSERT_EQ(TApplyClientDataSet::Aplicar(escritor, {&outro}, 0), 0);
 
     // Another user's notice waits for the timer.
-    ASSERT_TRUE(aguardar([&] { return !refresher.RefreshesPendentes().isEmpty(); }));
+    ASSERT_TRUE(Aguardar([&] { return !refresher.RefreshesPendentes().isEmpty(); }, 15000));
     EXPECT_GT(recebidos, 0);
     EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspCacheReferencia"_s});
     EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"antes"_s);
     // The next tick, brought forward so the test need not wait a minute.
     refresher.SetIntervalo(50);
-    ASSERT_TRUE(aguardar([&] { return ds.FieldByName(u"NOME"_s).AsString() == u"depois"_s; }));
+    ASSERT_TRUE(Aguardar([&] { return ds.FieldByName(u"NOME"_s).AsString() == u"depois"_s; }, 15000));
     EXPECT_TRUE(refresher.RefreshesPendentes().isEmpty());
 }
 
