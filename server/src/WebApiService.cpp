@@ -24,7 +24,7 @@ void sendApiError(httplib::Response& res, int status, const char* id, const QStr
     sendJson(res, status, {{"error_id", id}, {"error", text.toStdString()}, {"errors", std::move(errors)}});
 }
 
-QString text(const json& o, const char* name)
+QString textMember(const json& o, const char* name)
 {
     const auto it = o.find(name);
     return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -119,12 +119,12 @@ std::optional<TWebUser> TWebApiService::checkAuth(const json& body) const
     if (auth == body.end() || !auth->is_object())
         return std::nullopt;
     // "<user>@<schema>.<login domain>": the user must belong to that schema.
-    const QString login = text(*auth, "login");
+    const QString login = textMember(*auth, "login");
     const qsizetype at = login.lastIndexOf(u'@');
     if (at <= 0)
         return std::nullopt;
     const QString schema = login.mid(at + 1).section(u'.', 0, 0);
-    QByteArray password = text(*auth, "password").toUtf8();
+    QByteArray password = textMember(*auth, "password").toUtf8();
     auto user = m_checkUser(login.left(at), password);
     password.fill('\0');
     if (!user || user->schema.compare(schema, Qt::CaseInsensitive) != 0)
@@ -141,7 +141,7 @@ std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) cons
         TJwt::verify(h.mid(7).trimmed(), m_settings.signingKey, webIssuer(m_settings), QDateTime::currentSecsSinceEpoch());
     if (!claims || !claims->contains("uid") || !claims->contains("scm"))
         return std::nullopt;
-    return TWebUser{text(*claims, "uid"), text(*claims, "scm"), text(*claims, "nam")};
+    return TWebUser{textMember(*claims, "uid"), textMember(*claims, "scm"), textMember(*claims, "nam")};
 }
 
 void TWebApiService::authToken(const json& body, httplib::Response& res)
@@ -165,7 +165,7 @@ void TWebApiService::magicLink(const json& body, httplib::Response& res)
     const QString code = randomCode();
     {
         std::lock_guard lock(m_mutex);
-        m_links[code] = {user->schema, text(body, "redirect"), QDateTime::currentSecsSinceEpoch() + LinkLifetimeSeconds};
+        m_links[code] = {user->schema, textMember(body, "redirect"), QDateTime::currentSecsSinceEpoch() + LinkLifetimeSeconds};
     }
     sendJson(res, 200, {{"url", "/magic/" + code.toStdString()}});
 }
@@ -322,7 +322,7 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
         if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
             return openLink(segments[1], res);
         if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {
-            failNext(body.value("status", 500), body.value("count", 1), text(body, "path"),
+            failNext(body.value("status", 500), body.value("count", 1), textMember(body, "path"),
                      QByteArray::fromStdString(body.contains("body") ? body["body"].dump() : std::string()));
             return sendJson(res, 200, json::object());
         }

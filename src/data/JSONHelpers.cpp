@@ -27,6 +27,12 @@ QString DeStringJSON(const std::string& texto)
     return QString::fromStdString(texto);
 }
 
+QString TextoMembroJSON(const nlohmann::ordered_json& objeto, const char* nome)
+{
+    const auto it = objeto.find(nome);
+    return it != objeto.end() && it->is_string() ? DeStringJSON(it->get<std::string>()) : QString();
+}
+
 QString TextoJSON(const ordered_json& valor, bool escaparNaoASCII)
 {
     return DeStringJSON(valor.dump(-1, ' ', escaparNaoASCII, ordered_json::error_handler_t::replace));

@@ -1,5 +1,6 @@
 #include "shell/Notificacoes.h"
 
+#include "data/JSONHelpers.h"
 #include "data/Refresher.h"
 #include "platform/SiLogger.h"
 #include "shell/BaseClientConnectionData.h"
@@ -14,19 +15,13 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-QString textoDe(const json& o, const char* membro)
-{
-    const auto it = o.find(membro);
-    return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
 qint64 inteiroDe(const json& o, const char* membro)
 {
     const auto it = o.find(membro);
     return it != o.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
-std::unique_ptr<TNotificacoes>& instancia()
+std::unique_ptr<TNotificacoes>& instanciaNotificacoes()
 {
     static std::unique_ptr<TNotificacoes> i;
     return i;
@@ -78,10 +73,10 @@ qint64 TNotificacoesThread::ProcessarResposta(const QByteArray& Corpo, const QSt
     const json resposta = json::parse(Corpo.constData(), Corpo.constData() + Corpo.size(), nullptr, false);
     if (!resposta.is_object())
         throw Exception(u"Erro ao obter eventos: resposta inválida."_s);
-    const QString erro = textoDe(resposta, "error");
+    const QString erro = TextoMembroJSON(resposta, "error");
     if (!erro.isEmpty())
         throw Exception(u"Erro ao obter eventos: %1"_s.arg(erro));
-    if (!textoDe(resposta, "timeout").isEmpty())
+    if (!TextoMembroJSON(resposta, "timeout").isEmpty())
         return inteiroDe(resposta, "timestamp");
 
     const auto eventos = resposta.find("events");
@@ -92,12 +87,12 @@ qint64 TNotificacoesThread::ProcessarResposta(const QByteArray& Corpo, const QSt
             continue;
         Timestamp = std::max(Timestamp, inteiroDe(evento, "timestamp"));
         // Only this customer's notices concern us.
-        if (textoDe(evento, "category") != Schema)
+        if (TextoMembroJSON(evento, "category") != Schema)
             continue;
         const auto dados = evento.find("data");
         if (dados == evento.end() || !dados->is_object())
             continue;
-        Entregar(textoDe(*dados, "Providers"), textoDe(*dados, "UserID"));
+        Entregar(TextoMembroJSON(*dados, "Providers"), TextoMembroJSON(*dados, "UserID"));
     }
     return Timestamp;
 }
@@ -157,10 +152,10 @@ TNotificacoes::~TNotificacoes() = default;
 
 void TNotificacoes::Iniciar(const TConfigNotificacoes& config)
 {
-    instancia() = std::make_unique<TNotificacoes>(config);
+    instanciaNotificacoes() = std::make_unique<TNotificacoes>(config);
 }
 
-void TNotificacoes::Finalizar() { instancia().reset(); }
+void TNotificacoes::Finalizar() { instanciaNotificacoes().reset(); }
 
 void TNotificacoes::VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher)
 {

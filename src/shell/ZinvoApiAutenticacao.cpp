@@ -1,5 +1,6 @@
 #include "shell/ZinvoApiAutenticacao.h"
 
+#include "data/JSONHelpers.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "shell/BaseClientConnectionData.h"
@@ -12,12 +13,6 @@ using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString texto(const json& o, const char* nome)
-{
-    const auto it = o.find(nome);
-    return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
 
 std::mutex& dominioMutex()
 {
@@ -57,8 +52,8 @@ TAPIV1ErrorResponse TAPIV1ErrorResponse::FromJSON(const QByteArray& body)
     const json j = json::parse(body.begin(), body.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object())
         return r;
-    r.error_id = texto(j, "error_id");
-    r.error = texto(j, "error");
+    r.error_id = TextoMembroJSON(j, "error_id");
+    r.error = TextoMembroJSON(j, "error");
     if (const auto it = j.find("errors"); it != j.end() && it->is_array())
         for (const json& e : *it)
             if (e.is_string())
@@ -160,9 +155,9 @@ TToken TZinvoApiAutenticacao::NovoToken()
     const json j = PostCredenciais(RestClient(), TZinvoWeb::URLAPIV1() + u"/auth/auth_token"_s,
                                    {{"auth", GerarCredenciais().ToJSON()}});
     TToken t;
-    t.UsuarioID = texto(j, "user_id");
-    t.Nome = texto(j, "name");
-    const QString token = texto(j, "token");
+    t.UsuarioID = TextoMembroJSON(j, "user_id");
+    t.Nome = TextoMembroJSON(j, "name");
+    const QString token = TextoMembroJSON(j, "token");
     if (token.isEmpty())
         throw EValidationError(u"Resposta inválida do Zinvo Web: token ausente."_s);
     t.Token = u"Bearer %1"_s.arg(token);
@@ -193,7 +188,7 @@ QString TZinvoApiAutenticacao::MagicLink(const QString& Redirect, TMagicLinkOpco
     // another thread at the same moment.
     json j = PostCredenciais(CriarRestClient(), TZinvoWeb::URL() + u"/magic_link"_s,
                              {{"auth", auth.ToJSON()}, {"redirect", caminho.toStdString()}});
-    const QString url = texto(j, "url");
+    const QString url = TextoMembroJSON(j, "url");
     if (url.isEmpty())
         throw EValidationError(u"Resposta inválida do Zinvo Web: endereço ausente."_s);
     return TZinvoWeb::URL() + url;
