@@ -22,6 +22,8 @@
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -394,6 +396,40 @@ TEST(SessionInitClasses, TheLatestRegisteredLoginDialogIsCreated)
     std::unique_ptr<TFormLogin> form(TSessionInit::CriarFormLogin());
     EXPECT_NE(qobject_cast<TFormLoginZinvo*>(form.get()), nullptr);
     EXPECT_EQ(TAppRegistry::Instance().FindClass(TFormLogin::staticMetaObject), &TFormLoginZinvo::staticMetaObject);
+}
+
+// Keyboard first: Enter logs in from the password, Esc cancels, Tab walks the screen in order.
+TEST(LoginForm, EnterConfirmsEscCancelsAndTabFollowsTheScreen)
+{
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        TRoteiroModais roteiro;
+        roteiro.Esperar<TFormLogin>([tecla](TFormLogin* f) {
+            f->EditSenha()->setText(u"uma senha bem longa, com mais de vinte letras"_s);
+            QKeyEvent pressionada(QEvent::KeyPress, tecla, Qt::NoModifier);
+            QApplication::sendEvent(f->EditSenha(), &pressionada);
+        });
+        TFormLoginZinvo form;
+        std::shared_ptr<ISecureString> usuario = NewSecureString(u"ana"_s), senha = NewSecureString(QString());
+        const bool confirmado = form.Executar(usuario, senha);
+        EXPECT_EQ(confirmado, tecla == Qt::Key_Return);
+        EXPECT_EQ(usuario->Data(), u"ana"_s);
+        EXPECT_EQ(senha->Data(), confirmado ? u"uma senha bem longa, com mais de vinte letras"_s : QString());
+        EXPECT_TRUE(form.EditSenha()->text().isEmpty()) << "the typed password does not stay in the edit";
+        EXPECT_EQ(roteiro.Inesperadas, 0);
+    }
+    TFormLoginZinvo form;
+    const QList<QWidget*> esperado{form.EditUsuario(), form.EditSenha(), form.CbLembrarSenha(), form.ButtonEntrar(),
+                                   form.ButtonConfiguracoes()};
+    QList<QWidget*> ordem;
+    QWidget* w = form.EditUsuario();
+    for (int i = 0; i < esperado.size(); ++i) {
+        ordem << w;
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) && w != form.EditUsuario());
+    }
+    EXPECT_EQ(ordem, esperado);
+    EXPECT_TRUE(form.ButtonEntrar()->isDefault());
 }
 
 TEST(LoginFormZinvo, ForgottenPasswordPageOfTheConfiguredCustomer)

@@ -133,23 +133,44 @@ bool TSessionInit::AtualizacaoIniciada(TBaseClientConnection& Conexao)
     return true;
 }
 
+TInfoTela TSessionInit::InfoLoginRecusado(const QString& Mensagem)
+{
+    TInfoTela info;
+    info.Mensagem = Mensagem;
+    info.Icone = tdiError;
+    return info;
+}
+
+TInfoTela TSessionInit::InfoSemConexao(const QString& Mensagem)
+{
+    TInfoTela info;
+    info.Titulo = Mensagem;
+    info.Mensagem = TextoVerifique;
+    info.LinkDescricao = u"Saiba mais"_s;
+    info.LinkURL = TAjuda::GerarURL(ArtigoSemConexao);
+    info.Icone = tdiError;
+    return info;
+}
+
+TInfoTela TSessionInit::InfoSemEmpresas(const QString& Usuario, bool LoginLembrado)
+{
+    TInfoTela info;
+    info.Titulo = u"Usuário %1 não possui acesso a nenhum módulo do sistema."_s.arg(Usuario);
+    info.Mensagem = u"Solicite a um administrador do sistema que te adicione em um grupo de usuários."_s;
+    info.Icone = tdiWarning;
+    if (LoginLembrado) {
+        info.Mensagem += u"\r\nUtilize o botão Esquecer Senha para acessar o sistema com outro usuário."_s;
+        info.Opcoes.push_back(TOpcaoTela::Create(u"Esquecer Senha"_s, mrIgnore, false));
+        info.Opcoes.push_back(TOpcaoTela::Create(u"OK"_s, mrOk, true));
+    }
+    return info;
+}
+
 bool TSessionInit::VerificarEmpresas(const QString& Usuario, bool LoginLembrado)
 {
     if (TServicosCadastro::TotalEmpresas() != 0)
         return true;
-    const QString titulo = u"Usuário %1 não possui acesso a nenhum módulo do sistema."_s.arg(Usuario);
-    const QString solicite = u"Solicite a um administrador do sistema que te adicione em um grupo de usuários."_s;
-    if (!LoginLembrado) {
-        TMensagem::Alerta(titulo, solicite);
-        return false;
-    }
-    TInfoTela info;
-    info.Titulo = titulo;
-    info.Mensagem = solicite + u"\r\nUtilize o botão Esquecer Senha para acessar o sistema com outro usuário."_s;
-    info.Icone = tdiWarning;
-    info.Opcoes.push_back(TOpcaoTela::Create(u"Esquecer Senha"_s, mrIgnore, false));
-    info.Opcoes.push_back(TOpcaoTela::Create(u"OK"_s, mrOk, true));
-    if (TMensagem::Exibir(info) == mrIgnore) {
+    if (TMensagem::Exibir(InfoSemEmpresas(Usuario, LoginLembrado)) == mrIgnore) {
         const TCredentialUtils::TEsquecerSenha r = TCredentialUtils::EsquecerSenha();
         if (r.Sucesso)
             TMensagem::Informacao(r.Mensagem, QString());
@@ -200,14 +221,14 @@ bool TSessionInit::Login()
             logado = true;
         } catch (const ELoginError& e) {
             TLog::Exception(std::current_exception(), e.message());
-            TMensagem::Erro(e.message());
+            TMensagem::Exibir(InfoLoginRecusado(e.message()));
         } catch (const EProxyAuthError& e) {
             TLog::Exception(std::current_exception(), e.message());
-            TMensagem::Erro(e.message());
+            TMensagem::Exibir(InfoLoginRecusado(e.message()));
             TFormConfigItem::Executar(ConfigFrameClassOf<TFrameConfigProxy>());
         } catch (const EValidationError& e) {
             TLog::Exception(std::current_exception(), e.message());
-            TMensagem::Erro(e.message(), TextoVerifique, u"Saiba mais"_s, TAjuda::GerarURL(ArtigoSemConexao));
+            TMensagem::Exibir(InfoSemConexao(e.message()));
         }
     }
 }

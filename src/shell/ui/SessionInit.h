@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+struct TInfoTela;
 class TBaseClientConnection;
 class TFormLogin;
 class TParamManager;
@@ -52,6 +53,11 @@ public:
     static bool AtualizacaoIniciada(TBaseClientConnection& Conexao);
     // False (and the user told why) when no company is available to the user.
     static bool VerificarEmpresas(const QString& Usuario, bool LoginLembrado);
+    // The messages of the loop: a refused login, a server that cannot be reached (the error's
+    // text as its title, the advice and the help link), a user without companies.
+    static TInfoTela InfoLoginRecusado(const QString& Mensagem);
+    static TInfoTela InfoSemConexao(const QString& Mensagem);
+    static TInfoTela InfoSemEmpresas(const QString& Usuario, bool LoginLembrado);
     // The latest registered login dialog class (TFormLoginZinvo when none is registered).
     static TFormLogin* CriarFormLogin();
 
