@@ -71,7 +71,10 @@ void TFormAlterarSenha::DoAfterShow()
 void TFormAlterarSenha::ValidarEntradas()
 {
     TFormBaseDialog::ValidarEntradas();
-    FUsuario->Carregar(GetParamManager().UserID().toString());
+    QString usuarioId = GetParamManager().UserID().toString();
+    if (usuarioId.isEmpty())
+        usuarioId = Conexao().UsuarioID();
+    FUsuario->Carregar(usuarioId);
     // The hashes never leave the server: it checks the current password itself.
     if (!Conexao().VerificarSenha(FEditSenha->text()))
         throw EValidationError(u"A senha atual está incorreta."_s, FEditSenha);
