@@ -2,6 +2,7 @@
 
 #include "LocalTestServer.h"
 #include "SessaoTestSupport.h"
+#include "ShellTestSupport.h"
 #include "../data/ParamTestEnvironment.h"
 #include "../forms/MemoryCredentialStore.h"
 
@@ -13,12 +14,16 @@
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConexaoConfig.h"
 #include "shell/ServicosCadastro.h"
+#include "shell/ui/ConfigItem.h"
 #include "shell/ui/ConfigProxy.h"
 #include "shell/ui/ConfigurarServidor.h"
+#include "shell/DownloaderAtualizacao.h"
+#include "shell/DownloaderBase.h"
 #include "shell/ui/DownloaderAtualizacaoView.h"
 #include "shell/ui/LoginForm.h"
 #include "shell/ui/LoginFormZinvo.h"
 #include "shell/ui/SessionInit.h"
+#include "support/PortaSemResposta.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
@@ -214,6 +219,27 @@ TEST_F(SessionInit, NoServerConfiguredAndCancelledEndsWithoutTheLoginDialog)
     EXPECT_EQ(store->calls, 0);
 }
 
+// A proxy that refuses its credentials: told, then its settings, then the dialog again.
+TEST_F(SessionInit, ProxyRefusalOpensTheProxySettings)
+{
+    auto transporte = std::make_shared<TFakeTransport>();
+    transporte->script("/rest/Client/CheckUpdate", {{200, R"({"result":[{"Updated":true,"DownloadURL":""}]})"}});
+    transporte->script("/rest/Login/Login", {{407, "Proxy Authentication Required"}});
+    conn.SetTransportFactory([transporte](const THttpClientConfig&) { return transporte; });
+    dialogo(Demo);
+    QString titulo;
+    roteiro.Esperar<TFormConfigItem>([&](TFormConfigItem* f) {
+        EXPECT_NE(qobject_cast<TFrameConfigProxy*>(f->Frame()), nullptr);
+        f->reject();
+    });
+    dialogo(std::nullopt);
+    EXPECT_FALSE(TSessionInit::Login());
+    EXPECT_TRUE(roteiro.Terminado());
+    EXPECT_EQ(roteiro.Inesperadas, 0) << roteiro.ClassesInesperadas.join(u", "_s).toStdString();
+    EXPECT_EQ(mensagens.Textos(), QStringList{u"Usuário ou senha do servidor proxy inválidos ou não informados."_s});
+    EXPECT_EQ(transporte->count("/rest/Login/Login"), 1);
+}
+
 // A server that cannot be reached is told with the advice and the help link, and the dialog comes back.
 TEST_F(SessionInit, UnreachableServerShowsTheAdviceAndTheHelpLink)
 {
@@ -339,6 +365,39 @@ TEST_F(SessionInit, UpdateCheckBeforeTheLogin)
             EXPECT_EQ(conexao.UsuarioID(), LocalTestServer::instance().demoUserId());
         }
     }
+}
+
+// "Cancelar" during the download asks first; "Não" keeps it going, "Sim" abandons it.
+TEST(FormAtualizacao, CancelAsksBeforeAbandoningTheDownload)
+{
+    const QString url = u"http://127.0.0.1:%1/updates/zinvo.deb"_s.arg(PortaSemResposta());
+    TFormAtualizacao dialogo(url, [](TAtualizacao& a) {
+        THttpClientConfig semProxy;
+        semProxy.https = false;
+        a.SetConfiguracaoHttp(semProxy);
+    });
+    EXPECT_EQ(dialogo.windowTitle(), u"Atualização"_s);
+    TMensagensCapturadas mensagens;
+    int respostas = 0;
+    mensagens.Responder = [&](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        return TMensagensCapturadas::Clicar(d, ++respostas == 1 ? u"Não"_s : u"Sim"_s);
+    };
+    TRoteiroModais roteiro;
+    bool continuou = false;
+    roteiro.Esperar<TFormAtualizacao>([&](TFormAtualizacao* f) {
+        f->ButtonCancelar()->click();
+        continuou = f->isVisible() && f->Downloader()->isRunning();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f, &esc);
+    });
+    EXPECT_EQ(dialogo.exec(), QDialog::Rejected);
+    EXPECT_TRUE(continuou);
+    EXPECT_TRUE(dialogo.DownloadAborted());
+    EXPECT_EQ(mensagens.Textos(), (QStringList{u"Tem certeza que deseja cancelar o download?"_s,
+                                               u"Tem certeza que deseja cancelar o download?"_s}));
+    EXPECT_TRUE(dialogo.Downloader()->wait(10000));
+    EXPECT_TRUE(dialogo.Downloader()->Abortado());
+    EXPECT_EQ(roteiro.Inesperadas, 0);
 }
 
 TEST(SessionInitLoginAntigo, MovedOnlyWhenBothAreSetAndTheStoreTakesThem)

@@ -18,10 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "../../support/PortaSemResposta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,23 +31,6 @@ void prepararSessao()
     TParamManager& params = GetParamManager();
     if (!params.HasParam(TFormLogin::ParamTextoCopyright()))
         TFormLogin::RegistrarParametros(params);
-}
-
-// A loopback port that takes connections and never answers: a download that stays under way.
-int portaSemResposta()
-{
-    static const int porta = [] {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), n) != 0 || listen(s, 8) != 0 ||
-            getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            return 9;
-        return int(ntohs(a.sin_port));
-    }();
-    return porta;
 }
 
 class TUsuarioExemplo : public IUsuarioSenha
@@ -135,7 +115,7 @@ ZINVO_SCREENSHOT(AlterarSenhaDialogo, "alterar-senha")
 
 ZINVO_SCREENSHOT(Atualizacao, "atualizacao")
 {
-    const QString url = u"http://127.0.0.1:%1/updates/zinvo_25.2.3.1_amd64.deb"_s.arg(portaSemResposta());
+    const QString url = u"http://127.0.0.1:%1/updates/zinvo_25.2.3.1_amd64.deb"_s.arg(PortaSemResposta());
     auto dialogo = std::make_unique<TFormAtualizacao>(url, [](TAtualizacao& a) {
         THttpClientConfig semProxy;
         semProxy.https = false;
