@@ -1,8 +1,12 @@
 #include "Jwt.h"
 
+#include <QList>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+
+#include <string>
 
 namespace {
 
