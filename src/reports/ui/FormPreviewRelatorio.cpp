@@ -202,6 +202,8 @@ bool TFormPreviewRelatorio::Localizar(const QString& texto)
 {
     if (texto.isEmpty())
         return false;
+    if (m_localizar->text() != texto)
+        m_localizar->setText(texto);
     const TRelatorioPreparado& prep = m_relatorio.Preparado();
     if (texto != m_textoBusca) {
         m_textoBusca = texto;
