@@ -163,6 +163,7 @@ bool TRelatorio::Preparar(bool limparAnterior)
 int TRelatorio::PaginaAtual() const { return m_motor ? m_motor->PaginaAtual() : 0; }
 int TRelatorio::TotalPaginas() const { return m_motor ? m_motor->TotalPaginas() : m_preparado.Count(); }
 int TRelatorio::ColunaAtual() const { return m_motor ? m_motor->ColunaAtual() : 0; }
+int TRelatorio::LinhaAtual() const { return m_motor ? m_motor->LinhaAtual() : 0; }
 double TRelatorio::CurY() const { return m_motor ? m_motor->CurY() : 0; }
 
 void TRelatorio::setCurY(double y)

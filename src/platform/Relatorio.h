@@ -101,6 +101,8 @@ public:
     int PaginaAtual() const;
     int TotalPaginas() const;
     int ColunaAtual() const;
+    // Line# of the data band being printed (1 for its first row).
+    int LinhaAtual() const;
     double CurY() const;
     void setCurY(double y);
     void NovaColuna();

@@ -35,6 +35,7 @@ public:
     int PaginaAtual() const { return m_numeroPagina; }
     int TotalPaginas() const { return m_total; }
     int ColunaAtual() const { return m_coluna; }
+    int LinhaAtual() const { return m_linhas.empty() ? 0 : m_linhas.back(); }
     double CurY() const { return m_curY; }
     void setCurY(double y) { m_curY = y; }
     void NovaColuna();
