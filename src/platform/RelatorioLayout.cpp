@@ -63,7 +63,15 @@ public:
 private:
     [[noreturn]] void falhar(const QString& motivo) const
     {
-        throw ERelatorioErro(u"Layout de relatório \"%1\" inválido: %2."_s.arg(m_origem, motivo));
+        // The places are written "a banda", "o objeto": join them with their preposition.
+        QString m = motivo;
+        static const std::pair<const char16_t*, const char16_t*> contracoes[] = {
+            {u" em a ", u" na "}, {u" em o ", u" no "}, {u" em as ", u" nas "}, {u" em uma ", u" numa "},
+            {u" em um ", u" num "}, {u" de a ", u" da "}, {u" de o ", u" do "}, {u" de as ", u" das "},
+            {u" de um ", u" de um "}};
+        for (const auto& [de, para] : contracoes)
+            m.replace(QString::fromUtf16(de), QString::fromUtf16(para));
+        throw ERelatorioErro(u"Layout de relatório \"%1\" inválido: %2."_s.arg(m_origem, m));
     }
 
     void objeto(const json& j, const QString& onde) const
