@@ -31,7 +31,7 @@ public:
         int Copias = 1;
         QString Impressora = QStringLiteral("Padrão");
         bool MostrarDialogo = true;
-        int Papel = 0; // 0: each page's own
+        int Papel = 0; // the sheet the print dialog proposes (9: A4); the pages keep their own sizes
     };
 
     TRelatorio();

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Text measures in mm, taken at a fixed high resolution without hinting, so that the lines a
-// report prepares are the same on screen, on paper and in PDF.
+// report prepares are the same on screen, on paper and in PDF. Main thread only (fonts, cache).
 class TRelatorioMedidor
 {
 public:

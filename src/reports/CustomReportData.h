@@ -98,7 +98,8 @@ public:
     static const std::vector<TFuncaoRelatorio>& FuncoesRelatorio();
 
 protected:
-    // Loads the built-in layout, sets A4 on every page and reads the user layout setting.
+    // Loads the built-in layout, sets A4 on every page and reads the user layout setting. A
+    // report on other paper (a pre-printed form) sets its pages after calling this.
     void DataModuleCreate() override;
     // The resource of the built-in layout (":/relatorios/Recibo.json"); empty: an empty report.
     virtual QString LayoutPadrao() const { return QString(); }

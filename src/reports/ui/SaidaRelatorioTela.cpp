@@ -50,6 +50,8 @@ bool TSaidaRelatorioTela::ImprimirComDialogo(TRelatorio& relatorio, QWidget* pai
     impressora.setDocName(relatorio.Nome.isEmpty() ? u"Relatório"_s : relatorio.Nome);
     impressora.setCopyCount(std::max(1, relatorio.OpcoesImpressao.Copias));
     impressora.setFromTo(1, std::max(1, prep.Count()));
+    if (relatorio.OpcoesImpressao.Papel == TRelatorioPagina::PapelA4)
+        impressora.setPageSize(QPageSize(QPageSize::A4));
     if (relatorio.OpcoesImpressao.MostrarDialogo) {
         TCursorNormal cursor;
         QPrintDialog dialogo(&impressora, pai);

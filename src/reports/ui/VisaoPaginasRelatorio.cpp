@@ -1,6 +1,6 @@
 #include "reports/ui/VisaoPaginasRelatorio.h"
 
-#include "platform/RelatorioRenderizador.h"
+#include "platform/RelatorioExportacaoImagem.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -137,21 +137,8 @@ const QImage& TVisaoPaginasRelatorio::imagem(int pagina)
         return *it;
     if (m_cache.size() > 8)
         m_cache.clear();
-    const auto& p = m_preparado->Pagina(pagina);
     const double dpr = devicePixelRatioF();
-    const double k = pixelsPorMm() * dpr;
-    QImage img(std::max(1, int(p.Largura * k)), std::max(1, int(p.Altura * k)), QImage::Format_RGB32);
-    const int dpm = qRound(96.0 * m_zoom * dpr / 0.0254);
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    img.fill(Qt::white);
-    {
-        QPainter painter(&img);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        TRelatorioRenderizador::DesenharPagina(painter, p, k, true);
-    }
+    QImage img = TRelatorioExportacaoImagem::Pagina(m_preparado->Pagina(pagina), 96.0 * m_zoom * dpr, true);
     img.setDevicePixelRatio(dpr);
     return *m_cache.insert(pagina, img);
 }
