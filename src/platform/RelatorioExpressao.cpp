@@ -670,14 +670,14 @@ bool referencia(const No& n, const QString& nome)
 
 } // namespace relatorio_expr
 
-using namespace relatorio_expr;
+namespace rx = relatorio_expr;
 
 TRelatorioExpressao TRelatorioExpressao::Compilar(const QString& texto)
 {
     TRelatorioExpressao e;
     e.m_texto = texto;
     if (!texto.trimmed().isEmpty())
-        e.m_raiz = Parser(texto).expressao();
+        e.m_raiz = rx::Parser(texto).expressao();
     return e;
 }
 
@@ -693,7 +693,7 @@ bool TRelatorioExpressao::Verdadeiro(const QVariant& v)
     if (v.metaType().id() == QMetaType::Bool)
         return v.toBool();
     if (TRelatorioFormatacao::EhNumero(v))
-        return ehMoeda(v) ? !v.value<Currency>().isZero() : v.toDouble() != 0;
+        return rx::ehMoeda(v) ? !v.value<Currency>().isZero() : v.toDouble() != 0;
     const QString s = v.toString().trimmed();
     return s.compare(u"True"_s, Qt::CaseInsensitive) == 0 || s == u"1"_s;
 }
@@ -701,59 +701,59 @@ bool TRelatorioExpressao::Verdadeiro(const QVariant& v)
 QVariant TRelatorioExpressao::AvaliarNo(const TRelatorioNo& n, TRelatorioContexto& ctx)
 {
     switch (n.tipo) {
-    case No::Tipo::Literal:
+    case rx::No::Tipo::Literal:
         return n.valor;
-    case No::Tipo::Campo:
+    case rx::No::Tipo::Campo:
         return ctx.ValorCampo(n.nome, n.campo);
-    case No::Tipo::Variavel: {
+    case rx::No::Tipo::Variavel: {
         if (ctx.EhFuncao(n.nome))
             return ctx.ChamarFuncao(n.nome, {});
-        if (igual(n.nome, u"Date") || igual(n.nome, u"Time") || igual(n.nome, u"Now")) {
-            No chamada;
-            chamada.tipo = No::Tipo::Chamada;
+        if (rx::igual(n.nome, u"Date") || rx::igual(n.nome, u"Time") || rx::igual(n.nome, u"Now")) {
+            rx::No chamada;
+            chamada.tipo = rx::No::Tipo::Chamada;
             chamada.nome = n.nome;
-            return *embutida(chamada, ctx);
+            return *rx::embutida(chamada, ctx);
         }
         return ctx.ValorVariavel(n.nome);
     }
-    case No::Tipo::Chamada: {
+    case rx::No::Tipo::Chamada: {
         if (!ctx.EhFuncao(n.nome))
-            if (auto r = embutida(n, ctx))
+            if (auto r = rx::embutida(n, ctx))
                 return *r;
         QVariantList args;
-        for (const NoPtr& f : n.filhos)
+        for (const rx::NoPtr& f : n.filhos)
             args << AvaliarNo(*f, ctx);
         return ctx.ChamarFuncao(n.nome, args);
     }
-    case No::Tipo::Agregado:
+    case rx::No::Tipo::Agregado:
         return ctx.ValorAgregado(n);
-    case No::Tipo::Negacao: {
-        const QVariant v = numero(AvaliarNo(*n.filhos[0], ctx));
-        if (ehMoeda(v))
+    case rx::No::Tipo::Negacao: {
+        const QVariant v = rx::numero(AvaliarNo(*n.filhos[0], ctx));
+        if (rx::ehMoeda(v))
             return QVariant::fromValue(-v.value<Currency>());
-        if (ehReal(v))
+        if (rx::ehReal(v))
             return -v.toDouble();
         return -v.toLongLong();
     }
-    case No::Tipo::Nao:
+    case rx::No::Tipo::Nao:
         return !Verdadeiro(AvaliarNo(*n.filhos[0], ctx));
-    case No::Tipo::E:
+    case rx::No::Tipo::E:
         return Verdadeiro(AvaliarNo(*n.filhos[0], ctx)) && Verdadeiro(AvaliarNo(*n.filhos[1], ctx));
-    case No::Tipo::Ou:
+    case rx::No::Tipo::Ou:
         return Verdadeiro(AvaliarNo(*n.filhos[0], ctx)) || Verdadeiro(AvaliarNo(*n.filhos[1], ctx));
-    case No::Tipo::Binario: {
+    case rx::No::Tipo::Binario: {
         const QVariant a = AvaliarNo(*n.filhos[0], ctx);
         const QVariant b = AvaliarNo(*n.filhos[1], ctx);
         const QString& op = n.nome;
         if (op == u"xor"_s)
             return Verdadeiro(a) != Verdadeiro(b);
-        if (op == u"="_s) return comparar(a, b) == 0;
-        if (op == u"<>"_s) return comparar(a, b) != 0;
-        if (op == u"<"_s) return comparar(a, b) < 0;
-        if (op == u">"_s) return comparar(a, b) > 0;
-        if (op == u"<="_s) return comparar(a, b) <= 0;
-        if (op == u">="_s) return comparar(a, b) >= 0;
-        return aritmetica(op, a, b);
+        if (op == u"="_s) return rx::comparar(a, b) == 0;
+        if (op == u"<>"_s) return rx::comparar(a, b) != 0;
+        if (op == u"<"_s) return rx::comparar(a, b) < 0;
+        if (op == u">"_s) return rx::comparar(a, b) > 0;
+        if (op == u"<="_s) return rx::comparar(a, b) <= 0;
+        if (op == u">="_s) return rx::comparar(a, b) >= 0;
+        return rx::aritmetica(op, a, b);
     }
     }
     return QVariant();
@@ -761,28 +761,28 @@ QVariant TRelatorioExpressao::AvaliarNo(const TRelatorioNo& n, TRelatorioContext
 
 QVariant TRelatorioExpressao::Operar(const QString& operador, const QVariant& a, const QVariant& b)
 {
-    return aritmetica(operador, a, b);
+    return rx::aritmetica(operador, a, b);
 }
 
 int TRelatorioExpressao::Comparar(const QVariant& a, const QVariant& b)
 {
-    return comparar(a, b);
+    return rx::comparar(a, b);
 }
 
 std::vector<const TRelatorioNo*> TRelatorioExpressao::Agregados() const
 {
     std::vector<const TRelatorioNo*> r;
     if (m_raiz)
-        coletarAgregados(*m_raiz, r);
+        rx::coletarAgregados(*m_raiz, r);
     return r;
 }
 
 bool TRelatorioExpressao::Referencia(const QString& variavel) const
 {
-    return m_raiz && referencia(*m_raiz, variavel);
+    return m_raiz && rx::referencia(*m_raiz, variavel);
 }
 
 bool TRelatorioExpressao::SomenteVariavel(const QString& variavel) const
 {
-    return m_raiz && m_raiz->tipo == No::Tipo::Variavel && m_raiz->nome == variavel;
+    return m_raiz && m_raiz->tipo == rx::No::Tipo::Variavel && m_raiz->nome == variavel;
 }

@@ -213,7 +213,7 @@ TMascaraNumero lerSecao(const QString& s)
     return m;
 }
 
-QString montar(const TMascaraNumero& m, const TDecimal& r, bool sinal)
+QString montarNumero(const TMascaraNumero& m, const TDecimal& r, bool sinal)
 {
     QString inteiro = r.inteiro;
     if (inteiro.size() < m.zerosInteiros)
@@ -253,7 +253,7 @@ QString formatoPercentual(const QString& mascara, const QVariant& valor)
         m.prefixo = u"R$ "_s;
     if (tipo == u'g')
         return TRelatorioFormatacao::Texto(valor) + resto;
-    return montar(m, r, r.negativo && !r.zero()) + resto;
+    return montarNumero(m, r, r.negativo && !r.zero()) + resto;
 }
 
 QDateTime dataHoraDe(const QVariant& v, bool& ok)
@@ -351,7 +351,7 @@ QString TRelatorioFormatacao::FormatFloat(const QString& mascara, const QVariant
         r = arredondar(d, m.maxDecimais);
         secaoNegativa = true; // the zero section shows no sign
     }
-    return montar(m, r, r.negativo && !r.zero() && !secaoNegativa);
+    return montarNumero(m, r, r.negativo && !r.zero() && !secaoNegativa);
 }
 
 QString TRelatorioFormatacao::FormatDateTime(const QString& mascara, const QVariant& valor)

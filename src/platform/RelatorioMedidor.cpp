@@ -13,7 +13,7 @@ namespace {
 
 constexpr double MmPorPonto = 25.4 / TRelatorioMedidor::Resolucao;
 
-QImage& referencia()
+QImage& dispositivoReferencia()
 {
     static QImage img = [] {
         QImage i(1, 1, QImage::Format_ARGB32);
@@ -25,7 +25,7 @@ QImage& referencia()
     return img;
 }
 
-const QFontMetricsF& metricas(const QFont& fonte)
+const QFontMetricsF& metricasFonte(const QFont& fonte)
 {
     // The last font asked is by far the most common next question.
     static QString ultimaChave;
@@ -36,7 +36,7 @@ const QFontMetricsF& metricas(const QFont& fonte)
         return *ultima;
     auto& m = cache[chave];
     if (!m)
-        m = std::make_shared<QFontMetricsF>(fonte, &referencia());
+        m = std::make_shared<QFontMetricsF>(fonte, &dispositivoReferencia());
     ultimaChave = chave;
     ultima = m.get();
     return *m;
@@ -46,18 +46,18 @@ const QFontMetricsF& metricas(const QFont& fonte)
 
 TRelatorioMedidor::TMetricas TRelatorioMedidor::Metricas(const QFont& fonte)
 {
-    const QFontMetricsF& m = metricas(fonte);
+    const QFontMetricsF& m = metricasFonte(fonte);
     return {m.lineSpacing() * MmPorPonto, m.ascent() * MmPorPonto};
 }
 
 double TRelatorioMedidor::Largura(const QFont& fonte, const QString& texto)
 {
-    return metricas(fonte).horizontalAdvance(texto) * MmPorPonto;
+    return metricasFonte(fonte).horizontalAdvance(texto) * MmPorPonto;
 }
 
 QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto, double largura)
 {
-    const QFontMetricsF& m = metricas(fonte);
+    const QFontMetricsF& m = metricasFonte(fonte);
     const double limite = largura / MmPorPonto + 0.01;
     QStringList r;
     QString t = texto;
@@ -110,7 +110,7 @@ QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto,
 double TRelatorioMedidor::AlturaRico(const QFont& fonte, const QString& html, double largura)
 {
     QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&referencia());
+    doc.documentLayout()->setPaintDevice(&dispositivoReferencia());
     doc.setDefaultFont(fonte);
     doc.setDocumentMargin(0);
     doc.setHtml(html);
