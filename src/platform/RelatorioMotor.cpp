@@ -8,6 +8,7 @@
 #include "platform/RelatorioLinha.h"
 #include "platform/RelatorioMedidor.h"
 #include "platform/RelatorioMemo.h"
+#include "platform/RelatorioRtf.h"
 #include "platform/RelatorioSubRelatorio.h"
 #include "platform/DataSet.h"
 
@@ -34,6 +35,7 @@ struct TRelatorioMotor::TItem
     QStringList Linhas;
     std::vector<double> Larguras;
     bool Recortar = false;
+    bool Rico = false;
     std::shared_ptr<const TRelatorioEstiloTexto> Estilo;
     std::shared_ptr<const QImage> Imagem;
 };
@@ -419,7 +421,13 @@ double TRelatorioMotor::prepararItens(TRelatorioBanda& b, std::vector<TItem>& it
         item.Objeto = &obj;
         item.Altura = obj.Altura;
         if (auto* m = dynamic_cast<TRelatorioMemo*>(&obj)) {
-            const QString texto = m->Modelo().Avaliar(*this, m->Mascara, m->OcultarZeros);
+            QString texto = m->Modelo().Avaliar(*this, m->Mascara, m->OcultarZeros);
+            item.Rico = m->Rico;
+            // Rich texts stored as RTF by the Windows clients print as their plain text.
+            if (item.Rico && TRelatorioRtf::EhRtf(texto)) {
+                texto = TRelatorioRtf::ParaTexto(texto);
+                item.Rico = false;
+            }
             const TRelatorioMedidor::TMetricas mt = TRelatorioMedidor::Metricas(m->Fonte);
             // One style object per memo look, shared by all its prints.
             auto& e = m_estilos[m];
@@ -437,7 +445,7 @@ double TRelatorioMotor::prepararItens(TRelatorioBanda& b, std::vector<TItem>& it
             item.Estilo = e;
             const double interno = std::max(0.0, m->Largura - 2 * m->MargemX);
             double necessario = 0;
-            if (m->Rico) {
+            if (item.Rico) {
                 item.Linhas << texto;
                 necessario = TRelatorioMedidor::AlturaRico(m->Fonte, texto, interno) + 2 * m->MargemY;
             } else if (!texto.isEmpty()) {
@@ -635,7 +643,7 @@ void TRelatorioMotor::emitir(const TItem& it, double x, double y)
         }
         if (!it.Linhas.isEmpty()) {
             TRelatorioOperacao t;
-            t.tipo = m->Rico ? TRelatorioOperacao::Tipo::TextoRico : TRelatorioOperacao::Tipo::Texto;
+            t.tipo = it.Rico ? TRelatorioOperacao::Tipo::TextoRico : TRelatorioOperacao::Tipo::Texto;
             t.Retangulo = r;
             t.Linhas = it.Linhas;
             t.Larguras = it.Larguras;
