@@ -55,7 +55,8 @@ double TRelatorioMedidor::Largura(const QFont& fonte, const QString& texto)
     return metricasFonte(fonte).horizontalAdvance(texto) * MmPorPonto;
 }
 
-QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto, double largura)
+QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto, double largura,
+                                       std::vector<double>* larguras)
 {
     const QFontMetricsF& m = metricasFonte(fonte);
     const double limite = largura / MmPorPonto + 0.01;
@@ -64,10 +65,15 @@ QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto,
     t.replace(u"\r\n"_s, u"\n"_s);
     t.replace(u'\r', u'\n');
     for (const QString& paragrafo : t.split(u'\n')) {
-        if (m.horizontalAdvance(paragrafo) <= limite) {
+        // Most texts fit: one measure gives the line and its width.
+        const double inteiro = m.horizontalAdvance(paragrafo);
+        if (inteiro <= limite) {
             r << paragrafo;
+            if (larguras)
+                larguras->push_back(inteiro * MmPorPonto);
             continue;
         }
+        const qsizetype antes = r.size();
         QString linha;
         qsizetype i = 0;
         while (i < paragrafo.size()) {
@@ -103,6 +109,9 @@ QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto,
             i = j;
         }
         r << linha;
+        if (larguras)
+            for (qsizetype i = antes; i < r.size(); ++i)
+                larguras->push_back(m.horizontalAdvance(r.at(i)) * MmPorPonto);
     }
     return r;
 }

@@ -449,17 +449,20 @@ double TRelatorioMotor::prepararItens(TRelatorioBanda& b, std::vector<TItem>& it
                 item.Linhas << texto;
                 necessario = TRelatorioMedidor::AlturaRico(m->Fonte, texto, interno) + 2 * m->MargemY;
             } else if (!texto.isEmpty()) {
-                item.Linhas = m->QuebraLinha ? TRelatorioMedidor::Quebrar(m->Fonte, texto, interno)
-                                             : texto.split(u'\n');
-                bool largo = false;
-                item.Larguras.reserve(size_t(item.Linhas.size()));
-                for (QString& l : item.Linhas) {
-                    if (l.endsWith(u'\r'))
-                        l.chop(1);
-                    const double w = TRelatorioMedidor::Largura(m->Fonte, l);
-                    largo = largo || w > interno + 0.05;
-                    item.Larguras.push_back(w);
+                if (m->QuebraLinha) {
+                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras);
+                } else {
+                    item.Linhas = texto.split(u'\n');
+                    item.Larguras.reserve(size_t(item.Linhas.size()));
+                    for (QString& l : item.Linhas) {
+                        if (l.endsWith(u'\r'))
+                            l.chop(1);
+                        item.Larguras.push_back(TRelatorioMedidor::Largura(m->Fonte, l));
+                    }
                 }
+                bool largo = false;
+                for (double w : item.Larguras)
+                    largo = largo || w > interno + 0.05;
                 necessario = item.Linhas.size() * mt.AlturaLinha + 2 * m->MargemY;
                 item.Recortar = largo;
             }
@@ -552,7 +555,7 @@ bool TRelatorioMotor::imprimirBanda(TRelatorioBanda& b, bool verificarEspaco)
     else if (!b.LarguraTotal())
         x += p.PosicaoColuna(m_coluna);
     const double y = m_curY;
-    for (const TItem& it : itens)
+    for (TItem& it : itens)
         if (it.Objeto->tipo() != TRelatorioObjeto::Tipo::SubRelatorio)
             emitir(it, x, y);
     m_curY = y + altura;
@@ -626,7 +629,7 @@ void TRelatorioMotor::emitirBorda(const QRectF& r, unsigned lados, double espess
         }
 }
 
-void TRelatorioMotor::emitir(const TItem& it, double x, double y)
+void TRelatorioMotor::emitir(TItem& it, double x, double y)
 {
     const TRelatorioObjeto& o = *it.Objeto;
     const QRectF r(x + o.Esquerda, y + o.Topo + it.Deslocamento, o.Largura, it.Altura);
@@ -645,8 +648,8 @@ void TRelatorioMotor::emitir(const TItem& it, double x, double y)
             TRelatorioOperacao t;
             t.tipo = it.Rico ? TRelatorioOperacao::Tipo::TextoRico : TRelatorioOperacao::Tipo::Texto;
             t.Retangulo = r;
-            t.Linhas = it.Linhas;
-            t.Larguras = it.Larguras;
+            t.Linhas = std::move(it.Linhas);
+            t.Larguras = std::move(it.Larguras);
             t.Estilo = it.Estilo;
             t.Recortar = it.Recortar;
             ops.push_back(std::move(t));

@@ -67,7 +67,8 @@ private:
     void imprimirDados(TRelatorioBanda& banda);
     bool imprimirBanda(TRelatorioBanda& banda, bool verificarEspaco = true);
     double prepararItens(TRelatorioBanda& banda, std::vector<TItem>& itens);
-    void emitir(const TItem& item, double x, double y);
+    // Moves the item's lines into the page's operations.
+    void emitir(TItem& item, double x, double y);
     void emitirBorda(const QRectF& r, unsigned lados, double espessura, const QColor& cor, Qt::PenStyle estilo);
     void imprimirSubRelatorio(TRelatorioPagina& pagina, double x, double largura);
     void acumular(const TRelatorioBanda& banda);

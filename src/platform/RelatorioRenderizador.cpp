@@ -24,9 +24,12 @@ void desenharTexto(QPainter& painter, const TRelatorioOperacao& op, double k, QP
                    const TRelatorioEstiloTexto*& ultimoEstilo)
 {
     const TRelatorioEstiloTexto& e = *op.Estilo;
+    // Memos of one band differ in alignment, rarely in font: the painter keeps what it has.
     if (ultimoEstilo != &e) {
-        painter.setFont(e.Fonte);
-        painter.setPen(e.Cor);
+        if (!ultimoEstilo || !(ultimoEstilo->Fonte == e.Fonte))
+            painter.setFont(e.Fonte);
+        if (!ultimoEstilo || ultimoEstilo->Cor != e.Cor)
+            painter.setPen(e.Cor);
         ultimoEstilo = &e;
     }
     const QRectF& r = op.Retangulo;
