@@ -1,6 +1,7 @@
 #include "shell/LoginRestService.h"
 
 #include "shell/ConnectionExceptions.h"
+#include "shell/RespostaLogin.h"
 #include "shell/RestServiceCaller.h"
 
 #include <openssl/crypto.h>
@@ -21,7 +22,5 @@ QByteArray TLoginRestService::Login(const QString& UserName, const QString& Pass
     }
     std::string& p = args[1].get_ref<std::string&>();
     OPENSSL_cleanse(p.data(), p.size());
-    if (result.empty() || !(result[0].is_string() || result[0].is_null()))
-        throw EServiceException(u"Resposta inválida de Login.Login."_s, 200);
-    return result[0].is_null() ? QByteArray() : QByteArray::fromStdString(result[0].get<std::string>());
+    return TRespostaLogin::Token(result);
 }
