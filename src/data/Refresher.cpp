@@ -112,7 +112,8 @@ void TRefresher::ProcessarRecebidos()
         descartados = std::exchange(m_descartados, 0);
     }
     if (descartados > 0)
-        TSiLogger::main().logWarning(u"Refresher: %1 avisos descartados (mais de %2 nomes numa passada)"_s.arg(descartados).arg(MaximoRecebidos));
+        TSiLogger::main().logWarning(
+            u"Refresher: %1 avisos descartados (mais de %2 nomes numa passada)"_s.arg(descartados).arg(MaximoRecebidos));
     Recebido(recebidos);
 }
 

@@ -312,7 +312,7 @@ THttpResponse THttpClient::perform(const TRequest& request, const THttpHeaders& 
         throw EHttpTooLarge(QStringLiteral("A resposta de %1 passou do limite de %2 bytes.")
                                 .arg(QString::fromUtf8(where(request)))
                                 .arg(state.tooLarge ? state.maxBody : kMaxHeaderBytes),
-                            int(status));
+                            0);
     if (rc == CURLE_ABORTED_BY_CALLBACK && request.progress)
         throw EHttpAborted(QStringLiteral("Transferência interrompida."), 0);
     if (rc == CURLE_OPERATION_TIMEDOUT && sentAt > 0)

@@ -25,7 +25,8 @@ private:
 
 // The caller stopped the transfer through its progress callback.
 ZINVO_DECLARE_EXCEPTION(EHttpAborted, EHttpError)
-// The answer grew past what the call accepts; the transfer was stopped there.
+// The answer grew past what the call accepts; the transfer was stopped there (status 0: no answer
+// to use).
 ZINVO_DECLARE_EXCEPTION(EHttpTooLarge, EHttpError)
 // The request went out, but the answer came too slowly or not within the call's time limit.
 ZINVO_DECLARE_EXCEPTION(EHttpTimeout, EHttpError)
