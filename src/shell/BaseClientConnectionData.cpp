@@ -179,6 +179,11 @@ void TBaseClientConnection::LoginRecusado()
     throw ELoginError(u"Usuário ou senha inválidos."_s);
 }
 
+bool TBaseClientConnection::VerificarSenha(const QString& Senha)
+{
+    return Executar({}, [&] { return GetLoginService()->VerificarSenha(Senha); });
+}
+
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
 {
     if (Answer.trimmed().isEmpty())
