@@ -2,9 +2,11 @@
 
 set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 
+# Batches of 16 files cost about a third of the CPU time of one compiler run per file; with them
+# the precompiled header no longer pays for itself (measured with scripts/build-profile).
 option(ZINVO_UNITY "Compile the files of each target in batches" ON)
-set(ZINVO_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
-option(ZINVO_PCH_ON "Precompiled headers" ON)
+set(ZINVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
+option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
 
 function(zinvo_set_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
