@@ -2,6 +2,7 @@
 
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
+#include "data/Log.h"
 #include "data/RecursiveEnumerator.h"
 #include "data/SQLUtils.h"
 #include "shell/ApplyUpdatesClient.h"
@@ -149,6 +150,9 @@ void TBaseClientConnection::Login(const QString& UserName, const QString& Passwo
         throw EValidationError(u"Não foi possível conectar ao servidor."_s);
     }
     ValidarLogin(answer);
+    // The customer this run works for, once per session start (not on a re-login).
+    if (!FRelogin)
+        TLog::Info(u"Schema [%s]"_s, {FSchema});
 }
 
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)

@@ -1,3 +1,4 @@
+#include "LogCaptura.h"
 #include "ShellTestSupport.h"
 
 #include "data/AppRegistry.h"
@@ -292,6 +293,20 @@ TEST_F(ClientConnectionRestTest, LoginLeOsClaimsEEnviaOTokenDepois)
     EXPECT_EQ(d.Nome, u"Ana"_s);
     EXPECT_EQ(d.Email, u"ana@example.com"_s);
     EXPECT_EQ(TAppRegistry::Instance().Get<IClientConnection>().get(), static_cast<IClientConnection*>(conn.get()));
+}
+
+// The customer of the run is in the log once the session starts; a re-login writes no second line.
+TEST_F(ClientConnectionRestTest, LoginRegistraOSchema)
+{
+    TLogCaptura& log = TLogCaptura::instance();
+    log.limpar();
+    login();
+    EXPECT_EQ(log.infos().filter(u"Schema ["_s), QStringList{u"Schema [agencia]"_s});
+    transport->script("/rest/DataSnap/Get", {{403, "{}"}});
+    conn->Get(u"x"_s);
+    conn->InvalidarSessao();
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 3);
+    EXPECT_EQ(log.infos().filter(u"Schema ["_s).size(), 1);
 }
 
 TEST_F(ClientConnectionRestTest, LoginRecusado)
