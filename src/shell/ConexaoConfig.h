@@ -6,8 +6,9 @@
 class TIniFile;
 
 // "ClientConnection.ini" beside the program, section "Config": "URL" (host[:port], optionally
-// with "https://" or "http://"), "Schema" (used only when "URL" is blank) and "Issuer" (the name
-// the application server writes into its session tokens).
+// with "https://" or "http://"), "Schema" (used only when "URL" is blank), "Issuer" (the name
+// the application server writes into its session tokens) and "LimitePacoteMB" (the largest data
+// packet the client takes from the server; 1024 when absent).
 class TConexaoConfig
 {
 public:
@@ -26,6 +27,8 @@ public:
     // be written.
     void SetEndereco(const QString& value);
     QString GetEmissor() const;
+    // In bytes; the default when absent or not a positive number.
+    qint64 GetLimitePacote() const;
 
     // The environment variable naming the connection file of this run: a local server keeps its
     // own with its data folder, and the client it starts reads that one.

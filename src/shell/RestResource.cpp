@@ -1,6 +1,7 @@
 #include "shell/RestResource.h"
 
 #include "data/JSONHelpers.h"
+#include "platform/JsonReader.h"
 #include "shell/RestClientZinvo.h"
 
 #include <QUrl>
@@ -11,7 +12,7 @@ json TRestResponse::JSONValue() const
 {
     if (Content.trimmed().isEmpty())
         return nullptr;
-    return json::parse(Content.begin(), Content.end(), nullptr, false);
+    return TJsonReader::parse(Content);
 }
 
 TRestResource::TRestResource(std::shared_ptr<TRestClientZinvo> client, QString url)

@@ -322,8 +322,8 @@ TEST_F(ClientConnectionRestTest, LoginRecusado)
     EXPECT_EQ(transport->count("/rest/Login/Login"), 1);
 }
 
-// A 403 to the login request itself is no lapsed session: logging in again from inside the login
-// would send the password a second time.
+// A 403 to the login request itself is the server refusing these credentials, not a lapsed
+// session: logging in again from inside the login would send the password a second time.
 TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
 {
     enum Caso { PrimeiroLogin, NovoLogin, Relogin };
@@ -341,13 +341,11 @@ TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
             else
                 login();
             ADD_FAILURE() << "a refused login went through";
-        } catch (const ELoginError&) {
-            ADD_FAILURE() << "a 403 is not a wrong password";
-        } catch (const EValidationError& e) {
-            EXPECT_EQ(e.message(), kSemConexao);
+        } catch (const ELoginError& e) {
+            EXPECT_EQ(e.message(), u"Usuário ou senha inválidos."_s);
         }
         EXPECT_EQ(transport->count("/rest/Login/Login"), caso == PrimeiroLogin ? 1 : 2);
-        EXPECT_EQ(handler->statuses, QList<int>{403});
+        EXPECT_TRUE(handler->statuses.isEmpty());
     }
 }
 
