@@ -129,6 +129,16 @@ TFormBaseCore::~TFormBaseCore()
         delete filho.data();
 }
 
+QObject* TFormBaseCore::Criar(const QMetaObject& classe)
+{
+    const QString nome = QString::fromLatin1(classe.className());
+    const auto rastreio = TSiLogger::main().trackMethod(nome + u".Create"_s);
+    QObject* form = classe.newInstance();
+    if (form && form->objectName().isEmpty())
+        form->setObjectName(nome.startsWith(u'T') ? nome.mid(1) : nome);
+    return form;
+}
+
 QString TFormBaseCore::NomeClasse(const std::type_info& tipo)
 {
     int status = 0;

@@ -47,6 +47,9 @@ public:
             form->setObjectName(classe.startsWith(u'T') ? classe.mid(1) : classe);
         return form;
     }
+    // The same for a class known by its meta-object (a registered descendant); null when the
+    // class cannot be made without arguments.
+    static QObject* Criar(const QMetaObject& classe);
     // The class name of a type, without namespaces ("TFormVendaMan").
     static QString NomeClasse(const std::type_info& tipo);
     TFormBaseCore(const TFormBaseCore&) = delete;
