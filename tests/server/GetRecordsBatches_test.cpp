@@ -62,17 +62,7 @@ private:
         if (!cluster.available())
             throw Exception(cluster.error());
         LocalTestServer::instance(); // the customers and users
-        const QString share = m_dir.filePath(u"share"_s);
-        for (const QString& sub : {u"providers"_s, u"schema"_s}) {
-            const QString from = TServerSettings::defaultShareDir() + u'/' + sub;
-            QDir().mkpath(share + u'/' + sub);
-            for (const QString& n : QDir(from).entryList(QDir::Files))
-                QFile::copy(from + u'/' + n, share + u'/' + sub + u'/' + n);
-        }
-        QFile f(share + u"/providers/lote-teste.json"_s);
-        if (!f.open(QIODevice::WriteOnly) || f.write(kProviders) < 0)
-            throw Exception(f.fileName());
-        f.close();
+        const QString share = LocalTestServer::shareWithProviders(m_dir.path(), u"lote-teste.json"_s, kProviders);
 
         auto conn = cluster.connect();
         PgTestCluster::exec(conn.get(), "CREATE TABLE demo.lote_teste (seq integer PRIMARY KEY, nome text NOT NULL); "
