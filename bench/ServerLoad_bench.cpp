@@ -112,6 +112,7 @@ TResult runFetches()
         clients.emplace_back([&, c] {
             httplib::Client http("127.0.0.1", s.port());
             http.set_keep_alive(true);
+            http.set_tcp_nodelay(true); // as the desktop client (libcurl) does
             http.set_read_timeout(60, 0);
             const httplib::Headers h{{"Authorization", "Bearer " + s.token()}};
             std::vector<double> own;
