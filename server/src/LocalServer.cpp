@@ -142,6 +142,12 @@ QString TLocalServer::createUser(const QString& login, const QByteArray& passwor
     return TServerDatabase::createUser(admin, login, password, schema, fullAccess);
 }
 
+void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password)
+{
+    TPgConnection admin(m_settings.connInfo);
+    TServerDatabase::createDemoUsers(admin, schema, password);
+}
+
 QString TLocalServer::address() const { return m_settings.listenHost + u':' + QString::number(m_port); }
 
 QByteArray TLocalServer::issueToken(const TSession& s) const
@@ -199,6 +205,31 @@ QByteArray TLocalServer::login(const QString& user, const QByteArray& password, 
     return row ? issueToken(row->session) : QByteArray();
 }
 
+// The token's own user, by the same check and slowing as a login (counted apart from logins by
+// name), so a session's token is no way to guess its password faster.
+bool TLocalServer::checkPassword(const TSession& session, const QByteArray& password, const QString& address)
+{
+    const QString who = u'#' + session.userId;
+    const auto delay = m_logins.delayFor(who, address);
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+    bool ok = false;
+    if (!password.contains('\0')) {
+        auto conn = m_pool.acquire();
+        const auto hash = conn->scalar("SELECT zinvo_server.senha_do_usuario($1, $2)",
+                                       {pgText(session.userId), pgText(session.schema)});
+        if (!hash)
+            TPasswordHash::spendVerifyTime(password);
+        else
+            ok = TPasswordHash::verify(password, *hash);
+    }
+    if (ok)
+        m_logins.succeeded(who, address);
+    else
+        m_logins.failed(who, address);
+    return ok;
+}
+
 std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password, const QString& address)
 {
     const auto row = verifyUser(user, password, address);
@@ -249,17 +280,13 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
                                              .toStdString()}));
             return;
         }
-        if (same(service, "Client") && same(method, "Download")) {
-            sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"),
-                             QByteArrayLiteral("Instalador indisponível no servidor local."), 404});
-            return;
-        }
-        const auto session = authenticate(req);
-        if (!session) {
-            sendError(res, 403, where, "ESessionError", QStringLiteral("Sessão inválida ou expirada."));
-            return;
-        }
+        // The update service answers before any login: the client checks its version first.
         if (same(service, "Client")) {
+            if (same(method, "Download")) {
+                sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"),
+                                 QByteArrayLiteral("Instalador indisponível no servidor local."), 404});
+                return;
+            }
             if (same(method, "Version")) {
                 sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"), m_settings.latestVersion.toUtf8(), 200});
                 return;
@@ -275,7 +302,17 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
                 sendResult(res, json::array({{{"Updated", updated}, {"DownloadURL", updated ? std::string() : url.toStdString()}}}));
                 return;
             }
-        } else if (same(service, "DataSnap")) {
+        }
+        const auto session = authenticate(req);
+        if (!session) {
+            sendError(res, 403, where, "ESessionError", QStringLiteral("Sessão inválida ou expirada."));
+            return;
+        }
+        if (same(service, "Login") && same(method, "VerificarSenha")) {
+            sendResult(res, json::array({checkPassword(*session, args.str(0).toUtf8(), QString::fromStdString(req.remote_addr))}));
+            return;
+        }
+        if (same(service, "DataSnap")) {
             TDataSnapService& d = m_dataSnap;
             if (same(method, "GetRecords")) {
                 args.need(6);

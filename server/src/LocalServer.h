@@ -34,6 +34,8 @@ public:
     // Provisioning.
     void createCustomer(const QString& schema);
     QString createUser(const QString& login, const QByteArray& password, const QString& schema, bool fullAccess);
+    // The demonstration's users of a schema, all with the given password (TServerDatabase).
+    void createDemoUsers(const QString& schema, const QByteArray& password);
     // A session token as Login issues it.
     QByteArray issueToken(const TSession& session) const;
 
@@ -67,4 +69,6 @@ private:
     std::optional<TWebUser> checkUser(const QString& user, const QByteArray& password, const QString& address);
     struct TUserRow;
     std::optional<TUserRow> verifyUser(const QString& user, const QByteArray& password, const QString& address);
+    // Login.VerificarSenha: the password of the token's own user.
+    bool checkPassword(const TSession& session, const QByteArray& password, const QString& address);
 };

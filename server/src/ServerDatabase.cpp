@@ -93,9 +93,15 @@ END $$)");
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS
   $f$ SELECT u.senha_hash, u.esquema, u.usuario_id, u.acesso_total, u.login FROM zinvo_server.usuario u
        WHERE u.login = lower(p_login) AND u.ativo $f$)");
+    conn.exec(R"(CREATE OR REPLACE FUNCTION zinvo_server.senha_do_usuario(p_usuario_id text, p_esquema text)
+  RETURNS text LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS
+  $f$ SELECT u.senha_hash FROM zinvo_server.usuario u
+       WHERE u.usuario_id = p_usuario_id AND u.esquema = p_esquema AND u.ativo $f$)");
     conn.exec("REVOKE ALL ON FUNCTION zinvo_server.usuario_login(text) FROM PUBLIC");
+    conn.exec("REVOKE ALL ON FUNCTION zinvo_server.senha_do_usuario(text, text) FROM PUBLIC");
     conn.exec("GRANT USAGE ON SCHEMA zinvo_server TO " + role);
     conn.exec("GRANT EXECUTE ON FUNCTION zinvo_server.usuario_login(text) TO " + role);
+    conn.exec("GRANT EXECUTE ON FUNCTION zinvo_server.senha_do_usuario(text, text) TO " + role);
     // Nothing a request runs may reach files, large objects, other statements held in text,
     // session-wide locks or temporary tables.
     conn.exec(R"(DO $$ DECLARE f record; BEGIN
@@ -173,6 +179,34 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
                           "acesso_total = excluded.acesso_total RETURNING usuario_id",
                           {pgText(login), pgText(hash), pgText(schema), pgText(QByteArray(fullAccess ? "true" : "false"))});
     return QString::fromUtf8(id.value_or(QByteArray()));
+}
+
+void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password)
+{
+    if (!validSchemaName(schema))
+        throw Exception(QStringLiteral("Nome de esquema inválido: %1").arg(schema));
+    const QString restrito = createUser(conn, QStringLiteral("restrito"), password, schema, false);
+    const QString semGrupo = createUser(conn, QStringLiteral("sem-grupo"), password, schema, false);
+    const QByteArray s = conn.quoteIdent(schema.toUtf8());
+    const QByteArray grupo = "a7e1f0c2-5b3d-4e8a-9c61-0d2f4b6a8e10";
+    conn.exec("BEGIN");
+    try {
+        conn.exec("INSERT INTO " + s + ".grupo_usuario (grupo_usuario_id, nome, acesso_total) "
+                  "VALUES ($1, 'Atendimento', '0') ON CONFLICT DO NOTHING", {pgText(grupo)});
+        // Persons, tasks and sales: the modules a front-desk clerk opens.
+        for (const char* direito : {"b1c96ce9-2acd-438e-9f6c-d038bf6df411", "118573df-b0f8-4d97-acdd-0156fe707c5e",
+                                    "86847829-6ac9-4fbc-84d5-ef0093dee800"})
+            conn.exec("INSERT INTO " + s + ".direito (direito_id, grupo_usuario_id) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                      {pgText(QByteArray(direito)), pgText(grupo)});
+        conn.exec("INSERT INTO " + s + ".usuario_por_grupo (usuario_id, grupo_usuario_id) SELECT $1::text, $2::text "
+                  "WHERE NOT EXISTS (SELECT 1 FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1::text AND grupo_usuario_id = $2::text)",
+                  {pgText(restrito), pgText(grupo)});
+        conn.exec("DELETE FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1", {pgText(semGrupo)});
+        conn.exec("COMMIT");
+    } catch (...) {
+        PQclear(PQexec(conn.handle(), "ROLLBACK"));
+        throw;
+    }
 }
 
 void TServerDatabase::rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }

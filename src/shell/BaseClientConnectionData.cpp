@@ -151,6 +151,11 @@ void TBaseClientConnection::Login(const QString& UserName, const QString& Passwo
     ValidarLogin(answer);
 }
 
+bool TBaseClientConnection::VerificarSenha(const QString& Senha)
+{
+    return Executar({}, [&] { return GetLoginService()->VerificarSenha(Senha); });
+}
+
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
 {
     if (Answer.trimmed().isEmpty()) {

@@ -62,6 +62,9 @@ public:
     // EValidationError "Token inválido." for a token that cannot be read.
     void Login(const QString& UserName, const QString& Password);
     virtual void VerificarAtualizacao(const QString& VersaoAtual, TDadosAtualizacao& Dados);
+    // Whether Senha is the logged-in user's password, asked of the server (a data-service call:
+    // it repeats under the error policy like the others).
+    bool VerificarSenha(const QString& Senha);
     // The server invalidated the user's sessions: log in again with the kept credentials.
     virtual void InvalidarSessao();
     // (Re)creates the transport from the configuration.
