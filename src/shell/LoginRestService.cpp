@@ -1,6 +1,7 @@
 #include "shell/LoginRestService.h"
 
 #include "shell/ConnectionExceptions.h"
+#include "shell/RespostaLogin.h"
 #include "shell/RestServiceCaller.h"
 
 #include <openssl/crypto.h>
@@ -34,10 +35,7 @@ json chamarApagando(TRestServiceCaller& caller, const char* metodo, json& args, 
 QByteArray TLoginRestService::Login(const QString& UserName, const QString& Password)
 {
     json args = json::array({UserName.toStdString(), Password.toStdString()});
-    const json result = chamarApagando(*m_caller, "Login", args, 1);
-    if (result.empty() || !(result[0].is_string() || result[0].is_null()))
-        throw EServiceException(u"Resposta inválida de Login.Login."_s, 200);
-    return result[0].is_null() ? QByteArray() : QByteArray::fromStdString(result[0].get<std::string>());
+    return TRespostaLogin::Token(chamarApagando(*m_caller, "Login", args, 1));
 }
 
 bool TLoginRestService::VerificarSenha(const QString& Senha)
