@@ -1,5 +1,6 @@
 #include "ProviderCatalogue.h"
 
+#include "ClientSql.h"
 #include "platform/Exception.h"
 
 #include <QDir>
@@ -121,6 +122,11 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                         f.flags = parseFlags(fobj["flags"]);
                     def.fields.insert(QString::fromStdString(fname).toUpper(), f);
                 }
+            def.tables = TClientSql::tablesOf(def.sql);
+            if (!def.where.isEmpty())
+                def.tables += TClientSql::tablesOf(QStringLiteral("SELECT 1 WHERE ") + def.where);
+            if (!def.table.isEmpty())
+                def.tables.insert(def.table.toLower());
             const QString key = def.name.toLower();
             if (m_providers.contains(key))
                 throw Exception(QStringLiteral("provedor repetido: %1").arg(def.name));

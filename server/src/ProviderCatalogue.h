@@ -3,6 +3,7 @@
 #include "platform/FieldType.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -32,6 +33,9 @@ struct TProviderDef
     // "acesso_total" admits only users with full access.
     QString readPermission;
     QString applyPermission;
+    // Tables its SELECT (and fixed condition) reads, and its updatable table: what a caller who
+    // may read it may also read in the subqueries of a condition.
+    QSet<QString> tables;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;
@@ -47,6 +51,7 @@ public:
     void loadJson(const QByteArray& json, const QString& source);
     const TProviderDef* find(const QString& name) const;
     QStringList names() const { return m_providers.keys(); }
+    const QHash<QString, TProviderDef>& providers() const { return m_providers; }
 
 private:
     QHash<QString, TProviderDef> m_providers; // by lower-case name: provider names are case-insensitive

@@ -107,13 +107,14 @@ void TWebApiService::reset()
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_bodies.clear();
+    m_bodyBytes = 0;
     m_failures.clear();
     m_store.clear();
     m_emails.clear();
     m_links.clear();
 }
 
-std::optional<TWebUser> TWebApiService::checkAuth(const json& body) const
+std::optional<TWebUser> TWebApiService::checkAuth(const json& body, const QString& address) const
 {
     const auto auth = body.find("auth");
     if (auth == body.end() || !auth->is_object())
@@ -125,7 +126,7 @@ std::optional<TWebUser> TWebApiService::checkAuth(const json& body) const
         return std::nullopt;
     const QString schema = login.mid(at + 1).section(u'.', 0, 0);
     QByteArray password = textMember(*auth, "password").toUtf8();
-    auto user = m_checkUser(login.left(at), password);
+    auto user = m_checkUser(login.left(at), password, address);
     password.fill('\0');
     if (!user || user->schema.compare(schema, Qt::CaseInsensitive) != 0)
         return std::nullopt;
@@ -144,9 +145,9 @@ std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) cons
     return TWebUser{textMember(*claims, "uid"), textMember(*claims, "scm"), textMember(*claims, "nam")};
 }
 
-void TWebApiService::authToken(const json& body, httplib::Response& res)
+void TWebApiService::authToken(const json& body, const QString& address, httplib::Response& res)
 {
-    const auto user = checkAuth(body);
+    const auto user = checkAuth(body, address);
     if (!user)
         return sendApiError(res, 401, "unauthorized", QStringLiteral("Usuário ou senha inválidos."));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -157,9 +158,9 @@ void TWebApiService::authToken(const json& body, httplib::Response& res)
                         {"user_id", user->userId.toStdString()}, {"name", user->login.toStdString()}});
 }
 
-void TWebApiService::magicLink(const json& body, httplib::Response& res)
+void TWebApiService::magicLink(const json& body, const QString& address, httplib::Response& res)
 {
-    const auto user = checkAuth(body);
+    const auto user = checkAuth(body, address);
     if (!user)
         return sendApiError(res, 401, "unauthorized", QStringLiteral("Usuário ou senha inválidos."));
     const QString code = randomCode();
@@ -289,10 +290,20 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
     const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
     {
         std::lock_guard lock(m_mutex);
-        m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
-        // Bodies only for the tests, and never those that carry a password.
-        const bool credenciais = path.contains(QStringLiteral("auth_token")) || path.contains(QStringLiteral("magic_link"));
-        m_bodies.append(m_settings.testMode && !credenciais ? QByteArray::fromStdString(req.body) : QByteArray());
+        if (m_settings.testMode) {
+            // Kept for the tests only, bounded, and never the bodies that carry a password.
+            constexpr qsizetype kMaxRequests = 10000;
+            constexpr qint64 kMaxBodyBytes = 64ll << 20;
+            const bool credenciais = path.contains(QStringLiteral("auth_token")) || path.contains(QStringLiteral("magic_link"));
+            m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
+            m_bodies.append(credenciais ? QByteArray() : QByteArray::fromStdString(req.body));
+            m_bodyBytes += m_bodies.back().size();
+            while (m_requests.size() > kMaxRequests || (m_bodyBytes > kMaxBodyBytes && m_requests.size() > 1)) {
+                m_bodyBytes -= m_bodies.front().size();
+                m_requests.removeFirst();
+                m_bodies.removeFirst();
+            }
+        }
         for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
             if (!path.contains(it->pathContains))
                 continue;
@@ -315,10 +326,11 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
     }
     const QString joined = segments.join(u'/');
     try {
+        const QString address = QString::fromStdString(req.remote_addr);
         if (method == "POST" && joined == QStringLiteral("api/v1/auth/auth_token"))
-            return authToken(body, res);
+            return authToken(body, address, res);
         if (method == "POST" && joined == QStringLiteral("magic_link"))
-            return magicLink(body, res);
+            return magicLink(body, address, res);
         if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
             return openLink(segments[1], res);
         if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {

@@ -168,12 +168,13 @@ TEST(LocalServerGetRecords, RefusesUnsafeTextAndReadsOnlyTheTokensSchema)
         {"(1 = 1); DELETE FROM pessoa", "EValidationError", ""},
         {"(1 = 1) -- ", "EValidationError", ""},
         {"(1 = 1) /* */", "EValidationError", ""},
-        {"(EXISTS (SELECT 1 FROM outra.pessoa))", "EDatabaseError", "permission denied"},
-        {"(#NOME# IN (SELECT nome FROM outra.pessoa))", "EDatabaseError", "permission denied"},
-        {"(EXISTS (SELECT 1 FROM zinvo_server.usuario))", "EDatabaseError", "permission denied"},
-        {"(EXISTS (SELECT 1 FROM demo.zinvo_apply_log))", "EDatabaseError", "permission denied"},
-        {"(pg_sleep(5) IS NOT NULL)", "EDatabaseError", "statement timeout"},
-        {"(nextval('pessoa_pessoa_id_seq') > 0)", "EDatabaseError", ""},
+        {"(EXISTS (SELECT 1 FROM outra.pessoa))", "EValidationError", "não permitida"},
+        {"(#NOME# IN (SELECT nome FROM outra.pessoa))", "EValidationError", "não permitida"},
+        {"(EXISTS (SELECT 1 FROM zinvo_server.usuario))", "EValidationError", "não permitida"},
+        {"(EXISTS (SELECT 1 FROM demo.zinvo_apply_log))", "EValidationError", "não permitida"},
+        {"(EXISTS (SELECT 1 FROM zinvo_apply_log))", "EValidationError", "permissão"},
+        {"(pg_sleep(5) IS NOT NULL)", "EValidationError", "função pg_sleep"},
+        {"(nextval('pessoa_pessoa_id_seq') > 0)", "EValidationError", "função nextval"},
     };
     for (const Case& c : cases) {
         const Fetch f = getRecords(token, "dspPessoa", -1, QString::fromUtf8(c.where));
