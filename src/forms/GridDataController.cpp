@@ -117,6 +117,10 @@ void TGridDataController::conectarModelo()
     connect(m, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& a, const QModelIndex& b) { aoAlterar(a.row(), b.row()); });
     connect(m, &TDataSetModel::currentRowChanged, this, [this](int row) { aoMoverCursor(row); });
+    connect(m, &TDataSetModel::dataSetDestroyed, this, [this] {
+        m_dataSet = nullptr;
+        aoResetar();
+    });
 }
 
 void TGridDataController::SetRecordSubset(std::optional<std::vector<int>> records)
@@ -213,6 +217,7 @@ void TGridDataController::invalidarIndices()
 {
     m_indiceChavesValido = false;
     m_indiceChaves.clear();
+    m_indicesValores.clear();
 }
 
 void TGridDataController::redimensionarSelecao()
@@ -402,6 +407,34 @@ int TGridDataController::FindRecordIndexByKey(const QVariant& keyValues) const
         texto = partes.join(QChar(0x1f));
     }
     return m_indiceChaves.value(texto, -1);
+}
+
+std::vector<int> TGridDataController::RecordsWithValues(const QString& fieldNames, const QVariant& values) const
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return {};
+    std::vector<TField*> campos;
+    for (const QString& nome : fieldNames.split(u';', Qt::SkipEmptyParts))
+        if (TField* f = m_dataSet->FindField(nome.trimmed()))
+            campos.push_back(f);
+    if (campos.empty())
+        return {};
+    auto texto = [&](const std::function<QVariant(size_t)>& valor) {
+        QStringList partes;
+        for (size_t i = 0; i < campos.size(); ++i)
+            partes << valor(i).toString();
+        return partes.join(QChar(0x1f));
+    };
+    auto it = m_indicesValores.find(fieldNames);
+    if (it == m_indicesValores.end()) {
+        QHash<QString, std::vector<int>> indice;
+        const int n = RecordCount();
+        for (int r = 0; r < n; ++r)
+            indice[texto([&](size_t i) { return Value(r, campos[i]); })].push_back(r);
+        it = m_indicesValores.insert(fieldNames, std::move(indice));
+    }
+    const QVariantList lista = values.metaType().id() == QMetaType::QVariantList ? values.toList() : QVariantList{values};
+    return it->value(texto([&](size_t i) { return lista.value(qsizetype(i)); }));
 }
 
 // ---- layout -------------------------------------------------------------------------------------
@@ -956,6 +989,19 @@ int TGridDataController::grupoFolhaDaPosicao(int position) const
     if (it == folhas.begin())
         return -1;
     return m_offsetNivel.back() + int(std::prev(it) - folhas.begin());
+}
+
+int TGridDataController::GroupAtPosition(int position, int level) const
+{
+    garantirLayout();
+    if (level < 0 || level >= int(m_niveis.size()))
+        return -1;
+    const auto& grupos = m_niveis[size_t(level)];
+    auto it = std::upper_bound(grupos.begin(), grupos.end(), position, [](int p, const TGrupo& g) { return p < g.inicio; });
+    if (it == grupos.begin())
+        return -1;
+    --it;
+    return position < it->fim ? m_offsetNivel[size_t(level)] + int(it - grupos.begin()) : -1;
 }
 
 int TGridDataController::linhaDaPosicao(int position) const

@@ -85,6 +85,10 @@ public:
     QVariant GetRecordId(int record) const;
     // The record whose key values are keyValues, among the controller's records; -1 when none.
     int FindRecordIndexByKey(const QVariant& keyValues) const;
+    // Every record of the dataset (filter and subset aside) whose fields "A;B" hold the values
+    // (one value, or a QVariantList for several fields), in dataset order: the details of a
+    // master record.
+    std::vector<int> RecordsWithValues(const QString& fieldNames, const QVariant& values) const;
 
     // --- rows -------------------------------------------------------------------------------------
     int RowCount() const;
@@ -120,6 +124,12 @@ public:
     std::pair<int, int> GroupPositions(int group) const;
     int GroupLevel(int group) const;
     int GroupOfRow(int rowIndex) const { return Row(rowIndex).Group; }
+    // The position of a record (-1 when filtered out or not among the controller's records), the
+    // group of a level that holds a position, and the row showing a position (-1 when a group
+    // above it is collapsed).
+    int RecordPosition(int record) const { return posicaoDoRegistro(record); }
+    int GroupAtPosition(int position, int level) const;
+    int RowOfPosition(int position) const { return linhaDaPosicao(position); }
 
     // --- focus ------------------------------------------------------------------------------------
     int FocusedRowIndex() const;
@@ -257,6 +267,7 @@ private:
     mutable QHash<QString, int> m_indiceChaves; // key text -> record
     mutable bool m_indiceChavesValido = false;
     mutable QHash<QString, QRegularExpression> m_padroesLike;
+    mutable QHash<QString, QHash<QString, std::vector<int>>> m_indicesValores; // by field names
     std::vector<std::vector<QVariant>> m_expandidosSalvos;
 
     // Focus and selection, by record or group (rows are derived).
