@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/QueryDataSetView.h"
 #include "platform/Exception.h"
 
 #include <QString>
@@ -9,7 +10,8 @@
 
 enum TGridSortOrder : int { soNone = 0, soAscending, soDescending };
 
-enum TGridSummaryKind : int { skNone = 0, skSum, skMin, skMax, skCount, skAverage };
+// The summary kinds are the dataset views' (none, sum, minimum, maximum, count, average).
+using TGridSummaryKind = TSummaryKind;
 
 // Where the edit buttons of an editable column show (the date picker's arrow, a combo's arrow).
 enum TGridShowEditButtons : int { isebDefault = 0, isebNever, isebAlways };
