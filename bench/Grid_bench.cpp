@@ -1,3 +1,4 @@
+#include "BenchRatios.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -280,33 +280,6 @@ void BM_StableSortKeys(benchmark::State& state)
 }
 BENCHMARK(BM_StableSortKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class TRelatorio : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                m_seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-    }
-    double seconds(const std::string& name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
-struct TMeta
-{
-    const char* oque;
-    double valor;
-    double limite;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -316,31 +289,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     fixture();
     benchmark::Initialize(&argc, argv);
-    TRelatorio relatorio;
+    RecordingReporter relatorio;
     benchmark::RunSpecifiedBenchmarks(&relatorio);
-    auto razao = [&](const char* a, const char* b) {
-        const double x = relatorio.seconds(a), y = relatorio.seconds(b);
-        return x < 0 || y <= 0 ? -1 : x / y;
+    const Target metas[] = {
+        {"set dataset + paint / QTableView", relatorio.ratio("BM_GridSetDataSetAndPaint/iterations:10/manual_time",
+                                                             "BM_TableViewSetModelAndPaint/iterations:10/manual_time"), 2, "x"},
+        {"scroll one page / QTableView", relatorio.ratio("BM_GridScrollPage/iterations:200/manual_time",
+                                                         "BM_TableViewScrollPage/iterations:200/manual_time"), 2, "x"},
+        {"group by text / std::stable_sort", relatorio.ratio("BM_GridGroupByText/iterations:5/manual_time",
+                                                             "BM_StableSortKeys/iterations:5/manual_time"), 2, "x"},
     };
-    const TMeta metas[] = {
-        {"set dataset + paint / QTableView", razao("BM_GridSetDataSetAndPaint/iterations:10/manual_time",
-                                                   "BM_TableViewSetModelAndPaint/iterations:10/manual_time"), 2},
-        {"scroll one page / QTableView", razao("BM_GridScrollPage/iterations:200/manual_time",
-                                               "BM_TableViewScrollPage/iterations:200/manual_time"), 2},
-        {"group by text / std::stable_sort", razao("BM_GridGroupByText/iterations:5/manual_time",
-                                                   "BM_StableSortKeys/iterations:5/manual_time"), 2},
-    };
-    std::printf("\n%-36s %10s %8s\n", "ratio (1M rows x 10 columns)", "measured", "target");
-    bool todas = true;
-    for (const TMeta& m : metas) {
-        if (m.valor < 0) {
-            std::printf("%-36s %10s %7.2fx  not run\n", m.oque, "-", m.limite);
-            continue;
-        }
-        const bool ok = m.valor <= m.limite;
-        todas = todas && ok;
-        std::printf("%-36s %9.3fx %7.2fx  %s\n", m.oque, m.valor, m.limite, ok ? "ok" : "MISSED");
-    }
+    const bool todas = printTargets(metas, "ratio (1M rows x 10 columns)");
     benchmark::Shutdown();
     return todas ? 0 : 1;
 }

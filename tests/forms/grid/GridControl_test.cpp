@@ -42,9 +42,7 @@ protected:
     }
     void mostrar()
     {
-        janela.show();
-        QApplication::setActiveWindow(&janela);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        ASSERT_TRUE(mostrarJanela(janela));
         grid->setFocus();
         QApplication::processEvents();
     }
@@ -223,14 +221,7 @@ TEST_F(GridControl, ACheckBoxFlipsWithAClickAndPostsAtOnce)
 
 TEST_F(GridControl, ARefusedValueStaysInTheEditorAndEscCancelsIt)
 {
-    std::vector<QString> mostrados;
-    SetTratadorExcecaoTela([&](std::exception_ptr e, QWidget*) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& x) {
-            mostrados.push_back(x.message());
-        }
-    });
+    TExcecoesMostradas excecoes;
     dados.ds.FieldByName(u"QTD"_s).OnValidate = [](TField& f) {
         if (f.AsInteger() < 0)
             throw EValidationError(u"Quantidade inválida."_s);
@@ -244,14 +235,13 @@ TEST_F(GridControl, ARefusedValueStaysInTheEditorAndEscCancelsIt)
     e->selectAll();
     QTest::keyClicks(e, u"-5"_s);
     QTest::keyClick(e, Qt::Key_Return);
-    EXPECT_EQ(mostrados, (std::vector<QString>{u"Quantidade inválida."_s}));
+    EXPECT_EQ(excecoes.mensagens, (std::vector<QString>{u"Quantidade inválida."_s}));
     EXPECT_TRUE(site->Editing());
     QTest::keyClick(site->Editor(), Qt::Key_Escape);
     EXPECT_FALSE(site->Editing());
     tecla(Qt::Key_Escape); // the record's own edit is cancelled too
     EXPECT_EQ(dados.ds.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(dados.ds.FieldByName(u"QTD"_s).AsInteger(), 1);
-    SetTratadorExcecaoTela({});
 }
 
 // Receives the keys the forwarder queues to the form.
@@ -275,9 +265,7 @@ TEST(GridControlForwarder, EnterAndEscInACellEditorReachTheForm)
     grid->CreateLevel()->SetGridView(view);
     criarColunas(*view, dados.ds);
     janela.resize(500, 300);
-    janela.show();
-    QApplication::setActiveWindow(&janela);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(mostrarJanela(janela));
     auto* forwarder = new TcxGridTableViewEditEnterESCForwarder(&janela, view);
     EXPECT_THROW(TcxGridTableViewEditEnterESCForwarder(&janela, view), EAssertionFailed);
     grid->setFocus();
@@ -414,9 +402,7 @@ TEST_F(GridControlServidor, ACellEditedInTheGridReachesTheServerWithOneApply)
     grid->CreateLevel()->SetGridView(view);
     colunas(*view, pedidos);
     janela.resize(600, 200);
-    janela.show();
-    QApplication::setActiveWindow(&janela);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(mostrarJanela(janela));
     grid->setFocus();
     TGridSite* site = grid->Site();
     auto editar = [&](const QString& campo, const QString& texto) {

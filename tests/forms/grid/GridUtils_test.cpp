@@ -272,20 +272,16 @@ TEST_F(GridUtilsServidor, AllRowsWhenAskedAndAnErrorOfTheProcedureIsShownAndClea
     TGridDataController* dc = view.DataController();
     view.GetColumnByFieldName(u"ATIVO"_s)->SetGroupIndex(0); // two collapsed groups
     dc->Filter().AddItem(view.GetColumnByFieldName(u"VALOR"_s), foLess, QVariant::fromValue(Currency::fromUnits(5)));
-    std::vector<QString> mostrados;
-    SetTratadorExcecaoTela([&](std::exception_ptr e, QWidget*) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& x) {
-            mostrados.push_back(x.message());
-        }
-    });
     int registros = 0;
-    ExecutarComRegistrosSelecionados(&view, [&] {
-        registros = clientes.RecordCount();
-        throw EValidationError(u"Falhou no meio"_s);
-    }, 0);
-    SetTratadorExcecaoTela({});
+    std::vector<QString> mostrados;
+    {
+        TExcecoesMostradas excecoes;
+        ExecutarComRegistrosSelecionados(&view, [&] {
+            registros = clientes.RecordCount();
+            throw EValidationError(u"Falhou no meio"_s);
+        }, 0);
+        mostrados = excecoes.mensagens;
+    }
     // Every row the grid shows (its filter kept 3, 5, 7, 8, 10), groups expanded for it.
     EXPECT_EQ(registros, 5);
     EXPECT_EQ(mostrados, (std::vector<QString>{u"Falhou no meio"_s}));

@@ -1,3 +1,5 @@
+#include "GridTestData.h"
+
 #include "forms/ui/VerticalGrid.h"
 #include "forms/ui/VerticalGridHelper.h"
 #include "platform/Exception.h"
@@ -32,12 +34,7 @@ protected:
         layout->addWidget(depois);
         form.resize(400, 300);
     }
-    void mostrar()
-    {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
+    void mostrar() { ASSERT_TRUE(mostrarJanela(form)); }
     void tab(bool shift = false)
     {
         QWidget* alvo = QApplication::focusWidget();

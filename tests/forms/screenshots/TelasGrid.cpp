@@ -63,18 +63,25 @@ const TVendaExemplo VendasExemplo[] = {
     {"2026-04-22", "Carla Mendes", "Abril", "Seguro viagem 7 dias", "Segura Viagens", "142.35", "20.00", "1"},
 };
 
-void carregarVendas(TClientDataSet& ds)
+// The fields of a sample packet.
+struct TCamposExemplo
 {
-    QByteArray pacote;
-    TDataPacketWriter w(pacote);
     std::vector<TPacketField> campos;
-    auto campo = [&](const QString& nome, TFieldType t, int tamanho = 0) {
+    void operator()(const QString& nome, TFieldType t, int tamanho = 0)
+    {
         TPacketField f;
         f.name = nome;
         f.dataType = t;
         f.size = tamanho;
         campos.push_back(f);
-    };
+    }
+};
+
+void carregarVendas(TClientDataSet& ds)
+{
+    QByteArray pacote;
+    TDataPacketWriter w(pacote);
+    TCamposExemplo campo;
     campo(u"DATA"_s, TFieldType::ftDate);
     campo(u"CLIENTE"_s, TFieldType::ftString, 60);
     campo(u"MES"_s, TFieldType::ftString, 20);
@@ -83,7 +90,7 @@ void carregarVendas(TClientDataSet& ds)
     campo(u"VALOR"_s, TFieldType::ftBCD);
     campo(u"COMISSAO"_s, TFieldType::ftBCD);
     campo(u"PAGO"_s, TFieldType::ftString, 1);
-    w.writeHeader(campos);
+    w.writeHeader(campo.campos);
     for (const TVendaExemplo& v : VendasExemplo) {
         w.writeDate(QDate::fromString(QString::fromLatin1(v.data), Qt::ISODate));
         w.writeText(QString::fromUtf8(v.cliente));
@@ -214,14 +221,7 @@ void carregarCliente(TClientDataSet& ds)
 {
     QByteArray pacote;
     TDataPacketWriter w(pacote);
-    std::vector<TPacketField> campos;
-    auto campo = [&](const QString& nome, TFieldType t, int tamanho = 0) {
-        TPacketField f;
-        f.name = nome;
-        f.dataType = t;
-        f.size = tamanho;
-        campos.push_back(f);
-    };
+    TCamposExemplo campo;
     campo(u"NOME"_s, TFieldType::ftString, 60);
     campo(u"SEXO"_s, TFieldType::ftString, 1);
     campo(u"NASCIMENTO"_s, TFieldType::ftDate);
@@ -234,7 +234,7 @@ void carregarCliente(TClientDataSet& ds)
     campo(u"CIDADE"_s, TFieldType::ftString, 40);
     campo(u"LIMITE"_s, TFieldType::ftBCD);
     campo(u"VIP"_s, TFieldType::ftString, 1);
-    w.writeHeader(campos);
+    w.writeHeader(campo.campos);
     for (const char* v : {"Ana Souza", "F"})
         w.writeText(QString::fromUtf8(v));
     w.writeDate(QDate(1990, 5, 10));
