@@ -419,9 +419,9 @@ TEST_F(GridControlServidor, ACellEditedInTheGridReachesTheServerWithOneApply)
     editar(u"VALOR"_s, u"1234,5678"_s);
     EXPECT_EQ(pedidos.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(pedidos.valor->AsCurrency(), *Currency::parse(u"1234.5678"));
-    const int antes = TTransporteGridContado::applies;
+    const int antes = TTransporteContado::applies;
     EXPECT_EQ(pedidos.ApplyUpdates(0), 0);
-    EXPECT_EQ(TTransporteGridContado::applies - antes, 1);
+    EXPECT_EQ(TTransporteContado::applies - antes, 1);
 
     TPedidosGrid lido;
     lido.AddCondition(lido.id, qcEqual, id);
