@@ -1,5 +1,6 @@
 #include "DataSnapService.h"
 
+#include "ChangeLog.h"
 #include "ClientSql.h"
 #include "PgCursorReader.h"
 #include "ProviderRights.h"
@@ -419,6 +420,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
         try {
             conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
             conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+            // The caller, for the defaults and triggers that record who did it.
+            conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
             if (!key.isEmpty()) {
                 // One apply per key at a time; a committed one is answered again as it was.
                 conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
@@ -447,6 +450,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                         if (applyRow(*conn, p, columns, delta, row) == 0) {
                             failed.message = QStringLiteral("Record not found or changed by another user");
                             failed.rowIndex = int(i);
+                        } else if (p.log) {
+                            TChangeLog::write(*conn, p, delta, row);
                         }
                     };
                     if (!porLinha) {
