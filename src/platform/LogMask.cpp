@@ -13,7 +13,7 @@ constexpr auto Caseless = QRegularExpression::CaseInsensitiveOption;
 const char* const SecretParts[] = {"senha",  "password",   "passwd",     "secret", "token",
                                    "authorization", "cartao", "cardnumber", "card_number",
                                    "apikey", "api_key", "api-key", "credential", "credencia",
-                                   "cookie", "cvv",      "cvc"};
+                                   "cookie", "cvv",      "cvc",        "seguranca", "security_code"};
 // Names that are secret only as a whole ("pin" would otherwise hit "shipping").
 const char* const SecretNames[] = {"pin", "pwd", "key", "pass", "auth"};
 
