@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LarguraMaximaHint = 340;
+constexpr int LarguraMaximaHint = 380;
 
 // The balloon is a child of the control's window, so it paints over the window's other
 // controls without a window of its own that would take the focus.
@@ -39,8 +39,12 @@ public:
         m_texto = new QLabel(texto, this);
         m_texto->setTextFormat(Qt::PlainText);
         m_texto->setWordWrap(true);
-        m_texto->setMaximumWidth(LarguraMaximaHint);
-        m_texto->setMinimumWidth(std::min(LarguraMaximaHint, m_texto->fontMetrics().horizontalAdvance(texto) + 2));
+        // As wide as the window leaves to the right of the control, so it stands under it.
+        QWidget* janela = controle->window();
+        const int aDireita = janela->width() - controle->mapTo(janela, QPoint(0, 0)).x() - lado - 30;
+        const int largura = std::clamp(aDireita, 160, LarguraMaximaHint);
+        m_texto->setMaximumWidth(largura);
+        m_texto->setMinimumWidth(std::min(largura, m_texto->fontMetrics().horizontalAdvance(texto) + 2));
         layout->addWidget(m_texto, 1);
         adjustSize();
         posicionar();
@@ -138,15 +142,19 @@ void THintUtils::CloseHint()
 
 QWidget* THintUtils::BalaoAberto()
 {
-    return balaoAberto().data();
+    // A closed balloon lingers, hidden, until the event loop deletes it.
+    TBalaoHint* balao = balaoAberto();
+    return balao && !balao->isHidden() ? balao : nullptr;
 }
 
 QWidget* THintUtils::ControleDoBalao()
 {
-    return balaoAberto() ? balaoAberto()->controle() : nullptr;
+    auto* balao = static_cast<TBalaoHint*>(BalaoAberto());
+    return balao ? balao->controle() : nullptr;
 }
 
 QString THintUtils::TextoDoBalao()
 {
-    return balaoAberto() ? balaoAberto()->texto() : QString();
+    auto* balao = static_cast<TBalaoHint*>(BalaoAberto());
+    return balao ? balao->texto() : QString();
 }
