@@ -1,7 +1,9 @@
 #include "data/Background.h"
 #include "data/Log.h"
 #include "data/LogHandler.h"
+#include "data/ParamManager.h"
 #include "platform/Exception.h"
+#include "registers/RegistrarRegisters.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/AvisoReenvioAPI.h"
 
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
         return 1;
     }
     TLog::Started();
+    // Each library's contributions (settings, data-module classes, services) before any screen.
+    RegistrarRegisters(GetParamManager());
     int exitCode = 1;
     try {
         exitCode = runClient(app);
