@@ -127,6 +127,17 @@ TEST_F(Anexos, ArmazenamentoSoAceitaEnderecosAssinados)
               "Arquivo não encontrado.");
 }
 
+TEST_F(Anexos, ArquivoDeIntegracaoComAExtensaoComoEscrita)
+{
+    gravarArquivo(caminho("NOTA.XML"), "<nota/>");
+    TZinvoAPIArquivos arquivos;
+    const QString objeto = arquivos.EnviarArquivo(TCategoriaArquivo::caIntegration, caminho("NOTA.XML"));
+    EXPECT_TRUE(objeto.startsWith(u"integration/"_s) && objeto.endsWith(u".XML"_s)) << objeto.toStdString();
+    EXPECT_EQ(json::parse(web().requestBodies(u"POST"_s, u"api/v1/file"_s).last().toStdString()),
+              json::parse(R"({"category":"integration","extension":"XML"})"));
+    EXPECT_EQ(lerArquivo(QDir(server->server().settings().dataDir).filePath(u"storage/demo/"_s + objeto)), QByteArray("<nota/>"));
+}
+
 TEST(DmAnexo, EmpresaDoDonoObrigatoriaSalvoPermissao)
 {
     TQueryDataSet dono;

@@ -1,3 +1,4 @@
+#include "platform/ClientDataSet.h"
 #include "platform/ZipUtils.h"
 
 #include <QBuffer>
@@ -33,4 +34,20 @@ TEST(ZipUtils, QualquerOutraCoisaEFalsoSemExcecao)
         QByteArray volta;
         EXPECT_FALSE(TZipUtils::Descompactar(c, volta)) << c.toHex().left(40).toStdString();
     }
+}
+
+TEST(ZipUtils, BlobSoMudaQuandoEGzip)
+{
+    TClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("ARQUIVO"), TFieldType::ftBlob);
+    ds.CreateDataSet();
+    ds.Append();
+    TField& blob = ds.FieldByName(QStringLiteral("ARQUIVO"));
+    blob.setAsBytes("conteúdo");
+    TZipUtils::CompactarBlob(blob);
+    EXPECT_NE(blob.AsBytes(), QByteArray("conteúdo"));
+    TZipUtils::DescompactarBlob(blob);
+    EXPECT_EQ(blob.AsBytes(), QByteArray("conteúdo"));
+    TZipUtils::DescompactarBlob(blob);
+    EXPECT_EQ(blob.AsBytes(), QByteArray("conteúdo")) << "content that is no gzip data is kept";
 }

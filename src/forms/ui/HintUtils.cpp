@@ -1,5 +1,7 @@
 #include "forms/ui/HintUtils.h"
 
+#include "forms/ui/PosicionarBalao.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -87,16 +89,7 @@ protected:
     }
 
 private:
-    void posicionar()
-    {
-        QWidget* janela = parentWidget();
-        QPoint ponto = m_controle->mapTo(janela, QPoint(0, m_controle->height() + 2));
-        // Under the control when it fits, else above it; never outside the window.
-        if (ponto.y() + height() > janela->height())
-            ponto.setY(std::max(0, m_controle->mapTo(janela, QPoint(0, 0)).y() - height() - 2));
-        ponto.setX(std::clamp(ponto.x(), 0, std::max(0, janela->width() - width())));
-        move(ponto);
-    }
+    void posicionar() { PosicionarBalao(this, m_controle); }
 
     QPointer<QWidget> m_controle;
     QLabel* m_texto = nullptr;
