@@ -53,30 +53,29 @@ void digitar(QLineEdit* edit, const QString& texto)
     QCoreApplication::sendEvent(edit, &solta);
 }
 
+// The user tab with Login already filled and Texto just typed in the login or the password.
+std::unique_ptr<QWidget> comDigitacao(const QString& login, bool naSenha, const QString& texto)
+{
+    TTelaUsuario t = telaUsuario();
+    t.usuario->setText(login);
+    QLineEdit* edit = naSenha ? t.senha : t.usuario;
+    DepoisDeExibir(t.tela.get(), [edit, texto] { digitar(edit, texto); });
+    return std::move(t.tela);
+}
+
 } // namespace
 
 ZINVO_SCREENSHOT(BalaoLogin, "cadastro-usuario-balao-login")
 {
-    TTelaUsuario t = telaUsuario();
-    QLineEdit* usuario = t.usuario;
-    DepoisDeExibir(t.tela.get(), [usuario] { digitar(usuario, u"ana"_s); });
-    return std::move(t.tela);
+    return comDigitacao(QString(), false, u"ana"_s);
 }
 
 ZINVO_SCREENSHOT(BalaoSenha, "cadastro-usuario-balao-senha")
 {
-    TTelaUsuario t = telaUsuario();
-    t.usuario->setText(u"ana.freitas"_s);
-    QLineEdit* senha = t.senha;
-    DepoisDeExibir(t.tela.get(), [senha] { digitar(senha, u"viagem"_s); });
-    return std::move(t.tela);
+    return comDigitacao(u"ana.freitas"_s, true, u"viagem"_s);
 }
 
 ZINVO_SCREENSHOT(BalaoSenhaIgual, "cadastro-usuario-balao-senha-igual")
 {
-    TTelaUsuario t = telaUsuario();
-    t.usuario->setText(u"ana.freitas1"_s);
-    QLineEdit* senha = t.senha;
-    DepoisDeExibir(t.tela.get(), [senha] { digitar(senha, u"ana.freitas1"_s); });
-    return std::move(t.tela);
+    return comDigitacao(u"ana.freitas1"_s, true, u"ana.freitas1"_s);
 }
