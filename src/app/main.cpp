@@ -4,6 +4,8 @@
 #include "data/ParamManager.h"
 #include "platform/Exception.h"
 #include "registers/RegistrarRegisters.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
+#include "reports/ui/SaidaRelatorioTela.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/AvisoReenvioAPI.h"
 
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Relative files of the program ("ClientConnection.ini", "log.sic") live beside it.
     QDir::setCurrent(QApplication::applicationDirPath());
+    // Reports preview and print through the program's windows.
+    TSaidaRelatorioTela::Instalar();
 
     try {
         TLog::AddHandler(std::make_shared<TLogHandler>());
@@ -56,6 +60,7 @@ int main(int argc, char** argv)
     TLog::Started();
     // Each library's contributions (settings, data-module classes, services) before any screen.
     RegistrarRegisters(GetParamManager());
+    RegistrarTelasCadastro();
     int exitCode = 1;
     try {
         exitCode = runClient(app);

@@ -2,6 +2,8 @@
 #include "forms/ui/HintUtils.h"
 #include "registers/ControleUsuarioSenha.h"
 #include "registers/ui/ConfiguradorEditUsuarioSenha.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
+#include "shell/ServicosCadastro.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -121,4 +123,28 @@ TEST(HintUtils, UmBalaoPorVezQueSegueOControle)
     delete a;
     EXPECT_EQ(THintUtils::ControleDoBalao(), nullptr);
     THintUtils::CloseHint();
+}
+
+TEST(ConfiguradorEditUsuarioSenha, RegraDaSenhaNasTelasDoShell)
+{
+    RegistrarTelasCadastro();
+    QWidget janela;
+    auto* senha = new QLineEdit(&janela);
+    janela.show();
+    QTest::qWaitForWindowExposed(&janela);
+    std::unique_ptr<IValidadorSenha> validador = TServicosCadastro::CriarValidadorSenha(senha);
+    ASSERT_TRUE(validador);
+    senha->setFocus();
+    QTest::keyClicks(senha, u"abc"_s);
+    EXPECT_EQ(THintUtils::ControleDoBalao(), senha);
+    QObject* controle = nullptr;
+    EXPECT_EQ(mensagemDe([&] { validador->ValidarSenha(); }, &controle), TControleUsuarioSenha::MensagemSenha().toStdString());
+    EXPECT_EQ(controle, senha);
+    senha->setText(u"ana.souza1"_s);
+    EXPECT_EQ(mensagemDe([&] { validador->ValidarSenha(); }), "");
+    EXPECT_EQ(mensagemDe([&] { validador->ValidarSenhaIgualUsuario(u"ana.souza1"_s); }), "Usuário e senha não podem ser iguais.");
+    validador.reset();
+    EXPECT_EQ(THintUtils::BalaoAberto(), nullptr);
+    QTest::keyClicks(senha, u"x"_s);
+    EXPECT_EQ(THintUtils::BalaoAberto(), nullptr) << "the edit is free again";
 }
