@@ -108,6 +108,9 @@ std::string trocar(CURL* c, const char* metodo, const std::string& url, const QB
                    const std::vector<std::string>& cabecalhos, long* status)
 {
     std::string resposta;
+    // Room for a whole file at once, as a hand-written download would make.
+    if (!corpo)
+        resposta.reserve(size_t(kTamanho));
     curl_slist* lista = nullptr;
     for (const std::string& h : cabecalhos)
         lista = curl_slist_append(lista, h.c_str());
