@@ -1,5 +1,6 @@
 #include "DataSnapService.h"
 
+#include "ChangeLog.h"
 #include "ClientSql.h"
 #include "PgCursorReader.h"
 #include "ProviderRights.h"
@@ -500,6 +501,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
             conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs) +
                        "; SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::writerRole(s.schema)) +
                        "; SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+            // The caller, for the defaults and triggers that record who did it.
+            conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
             if (!key.isEmpty()) {
                 // One apply per key at a time; a committed one is answered again as it was.
                 conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
@@ -548,6 +551,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             failed.message = QStringLiteral("A alteração alcançou %1 registros em vez de um; nada foi gravado.")
                                                  .arg(touched);
                             failed.rowIndex = int(i);
+                        } else if (p.log) {
+                            TChangeLog::write(*conn, p, delta, row);
                         }
                     };
                     if (!porLinha) {

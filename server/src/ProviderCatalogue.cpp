@@ -107,6 +107,7 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.where = text(p, "where");
             def.orderBy = text(p, "orderBy");
             def.table = text(p, "table");
+            def.log = p.value("log", false);
             readPermissions(p, def);
             if (p.contains("keyFields"))
                 for (const json& k : p["keyFields"])
@@ -118,6 +119,9 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                     f.column = text(fobj, "column");
                     f.origin = text(fobj, "origin");
                     f.readOnly = fobj.value("readOnly", false);
+                    f.label = text(fobj, "label");
+                    f.logged = fobj.value("log", true);
+                    f.secret = fobj.value("secret", false);
                     if (fobj.contains("flags"))
                         f.flags = parseFlags(fobj["flags"]);
                     def.fields.insert(QString::fromStdString(fname).toUpper(), f);

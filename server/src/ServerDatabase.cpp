@@ -178,7 +178,14 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
                           "ON CONFLICT (login) DO UPDATE SET senha_hash = excluded.senha_hash, esquema = excluded.esquema, "
                           "acesso_total = excluded.acesso_total RETURNING usuario_id",
                           {pgText(login), pgText(hash), pgText(schema), pgText(QByteArray(fullAccess ? "true" : "false"))});
-    return QString::fromUtf8(id.value_or(QByteArray()));
+    const QString userId = QString::fromUtf8(id.value_or(QByteArray()));
+    // A system user is a person: the person row shares the user's id.
+    if (!userId.isEmpty() && validSchemaName(schema) &&
+        conn.scalar("SELECT to_regclass($1)::text", {pgText(conn.quoteIdent(schema.toUtf8()) + ".pessoa")}))
+        conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".pessoa (pessoa_id, nome, tipo, usuario_id) "
+                  "VALUES ($1::text, $2, 'F', $1::text) ON CONFLICT (pessoa_id) DO UPDATE SET usuario_id = excluded.usuario_id",
+                  {pgText(userId), pgText(login.left(50))});
+    return userId;
 }
 
 void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password)

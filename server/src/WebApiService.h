@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStorage.h"
 #include "ServerSettings.h"
 
 #include <QByteArray>
@@ -76,9 +77,15 @@ private:
     void resource(const std::string& method, const QStringList& segments, const httplib::Request& req,
                   const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
     void requireTestMode() const;
+    // "file": upload slots and download addresses of the storage.
+    void file(const std::string& method, const httplib::Request& req, const nlohmann::ordered_json& body,
+              const TWebUser& user, httplib::Response& res);
+    void storage(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                 httplib::Response& res);
 
     const TServerSettings& m_settings;
     TCheckUser m_checkUser;
+    TFileStorage m_storage;
     TCustomFieldsSource m_customFields;
     mutable std::mutex m_mutex;
     // Test mode only, and only the latest ones: the request log and its bodies.

@@ -1,5 +1,6 @@
 #include "forms/ui/BalaoValidacao.h"
 
+#include "forms/ui/PosicionarBalao.h"
 #include "forms/ui/ValidacaoVisual.h"
 
 #include <QAbstractButton>
@@ -21,10 +22,6 @@ constexpr int LarguraMaxima = 360;
 constexpr int Distancia = 2; // between the balloon and its control
 constexpr int TamanhoIcone = 16;
 
-QRect emJanela(const QWidget* w, const QWidget* janela)
-{
-    return QRect(w->mapTo(janela, QPoint(0, 0)), w->size());
-}
 
 } // namespace
 
@@ -128,34 +125,7 @@ bool TBalaoValidacao::eventFilter(QObject* watched, QEvent* event)
 
 bool TBalaoValidacao::tentarPosicionar()
 {
-    QWidget* janela = parentWidget();
-    if (!janela || !m_controle)
-        return false;
-    const QRect c = emJanela(m_controle, janela);
-    const QRect area = janela->rect();
-    const int w = width(), h = height();
-    auto entreX = [&](int x) { return std::clamp(x, 0, std::max(0, area.width() - w)); };
-    auto entreY = [&](int y) { return std::clamp(y, 0, std::max(0, area.height() - h)); };
-    const QPoint lugares[] = {
-        {entreX(c.left()), c.bottom() + 1 + Distancia},  // under the control
-        {entreX(c.left()), c.top() - h - Distancia},     // above it
-        {c.right() + 1 + Distancia, entreY(c.top())},    // to its right
-        {c.left() - w - Distancia, entreY(c.top())},     // to its left
-    };
-    QList<QRect> botoes;
-    for (const QAbstractButton* b : janela->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(janela) && b != m_controle && !m_controle->isAncestorOf(b) && !isAncestorOf(b))
-            botoes << emJanela(b, janela);
-    for (const QPoint& lugar : lugares) {
-        const QRect r(lugar, size());
-        if (!area.contains(r) || r.intersects(c))
-            continue;
-        if (std::any_of(botoes.cbegin(), botoes.cend(), [&](const QRect& b) { return b.intersects(r); }))
-            continue;
-        move(lugar);
-        return true;
-    }
-    return false;
+    return TentarPosicionarBalao(this, m_controle);
 }
 
 void TBalaoValidacao::crescerJanela()
@@ -182,7 +152,5 @@ void TBalaoValidacao::posicionar()
     }
     if (!janela || !m_controle)
         return;
-    const QRect c = emJanela(m_controle, janela);
-    move(std::clamp(c.left(), 0, std::max(0, janela->width() - width())),
-         std::min(c.bottom() + 1 + Distancia, std::max(0, janela->height() - height())));
+    PosicionarBalao(this, m_controle);
 }
