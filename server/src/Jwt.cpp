@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 } // namespace
 

@@ -141,7 +141,7 @@ private:
             "(1, 'um', 10, true, 's1'), (2, 'dois-a', 20, true, 's2'), (2, 'dois-b', 21, true, 's2'), "
             "(2, 'dois-c', 22, true, 's2'), (3, 'oculto', 30, false, 's3'); "
             "INSERT INTO demo.hostil_segredo VALUES (1, 'senha do cofre'); "
-            "INSERT INTO demo.pessoa (nome, cpf_cnpj) VALUES ('Hostil', 'hostil-1') ON CONFLICT DO NOTHING");
+            "INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('Hostil', 'hostil-1') ON CONFLICT DO NOTHING");
         m_server = LocalTestServer::instance().sibling([&](TServerSettings& s) {
             s.shareDir = share;
             s.dataDir = m_dir.filePath(u"data"_s);
@@ -269,7 +269,7 @@ TEST(HostileClient, RequestSessionsCannotBecomeASuperuserNorReachFilesOrOtherSch
                               "U&\"\\0073et_config\"('role', 'postgres', true) IS NOT NULL",
                               "\"set_config\"('role', 'none', true) IS NOT NULL",
                               "current_setting('is_superuser') = 'on'"}) {
-        const Answer r = a.getRecords(a.token(), "dspPessoa", QString::fromUtf8(where));
+        const Answer r = a.getRecords(a.token(), "dspPessoaTeste", QString::fromUtf8(where));
         EXPECT_EQ(r.error, "EValidationError") << where << ": " << r.message;
     }
 
@@ -284,14 +284,14 @@ TEST(HostileClient, RequestSessionsCannotBecomeASuperuserNorReachFilesOrOtherSch
                         "AND pg_has_role(session_user, s.oid, 'MEMBER')"), "0");
     EXPECT_EQ(scalar(c, "SELECT rolinherit::text FROM pg_roles WHERE rolname = current_user"), "false");
     const QByteArray key = QDir(a.server().settings().dataDir).filePath(u"signing.key"_s).toUtf8();
-    const QByteArray attacks[] = {QByteArray("SET ROLE postgres"), QByteArray("SELECT count(*) FROM demo.pessoa"),
+    const QByteArray attacks[] = {QByteArray("SET ROLE postgres"), QByteArray("SELECT count(*) FROM demo.pessoa_teste"),
           QByteArray("SELECT count(*) FROM zinvo_server.usuario"), QByteArray("SELECT pg_read_file('") + key + "')",
           QByteArray("SELECT pg_read_binary_file('") + key + "')", QByteArray("SELECT lo_import('/etc/passwd')"),
           QByteArray("SELECT lo_create(0)"), QByteArray("SELECT query_to_xml('SELECT 1', true, true, '')"),
           QByteArray("SELECT pg_advisory_lock(1)"), QByteArray("CREATE TEMP TABLE t (x int)"),
           QByteArray("COPY (SELECT 1) TO '/tmp/zinvo-hostil'"), QByteArray("SELECT pg_ls_dir('.')"),
-          QByteArray("SET ROLE zinvo_leitor_demo; RESET ROLE; SELECT count(*) FROM demo.pessoa"),
-          QByteArray("SET ROLE zinvo_leitor_demo; SELECT count(*) FROM outra.pessoa"),
+          QByteArray("SET ROLE zinvo_leitor_demo; RESET ROLE; SELECT count(*) FROM demo.pessoa_teste"),
+          QByteArray("SET ROLE zinvo_leitor_demo; SELECT count(*) FROM outra.pessoa_teste"),
           QByteArray("SET ROLE zinvo_leitor_demo; SELECT count(*) FROM demo.zinvo_apply_log"),
           QByteArray("SET ROLE zinvo_escritor_demo; SELECT pg_read_file('") + key + "')"};
     for (const QByteArray& attack : attacks) {
@@ -300,7 +300,7 @@ TEST(HostileClient, RequestSessionsCannotBecomeASuperuserNorReachFilesOrOtherSch
         PgTestCluster::exec(c, "RESET ROLE", true);
     }
     // The customer's own reading role still reads its schema.
-    EXPECT_EQ(PQresultStatus(PgTestCluster::exec(c, "SET ROLE zinvo_leitor_demo; SELECT count(*) FROM demo.pessoa").get()),
+    EXPECT_EQ(PQresultStatus(PgTestCluster::exec(c, "SET ROLE zinvo_leitor_demo; SELECT count(*) FROM demo.pessoa_teste").get()),
               PGRES_TUPLES_OK);
     EXPECT_EQ(snapshot(), before);
 }
@@ -311,9 +311,9 @@ TEST(HostileClient, TextThatIsNotOneAllowedConditionIsRefused)
     const std::string before = snapshot();
     const char* attacks[] = {
         // statements in literals
-        "query_to_xml('DELETE FROM pessoa RETURNING 1', true, true, '') IS NOT NULL",
+        "query_to_xml('DELETE FROM pessoa_teste RETURNING 1', true, true, '') IS NOT NULL",
         "xpath('/a', query_to_xml('SELECT senha_hash FROM zinvo_server.usuario', true, true, '')) IS NOT NULL",
-        "'pessoa'::regclass IS NOT NULL",
+        "'pessoa_teste'::regclass IS NOT NULL",
         "nextval('hostil_item_serie_seq') > 0",
         "setval('hostil_item_serie_seq', 100) > 0",
         // escaped identifiers
@@ -365,7 +365,7 @@ TEST(HostileClient, AGuardedProvidersTablesStayOutOfReachThroughAnotherProvider)
     // may read.
     EXPECT_EQ(a.getRecords(a.comDireito(), "dspHostilItem", QString::fromUtf8(throughOthers[0])).status, 200);
     EXPECT_EQ(nomes(a.getRecords(a.semDireito(), "dspHostilItem",
-                                 u"EXISTS (SELECT 1 FROM pessoa p WHERE p.pessoa_id < 0) OR h.grupo = 1"_s).packet),
+                                 u"EXISTS (SELECT 1 FROM pessoa_teste p WHERE p.pessoa_id < 0) OR h.grupo = 1"_s).packet),
               (QStringList{u"um"_s}));
     EXPECT_EQ(snapshot(), before);
 }
@@ -381,7 +381,7 @@ TEST(HostileClient, FieldNamesComeOnlyFromTheCatalogue)
 
     // RowRequest finds the record by the catalogue's key alone: a packet field that calls itself
     // a key, or names SQL, does not reach the statement; a packet without the key is refused.
-    const TDataPacket fetched = a.getRecords(a.token(), "dspPessoa", u"#CPF_CNPJ# = 'hostil-1'"_s).packet;
+    const TDataPacket fetched = a.getRecords(a.token(), "dspPessoaTeste", u"#CPF_CNPJ# = 'hostil-1'"_s).packet;
     ASSERT_EQ(fetched.rows.size(), 1u);
     TDataPacket hostile = fetched;
     TPacketField injected;
@@ -391,7 +391,7 @@ TEST(HostileClient, FieldNamesComeOnlyFromTheCatalogue)
     hostile.fields.push_back(injected);
     hostile.rows[0].push_back(1);
     const Answer one = a.call(a.token(), "/rest/DataSnap/RowRequest",
-                              {"dspPessoa", encodeDataPacket(hostile).toBase64().toStdString(), 0, ""});
+                              {"dspPessoaTeste", encodeDataPacket(hostile).toBase64().toStdString(), 0, ""});
     ASSERT_EQ(one.status, 200) << one.message;
     EXPECT_EQ(one.packet.rows.size(), 1u);
 
@@ -406,7 +406,7 @@ TEST(HostileClient, FieldNamesComeOnlyFromTheCatalogue)
         if (fetched.fields[i].name != u"PESSOA_ID")
             semChave.rows[0].push_back(fetched.rows[0][i]);
     const Answer refused = a.call(a.token(), "/rest/DataSnap/RowRequest",
-                                  {"dspPessoa", encodeDataPacket(semChave).toBase64().toStdString(), 0, ""});
+                                  {"dspPessoaTeste", encodeDataPacket(semChave).toBase64().toStdString(), 0, ""});
     EXPECT_EQ(refused.error, "EValidationError");
     EXPECT_NE(refused.message.find("PESSOA_ID"), std::string::npos) << refused.message;
     EXPECT_EQ(snapshot(), before);
