@@ -1,5 +1,6 @@
 // The SMTP settings and the connection against the loopback SMTP peer.
 #include "ParSMTP.h"
+#include "ParametrosSMTPTeste.h"
 
 #include "data/ParamManager.h"
 #include "platform/ClienteSMTP.h"
@@ -17,23 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The 17 names with their defaults, kept in memory: the choice among them is what is tested here.
-void registrarSMTPSessao(TParamManager& p)
-{
-    const auto s = TParamPersistenceScope::psSession;
-    for (const QString& n : {TSMTPUtils::ParamHost, TSMTPUtils::ParamUsuario, TSMTPUtils::ParamSenha,
-                             TSMTPUtils::ParamRemetente, TSMTPUtils::ParamRemetenteNome, TSMTPUtils::ParamHostUsuario,
-                             TSMTPUtils::ParamUsuarioUsuario, TSMTPUtils::ParamSenhaUsuario,
-                             TSMTPUtils::ParamRemetenteUsuario, TSMTPUtils::ParamRemetenteNomeUsuario,
-                             TSMTPUtils::ParamAssinaturaEmail})
-        p.RegisterParam(n, QString(), TParamSystemScope::ssCompany, s);
-    for (const QString& n : {TSMTPUtils::ParamAut, TSMTPUtils::ParamSSL, TSMTPUtils::ParamAutUsuario,
-                             TSMTPUtils::ParamSSLUsuario})
-        p.RegisterParam(n, false, TParamSystemScope::ssCompany, s);
-    for (const QString& n : {TSMTPUtils::ParamPorta, TSMTPUtils::ParamPortaUsuario})
-        p.RegisterParam(n, 587, TParamSystemScope::ssCompany, s);
-}
 
 struct TCasoConfigurar
 {

@@ -1,5 +1,6 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
+#include "registers/ui/EnviarEmailModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 
@@ -7,4 +8,5 @@ void RegistrarTelasCadastro()
 {
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
+    TEnviarEmailModule::RegistrarPermissao();
 }
