@@ -1,6 +1,7 @@
 // The compose form offscreen against the loopback SMTP peer: the questions before sending, what
 // stays in the grid after failures and the resend, inline images, copying addresses and closing
 // while a send runs.
+#include "LoggedInServerTest.h"
 #include "ParSMTP.h"
 #include "ParametrosSMTPTeste.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -27,24 +29,19 @@ namespace {
 
 // The company's server is the peer; every message and question is answered by the test and
 // kept, and screen errors are kept too.
-class FormEnviarEmailTest : public testing::Test
+class FormEnviarEmailTest : public TLoggedInServerTest
 {
 protected:
     void SetUp() override
     {
-        TParamManager& p = GetParamManager();
-        registrarSMTPSessao(p);
-        for (const QString& n : {TSMTPUtils::ParamHostUsuario, TSMTPUtils::ParamRemetenteUsuario,
-                                 TSMTPUtils::ParamRemetenteNomeUsuario, TSMTPUtils::ParamUsuarioUsuario})
-            p.SetParamValue(n, QString());
-        p.SetParamValue(TSMTPUtils::ParamHost, u"127.0.0.1"_s);
-        p.SetParamValue(TSMTPUtils::ParamAut, false);
-        p.SetParamValue(TSMTPUtils::ParamRemetente, u"ana@agencia.com.br"_s);
-        p.SetParamValue(TSMTPUtils::ParamRemetenteNome, u"Ana Freitas"_s);
+        TLoggedInServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        apontarParaPar(0);
         TDialogoMensagem::SetRespostaAutomatica([this](TDialogoMensagem& d) {
             dialogos << QString(d.LabelTitulo()->text() + u" "_s + d.LabelMensagem()->text()).trimmed();
             if (respostas.isEmpty())
-                return mrOk;
+                return mrNo;
             return respostas.takeFirst();
         });
         SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
@@ -60,7 +57,7 @@ protected:
         TDialogoMensagem::SetRespostaAutomatica({});
         SetTratadorExcecaoTela({});
     }
-    void usarPar(const TParSMTP& par) { GetParamManager().SetParamValue(TSMTPUtils::ParamPorta, par.Porta()); }
+    void usarPar(const TParSMTP& par) { apontarParaPar(par.Porta()); }
     // Waits until the form is idle and no answer is left to give.
     static void esperarEnvio(TFormEnviarEmail& f)
     {
@@ -259,4 +256,18 @@ TEST_F(FormEnviarEmailTest, AttachmentsShowNameSizeAndPath)
     EXPECT_EQ(f.GridAnexos()->item(0, 0)->text(), u"Voucher.pdf"_s);
     EXPECT_EQ(f.GridAnexos()->item(0, 1)->text(), u"3 KB"_s);
     EXPECT_EQ(f.Anexos(), QStringList{arquivo});
+}
+
+TEST_F(FormEnviarEmailTest, ANewMessageEndsWithTheSignatureAfterTwoLineBreaks)
+{
+    TParamItem& assinatura = GetParamManager().ParamByName(TSMTPUtils::ParamAssinaturaEmail);
+    assinatura.SetBlobAsString(u"Ana Freitas\r\nAgência Sol"_s);
+    const auto limpar = qScopeGuard([&] { assinatura.SetBlobAsString(QString()); });
+    TFormEnviarEmail f;
+    EXPECT_EQ(f.Texto(), u"<br /><br />Ana Freitas<br />Agência Sol"_s);
+    EXPECT_TRUE(f.Browser()->toPlainText().contains(u"Ana Freitas\nAgência Sol"_s)) << f.Browser()->toPlainText().toStdString();
+    EXPECT_EQ(f.EditNome()->text(), u"Ana Freitas"_s);
+    EXPECT_EQ(f.EditEndereco()->text(), u"ana@agencia.com.br"_s);
+    EXPECT_EQ(f.Descricao(), u"Avulso"_s);
+    EXPECT_EQ(f.Origem(), u"Enviar e-mail"_s);
 }

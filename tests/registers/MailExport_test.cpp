@@ -1,5 +1,6 @@
 // The report e-mail export: the PDF under the report's cleaned name in a private folder, attached
 // to the compose form, sent with a blind copy to the sender and deleted whether or not it was sent.
+#include "LoggedInServerTest.h"
 #include "ParSMTP.h"
 #include "ParametrosSMTPTeste.h"
 
@@ -43,18 +44,15 @@ TEST(MailExport, TheFileNameIsTheReportsCleanedNameOrAnexo)
     EXPECT_EQ(TfrxMailExport::NomeArquivo(r), u"Anexo"_s);
 }
 
-TEST(MailExport, TheReportArrivesAsAPdfWithABlindCopyToTheSenderAndTheFileIsGoneEitherWay)
+class MailExportServidor : public TLoggedInServerTest
+{
+};
+
+TEST_F(MailExportServidor, TheReportArrivesAsAPdfWithABlindCopyToTheSenderAndTheFileIsGoneEitherWay)
 {
     TParSMTP par;
     ASSERT_TRUE(par.Pronto());
-    TParamManager& p = GetParamManager();
-    registrarSMTPSessao(p);
-    p.SetParamValue(TSMTPUtils::ParamHost, u"127.0.0.1"_s);
-    p.SetParamValue(TSMTPUtils::ParamPorta, par.Porta());
-    p.SetParamValue(TSMTPUtils::ParamAut, false);
-    p.SetParamValue(TSMTPUtils::ParamHostUsuario, QString());
-    p.SetParamValue(TSMTPUtils::ParamRemetenteUsuario, u"ana@agencia.com.br"_s);
-    p.SetParamValue(TSMTPUtils::ParamRemetenteNomeUsuario, u"Ana Freitas"_s);
+    apontarParaPar(par.Porta());
     QStringList dialogos;
     TDialogoMensagem::SetRespostaAutomatica([&](TDialogoMensagem& d) {
         dialogos << d.LabelMensagem()->text() + d.LabelTitulo()->text();
