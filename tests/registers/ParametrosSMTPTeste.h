@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConexaoDemo.h"
+#include "ParametrosSMTPSessao.h"
 
 #include "data/DataSetParams.h"
 #include "data/ParamDataClient.h"
@@ -13,26 +14,6 @@
 #include "shell/ApplyClientDataSet.h"
 
 #include <QUuid>
-
-// The 17 names with their defaults, kept in memory: the choice among them is what is tested here.
-inline void registrarSMTPSessao(TParamManager& p)
-{
-    if (p.HasParam(TSMTPUtils::ParamHost))
-        return;
-    const auto s = TParamPersistenceScope::psSession;
-    for (const QString& n : {TSMTPUtils::ParamHost, TSMTPUtils::ParamUsuario, TSMTPUtils::ParamSenha,
-                             TSMTPUtils::ParamRemetente, TSMTPUtils::ParamRemetenteNome, TSMTPUtils::ParamHostUsuario,
-                             TSMTPUtils::ParamUsuarioUsuario, TSMTPUtils::ParamSenhaUsuario,
-                             TSMTPUtils::ParamRemetenteUsuario, TSMTPUtils::ParamRemetenteNomeUsuario,
-                             TSMTPUtils::ParamAssinaturaEmail})
-        p.RegisterParam(n, QString(), TParamSystemScope::ssCompany, s);
-    for (const QString& n : {TSMTPUtils::ParamAut, TSMTPUtils::ParamSSL, TSMTPUtils::ParamAutUsuario,
-                             TSMTPUtils::ParamSSLUsuario})
-        p.RegisterParam(n, false, TParamSystemScope::ssCompany, s);
-    for (const QString& n : {TSMTPUtils::ParamPorta, TSMTPUtils::ParamPortaUsuario})
-        p.RegisterParam(n, 587, TParamSystemScope::ssCompany, s);
-}
-
 
 // The program's own settings (GetParamManager) over the demo customer's server store, for a
 // company of this test run, with the SMTP settings registered as the program registers them.

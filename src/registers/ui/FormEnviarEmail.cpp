@@ -7,6 +7,7 @@
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
+#include "forms/ui/AppImages.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/TratamentoExcecao.h"
@@ -130,7 +131,7 @@ void TFormEnviarEmail::Executar(TDataSet* ADataSet, const QString& ANomeField, c
 
 void TFormEnviarEmail::criarTela()
 {
-    resize(760, 640);
+    resize(780, 720);
     ButtonOK()->hide();
     ButtonCancelar()->hide();
     PageControl()->tabBar()->show();
@@ -184,6 +185,8 @@ void TFormEnviarEmail::criarTela()
     FGridDestinatarios->horizontalHeader()->setSectionResizeMode(ColEmail, QHeaderView::Stretch);
     FGridDestinatarios->setColumnWidth(ColNome, 260);
     FGridDestinatarios->verticalHeader()->hide();
+    FGridDestinatarios->verticalHeader()->setDefaultSectionSize(FGridDestinatarios->fontMetrics().height() + 8);
+    FGridDestinatarios->setMinimumHeight(130);
     FGridDestinatarios->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGridDestinatarios->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FGridDestinatarios->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -210,18 +213,18 @@ void TFormEnviarEmail::criarTela()
     FBarra = new QToolBar(pagina);
     FBarra->setObjectName(u"BarraFerramentas"_s);
     FBarra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    FActionEnviar = FBarra->addAction(QIcon::fromTheme(u"mail-send"_s), u"Enviar"_s, this, &TFormEnviarEmail::Enviar);
+    FActionEnviar = FBarra->addAction(TAppImages::Icone(u"mail-send"_s), u"Enviar"_s, this, &TFormEnviarEmail::Enviar);
     FActionEnviar->setObjectName(u"ActionEnviar"_s);
     FActionSalvarArquivo =
-        FBarra->addAction(QIcon::fromTheme(u"document-save"_s), u"Salvar"_s, this, &TFormEnviarEmail::salvarComDialogo);
+        FBarra->addAction(TAppImages::Icone(u"document-save"_s), u"Salvar"_s, this, &TFormEnviarEmail::salvarComDialogo);
     FActionSalvarArquivo->setObjectName(u"ActionSalvarArquivo"_s);
-    FActionAnexar = FBarra->addAction(QIcon::fromTheme(u"mail-attachment"_s), u"Anexar Arquivo"_s, this,
+    FActionAnexar = FBarra->addAction(TAppImages::Icone(u"mail-attachment"_s), u"Anexar Arquivo"_s, this,
                                       &TFormEnviarEmail::anexarComDialogo);
     FActionAnexar->setObjectName(u"ActionAnexar"_s);
-    FActionAbrirArquivo = FBarra->addAction(QIcon::fromTheme(u"document-open"_s), u"Abrir arquivo"_s, this,
+    FActionAbrirArquivo = FBarra->addAction(TAppImages::Icone(u"document-open"_s), u"Abrir arquivo"_s, this,
                                             &TFormEnviarEmail::abrirComDialogo);
     FActionAbrirArquivo->setObjectName(u"ActionAbrirArquivo"_s);
-    FActionCopiar = FBarra->addAction(QIcon::fromTheme(u"edit-copy"_s), u"Copiar Endereços"_s, this,
+    FActionCopiar = FBarra->addAction(TAppImages::Icone(u"edit-copy"_s), u"Copiar Endereços"_s, this,
                                       &TFormEnviarEmail::CopiarEnderecos);
     FActionCopiar->setObjectName(u"ActionCopiar"_s);
     layout->addWidget(FBarra);
@@ -271,6 +274,7 @@ void TFormEnviarEmail::criarTela()
     FGridAnexos->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     FGridAnexos->setColumnWidth(0, 220);
     FGridAnexos->verticalHeader()->hide();
+    FGridAnexos->verticalHeader()->setDefaultSectionSize(FGridAnexos->fontMetrics().height() + 8);
     FGridAnexos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FGridAnexos->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGridAnexos->setMaximumHeight(110);
@@ -612,7 +616,7 @@ void TFormEnviarEmail::Enviar()
         enviador->SetTextoIndividual(FTextoIndividual);
         FEnviado = false;
         enviador->OnLog = [this](const QString& t) {
-            FMemoLog->appendPlainText(u"%1: %2"_s.arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), t));
+            FMemoLog->appendPlainText(u"%1: %2"_s.arg(QDateTime::currentDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s), t));
         };
         enviador->OnSend = [this](bool& cancelar, int enviados, int falhas) {
             FLabelProgresso->setText(u"Enviados %1, Falhas ao enviar %2"_s.arg(enviados).arg(falhas));
