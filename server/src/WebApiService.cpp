@@ -365,7 +365,7 @@ void TWebApiService::file(const std::string& method, const httplib::Request& req
     // The storage is reached at the address the client used for the API.
     const QString web = QStringLiteral("http://%1/web/").arg(QString::fromStdString(req.get_header_value("Host")));
     if (method == "POST") {
-        const auto name = m_storage.newName(text(body, "category"), text(body, "extension"));
+        const auto name = m_storage.newName(textMember(body, "category"), textMember(body, "extension"));
         if (!name)
             return sendApiError(res, 422, "invalid", QStringLiteral("Categoria ou extensão de arquivo inválida."));
         return sendJson(res, 200, {{"file", name->toStdString()},
