@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QTableWidget>
