@@ -98,6 +98,19 @@ TFormBaseCore::TFormBaseCore(QWidget& form) : m_form(form)
     m_eventos = new TFormBaseEventos(*this);
 }
 
+void TFormBaseCore::ExecutarOnDestroy()
+{
+    if (!OnDestroy)
+        return;
+    const auto handler = std::move(OnDestroy);
+    OnDestroy = nullptr;
+    try {
+        handler(&m_form);
+    } catch (...) {
+        TLog::Exception(u"OnDestroy"_s);
+    }
+}
+
 TFormBaseCore::~TFormBaseCore()
 {
     delete m_eventos;

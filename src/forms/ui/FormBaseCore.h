@@ -85,10 +85,17 @@ public:
     // Ctrl+V in the window: true consumes the key; false lets the focused control paste. Ctrl+V
     // never triggers the window's own shortcuts either way.
     std::function<bool()> OnPaste;
+    // The window is going: its controls still exist (grids store their layouts here). Called
+    // first by the window's destructor; an error it raises is logged.
+    std::function<void(QObject* Sender)> OnDestroy;
 
     QWidget& Form() const { return m_form; }
     // The form base of w or of its nearest ancestor that has one.
     static TFormBaseCore* De(const QWidget* w);
+
+protected:
+    // The destructors of the window classes call it before anything is freed.
+    void ExecutarOnDestroy();
 
 private:
     friend class TFormBaseEventos;
