@@ -422,6 +422,7 @@ void TPivotGridData::ExpandirTodos(TEixo eixo, bool expandido)
 
 void TPivotGridData::montarItens()
 {
+    ++m_versao;
     m_linhas.clear();
     m_colunas.clear();
     montarLinhas(0);

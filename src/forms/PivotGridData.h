@@ -84,6 +84,8 @@ public:
 
     // --- what the grid shows --------------------------------------------------------------------------
     const std::vector<TItem>& Linhas() const { return m_linhas; }
+    // Grows whenever the rows or columns shown change (a computation, an expansion).
+    quint64 Versao() const { return m_versao; }
     const std::vector<TItem>& Colunas() const { return m_colunas; }
     // The caption of a row or of a column item at a header level ("Total Geral", "Total Ana").
     QString TextoItem(TEixo eixo, const TItem& item) const;
@@ -164,4 +166,5 @@ private:
     std::vector<TAcumulador> m_acumuladores;
     mutable QHash<quint64, QVariant> m_personalizados; // cell * data fields + field -> custom value
     std::vector<TItem> m_linhas, m_colunas;
+    quint64 m_versao = 0;
 };

@@ -202,6 +202,7 @@ void TPivotGrid::garantirCalculo() const
     o.ColumnTotals = OptionsView.ColumnTotals;
     m_data.Calcular(m_dataSet && m_dataSet->Active() ? m_dataSet : nullptr, m_campos, o);
     m_sujo = false;
+    self->medirColunas();
     if (self->m_linhaFocada >= int(m_data.Linhas().size()))
         self->m_linhaFocada = int(m_data.Linhas().size()) - 1;
     if (self->m_colunaFocada >= DataColumnCount())
@@ -358,11 +359,37 @@ int TPivotGrid::RowHeaderWidth() const
 
 int TPivotGrid::DataColumnWidth(int coluna) const
 {
-    const TPivotGridData& d = Data();
-    const auto [item, dado] = ColunaDados(coluna);
-    Q_UNUSED(item);
-    int largura = d.CamposDados().empty() ? 100 : d.CamposDados()[size_t(dado)]->Width();
-    return std::max(largura, 40);
+    garantirCalculo();
+    if (m_versaoLarguras != m_data.Versao())
+        const_cast<TPivotGrid*>(this)->medirColunas();
+    return coluna >= 0 && coluna < int(m_larguras.size()) ? m_larguras[size_t(coluna)] : 100;
+}
+
+void TPivotGrid::medirColunas()
+{
+    // Each data column as wide as its field asks and its widest figure (totals are bold); a
+    // long list is measured on its first rows and its grand total.
+    const TPivotGridData& d = m_data;
+    const int n = int(d.Colunas().size()) * std::max<int>(1, int(d.CamposDados().size()));
+    QFont negrito = font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    const int linhas = int(d.Linhas().size());
+    m_versaoLarguras = d.Versao();
+    m_larguras.assign(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        const auto [item, dado] = ColunaDados(c);
+        Q_UNUSED(item);
+        int largura = d.CamposDados().empty() ? 100 : d.CamposDados()[size_t(dado)]->Width();
+        if (d.CamposDados().size() > 1)
+            largura = std::max(largura, fm.horizontalAdvance(d.CamposDados()[size_t(dado)]->Caption()) + 14);
+        for (int l = 0; l < linhas; ++l) {
+            if (l == 1000 && linhas > 1001)
+                l = linhas - 1;
+            largura = std::max(largura, fm.horizontalAdvance(CellText(l, c)) + 14);
+        }
+        m_larguras[size_t(c)] = std::max(largura, 40);
+    }
 }
 
 int TPivotGrid::xColuna(int coluna) const
@@ -378,6 +405,7 @@ int TPivotGrid::larguraConteudo() const { return xColuna(DataColumnCount()); }
 void TPivotGrid::atualizarGeometria()
 {
     const TPivotGridData& d = Data();
+    m_versaoGeometria = d.Versao();
     const int linhas = int(d.Linhas().size());
     const int visiveis = std::max(1, (viewport()->height() - topoLinhas()) / RowHeight());
     verticalScrollBar()->setRange(0, std::max(0, linhas - visiveis));
@@ -530,6 +558,8 @@ void TPivotGrid::pintarChip(QPainter& p, const TChip& chip) const
 void TPivotGrid::paintEvent(QPaintEvent*)
 {
     const TPivotGridData& d = Data();
+    if (m_versaoGeometria != d.Versao())
+        atualizarGeometria();
     QPainter p(viewport());
     const QPalette& pal = palette();
     const QColor linhas = pal.color(QPalette::Mid).lighter(130);

@@ -158,6 +158,7 @@ private:
     };
     void marcarSujo();
     void expandirTodos(bool expandido);
+    void medirColunas();
     void garantirCalculo() const;
     void numerarAreas();
     void atualizarGeometria();
@@ -182,4 +183,7 @@ private:
     bool m_agendado = false;
     int m_linhaFocada = -1;
     int m_colunaFocada = -1;
+    std::vector<int> m_larguras; // of the data columns
+    quint64 m_versaoLarguras = ~quint64(0);
+    quint64 m_versaoGeometria = ~quint64(0);
 };
