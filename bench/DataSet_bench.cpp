@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include "RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -443,25 +445,6 @@ MemoryResult measureMemory()
 
 // ---- summary ------------------------------------------------------------------------------------
 
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                m_seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-    }
-    double seconds(const std::string& name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 struct Target
 {

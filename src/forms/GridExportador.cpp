@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -132,12 +133,14 @@ QString nomeLinha(TGridLinhaExportacao::TTipo t)
 }
 
 // A text cell of the text export: one line per row, cells apart by tabs.
-QString textoPlano(QString t)
+QString textoPlano(const QString& t)
 {
-    for (QChar& c : t)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return t;
+    const auto quebra = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+    if (std::none_of(t.begin(), t.end(), quebra))
+        return t;
+    QString r = t;
+    std::replace_if(r.begin(), r.end(), quebra, u' ');
+    return r;
 }
 
 lxw_datetime dataHoraXlsx(const QDate& d, const QTime& t)
@@ -156,6 +159,7 @@ lxw_datetime dataHoraXlsx(const QDate& d, const QTime& t)
 
 void TGridExportador::Gravar(const TGridTabelaExportacao& Tabela, int Tipo, const QString& Arquivo)
 {
+    Q_ASSERT(Tabela.ComValores || Tipo == 1 || Tipo == 3);
     switch (Tipo) {
     case 0: GravarXlsx(Tabela, Arquivo); break;
     case 1: GravarHtml(Tabela, Arquivo); break;
@@ -168,8 +172,9 @@ void TGridExportador::Gravar(const TGridTabelaExportacao& Tabela, int Tipo, cons
 void TGridExportador::GravarTexto(const TGridTabelaExportacao& Tabela, const QString& Arquivo)
 {
     TArquivoTexto f(Arquivo);
+    QString texto;
     auto linha = [&](const TGridLinhaExportacao& l) {
-        QString texto(l.Nivel * 2, u' ');
+        texto.fill(u' ', l.Nivel * 2);
         for (size_t i = 0; i < l.Celulas.size(); ++i) {
             if (i > 0)
                 texto += u'\t';
@@ -210,7 +215,8 @@ void TGridExportador::GravarHtml(const TGridTabelaExportacao& Tabela, const QStr
         for (size_t i = 0; i < l.Celulas.size(); ++i) {
             const TGridCelulaExportacao& c = l.Celulas[i];
             const TTipoCelula tipo = tipoCelula(c.Valor);
-            const bool num = tipo == tcInteiro || tipo == tcReal || tipo == tcMoeda;
+            const bool num = tipo == tcInteiro || tipo == tcReal || tipo == tcMoeda ||
+                             (tag == u"td" && i < Tabela.Colunas.size() && Tabela.Colunas[i].Direita);
             t += u'<' + tag;
             if (num)
                 t += u" class=\"num\""_s;

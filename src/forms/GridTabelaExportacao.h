@@ -43,6 +43,8 @@ struct TGridColunaExportacao
 struct TGridTabelaExportacao
 {
     QString Titulo;
+    // The typed values are only read when the format keeps them (spreadsheet, XML).
+    bool ComValores = true;
     std::vector<TGridColunaExportacao> Colunas;
     std::vector<TGridLinhaExportacao> Cabecalho;
     std::function<void(const std::function<void(const TGridLinhaExportacao&)>&)> ParaCadaLinha;

@@ -147,7 +147,7 @@ QString FiltroDialogoQt(const QString& Filtro);
 // What the exports write, without any dialog: the grid's view (all rows; groups and details
 // expanded when asked) or the pivot grid as shown.
 struct TGridTabelaExportacao;
-TGridTabelaExportacao TabelaExportacaoGrid(TGrid* Grid, bool Expandir);
+TGridTabelaExportacao TabelaExportacaoGrid(TGrid* Grid, bool Expandir, bool ComValores = true);
 TGridTabelaExportacao TabelaExportacaoPivotGrid(TPivotGrid* PivotGrid);
 // Writes it to Arquivo; the errors the export dialogs turn into "Não foi possível salvar o
 // arquivo!" are EFCreateError (and EGridExportError for grids).

@@ -37,28 +37,25 @@ struct TColunasView
 {
     std::vector<TGridColumn*> colunas;
     std::vector<bool> tipadas;
-    explicit TColunasView(TGridTableView* view) : colunas(view->VisibleColumns())
+    TColunasView(TGridTableView* view, bool comValores) : colunas(view->VisibleColumns())
     {
         for (TGridColumn* c : colunas)
-            tipadas.push_back(colunaTipada(c));
+            tipadas.push_back(comValores && colunaTipada(c));
     }
 };
 
-TGridLinhaExportacao linhaDados(TGridDataController* dc, const TColunasView& cv, int registro, int nivel)
+// The cells of a data row, into a line whose storage serves every row.
+void linhaDados(TGridDataController* dc, const TColunasView& cv, int registro, int nivel, TGridLinhaExportacao& l)
 {
-    TGridLinhaExportacao l;
     l.Tipo = TGridLinhaExportacao::tlDados;
     l.Nivel = nivel;
-    l.Celulas.reserve(cv.colunas.size());
+    l.Celulas.resize(cv.colunas.size());
     for (size_t i = 0; i < cv.colunas.size(); ++i) {
         TGridColumn* c = cv.colunas[i];
-        TGridCelulaExportacao celula;
+        TGridCelulaExportacao& celula = l.Celulas[i];
         celula.Texto = dc->DisplayText(registro, c);
-        if (cv.tipadas[i])
-            celula.Valor = dc->Value(registro, c);
-        l.Celulas.push_back(std::move(celula));
+        celula.Valor = cv.tipadas[i] ? dc->Value(registro, c) : QVariant();
     }
-    return l;
 }
 
 TGridLinhaExportacao linhaTitulos(const TColunasView& cv, int nivel)
@@ -90,14 +87,15 @@ bool linhaRodape(TGridTableView* view, TGridDataController* dc, const TColunasVi
     return true;
 }
 
-void exportarLinhas(TGrid* grid, TGridTableView* view, bool expandir,
+void exportarLinhas(TGrid* grid, TGridTableView* view, bool expandir, bool comValores,
                     const std::function<void(const TGridLinhaExportacao&)>& saida)
 {
     TGridDataController* dc = view->DataController();
     TGridSite* site = grid->Site();
-    const TColunasView cv(view);
+    const TColunasView cv(view, comValores);
     const bool mestre = view->Level() && view->Level()->IsMaster() && site->View() == view;
     std::set<int> abertos; // details opened for the export, closed again after it
+    TGridLinhaExportacao linha;
     for (int i = 0; i < dc->RowCount(); ++i) {
         const TGridRowInfo r = dc->Row(i);
         if (r.IsGroup()) {
@@ -108,7 +106,8 @@ void exportarLinhas(TGrid* grid, TGridTableView* view, bool expandir,
             saida(l);
             continue;
         }
-        saida(linhaDados(dc, cv, r.RecordIndex, 0));
+        linhaDados(dc, cv, r.RecordIndex, 0, linha);
+        saida(linha);
         if (!mestre)
             continue;
         if (expandir && !site->DetailExpanded(i)) {
@@ -118,12 +117,14 @@ void exportarLinhas(TGrid* grid, TGridTableView* view, bool expandir,
         TGridDataController* detalhe = site->DetailDataController(r.RecordIndex);
         if (!detalhe || !detalhe->GridView())
             continue;
-        const TColunasView cd(detalhe->GridView());
+        const TColunasView cd(detalhe->GridView(), comValores);
         saida(linhaTitulos(cd, 1));
         for (int j = 0; j < detalhe->RowCount(); ++j) {
             const TGridRowInfo rd = detalhe->Row(j);
-            if (rd.IsData())
-                saida(linhaDados(detalhe, cd, rd.RecordIndex, 1));
+            if (rd.IsData()) {
+                linhaDados(detalhe, cd, rd.RecordIndex, 1, linha);
+                saida(linha);
+            }
         }
     }
     for (int registro : abertos) {
@@ -215,9 +216,10 @@ QString EscolherArquivoExportacaoPadrao(const TPedidoArquivoExportacao& Pedido)
     return dialogo.selectedFiles().constFirst();
 }
 
-TGridTabelaExportacao TabelaExportacaoGrid(TGrid* Grid, bool Expandir)
+TGridTabelaExportacao TabelaExportacaoGrid(TGrid* Grid, bool Expandir, bool ComValores)
 {
     TGridTabelaExportacao t;
+    t.ComValores = ComValores;
     TGridTableView* view = Grid ? Grid->ActiveView() : nullptr;
     if (!view)
         return t;
@@ -227,11 +229,17 @@ TGridTabelaExportacao TabelaExportacaoGrid(TGrid* Grid, bool Expandir)
         col.Nome = c->FieldName();
         col.Titulo = c->Caption();
         col.Largura = c->Width();
+        if (const TField* f = c->Field()) {
+            const TFieldType tipo = f->DataType();
+            col.Direita = tipo == TFieldType::ftInteger || tipo == TFieldType::ftSmallint || tipo == TFieldType::ftLargeint ||
+                          tipo == TFieldType::ftFloat || tipo == TFieldType::ftCurrency || tipo == TFieldType::ftBCD ||
+                          tipo == TFieldType::ftFMTBcd;
+        }
         t.Colunas.push_back(col);
     }
-    t.ParaCadaLinha = [Grid, view, Expandir](const std::function<void(const TGridLinhaExportacao&)>& saida) {
+    t.ParaCadaLinha = [Grid, view, Expandir, ComValores](const std::function<void(const TGridLinhaExportacao&)>& saida) {
         if (!Expandir) {
-            exportarLinhas(Grid, view, false, saida);
+            exportarLinhas(Grid, view, false, ComValores, saida);
             return;
         }
         // Every group open while the rows go out; the user's grid comes back as it was.
@@ -241,7 +249,7 @@ TGridTabelaExportacao TabelaExportacaoGrid(TGrid* Grid, bool Expandir)
                 view,
                 [&] {
                     view->DataController()->FullExpand();
-                    exportarLinhas(Grid, view, true, saida);
+                    exportarLinhas(Grid, view, true, ComValores, saida);
                 },
                 view->DataController()->KeyFieldNames());
         } catch (...) {
@@ -299,7 +307,7 @@ TGridTabelaExportacao TabelaExportacaoPivotGrid(TPivotGrid* PivotGrid)
 
 void GravarExportacaoGrid(TGrid* Grid, int Tipo, bool Expandir, const QString& Arquivo)
 {
-    TGridExportador::Gravar(TabelaExportacaoGrid(Grid, Expandir), Tipo, Arquivo);
+    TGridExportador::Gravar(TabelaExportacaoGrid(Grid, Expandir, Tipo == teExcel || Tipo == teXml), Tipo, Arquivo);
 }
 
 void GravarExportacaoPivotGrid(TPivotGrid* PivotGrid, int Tipo, const QString& Arquivo)
