@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include "RecordingReporter.h"
+#include "BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -299,32 +299,15 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto ratio = [&](const char* a, const char* b) {
-        const double x = reporter.seconds(a), y = reporter.seconds(b);
-        return x < 0 || y <= 0 ? -1 : x / y;
+    const Target alvos[] = {
+        {"xlsx 100k x 10 / libxlsxwriter",
+         reporter.ratio("BM_ExportarGridXlsx/iterations:3/manual_time", "BM_LibxlsxwriterDireto/iterations:3/manual_time"), 2, "x"},
+        {"txt 100k x 10 / QTextStream loop",
+         reporter.ratio("BM_ExportarGridTexto/iterations:5/manual_time", "BM_QTextStreamDireto/iterations:5/manual_time"), 2, "x"},
+        {"pivot 1M x 2 / unordered_map",
+         reporter.ratio("BM_PivotGrid_1M/iterations:3/manual_time", "BM_UnorderedMapAggregation_1M/iterations:3/manual_time"), 3, "x"},
     };
-    struct TAlvo
-    {
-        const char* oque;
-        double valor;
-        double limite;
-    };
-    const TAlvo alvos[] = {
-        {"xlsx 100k x 10 / libxlsxwriter", ratio("BM_ExportarGridXlsx/iterations:3/manual_time", "BM_LibxlsxwriterDireto/iterations:3/manual_time"), 2},
-        {"txt 100k x 10 / QTextStream loop", ratio("BM_ExportarGridTexto/iterations:5/manual_time", "BM_QTextStreamDireto/iterations:5/manual_time"), 2},
-        {"pivot 1M x 2 / unordered_map", ratio("BM_PivotGrid_1M/iterations:3/manual_time", "BM_UnorderedMapAggregation_1M/iterations:3/manual_time"), 3},
-    };
-    std::printf("\n%-36s %10s %8s\n", "ratio", "measured", "target");
-    bool todos = true;
-    for (const TAlvo& a : alvos) {
-        if (a.valor < 0) {
-            std::printf("%-36s %10s %7.2fx  not run\n", a.oque, "-", a.limite);
-            continue;
-        }
-        const bool ok = a.valor <= a.limite;
-        todos = todos && ok;
-        std::printf("%-36s %9.3fx %7.2fx  %s\n", a.oque, a.valor, a.limite, ok ? "ok" : "MISSED");
-    }
+    const bool todos = printTargets(alvos);
     benchmark::Shutdown();
     return todos ? 0 : 1;
 }

@@ -135,6 +135,12 @@ QString TLocalServer::createUser(const QString& login, const QByteArray& passwor
     return TServerDatabase::createUser(*conn, login, password, schema, fullAccess);
 }
 
+void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password)
+{
+    auto conn = m_pool.acquire();
+    TServerDatabase::createDemoUsers(*conn, schema, password);
+}
+
 QString TLocalServer::address() const { return m_settings.listenHost + u':' + QString::number(m_port); }
 
 QByteArray TLocalServer::issueToken(const TSession& s) const
@@ -178,6 +184,18 @@ QByteArray TLocalServer::login(const QString& user, const QByteArray& password)
 {
     const auto row = verifyUser(m_pool, user, password);
     return row ? issueToken(row->session) : QByteArray();
+}
+
+bool TLocalServer::checkPassword(const TSession& session, const QByteArray& password)
+{
+    auto conn = m_pool.acquire();
+    TPgResult r = conn->exec("SELECT senha_hash FROM zinvo_server.usuario WHERE usuario_id = $1 AND esquema = $2 AND ativo",
+                             {pgText(session.userId), pgText(session.schema)});
+    if (PQntuples(r.get()) != 1) {
+        TPasswordHash::spendVerifyTime(password);
+        return false;
+    }
+    return TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0)));
 }
 
 std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password)
@@ -229,17 +247,13 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
             sendResult(res, json::array({login(args.str(0), args.str(1).toUtf8()).toStdString()}));
             return;
         }
-        if (same(service, "Client") && same(method, "Download")) {
-            sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"),
-                             QByteArrayLiteral("Instalador indisponível no servidor local."), 404});
-            return;
-        }
-        const auto session = authenticate(req);
-        if (!session) {
-            sendError(res, 403, where, "ESessionError", QStringLiteral("Sessão inválida ou expirada."));
-            return;
-        }
+        // The update service answers before any login: the client checks its version first.
         if (same(service, "Client")) {
+            if (same(method, "Download")) {
+                sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"),
+                                 QByteArrayLiteral("Instalador indisponível no servidor local."), 404});
+                return;
+            }
             if (same(method, "Version")) {
                 sendCustom(res, {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8"), m_settings.latestVersion.toUtf8(), 200});
                 return;
@@ -255,7 +269,17 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
                 sendResult(res, json::array({{{"Updated", updated}, {"DownloadURL", updated ? std::string() : url.toStdString()}}}));
                 return;
             }
-        } else if (same(service, "DataSnap")) {
+        }
+        const auto session = authenticate(req);
+        if (!session) {
+            sendError(res, 403, where, "ESessionError", QStringLiteral("Sessão inválida ou expirada."));
+            return;
+        }
+        if (same(service, "Login") && same(method, "VerificarSenha")) {
+            sendResult(res, json::array({checkPassword(*session, args.str(0).toUtf8())}));
+            return;
+        }
+        if (same(service, "DataSnap")) {
             TDataSnapService& d = m_dataSnap;
             if (same(method, "GetRecords")) {
                 args.need(6);

@@ -31,6 +31,8 @@ public:
     // Provisioning.
     void createCustomer(const QString& schema);
     QString createUser(const QString& login, const QByteArray& password, const QString& schema, bool fullAccess);
+    // The demonstration's users of a schema, all with the given password (TServerDatabase).
+    void createDemoUsers(const QString& schema, const QByteArray& password);
     // A session token as Login issues it.
     QByteArray issueToken(const TSession& session) const;
 
@@ -59,4 +61,6 @@ private:
     void events(const httplib::Request& req, httplib::Response& res);
     QByteArray login(const QString& user, const QByteArray& password);
     std::optional<TWebUser> checkUser(const QString& user, const QByteArray& password);
+    // Login.VerificarSenha: the password of the token's own user.
+    bool checkPassword(const TSession& session, const QByteArray& password);
 };

@@ -84,3 +84,31 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
                           {pgText(login), pgText(hash), pgText(schema), pgText(QByteArray(fullAccess ? "true" : "false"))});
     return QString::fromUtf8(id.value_or(QByteArray()));
 }
+
+void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password)
+{
+    if (!validSchemaName(schema))
+        throw Exception(QStringLiteral("Nome de esquema inválido: %1").arg(schema));
+    const QString restrito = createUser(conn, QStringLiteral("restrito"), password, schema, false);
+    const QString semGrupo = createUser(conn, QStringLiteral("sem-grupo"), password, schema, false);
+    const QByteArray s = conn.quoteIdent(schema.toUtf8());
+    const QByteArray grupo = "a7e1f0c2-5b3d-4e8a-9c61-0d2f4b6a8e10";
+    conn.exec("BEGIN");
+    try {
+        conn.exec("INSERT INTO " + s + ".grupo_usuario (grupo_usuario_id, nome, acesso_total) "
+                  "VALUES ($1, 'Atendimento', '0') ON CONFLICT DO NOTHING", {pgText(grupo)});
+        // Persons, tasks and sales: the modules a front-desk clerk opens.
+        for (const char* direito : {"b1c96ce9-2acd-438e-9f6c-d038bf6df411", "118573df-b0f8-4d97-acdd-0156fe707c5e",
+                                    "86847829-6ac9-4fbc-84d5-ef0093dee800"})
+            conn.exec("INSERT INTO " + s + ".direito (direito_id, grupo_usuario_id) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                      {pgText(QByteArray(direito)), pgText(grupo)});
+        conn.exec("INSERT INTO " + s + ".usuario_por_grupo (usuario_id, grupo_usuario_id) SELECT $1::text, $2::text "
+                  "WHERE NOT EXISTS (SELECT 1 FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1::text AND grupo_usuario_id = $2::text)",
+                  {pgText(restrito), pgText(grupo)});
+        conn.exec("DELETE FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1", {pgText(semGrupo)});
+        conn.exec("COMMIT");
+    } catch (...) {
+        PQclear(PQexec(conn.handle(), "ROLLBACK"));
+        throw;
+    }
+}

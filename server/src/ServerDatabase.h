@@ -17,6 +17,10 @@ public:
     // Adds or replaces a user; returns the user id.
     static QString createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
                               const QString& schema, bool fullAccess);
+    // The users a demonstration needs beside its full-access one, both with the given password:
+    // "restrito" (the group "Atendimento" with the rights of persons, tasks and sales, in every
+    // company) and "sem-grupo" (in no group: no company to work in). Idempotent.
+    static void createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password);
     // Name of the role a fetch of that schema runs under.
     static QByteArray readerRole(const QString& schema);
     static bool validSchemaName(const QString& schema);

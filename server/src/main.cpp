@@ -1,6 +1,6 @@
 // zinvo-server: the local application server.
 //   zinvo-server --db=<libpq connection> [--data-dir=DIR] [--port=N] [--port-file=FILE] ...
-//   zinvo-server --db=... --provision=<schema> [--user=<login>]   (password read from stdin)
+//   zinvo-server --db=... --provision=<schema> [--user=<login> [--demo-users]]   (password read from stdin)
 #include "LocalServer.h"
 
 #include <QCoreApplication>
@@ -23,11 +23,14 @@ int main(int argc, char** argv)
         TServerSettings settings = TServerSettings::load(args);
         TLocalServer server(settings);
         QString provision, user;
+        bool demoUsers = false;
         for (const QString& a : args) {
             if (a.startsWith(u"--provision="))
                 provision = a.mid(12);
             else if (a.startsWith(u"--user="))
                 user = a.mid(7);
+            else if (a == u"--demo-users")
+                demoUsers = true;
         }
         if (!provision.isEmpty()) {
             server.createCustomer(provision);
@@ -37,6 +40,8 @@ int main(int argc, char** argv)
                 if (password.isEmpty())
                     throw Exception(QStringLiteral("Senha vazia para o usuário %1.").arg(user));
                 server.createUser(user, password, provision, true);
+                if (demoUsers)
+                    server.createDemoUsers(provision, password);
             }
             return 0;
         }

@@ -2,6 +2,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "platform/Exception.h"
+#include "reports/ui/SaidaRelatorioTela.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/AvisoReenvioAPI.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Relative files of the program ("ClientConnection.ini", "log.sic") live beside it.
     QDir::setCurrent(QApplication::applicationDirPath());
+    // Reports preview and print through the program's windows.
+    TSaidaRelatorioTela::Instalar();
 
     try {
         TLog::AddHandler(std::make_shared<TLogHandler>());

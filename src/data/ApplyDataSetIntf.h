@@ -28,4 +28,17 @@ public:
     // Merges the server's answer: refused rows go to the reconcile handler; saved ones leave the
     // change log.
     virtual void Reconcile(const QByteArray& results) = 0;
+
+    // An apply whose answer may be lost. The last Delta went out under the apply's key, as its
+    // delta number Indice; until the answer is read the dataset remembers exactly what it sent.
+    // Datasets that do not remember are sent whole every time.
+    virtual void MarcarEnvio(const QString& Chave, int Indice) { Q_UNUSED(Chave); Q_UNUSED(Indice); }
+    // The key of the sent delta whose answer has not come (empty: none), and its number.
+    virtual QString ChaveEnvio() const { return {}; }
+    virtual int IndiceEnvio() const { return -1; }
+    // The answer came at last and saved what was sent: those rows leave the change log; what was
+    // changed since stays, over the saved values.
+    virtual void ConfirmarEnvio() {}
+    // Nothing of what was sent was kept by the server: the change log stays as it is.
+    virtual void DescartarEnvio() {}
 };

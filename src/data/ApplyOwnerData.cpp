@@ -1,6 +1,7 @@
 #include "data/ApplyOwnerData.h"
 
 #include "platform/DataPacket.h"
+#include "platform/JsonReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,7 +80,8 @@ QVariant TApplyOwnerData::Ler(const QByteArray& ownerData)
 {
     if (ownerData.isEmpty())
         return {};
-    const json owner = json::parse(ownerData.begin(), ownerData.end(), nullptr, false);
+    // It comes back from the server: read with the depth bound.
+    const json owner = TJsonReader::parse(ownerData);
     if (owner.is_object() && owner.contains(kDados))
         return deJson(owner[kDados]);
     return {};

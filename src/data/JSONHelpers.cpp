@@ -4,6 +4,7 @@
 
 #include "data/DateUtilsZinvo.h"
 #include "platform/Exception.h"
+#include "platform/JsonReader.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::ordered_json;
@@ -87,7 +88,7 @@ std::optional<ordered_json> ObjetoJSONDeTexto(const QString& texto)
 {
     if (texto.isEmpty())
         return ordered_json::object();
-    ordered_json parsed = ordered_json::parse(ParaStringJSON(texto), nullptr, false);
+    ordered_json parsed = TJsonReader::parse(QByteArray::fromStdString(ParaStringJSON(texto)));
     if (parsed.is_discarded())
         return std::nullopt;
     if (!parsed.is_object())

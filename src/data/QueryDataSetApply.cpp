@@ -44,3 +44,13 @@ void TQueryDataSetApply::DoAfterApplyUpdates(const QByteArray& ownerData)
 }
 
 void TQueryDataSetApply::Reconcile(const QByteArray& results) { m_dataSet.Reconcile(decodeReconcile(results)); }
+
+void TQueryDataSetApply::MarcarEnvio(const QString& Chave, int Indice) { m_dataSet.MarkDeltaSent(Chave, Indice); }
+
+QString TQueryDataSetApply::ChaveEnvio() const { return m_dataSet.SentDeltaKey(); }
+
+int TQueryDataSetApply::IndiceEnvio() const { return m_dataSet.SentDeltaIndex(); }
+
+void TQueryDataSetApply::ConfirmarEnvio() { m_dataSet.MergeSentDelta(); }
+
+void TQueryDataSetApply::DescartarEnvio() { m_dataSet.ForgetSentDelta(); }

@@ -75,32 +75,72 @@ void TRefresher::RemoverNotificacaoAposRefresh(const void* Objeto)
 void TRefresher::RefreshRecebido(const QString& Eventos, const QString& UsuarioID)
 {
     const auto tracker = TSiLogger::main().trackMethod(u"Refresher: Recebido Refresh "_s + Eventos);
-    const QStringList nomes = Eventos.split(u',', Qt::SkipEmptyParts);
-    // The timer lives on the main thread: the call runs there, after what is already queued.
-    QMetaObject::invokeMethod(
-        &m_timer,
-        [this, nomes, UsuarioID] {
-            try {
-                Recebido(nomes, UsuarioID);
-            } catch (...) {
-                Falhou(std::current_exception(), u"Refresher: falha ao atualizar"_s);
+    bool agendar = false;
+    {
+        std::lock_guard lock(m_mutexRecebidos);
+        for (const QString& nome : Eventos.split(u',', Qt::SkipEmptyParts)) {
+            const QString evento = nome.trimmed();
+            if (evento.isEmpty())
+                continue;
+            const QString chave = UsuarioID + u'\n' + evento.toCaseFolded();
+            if (m_chavesRecebidas.contains(chave))
+                continue;
+            if (m_recebidos.size() >= size_t(MaximoRecebidos)) {
+                ++m_descartados;
+                continue;
             }
-        },
-        Qt::QueuedConnection);
+            m_chavesRecebidas.insert(chave);
+            m_recebidos.push_back({evento, UsuarioID});
+        }
+        agendar = !m_passoAgendado && !m_recebidos.empty();
+        m_passoAgendado = m_passoAgendado || agendar;
+    }
+    // The timer lives on the main thread: the pass runs there, after what is already queued.
+    if (agendar)
+        QMetaObject::invokeMethod(&m_timer, [this] { ProcessarRecebidos(); }, Qt::QueuedConnection);
 }
 
-void TRefresher::Recebido(const QStringList& Eventos, const QString& UsuarioID)
+void TRefresher::ProcessarRecebidos()
 {
-    for (const QString& nome : Eventos) {
-        const QString evento = nome.trimmed();
-        if (evento.isEmpty())
-            continue;
-        // Own changes show at once; others' are collected so that each name refreshes once.
-        if (EstaConectado() && UsuarioAtualID && UsuarioID == UsuarioAtualID())
-            Refresh(evento);
-        else if (!m_pendentes.contains(evento.toCaseFolded()))
-            m_pendentes.insert(evento.toCaseFolded(), evento);
+    std::vector<TRecebido> recebidos;
+    int descartados = 0;
+    {
+        std::lock_guard lock(m_mutexRecebidos);
+        recebidos.swap(m_recebidos);
+        m_chavesRecebidas.clear();
+        m_passoAgendado = false;
+        descartados = std::exchange(m_descartados, 0);
     }
+    if (descartados > 0)
+        TSiLogger::main().logWarning(
+            u"Refresher: %1 avisos descartados (mais de %2 nomes numa passada)"_s.arg(descartados).arg(MaximoRecebidos));
+    Recebido(recebidos);
+}
+
+void TRefresher::Recebido(const std::vector<TRecebido>& Recebidos)
+{
+    // Own changes show at once, each name once in the pass; others' are collected for the timer.
+    QSet<QString> feitos;
+    std::exception_ptr erro;
+    for (const TRecebido& r : Recebidos) {
+        const QString chave = r.Evento.toCaseFolded();
+        if (EstaConectado() && UsuarioAtualID && r.UsuarioID == UsuarioAtualID()) {
+            if (feitos.contains(chave))
+                continue;
+            feitos.insert(chave);
+            // One failing refresh leaves the others of the pass to run.
+            try {
+                Refresh(r.Evento);
+            } catch (...) {
+                if (!erro)
+                    erro = std::current_exception();
+            }
+        } else if (!m_pendentes.contains(chave)) {
+            m_pendentes.insert(chave, r.Evento);
+        }
+    }
+    if (erro)
+        Falhou(erro, u"Refresher: falha ao atualizar"_s);
 }
 
 void TRefresher::ProcessarPendentes()

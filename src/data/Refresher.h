@@ -4,12 +4,14 @@
 #include "data/RefreshDataModule.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TQueryDataSet;
@@ -18,11 +20,16 @@ class TQueryDataSet;
 // "evt..."), comma-separated, and the user who made it. The current user's notices refresh the
 // matching datasets of every registered data module at once; other users' notices, and any that
 // arrive while disconnected, wait in a sorted list without repeats for the timer.
+// Notices are taken in passes: whatever arrived since the last pass is handled in one, each name
+// refreshed once however many notices named it, and at most MaximoRecebidos distinct names wait
+// for a pass (more are dropped, with a warning), so a flood can neither freeze the window nor
+// exhaust memory.
 // Lives on the main thread; only RefreshRecebido may be called from another thread.
 class TRefresher
 {
 public:
     static constexpr int IntervaloPadrao = 60000;
+    static constexpr int MaximoRecebidos = 4096;
 
     // The process-wide refresher, made on first use (on the main thread).
     static TRefresher& Instance();
@@ -62,7 +69,13 @@ public:
     std::function<void(std::exception_ptr)> OnErro;
 
 private:
-    void Recebido(const QStringList& Eventos, const QString& UsuarioID);
+    struct TRecebido
+    {
+        QString Evento;
+        QString UsuarioID;
+    };
+    void ProcessarRecebidos();
+    void Recebido(const std::vector<TRecebido>& Recebidos);
     void ProcessarPendentes();
     bool EstaConectado() const { return Conectado && Conectado(); }
     void Falhou(std::exception_ptr erro, const QString& titulo);
@@ -80,4 +93,11 @@ private:
     std::vector<IRefreshDataModule*> m_dataModules;
     QMap<QString, std::shared_ptr<IEventoCallbackRefresh>> m_callbacks;
     std::vector<TEntradaAposRefresh> m_aposRefresh;
+
+    // What the notification thread handed over since the last pass.
+    std::mutex m_mutexRecebidos;
+    std::vector<TRecebido> m_recebidos;
+    QSet<QString> m_chavesRecebidas; // author and folded name
+    bool m_passoAgendado = false;
+    int m_descartados = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "data/StringUtils.h"
 #include "platform/Exception.h"
+#include "platform/JsonReader.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -298,7 +299,7 @@ QDateTime TStringHelperEx::ISO8601ToDateTime(const QString& S)
 
 QString TStringHelperEx::JSONValue(const QString& S, const QString& Key)
 {
-    const auto json = nlohmann::ordered_json::parse(S.toStdString(), nullptr, false);
+    const auto json = TJsonReader::parse(S.toUtf8());
     if (!json.is_object())
         return {};
     const auto it = json.find(Key.toStdString());

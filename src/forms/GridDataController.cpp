@@ -72,6 +72,26 @@ unsigned ranksNumericos(const std::vector<T>& valores, const std::vector<uint8_t
 
 bool tipoTexto(TFieldType t) { return isStringType(t) || isMemoType(t); }
 
+// A key value in the form the field holds (a text "5" for an integer field is 5).
+QVariant comoValorDoCampo(const TField& f, const QVariant& v)
+{
+    if (isNullValue(v) || v.metaType().id() != QMetaType::QString || tipoTexto(f.DataType()))
+        return v;
+    switch (f.DataType()) {
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord: case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint: case TFieldType::ftLongWord: case TFieldType::ftShortint: case TFieldType::ftByte: {
+        bool ok = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? QVariant(n) : v;
+    }
+    case TFieldType::ftCurrency: case TFieldType::ftBCD:
+        if (const auto c = Currency::parse(v.toString().trimmed()))
+            return QVariant::fromValue(*c);
+        return v;
+    default: return v;
+    }
+}
+
 } // namespace
 
 TGridDataController::TGridDataController(TGridTableView* view)
@@ -364,7 +384,7 @@ QString TGridDataController::textoChave(int record) const
 {
     QStringList partes;
     for (TField* f : KeyFields())
-        partes << Value(record, f).toString();
+        partes << TGridValores::Chave(Value(record, f));
     return partes.join(QChar(0x1f));
 }
 
@@ -397,15 +417,12 @@ int TGridDataController::FindRecordIndexByKey(const QVariant& keyValues) const
         }
         m_indiceChavesValido = true;
     }
-    QString texto;
-    if (chaves.size() == 1) {
-        texto = (keyValues.metaType().id() == QMetaType::QVariantList ? keyValues.toList().value(0) : keyValues).toString();
-    } else {
-        QStringList partes;
-        for (const QVariant& v : keyValues.toList())
-            partes << v.toString();
-        texto = partes.join(QChar(0x1f));
-    }
+    // The stored key may come as text ("5") for a number field: it is read as the field's value.
+    const QVariantList valores = keyValues.metaType().id() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
+    QStringList partes;
+    for (size_t i = 0; i < chaves.size(); ++i)
+        partes << TGridValores::Chave(comoValorDoCampo(*chaves[i], valores.value(qsizetype(i))));
+    const QString texto = partes.join(QChar(0x1f));
     return m_indiceChaves.value(texto, -1);
 }
 
@@ -422,7 +439,7 @@ std::vector<int> TGridDataController::RecordsWithValues(const QString& fieldName
     auto texto = [&](const std::function<QVariant(size_t)>& valor) {
         QStringList partes;
         for (size_t i = 0; i < campos.size(); ++i)
-            partes << valor(i).toString();
+            partes << TGridValores::Chave(comoValorDoCampo(*campos[i], valor(i)));
         return partes.join(QChar(0x1f));
     };
     auto it = m_indicesValores.find(fieldNames);
@@ -1429,7 +1446,7 @@ std::vector<std::pair<QVariant, QString>> TGridDataController::FilterValues(cons
             nulo = true;
             return;
         }
-        const QString chave = v.toString();
+        const QString chave = TGridValores::Chave(v);
         if (!vistos.contains(chave)) {
             vistos.insert(chave, valores.size());
             valores.emplace_back(v, DisplayText(r, column));

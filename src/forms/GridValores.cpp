@@ -68,6 +68,18 @@ int TGridValores::Comparar(const QVariant& a, const QVariant& b, const TGridComp
     return textos.Comparar(a.toString(), b.toString());
 }
 
+QString TGridValores::Chave(const QVariant& v)
+{
+    switch (Classe(v)) {
+    case vcNulo: return {};
+    case vcMoeda: return QString::number(v.value<Currency>().raw());
+    case vcInteiro: return QString::number(qlonglong(v.toLongLong()) * Currency::Scale);
+    case vcData: return v.toDate().toString(Qt::ISODate);
+    case vcDataHora: return v.toDateTime().toString(Qt::ISODateWithMs);
+    default: return v.toString();
+    }
+}
+
 bool TGridValores::Vazio(const QVariant& v)
 {
     if (isNullValue(v))

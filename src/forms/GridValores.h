@@ -15,6 +15,9 @@ public:
     // Null first; numbers (money, integers, decimals) by magnitude, dates and times in time,
     // Booleans false first, texts by the locale. -1, 0 or 1.
     static int Comparar(const QVariant& a, const QVariant& b, const TGridComparadorTexto& textos);
+    // A text that tells values apart exactly (money by its 1/10 000, dates in ISO form), for
+    // hashing keys and distinct values; "" for null.
+    static QString Chave(const QVariant& v);
     // Null, or a text of blanks only.
     static bool Vazio(const QVariant& v);
     // Pattern with "%" (any text) and "_" (one character), ignoring letter case.

@@ -111,6 +111,7 @@ void TClientDataSet::EmptyDataSet()
 {
     checkActive();
     Cancel();
+    m_sent.reset();
     m_store->empty();
     resetAllCursors();
 }
@@ -227,6 +228,7 @@ void TClientDataSet::InternalOpen()
 
 void TClientDataSet::InternalClose()
 {
+    m_sent.reset();
     if (m_store)
         m_store->detach(this);
     m_store.reset();
@@ -1208,10 +1210,55 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     return std::max(errorCount, int(answer.rows.size()));
 }
 
+void TClientDataSet::MarkDeltaSent(const QString& key, int index)
+{
+    checkActive();
+    auto sent = std::make_unique<TSentDelta>();
+    sent->key = key;
+    sent->index = index;
+    sent->store = m_store;
+    const uint32_t size = m_store->recordSize();
+    sent->images.reserve(m_lastDelta.size() * size);
+    for (uint32_t id : m_lastDelta) {
+        sent->ids.push_back(id);
+        sent->status.push_back(m_store->status(id));
+        const uint8_t* rec = m_store->record(id);
+        sent->images.insert(sent->images.end(), rec, rec + size);
+    }
+    m_sent = std::move(sent);
+}
+
+QString TClientDataSet::SentDeltaKey() const { return m_sent ? m_sent->key : QString(); }
+
+int TClientDataSet::SentDeltaIndex() const { return m_sent ? m_sent->index : -1; }
+
+void TClientDataSet::MergeSentDelta()
+{
+    const std::unique_ptr<TSentDelta> sent = std::move(m_sent);
+    if (!sent || !Active() || sent->store.lock() != m_store)
+        return;
+    CheckBrowseMode();
+    const uint32_t size = m_store->recordSize();
+    const int n = m_fieldDefs.Count();
+    for (size_t k = 0; k < sent->ids.size(); ++k) {
+        const uint32_t id = sent->ids[k];
+        if (id >= m_store->allocatedCount())
+            continue;
+        const uint8_t* image = sent->images.data() + k * size;
+        bool unchanged = true;
+        for (int i = 0; i < n && unchanged; ++i)
+            unchanged = slotEqual(m_store->record(id), image, i);
+        m_store->acceptSent(id, sent->status[k], image, unchanged);
+    }
+    m_lastDelta.clear();
+    resetAllCursors();
+}
+
 bool TClientDataSet::Reconcile(const TReconcilePacket& packet)
 {
     checkActive();
     CheckBrowseMode();
+    m_sent.reset();
     if (packet.rows.empty()) {
         for (uint32_t id : m_lastDelta)
             if (id < m_store->allocatedCount() && !m_store->isGone(id))

@@ -76,6 +76,17 @@ public:
     // MergeAcceptedOnError is set. Returns true when nothing was refused.
     bool Reconcile(const TReconcilePacket& packet);
     bool MergeAcceptedOnError = false;
+
+    // An apply whose answer may be lost: the rows of the last Delta are remembered as sent under
+    // the apply's key and the delta's place in it. When the answer comes at last (the apply sent
+    // again), MergeSentDelta takes exactly those rows as saved; what was changed since stays in
+    // the change log, now over the saved values. Reconcile drops the mark, as do closing and
+    // emptying the dataset.
+    void MarkDeltaSent(const QString& key, int index);
+    QString SentDeltaKey() const;
+    int SentDeltaIndex() const;
+    void MergeSentDelta();
+    void ForgetSentDelta() { m_sent.reset(); }
     // The action a handler finds proposed.
     TReconcileAction ProposedReconcileAction = TReconcileAction::raAbort;
 
@@ -213,6 +224,16 @@ private:
     bool m_includeBlobs = false;
     qint64 m_blobLimit = 20 * 1024 * 1024;
     mutable std::vector<uint32_t> m_lastDelta;
+    struct TSentDelta
+    {
+        QString key;
+        int index = -1;
+        std::weak_ptr<TRecordStore> store;
+        std::vector<uint32_t> ids;
+        std::vector<TUpdateStatus> status;
+        std::vector<uint8_t> images; // the sent records' buffers, one after another
+    };
+    std::unique_ptr<TSentDelta> m_sent;
     // First fetched record whose internally calculated fields wait for the fields to be bound.
     size_t m_calcFetchedFrom = SIZE_MAX;
 

@@ -4,6 +4,7 @@
 
 #include <QTimeZone>
 #include <QtEndian>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -85,6 +86,20 @@ IntRange rangeOf(uint8_t k)
 }
 
 [[noreturn]] void bad(const QString& what) { throw EPacketError(u"Pacote de dados inválido: "_s + what); }
+
+std::atomic<qint64> g_memoryBudget{qint64(2) * 1024 * MiB};
+
+// Values decoded so far against the budget: a row count the bytes can back may still ask for far
+// more memory than the bytes (thousands of null cells per row).
+void checkValues(double values, double bytesEach, size_t fields)
+{
+    const double need = values * bytesEach;
+    if (need > double(packetMemoryBudget()))
+        throw EPacketError(u"Pacote de dados grande demais: %1 valores de %2 campos passam do limite de memória de %3 MiB."_s
+                               .arg(qint64(values))
+                               .arg(fields)
+                               .arg(packetMemoryBudget() / MiB));
+}
 [[noreturn]] void cannotWrite(const QString& what)
 {
     throw EPacketError(u"Não foi possível montar o pacote de dados: "_s + what);
@@ -1205,11 +1220,26 @@ QByteArray encodeDataPacket(const TDataPacket& packet)
     return out;
 }
 
+qint64 packetMemoryBudget() { return g_memoryBudget.load(std::memory_order_relaxed); }
+
+void setPacketMemoryBudget(qint64 bytes) { g_memoryBudget.store(std::max<qint64>(bytes, 0), std::memory_order_relaxed); }
+
+void checkPacketMemory(double rows, double bytesPerRow)
+{
+    const double need = rows * bytesPerRow;
+    if (need > double(packetMemoryBudget()))
+        throw EPacketError(u"Pacote de dados grande demais: %1 linhas de %2 bytes passam do limite de memória de %3 MiB."_s
+                               .arg(qint64(rows))
+                               .arg(qint64(bytesPerRow))
+                               .arg(packetMemoryBudget() / MiB));
+}
+
 TDataPacket decodeDataPacket(QByteArrayView data)
 {
     TDataPacketReader r(data);
     TDataPacket p;
     p.fields = r.fields();
+    checkPacketMemory(double(r.rowCount()), double(p.fields.size() * sizeof(QVariant) + sizeof(p.rows[0])));
     p.rows.reserve(size_t(r.rowCount()));
     const size_t n = p.fields.size();
     while (!r.atEnd()) {
@@ -1241,7 +1271,9 @@ TDeltaPacket decodeDelta(QByteArrayView data)
     std::vector<uint8_t> kinds;
     d.fields = getHeader(in, kDeltaMagic, kinds);
     const int64_t count = getRowCount(in, 2);
+    checkPacketMemory(double(count), double(sizeof(TDeltaRow)));
     d.rows.reserve(size_t(count));
+    double values = 0;
     for (int64_t r = 0; r < count; ++r) {
         TDeltaRow& row = d.rows.emplace_back();
         const uint8_t status = in.get<uint8_t>();
@@ -1249,6 +1281,8 @@ TDeltaPacket decodeDelta(QByteArrayView data)
             bad(u"estado de linha %1 desconhecido."_s.arg(status));
         row.status = TUpdateStatus(status);
         getChange(in, kinds, row.oldValues, row.newValues);
+        values += double(row.oldValues.size() + row.newValues.size());
+        checkValues(values, sizeof(TDeltaValue), d.fields.size());
     }
     in.expectEnd();
     return d;
@@ -1281,7 +1315,9 @@ TReconcilePacket decodeReconcile(QByteArrayView data)
     p.fields = getHeader(in, kReconcileMagic, kinds);
     constexpr qsizetype kMinRow = 4 + 1 + 4 + 4 + 4 + 1;
     const int64_t count = getRowCount(in, kMinRow);
+    checkPacketMemory(double(count), double(sizeof(TReconcileRow)));
     p.rows.reserve(size_t(count));
+    double values = 0;
     for (int64_t r = 0; r < count; ++r) {
         TReconcileRow& row = p.rows.emplace_back();
         row.rowIndex = in.get<int32_t>();
@@ -1295,6 +1331,8 @@ TReconcilePacket decodeReconcile(QByteArrayView data)
         row.message = in.text(kMaxText, u"a mensagem"_s);
         row.context = in.text(kMaxText, u"o contexto"_s);
         getChange(in, kinds, row.oldValues, row.newValues);
+        values += double(row.oldValues.size() + row.newValues.size());
+        checkValues(values, sizeof(TDeltaValue), p.fields.size());
     }
     in.expectEnd();
     return p;

@@ -116,6 +116,13 @@ private:
     std::vector<uint8_t> m_kinds; // storage of each field on the wire
 };
 
+// Memory that decoding one packet, or loading it into a dataset, may take (default 2 GiB); a packet
+// that needs more is refused with EPacketError before the memory is taken. Process-wide.
+qint64 packetMemoryBudget();
+void setPacketMemoryBudget(qint64 bytes);
+// Raises that EPacketError when rows of bytesPerRow each pass the budget.
+void checkPacketMemory(double rows, double bytesPerRow);
+
 // Whole packets as plain values (small packets, tests, the server's apply path).
 struct TDataPacket
 {

@@ -4,7 +4,9 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
+#include <new>
 
 QByteArray THttpResponse::header(const QByteArray& name) const
 {
@@ -20,43 +22,90 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct TBodySink
+// What the callbacks of one transfer share. A callback never lets an exception into libcurl: it
+// keeps it here and stops the transfer, and perform() raises it once libcurl has returned.
+struct TTransferState
 {
     CURL* curl;
-    QByteArray* body;
+    THttpResponse* response;
+    qint64 maxBody;
+    qint64 maxErrorBody;
+    const THttpClient::TProgress* progress = nullptr;
+    long status = -1;        // of the answer whose body is arriving
+    qint64 headerBytes = 0;
+    bool tooLarge = false;   // an answer past maxBody
+    bool headersTooLarge = false;
+    bool errorBodyCut = false;
+    std::exception_ptr error;
 };
 
+// No answer needs more header bytes than this; a peer that keeps sending headers is cut.
+constexpr qint64 kMaxHeaderBytes = 256 * 1024;
+
 // A large answer arrives in chunks of a few KiB: grow the buffer geometrically (QByteArray's
-// append grows only to the size asked) and start at the announced length, believed only up to a
-// bound, so a lying header cannot make us allocate.
-size_t onBody(char* data, size_t size, size_t count, void* user)
+// append grows only to the size asked) and start at the announced length, believed only up to
+// the limit, so a lying header cannot make us allocate.
+size_t onBody(char* data, size_t size, size_t count, void* user) noexcept
 {
-    constexpr qsizetype kMaxInitial = 64 * 1024 * 1024;
-    auto* sink = static_cast<TBodySink*>(user);
-    QByteArray& body = *sink->body;
+    auto* t = static_cast<TTransferState*>(user);
     const qsizetype n = qsizetype(size * count);
-    if (body.size() + n > body.capacity()) {
-        qsizetype wanted = std::max(body.size() + n, body.capacity() * 2);
-        if (body.isEmpty()) {
-            curl_off_t announced = -1;
-            if (curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
-                wanted = std::max(wanted, qsizetype(std::min<curl_off_t>(announced, kMaxInitial)));
+    try {
+        if (t->status < 0)
+            curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &t->status);
+        const bool errorAnswer = t->status >= 400;
+        const qint64 limit = errorAnswer ? t->maxErrorBody : t->maxBody;
+        QByteArray& body = t->response->body;
+        if (body.size() + n > limit) {
+            if (!errorAnswer) {
+                t->tooLarge = true;
+                return 0;
+            }
+            // The start of an error answer is all anyone reads of it.
+            body.append(data, qsizetype(limit - body.size()));
+            t->response->truncated = true;
+            t->errorBodyCut = true;
+            return 0;
         }
-        body.reserve(wanted);
+        if (body.size() + n > body.capacity()) {
+            qsizetype wanted = std::max(body.size() + n, body.capacity() * 2);
+            if (body.isEmpty()) {
+                curl_off_t announced = -1;
+                if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+                    wanted = std::max(wanted, qsizetype(std::min<curl_off_t>(announced, limit)));
+            }
+            body.reserve(std::min<qsizetype>(wanted, qsizetype(limit)));
+        }
+        body.append(data, n);
+        return size_t(n);
+    } catch (...) {
+        t->error = std::current_exception();
+        return 0;
     }
-    body.append(data, n);
-    return size * count;
 }
 
-size_t onHeader(char* data, size_t size, size_t count, void* user)
+size_t onHeader(char* data, size_t size, size_t count, void* user) noexcept
 {
-    auto* headers = static_cast<THttpHeaders*>(user);
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/"))
-        headers->clear(); // a new status line (e.g. after "100 Continue") starts a new header block
-    else if (const qsizetype colon = line.indexOf(':'); colon > 0)
-        headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    return size * count;
+    auto* t = static_cast<TTransferState*>(user);
+    const size_t n = size * count;
+    try {
+        t->headerBytes += qint64(n);
+        if (t->headerBytes > kMaxHeaderBytes) {
+            t->headersTooLarge = true;
+            return 0;
+        }
+        THttpHeaders& headers = t->response->headers;
+        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            headers.clear(); // a new status line (e.g. after "100 Continue") starts a new header block
+            t->status = -1;
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        return n;
+    } catch (...) {
+        t->error = std::current_exception();
+        return 0;
+    }
 }
 
 QByteArray hostPart(const QString& host)
@@ -65,10 +114,15 @@ QByteArray hostPart(const QString& host)
     return h.contains(':') && !h.startsWith('[') ? '[' + h + ']' : h;
 }
 
-int onTransfer(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+int onTransfer(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) noexcept
 {
-    const auto& progress = *static_cast<const THttpClient::TProgress*>(user);
-    return progress(qint64(dlnow), qint64(dltotal)) ? 0 : 1;
+    auto* t = static_cast<TTransferState*>(user);
+    try {
+        return (*t->progress)(qint64(dlnow), qint64(dltotal)) ? 0 : 1;
+    } catch (...) {
+        t->error = std::current_exception();
+        return 1;
+    }
 }
 
 long seconds(int ms) { return ms <= 0 ? 0L : long((ms + 999) / 1000); }
@@ -101,12 +155,20 @@ QByteArray THttpClient::urlFor(const QByteArray& path) const
 
 THttpResponse THttpClient::Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers)
 {
-    return perform("POST", urlFor(path), &body, headers);
+    return perform({"POST", urlFor(path), &body}, headers);
+}
+
+THttpResponse THttpClient::PostWithLimits(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers,
+                                          const THttpLimits& limits)
+{
+    TRequest r{"POST", urlFor(path), &body};
+    r.limits = limits;
+    return perform(r, headers);
 }
 
 THttpResponse THttpClient::Get(const QByteArray& path, const THttpHeaders& headers)
 {
-    return perform("GET", urlFor(path), nullptr, headers);
+    return perform({"GET", urlFor(path)}, headers);
 }
 
 THttpResponse THttpClient::Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
@@ -115,38 +177,59 @@ THttpResponse THttpClient::Send(const QByteArray& method, const QByteArray& path
     static const QByteArrayList known = {"GET", "POST", "PUT", "DELETE", "PATCH", "HEAD"};
     if (!known.contains(method))
         throw EHttpError(QStringLiteral("Método HTTP não suportado: %1").arg(QString::fromLatin1(method)), 0);
-    return perform(method, urlFor(path), body, headers);
+    return perform({method, urlFor(path), body}, headers);
 }
 
-THttpResponse THttpClient::GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress)
+THttpResponse THttpClient::GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress,
+                                  bool followRedirects, const THttpLimits& limits)
 {
-    return perform("GET", url, nullptr, headers, progress ? &progress : nullptr, true);
+    TRequest r{"GET", url};
+    r.progress = progress ? &progress : nullptr;
+    r.wholeUrl = true;
+    r.followRedirects = followRedirects;
+    r.limits = limits;
+    return perform(r, headers);
 }
 
-THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& url, const QByteArray* body,
-                                   const THttpHeaders& headers, const TProgress* progress, bool wholeUrl)
+QByteArray THttpClient::where(const TRequest& request) const
+{
+    return request.wholeUrl ? request.url.split('?').first() : baseUrl();
+}
+
+THttpResponse THttpClient::perform(const TRequest& request, const THttpHeaders& headers)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_curl && !(m_curl = curl_easy_init()))
+        throw EHttpError(QStringLiteral("Não foi possível iniciar o cliente HTTP."), 0);
     CURL* c = m_curl;
     // Options are set anew on the kept handle; the connection cache stays with it.
     curl_easy_reset(c);
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    const QByteArray& method = request.method;
+    const QByteArray* body = request.body;
+    curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (wholeUrl) {
+    if (request.followRedirects) {
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
-    if (progress) {
+    THttpResponse response;
+    TTransferState state{c, &response, request.limits.maxBodyBytes > 0 ? request.limits.maxBodyBytes : m_config.maxBodyBytes,
+                         std::max<qint64>(m_config.maxErrorBodyBytes, 0)};
+    state.progress = request.progress;
+    if (request.progress) {
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onTransfer);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, long(std::max(m_config.lowSpeedBytesPerSecond, 1)));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(m_config.transferTimeoutMs));
+    const int total = request.limits.totalTimeoutMs > 0 ? request.limits.totalTimeoutMs : m_config.totalTimeoutMs;
+    if (total > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(total));
     curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, seconds(m_config.keepAliveMs));
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -199,12 +282,10 @@ THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& u
     else if (method != "GET" && method != "POST")
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());
 
-    THttpResponse response;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    TBodySink sink{c, &response.body};
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.headers);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &state);
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
@@ -212,17 +293,37 @@ THttpResponse THttpClient::perform(const QByteArray& method, const QByteArray& u
     curl_slist_free_all(list);
     OPENSSL_cleanse(proxyPassword.data(), size_t(proxyPassword.size()));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    if (rc == CURLE_ABORTED_BY_CALLBACK && progress)
-        throw EHttpAborted(QStringLiteral("Transferência interrompida."), 0);
-    if (rc != CURLE_OK) {
-        const QByteArray text = errorText[0] ? QByteArray(errorText) : QByteArray(curl_easy_strerror(rc));
-        throw EHttpError(QStringLiteral("Falha na comunicação com %1: %2")
-                             .arg(QString::fromUtf8(wholeUrl ? url.split('?').first() : baseUrl()),
-                                  QString::fromUtf8(text)),
-                         0, text);
-    }
+    curl_off_t sentAt = 0;
+    curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &sentAt);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+
+    if (state.error) {
+        // The handle saw a transfer end in an unusual way: start the next request on a fresh one.
+        curl_easy_cleanup(m_curl);
+        m_curl = curl_easy_init();
+        try {
+            std::rethrow_exception(state.error);
+        } catch (const std::bad_alloc&) {
+            throw EHttpTooLarge(QStringLiteral("A resposta de %1 não coube na memória.").arg(QString::fromUtf8(where(request))), 0);
+        }
+    }
+    if (state.tooLarge || state.headersTooLarge)
+        throw EHttpTooLarge(QStringLiteral("A resposta de %1 passou do limite de %2 bytes.")
+                                .arg(QString::fromUtf8(where(request)))
+                                .arg(state.tooLarge ? state.maxBody : kMaxHeaderBytes),
+                            0);
+    if (rc == CURLE_ABORTED_BY_CALLBACK && request.progress)
+        throw EHttpAborted(QStringLiteral("Transferência interrompida."), 0);
+    if (rc == CURLE_OPERATION_TIMEDOUT && sentAt > 0)
+        throw EHttpTimeout(QStringLiteral("Tempo limite de comunicação com %1 excedido.").arg(QString::fromUtf8(where(request))),
+                           0, QByteArray(errorText));
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && state.errorBodyCut)) {
+        const QByteArray text = errorText[0] ? QByteArray(errorText) : QByteArray(curl_easy_strerror(rc));
+        throw EHttpError(QStringLiteral("Falha na comunicação com %1: %2")
+                             .arg(QString::fromUtf8(where(request)), QString::fromUtf8(text)),
+                         0, text);
+    }
     response.status = int(status);
     return response;
 }

@@ -14,9 +14,17 @@ struct THttpClientConfig
     QString host;
     int port = 443;
     int connectTimeoutMs = 60000;
-    // No byte sent or received for this long ends the exchange (libcurl counts whole seconds).
+    // Fewer than lowSpeedBytesPerSecond bytes a second for this long ends the exchange with
+    // EHttpTimeout (libcurl counts whole seconds), so an answer that trickles cannot hold a call.
     int transferTimeoutMs = 60000;
+    int lowSpeedBytesPerSecond = 64;
+    // The whole exchange, connection included; 0: none. A call's own limit takes its place.
+    int totalTimeoutMs = 0;
     int keepAliveMs = 120000;
+    // An answer (status below 400) longer than this fails with EHttpTooLarge; of an error answer
+    // only the first maxErrorBodyBytes are read (the response comes back marked truncated).
+    qint64 maxBodyBytes = qint64(64) * 1024 * 1024;
+    qint64 maxErrorBodyBytes = 64 * 1024;
     // Proxy: empty host means none (the environment is not consulted here).
     QString proxyHost;
     int proxyPort = 0;
@@ -29,7 +37,8 @@ struct THttpClientConfig
 
 // HTTP(S) over libcurl: one easy handle kept for the client's life, so consecutive requests reuse
 // the connection. TLS 1.2 or newer with peer and host verification, always. Requests from several
-// threads are serialised.
+// threads are serialised. Nothing raised inside a transfer crosses libcurl: the transfer stops
+// and the handle stays usable for the next request.
 class THttpClient : public IHttpTransport
 {
 public:
@@ -43,6 +52,8 @@ public:
     QByteArray urlFor(const QByteArray& path) const;
 
     THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) override;
+    THttpResponse PostWithLimits(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers,
+                                 const THttpLimits& limits) override;
     THttpResponse Get(const QByteArray& path, const THttpHeaders& headers);
     THttpResponse Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
                        const THttpHeaders& headers) override;
@@ -51,13 +62,24 @@ public:
     // Called on every chunk and about once a second while the transfer stalls; false stops the
     // transfer with EHttpAborted. It must not raise (it is called from inside libcurl).
     using TProgress = std::function<bool(qint64 received, qint64 total)>;
-    // GET of a whole URL ("http://" or "https://"), following up to five redirects; the client's
-    // host and port are not used.
-    THttpResponse GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress = {});
+    // GET of a whole URL ("http://" or "https://"), following up to five redirects unless told
+    // not to (a redirect then comes back as the answer); the client's host and port are not used.
+    THttpResponse GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress = {},
+                         bool followRedirects = true, const THttpLimits& limits = {});
 
 private:
-    THttpResponse perform(const QByteArray& method, const QByteArray& url, const QByteArray* body,
-                          const THttpHeaders& headers, const TProgress* progress = nullptr, bool wholeUrl = false);
+    struct TRequest
+    {
+        QByteArray method;
+        QByteArray url;
+        const QByteArray* body = nullptr;
+        const TProgress* progress = nullptr;
+        bool wholeUrl = false;
+        bool followRedirects = false;
+        THttpLimits limits;
+    };
+    THttpResponse perform(const TRequest& request, const THttpHeaders& headers);
+    QByteArray where(const TRequest& request) const;
 
     THttpClientConfig m_config;
     CURL* m_curl = nullptr;

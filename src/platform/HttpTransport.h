@@ -25,6 +25,18 @@ private:
 
 // The caller stopped the transfer through its progress callback.
 ZINVO_DECLARE_EXCEPTION(EHttpAborted, EHttpError)
+// The answer grew past what the call accepts; the transfer was stopped there (status 0: no answer
+// to use).
+ZINVO_DECLARE_EXCEPTION(EHttpTooLarge, EHttpError)
+// The request went out, but the answer came too slowly or not within the call's time limit.
+ZINVO_DECLARE_EXCEPTION(EHttpTimeout, EHttpError)
+
+// Limits of one exchange; 0 keeps the transport's own.
+struct THttpLimits
+{
+    qint64 maxBodyBytes = 0; // a longer answer (status below 400) fails with EHttpTooLarge
+    int totalTimeoutMs = 0;  // the whole exchange, connection included; past it, EHttpTimeout
+};
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -42,6 +54,8 @@ struct THttpResponse
     int status = 0;
     THttpHeaders headers; // in arrival order, names as sent
     QByteArray body;
+    // An error answer (status 400 and above) longer than the transport keeps: body holds its start.
+    bool truncated = false;
 
     // First header of that name (case-insensitive); empty when absent.
     QByteArray header(const QByteArray& name) const;
@@ -55,6 +69,12 @@ class IHttpTransport
 public:
     virtual ~IHttpTransport() = default;
     virtual THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) = 0;
+    // The same within the call's own limits; transports without limits ignore them.
+    virtual THttpResponse PostWithLimits(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers,
+                                         const THttpLimits&)
+    {
+        return Post(path, body, headers);
+    }
     // Any method ("GET", "POST", "PUT", "DELETE"); body null for none. Transports that only post
     // refuse the other methods with EHttpError (status 0).
     virtual THttpResponse Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,

@@ -147,6 +147,8 @@ void TRecordStore::detach(TClientDataSet* cursor)
 
 void TRecordStore::reserve(size_t records)
 {
+    // Each record takes its whole buffer however many of its cells are null.
+    checkPacketMemory(double(records), double(std::max<uint32_t>(m_layout.size(), 1) + sizeof(uint8_t) + sizeof(uint32_t)));
     reserveGrowing(m_status, records);
     reserveGrowing(m_natural, records);
 }
@@ -258,6 +260,30 @@ void TRecordStore::mergeRecord(uint32_t id)
     setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
     m_originals.erase(id);
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
+}
+
+void TRecordStore::acceptSent(uint32_t id, TUpdateStatus sent, const uint8_t* image, bool unchanged)
+{
+    std::erase_if(m_log, [id](const LogEntry& e) { return e.id == id; });
+    m_originals.erase(id);
+    if (sent == TUpdateStatus::usDeleted) {
+        // Gone from the server, whatever was done to it here since.
+        setStatus(id, usGone);
+        return;
+    }
+    const bool deleted = isGone(id) || status(id) == TUpdateStatus::usDeleted;
+    if (!deleted && unchanged) {
+        setStatus(id, uint8_t(TUpdateStatus::usUnmodified));
+        return;
+    }
+    const uint32_t img = m_images.append();
+    std::memcpy(m_images.at(img), image, m_layout.size());
+    m_originals[id] = img;
+    // Undone, the record goes back to what the server holds.
+    m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), int64_t(img), -1});
+    setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
+    if (std::find(m_natural.begin(), m_natural.end(), id) == m_natural.end())
+        m_natural.push_back(id);
 }
 
 void TRecordStore::mergeChangeLog()

@@ -62,6 +62,7 @@ public:
 
     // A record as fetched (no change log entry), at the end; its buffer is initialised to nulls.
     uint32_t appendFetched();
+    // Room for that many records; EPacketError when their buffers would pass packetMemoryBudget().
     void reserve(size_t records);
 
     // Edits that go through the change log.
@@ -81,6 +82,10 @@ public:
     void mergeChangeLog();
     // Accepts the change of one record (as an apply that saved it).
     void mergeRecord(uint32_t id);
+    // The server saved the record as image (sent with that status); unchanged tells whether the
+    // record still holds exactly those values. What was done to it since becomes one change over
+    // the saved values, so the next apply sends only that.
+    void acceptSent(uint32_t id, TUpdateStatus sent, const uint8_t* image, bool unchanged);
     // Records with pending changes, in the order of their first change.
     std::vector<uint32_t> changedRecords() const;
     void empty();

@@ -46,3 +46,13 @@ void TApplyClientDataSet::Reconcile(const QByteArray& results)
 {
     m_dataSet.Reconcile(decodeReconcile(results));
 }
+
+void TApplyClientDataSet::MarcarEnvio(const QString& Chave, int Indice) { m_dataSet.MarkDeltaSent(Chave, Indice); }
+
+QString TApplyClientDataSet::ChaveEnvio() const { return m_dataSet.SentDeltaKey(); }
+
+int TApplyClientDataSet::IndiceEnvio() const { return m_dataSet.SentDeltaIndex(); }
+
+void TApplyClientDataSet::ConfirmarEnvio() { m_dataSet.MergeSentDelta(); }
+
+void TApplyClientDataSet::DescartarEnvio() { m_dataSet.ForgetSentDelta(); }

@@ -35,6 +35,11 @@ public:
     void DoBeforeApplyUpdates(QByteArray& ownerData) override;
     void DoAfterApplyUpdates(const QByteArray& ownerData) override;
     void Reconcile(const QByteArray& results) override;
+    void MarcarEnvio(const QString& Chave, int Indice) override;
+    QString ChaveEnvio() const override;
+    int IndiceEnvio() const override;
+    void ConfirmarEnvio() override;
+    void DescartarEnvio() override;
 
 private:
     TClientDataSet& m_dataSet;

@@ -49,7 +49,8 @@ QByteArray TBaixador::BaixarUmaVez(const QString& ArquivoURL)
     };
     THttpResponse r;
     try {
-        r = FIdHTTP->GetUrl(ArquivoURL.toUtf8(), {}, progresso);
+        // The file is kept in memory until written: a bounded one.
+        r = FIdHTTP->GetUrl(ArquivoURL.toUtf8(), {}, progresso, true, {MaximoArquivo, 0});
     } catch (const EHttpAborted&) {
         throw EAbort(u"Download cancelado."_s);
     }

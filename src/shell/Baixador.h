@@ -31,6 +31,9 @@ public:
     // The same, keeping the bytes in memory.
     QByteArray Baixar(const QString& ArquivoURL, int Tentativas);
 
+    // A larger file fails the download (EHttpTooLarge).
+    static constexpr qint64 MaximoArquivo = qint64(1024) * 1024 * 1024;
+
     // 100 × Recebidos ÷ Total in 64 bits; 0 for an unknown or non-positive total.
     static int Percentual(qint64 Recebidos, qint64 Total);
 

@@ -2,16 +2,14 @@
 
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
-#include "data/RecursiveEnumerator.h"
-#include "data/SQLUtils.h"
 #include "shell/ApplyUpdatesClient.h"
 #include "shell/ConnectionExceptions.h"
+#include "shell/TrechoResposta.h"
 #include "shell/UsuarioAtual.h"
+#include "data/Log.h"
+#include "platform/DataPacket.h"
 
 #include <QtEndian>
-#include <nlohmann/json.hpp>
-
-using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,11 +25,6 @@ private:
     bool& m_flag;
     bool m_anterior;
 };
-
-QString textoJson(const json& v)
-{
-    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
-}
 
 } // namespace
 
@@ -71,7 +64,7 @@ void TBaseClientConnection::ValidarResposta(const TServiceCustomAnswer& Answer)
 {
     if (Answer.Status == 200)
         return;
-    throw EHttpError(u"TServiceCustomAnswer - Status: %1 Content: %2"_s.arg(Answer.Status).arg(QString::fromUtf8(Answer.Content)),
+    throw EHttpError(u"TServiceCustomAnswer - Status: %1 Content: %2"_s.arg(Answer.Status).arg(TTrechoResposta::De(Answer.Content)),
                      int(Answer.Status), Answer.Content);
 }
 
@@ -110,7 +103,9 @@ void TBaseClientConnection::GetRecords(const QString& ProviderName, int Count, i
         ValidarResposta(a);
         if (a.Content.size() < 4)
             throw EPacketError(u"Resposta incompleta do servidor para %1."_s.arg(ProviderName));
-        RecordCount = qFromLittleEndian<qint32>(a.Content.constData());
+        const qint32 count = qFromLittleEndian<qint32>(a.Content.constData());
+        ConferirContagem(count, QByteArrayView(a.Content).sliced(4), ProviderName);
+        RecordCount = count;
         // Dropping the front of an unshared array only moves its start: the packet is not copied.
         Data = std::move(a.Content);
         Data.remove(0, 4);
@@ -127,11 +122,31 @@ void TBaseClientConnection::RowRequest(const QString& ProviderName, const QByteA
     });
 }
 
+void TBaseClientConnection::ConferirContagem(qint32 RecordCount, QByteArrayView Packet, const QString& ProviderName)
+{
+    if (RecordCount < 0)
+        throw EPacketError(u"Pacote de dados inválido: o servidor informou %1 registros para %2."_s.arg(RecordCount).arg(ProviderName));
+    if (Packet.isEmpty())
+        return;
+    // A packet whose header does not read is refused whole by whoever loads it.
+    qint64 rows = -1;
+    try {
+        rows = TDataPacketReader(Packet).rowCount();
+    } catch (const EPacketError&) {
+        return;
+    }
+    if (rows != RecordCount)
+        throw EPacketError(u"Pacote de dados inválido: o servidor informou %1 registros para %2 e o pacote traz %3."_s
+                               .arg(RecordCount)
+                               .arg(ProviderName)
+                               .arg(rows));
+}
+
 int TBaseClientConnection::ApplyCDS(const QList<IApplyDataSet*>& DataSets, int MaxErrors)
 {
-    // One key for every pass: a pass repeated after a lost answer cannot apply twice.
-    const QString key = NovoGUID();
-    return Executar({}, [&] { return TApplyUpdatesClient::Executar(*GetDataSnapService(), DataSets, MaxErrors, key); });
+    // A pass repeated after a lost answer, or the next apply, sends that call again first.
+    FEstadoApply.NovaChamada();
+    return Executar({}, [&] { return TApplyUpdatesClient::Executar(*GetDataSnapService(), DataSets, MaxErrors, FEstadoApply); });
 }
 
 void TBaseClientConnection::Login(const QString& UserName, const QString& Password)
@@ -144,6 +159,12 @@ void TBaseClientConnection::Login(const QString& UserName, const QString& Passwo
     try {
         answer = GetLoginService()->Login(FUserName->Data(), FPassword->Data());
     } catch (const Exception& e) {
+        // The server answered and refused these credentials.
+        if (const auto* http = dynamic_cast<const EHttpError*>(&e);
+            http && !dynamic_cast<const EServiceException*>(&e) && (http->status() == 401 || http->status() == 403)) {
+            TLog::Exception(u"Login recusado pelo servidor"_s);
+            LoginRecusado();
+        }
         TratarErrorServidor(e, {});
         // The policy let the call go on, but no answer came: the server was not reached.
         throw EValidationError(u"Não foi possível conectar ao servidor."_s);
@@ -151,13 +172,22 @@ void TBaseClientConnection::Login(const QString& UserName, const QString& Passwo
     ValidarLogin(answer);
 }
 
+void TBaseClientConnection::LoginRecusado()
+{
+    if (FSessaoInvalidada && FSessaoInvalidaHandler)
+        FSessaoInvalidaHandler->Notificar();
+    throw ELoginError(u"Usuário ou senha inválidos."_s);
+}
+
+bool TBaseClientConnection::VerificarSenha(const QString& Senha)
+{
+    return Executar({}, [&] { return GetLoginService()->VerificarSenha(Senha); });
+}
+
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
 {
-    if (Answer.trimmed().isEmpty()) {
-        if (FSessaoInvalidada && FSessaoInvalidaHandler)
-            FSessaoInvalidaHandler->Notificar();
-        throw ELoginError(u"Usuário ou senha inválidos."_s);
-    }
+    if (Answer.trimmed().isEmpty())
+        LoginRecusado();
     FSessaoInvalidada = false;
     ProcessarToken(Answer.trimmed());
     TAppRegistry::Instance().Add<IUsuarioAtual>(
@@ -221,30 +251,8 @@ void TBaseClientConnection::SetDadosSessao(const QString& usuarioId, const QStri
 
 TErroServidor TBaseClientConnection::InterpretarErro(const QString& Texto, const QString& Detalhes)
 {
-    TErroServidor r;
-    const QByteArray utf8 = Texto.toUtf8();
-    const json j = json::parse(utf8.begin(), utf8.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        r.Mensagem = Texto;
-        return r;
-    }
-    if (const auto erro = j.find("error"); erro != j.end() && erro->is_object()) {
-        r.Mensagem = Texto;
-        if (erro->empty())
-            return r;
-        const json& primeiro = erro->begin().value();
-        if (!primeiro.is_object() || primeiro.empty())
-            return r;
-        const QString k = QString::fromStdString(primeiro.begin().key());
-        r.Mensagem = textoJson(primeiro.begin().value());
-        r.ErroValidacao = k == u"EValidationError"_s;
-        if (TSQLUtils::ExecutionTimeout(r.Mensagem)) {
-            r.ErroValidacao = true;
-            r.Mensagem = u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s;
-            GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
-        }
-        return r;
-    }
-    r.Mensagem = j.empty() ? QString::fromStdString(j.dump()) : textoJson(j.begin().value());
-    return r;
+    const TLeitorErroServidor::TLeitura r = TLeitorErroServidor::Ler(Texto.toUtf8());
+    if (r.TempoLimite)
+        GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
+    return r.Erro;
 }

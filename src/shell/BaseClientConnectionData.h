@@ -4,6 +4,8 @@
 #include "shell/ClientServiceIntf.h"
 #include "shell/DataSnapServiceIntf.h"
 #include "shell/ErroConexaoHandlerIntf.h"
+#include "shell/EstadoApply.h"
+#include "shell/LeitorErroServidor.h"
 #include "shell/LoginServiceIntf.h"
 #include "data/SecureString.h"
 #include "shell/SessaoInvalidaHandlerIntf.h"
@@ -20,12 +22,6 @@ struct TDadosAtualizacao
     QString URLDownload;
 };
 
-// A decoded server error.
-struct TErroServidor
-{
-    bool ErroValidacao = false;
-    QString Mensagem;
-};
 
 // The connection to the application server: the repeat-until-handled loop of every call, login
 // and re-login, session invalidation, the update check and the decoding of the data service's
@@ -41,8 +37,11 @@ public:
     static std::shared_ptr<TBaseClientConnection> Registrada();
 
     // --- IClientConnection --------------------------------------------------------------------
+    // A call whose answer was lost stays pending: the next apply sends it again first, exactly as
+    // it went, so that nothing is applied twice.
     int ApplyCDS(const QList<IApplyDataSet*>& DataSets, int MaxErrors) override;
-    // A record count equal to Count means the list was cut at the limit.
+    // A record count equal to Count means the list was cut at the limit. A count that the
+    // packet's own rows contradict is refused (EPacketError).
     void GetRecords(const QString& ProviderName, int Count, int& RecordCount, int Options,
                     const QString& CommandText, const QVariantList& Params, const QString& Where,
                     QByteArray& Data) override;
@@ -57,11 +56,15 @@ public:
     QDateTime ServerDateTime();
     QString UltimaAtualizacaoTabela(const QString& Tabela);
 
-    // Raises ELoginError "Usuário ou senha inválidos." when refused, EValidationError
+    // Raises ELoginError "Usuário ou senha inválidos." when refused (an empty answer, or the
+    // server's 401 or 403 to the login itself), EValidationError
     // "Não foi possível conectar ao servidor." when the server could not be reached, and
     // EValidationError "Token inválido." for a token that cannot be read.
     void Login(const QString& UserName, const QString& Password);
     virtual void VerificarAtualizacao(const QString& VersaoAtual, TDadosAtualizacao& Dados);
+    // Whether Senha is the logged-in user's password, asked of the server (a data-service call:
+    // it repeats under the error policy like the others).
+    bool VerificarSenha(const QString& Senha);
     // The server invalidated the user's sessions: log in again with the kept credentials.
     virtual void InvalidarSessao();
     // (Re)creates the transport from the configuration.
@@ -84,6 +87,8 @@ public:
     void SetErroConexaoHandler(std::shared_ptr<IErroConexaoHandler> v) { FErroConexaoHandler = std::move(v); }
     std::shared_ptr<ISessaoInvalidaHandler> SessaoInvalidaHandler() const { return FSessaoInvalidaHandler; }
     void SetSessaoInvalidaHandler(std::shared_ptr<ISessaoInvalidaHandler> v) { FSessaoInvalidaHandler = std::move(v); }
+    // What the applies left for the next one (the pending call, the answers not yet merged).
+    TEstadoApply& EstadoApply() { return FEstadoApply; }
 
 protected:
     virtual std::shared_ptr<IDataSnap> GetDataSnapService() = 0;
@@ -109,7 +114,9 @@ protected:
     void SetDadosSessao(const QString& usuarioId, const QString& schema, bool acessoTotal);
 
 private:
+    static void ConferirContagem(qint32 RecordCount, QByteArrayView Packet, const QString& ProviderName);
     void ValidarLogin(const QByteArray& Answer);
+    [[noreturn]] void LoginRecusado();
     static void ValidarResposta(const TServiceCustomAnswer& Answer);
 
     std::shared_ptr<ISecureString> FPassword;
@@ -124,4 +131,5 @@ private:
     QString FSchema;
     bool FAcessoTotal = false;
     bool FReloginNaChamada = false;
+    TEstadoApply FEstadoApply;
 };

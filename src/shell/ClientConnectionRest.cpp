@@ -11,6 +11,8 @@
 #include "shell/LoginRestService.h"
 #include "shell/IdHTTPConfigurador.h"
 #include "shell/RestServiceCaller.h"
+#include "shell/TrechoResposta.h"
+#include "data/Analytics.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -41,6 +43,7 @@ void TClientConnectionRest::ConfigurarConexao()
     TConexaoConfig ini;
     if (FEmissor.isEmpty())
         FEmissor = ini.GetEmissor();
+    FLimites.MaxPacote = ini.GetLimitePacote();
     ConfigurarConexao(QLocale().toLower(ini.GetEndereco()), config);
 }
 
@@ -58,7 +61,7 @@ void TClientConnectionRest::ConfigurarConexao(const QString& endereco, THttpClie
     FConfig = base;
     std::shared_ptr<IHttpTransport> transport =
         FTransportFactory ? FTransportFactory(FConfig) : std::make_shared<THttpClient>(FConfig);
-    FCaller = std::make_shared<TRestServiceCaller>(std::move(transport));
+    FCaller = std::make_shared<TRestServiceCaller>(std::move(transport), FLimites);
     SetConectado(true);
 }
 
@@ -120,8 +123,12 @@ void TClientConnectionRest::TratarErrorServidor(const Exception& E, const QStrin
     const auto* http = dynamic_cast<const EHttpError*>(&E);
     if (!http)
         E.raise();
-    if (dynamic_cast<const EServiceException*>(&E))
+    if (dynamic_cast<const EServiceException*>(&E) || dynamic_cast<const EHttpTooLarge*>(&E))
         throw EValidationError(u"Não foi possível conectar ao servidor.\r\n\r\n%1"_s.arg(E.message()));
+    if (dynamic_cast<const EHttpTimeout*>(&E)) {
+        GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
+        throw EValidationError(u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s);
+    }
 
     const int status = http->status();
     if (status == 407)
@@ -131,10 +138,11 @@ void TClientConnectionRest::TratarErrorServidor(const Exception& E, const QStrin
         Relogar();
         return;
     }
-    TErroServidor erro{false, QString::fromUtf8(http->lastError())};
+    // Only a bounded, readable line of the answer reaches the log and the user.
+    TErroServidor erro{false, TTrechoResposta::De(http->lastError())};
     TSiLogger::main().logError(u"HTTP LastError %d: %s"_s, {status, erro.Mensagem});
     if (status >= 500)
-        erro = InterpretarErro(erro.Mensagem, Detalhes);
+        erro = InterpretarErro(QString::fromUtf8(http->lastError()), Detalhes);
     if (erro.ErroValidacao)
         throw EValidationError(erro.Mensagem);
     if (status == 500)

@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 #include "shell/BaseClientConnectionData.h"
+#include "shell/RestServiceCaller.h"
 
 #include <functional>
 
@@ -10,7 +11,9 @@ class TRestServiceCaller;
 // The connection to the application server over HTTP(S): services under "/rest", the session
 // token as a bearer header, and the error policy of every call:
 //   not a transport error → raised again; an answer that is not the service's → EValidationError
-//   "Não foi possível conectar ao servidor.\r\n\r\n<text>"; 407 → EProxyAuthError; 403 → log in
+//   "Não foi possível conectar ao servidor.\r\n\r\n<text>" (so does an answer past its size
+//   limit); an answer that does not come in time → EValidationError "Tempo limite de execução
+//   excedido.|..."; 407 → EProxyAuthError; 403 → log in
 //   again once per call and repeat; ≥ 500 → the server's JSON error (a validation error or a
 //   statement time-out → EValidationError); any other 500 → raised again; anything else (no
 //   answer, 401, 404, 502, 503, a second 403) → the connection-error handler, or EValidationError
@@ -38,6 +41,10 @@ public:
     void SetTransportFactory(TTransportFactory factory) { FTransportFactory = std::move(factory); }
     // The transport settings of the last configuration.
     const THttpClientConfig& ConfiguracaoTransporte() const { return FConfig; }
+    // Sizes and times per kind of call, taken by the next configuration ("LimitePacoteMB" of the
+    // ini sets the packet limit when configured from it).
+    const TRestServiceCaller::TLimites& Limites() const { return FLimites; }
+    void SetLimites(const TRestServiceCaller::TLimites& v) { FLimites = v; }
     bool TemToken() const;
 
 protected:
@@ -50,6 +57,7 @@ protected:
 private:
     TTransportFactory FTransportFactory;
     THttpClientConfig FConfig;
+    TRestServiceCaller::TLimites FLimites;
     QString FEmissor;
     std::shared_ptr<TRestServiceCaller> FCaller;
     std::shared_ptr<ILogin> FLoginService;

@@ -106,3 +106,11 @@ QString TConexaoConfig::GetEmissor() const
 {
     return FIni->ReadString(kSecao, u"Issuer"_s).trimmed();
 }
+
+qint64 TConexaoConfig::GetLimitePacote() const
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    bool ok = false;
+    const qint64 mb = FIni->ReadString(kSecao, u"LimitePacoteMB"_s).trimmed().toLongLong(&ok);
+    return ok && mb > 0 && mb <= 1024 * 1024 ? mb * MiB : 1024 * MiB;
+}

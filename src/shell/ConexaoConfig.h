@@ -6,8 +6,9 @@
 class TIniFile;
 
 // "ClientConnection.ini" beside the program, section "Config": "URL" (host[:port], optionally
-// with "https://" or "http://"), "Schema" (used only when "URL" is blank) and "Issuer" (the name
-// the application server writes into its session tokens).
+// with "https://" or "http://"), "Schema" (used only when "URL" is blank), "Issuer" (the name
+// the application server writes into its session tokens) and "LimitePacoteMB" (the largest data
+// packet the client takes from the server; 1024 when absent).
 class TConexaoConfig
 {
 public:
@@ -26,6 +27,8 @@ public:
     // be written.
     void SetEndereco(const QString& value);
     QString GetEmissor() const;
+    // In bytes; the default when absent or not a positive number.
+    qint64 GetLimitePacote() const;
 
     // The file the class operations read ("ClientConnection.ini" in the program's folder unless
     // set, e.g. by a launcher that keeps it elsewhere).

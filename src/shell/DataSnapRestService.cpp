@@ -3,6 +3,9 @@
 #include "data/RESTParams.h"
 #include "shell/ConnectionExceptions.h"
 #include "shell/RestServiceCaller.h"
+#include "platform/DataPacket.h"
+
+#include <limits>
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -26,6 +29,35 @@ QString textoDe(const json& result, const char* method)
 }
 
 } // namespace
+
+qint32 TDataSnapRestService::ContarErros(const json& ErrorCount, const QByteArray& Reconcile, const QString& Provider)
+{
+    // The count and the refused rows are two halves of one answer: any disagreement is a failed
+    // save, so nothing is merged and every change stays.
+    const auto inconsistente = [&](const QString& detalhe) {
+        throw EServiceException(u"Resposta inválida de DataSnap.ApplyDeltas: %1 %2. As alterações continuam pendentes."_s
+                                    .arg(Provider, detalhe),
+                                200);
+    };
+    qint64 erros = -1;
+    if (ErrorCount.is_number_unsigned())
+        erros = ErrorCount.get<quint64>() > quint64(std::numeric_limits<qint32>::max()) ? -1 : qint64(ErrorCount.get<quint64>());
+    else if (ErrorCount.is_number_integer())
+        erros = ErrorCount.get<qint64>();
+    if (erros < 0 || erros > std::numeric_limits<qint32>::max())
+        inconsistente(u"informa %1 erros"_s.arg(QString::fromStdString(ErrorCount.dump())));
+    qint64 recusadas = 0;
+    if (!Reconcile.isEmpty()) {
+        try {
+            recusadas = qint64(decodeReconcile(Reconcile).rows.size());
+        } catch (const EPacketError& e) {
+            inconsistente(u"devolve um pacote de reconciliação ilegível (%1)"_s.arg(e.message()));
+        }
+    }
+    if (recusadas != erros)
+        inconsistente(u"informa %1 erro(s) e devolve %2 linha(s) recusada(s)"_s.arg(erros).arg(recusadas));
+    return qint32(erros);
+}
 
 void TDataSnapRestService::ExecuteSQL(const QString& SQL)
 {
@@ -70,8 +102,10 @@ std::vector<TApplyUpdatesResult> TDataSnapRestService::ApplyDeltas(const std::ve
         if (!r.is_object() || !r.contains("Provider") || !r["Provider"].is_string() ||
             !r.value("ErrorCount", json()).is_number_integer())
             invalida("ApplyDeltas");
-        out.push_back({QString::fromStdString(r["Provider"].get<std::string>()), DeBase64(r.value("Data", json())),
-                       DeBase64(r.value("OwnerData", json())), r["ErrorCount"].get<qint32>()});
+        TApplyUpdatesResult a{QString::fromStdString(r["Provider"].get<std::string>()), DeBase64(r.value("Data", json())),
+                              DeBase64(r.value("OwnerData", json())), 0};
+        a.ErrorCount = ContarErros(r["ErrorCount"], a.Data, a.Provider);
+        out.push_back(std::move(a));
     }
     return out;
 }

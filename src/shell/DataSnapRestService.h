@@ -3,6 +3,7 @@
 #include "shell/DataSnapServiceIntf.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 class TRestServiceCaller;
 
@@ -22,6 +23,10 @@ public:
                                     const QVariantList& Params, const QString& Where) override;
     TServiceCustomAnswer RowRequest(const QString& ProviderName, const QByteArray& Row, int RequestType,
                                     const QString& Where) override;
+
+    // The error count of one apply result, checked against the rows its reconcile packet refuses;
+    // EServiceException when they disagree or the count is not a count.
+    static qint32 ContarErros(const nlohmann::ordered_json& ErrorCount, const QByteArray& Reconcile, const QString& Provider);
 
 private:
     std::shared_ptr<TRestServiceCaller> m_caller;

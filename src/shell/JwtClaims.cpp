@@ -1,6 +1,7 @@
 #include "shell/JwtClaims.h"
 
 #include "data/ValidationError.h"
+#include "platform/JsonReader.h"
 
 #include <QList>
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ QByteArray base64Url(const QByteArray& part)
 json objeto(const QByteArray& part)
 {
     const QByteArray bytes = base64Url(part);
-    json j = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    json j = TJsonReader::parse(bytes);
     if (j.is_discarded() || !j.is_object())
         invalido();
     return j;

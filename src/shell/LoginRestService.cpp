@@ -1,6 +1,7 @@
 #include "shell/LoginRestService.h"
 
 #include "shell/ConnectionExceptions.h"
+#include "shell/RespostaLogin.h"
 #include "shell/RestServiceCaller.h"
 
 #include <openssl/crypto.h>
@@ -8,20 +9,40 @@
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Calls the login service with args; the password at args[senha] is wiped from the request's
+// text however the call ends.
+json chamarApagando(TRestServiceCaller& caller, const char* metodo, json& args, size_t senha)
+{
+    const auto apagar = [&args, senha] {
+        std::string& p = args[senha].get_ref<std::string&>();
+        OPENSSL_cleanse(p.data(), p.size());
+    };
+    json result;
+    try {
+        result = caller.Chamar("Login", metodo, args);
+    } catch (...) {
+        apagar();
+        throw;
+    }
+    apagar();
+    return result;
+}
+
+} // namespace
+
 QByteArray TLoginRestService::Login(const QString& UserName, const QString& Password)
 {
     json args = json::array({UserName.toStdString(), Password.toStdString()});
-    json result;
-    try {
-        result = m_caller->Chamar("Login", "Login", args);
-    } catch (...) {
-        std::string& p = args[1].get_ref<std::string&>();
-        OPENSSL_cleanse(p.data(), p.size());
-        throw;
-    }
-    std::string& p = args[1].get_ref<std::string&>();
-    OPENSSL_cleanse(p.data(), p.size());
-    if (result.empty() || !(result[0].is_string() || result[0].is_null()))
-        throw EServiceException(u"Resposta inválida de Login.Login."_s, 200);
-    return result[0].is_null() ? QByteArray() : QByteArray::fromStdString(result[0].get<std::string>());
+    return TRespostaLogin::Token(chamarApagando(*m_caller, "Login", args, 1));
+}
+
+bool TLoginRestService::VerificarSenha(const QString& Senha)
+{
+    json args = json::array({Senha.toStdString()});
+    const json result = chamarApagando(*m_caller, "VerificarSenha", args, 0);
+    if (result.empty() || !result[0].is_boolean())
+        throw EServiceException(u"Resposta inválida de Login.VerificarSenha."_s, 200);
+    return result[0].get<bool>();
 }

@@ -12,6 +12,7 @@ class TLoginRestService : public ILogin
 public:
     explicit TLoginRestService(std::shared_ptr<TRestServiceCaller> caller) : m_caller(std::move(caller)) {}
     QByteArray Login(const QString& UserName, const QString& Password) override;
+    bool VerificarSenha(const QString& Senha) override;
 
 private:
     std::shared_ptr<TRestServiceCaller> m_caller;

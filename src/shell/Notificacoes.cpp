@@ -3,28 +3,16 @@
 #include "data/Refresher.h"
 #include "platform/SiLogger.h"
 #include "shell/BaseClientConnectionData.h"
+#include "shell/RespostaEventos.h"
+#include "shell/TrechoResposta.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QUrl>
-#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
-using json = nlohmann::ordered_json;
 
 namespace {
-
-QString textoDe(const json& o, const char* membro)
-{
-    const auto it = o.find(membro);
-    return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-qint64 inteiroDe(const json& o, const char* membro)
-{
-    const auto it = o.find(membro);
-    return it != o.end() && it->is_number_integer() ? it->get<qint64>() : 0;
-}
 
 std::unique_ptr<TNotificacoes>& instancia()
 {
@@ -71,35 +59,14 @@ QByteArray TNotificacoesThread::URL(qint64 Timestamp) const
 }
 
 qint64 TNotificacoesThread::ProcessarResposta(const QByteArray& Corpo, const QString& Schema, qint64 Timestamp,
-                                              const TEntregar& Entregar)
+                                              const TEntregar& Entregar, bool* Novos)
 {
-    if (Corpo.trimmed().isEmpty())
-        throw Exception(u"Erro ao obter eventos: resposta vazia."_s);
-    const json resposta = json::parse(Corpo.constData(), Corpo.constData() + Corpo.size(), nullptr, false);
-    if (!resposta.is_object())
-        throw Exception(u"Erro ao obter eventos: resposta inválida."_s);
-    const QString erro = textoDe(resposta, "error");
-    if (!erro.isEmpty())
-        throw Exception(u"Erro ao obter eventos: %1"_s.arg(erro));
-    if (!textoDe(resposta, "timeout").isEmpty())
-        return inteiroDe(resposta, "timestamp");
-
-    const auto eventos = resposta.find("events");
-    if (eventos == resposta.end() || !eventos->is_array())
-        return Timestamp;
-    for (const json& evento : *eventos) {
-        if (!evento.is_object())
-            continue;
-        Timestamp = std::max(Timestamp, inteiroDe(evento, "timestamp"));
-        // Only this customer's notices concern us.
-        if (textoDe(evento, "category") != Schema)
-            continue;
-        const auto dados = evento.find("data");
-        if (dados == evento.end() || !dados->is_object())
-            continue;
-        Entregar(textoDe(*dados, "Providers"), textoDe(*dados, "UserID"));
-    }
-    return Timestamp;
+    const TRespostaEventos r = TRespostaEventos::Ler(Corpo, Schema, Timestamp);
+    for (const TRespostaEventos::TEvento& e : r.Eventos)
+        Entregar(e.Providers, e.UsuarioID);
+    if (Novos)
+        *Novos = r.Novos;
+    return r.Posicao;
 }
 
 void TNotificacoesThread::run()
@@ -111,8 +78,10 @@ void TNotificacoesThread::run()
         cfg.connectTimeoutMs = 60000;
         cfg.transferTimeoutMs = 300000;
         http = std::make_unique<THttpClient>(cfg);
-        transporte = [&http](const QByteArray& url, const THttpHeaders& headers, const THttpClient::TProgress& p) {
-            return http->GetUrl(url, headers, p);
+        // The server holds a poll for up to a minute; one that takes much longer is stuck.
+        const THttpLimits limites{MaximoResposta, 120000};
+        transporte = [&http, limites](const QByteArray& url, const THttpHeaders& headers, const THttpClient::TProgress& p) {
+            return http->GetUrl(url, headers, p, false, limites);
         };
     }
     const THttpHeaders headers{{QByteArrayLiteral("Authorization"), m_config.Autorizacao},
@@ -128,11 +97,17 @@ void TNotificacoesThread::run()
             msleep(ulong(std::min<qint64>(espera, 500)));
             continue;
         }
+        const QDateTime inicio = QDateTime::currentDateTimeUtc();
         try {
             const THttpResponse r = transporte(URL(timestamp), headers, continuar);
             if (isInterruptionRequested())
                 break;
-            timestamp = ProcessarResposta(r.body, m_config.Schema, timestamp, m_entregar);
+            if (r.status != 200)
+                throw Exception(u"Erro ao obter eventos: HTTP %1 %2"_s.arg(r.status).arg(TTrechoResposta::De(r.body)));
+            bool novos = false;
+            timestamp = ProcessarResposta(r.body, m_config.Schema, timestamp, m_entregar, &novos);
+            // With news the next poll goes at once; without, not before a minute since this one began.
+            proximaTentativa = novos ? QDateTime::currentDateTimeUtc() : inicio.addMSecs(IntervaloMinimoMs);
         } catch (const EHttpAborted&) {
             break;
         } catch (const std::exception& e) {
@@ -157,6 +132,8 @@ TNotificacoes::~TNotificacoes() = default;
 
 void TNotificacoes::Iniciar(const TConfigNotificacoes& config)
 {
+    // One long poll at a time: the old client stops before the new one starts.
+    instancia().reset();
     instancia() = std::make_unique<TNotificacoes>(config);
 }
 

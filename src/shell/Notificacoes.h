@@ -24,7 +24,9 @@ struct TConfigNotificacoes
 };
 
 // Long-polls "/events" for the schema's change notices and hands each one (providers, author) to
-// the refresher. One poll at a time; a failed poll is logged and the next waits a minute.
+// the refresher. One poll at a time, redirects not followed. A failed poll is logged and the next
+// waits until a minute after the failure; a poll that brought nothing new (the server's time-out,
+// or an answer at once without news) is followed by the next a minute after it began.
 class TNotificacoesThread : public QThread
 {
 public:
@@ -38,15 +40,18 @@ public:
 
     // The poll's address: with "&since_time=" once the position is not 0.
     QByteArray URL(qint64 Timestamp) const;
-    // Reads one answer and hands its events on; returns the new position. Raises Exception for
-    // an error answer or a body that is blank or unreadable. Events of another category are
-    // skipped (their position still counts).
+    // Reads one answer and hands its events on (each providers and author once); returns the new
+    // position (TRespostaEventos) and, in Novos, whether anything came past the old one. Raises
+    // Exception for an error answer or a body that is blank or unreadable.
     static qint64 ProcessarResposta(const QByteArray& Corpo, const QString& Schema, qint64 Timestamp,
-                                    const TEntregar& Entregar);
+                                    const TEntregar& Entregar, bool* Novos = nullptr);
 
-    // Set before start: tests poll through their own transport and wait less after a failure.
+    // Set before start: tests poll through their own transport and wait less.
     TTransporte Transporte;
     int PausaAposFalhaMs = 60000;
+    int IntervaloMinimoMs = 60000;
+    // Answers larger than this fail the poll.
+    qint64 MaximoResposta = qint64(16) * 1024 * 1024;
 
 protected:
     void run() override;

@@ -4,6 +4,7 @@
 #include "data/ValidationError.h"
 #include "shell/BaseAutenticacaoREST.h"
 #include "shell/EnderecoServidor.h"
+#include "shell/TrechoResposta.h"
 #include "data/SecureString.h"
 
 #include <QUrl>
@@ -108,7 +109,8 @@ void TRestClientZinvo::LogRequest(const TRestResource& resource, const QByteArra
 void TRestClientZinvo::LogResponse(const TRestResource& resource, const TRestResponse& response)
 {
     TLog::Debug(u"[RestClient]  LogResponse Code: %d \r\nContent: %s"_s,
-                {response.StatusCode, resource.ConteudoSigiloso ? QString() : response.ContentText()});
+                {response.StatusCode,
+                 resource.ConteudoSigiloso ? QString() : TTrechoResposta::Limitado(response.ContentText(), 10000)});
 }
 
 TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArray& method, const QByteArray* body)

@@ -1,5 +1,6 @@
 #include "shell/RestResource.h"
 
+#include "platform/JsonReader.h"
 #include "shell/RestClientZinvo.h"
 
 #include <QUrl>
@@ -10,7 +11,7 @@ json TRestResponse::JSONValue() const
 {
     if (Content.trimmed().isEmpty())
         return nullptr;
-    return json::parse(Content.begin(), Content.end(), nullptr, false);
+    return TJsonReader::parse(Content);
 }
 
 TRestResource::TRestResource(std::shared_ptr<TRestClientZinvo> client, QString url)

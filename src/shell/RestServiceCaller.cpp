@@ -2,6 +2,7 @@
 
 #include "platform/SiLogger.h"
 #include "shell/ConnectionExceptions.h"
+#include "shell/ResultadoServico.h"
 
 #include <QElapsedTimer>
 #include <openssl/crypto.h>
@@ -9,9 +10,23 @@
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
-TRestServiceCaller::TRestServiceCaller(std::shared_ptr<IHttpTransport> transport) : m_transport(std::move(transport))
+TRestServiceCaller::TRestServiceCaller(std::shared_ptr<IHttpTransport> transport)
+    : TRestServiceCaller(std::move(transport), TLimites())
+{
+}
+
+TRestServiceCaller::TRestServiceCaller(std::shared_ptr<IHttpTransport> transport, const TLimites& limites)
+    : m_transport(std::move(transport)), m_limites(limites)
 {
     Q_ASSERT(m_transport);
+}
+
+THttpLimits TRestServiceCaller::limitesDe(const char* method) const
+{
+    const QLatin1StringView m(method);
+    if (m == "GetRecords"_L1 || m == "RowRequest"_L1 || m == "ApplyDeltas"_L1)
+        return {m_limites.MaxPacote, m_limites.TempoDadosMs};
+    return {m_limites.MaxResposta, m_limites.TempoChamadaMs};
 }
 
 void TRestServiceCaller::SetSessionHeader(const QByteArray& name, const QByteArray& value)
@@ -47,7 +62,7 @@ THttpResponse TRestServiceCaller::post(const char* service, const char* method, 
     QElapsedTimer timer;
     timer.start();
     try {
-        THttpResponse r = m_transport->Post(path, body, headers);
+        THttpResponse r = m_transport->PostWithLimits(path, body, headers, limitesDe(method));
         OPENSSL_cleanse(body.data(), size_t(body.size())); // the login body holds the password
         TSiLogger::main().logMessage(u"%s.%s: %d ms (HTTP %d)"_s,
                                      {QString::fromLatin1(service), QString::fromLatin1(method),
@@ -68,11 +83,7 @@ json TRestServiceCaller::Chamar(const char* service, const char* method, const j
     if (r.status != 200)
         throw EHttpError(u"Erro %1 em %2.%3"_s.arg(r.status).arg(QLatin1String(service), QLatin1String(method)),
                          r.status, r.body);
-    json answer = json::parse(r.body.begin(), r.body.end(), nullptr, false);
-    if (answer.is_discarded() || !answer.is_object() || !answer.contains("result") || !answer["result"].is_array())
-        throw EServiceException(u"Resposta inválida de %1.%2."_s.arg(QLatin1String(service), QLatin1String(method)),
-                                r.status, r.body.left(200));
-    return std::move(answer["result"]);
+    return TResultadoServico::Ler(r.body, service, method);
 }
 
 TServiceCustomAnswer TRestServiceCaller::ChamarCustom(const char* service, const char* method, const json& args)

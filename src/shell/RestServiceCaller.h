@@ -14,7 +14,18 @@
 class TRestServiceCaller
 {
 public:
+    // Limits per kind of call. The data calls (GetRecords, RowRequest, ApplyDeltas) carry packets
+    // and may take long; every other call answers a little JSON soon. 0 keeps the transport's.
+    struct TLimites
+    {
+        qint64 MaxPacote = qint64(1024) * 1024 * 1024;
+        int TempoDadosMs = 30 * 60 * 1000;
+        qint64 MaxResposta = 0;
+        int TempoChamadaMs = 2 * 60 * 1000;
+    };
+
     explicit TRestServiceCaller(std::shared_ptr<IHttpTransport> transport);
+    TRestServiceCaller(std::shared_ptr<IHttpTransport> transport, const TLimites& limites);
 
     // The outputs. An answer other than 200 raises EHttpError (status, body); a 200 answer that
     // is not {"result": [...]} raises EServiceException; no answer raises EHttpError with 0.
@@ -28,11 +39,14 @@ public:
     bool HasSessionHeader() const;
 
     IHttpTransport& transport() const { return *m_transport; }
+    const TLimites& limites() const { return m_limites; }
 
 private:
     THttpResponse post(const char* service, const char* method, const nlohmann::ordered_json& args);
+    THttpLimits limitesDe(const char* method) const;
 
     std::shared_ptr<IHttpTransport> m_transport;
+    TLimites m_limites;
     mutable std::mutex m_mutex;
     THttpHeaders m_session;
 };

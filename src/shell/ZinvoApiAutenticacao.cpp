@@ -2,8 +2,11 @@
 
 #include "data/Log.h"
 #include "data/ValidationError.h"
+#include "platform/JsonReader.h"
 #include "shell/BaseClientConnectionData.h"
+#include "shell/LeitorErroServidor.h"
 #include "shell/RestClientZinvo.h"
+#include "shell/TrechoResposta.h"
 #include "shell/ZinvoWeb.h"
 
 #include <openssl/crypto.h>
@@ -54,11 +57,11 @@ TAuthentication::~TAuthentication()
 TAPIV1ErrorResponse TAPIV1ErrorResponse::FromJSON(const QByteArray& body)
 {
     TAPIV1ErrorResponse r;
-    const json j = json::parse(body.begin(), body.end(), nullptr, false);
+    const json j = TJsonReader::parse(body);
     if (j.is_discarded() || !j.is_object())
         return r;
     r.error_id = texto(j, "error_id");
-    r.error = texto(j, "error");
+    r.error = TTrechoResposta::Limitado(texto(j, "error"), TLeitorErroServidor::MaximoMensagem);
     if (const auto it = j.find("errors"); it != j.end() && it->is_array())
         for (const json& e : *it)
             if (e.is_string())
@@ -143,7 +146,7 @@ json TZinvoApiAutenticacao::PostCredenciais(std::shared_ptr<TRestClientZinvo> cl
         if (e.status() == 0)
             throw;
         const TAPIV1ErrorResponse erro = TAPIV1ErrorResponse::FromJSON(e.lastError());
-        const QString mensagem = erro.error.isEmpty() ? QString::fromUtf8(e.lastError()) : erro.error;
+        const QString mensagem = erro.error.isEmpty() ? TTrechoResposta::De(e.lastError()) : erro.error;
         throw EValidationError(u"%1: %2"_s.arg(e.status()).arg(mensagem));
     } catch (...) {
         OPENSSL_cleanse(body.data(), size_t(body.size()));

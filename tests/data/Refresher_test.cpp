@@ -103,6 +103,29 @@ TEST_F(RefresherTest, OwnNoticeAtOnceOthersOnTheTickOncePerName)
     EXPECT_EQ(buscas(u"dspVenda"_s), 2);
 }
 
+TEST_F(RefresherTest, AFloodOfNoticesIsOnePassOneRefreshPerName)
+{
+    refresher.SetIntervalo(600000); // no tick meanwhile
+    // From the poll thread, thousands of own notices and a few of others: one queued pass.
+    std::thread poll([this] {
+        for (int i = 0; i < 10000; ++i)
+            refresher.RefreshRecebido(i % 2 ? u"dspPessoa"_s : u"DSPPESSOA,dspVenda"_s, u"eu"_s);
+        refresher.RefreshRecebido(u"dspProduto"_s, u"outro"_s);
+    });
+    poll.join();
+    processarFila();
+    EXPECT_EQ(buscas(u"dspPessoa"_s), 2);
+    EXPECT_EQ(buscas(u"dspVenda"_s), 2);
+    EXPECT_EQ(refresher.RefreshesPendentes(), QStringList{u"dspProduto"_s});
+
+    // Names past the bound of one pass are dropped, with a warning, not kept.
+    for (int i = 0; i < TRefresher::MaximoRecebidos + 10; ++i)
+        refresher.RefreshRecebido(u"dspOutro%1"_s.arg(i), u"outro"_s);
+    processarFila();
+    EXPECT_EQ(refresher.RefreshesPendentes().size(), TRefresher::MaximoRecebidos + 1);
+    EXPECT_TRUE(logado().contains(u"10 avisos descartados"_s)) << logado().toStdString();
+}
+
 TEST_F(RefresherTest, DisconnectedNoticesWaitForTheFirstTickAfterReconnection)
 {
     conectado = false;

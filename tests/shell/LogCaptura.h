@@ -2,6 +2,7 @@
 
 #include "data/ILog.h"
 #include "data/Log.h"
+#include "platform/Exception.h"
 
 #include <QStringList>
 #include <memory>
@@ -13,11 +14,13 @@ class TLogCaptura : public ILog
 public:
     static TLogCaptura& instance()
     {
-        static std::shared_ptr<TLogCaptura> c = [] {
-            auto p = std::make_shared<TLogCaptura>();
-            TLog::AddHandler(p);
-            return p;
-        }();
+        static const std::shared_ptr<TLogCaptura> c = std::make_shared<TLogCaptura>();
+        // A test that ended the facade (TLog::Release) took every handler away: join again.
+        try {
+            TLog::AddHandler(c);
+        } catch (const ::Exception&) {
+            // Still registered.
+        }
         return *c;
     }
     QString Name() const override { return QStringLiteral("captura-zinvo-api"); }

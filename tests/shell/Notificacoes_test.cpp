@@ -37,6 +37,25 @@ const TCasoResposta casosResposta[] = {
     {"ErrorFails", R"({"error":"Categoria não permitida.","timeout":"","timestamp":0,"events":[]})", 4, -1, {}},
     {"BlankFails", "  \n", 4, -1, {}},
     {"UnreadableFails", "<html>502</html>", 4, -1, {}},
+    // The position never passes the server's own, and what is no position does not count.
+    {"PositionWithinTheServers",
+     R"({"error":"","timeout":"","timestamp":10,"events":[
+        {"timestamp":9223372036854775807,"category":"demo","data":{"UserID":"u","Providers":"dspA"}}]})",
+     4, 10, {u"dspA|u"_s}},
+    {"NoPositionIgnored",
+     R"({"error":"","timeout":"","events":[
+        {"timestamp":-5,"category":"demo","data":{"UserID":"u","Providers":"dspA"}},
+        {"timestamp":18446744073709551615,"category":"demo","data":{"UserID":"u","Providers":"dspB"}},
+        {"timestamp":"9","category":"demo","data":{"UserID":"u","Providers":"dspC"}}]})",
+     4, 4, {u"dspA|u"_s, u"dspB|u"_s, u"dspC|u"_s}},
+    {"TimedOutWithoutAPositionKeepsOurs", R"({"error":"","timeout":"timeout","timestamp":-1,"events":[]})", 7, 7, {}},
+    {"RepeatsHandedOnOnce",
+     R"({"error":"","timeout":"","timestamp":3,"events":[
+        {"timestamp":2,"category":"demo","data":{"UserID":"u","Providers":"dspA"}},
+        {"timestamp":3,"category":"demo","data":{"UserID":"u","Providers":"dspA"}},
+        {"timestamp":3,"category":"demo","data":{"UserID":"v","Providers":"dspA"}}]})",
+     0, 3, {u"dspA|u"_s, u"dspA|v"_s}},
+    {"NestedTooDeepFails", QByteArray(R"({"events":)") + QByteArray(100, '[') + QByteArray(100, ']') + "}", 4, -1, {}},
 };
 
 class NotificacoesResposta : public testing::TestWithParam<TCasoResposta> {};
@@ -56,6 +75,24 @@ TEST_P(NotificacoesResposta, ReadsTheAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Casos, NotificacoesResposta, testing::ValuesIn(casosResposta),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Notificacoes, OnlyNewPositionsCountAsNews)
+{
+    const auto nada = [](const QString&, const QString&) {};
+    const QByteArray corpo = R"({"error":"","timeout":"","timestamp":9,"events":[
+        {"timestamp":8,"category":"demo","data":{"UserID":"u","Providers":"dspA"}},
+        {"timestamp":9,"category":"outra","data":{"UserID":"u","Providers":"dspA"}}]})";
+    bool novos = false;
+    EXPECT_EQ(TNotificacoesThread::ProcessarResposta(corpo, u"demo"_s, 5, nada, &novos), 9);
+    EXPECT_TRUE(novos);
+    // The same events again, already seen: nothing new, and the next poll is paced.
+    EXPECT_EQ(TNotificacoesThread::ProcessarResposta(corpo, u"demo"_s, 9, nada, &novos), 9);
+    EXPECT_FALSE(novos);
+    EXPECT_EQ(TNotificacoesThread::ProcessarResposta(R"({"error":"","timeout":"timeout","timestamp":12,"events":[]})",
+                                                     u"demo"_s, 9, nada, &novos),
+              12);
+    EXPECT_FALSE(novos);
+}
 
 TEST(Notificacoes, PollAddressAndHeaders)
 {

@@ -1,5 +1,6 @@
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
+#include "ConexaoLocalTestSupport.h"
 #include "LocalTestServer.h"
 
 #include "data/ControleCache.h"
@@ -81,10 +82,7 @@ protected:
 
     static void conectar(TClientConnectionRest& c, const QString& usuario, const QByteArray& senha)
     {
-        LocalTestServer& server = LocalTestServer::instance();
-        c.SetEmissor(server.server().settings().issuer);
-        c.ConfigurarConexao(server.address());
-        c.Login(usuario, QString::fromLatin1(senha));
+        ConectarLocal(c, usuario, senha);
     }
     static void conectarDemo(TClientConnectionRest& c) { conectar(c, u"demo"_s, LocalTestServer::demoPassword); }
     static void conectarOutro(TClientConnectionRest& c) { conectar(c, u"demo-outro"_s, OutroUsuarioSenha); }
@@ -201,23 +199,13 @@ TEST_F(ServicosEndToEnd, AnotherUsersChangeArrivesByTheNotificationPollAndRefres
     modulo.dataSet = &ds;
     refresher.Adicionar(&modulo);
 
-    LocalTestServer& server = LocalTestServer::instance();
-    TConfigNotificacoes config{u"http://"_s + server.address(),
-                               "Bearer " + server.login(u"demo"_s, LocalTestServer::demoPassword), u"demo"_s};
-    std::atomic<int> polls = 0, recebidos = 0;
-    TNotificacoesThread notificacoes(config, [&](const QString& providers, const QString& usuario) {
-        ++recebidos;
-        refresher.RefreshRecebido(providers, usuario);
-    });
-    THttpClient http(THttpClientConfig{});
-    notificacoes.Transporte = [&](const QByteArray& url, const THttpHeaders& h, const THttpClient::TProgress& p) {
-        ++polls;
-        return http.GetUrl(url, h, p);
-    };
-    notificacoes.PausaAposFalhaMs = 200;
-    notificacoes.start();
-    ASSERT_TRUE(Aguardar([&] { return polls > 0; }, 15000));
-    QThread::msleep(300); // the poll has reached the server and holds its position
+    std::atomic<int> recebidos = 0;
+    TSondagemLocal notificacoes(u"demo"_s, LocalTestServer::demoPassword, u"demo"_s,
+                                [&](const QString& providers, const QString& usuario) {
+                                    ++recebidos;
+                                    refresher.RefreshRecebido(providers, usuario);
+                                });
+    ASSERT_TRUE(notificacoes.Iniciada);
 
     TClientConnectionRest escritor;
     conectarOutro(escritor);

@@ -136,11 +136,11 @@ bool TGridCellEditing::Fechar(bool commit)
     m_item = nullptr;
     m_registro = -1;
     e->removeEventFilter(this);
-    const bool tinhaFoco = e->hasFocus() || e->isAncestorOf(QApplication::focusWidget());
+    // The focus comes back to the grid before the editor hides (else it would go elsewhere).
+    if (e->hasFocus() || e->isAncestorOf(QApplication::focusWidget()))
+        m_site->setFocus(Qt::OtherFocusReason);
     e->hide();
     e->deleteLater();
-    if (tinhaFoco)
-        m_site->setFocus(Qt::OtherFocusReason);
     m_site->viewport()->update();
     return true;
 }

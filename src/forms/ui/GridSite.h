@@ -14,6 +14,7 @@ class QHelpEvent;
 class QMenu;
 class TGrid;
 class TGridCellEditing;
+class TGridPainter;
 class TGridColumn;
 class TGridDataController;
 class TGridLevel;
@@ -28,6 +29,13 @@ class TGridSite : public QAbstractScrollArea, public IGridSite
     Q_OBJECT
 
 public:
+    // Geometry shared with the painter: a grouping level's indent, the indicator, the expand
+    // button of master rows and the indent of detail rows.
+    static constexpr int IndentNivel = 18;
+    static constexpr int LarguraIndicador = 12;
+    static constexpr int LarguraExpandirMestre = 18;
+    static constexpr int RecuoDetalhe = 24;
+
     explicit TGridSite(TGrid* grid);
     ~TGridSite() override;
 
@@ -100,6 +108,7 @@ protected:
 
 private:
     friend class TGridCellEditing;
+    friend class TGridPainter;
     struct TColunaLayout
     {
         TGridColumn* coluna;
@@ -150,22 +159,6 @@ private:
     int alturaFiltroBox() const;
     int deslocamentoX() const;
 
-    // Painting.
-    TGridStyle estiloCelula(const TLayout& l, const TGridRowInfo& r, TGridColumn* c, bool focadaGrid) const;
-    void pintarCabecalhos(QPainter& p, const TLayout& l, int y, int xDeslocado, bool bandas);
-    void pintarLinhas(QPainter& p);
-    int pintarLinha(QPainter& p, const TLayout& l, const TGridRowInfo& r, int y, int dx, bool focadaGrid);
-    void pintarLinhaGrupo(QPainter& p, const TLayout& l, const TGridRowInfo& r, const QRect& rect, int dx);
-    void pintarCelula(QPainter& p, const TLayout& l, const TGridRowInfo& r, const TColunaLayout& c, const QRect& rect,
-                      bool focadaGrid);
-    void pintarDetalhe(QPainter& p, int masterRecord, const QRect& rect);
-    void pintarBotaoExpandir(QPainter& p, const QRect& rect, bool expandido) const;
-    void pintarTopo(QPainter& p);
-    void pintarBase(QPainter& p);
-    void pintarRodape(QPainter& p, const QRect& area);
-    void pintarFiltroBox(QPainter& p, const QRect& area);
-    void pintarGroupBox(QPainter& p, const QRect& area);
-
     // Hit tests.
     THit hitViewport(const QPoint& pos) const;
     THit hitTopo(const QPoint& pos) const;
@@ -201,6 +194,7 @@ private:
     std::map<int, TDetalhe> m_detalhes; // by master record
     TGridDataController* m_dcFocado = nullptr; // a detail's; null: the master's
     std::unique_ptr<TGridCellEditing> m_edicao;
+    std::unique_ptr<TGridPainter> m_pintor;
 
     // Mouse state.
     enum TArrasto { arNenhum, arRedimensionar, arMover, arSelecionar };

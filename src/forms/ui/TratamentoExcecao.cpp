@@ -4,6 +4,7 @@
 #include "data/ValidationError.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/ValidacaoVisual.h"
+#include "platform/DataSetTypes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,8 @@ void TratarExcecaoTelaPadrao(std::exception_ptr erro, QWidget*)
 {
     try {
         std::rethrow_exception(erro);
+    } catch (const EAbort&) {
+        // An operation abandoned on purpose, after its own message if it had one.
     } catch (const EValidation& e) {
         TLog::Exception(erro, e.message());
         TValidacaoVisual::Exibir(e);

@@ -6,7 +6,8 @@
 class QWidget;
 
 // Exceptions caught by a screen (an OK button, a slot) end here: never through Qt's event loop.
-// The default logs every exception, shows validation failures next to their control
+// The default passes over EAbort (an operation abandoned on purpose), logs every other exception,
+// shows validation failures next to their control
 // (TValidacaoVisual) and any other in an error message. The program's exception hook installs
 // itself with SetTratadorExcecaoTela; tests may install their own.
 void TratarExcecaoTela(std::exception_ptr erro, QWidget* origem = nullptr);

@@ -378,9 +378,22 @@ void TVerticalGrid::pintarLinha(QPainter& p, const TPosicao& pos)
         if (!feito) {
             p.fillRect(cabecalho, info.HeaderColor);
             p.setPen(info.TextColor);
-            for (int i = 0; i < row->CellCount() && i < int(partes.size()); ++i) {
+            // Each caption over its part when they fit; else all of them in one text.
+            bool cabem = true;
+            for (int i = 0; i < row->CellCount() && i < int(partes.size()); ++i)
+                cabem &= fontMetrics().horizontalAdvance(row->Cells(i).Caption) + 7 <= partes[size_t(i)].width();
+            if (!cabem) {
+                QStringList captions;
+                for (int i = 0; i < row->CellCount(); ++i)
+                    if (!row->Cells(i).Caption.isEmpty())
+                        captions << row->Cells(i).Caption;
+                const QRect area = cabecalho.adjusted(recuo + 4, 0, -3, 0);
+                p.drawText(area, int(Qt::AlignVCenter | Qt::AlignLeft),
+                           fontMetrics().elidedText(captions.join(u" / "_s), Qt::ElideRight, area.width()));
+            }
+            for (int i = 0; cabem && i < row->CellCount() && i < int(partes.size()); ++i) {
                 p.drawText(partes[size_t(i)].adjusted(4, 0, -3, 0), int(Qt::AlignVCenter | Qt::AlignLeft),
-                           fontMetrics().elidedText(row->Cells(i).Caption, Qt::ElideRight, partes[size_t(i)].width() - 7));
+                           row->Cells(i).Caption);
                 if (i > 0) {
                     p.setPen(linhas);
                     p.drawLine(partes[size_t(i)].left(), r.top(), partes[size_t(i)].left(), r.bottom());
@@ -566,13 +579,14 @@ void TVerticalGrid::fecharEditor(bool gravar)
     m_editor = nullptr;
     m_linhaEditor = nullptr;
     m_celulaEditor = -1;
-    const bool tinhaFoco = e->hasFocus() || e->isAncestorOf(QApplication::focusWidget());
-    e->hide();
-    e->deleteLater();
-    if (tinhaFoco) {
+    // The focus comes back to the grid before the editor hides (else it would go elsewhere).
+    if (e->hasFocus() || e->isAncestorOf(QApplication::focusWidget())) {
         m_focoInterno = true;
         setFocus(Qt::OtherFocusReason);
+        m_focoInterno = false;
     }
+    e->hide();
+    e->deleteLater();
 }
 
 // ---- input --------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/ValidacaoVisual.h"
+#include "platform/DataSetTypes.h"
 #include "platform/TypeName.h"
 
 #include <QApplication>
@@ -189,6 +190,13 @@ QString TApresentadorExcecao::SalvarLog()
 
 void TApresentadorExcecao::Tratar(std::exception_ptr erro, QWidget* origem)
 {
+    // An operation abandoned on purpose (the program closing, a refused save already shown).
+    try {
+        std::rethrow_exception(erro);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
     const TTratamentoErro t = Classificar(erro);
     TLog::Exception(erro, t.Mensagem);
 

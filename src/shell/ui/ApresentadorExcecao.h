@@ -23,7 +23,8 @@ struct TTratamentoErro
     bool Encerrar = false;
 };
 
-// The program's exception hook: logs every exception, shows expected errors as messages or next
+// The program's exception hook: passes over EAbort (an operation abandoned on purpose), logs every
+// other exception, shows expected errors as messages or next
 // to their control, and reports the rest in an error dialog with the details, after saving the
 // memory log to a file of the error folder. Reports never leave the computer by themselves.
 class TApresentadorExcecao

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridTestData.h"
 #include "LocalTestServer.h"
 
 #include "data/QueryDataSet.h"
@@ -9,6 +10,7 @@
 #include "forms/GridTableView.h"
 #include "platform/HttpClient.h"
 #include "shell/ClientConnectionRest.h"
+#include "support/TransporteContado.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -22,29 +24,12 @@
 //  7 nome_sublinhado 1.00    8 nomeXsublinhado 2.00    9 Ana Paula Souza 900.00
 // 10 /* comentário */ 4.00  11 Ærøskøbing Café 6.00    12 Souza Ana 8.00
 
-// The real transport, counting the apply calls that reach the server.
-class TTransporteGridContado : public IHttpTransport
-{
-public:
-    explicit TTransporteGridContado(const THttpClientConfig& config) : m_http(config) {}
-    THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) override
-    {
-        if (path.endsWith("/ApplyDeltas"))
-            ++applies;
-        return m_http.Post(path, body, headers);
-    }
-    static inline std::atomic<int> applies{0};
-
-private:
-    THttpClient m_http;
-};
-
 inline std::shared_ptr<IClientConnection> conexaoGrid()
 {
     static std::shared_ptr<TClientConnectionRest> conn = [] {
         auto c = std::make_shared<TClientConnectionRest>();
         LocalTestServer& server = LocalTestServer::instance();
-        c->SetTransportFactory([](const THttpClientConfig& cfg) { return std::make_shared<TTransporteGridContado>(cfg); });
+        c->SetTransportFactory([](const THttpClientConfig& cfg) { return std::make_shared<TTransporteContado>(cfg); });
         c->SetEmissor(server.server().settings().issuer);
         c->ConfigurarConexao(server.address());
         c->Login(QStringLiteral("demo"), QString::fromLatin1(LocalTestServer::demoPassword));
@@ -110,15 +95,5 @@ protected:
     }
 
     // The field values along the view's rows ("[text]" for group rows).
-    static QStringList valores(TGridTableView& view, const QString& campo)
-    {
-        QStringList r;
-        TGridDataController* dc = view.DataController();
-        TGridColumn* c = view.GetColumnByFieldName(campo);
-        for (int i = 0; i < dc->RowCount(); ++i) {
-            const TGridRowInfo row = dc->Row(i);
-            r << (row.IsGroup() ? u'[' + dc->GroupDisplayText(i) + u']' : dc->DisplayText(row.RecordIndex, c));
-        }
-        return r;
-    }
+    static QStringList valores(TGridTableView& view, const QString& campo) { return linhas(view, campo); }
 };

@@ -6,7 +6,11 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
 
+#include "forms/ui/TratamentoExcecao.h"
+
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 
 // A small in-memory dataset of sales for the grid tests: ID, CLIENTE, MES, VALOR (money),
 // QTD, DATA, MEMO, NUMERO (a number with check digit).
@@ -98,4 +102,30 @@ inline QStringList linhas(TGridTableView& view, const QString& campo)
         r << (row.IsGroup() ? u'[' + dc->GroupDisplayText(i) + u']' : dc->DisplayText(row.RecordIndex, c));
     }
     return r;
+}
+
+// The messages given to the screens' exception handler while this lives.
+struct TExcecoesMostradas
+{
+    TExcecoesMostradas()
+    {
+        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const Exception& x) {
+                mensagens.push_back(x.message());
+            }
+        });
+    }
+    ~TExcecoesMostradas() { SetTratadorExcecaoTela({}); }
+    std::vector<QString> mensagens;
+};
+
+// Shows a window and makes it the active one (the keyboard goes to it); false when it did not
+// become active.
+inline bool mostrarJanela(QWidget& janela)
+{
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    return QTest::qWaitForWindowActive(&janela);
 }

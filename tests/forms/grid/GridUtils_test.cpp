@@ -5,7 +5,13 @@
 #include "forms/ComparadorNumeroComDigito.h"
 #include "forms/DataControllerCompareHelper.h"
 #include "forms/GridFilter.h"
+#include "forms/GridBand.h"
+#include "forms/GridBandedColumn.h"
+#include "forms/GridBandedTableView.h"
+#include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/dxControlsSkin.h"
 #include "forms/ui/EditItemMoeda.h"
 #include "forms/ui/TratamentoExcecao.h"
@@ -272,20 +278,16 @@ TEST_F(GridUtilsServidor, AllRowsWhenAskedAndAnErrorOfTheProcedureIsShownAndClea
     TGridDataController* dc = view.DataController();
     view.GetColumnByFieldName(u"ATIVO"_s)->SetGroupIndex(0); // two collapsed groups
     dc->Filter().AddItem(view.GetColumnByFieldName(u"VALOR"_s), foLess, QVariant::fromValue(Currency::fromUnits(5)));
-    std::vector<QString> mostrados;
-    SetTratadorExcecaoTela([&](std::exception_ptr e, QWidget*) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& x) {
-            mostrados.push_back(x.message());
-        }
-    });
     int registros = 0;
-    ExecutarComRegistrosSelecionados(&view, [&] {
-        registros = clientes.RecordCount();
-        throw EValidationError(u"Falhou no meio"_s);
-    }, 0);
-    SetTratadorExcecaoTela({});
+    std::vector<QString> mostrados;
+    {
+        TExcecoesMostradas excecoes;
+        ExecutarComRegistrosSelecionados(&view, [&] {
+            registros = clientes.RecordCount();
+            throw EValidationError(u"Falhou no meio"_s);
+        }, 0);
+        mostrados = excecoes.mensagens;
+    }
     // Every row the grid shows (its filter kept 3, 5, 7, 8, 10), groups expanded for it.
     EXPECT_EQ(registros, 5);
     EXPECT_EQ(mostrados, (std::vector<QString>{u"Falhou no meio"_s}));
@@ -367,4 +369,65 @@ TEST_F(GridUtilsServidor, PreservarEstadoGridPutsTheKeysBackAlsoAfterAnError)
     EXPECT_EQ(dc->Value(dc->FocusedRecordIndex(), view.GetColumnByFieldName(u"CLIENTE_ID"_s)).toInt(), 9);
 }
 
+} // namespace
+
+namespace {
+TEST(cxGridUtils, BandsShowAndHideWithTheirColumns)
+{
+    TVendasTeste dados;
+    TGridBandedTableView view;
+    TGridBand* venda = view.CreateBand();
+    TGridBand* valores = view.CreateBand();
+    auto coluna = [&](int banda, const QString& campo) {
+        TGridBandedColumn* c = view.CreateBandedColumn(banda);
+        c->SetFieldName(campo);
+        return c;
+    };
+    TGridBandedColumn* valor = coluna(1, u"VALOR"_s);
+    coluna(0, u"CLIENTE"_s);
+    coluna(1, u"QTD"_s);
+    coluna(0, u"MES"_s);
+    view.DataController()->SetDataSet(&dados.ds);
+    auto campos = [&] {
+        QStringList r;
+        for (TGridColumn* c : view.VisibleColumns())
+            r << c->FieldName();
+        return r;
+    };
+    // Band after band, each in its own order.
+    EXPECT_EQ(campos(), (QStringList{u"CLIENTE"_s, u"MES"_s, u"VALOR"_s, u"QTD"_s}));
+    valor->SetColIndex(5);
+    EXPECT_EQ(campos(), (QStringList{u"CLIENTE"_s, u"MES"_s, u"QTD"_s, u"VALOR"_s}));
+    OcultarColunasBanda(valores, {&dados.ds.FieldByName(u"VALOR"_s), &dados.ds.FieldByName(u"CLIENTE"_s)});
+    EXPECT_EQ(campos(), (QStringList{u"CLIENTE"_s, u"MES"_s, u"QTD"_s}));
+    EXPECT_FALSE(valor->VisibleForCustomization());
+    ExibirColunasBanda(valores);
+    EXPECT_TRUE(valor->Visible());
+    ExibirBandas(&view, {valores});
+    EXPECT_FALSE(view.OptionsBands.BandHeaders);
+    EXPECT_EQ(campos(), (QStringList{u"QTD"_s, u"VALOR"_s}));
+    ExibirBandas(&view, {venda, valores});
+    EXPECT_TRUE(view.OptionsBands.BandHeaders);
+    EXPECT_EQ(venda->Width(), 2 * 80);
+}
+
+TEST(GridTableView, RowPreviewMakesEveryDataRowTallerAlike)
+{
+    TVendasTeste dados;
+    TGrid grid;
+    auto* view = grid.CreateView<TGridTableView>();
+    grid.CreateLevel()->SetGridView(view);
+    criarColunas(*view, dados.ds);
+    grid.resize(500, 300);
+    grid.show();
+    const int antes = grid.Site()->RowRect(0).height();
+    view->Preview.Visible = true;
+    view->Preview.Column = view->GetColumnByFieldName(u"MEMO"_s);
+    view->Preview.LineCount = 2;
+    view->Changed(gcStructure);
+    const int depois = grid.Site()->RowRect(0).height();
+    EXPECT_GT(depois, antes + grid.Site()->fontMetrics().height());
+    EXPECT_EQ(grid.Site()->RowRect(3).height(), depois);
+    EXPECT_EQ(grid.Site()->RowRect(1).top(), depois);
+}
 } // namespace

@@ -14,9 +14,13 @@
 #include "forms/ui/EditItemCheckBox.h"
 #include "forms/ui/EditItemData.h"
 #include "forms/ui/EditItemImageComboBox.h"
+#include "forms/ui/EditItemMascara.h"
 #include "forms/ui/EditItemMoeda.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
+#include "forms/ui/VerticalGrid.h"
+#include "forms/ui/VerticalGridHelper.h"
+#include "forms/ui/cxGridUtils.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
 
@@ -59,18 +63,25 @@ const TVendaExemplo VendasExemplo[] = {
     {"2026-04-22", "Carla Mendes", "Abril", "Seguro viagem 7 dias", "Segura Viagens", "142.35", "20.00", "1"},
 };
 
-void carregarVendas(TClientDataSet& ds)
+// The fields of a sample packet.
+struct TCamposExemplo
 {
-    QByteArray pacote;
-    TDataPacketWriter w(pacote);
     std::vector<TPacketField> campos;
-    auto campo = [&](const QString& nome, TFieldType t, int tamanho = 0) {
+    void operator()(const QString& nome, TFieldType t, int tamanho = 0)
+    {
         TPacketField f;
         f.name = nome;
         f.dataType = t;
         f.size = tamanho;
         campos.push_back(f);
-    };
+    }
+};
+
+void carregarVendas(TClientDataSet& ds)
+{
+    QByteArray pacote;
+    TDataPacketWriter w(pacote);
+    TCamposExemplo campo;
     campo(u"DATA"_s, TFieldType::ftDate);
     campo(u"CLIENTE"_s, TFieldType::ftString, 60);
     campo(u"MES"_s, TFieldType::ftString, 20);
@@ -79,7 +90,7 @@ void carregarVendas(TClientDataSet& ds)
     campo(u"VALOR"_s, TFieldType::ftBCD);
     campo(u"COMISSAO"_s, TFieldType::ftBCD);
     campo(u"PAGO"_s, TFieldType::ftString, 1);
-    w.writeHeader(campos);
+    w.writeHeader(campo.campos);
     for (const TVendaExemplo& v : VendasExemplo) {
         w.writeDate(QDate::fromString(QString::fromLatin1(v.data), Qt::ISODate));
         w.writeText(QString::fromUtf8(v.cliente));
@@ -194,5 +205,84 @@ ZINVO_SCREENSHOT(GridBandas, "grid-bandas")
     view->DataController()->SetFocusedRowIndex(0);
     view->DataController()->ChangeRowSelection(0, true);
     tela->resize(800, 330);
+    return tela;
+}
+
+namespace {
+// One customer as an editor shows it.
+class TTelaClienteVertical : public QWidget
+{
+public:
+    TTelaClienteVertical() { new QVBoxLayout(this); }
+    TClientDataSet Cliente;
+};
+
+void carregarCliente(TClientDataSet& ds)
+{
+    QByteArray pacote;
+    TDataPacketWriter w(pacote);
+    TCamposExemplo campo;
+    campo(u"NOME"_s, TFieldType::ftString, 60);
+    campo(u"SEXO"_s, TFieldType::ftString, 1);
+    campo(u"NASCIMENTO"_s, TFieldType::ftDate);
+    campo(u"DDD"_s, TFieldType::ftString, 2);
+    campo(u"TELEFONE"_s, TFieldType::ftString, 11);
+    campo(u"RAMAL"_s, TFieldType::ftString, 5);
+    campo(u"CEP"_s, TFieldType::ftString, 8);
+    campo(u"RUA"_s, TFieldType::ftString, 60);
+    campo(u"NUMERO"_s, TFieldType::ftString, 10);
+    campo(u"CIDADE"_s, TFieldType::ftString, 40);
+    campo(u"LIMITE"_s, TFieldType::ftBCD);
+    campo(u"VIP"_s, TFieldType::ftString, 1);
+    w.writeHeader(campo.campos);
+    for (const char* v : {"Ana Souza", "F"})
+        w.writeText(QString::fromUtf8(v));
+    w.writeDate(QDate(1990, 5, 10));
+    for (const char* v : {"11", "987654321", "204", "01310100", "Avenida Paulista", "1578", "São Paulo"})
+        w.writeText(QString::fromUtf8(v));
+    w.writeCurrency(*Currency::parse(u"15000"));
+    w.writeText(u"1"_s);
+    w.finish();
+    ds.setData(pacote);
+}
+} // namespace
+
+ZINVO_SCREENSHOT(GridVertical, "grid-vertical")
+{
+    auto tela = std::make_unique<TTelaClienteVertical>();
+    tela->setWindowTitle(u"Cliente"_s);
+    carregarCliente(tela->Cliente);
+    auto* grid = new TVerticalGrid(tela.get());
+    tela->layout()->addWidget(grid);
+    TDmRepositorioDx& repo = TDmRepositorioDx::Instance();
+    grid->OptionsView.RowHeaderWidth = 130;
+    TVerticalGridRow* pessoais = grid->AddCategory(u"Dados pessoais"_s);
+    grid->AddEditorRow(u"Nome"_s, u"NOME"_s, nullptr, pessoais);
+    grid->AddEditorRow(u"Sexo"_s, u"SEXO"_s, repo.cxEditRepositoryImageComboBoxItemSexo, pessoais);
+    grid->AddEditorRow(u"Nascimento"_s, u"NASCIMENTO"_s, repo.cxEditRepositoryDateItem, pessoais);
+    // A phone in three fields under one caption (the helper's single-caption drawing).
+    TVerticalGridRow* telefone = grid->AddMultiEditorRow(pessoais);
+    telefone->AddCell(u"Telefone"_s, u"DDD"_s).Width = 1;
+    telefone->AddCell(u"Número"_s, u"TELEFONE"_s).Width = 3;
+    telefone->AddCell(u"Ramal"_s, u"RAMAL"_s).Width = 1;
+    TVerticalGridRow* endereco = grid->AddCategory(u"Endereço"_s);
+    grid->AddEditorRow(u"CEP"_s, u"CEP"_s, repo.cxEditRepositoryMaskItemCEP, endereco);
+    TVerticalGridRow* rua = grid->AddMultiEditorRow(endereco);
+    rua->AddCell(u"Rua"_s, u"RUA"_s).Width = 4;
+    rua->AddCell(u"Número"_s, u"NUMERO"_s).Width = 1;
+    grid->AddEditorRow(u"Cidade"_s, u"CIDADE"_s, nullptr, endereco);
+    TVerticalGridRow* credito = grid->AddCategory(u"Crédito"_s);
+    grid->AddEditorRow(u"Limite"_s, u"LIMITE"_s, repo.cxEditRepositoryCurrencyItemDinheiro, credito);
+    grid->AddEditorRow(u"Cliente VIP"_s, u"VIP"_s, repo.cxEditRepositoryCheckBoxItem, credito);
+    grid->SetDataSet(&tela->Cliente);
+    grid->OptionsBehavior.GoToNextCellOnTab = true;
+    new TVerticalGridHelper(tela.get(), vgoSingleCaptionInMultiEditor);
+    tela->resize(460, 300);
+    AjustarAlturaVerticalGrid(grid);
+    DepoisDeExibir(tela.get(), [grid, telefone] {
+        grid->setFocus(Qt::TabFocusReason);
+        grid->SetFocusedRow(telefone);
+        grid->SetFocusedCellIndex(1);
+    });
     return tela;
 }

@@ -1,0 +1,184 @@
+// A 1,000-page report, one master band per row, prepared and exported to PDF, against
+// QPdfWriter drawing the same texts at the same positions by hand, in the same run.
+#include "platform/ClientDataSet.h"
+#include "platform/Relatorio.h"
+#include "platform/RelatorioDataSet.h"
+#include "platform/RelatorioExportacaoPDF.h"
+#include "platform/RelatorioLayout.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPaginas = 1000;
+constexpr int kLinhasPorPagina = 43; // 259 mm of rows of 6 mm
+constexpr int kLinhas = kPaginas * kLinhasPorPagina;
+constexpr double kRazaoMaxima = 2.0;
+
+const char* layout = R"J({"relatorio": "Bench", "paginas": [{"papel": "A4", "margens": 10, "bandas": [
+  {"tipo": "cabecalhoPagina", "altura": 10, "objetos": [
+    {"tipo": "texto", "largura": 190, "altura": 6, "texto": "Lançamentos do período", "fonte": {"tamanho": 12, "negrito": true}}]},
+  {"tipo": "dados", "dados": "Lancamento", "altura": 6, "objetos": [
+    {"tipo": "texto", "x": 0, "largura": 20, "altura": 5, "texto": "[Lancamento.\"ID\"]"},
+    {"tipo": "texto", "x": 22, "largura": 120, "altura": 5, "texto": "[Lancamento.\"NOME\"]"},
+    {"tipo": "texto", "x": 145, "largura": 45, "altura": 5, "texto": "[Lancamento.\"VALOR\"]", "formato": "#,##0.00",
+     "alinhamento": "direita"}]},
+  {"tipo": "rodapePagina", "altura": 8, "objetos": [
+    {"tipo": "texto", "y": 2, "largura": 190, "altura": 5, "texto": "Página [Page#] de [TotalPages#]", "alinhamento": "direita"}]}
+]}]})J";
+
+struct TDados
+{
+    TDados()
+    {
+        ds.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger);
+        ds.FieldDefs().Add(u"NOME"_s, TFieldType::ftString, 60);
+        ds.FieldDefs().Add(u"VALOR"_s, TFieldType::ftCurrency);
+        ds.CreateDataSet();
+        for (int i = 1; i <= kLinhas; ++i) {
+            ds.Append();
+            ds.Fields(0)->setAsInteger(i);
+            ds.Fields(1)->setAsString(u"Cliente %1 - viagem %2"_s.arg(i % 977).arg(i));
+            ds.Fields(2)->setAsCurrency(Currency::fromCents(int64_t(i) * 1237 % 10000000));
+            ds.Post();
+        }
+        ds.MergeChangeLog();
+        conjunto.setDataSet(&ds);
+        relatorio.AdicionarDataSet(&conjunto);
+        TRelatorioLayout::CarregarDeTexto(relatorio, QByteArray(layout), u"bench"_s);
+    }
+    TClientDataSet ds;
+    TRelatorioDataSet conjunto{u"Lancamento"_s};
+    TRelatorio relatorio;
+    QTemporaryDir pasta;
+};
+
+TDados& dados()
+{
+    static TDados d;
+    return d;
+}
+
+double g_melhorRelatorio = 0, g_melhorDireto = 0;
+
+void guardarMelhor(double& melhor, double s)
+{
+    if (melhor == 0 || s < melhor)
+        melhor = s;
+}
+
+void BM_RelatorioPrepararEExportarPDF(benchmark::State& state)
+{
+    TDados& d = dados();
+    const QString arquivo = d.pasta.filePath(u"relatorio.pdf"_s);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        d.relatorio.Preparar();
+        TRelatorioExportacaoPDF::Exportar(d.relatorio.Preparado(), arquivo, d.relatorio.Nome);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        guardarMelhor(g_melhorRelatorio, s);
+        state.SetIterationTime(s);
+        if (d.relatorio.Preparado().Count() != kPaginas) {
+            state.SkipWithError("número de páginas inesperado");
+            return;
+        }
+    }
+    state.counters["ms_por_pagina"] = g_melhorRelatorio * 1000 / kPaginas;
+}
+BENCHMARK(BM_RelatorioPrepararEExportarPDF)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same texts, fonts and positions, drawn straight onto a PDF writer.
+void BM_QPdfWriterDireto(benchmark::State& state)
+{
+    TDados& d = dados();
+    if (d.relatorio.Preparado().Count() != kPaginas)
+        d.relatorio.Preparar();
+    struct TTexto
+    {
+        QFont fonte;
+        QPointF ponto; // mm, baseline
+        QString texto;
+    };
+    std::vector<std::vector<TTexto>> paginas;
+    for (const auto& p : d.relatorio.Preparado().Paginas()) {
+        auto& textos = paginas.emplace_back();
+        for (const auto& op : p.Operacoes) {
+            if (op.tipo != TRelatorioOperacao::Tipo::Texto)
+                continue;
+            const auto& e = *op.Estilo;
+            for (qsizetype i = 0; i < op.Linhas.size(); ++i) {
+                double x = op.Retangulo.left() + e.MargemX;
+                if (e.AlinhamentoH == TRelatorioAlinhamentoH::Direita)
+                    x = op.Retangulo.right() - e.MargemX - op.Larguras[size_t(i)];
+                textos.push_back({e.Fonte, QPointF(x, op.Retangulo.top() + e.MargemY + i * e.AlturaLinha + e.Ascendente),
+                                  op.Linhas[i]});
+            }
+        }
+    }
+    const QString arquivo = d.pasta.filePath(u"direto.pdf"_s);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            QPdfWriter pdf(arquivo);
+            pdf.setResolution(TRelatorioExportacaoPDF::Resolucao);
+            pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter(&pdf);
+            const double k = pdf.logicalDpiX() / 25.4;
+            bool primeira = true;
+            for (const auto& textos : paginas) {
+                if (!primeira)
+                    pdf.newPage();
+                primeira = false;
+                const QFont* atual = nullptr;
+                for (const TTexto& t : textos) {
+                    if (!atual || !(*atual == t.fonte)) {
+                        painter.setFont(t.fonte);
+                        atual = &t.fonte;
+                    }
+                    painter.drawText(QPointF(t.ponto.x() * k, t.ponto.y() * k), t.texto);
+                }
+            }
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        guardarMelhor(g_melhorDireto, s);
+        state.SetIterationTime(s);
+    }
+    state.counters["ms_por_pagina"] = g_melhorDireto * 1000 / kPaginas;
+}
+BENCHMARK(BM_QPdfWriterDireto)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    dados();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_melhorRelatorio > 0 && g_melhorDireto > 0) {
+        const double razao = g_melhorRelatorio / g_melhorDireto;
+        std::printf("Relatório de %d páginas preparado e exportado: %.3f ms/página; QPdfWriter direto: %.3f ms/página; "
+                    "razão %.2f (máximo %.1f): %s\n",
+                    kPaginas, g_melhorRelatorio * 1000 / kPaginas, g_melhorDireto * 1000 / kPaginas, razao, kRazaoMaxima,
+                    razao <= kRazaoMaxima ? "ok" : "ACIMA DO LIMITE");
+        return razao <= kRazaoMaxima ? 0 : 2;
+    }
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "platform/RelatorioRenderizador.h"
+
+#include "platform/RelatorioErro.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPen caneta(const QColor& cor, double espessuraMm, Qt::PenStyle estilo, double k)
+{
+    QPen p(cor, std::max(espessuraMm * k, 1.0), estilo);
+    p.setCapStyle(Qt::FlatCap);
+    return p;
+}
+
+void desenharTexto(QPainter& painter, const TRelatorioOperacao& op, double k, QPointF o,
+                   const TRelatorioEstiloTexto*& ultimoEstilo)
+{
+    const TRelatorioEstiloTexto& e = *op.Estilo;
+    // Memos of one band differ in alignment, rarely in font: the painter keeps what it has.
+    if (ultimoEstilo != &e) {
+        if (!ultimoEstilo || !(ultimoEstilo->Fonte == e.Fonte))
+            painter.setFont(e.Fonte);
+        if (!ultimoEstilo || ultimoEstilo->Cor != e.Cor)
+            painter.setPen(e.Cor);
+        ultimoEstilo = &e;
+    }
+    const QRectF& r = op.Retangulo;
+    const double alturaTexto = op.Linhas.size() * e.AlturaLinha;
+    double y = r.top() + e.MargemY;
+    if (e.AlinhamentoV == TRelatorioAlinhamentoV::Centro)
+        y = r.top() + (r.height() - alturaTexto) / 2;
+    else if (e.AlinhamentoV == TRelatorioAlinhamentoV::Base)
+        y = r.bottom() - e.MargemY - alturaTexto;
+    if (op.Recortar) {
+        painter.save();
+        painter.setClipRect(QRectF(o.x() + r.left() * k, o.y() + r.top() * k, r.width() * k, r.height() * k));
+    }
+    const double interno = r.width() - 2 * e.MargemX;
+    for (qsizetype i = 0; i < op.Linhas.size(); ++i, y += e.AlturaLinha) {
+        const QString& linha = op.Linhas.at(i);
+        if (linha.isEmpty())
+            continue;
+        const double largura = size_t(i) < op.Larguras.size() ? op.Larguras[size_t(i)] : 0;
+        double x = r.left() + e.MargemX;
+        if (e.AlinhamentoH == TRelatorioAlinhamentoH::Direita)
+            x = r.right() - e.MargemX - largura;
+        else if (e.AlinhamentoH == TRelatorioAlinhamentoH::Centro)
+            x = r.left() + (r.width() - largura) / 2;
+        const double base = o.y() + (y + e.Ascendente) * k;
+        const bool ultima = i + 1 == op.Linhas.size();
+        const qsizetype espacos = linha.count(u' ');
+        if (e.AlinhamentoH == TRelatorioAlinhamentoH::Justificado && !ultima && espacos > 0 && largura < interno) {
+            // Justified: the spare width goes into the gaps between words.
+            const QStringList palavras = linha.split(u' ');
+            const double extra = (interno - largura) / double(espacos);
+            const QFontMetricsF fm(e.Fonte, painter.device());
+            double px = o.x() + x * k;
+            const double espaco = fm.horizontalAdvance(u' ') + extra * k;
+            for (const QString& p : palavras) {
+                painter.drawText(QPointF(px, base), p);
+                px += fm.horizontalAdvance(p) + espaco;
+            }
+            continue;
+        }
+        painter.drawText(QPointF(o.x() + x * k, base), linha);
+    }
+    if (op.Recortar)
+        painter.restore();
+}
+
+void desenharRico(QPainter& painter, const TRelatorioOperacao& op, double k, QPointF o)
+{
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(painter.device());
+    doc.setDefaultFont(op.Estilo->Fonte);
+    doc.setDocumentMargin(0);
+    doc.setHtml(op.Linhas.value(0));
+    const QRectF& r = op.Retangulo;
+    const double mx = op.Estilo->MargemX, my = op.Estilo->MargemY;
+    doc.setTextWidth((r.width() - 2 * mx) * k);
+    painter.save();
+    painter.translate(o.x() + (r.left() + mx) * k, o.y() + (r.top() + my) * k);
+    doc.drawContents(&painter, QRectF(0, 0, (r.width() - 2 * mx) * k, (r.height() - 2 * my) * k));
+    painter.restore();
+}
+
+} // namespace
+
+void TRelatorioRenderizador::DesenharPagina(QPainter& painter, const TRelatorioPaginaPreparada& pagina,
+                                            double k, bool tela, QPointF o)
+{
+    const TRelatorioEstiloTexto* ultimoEstilo = nullptr;
+    for (const TRelatorioOperacao& op : pagina.Operacoes) {
+        if (!op.Visivel(tela))
+            continue;
+        const QRectF& r = op.Retangulo;
+        const QRectF px(o.x() + r.left() * k, o.y() + r.top() * k, r.width() * k, r.height() * k);
+        switch (op.tipo) {
+        case TRelatorioOperacao::Tipo::Texto:
+            desenharTexto(painter, op, k, o, ultimoEstilo);
+            break;
+        case TRelatorioOperacao::Tipo::TextoRico:
+            desenharRico(painter, op, k, o);
+            ultimoEstilo = nullptr;
+            break;
+        case TRelatorioOperacao::Tipo::Linha:
+            painter.setPen(caneta(op.Cor, op.Espessura, op.EstiloLinha, k));
+            painter.drawLine(QPointF(o.x() + r.left() * k, o.y() + r.top() * k),
+                             QPointF(o.x() + r.right() * k, o.y() + r.bottom() * k));
+            ultimoEstilo = nullptr;
+            break;
+        case TRelatorioOperacao::Tipo::Retangulo:
+        case TRelatorioOperacao::Tipo::Elipse:
+            painter.setPen(op.Espessura > 0 && op.Cor.alpha() > 0 ? caneta(op.Cor, op.Espessura, op.EstiloLinha, k)
+                                                                  : QPen(Qt::NoPen));
+            painter.setBrush(op.Fundo.alpha() > 0 ? QBrush(op.Fundo) : QBrush(Qt::NoBrush));
+            if (op.tipo == TRelatorioOperacao::Tipo::Elipse)
+                painter.drawEllipse(px);
+            else if (op.Raio > 0)
+                painter.drawRoundedRect(px, op.Raio * k, op.Raio * k);
+            else
+                painter.drawRect(px);
+            painter.setBrush(Qt::NoBrush);
+            ultimoEstilo = nullptr;
+            break;
+        case TRelatorioOperacao::Tipo::Imagem:
+            if (op.Imagem)
+                painter.drawImage(px, *op.Imagem);
+            break;
+        }
+    }
+}
+
+void TRelatorioRenderizador::DefinirPagina(QPagedPaintDevice& dispositivo, const TRelatorioPaginaPreparada& pagina)
+{
+    const bool paisagem = pagina.Largura > pagina.Altura;
+    const QSizeF tamanho = paisagem ? QSizeF(pagina.Altura, pagina.Largura) : QSizeF(pagina.Largura, pagina.Altura);
+    QPageLayout layout(QPageSize(tamanho, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
+    dispositivo.setPageLayout(layout);
+}
+
+void TRelatorioRenderizador::Imprimir(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& preparado, int de,
+                                      int ate, int copias)
+{
+    if (preparado.Vazio())
+        return;
+    if (ate < 0 || ate >= preparado.Count())
+        ate = preparado.Count() - 1;
+    de = std::clamp(de, 0, ate);
+    DefinirPagina(dispositivo, preparado.Pagina(de));
+    QPainter painter;
+    if (!painter.begin(&dispositivo))
+        throw ERelatorioErro(u"Não foi possível iniciar a impressão do relatório."_s);
+    bool primeira = true;
+    for (int c = 0; c < std::max(1, copias); ++c)
+        for (int i = de; i <= ate; ++i) {
+            const TRelatorioPaginaPreparada& p = preparado.Pagina(i);
+            if (!primeira) {
+                DefinirPagina(dispositivo, p);
+                dispositivo.newPage();
+            }
+            primeira = false;
+            const double k = dispositivo.logicalDpiX() / 25.4;
+            DesenharPagina(painter, p, k, false);
+        }
+    painter.end();
+}
