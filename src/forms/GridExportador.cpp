@@ -143,6 +143,17 @@ QString textoPlano(const QString& t)
     return r;
 }
 
+// A spreadsheet cell holds at most 32 767 characters: a longer text (a long memo) is cut rather
+// than failing the whole export, never inside a surrogate pair.
+QByteArray textoXlsx(const QString& t)
+{
+    constexpr qsizetype limite = 32767;
+    if (t.size() <= limite)
+        return t.toUtf8();
+    const qsizetype n = t.at(limite - 1).isHighSurrogate() ? limite - 1 : limite;
+    return t.left(n).toUtf8();
+}
+
 lxw_datetime dataHoraXlsx(const QDate& d, const QTime& t)
 {
     lxw_datetime r{};
@@ -365,13 +376,13 @@ void TGridExportador::GravarXlsx(const TGridTabelaExportacao& Tabela, const QStr
             switch (tipoCelula(c.Valor)) {
             case tcVazio:
                 if (!c.Texto.isEmpty())
-                    e = worksheet_write_string(ws, linha, col, c.Texto.toUtf8().constData(),
+                    e = worksheet_write_string(ws, linha, col, textoXlsx(c.Texto).constData(),
                                                l.Tipo == TGridLinhaExportacao::tlCabecalho ? cabecalho : recuo(i == 0 ? l.Nivel : 0, bold));
                 else if (l.Tipo == TGridLinhaExportacao::tlCabecalho)
                     e = worksheet_write_blank(ws, linha, col, cabecalho);
                 break;
             case tcTexto:
-                e = worksheet_write_string(ws, linha, col, c.Texto.toUtf8().constData(),
+                e = worksheet_write_string(ws, linha, col, textoXlsx(c.Texto).constData(),
                                            l.Tipo == TGridLinhaExportacao::tlCabecalho ? cabecalho : recuo(i == 0 ? l.Nivel : 0, bold));
                 break;
             case tcInteiro: e = worksheet_write_number(ws, linha, col, double(c.Valor.toLongLong()), bold ? negrito : nullptr); break;
