@@ -222,10 +222,14 @@ TEST_F(GridExport, FileThatCannotBeWrittenIsRefusedWithTheReasonOnTheNextLine)
             EXPECT_TRUE(partes[1].contains(u"lista"_s)) << partes[1].toStdString();
         }
     }
-    // The target is a folder: the old contents stay and nothing is left beside it.
-    escolhido = arquivo(u"pasta.xlsx"_s);
-    QDir(pasta.path()).mkdir(u"pasta.xlsx"_s);
-    EXPECT_THROW(ExportarGrid(grid.get(), teExcel, false), EValidationError);
+    // The target is a folder: it stays and nothing is left beside it.
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        const QString nome = u"pasta"_s + ExtensaoExportacao(tipo);
+        escolhido = arquivo(nome);
+        QDir(pasta.path()).mkdir(nome);
+        EXPECT_THROW(ExportarGrid(grid.get(), tipo, false), EValidationError) << tipo;
+        EXPECT_TRUE(QFileInfo(escolhido).isDir());
+    }
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 0);
 }
 
