@@ -17,6 +17,12 @@ struct TConfigNotificacoes
     QString URLBase;         // "http://host:port" or "https://host"; "/events" is appended
     QByteArray Autorizacao;  // the "Authorization" header's value
     QString Schema;          // the category polled
+    // When set, read before every poll in place of Autorizacao (the session's token, renewed
+    // by a re-login). Called on the poll's thread.
+    std::function<QByteArray()> AutorizacaoAtual;
+    // Taken by the thread of TNotificacoes (TNotificacoesThread's own fields otherwise).
+    int PausaAposFalhaMs = 60000;
+    int IntervaloMinimoMs = 60000;
     // The environment ("NOTIFICATION_SERVER_URL", "NOTIFICATION_AUTH") when the address is set
     // there; else the given defaults (the deployment's address, or the application server's with
     // the session's bearer token).
