@@ -1,0 +1,10 @@
+#include "forms/ui/RegistrarForms.h"
+
+#include "forms/ui/PrintControlWrapper.h"
+#include "forms/ui/TemaDX.h"
+
+void RegistrarForms(TParamManager& Params)
+{
+    TTemaDX::RegistrarParametros(Params);
+    TPrintControlWrapper::RegistrarParametros(Params);
+}
