@@ -1,3 +1,4 @@
+#include "BenchRatios.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
 #include "support/PgTestCluster.h"
@@ -443,34 +444,6 @@ MemoryResult measureMemory()
 
 // ---- summary ------------------------------------------------------------------------------------
 
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                m_seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-    }
-    double seconds(const std::string& name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? -1 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
-struct Target
-{
-    const char* what;
-    double value;
-    double limit;
-    const char* unit;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -483,10 +456,7 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto ratio = [&](const char* a, const char* b) {
-        const double x = reporter.seconds(a), y = reporter.seconds(b);
-        return x < 0 || y <= 0 ? -1 : x / y;
-    };
+    auto ratio = [&](const char* a, const char* b) { return reporter.ratio(a, b); };
     const Target targets[] = {
         {"load 100k x 20 / libpq fetch", ratio("BM_LoadPacket_100k/manual_time", "BM_LibpqFetch_100k/manual_time"), 0.5, "x"},
         {"filter 1M / hand loop", ratio("BM_FilterExpression_1M/manual_time", "BM_FilterHandLoop_1M/manual_time"), 3, "x"},
@@ -498,17 +468,7 @@ int main(int argc, char** argv)
     };
     std::printf("\nMemory, 1M rows x (5 integers, 5 texts): payload %.1f MB, peak growth %.1f MB, retained %.1f MB\n",
                 memory.payloadBytes / 1e6, memory.peakBytes / 1e6, memory.retainedBytes / 1e6);
-    std::printf("\n%-34s %10s %8s  %s\n", "ratio", "measured", "target", "");
-    bool allMet = true;
-    for (const Target& t : targets) {
-        if (t.value < 0) {
-            std::printf("%-34s %10s %8.2f  not run\n", t.what, "-", t.limit);
-            continue;
-        }
-        const bool met = t.value <= t.limit;
-        allMet = allMet && met;
-        std::printf("%-34s %9.3f%s %7.2f%s  %s\n", t.what, t.value, t.unit, t.limit, t.unit, met ? "ok" : "MISSED");
-    }
+    const bool allMet = printTargets(targets);
     benchmark::Shutdown();
     return allMet ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "data/ParamManager.h"
 #include "forms/ui/RegistrarForms.h"
 #include "platform/Exception.h"
+#include "registers/RegistrarRegisters.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/RegistrarReports.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/ApresentadorExcecao.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
         RegistrarForms(params);
         RegistrarReports();
         RegistrarShell(params);
+        RegistrarRegisters(params);
+        RegistrarTelasCadastro();
         exitCode = TInicializacao::Executar();
     } catch (...) {
         TApresentadorExcecao::Tratar(std::current_exception(), nullptr);

@@ -5,7 +5,14 @@
 using namespace Qt::StringLiterals;
 
 TDataSet::TDataSet() = default;
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet()
+{
+    // Views that outlive their dataset (a grid freed after its form's data module) let go of it.
+    const auto ids = m_destroyObservers;
+    for (int id : ids)
+        if (const auto it = m_observers.find(id); it != m_observers.end())
+            it->second(TDataEvent::deDataSetDestroy, -1);
+}
 
 TField* TDataSet::FindField(const QString& name) const
 {
@@ -100,13 +107,19 @@ void TDataSet::notify(TDataEvent e, int info)
         o(e, info);
 }
 
-int TDataSet::addDataObserver(TDataObserver observer)
+int TDataSet::addDataObserver(TDataObserver observer, bool notifyDestroy)
 {
+    if (notifyDestroy)
+        m_destroyObservers.push_back(m_nextObserver);
     m_observers.emplace(m_nextObserver, std::move(observer));
     return m_nextObserver++;
 }
 
-void TDataSet::removeDataObserver(int id) { m_observers.erase(id); }
+void TDataSet::removeDataObserver(int id)
+{
+    m_observers.erase(id);
+    std::erase(m_destroyObservers, id);
+}
 
 void TDataSet::EnableControls()
 {

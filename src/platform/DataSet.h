@@ -103,7 +103,9 @@ public:
 
     // Views (grids, item models): called with each notification while controls are enabled.
     using TDataObserver = std::function<void(TDataEvent, int info)>;
-    int addDataObserver(TDataObserver observer);
+    // notifyDestroy: the observer also gets deDataSetDestroy when the dataset is freed (a view
+    // that may outlive it); other observers must be removed before what they use dies.
+    int addDataObserver(TDataObserver observer, bool notifyDestroy = false);
     void removeDataObserver(int id);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
@@ -191,5 +193,6 @@ private:
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
     std::map<int, TDataObserver> m_observers;
+    std::vector<int> m_destroyObservers;
     int m_nextObserver = 1;
 };

@@ -5,18 +5,22 @@
 TDataSetModel::TDataSetModel(TClientDataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
 {
     Q_ASSERT(dataSet);
-    m_observer = m_dataSet->addDataObserver([this](TDataEvent e, int info) { onDataEvent(int(e), info); });
+    m_observer = m_dataSet->addDataObserver([this](TDataEvent e, int info) { onDataEvent(int(e), info); }, true);
     reset();
 }
 
-TDataSetModel::~TDataSetModel() { m_dataSet->removeDataObserver(m_observer); }
+TDataSetModel::~TDataSetModel()
+{
+    if (m_dataSet)
+        m_dataSet->removeDataObserver(m_observer);
+}
 
 void TDataSetModel::reset()
 {
     beginResetModel();
     m_columns.clear();
     m_rows = 0;
-    if (m_dataSet->Active()) {
+    if (m_dataSet && m_dataSet->Active()) {
         for (int i = 0; i < m_dataSet->FieldCount(); ++i)
             if (m_dataSet->Fields(i)->Visible())
                 m_columns.push_back(m_dataSet->Fields(i));
@@ -29,6 +33,11 @@ void TDataSetModel::reset()
 void TDataSetModel::onDataEvent(int event, int info)
 {
     switch (TDataEvent(event)) {
+    case TDataEvent::deDataSetDestroy:
+        m_dataSet = nullptr;
+        reset();
+        emit dataSetDestroyed();
+        return;
     case TDataEvent::deDataSetChange: reset(); break;
     case TDataEvent::deRowAboutToInsert: beginInsertRows(QModelIndex(), info, info); return;
     case TDataEvent::deRowInserted:
@@ -53,7 +62,7 @@ void TDataSetModel::onDataEvent(int event, int info)
     case TDataEvent::deDataSetScroll: emit currentRowChanged(currentRow()); break;
     case TDataEvent::deStateChange: break;
     }
-    if (m_rows != (m_dataSet->Active() ? m_dataSet->RecordCount() : 0))
+    if (m_rows != (m_dataSet && m_dataSet->Active() ? m_dataSet->RecordCount() : 0))
         reset(); // a change the events did not describe
 }
 
@@ -62,11 +71,11 @@ TField* TDataSetModel::fieldAt(int column) const
     return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
 }
 
-int TDataSetModel::currentRow() const { return m_dataSet->Active() ? m_dataSet->currentRow() : -1; }
+int TDataSetModel::currentRow() const { return m_dataSet && m_dataSet->Active() ? m_dataSet->currentRow() : -1; }
 
 void TDataSetModel::setCurrentRow(int row)
 {
-    if (m_dataSet->Active() && row >= 0 && row < m_rows)
+    if (m_dataSet && m_dataSet->Active() && row >= 0 && row < m_rows)
         m_dataSet->setRecNo(row + 1);
 }
 

@@ -8,7 +8,8 @@ class TField;
 // Item model over a client dataset for grids: one row per visible record, one column per
 // visible field; reads the records in place (no copy), edits through the dataset (Edit, set,
 // Post), follows the cursor (currentRow / setCurrentRow) and stays silent while the dataset's
-// controls are disabled, resetting once they are enabled again.
+// controls are disabled, resetting once they are enabled again. A dataset freed first leaves it
+// empty.
 class TDataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    // The dataset was freed; the model is empty from now on and dataSet() is null.
+    void dataSetDestroyed();
 
 private:
     void onDataEvent(int event, int info);

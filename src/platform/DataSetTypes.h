@@ -43,6 +43,7 @@ enum class TDataEvent : int {
     deRowRemoved,        // info = visible row index
     deRowChanged,        // info = visible row index
     deStateChange,
+    deDataSetDestroy,    // the dataset is being freed: views let go of it
 };
 
 ZINVO_DECLARE_EXCEPTION(EAbort, Exception) // silent stop of an operation

@@ -105,3 +105,17 @@ TEST(DataSetModel, CalculatedAndDisplayTextOfOtherRowsWithoutMovingTheCursor)
     EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
     EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
+
+TEST(DataSetModel, OutlivesItsDatasetEmptied)
+{
+    auto ds = std::make_unique<TClientDataSet>();
+    fillSample(*ds, rows());
+    TDataSetModel model(ds.get());
+    QSignalSpy gone(&model, &TDataSetModel::dataSetDestroyed);
+    ASSERT_EQ(model.rowCount(), 3);
+    ds.reset();
+    EXPECT_EQ(gone.count(), 1);
+    EXPECT_EQ(model.dataSet(), nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.currentRow(), -1);
+}

@@ -9,6 +9,7 @@
 #include "shell/ClientConnectionRest.h"
 #include "support/AutorizacaoFalsa.h"
 #include "support/QtPrinters.h"
+#include "support/TransporteContado.h"
 
 #include <QRandomGenerator>
 #include <QUuid>
@@ -22,23 +23,6 @@ namespace {
 
 QString novaChave() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 int novoNumero() { return int(QRandomGenerator::global()->bounded(1, 2000000000)); }
-
-// The real transport, counting the apply calls that reach the server.
-class TTransporteContado : public IHttpTransport
-{
-public:
-    explicit TTransporteContado(const THttpClientConfig& config) : m_http(config) {}
-    THttpResponse Post(const QByteArray& path, const QByteArray& body, const THttpHeaders& headers) override
-    {
-        if (path.endsWith("/ApplyDeltas"))
-            ++applies;
-        return m_http.Post(path, body, headers);
-    }
-    static inline std::atomic<int> applies{0};
-
-private:
-    THttpClient m_http;
-};
 
 // The web API as the mirror of the saves sees it: the requests, recorded.
 class TVerbosGravados : public IRESTApiVerbs

@@ -2,6 +2,15 @@
 
 #include "data/ParamManager.h"
 #include "data/StringUtils.h"
+#include "forms/EditItem.h"
+#include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
+#include "forms/GridFilter.h"
+#include "forms/GridSummary.h"
+#include "forms/GridTableView.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
+#include "platform/Field.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -18,33 +27,20 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int MargemMilimetros = 15;
 constexpr int TamanhoTituloPDF = 45;
+constexpr qreal RecuoNivel = 12; // points of a group level's indent on paper
 const QColor QuasePreto(1, 1, 1);
 
-struct TColunas
+// The columns of a table view in view order, without the hidden ones.
+QList<int> colunasTabela(const QAbstractItemView& grid)
 {
-    QList<int> colunas;
-    QList<qreal> larguras;
-};
-
-// Visible columns in view order, widths spread over the printable width (automatic width).
-TColunas colunasVisiveis(const QAbstractItemView& grid, qreal largura)
-{
-    TColunas r;
+    QList<int> r;
     const QAbstractItemModel* modelo = grid.model();
     const auto* tabela = qobject_cast<const QTableView*>(&grid);
-    qreal total = 0;
-    QList<qreal> pesos;
     for (int v = 0; v < modelo->columnCount(); ++v) {
         const int c = tabela ? tabela->horizontalHeader()->logicalIndex(v) : v;
-        if (tabela && tabela->isColumnHidden(c))
-            continue;
-        const qreal peso = tabela ? qMax(1, tabela->columnWidth(c)) : 100;
-        r.colunas.append(c);
-        pesos.append(peso);
-        total += peso;
+        if (!tabela || !tabela->isColumnHidden(c))
+            r.append(c);
     }
-    for (qreal p : pesos)
-        r.larguras.append(total > 0 ? largura * p / total : 0);
     return r;
 }
 } // namespace
@@ -62,6 +58,127 @@ TPrintControlWrapper::TPrintControlWrapper(QObject* AOwner, QAbstractItemView* G
     : QObject(AOwner), FGrid(GridToPrint)
 {
     Q_ASSERT(GridToPrint);
+}
+
+TPrintControlWrapper::TPrintControlWrapper(QObject* AOwner, TGrid* GridToPrint) : QObject(AOwner), FGridControl(GridToPrint)
+{
+    Q_ASSERT(GridToPrint);
+    // The grid's own filter is the default filter bar.
+    FiltroGrid = [grid = QPointer<TGrid>(GridToPrint)]() -> QString {
+        TGridTableView* v = grid ? grid->ActiveView() : nullptr;
+        if (!v || !v->DataController()->Filter().Active())
+            return {};
+        return v->DataController()->Filter().FilterText();
+    };
+}
+
+QStringList TPrintControlWrapper::Titulos() const
+{
+    QStringList r;
+    if (FGridControl) {
+        if (TGridTableView* v = FGridControl->ActiveView())
+            for (TGridColumn* c : v->VisibleColumns())
+                r << c->Caption();
+        return r;
+    }
+    if (FGrid && FGrid->model())
+        for (int c : colunasTabela(*FGrid))
+            r << FGrid->model()->headerData(c, Qt::Horizontal).toString();
+    return r;
+}
+
+QList<qreal> TPrintControlWrapper::pesosColunas() const
+{
+    QList<qreal> r;
+    if (FGridControl) {
+        if (TGridTableView* v = FGridControl->ActiveView())
+            for (TGridColumn* c : v->VisibleColumns())
+                r << qMax(1, c->Width());
+        return r;
+    }
+    const auto* tabela = qobject_cast<const QTableView*>(FGrid.data());
+    for (int c : colunasTabela(*FGrid))
+        r << (tabela ? qMax(1, tabela->columnWidth(c)) : 100);
+    return r;
+}
+
+std::vector<TPrintControlWrapper::TLinhaImpressa> TPrintControlWrapper::Linhas() const
+{
+    std::vector<TLinhaImpressa> r;
+    const int alinhamentoPadrao = int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (FGridControl) {
+        TGridTableView* v = FGridControl->ActiveView();
+        if (!v)
+            return r;
+        TGridDataController* dc = v->DataController();
+        const auto colunas = v->VisibleColumns();
+        for (int i = 0; i < dc->RowCount(); ++i) {
+            const TGridRowInfo row = dc->Row(i);
+            TLinhaImpressa l;
+            l.Nivel = row.Level;
+            if (row.IsGroup()) {
+                l.Tipo = TLinhaImpressa::lpGrupo;
+                l.Celulas << FGridControl->Site()->GroupRowText(v, dc, i, false);
+                r.push_back(l);
+                continue;
+            }
+            for (TGridColumn* c : colunas) {
+                l.Celulas << dc->DisplayText(row.RecordIndex, c);
+                const TEditItem* item = c->Properties();
+                const Qt::Alignment a = c->Alignment() ? *c->Alignment()
+                                        : item         ? item->Alignment()
+                                        : (c->Field() && !isStringType(c->Field()->DataType()) &&
+                                           !isMemoType(c->Field()->DataType()) && c->Field()->DataType() != TFieldType::ftDate &&
+                                           c->Field()->DataType() != TFieldType::ftDateTime)
+                                            ? Qt::AlignRight
+                                            : Qt::AlignLeft;
+                l.Alinhamentos << int((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+                // Red stays red on paper (a style or a red value of the column's kind).
+                const TGridStyle* estilo = nullptr;
+                if (v->Styles.OnGetContentStyle)
+                    v->Styles.OnGetContentStyle(v, row, c, estilo);
+                const std::optional<QColor> cor = estilo && estilo->TextColor() ? estilo->TextColor() : c->Style().TextColor();
+                l.Vermelho << (cor && *cor == QColor(Qt::red));
+            }
+            r.push_back(l);
+        }
+        if (v->OptionsView.Footer) {
+            const TGridSummary& s = dc->Summary();
+            TLinhaImpressa rodape;
+            rodape.Tipo = TLinhaImpressa::lpRodape;
+            bool algum = false;
+            for (TGridColumn* c : colunas) {
+                QStringList textos;
+                for (int i = 0; i < s.FooterSummaryItemCount(); ++i)
+                    if (s.FooterSummaryItem(i)->Column() == c)
+                        textos << s.FooterSummaryText(i);
+                algum |= !textos.isEmpty();
+                rodape.Celulas << textos.join(u" / "_s);
+                rodape.Alinhamentos << int(Qt::AlignRight | Qt::AlignVCenter);
+                rodape.Vermelho << false;
+            }
+            if (algum)
+                r.push_back(rodape);
+        }
+        return r;
+    }
+    if (!FGrid || !FGrid->model())
+        return r;
+    const QAbstractItemModel* modelo = FGrid->model();
+    const QList<int> colunas = colunasTabela(*FGrid);
+    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+        TLinhaImpressa l;
+        for (int c : colunas) {
+            const QModelIndex indice = modelo->index(linha, c);
+            l.Celulas << modelo->data(indice, Qt::DisplayRole).toString();
+            const QVariant alinhamento = modelo->data(indice, Qt::TextAlignmentRole);
+            l.Alinhamentos << (alinhamento.isValid() ? alinhamento.toInt() : alinhamentoPadrao);
+            const QVariant cor = modelo->data(indice, Qt::ForegroundRole);
+            l.Vermelho << (cor.isValid() && cor.value<QBrush>().color() == QColor(Qt::red));
+        }
+        r.push_back(l);
+    }
+    return r;
 }
 
 TPrintControlWrapper::~TPrintControlWrapper() = default;
@@ -102,17 +219,26 @@ TPrintControlWrapper::TCabecalho TPrintControlWrapper::Cabecalho(const QString& 
 
 int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora)
 {
-    Q_ASSERT(FGrid && FGrid->model());
+    Q_ASSERT((FGrid && FGrid->model()) || FGridControl);
     ConfigurarImpressora(printer, Title);
     QPainter p(&printer);
     if (!p.isActive())
         return 0;
     const QRectF pagina = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
         -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
-    const QAbstractItemModel* modelo = FGrid->model();
-    const TColunas colunas = colunasVisiveis(*FGrid, pagina.width());
+    // Column widths spread over the printable width after the grid's own widths.
+    const QList<qreal> pesos = pesosColunas();
+    qreal soma = 0;
+    for (qreal w : pesos)
+        soma += w;
+    QList<qreal> larguras;
+    for (qreal w : pesos)
+        larguras << (soma > 0 ? pagina.width() * w / soma : 0);
+    const QStringList titulos = Titulos();
+    const std::vector<TLinhaImpressa> linhas = Linhas();
     const QFontMetricsF fm(p.font(), &printer);
     const qreal linha = fm.height() * 1.4;
+    const qreal recuo = RecuoNivel * printer.resolution() / 72.0;
     const QString filtro = FiltroGrid ? FiltroGrid() : QString();
     const QString rodape = TextoRodape();
     const QString dataHora = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(agora, u"dd/MM/yyyy HH:mm"_s);
@@ -120,8 +246,7 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
     // Rows per page: the header line, the column titles and the footer take their room.
     const qreal corpo = pagina.height() - 3 * linha - (filtro.isEmpty() ? 0 : linha);
     const int porPagina = qMax(1, int(corpo / linha));
-    const int linhas = modelo->rowCount();
-    const int total = qMax(1, (linhas + porPagina - 1) / porPagina);
+    const int total = qMax(1, int((linhas.size() + size_t(porPagina) - 1) / size_t(porPagina)));
 
     const QFont normal = p.font();
     QFont negrito = normal;
@@ -141,28 +266,37 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
         }
         qreal x = 0;
         p.setFont(negrito);
-        for (int i = 0; i < colunas.colunas.size(); ++i) {
-            const QString titulo = modelo->headerData(colunas.colunas[i], Qt::Horizontal).toString();
-            p.drawText(QRectF(x + 2, y, colunas.larguras[i] - 4, linha), Qt::AlignLeft | Qt::AlignVCenter, titulo);
-            x += colunas.larguras[i];
+        for (int i = 0; i < titulos.size() && i < larguras.size(); ++i) {
+            p.drawText(QRectF(x + 2, y, larguras[i] - 4, linha), Qt::AlignLeft | Qt::AlignVCenter, titulos[i]);
+            x += larguras[i];
         }
         p.setFont(normal);
         y += linha;
         p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
-        for (int r = pg * porPagina; r < qMin(linhas, (pg + 1) * porPagina); ++r) {
-            x = 0;
-            for (int i = 0; i < colunas.colunas.size(); ++i) {
-                const QModelIndex indice = modelo->index(r, colunas.colunas[i]);
-                // Red stays red (negative amounts); every other colour prints near-black.
-                const QVariant cor = modelo->data(indice, Qt::ForegroundRole);
-                const bool vermelho = cor.isValid() && cor.value<QBrush>().color() == QColor(Qt::red);
-                p.setPen(vermelho ? QColor(Qt::red) : QuasePreto);
-                const QVariant alinhamento = modelo->data(indice, Qt::TextAlignmentRole);
-                const int flags = alinhamento.isValid() ? alinhamento.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-                p.drawText(QRectF(x + 2, y, colunas.larguras[i] - 4, linha), flags | Qt::AlignVCenter,
-                           modelo->data(indice, Qt::DisplayRole).toString());
-                x += colunas.larguras[i];
+        for (size_t r = size_t(pg) * size_t(porPagina); r < qMin(linhas.size(), size_t(pg + 1) * size_t(porPagina)); ++r) {
+            const TLinhaImpressa& l = linhas[r];
+            if (l.Tipo == TLinhaImpressa::lpGrupo) {
+                p.setFont(negrito);
+                p.setPen(QuasePreto);
+                p.drawText(QRectF(l.Nivel * recuo, y, pagina.width() - l.Nivel * recuo, linha),
+                           Qt::AlignLeft | Qt::AlignVCenter, l.Celulas.value(0));
+                p.setFont(normal);
+                y += linha;
+                continue;
             }
+            if (l.Tipo == TLinhaImpressa::lpRodape) {
+                p.setPen(QuasePreto);
+                p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
+                p.setFont(negrito);
+            }
+            x = 0;
+            for (int i = 0; i < l.Celulas.size() && i < larguras.size(); ++i) {
+                // Red stays red (negative amounts); every other colour prints near-black.
+                p.setPen(l.Vermelho.value(i) ? QColor(Qt::red) : QuasePreto);
+                p.drawText(QRectF(x + 2, y, larguras[i] - 4, linha), l.Alinhamentos.value(i) | Qt::AlignVCenter, l.Celulas[i]);
+                x += larguras[i];
+            }
+            p.setFont(normal);
             y += linha;
         }
         p.setPen(QuasePreto);

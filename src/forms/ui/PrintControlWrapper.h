@@ -5,16 +5,20 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QAbstractItemView;
 class QPainter;
 class QPrinter;
+class TGrid;
 class TParamManager;
 
-// Prints the rows of a grid (a view over a table model) with the program's page header (title,
-// page number) and footer (maker, site, date and time), through a print preview.
+// Prints the rows of a grid (the grid control, with its group rows and footer summaries, or a
+// view over a table model) with the program's page header (title, page number) and footer
+// (maker, site, date and time), through a print preview.
 class TPrintControlWrapper : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ public:
     static void RegistrarParametros(TParamManager& params);
 
     TPrintControlWrapper(QObject* AOwner, QAbstractItemView* GridToPrint);
+    TPrintControlWrapper(QObject* AOwner, TGrid* GridToPrint);
     ~TPrintControlWrapper() override;
 
     QPageLayout::Orientation Orientation() const { return FOrientation; }
@@ -50,6 +55,20 @@ public:
     };
     TCabecalho Cabecalho(const QString& Title, int Pagina, int Total) const;
 
+    // What the pages show, row by row: group rows (their text, indented by level), data rows
+    // (one text per visible column) and, last, the footer summaries under their columns.
+    struct TLinhaImpressa
+    {
+        enum TTipo { lpGrupo, lpDados, lpRodape };
+        TTipo Tipo = lpDados;
+        int Nivel = 0;
+        QStringList Celulas; // a group row: one text
+        QList<int> Alinhamentos;
+        QList<bool> Vermelho;
+    };
+    std::vector<TLinhaImpressa> Linhas() const;
+    QStringList Titulos() const;
+
     // Lays the grid out on the printer's pages (orientation and 15 mm margins applied); the
     // number of pages.
     int Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora = QDateTime::currentDateTime());
@@ -59,6 +78,8 @@ public:
     void ConfigurarImpressora(QPrinter& printer, const QString& Title) const;
 
 private:
+    QList<qreal> pesosColunas() const;
     QPointer<QAbstractItemView> FGrid;
+    QPointer<TGrid> FGridControl;
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
 };

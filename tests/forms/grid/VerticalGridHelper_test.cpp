@@ -1,0 +1,166 @@
+#include "GridTestData.h"
+
+#include "forms/ui/VerticalGrid.h"
+#include "forms/ui/VerticalGridHelper.h"
+#include "platform/Exception.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A form with a text box before and after one vertical grid.
+class VerticalGridHelper : public testing::Test
+{
+protected:
+    VerticalGridHelper()
+    {
+        auto* layout = new QVBoxLayout(&form);
+        antes = new QLineEdit(&form);
+        antes->setObjectName(u"antes"_s);
+        grid = new TVerticalGrid(&form);
+        grid->OptionsBehavior.GoToNextCellOnTab = true;
+        depois = new QLineEdit(&form);
+        depois->setObjectName(u"depois"_s);
+        layout->addWidget(antes);
+        layout->addWidget(grid);
+        layout->addWidget(depois);
+        form.resize(400, 300);
+    }
+    void mostrar() { ASSERT_TRUE(mostrarJanela(form)); }
+    void tab(bool shift = false)
+    {
+        QWidget* alvo = QApplication::focusWidget();
+        ASSERT_TRUE(alvo);
+        QTest::keyClick(alvo, shift ? Qt::Key_Backtab : Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    bool focoNoGrid() const
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == grid || grid->isAncestorOf(f));
+    }
+
+    QWidget form;
+    QLineEdit* antes;
+    TVerticalGrid* grid;
+    QLineEdit* depois;
+};
+
+TEST_F(VerticalGridHelper, TabWalksAMultiEditorRowToItsLastEditorThenLeaves)
+{
+    grid->AddEditorRow(u"Nome"_s, QString());
+    TVerticalGridRow* telefone = grid->AddMultiEditorRow();
+    telefone->AddCell(u"DDD"_s, QString());
+    telefone->AddCell(u"Telefone"_s, QString());
+    telefone->AddCell(u"Ramal"_s, QString());
+    TVerticalGridHelper helper(&form);
+    mostrar();
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid->FocusedRow(), grid->Rows(0)); // entering: the first focusable row
+    tab();
+    EXPECT_EQ(grid->FocusedRow(), telefone);
+    EXPECT_EQ(grid->FocusedCellIndex(), 0);
+    tab();
+    EXPECT_EQ(grid->FocusedCellIndex(), 1);
+    tab();
+    EXPECT_EQ(grid->FocusedCellIndex(), 2);
+    EXPECT_TRUE(focoNoGrid());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), depois);
+}
+
+TEST_F(VerticalGridHelper, ShiftTabOnTheFirstFocusableRowLeavesBackwards)
+{
+    grid->AddEditorRow(u"Oculta"_s, QString())->SetVisible(false);
+    grid->AddEditorRow(u"Sem foco"_s, QString())->SetFocusing(false);
+    TVerticalGridRow* nome = grid->AddEditorRow(u"Nome"_s, QString());
+    TVerticalGridRow* cidade = grid->AddEditorRow(u"Cidade"_s, QString());
+    TVerticalGridHelper helper(&form);
+    EXPECT_EQ(TVerticalGridHelper::TotalLinhasFocaveis(grid), 2);
+    EXPECT_EQ(TVerticalGridHelper::GetFirstFocusableRow(grid), nome);
+    EXPECT_EQ(TVerticalGridHelper::GetLastFocusableRow(grid), cidade);
+    mostrar();
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid->FocusedRow(), nome);
+    tab();
+    EXPECT_EQ(grid->FocusedRow(), cidade);
+    tab(true);
+    EXPECT_EQ(grid->FocusedRow(), nome);
+    tab(true);
+    EXPECT_EQ(QApplication::focusWidget(), antes);
+}
+
+TEST_F(VerticalGridHelper, ASingleFocusableRowIsLeftByTabAtOnce)
+{
+    grid->AddEditorRow(u"Único"_s, QString());
+    grid->AddEditorRow(u"Leitura"_s, QString())->SetFocusing(false);
+    TVerticalGridHelper helper(&form);
+    mostrar();
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(grid->FocusedRow());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), depois);
+}
+
+TEST_F(VerticalGridHelper, RowsUnderACollapsedCategoryAreNeverFocusedOnEntering)
+{
+    TVerticalGridRow* endereco = grid->AddCategory(u"Endereço"_s);
+    endereco->SetFocusing(false);
+    TVerticalGridRow* rua = grid->AddEditorRow(u"Rua"_s, QString(), nullptr, endereco);
+    grid->AddEditorRow(u"Número"_s, QString(), nullptr, endereco);
+    TVerticalGridRow* telefone = grid->AddEditorRow(u"Telefone"_s, QString());
+    endereco->SetExpanded(false);
+    TVerticalGridHelper helper(&form);
+    EXPECT_FALSE(TVerticalGridHelper::LinhaFocavel(rua));
+    mostrar();
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid->FocusedRow(), telefone);
+    depois->setFocus();
+    endereco->SetExpanded(true);
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid->FocusedRow(), rua);
+    // A row whose parent is no category never takes the focus.
+    TVerticalGridRow* editor = grid->AddEditorRow(u"Pai"_s, QString());
+    EXPECT_FALSE(TVerticalGridHelper::LinhaFocavel(grid->AddEditorRow(u"Filho"_s, QString(), nullptr, editor)));
+}
+
+TEST_F(VerticalGridHelper, SingleCaptionDrawsTheFirstCaptionAloneAndTurnsHintsOff)
+{
+    TVerticalGridRow* nome = grid->AddEditorRow(u"Nome"_s, QString());
+    TVerticalGridRow* telefone = grid->AddMultiEditorRow();
+    telefone->AddCell(u"Telefone"_s, QString());
+    telefone->AddCell(u"Ramal"_s, QString());
+    TVerticalGridRow* semCaption = grid->AddMultiEditorRow();
+    semCaption->AddCell(QString(), QString());
+    TVerticalGridHelper helper(&form, vgoSingleCaptionInMultiEditor);
+    EXPECT_FALSE(grid->OptionsBehavior.CellHints);
+    ASSERT_TRUE(grid->OnDrawRowHeader);
+    QImage imagem(200, 20, QImage::Format_RGB32);
+    QPainter p(&imagem);
+    auto desenhar = [&](TVerticalGridRow* row) {
+        TVerticalGridRowHeaderInfo info;
+        info.Row = row;
+        info.HeaderRect = QRect(0, 0, 150, 20);
+        info.CaptionRects = {QRect(0, 0, 75, 20), QRect(75, 0, 75, 20)};
+        info.HeaderColor = Qt::lightGray;
+        info.TextColor = Qt::black;
+        bool feito = false;
+        grid->OnDrawRowHeader(grid, p, info, feito);
+        return feito;
+    };
+    EXPECT_TRUE(desenhar(telefone));
+    EXPECT_FALSE(desenhar(nome));
+    EXPECT_FALSE(desenhar(semCaption));
+    // The slots were taken: a second helper on the same form is a programming error.
+    EXPECT_THROW(TVerticalGridHelper(&form, vgoSingleCaptionInMultiEditor), EAssertionFailed);
+}
+
+} // namespace
