@@ -146,6 +146,8 @@ void TNotificacoes::Iniciar(const TConfigNotificacoes& config)
 
 void TNotificacoes::Finalizar() { instancia().reset(); }
 
+TNotificacoesThread* TNotificacoes::ThreadAtual() { return instancia() ? instancia()->FThread.get() : nullptr; }
+
 void TNotificacoes::VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher)
 {
     QPointer<TBaseClientConnection> c(&conexao);

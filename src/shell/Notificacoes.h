@@ -77,6 +77,8 @@ public:
     // Starts the process's client for the schema (not empty); notices go to TRefresher::Instance().
     static void Iniciar(const TConfigNotificacoes& config);
     static void Finalizar();
+    // The running client's thread; null when none runs. Main thread only.
+    static TNotificacoesThread* ThreadAtual();
 
     // The refresher asks this connection whether it is connected and who is logged in.
     static void VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher);

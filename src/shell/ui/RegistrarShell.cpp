@@ -62,6 +62,17 @@ void RegistrarConexao(TParamManager& Params)
 
 void LiberarConexao() { conexaoDoPrograma().reset(); }
 
+void RegistrarParametrosShell(TParamManager& Params)
+{
+    TSessionInit::RegistrarParametros(Params);
+    TExpressBarsFactory::RegistrarParametros(Params);
+    TFrameConfigProxy::RegistrarParametros(Params);
+    TAtualizacao::RegistrarParametros(Params);
+    TAnalyticsConfig::RegistrarParametros(Params);
+    TFormMain::RegistrarParametros(Params);
+    TInicializacao::RegistrarParametros(Params);
+}
+
 void RegistrarShell(TParamManager& Params)
 {
     TAppRegistry& registro = TAppRegistry::Instance();
@@ -73,13 +84,7 @@ void RegistrarShell(TParamManager& Params)
     TZinvoAPIQueryDataSet::Registrar();
     TSessionInit::RegistrarClasses();
 
-    TSessionInit::RegistrarParametros(Params);
-    TExpressBarsFactory::RegistrarParametros(Params);
-    TFrameConfigProxy::RegistrarParametros(Params);
-    TAtualizacao::RegistrarParametros(Params);
-    TAnalyticsConfig::RegistrarParametros(Params);
-    TFormMain::RegistrarParametros(Params);
-    TInicializacao::RegistrarParametros(Params);
+    RegistrarParametrosShell(Params);
 
     TControleCache::VersaoAtual = [] { return TVersaoUtils::VersaoAtual(); };
     TControleCache::UltimaAtualizacaoTabela = [](const QString& tabela) {

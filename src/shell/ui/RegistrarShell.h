@@ -13,3 +13,6 @@ void LiberarConexao();
 // reference-table cache, the usage tracker, the refresher's view of the connection and the
 // permission sets registered at program start. The libraries above add theirs after it.
 void RegistrarShell(TParamManager& Params);
+// The settings part of RegistrarShell: the session's, the bars', the proxy's, the update's, the
+// usage tracker's, the main window's and the start-up's settings.
+void RegistrarParametrosShell(TParamManager& Params);

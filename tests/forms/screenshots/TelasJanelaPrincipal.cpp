@@ -1,5 +1,6 @@
 // Pictures of the main window: two tabs with the status bar and the dashboard, the notifications
 // panel open, and the closing question.
+#include "Flutuantes.h"
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
@@ -8,8 +9,11 @@
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/TemaDX.h"
 #include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
 #include "shell/ServicosCadastro.h"
 #include "shell/VisualModule.h"
+#include "shell/ui/BarManager.h"
+#include "shell/ui/CatalogoModulos.h"
 #include "shell/ui/ExpressBarsFactory.h"
 #include "shell/ui/FrameNotificacoesIntf.h"
 #include "shell/ui/FrameResumoIntf.h"
@@ -22,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -236,7 +242,8 @@ TExpressBarsFactory& fabricaAmostra()
     return f;
 }
 
-std::unique_ptr<TFormMainZinvo> janelaAmostra()
+// The settings and the registers' services of the sample user and companies.
+void prepararAmostra()
 {
     if (QCoreApplication::applicationVersion().isEmpty())
         QCoreApplication::setApplicationVersion(u"25.2.3.1"_s);
@@ -252,6 +259,11 @@ std::unique_ptr<TFormMainZinvo> janelaAmostra()
     TServicosCadastro::SetNomeUsuario([] { return u"Ana Souza"_s; });
     if (!TAppRegistry::Instance().FindClassByName(u"TFrameNotificacoesAmostra"_s))
         TAppRegistry::Instance().AddClass<TFrameNotificacoesAmostra>();
+}
+
+std::unique_ptr<TFormMainZinvo> janelaAmostra()
+{
+    prepararAmostra();
     auto janela = TFormMain::Criar<TFormMainAmostra>(fabricaAmostra(), modulosAmostra(), GetParamManager());
     janela->setWindowState(Qt::WindowNoState);
     janela->resize(1180, 700);
@@ -262,6 +274,55 @@ void abrirDuasAbas(TFormMainZinvo& janela)
 {
     janela.AbrirModule(static_cast<TVisualModule*>(modulosAmostra().GetModules(0)));
     janela.AbrirModule(static_cast<TVisualModule*>(modulosAmostra().GetModules(1)));
+}
+
+// The program's own module list, as a full-access user with two companies gets it after login.
+class TFormMainCatalogo : public TFormMainAmostra
+{
+public:
+    using TFormMainAmostra::TFormMainAmostra;
+
+protected:
+    bool ModuloDisponivel(TModule*) override { return true; }
+};
+
+TModuleManager& modulosCatalogo()
+{
+    static TModulePermissionManager conjuntos;
+    static TModuleManager m;
+    if (m.ModuleCount() == 0) {
+        TAppRegistry& registro = TAppRegistry::Instance();
+        registro.Add<IModulePermissionSets>(std::shared_ptr<IModulePermissionSets>(&conjuntos, [](IModulePermissionSets*) {}), true);
+        TCatalogoModulos::TCondicoes c;
+        c.AcessoTotal = true;
+        c.PermissaoPessoas = true;
+        c.TotalEmpresas = 2;
+        conjuntos.SetReceptorMensagens([](const QString&) {});
+        TCatalogoModulos::RegistrarConjuntosIniciais(conjuntos);
+        TCatalogoModulos::RegistrarPermissoes(conjuntos, c);
+        TCatalogoModulos::RegistrarModulos(m, c);
+        registro.Remove<IModulePermissionSets>();
+    }
+    return m;
+}
+
+// The main window over the catalogue with one category's menu open below its title.
+std::unique_ptr<QWidget> janelaCatalogoComMenu(const QString& categoria)
+{
+    prepararAmostra();
+    static TExpressBarsFactory fabrica(modulosCatalogo(), GetParamManager());
+    fabrica.SetCategoryItems(TExpressBarsFactory::CategoriasMenu());
+    auto janela = TFormMain::Criar<TFormMainCatalogo>(fabrica, modulosCatalogo(), GetParamManager());
+    janela->setWindowState(Qt::WindowNoState);
+    janela->resize(1180, 700);
+    TFormMain* alvo = janela.get();
+    DepoisDeExibir(alvo, [alvo, categoria] {
+        QMenuBar* barra = alvo->BarManager()->MainMenu();
+        for (QAction* a : barra->actions())
+            if (a->menu() && a->menu()->title() == categoria)
+                FixarMenuAberto(alvo, a->menu(), barra->mapTo(alvo, barra->actionGeometry(a).bottomLeft()));
+    });
+    return janela;
 }
 
 } // namespace
@@ -286,6 +347,46 @@ ZINVO_SCREENSHOT(JanelaPrincipalFechar, "janela-principal-pergunta-fechar")
 {
     registrarAmostra(TFormMain::ParamNaoPerguntarParaFechar(), false);
     return TPergunta::CriarDialogo(TFormMain::InfoPerguntaFechar());
+}
+
+ZINVO_SCREENSHOT(JanelaMenuCadastros, "janela-principal-menu-cadastros")
+{
+    return janelaCatalogoComMenu(u"&Cadastros"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuFinanceiro, "janela-principal-menu-financeiro")
+{
+    return janelaCatalogoComMenu(u"&Financeiro"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuRelatorios, "janela-principal-menu-relatorios")
+{
+    return janelaCatalogoComMenu(u"&Relatórios"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuMarketing, "janela-principal-menu-marketing")
+{
+    return janelaCatalogoComMenu(u"&Marketing"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuFuncionarios, "janela-principal-menu-funcionarios")
+{
+    return janelaCatalogoComMenu(u"F&uncionários"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuCVC, "janela-principal-menu-cvc")
+{
+    return janelaCatalogoComMenu(u"CVC"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuFerramentas, "janela-principal-menu-ferramentas")
+{
+    return janelaCatalogoComMenu(u"F&erramentas"_s);
+}
+
+ZINVO_SCREENSHOT(JanelaMenuAjuda, "janela-principal-menu-ajuda")
+{
+    return janelaCatalogoComMenu(u"&Ajuda"_s);
 }
 
 #include "TelasJanelaPrincipal.moc"
