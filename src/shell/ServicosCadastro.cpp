@@ -1,6 +1,7 @@
 #include "shell/ServicosCadastro.h"
 
 #include "data/ParamManager.h"
+#include "data/ValidationError.h"
 #include "platform/Exception.h"
 
 #include <mutex>
@@ -61,7 +62,8 @@ std::unique_ptr<IUsuarioSenha> TServicosCadastro::CriarUsuarioSenha()
 {
     const TCriarUsuarioSenha criar = copia(servicos().usuario);
     if (!criar)
-        throw Exception(u"O cadastro de usuários não foi instalado: não é possível alterar a senha."_s);
+        // Told to the clerk as any module not in this version yet, not as a failure.
+        throw EValidationError(u"A alteração de senha ainda não está disponível nesta versão."_s);
     return criar();
 }
 

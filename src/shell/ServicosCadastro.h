@@ -32,7 +32,7 @@ public:
     static int TotalEmpresas();
     static void SetTotalEmpresas(TTotalEmpresas total);
 
-    // Raises Exception while nothing is installed.
+    // Raises EValidationError (not available in this version) while nothing is installed.
     static std::unique_ptr<IUsuarioSenha> CriarUsuarioSenha();
     static void SetCriarUsuarioSenha(TCriarUsuarioSenha criar);
 
