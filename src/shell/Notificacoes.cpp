@@ -146,7 +146,10 @@ void TNotificacoes::Iniciar(const TConfigNotificacoes& config)
 
 void TNotificacoes::Finalizar() { instanciaNotificacoes().reset(); }
 
-TNotificacoesThread* TNotificacoes::ThreadAtual() { return instancia() ? instancia()->FThread.get() : nullptr; }
+TNotificacoesThread* TNotificacoes::ThreadAtual()
+{
+    return instanciaNotificacoes() ? instanciaNotificacoes()->FThread.get() : nullptr;
+}
 
 void TNotificacoes::VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher)
 {
