@@ -29,7 +29,7 @@ std::optional<TEmpresasLidas>& empresasLidas()
 }
 
 // The last count, for callers off the main thread; unknown reads as more than one.
-std::atomic<int>& ultimoTotal()
+std::atomic<int>& ultimoTotalEmpresas()
 {
     static std::atomic<int> t{-1};
     return t;
@@ -62,7 +62,7 @@ TDmAutorizacao& direitosDaSessao()
     return atual;
 }
 
-bool naThreadPrincipal()
+bool empresasNaThreadPrincipal()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -76,8 +76,8 @@ void TEmpresasSessao::Instalar()
     TServicosCadastro::SetNomeEmpresa(&TEmpresasSessao::Nome);
     TServicosCadastro::SetNomeUsuario(&TEmpresasSessao::NomeUsuario);
     TServicosCadastro::SetTotalEmpresas([] {
-        if (!naThreadPrincipal()) {
-            const int t = ultimoTotal().load();
+        if (!empresasNaThreadPrincipal()) {
+            const int t = ultimoTotalEmpresas().load();
             return t < 0 ? 2 : t;
         }
         return int(ListaMenu().size());
@@ -108,7 +108,7 @@ QStringList TEmpresasSessao::ListaMenu()
             ids << e.first;
     }
     ids.sort();
-    ultimoTotal() = int(ids.size());
+    ultimoTotalEmpresas() = int(ids.size());
     return ids;
 }
 
@@ -152,5 +152,5 @@ QString TEmpresasSessao::NomeUsuario()
 void TEmpresasSessao::Esquecer()
 {
     empresasLidas().reset();
-    ultimoTotal() = -1;
+    ultimoTotalEmpresas() = -1;
 }

@@ -95,7 +95,7 @@ public:
 };
 
 // What a run showed in its main window before it was closed.
-struct TVisto
+struct TVistoInicio
 {
     bool Janela = false;
     QStringList Classes;
@@ -228,7 +228,7 @@ protected:
 
     // Runs the program's start-up; the main window, once shown, is looked at and closed while the
     // notification client's long poll waits.
-    int executar(TVisto& visto)
+    int executar(TVistoInicio& visto)
     {
         TInicializacao::TAmbiente a;
         a.AjustarNotificacoes = [](TConfigNotificacoes& c) {
@@ -282,7 +282,7 @@ TEST_F(Inicializacao, LoginRecusadoOuCanceladoTerminaSemJanelaPrincipal)
     const QString login = criarUsuario(true);
     dialogo(login, u"senha-errada"_s);
     dialogo(QString(), QString(), true);
-    TVisto visto;
+    TVistoInicio visto;
     EXPECT_EQ(executar(visto), 0);
     EXPECT_TRUE(m_roteiro.Terminado());
     EXPECT_EQ(m_roteiro.Inesperadas, 0) << m_roteiro.ClassesInesperadas.join(u", "_s).toStdString();
@@ -296,7 +296,7 @@ TEST_F(Inicializacao, LoginRecusadoOuCanceladoTerminaSemJanelaPrincipal)
 TEST_F(Inicializacao, AcessoTotalAbreAJanelaComOsModulosNaOrdemAsTarefasEAsNotificacoes)
 {
     dialogo(criarUsuario(true), QString::fromLatin1(InicioSenha));
-    TVisto visto;
+    TVistoInicio visto;
     EXPECT_EQ(executar(visto), 0);
     EXPECT_EQ(m_roteiro.Inesperadas, 0) << m_roteiro.ClassesInesperadas.join(u", "_s).toStdString();
     ASSERT_TRUE(visto.Janela);
@@ -340,7 +340,7 @@ TEST_F(Inicializacao, AcessoTotalAbreAJanelaComOsModulosNaOrdemAsTarefasEAsNotif
 TEST_F(Inicializacao, UsuarioSemTarefasNemAcessoTotalComecaSemAbaESemOsModulosDoAcessoTotal)
 {
     dialogo(criarUsuario(false, {InicioPessoas}), QString::fromLatin1(InicioSenha));
-    TVisto visto;
+    TVistoInicio visto;
     EXPECT_EQ(executar(visto), 0);
     ASSERT_TRUE(visto.Janela);
     EXPECT_TRUE(visto.Abas.isEmpty()) << visto.Abas.join(u", "_s).toStdString();
