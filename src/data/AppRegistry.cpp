@@ -144,6 +144,22 @@ const QMetaObject* TAppRegistry::FindClass(const QMetaObject& cls) const
     return nullptr;
 }
 
+const QMetaObject* TAppRegistry::FindClassByName(const QString& className) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const QMetaObject* entry : m_classList)
+        for (const QMetaObject* c = entry; c; c = c->superClass())
+            if (QString::fromLatin1(c->className()).compare(className, Qt::CaseInsensitive) == 0)
+                return entry;
+    return nullptr;
+}
+
+void TAppRegistry::RemoveClass(const QMetaObject& cls)
+{
+    std::lock_guard lock(m_mutex);
+    m_classList.removeAll(&cls);
+}
+
 const QMetaObject& TAppRegistry::GetClass(const QMetaObject& cls) const
 {
     if (const QMetaObject* found = FindClass(cls))

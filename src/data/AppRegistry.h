@@ -120,6 +120,11 @@ public:
     const QMetaObject& GetClass(const QMetaObject& cls) const;
     template<class C>
     const QMetaObject& GetClass() const { return GetClass(C::staticMetaObject); }
+    // The first registered class named so, or descending from a class named so (letter case
+    // does not matter): how a lower library reaches a class of a higher one it cannot name.
+    const QMetaObject* FindClassByName(const QString& className) const;
+    // Takes the class out of the list (absent is no error).
+    void RemoveClass(const QMetaObject& cls);
 
     // A new instance of the class registered for C, through its Q_INVOKABLE default constructor.
     template<class C>

@@ -207,6 +207,22 @@ TEST(AppRegistry, LaterDescendantReplacesItsAncestor)
     EXPECT_STREQ(form->metaObject()->className(), "LoginFormZinvo");
 }
 
+TEST(AppRegistry, ClassFoundByItsOwnOrAnAncestorsName)
+{
+    Registry r;
+    EXPECT_EQ(r.FindClassByName(u"LoginForm"_s), nullptr);
+    r.AddClass<LogClient>();
+    r.AddClass<LoginFormZinvo>();
+    EXPECT_EQ(r.FindClassByName(u"loginform"_s), &LoginFormZinvo::staticMetaObject);
+    EXPECT_EQ(r.FindClassByName(u"LoginFormZinvo"_s), &LoginFormZinvo::staticMetaObject);
+    EXPECT_EQ(r.FindClassByName(u"LogClient"_s), &LogClient::staticMetaObject);
+    EXPECT_EQ(r.FindClassByName(u"Outra"_s), nullptr);
+    r.RemoveClass(LoginFormZinvo::staticMetaObject);
+    r.RemoveClass(LoginFormZinvo::staticMetaObject); // absent is no error
+    EXPECT_EQ(r.FindClassByName(u"LoginForm"_s), nullptr);
+    EXPECT_EQ(r.FindClassByName(u"LogClient"_s), &LogClient::staticMetaObject);
+}
+
 TEST(AppRegistry, UnregisteredClass)
 {
     Registry r;
