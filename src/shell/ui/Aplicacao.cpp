@@ -3,6 +3,7 @@
 #include "data/Log.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "shell/ui/ApresentadorExcecao.h"
+#include "shell/ui/ConfigItem.h"
 
 #include <QWidget>
 #include <cstdlib>
@@ -28,6 +29,7 @@ namespace {
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     TApresentadorExcecao::Instalar();
+    TFormConfigItem::InstalarNosEditores();
     std::set_terminate(&terminar);
 }
 
