@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,6 +412,71 @@ TEST_F(FormBaseEditDx, WindowAndFooter)
     EXPECT_TRUE(f.ButtonOk()->isDefault());
     EXPECT_TRUE(f.AjudaURI().endsWith(u"-edicao"_s));
     EXPECT_TRUE(f.CloseDetails());
+}
+
+namespace {
+// An editor with a settings frame of its own.
+class TFormPedidoComConfiguracao : public TFormPedidoEditor
+{
+public:
+    int frames = 0;
+
+protected:
+    TClasseFrameConfiguracao ClasseFrameConfiguracao() override
+    {
+        return [this](QWidget* owner) {
+            ++frames;
+            return new QWidget(owner);
+        };
+    }
+};
+} // namespace
+
+TEST_F(FormBaseEditDx, ShowTakesTheFieldCaptionsAndOffersTheSettingsFrame)
+{
+    const QString id = criarPedidoEditor(novoNumeroEditor(), u"rótulos"_s, false);
+    ASSERT_TRUE(dm->pedido->TryGetRecordByPK(id));
+    const auto abrirAnterior = TFormBaseEditDx::AbrirFrameConfiguracao;
+    QWidget* paiDoFrame = nullptr;
+    TFormBaseEditDx::AbrirFrameConfiguracao = [&](const TClasseFrameConfiguracao& classe, QWidget* parent) {
+        paiDoFrame = parent;
+        QWidget dono;
+        delete classe(&dono);
+    };
+    {
+        TFormPedidoComConfiguracao f;
+        f.SetCarregarCaptionsDosCampos(true);
+        f.SetDataModule(dm.get());
+        f.show();
+        auto rotulo = [&](QWidget* editor) {
+            return static_cast<QLabel*>(f.LayoutDetalhes()->labelForField(editor))->text();
+        };
+        EXPECT_EQ(rotulo(f.EditNumero), u"Número:"_s);
+        EXPECT_EQ(rotulo(f.EditDescricao), u"Descrição:"_s);
+        EXPECT_EQ(rotulo(f.EditDataInicio), u"Início:"_s);
+        EXPECT_TRUE(f.EditDataInicio->displayFormat().contains(u"yyyy"_s));
+        ASSERT_TRUE(f.cxButtonConfiguracoesRodape()->isVisible());
+        EXPECT_TRUE(f.cxButtonConfiguracoesRodape()->text().isEmpty());
+        f.cxButtonConfiguracoesRodape()->click();
+        EXPECT_EQ(paiDoFrame, &f);
+        EXPECT_EQ(f.frames, 1);
+    }
+    {
+        // Without a frame, or without the program's settings dialog, no button.
+        TFormPedidoEditor f;
+        f.SetDataModule(dm.get());
+        f.show();
+        EXPECT_FALSE(f.cxButtonConfiguracoesRodape()->isVisible());
+        EXPECT_EQ(f.LayoutDetalhes()->labelForField(f.EditNumero)->property("text").toString(), u"Nº"_s);
+    }
+    TFormBaseEditDx::AbrirFrameConfiguracao = nullptr;
+    {
+        TFormPedidoComConfiguracao f;
+        f.SetDataModule(dm.get());
+        f.show();
+        EXPECT_FALSE(f.cxButtonConfiguracoesRodape()->isVisible());
+    }
+    TFormBaseEditDx::AbrirFrameConfiguracao = abrirAnterior;
 }
 
 // ---- custom fields and the "Log" tab ---------------------------------------------------------------
