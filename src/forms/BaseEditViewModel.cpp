@@ -4,17 +4,17 @@
 
 namespace {
 // The open details of a dataset, at every depth, each before its own details.
-void detalhesAbertos(TQueryDataSet& ds, std::vector<TQueryDataSet*>& lista)
+void detalhesAbertosViewModel(TQueryDataSet& ds, std::vector<TQueryDataSet*>& lista)
 {
     ds.ForEachDetails([&](TQueryDataSet& d) {
         if (!d.Active())
             return;
         lista.push_back(&d);
-        detalhesAbertos(d, lista);
+        detalhesAbertosViewModel(d, lista);
     });
 }
 
-bool editando(const TClientDataSet& ds)
+bool editandoViewModel(const TClientDataSet& ds)
 {
     return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
@@ -33,7 +33,7 @@ void TBaseEditViewModel::LembrarSavePoints()
     // Details of details too: Cancel leaves the whole tree as it was.
     if (auto* qds = dynamic_cast<TQueryDataSet*>(FDataSet)) {
         std::vector<TQueryDataSet*> detalhes;
-        detalhesAbertos(*qds, detalhes);
+        detalhesAbertosViewModel(*qds, detalhes);
         for (TQueryDataSet* d : detalhes)
             FDetailsSavePoints[d] = d->SavePoint();
     }
@@ -63,7 +63,7 @@ void TBaseEditViewModel::Cancel()
     Q_ASSERT(FDataSet);
     if (auto* qds = dynamic_cast<TQueryDataSet*>(FDataSet)) {
         std::vector<TQueryDataSet*> detalhes;
-        detalhesAbertos(*qds, detalhes);
+        detalhesAbertosViewModel(*qds, detalhes);
         for (TQueryDataSet* d : detalhes) {
             const auto it = FDetailsSavePoints.find(d);
             if (it == FDetailsSavePoints.end()) {
@@ -75,7 +75,7 @@ void TBaseEditViewModel::Cancel()
                 d->setSavePoint(it->second);
         }
     }
-    if (editando(*FDataSet)) {
+    if (editandoViewModel(*FDataSet)) {
         FDataSet->Cancel();
         // A record that was being inserted when the editor took it is gone with the cancel.
         if (FSavePoint == -1)
@@ -93,7 +93,7 @@ void TBaseEditViewModel::Cancel()
 void TBaseEditViewModel::SaveChanges()
 {
     Q_ASSERT(FDataSet);
-    if (editando(*FDataSet))
+    if (editandoViewModel(*FDataSet))
         FDataSet->Post();
     if (!FApplyUpdates)
         return;

@@ -31,12 +31,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-bool campoTexto(const TField* f)
+bool campoTextoAutoEdit(const TField* f)
 {
     return isStringType(f->DataType());
 }
 
-bool campoInteiro(TFieldType t)
+bool campoInteiroAutoEdit(TFieldType t)
 {
     switch (t) {
     case TFieldType::ftSmallint:
@@ -51,7 +51,7 @@ bool campoInteiro(TFieldType t)
     }
 }
 
-QLineEdit* editTexto(QWidget* parent)
+QLineEdit* editTextoAutoEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setClearButtonEnabled(false);
@@ -103,30 +103,30 @@ QWidget* TAutoEditHelper::CriarEditor(TField* Field, QWidget* Parent)
     QWidget* editor = nullptr;
     const TFieldType tipo = Field->DataType();
     TEditItemMascara* mascara = nullptr;
-    if (campoTexto(Field) && Field->Tag() == TagCheckBox) {
+    if (campoTextoAutoEdit(Field) && Field->Tag() == TagCheckBox) {
         auto* check = new QCheckBox(Parent);
         check->setTristate(false);
         editor = check;
-    } else if (campoTexto(Field) && Field->Tag() == TagEscolhas) {
+    } else if (campoTextoAutoEdit(Field) && Field->Tag() == TagEscolhas) {
         editor = criarEscolhas(Field, Parent);
-    } else if (campoTexto(Field) && !Field->EditMask().isEmpty()) {
-        auto* e = editTexto(Parent);
+    } else if (campoTextoAutoEdit(Field) && !Field->EditMask().isEmpty()) {
+        auto* e = editTextoAutoEdit(Parent);
         mascara = new TEditItemMascara(Field->EditMask(), TEditItemMascara::tmPadrao, e);
         e->setInputMask(mascara->MascaraQt());
         // No limit besides the mask's own.
         e->setMaxLength(32767);
         editor = e;
-    } else if (campoTexto(Field)) {
-        auto* e = editTexto(Parent);
+    } else if (campoTextoAutoEdit(Field)) {
+        auto* e = editTextoAutoEdit(Parent);
         if (Field->Size() > 0)
             e->setMaxLength(Field->Size());
         editor = e;
-    } else if (campoInteiro(tipo)) {
-        auto* e = editTexto(Parent);
+    } else if (campoInteiroAutoEdit(tipo)) {
+        auto* e = editTextoAutoEdit(Parent);
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?\\d*"_s), e));
         editor = e;
     } else if (tipo == TFieldType::ftFloat || tipo == TFieldType::ftSingle || tipo == TFieldType::ftExtended) {
-        editor = editTexto(Parent);
+        editor = editTextoAutoEdit(Parent);
     } else if (tipo == TFieldType::ftBCD || tipo == TFieldType::ftFMTBcd) {
         // Exact decimals: the number editor, without a symbol.
         editor = new TCurrencyEdit(Parent);
@@ -182,7 +182,7 @@ QWidget* TAutoEditHelper::CriarLayoutItemPorField(QFormLayout* LayoutGroup, TFie
     QWidget* editor = CriarEditor(Field, area);
     if (!editor)
         return nullptr;
-    const bool largo = campoTexto(Field) || isMemoType(Field->DataType());
+    const bool largo = campoTextoAutoEdit(Field) || isMemoType(Field->DataType());
     if (!largo)
         editor->setSizePolicy(QSizePolicy::Fixed, editor->sizePolicy().verticalPolicy());
     auto* rotulo = new QLabel(Field->DisplayLabel() + u':', area);

@@ -19,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-bool nulo(const QVariant& v)
+bool nuloVinculo(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
 }
@@ -175,7 +175,7 @@ void TDataBinding::Ler()
     switch (m_tipo) {
     case TTipo::Texto: {
         auto* linha = static_cast<QLineEdit*>(e);
-        QString texto = vazio || nulo(valor) ? QString() : campo->Text();
+        QString texto = vazio || nuloVinculo(valor) ? QString() : campo->Text();
         if (TextoDoValor)
             texto = TextoDoValor(texto);
         if (linha->text() != texto)
@@ -191,16 +191,16 @@ void TDataBinding::Ler()
     }
     case TTipo::Lookup: {
         auto* lookup = static_cast<TLookupComboBox*>(e);
-        if (nulo(valor) != nulo(lookup->Value()) || (!nulo(valor) && valor != lookup->Value()))
+        if (nuloVinculo(valor) != nuloVinculo(lookup->Value()) || (!nuloVinculo(valor) && valor != lookup->Value()))
             lookup->setValue(valor);
         break;
     }
     case TTipo::Marcacao:
-        static_cast<QCheckBox*>(e)->setChecked(!nulo(valor) && valor.toString() == ValorMarcado.toString());
+        static_cast<QCheckBox*>(e)->setChecked(!nuloVinculo(valor) && valor.toString() == ValorMarcado.toString());
         break;
     case TTipo::Combo: {
         auto* combo = static_cast<QComboBox*>(e);
-        const QString texto = nulo(valor) ? QString() : campo->Text();
+        const QString texto = nuloVinculo(valor) ? QString() : campo->Text();
         if (combo->currentText() != texto) {
             const int i = combo->findText(texto);
             if (combo->isEditable())
@@ -212,28 +212,28 @@ void TDataBinding::Ler()
     }
     case TTipo::Data: {
         auto* data = static_cast<TDateEditNulo*>(e);
-        const QDate d = nulo(valor) ? QDate() : campo->AsDate();
+        const QDate d = nuloVinculo(valor) ? QDate() : campo->AsDate();
         if (data->data() != d)
             data->setData(d);
         break;
     }
     case TTipo::DataHora: {
         auto* edit = static_cast<QDateTimeEdit*>(e);
-        const QDateTime dt = nulo(valor) ? edit->minimumDateTime() : campo->AsDateTime();
+        const QDateTime dt = nuloVinculo(valor) ? edit->minimumDateTime() : campo->AsDateTime();
         if (edit->dateTime() != dt)
             edit->setDateTime(dt);
         break;
     }
     case TTipo::Hora: {
         auto* edit = static_cast<QTimeEdit*>(e);
-        const QTime t = nulo(valor) ? QTime(0, 0) : campo->AsTime();
+        const QTime t = nuloVinculo(valor) ? QTime(0, 0) : campo->AsTime();
         if (edit->time() != t)
             edit->setTime(t);
         break;
     }
     case TTipo::Memo: {
         auto* memo = static_cast<QPlainTextEdit*>(e);
-        const QString texto = nulo(valor) ? QString() : campo->AsString();
+        const QString texto = nuloVinculo(valor) ? QString() : campo->AsString();
         if (memo->toPlainText() != texto)
             memo->setPlainText(texto);
         break;
@@ -258,7 +258,7 @@ QString TDataBinding::textoEditor() const
     case TTipo::Combo:
         return static_cast<QComboBox*>(e)->currentText();
     case TTipo::Lookup:
-        return nulo(static_cast<TLookupComboBox*>(e)->Value()) ? QString() : static_cast<QComboBox*>(e)->currentText();
+        return nuloVinculo(static_cast<TLookupComboBox*>(e)->Value()) ? QString() : static_cast<QComboBox*>(e)->currentText();
     case TTipo::Data:
         return static_cast<TDateEditNulo*>(e)->vazio() ? QString() : static_cast<QAbstractSpinBox*>(e)->text();
     case TTipo::DataHora: {

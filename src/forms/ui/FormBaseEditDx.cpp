@@ -38,7 +38,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QPushButton* botaoDaAcao(QAction* acao, QWidget* pai, const QString& nome)
+QPushButton* botaoDaAcaoEdicao(QAction* acao, QWidget* pai, const QString& nome)
 {
     auto* botao = new QPushButton(acao->icon(), acao->text(), pai);
     botao->setObjectName(nome);
@@ -163,7 +163,7 @@ void TFormBaseEditDx::criarRodape()
     connect(FButtonConfiguracoes, &QPushButton::clicked, FActionConfiguracoes, &QAction::trigger);
     FButtonConfiguracoes->hide();
     FLayoutFooter->addWidget(FButtonConfiguracoes);
-    FButtonExcluir = botaoDaAcao(FActionExcluir, this, u"ButtonExcluir"_s);
+    FButtonExcluir = botaoDaAcaoEdicao(FActionExcluir, this, u"ButtonExcluir"_s);
     FLayoutFooter->addWidget(FButtonExcluir);
 
     FGroupRestaurar = new QWidget(this);
@@ -179,14 +179,14 @@ void TFormBaseEditDx::criarRodape()
     negrito.setBold(true);
     FLabelExcluido->setFont(negrito);
     layoutRestaurar->addWidget(FLabelExcluido);
-    FButtonRestaurar = botaoDaAcao(FActionRestaurar, FGroupRestaurar, u"ButtonRestaurar"_s);
+    FButtonRestaurar = botaoDaAcaoEdicao(FActionRestaurar, FGroupRestaurar, u"ButtonRestaurar"_s);
     layoutRestaurar->addWidget(FButtonRestaurar);
     FLayoutFooter->addWidget(FGroupRestaurar);
 
     FLayoutFooter->addStretch(1);
-    FButtonOk = botaoDaAcao(FActionOk, this, u"ButtonOk"_s);
+    FButtonOk = botaoDaAcaoEdicao(FActionOk, this, u"ButtonOk"_s);
     FButtonOk->setDefault(true);
-    FButtonCancelar = botaoDaAcao(FActionCancelar, this, u"ButtonCancelar"_s);
+    FButtonCancelar = botaoDaAcaoEdicao(FActionCancelar, this, u"ButtonCancelar"_s);
     FLayoutFooter->addWidget(FButtonOk);
     FLayoutFooter->addWidget(FButtonCancelar);
     FLayoutGeral->addLayout(FLayoutFooter);

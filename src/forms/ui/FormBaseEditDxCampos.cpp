@@ -16,20 +16,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-[[noreturn]] void obrigatorio(const TField& campo, QWidget* editor)
+[[noreturn]] void obrigatorioEdicao(const TField& campo, QWidget* editor)
 {
     throw EValidationError(u"\"%1\" é obrigatório."_s.arg(campo.DisplayLabel()), editor);
 }
 
 // Editors in the order they were laid out; what the program hid (a tab not shown, a hidden
 // group) is left out, pages of a tab that is only not the current one are not.
-void percorrer(QWidget* w, const std::function<void(QWidget*)>& visitar)
+void percorrerEditoresEdicao(QWidget* w, const std::function<void(QWidget*)>& visitar)
 {
     visitar(w);
     if (auto* abas = qobject_cast<QTabWidget*>(w)) {
         for (int i = 0; i < abas->count(); ++i)
             if (abas->isTabVisible(i))
-                percorrer(abas->widget(i), visitar);
+                percorrerEditoresEdicao(abas->widget(i), visitar);
         return;
     }
     const bool pilha = qobject_cast<QStackedWidget*>(w) != nullptr;
@@ -38,7 +38,7 @@ void percorrer(QWidget* w, const std::function<void(QWidget*)>& visitar)
         const bool oculto = widget && widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
         if (!widget || widget->isWindow() || (oculto && !pilha))
             continue;
-        percorrer(widget, visitar);
+        percorrerEditoresEdicao(widget, visitar);
     }
 }
 } // namespace
@@ -46,7 +46,7 @@ void percorrer(QWidget* w, const std::function<void(QWidget*)>& visitar)
 void TFormBaseEditDx::ValidarCamposObrigatorios(QWidget* Container)
 {
     Q_ASSERT(Container);
-    percorrer(Container, [](QWidget* w) {
+    percorrerEditoresEdicao(Container, [](QWidget* w) {
         TDataBinding* vinculo = TDataBinding::De(w);
         if (!vinculo || !w->isEnabled())
             return;
@@ -54,7 +54,7 @@ void TFormBaseEditDx::ValidarCamposObrigatorios(QWidget* Container)
         vinculo->PostEditValue();
         const TField* campo = vinculo->Field();
         if (campo && campo->Required() && vinculo->Vazio())
-            obrigatorio(*campo, w);
+            obrigatorioEdicao(*campo, w);
     });
     // Custom fields are required by their definitions, not by the dataset.
     if (!FDataSet || !FPageControl->isTabVisible(FPageControl->indexOf(FTabCamposPersonalizaveis)))
@@ -66,7 +66,7 @@ void TFormBaseEditDx::ValidarCamposObrigatorios(QWidget* Container)
         QWidget* editor = editorCampoPersonalizado(campo->FieldName());
         TDataBinding* vinculo = TDataBinding::De(editor);
         if (vinculo && editor->isEnabled() && vinculo->Vazio())
-            obrigatorio(*campo, editor);
+            obrigatorioEdicao(*campo, editor);
     }
 }
 

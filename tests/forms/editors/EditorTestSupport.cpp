@@ -29,12 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Registered before anything asks for the tracker.
-const bool analyticsRegistrado = [] {
+const bool analyticsEditorRegistrado = [] {
     TAppRegistry::Instance().AddClass<TAnalyticsGravador>();
     return true;
 }();
 
-TClientConnectionRest& conexao()
+TClientConnectionRest& conexaoEditorTeste()
 {
     static TClientConnectionRest conn;
     static const bool logado = [] {
@@ -251,14 +251,14 @@ int appliesEditor()
 void TEditorServidorTeste::SetUpTestSuite()
 {
     if (PgTestCluster::instance().available())
-        conexao();
+        conexaoEditorTeste();
 }
 
 void TEditorServidorTeste::SetUp()
 {
     if (!PgTestCluster::instance().available())
         GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-    conexao();
+    conexaoEditorTeste();
     SetTratadorExcecaoTela([this](std::exception_ptr erro, QWidget*) {
         try {
             std::rethrow_exception(erro);

@@ -54,7 +54,7 @@ void digitarEditorTeste(QLineEdit* edit, const QString& texto)
     QTest::keyClicks(edit, texto);
 }
 
-bool abaVisivel(TFormBaseEditDx& f, QWidget* aba)
+bool abaVisivelEditor(TFormBaseEditDx& f, QWidget* aba)
 {
     return f.cxPageControl()->isTabVisible(f.cxPageControl()->indexOf(aba));
 }
@@ -548,7 +548,7 @@ TEST_F(FormBaseEditDxAbas, LogTabListsThisRecordsRowsAgainOnEveryShowAndExports)
     const int criados = TDmLogClient::criados;
     const int liberados = TDmLogClient::liberados;
     aoAbrir([&](TFormBaseEditDx& f) {
-        ASSERT_TRUE(abaVisivel(f, f.TabHistorico()));
+        ASSERT_TRUE(abaVisivelEditor(f, f.TabHistorico()));
         EXPECT_EQ(f.cxPageControl()->indexOf(f.TabHistorico()), f.cxPageControl()->count() - 1);
         EXPECT_EQ(f.Log(), nullptr);
         f.cxPageControl()->setCurrentWidget(f.TabHistorico());
@@ -596,19 +596,19 @@ TEST_F(FormBaseEditDxAbas, LogTabAbsentWithoutAClassOrThePermission)
     {
         TFormPedidoEditor f;
         f.SetDataModule(campos.get());
-        EXPECT_FALSE(abaVisivel(f, f.TabHistorico()));
+        EXPECT_FALSE(abaVisivelEditor(f, f.TabHistorico()));
     }
     TAppRegistry::Instance().AddClass<TDmLogClient>();
     campos->setPermissaoVisualizarLogID(u"outra_permissao"_s);
     {
         TFormPedidoEditor f;
         f.SetDataModule(campos.get());
-        EXPECT_FALSE(abaVisivel(f, f.TabHistorico()));
+        EXPECT_FALSE(abaVisivelEditor(f, f.TabHistorico()));
     }
     campos->setPermissaoVisualizarLogID(TDmPedidoCampos::PermissaoLog);
     TFormPedidoEditor f;
     f.SetDataModule(campos.get());
-    EXPECT_TRUE(abaVisivel(f, f.TabHistorico()));
+    EXPECT_TRUE(abaVisivelEditor(f, f.TabHistorico()));
 }
 
 TEST_F(FormBaseEditDxAbas, CustomFieldsTabWithAnOldChoiceAndARequiredField)
@@ -617,7 +617,7 @@ TEST_F(FormBaseEditDxAbas, CustomFieldsTabWithAnOldChoiceAndARequiredField)
     sqlEditor(u"UPDATE arvore_pedido SET campos_adicionais = '{\"301\": \"X\"}' WHERE pedido_id = '%1'"_s.arg(id));
     ASSERT_TRUE(campos->pedido->TryGetRecordByPK(id));
     aoAbrir([&](TFormBaseEditDx& f) {
-        ASSERT_TRUE(abaVisivel(f, f.TabCamposPersonalizaveis()));
+        ASSERT_TRUE(abaVisivelEditor(f, f.TabCamposPersonalizaveis()));
         auto* situacao = f.findChild<QComboBox*>(u"Edit301"_s);
         ASSERT_NE(situacao, nullptr);
         EXPECT_EQ(itensCombo(situacao), (QStringList{u"A"_s, u"B"_s, u"X"_s}));
@@ -642,7 +642,7 @@ TEST_F(FormBaseEditDxAbas, CustomFieldsTabHiddenWhenTheModuleHasNone)
     const QString id = criarPedidoEditor(novoNumeroEditor(), u"sem campos"_s, false);
     ASSERT_TRUE(dm->pedido->TryGetRecordByPK(id));
     aoAbrir([&](TFormBaseEditDx& f) {
-        EXPECT_FALSE(abaVisivel(f, f.TabCamposPersonalizaveis()));
+        EXPECT_FALSE(abaVisivelEditor(f, f.TabCamposPersonalizaveis()));
         f.ActionCancelarExecute();
     });
     EXPECT_FALSE(TFormBaseEditDx::Editar<TFormPedidoEditor>(dm.get()));

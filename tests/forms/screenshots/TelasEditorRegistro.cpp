@@ -33,7 +33,7 @@ namespace {
 const QString ModuloPedidosTela = u"6d2b9e41-3c7a-4f0b-9a51-2e8c4d7f1a36"_s;
 const QString PedidoTelaID = u"9f6f2d0e-5a8b-4c71-9e3d-1b2a3c4d5e6f"_s;
 
-struct TCampoTela
+struct TCampoTelaEditor
 {
     QString Nome;
     TFieldType Tipo;
@@ -41,10 +41,10 @@ struct TCampoTela
 };
 
 // A data packet with these columns and rows, as the server would send it.
-QByteArray pacoteTela(const QList<TCampoTela>& campos, const QList<QVariantList>& linhas)
+QByteArray pacoteTelaEditor(const QList<TCampoTelaEditor>& campos, const QList<QVariantList>& linhas)
 {
     TClientDataSet ds;
-    for (const TCampoTela& c : campos)
+    for (const TCampoTelaEditor& c : campos)
         ds.FieldDefs().Add(c.Nome, c.Tipo, c.Tamanho);
     ds.CreateDataSet();
     for (const QVariantList& linha : linhas) {
@@ -62,25 +62,25 @@ class TConexaoTelaEditor : public IClientConnection
 public:
     explicit TConexaoTelaEditor(bool excluido)
     {
-        m_pacotes[u"dspTelaPedido"_s] = pacoteTela(
+        m_pacotes[u"dspTelaPedido"_s] = pacoteTelaEditor(
             {{u"PEDIDO_ID"_s, TFieldType::ftString, 36}, {u"NUMERO"_s, TFieldType::ftInteger},
              {u"DESCRICAO"_s, TFieldType::ftString, 100}, {u"DATA_INICIO"_s, TFieldType::ftDate},
              {u"VALOR"_s, TFieldType::ftBCD}, {u"EXCLUIDO"_s, TFieldType::ftString, 1},
              {u"CAMPOS_ADICIONAIS"_s, TFieldType::ftMemo}},
             {{PedidoTelaID, 4817, u"Pacote Gramado 4 noites"_s, QDate(2026, 7, 10), u"4890.00"_s,
               excluido ? u"1"_s : u"0"_s, u"{\"301\":\"X\",\"302\":\"Cliente prefere quarto térreo\"}"_s}});
-        m_pacotes[u"dspTelaItem"_s] = pacoteTela(
+        m_pacotes[u"dspTelaItem"_s] = pacoteTelaEditor(
             {{u"ITEM_ID"_s, TFieldType::ftString, 36}, {u"PEDIDO_ID"_s, TFieldType::ftString, 36},
              {u"PRODUTO"_s, TFieldType::ftString, 60}, {u"QUANTIDADE"_s, TFieldType::ftInteger},
              {u"VALOR"_s, TFieldType::ftBCD}},
             {{u"i1"_s, PedidoTelaID, u"Hotel Serra Azul"_s, 4, u"3200.00"_s},
              {u"i2"_s, PedidoTelaID, u"Transfer aeroporto"_s, 2, u"290.00"_s}});
-        m_pacotes[u"dspTelaParcela"_s] = pacoteTela(
+        m_pacotes[u"dspTelaParcela"_s] = pacoteTelaEditor(
             {{u"PARCELA_ID"_s, TFieldType::ftString, 36}, {u"PEDIDO_ID"_s, TFieldType::ftString, 36},
              {u"VENCIMENTO"_s, TFieldType::ftDate}, {u"VALOR"_s, TFieldType::ftBCD}},
             {{u"p1"_s, PedidoTelaID, QDate(2026, 6, 10), u"2445.00"_s},
              {u"p2"_s, PedidoTelaID, QDate(2026, 7, 10), u"2445.00"_s}});
-        m_pacotes[u"dspLog"_s] = pacoteTela(
+        m_pacotes[u"dspLog"_s] = pacoteTelaEditor(
             {{u"LOG_ID"_s, TFieldType::ftFixedChar, 36}, {u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36},
              {u"DATA_HORA"_s, TFieldType::ftDateTime}, {u"PESSOA_NOME"_s, TFieldType::ftString, 50},
              {u"LOG_ACAO"_s, TFieldType::ftString, 30}, {u"DESCRICAO"_s, TFieldType::ftWideMemo},
