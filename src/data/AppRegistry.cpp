@@ -155,6 +155,12 @@ const QMetaObject* TAppRegistry::FindClassByName(const QString& ClassName) const
     return nullptr;
 }
 
+void TAppRegistry::RemoveClass(const QMetaObject& cls)
+{
+    std::lock_guard lock(m_mutex);
+    m_classList.removeAll(&cls);
+}
+
 const QMetaObject& TAppRegistry::GetClass(const QMetaObject& cls) const
 {
     if (const QMetaObject* found = FindClass(cls))

@@ -124,6 +124,8 @@ public:
     // descends from a class of that name; null when none. Lets a lower library reach a class a
     // higher one registers ("TFormExtratoConta") without naming its type.
     const QMetaObject* FindClassByName(const QString& ClassName) const;
+    // Takes the class out of the list (absent is no error).
+    void RemoveClass(const QMetaObject& cls);
 
     // A new instance of the class registered for C, through its Q_INVOKABLE default constructor.
     template<class C>

@@ -219,6 +219,10 @@ TEST(AppRegistry, ClassByNameAnswersForTheNameAndItsAncestorsNames)
     EXPECT_EQ(r.FindClassByName(u"LogClient"_s), &LogClient::staticMetaObject);
     EXPECT_EQ(r.FindClassByName(u"loginform"_s), nullptr);
     EXPECT_EQ(r.FindClassByName(QString()), nullptr);
+    r.RemoveClass(LoginFormZinvo::staticMetaObject);
+    r.RemoveClass(LoginFormZinvo::staticMetaObject); // absent is no error
+    EXPECT_EQ(r.FindClassByName(u"LoginForm"_s), nullptr);
+    EXPECT_EQ(r.FindClassByName(u"LogClient"_s), &LogClient::staticMetaObject);
 }
 
 TEST(AppRegistry, UnregisteredClass)

@@ -1,5 +1,6 @@
 #include "forms/ui/FormBaseDialog.h"
 
+#include "forms/ui/CursorEspera.h"
 #include "forms/ui/TratamentoExcecao.h"
 
 #include <QAction>
@@ -12,15 +13,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class TCursorEspera
-{
-public:
-    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 TFormBaseDialog::TFormBaseDialog(QWidget* parent)
     : QDialog(parent), TFormBaseCore(*static_cast<QWidget*>(this))

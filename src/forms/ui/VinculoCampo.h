@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QWidget;
 class TDataSet;
@@ -20,8 +21,12 @@ public:
     // Nothing while not bound to an open dataset. A refused value (a read-only field, the
     // field's own check) is shown beside the editor and answers false.
     bool Gravar(const QVariant& valor, QWidget* editor) const;
+    // A typed text, read as the field reads text ("12,50" for a number); empty is null.
+    bool GravarTexto(const QString& texto, QWidget* editor) const;
 
 private:
+    bool gravar(QWidget* editor, const std::function<void(TField&)>& atribuir) const;
+
     TDataSet* m_dataSet = nullptr;
     QString m_campo;
 };

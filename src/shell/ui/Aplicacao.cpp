@@ -4,6 +4,7 @@
 #include "forms/ui/AppImages.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "shell/ui/ApresentadorExcecao.h"
+#include "shell/ui/ConfigItem.h"
 
 #include <QWidget>
 #include <cstdlib>
@@ -29,6 +30,7 @@ namespace {
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     TApresentadorExcecao::Instalar();
+    TFormConfigItem::InstalarNosEditores();
     std::set_terminate(&terminar);
     TAppImages::ConfigurarTemaIcones();
 }

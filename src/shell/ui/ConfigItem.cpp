@@ -4,6 +4,7 @@
 #include "data/AutorizacaoIntf.h"
 #include "data/RecursiveEnumerator.h"
 #include "data/ValidationError.h"
+#include "forms/ui/FormBaseEditDx.h"
 #include "shell/ModuleManager.h"
 #include "shell/ui/BaseConfigFrame.h"
 
@@ -79,6 +80,20 @@ bool TFormConfigItem::Executar(const QString& AID, QWidget* parent)
     const std::unique_ptr<TFormConfigItem> dialogo(Criar<TFormConfigItem>(parent));
     dialogo->SetID(AID);
     return dialogo->exec() == QDialog::Accepted;
+}
+
+void TFormConfigItem::InstalarNosEditores()
+{
+    TFormBaseEditDx::AbrirFrameConfiguracao = [](const TClasseFrameConfiguracao& Classe, QWidget* Parent) {
+        Executar([Classe](QWidget* owner) -> TFrameBaseConfig* {
+            QWidget* frame = Classe(owner);
+            auto* config = qobject_cast<TFrameBaseConfig*>(frame);
+            Q_ASSERT_X(config, "TFormConfigItem", "an editor's settings frame must be a TFrameBaseConfig");
+            if (!config)
+                delete frame;
+            return config;
+        }, Parent);
+    };
 }
 
 bool TFormConfigItem::Executar(const TConfigFrameClass& FrameClass, QWidget* parent)

@@ -23,6 +23,8 @@ public:
     static bool Executar(const QString& AID, QWidget* parent = nullptr);
     // Any frame, without a permission check.
     static bool Executar(const TConfigFrameClass& FrameClass, QWidget* parent = nullptr);
+    // The record editors' settings button opens its frame here.
+    static void InstalarNosEditores();
 
     QString ID() const { return FID; }
     // Finds the page among the modules' pages (ids compared normalised), captions the dialog
