@@ -14,28 +14,19 @@ CREATE TABLE IF NOT EXISTS pessoa_por_marcador (
 );
 CREATE INDEX IF NOT EXISTS pessoa_por_marcador_marcador ON pessoa_por_marcador (marcador_id);
 
--- The salesperson shares the person's id; who registered it and when are the server's to say.
+-- The salesperson shares the person's id.
 CREATE TABLE IF NOT EXISTS vendedor (
   vendedor_id char(36) NOT NULL REFERENCES pessoa (pessoa_id) ON UPDATE CASCADE ON DELETE CASCADE,
   ativo boolean NOT NULL DEFAULT true,
   cadastrado_em timestamp NOT NULL DEFAULT date_trunc('second', localtimestamp),
   cadastrado_por char(36) DEFAULT nullif(current_setting('zinvo.usuario_id', true), ''),
+  atualizado_em timestamp NOT NULL DEFAULT localtimestamp,
   CONSTRAINT "UNQ_PK_VENDEDOR" PRIMARY KEY (vendedor_id)
 );
 
-CREATE OR REPLACE FUNCTION vendedor_antes_gravar() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN
-  IF TG_OP = 'INSERT' THEN
-    NEW.cadastrado_por := coalesce(nullif(current_setting('zinvo.usuario_id', true), ''), NEW.cadastrado_por);
-    NEW.cadastrado_em := date_trunc('second', localtimestamp);
-  ELSE
-    NEW.cadastrado_por := OLD.cadastrado_por;
-    NEW.cadastrado_em := OLD.cadastrado_em;
-  END IF;
-  RETURN NEW;
-END $$;
+-- Who registered it and when are kept as the person's are.
 CREATE OR REPLACE TRIGGER vendedor_antes_gravar BEFORE INSERT OR UPDATE ON vendedor
-  FOR EACH ROW EXECUTE FUNCTION vendedor_antes_gravar();
+  FOR EACH ROW EXECUTE FUNCTION pessoa_antes_gravar();
 
 -- The person's own salesperson is a registered salesperson.
 DO $$ BEGIN

@@ -57,6 +57,9 @@ TDmCidadeClient::TDmCidadeClient(QObject* owner) : TCustomDM(owner, QString::fro
     CODIGO_IBGE->setTag(25);
     CODIGO_SIAFI->setTag(25);
     cdsCidade->setPKField(CIDADE_ID);
+    // Typed names are looked up thousands of times (imports): by binary search on the index.
+    cdsCidade->setIndexFieldNames(u"NOME_SEM_ACENTO;UF"_s);
+    cdsCidade->setIndexCaseInsFields(u"NOME_SEM_ACENTO;UF"_s);
     cdsCidade->setLogAtivo(true);
     cdsCidade->CamposLookup() = {NOME, UF, PAIS};
     cdsCidade->DefinirCamposNaoPesquisaveis({NOME_SEM_ACENTO});

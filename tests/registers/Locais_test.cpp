@@ -231,25 +231,6 @@ protected:
     QByteArray m_appData;
 };
 
-// Counts the fetches of one provider through the demo connection.
-class TConexaoLocaisContada : public IClientConnection
-{
-public:
-    int ApplyCDS(const QList<IApplyDataSet*>& d, int m) override { return conexaoDemo().ApplyCDS(d, m); }
-    void GetRecords(const QString& p, int n, int& r, int o, const QString& c, const QVariantList& pa, const QString& w,
-                    QByteArray& d) override
-    {
-        buscas << p;
-        conexaoDemo().GetRecords(p, n, r, o, c, pa, w, d);
-    }
-    void RowRequest(const QString& p, const QByteArray& r, int t, const QString& w, QByteArray& d) override
-    {
-        conexaoDemo().RowRequest(p, r, t, w, d);
-    }
-    QString Schema() const override { return conexaoDemo().Schema(); }
-    QStringList buscas;
-};
-
 TEST_F(LocaisServidor, SementesDoBrasilComCapitaisECodigosIBGE)
 {
     TLocaisTeste l;
@@ -301,14 +282,13 @@ TEST_F(LocaisServidor, CidadeCadastradaNaHoraChegaAoServidorNaProximaGravacao)
 
 TEST_F(LocaisServidor, CidadesVemDoArquivoEnquantoOCarimboNaoMuda)
 {
-    const auto abrirContando = [](TConexaoLocaisContada& contada) {
+    const auto abrirContando = [](TConexaoDemoContada& contada) {
         TLocaisTeste l;
-        std::shared_ptr<IClientConnection> conexao(&contada, [](IClientConnection*) {});
-        l.cidade->cdsCidade->setClientConnection(conexao);
+        l.cidade->cdsCidade->setClientConnection(contada.semPosse());
         abrir(l);
         return l.cidade->cdsCidade->RecordCount();
     };
-    TConexaoLocaisContada primeira, segunda, terceira;
+    TConexaoDemoContada primeira, segunda, terceira;
     const int cidades = abrirContando(primeira);
     EXPECT_EQ(primeira.buscas.count(u"dspCidades"_s), 1);
     EXPECT_EQ(abrirContando(segunda), cidades);
