@@ -17,6 +17,12 @@ public:
 
     Q_INVOKABLE explicit TDmMarcador(QObject* owner = nullptr);
 
+    // What the tag list asks before removing a tag.
+    static QString PerguntaExclusao()
+    {
+        return QStringLiteral("Este grupo será removido de todas as pessoas e esta ação não poderá ser desfeita.");
+    }
+
     void OpenLookups() override;
     // The tag's name; empty for an unknown id.
     QString Nome(const QString& MarcadorID);

@@ -5,6 +5,7 @@
 #include "data/QueryDataSet.h"
 #include "data/ZinvoLib.h"
 #include "registers/CidadeDataClient.h"
+#include "registers/CidadeManRegras.h"
 #include "registers/EstadoDataClient.h"
 #include "registers/PaisDataClient.h"
 
@@ -192,6 +193,46 @@ TEST(Locais, UnificacaoDeCidades)
     EXPECT_EQ(d.Nome, u"Miami"_s);
     EXPECT_EQ(d.Permissao, u"{3BAA52DA-411A-4E28-88C5-F63B400A45B8}"_s);
     EXPECT_EQ(d.LookupClass, &TDmCidadeClient::staticMetaObject);
+}
+
+TEST(Locais, EditorDeCidadeSegueOPais)
+{
+    TLocaisTeste l;
+    l.preencher();
+    TCidadeManRegras regras(*l.cidade, *l.estado);
+    const auto siglasVisiveis = [&] {
+        QStringList s;
+        for (l.estado->cdsEstado->First(); !l.estado->cdsEstado->Eof(); l.estado->cdsEstado->Next())
+            s << l.estado->SIGLA->AsString();
+        return s;
+    };
+    l.cidade->cdsCidade->Append();
+    l.cidade->NOME->setAsString(u"Nova"_s);
+    TVisibilidadeCidade v = regras.PaisAlterado();
+    EXPECT_TRUE(v.EstadoECodigos);
+    EXPECT_FALSE(v.Nota);
+    EXPECT_EQ(siglasVisiveis(), (QStringList{u"SP"_s, u"MG"_s, u"SC"_s}));
+    try {
+        regras.ValidarEntradas();
+        FAIL() << "a Brazilian city without a state";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Selecione o Estado."_s);
+    }
+    l.cidade->ESTADO_ID->setAsString(l.estadoMG);
+    EXPECT_NO_THROW(regras.ValidarEntradas());
+
+    // Abroad: no state required, the note instead of the state and codes.
+    l.cidade->PAIS_ID->setAsString(EUA);
+    v = regras.PaisAlterado();
+    EXPECT_FALSE(v.EstadoECodigos);
+    EXPECT_TRUE(v.Nota);
+    EXPECT_EQ(siglasVisiveis(), QStringList{u"FL"_s});
+    regras.AntesDeGravar(true);
+    EXPECT_TRUE(l.cidade->ESTADO_ID->IsNull()) << "an empty state combo clears the state";
+    EXPECT_NO_THROW(regras.ValidarEntradas());
+    l.cidade->cdsCidade->Post();
+    EXPECT_EQ(l.cidade->PAIS->AsString(), u"Estados Unidos"_s);
+    EXPECT_TRUE(TCidadeManRegras::Nota().startsWith(u"Informe o estado após o nome da cidade"_s));
 }
 
 // Against the local server, with the lookup cache in a folder of the test's own.
