@@ -41,15 +41,16 @@ CREATE OR REPLACE TRIGGER estado_atualizado BEFORE INSERT OR UPDATE ON estado
 CREATE OR REPLACE TRIGGER cidade_atualizado BEFORE INSERT OR UPDATE ON cidade
   FOR EACH ROW EXECUTE FUNCTION cache_referencia_atualizado();
 
--- A person's city and birth place are registered cities: merging two cities moves them.
+-- A person's city and birth place are registered cities: merging two cities moves them. Rows
+-- written before the register existed are left as they are (NOT VALID).
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'fk_pessoa_cidade'
                    AND connamespace = current_schema()::regnamespace) THEN
-    ALTER TABLE pessoa ADD CONSTRAINT fk_pessoa_cidade FOREIGN KEY (cidade_id) REFERENCES cidade (cidade_id) ON UPDATE CASCADE;
+    ALTER TABLE pessoa ADD CONSTRAINT fk_pessoa_cidade FOREIGN KEY (cidade_id) REFERENCES cidade (cidade_id) ON UPDATE CASCADE NOT VALID;
   END IF;
   IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'fk_pessoa_local_nascimento'
                    AND connamespace = current_schema()::regnamespace) THEN
-    ALTER TABLE pessoa ADD CONSTRAINT fk_pessoa_local_nascimento FOREIGN KEY (local_nascimento) REFERENCES cidade (cidade_id) ON UPDATE CASCADE;
+    ALTER TABLE pessoa ADD CONSTRAINT fk_pessoa_local_nascimento FOREIGN KEY (local_nascimento) REFERENCES cidade (cidade_id) ON UPDATE CASCADE NOT VALID;
   END IF;
 END $$;
 

@@ -33,7 +33,7 @@ DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'fk_pessoa_vendedor'
                    AND connamespace = current_schema()::regnamespace) THEN
     ALTER TABLE pessoa ADD CONSTRAINT fk_pessoa_vendedor FOREIGN KEY (vendedor_id) REFERENCES vendedor (vendedor_id)
-      ON UPDATE CASCADE ON DELETE SET NULL;
+      ON UPDATE CASCADE ON DELETE SET NULL NOT VALID;
   END IF;
 END $$;
 

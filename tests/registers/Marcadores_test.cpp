@@ -150,6 +150,23 @@ TEST_F(MarcadoresServidor, MarcarEmMassaSoInsereOsParesQueFaltamNumaGravacao)
     EXPECT_EQ(contada.gravacoes, 1) << "every pair there already: nothing to save";
 }
 
+TEST_F(MarcadoresServidor, NomeRepetidoRecusadoComAMensagemDoCadastro)
+{
+    const QString nome = nomeUnico("Repetido");
+    novoMarcador(nome);
+    std::unique_ptr<TDmMarcador> dm(TCustomDM::Criar<TDmMarcador>());
+    dm->OpenLookups();
+    dm->cds->Append();
+    dm->NOME->setAsString(nome);
+    dm->cds->Post();
+    try {
+        dm->cds->ApplyUpdates(0);
+        FAIL() << "a repeated tag was saved";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Marcador já cadastrado."_s);
+    }
+}
+
 TEST_F(MarcadoresServidor, ComboRecarregaMantendoAsMarcacoesQuandoOutroClienteRenomeia)
 {
     std::unique_ptr<TDmMarcador> marcadores(TCustomDM::Criar<TDmMarcador>());
