@@ -3,6 +3,7 @@
 #include "data/ControleCache.h"
 #include "data/ControleInstalacao.h"
 #include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/CidadeManRegras.h"
