@@ -11,13 +11,6 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// A text member of a request body; empty when absent or not a text.
-QString textoDoCorpo(const json& body, const char* key)
-{
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
 constexpr qint64 LinkLifetimeSeconds = 300;
 
 void sendJson(httplib::Response& res, int status, const json& body)
@@ -372,7 +365,7 @@ void TWebApiService::file(const std::string& method, const httplib::Request& req
     // The storage is reached at the address the client used for the API.
     const QString web = QStringLiteral("http://%1/web/").arg(QString::fromStdString(req.get_header_value("Host")));
     if (method == "POST") {
-        const auto name = m_storage.newName(textoDoCorpo(body, "category"), textoDoCorpo(body, "extension"));
+        const auto name = m_storage.newName(textMember(body, "category"), textMember(body, "extension"));
         if (!name)
             return sendApiError(res, 422, "invalid", QStringLiteral("Categoria ou extensão de arquivo inválida."));
         return sendJson(res, 200, {{"file", name->toStdString()},
