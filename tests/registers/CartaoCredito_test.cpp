@@ -3,7 +3,9 @@
 #include "ConexaoLocalTestSupport.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
+#include "data/ZinvoLib.h"
 #include "data/SQLUtils.h"
+#include "platform/SiLogger.h"
 #include "registers/CartaoCreditoConsts.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
@@ -277,6 +279,39 @@ TEST_F(CartaoCreditoServidor, ServidorRecusaRemoverSemODireito)
     demo->cdsCartaoCredito->Delete();
     ASSERT_EQ(demo->cdsCartaoCredito->ApplyUpdates(0), 0);
     EXPECT_EQ(valorDemo("SELECT count(*) FROM cartao_credito WHERE pessoa_id = '" + pessoa.toUtf8() + "'"), u"0"_s);
+}
+
+TEST_F(CartaoCreditoServidor, CartaoRecusadoNaoDeixaNumeroNemCodigoNoLog)
+{
+    TSiLogger& logger = TSiLogger::instance();
+    const QString conexoes = logger.connections();
+    const bool ligado = logger.enabled();
+    const TSiLevel nivel = logger.level();
+    logger.setConnections(u"mem()"_s);
+    logger.setEnabled(true);
+    logger.setLevel(TSiLevel::Debug);
+
+    // A holder that does not exist: the server refuses the row, and the refused row is logged.
+    auto dm = cartoesDe(conexaoDemo());
+    dm->AbrirTodosCartoesPessoa(GerarGUID());
+    dm->cdsCartaoCredito->Append();
+    dm->NOME->setAsString(u"SEM TITULAR"_s);
+    // Not a valid card number, so the log's own card masking does not hide it.
+    dm->NUMERO->setAsString(u"4111111111111112"_s);
+    dm->VALIDADE->setAsDate(QDate(QDate::currentDate().year() + 1, 6, 30));
+    dm->OPERADORA->setAsString(u"Visa"_s);
+    dm->CVV->setAsString(u"9713"_s);
+    dm->cdsCartaoCredito->Post();
+    EXPECT_ANY_THROW(dm->cdsCartaoCredito->ApplyUpdates(0));
+    const QString log = QString::fromUtf8(logger.memoryContent());
+
+    logger.setConnections(conexoes);
+    logger.setEnabled(ligado);
+    logger.setLevel(nivel);
+    EXPECT_TRUE(log.contains(u"ReconcileError"_s)) << "the refused row was logged";
+    EXPECT_TRUE(log.contains(u"SEM TITULAR"_s));
+    EXPECT_FALSE(log.contains(u"4111111111111112"_s));
+    EXPECT_FALSE(log.contains(u"9713"_s));
 }
 
 TEST_F(CartaoCreditoServidor, AtivosSaoOsDoMesCorrenteEmDiante)
