@@ -26,6 +26,21 @@ QSet<QString> todosOsDireitosDeCartao()
     return d;
 }
 
+// A new card of the module's person (set by the last open), posted; returns its id.
+QString postarCartao(TDmCartaoCredito& dm, const QString& nome, const QString& numero, const QDate& validade,
+                     const QString& cvv = QString(), const QString& operadora = u"Visa"_s)
+{
+    dm.cdsCartaoCredito->Append();
+    dm.NOME->setAsString(nome);
+    dm.NUMERO->setAsString(numero);
+    dm.VALIDADE->setAsDate(validade);
+    dm.OPERADORA->setAsString(operadora);
+    if (!cvv.isEmpty())
+        dm.CVV->setAsString(cvv);
+    dm.cdsCartaoCredito->Post();
+    return dm.ID->AsString();
+}
+
 struct TCartoesEmMemoria
 {
     std::shared_ptr<TAutorizacaoFalsa> direitos = std::make_shared<TAutorizacaoFalsa>(todosOsDireitosDeCartao());
@@ -34,19 +49,18 @@ struct TCartoesEmMemoria
     {
         dm->setAutorizacao(direitos);
         dm->Hoje = [] { return HojeCartao; };
+        // The holder, as an open of the person's cards would remember it.
+        auto anterior = dm->cdsCartaoCredito->OnNewRecord;
+        dm->cdsCartaoCredito->OnNewRecord = [this, anterior](TDataSet& ds) {
+            if (anterior)
+                anterior(ds);
+            dm->PESSOA_ID->setAsString(u"00000000-0000-4000-a000-000000000001"_s);
+        };
         dm->cdsCartaoCredito->OpenEmpty();
     }
-    QString novo(const QString& numero, const QDate& validade, const QString& cvv = u"123"_s)
+    QString novo(const QString& numero, const QDate& validade)
     {
-        dm->cdsCartaoCredito->Append();
-        dm->NOME->setAsString(u"ANA SILVA"_s);
-        dm->NUMERO->setAsString(numero);
-        dm->VALIDADE->setAsDate(validade);
-        dm->OPERADORA->setAsString(u"Visa"_s);
-        dm->PESSOA_ID->setAsString(u"00000000-0000-4000-a000-000000000001"_s);
-        dm->CVV->setAsString(cvv);
-        dm->cdsCartaoCredito->Post();
-        return dm->ID->AsString();
+        return postarCartao(*dm, u"ANA SILVA"_s, numero, validade, u"123"_s);
     }
 };
 
@@ -207,15 +221,8 @@ TEST_F(CartaoCreditoServidor, GuardadoCifradoELidoInteiroPorOutroCliente)
     const QString pessoa = novaPessoa();
     auto dm = cartoesDe(conexaoDemo());
     dm->AbrirTodosCartoesPessoa(pessoa);
-    dm->cdsCartaoCredito->Append();
+    const QString id = postarCartao(*dm, u"ANA SILVA"_s, u"4111111111111111"_s, QDate(QDate::currentDate().year() + 2, 12, 31), u"737"_s);
     EXPECT_EQ(dm->PESSOA_ID->AsString(), pessoa);
-    dm->NOME->setAsString(u"ANA SILVA"_s);
-    dm->NUMERO->setAsString(u"4111111111111111"_s);
-    dm->VALIDADE->setAsDate(QDate(QDate::currentDate().year() + 2, 12, 31));
-    dm->OPERADORA->setAsString(u"Visa"_s);
-    dm->CVV->setAsString(u"737"_s);
-    dm->cdsCartaoCredito->Post();
-    const QString id = dm->ID->AsString();
     ASSERT_EQ(dm->cdsCartaoCredito->ApplyUpdates(0), 0);
 
     const auto guardado = linhasDemo("SELECT numero, cvv FROM cartao_credito WHERE id = '" + id.toUtf8() + "'");
@@ -256,12 +263,8 @@ TEST_F(CartaoCreditoServidor, ServidorRecusaRemoverSemODireito)
     const QString pessoa = novaPessoa();
     auto dm = cartoesDe(conexaoCartoes());
     dm->AbrirTodosCartoesPessoa(pessoa);
-    dm->cdsCartaoCredito->Append();
-    dm->NOME->setAsString(u"BRUNO LIMA"_s);
-    dm->NUMERO->setAsString(u"5500000000000004"_s);
-    dm->VALIDADE->setAsDate(QDate(QDate::currentDate().year() + 1, 1, 31));
-    dm->OPERADORA->setAsString(u"MasterCard"_s);
-    dm->cdsCartaoCredito->Post();
+    postarCartao(*dm, u"BRUNO LIMA"_s, u"5500000000000004"_s, QDate(QDate::currentDate().year() + 1, 1, 31), QString(),
+                 u"MasterCard"_s);
     ASSERT_EQ(dm->cdsCartaoCredito->ApplyUpdates(0), 0) << "registering is one of the user's rights";
 
     dm->cdsCartaoCredito->Delete();
@@ -294,14 +297,8 @@ TEST_F(CartaoCreditoServidor, CartaoRecusadoNaoDeixaNumeroNemCodigoNoLog)
     // A holder that does not exist: the server refuses the row, and the refused row is logged.
     auto dm = cartoesDe(conexaoDemo());
     dm->AbrirTodosCartoesPessoa(GerarGUID());
-    dm->cdsCartaoCredito->Append();
-    dm->NOME->setAsString(u"SEM TITULAR"_s);
     // Not a valid card number, so the log's own card masking does not hide it.
-    dm->NUMERO->setAsString(u"4111111111111112"_s);
-    dm->VALIDADE->setAsDate(QDate(QDate::currentDate().year() + 1, 6, 30));
-    dm->OPERADORA->setAsString(u"Visa"_s);
-    dm->CVV->setAsString(u"9713"_s);
-    dm->cdsCartaoCredito->Post();
+    postarCartao(*dm, u"SEM TITULAR"_s, u"4111111111111112"_s, QDate(QDate::currentDate().year() + 1, 6, 30), u"9713"_s);
     EXPECT_ANY_THROW(dm->cdsCartaoCredito->ApplyUpdates(0));
     const QString log = QString::fromUtf8(logger.memoryContent());
 
