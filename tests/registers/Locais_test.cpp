@@ -2,6 +2,7 @@
 
 #include "data/ControleCache.h"
 #include "data/ControleInstalacao.h"
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
@@ -341,6 +342,33 @@ TEST_F(LocaisServidor, CidadesVemDoArquivoEnquantoOCarimboNaoMuda)
     valorDemo("INSERT INTO cidade (nome, pais_id) VALUES ('" + nome.toUtf8() + "', '279a5150-ce40-4bf4-bfca-fc7c48b1c992') RETURNING 1");
     EXPECT_EQ(abrirContando(terceira), cidades + 1);
     EXPECT_EQ(terceira.buscas.count(u"dspCidades"_s), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocaisServidor, LookupsCompartilhadosUmSegurandoOOutro)
+{
+    TLookup& lookup = GetLookup();
+    lookup.Registrar<TDmPaisClient>();
+    lookup.Registrar<TDmEstadoClient>();
+    lookup.Registrar<TDmCidadeClient>();
+    auto* cidades = lookup.Obter<TDmCidadeClient>();
+    ASSERT_TRUE(cidades->cdsCidade->Active());
+    EXPECT_EQ(cidades->EstadoLookup(), lookup.Obter<TDmEstadoClient>());
+    EXPECT_EQ(cidades->PaisLookup(), lookup.Obter<TDmPaisClient>());
+    EXPECT_TRUE(lookup.Obter<TDmEstadoClient>()->cdsEstado->Active());
+    const QVariant recife = cidades->CidadeIDPorNome(u"RECIFE"_s, u"pe"_s);
+    ASSERT_FALSE(recife.isNull());
+    EXPECT_EQ(cidades->CidadeIDPorIBGE(u"2611606"_s), recife);
+
+    // A copy for a screen holds the same rows, apart from the shared cursor.
+    std::unique_ptr<TDmCidadeClient> copia(lookup.Copiar<TDmCidadeClient>(nullptr));
+    EXPECT_EQ(copia->cdsCidade->RecordCount(), cidades->cdsCidade->RecordCount());
+    for (const QMetaObject* c : {&TDmCidadeClient::staticMetaObject, &TDmEstadoClient::staticMetaObject,
+                                 &TDmPaisClient::staticMetaObject})
+        lookup.Remover(lookup.ObterInstancia(*c));
 }
 
 } // namespace
