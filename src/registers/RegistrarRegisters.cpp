@@ -2,6 +2,7 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "data/ParamManager.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
 #include "registers/DmCustomFields.h"
@@ -11,11 +12,15 @@
 #include "registers/MarcadorDataClient.h"
 #include "registers/PaisDataClient.h"
 #include "registers/ParametrosCadastro.h"
+#include "registers/SMTPUtils.h"
 #include "registers/ZinvoAPIEmail.h"
 
 void RegistrarRegisters(TParamManager& Params)
 {
     TParametrosCadastro::RegistrarParametros(Params);
+    // The SMTP settings live in the server's store.
+    if (Params.HasRemoteParams())
+        TSMTPUtils::RegistrarParametros(Params);
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TDmLogClient::staticMetaObject))
         registro.AddClass<TDmLogClient>();
