@@ -1,6 +1,8 @@
 #include "RegistersServerTest.h"
 
+#include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
+#include "data/UsuarioAtualIntf.h"
 #include "data/SQLUtils.h"
 #include "registers/DmVendedor.h"
 #include "support/AutorizacaoFalsa.h"
@@ -13,9 +15,18 @@ namespace {
 
 QString guidVendedor(int n) { return u"00000000-0000-4000-9000-%1"_s.arg(n, 12, 10, QLatin1Char('0')); }
 
+// New rows name who registered them: a stand-in user until a test logs in.
+class TUsuarioVendedorTeste : public IUsuarioAtual
+{
+public:
+    TDadosUsuario Dados() override { return {u"00000000-0000-4000-9000-000000000000"_s, u"teste"_s, QString()}; }
+};
+
 // Salespeople in memory: 1 and 3 active, 2 inactive, as saved.
 std::unique_ptr<TDmVendedor> vendedoresEmMemoria()
 {
+    if (!TAppRegistry::Instance().TryGet<IUsuarioAtual>(QString::fromLatin1(IUsuarioAtual::IID)))
+        TAppRegistry::Instance().Add<IUsuarioAtual>(std::make_shared<TUsuarioVendedorTeste>());
     std::unique_ptr<TDmVendedor> dm(TCustomDM::Criar<TDmVendedor>());
     dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>());
     dm->cds->OpenEmpty();
