@@ -155,6 +155,12 @@ void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs)
 
 } // namespace
 
+void TDataSnapService::setCardKey(TPgConnection& conn) const
+{
+    // Transaction-local, as a parameter: it never appears in a statement's text.
+    conn.exec("SELECT set_config('zinvo.chave_cartao', $1, true)", {pgText(m_settings.cardKey)});
+}
+
 TDataSnapService::TDataSnapService(TPgPool& pool, const TProviderCatalogue& catalogue, TEventHub& events,
                                    const TServerSettings& settings)
     : m_pool(pool), m_catalogue(catalogue), m_events(events), m_settings(settings) {}
@@ -297,6 +303,7 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
     QByteArray content(4, '\0');
     auto conn = m_pool.acquire();
     beginRead(*conn, s, m_settings.statementTimeoutMs);
+    setCardKey(*conn);
     try {
         const TClientSqlChecked client = checkWhere(*conn, s, p, where, indexes, publishedFields(*conn, p, values, indexes));
         QSet<int> used = client.usedParams;
@@ -503,6 +510,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                        "; SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
             // The caller, for the defaults and triggers that record who did it.
             conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
+            setCardKey(*conn);
             if (!key.isEmpty()) {
                 // One apply per key at a time; a committed one is answered again as it was.
                 conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
@@ -519,6 +527,13 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 if (p.table.isEmpty())
                     throw EServiceError(QStringLiteral("O provedor %1 é somente leitura.").arg(p.name));
                 const TDeltaPacket delta = decodeDelta(in.data);
+                bool inserts = false, updates = false, deletes = false;
+                for (const TDeltaRow& row : delta.rows) {
+                    inserts = inserts || row.status == TUpdateStatus::usInserted;
+                    deletes = deletes || row.status == TUpdateStatus::usDeleted;
+                    updates = updates || row.status == TUpdateStatus::usModified;
+                }
+                TProviderRights::requireKinds(*conn, s, p, inserts, updates, deletes);
                 const TApplyFields fields = applyFields(p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
@@ -642,6 +657,7 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
     QByteArray content;
     auto conn = m_pool.acquire();
     beginRead(*conn, s, m_settings.statementTimeoutMs);
+    setCardKey(*conn);
     try {
         // The client's condition may name no parameter: the key values hold $1..$n.
         const TClientSqlChecked client = checkWhere(*conn, s, p, where, {}, publishedFields(*conn, p));
@@ -689,6 +705,7 @@ QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QStri
         throw EServiceError(QStringLiteral("Tabela inválida: %1").arg(table));
     auto conn = m_pool.acquire();
     beginRead(*conn, s, m_settings.statementTimeoutMs);
+    setCardKey(*conn);
     try {
         TProviderRights::requireTables(*conn, m_catalogue, s, {table.toLower()});
         const QByteArray sql = "SELECT to_char(max(atualizado_em), 'YYYY-MM-DD\"T\"HH24:MI:SS.US') FROM " +

@@ -53,6 +53,8 @@ public:
     static QByteArray idempotencyKey(const QByteArray& ownerData);
 
 private:
+    // The key of the stored cards' numbers and security codes, for the request's transaction.
+    void setCardKey(TPgConnection& conn) const;
     TPgPool& m_pool;
     const TProviderCatalogue& m_catalogue;
     TEventHub& m_events;

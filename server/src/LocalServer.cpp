@@ -119,6 +119,7 @@ TLocalServer::TLocalServer(TServerSettings settings)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
     m_settings.ensureSigningKey();
+    m_settings.ensureCardKey();
     m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));
     m_webApi.setCustomFieldsSource([this](const QString& schema, const QString& moduleId) {
         return TCustomFieldDefinitions::list(m_pool, schema, moduleId);

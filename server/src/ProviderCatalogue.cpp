@@ -56,6 +56,12 @@ void readPermissions(const json& p, TProviderDef& def)
             def.readPermission = permissionId((*it)["read"]);
         if (it->contains("apply"))
             def.applyPermission = permissionId((*it)["apply"]);
+        if (it->contains("insert"))
+            def.insertPermission = permissionId((*it)["insert"]);
+        if (it->contains("update"))
+            def.updatePermission = permissionId((*it)["update"]);
+        if (it->contains("delete"))
+            def.deletePermission = permissionId((*it)["delete"]);
         return;
     }
     def.readPermission = def.applyPermission = permissionId(*it);

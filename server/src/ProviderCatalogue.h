@@ -33,9 +33,13 @@ struct TProviderDef
     QHash<QString, TProviderField> fields; // by upper-case field name
     // Permission ids (lower case, no braces) the caller must hold to read or to apply; empty: none.
     // "permission": "<id>" guards both, {"read": "<id>", "apply": "<id>"} each. The id
-    // "acesso_total" admits only users with full access.
+    // "acesso_total" admits only users with full access. "insert", "update" and "delete" guard
+    // the rows of that kind in an apply, besides "apply".
     QString readPermission;
     QString applyPermission;
+    QString insertPermission;
+    QString updatePermission;
+    QString deletePermission;
     // Tables its SELECT (and fixed condition) reads, and its updatable table: what a caller who
     // may read it may also read in the subqueries of a condition.
     QSet<QString> tables;

@@ -48,6 +48,14 @@ void TProviderRights::require(TPgPool& pool, const TSession& s, const TProviderD
         semPermissao();
 }
 
+void TProviderRights::requireKinds(TPgConnection& conn, const TSession& s, const TProviderDef& p, bool inserts,
+                                   bool updates, bool deletes)
+{
+    if ((inserts && !holds(conn, s, p.insertPermission)) || (updates && !holds(conn, s, p.updatePermission)) ||
+        (deletes && !holds(conn, s, p.deletePermission)))
+        semPermissao();
+}
+
 void TProviderRights::requireRead(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
                                   const QString& provider)
 {

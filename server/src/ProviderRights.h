@@ -27,6 +27,10 @@ public:
                             const QString& provider);
     static void requireApply(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
                              const nlohmann::ordered_json& deltas);
+    // The per-kind permissions of the provider for the row kinds of one delta (inserted,
+    // modified, deleted), on the apply's connection; throws as require does.
+    static void requireKinds(TPgConnection& conn, const TSession& s, const TProviderDef& p, bool inserts,
+                             bool updates, bool deletes);
     static bool holds(TPgPool& pool, const TSession& s, const QString& permission);
     // The same on a connection already in a request transaction of the caller's schema.
     static bool holds(TPgConnection& conn, const TSession& s, const QString& permission);

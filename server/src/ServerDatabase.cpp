@@ -50,6 +50,8 @@ void TServerDatabase::prepare(TPgConnection& conn)
     conn.exec("SET LOCAL client_min_messages TO warning");
     conn.exec("SELECT pg_advisory_xact_lock(7301)");
     conn.exec("CREATE EXTENSION IF NOT EXISTS unaccent SCHEMA public");
+    // Stored card numbers are encrypted at rest (schema file of the cards).
+    conn.exec("CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA public");
     conn.exec(R"(DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_ts_config WHERE cfgname = 'pt') THEN
     CREATE TEXT SEARCH CONFIGURATION public.pt (COPY = pg_catalog.portuguese);

@@ -47,6 +47,7 @@ TServerSettings TServerSettings::load(const QStringList& arguments)
     s.shareDir = get("share-dir", defaultShareDir());
     s.issuer = get("issuer", s.issuer);
     s.signingKey = get("signing-key", QString()).toUtf8();
+    s.cardKey = get("card-key", QString()).toUtf8();
     s.tokenLifetimeSeconds = getInt("token-lifetime", s.tokenLifetimeSeconds);
     s.statementTimeoutMs = getInt("statement-timeout", s.statementTimeoutMs);
     s.poolSize = getInt("pool-size", s.poolSize);
@@ -71,23 +72,39 @@ TServerSettings TServerSettings::load(const QStringList& arguments)
     return s;
 }
 
-void TServerSettings::ensureSigningKey()
+namespace {
+
+// A key of the server: the configured one, else the one kept in the data folder (mode 600),
+// created on first use.
+void ensureKey(QByteArray& key, const QString& dataDir, const QString& fileName, const QString& what)
 {
-    if (!signingKey.isEmpty())
+    if (!key.isEmpty())
         return;
-    QFile f(QDir(dataDir).filePath(QStringLiteral("signing.key")));
+    QFile f(QDir(dataDir).filePath(fileName));
     if (f.open(QIODevice::ReadOnly)) {
-        signingKey = f.readAll().trimmed();
-        if (signingKey.size() >= 32)
+        key = f.readAll().trimmed();
+        if (key.size() >= 32)
             return;
-        throw Exception(QStringLiteral("Chave de assinatura curta demais em %1").arg(f.fileName()));
+        throw Exception(QStringLiteral("Chave %1 curta demais em %2").arg(what, f.fileName()));
     }
     unsigned char raw[32];
     if (RAND_bytes(raw, sizeof raw) != 1)
-        throw Exception(QStringLiteral("Não foi possível gerar a chave de assinatura."));
-    signingKey = QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex();
+        throw Exception(QStringLiteral("Não foi possível gerar a chave %1.").arg(what));
+    key = QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex();
     QDir().mkpath(dataDir);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(signingKey) != signingKey.size())
-        throw Exception(QStringLiteral("Não foi possível gravar a chave de assinatura em %1").arg(f.fileName()));
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(key) != key.size())
+        throw Exception(QStringLiteral("Não foi possível gravar a chave %1 em %2").arg(what, f.fileName()));
+}
+
+} // namespace
+
+void TServerSettings::ensureSigningKey()
+{
+    ensureKey(signingKey, dataDir, QStringLiteral("signing.key"), QStringLiteral("de assinatura"));
+}
+
+void TServerSettings::ensureCardKey()
+{
+    ensureKey(cardKey, dataDir, QStringLiteral("cartao.key"), QStringLiteral("dos cartões"));
 }

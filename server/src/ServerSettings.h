@@ -17,6 +17,9 @@ struct TServerSettings
     QString shareDir;              // holds providers/ and schema/
     QString issuer = QStringLiteral("zinvo-local");
     QByteArray signingKey;         // empty: read or create dataDir/signing.key
+    // Encrypts the stored cards' numbers and security codes; empty: read or create
+    // dataDir/cartao.key. Rows written under one key are read only with it.
+    QByteArray cardKey;
     int tokenLifetimeSeconds = 8 * 3600;
     int statementTimeoutMs = 30000;
     int poolSize = 16;
@@ -48,4 +51,5 @@ struct TServerSettings
     static QString defaultShareDir();
     // The signing key: the configured one, else the one kept in dataDir, created on first use.
     void ensureSigningKey();
+    void ensureCardKey();
 };

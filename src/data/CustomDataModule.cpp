@@ -240,9 +240,9 @@ void TCustomDM::ReconcileError(TClientDataSet& R, EReconcileError& E, TUpdateKin
     const QString mensagem = E.message();
     TSiChannel& log = TSiLogger::main();
     log.logWarning(u"TCustomDM.ReconcileError "_s + mensagem);
-    TQueryDataSet::LogDataSet(R, u"TCustomDM.ReconcileError"_s);
-
     auto* ds = dynamic_cast<TQueryDataSet*>(FindDataSet(R.Name()));
+    TQueryDataSet::LogDataSet(R, u"TCustomDM.ReconcileError"_s, ds ? ds->CamposSecretos() : QStringList());
+
     if (ds)
         ds->setReconcileMessage(mensagem);
 

@@ -10,6 +10,7 @@
 #include "data/QueryDataSetToJsonConverter.h"
 #include "data/RESTParams.h"
 #include "data/SQLUtils.h"
+#include "platform/LogMask.h"
 #include "platform/SiLogger.h"
 
 #include <QElapsedTimer>
@@ -334,16 +335,20 @@ void TQueryDataSet::FillOwnerData(QVariant& ownerData)
     TWhereDataSet::FillOwnerData(ownerData);
 }
 
-void TQueryDataSet::LogDataSet(TClientDataSet& dataSet, const QString& title)
+void TQueryDataSet::LogDataSet(TClientDataSet& dataSet, const QString& title, const QStringList& camposSecretos)
 {
     QStringList columns;
-    for (int i = 0; i < dataSet.FieldCount(); ++i)
-        columns << dataSet.Fields(i)->FieldName();
+    std::vector<bool> secreto;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const QString& nome = dataSet.Fields(i)->FieldName();
+        columns << nome;
+        secreto.push_back(TLogMask::IsSecretName(nome) || camposSecretos.contains(nome, Qt::CaseInsensitive));
+    }
     QList<QStringList> rows;
     for (int r = 0; r < dataSet.RecordCount(); ++r) {
         QStringList row;
         for (int i = 0; i < dataSet.FieldCount(); ++i)
-            row << dataSet.displayTextAt(r, *dataSet.Fields(i));
+            row << (secreto[size_t(i)] ? TLogMask::Mask() : dataSet.displayTextAt(r, *dataSet.Fields(i)));
         rows << row;
     }
     TSiLogger::main().logTable(title, columns, rows);
@@ -393,7 +398,7 @@ void TQueryDataSet::DoBeforeRefresh()
                 {usbModified, u"usModified"_s}, {usbInserted, u"usInserted"_s}, {usbDeleted, u"usDeleted"_s}};
             for (const auto& [status, title] : parts) {
                 setStatusFilter(status);
-                LogDataSet(*this, title);
+                LogDataSet(*this, title, FCamposSecretos);
             }
         } catch (...) {
             setStatusFilter(keep);

@@ -277,8 +277,12 @@ public:
     QStringList Keys();
     void ClearParams() { m_params.ClearValues(); }
 
-    // The records of a dataset as a table on the logger's main channel.
-    static void LogDataSet(TClientDataSet& dataSet, const QString& title);
+    // The records of a dataset as a table on the logger's main channel; the values of secret
+    // fields (by name, TLogMask::IsSecretName, or listed) are masked.
+    static void LogDataSet(TClientDataSet& dataSet, const QString& title, const QStringList& camposSecretos = {});
+    // Fields whose values never reach a log (card numbers, security codes), by name.
+    QStringList& CamposSecretos() { return FCamposSecretos; }
+    const QStringList& CamposSecretos() const { return FCamposSecretos; }
 
     // --- views ----------------------------------------------------------------------------------
     // The dataset owns its views; names need not be unique (the first of a name is found).
@@ -430,6 +434,7 @@ private:
     QString FFTSFieldName;
     QStringList FOrderBy;
     QStringList FRefreshProviders;
+    QStringList FCamposSecretos;
     std::optional<QString> m_whereBeforeOrder;
     std::vector<std::pair<QString, std::unique_ptr<TQueryDataSetView>>> FViewList;
     TQueryDataSetView* FCurrentView = nullptr;

@@ -3,10 +3,15 @@
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
+#include "registers/CidadeDataClient.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
+#include "registers/DmVendedor.h"
 #include "registers/EmpresasSessao.h"
+#include "registers/EstadoDataClient.h"
+#include "registers/MarcadorDataClient.h"
+#include "registers/PaisDataClient.h"
 #include "registers/ParametrosCadastro.h"
 #include "registers/SMTPUtils.h"
 #include "registers/ZinvoAPIEmail.h"
@@ -20,7 +25,13 @@ void RegistrarRegisters(TParamManager& Params)
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TDmLogClient::staticMetaObject))
         registro.AddClass<TDmLogClient>();
-    GetLookup().Registrar<TDmCustomFields>();
+    TLookup& lookup = GetLookup();
+    lookup.Registrar<TDmCustomFields>();
+    lookup.Registrar<TDmPaisClient>();
+    lookup.Registrar<TDmEstadoClient>();
+    lookup.Registrar<TDmCidadeClient>();
+    lookup.Registrar<TDmMarcador>();
+    lookup.Registrar<TDmVendedor>();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
     TEmpresasSessao::Instalar();

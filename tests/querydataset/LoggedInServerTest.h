@@ -2,6 +2,9 @@
 
 #include "ConexaoDemo.h"
 
+#include "data/AppRegistry.h"
+#include "data/ClientConnectionIntf.h"
+
 #include <gtest/gtest.h>
 
 // Tests of client datasets against the local server: logged in once per program as the demo
@@ -20,5 +23,7 @@ protected:
     {
         if (!PgTestCluster::instance().available())
             GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+        // A connection an earlier test made (and freed) may have taken the registration over.
+        TAppRegistry::Instance().AddComponent<IClientConnection>(&connection(), true);
     }
 };

@@ -2,7 +2,10 @@
 
 #include "LoggedInServerTest.h"
 
+#include "data/ClientConnectionIntf.h"
+
 #include <QRandomGenerator>
+#include <memory>
 
 // Rows and values straight from the demo customer's schema, past the server.
 inline QString valorDemo(const QByteArray& sql)
@@ -33,3 +36,30 @@ inline QString nomeUnico(const char* prefixo)
 {
     return QStringLiteral("%1 %2").arg(QLatin1String(prefixo)).arg(QRandomGenerator::global()->bounded(1000000, 2000000000));
 }
+
+// The demo connection, counting the calls of the datasets given it (by provider for fetches).
+class TConexaoDemoContada : public IClientConnection
+{
+public:
+    int ApplyCDS(const QList<IApplyDataSet*>& d, int m) override
+    {
+        ++gravacoes;
+        return conexaoDemo().ApplyCDS(d, m);
+    }
+    void GetRecords(const QString& p, int n, int& r, int o, const QString& c, const QVariantList& pa, const QString& w,
+                    QByteArray& d) override
+    {
+        buscas << p;
+        conexaoDemo().GetRecords(p, n, r, o, c, pa, w, d);
+    }
+    void RowRequest(const QString& p, const QByteArray& r, int t, const QString& w, QByteArray& d) override
+    {
+        conexaoDemo().RowRequest(p, r, t, w, d);
+    }
+    QString Schema() const override { return conexaoDemo().Schema(); }
+    // Not owned: the counter outlives the datasets that use it.
+    std::shared_ptr<IClientConnection> semPosse() { return {this, [](IClientConnection*) {}}; }
+
+    QStringList buscas;
+    int gravacoes = 0;
+};

@@ -18,13 +18,15 @@ TEST(ProviderPermission, LeituraEGravacaoGuardadasPeloCatalogo)
     {
         const char* caso;
         QByteArray json;
-        QString leitura, gravacao;
+        QString leitura, gravacao, inclusao, edicao, exclusao;
     } casos[] = {
         {"sem permissão", R"("table": "t")", {}, {}},
         {"um id guarda as duas", R"("permission": "{35EDD3ED-F380-41FF-B97B-9872FC365D66}")",
          u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s, u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s},
         {"cada uma a sua", R"("permission": {"read": "AB-1", "apply": "acesso_total"})", u"ab-1"_s, u"acesso_total"_s},
         {"só a gravação", R"("permission": {"apply": "x"})", {}, u"x"_s},
+        {"por tipo de linha", R"("permission": {"insert": "{F628851C-B275-4771-8CFC-63F67750A22F}", "update": "U", "delete": "D"})",
+         {}, {}, u"f628851c-b275-4771-8cfc-63f67750a22f"_s, u"u"_s, u"d"_s},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -34,6 +36,9 @@ TEST(ProviderPermission, LeituraEGravacaoGuardadasPeloCatalogo)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->readPermission, c.leitura);
         EXPECT_EQ(p->applyPermission, c.gravacao);
+        EXPECT_EQ(p->insertPermission, c.inclusao);
+        EXPECT_EQ(p->updatePermission, c.edicao);
+        EXPECT_EQ(p->deletePermission, c.exclusao);
     }
     TProviderCatalogue cat;
     EXPECT_THROW(cat.loadJson(catalogo(R"("permission": 7)"), u"teste"_s), Exception);

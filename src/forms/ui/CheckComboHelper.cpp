@@ -95,7 +95,8 @@ void TCheckComboHelper::Limpar()
 
 void TCheckComboHelper::Recarregar()
 {
-    const QStringList selecionadas = Selecionadas(TValidarSelecionadas::vsValidar);
+    // Reloads come from notifications too: a combo with nothing checked stays so, unrefused.
+    const QStringList selecionadas = Selecionadas(TValidarSelecionadas::vsNaoValidar);
     const bool todas = TodosSelecionado();
     construirItens();
     if (todas)
