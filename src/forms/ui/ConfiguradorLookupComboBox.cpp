@@ -3,7 +3,10 @@
 #include "data/CustomDataModule.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "forms/ui/EditItemLookupComboBox.h"
 #include "forms/ui/LookupComboBox.h"
+#include "forms/ui/VerticalGrid.h"
+#include "forms/ui/VerticalGridRow.h"
 #include "platform/Exception.h"
 
 using namespace Qt::StringLiterals;
@@ -32,16 +35,28 @@ void TConfiguradorLookupComboBox::ConfigurarPropriedades(TLookupComboBoxProperti
     properties.SelectWhenOnlyOne = opcoes.testFlag(ocSelecionarQuandoApenasUm);
 }
 
-void TConfiguradorLookupComboBox::ExecutarDataSet(QWidget* combo, TQueryDataSet* dataSet, TOpcoesConfigurador opcoes)
+void TConfiguradorLookupComboBox::ExecutarDataSet(QObject* combo, TQueryDataSet* dataSet, TOpcoesConfigurador opcoes)
 {
     Q_ASSERT(combo);
     auto* lookup = qobject_cast<TLookupComboBox*>(combo);
-    if (!lookup)
+    auto* linha = qobject_cast<TVerticalGridRow*>(combo);
+    if (!lookup && !linha)
         throw Exception(u"Classe %1 não é suportada."_s.arg(QString::fromLatin1(combo->metaObject()->className())));
     if (!dataSet)
         throw EAssertionFailed(u"DataSet não informado"_s);
+    if (linha && (linha->IsCategory() || linha->CellCount() == 0))
+        throw EAssertionFailed(u"A linha não edita um campo"_s);
 
-    TLookupComboBoxProperties& p = lookup->Properties();
+    // A data-aware row of a vertical grid gets a lookup combo as its editor kind.
+    TEditItemLookupComboBox* item = nullptr;
+    if (linha) {
+        item = qobject_cast<TEditItemLookupComboBox*>(linha->Cells(0).Properties.data());
+        if (!item) {
+            item = new TEditItemLookupComboBox(linha);
+            linha->Cells(0).Properties = item;
+        }
+    }
+    TLookupComboBoxProperties& p = lookup ? lookup->Properties() : item->Properties();
     p.ListSource = dataSet;
     if (!dataSet->PKField())
         throw EAssertionFailed(u"DataSet sem chave primária"_s);
@@ -63,7 +78,21 @@ void TConfiguradorLookupComboBox::ExecutarDataSet(QWidget* combo, TQueryDataSet*
     if (auto* vazio = qobject_cast<TDisplayEmptyLookupComboBox*>(combo))
         vazio->setDisplayEmptyValue(opcoes.testFlag(ocExibirItemTodas) ? u"[ Todas ]"_s : u"[ Todos ]"_s);
     ConfigurarPropriedades(p, opcoes);
-    lookup->Recarregar();
+    if (lookup) {
+        lookup->Recarregar();
+        return;
+    }
+    // The row's field takes the only record's key at once, as a combo bound to it would.
+    if (p.SelectWhenOnlyOne && dataSet->Active() && dataSet->RecordCount() == 1)
+        if (TField* campo = linha->Grid()->CellField(linha, 0)) {
+            TDataSet* destino = campo->DataSet();
+            const QVariant chave = dataSet->PKField()->Value();
+            if (destino->State() == TDataSetState::dsBrowse && !destino->IsEmpty())
+                destino->Edit();
+            if (destino->State() != TDataSetState::dsBrowse)
+                campo->setValue(chave);
+        }
+    linha->Grid()->viewport()->update();
 }
 
 TQueryDataSet* TConfiguradorLookupComboBox::DataSetDe(TCustomDM* dm)
