@@ -2,6 +2,7 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "registers/CadastroEmailUsuario.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
@@ -11,6 +12,7 @@
 void RegistrarRegisters(TParamManager& Params)
 {
     TParametrosCadastro::RegistrarParametros(Params);
+    InstalarCadastroEmailUsuario();
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TDmLogClient::staticMetaObject))
         registro.AddClass<TDmLogClient>();
