@@ -6,6 +6,7 @@
 #include "forms/GridLevel.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/EditItemMoeda.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/cxGridUtils.h"
 #include "platform/Currency.h"
@@ -47,6 +48,7 @@ TFrameBaseResumo::TFrameBaseResumo(QWidget* parent) : TFrame(parent)
     FGridView->OptionsData.Editing = false;
     FGridViewColumnValor = FGridView->CreateColumn();
     FGridViewColumnValor->setObjectName(u"GridViewColumnValor"_s);
+    FGridViewColumnValor->SetProperties(new TEditItemMoeda(TFormatoNumero::Moeda(), FGridViewColumnValor));
     FGridView->Styles.OnGetContentStyle = [this](TGridTableView*, const TGridRowInfo& r, TGridColumn* item,
                                                  const TGridStyle*& estilo) {
         if (item == FGridViewColumnValor && r.IsData() && ValorEmVermelho(r.RecordIndex))

@@ -25,7 +25,6 @@ TFormInput::TFormInput(QWidget* parent) : TFormBaseDialog(parent)
     layout->addWidget(FLayoutItemEdit);
     layout->addWidget(FEdit);
     layout->addWidget(FLayoutItemComplemento);
-    layout->addStretch(1);
     LayoutDetalhes()->addRow(coluna);
     resize(380, 150);
 }
@@ -43,6 +42,8 @@ void TFormInput::Configurar(const QString& Titulo, const QString& Texto, const Q
         FEdit->setInputMask(Mascara);
     if (Senha)
         FEdit->setEchoMode(QLineEdit::Password);
+    // As tall as what it shows.
+    resize(width(), minimumSizeHint().height());
 }
 
 QString TFormInput::textoDigitado() const { return FEdit->text(); }

@@ -149,7 +149,9 @@ ZINVO_SCREENSHOT(ResumoWidget, "resumo-widget")
     auto* resumo = new TFrameBaseResumo(tela.get());
     resumo->GridViewColumnValor()->SetFieldName(u"VALOR"_s);
     resumo->SetDataSet(&ds);
+    resumo->GridView()->GetColumnByFieldName(u"DESCRICAO"_s)->SetWidth(170);
+    resumo->GridViewColumnValor()->SetWidth(130);
     layout->addWidget(resumo);
-    tela->resize(300, 130);
+    tela->resize(320, 120);
     return tela;
 }
