@@ -4,6 +4,7 @@
 
 #include "data/QueryDataSet.h"
 #include "forms/GridColumn.h"
+#include "forms/GridTableView.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 #include "shell/NotificacaoDataClient.h"
