@@ -151,6 +151,13 @@ void rollback(TPgConnection& conn) { TServerDatabase::rollback(conn); }
 void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs)
 {
     TServerDatabase::begin(conn, s.schema, TServerDatabase::TAccess::Read, timeoutMs);
+    // Reads see the caller too: row policies of per-user tables (notificacao) hold on it.
+    try {
+        conn.exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
+    } catch (...) {
+        rollback(conn);
+        throw;
+    }
 }
 
 } // namespace

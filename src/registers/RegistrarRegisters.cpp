@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
+#include "registers/CadastroEmailUsuario.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
 #include "registers/DmCustomFields.h"
@@ -22,6 +23,7 @@ void RegistrarRegisters(TParamManager& Params)
     // The SMTP settings live in the server's store.
     if (Params.HasRemoteParams())
         TSMTPUtils::RegistrarParametros(Params);
+    InstalarCadastroEmailUsuario();
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TDmLogClient::staticMetaObject))
         registro.AddClass<TDmLogClient>();
