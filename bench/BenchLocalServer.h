@@ -57,6 +57,7 @@ public:
     }
 
     void start() { m_server->start(); }
+    TLocalServer& localServer() { return *m_server; }
     QString address() const { return m_server->address(); }
     PGconn* db() const { return m_db.get(); }
 

@@ -1,9 +1,13 @@
 #include "ClientSql.h"
 
-#include "ProviderCatalogue.h"
+#include "ConditionCheck.h"
+#include "PgParseTree.h"
 #include "ServiceError.h"
 
 namespace {
+
+// Longer than any condition a screen builds (IN lists of thousands of keys included).
+constexpr qsizetype kMaxText = 4 << 20;
 
 // Pieces of SQL text: literal ('...' or "...") or not.
 struct Segment { bool literal; QStringView text; };
@@ -46,7 +50,11 @@ std::vector<Segment> segments(QStringView s, bool* unterminated = nullptr)
 
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-QString refuse() { return QStringLiteral("Condição de consulta não permitida pelo servidor."); }
+[[noreturn]] void refuse(const QString& why = {})
+{
+    throw EServiceError(why.isEmpty() ? QStringLiteral("Condição de consulta não permitida pelo servidor.")
+                                      : QStringLiteral("Condição de consulta não permitida pelo servidor: %1.").arg(why));
+}
 
 // Rewrites the text outside literals piece by piece; literals are copied as they are.
 QString rewriteOutsideLiterals(const QString& text, const std::function<void(QStringView, QString&)>& rewrite)
@@ -61,44 +69,92 @@ QString rewriteOutsideLiterals(const QString& text, const std::function<void(QSt
     return out;
 }
 
-} // namespace
-
-void TClientSql::check(const QString& text)
+// The client text twice: as the parser judges it ("#FIELD#" as the quoted name "#FIELD#",
+// ":NAME" as "$n") and as it runs (the field's expression in parentheses). Each stand-in is set
+// apart by blanks, so it is one token in both texts and the two have the same shape. What this
+// scanner cannot follow the way PostgreSQL does (comments, dollar quoting, escape strings) is
+// refused: the client never writes it.
+struct TTwoTexts
 {
+    QString parse, run;
+};
+
+TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int>& used)
+{
+    TTwoTexts out;
     bool unterminated = false;
     const auto parts = segments(text, &unterminated);
     if (unterminated)
-        throw EServiceError(refuse());
+        refuse(QStringLiteral("texto sem fim"));
     for (size_t k = 0; k < parts.size(); ++k) {
         const Segment& seg = parts[k];
-        if (seg.literal) {
-            // E'...' reads backslash escapes, which would end the literal where we do not.
-            if (k > 0 && !parts[k - 1].literal) {
+        if (seg.literal || seg.text.startsWith(u'"')) {
+            if (seg.literal && k > 0 && !parts[k - 1].literal) {
                 QStringView prev = parts[k - 1].text;
                 if (!prev.isEmpty() && (prev.back() == u'e' || prev.back() == u'E') &&
                     (prev.size() == 1 || !isIdentChar(prev[prev.size() - 2])))
-                    throw EServiceError(refuse());
+                    refuse(QStringLiteral("texto com escapes"));
             }
+            out.parse += seg.text;
+            out.run += seg.text;
             continue;
         }
-        if (seg.text.startsWith(u'"'))
-            continue;
-        if (seg.text.contains(u';') || seg.text.contains(u"--") || seg.text.contains(u"/*") || seg.text.contains(u'$') ||
-            seg.text.contains(u"set_config", Qt::CaseInsensitive))
-            throw EServiceError(refuse());
+        const QStringView t = seg.text;
+        if (t.contains(u';') || t.contains(u"--") || t.contains(u"/*") || t.contains(u'$') || t.contains(u'\\'))
+            refuse();
+        for (qsizetype i = 0; i < t.size();) {
+            const QChar c = t[i];
+            if (c == u'#') {
+                const qsizetype close = t.indexOf(u'#', i + 1);
+                if (close < 0)
+                    refuse(QStringLiteral("campo malformado"));
+                const QString name = t.mid(i + 1, close - i - 1).toString();
+                if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isIdentChar))
+                    refuse(QStringLiteral("campo malformado"));
+                const auto expr = names.field ? names.field(name) : std::nullopt;
+                if (!expr)
+                    throw EServiceError(QStringLiteral("Campo desconhecido na condição de consulta: %1.").arg(name));
+                out.parse += QStringLiteral(" \"#%1#\" ").arg(name.toUpper());
+                out.run += u" (" + *expr + u") ";
+                i = close + 1;
+                continue;
+            }
+            if (c == u':' && i + 1 < t.size() && t[i + 1] == u':') {
+                out.parse += u"::";
+                out.run += u"::";
+                i += 2;
+                continue;
+            }
+            if (c == u':' && (i == 0 || !isIdentChar(t[i - 1]))) {
+                qsizetype j = i + 1;
+                while (j < t.size() && isIdentChar(t[j]))
+                    ++j;
+                auto it = names.params.constFind(t.mid(i + 1, j - i - 1).toString().toUpper());
+                if (j > i + 1 && it != names.params.constEnd()) {
+                    const QString p = u" $" + QString::number(*it) + u' ';
+                    out.parse += p;
+                    out.run += p;
+                    used.insert(*it);
+                    i = j;
+                    continue;
+                }
+            }
+            out.parse += c;
+            out.run += c;
+            ++i;
+        }
     }
-    // A quoted identifier naming the role setter is the same call in disguise.
-    for (const Segment& seg : parts)
-        if (!seg.literal && seg.text.startsWith(u'"') && seg.text.contains(u"set_config", Qt::CaseInsensitive))
-            throw EServiceError(refuse());
+    return out;
 }
+
+} // namespace
 
 TClientSql::Parts TClientSql::split(const QString& text)
 {
     int depth = 0;
     qsizetype offset = 0;
     for (const Segment& seg : segments(text)) {
-        if (!seg.literal) {
+        if (!seg.literal && !seg.text.startsWith(u'"')) {
             for (qsizetype i = 0; i < seg.text.size(); ++i) {
                 const QChar c = seg.text[i];
                 if (c == u'(') ++depth;
@@ -121,24 +177,32 @@ TClientSql::Parts TClientSql::split(const QString& text)
     return {text.trimmed(), {}};
 }
 
-QString TClientSql::resolveFields(const QString& text, const TProviderDef& provider)
+TClientSql::TChecked TClientSql::check(const QString& text, const TNames& names)
 {
-    return rewriteOutsideLiterals(text, [&](QStringView t, QString& out) {
-        qsizetype i = 0;
-        while (i < t.size()) {
-            const qsizetype open = t.indexOf(u'#', i);
-            if (open < 0) { out += t.mid(i); break; }
-            const qsizetype close = t.indexOf(u'#', open + 1);
-            if (close < 0)
-                throw EServiceError(refuse());
-            const QStringView name = t.mid(open + 1, close - open - 1);
-            if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isIdentChar))
-                throw EServiceError(refuse());
-            out += t.mid(i, open - i);
-            out += provider.expressionOf(name.toString());
-            i = close + 1;
-        }
-    });
+    TChecked out;
+    if (text.trimmed().isEmpty())
+        return out;
+    if (text.size() > kMaxText)
+        refuse(QStringLiteral("texto longo demais"));
+    if (text.contains(QChar(0)))
+        refuse();
+    const Parts parts = split(text);
+    TConditionCheck tree;
+    // Each part is judged on its own, as exactly what it will be in the statement: the
+    // conditions one expression (put in parentheses after the provider's own), the ordering one
+    // list of terms at its end.
+    if (!parts.where.isEmpty()) {
+        const TTwoTexts t = resolve(parts.where, names, out.usedParams);
+        tree.where(TPgParseTree::parse(QByteArrayLiteral("SELECT 1 WHERE ") + t.parse.toUtf8()));
+        out.where = t.run.trimmed();
+    }
+    if (!parts.orderBy.isEmpty()) {
+        const TTwoTexts t = resolve(parts.orderBy, names, out.usedParams);
+        tree.orderBy(TPgParseTree::parse(QByteArrayLiteral("SELECT 1 ORDER BY ") + t.parse.toUtf8()));
+        out.orderBy = t.run.trimmed();
+    }
+    out.tables = tree.tables();
+    return out;
 }
 
 QString TClientSql::bindNames(const QString& text, const QHash<QString, int>& indexes, QSet<int>* used)
@@ -164,4 +228,33 @@ QString TClientSql::bindNames(const QString& text, const QHash<QString, int>& in
             ++i;
         }
     });
+}
+
+QStringList TClientSql::paramNames(const QString& text)
+{
+    QStringList out;
+    rewriteOutsideLiterals(text, [&](QStringView t, QString&) {
+        for (qsizetype i = 0; i < t.size();) {
+            if (t[i] == u':' && i + 1 < t.size() && t[i + 1] == u':') { i += 2; continue; }
+            if (t[i] == u':' && (i == 0 || !isIdentChar(t[i - 1]))) {
+                qsizetype j = i + 1;
+                while (j < t.size() && isIdentChar(t[j])) ++j;
+                const QString name = t.mid(i + 1, j - i - 1).toString().toUpper();
+                if (!name.isEmpty() && !out.contains(name))
+                    out << name;
+                i = std::max(j, i + 1);
+                continue;
+            }
+            ++i;
+        }
+    });
+    return out;
+}
+
+QSet<QString> TClientSql::tablesOf(const QString& sql)
+{
+    QHash<QString, int> indexes;
+    for (const QString& n : paramNames(sql))
+        indexes.insert(n, int(indexes.size()) + 1);
+    return TPgParseTree::tables(TPgParseTree::parse(bindNames(sql, indexes).toUtf8()));
 }

@@ -3,22 +3,44 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
-struct TProviderDef;
-
-// The SQL fragments a client sends with a fetch (conditions and ORDER BY): checked, split and
-// resolved against the provider before they reach the database.
+// The SQL fragments a client sends with a fetch (conditions and ORDER BY): split, resolved
+// against the provider and judged by PostgreSQL's own grammar before they reach the database.
 class TClientSql
 {
 public:
-    // Throws EServiceError when the text holds a statement separator, a comment, dollar quoting,
-    // an escape string, an unterminated literal or a call that changes the session's role.
-    static void check(const QString& text);
     struct Parts { QString where; QString orderBy; };
     // Splits "cond ORDER BY terms" (either part may be empty) at the top-level ORDER BY.
     static Parts split(const QString& text);
-    // "#FIELD#" outside literals becomes the provider's expression for the field.
-    static QString resolveFields(const QString& text, const TProviderDef& provider);
-    // ":NAME" outside literals becomes "$n" for the names in `indexes` (1-based).
+
+    struct TNames
+    {
+        // The expression "#FIELD#" stands for; nullopt when the provider has no such field.
+        std::function<std::optional<QString>(const QString& field)> field;
+        // ":NAME" (upper case) → the number of its statement parameter.
+        QHash<QString, int> params;
+    };
+    struct TChecked
+    {
+        QString where;         // ready to be ANDed in parentheses; empty when none
+        QString orderBy;       // the terms after ORDER BY; empty when none
+        QSet<QString> tables;  // tables the text's subqueries read
+        QSet<int> usedParams;
+    };
+    // Throws EServiceError when the conditions are not one expression, or the ordering not one
+    // list of terms, made only of what TConditionCheck allows; or when the text names a field the
+    // provider does not have.
+    static TChecked check(const QString& text, const TNames& names);
+
+    // ":NAME" outside literals becomes "$n" for the names in `indexes` (1-based). For the
+    // provider's own SQL, which is trusted.
     static QString bindNames(const QString& text, const QHash<QString, int>& indexes, QSet<int>* used = nullptr);
+    // The distinct ":NAME"s of trusted SQL, upper case, in order of first use.
+    static QStringList paramNames(const QString& text);
+    // Tables that trusted SQL (a provider's SELECT) reads; throws EServiceError when it does
+    // not parse.
+    static QSet<QString> tablesOf(const QString& sql);
 };

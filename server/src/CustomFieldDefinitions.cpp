@@ -10,11 +10,19 @@ json TCustomFieldDefinitions::list(TPgPool& pool, const QString& schema, const Q
     if (!TServerDatabase::validSchemaName(schema))
         throw Exception(QStringLiteral("Esquema inválido."));
     auto conn = pool.acquire();
+    TServerDatabase::begin(*conn, schema, TServerDatabase::TAccess::Read, 30000);
     const QByteArray table = conn->quoteIdent(schema.toUtf8()) + ".campo_customizavel";
-    TPgResult r = conn->exec("SELECT id, module_id, name, kind, required, active, coalesce(choices, ''), "
+    TPgResult r;
+    try {
+        r = conn->exec("SELECT id, module_id, name, kind, required, active, coalesce(choices, ''), "
                              "to_char(created_at, 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') FROM " + table +
                                  " WHERE $1 = '' OR module_id = $1 ORDER BY id",
                              {pgText(moduleId)});
+        conn->exec("COMMIT");
+    } catch (...) {
+        TServerDatabase::rollback(*conn);
+        throw;
+    }
     json list = json::array();
     const auto value = [&](int row, int col) { return std::string(PQgetvalue(r.get(), row, col)); };
     for (int i = 0; i < PQntuples(r.get()); ++i)

@@ -1,5 +1,6 @@
 #include "DataSnapService.h"
 
+#include "ChangeLog.h"
 #include "ClientSql.h"
 #include "PgCursorReader.h"
 #include "ProviderRights.h"
@@ -145,20 +146,11 @@ QByteArray fromBase64(const json& v)
 
 std::string toBase64(const QByteArray& v) { return v.toBase64().toStdString(); }
 
-void rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }
+void rollback(TPgConnection& conn) { TServerDatabase::rollback(conn); }
 
-// Client text runs read-only, as the schema's reading role, under the statement time-out.
 void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs)
 {
-    conn.exec("BEGIN READ ONLY");
-    try {
-        conn.exec("SET LOCAL statement_timeout TO " + QByteArray::number(timeoutMs));
-        conn.exec("SET LOCAL ROLE " + conn.quoteIdent(TServerDatabase::readerRole(s.schema)));
-        conn.exec("SET LOCAL search_path TO " + conn.quoteIdent(s.schema.toUtf8()) + ", public");
-    } catch (...) {
-        rollback(conn);
-        throw;
-    }
+    TServerDatabase::begin(conn, s.schema, TServerDatabase::TAccess::Read, timeoutMs);
 }
 
 } // namespace
@@ -175,43 +167,96 @@ const TProviderDef& TDataSnapService::provider(const QString& name) const
     return *p;
 }
 
-void TDataSnapService::fetch(const TSession& s, const TProviderDef& p, const QString& sql,
+void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql,
                              const std::vector<TPgParam>& params, qint64* rows, QByteArray& out)
 {
-    auto conn = m_pool.acquire();
-    beginRead(*conn, s, m_settings.statementTimeoutMs);
-    try {
-        // Rows come through a cursor in batches: the database produces the next batch while
-        // this one is written, and no result of the whole query is ever held in memory.
-        conn->exec("DECLARE zinvo_busca NO SCROLL CURSOR FOR " + sql.toUtf8(), params);
-        TDataPacketWriter w(out);
-        {
-            TPgCursorReader reader(*conn, "zinvo_busca", kFetchBatch, m_settings.statementTimeoutMs);
-            for (bool first = true;; first = false) {
-                const TPgResult r = reader.next();
-                if (!r)
-                    break;
-                const int n = PQntuples(r.get()), nf = PQnfields(r.get());
-                if (first) {
-                    std::vector<TPacketField> fields;
-                    for (int c = 0; c < nf; ++c)
-                        fields.push_back(fieldOf(r.get(), c, p));
-                    w.writeHeader(fields);
-                }
-                for (int row = 0; row < n; ++row)
-                    for (int c = 0; c < nf; ++c)
-                        w.writePgText(PQgetisnull(r.get(), row, c) ? nullptr : PQgetvalue(r.get(), row, c),
-                                      PQgetlength(r.get(), row, c));
+    // Rows come through a cursor in batches: the database produces the next batch while
+    // this one is written, and no result of the whole query is ever held in memory.
+    conn.exec("DECLARE zinvo_busca NO SCROLL CURSOR FOR " + sql.toUtf8(), params);
+    TDataPacketWriter w(out);
+    {
+        TPgCursorReader reader(conn, "zinvo_busca", kFetchBatch, m_settings.statementTimeoutMs);
+        for (bool first = true;; first = false) {
+            const TPgResult r = reader.next();
+            if (!r)
+                break;
+            const int n = PQntuples(r.get()), nf = PQnfields(r.get());
+            if (first) {
+                std::vector<TPacketField> fields;
+                for (int c = 0; c < nf; ++c)
+                    fields.push_back(fieldOf(r.get(), c, p));
+                w.writeHeader(fields);
             }
+            for (int row = 0; row < n; ++row)
+                for (int c = 0; c < nf; ++c)
+                    w.writePgText(PQgetisnull(r.get(), row, c) ? nullptr : PQgetvalue(r.get(), row, c),
+                                  PQgetlength(r.get(), row, c));
         }
-        w.finish();
-        conn->exec("COMMIT");
-        if (rows)
-            *rows = w.rowCount();
-    } catch (...) {
-        rollback(*conn);
-        throw;
     }
+    w.finish();
+    conn.exec("COMMIT");
+    if (rows)
+        *rows = w.rowCount();
+}
+
+QSet<QString> TDataSnapService::publishedFields(TPgConnection& conn, const TProviderDef& p,
+                                                const std::vector<TPgParam>& params, const QHash<QString, int>& indexes)
+{
+    const QString key = p.name.toLower();
+    {
+        std::lock_guard lock(m_columnsMutex);
+        auto it = m_published.constFind(key);
+        if (it != m_published.constEnd())
+            return *it;
+    }
+    // Every ":NAME" of the provider's SQL becomes a parameter; those the call sends keep their
+    // types, the others are left to the database to infer, else taken as text.
+    QHash<QString, int> all = indexes;
+    std::vector<Oid> types;
+    for (size_t i = 0; i < params.size(); ++i)
+        types.push_back(params[i].type);
+    for (const QString& n : TClientSql::paramNames(p.sql)) {
+        if (all.contains(n))
+            continue;
+        types.push_back(0);
+        all.insert(n, int(types.size()));
+    }
+    const QByteArray sql = TClientSql::bindNames(p.sql, all).toUtf8();
+    std::vector<QByteArray> names;
+    conn.exec("SAVEPOINT zinvo_descricao");
+    try {
+        names = conn.describe(sql, types);
+    } catch (const EPgError&) {
+        conn.exec("ROLLBACK TO SAVEPOINT zinvo_descricao");
+        for (Oid& t : types)
+            if (t == 0)
+                t = oidText;
+        names = conn.describe(sql, types);
+    }
+    conn.exec("RELEASE SAVEPOINT zinvo_descricao");
+    QSet<QString> fields;
+    for (const QByteArray& n : names)
+        fields.insert(QString::fromUtf8(n).toUpper());
+    std::lock_guard lock(m_columnsMutex);
+    m_published.insert(key, fields);
+    return fields;
+}
+
+TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSession& s, const TProviderDef& p,
+                                               const QString& where, const QHash<QString, int>& indexes,
+                                               const QSet<QString>& published)
+{
+    TClientSql::TNames names;
+    names.params = indexes;
+    names.field = [&](const QString& name) -> std::optional<QString> {
+        const QString upper = name.toUpper();
+        if (!published.contains(upper) && !p.fields.contains(upper) && !p.keyFields.contains(upper))
+            return std::nullopt;
+        return p.expressionOf(upper);
+    };
+    TClientSqlChecked checked = TClientSql::check(where, names);
+    TProviderRights::requireTables(conn, m_catalogue, s, checked.tables);
+    return checked;
 }
 
 TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& providerName, int count, int,
@@ -221,8 +266,6 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
     const TProviderDef& p = provider(providerName);
     if (!commandText.trimmed().isEmpty())
         throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
-    TClientSql::check(where);
-    const TClientSql::Parts parts = TClientSql::split(where);
 
     QHash<QString, int> indexes;
     std::vector<TPgParam> values;
@@ -248,30 +291,37 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
         }
     }
 
-    QString sql = p.sql;
-    QStringList conditions;
-    if (!p.where.isEmpty())
-        conditions << u'(' + p.where + u')';
-    if (!parts.where.isEmpty())
-        conditions << u'(' + TClientSql::resolveFields(parts.where, p) + u')';
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    const QString order = parts.orderBy.isEmpty() ? p.orderBy : TClientSql::resolveFields(parts.orderBy, p);
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order;
-    if (count >= 0)
-        sql += QStringLiteral(" LIMIT ") + QString::number(count);
-    QSet<int> used;
-    sql = TClientSql::bindNames(sql, indexes, &used);
-    // A parameter the text does not name has no type to infer.
-    for (size_t i = 0; i < values.size(); ++i)
-        if (!used.contains(int(i + 1)) && values[i].type == 0)
-            values[i].type = oidText;
     // The record count goes in front of the packet, written in place: a large answer is not
     // copied once more.
     qint64 rows = 0;
     QByteArray content(4, '\0');
-    fetch(s, p, sql, values, &rows, content);
+    auto conn = m_pool.acquire();
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
+    try {
+        const TClientSqlChecked client = checkWhere(*conn, s, p, where, indexes, publishedFields(*conn, p, values, indexes));
+        QSet<int> used = client.usedParams;
+        QString sql = TClientSql::bindNames(p.sql, indexes, &used);
+        QStringList conditions;
+        if (!p.where.isEmpty())
+            conditions << u'(' + TClientSql::bindNames(p.where, indexes, &used) + u')';
+        if (!client.where.isEmpty())
+            conditions << u'(' + client.where + u')';
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        const QString order = client.orderBy.isEmpty() ? TClientSql::bindNames(p.orderBy, indexes, &used) : client.orderBy;
+        if (!order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + order;
+        if (count >= 0)
+            sql += QStringLiteral(" LIMIT ") + QString::number(count);
+        // A parameter the text does not name has no type to infer.
+        for (size_t i = 0; i < values.size(); ++i)
+            if (!used.contains(int(i + 1)) && values[i].type == 0)
+                values[i].type = oidText;
+        fetch(*conn, p, sql, values, &rows, content);
+    } catch (...) {
+        rollback(*conn);
+        throw;
+    }
     qToLittleEndian<qint32>(qint32(rows), content.data());
     return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
 }
@@ -317,8 +367,46 @@ struct TDeltaInput
     QByteArray ownerData;
 };
 
+// What a row of a delta may touch: the provider's published fields that are columns of its table,
+// and the key fields of the catalogue.
+struct TApplyFields
+{
+    std::vector<bool> writable; // by delta field
+    std::vector<bool> matched;  // compared with its old value in the WHERE of an update or delete
+    std::vector<size_t> keys;   // delta field of each catalogue key field
+    QStringList missingKeys;    // catalogue key fields the delta does not carry
+};
+
+TApplyFields applyFields(const TProviderDef& p, const QSet<QString>& columns, const QSet<QString>& published,
+                         const TDeltaPacket& delta)
+{
+    TApplyFields a;
+    a.writable.resize(delta.fields.size());
+    a.matched.resize(delta.fields.size());
+    for (size_t i = 0; i < delta.fields.size(); ++i) {
+        const TPacketField& f = delta.fields[i];
+        const QString name = f.name.toUpper();
+        const TProviderField* pf = p.field(name);
+        const bool column = published.contains(name) && columns.contains(p.columnOf(name));
+        a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
+        const bool key = p.keyFields.contains(name);
+        a.matched[i] = column && (key || ((f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)));
+    }
+    for (const QString& k : p.keyFields) {
+        size_t found = delta.fields.size();
+        for (size_t i = 0; i < delta.fields.size(); ++i)
+            if (delta.fields[i].name.toUpper() == k && a.matched[i])
+                found = i;
+        if (found == delta.fields.size())
+            a.missingKeys << k;
+        else
+            a.keys.push_back(found);
+    }
+    return a;
+}
+
 // Applies one row; returns the number of rows the statement touched.
-int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& columns, const TDeltaPacket& delta,
+int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, const TDeltaPacket& delta,
              const TDeltaRow& row)
 {
     const QByteArray table = conn.quoteIdent(p.table.toUtf8());
@@ -327,18 +415,11 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
         params.push_back(paramOf(v, t));
         return QByteArray("$") + QByteArray::number(qsizetype(params.size()));
     };
-    auto writable = [&](size_t i) {
-        const TPacketField& f = delta.fields[i];
-        const TProviderField* pf = p.field(f.name);
-        return columns.contains(p.columnOf(f.name)) && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
-    };
     auto whereClause = [&] {
         QList<QByteArray> terms;
-        for (size_t i = 0; i < delta.fields.size(); ++i) {
+        for (size_t i = 0; i < delta.fields.size() && i < row.oldValues.size(); ++i) {
             const TPacketField& f = delta.fields[i];
-            const bool key = p.keyFields.contains(f.name) || (f.providerFlags & pfInKey);
-            const bool inWhere = (f.providerFlags & pfInWhere) && !isBlobType(f.dataType);
-            if (!columns.contains(p.columnOf(f.name)) || !(key || inWhere) || i >= row.oldValues.size())
+            if (!a.matched[i])
                 continue;
             QByteArray column = conn.quoteIdent(p.columnOf(f.name).toUtf8());
             // The client holds date-times to the millisecond; the column may hold microseconds
@@ -346,11 +427,9 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
             if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp)
                 column = "date_trunc('milliseconds', " + column + ")";
             // A key is matched with "=" so that its index is used (IS NOT DISTINCT FROM never is).
-            const bool porIndice = key && !isNullValue(row.oldValues[i]);
+            const bool porIndice = p.keyFields.contains(f.name.toUpper()) && !isNullValue(row.oldValues[i]);
             terms << column + (porIndice ? " = " : " IS NOT DISTINCT FROM ") + placeholder(row.oldValues[i], f.dataType);
         }
-        if (terms.isEmpty())
-            throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
         return terms.join(" AND ");
     };
     QByteArray sql;
@@ -359,7 +438,7 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
         // identity key, a NOT NULL column with a default), as if never assigned.
         QList<QByteArray> cols, vals;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && writable(i)) {
+            if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && a.writable[i]) {
                 cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
                 vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
             }
@@ -372,7 +451,7 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const QSet<QString>& co
     } else {
         QList<QByteArray> sets;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && writable(i))
+            if (row.newValues[i].assigned && a.writable[i])
                 sets << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8()) + " = " +
                             placeholder(row.newValues[i].value, delta.fields[i].dataType);
         if (sets.isEmpty())
@@ -415,10 +494,15 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     // refused row gets its own message.
     struct TRefazerPorLinha {};
     for (const bool porLinha : {false, true}) {
+        if (!TServerDatabase::validSchemaName(s.schema))
+            throw EServiceError(QStringLiteral("Esquema inválido."));
         conn->exec("BEGIN");
         try {
-            conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs));
-            conn->exec("SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+            conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs) +
+                       "; SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::writerRole(s.schema)) +
+                       "; SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
+            // The caller, for the defaults and triggers that record who did it.
+            conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
             if (!key.isEmpty()) {
                 // One apply per key at a time; a committed one is answered again as it was.
                 conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
@@ -435,7 +519,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 if (p.table.isEmpty())
                     throw EServiceError(QStringLiteral("O provedor %1 é somente leitura.").arg(p.name));
                 const TDeltaPacket delta = decodeDelta(in.data);
-                const QSet<QString> columns = tableColumns(*conn, s, p.table);
+                const TApplyFields fields = applyFields(p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
@@ -444,9 +528,31 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     const TDeltaRow& row = delta.rows[i];
                     TReconcileRow failed;
                     auto aplicar = [&] {
-                        if (applyRow(*conn, p, columns, delta, row) == 0) {
+                        int touched = 1;
+                        if (row.status != TUpdateStatus::usInserted) {
+                            // A row that does not name its record by the whole key could reach
+                            // any number of records: it is refused before anything runs.
+                            bool semChave = !fields.missingKeys.isEmpty() || p.keyFields.isEmpty();
+                            for (size_t k : fields.keys)
+                                semChave = semChave || k >= row.oldValues.size();
+                            if (semChave) {
+                                failed.message = QStringLiteral("O registro não traz os campos-chave do provedor %1 (%2).")
+                                                     .arg(p.name, p.keyFields.join(u", "));
+                                failed.rowIndex = int(i);
+                                return;
+                            }
+                        }
+                        touched = applyRow(*conn, p, fields, delta, row);
+                        if (touched == 0) {
                             failed.message = QStringLiteral("Record not found or changed by another user");
                             failed.rowIndex = int(i);
+                        } else if (touched > 1) {
+                            // Each row stands for one record; the whole call is undone.
+                            failed.message = QStringLiteral("A alteração alcançou %1 registros em vez de um; nada foi gravado.")
+                                                 .arg(touched);
+                            failed.rowIndex = int(i);
+                        } else if (p.log) {
+                            TChangeLog::write(*conn, p, delta, row);
                         }
                     };
                     if (!porLinha) {
@@ -512,31 +618,43 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
 {
     TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
-    TClientSql::check(where);
     const TDataPacket packet = decodeDataPacket(row);
     if (packet.rows.empty())
         throw EServiceError(QStringLiteral("Registro não informado."));
+    if (p.keyFields.isEmpty())
+        throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
+    // The record is found by the catalogue's key fields alone, by their expressions; the
+    // packet's names and flags never reach the statement.
     QStringList terms;
     std::vector<TPgParam> params;
-    for (size_t i = 0; i < packet.fields.size(); ++i) {
-        const TPacketField& f = packet.fields[i];
-        if (!p.keyFields.contains(f.name) && !(f.providerFlags & pfInKey))
-            continue;
-        params.push_back(paramOf(packet.rows[0][i], f.dataType));
-        const bool porIndice = !isNullValue(packet.rows[0][i]);
-        terms << p.expressionOf(f.name) + (porIndice ? QStringLiteral(" = $") : QStringLiteral(" IS NOT DISTINCT FROM $")) +
+    for (const QString& k : p.keyFields) {
+        size_t at = packet.fields.size();
+        for (size_t i = 0; i < packet.fields.size(); ++i)
+            if (packet.fields[i].name.toUpper() == k)
+                at = i;
+        if (at == packet.fields.size())
+            throw EServiceError(QStringLiteral("O registro não traz o campo-chave %1 do provedor %2.").arg(k, p.name));
+        params.push_back(paramOf(packet.rows[0][at], packet.fields[at].dataType));
+        const bool porIndice = !isNullValue(packet.rows[0][at]);
+        terms << u'(' + p.expressionOf(k) + u')' + (porIndice ? QStringLiteral(" = $") : QStringLiteral(" IS NOT DISTINCT FROM $")) +
                      QString::number(params.size());
     }
-    if (terms.isEmpty())
-        throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
-    const TClientSql::Parts parts = TClientSql::split(where);
-    QString sql = p.sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-    if (!p.where.isEmpty())
-        sql += QStringLiteral(" AND (") + p.where + u')';
-    if (!parts.where.isEmpty())
-        sql += QStringLiteral(" AND (") + TClientSql::resolveFields(parts.where, p) + u')';
     QByteArray content;
-    fetch(s, p, sql, params, nullptr, content);
+    auto conn = m_pool.acquire();
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
+    try {
+        // The client's condition may name no parameter: the key values hold $1..$n.
+        const TClientSqlChecked client = checkWhere(*conn, s, p, where, {}, publishedFields(*conn, p));
+        QString sql = p.sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+        if (!p.where.isEmpty())
+            sql += QStringLiteral(" AND (") + p.where + u')';
+        if (!client.where.isEmpty())
+            sql += QStringLiteral(" AND (") + client.where + u')';
+        fetch(*conn, p, sql, params, nullptr, content);
+    } catch (...) {
+        rollback(*conn);
+        throw;
+    }
     return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
 }
 
@@ -572,6 +690,7 @@ QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QStri
     auto conn = m_pool.acquire();
     beginRead(*conn, s, m_settings.statementTimeoutMs);
     try {
+        TProviderRights::requireTables(*conn, m_catalogue, s, {table.toLower()});
         const QByteArray sql = "SELECT to_char(max(atualizado_em), 'YYYY-MM-DD\"T\"HH24:MI:SS.US') FROM " +
                                conn->quoteIdent(s.schema.toUtf8()) + '.' + conn->quoteIdent(table.toLower().toUtf8());
         const auto stamp = conn->scalar(sql);

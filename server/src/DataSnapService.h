@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientSql.h"
 #include "EventHub.h"
 #include "PgPool.h"
 #include "ProviderCatalogue.h"
@@ -8,6 +9,8 @@
 #include <QSet>
 #include <mutex>
 #include <nlohmann/json.hpp>
+
+using TClientSqlChecked = TClientSql::TChecked;
 
 // Who is calling, from the claims of the session token.
 struct TSession
@@ -56,10 +59,20 @@ private:
     const TServerSettings& m_settings;
     std::mutex m_columnsMutex;
     QHash<QString, QSet<QString>> m_columns; // "schema.table" -> columns
+    QHash<QString, QSet<QString>> m_published; // provider (lower case) -> its result's field names
 
     const TProviderDef& provider(const QString& name) const;
-    // Appends the data packet of the query to out.
-    void fetch(const TSession& s, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
+    // Appends the data packet of the query to out, on a connection in a read transaction, and
+    // commits it.
+    void fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
                qint64* rows, QByteArray& out);
     QSet<QString> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
+    // The field names (upper case) of the provider's result: what it publishes, and all a client
+    // may name. Described once, on a connection in a request transaction.
+    QSet<QString> publishedFields(TPgConnection& conn, const TProviderDef& p, const std::vector<TPgParam>& params = {},
+                                  const QHash<QString, int>& indexes = {});
+    // The client's conditions checked and resolved against the provider, their subqueries
+    // checked against the caller's rights.
+    TClientSqlChecked checkWhere(TPgConnection& conn, const TSession& s, const TProviderDef& p, const QString& where,
+                                 const QHash<QString, int>& indexes, const QSet<QString>& published);
 };

@@ -8,7 +8,9 @@ namespace {
 
 constexpr auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QByteArray hmac(const QByteArray& key, const QByteArray& data)
+} // namespace
+
+QByteArray TJwt::hmac(const QByteArray& key, const QByteArray& data)
 {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -16,6 +18,8 @@ QByteArray hmac(const QByteArray& key, const QByteArray& data)
          size_t(data.size()), out, &len);
     return QByteArray(reinterpret_cast<const char*>(out), int(len));
 }
+
+namespace {
 
 std::optional<nlohmann::ordered_json> parseSegment(const QByteArray& segment)
 {

@@ -14,4 +14,6 @@ public:
     // the epoch); nullopt for anything else.
     static std::optional<nlohmann::ordered_json> verify(const QByteArray& token, const QByteArray& key,
                                                         const QString& issuer, qint64 now);
+    // HMAC-SHA256 of data under key (raw bytes).
+    static QByteArray hmac(const QByteArray& key, const QByteArray& data);
 };

@@ -4,7 +4,9 @@
 #include <malloc.h>
 #endif
 
+#include "ConnectionPool.h"
 #include "CustomFieldDefinitions.h"
+#include "HttpServer.h"
 #include "Jwt.h"
 #include "PasswordHash.h"
 #include "ServerDatabase.h"
@@ -17,6 +19,7 @@
 #include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 using json = nlohmann::ordered_json;
@@ -100,9 +103,12 @@ bool same(const std::string& a, const char* b) { return QByteArray::fromStdStrin
 } // namespace
 
 TLocalServer::TLocalServer(TServerSettings settings)
-    : m_settings(std::move(settings)), m_pool(m_settings.connInfo, m_settings.poolSize),
+    : m_settings(std::move(settings)), m_pool(TServerDatabase::requestConnInfo(m_settings.connInfo), m_settings.poolSize),
       m_dataSnap(m_pool, m_catalogue, m_events, m_settings),
-      m_webApi(m_settings, [this](const QString& user, const QByteArray& password) { return checkUser(user, password); })
+      m_webApi(m_settings, [this](const QString& user, const QByteArray& password, const QString& address) {
+          return checkUser(user, password, address);
+      }),
+      m_logins(m_settings.loginFreeFailures, m_settings.loginMaxDelayMs)
 {
 #ifdef __GLIBC__
     // Every large fetch frees a large query result; trimming the heap after each one costs a
@@ -117,28 +123,29 @@ TLocalServer::TLocalServer(TServerSettings settings)
     m_webApi.setCustomFieldsSource([this](const QString& schema, const QString& moduleId) {
         return TCustomFieldDefinitions::list(m_pool, schema, moduleId);
     });
-    auto conn = m_pool.acquire();
-    TServerDatabase::prepare(*conn);
+    // The superuser of --db prepares the database and provisions; no request ever runs on it.
+    TPgConnection admin(m_settings.connInfo);
+    TServerDatabase::prepare(admin);
 }
 
 TLocalServer::~TLocalServer() { stop(); }
 
 void TLocalServer::createCustomer(const QString& schema)
 {
-    auto conn = m_pool.acquire();
-    TServerDatabase::createCustomerSchema(*conn, schema, QDir(m_settings.shareDir).filePath(QStringLiteral("schema")));
+    TPgConnection admin(m_settings.connInfo);
+    TServerDatabase::createCustomerSchema(admin, schema, QDir(m_settings.shareDir).filePath(QStringLiteral("schema")));
 }
 
 QString TLocalServer::createUser(const QString& login, const QByteArray& password, const QString& schema, bool fullAccess)
 {
-    auto conn = m_pool.acquire();
-    return TServerDatabase::createUser(*conn, login, password, schema, fullAccess);
+    TPgConnection admin(m_settings.connInfo);
+    return TServerDatabase::createUser(admin, login, password, schema, fullAccess);
 }
 
 void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password)
 {
-    auto conn = m_pool.acquire();
-    TServerDatabase::createDemoUsers(*conn, schema, password);
+    TPgConnection admin(m_settings.connInfo);
+    TServerDatabase::createDemoUsers(admin, schema, password);
 }
 
 QString TLocalServer::address() const { return m_settings.listenHost + u':' + QString::number(m_port); }
@@ -152,55 +159,80 @@ QByteArray TLocalServer::issueToken(const TSession& s) const
     return TJwt::sign(claims, m_settings.signingKey);
 }
 
-namespace {
-
-struct TUserRow
+struct TLocalServer::TUserRow
 {
     TSession session;
     QString login;
 };
 
-// The same users and bcrypt check for the application server and the web API.
-std::optional<TUserRow> verifyUser(TPgPool& pool, const QString& user, const QByteArray& password)
+// The same users, bcrypt check and slowing of failed attempts for the application server and
+// the web API.
+std::optional<TLocalServer::TUserRow> TLocalServer::verifyUser(const QString& user, const QByteArray& password,
+                                                                const QString& address)
 {
-    auto conn = pool.acquire();
-    TPgResult r = conn->exec("SELECT senha_hash, esquema, usuario_id, acesso_total, login FROM zinvo_server.usuario "
-                             "WHERE login = lower($1) AND ativo",
-                             {pgText(user.trimmed())});
-    if (PQntuples(r.get()) != 1) {
-        TPasswordHash::spendVerifyTime(password);
+    const QString login = user.trimmed();
+    const auto delay = m_logins.delayFor(login, address);
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+    // crypt() would stop at a NUL and check only what comes before it.
+    if (password.contains('\0') || login.contains(QChar(0))) {
+        m_logins.failed(login, address);
         return std::nullopt;
     }
-    if (!TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0))))
-        return std::nullopt;
-    return TUserRow{{QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
-                     PQgetvalue(r.get(), 0, 3)[0] == 't'},
-                    QString::fromUtf8(PQgetvalue(r.get(), 0, 4))};
+    std::optional<TUserRow> found;
+    {
+        auto conn = m_pool.acquire();
+        TPgResult r = conn->exec("SELECT senha_hash, esquema, usuario_id, acesso_total, login FROM zinvo_server.usuario_login($1)",
+                                 {pgText(login)});
+        if (PQntuples(r.get()) != 1) {
+            TPasswordHash::spendVerifyTime(password);
+        } else if (TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0)))) {
+            found = TUserRow{{QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
+                              PQgetvalue(r.get(), 0, 3)[0] == 't'},
+                             QString::fromUtf8(PQgetvalue(r.get(), 0, 4))};
+        }
+    }
+    if (found)
+        m_logins.succeeded(login, address);
+    else
+        m_logins.failed(login, address);
+    return found;
 }
 
-} // namespace
-
-QByteArray TLocalServer::login(const QString& user, const QByteArray& password)
+QByteArray TLocalServer::login(const QString& user, const QByteArray& password, const QString& address)
 {
-    const auto row = verifyUser(m_pool, user, password);
+    const auto row = verifyUser(user, password, address);
     return row ? issueToken(row->session) : QByteArray();
 }
 
-bool TLocalServer::checkPassword(const TSession& session, const QByteArray& password)
+// The token's own user, by the same check and slowing as a login (counted apart from logins by
+// name), so a session's token is no way to guess its password faster.
+bool TLocalServer::checkPassword(const TSession& session, const QByteArray& password, const QString& address)
 {
-    auto conn = m_pool.acquire();
-    TPgResult r = conn->exec("SELECT senha_hash FROM zinvo_server.usuario WHERE usuario_id = $1 AND esquema = $2 AND ativo",
-                             {pgText(session.userId), pgText(session.schema)});
-    if (PQntuples(r.get()) != 1) {
-        TPasswordHash::spendVerifyTime(password);
-        return false;
+    const QString who = u'#' + session.userId;
+    const auto delay = m_logins.delayFor(who, address);
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+    bool ok = false;
+    if (!password.contains('\0')) {
+        auto conn = m_pool.acquire();
+        const auto hash = conn->scalar("SELECT zinvo_server.senha_do_usuario($1, $2)",
+                                       {pgText(session.userId), pgText(session.schema)});
+        if (!hash)
+            TPasswordHash::spendVerifyTime(password);
+        else
+            ok = TPasswordHash::verify(password, *hash);
     }
-    return TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0)));
+    if (ok)
+        m_logins.succeeded(who, address);
+    else
+        m_logins.failed(who, address);
+    return ok;
 }
 
-std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password)
+std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password, const QString& address)
 {
-    const auto row = verifyUser(m_pool, user, password);
+    const auto row = verifyUser(user, password, address);
     if (!row)
         return std::nullopt;
     return TWebUser{row->session.userId, row->session.schema, row->login};
@@ -244,7 +276,8 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
             throw EServiceError(QStringLiteral("O corpo da chamada deve ser uma lista JSON de argumentos."), "EValidationError", 400);
         const TArgs args{body};
         if (same(service, "Login") && same(method, "Login")) {
-            sendResult(res, json::array({login(args.str(0), args.str(1).toUtf8()).toStdString()}));
+            sendResult(res, json::array({login(args.str(0), args.str(1).toUtf8(), QString::fromStdString(req.remote_addr))
+                                             .toStdString()}));
             return;
         }
         // The update service answers before any login: the client checks its version first.
@@ -276,7 +309,7 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
             return;
         }
         if (same(service, "Login") && same(method, "VerificarSenha")) {
-            sendResult(res, json::array({checkPassword(*session, args.str(0).toUtf8())}));
+            sendResult(res, json::array({checkPassword(*session, args.str(0).toUtf8(), QString::fromStdString(req.remote_addr))}));
             return;
         }
         if (same(service, "DataSnap")) {
@@ -351,6 +384,15 @@ void TLocalServer::events(const httplib::Request& req, httplib::Response& res)
         timeout = 55;
     timeout = std::clamp(timeout, 0, m_settings.maxPollSeconds);
     const qint64 since = QString::fromStdString(req.get_param_value("since_time")).toLongLong();
+    // Polls have their share of the connections; past it a poll is told to come back later
+    // (the client waits a moment after an error) rather than taking a call's place.
+    struct TPollSlot
+    {
+        std::atomic<int>& open;
+        ~TPollSlot() { --open; }
+    } slot{m_openPolls};
+    if (++m_openPolls > m_settings.maxPolls)
+        return answer(503, QStringLiteral("Servidor ocupado; tente novamente em instantes."), {}, 0, json::array());
     qint64 position = 0;
     const auto found = m_events.wait(session->schema, since, timeout * 1000, &position);
     if (found.empty())
@@ -385,15 +427,25 @@ int TLocalServer::start()
 {
     if (m_http)
         return m_port;
-    m_http = std::make_unique<httplib::Server>();
-    // Long polls hold a worker each: enough of them that polls never starve the calls.
-    m_http->new_task_queue = [] { return new httplib::ThreadPool(64); };
-    m_http->set_payload_max_length(64u << 20);
+    // One descriptor per open connection: the soft limit (often 1024) would stop the server
+    // before its connection bound does.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    THttpServer::TLimits limits;
+    limits.idleTimeoutMs = std::max(1, m_settings.idleTimeoutSeconds) * 1000;
+    limits.requestTimeoutMs = std::max(1, m_settings.requestTimeoutSeconds) * 1000;
+    limits.ioTimeoutMs = limits.requestTimeoutMs;
+    limits.maxBody = size_t(std::max<qint64>(1, m_settings.maxBodyBytes));
+    m_http = std::make_unique<THttpServer>(limits);
+    // A thread per open connection, up to the bound: polls and idle connections each hold their
+    // own, beside those of the calls. The bound keeps room for calls past every poll allowed.
+    const size_t connections = size_t(std::max(m_settings.maxConnections, m_settings.maxPolls + 64));
+    m_http->new_task_queue = [connections] { return new TConnectionPool(connections); };
     // Headers and body leave in separate writes: without this the second waits for a delayed ACK.
     m_http->set_tcp_nodelay(true);
-    m_http->set_read_timeout(60, 0);
-    m_http->set_write_timeout(60, 0);
-    m_http->set_keep_alive_timeout(120);
     try {
         routes();
     } catch (...) {
@@ -407,6 +459,7 @@ int TLocalServer::start()
         m_http.reset();
         throw Exception(QStringLiteral("Não foi possível escutar em %1:%2").arg(m_settings.listenHost).arg(m_settings.port));
     }
+    m_http->widenBacklog();
     // The web API is served here too, unless the deployment names another.
     if (m_ownWebBase || !m_settings.published.contains(QStringLiteral("EnderecoZinvoWeb"))) {
         m_settings.published.insert(QStringLiteral("EnderecoZinvoWeb"), webApiBase());

@@ -2,15 +2,18 @@
 
 #include "DataSnapService.h"
 #include "EventHub.h"
+#include "LoginThrottle.h"
 #include "PgPool.h"
 #include "ProviderCatalogue.h"
 #include "ServerSettings.h"
 #include "WebApiService.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
-namespace httplib { class Server; struct Request; struct Response; }
+namespace httplib { struct Request; struct Response; }
+class THttpServer;
 
 // The local application server: the client's protocol over HTTP on a loopback port, backed by
 // PostgreSQL. See docs/protocol.md.
@@ -41,6 +44,7 @@ public:
     TWebApiService& webApi() { return m_webApi; }
     // The web API's base address, as DataSnap.Get("EnderecoZinvoWeb") answers it.
     QString webApiBase() const;
+    // The request sessions' pool (the request role, never the superuser of --db).
     TPgPool& pool() { return m_pool; }
 
 private:
@@ -50,7 +54,9 @@ private:
     TEventHub m_events;
     TDataSnapService m_dataSnap;
     TWebApiService m_webApi;
-    std::unique_ptr<httplib::Server> m_http;
+    TLoginThrottle m_logins;
+    std::atomic<int> m_openPolls{0};
+    std::unique_ptr<THttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;
     bool m_ownWebBase = false;
@@ -59,8 +65,10 @@ private:
     std::optional<TSession> authenticate(const httplib::Request& req) const;
     void call(const httplib::Request& req, httplib::Response& res);
     void events(const httplib::Request& req, httplib::Response& res);
-    QByteArray login(const QString& user, const QByteArray& password);
-    std::optional<TWebUser> checkUser(const QString& user, const QByteArray& password);
+    QByteArray login(const QString& user, const QByteArray& password, const QString& address);
+    std::optional<TWebUser> checkUser(const QString& user, const QByteArray& password, const QString& address);
+    struct TUserRow;
+    std::optional<TUserRow> verifyUser(const QString& user, const QByteArray& password, const QString& address);
     // Login.VerificarSenha: the password of the token's own user.
-    bool checkPassword(const TSession& session, const QByteArray& password);
+    bool checkPassword(const TSession& session, const QByteArray& password, const QString& address);
 };

@@ -47,6 +47,16 @@ std::optional<QByteArray> TPgConnection::scalar(const QByteArray& sql, const std
     return QByteArray(PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
 }
 
+std::vector<QByteArray> TPgConnection::describe(const QByteArray& sql, const std::vector<Oid>& types)
+{
+    check(PQprepare(m_conn.get(), "", sql.constData(), int(types.size()), types.data()));
+    TPgResult r = check(PQdescribePrepared(m_conn.get(), ""));
+    std::vector<QByteArray> names;
+    for (int i = 0; i < PQnfields(r.get()); ++i)
+        names.emplace_back(PQfname(r.get(), i));
+    return names;
+}
+
 QByteArray TPgConnection::quoteIdent(const QByteArray& name) const
 {
     char* q = PQescapeIdentifier(m_conn.get(), name.constData(), size_t(name.size()));

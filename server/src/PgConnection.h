@@ -49,6 +49,10 @@ public:
     // The first column of the first row, or nullopt when there is no row or it is Null.
     std::optional<QByteArray> scalar(const QByteArray& sql, const std::vector<TPgParam>& params = {});
 
+    // Names of the result columns of one statement with $n parameters of the given types (0:
+    // inferred by the database), without running it.
+    std::vector<QByteArray> describe(const QByteArray& sql, const std::vector<Oid>& types);
+
     // Text of an identifier quoted for SQL.
     QByteArray quoteIdent(const QByteArray& name) const;
 

@@ -4,13 +4,13 @@ TPgPool::TPgPool(QByteArray connInfo, int maxConnections) : m_connInfo(std::move
 
 void TPgPool::prepareSession(TPgConnection& conn)
 {
-    conn.exec("SET DateStyle TO 'ISO, DMY'");
-    conn.exec("SET standard_conforming_strings TO on");
-    conn.exec("SET client_encoding TO 'UTF8'");
-    // English messages keep the markers the client classifies errors by; only a superuser may
-    // choose them per session, otherwise the cluster's setting stays.
-    if (conn.scalar("SELECT rolsuper::text FROM pg_roles WHERE rolname = current_user") == QByteArray("true"))
-        conn.exec("SET lc_messages TO 'C'");
+    // The session settings (DMY dates, standard strings, English messages) are the login role's
+    // own, so each reset between calls brings them back.
+    const auto privileged = conn.scalar("SELECT (r.rolsuper OR r.rolbypassrls OR EXISTS (SELECT 1 FROM pg_roles s "
+                                        "WHERE s.rolsuper AND pg_has_role(r.oid, s.oid, 'MEMBER')))::text "
+                                        "FROM pg_roles r WHERE r.rolname = session_user");
+    if (privileged != QByteArray("false"))
+        throw EPgError(QStringLiteral("As sessões de requisição não podem ser de um superusuário."));
 }
 
 TPgPool::Lease TPgPool::acquire()
@@ -40,6 +40,13 @@ void TPgPool::release(std::unique_ptr<TPgConnection> conn, bool discard)
 {
     if (conn && !discard && (!conn->ok() || PQtransactionStatus(conn->handle()) != PQTRANS_IDLE))
         discard = true;
+    if (conn && !discard) {
+        // Back to the login role and its settings, no session lock, cursor, prepared statement,
+        // LISTEN or temporary table left.
+        PGresult* r = PQexec(conn->handle(), "DISCARD ALL");
+        discard = PQresultStatus(r) != PGRES_COMMAND_OK;
+        PQclear(r);
+    }
     std::lock_guard lock(m_mutex);
     if (discard || !conn)
         --m_open;

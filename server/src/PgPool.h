@@ -6,8 +6,9 @@
 #include <mutex>
 #include <utility>
 
-// A bounded pool of database connections, each prepared with the session settings the client's
-// SQL needs (DMY dates, standard strings, English messages).
+// A bounded pool of the request sessions' database connections. A connection goes back to the
+// pool only clean: every call's role, settings, locks, cursors, prepared statements and
+// temporary objects are discarded before another call may use it.
 class TPgPool
 {
 public:
@@ -34,6 +35,7 @@ public:
     Lease acquire();
     const QByteArray& connInfo() const { return m_connInfo; }
 
+    // Refuses a session that is a superuser or could become one.
     static void prepareSession(TPgConnection& conn);
 
 private:

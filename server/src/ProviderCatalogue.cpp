@@ -1,5 +1,6 @@
 #include "ProviderCatalogue.h"
 
+#include "ClientSql.h"
 #include "platform/Exception.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.where = text(p, "where");
             def.orderBy = text(p, "orderBy");
             def.table = text(p, "table");
+            def.log = p.value("log", false);
             readPermissions(p, def);
             if (p.contains("keyFields"))
                 for (const json& k : p["keyFields"])
@@ -117,10 +119,18 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                     f.column = text(fobj, "column");
                     f.origin = text(fobj, "origin");
                     f.readOnly = fobj.value("readOnly", false);
+                    f.label = text(fobj, "label");
+                    f.logged = fobj.value("log", true);
+                    f.secret = fobj.value("secret", false);
                     if (fobj.contains("flags"))
                         f.flags = parseFlags(fobj["flags"]);
                     def.fields.insert(QString::fromStdString(fname).toUpper(), f);
                 }
+            def.tables = TClientSql::tablesOf(def.sql);
+            if (!def.where.isEmpty())
+                def.tables += TClientSql::tablesOf(QStringLiteral("SELECT 1 WHERE ") + def.where);
+            if (!def.table.isEmpty())
+                def.tables.insert(def.table.toLower());
             const QString key = def.name.toLower();
             if (m_providers.contains(key))
                 throw Exception(QStringLiteral("provedor repetido: %1").arg(def.name));

@@ -3,6 +3,7 @@
 #include "platform/FieldType.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +16,9 @@ struct TProviderField
     std::optional<TProviderFlags> flags;
     bool readOnly = false;  // never written by an apply (joined or computed columns)
     QString origin;
+    QString label;          // the field's caption in change-log lines; empty: its name
+    bool logged = true;     // "log": false leaves it out of change-log lines
+    bool secret = false;    // its values never reach a change-log line (also by name, TLogMask)
 };
 
 // A named data source: the SELECT a fetch runs and the table an apply writes.
@@ -32,6 +36,11 @@ struct TProviderDef
     // "acesso_total" admits only users with full access.
     QString readPermission;
     QString applyPermission;
+    // Tables its SELECT (and fixed condition) reads, and its updatable table: what a caller who
+    // may read it may also read in the subqueries of a condition.
+    QSet<QString> tables;
+    // "log": true: every applied row is written to the change log (table "log").
+    bool log = false;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;
@@ -47,6 +56,7 @@ public:
     void loadJson(const QByteArray& json, const QString& source);
     const TProviderDef* find(const QString& name) const;
     QStringList names() const { return m_providers.keys(); }
+    const QHash<QString, TProviderDef>& providers() const { return m_providers; }
 
 private:
     QHash<QString, TProviderDef> m_providers; // by lower-case name: provider names are case-insensitive

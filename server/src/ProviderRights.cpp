@@ -3,25 +3,49 @@
 #include "DataSnapService.h"
 #include "PgPool.h"
 #include "ProviderCatalogue.h"
+#include "ServerDatabase.h"
 #include "ServiceError.h"
+
+namespace {
+
+constexpr int kRightsTimeoutMs = 30000;
+
+[[noreturn]] void semPermissao() { throw EServiceError(QStringLiteral("Você não tem permissão para executar esta tarefa.")); }
+
+} // namespace
+
+bool TProviderRights::holds(TPgConnection& conn, const TSession& s, const QString& permission)
+{
+    if (permission.isEmpty() || s.fullAccess)
+        return true;
+    const QByteArray view = conn.quoteIdent(s.schema.toUtf8()) + ".direitos_usuario";
+    const auto found = conn.scalar("SELECT EXISTS (SELECT 1 FROM " + view +
+                                       " WHERE usuario_id = $1 AND (acesso_total = '1' OR direito_id = $2))",
+                                   {pgText(s.userId), pgText(permission == FullAccessOnly ? QString() : permission)});
+    return found && *found == "t";
+}
 
 bool TProviderRights::holds(TPgPool& pool, const TSession& s, const QString& permission)
 {
     if (permission.isEmpty() || s.fullAccess)
         return true;
     auto conn = pool.acquire();
-    const QByteArray view = conn->quoteIdent(s.schema.toUtf8()) + ".direitos_usuario";
-    const auto found = conn->scalar("SELECT EXISTS (SELECT 1 FROM " + view +
-                                        " WHERE usuario_id = $1 AND (acesso_total = '1' OR direito_id = $2))",
-                                    {pgText(s.userId), pgText(permission == FullAccessOnly ? QString() : permission)});
-    return found && *found == "t";
+    TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Read, kRightsTimeoutMs);
+    try {
+        const bool ok = holds(*conn, s, permission);
+        conn->exec("COMMIT");
+        return ok;
+    } catch (...) {
+        TServerDatabase::rollback(*conn);
+        throw;
+    }
 }
 
 void TProviderRights::require(TPgPool& pool, const TSession& s, const TProviderDef& p, TAccess access)
 {
     const QString& permission = access == TAccess::Read ? p.readPermission : p.applyPermission;
     if (!holds(pool, s, permission))
-        throw EServiceError(QStringLiteral("Você não tem permissão para executar esta tarefa."));
+        semPermissao();
 }
 
 void TProviderRights::requireRead(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
@@ -41,5 +65,23 @@ void TProviderRights::requireApply(TPgPool& pool, const TProviderCatalogue& cata
             continue;
         if (const TProviderDef* p = catalogue.find(QString::fromStdString(d["Provider"].get<std::string>())))
             require(pool, s, *p, TAccess::Apply);
+    }
+}
+
+void TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue, const TSession& s,
+                                    const QSet<QString>& tables)
+{
+    QHash<QString, bool> decided; // permission → held
+    for (const QString& table : tables) {
+        bool readable = false;
+        for (auto it = catalogue.providers().cbegin(); it != catalogue.providers().cend() && !readable; ++it) {
+            if (!it->tables.contains(table.toLower()))
+                continue;
+            const QString& permission = it->readPermission;
+            auto known = decided.constFind(permission);
+            readable = known != decided.constEnd() ? *known : *decided.insert(permission, holds(conn, s, permission));
+        }
+        if (!readable)
+            semPermissao();
     }
 }

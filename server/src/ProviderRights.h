@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <nlohmann/json.hpp>
 
+class TPgConnection;
 class TPgPool;
 class TProviderCatalogue;
 struct TProviderDef;
@@ -26,6 +28,12 @@ public:
     static void requireApply(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
                              const nlohmann::ordered_json& deltas);
     static bool holds(TPgPool& pool, const TSession& s, const QString& permission);
+    // The same on a connection already in a request transaction of the caller's schema.
+    static bool holds(TPgConnection& conn, const TSession& s, const QString& permission);
+    // A condition's subqueries read only tables that some provider the caller may read reads
+    // too: a guarded provider's tables stay out of reach through another provider's condition.
+    static void requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue, const TSession& s,
+                              const QSet<QString>& tables);
 
     static inline const QString FullAccessOnly = QStringLiteral("acesso_total");
 };

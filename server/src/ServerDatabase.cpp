@@ -14,10 +14,40 @@ bool TServerDatabase::validSchemaName(const QString& schema)
 
 QByteArray TServerDatabase::readerRole(const QString& schema) { return "zinvo_leitor_" + schema.toUtf8(); }
 
+QByteArray TServerDatabase::writerRole(const QString& schema) { return "zinvo_escritor_" + schema.toUtf8(); }
+
+QByteArray TServerDatabase::requestConnInfo(const QByteArray& connInfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connInfo.constData(), &error);
+    if (!options) {
+        const QString message = QString::fromUtf8(error ? error : "").trimmed();
+        PQfreemem(error);
+        throw EPgError(QStringLiteral("Conexão do banco de dados inválida: %1").arg(message));
+    }
+    QByteArray out;
+    auto quoted = [](QByteArray v) -> QByteArray {
+        v.replace('\\', "\\\\").replace('\'', "\\'");
+        return QByteArray("'") + v + QByteArray("'");
+    };
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        const QByteArray key(o->keyword);
+        // The superuser's password never travels with the request sessions.
+        if (!o->val || key == "user" || key == "password" || key == "passfile")
+            continue;
+        out += key + '=' + quoted(QByteArray(o->val)) + ' ';
+    }
+    PQconninfoFree(options);
+    if (!out.contains("client_encoding="))
+        out += "client_encoding='UTF8' ";
+    return out + "user=" + requestRole();
+}
+
 void TServerDatabase::prepare(TPgConnection& conn)
 {
     // Serialised: two servers starting on one database must not race on CREATE ... IF NOT EXISTS.
     conn.exec("BEGIN");
+    conn.exec("SET LOCAL client_min_messages TO warning");
     conn.exec("SELECT pg_advisory_xact_lock(7301)");
     conn.exec("CREATE EXTENSION IF NOT EXISTS unaccent SCHEMA public");
     conn.exec(R"(DO $$ BEGIN
@@ -36,6 +66,54 @@ END $$)");
   usuario_id text NOT NULL UNIQUE,
   acesso_total boolean NOT NULL DEFAULT false,
   ativo boolean NOT NULL DEFAULT true))");
+    conn.exec("REVOKE ALL ON ALL TABLES IN SCHEMA zinvo_server FROM PUBLIC");
+
+    // The role of every request session: it logs in, and holds nothing but the memberships in
+    // the customers' roles and the login lookup below. Its session settings come back with every
+    // RESET ALL between calls.
+    const QByteArray role = conn.quoteIdent(requestRole());
+    conn.exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + requestRole() +
+              "') THEN CREATE ROLE " + role + " LOGIN; END IF; END $$");
+    conn.exec("ALTER ROLE " + role +
+              " LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS CONNECTION LIMIT -1");
+    conn.exec("ALTER ROLE " + role + " SET DateStyle TO 'ISO, DMY'");
+    conn.exec("ALTER ROLE " + role + " SET standard_conforming_strings TO on");
+    // English messages keep the markers the client classifies errors by.
+    conn.exec("ALTER ROLE " + role + " SET lc_messages TO 'C'");
+    // No membership leads upward: nothing but the customers' own roles.
+    conn.exec(R"(DO $$ DECLARE r record; BEGIN
+  FOR r IN SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+            JOIN pg_roles u ON u.oid = m.member
+           WHERE u.rolname = 'zinvo_servidor' AND g.rolname NOT LIKE 'zinvo\_leitor\_%' AND g.rolname NOT LIKE 'zinvo\_escritor\_%'
+  LOOP EXECUTE format('REVOKE %I FROM zinvo_servidor', r.rolname); END LOOP;
+END $$)");
+    // The login lookup: one user's row by login, never the table.
+    conn.exec(R"(CREATE OR REPLACE FUNCTION zinvo_server.usuario_login(p_login text)
+  RETURNS TABLE (senha_hash text, esquema text, usuario_id text, acesso_total boolean, login text)
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS
+  $f$ SELECT u.senha_hash, u.esquema, u.usuario_id, u.acesso_total, u.login FROM zinvo_server.usuario u
+       WHERE u.login = lower(p_login) AND u.ativo $f$)");
+    conn.exec(R"(CREATE OR REPLACE FUNCTION zinvo_server.senha_do_usuario(p_usuario_id text, p_esquema text)
+  RETURNS text LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS
+  $f$ SELECT u.senha_hash FROM zinvo_server.usuario u
+       WHERE u.usuario_id = p_usuario_id AND u.esquema = p_esquema AND u.ativo $f$)");
+    conn.exec("REVOKE ALL ON FUNCTION zinvo_server.usuario_login(text) FROM PUBLIC");
+    conn.exec("REVOKE ALL ON FUNCTION zinvo_server.senha_do_usuario(text, text) FROM PUBLIC");
+    conn.exec("GRANT USAGE ON SCHEMA zinvo_server TO " + role);
+    conn.exec("GRANT EXECUTE ON FUNCTION zinvo_server.usuario_login(text) TO " + role);
+    conn.exec("GRANT EXECUTE ON FUNCTION zinvo_server.senha_do_usuario(text, text) TO " + role);
+    // Nothing a request runs may reach files, large objects, other statements held in text,
+    // session-wide locks or temporary tables.
+    conn.exec(R"(DO $$ DECLARE f record; BEGIN
+  FOR f IN SELECT p.oid::regprocedure AS sig FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+           WHERE n.nspname = 'pg_catalog' AND (p.proname LIKE 'lo\_%' OR p.proname IN ('loread', 'lowrite')
+                 OR p.proname LIKE '%\_to\_xml%' OR p.proname LIKE 'pg\_advisory%' OR p.proname LIKE 'pg\_try\_advisory%'
+                 OR p.proname LIKE 'pg\_read\_%file' OR p.proname LIKE 'pg\_ls\_%' OR p.proname = 'pg_stat_file'
+                 OR p.proname IN ('dblink', 'pg_terminate_backend', 'pg_cancel_backend', 'pg_reload_conf'))
+  LOOP EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f.sig); END LOOP;
+END $$)");
+    conn.exec("REVOKE TEMPORARY ON DATABASE " + conn.quoteIdent(PQdb(conn.handle())) + " FROM PUBLIC");
+    conn.exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC");
     conn.exec("COMMIT");
 }
 
@@ -44,11 +122,15 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
     if (!validSchemaName(schema))
         throw Exception(QStringLiteral("Nome de esquema inválido: %1").arg(schema));
     const QByteArray s = conn.quoteIdent(schema.toUtf8());
-    const QByteArray role = conn.quoteIdent(readerRole(schema));
+    const QByteArray reader = conn.quoteIdent(readerRole(schema));
+    const QByteArray writer = conn.quoteIdent(writerRole(schema));
+    const QByteArray request = conn.quoteIdent(requestRole());
     conn.exec("BEGIN");
     try {
+        conn.exec("SET LOCAL client_min_messages TO warning");
         conn.exec("SELECT pg_advisory_xact_lock(7302)");
         conn.exec("CREATE SCHEMA IF NOT EXISTS " + s);
+        conn.exec("REVOKE ALL ON SCHEMA " + s + " FROM PUBLIC");
         conn.exec("SET LOCAL search_path TO " + s + ", public");
         const QDir dir(schemaDir);
         for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -60,15 +142,27 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
         // Keys of committed applies, so that a retried call is answered, not applied again.
         conn.exec("CREATE TABLE IF NOT EXISTS zinvo_apply_log (chave text PRIMARY KEY, resposta text NOT NULL, "
                   "usuario_id text, criado_em timestamp NOT NULL DEFAULT localtimestamp)");
-        conn.exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " +
-                  QByteArray("'") + readerRole(schema) + "') THEN CREATE ROLE " + role +
-                  " NOLOGIN NOINHERIT; END IF; END $$");
-        conn.exec("GRANT USAGE ON SCHEMA " + s + " TO " + role);
-        conn.exec("GRANT SELECT ON ALL TABLES IN SCHEMA " + s + " TO " + role);
-        conn.exec("REVOKE ALL ON " + s + ".zinvo_apply_log FROM " + role);
+        for (const QByteArray& r : {readerRole(schema), writerRole(schema)})
+            conn.exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + r +
+                      "') THEN CREATE ROLE " + conn.quoteIdent(r) + " NOLOGIN NOINHERIT; END IF; END $$");
+        for (const QByteArray& r : {reader, writer})
+            conn.exec("ALTER ROLE " + r + " NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS");
+        // Reading: the customer's tables and views, not the apply log. Writing: the tables, their
+        // sequences and the apply log. Tables made later by this role get the same.
+        conn.exec("GRANT USAGE ON SCHEMA " + s + " TO " + reader + ", " + writer);
+        conn.exec("GRANT SELECT ON ALL TABLES IN SCHEMA " + s + " TO " + reader);
+        conn.exec("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + writer);
+        conn.exec("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA " + s + " TO " + writer);
+        conn.exec("ALTER DEFAULT PRIVILEGES IN SCHEMA " + s + " GRANT SELECT ON TABLES TO " + reader);
+        conn.exec("ALTER DEFAULT PRIVILEGES IN SCHEMA " + s + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + writer);
+        conn.exec("ALTER DEFAULT PRIVILEGES IN SCHEMA " + s + " GRANT USAGE, SELECT ON SEQUENCES TO " + writer);
+        conn.exec("REVOKE ALL ON " + s + ".zinvo_apply_log FROM " + reader);
+        // The apply's own serialisation of an idempotency key, for this transaction only.
+        conn.exec("GRANT EXECUTE ON FUNCTION pg_advisory_xact_lock(bigint) TO " + writer);
+        conn.exec("GRANT " + reader + ", " + writer + " TO " + request);
         conn.exec("COMMIT");
     } catch (...) {
-        PQclear(PQexec(conn.handle(), "ROLLBACK"));
+        rollback(conn);
         throw;
     }
 }
@@ -76,13 +170,22 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
 QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
                                     const QString& schema, bool fullAccess)
 {
+    if (password.contains('\0'))
+        throw Exception(QStringLiteral("A senha não pode conter o caractere nulo."));
     const QByteArray hash = TPasswordHash::hash(password);
     auto id = conn.scalar("INSERT INTO zinvo_server.usuario (login, senha_hash, esquema, usuario_id, acesso_total) "
                           "VALUES (lower($1), $2, $3, gen_random_uuid()::text, $4) "
                           "ON CONFLICT (login) DO UPDATE SET senha_hash = excluded.senha_hash, esquema = excluded.esquema, "
                           "acesso_total = excluded.acesso_total RETURNING usuario_id",
                           {pgText(login), pgText(hash), pgText(schema), pgText(QByteArray(fullAccess ? "true" : "false"))});
-    return QString::fromUtf8(id.value_or(QByteArray()));
+    const QString userId = QString::fromUtf8(id.value_or(QByteArray()));
+    // A system user is a person: the person row shares the user's id.
+    if (!userId.isEmpty() && validSchemaName(schema) &&
+        conn.scalar("SELECT to_regclass($1)::text", {pgText(conn.quoteIdent(schema.toUtf8()) + ".pessoa")}))
+        conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".pessoa (pessoa_id, nome, tipo, usuario_id) "
+                  "VALUES ($1::text, $2, 'F', $1::text) ON CONFLICT (pessoa_id) DO UPDATE SET usuario_id = excluded.usuario_id",
+                  {pgText(userId), pgText(login.left(50))});
+    return userId;
 }
 
 void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password)
@@ -109,6 +212,23 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         conn.exec("COMMIT");
     } catch (...) {
         PQclear(PQexec(conn.handle(), "ROLLBACK"));
+        throw;
+    }
+}
+
+void TServerDatabase::rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }
+
+void TServerDatabase::begin(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs)
+{
+    if (!validSchemaName(schema))
+        throw Exception(QStringLiteral("Esquema inválido."));
+    conn.exec(access == TAccess::Read ? "BEGIN READ ONLY" : "BEGIN");
+    try {
+        conn.exec("SET LOCAL statement_timeout TO " + QByteArray::number(std::max(0, timeoutMs)) + "; SET LOCAL ROLE " +
+                  conn.quoteIdent(access == TAccess::Read ? readerRole(schema) : writerRole(schema)) +
+                  "; SET LOCAL search_path TO " + conn.quoteIdent(schema.toUtf8()) + ", public");
+    } catch (...) {
+        rollback(conn);
         throw;
     }
 }

@@ -5,23 +5,40 @@
 #include <QString>
 
 // What the database behind the server holds besides the customers' data: the text-search and
-// accent support the client's SQL uses, the server's own users table, and one schema per customer
-// with a reading role limited to it.
+// accent support the client's SQL uses, the server's own users table, the login role of the
+// request sessions, and one schema per customer with a reading and a writing role limited to it.
+//
+// Request sessions log in as `requestRole()`: no superuser, no right of its own on any customer
+// (NOINHERIT), a member only of the customers' reading and writing roles, which every request
+// takes with SET LOCAL ROLE before it touches a customer's tables.
 class TServerDatabase
 {
 public:
-    // Idempotent: extensions, the "pt" text-search configuration and the server schema.
+    // Idempotent: extensions, the "pt" text-search configuration, the server schema, the request
+    // role and the revokes that keep file, large-object and statement-running functions from it.
+    // Needs a superuser connection (the server's --db).
     static void prepare(TPgConnection& conn);
     // Creates (or completes) a customer's schema from the .sql files of schemaDir, in name order.
     static void createCustomerSchema(TPgConnection& conn, const QString& schema, const QString& schemaDir);
-    // Adds or replaces a user; returns the user id.
+    // Adds or replaces a user; returns the user id. Refuses a password holding NUL.
     static QString createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
                               const QString& schema, bool fullAccess);
     // The users a demonstration needs beside its full-access one, both with the given password:
     // "restrito" (the group "Atendimento" with the rights of persons, tasks and sales, in every
     // company) and "sem-grupo" (in no group: no company to work in). Idempotent.
     static void createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password);
-    // Name of the role a fetch of that schema runs under.
+    // Names of the roles a request of that schema runs under.
     static QByteArray readerRole(const QString& schema);
+    static QByteArray writerRole(const QString& schema);
+    static QByteArray requestRole() { return QByteArrayLiteral("zinvo_servidor"); }
     static bool validSchemaName(const QString& schema);
+    // The connection string of the request sessions: connInfo with the request role as user.
+    static QByteArray requestConnInfo(const QByteArray& connInfo);
+
+    enum class TAccess { Read, Write };
+    // Opens a request's transaction on a pooled connection: read-only under the schema's reading
+    // role, or read-write under its writing role; the schema first on the search path and the
+    // statement time-out for every statement. Rolls back and rethrows on failure.
+    static void begin(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs);
+    static void rollback(TPgConnection& conn);
 };

@@ -51,6 +51,13 @@ TServerSettings TServerSettings::load(const QStringList& arguments)
     s.statementTimeoutMs = getInt("statement-timeout", s.statementTimeoutMs);
     s.poolSize = getInt("pool-size", s.poolSize);
     s.maxPollSeconds = getInt("max-poll", s.maxPollSeconds);
+    s.idleTimeoutSeconds = getInt("idle-timeout", s.idleTimeoutSeconds);
+    s.requestTimeoutSeconds = getInt("request-timeout", s.requestTimeoutSeconds);
+    s.maxBodyBytes = qint64(getInt("max-body-mb", int(s.maxBodyBytes >> 20))) << 20;
+    s.maxConnections = getInt("max-connections", s.maxConnections);
+    s.maxPolls = getInt("max-polls", s.maxPolls);
+    s.loginFreeFailures = getInt("login-free-failures", s.loginFreeFailures);
+    s.loginMaxDelayMs = getInt("login-max-delay", s.loginMaxDelayMs);
     s.latestVersion = get("latest-version", QString());
     s.downloadUrl = get("download-url", QString());
     s.updatesDir = get("updates-dir", QString());

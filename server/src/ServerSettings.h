@@ -21,6 +21,19 @@ struct TServerSettings
     int statementTimeoutMs = 30000;
     int poolSize = 16;
     int maxPollSeconds = 60;
+    // Many clients at once: a connection waits at most idleTimeoutSeconds for its next request and
+    // requestTimeoutSeconds to send one whole (head and body); a body over maxBodyBytes is
+    // answered 413 before it is read. Up to maxConnections connections are served at once, of
+    // which at most maxPolls are notification long polls: requests never wait behind polls.
+    int idleTimeoutSeconds = 5;
+    int requestTimeoutSeconds = 15;
+    qint64 maxBodyBytes = 64ll << 20;
+    int maxConnections = 1024;
+    int maxPolls = 600;
+    // Failed logins: after loginFreeFailures failures of a user or an address, each further
+    // attempt waits, 250 ms doubling up to loginMaxDelayMs.
+    int loginFreeFailures = 3;
+    int loginMaxDelayMs = 8000;
     QString latestVersion;         // empty: every client version is current
     // Where CheckUpdate sends outdated clients; a path ("/updates/zinvo.deb") is served by this
     // server itself.

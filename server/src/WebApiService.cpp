@@ -51,7 +51,7 @@ QString asText(const json& v)
 } // namespace
 
 TWebApiService::TWebApiService(const TServerSettings& settings, TCheckUser checkUser)
-    : m_settings(settings), m_checkUser(std::move(checkUser))
+    : m_settings(settings), m_checkUser(std::move(checkUser)), m_storage(settings)
 {
 }
 
@@ -107,13 +107,14 @@ void TWebApiService::reset()
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_bodies.clear();
+    m_bodyBytes = 0;
     m_failures.clear();
     m_store.clear();
     m_emails.clear();
     m_links.clear();
 }
 
-std::optional<TWebUser> TWebApiService::checkAuth(const json& body) const
+std::optional<TWebUser> TWebApiService::checkAuth(const json& body, const QString& address) const
 {
     const auto auth = body.find("auth");
     if (auth == body.end() || !auth->is_object())
@@ -125,7 +126,7 @@ std::optional<TWebUser> TWebApiService::checkAuth(const json& body) const
         return std::nullopt;
     const QString schema = login.mid(at + 1).section(u'.', 0, 0);
     QByteArray password = text(*auth, "password").toUtf8();
-    auto user = m_checkUser(login.left(at), password);
+    auto user = m_checkUser(login.left(at), password, address);
     password.fill('\0');
     if (!user || user->schema.compare(schema, Qt::CaseInsensitive) != 0)
         return std::nullopt;
@@ -144,9 +145,9 @@ std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) cons
     return TWebUser{text(*claims, "uid"), text(*claims, "scm"), text(*claims, "nam")};
 }
 
-void TWebApiService::authToken(const json& body, httplib::Response& res)
+void TWebApiService::authToken(const json& body, const QString& address, httplib::Response& res)
 {
-    const auto user = checkAuth(body);
+    const auto user = checkAuth(body, address);
     if (!user)
         return sendApiError(res, 401, "unauthorized", QStringLiteral("Usuário ou senha inválidos."));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -157,9 +158,9 @@ void TWebApiService::authToken(const json& body, httplib::Response& res)
                         {"user_id", user->userId.toStdString()}, {"name", user->login.toStdString()}});
 }
 
-void TWebApiService::magicLink(const json& body, httplib::Response& res)
+void TWebApiService::magicLink(const json& body, const QString& address, httplib::Response& res)
 {
-    const auto user = checkAuth(body);
+    const auto user = checkAuth(body, address);
     if (!user)
         return sendApiError(res, 401, "unauthorized", QStringLiteral("Usuário ou senha inválidos."));
     const QString code = randomCode();
@@ -198,6 +199,8 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         // Read from the customer's table, outside the store's lock.
         return sendJson(res, 200, m_customFields(user.schema, QString::fromStdString(req.get_param_value("module_id"))));
     }
+    if (segments.size() == 1 && segments[0] == u"file")
+        return file(method, req, body, user, res);
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
 
@@ -289,10 +292,21 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
     const QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
     {
         std::lock_guard lock(m_mutex);
-        m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
-        // Bodies only for the tests, and never those that carry a password.
-        const bool credenciais = path.contains(QStringLiteral("auth_token")) || path.contains(QStringLiteral("magic_link"));
-        m_bodies.append(m_settings.testMode && !credenciais ? QByteArray::fromStdString(req.body) : QByteArray());
+        if (m_settings.testMode) {
+            // Kept for the tests only, bounded, and never the bodies that carry a password nor stored files.
+            constexpr qsizetype kMaxRequests = 10000;
+            constexpr qint64 kMaxBodyBytes = 64ll << 20;
+            const bool credenciais = path.contains(QStringLiteral("auth_token")) || path.contains(QStringLiteral("magic_link"));
+            const bool arquivo = !segments.isEmpty() && segments[0] == QStringLiteral("storage");
+            m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
+            m_bodies.append(credenciais || arquivo ? QByteArray() : QByteArray::fromStdString(req.body));
+            m_bodyBytes += m_bodies.back().size();
+            while (m_requests.size() > kMaxRequests || (m_bodyBytes > kMaxBodyBytes && m_requests.size() > 1)) {
+                m_bodyBytes -= m_bodies.front().size();
+                m_requests.removeFirst();
+                m_bodies.removeFirst();
+            }
+        }
         for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
             if (!path.contains(it->pathContains))
                 continue;
@@ -307,6 +321,8 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
         if (s == QStringLiteral(".") || s == QStringLiteral(".."))
             return sendApiError(res, 400, "invalid", QStringLiteral("Caminho inválido."));
 
+    if (!segments.isEmpty() && segments[0] == QStringLiteral("storage"))
+        return storage(method, segments, req, res);
     json body;
     if (!req.body.empty()) {
         body = json::parse(req.body, nullptr, false);
@@ -315,10 +331,11 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
     }
     const QString joined = segments.join(u'/');
     try {
+        const QString address = QString::fromStdString(req.remote_addr);
         if (method == "POST" && joined == QStringLiteral("api/v1/auth/auth_token"))
-            return authToken(body, res);
+            return authToken(body, address, res);
         if (method == "POST" && joined == QStringLiteral("magic_link"))
-            return magicLink(body, res);
+            return magicLink(body, address, res);
         if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
             return openLink(segments[1], res);
         if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {
@@ -339,4 +356,45 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
         qWarning("zinvo-server: web %s: %s", rawPath.c_str(), e.what());
         sendApiError(res, 500, "internal", QStringLiteral("Erro interno do servidor."));
     }
+}
+
+void TWebApiService::file(const std::string& method, const httplib::Request& req, const json& body, const TWebUser& user,
+                          httplib::Response& res)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // The storage is reached at the address the client used for the API.
+    const QString web = QStringLiteral("http://%1/web/").arg(QString::fromStdString(req.get_header_value("Host")));
+    if (method == "POST") {
+        const auto name = m_storage.newName(text(body, "category"), text(body, "extension"));
+        if (!name)
+            return sendApiError(res, 422, "invalid", QStringLiteral("Categoria ou extensão de arquivo inválida."));
+        return sendJson(res, 200, {{"file", name->toStdString()},
+                                   {"url", QString(web + m_storage.signedPath("PUT", user.schema, *name, now)).toStdString()}});
+    }
+    if (method == "GET") {
+        const QString category = QString::fromStdString(req.get_param_value("category"));
+        const QString name = QString::fromStdString(req.get_param_value("file"));
+        if (!TFileStorage::validName(name, category))
+            return sendApiError(res, 404, "not_found", QStringLiteral("Arquivo não encontrado."));
+        return sendJson(res, 200, {{"url", QString(web + m_storage.signedPath("GET", user.schema, name, now)).toStdString()}});
+    }
+    sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+}
+
+void TWebApiService::storage(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                             httplib::Response& res)
+{
+    const QString schema = segments.value(1);
+    const QString name = segments.mid(2).join(u'/');
+    TFileStorage::TAnswer a = m_storage.handle(
+        QByteArray::fromStdString(method), schema, name, QString::fromStdString(req.get_param_value("expira")),
+        QString::fromStdString(req.get_param_value("assinatura")),
+        QByteArray::fromRawData(req.body.data(), qsizetype(req.body.size())), QDateTime::currentSecsSinceEpoch());
+    res.status = a.status;
+    // A large file is sent from its own buffer rather than copied into the response.
+    const size_t size = size_t(a.body->size());
+    res.set_content_provider(size, a.contentType.toStdString(),
+                             [body = a.body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->constData() + offset, length);
+                             });
 }

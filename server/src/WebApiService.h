@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStorage.h"
 #include "ServerSettings.h"
 
 #include <QByteArray>
@@ -27,7 +28,8 @@ struct TWebUser
 class TWebApiService
 {
 public:
-    using TCheckUser = std::function<std::optional<TWebUser>(const QString& login, const QByteArray& password)>;
+    using TCheckUser =
+        std::function<std::optional<TWebUser>(const QString& login, const QByteArray& password, const QString& address)>;
     // The custom-field definitions of a schema ("custom_fields"), of one module or (empty) all.
     using TCustomFieldsSource = std::function<nlohmann::ordered_json(const QString& schema, const QString& moduleId)>;
 
@@ -41,7 +43,8 @@ public:
     // --- test mode only (Exception otherwise) --------------------------------------------------
     // The next `count` requests whose path contains `pathContains` answer `status` with `body`.
     void failNext(int status, int count, const QString& pathContains = {}, const QByteArray& body = {});
-    // Requests seen, as "<METHOD> <path>" (path as after "/web/").
+    // Requests seen, as "<METHOD> <path>" (path as after "/web/"): the latest 10 000, with at
+    // most 64 MiB of bodies.
     QStringList requests() const;
     int requestCount(const QString& method, const QString& pathContains) const;
     // Bodies of the requests seen whose path (as in requests()) starts with "<method> " and
@@ -66,21 +69,29 @@ private:
         qint64 expires;
     };
 
-    std::optional<TWebUser> checkAuth(const nlohmann::ordered_json& body) const;
+    std::optional<TWebUser> checkAuth(const nlohmann::ordered_json& body, const QString& address) const;
     std::optional<TWebUser> bearer(const httplib::Request& req) const;
-    void authToken(const nlohmann::ordered_json& body, httplib::Response& res);
-    void magicLink(const nlohmann::ordered_json& body, httplib::Response& res);
+    void authToken(const nlohmann::ordered_json& body, const QString& address, httplib::Response& res);
+    void magicLink(const nlohmann::ordered_json& body, const QString& address, httplib::Response& res);
     void openLink(const QString& code, httplib::Response& res);
     void resource(const std::string& method, const QStringList& segments, const httplib::Request& req,
                   const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
     void requireTestMode() const;
+    // "file": upload slots and download addresses of the storage.
+    void file(const std::string& method, const httplib::Request& req, const nlohmann::ordered_json& body,
+              const TWebUser& user, httplib::Response& res);
+    void storage(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                 httplib::Response& res);
 
     const TServerSettings& m_settings;
     TCheckUser m_checkUser;
+    TFileStorage m_storage;
     TCustomFieldsSource m_customFields;
     mutable std::mutex m_mutex;
+    // Test mode only, and only the latest ones: the request log and its bodies.
     QStringList m_requests;
-    QList<QByteArray> m_bodies; // beside m_requests, in test mode
+    QList<QByteArray> m_bodies; // beside m_requests
+    qint64 m_bodyBytes = 0;
     std::deque<TFailure> m_failures;
     // schema → resource path → value
     std::map<QString, std::map<QString, nlohmann::ordered_json>> m_store;

@@ -1,7 +1,10 @@
 #include "data/Background.h"
 #include "data/Log.h"
 #include "data/LogHandler.h"
+#include "data/ParamManager.h"
 #include "platform/Exception.h"
+#include "registers/RegistrarRegisters.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/SaidaRelatorioTela.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/AvisoReenvioAPI.h"
@@ -55,6 +58,9 @@ int main(int argc, char** argv)
         return 1;
     }
     TLog::Started();
+    // Each library's contributions (settings, data-module classes, services) before any screen.
+    RegistrarRegisters(GetParamManager());
+    RegistrarTelasCadastro();
     int exitCode = 1;
     try {
         exitCode = runClient(app);

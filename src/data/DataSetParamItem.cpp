@@ -3,6 +3,7 @@
 #include "data/CustomDataSetParams.h"
 #include "data/ParamManager.h"
 #include "data/ParamValue.h"
+#include "data/ValidationError.h"
 
 #include <QIODevice>
 #include <QMutexLocker>
@@ -17,8 +18,13 @@ QVariant TDataSetParamItem::DoGetValue(const QString& name, const QVariant& comp
 void TDataSetParamItem::DoSetValue(const QString& name, const QVariant& value)
 {
     const int tamanho = m_dataSetParams.TamanhoValor();
+    // A user can type such a value: the message says which setting and how much it takes.
     if (TParamValue::ToText(value).size() > tamanho)
-        RaiseNotStorable(u"o valor excede o tamanho permitido (%1 caracteres)"_s.arg(tamanho));
+        throw EValidationError(u"O valor excede o tamanho permitido|O parâmetro \"%1\" guarda até %2 caracteres%3."_s
+                                   .arg(ParamName())
+                                   .arg(tamanho)
+                                   .arg(Encryption() == TParamEncryption::peEncryptionOn ? u" depois de cifrado"_s
+                                                                                         : QString()));
     m_dataSetParams.GravarValor(*this, name, value);
 }
 

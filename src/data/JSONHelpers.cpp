@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void naoMonetario(const ordered_json& value)
 {
-    throw EConvertError(u"'%1' não é um valor monetário válido."_s.arg(DeStringJSON(value.dump())));
+    throw EConvertError(u"'%1' não é um valor monetário válido."_s.arg(TextoJSON(value)));
 }
 
 } // namespace
@@ -28,9 +28,98 @@ QString DeStringJSON(const std::string& texto)
     return QString::fromStdString(texto);
 }
 
+namespace {
+
+// Marks the binary values that stand for a number token (the bytes are its text).
+constexpr std::uint64_t SubtipoNumero = 0x5A4E554D; // "ZNUM"
+
+bool ehTextoDecimal(const QString& texto)
+{
+    qsizetype i = texto.startsWith(u'-') ? 1 : 0;
+    const qsizetype inicio = i;
+    while (i < texto.size() && texto[i] >= u'0' && texto[i] <= u'9')
+        ++i;
+    if (i == inicio)
+        return false;
+    if (i < texto.size() && texto[i] == u'.') {
+        const qsizetype fracao = ++i;
+        while (i < texto.size() && texto[i] >= u'0' && texto[i] <= u'9')
+            ++i;
+        if (i == fracao)
+            return false;
+    }
+    return i == texto.size();
+}
+
+void escrever(std::string& out, const ordered_json& valor, bool ascii)
+{
+    switch (valor.type()) {
+    case ordered_json::value_t::object: {
+        out += '{';
+        bool primeiro = true;
+        for (auto it = valor.begin(); it != valor.end(); ++it) {
+            if (!primeiro)
+                out += ',';
+            primeiro = false;
+            out += ordered_json(it.key()).dump(-1, ' ', ascii, ordered_json::error_handler_t::replace);
+            out += ':';
+            escrever(out, it.value(), ascii);
+        }
+        out += '}';
+        return;
+    }
+    case ordered_json::value_t::array: {
+        out += '[';
+        bool primeiro = true;
+        for (const ordered_json& item : valor) {
+            if (!primeiro)
+                out += ',';
+            primeiro = false;
+            escrever(out, item, ascii);
+        }
+        out += ']';
+        return;
+    }
+    case ordered_json::value_t::binary:
+        if (valor.get_binary().has_subtype() && valor.get_binary().subtype() == SubtipoNumero) {
+            out.append(valor.get_binary().begin(), valor.get_binary().end());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out += valor.dump(-1, ' ', ascii, ordered_json::error_handler_t::replace);
+}
+
+} // namespace
+
+ordered_json NumeroJSON(const QString& textoDecimal)
+{
+    if (!ehTextoDecimal(textoDecimal))
+        throw EConvertError(u"'%1' não é um número decimal."_s.arg(textoDecimal));
+    const QByteArray bytes = textoDecimal.toLatin1();
+    return ordered_json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), SubtipoNumero);
+}
+
+std::optional<QString> TextoNumeroJSON(const ordered_json& valor)
+{
+    if (!valor.is_binary() || !valor.get_binary().has_subtype() || valor.get_binary().subtype() != SubtipoNumero)
+        return std::nullopt;
+    const auto& bytes = valor.get_binary();
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray TextoJSONUtf8(const ordered_json& valor, bool escaparNaoASCII)
+{
+    std::string out;
+    escrever(out, valor, escaparNaoASCII);
+    return QByteArray::fromStdString(out);
+}
+
 QString TextoJSON(const ordered_json& valor, bool escaparNaoASCII)
 {
-    return DeStringJSON(valor.dump(-1, ' ', escaparNaoASCII, ordered_json::error_handler_t::replace));
+    return QString::fromUtf8(TextoJSONUtf8(valor, escaparNaoASCII));
 }
 
 TJSONCurrency::TJSONCurrency(Currency value) : m_texto(value.toString(2)) {}
@@ -42,11 +131,25 @@ Currency TJSONCurrency::AsCurrency() const
 
 ordered_json TJSONCurrency::ToJSON() const
 {
-    return AsCurrency().toDouble();
+    return NumeroJSON(m_texto);
+}
+
+ordered_json TJSONCurrency::NumeroExato(Currency value)
+{
+    QString texto = value.toString(Currency::Decimals);
+    const qsizetype minimo = texto.indexOf(u'.') + 3;
+    while (texto.size() > minimo && texto.endsWith(u'0'))
+        texto.chop(1);
+    return NumeroJSON(texto);
 }
 
 Currency TJSONCurrency::AsCurrency(const ordered_json& value)
 {
+    if (const std::optional<QString> texto = TextoNumeroJSON(value)) {
+        if (const auto c = Currency::parse(*texto))
+            return *c;
+        naoMonetario(value);
+    }
     if (value.is_number_integer() && !value.is_number_unsigned())
         return Currency::fromUnits(value.get<int64_t>());
     if (value.is_number_unsigned())

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -18,13 +19,17 @@ public:
     // "1500.00", "-0.50": the two-decimal text of the value.
     const QString& Texto() const { return m_texto; }
     Currency AsCurrency() const;
-    // The JSON number. nlohmann writes it in its shortest form ("1500.0"); readers take the
-    // number, not the text.
+    // The JSON number of Texto(), written by TextoJSON exactly as that text: 1500.00, never
+    // through a double.
     nlohmann::ordered_json ToJSON() const;
 
-    // The money value of a JSON number or numeric text ("." as decimal point); anything else
-    // raises EConvertError.
+    // The money value of a JSON number (also one made by NumeroJSON) or numeric text ("." as
+    // decimal point); anything else raises EConvertError.
     static Currency AsCurrency(const nlohmann::ordered_json& value);
+
+    // The whole value as an exact JSON number: two decimals at least, up to the four of the
+    // value when it has them (1500.00, 0.1235).
+    static nlohmann::ordered_json NumeroExato(Currency value);
 
 private:
     QString m_texto;
@@ -64,7 +69,17 @@ void DefinirParJSON(nlohmann::ordered_json& objeto, const QString& nome,
 QString DefinirValorJSONEmTexto(const QString& texto, const QString& chave,
                                 const nlohmann::ordered_json& valor);
 
-// Compact JSON text (UTF-8 decoded), and JSON text from/to QString at the edges.
+// A JSON number written exactly as the decimal text ("-1234.50": an optional "-", digits, and
+// "." with digits), which nlohmann's own numbers, doubles, cannot keep. It is a value of its own
+// until TextoJSON writes it; nlohmann's dump() would not write it as a number. Other text raises
+// EConvertError.
+nlohmann::ordered_json NumeroJSON(const QString& textoDecimal);
+// The decimal text of a value made by NumeroJSON; nullopt for any other value.
+std::optional<QString> TextoNumeroJSON(const nlohmann::ordered_json& valor);
+
+// Compact JSON text (UTF-8 decoded), the numbers of NumeroJSON as their text; and JSON text
+// from/to QString at the edges.
 QString TextoJSON(const nlohmann::ordered_json& valor, bool escaparNaoASCII = false);
+QByteArray TextoJSONUtf8(const nlohmann::ordered_json& valor, bool escaparNaoASCII = false);
 std::string ParaStringJSON(const QString& texto);
 QString DeStringJSON(const std::string& texto);

@@ -182,7 +182,7 @@ QString TQueryDataSetCustomFields::TextoMemo(const json& Objeto) const
         if (m != FMetadatas.cend() && m->Kind == tpCurrency && valor.is_number())
             texto += TJSONCurrency(TJSONCurrency::AsCurrency(valor)).Texto();
         else
-            texto += DeStringJSON(valor.dump());
+            texto += TextoJSON(valor);
     }
     return texto + u'}';
 }

@@ -2,6 +2,7 @@
 
 #include "data/DataSetHelper.h"
 #include "data/FieldHelper.h"
+#include "data/JSONHelpers.h"
 #include "data/QueryDataSet.h"
 
 #include <memory>
@@ -83,7 +84,7 @@ json TQueryDataSetToJsonConverter::ValorJson(const TField& f)
         return f.AsLargeInt();
     case TFieldType::ftFloat: return f.AsFloat();
     case TFieldType::ftCurrency: case TFieldType::ftBCD: case TFieldType::ftFMTBcd:
-        return f.AsCurrency().toDouble();
+        return TJSONCurrency::NumeroExato(f.AsCurrency());
     case TFieldType::ftDate: return f.AsDate().toString(Qt::ISODate).toStdString();
     case TFieldType::ftTime: return f.AsTime().toString(Qt::ISODateWithMs).toStdString();
     case TFieldType::ftDateTime: case TFieldType::ftTimeStamp:

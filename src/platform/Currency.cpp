@@ -156,6 +156,8 @@ Currency Currency::truncTo(int decimals) const
     return fromRaw((m_raw / unit) * unit);
 }
 
+Currency Currency::abs() const { return m_raw < 0 ? -*this : *this; }
+Currency Currency::operator-() const { return fromRaw(checked(-__int128(m_raw))); }
 Currency Currency::operator+(Currency o) const { return fromRaw(checked(__int128(m_raw) + o.m_raw)); }
 Currency Currency::operator-(Currency o) const { return fromRaw(checked(__int128(m_raw) - o.m_raw)); }
 Currency Currency::operator*(Currency o) const { return fromRaw(divRoundHalfAway(__int128(m_raw) * o.m_raw, Scale)); }

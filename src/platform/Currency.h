@@ -44,11 +44,12 @@ public:
     Currency roundTo(int decimals) const;
     Currency roundToCents() const { return roundTo(2); }
     Currency truncTo(int decimals) const;
-    Currency abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    // The smallest value has no positive counterpart: raises EConvertError, as every overflow.
+    Currency abs() const;
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr int sign() const { return (m_raw > 0) - (m_raw < 0); }
 
-    Currency operator-() const { return fromRaw(-m_raw); }
+    Currency operator-() const;
     Currency operator+(Currency o) const;
     Currency operator-(Currency o) const;
     Currency& operator+=(Currency o) { return *this = *this + o; }

@@ -13,7 +13,8 @@ constexpr auto Caseless = QRegularExpression::CaseInsensitiveOption;
 const char* const SecretParts[] = {"senha",  "password",   "passwd",     "secret", "token",
                                    "authorization", "cartao", "cardnumber", "card_number",
                                    "apikey", "api_key", "api-key", "credential", "credencia",
-                                   "cookie", "cvv",      "cvc"};
+                                   "cookie", "cvv",      "cvc",        "seguranca", "security_code",
+                                   "signature", "assinatura"};
 // Names that are secret only as a whole ("pin" would otherwise hit "shipping").
 const char* const SecretNames[] = {"pin", "pwd", "key", "pass", "auth"};
 
@@ -202,7 +203,7 @@ QString TLogMask::Apply(const QString& text)
     static const QRegularExpression jwt(uR"(\beyJ[A-Za-z0-9_-]{5,}\.[A-Za-z0-9_-]{5,}\.[A-Za-z0-9_-]*)"_s);
     static const QRegularExpression urlPassword(uR"(([a-zA-Z][a-zA-Z0-9+.-]*://[^/\s:@]+:)[^@\s/]+@)"_s);
     static const QRegularExpression pair(
-        uR"((?<![\w])([\w.\-]*(?:senha|password|passwd|pwd|secret|token|cart[aã]o|cvv|cvc|api[_-]?key|key\b|credential|credencia)[\w.\-]*)([ \t]*[=:][ \t]*)("[^"\r\n]*"|'[^'\r\n]*'|[^\s&,;"'<>)\]}]+))"_s,
+        uR"((?<![\w])([\w.\-]*(?:senha|password|passwd|pwd|secret|token|cart[aã]o|cvv|cvc|api[_-]?key|key\b|credential|credencia|signature|assinatura)[\w.\-]*)([ \t]*[=:][ \t]*)("[^"\r\n]*"|'[^'\r\n]*'|[^\s&,;"'<>)\]}]+))"_s,
         Caseless | Unicode);
 
     QString s = replaceAll(text, header, u"\\1\\2"_s + Mask());

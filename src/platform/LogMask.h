@@ -14,7 +14,8 @@ public:
     static QString Apply(const QString& text);
 
     // True for member names such as "senha", "password", "access_token", "client_secret",
-    // "numero_cartao", "Authorization", "cvv", "pin", "key" (letter case and accents ignored).
+    // "numero_cartao", "codigo_seguranca", "Authorization", "cvv", "pin", "key" (letter case and
+    // accents ignored).
     static bool IsSecretName(QStringView name);
 
     static QString Mask() { return QStringLiteral("********"); }

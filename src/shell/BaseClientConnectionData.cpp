@@ -170,6 +170,9 @@ void TBaseClientConnection::Login(const QString& UserName, const QString& Passwo
         throw EValidationError(u"Não foi possível conectar ao servidor."_s);
     }
     ValidarLogin(answer);
+    // The customer this run works for, once per session start (not on a re-login).
+    if (!FRelogin)
+        TLog::Info(u"Schema [%s]"_s, {FSchema});
 }
 
 void TBaseClientConnection::LoginRecusado()

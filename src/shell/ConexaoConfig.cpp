@@ -42,6 +42,9 @@ QString TConexaoConfig::ArquivoPadrao()
     std::lock_guard lock(padroes().mutex);
     if (!padroes().arquivo.isEmpty())
         return padroes().arquivo;
+    const QString doAmbiente = qEnvironmentVariable(VariavelArquivo).trimmed();
+    if (!doAmbiente.isEmpty())
+        return QFileInfo(doAmbiente).absoluteFilePath();
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"ClientConnection.ini"_s);
 }
 

@@ -30,8 +30,12 @@ public:
     // In bytes; the default when absent or not a positive number.
     qint64 GetLimitePacote() const;
 
-    // The file the class operations read ("ClientConnection.ini" in the program's folder unless
-    // set, e.g. by a launcher that keeps it elsewhere).
+    // The environment variable naming the connection file of this run: a local server keeps its
+    // own with its data folder, and the client it starts reads that one.
+    static constexpr const char* VariavelArquivo = "ZINVO_CLIENT_CONNECTION";
+
+    // The file the class operations read: the one set here, else the one the environment
+    // variable names, else "ClientConnection.ini" in the program's folder.
     static QString ArquivoPadrao();
     static void SetArquivoPadrao(const QString& fileName);
     // A host name in which "%s" stands for the schema; a deployment value, empty by default.

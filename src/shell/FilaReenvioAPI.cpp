@@ -151,7 +151,7 @@ void TFilaReenvioAPI::salvar()
     json pedidos = json::array();
     for (const TPedidoReenvio& p : FPedidos)
         pedidos.push_back(p.ToJSON());
-    const QByteArray dados = QByteArray::fromStdString(json{{"versao", 1}, {"pedidos", pedidos}}.dump());
+    const QByteArray dados = TextoJSONUtf8(json{{"versao", 1}, {"pedidos", pedidos}});
     QSaveFile f(FArquivo);
     // Bodies hold the customers' data: the user's eyes only (later saves keep the permissions).
     const bool ok = f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size() && f.commit() &&
@@ -167,7 +167,8 @@ void TFilaReenvioAPI::Adicionar(const QString& Metodo, const QString& Recurso, c
     p.ID = NovoGUID();
     p.Metodo = Metodo;
     p.Recurso = Recurso;
-    p.Corpo = Corpo;
+    // Kept as its text: money numbers stay exact when the queue is read back from its file.
+    p.Corpo = Corpo.is_null() || Corpo.is_string() ? Corpo : json(TextoJSONUtf8(Corpo).toStdString());
     p.Esquema = FEsquema();
     p.CriadoEm = QDateTime::currentDateTimeUtc();
     std::lock_guard lock(FMutex);

@@ -18,6 +18,26 @@ constexpr int MaxRepeticoes = 3;
 
 QString simNao(bool v) { return v ? u"True"_s : u"False"_s; }
 
+// Files (a gzip stream, a picture) are logged by their size: their bytes say nothing in a log
+// and a large one would copy megabytes into every target.
+bool conteudoTextual(const QString& tipo)
+{
+    const QString t = tipo.trimmed().toLower();
+    return t.isEmpty() || t.startsWith(u"text/"_s) || t.contains(u"json"_s) || t.contains(u"xml"_s) ||
+           t.contains(u"x-www-form-urlencoded"_s);
+}
+
+QString conteudoParaLog(const QString& tipo, const QByteArray& corpo)
+{
+    return conteudoTextual(tipo) ? QString::fromUtf8(corpo) : u"<%1 bytes>"_s.arg(corpo.size());
+}
+
+QString tipoDaResposta(const THttpHeaders& headers)
+{
+    const qsizetype i = IndiceHeader(headers, "Content-Type");
+    return i >= 0 ? QString::fromLatin1(headers.at(i).second) : QString();
+}
+
 } // namespace
 
 std::shared_ptr<TRestClientZinvo> TRestClientZinvo::NovaInstancia()
@@ -97,7 +117,7 @@ void TRestClientZinvo::LogRequest(const TRestResource& resource, const QByteArra
     FLastRequest.ProxyCredentialsInformed = simNao(ProxyCredentialsInformed());
     FLastRequest.Async = simNao(false);
     if (body && !resource.ConteudoSigiloso)
-        FLastRequest.Content = QString::fromUtf8(*body);
+        FLastRequest.Content = conteudoParaLog(resource.ContentType, *body);
     const TRequestData& d = FLastRequest;
     TLog::Debug(u"[RestClient] Request Method: %s\r\nURL: %s\r\nAcceptTypes: %s\r\nContentTypes: %s\r\n"
                 u"AcceptedLanguages: %s\r\nConnect Timeout: %d\r\nSend Timeout: %d\r\nReceive Timeout: %d\r\n"
@@ -110,7 +130,8 @@ void TRestClientZinvo::LogResponse(const TRestResource& resource, const TRestRes
 {
     TLog::Debug(u"[RestClient]  LogResponse Code: %d \r\nContent: %s"_s,
                 {response.StatusCode,
-                 resource.ConteudoSigiloso ? QString() : TTrechoResposta::Limitado(response.ContentText(), 10000)});
+                 resource.ConteudoSigiloso ? QString()
+                     : TTrechoResposta::Limitado(conteudoParaLog(tipoDaResposta(response.Headers), response.Content), 10000)});
 }
 
 TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArray& method, const QByteArray* body)

@@ -1,5 +1,6 @@
 #include "shell/RestResource.h"
 
+#include "data/JSONHelpers.h"
 #include "platform/JsonReader.h"
 #include "shell/RestClientZinvo.h"
 
@@ -65,10 +66,10 @@ TRestResponse TRestResource::Put(const QByteArray& body) { return Send("PUT", &b
 
 TRestResponse TRestResource::Post(const json& body)
 {
-    return Post(QByteArray::fromStdString(body.dump()));
+    return Post(TextoJSONUtf8(body));
 }
 
 TRestResponse TRestResource::Put(const json& body)
 {
-    return Put(QByteArray::fromStdString(body.dump()));
+    return Put(TextoJSONUtf8(body));
 }

@@ -1,5 +1,6 @@
 #include "shell/ZinvoAPI.h"
 
+#include "data/JSONHelpers.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "shell/RestClientConfigurador.h"
@@ -100,7 +101,7 @@ json TZinvoAPI::Enviar(const QByteArray& method, const QStringList& Segmentos, c
         r.AddQuery(q.first, q.second);
     QByteArray body;
     if (Corpo)
-        body = QByteArray::fromStdString(Corpo->dump());
+        body = TextoJSONUtf8(*Corpo);
     const TRestResponse resposta = r.Send(method, Corpo ? &body : nullptr);
     json j = resposta.JSONValue();
     if (j.is_discarded())

@@ -2,6 +2,7 @@
 
 #include "data/AppRegistry.h"
 #include "data/Background.h"
+#include "data/JSONHelpers.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "shell/CustomFieldsMetadataClient.h"
@@ -56,7 +57,7 @@ void TZinvoAPIQueryDataSet::enviar(const QByteArray& Metodo, const QString& Reso
         TRestResource r = Recurso({Resource});
         QByteArray corpo;
         if (Json)
-            corpo = QByteArray::fromStdString(Json->is_string() ? Json->get<std::string>() : Json->dump());
+            corpo = Json->is_string() ? QByteArray::fromStdString(Json->get<std::string>()) : TextoJSONUtf8(*Json);
         r.Send(Metodo, Json ? &corpo : nullptr);
     } catch (const EValidation&) {
         throw;

@@ -122,7 +122,13 @@ TEST_F(DataSetParamsTest, ValuesOverTheColumnSizeAreRefused)
     TParamItem& tema = manager.ParamByName(u"Tema"_s);
     tema.SetValue(QString(1000, u'a'));
     EXPECT_EQ(tema.AsString().size(), 1000);
-    EXPECT_THROW(tema.SetValue(QString(1001, u'b')), EValidationError);
+    try {
+        tema.SetValue(QString(1001, u'b'));
+        ADD_FAILURE() << "stored";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.headline(), u"O valor excede o tamanho permitido"_s);
+        EXPECT_EQ(e.explanation(), u"O parâmetro \"Tema\" guarda até 1000 caracteres."_s);
+    }
     EXPECT_EQ(tema.AsString(), QString(1000, u'a'));
     EXPECT_EQ(aplicacoes, 1);
     EXPECT_EQ(cds().ChangeCount(), 0);

@@ -24,16 +24,52 @@ TEST(JSONCurrency, TwoDecimalText)
         {"0.005", "0.01"},  // half away from zero
         {"-0.005", "-0.01"},
         {"0.0049", "0.00"},
+        {"-1234.5", "-1234.50"},
+        {"922337203685477.58", "922337203685477.58"}, // beyond the digits of a double
+        {"-922337203685477.5808", "-922337203685477.58"},
+        {"90071992547409.93", "90071992547409.93"},
     };
     for (const auto& c : cases) {
         const TJSONCurrency j(money(c.value));
         EXPECT_EQ(j.Texto(), QString::fromLatin1(c.text)) << c.value;
         EXPECT_EQ(j.AsCurrency(), money(c.text)) << c.value;
-        // through JSON text and back
-        const ordered_json parsed = ordered_json::parse(j.ToJSON().dump());
+        // The JSON text holds the number exactly as its text, inside a document as well.
+        EXPECT_EQ(TextoJSON(j.ToJSON()), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(TextoJSON(ordered_json{{"v", j.ToJSON()}, {"l", ordered_json::array({j.ToJSON(), 1})}}),
+                  u"{\"v\":%1,\"l\":[%1,1]}"_s.arg(QString::fromLatin1(c.text)));
+        EXPECT_EQ(TJSONCurrency::AsCurrency(j.ToJSON()), money(c.text)) << c.value;
+        const ordered_json parsed = ordered_json::parse(TextoJSON(j.ToJSON()).toStdString());
         EXPECT_TRUE(parsed.is_number());
-        EXPECT_EQ(TJSONCurrency::AsCurrency(parsed), money(c.text)) << c.value;
     }
+}
+
+TEST(JSONCurrency, WholeValueAsAnExactNumber)
+{
+    const struct
+    {
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"0", "0.00"}, {"1500", "1500.00"}, {"-0.5", "-0.50"}, {"0.1235", "0.1235"},
+        {"12.345", "12.345"}, {"-7.0001", "-7.0001"}, {"922337203685477.5807", "922337203685477.5807"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextoJSON(TJSONCurrency::NumeroExato(money(c.value))), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(JSONHelpers, NumeroJSONTakesOnlyDecimalText)
+{
+    EXPECT_EQ(TextoJSON(NumeroJSON(u"-12.50"_s)), u"-12.50"_s);
+    EXPECT_EQ(TextoNumeroJSON(NumeroJSON(u"3"_s)), u"3"_s);
+    EXPECT_FALSE(TextoNumeroJSON(ordered_json(3.0)).has_value());
+    EXPECT_FALSE(TextoNumeroJSON(ordered_json::binary({'1'})).has_value());
+    for (const QString& ruim : {u""_s, u"-"_s, u"12."_s, u".5"_s, u"1e5"_s, u"+1"_s, u" 1"_s, u"1,5"_s,
+                                u"1]"_s, u"NaN"_s})
+        EXPECT_THROW(NumeroJSON(ruim), EConvertError) << ruim.toStdString();
+    // Other values are written as nlohmann writes them.
+    const ordered_json outros = {{"t", "ação \"x\""}, {"n", nullptr}, {"b", true}, {"d", 0.5}, {"i", -3}};
+    EXPECT_EQ(TextoJSON(outros), QString::fromStdString(outros.dump()));
+    EXPECT_EQ(TextoJSON(outros, true), QString::fromStdString(outros.dump(-1, ' ', true)));
 }
 
 TEST(JSONCurrency, ReadsNumbersAndNumericText)
@@ -77,6 +113,7 @@ TEST(JSONHelpers, DefinirParJSON)
     DefinirParJSON(o, u"a"_s, TJSONCurrency(money("2")).ToJSON());
     EXPECT_EQ(o.size(), 1u);
     EXPECT_EQ(TJSONCurrency::AsCurrency(o["a"]), money("2"));
+    EXPECT_EQ(TextoJSON(o), u"{\"a\":2.00}"_s);
 
     DefinirParJSON(o, u"b"_s, ordered_json("x"));
     DefinirParJSON(o, u"a"_s, ordered_json(3)); // an existing name moves to the end

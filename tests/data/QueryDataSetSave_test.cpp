@@ -1,6 +1,7 @@
 #include "data/AppRegistry.h"
 #include "data/ApplyDataSetIntf.h"
 #include "data/ClientConnectionIntf.h"
+#include "data/JSONHelpers.h"
 #include "data/QueryDataSet.h"
 #include "data/QueryDataSetToJsonConverter.h"
 #include "data/RESTApiVerbsIntf.h"
@@ -409,7 +410,7 @@ protected:
         itens.MergeChangeLog();
         vendas.ir(u"V1"_s);
     }
-    std::string gerar() { return vendas.QueryDataSetToJsonConverter().Execute().dump(); }
+    std::string gerar() { return TextoJSONUtf8(vendas.QueryDataSetToJsonConverter().Execute()).toStdString(); }
     QStringList caminhos() { return vendas.QueryDataSetToJsonConverter().RecursosRegistrosExcluidos(); }
 
     TPedidos vendas;
@@ -436,7 +437,7 @@ TEST_F(QueryDataSetToJson, CamposAlteradosEDetalhesAninhados)
     itens.Edit();
     itens.quantidade->setAsInteger(9);
     itens.Post();
-    EXPECT_EQ(gerar(), R"([{"id":"V1","total":150.5,"products":[{"id":"P2","qty":3}]}])");
+    EXPECT_EQ(gerar(), R"([{"id":"V1","total":150.50,"products":[{"id":"P2","qty":3}]}])");
     // The detail's position and filter come back.
     EXPECT_EQ(itens.id->AsString(), u"P3"_s);
     EXPECT_FALSE(itens.Filtered());
@@ -445,9 +446,27 @@ TEST_F(QueryDataSetToJson, CamposAlteradosEDetalhesAninhados)
     vendas.Edit();
     vendas.descricao->setAsString(u"nova"_s);
     vendas.Post();
-    EXPECT_EQ(gerar(), R"([{"id":"V1","total":150.5,"products":[{"id":"P2","qty":3}]}])");
+    EXPECT_EQ(gerar(), R"([{"id":"V1","total":150.50,"products":[{"id":"P2","qty":3}]}])");
     vendas.QueryDataSetToJsonConverter().LimparInformacoesGeradas();
-    EXPECT_EQ(gerar(), R"([{"id":"V1","description":"nova","total":150.5,"products":[{"id":"P2","qty":3}]}])");
+    EXPECT_EQ(gerar(), R"([{"id":"V1","description":"nova","total":150.50,"products":[{"id":"P2","qty":3}]}])");
+}
+
+// Money reaches the web API as the exact number of the field, never through a double.
+TEST_F(QueryDataSetToJson, DinheiroSaiExato)
+{
+    const struct
+    {
+        const char* valor;
+        const char* json;
+    } casos[] = {{"90071992547409.93", "90071992547409.93"}, {"-0.1", "-0.10"}, {"12.3456", "12.3456"},
+                 {"0", "0.00"}, {"922337203685477.5807", "922337203685477.5807"}};
+    for (const auto& caso : casos) {
+        vendas.Edit();
+        vendas.valor->setAsCurrency(*Currency::parse(QString::fromLatin1(caso.valor)));
+        vendas.Post();
+        vendas.QueryDataSetToJsonConverter().LimparInformacoesGeradas();
+        EXPECT_EQ(gerar(), std::string(R"([{"id":"V1","total":)") + caso.json + "}]") << caso.valor;
+    }
 }
 
 TEST_F(QueryDataSetToJson, SoCampoNaoMapeadoNaoExporta)
@@ -471,7 +490,7 @@ TEST_F(QueryDataSetToJson, InseridoETodosOsRegistros)
     c.LimparInformacoesGeradas();
     EXPECT_EQ(gerar(), "null"); // the current record has no change
     c.GerarJsonDeTodosRegistros = true;
-    EXPECT_EQ(gerar(), R"([{"id":"V2","total":2.0},{"id":"V3","description":"terceira"}])");
+    EXPECT_EQ(gerar(), R"([{"id":"V2","total":2.00},{"id":"V3","description":"terceira"}])");
 }
 
 TEST_F(QueryDataSetToJson, DetalheExcluidoDaCaminho)
@@ -551,10 +570,10 @@ TEST_F(QueryDataSetToJson, ConfiguracaoInvalida)
 class TVerbosFalsos : public IRESTApiVerbs
 {
 public:
-    void Post(const QString& r, const json& j) override { registrar(u"Post "_s + r + u' ' + QString::fromStdString(j.dump())); }
+    void Post(const QString& r, const json& j) override { registrar(u"Post "_s + r + u' ' + TextoJSON(j)); }
     void PostAsync(const QString& r, const json& j) override
     {
-        chamadas << u"PostAsync "_s + r + u' ' + QString::fromStdString(j.dump());
+        chamadas << u"PostAsync "_s + r + u' ' + TextoJSON(j);
     }
     void Delete(const QString& r) override { registrar(u"Delete "_s + r); }
     void DeleteAsync(const QString& r) override { chamadas << u"DeleteAsync "_s + r; }
@@ -592,7 +611,7 @@ TEST_F(QueryDataSetEspelho, AssincronoDepoisDoSave)
     vendas.DoBeforeMasterApplyUpdates();
     EXPECT_TRUE(verbos->chamadas.isEmpty());
     vendas.DoAfterMasterApplyUpdates();
-    EXPECT_EQ(verbos->chamadas, (QStringList{u"PostAsync sales [{\"id\":\"V1\",\"total\":7.0}]"_s,
+    EXPECT_EQ(verbos->chamadas, (QStringList{u"PostAsync sales [{\"id\":\"V1\",\"total\":7.00}]"_s,
                                              u"DeleteAsync sales/V1/products/P1"_s}));
     EXPECT_TRUE(TQueryDataSetToJsonConverter::JsonVazio(vendas.QueryDataSetToJsonConverter().Json()));
 }
@@ -602,13 +621,13 @@ TEST_F(QueryDataSetEspelho, SincronoAbortaOSave)
     vendas.AbortApplyUpdatesWhenApiRequestFails = true;
     verbos->falhar = true;
     EXPECT_THROW(vendas.DoBeforeMasterApplyUpdates(), EValidationError);
-    EXPECT_EQ(verbos->chamadas, QStringList{u"Post sales [{\"id\":\"V1\",\"total\":7.0}]"_s});
+    EXPECT_EQ(verbos->chamadas, QStringList{u"Post sales [{\"id\":\"V1\",\"total\":7.00}]"_s});
     EXPECT_TRUE(vendas.QueryDataSetToJsonConverter().RecursosRegistrosExcluidos().isEmpty());
     verbos->falhar = false;
     verbos->chamadas.clear();
     vendas.DoBeforeMasterApplyUpdates();
     vendas.DoAfterMasterApplyUpdates();
-    EXPECT_EQ(verbos->chamadas, (QStringList{u"Post sales [{\"id\":\"V1\",\"total\":7.0}]"_s,
+    EXPECT_EQ(verbos->chamadas, (QStringList{u"Post sales [{\"id\":\"V1\",\"total\":7.00}]"_s,
                                              u"Delete sales/V1/products/P1"_s}));
 }
 
@@ -620,7 +639,7 @@ TEST_F(QueryDataSetEspelho, SaveRecusadoNaoDeixaDocumentoVelho)
     vendas.Post();
     vendas.DoBeforeMasterApplyUpdates();
     vendas.DoAfterMasterApplyUpdates();
-    EXPECT_EQ(verbos->chamadas.first(), u"PostAsync sales [{\"id\":\"V1\",\"total\":8.0}]"_s);
+    EXPECT_EQ(verbos->chamadas.first(), u"PostAsync sales [{\"id\":\"V1\",\"total\":8.00}]"_s);
 }
 
 } // namespace

@@ -272,6 +272,12 @@ TEST(QueryDataSetWhereErrors, RefusedValuesAddNothing)
         {"empty integer list", [&] { ds.AddCondition(c.id, QList<int>{}); }, u"Pesquisa inválida."_s},
         {"text list of nothing readable", [&] { ds.AddCondition(c.id, QStringList{u"x"_s}); }, u"Pesquisa inválida."_s},
         {"operator of BETWEEN", [&] { TQueryDataSet::GetSQLOperator(qcBetween); }, u"Condição inválida."_s},
+        {"BETWEEN with a mistyped end date",
+         [&] { ds.AddCondition(c.data, qcBetween, QVariantList{u"01/03/2024"_s, u"31/13/2024"_s}); }, u"Pesquisa inválida."_s},
+        {"BETWEEN with an unreadable end number",
+         [&] { ds.AddCondition(c.valor, qcBetween, QVariantList{u"1,5"_s, u"dez"_s}); }, u"Pesquisa inválida."_s},
+        {"BETWEEN with a mistyped start date",
+         [&] { ds.AddCondition(c.cadastro, qcBetween, QVariantList{u"32/03/2024"_s, u"31/03/2024"_s}); }, u"Pesquisa inválida."_s},
     };
     for (const auto& tc : cases) {
         try {
@@ -411,8 +417,17 @@ public:
         nome.dataType = TFieldType::ftString;
         nome.size = 20;
         p.fields = {id, nome};
-        for (int i = 1; i <= rows; ++i)
+        if (comData) {
+            TPacketField data;
+            data.name = u"DATA"_s;
+            data.dataType = TFieldType::ftDate;
+            p.fields.push_back(data);
+        }
+        for (int i = 1; i <= rows; ++i) {
             p.rows.push_back({i, u"n%1"_s.arg(i)});
+            if (comData)
+                p.rows.back().push_back(QDate(2024, 3, i));
+        }
         RecordCount = rows;
         Data = encodeDataPacket(p);
     }
@@ -433,6 +448,7 @@ public:
     };
     std::vector<Call> calls;
     bool fail = false;
+    bool comData = false; // the packet has a date column "DATA"
     int rows = 3;
     QString rowWhere;
 };
@@ -526,6 +542,30 @@ TEST_F(QueryDataSetFetch, DateParameterOutOfRangeStopsBeforeTheServer)
     ds.Params().CreateParam(TFieldType::ftDate, u"INICIO"_s, TParamType::ptInput).Value = QDate(100, 1, 1);
     ds.Open();
     EXPECT_TRUE(ds.Active());
+}
+
+// A search whose period cannot be read stops with the user's message before the server is asked.
+TEST_F(QueryDataSetFetch, UnreadablePeriodEndCallsNothing)
+{
+    conn->comData = true;
+    TField* data = ds.CreateField(u"DATA"_s, TFieldType::ftDate);
+    const auto pesquisar = [&](const QVariantList& periodo) {
+        ds.Close();
+        ds.ClearConditions();
+        ds.AddCondition(data, qcBetween, periodo);
+        ds.Open();
+    };
+    try {
+        pesquisar({u"01/03/2024"_s, u"31/03/20244"_s});
+        ADD_FAILURE() << "searched with half a period";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Pesquisa inválida."_s);
+    }
+    EXPECT_TRUE(conn->calls.empty());
+    EXPECT_EQ(ds.Where(), QString());
+    pesquisar({u"01/03/2024"_s, u"31/03/2024"_s});
+    ASSERT_EQ(conn->calls.size(), 1u);
+    EXPECT_EQ(conn->calls[0].where, u"(#DATA# BETWEEN '01/03/2024' AND '31/03/2024')"_s);
 }
 
 TEST_F(QueryDataSetFetch, OpenEmptyAndCanRefresh)

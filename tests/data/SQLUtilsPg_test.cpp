@@ -14,7 +14,7 @@ QStringList hostileTexts()
         u"%_%"_s, u";"_s, u"'; DROP TABLE canario; --"_s, u"--"_s, u"x -- y"_s, u"/*"_s, u"*/"_s,
         u"/* ' */"_s, u"$$"_s, u"$$'$$"_s, u"$t$ ' $t$"_s, u"E'"_s, u"E'\\''"_s, u"\\x41"_s,
         u"U&'\\0041'"_s, u"\""_s, u"\"\""_s, u"São João d'Ávila, ação, Ç"_s, u"😀🚀 𝄞"_s,
-        u"\t\r\n"_s, u"＼ ∖ ﹨ ％ ＿"_s, u"?"_s, u"$1"_s, u":nome"_s, u"a\\_b\\%c"_s,
+        u"\t\r\n"_s, u"＼ ∖ ﹨ ％ ＿"_s, u"＼"_s, u"∖"_s, u"﹨"_s, u"?"_s, u"$1"_s, u":nome"_s, u"a\\_b\\%c"_s,
     };
     QString longText;
     while (longText.size() < 200000)

@@ -101,6 +101,20 @@ TEST(SQLUtils, TextFragments)
         EXPECT_EQ(TSQLUtils::TipoCampoJSON(c.type), QString::fromLatin1(c.sqlType)) << int(c.type);
 }
 
+// unaccent() turns each look-alike into the LIKE escape character: alone in the text it would
+// escape the closing "%" and the text would not find itself.
+TEST(SQLUtils, EachLookAlikeBackslashIsEscapedAlone)
+{
+    for (const char16_t c : {u'\\', u'\u2216', u'\uFE68', u'\uFF3C'}) {
+        const QString alone(QChar{c});
+        SCOPED_TRACE(int(c));
+        EXPECT_EQ(TSQLUtils::PadraoLike(alone), QChar(u'\\') + alone);
+        EXPECT_EQ(TSQLUtils::FormatarContaining(u"v"_s, alone), u"unaccent(v) ILIKE unaccent('%\\"_s + alone + u"%')"_s);
+        EXPECT_EQ(TSQLUtils::PadraoLike(u"a"_s + alone + u"b"_s), u"a\\"_s + alone + u"b"_s);
+    }
+    EXPECT_EQ(TSQLUtils::PadraoLike(u"a/b|c"_s), u"a/b|c"_s);
+}
+
 TEST(SQLUtils, NulCharactersAreRefused)
 {
     const QString withNul = u"abc"_s + QChar(u'\0') + u"def"_s;

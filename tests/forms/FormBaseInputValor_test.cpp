@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 
 #include "forms/ui/FormInputDinheiro.h"
+#include "forms/ui/BalaoValidacao.h"
 #include "forms/ui/ValidacaoVisual.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ Resultado digitar(const QString& texto, TValoresPermitidosSet permitidos, Curren
         QTest::keyClicks(dialogo->Edit(), texto);
         QTest::keyClick(dialogo->Edit(), Qt::Key_Return);
         if (dialogo->isVisible()) {
-            if (QLabel* balao = TValidacaoVisual::Balao(dialogo->Edit()))
+            if (auto* balao = TValidacaoVisual::Balao(dialogo->Edit()))
                 r.recusa = balao->text();
             QTest::mouseClick(dialogo->ButtonCancelar(), Qt::LeftButton);
         }
@@ -67,6 +68,27 @@ TEST(FormBaseInputValor, ReturnsTheTypedValueOrRefusesIt)
         EXPECT_EQ(r.valor, caso.valor) << caso.texto.toStdString();
         EXPECT_EQ(r.recusa, caso.recusa) << caso.texto.toStdString();
     }
+}
+
+// A count shows as a count; other numbers keep their decimals.
+TEST(FormBaseInputValor, WholeNumbersShowNoDecimals)
+{
+    const TLocaleBrasil locale;
+    TFormBaseInputValor dialogo;
+    const std::pair<Currency, QString> casos[] = {
+        {Currency::fromUnits(3), u"3"_s},         {Currency::fromUnits(-12), u"-12"_s},
+        {Currency::fromUnits(1500), u"1.500"_s},  {Currency::fromCents(1250), u"12,50"_s},
+        {*Currency::parse(u"0.125"), u"0,125"_s}, {*Currency::parse(u"1234.5678"), u"1.234,5678"_s},
+        {Currency(), u"0"_s},
+    };
+    for (const auto& [valor, texto] : casos) {
+        dialogo.SetValor(valor);
+        EXPECT_EQ(dialogo.Edit()->text(), texto) << texto.toStdString();
+        EXPECT_EQ(dialogo.Valor(), valor) << texto.toStdString();
+    }
+    TFormInputDinheiro dinheiro;
+    dinheiro.SetValor(Currency::fromUnits(3));
+    EXPECT_EQ(dinheiro.Edit()->text(), u"R$ 3,00"_s);
 }
 
 TEST(FormBaseInputValor, MoneyDialogShowsTheSymbolAndReadsItBack)

@@ -5,8 +5,12 @@
 #include "forms/ui/FormBase.h"
 #include "forms/ui/FormBaseDialog.h"
 #include "forms/ui/LayoutItemHelper.h"
+#include "forms/ui/BalaoValidacao.h"
 #include "forms/ui/ValidacaoVisual.h"
+#include "data/ILog.h"
+#include "data/Log.h"
 #include "platform/IniFile.h"
+#include "platform/SiLogger.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -61,6 +65,72 @@ public:
 
 } // namespace
 
+namespace {
+
+// The exceptions the log facade is handed.
+class TExcecoesLog : public ILog
+{
+public:
+    explicit TExcecoesLog(QStringList& titulos) : m_titulos(titulos) {}
+    QString Name() const override { return u"excecoes-form-base"_s; }
+    void Started() override {}
+    void Finished() override {}
+    void Info(const QString&) override {}
+    void Warning(const QString&) override {}
+    void Debug(const QString&) override {}
+    void Exception(const std::exception_ptr&, const QString& msg) override { m_titulos << msg; }
+    void Custom(const QString&) override {}
+    void SQL(const QString&) override {}
+
+private:
+    QStringList& m_titulos;
+};
+
+} // namespace
+
+// The log shows which window was being built or freed; a failure while one goes is logged under
+// its own title and does not escape the destruction.
+TEST(FormBase, CreationAndDestructionAreTrackedInTheLog)
+{
+    TSiLogger::instance().loadConfiguration(u"enabled = true\nlevel = debug\nconnections = mem(maxsize=512)"_s);
+    QStringList excecoes;
+    TLog::AddHandler(std::make_shared<TExcecoesLog>(excecoes));
+
+    TFormTesteNome* form = TFormBaseCore::Criar<TFormTesteNome>();
+    EXPECT_EQ(form->objectName(), u"FormTesteNome"_s);
+    auto* filho = new QObject(form);
+    QObject::connect(filho, &QObject::destroyed, [] { TSiLogger::main().logMessage(u"controle liberado"_s); });
+    form->OnDestroy = [](QObject*) { throw EValidationError(u"falhou ao fechar"_s); };
+    EXPECT_NO_THROW(delete form);
+
+    const QString log = QString::fromUtf8(TSiLogger::instance().memoryContent());
+    TSiLogger::instance().setConnections(QString());
+    TSiLogger::instance().setEnabled(false);
+    TLog::Release();
+    const qsizetype ordem[] = {log.indexOf(u"Enter: TFormTesteNome.Create"_s), log.indexOf(u"Leave: TFormTesteNome.Create"_s),
+                               log.indexOf(u"Enter: FormTesteNome.Destroy"_s), log.indexOf(u"controle liberado"_s),
+                               log.indexOf(u"Leave: FormTesteNome.Destroy"_s)};
+    for (size_t i = 0; i < std::size(ordem); ++i) {
+        EXPECT_GE(ordem[i], 0) << i << "\n" << log.toStdString();
+        if (i > 0) {
+            EXPECT_LT(ordem[i - 1], ordem[i]) << i << "\n" << log.toStdString();
+        }
+    }
+    EXPECT_EQ(excecoes, QStringList{u"inherited@TFormBase.Destroy"_s});
+
+    // Made as a dialog is made by Executar: created through the base, named after its class.
+    const TFormBaseDialog* comNome = nullptr;
+    AoAbrirModal([&](QWidget* w) {
+        comNome = qobject_cast<TFormBaseDialog*>(w);
+        if (comNome) {
+            EXPECT_EQ(comNome->objectName(), u"FormTesteNome"_s);
+        }
+        static_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_FALSE(TFormBaseDialog::Executar<TFormTesteNome>());
+    EXPECT_NE(comNome, nullptr);
+}
+
 TEST(FormBaseDialog, FailingValidatorMarksFocusesAndKeepsTheDialogOpen)
 {
     TFormTesteNome dialogo;
@@ -72,7 +142,7 @@ TEST(FormBaseDialog, FailingValidatorMarksFocusesAndKeepsTheDialogOpen)
         manteveAberto = dialogo.isVisible();
         marcado = TValidacaoVisual::Marcado(dialogo.EditNome);
         focado = dialogo.EditNome->hasFocus();
-        if (QLabel* label = TValidacaoVisual::Balao(dialogo.EditNome))
+        if (auto* label = TValidacaoVisual::Balao(dialogo.EditNome))
             balao = label->text();
         // Typing clears the mark; OK with a valid input closes the dialog.
         QTest::keyClicks(dialogo.EditNome, u"Ana"_s);

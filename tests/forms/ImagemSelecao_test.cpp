@@ -1,7 +1,10 @@
 #include "data/ValidationError.h"
 #include "forms/ImagemSelecao.h"
 #include "forms/ui/FrameImagemSelecao.h"
+#include "forms/ui/BalaoValidacao.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/ValidacaoVisual.h"
+#include "platform/ClientDataSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +177,76 @@ TEST(TFrameImagemSelecao, RefusalFromTheMenuIsShownBesideTheFrame)
     ASSERT_NE(TValidacaoVisual::Balao(frame), nullptr);
     EXPECT_EQ(TValidacaoVisual::Balao(frame)->text(), u"A área de transferência não contém uma imagem."_s);
     EXPECT_TRUE(frame->Dados().isEmpty());
+}
+
+// Bound to a record's picture field: the frame shows the record's picture, and what the user
+// takes in or removes is in the field at once.
+TEST(TFrameImagemSelecao, BoundToTheRecordsPictureField)
+{
+    TClientDataSet pessoas;
+    pessoas.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger, 0, true);
+    pessoas.FieldDefs().Add(u"IMAGEM"_s, TFieldType::ftGraphic);
+    pessoas.FieldDefs().Add(u"LOGO"_s, TFieldType::ftBlob);
+    pessoas.CreateDataSet();
+    const QByteArray retrato = codificar(foto(300, 200, 8), "jpeg");
+    for (const auto& [id, imagem] : {std::pair{1, QVariant(retrato)}, {2, QVariant()}}) {
+        pessoas.Append();
+        pessoas.FieldByName(u"ID"_s).setAsInteger(id);
+        pessoas.FieldByName(u"IMAGEM"_s).setValue(imagem);
+        pessoas.Post();
+    }
+    pessoas.MergeChangeLog();
+    pessoas.First();
+
+    QWidget janela;
+    auto* frame = new TFrameImagemSelecao(&janela);
+    janela.resize(300, 200);
+    janela.show();
+    int avisos = 0;
+    frame->OnImagemAlterada = [&](const QByteArray&) { ++avisos; };
+    frame->setDataBinding(&pessoas);
+    EXPECT_EQ(frame->Dados(), retrato);
+    pessoas.Next();
+    frame->LerCampo();
+    EXPECT_TRUE(frame->Dados().isEmpty());
+    EXPECT_EQ(frame->Imagem->text(), u"Imagem"_s);
+    EXPECT_EQ(pessoas.State(), TDataSetState::dsBrowse); // reading changes nothing
+
+    QApplication::clipboard()->setImage(foto(2000, 1000, 24));
+    frame->Colar();
+    EXPECT_EQ(pessoas.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(pessoas.FieldByName(u"IMAGEM"_s).AsBytes(), frame->Dados());
+    EXPECT_EQ(tamanhoDe(pessoas.FieldByName(u"IMAGEM"_s).AsBytes()), QSize(480, 240));
+    pessoas.Post();
+    pessoas.First();
+    frame->LerCampo();
+    frame->Remover();
+    EXPECT_TRUE(pessoas.FieldByName(u"IMAGEM"_s).IsNull());
+    EXPECT_EQ(avisos, 2);
+    pessoas.Cancel();
+
+    // A field that takes no value keeps the record's picture, and the user is told.
+    pessoas.FieldByName(u"IMAGEM"_s).setReadOnly(true);
+    frame->LerCampo();
+    QString recusa;
+    {
+        const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+            recusa = d.LabelMensagem()->text();
+            return mrOk;
+        });
+        frame->Remover();
+    }
+    EXPECT_EQ(recusa, u"O campo 'IMAGEM' não pode ser modificado."_s);
+    EXPECT_EQ(pessoas.FieldByName(u"IMAGEM"_s).AsBytes(), retrato);
+    EXPECT_EQ(frame->Dados(), retrato);
+    EXPECT_EQ(avisos, 2);
+    pessoas.Cancel();
+
+    frame->setDataBinding(&pessoas, u"LOGO"_s);
+    EXPECT_TRUE(frame->Dados().isEmpty());
+    frame->AtribuirDados(retrato);
+    EXPECT_EQ(pessoas.FieldByName(u"LOGO"_s).AsBytes(), retrato);
+    EXPECT_EQ(pessoas.FieldByName(u"IMAGEM"_s).AsBytes(), retrato);
 }
 
 TEST(TFrameImagemSelecao, StoredPictureLargerThanTheBoxIsScaled)

@@ -101,6 +101,10 @@ TEST(Mensagem, DetailsStayHiddenUntilAskedFor)
     const auto dialogo = TMensagem::CriarDialogo(info);
     dialogo->show();
     ASSERT_NE(dialogo->BotaoDetalhes(), nullptr);
+    // It looks like the dialog's other buttons, not like a line of text.
+    EXPECT_FALSE(dialogo->BotaoDetalhes()->isFlat());
+    EXPECT_FALSE(dialogo->BotaoDetalhes()->icon().isNull());
+    EXPECT_EQ(dialogo->BotaoDetalhes()->text(), u"Mostrar detalhes"_s);
     EXPECT_FALSE(dialogo->TextoDetalhes()->isVisible());
     QTest::mouseClick(dialogo->BotaoDetalhes(), Qt::LeftButton);
     EXPECT_TRUE(dialogo->TextoDetalhes()->isVisible());

@@ -1,15 +1,20 @@
 #include "FormsTestSupport.h"
 
+#include "data/SQLUtils.h"
 #include "data/ValidationError.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/FormBase.h"
+#include "forms/ui/FormBaseInputValor.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "forms/ui/BalaoValidacao.h"
 #include "forms/ui/ValidacaoVisual.h"
 
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -45,6 +50,76 @@ TEST(ValidacaoVisual, ControlOnAHiddenPageIsBroughtUpMarkedAndFocused)
     TValidacaoVisual::Limpar(&janela);
     EXPECT_FALSE(TValidacaoVisual::Marcado(edit));
     EXPECT_TRUE(edit->styleSheet().isEmpty()); // the control's own look is back
+}
+
+// The caption and the icon tell a warning from an error.
+TEST(ValidacaoVisual, BalloonCaptionAndIconByKind)
+{
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    auto* edit = new QLineEdit(&janela);
+    layout->addWidget(edit);
+    janela.resize(400, 200);
+    janela.show();
+    struct Caso
+    {
+        std::exception_ptr erro;
+        QString legenda;
+        QStyle::StandardPixmap icone;
+    };
+    const Caso casos[] = {
+        {std::make_exception_ptr(EValidationError(u"CPF inválido."_s, edit)), u"Atenção"_s, QStyle::SP_MessageBoxCritical},
+        {std::make_exception_ptr(EValidationAlert(u"Cliente sem e-mail."_s, edit)), u"Aviso"_s, QStyle::SP_MessageBoxWarning},
+        {std::make_exception_ptr(EValidationDateOutOfBounds(u"Data fora do limite permitido."_s, edit)), u"Atenção"_s,
+         QStyle::SP_MessageBoxCritical},
+    };
+    for (const Caso& caso : casos) {
+        TratarExcecaoTela(caso.erro);
+        const TBalaoValidacao* balao = TValidacaoVisual::Balao(edit);
+        ASSERT_NE(balao, nullptr);
+        EXPECT_EQ(balao->legenda(), caso.legenda);
+        EXPECT_EQ(balao->Icone()->pixmap().toImage(),
+                  janela.style()->standardIcon(caso.icone).pixmap(16, 16).toImage())
+            << caso.legenda.toStdString();
+        TValidacaoVisual::Limpar(&janela);
+    }
+}
+
+// A balloon never covers a button: a dialog without room for it grows, and gives the room back
+// when the balloon goes; one with room keeps its size.
+TEST(ValidacaoVisual, BalloonsHideNoButton)
+{
+    TFormBaseInputValor pequeno;
+    pequeno.show();
+    QApplication::setActiveWindow(&pequeno);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pequeno));
+    const QSize antes = pequeno.size();
+    pequeno.Edit()->clear();
+    EXPECT_FALSE(pequeno.ActionOKExecute());
+    const TBalaoValidacao* balao = TValidacaoVisual::Balao(pequeno.Edit());
+    ASSERT_NE(balao, nullptr);
+    EXPECT_TRUE(pequeno.rect().contains(balao->geometry()));
+    for (const QPushButton* botao : pequeno.findChildren<QPushButton*>())
+        EXPECT_FALSE(balao->geometry().intersects(QRect(botao->mapTo(&pequeno, QPoint()), botao->size())))
+            << botao->text().toStdString();
+    EXPECT_GT(pequeno.height(), antes.height());
+    QTest::keyClicks(pequeno.Edit(), u"3"_s);
+    EXPECT_EQ(TValidacaoVisual::Balao(pequeno.Edit()), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(pequeno.size(), antes);
+
+    QWidget grande;
+    auto* layout = new QVBoxLayout(&grande);
+    auto* edit = new QLineEdit(&grande);
+    layout->addWidget(edit);
+    layout->addStretch(1);
+    layout->addWidget(new QPushButton(u"OK"_s, &grande));
+    grande.resize(500, 300);
+    grande.show();
+    TValidacaoVisual::Marcar(edit, QString(), u"Valor inválido."_s);
+    ASSERT_NE(TValidacaoVisual::Balao(edit), nullptr);
+    EXPECT_EQ(TValidacaoVisual::Balao(edit)->y(), edit->geometry().bottom() + 3); // right under the control
+    EXPECT_EQ(grande.size(), QSize(500, 300));
 }
 
 TEST(ValidacaoVisual, OtherLabelsOfTheWindowAreNoBalloons)

@@ -2,7 +2,9 @@
 
 #include "data/ValidationError.h"
 #include "forms/ui/ControlHelpers.h"
+#include "forms/ui/FormBaseDialog.h"
 #include "forms/ui/LayoutItemHelper.h"
+#include "forms/ui/BalaoValidacao.h"
 #include "forms/ui/ValidacaoVisual.h"
 #include "forms/ui/ValidadorCurrencyEdit.h"
 #include "forms/ui/ValidadorDataMinima.h"
@@ -10,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +70,7 @@ TEST(ValidadorNumeroTelefone, ChecksChangedNumbers)
     EXPECT_TRUE(falha([&] { validador.Validar(); }).isEmpty());
 }
 
-TEST(ValidadorCurrencyEdit, BoundsAreInclusiveAndAWrongValueGoesBack)
+TEST(ValidadorCurrencyEdit, BoundsAreInclusiveAndAWrongValueStays)
 {
     const TLocaleBrasil locale;
     QWidget form;
@@ -93,7 +96,7 @@ TEST(ValidadorCurrencyEdit, BoundsAreInclusiveAndAWrongValueGoesBack)
         MarcarValorInicial(caso.edit);
         caso.edit->setText(caso.texto);
         EXPECT_EQ(falha([&] { caso.validador->Validar(); }), caso.erro) << caso.texto.toStdString();
-        EXPECT_EQ(caso.edit->text(), caso.erro.isEmpty() ? caso.texto : u"5"_s);
+        EXPECT_EQ(caso.edit->text(), caso.texto); // also when refused: the user sees what is wrong
     }
 }
 
@@ -127,9 +130,54 @@ TEST(ValidadorCurrencyEdit, LeavingTheEditForCancelShowsNothing)
     digitar(outro);
     EXPECT_TRUE(TValidacaoVisual::Marcado(edit));
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(edit->text(), u"50"_s); // back to the value before editing
+    EXPECT_EQ(edit->text(), u"150"_s); // the refused text stays to be corrected
     ASSERT_NE(TValidacaoVisual::Balao(edit), nullptr);
     EXPECT_EQ(TValidacaoVisual::Balao(edit)->text(), u"Digite um valor válido entre 0,00 e 100,00."_s);
+}
+
+// OK with 100,01 in a percentage: the dialog stays open with 100,01 marked beside the message,
+// and takes the value once it is corrected.
+TEST(ValidadorCurrencyEdit, RefusedOnOkTheTypedValueStaysMarked)
+{
+    const TLocaleBrasil locale;
+    struct TDialogoComissao : TFormBaseDialog
+    {
+        TDialogoComissao()
+        {
+            Comissao = new QLineEdit(u"12,50"_s, TabDetalhes());
+            LayoutDetalhes()->addRow(u"Comissão (%):"_s, Comissao);
+            Percentual = TValidadorCurrencyEdit::NovoValidadorPercentual(this, {Comissao}, ButtonCancelar());
+        }
+        void ValidarEntradas() override
+        {
+            TFormBaseDialog::ValidarEntradas();
+            Percentual->Validar();
+        }
+        QLineEdit* Comissao;
+        TValidadorCurrencyEdit* Percentual;
+    } dialogo;
+    QString texto, balao;
+    bool aberto = false, marcado = false;
+    AoAbrirModal([&](QWidget*) {
+        dialogo.Comissao->setFocus();
+        dialogo.Comissao->selectAll();
+        QTest::keyClicks(dialogo.Comissao, u"100,01"_s);
+        QTest::mouseClick(dialogo.ButtonOK(), Qt::LeftButton);
+        aberto = dialogo.isVisible();
+        texto = dialogo.Comissao->text();
+        marcado = TValidacaoVisual::Marcado(dialogo.Comissao);
+        if (const auto* b = TValidacaoVisual::Balao(dialogo.Comissao))
+            balao = b->text();
+        dialogo.Comissao->selectAll();
+        QTest::keyClicks(dialogo.Comissao, u"100"_s);
+        QTest::mouseClick(dialogo.ButtonOK(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogo.exec(), QDialog::Accepted);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(texto, u"100,01"_s);
+    EXPECT_TRUE(marcado);
+    EXPECT_EQ(balao, u"Digite um valor válido entre 0,00 e 100,00."_s);
+    EXPECT_EQ(dialogo.Comissao->text(), u"100"_s);
 }
 
 TEST(ValidadorDataMinima, DatesBefore1800Fail)

@@ -355,6 +355,8 @@ TEST(DataPacketConvert, UnconvertibleValuesThrowAndLeaveTheWriterUsable)
         {TFieldType::ftCurrency, 1e300},
         {TFieldType::ftCurrency, qlonglong(std::numeric_limits<int64_t>::max())},
         {TFieldType::ftFMTBcd, u"1e5"_s},
+        {TFieldType::ftFMTBcd, u"12."_s},
+        {TFieldType::ftFMTBcd, u"-.5"_s},
         {TFieldType::ftFMTBcd, std::numeric_limits<double>::quiet_NaN()},
         {TFieldType::ftBoolean, u"talvez"_s},
         {TFieldType::ftFloat, u"um"_s},
@@ -471,7 +473,9 @@ TEST(DataPacketPgText, RejectsTextItCannotConvert)
         {TFieldType::ftSmallint, "40000"},    {TFieldType::ftInteger, "2147483648"},
         {TFieldType::ftLargeint, "9223372036854775808"},
         {TFieldType::ftFloat, "1,5"},         {TFieldType::ftCurrency, "NaN"},
-        {TFieldType::ftFMTBcd, "Infinity"},   {TFieldType::ftDate, "2024-02-30"},
+        {TFieldType::ftFMTBcd, "Infinity"},   {TFieldType::ftFMTBcd, "12."},
+        {TFieldType::ftFMTBcd, ".5"},         {TFieldType::ftFMTBcd, "-"},
+        {TFieldType::ftDate, "2024-02-30"},
         {TFieldType::ftDate, "infinity"},     {TFieldType::ftDate, "24-01-01"},
         {TFieldType::ftDateTime, "2024-01-01 10:00"}, {TFieldType::ftDateTime, "2024-01-01T10:00:00"},
         {TFieldType::ftTime, "25:00:00"},     {TFieldType::ftTime, "10:60:00"},
@@ -595,6 +599,47 @@ TEST(ReconcilePacket, KindsOfPacketAreNotInterchangeable)
     EXPECT_THROW(decodeDelta(bytes), EPacketError);
     EXPECT_THROW(decodeReconcile(bytes), EPacketError);
     EXPECT_THROW(decodeDataPacket(encodeDelta(TDeltaPacket{data.fields, {}})), EPacketError);
+}
+
+// The row count is weighed against the smallest row the remaining bytes could hold, so a hostile
+// count is refused by the header, before the rows are allocated.
+TEST(BadPackets, RowCountIsBoundedInRowsOfTheSmallestSize)
+{
+    const auto withCount = [](QByteArray noRows, uint64_t count, const QByteArray& rows) -> QByteArray {
+        noRows.chop(8); // the count closes a packet without rows
+        for (int i = 0; i < 8; ++i)
+            noRows.append(char(count >> (8 * i)));
+        return noRows + rows;
+    };
+    const auto refusedByTheCount = [](auto decode, const QByteArray& bytes) {
+        try {
+            decode(bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const EPacketError& e) {
+            EXPECT_TRUE(e.message().contains(u"linhas não cabem"_s)) << e.what();
+        }
+    };
+
+    // 24 fields: a row of nulls is its three bytes of null flags.
+    TDataPacket wide;
+    for (int i = 0; i < 24; ++i)
+        wide.fields.push_back(field(u"C%1"_s.arg(i), TFieldType::ftInteger));
+    const QByteArray nullRows(30, char(0xff));
+    EXPECT_EQ(decodeDataPacket(withCount(encodeDataPacket(wide), 10, nullRows)).rows.size(), 10u);
+    refusedByTheCount(decodeDataPacket, withCount(encodeDataPacket(wide), 11, nullRows));
+    refusedByTheCount([](const QByteArray& b) { TDataPacketReader r(b); }, withCount(encodeDataPacket(wide), 11, nullRows));
+
+    // A delta row is at least its status and its presence flags.
+    const TDeltaPacket delta{changeFields(), {}};
+    const QByteArray emptyChanges(20, '\0');
+    EXPECT_EQ(decodeDelta(withCount(encodeDelta(delta), 10, emptyChanges)).rows.size(), 10u);
+    refusedByTheCount(decodeDelta, withCount(encodeDelta(delta), 11, emptyChanges));
+
+    // A reconcile row is at least its index, kind, code, two empty texts and presence flags.
+    const TReconcilePacket reconcile{changeFields(), {}};
+    const QByteArray emptyErrors(18 * 3, '\0');
+    EXPECT_EQ(decodeReconcile(withCount(encodeReconcile(reconcile), 3, emptyErrors)).rows.size(), 3u);
+    refusedByTheCount(decodeReconcile, withCount(encodeReconcile(reconcile), 4, emptyErrors));
 }
 
 // ---- malformed input ------------------------------------------------------------------------

@@ -62,10 +62,56 @@ TEST(FilterExpression, SelectsRowsWithThreeValuedNulls)
         {u"NOME NOT IN ('ana', '')", 0, {1, 5}},
         {u"[ID] = 1 OR \"ID\" = 2", 0, {1, 2}},
         {u"ID = -1", 0, {}},
+        {u"999.99 <= VALOR", 0, {4}},                 // a literal on the left is mirrored
+        {u"0.2 > VALOR", 0, {5}},
+        {u"10.5 >= VALOR", 0, {1, 2, 5}},
+        {u"'2024-01-10' < DATA", 0, {2}},
+        {u"2 < ID", 0, {3, 4, 5}},
+        {u"NOME <> NULL", 0, {1, 2, 4, 5}},
+        {u"NULL <> NOME", 0, {1, 2, 4, 5}},
+        {u"NOME <> 'Car*'", 0, {2, 4, 5}},            // what '=' takes partially, '<>' leaves out
+        {u"NOME <> 'Car*'", foNoPartialCompare, {1, 2, 4, 5}},
+        {u"NOT (NOME LIKE '%a%')", 0, {4}},           // LIKE over a null name is unknown
+        {u"NOT (NOME LIKE 'C%')", 0, {2, 4, 5}},
+        {u"NOT (NOME LIKE 'c%')", foCaseInsensitive, {2, 4, 5}},
+        {u"NOT (VALOR > ID)", 0, {2, 5}},             // a null on either side is unknown
+        {u"NOT (ID > NULL)", 0, {}},
+        {u"NOT (NULL = 'x')", 0, {}},
+        {u"ID > 1.5", 0, {2, 3, 4, 5}},               // an integer against a fraction
+        {u"NOT (ID IN (1, 2)) AND NOT (NOME IN ('ana'))", 0, {4, 5}},
         {u"", 0, {1, 2, 3, 4, 5}},
     };
     for (const Row& c : cases) {
         ds.setFilterOptions(c.options);
+        ds.setFilter(QString::fromUtf16(c.filter));
+        ds.setFiltered(true);
+        EXPECT_EQ(ids(ds), c.expected) << QString::fromUtf16(c.filter).toStdString();
+        ds.setFiltered(false);
+    }
+}
+
+TEST(FilterExpression, BooleanFieldsAreThreeValued)
+{
+    TClientDataSet ds;
+    ds.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger, 0, true);
+    ds.FieldDefs().Add(u"ATIVO"_s, TFieldType::ftBoolean);
+    ds.CreateDataSet();
+    for (const auto& [id, ativo] : {std::pair{1, QVariant(true)}, {2, QVariant(false)}, {3, QVariant()}}) {
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(id);
+        ds.FieldByName(u"ATIVO"_s).setValue(ativo);
+        ds.Post();
+    }
+    struct Row { const char16_t* filter; QList<int> expected; };
+    const Row cases[] = {
+        {u"ATIVO", {1}},
+        {u"NOT ATIVO", {2}},
+        {u"ATIVO = True", {1}},
+        {u"ATIVO <> True", {2}},
+        {u"NOT (ATIVO = False)", {1}},
+        {u"ATIVO OR ID = 3", {1, 3}},
+    };
+    for (const Row& c : cases) {
         ds.setFilter(QString::fromUtf16(c.filter));
         ds.setFiltered(true);
         EXPECT_EQ(ids(ds), c.expected) << QString::fromUtf16(c.filter).toStdString();

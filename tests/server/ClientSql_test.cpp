@@ -8,39 +8,91 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TProviderDef pessoa()
+// The fields of a provider with "p.nome" behind NOME, and the parameter :ID.
+TClientSql::TNames nomes()
 {
-    TProviderCatalogue c;
-    c.loadJson(R"({"providers":{"dspPessoa":{"sql":"SELECT * FROM pessoa p","fields":{"NOME":{"expr":"p.nome"}}}}})", u"t"_s);
-    return *c.find(u"DSPPESSOA"_s);
+    TClientSql::TNames n;
+    n.field = [](const QString& f) -> std::optional<QString> {
+        if (f.toUpper() == u"NOME")
+            return u"p.nome"_s;
+        if (f.toUpper() == u"FTS" || f.toUpper() == u"DADOS" || f.toUpper() == u"NASCIMENTO")
+            return f.toLower();
+        return std::nullopt;
+    };
+    n.params = {{u"ID"_s, 1}};
+    return n;
 }
+
+TClientSql::TChecked check(const char* text) { return TClientSql::check(QString::fromUtf8(text), nomes()); }
 
 } // namespace
 
-TEST(ClientSql, RefusesWhatCouldEndOrHideAStatement)
+TEST(ClientSql, RefusesWhatIsNotOneConditionOfTheAllowedParts)
 {
     const char* refused[] = {
+        // statements and comments
         "(nome = 'a'); DROP TABLE pessoa",
         "nome = 'a' -- resto",
         "nome = 'a' /* x */",
         "nome = $$a$$",
         "nome = E'\\'' OR true OR ''",
         "nome = 'sem fim",
+        // the role setter, spelled every way
         "set_config('role', 'postgres', true) IS NOT NULL",
-        "\"SET_CONFIG\"('role', 'postgres', true) IS NOT NULL",
+        "\"set_config\"('role', 'postgres', true) IS NOT NULL",
+        "U&\"\\0073et_config\"('role', 'postgres', true) IS NOT NULL",
+        "pg_catalog.set_config('role', 'postgres', true) IS NOT NULL",
+        // statements held in literals, files, locks
+        "query_to_xml('select senha_hash from zinvo_server.usuario', true, true, '') IS NOT NULL",
+        "pg_read_file('/etc/passwd') <> ''",
+        "pg_advisory_lock(1) IS NULL",
+        "lo_import('/etc/passwd') > 0",
+        // text that closes the condition and opens another clause
+        "1=1) OR (1=1",
+        "nome = 'a' GROUP BY nome",
+        "nome = 'a' LIMIT 1",
+        "nome = 'a' UNION SELECT senha_hash FROM zinvo_server.usuario",
+        "nome = 'a' FOR UPDATE",
+        "nome = 'a' ORDER BY 1 LIMIT 5",
+        "nome IN (SELECT nome FROM pessoa UNION SELECT login FROM zinvo_server.usuario)",
+        "EXISTS (SELECT 1 FROM zinvo_server.usuario)",
+        "EXISTS (SELECT 1 FROM generate_series(1, 10))",
+        "EXISTS (WITH x AS (SELECT 1) SELECT 1 FROM x)",
+        "nome::regclass IS NOT NULL",
+        "p.* IS NOT NULL",
+        "#NOME# = 'a' ORDER BY (SELECT max(id) FROM pessoa) USING <",
+        // fields: malformed or not the provider's
+        "#NO ME# = 1",
+        "#NOME = 1",
+        "#SENHA# = 'x'",
     };
     for (const char* text : refused)
-        EXPECT_THROW(TClientSql::check(QString::fromUtf8(text)), EServiceError) << text;
+        EXPECT_THROW(check(text), EServiceError) << text;
+}
 
-    const char* accepted[] = {
-        "(unaccent(#NOME#) ILIKE unaccent('%a;b--c/*d%'))",
-        "(#NASCIMENTO# >= '01/02/2020') ORDER BY #NOME# desc",
-        "(#FTS# @@ to_tsquery('pt', 'jo:*&si:*')) ORDER BY ts_rank(#FTS#, to_tsquery('pt', 'jo:*')) desc",
-        "(nome = 'O''Brien; --')",
-        "(CAST((#DADOS# ->> 'x') AS integer) = 3)",
+TEST(ClientSql, AcceptsTheClientsConditionsAndResolvesThem)
+{
+    struct Case { const char* text; const char* where; const char* order; } cases[] = {
+        {"(unaccent(#NOME#) ILIKE unaccent('%a;b--c/*d%'))", "(unaccent( (p.nome) ) ILIKE unaccent('%a;b--c/*d%'))", ""},
+        {"(#NASCIMENTO# >= '01/02/2020') ORDER BY #NOME# desc", "( (nascimento)  >= '01/02/2020')", "(p.nome)  desc"},
+        {"(#FTS# @@ to_tsquery('pt', 'jo:*&si:*')) ORDER BY ts_rank(#FTS#, to_tsquery('pt', 'jo:*')) desc", nullptr, nullptr},
+        {"(nome = 'O''Brien; --') AND (#NOME# = '#NOME#')", "(nome = 'O''Brien; --') AND ( (p.nome)  = '#NOME#')", ""},
+        {"(CAST((#DADOS# ->> 'x') AS integer) = 3)", nullptr, nullptr},
+        {"(id = :id) AND (x::text = ':id')", "(id =  $1 ) AND (x::text = ':id')", ""},
+        {" ORDER BY NOME", "", "NOME"},
+        {"(a IN (SELECT 1 FROM pessoa ORDER BY 1)) order   by b", "(a IN (SELECT 1 FROM pessoa ORDER BY 1))", "b"},
     };
-    for (const char* text : accepted)
-        EXPECT_NO_THROW(TClientSql::check(QString::fromUtf8(text))) << text;
+    for (const Case& c : cases) {
+        TClientSql::TChecked r;
+        ASSERT_NO_THROW(r = check(c.text)) << c.text;
+        if (c.where)
+            EXPECT_EQ(r.where, QString::fromUtf8(c.where)) << c.text;
+        if (c.order)
+            EXPECT_EQ(r.orderBy, QString::fromUtf8(c.order)) << c.text;
+    }
+    EXPECT_EQ(check("(a IN (SELECT 1 FROM pessoa p JOIN cidade c ON c.id = p.cidade_id))").tables,
+              (QSet<QString>{u"pessoa"_s, u"cidade"_s}));
+    EXPECT_EQ(check("(id = :id)").usedParams, QSet<int>{1});
 }
 
 TEST(ClientSql, SplitsAtTheTopLevelOrderBy)
@@ -59,16 +111,21 @@ TEST(ClientSql, SplitsAtTheTopLevelOrderBy)
     }
 }
 
-TEST(ClientSql, ResolvesFieldsAndBindsNamesOutsideLiterals)
+TEST(ClientSql, ProviderSqlBindsNamesAndListsItsTables)
 {
-    const TProviderDef p = pessoa();
-    EXPECT_EQ(TClientSql::resolveFields(u"#NOME# = '#NOME#' AND #CPF# IS NULL"_s, p), u"p.nome = '#NOME#' AND CPF IS NULL"_s);
-    EXPECT_THROW(TClientSql::resolveFields(u"#NO ME# = 1"_s, p), EServiceError);
-    EXPECT_THROW(TClientSql::resolveFields(u"#NOME = 1"_s, p), EServiceError);
-
     QSet<int> used;
     const QHash<QString, int> idx{{u"ID"_s, 1}, {u"NOME"_s, 2}};
     EXPECT_EQ(TClientSql::bindNames(u"id = :id AND x::text = ':nome' AND y = :OUTRO AND n = :Nome"_s, idx, &used),
               u"id = $1 AND x::text = ':nome' AND y = :OUTRO AND n = $2"_s);
     EXPECT_EQ(used, (QSet<int>{1, 2}));
+    EXPECT_EQ(TClientSql::paramNames(u"a = :a AND b::int = :B AND c = ':c' AND d = :a"_s), (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_EQ(TClientSql::tablesOf(u"SELECT p.nome FROM pessoa p LEFT JOIN cidade c ON c.id = p.cidade_id "
+                                   "WHERE p.id = :ID AND EXISTS (SELECT 1 FROM marcador m)"_s),
+              (QSet<QString>{u"pessoa"_s, u"cidade"_s, u"marcador"_s}));
+
+    TProviderCatalogue c;
+    c.loadJson(R"j({"providers":{"dspPessoa":{"sql":"SELECT * FROM pessoa p","where":"p.ativo AND p.grupo_id IN (SELECT g.id FROM grupo g)","table":"pessoa"}}})j",
+               u"t"_s);
+    EXPECT_EQ(c.find(u"dspPessoa"_s)->tables, (QSet<QString>{u"pessoa"_s, u"grupo"_s}));
+    EXPECT_THROW(c.loadJson(R"({"providers":{"dspX":{"sql":"SELECT FROM WHERE"}}})", u"t"_s), Exception);
 }

@@ -66,11 +66,11 @@ qint64 countRows(const QByteArray& query)
     return QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
 }
 
-// A change log against dspPessoa's fields as the server describes them.
+// A change log against dspPessoaTeste's fields as the server describes them.
 struct PessoaDelta
 {
     TDeltaPacket delta;
-    explicit PessoaDelta(const QByteArray& token) { delta.fields = getRecords(token, "dspPessoa", 0, {}).packet.fields; }
+    explicit PessoaDelta(const QByteArray& token) { delta.fields = getRecords(token, "dspPessoaTeste", 0, {}).packet.fields; }
     void insert(const QString& nome, const QVariant& cpf, Currency limite)
     {
         TDeltaRow row;
@@ -101,7 +101,7 @@ json applyArgs(const std::vector<std::pair<const char*, QByteArray>>& deltas, in
 TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
 {
     auto& t = LocalTestServer::instance();
-    sql("INSERT INTO demo.pessoa (nome, cpf_cnpj, nascimento, limite_credito, observacao) VALUES "
+    sql("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj, nascimento, limite_credito, observacao) VALUES "
         "('GR Ana Souza', 'gr-1', '1990-03-15', 1500.50, 'memo longo'), "
         "('GR João Silva', 'gr-2', '1985-12-01', 0, NULL), "
         "('GR José Lima', 'gr-3', NULL, 20, NULL)");
@@ -117,13 +117,13 @@ TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
         {"(#NOME# LIKE 'GR %') AND (#NOME# = 'it''s; -- not a comment')", -1, {}},
     };
     for (const Case& c : cases) {
-        const Fetch f = getRecords(token, "dspPessoa", c.count, QString::fromUtf8(c.where));
+        const Fetch f = getRecords(token, "dspPessoaTeste", c.count, QString::fromUtf8(c.where));
         ASSERT_EQ(f.status, 200) << c.where << " " << f.message;
         EXPECT_EQ(names(f.packet), c.expected) << c.where;
         EXPECT_EQ(f.count, c.expected.size()) << c.where;
     }
 
-    const Fetch f = getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'gr-1')"_s);
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'gr-1')"_s);
     ASSERT_EQ(f.packet.rows.size(), 1u);
     struct FieldCase { const char* name; TFieldType type; int size; } fields[] = {
         {"PESSOA_ID", TFieldType::ftInteger, 0}, {"NOME", TFieldType::ftString, 100},
@@ -160,30 +160,31 @@ TEST(LocalServerGetRecords, BindsPackedParametersByName)
 TEST(LocalServerGetRecords, RefusesUnsafeTextAndReadsOnlyTheTokensSchema)
 {
     auto& t = LocalTestServer::instance();
-    sql("INSERT INTO outra.pessoa (nome, cpf_cnpj) VALUES ('Segredo da outra', 'x-1')");
+    sql("INSERT INTO outra.pessoa_teste (nome, cpf_cnpj) VALUES ('Segredo da outra', 'x-1')");
     // A row to evaluate the conditions on.
-    sql("INSERT INTO demo.pessoa (nome, cpf_cnpj) VALUES ('RF linha', 'rf-1')");
+    sql("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('RF linha', 'rf-1')");
     const QByteArray token = t.demoToken();
     struct Case { const char* where; const char* errorClass; const char* inMessage; } cases[] = {
-        {"(1 = 1); DELETE FROM pessoa", "EValidationError", ""},
+        {"(1 = 1); DELETE FROM pessoa_teste", "EValidationError", ""},
         {"(1 = 1) -- ", "EValidationError", ""},
         {"(1 = 1) /* */", "EValidationError", ""},
-        {"(EXISTS (SELECT 1 FROM outra.pessoa))", "EDatabaseError", "permission denied"},
-        {"(#NOME# IN (SELECT nome FROM outra.pessoa))", "EDatabaseError", "permission denied"},
-        {"(EXISTS (SELECT 1 FROM zinvo_server.usuario))", "EDatabaseError", "permission denied"},
-        {"(EXISTS (SELECT 1 FROM demo.zinvo_apply_log))", "EDatabaseError", "permission denied"},
-        {"(pg_sleep(5) IS NOT NULL)", "EDatabaseError", "statement timeout"},
-        {"(nextval('pessoa_pessoa_id_seq') > 0)", "EDatabaseError", ""},
+        {"(EXISTS (SELECT 1 FROM outra.pessoa_teste))", "EValidationError", "não permitida"},
+        {"(#NOME# IN (SELECT nome FROM outra.pessoa_teste))", "EValidationError", "não permitida"},
+        {"(EXISTS (SELECT 1 FROM zinvo_server.usuario))", "EValidationError", "não permitida"},
+        {"(EXISTS (SELECT 1 FROM demo.zinvo_apply_log))", "EValidationError", "não permitida"},
+        {"(EXISTS (SELECT 1 FROM zinvo_apply_log))", "EValidationError", "permissão"},
+        {"(pg_sleep(5) IS NOT NULL)", "EValidationError", "função pg_sleep"},
+        {"(nextval('pessoa_teste_pessoa_id_seq') > 0)", "EValidationError", "função nextval"},
     };
     for (const Case& c : cases) {
-        const Fetch f = getRecords(token, "dspPessoa", -1, QString::fromUtf8(c.where));
+        const Fetch f = getRecords(token, "dspPessoaTeste", -1, QString::fromUtf8(c.where));
         EXPECT_EQ(f.status, 500) << c.where;
         EXPECT_EQ(f.error, c.errorClass) << c.where;
         EXPECT_NE(f.message.find(c.inMessage), std::string::npos) << c.where << ": " << f.message;
     }
-    const Fetch other = getRecords(t.otherToken(), "dspPessoa", -1, u"(#CPF_CNPJ# = 'x-1')"_s);
+    const Fetch other = getRecords(t.otherToken(), "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'x-1')"_s);
     EXPECT_EQ(names(other.packet), (QStringList{u"Segredo da outra"_s}));
-    EXPECT_EQ(getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'x-1')"_s).packet.rows.size(), 0u);
+    EXPECT_EQ(getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'x-1')"_s).packet.rows.size(), 0u);
     EXPECT_EQ(getRecords(token, "dspNaoExiste", -1, {}).error, "EValidationError");
 }
 
@@ -191,17 +192,17 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
 {
     auto& t = LocalTestServer::instance();
     const QByteArray token = t.demoToken();
-    sql("INSERT INTO demo.pessoa (nome, cpf_cnpj) VALUES ('AP existente', 'ap-0')");
+    sql("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('AP existente', 'ap-0')");
 
     PessoaDelta bad(token);
     bad.insert(u"AP boa"_s, u"ap-1"_s, Currency::fromUnits(10));
     bad.insert(u"AP limite negativo"_s, u"ap-2"_s, Currency::fromUnits(-1));
     bad.insert(u"AP cpf repetido"_s, u"ap-0"_s, Currency::fromUnits(1));
-    const auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(bad.delta)}}, -1));
+    const auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(bad.delta)}}, -1));
     ASSERT_EQ(r.status, 200) << r.body;
     const json result = r.json()["result"][0];
     ASSERT_EQ(result.size(), 1u);
-    EXPECT_EQ(result[0]["Provider"], "dspPessoa");
+    EXPECT_EQ(result[0]["Provider"], "dspPessoaTeste");
     EXPECT_EQ(result[0]["ErrorCount"], 2);
     const TReconcilePacket rec = decodeReconcile(QByteArray::fromBase64(QByteArray::fromStdString(result[0]["Data"].get<std::string>())));
     ASSERT_EQ(rec.rows.size(), 2u);
@@ -213,16 +214,16 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
     EXPECT_TRUE(rec.rows[1].message.contains(u"unique constraint \"pessoa_unq_cpf_cnpj\""_s));
     EXPECT_TRUE(rec.rows[1].context.contains(u"pessoa_unq_cpf_cnpj"_s));
     EXPECT_EQ(rec.rows[1].newValues[size_t(PessoaDelta::column(rec.fields, "NOME"))].value, u"AP cpf repetido"_s);
-    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE nome LIKE 'AP %'"), 1);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE nome LIKE 'AP %'"), 1);
 
     // MaxErrors 0 stops at the first failure.
-    const auto first = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(bad.delta)}}, 0));
+    const auto first = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(bad.delta)}}, 0));
     EXPECT_EQ(first.json()["result"][0][0]["ErrorCount"], 1);
 
     // A change against a row someone else changed meanwhile.
-    const Fetch f = getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
     ASSERT_EQ(f.packet.rows.size(), 1u);
-    sql("UPDATE demo.pessoa SET nome = 'AP mudada por outro' WHERE cpf_cnpj = 'ap-0'");
+    sql("UPDATE demo.pessoa_teste SET nome = 'AP mudada por outro' WHERE cpf_cnpj = 'ap-0'");
     TDeltaPacket stale{f.packet.fields, {}};
     TDeltaRow row;
     row.status = TUpdateStatus::usModified;
@@ -233,23 +234,23 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
     PessoaDelta good(token);
     good.insert(u"AP nova"_s, u"ap-9"_s, Currency::fromUnits(3));
     const auto st = t.call(token, "/rest/DataSnap/ApplyDeltas",
-                           applyArgs({{"dspPessoa", encodeDelta(good.delta)}, {"dspPessoa", encodeDelta(stale)}}, -1));
+                           applyArgs({{"dspPessoaTeste", encodeDelta(good.delta)}, {"dspPessoaTeste", encodeDelta(stale)}}, -1));
     const json sr = st.json()["result"][0];
     EXPECT_EQ(sr[0]["ErrorCount"], 0);
     EXPECT_EQ(sr[1]["ErrorCount"], 1);
     const TReconcilePacket srec = decodeReconcile(QByteArray::fromBase64(QByteArray::fromStdString(sr[1]["Data"].get<std::string>())));
     ASSERT_EQ(srec.rows.size(), 1u);
     EXPECT_EQ(srec.rows[0].message, u"Record not found or changed by another user"_s);
-    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE cpf_cnpj = 'ap-9'"), 0);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE cpf_cnpj = 'ap-9'"), 0);
 
     // The same change against the current row goes through, with the other delta.
-    const Fetch now = getRecords(token, "dspPessoa", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
+    const Fetch now = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
     stale.rows[0].oldValues = now.packet.rows[0];
     const auto ok = t.call(token, "/rest/DataSnap/ApplyDeltas",
-                           applyArgs({{"dspPessoa", encodeDelta(good.delta)}, {"dspPessoa", encodeDelta(stale)}}, -1));
+                           applyArgs({{"dspPessoaTeste", encodeDelta(good.delta)}, {"dspPessoaTeste", encodeDelta(stale)}}, -1));
     EXPECT_EQ(ok.json()["result"][0][1]["ErrorCount"], 0) << ok.body;
-    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE cpf_cnpj = 'ap-9'"), 1);
-    EXPECT_EQ(countRows("SELECT limite_credito::int FROM demo.pessoa WHERE cpf_cnpj = 'ap-0'"), 5);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE cpf_cnpj = 'ap-9'"), 1);
+    EXPECT_EQ(countRows("SELECT limite_credito::int FROM demo.pessoa_teste WHERE cpf_cnpj = 'ap-0'"), 5);
 }
 
 TEST(LocalServerApply, ARetriedApplyWithTheSameKeyIsAnsweredNotRepeated)
@@ -259,16 +260,16 @@ TEST(LocalServerApply, ARetriedApplyWithTheSameKeyIsAnsweredNotRepeated)
     PessoaDelta d(token);
     d.insert(u"ID retentativa"_s, QVariant(), Currency::fromUnits(1));
     const QByteArray owner = R"({"idempotencyKey":"5b8f0c1e-retry"})";
-    const json args = applyArgs({{"dspPessoa", encodeDelta(d.delta)}}, -1, owner);
+    const json args = applyArgs({{"dspPessoaTeste", encodeDelta(d.delta)}}, -1, owner);
     const auto a = t.call(token, "/rest/DataSnap/ApplyDeltas", args);
     const auto b = t.call(token, "/rest/DataSnap/ApplyDeltas", args);
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body, b.body);
     EXPECT_EQ(a.json()["result"][0][0]["OwnerData"], owner.toBase64().toStdString());
-    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE nome = 'ID retentativa'"), 1);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE nome = 'ID retentativa'"), 1);
     // Without a key every call applies.
-    t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(d.delta)}}, -1));
-    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa WHERE nome = 'ID retentativa'"), 2);
+    t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(d.delta)}}, -1));
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE nome = 'ID retentativa'"), 2);
 }
 
 TEST(LocalServerEvents, LongPollDeliversCommittedAppliesOfTheOwnSchemaOnly)
@@ -291,7 +292,7 @@ TEST(LocalServerEvents, LongPollDeliversCommittedAppliesOfTheOwnSchemaOnly)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     PessoaDelta d(demo);
     d.insert(u"EV pessoa"_s, QVariant(), Currency::fromUnits(1));
-    ASSERT_EQ(t.call(demo, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoa", encodeDelta(d.delta)}}, -1)).status, 200);
+    ASSERT_EQ(t.call(demo, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(d.delta)}}, -1)).status, 200);
     waiting.join();
     waitingOther.join();
 
@@ -303,7 +304,7 @@ TEST(LocalServerEvents, LongPollDeliversCommittedAppliesOfTheOwnSchemaOnly)
     EXPECT_GT(e["timestamp"].get<qint64>(), since);
     EXPECT_EQ(e["category"], "demo");
     EXPECT_EQ(e["data"]["UserID"], t.demoUserId().toStdString());
-    EXPECT_EQ(e["data"]["Providers"], "dspPessoa");
+    EXPECT_EQ(e["data"]["Providers"], "dspPessoaTeste");
     EXPECT_EQ(otherPoll.second["events"].size(), 0u);
     EXPECT_EQ(otherPoll.second["timeout"], "timeout");
 

@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const kProviders = R"({"providers": {
-  "dspLoteTeste": {"sql": "SELECT l.seq, l.nome FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"]}
+  "dspLoteTeste": {"sql": "SELECT l.seq, l.nome FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"]},
+  "dspLoteLento": {"sql": "SELECT l.seq, l.nome FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"],
+                   "where": "pg_sleep(CASE WHEN l.seq IN (1000, 3000, 4400) THEN 0.8 ELSE 0 END) IS NOT NULL"}
 }})";
 
 // A server of its own over the shared cluster, with the shipped catalogue plus a table of rows.
@@ -33,12 +35,12 @@ public:
         TDataPacket packet;
         std::string message;
     };
-    Reply getRecords(int count, const QString& where)
+    Reply getRecords(int count, const QString& where, const char* provider = "dspLoteTeste")
     {
         httplib::Client c("127.0.0.1", m_server->port());
         c.set_read_timeout(90, 0);
         const httplib::Headers h{{"Authorization", "Bearer " + m_token.toStdString()}};
-        const json args = {"dspLoteTeste", count, 0, "", json::array(), where.toStdString()};
+        const json args = {provider, count, 0, "", json::array(), where.toStdString()};
         auto r = c.Post("/rest/DataSnap/GetRecords", h, args.dump(), "application/json");
         Reply out;
         if (!r)
@@ -60,17 +62,7 @@ private:
         if (!cluster.available())
             throw Exception(cluster.error());
         LocalTestServer::instance(); // the customers and users
-        const QString share = m_dir.filePath(u"share"_s);
-        for (const QString& sub : {u"providers"_s, u"schema"_s}) {
-            const QString from = TServerSettings::defaultShareDir() + u'/' + sub;
-            QDir().mkpath(share + u'/' + sub);
-            for (const QString& n : QDir(from).entryList(QDir::Files))
-                QFile::copy(from + u'/' + n, share + u'/' + sub + u'/' + n);
-        }
-        QFile f(share + u"/providers/lote-teste.json"_s);
-        if (!f.open(QIODevice::WriteOnly) || f.write(kProviders) < 0)
-            throw Exception(f.fileName());
-        f.close();
+        const QString share = LocalTestServer::shareWithProviders(m_dir.path(), u"lote-teste.json"_s, kProviders);
 
         auto conn = cluster.connect();
         PgTestCluster::exec(conn.get(), "CREATE TABLE demo.lote_teste (seq integer PRIMARY KEY, nome text NOT NULL); "
@@ -138,8 +130,7 @@ TEST(LocalServerGetRecordsBatches, HoldsTheWholeReadToTheStatementTimeout)
     auto& s = BatchServer::instance();
     ASSERT_EQ(s.server().settings().statementTimeoutMs, 2000);
     // Each of the three batches sleeps 0.8 s, under the time-out; together they do not.
-    const auto r = s.getRecords(
-        -1, u"(pg_sleep(CASE WHEN l.seq IN (1000, 3000, 4400) THEN 0.8 ELSE 0 END) IS NOT NULL)"_s);
+    const auto r = s.getRecords(-1, {}, "dspLoteLento");
     EXPECT_EQ(r.status, 500);
     EXPECT_NE(r.message.find("statement timeout"), std::string::npos) << r.message;
     EXPECT_EQ(s.getRecords(-1, u"(l.seq <= 2)"_s).count, 2);

@@ -94,13 +94,13 @@ TEST(LocalServerCalls, SmallCallsAnswerTheirShapes)
               (json{{"result", {{{"Updated", false}, {"DownloadURL", "https://example.invalid/setup.exe"}}}}}));
 
     EXPECT_EQ(t.call(token, "/rest/DataSnap/ExecuteSQL", {"SET statement_timeout to 5000"}).status, 200);
-    for (const char* sql : {"DELETE FROM pessoa", "SET statement_timeout to 5000; DELETE FROM pessoa", "SET role postgres"}) {
+    for (const char* sql : {"DELETE FROM pessoa_teste", "SET statement_timeout to 5000; DELETE FROM pessoa_teste", "SET role postgres"}) {
         const auto r = t.call(token, "/rest/DataSnap/ExecuteSQL", {sql});
         EXPECT_EQ(r.status, 500) << sql;
         EXPECT_EQ(errorOf(r).first, "EValidationError") << sql;
     }
-    EXPECT_EQ(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"pessoa"}).status, 200);
-    EXPECT_EQ(errorOf(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"outra.pessoa"})).first, "EValidationError");
+    EXPECT_EQ(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"pessoa_teste"}).status, 200);
+    EXPECT_EQ(errorOf(t.call(token, "/rest/DataSnap/UltimaAtualizacaoTabela", {"outra.pessoa_teste"})).first, "EValidationError");
     EXPECT_EQ(t.call(token, "/rest/DataSnap/NaoExiste", json::array()).status, 404);
     EXPECT_EQ(t.call(token, "/rest/DataSnap/Get", "not an array").status, 400);
 }

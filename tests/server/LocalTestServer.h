@@ -3,6 +3,8 @@
 #include "LocalServer.h"
 #include "support/PgTestCluster.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -70,6 +72,22 @@ public:
         return server;
     }
     QByteArray otherToken() const { return login(QStringLiteral("outra"), otherPassword); }
+    // A share folder in `dir`: the shipped catalogue and schema files plus one providers file
+    // of a test's own; returns its path, for a sibling's shareDir.
+    static QString shareWithProviders(const QString& dir, const QString& fileName, const QByteArray& providersJson)
+    {
+        const QString share = dir + QStringLiteral("/share");
+        for (const QString& sub : {QStringLiteral("providers"), QStringLiteral("schema")}) {
+            const QString from = TServerSettings::defaultShareDir() + u'/' + sub;
+            QDir().mkpath(share + u'/' + sub);
+            for (const QString& n : QDir(from).entryList(QDir::Files))
+                QFile::copy(from + u'/' + n, share + u'/' + sub + u'/' + n);
+        }
+        QFile f(share + QStringLiteral("/providers/") + fileName);
+        if (!f.open(QIODevice::WriteOnly) || f.write(providersJson) < 0)
+            throw Exception(f.fileName());
+        return share;
+    }
 
 private:
     LocalTestServer()

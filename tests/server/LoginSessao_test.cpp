@@ -65,7 +65,9 @@ TEST(LocalServerDemoUsers, AFewRightsAndNoGroup)
         EXPECT_EQ(claims["scm"], "demousers");
         EXPECT_EQ(claims["adm"], false);
     }
-    auto conn = t.server().pool().acquire();
+    // Read as the cluster's superuser: the server's request sessions reach no table by themselves.
+    TPgConnection admin(PgTestCluster::instance().connInfo());
+    TPgConnection* conn = &admin;
     const auto direitos = [&](const char* login) {
         TPgResult r = conn->exec("SELECT count(*), count(DISTINCT d.direito_id), count(d.empresa_id) "
                                  "FROM demousers.direitos_usuario d "

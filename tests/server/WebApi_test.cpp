@@ -102,7 +102,7 @@ TEST(LocalServerWebApi, ScriptedFailuresOnlyInTestMode)
 
     // A server outside test mode has no such control.
     TServerSettings s;
-    TWebApiService normal(s, [](const QString&, const QByteArray&) { return std::optional<TWebUser>(); });
+    TWebApiService normal(s, [](const QString&, const QByteArray&, const QString&) { return std::optional<TWebUser>(); });
     EXPECT_THROW(normal.failNext(401, 1), Exception);
     EXPECT_THROW(normal.requests(), Exception);
     httplib::Request req;

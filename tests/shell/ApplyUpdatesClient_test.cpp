@@ -78,6 +78,34 @@ TEST(ApplyUpdatesClient, OrdemDependenciasDataSetDetalhesUmaVezCada)
     EXPECT_EQ(venda.afterMaster, 1);
 }
 
+// What one dataset's hook writes into its owner data is its own: neither the datasets collected
+// after it nor the idempotency key of the call carry it.
+TEST(ApplyUpdatesClient, DadosDoDonoDeCadaDeltaSaoSoOsDele)
+{
+    for (const QString& chave : {u"k-2"_s, QString()}) {
+        SCOPED_TRACE(chave.toStdString());
+        TDataSnap service;
+        TDataSetFalso venda(u"dspVenda"_s, 1), pessoa(u"dspPessoa"_s, 1), item(u"dspItem"_s, 1), pax(u"dspPax"_s, 1),
+            taxa(u"dspTaxa"_s, 1);
+        pessoa.ownerSuffix = "+pessoa";
+        venda.ownerSuffix = "+venda";
+        item.ownerSuffix = "+item";
+        venda.dependencies = {&pessoa};
+        venda.details = {&item, &taxa};
+        item.details = {&pax};
+        EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&venda}, 0, chave), 0);
+        const QByteArray base = chave.isEmpty() ? QByteArray() : QByteArray(R"({"idempotencyKey":"k-2"})");
+        ASSERT_EQ(providers(service.sent),
+                  (QStringList{u"dspPessoa"_s, u"dspVenda"_s, u"dspItem"_s, u"dspPax"_s, u"dspTaxa"_s}));
+        const QByteArray esperado[] = {base + "+pessoa", base + "+venda", base + "+item", base, base};
+        for (size_t i = 0; i < service.sent.size(); ++i)
+            EXPECT_EQ(service.sent[i].OwnerData, esperado[i]) << service.sent[i].Provider.toStdString();
+        EXPECT_EQ(pax.afterOwner, base);
+        EXPECT_EQ(taxa.afterOwner, base);
+        EXPECT_EQ(item.afterOwner, base + "+item");
+    }
+}
+
 TEST(ApplyUpdatesClient, UmRecusadoNenhumMesclado)
 {
     TDataSnap service;
@@ -88,6 +116,39 @@ TEST(ApplyUpdatesClient, UmRecusadoNenhumMesclado)
     EXPECT_EQ(b.reconciled, QList<QByteArray>{"rec-dspB"}); // its errors reach the reconcile handler
     EXPECT_TRUE(a.afterOwner.isEmpty());
     EXPECT_EQ(a.afterMaster + b.afterMaster, 0);
+}
+
+TEST(ApplyUpdatesClient, ErrosDeVariosDataSetsSomam)
+{
+    TDataSnap service;
+    TDataSetFalso a(u"dspA"_s, 1), b(u"dspB"_s, 1), c(u"dspC"_s, 1);
+    service.errors[u"dspA"_s] = 1;
+    service.errors[u"dspC"_s] = 2;
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&a, &b, &c}, 10), 3);
+    EXPECT_EQ(a.reconciled.size() + c.reconciled.size(), 2);
+    EXPECT_TRUE(b.reconciled.isEmpty());
+}
+
+// The dataset the save started from is told the apply ended even when only its details changed
+// (its mirror goes out then); the details are not.
+TEST(ApplyUpdatesClient, MestreSemAlteracoesOuveOFimDoApply)
+{
+    TDataSnap service;
+    TDataSetFalso venda(u"dspVenda"_s, 0), item(u"dspItem"_s, 1);
+    venda.details = {&item};
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&venda}, 0), 0);
+    EXPECT_EQ(venda.afterMaster, 1);
+    EXPECT_EQ(item.afterMaster, 0);
+    EXPECT_EQ(item.reconciled.size(), 1);
+}
+
+TEST(ApplyUpdatesClient, ProvedorEmOutraCaixaCasa)
+{
+    TDataSnap service;
+    service.adulterar = [](auto& r) { r[0].Provider = r[0].Provider.toUpper(); };
+    TDataSetFalso venda(u"dspVenda"_s, 1);
+    EXPECT_EQ(TApplyUpdatesClient::Executar(service, {&venda}, 0), 0);
+    EXPECT_EQ(venda.reconciled.size(), 1);
 }
 
 TEST(ApplyUpdatesClient, RespostaQueNaoCasaComOEnvioNaoMesclaNada)

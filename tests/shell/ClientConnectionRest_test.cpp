@@ -1,3 +1,4 @@
+#include "LogCaptura.h"
 #include "ShellTestSupport.h"
 
 #include "data/AppRegistry.h"
@@ -212,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPolitica{"Erro401ComHandler", "GetRecords", {{401, "{}"}}, true, Fim::Sucesso, {}, {401}, 0},
         TCasoPolitica{"Erro404SemHandler", "Get", {{404, "{}"}}, false, Fim::Validacao, kSemConexao, {}, 0},
         TCasoPolitica{"Erro502ComHandler", "GetRecords", {{502, "Bad Gateway"}}, true, Fim::Sucesso, {}, {502}, 0},
+        TCasoPolitica{"SemConteudo204ComHandler", "GetRecords", {{204, ""}}, true, Fim::Sucesso, {}, {204}, 0},
         TCasoPolitica{"RespostaMalFormada", "Get", {{200, "{\"nada\":1}"}}, true, Fim::Validacao,
                       kSemConexao + u"\r\n\r\nResposta inválida"_s, {}, 0}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -241,11 +243,12 @@ TEST_F(ClientConnectionRestTest, ErroQueNaoEDoTransporteSobeSemRepetir)
 {
     login();
     // A packet shorter than the record count is no transport failure: raised as it is.
-    transport->script("/rest/DataSnap/GetRecords", {{200, "ab"}});
+    transport->script("/rest/DataSnap/GetRecords", {{200, "ab"}, {200, "abc"}});
     int count = 0;
     QByteArray data;
     EXPECT_THROW(conn->GetRecords(u"dspX"_s, -1, count, 0, {}, {}, {}, data), EPacketError);
-    EXPECT_EQ(transport->count("/rest/DataSnap/GetRecords"), 1);
+    EXPECT_THROW(conn->GetRecords(u"dspX"_s, -1, count, 0, {}, {}, {}, data), EPacketError);
+    EXPECT_EQ(transport->count("/rest/DataSnap/GetRecords"), 2);
 }
 
 TEST_F(ClientConnectionRestTest, GetRecordsDeQuatroBytesEVazio)
@@ -292,6 +295,20 @@ TEST_F(ClientConnectionRestTest, LoginLeOsClaimsEEnviaOTokenDepois)
     EXPECT_EQ(TAppRegistry::Instance().Get<IClientConnection>().get(), static_cast<IClientConnection*>(conn.get()));
 }
 
+// The customer of the run is in the log once the session starts; a re-login writes no second line.
+TEST_F(ClientConnectionRestTest, LoginRegistraOSchema)
+{
+    TLogCaptura& log = TLogCaptura::instance();
+    log.limpar();
+    login();
+    EXPECT_EQ(log.infos().filter(u"Schema ["_s), QStringList{u"Schema [agencia]"_s});
+    transport->script("/rest/DataSnap/Get", {{403, "{}"}});
+    conn->Get(u"x"_s);
+    conn->InvalidarSessao();
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 3);
+    EXPECT_EQ(log.infos().filter(u"Schema ["_s).size(), 1);
+}
+
 TEST_F(ClientConnectionRestTest, LoginRecusado)
 {
     transport->script("/rest/Login/Login", {{200, resultado({""})}});
@@ -302,6 +319,48 @@ TEST_F(ClientConnectionRestTest, LoginRecusado)
         EXPECT_EQ(e.message(), u"Usuário ou senha inválidos."_s);
     }
     EXPECT_FALSE(conn->TemToken());
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 1);
+}
+
+// A 403 to the login request itself is the server refusing these credentials, not a lapsed
+// session: logging in again from inside the login would send the password a second time.
+TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
+{
+    enum Caso { PrimeiroLogin, NovoLogin, Relogin };
+    for (const Caso caso : {PrimeiroLogin, NovoLogin, Relogin}) {
+        SCOPED_TRACE(int(caso));
+        SetUp();
+        if (caso != PrimeiroLogin)
+            login();
+        transport->script("/rest/Login/Login", {{403, "{}"}});
+        auto handler = std::make_shared<THandler>();
+        conn->SetErroConexaoHandler(handler);
+        try {
+            if (caso == Relogin)
+                conn->InvalidarSessao();
+            else
+                login();
+            ADD_FAILURE() << "a refused login went through";
+        } catch (const ELoginError& e) {
+            EXPECT_EQ(e.message(), u"Usuário ou senha inválidos."_s);
+        }
+        EXPECT_EQ(transport->count("/rest/Login/Login"), caso == PrimeiroLogin ? 1 : 2);
+        EXPECT_TRUE(handler->statuses.isEmpty());
+    }
+}
+
+// A 403 in a call logs in again once; a refused re-login ends the call with the refusal.
+TEST_F(ClientConnectionRestTest, ReloginRecusadoEnviadoUmaVez)
+{
+    login();
+    transport->script("/rest/DataSnap/Get", {{403, "{}"}});
+    transport->script("/rest/Login/Login", {{200, resultado({""})}});
+    auto handler = std::make_shared<THandler>();
+    conn->SetErroConexaoHandler(handler);
+    EXPECT_THROW(conn->Get(u"x"_s), ELoginError);
+    EXPECT_EQ(transport->count("/rest/Login/Login"), 2);
+    EXPECT_EQ(transport->count("/rest/DataSnap/Get"), 1);
+    EXPECT_TRUE(handler->statuses.isEmpty());
 }
 
 TEST_F(ClientConnectionRestTest, LoginComTokenDeOutroEmissor)

@@ -125,10 +125,10 @@ TEST_F(ClientDataSetEndToEnd, GetRecordsComParametrosWhereELimite)
 TEST_F(ClientDataSetEndToEnd, EdicaoInclusaoExclusaoVoltamNaBusca)
 {
     const QString m = marca(u"ed"_s);
-    sql("INSERT INTO pessoa (nome) VALUES ('" + m.toUtf8() + " 1'), ('" + m.toUtf8() + " 2')");
+    sql("INSERT INTO pessoa_teste (nome) VALUES ('" + m.toUtf8() + " 1'), ('" + m.toUtf8() + " 2')");
     const QString where = u"#NOME# LIKE '"_s + m + u"%'"_s;
     TClientDataSet ds;
-    abrir(ds, u"dspPessoa"_s, where);
+    abrir(ds, u"dspPessoaTeste"_s, where);
     ASSERT_EQ(ds.RecordCount(), 2);
 
     // No change: nothing to send, and the dataset stays as it was.
@@ -151,7 +151,7 @@ TEST_F(ClientDataSetEndToEnd, EdicaoInclusaoExclusaoVoltamNaBusca)
     EXPECT_EQ(ds.ChangeCount(), 0);
 
     TClientDataSet depois;
-    abrir(depois, u"dspPessoa"_s, where + u" ORDER BY #NOME#"_s);
+    abrir(depois, u"dspPessoaTeste"_s, where + u" ORDER BY #NOME#"_s);
     EXPECT_EQ(valores(depois, u"NOME"_s), (QStringList{m + u" 1 editado"_s, m + u" 3 novo"_s}));
     depois.First();
     EXPECT_EQ(depois.FieldByName(u"LIMITE_CREDITO"_s).AsCurrency(), Currency::fromCents(123456));
@@ -164,7 +164,7 @@ TEST_F(ClientDataSetEndToEnd, FalhaNaoAplicaNadaEOsDoisGuardamAsAlteracoes)
 {
     const QString m = marca(u"falha"_s);
     const QByteArray cpf = m.right(12).toUtf8();
-    sql("INSERT INTO pessoa (nome, cpf_cnpj) VALUES ('" + m.toUtf8() + " a', '" + cpf + "'), ('" + m.toUtf8() + " b', NULL)");
+    sql("INSERT INTO pessoa_teste (nome, cpf_cnpj) VALUES ('" + m.toUtf8() + " a', '" + cpf + "'), ('" + m.toUtf8() + " b', NULL)");
 
     TClientDataSet params;
     abrir(params, u"dspParam"_s, u"#NOME# = '"_s + m + u"'"_s);
@@ -174,7 +174,7 @@ TEST_F(ClientDataSetEndToEnd, FalhaNaoAplicaNadaEOsDoisGuardamAsAlteracoes)
     params.Post();
 
     TClientDataSet pessoas;
-    abrir(pessoas, u"dspPessoa"_s, u"#NOME# LIKE '"_s + m + u"%' ORDER BY #NOME#"_s);
+    abrir(pessoas, u"dspPessoaTeste"_s, u"#NOME# LIKE '"_s + m + u"%' ORDER BY #NOME#"_s);
     ASSERT_EQ(pessoas.RecordCount(), 2);
     pessoas.Last();
     pessoas.Edit();
@@ -204,7 +204,7 @@ TEST_F(ClientDataSetEndToEnd, FalhaNaoAplicaNadaEOsDoisGuardamAsAlteracoes)
     EXPECT_EQ(params.ChangeCount(), 1);
     EXPECT_EQ(pessoas.ChangeCount(), 1);
     EXPECT_EQ(contar("param WHERE nome = '" + m.toUtf8() + "'"), 0);
-    EXPECT_EQ(contar("pessoa WHERE nome LIKE '" + m.toUtf8() + "%' AND cpf_cnpj IS NOT NULL"), 1);
+    EXPECT_EQ(contar("pessoa_teste WHERE nome LIKE '" + m.toUtf8() + "%' AND cpf_cnpj IS NOT NULL"), 1);
 
     // Corrected, the same changes go through, both datasets at once.
     pessoas.Last();
@@ -215,7 +215,7 @@ TEST_F(ClientDataSetEndToEnd, FalhaNaoAplicaNadaEOsDoisGuardamAsAlteracoes)
     EXPECT_EQ(params.ChangeCount(), 0);
     EXPECT_EQ(pessoas.ChangeCount(), 0);
     EXPECT_EQ(contar("param WHERE nome = '" + m.toUtf8() + "'"), 1);
-    EXPECT_EQ(contar("pessoa WHERE nome LIKE '" + m.toUtf8() + "%' AND cpf_cnpj IS NOT NULL"), 2);
+    EXPECT_EQ(contar("pessoa_teste WHERE nome LIKE '" + m.toUtf8() + "%' AND cpf_cnpj IS NOT NULL"), 2);
 }
 
 // The real transport, except that the answer of the first apply is lost after the server has
@@ -289,7 +289,7 @@ TEST_F(ClientDataSetEndToEnd, AvisoDeAlteracaoChegaSoAoSchemaDoToken)
     const QString m = marca(u"aviso"_s);
     TClientDataSet params, pessoas;
     novoRegistro(params, u"dspParam"_s, m);
-    novoRegistro(pessoas, u"dspPessoa"_s, m);
+    novoRegistro(pessoas, u"dspPessoaTeste"_s, m);
     ASSERT_EQ(TApplyClientDataSet::Aplicar(conn, {&pessoas, &params}, 0), 0);
 
     const QByteArray token = server.demoToken();
@@ -304,7 +304,7 @@ TEST_F(ClientDataSetEndToEnd, AvisoDeAlteracaoChegaSoAoSchemaDoToken)
     bool achou = false;
     for (const json& e : j["events"]) {
         EXPECT_EQ(e["category"], "demo");
-        if (e["data"]["Providers"] == "dspPessoa,dspParam") {
+        if (e["data"]["Providers"] == "dspPessoaTeste,dspParam") {
             achou = true;
             EXPECT_EQ(e["data"]["UserID"], server.demoUserId().toStdString());
         }

@@ -19,7 +19,7 @@ class TNovaPessoa : public IApplyDataSet
 {
 public:
     explicit TNovaPessoa(QString nome) : nome(std::move(nome)) {}
-    QString ProviderName() const override { return u"dspPessoa"_s; }
+    QString ProviderName() const override { return u"dspPessoaTeste"_s; }
     bool Active() const override { return true; }
     void CheckBrowseMode() override {}
     QList<IApplyDataSet*> Dependencies() const override { return {}; }
@@ -55,7 +55,7 @@ int contarPorNome(TClientConnectionRest& conn, const QString& nome)
 {
     int count = -1;
     QByteArray data;
-    conn.GetRecords(u"dspPessoa"_s, -1, count, 0, {}, {}, u"(#NOME# = '"_s + nome + u"')"_s, data);
+    conn.GetRecords(u"dspPessoaTeste"_s, -1, count, 0, {}, {}, u"(#NOME# = '"_s + nome + u"')"_s, data);
     const TDataPacket p = decodeDataPacket(data);
     EXPECT_EQ(qsizetype(p.rows.size()), count);
     return count;
@@ -86,7 +86,7 @@ TEST(ConnectionEndToEnd, LoginGetRecordsApply)
     // A refused WHERE text reaches the user as the server's validation message.
     int count = 0;
     QByteArray data;
-    EXPECT_THROW(conn.GetRecords(u"dspPessoa"_s, -1, count, 0, {}, {}, u"1=1; DROP TABLE pessoa"_s, data),
+    EXPECT_THROW(conn.GetRecords(u"dspPessoaTeste"_s, -1, count, 0, {}, {}, u"1=1; DROP TABLE pessoa_teste"_s, data),
                  EValidationError);
 
     TDadosAtualizacao d;

@@ -9,6 +9,8 @@
 #include "data/SecureString.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -265,14 +267,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- ClientConnection.ini -------------------------------------------------------------------------
 
+// "ClientConnection.ini" of dir, holding conteudo.
+QString arquivoConexao(const QTemporaryDir& dir, const QByteArray& conteudo)
+{
+    const QString arquivo = dir.filePath(u"ClientConnection.ini"_s);
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    return arquivo;
+}
+
 TEST(ConexaoConfig, SchemaFormaOEnderecoEGravaURL)
 {
     QTemporaryDir dir;
-    const QString arquivo = dir.filePath(u"ClientConnection.ini"_s);
+    const QString arquivo = arquivoConexao(dir, "[Config]\r\nURL=\r\nSchema= EMPRESA \r\n");
     QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Config]\r\nURL=\r\nSchema= EMPRESA \r\n");
-    f.close();
     TConexaoConfig::SetPadraoEndereco(u"%s.zinvo.example.com"_s);
     TConexaoConfig::SetArquivoPadrao(arquivo);
     EXPECT_TRUE(TConexaoConfig::ConfiguracaoExiste());
@@ -285,6 +294,27 @@ TEST(ConexaoConfig, SchemaFormaOEnderecoEGravaURL)
     EXPECT_FALSE(TConexaoConfig::ConfiguracaoExiste());
     TConexaoConfig::SetArquivoPadrao({});
     TConexaoConfig::SetPadraoEndereco({});
+}
+
+// Each client reads the connection file its launcher names, so two local servers do not share one.
+TEST(ConexaoConfig, ArquivoDoAmbiente)
+{
+    QTemporaryDir dir;
+    const QString arquivo = arquivoConexao(dir, "[Config]\r\nURL=127.0.0.1:4711\r\nSchema=demo\r\n");
+    const QString doPrograma = QDir(QCoreApplication::applicationDirPath()).filePath(u"ClientConnection.ini"_s);
+    EXPECT_EQ(TConexaoConfig::ArquivoPadrao(), doPrograma);
+
+    qputenv(TConexaoConfig::VariavelArquivo, arquivo.toLocal8Bit());
+    EXPECT_EQ(TConexaoConfig::ArquivoPadrao(), arquivo);
+    EXPECT_TRUE(TConexaoConfig::ConfiguracaoExiste());
+    EXPECT_EQ(TConexaoConfig::EnderecoConfigurado(), u"127.0.0.1:4711"_s);
+    // Set by the program itself, the file wins over the environment.
+    TConexaoConfig::SetArquivoPadrao(dir.filePath(u"outro.ini"_s));
+    EXPECT_EQ(TConexaoConfig::ArquivoPadrao(), dir.filePath(u"outro.ini"_s));
+    TConexaoConfig::SetArquivoPadrao({});
+    qputenv(TConexaoConfig::VariavelArquivo, "  ");
+    EXPECT_EQ(TConexaoConfig::ArquivoPadrao(), doPrograma);
+    qunsetenv(TConexaoConfig::VariavelArquivo);
 }
 
 TEST(ConexaoConfig, FalhaAoGravar)

@@ -26,7 +26,12 @@ public:
     QString Name() const override { return QStringLiteral("captura-zinvo-api"); }
     void Started() override {}
     void Finished() override {}
-    void Info(const QString& m) override { add(m); }
+    void Info(const QString& m) override
+    {
+        add(m);
+        std::lock_guard lock(m_mutex);
+        m_infos.append(m);
+    }
     void Warning(const QString& m) override { add(m); }
     void Debug(const QString& m) override { add(m); }
     void Exception(const std::exception_ptr&, const QString& m) override
@@ -43,6 +48,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_linhas;
     }
+    // The lines logged at information level.
+    QStringList infos() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_infos;
+    }
     // The lines logged as errors.
     QStringList erros() const
     {
@@ -54,6 +65,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_linhas.clear();
         m_erros.clear();
+        m_infos.clear();
     }
 
 private:
@@ -65,4 +77,5 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_linhas;
     QStringList m_erros;
+    QStringList m_infos;
 };

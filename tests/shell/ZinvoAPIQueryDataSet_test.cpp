@@ -57,6 +57,7 @@ TEST(ZinvoAPIQueryDataSet, EmptyDocuments)
 
 #include "ZinvoAPIServidor.h"
 #include "data/AppRegistry.h"
+#include "data/JSONHelpers.h"
 #include "data/NotificationService.h"
 #include "data/QueryDataSet.h"
 #include "data/QueryDataSetToJsonConverter.h"
@@ -191,6 +192,31 @@ TEST_F(ZinvoAPIQueryDataSetServidor, FailedAsyncRequestsWaitAndGoInOrderAfterARe
     EXPECT_FALSE(job.DeveExecutar());
     EXPECT_EQ(recurso(u"espelho_pessoas/p3"_s)["nome"], "Carla");
     EXPECT_EQ(TFilaReenvioAPI::Criar(arquivo)->Quantidade(), 0);
+}
+
+// Money that waits in the queue, also across a restart, reaches the web API as the exact number.
+TEST_F(ZinvoAPIQueryDataSetServidor, MoneyWaitingInTheQueueStaysExact)
+{
+    const json documento = {{"id", "d1"}, {"total", TJSONCurrency::NumeroExato(*Currency::parse(u"90071992547409.93"))},
+                            {"desconto", TJSONCurrency::NumeroExato(Currency::fromCents(-50))}};
+    const QByteArray esperado = R"({"id":"d1","total":90071992547409.93,"desconto":-0.50})";
+    web().failNext(500, 1, u"espelho_dinheiro"_s);
+    {
+        auto fila = TFilaReenvioAPI::Criar(arquivo);
+        TZinvoAPIQueryDataSet(nullptr, fila).PostAsync(u"espelho_dinheiro"_s, documento);
+        fila->AguardarProcessamento();
+        ASSERT_EQ(fila->Quantidade(), 1);
+    }
+    auto fila = TFilaReenvioAPI::Criar(arquivo);
+    EXPECT_EQ(fila->Processar(), 1);
+    EXPECT_EQ(fila->Quantidade(), 0);
+    const QList<QByteArray> corpos = web().requestBodies(u"POST"_s, u"espelho_dinheiro"_s);
+    ASSERT_FALSE(corpos.isEmpty());
+    for (const QByteArray& corpo : corpos)
+        EXPECT_EQ(corpo, esperado);
+
+    TZinvoAPIQueryDataSet().Post(u"espelho_dinheiro"_s, documento);
+    EXPECT_EQ(web().requestBodies(u"POST"_s, u"espelho_dinheiro"_s).last(), esperado);
 }
 
 TEST_F(ZinvoAPIQueryDataSetServidor, ARequestThatKeepsFailingIsAnnouncedOnce)
@@ -381,7 +407,7 @@ protected:
     std::string documentoNovo() const
     {
         return R"([{"id":")" + pedidoId.toStdString() + R"(","number":)" + std::to_string(numero) +
-               R"(,"description":"Pacote Bariloche","total":1500.5,"items":[{"id":")" + itemIds[0].toStdString() +
+               R"(,"description":"Pacote Bariloche","total":1500.50,"items":[{"id":")" + itemIds[0].toStdString() +
                R"(","product":"Hotel","qty":2},{"id":")" + itemIds[1].toStdString() + R"(","product":"Aéreo","qty":2}]}])";
     }
     // The bodies the web API received with the posts of sales.

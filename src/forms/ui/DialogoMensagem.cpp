@@ -107,7 +107,8 @@ TDialogoMensagem::TDialogoMensagem(const TConteudoDialogo& conteudo, QWidget* pa
         m_botaoDetalhes->setObjectName(u"BotaoDetalhes"_s);
         m_botaoDetalhes->setCheckable(true);
         m_botaoDetalhes->setAutoDefault(false);
-        m_botaoDetalhes->setFlat(true);
+        // A button like the dialog's others, with an arrow saying where the details open.
+        m_botaoDetalhes->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
         m_detalhes = new QPlainTextEdit(conteudo.Detalhes, this);
         m_detalhes->setObjectName(u"TextoDetalhes"_s);
         m_detalhes->setReadOnly(true);
@@ -116,6 +117,7 @@ TDialogoMensagem::TDialogoMensagem(const TConteudoDialogo& conteudo, QWidget* pa
         connect(m_botaoDetalhes, &QPushButton::toggled, this, [this](bool aberto) {
             m_detalhes->setVisible(aberto);
             m_botaoDetalhes->setText(aberto ? u"Ocultar detalhes"_s : u"Mostrar detalhes"_s);
+            m_botaoDetalhes->setIcon(style()->standardIcon(aberto ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
             adjustSize();
         });
     }

@@ -4,4 +4,4 @@ TFormBase::TFormBase(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, f
 {
 }
 
-TFormBase::~TFormBase() { ExecutarOnDestroy(); }
+TFormBase::~TFormBase() = default;

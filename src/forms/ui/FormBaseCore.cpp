@@ -8,6 +8,8 @@
 #include "platform/IniFile.h"
 
 #include <QAbstractSpinBox>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDragEnterEvent>
@@ -98,21 +100,11 @@ TFormBaseCore::TFormBaseCore(QWidget& form) : m_form(form)
     m_eventos = new TFormBaseEventos(*this);
 }
 
-void TFormBaseCore::ExecutarOnDestroy()
-{
-    if (!OnDestroy)
-        return;
-    const auto handler = std::move(OnDestroy);
-    OnDestroy = nullptr;
-    try {
-        handler(&m_form);
-    } catch (...) {
-        TLog::Exception(u"OnDestroy"_s);
-    }
-}
-
 TFormBaseCore::~TFormBaseCore()
 {
+    const QString nome = m_form.objectName().isEmpty() ? QString::fromLatin1(m_form.metaObject()->className())
+                                                        : m_form.objectName();
+    const auto rastreio = TSiLogger::main().trackMethod(nome + u".Destroy"_s);
     delete m_eventos;
     m_validadores.clear();
     try {
@@ -122,6 +114,42 @@ TFormBaseCore::~TFormBaseCore()
         TLog::Exception(u"FIni.Free"_s);
     }
     m_ini.reset();
+    // What the window's own destruction does, inside the tracked scope: its handler, then its
+    // controls (which would otherwise go after it).
+    try {
+        if (OnDestroy) {
+            const auto handler = std::move(OnDestroy);
+            OnDestroy = nullptr;
+            handler(&m_form);
+        }
+    } catch (...) {
+        TLog::Exception(u"inherited@TFormBase.Destroy"_s);
+    }
+    QList<QPointer<QObject>> filhos;
+    for (QObject* filho : m_form.findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        filhos << filho;
+    for (const QPointer<QObject>& filho : std::as_const(filhos))
+        delete filho.data();
+}
+
+QObject* TFormBaseCore::Criar(const QMetaObject& classe)
+{
+    const QString nome = QString::fromLatin1(classe.className());
+    const auto rastreio = TSiLogger::main().trackMethod(nome + u".Create"_s);
+    QObject* form = classe.newInstance();
+    if (form && form->objectName().isEmpty())
+        form->setObjectName(nome.startsWith(u'T') ? nome.mid(1) : nome);
+    return form;
+}
+
+QString TFormBaseCore::NomeClasse(const std::type_info& tipo)
+{
+    int status = 0;
+    char* nome = abi::__cxa_demangle(tipo.name(), nullptr, nullptr, &status);
+    QString texto = QString::fromLatin1(status == 0 && nome ? nome : tipo.name());
+    std::free(nome);
+    const qsizetype separador = texto.lastIndexOf(u"::"_s);
+    return separador < 0 ? texto : texto.mid(separador + 2);
 }
 
 TFormBaseCore* TFormBaseCore::De(const QWidget* w)

@@ -3,10 +3,14 @@
 #include "forms/BaseValidador.h"
 #include "forms/IDocumentModule.h"
 
+#include "platform/SiLogger.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -26,7 +30,28 @@ public:
     static constexpr int MargemLargura = 45;
 
     explicit TFormBaseCore(QWidget& form);
+    // Tracked in the log as "<object name>.Destroy": the validators, then the ini file, then
+    // OnDestroy and the window's controls go. A failure there is logged ("FIni.Free",
+    // "inherited@TFormBase.Destroy") and goes no further.
     ~TFormBaseCore() override;
+
+    // Creates a window, tracked in the log as "<class name>.Create" while it is built. Windows are
+    // created through here (a constructor cannot know the class being built). A window without
+    // an object name is named after its class without the "T" ("FormVendaMan").
+    template <class F, class... Args> static F* Criar(Args&&... args)
+    {
+        const QString classe = NomeClasse(typeid(F));
+        const auto rastreio = TSiLogger::main().trackMethod(classe + QStringLiteral(".Create"));
+        F* form = new F(std::forward<Args>(args)...);
+        if (form->objectName().isEmpty())
+            form->setObjectName(classe.startsWith(u'T') ? classe.mid(1) : classe);
+        return form;
+    }
+    // The same for a class known by its meta-object (a registered descendant); null when the
+    // class cannot be made without arguments.
+    static QObject* Criar(const QMetaObject& classe);
+    // The class name of a type, without namespaces ("TFormVendaMan").
+    static QString NomeClasse(const std::type_info& tipo);
     TFormBaseCore(const TFormBaseCore&) = delete;
     TFormBaseCore& operator=(const TFormBaseCore&) = delete;
 
@@ -85,17 +110,13 @@ public:
     // Ctrl+V in the window: true consumes the key; false lets the focused control paste. Ctrl+V
     // never triggers the window's own shortcuts either way.
     std::function<bool()> OnPaste;
-    // The window is going: its controls still exist (grids store their layouts here). Called
-    // first by the window's destructor; an error it raises is logged.
+    // While the window goes, before its controls do (grids store their layouts here); Sender is
+    // the window.
     std::function<void(QObject* Sender)> OnDestroy;
 
     QWidget& Form() const { return m_form; }
     // The form base of w or of its nearest ancestor that has one.
     static TFormBaseCore* De(const QWidget* w);
-
-protected:
-    // The destructors of the window classes call it before anything is freed.
-    void ExecutarOnDestroy();
 
 private:
     friend class TFormBaseEventos;

@@ -65,7 +65,7 @@ TFormBaseDialog::TFormBaseDialog(QWidget* parent)
     m_layoutGeral->addLayout(m_layoutBotoes);
 }
 
-TFormBaseDialog::~TFormBaseDialog() { ExecutarOnDestroy(); }
+TFormBaseDialog::~TFormBaseDialog() = default;
 
 bool TFormBaseDialog::ActionOKExecute()
 {

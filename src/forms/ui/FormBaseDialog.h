@@ -30,8 +30,8 @@ public:
     template <class D> static bool Executar()
     {
         static_assert(std::is_base_of_v<TFormBaseDialog, D>);
-        D dialogo;
-        return dialogo.exec() == QDialog::Accepted;
+        const std::unique_ptr<D> dialogo(Criar<D>());
+        return dialogo->exec() == QDialog::Accepted;
     }
 
     QVBoxLayout* LayoutGeral() const { return m_layoutGeral; }

@@ -37,7 +37,12 @@ std::optional<Currency> TFormBaseInputValor::Valor() const
 
 QString TFormBaseInputValor::FormatarValor(const Currency& valor) const
 {
-    return FormatarNumeroLocal(valor, 2);
+    // Counts ("Quantidade de parcelas") show no decimals; other values show theirs, two at least.
+    int casas = 0;
+    if (valor.roundTo(0) != valor)
+        for (casas = 2; casas < Currency::Decimals && valor.roundTo(casas) != valor; ++casas) {
+        }
+    return FormatarNumeroLocal(valor, casas);
 }
 
 void TFormBaseInputValor::SetValoresPermitidos(TValoresPermitidosSet valoresPermitidos)

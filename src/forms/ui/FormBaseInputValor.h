@@ -37,18 +37,19 @@ protected:
     template <class D> static bool ExecutarDialogo(const QString& titulo, Currency& retorno,
                                                    TValoresPermitidosSet valoresPermitidos)
     {
-        D dialogo;
-        dialogo.setWindowTitle(titulo);
-        dialogo.SetValor(retorno);
-        dialogo.SetValoresPermitidos(valoresPermitidos);
-        if (dialogo.exec() != QDialog::Accepted)
+        const std::unique_ptr<D> dialogo(Criar<D>());
+        dialogo->setWindowTitle(titulo);
+        dialogo->SetValor(retorno);
+        dialogo->SetValoresPermitidos(valoresPermitidos);
+        if (dialogo->exec() != QDialog::Accepted)
             return false;
-        retorno = *dialogo.Valor();
+        retorno = *dialogo->Valor();
         return true;
     }
 
     void DoAfterShow() override;
-    // Text shown for a value ("1.234,56"; the money dialog adds the symbol).
+    // Text shown for a value: "3" for a whole number, "1.234,56" otherwise (the money dialog
+    // always shows two decimals and the symbol).
     virtual QString FormatarValor(const Currency& valor) const;
 
 private:

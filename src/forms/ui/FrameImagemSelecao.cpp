@@ -4,6 +4,7 @@
 #include "forms/ImagemSelecao.h"
 #include "forms/ui/AppImages.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "platform/Field.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,11 +64,33 @@ void TFrameImagemSelecao::SetDados(const QByteArray& dados)
 void TFrameImagemSelecao::guardar(const QByteArray& dados)
 {
     m_atualizando = true;
+    const QByteArray anteriores = m_dados;
     m_dados = dados;
+    // A value the field refuses (read-only, its own check) is shown beside the frame and the
+    // picture the record holds stays.
+    if (!m_vinculo.Gravar(m_dados.isEmpty() ? QVariant() : QVariant(m_dados), this)) {
+        m_dados = anteriores;
+        mostrar();
+        m_atualizando = false;
+        return;
+    }
     mostrar();
     if (OnImagemAlterada)
         OnImagemAlterada(m_dados);
     m_atualizando = false;
+}
+
+void TFrameImagemSelecao::setDataBinding(TDataSet* dataSet, const QString& fieldName)
+{
+    m_vinculo.Vincular(dataSet, fieldName);
+    LerCampo();
+}
+
+void TFrameImagemSelecao::LerCampo()
+{
+    const TField* campo = m_vinculo.Campo();
+    m_dados = campo && !campo->IsNull() ? campo->AsBytes() : QByteArray();
+    mostrar();
 }
 
 void TFrameImagemSelecao::CarregarArquivo(const QString& caminho)

@@ -1,6 +1,7 @@
 #include "forms/ui/ValidacaoVisual.h"
 
 #include "data/ValidationError.h"
+#include "forms/ui/BalaoValidacao.h"
 #include "forms/ui/Mensagem.h"
 
 #include <QEvent>
@@ -15,8 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr const char* PropriedadeEstiloAnterior = "erroValidacaoEstiloAnterior";
-constexpr int DuracaoBalaoMs = 10000;
-constexpr int LarguraMaxima = 360;
 
 QString linhasHtml(const QString& texto)
 {
@@ -26,89 +25,9 @@ QString linhasHtml(const QString& texto)
     return html;
 }
 
-// The balloon lives in the control's window and follows nothing: it goes when the user works on
-// the control again.
-class TBalaoValidacao : public QLabel
-{
-public:
-    TBalaoValidacao(QWidget* controle, const QString& html)
-        : QLabel(controle->window()), m_controle(controle)
-    {
-        setObjectName(QLatin1String(TValidacaoVisual::NomeBalao));
-        setTextFormat(Qt::RichText);
-        setText(html);
-        setMargin(6);
-        setStyleSheet(u"QLabel { background: #fff8e1; color: #3e2723; border: 1px solid #d32f2f;"
-                      " border-radius: 4px; }"_s);
-        // One line when it fits; a wrapped label would otherwise pick its narrowest width.
-        adjustSize();
-        const int largura = std::max(120, std::min(LarguraMaxima, controle->window()->width() - 8));
-        if (width() > largura) {
-            setWordWrap(true);
-            setFixedWidth(largura);
-            setFixedHeight(heightForWidth(largura));
-        }
-        posicionar();
-        controle->installEventFilter(this);
-        QTimer::singleShot(DuracaoBalaoMs, this, [this] { fechar(); });
-        raise();
-        show();
-    }
-
-    QWidget* controle() const { return m_controle; }
-
-    void fechar()
-    {
-        if (m_controle)
-            m_controle->removeEventFilter(this);
-        hide();
-        deleteLater();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_controle) {
-            switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::MouseButtonPress:
-                TValidacaoVisual::Desmarcar(m_controle);
-                break;
-            case QEvent::Move:
-            case QEvent::Resize:
-                posicionar();
-                break;
-            default: break;
-            }
-        }
-        return false;
-    }
-
-private:
-    void posicionar()
-    {
-        QWidget* janela = parentWidget();
-        QPoint ponto = m_controle->mapTo(janela, QPoint(0, m_controle->height() + 2));
-        // Under the control when it fits, else above it; never outside the window.
-        if (ponto.y() + height() > janela->height())
-            ponto.setY(std::max(0, m_controle->mapTo(janela, QPoint(0, 0)).y() - height() - 2));
-        ponto.setX(std::clamp(ponto.x(), 0, std::max(0, janela->width() - width())));
-        move(ponto);
-    }
-
-    QPointer<QWidget> m_controle;
-};
-
-// The balloons of a window. They are labels without a meta-object of their own, so they are told
-// from the window's other labels by their name and their C++ type.
 QList<TBalaoValidacao*> baloesDe(const QWidget* janela)
 {
-    QList<TBalaoValidacao*> baloes;
-    for (QLabel* label : janela->findChildren<QLabel*>(QLatin1String(TValidacaoVisual::NomeBalao),
-                                                       Qt::FindDirectChildrenOnly))
-        if (auto* balao = dynamic_cast<TBalaoValidacao*>(label))
-            baloes << balao;
-    return baloes;
+    return janela->findChildren<TBalaoValidacao*>(QLatin1String(TValidacaoVisual::NomeBalao), Qt::FindDirectChildrenOnly);
 }
 
 TBalaoValidacao* balaoDe(const QWidget* controle)
@@ -136,13 +55,14 @@ void mostrarPaginas(QWidget* controle)
 
 } // namespace
 
-void TValidacaoVisual::Marcar(QWidget* controle, const QString& headline, const QString& explicacao)
+void TValidacaoVisual::Marcar(QWidget* controle, const QString& headline, const QString& explicacao, bool alerta)
 {
     Q_ASSERT(controle);
-    if (!Marcado(controle)) {
+    if (!Marcado(controle))
         controle->setProperty(PropriedadeEstiloAnterior, controle->styleSheet());
-        controle->setStyleSheet(controle->styleSheet() + u"\nborder: 2px solid #d32f2f;"_s);
-    }
+    // Amber for a warning, red for an error, as their balloons.
+    controle->setStyleSheet(controle->property(PropriedadeEstiloAnterior).toString() +
+                            (alerta ? u"\nborder: 2px solid #f9a825;"_s : u"\nborder: 2px solid #d32f2f;"_s));
     controle->setProperty(PropriedadeErro, true);
     controle->style()->unpolish(controle);
     controle->style()->polish(controle);
@@ -157,7 +77,7 @@ void TValidacaoVisual::Marcar(QWidget* controle, const QString& headline, const 
     const QString html = headline.isEmpty()
         ? linhasHtml(explicacao)
         : u"<b>%1</b><br>%2"_s.arg(linhasHtml(headline), linhasHtml(explicacao));
-    new TBalaoValidacao(controle, html);
+    new TBalaoValidacao(controle, html, alerta);
 }
 
 void TValidacaoVisual::Desmarcar(QWidget* controle)
@@ -190,7 +110,7 @@ bool TValidacaoVisual::Marcado(const QWidget* controle)
     return controle && controle->property(PropriedadeErro).toBool();
 }
 
-QLabel* TValidacaoVisual::Balao(const QWidget* controle)
+TBalaoValidacao* TValidacaoVisual::Balao(const QWidget* controle)
 {
     return balaoDe(controle);
 }
@@ -198,7 +118,7 @@ QLabel* TValidacaoVisual::Balao(const QWidget* controle)
 void TValidacaoVisual::Exibir(const EValidation& erro)
 {
     if (auto* controle = qobject_cast<QWidget*>(erro.component())) {
-        Marcar(controle, erro.headline(), erro.explanation());
+        Marcar(controle, erro.headline(), erro.explanation(), dynamic_cast<const EValidationAlert*>(&erro) != nullptr);
         return;
     }
     if (dynamic_cast<const EValidationAlert*>(&erro))

@@ -19,8 +19,6 @@ TValidadorCurrencyEdit::TValidadorCurrencyEdit(QObject* owner, const QList<QWidg
     Q_ASSERT_X(!m_edits.isEmpty(), "TValidadorCurrencyEdit", "no edit to check");
     for (QWidget* edit : std::as_const(m_edits)) {
         Q_ASSERT(edit);
-        edit->installEventFilter(this);
-        MarcarValorInicial(edit);
         if (auto* line = qobject_cast<QLineEdit*>(edit))
             connect(line, &QLineEdit::editingFinished, this, [this, edit] { aoTerminarEdicao(edit); });
         else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
@@ -42,14 +40,6 @@ TValidadorCurrencyEdit* TValidadorCurrencyEdit::NovoValidadorPositivo(QObject* o
     return new TValidadorCurrencyEdit(owner, edits, Currency(), Currency::fromUnits(SemMaximo), buttonCancelar);
 }
 
-bool TValidadorCurrencyEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    // The value to go back to is the one the edit had when editing began.
-    if (event->type() == QEvent::FocusIn)
-        MarcarValorInicial(static_cast<QWidget*>(watched));
-    return false;
-}
-
 void TValidadorCurrencyEdit::Validar()
 {
     for (QWidget* edit : std::as_const(m_edits))
@@ -65,7 +55,8 @@ void TValidadorCurrencyEdit::ValidarEdit(QWidget* edit)
     const bool foraDosLimites = !valor || *valor < m_valorMinimo || (TemMaximo() && *valor > m_valorMaximo);
     if (!foraDosLimites)
         return;
-    ResetarEditSemValidacao(edit);
+    // The typed text stays, marked beside the message, until the user corrects it: put back to
+    // the old value, it would stand valid next to a message calling it wrong, and OK would take it.
     if (TemMaximo())
         throw EValidationError(u"Digite um valor válido entre %1 e %2."_s.arg(FormatarNumeroLocal(m_valorMinimo),
                                                                            FormatarNumeroLocal(m_valorMaximo)),

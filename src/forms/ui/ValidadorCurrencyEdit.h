@@ -7,9 +7,9 @@
 #include <QPointer>
 
 // Keeps the numbers of some edits (line edits or spin boxes) within bounds, inclusive: checked
-// when the user finishes editing one (a wrong value goes back to the one before editing and the
-// message shows beside it) and on Validar. While the form's cancel button has the focus nothing
-// is checked, so Cancel can be clicked with a wrong value.
+// when the user finishes editing one (a wrong value stays, marked, with the message beside it)
+// and on Validar. While the form's cancel button has the focus nothing is checked, so Cancel can
+// be clicked with a wrong value.
 class TValidadorCurrencyEdit : public QObject
 {
     Q_OBJECT
@@ -31,9 +31,6 @@ public:
     void ValidarEdit(QWidget* edit);
 
     bool TemMaximo() const { return m_valorMaximo != Currency::fromUnits(SemMaximo); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void aoTerminarEdicao(QWidget* edit);

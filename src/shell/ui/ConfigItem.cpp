@@ -76,14 +76,14 @@ void TFormConfigItem::AoConfirmar()
 bool TFormConfigItem::Executar(const QString& AID, QWidget* parent)
 {
     TAppRegistry::Instance().Get<IAutorizacao>()->CheckPermission(AID, QString());
-    TFormConfigItem dialogo(parent);
-    dialogo.SetID(AID);
-    return dialogo.exec() == QDialog::Accepted;
+    const std::unique_ptr<TFormConfigItem> dialogo(Criar<TFormConfigItem>(parent));
+    dialogo->SetID(AID);
+    return dialogo->exec() == QDialog::Accepted;
 }
 
 bool TFormConfigItem::Executar(const TConfigFrameClass& FrameClass, QWidget* parent)
 {
-    TFormConfigItem dialogo(parent);
-    dialogo.ColocarFrame(FrameClass);
-    return dialogo.exec() == QDialog::Accepted;
+    const std::unique_ptr<TFormConfigItem> dialogo(Criar<TFormConfigItem>(parent));
+    dialogo->ColocarFrame(FrameClass);
+    return dialogo->exec() == QDialog::Accepted;
 }

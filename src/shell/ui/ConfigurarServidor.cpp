@@ -44,8 +44,8 @@ TFormConfigurarServidor::~TFormConfigurarServidor() = default;
 
 bool TFormConfigurarServidor::Executar(QWidget* parent)
 {
-    TFormConfigurarServidor dialogo(parent);
-    return dialogo.exec() == QDialog::Accepted;
+    const std::unique_ptr<TFormConfigurarServidor> dialogo(Criar<TFormConfigurarServidor>(parent));
+    return dialogo->exec() == QDialog::Accepted;
 }
 
 QString TFormConfigurarServidor::LimparEndereco(const QString& endereco)

@@ -86,16 +86,19 @@ void TSessionInit::SetAmbiente(TAmbiente a)
 
 TFormLogin* TSessionInit::CriarFormLogin()
 {
-    if (const QMetaObject* classe = TAppRegistry::Instance().FindClass(TFormLogin::staticMetaObject))
-        if (auto* form = qobject_cast<TFormLogin*>(classe->newInstance()))
+    if (const QMetaObject* classe = TAppRegistry::Instance().FindClass(TFormLogin::staticMetaObject)) {
+        QObject* objeto = TFormBaseCore::Criar(*classe);
+        if (auto* form = qobject_cast<TFormLogin*>(objeto))
             return form;
-    return new TFormLoginZinvo;
+        delete objeto;
+    }
+    return TFormBaseCore::Criar<TFormLoginZinvo>();
 }
 
 void TSessionInit::Update(const QString& URLDownload)
 {
-    TFormAtualizacao dialogo(URLDownload);
-    dialogo.exec();
+    const std::unique_ptr<TFormAtualizacao> dialogo(TFormBaseCore::Criar<TFormAtualizacao>(URLDownload));
+    dialogo->exec();
 }
 
 void TSessionInit::MoverLoginAntigo()

@@ -7,6 +7,7 @@
 #include "forms/ui/LayoutItemHelper.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
+#include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/FormBase.h"
 #include "forms/ui/ValidadorCurrencyEdit.h"
 #include "forms/ui/ValidadorDataMinima.h"
@@ -34,8 +35,8 @@ public:
         auto* rotulo = new QLabel(u"&Nome:"_s, TabDetalhes());
         rotulo->setBuddy(EditNome);
         LayoutDetalhes()->addRow(rotulo, EditNome);
-        auto* email = new QLineEdit(u"joao.silva@exemplo.com.br"_s, TabDetalhes());
-        LayoutDetalhes()->addRow(u"E-mail:"_s, email);
+        EditEmail = new QLineEdit(u"joao.silva@exemplo.com.br"_s, TabDetalhes());
+        LayoutDetalhes()->addRow(u"E-mail:"_s, EditEmail);
         EditTelefone = new QLineEdit(u"(11) 98765-4321"_s, TabDetalhes());
         LayoutDetalhes()->addRow(u"Telefone:"_s, EditTelefone);
         auto* nascimento = new QDateEdit(QDate(1985, 3, 14), TabDetalhes());
@@ -51,6 +52,7 @@ public:
     };
 
     QLineEdit* EditNome;
+    QLineEdit* EditEmail;
     QLineEdit* EditTelefone;
 };
 
@@ -113,6 +115,31 @@ ZINVO_SCREENSHOT(DialogoBaseErro, "form-base-dialog-validacao")
 {
     auto form = std::make_unique<TFormExemploCliente>();
     TFormExemploCliente* alvo = form.get();
+    DepoisDeExibir(alvo, [alvo] { alvo->ActionOKExecute(); });
+    return form;
+}
+
+// A warning beside its control: caption "Aviso" with the warning icon.
+ZINVO_SCREENSHOT(DialogoBaseAviso, "form-base-dialog-aviso")
+{
+    auto form = std::make_unique<TFormExemploCliente>();
+    form->EditNome->setText(u"João da Silva Conceição"_s);
+    form->EditEmail->clear();
+    TFormExemploCliente* alvo = form.get();
+    DepoisDeExibir(alvo, [alvo] {
+        TratarExcecaoTela(std::make_exception_ptr(
+            EValidationAlert(u"Cliente sem e-mail|As faturas dele não poderão ser enviadas por e-mail."_s, alvo->EditEmail)));
+    });
+    return form;
+}
+
+// The small dialog refusing its value: the balloon makes room for itself above the buttons.
+ZINVO_SCREENSHOT(InputValorErro, "input-valor-validacao")
+{
+    auto form = std::make_unique<TFormBaseInputValor>();
+    form->setWindowTitle(u"Quantidade de parcelas"_s);
+    form->SetValor(Currency());
+    TFormBaseInputValor* alvo = form.get();
     DepoisDeExibir(alvo, [alvo] { alvo->ActionOKExecute(); });
     return form;
 }

@@ -1,0 +1,92 @@
+#include "ChangeLog.h"
+
+#include "platform/Currency.h"
+#include "platform/LogMask.h"
+
+namespace {
+
+QString valueText(const QVariant& v)
+{
+    if (isNullValue(v))
+        return {};
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+// A binary value (a picture, a file) says nothing in a line of text.
+bool binary(TFieldType t) { return isBlobType(t) && !isMemoType(t); }
+
+} // namespace
+
+QString TChangeLog::action(const TDeltaRow& row)
+{
+    switch (row.status) {
+    case TUpdateStatus::usInserted: return QStringLiteral("Inserção");
+    case TUpdateStatus::usDeleted: return QStringLiteral("Exclusão");
+    default: return QStringLiteral("Edição");
+    }
+}
+
+QString TChangeLog::description(const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row)
+{
+    QStringList lines;
+    for (size_t i = 0; i < delta.fields.size(); ++i) {
+        const TPacketField& f = delta.fields[i];
+        const TProviderField* pf = p.field(f.name);
+        if ((pf && (pf->readOnly || !pf->logged)) || binary(f.dataType))
+            continue;
+        const QString label = pf && !pf->label.isEmpty() ? pf->label : f.name;
+        const bool secret = (pf && pf->secret) || TLogMask::IsSecretName(f.name);
+        auto shown = [secret](const QString& text) { return secret && !text.isEmpty() ? TLogMask::Mask() : text; };
+        const QString before = i < row.oldValues.size() ? valueText(row.oldValues[i]) : QString();
+        const bool assigned = i < row.newValues.size() && row.newValues[i].assigned;
+        const QString after = assigned ? valueText(row.newValues[i].value) : QString();
+        switch (row.status) {
+        case TUpdateStatus::usInserted:
+            if (!after.isEmpty())
+                lines << QStringLiteral("%1: \"%2\"").arg(label, shown(after));
+            break;
+        case TUpdateStatus::usDeleted:
+            if (!before.isEmpty())
+                lines << QStringLiteral("%1: \"%2\"").arg(label, shown(before));
+            break;
+        default:
+            if (assigned && before != after) {
+                // Two masks would read as no change: a secret that changed shows an empty side.
+                QString b = shown(before), a = shown(after);
+                if (secret && b == a)
+                    b.clear();
+                lines << QStringLiteral("%1 de \"%2\" para \"%3\" ").arg(label, b, a);
+            }
+            break;
+        }
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void TChangeLog::write(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row)
+{
+    const QString text = description(p, delta, row);
+    if (text.isEmpty() && row.status == TUpdateStatus::usModified)
+        return;
+    // The logged record is named by its first key field.
+    QString id;
+    if (!p.keyFields.isEmpty())
+        for (size_t i = 0; i < delta.fields.size(); ++i) {
+            if (delta.fields[i].name.toUpper() != p.keyFields.first())
+                continue;
+            const bool assigned = i < row.newValues.size() && row.newValues[i].assigned;
+            id = valueText(assigned ? row.newValues[i].value : (i < row.oldValues.size() ? row.oldValues[i] : QVariant()));
+            break;
+        }
+    conn.exec("INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, $2, $3, $4)",
+              {pgText(id.trimmed()), pgText(action(row)), pgText(text), pgText(p.table.toLower())});
+}

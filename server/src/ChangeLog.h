@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PgConnection.h"
+#include "ProviderCatalogue.h"
+#include "platform/DataPacket.h"
+
+#include <QString>
+
+// The change log written by applies to providers marked "log": true: a row of table "log" per
+// applied row, in the apply's transaction, with the action ("Inserção", "Edição", "Exclusão")
+// and one line per value (`Campo: "valor"`, `Campo de "antes" para "depois" `). Who acted and
+// when are set by the table's trigger from the apply's caller. Values of secret fields never
+// reach a line: a changed secret is told as changed, masked.
+class TChangeLog
+{
+public:
+    TChangeLog() = delete;
+
+    // The description of one row; empty for a modification that changed no logged field.
+    static QString description(const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row);
+    static QString action(const TDeltaRow& row);
+    // Writes the row's log entry (nothing for an empty modification).
+    static void write(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row);
+};

@@ -1,0 +1,10 @@
+#include "registers/ui/RegistrarTelasCadastro.h"
+
+#include "registers/ui/ValidadorSenhaCadastro.h"
+#include "shell/ServicosCadastro.h"
+
+void RegistrarTelasCadastro()
+{
+    TServicosCadastro::SetCriarValidadorSenha(
+        [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
+}
