@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/IVisualModule.h"
 #include "shell/Module.h"
 
 #include <functional>
@@ -15,7 +16,7 @@ template <class F> TFormClass FormClassOf()
 }
 
 // A module that opens a form, in a tab of the main window or as a modal dialog.
-class TVisualModule : public TModule
+class TVisualModule : public TModule, public IVisualModule
 {
 public:
     bool Modal() const { return FModal; }
@@ -24,9 +25,11 @@ public:
     void SetFormClass(TFormClass value) { FFormClass = std::move(value); }
 
     // The standard ids of the module's permission set; empty without a set.
-    QString ExportarPermissionID() const;
-    QString PrintPermissionID() const;
-    QString VisualizarLogPermissionID() const;
+    QString ExportarPermissionID() const override;
+    QString PrintPermissionID() const override;
+    QString VisualizarLogPermissionID() const override;
+    QString ModuleID() const override { return ID(); }
+    QString ModuleCaption() const override { return Caption(); }
 
 protected:
     virtual TFormClass GetFormClass() const { return FFormClass; }

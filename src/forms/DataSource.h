@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class TDataSet;
+
+// What bound editors watch instead of the dataset itself: the dataset they show, and a signal
+// whenever what they show may have changed (another record, a value set, a state change, the
+// dataset opened, closed or swapped). The dataset may go first: the source then shows nothing.
+class TDataSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDataSource(QObject* owner = nullptr);
+    ~TDataSource() override;
+
+    TDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(TDataSet* dataSet);
+
+signals:
+    // The current record's values or the dataset's state may differ from what is shown.
+    void DataChanged();
+    void DataSetTrocado();
+
+private:
+    void desligar();
+
+    TDataSet* m_dataSet = nullptr;
+    int m_observador = 0;
+};
