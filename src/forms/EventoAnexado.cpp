@@ -82,7 +82,11 @@ void AttachEventToAll(QObject* Owner, const QString& Evento, QObject* Objeto, TE
                    u"AttachEventToAll: O ponteiro do método necessita a referência de um objeto."_s);
     if (!TEventoAnexado::EventoSuportado(Evento))
         return;
-    for (QObject* o : RecursiveComponents(Owner)) {
+    // Stepped one at a time: taking a handler away frees a component of the snapshot, which a
+    // range over the snapshot would still visit.
+    TRecursiveComponentsEnum componentes = RecursiveComponents(Owner);
+    while (componentes.MoveNext()) {
+        QObject* o = componentes.Current();
         // Every control can have the event; other components have none.
         if (o == Owner || !o->isWidgetType() || (Classe && !o->metaObject()->inherits(Classe)))
             continue;

@@ -65,6 +65,7 @@ public:
         cds->setPKField(LISTA_ID);
         cds->setEmpresaNomeField(EMPRESA_NOME);
         cds->setFTSFieldName(QStringLiteral("#FTS#"));
+        cds->CriarViewPadrao();
         cds->CreateView(QStringLiteral("Resumida"), {PRODUTO, CLIENTE, VALOR}, false);
         SetDataSet(cds);
     }
