@@ -2,6 +2,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
+#include "forms/ui/cxGridUtils.h"
 #include "platform/Exception.h"
 #include "registers/RegistrarRegisters.h"
 #include "registers/ui/RegistrarTelasCadastro.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     }
     TLog::Started();
     // Each library's contributions (settings, data-module classes, services) before any screen.
+    RegistrarParametrosGrids(GetParamManager());
     RegistrarRegisters(GetParamManager());
     RegistrarTelasCadastro();
     int exitCode = 1;

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -49,46 +48,94 @@ void verificarPasta(const QString& arquivo)
         throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": a pasta não existe."_s.arg(arquivo));
 }
 
-// A text file written through a save file: replaced only when every byte went out.
-class TArquivoTexto
+// The export goes to a name reserved beside the target, which it replaces only once every byte
+// went out: a failed export leaves the older file as it was and nothing beside it. Not synced
+// to disk: an export is written again at will.
+class TReservaArquivo
 {
 public:
-    explicit TArquivoTexto(const QString& arquivo) : m_arquivo(arquivo), m_file(arquivo)
+    explicit TReservaArquivo(const QString& arquivo) : m_arquivo(arquivo)
     {
         verificarPasta(arquivo);
-        if (!m_file.open(QIODevice::WriteOnly))
-            throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": %2"_s.arg(arquivo, m_file.errorString()));
+        const QFileInfo info(arquivo);
+        QTemporaryFile reserva(info.absoluteDir().filePath(info.fileName() + u".XXXXXX"_s));
+        reserva.setAutoRemove(false);
+        if (!reserva.open())
+            throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": %2"_s.arg(arquivo, reserva.errorString()));
+        m_reserva = reserva.fileName();
     }
-    QSaveFile& file() { return m_file; }
-    void escrever(const QByteArray& bytes)
+    ~TReservaArquivo()
     {
-        m_buffer += bytes;
-        if (m_buffer.size() >= 1 << 16)
-            descarregar();
+        if (!m_substituido)
+            QFile::remove(m_reserva);
     }
-    void descarregar()
+    TReservaArquivo(const TReservaArquivo&) = delete;
+    TReservaArquivo& operator=(const TReservaArquivo&) = delete;
+
+    const QString& reserva() const { return m_reserva; }
+    const QString& arquivo() const { return m_arquivo; }
+    void substituir()
     {
-        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-            falhar();
-        m_buffer.clear();
-    }
-    void concluir()
-    {
-        descarregar();
-        if (!m_file.commit())
-            throw EGridExportError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(m_arquivo, m_file.errorString()));
+        if (std::rename(QFile::encodeName(m_reserva).constData(), QFile::encodeName(m_arquivo).constData()) != 0) {
+            const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+            throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": %2"_s.arg(m_arquivo, motivo));
+        }
+        m_substituido = true;
+        // The reserved name was private to this user; the export gets the usual permissions.
+        QFile::setPermissions(m_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 
 private:
+    QString m_arquivo;
+    QString m_reserva;
+    bool m_substituido = false;
+};
+
+// A text export: UTF-8 out in large blocks, into the reserved file.
+class TArquivoTexto
+{
+public:
+    explicit TArquivoTexto(const QString& arquivo) : m_reserva(arquivo), m_file(m_reserva.reserva())
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": %2"_s.arg(arquivo, m_file.errorString()));
+    }
+    QFile& file() { return m_file; }
+    void escrever(const QString& texto)
+    {
+        m_texto += texto;
+        if (m_texto.size() >= 1 << 15)
+            descarregar();
+    }
+    void escrever(const char* ascii) { escrever(QString::fromLatin1(ascii)); }
+    void concluir()
+    {
+        descarregar();
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            falhar();
+        m_reserva.substituir();
+    }
+
+private:
+    void descarregar()
+    {
+        if (m_texto.isEmpty())
+            return;
+        m_bytes.resize(0);
+        m_bytes += m_texto.toUtf8();
+        m_texto.resize(0);
+        if (m_file.write(m_bytes) != m_bytes.size())
+            falhar();
+    }
     [[noreturn]] void falhar()
     {
-        const QString erro = m_file.errorString();
-        m_file.cancelWriting();
-        throw EGridExportError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(m_arquivo, erro));
+        throw EGridExportError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(m_reserva.arquivo(), m_file.errorString()));
     }
-    QString m_arquivo;
-    QSaveFile m_file;
-    QByteArray m_buffer;
+    TReservaArquivo m_reserva;
+    QFile m_file;
+    QString m_texto;
+    QByteArray m_bytes;
 };
 
 // The typed value as the machine-readable text of the XML ("1234.56", ISO dates).
@@ -143,6 +190,17 @@ QString textoPlano(const QString& t)
     return r;
 }
 
+// A spreadsheet cell holds at most 32 767 characters: a longer text (a long memo) is cut rather
+// than failing the whole export, never inside a surrogate pair.
+QByteArray textoXlsx(const QString& t)
+{
+    constexpr qsizetype limite = 32767;
+    if (t.size() <= limite)
+        return t.toUtf8();
+    const qsizetype n = t.at(limite - 1).isHighSurrogate() ? limite - 1 : limite;
+    return t.left(n).toUtf8();
+}
+
 lxw_datetime dataHoraXlsx(const QDate& d, const QTime& t)
 {
     lxw_datetime r{};
@@ -181,13 +239,13 @@ void TGridExportador::GravarTexto(const TGridTabelaExportacao& Tabela, const QSt
             texto += textoPlano(l.Celulas[i].Texto);
         }
         texto += u'\n';
-        f.escrever(texto.toUtf8());
+        f.escrever(texto);
     };
     if (Tabela.Cabecalho.empty()) {
         QStringList titulos;
         for (const TGridColunaExportacao& c : Tabela.Colunas)
             titulos << textoPlano(c.Titulo);
-        f.escrever((titulos.join(u'\t') + u'\n').toUtf8());
+        f.escrever(titulos.join(u'\t') + u'\n');
     }
     for (const TGridLinhaExportacao& l : Tabela.Cabecalho)
         linha(l);
@@ -209,7 +267,7 @@ void TGridExportador::GravarHtml(const TGridTabelaExportacao& Tabela, const QStr
                      "td.num { text-align: right; }\n"
                      "tr.grupo td, tr.total td, tr.rodape td { font-weight: bold; background: #f4f4f4; }\n"
                      "</style>\n</head>\n<body>\n<table>\n<thead>\n"_s;
-    f.escrever(inicio.toUtf8());
+    f.escrever(inicio);
     auto celulas = [&](const TGridLinhaExportacao& l, const QString& tag) {
         QString t;
         for (size_t i = 0; i < l.Celulas.size(); ++i) {
@@ -230,10 +288,10 @@ void TGridExportador::GravarHtml(const TGridTabelaExportacao& Tabela, const QStr
         QString t = u"<tr>"_s;
         for (const TGridColunaExportacao& c : Tabela.Colunas)
             t += u"<th>"_s + c.Titulo.toHtmlEscaped() + u"</th>"_s;
-        f.escrever((t + u"</tr>\n"_s).toUtf8());
+        f.escrever(t + u"</tr>\n"_s);
     }
     for (const TGridLinhaExportacao& l : Tabela.Cabecalho)
-        f.escrever((u"<tr>"_s + celulas(l, u"th"_s) + u"</tr>\n"_s).toUtf8());
+        f.escrever(u"<tr>"_s + celulas(l, u"th"_s) + u"</tr>\n"_s);
     f.escrever("</thead>\n<tbody>\n");
     if (Tabela.ParaCadaLinha)
         Tabela.ParaCadaLinha([&](const TGridLinhaExportacao& l) {
@@ -247,7 +305,7 @@ void TGridExportador::GravarHtml(const TGridTabelaExportacao& Tabela, const QStr
             case TGridLinhaExportacao::tlRodape: t = u"<tr class=\"rodape\">"_s + celulas(l, u"td"_s) + u"</tr>\n"_s; break;
             default: t = u"<tr>"_s + celulas(l, u"td"_s) + u"</tr>\n"_s; break;
             }
-            f.escrever(t.toUtf8());
+            f.escrever(t);
         });
     f.escrever("</tbody>\n</table>\n</body>\n</html>\n");
     f.concluir();
@@ -299,22 +357,13 @@ void TGridExportador::GravarXml(const TGridTabelaExportacao& Tabela, const QStri
 
 void TGridExportador::GravarXlsx(const TGridTabelaExportacao& Tabela, const QString& Arquivo)
 {
-    verificarPasta(Arquivo);
-    // The workbook goes to a name reserved beside the target, which it replaces at the end.
-    const QFileInfo info(Arquivo);
-    QTemporaryFile reserva(info.absoluteDir().filePath(info.fileName() + u".XXXXXX"_s));
-    reserva.setAutoRemove(false);
-    if (!reserva.open())
-        throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": %2"_s.arg(Arquivo, reserva.errorString()));
-    const QString temporario = reserva.fileName();
-    reserva.close();
-    const QByteArray caminho = QFile::encodeName(temporario);
+    TReservaArquivo reserva(Arquivo);
+    const QByteArray caminho = QFile::encodeName(reserva.reserva());
 
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(caminho.constData(), &opcoes);
     if (!wb) {
-        QFile::remove(temporario);
         throw EFCreateError(u"Não foi possível criar o arquivo \"%1\"."_s.arg(Arquivo));
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -365,13 +414,13 @@ void TGridExportador::GravarXlsx(const TGridTabelaExportacao& Tabela, const QStr
             switch (tipoCelula(c.Valor)) {
             case tcVazio:
                 if (!c.Texto.isEmpty())
-                    e = worksheet_write_string(ws, linha, col, c.Texto.toUtf8().constData(),
+                    e = worksheet_write_string(ws, linha, col, textoXlsx(c.Texto).constData(),
                                                l.Tipo == TGridLinhaExportacao::tlCabecalho ? cabecalho : recuo(i == 0 ? l.Nivel : 0, bold));
                 else if (l.Tipo == TGridLinhaExportacao::tlCabecalho)
                     e = worksheet_write_blank(ws, linha, col, cabecalho);
                 break;
             case tcTexto:
-                e = worksheet_write_string(ws, linha, col, c.Texto.toUtf8().constData(),
+                e = worksheet_write_string(ws, linha, col, textoXlsx(c.Texto).constData(),
                                            l.Tipo == TGridLinhaExportacao::tlCabecalho ? cabecalho : recuo(i == 0 ? l.Nivel : 0, bold));
                 break;
             case tcInteiro: e = worksheet_write_number(ws, linha, col, double(c.Valor.toLongLong()), bold ? negrito : nullptr); break;
@@ -416,21 +465,12 @@ void TGridExportador::GravarXlsx(const TGridTabelaExportacao& Tabela, const QStr
             Tabela.ParaCadaLinha(escrever);
     } catch (...) {
         workbook_close(wb);
-        QFile::remove(temporario);
         throw;
     }
     const lxw_error fim = workbook_close(wb);
     if (erro == LXW_NO_ERROR)
         erro = fim;
-    if (erro != LXW_NO_ERROR) {
-        QFile::remove(temporario);
+    if (erro != LXW_NO_ERROR)
         throw EGridExportError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(Arquivo, QString::fromUtf8(lxw_strerror(erro))));
-    }
-    if (std::rename(caminho.constData(), QFile::encodeName(Arquivo).constData()) != 0) {
-        const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporario);
-        throw EFCreateError(u"Não foi possível criar o arquivo \"%1\": %2"_s.arg(Arquivo, motivo));
-    }
-    // The reserved name was private to this user; the export gets the usual permissions.
-    QFile::setPermissions(Arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    reserva.substituir();
 }

@@ -148,7 +148,7 @@ QString TPivotGridField::Chave(const QVariant& v)
     case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
     default: break;
     }
-    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>())
+    if (v.metaType() == QMetaType::fromType<Currency>())
         return QString::number(v.value<Currency>().raw()) + u"$"_s;
     return v.toString();
 }

@@ -100,7 +100,7 @@ TEST(FormBase, CreationAndDestructionAreTrackedInTheLog)
     EXPECT_EQ(form->objectName(), u"FormTesteNome"_s);
     auto* filho = new QObject(form);
     QObject::connect(filho, &QObject::destroyed, [] { TSiLogger::main().logMessage(u"controle liberado"_s); });
-    form->OnDestroy = [](QObject*) { throw EValidationError(u"falhou ao fechar"_s); };
+    form->OnDestroy = [] { throw EValidationError(u"falhou ao fechar"_s); };
     EXPECT_NO_THROW(delete form);
 
     const QString log = QString::fromUtf8(TSiLogger::instance().memoryContent());

@@ -117,11 +117,8 @@ TFormBaseCore::~TFormBaseCore()
     // What the window's own destruction does, inside the tracked scope: its handler, then its
     // controls (which would otherwise go after it).
     try {
-        if (OnDestroy) {
-            const auto handler = std::move(OnDestroy);
-            OnDestroy = nullptr;
-            handler(&m_form);
-        }
+        if (OnDestroy)
+            OnDestroy();
     } catch (...) {
         TLog::Exception(u"inherited@TFormBase.Destroy"_s);
     }

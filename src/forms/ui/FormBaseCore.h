@@ -110,9 +110,8 @@ public:
     // Ctrl+V in the window: true consumes the key; false lets the focused control paste. Ctrl+V
     // never triggers the window's own shortcuts either way.
     std::function<bool()> OnPaste;
-    // While the window goes, before its controls do (grids store their layouts here); Sender is
-    // the window.
-    std::function<void(QObject* Sender)> OnDestroy;
+    // While the window goes, before its controls do.
+    std::function<void()> OnDestroy;
 
     QWidget& Form() const { return m_form; }
     // The form base of w or of its nearest ancestor that has one.

@@ -90,7 +90,7 @@ void TGridHelper::percorrer(bool CreateColumns)
 void TGridHelper::ligarForm(TFormBaseCore& form)
 {
     FOnDestroyAnterior = std::move(form.OnDestroy);
-    form.OnDestroy = [this](QObject* Sender) { FormDestroy(Sender); };
+    form.OnDestroy = [this] { FormDestroy(); };
 }
 
 void TGridHelper::GravarLayouts()
@@ -106,7 +106,7 @@ void TGridHelper::GravarLayouts()
     }
 }
 
-void TGridHelper::FormDestroy(QObject* Sender)
+void TGridHelper::FormDestroy()
 {
     // The remembered handler runs even when storing failed.
     const auto anterior = FOnDestroyAnterior;
@@ -115,9 +115,9 @@ void TGridHelper::FormDestroy(QObject* Sender)
             GravarLayouts();
     } catch (...) {
         if (anterior)
-            anterior(Sender);
+            anterior();
         throw;
     }
     if (anterior)
-        anterior(Sender);
+        anterior();
 }

@@ -31,10 +31,10 @@ public:
 private:
     void percorrer(bool CreateColumns);
     void ligarForm(TFormBaseCore& form);
-    void FormDestroy(QObject* Sender);
+    void FormDestroy();
 
     QObject* FOwner;
     bool FStoreGrid;
     bool FSemFrames = false;
-    std::function<void(QObject*)> FOnDestroyAnterior;
+    std::function<void()> FOnDestroyAnterior;
 };

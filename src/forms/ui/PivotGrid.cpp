@@ -4,12 +4,15 @@
 #include "platform/DataSetModel.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -236,28 +239,29 @@ std::pair<int, int> TPivotGrid::ColunaDados(int coluna) const
     return {coluna / nd, coluna % nd};
 }
 
-QVariant TPivotGrid::CellValue(int linha, int coluna) const
+// The row node, column node and data field of a cell; none for header rows and out of range.
+std::optional<std::tuple<int, int, int>> TPivotGrid::nosCelula(int linha, int coluna) const
 {
     const TPivotGridData& d = Data();
     if (linha < 0 || linha >= int(d.Linhas().size()) || coluna < 0 || coluna >= DataColumnCount())
-        return {};
+        return std::nullopt;
     const auto [item, dado] = ColunaDados(coluna);
     const TPivotGridData::TItem& l = d.Linhas()[size_t(linha)];
     if (l.Cabecalho)
-        return {};
-    return d.Valor(l.No, d.Colunas()[size_t(item)].No, dado);
+        return std::nullopt;
+    return std::tuple{l.No, d.Colunas()[size_t(item)].No, dado};
+}
+
+QVariant TPivotGrid::CellValue(int linha, int coluna) const
+{
+    const auto nos = nosCelula(linha, coluna);
+    return nos ? std::apply([this](int l, int c, int dado) { return Data().Valor(l, c, dado); }, *nos) : QVariant();
 }
 
 QString TPivotGrid::CellText(int linha, int coluna) const
 {
-    const TPivotGridData& d = Data();
-    if (linha < 0 || linha >= int(d.Linhas().size()) || coluna < 0 || coluna >= DataColumnCount())
-        return {};
-    const auto [item, dado] = ColunaDados(coluna);
-    const TPivotGridData::TItem& l = d.Linhas()[size_t(linha)];
-    if (l.Cabecalho)
-        return {};
-    return d.Texto(l.No, d.Colunas()[size_t(item)].No, dado);
+    const auto nos = nosCelula(linha, coluna);
+    return nos ? std::apply([this](int l, int c, int dado) { return Data().Texto(l, c, dado); }, *nos) : QString();
 }
 
 void TPivotGrid::FullExpand() { expandirTodos(true); }
@@ -569,7 +573,6 @@ void TPivotGrid::paintEvent(QPaintEvent*)
     const int lw = RowHeaderWidth();
     const int hx = horizontalScrollBar()->value();
     const int topo = topoLinhas();
-    const int ndc = std::max<int>(1, int(d.CamposDados().size()));
     p.fillRect(viewport()->rect(), pal.color(QPalette::Base));
 
     // Field-header areas.
@@ -584,6 +587,24 @@ void TPivotGrid::paintEvent(QPaintEvent*)
         }
         for (const TChip& c : f.chips)
             pintarChip(p, c);
+    }
+    // Where a dragged header would land.
+    if (m_arrastando && m_campoArrastado) {
+        if (const auto destino = destinoArrasto(m_posicaoArrasto)) {
+            for (const TFaixaCampos& f : faixas()) {
+                if (f.area != destino->first)
+                    continue;
+                int x = f.rect.left() + 2, i = 0;
+                for (const TChip& c : f.chips) {
+                    if (c.campo == m_campoArrastado)
+                        continue;
+                    if (i++ == destino->second)
+                        break;
+                    x = c.rect.right() + 3;
+                }
+                p.fillRect(QRect(x, f.rect.top() + 3, 2, f.rect.height() - 6), pal.color(QPalette::Highlight));
+            }
+        }
     }
     if (OptionsView.FilterFields && OptionsView.FilterSeparator) {
         p.setPen(linhas);
@@ -779,10 +800,85 @@ void TPivotGrid::mousePressEvent(QMouseEvent* event)
         viewport()->update();
         return;
     }
+    if (h.Area == haCampo) {
+        m_campoArrastado = h.Campo;
+        m_inicioArrasto = event->position().toPoint();
+        m_arrastando = false;
+        return;
+    }
     if (h.Area == haCelula)
         SetFocusedCell(h.Linha, h.Coluna);
     else if (h.Area == haCabecalhoLinha)
         SetFocusedCell(h.Linha, std::max(m_colunaFocada, 0));
+}
+
+bool TPivotGrid::MoverCampo(TPivotGridField* campo, TPivotGridFieldArea area, int posicao)
+{
+    if (!campo || !campo->AreaAllowed(area))
+        return false;
+    std::vector<TPivotGridField*> ordem = FieldsOfArea(area);
+    ordem.erase(std::remove(ordem.begin(), ordem.end(), campo), ordem.end());
+    posicao = std::clamp(posicao, 0, int(ordem.size()));
+    ordem.insert(ordem.begin() + posicao, campo);
+    BeginUpdate();
+    campo->SetArea(area);
+    campo->SetVisible(true);
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i]->SetAreaIndex(int(i));
+    EndUpdate();
+    return true;
+}
+
+std::optional<std::pair<TPivotGridFieldArea, int>> TPivotGrid::destinoArrasto(const QPoint& pos) const
+{
+    for (const TFaixaCampos& f : faixas()) {
+        if (!f.rect.contains(pos))
+            continue;
+        if (!m_campoArrastado || !m_campoArrastado->AreaAllowed(f.area))
+            return std::nullopt;
+        // Before the first header whose middle lies right of the point; the dragged one itself
+        // does not count.
+        int posicao = 0;
+        for (const TChip& c : f.chips) {
+            if (c.campo == m_campoArrastado)
+                continue;
+            if (pos.x() < c.rect.center().x())
+                break;
+            ++posicao;
+        }
+        return std::pair{f.area, posicao};
+    }
+    return std::nullopt;
+}
+
+void TPivotGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_campoArrastado || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (!m_arrastando && (pos - m_inicioArrasto).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_arrastando = true;
+    m_posicaoArrasto = pos;
+    viewport()->setCursor(destinoArrasto(pos) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    viewport()->update();
+}
+
+void TPivotGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool arrastando = m_arrastando;
+    QPointer<TPivotGridField> campo = m_campoArrastado;
+    m_campoArrastado = nullptr;
+    m_arrastando = false;
+    viewport()->unsetCursor();
+    if (!arrastando || !campo || event->button() != Qt::LeftButton)
+        return;
+    m_campoArrastado = campo;
+    const auto destino = destinoArrasto(event->position().toPoint());
+    m_campoArrastado = nullptr;
+    if (destino)
+        MoverCampo(campo, destino->first, destino->second);
+    viewport()->update();
 }
 
 void TPivotGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 class QMenu;
@@ -16,8 +18,8 @@ class TDataSetModel;
 // A pivot grid over a dataset: the fields of the row area head the rows (a tree, each group row
 // holding its total), those of the column area the columns (with group totals and the grand
 // total), the data fields are summed in the cells, and the filter fields only choose records.
-// The field headers of the four areas show while the advanced view is on; a right click on one
-// moves it to another area, hides it or filters its values. The figures are computed again when
+// The field headers of the four areas show while the advanced view is on; dragging one moves it
+// to another area or position, a right click moves, hides or filters it. The figures are computed again when
 // the dataset or a field changes.
 class TPivotGrid : public QAbstractScrollArea
 {
@@ -114,6 +116,9 @@ public:
     THitInfo HitTest(const QPoint& pos) const;
     // The menu of a field header (areas, hide, filter values), for the right click and for tests.
     QMenu* CriarMenuCampo(TPivotGridField* campo);
+    // Puts a field at a position of an area (as dragging its header there does); false when the
+    // field may not go to that area.
+    bool MoverCampo(TPivotGridField* campo, TPivotGridFieldArea area, int posicao);
 
     // Geometry, for painting and tests.
     int RowHeight() const;
@@ -133,6 +138,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -172,6 +179,9 @@ private:
     int topoLinhas() const;
     void pintarChip(QPainter& p, const TChip& chip) const;
     QString textoLinha(int linha) const;
+    std::optional<std::tuple<int, int, int>> nosCelula(int linha, int coluna) const;
+    // Where a dragged field header would land: the area and the position in it.
+    std::optional<std::pair<TPivotGridFieldArea, int>> destinoArrasto(const QPoint& pos) const;
 
     TClientDataSet* m_dataSet = nullptr;
     std::unique_ptr<TDataSetModel> m_model;
@@ -183,6 +193,11 @@ private:
     bool m_agendado = false;
     int m_linhaFocada = -1;
     int m_colunaFocada = -1;
+    // A field header being dragged to another area or position.
+    QPointer<TPivotGridField> m_campoArrastado;
+    QPoint m_inicioArrasto;
+    bool m_arrastando = false;
+    QPoint m_posicaoArrasto;
     std::vector<int> m_larguras; // of the data columns
     quint64 m_versaoLarguras = ~quint64(0);
     quint64 m_versaoGeometria = ~quint64(0);

@@ -167,14 +167,15 @@ TEST_F(GridExport, WebPageXmlAndTextHoldTheTextsOfEveryRow)
             const int registro = dc->Row(linha).RecordIndex;
             const QVariant v = dc->Value(registro, colunas[size_t(coluna)]);
             const QString valor = atributo(n, "Valor");
-            if (v.metaType() == QMetaType::fromType<Currency>())
+            if (v.metaType() == QMetaType::fromType<Currency>()) {
                 EXPECT_EQ(Currency::parse(valor), v.value<Currency>());
-            else if (v.metaType().id() == QMetaType::QDate)
+            } else if (v.metaType().id() == QMetaType::QDate) {
                 EXPECT_EQ(QDate::fromString(valor, Qt::ISODate), v.toDate());
-            else if (v.metaType().id() == QMetaType::QDateTime)
+            } else if (v.metaType().id() == QMetaType::QDateTime) {
                 EXPECT_EQ(QDateTime::fromString(valor, Qt::ISODate), v.toDateTime());
-            else if (v.metaType().id() == QMetaType::Int)
+            } else if (v.metaType().id() == QMetaType::Int) {
                 EXPECT_EQ(valor.toInt(), v.toInt());
+            }
             EXPECT_EQ(textoNo(n), textos(linha)[coluna]);
             ++coluna;
         }
@@ -221,11 +222,52 @@ TEST_F(GridExport, FileThatCannotBeWrittenIsRefusedWithTheReasonOnTheNextLine)
             EXPECT_TRUE(partes[1].contains(u"lista"_s)) << partes[1].toStdString();
         }
     }
-    // The target is a folder: the old contents stay and nothing is left beside it.
-    escolhido = arquivo(u"pasta.xlsx"_s);
-    QDir(pasta.path()).mkdir(u"pasta.xlsx"_s);
-    EXPECT_THROW(ExportarGrid(grid.get(), teExcel, false), EValidationError);
+    // The target is a folder: it stays and nothing is left beside it.
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        const QString nome = u"pasta"_s + ExtensaoExportacao(tipo);
+        escolhido = arquivo(nome);
+        QDir(pasta.path()).mkdir(nome);
+        EXPECT_THROW(ExportarGrid(grid.get(), tipo, false), EValidationError) << tipo;
+        EXPECT_TRUE(QFileInfo(escolhido).isDir());
+    }
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 0);
+}
+
+// A memo longer than a spreadsheet cell takes is cut to the cell's 32 767 characters (never
+// between the halves of a surrogate pair) instead of failing the whole export.
+TEST(GridExportMemo, LongMemoIsCutToWhatACellHolds)
+{
+    QTemporaryDir pasta;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x9A\x80"); // two UTF-16 units
+    const struct { QString memo; qsizetype esperado; } casos[] = {
+        {QString(40000, u'a'), 32767},
+        {QString(32766, u'b') + emoji + QString(10, u'c'), 32766},
+        {QString(32767, u'd'), 32767},
+    };
+    for (const auto& caso : casos) {
+        TVendasTeste vendas;
+        TGrid grid;
+        auto* view = grid.CreateView<TGridTableView>();
+        grid.CreateLevel()->SetGridView(view);
+        criarColunas(*view, vendas.ds);
+        vendas.ds.First();
+        vendas.ds.Edit();
+        vendas.ds.FieldByName(u"MEMO"_s).setAsString(caso.memo);
+        vendas.ds.Post();
+        const QString arquivo = pasta.filePath(u"memo.xlsx"_s);
+        ASSERT_NO_THROW(GravarExportacaoGrid(&grid, teExcel, false, arquivo));
+        const auto celulas = lerPlanilha(arquivo);
+        int colunaMemo = -1;
+        for (const auto& [pos, cel] : celulas)
+            if (pos.first == 0 && cel.texto == u"MEMO"_s)
+                colunaMemo = pos.second;
+        ASSERT_GE(colunaMemo, 0);
+        ASSERT_EQ(view->DataController()->Row(0).RecordIndex, 0); // unsorted: the first record on top
+        const QString texto = celulas.at({1, colunaMemo}).texto;
+        EXPECT_EQ(texto.size(), caso.esperado);
+        EXPECT_TRUE(caso.memo.startsWith(texto));
+        EXPECT_EQ(celulas.at({2, colunaMemo}).texto, u"nota 2"_s);
+    }
 }
 
 TEST_F(GridExport, ExportReplacesAnOlderFileWhole)

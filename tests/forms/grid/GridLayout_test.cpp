@@ -217,7 +217,7 @@ TEST_F(GridLayout, ListLayoutSurvivesClosingAndReopeningTheForm)
     bool destruido = false;
     {
         auto form = std::make_unique<TFormListaTeste>(&ds);
-        form->OnDestroy = [&](QObject*) { destruido = true; };
+        form->OnDestroy = [&] { destruido = true; };
         new TGridHelper(form.get(), true, true);
         EXPECT_TRUE(form->view->DataController()->CompareHandler());
         TGridTableView* v = form->view;

@@ -8,8 +8,10 @@
 
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -111,10 +113,11 @@ TEST_F(PivotGrid, CellsAndTotalsEqualTheSumsOfTheFetchedRows)
     }
     for (const QVariant& p : produtos) {
         const int nc = no(TPivotGridData::eColunas, p);
-        if (nc > 0)
+        if (nc > 0) {
             EXPECT_EQ(valorCelula(0, nc), soma([&](const TLinhaVenda& l) {
                           return l.produto.isNull() == p.isNull() && l.produto.toString() == p.toString();
                       }));
+        }
     }
     EXPECT_EQ(valorCelula(0, 0), soma([](const TLinhaVenda&) { return true; }));
 
@@ -278,6 +281,51 @@ TEST_F(PivotGrid, FieldMenuMovesAFieldAndLayoutComesBack)
     EXPECT_EQ(outro.Data().TextoItem(TPivotGridData::eLinhas, outro.Data().Linhas().front()), u"Carla Dias"_s);
 }
 
+TEST_F(PivotGrid, DraggingAFieldHeaderMovesItToTheAreaAndPlaceWhereItIsDropped)
+{
+    pivot->LayoutChanged();
+    // A point on a field's header, and one in an area left of its headers.
+    auto ponto = [&](auto&& aceita) -> std::optional<QPoint> {
+        for (int y = 0; y < pivot->HeaderHeight() + 60; y += 2)
+            for (int x = 0; x < pivot->viewport()->width(); x += 2)
+                if (aceita(pivot->HitTest(QPoint(x, y))))
+                    return QPoint(x, y);
+        return std::nullopt;
+    };
+    const auto naProduto = ponto([&](const TPivotGrid::THitInfo& h) { return h.Area == TPivotGrid::haCampo && h.Campo == produto; });
+    const auto inicioLinhas = ponto([](const TPivotGrid::THitInfo& h) {
+        return h.Area == TPivotGrid::haAreaCampos && h.AreaCampos == faRow;
+    });
+    ASSERT_TRUE(naProduto && inicioLinhas);
+
+    QWidget* vp = pivot->viewport();
+    auto arrastar = [&](QPoint de, QPoint para) {
+        QTest::mousePress(vp, Qt::LeftButton, {}, de);
+        QTest::mouseMove(vp, (de + para) / 2);
+        QTest::mouseMove(vp, para);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, para);
+    };
+    arrastar(*naProduto, *inicioLinhas);
+    EXPECT_EQ(produto->Area(), faRow);
+    EXPECT_EQ(produto->AreaIndex(), 0);
+    EXPECT_EQ(vendedor->AreaIndex(), 1);
+    ASSERT_FALSE(d().Linhas().empty());
+    EXPECT_EQ(d().Campos(TPivotGridData::eLinhas).front(), produto);
+    EXPECT_TRUE(d().Campos(TPivotGridData::eColunas).empty());
+
+    // A click on a header moves nothing; a field goes nowhere it is not allowed.
+    const auto naVendedor = ponto([&](const TPivotGrid::THitInfo& h) { return h.Area == TPivotGrid::haCampo && h.Campo == vendedor; });
+    ASSERT_TRUE(naVendedor);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, *naVendedor);
+    EXPECT_EQ(vendedor->Area(), faRow);
+    vendedor->SetAllowedAreas({faRow, faColumn});
+    EXPECT_FALSE(pivot->MoverCampo(vendedor, faData, 0));
+    EXPECT_EQ(vendedor->Area(), faRow);
+    EXPECT_TRUE(pivot->MoverCampo(vendedor, faColumn, 5));
+    EXPECT_EQ(vendedor->Area(), faColumn);
+    EXPECT_EQ(vendedor->AreaIndex(), 0);
+}
+
 TEST_F(PivotGrid, ExportsWhatTheGridShows)
 {
     QTemporaryDir pasta;
@@ -305,6 +353,15 @@ TEST_F(PivotGrid, ExportsWhatTheGridShows)
     ASSERT_EQ(texto.size(), 1 + 4);
     EXPECT_EQ(texto[0], u"Vendedor\t\tAéreo\tHospedagem\tPacote\tTotal Geral"_s);
     EXPECT_TRUE(texto[4].startsWith(u"Total Geral\t"_s));
+
+    // The advanced view off: no field headers, the same figures.
+    const int comAreas = pivot->HeaderHeight();
+    EXPECT_EQ(pivot->HitTest(QPoint(10, 10)).Area, TPivotGrid::haCampo);
+    pivot->SetAreasVisiveis(false);
+    EXPECT_FALSE(pivot->AreasVisiveis());
+    EXPECT_LT(pivot->HeaderHeight(), comAreas);
+    EXPECT_NE(pivot->HitTest(QPoint(10, 10)).Area, TPivotGrid::haCampo);
+    pivot->SetAreasVisiveis(true);
 
     escolhido = pasta.filePath(u"nao/ha/pivot.txt"_s);
     EXPECT_THROW(ExportarPivotGrid(pivot.get(), teTexto), EValidationError);

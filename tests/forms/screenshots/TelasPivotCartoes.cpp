@@ -72,13 +72,12 @@ ZINVO_SCREENSHOT(DialogoSelecao, "dialogo-selecao")
     return dialogo;
 }
 
-// Its list: the duplicate itself (customer 3) is not offered.
+// Its list as the clerk first opens it: the duplicate itself (customer 3) is not offered.
 ZINVO_SCREENSHOT(DialogoSelecaoLista, "dialogo-selecao-lista")
 {
     GetLookup().Registrar<TDmClientesTela>();
     auto dialogo = std::make_unique<TFormSelecao>(nullptr, TDmClientesTela::staticMetaObject);
     dialogo->SetItemOcultarID(u"3"_s);
-    dialogo->Combo()->setValue(5);
     DepoisDeExibir(dialogo.get(), [d = dialogo.get()] { FixarListaAberta(d, d->Combo()); });
     return dialogo;
 }
