@@ -4,12 +4,15 @@
 
 #include "data/ParamManager.h"
 #include "forms/GridLevel.h"
+#include "forms/ui/PrintControlWrapper.h"
 #include "forms/ui/cxGridUtils.h"
 
 #include <QAction>
 #include <QFile>
+#include <QInputDialog>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -193,4 +196,43 @@ TEST_F(ListaConsulta, ViewsMenuSwitchesTheColumns)
 
     visoes[0]->trigger();
     EXPECT_TRUE(f.coluna(u"GRUPO"_s)->Visible());
+}
+
+// Imprimir: the module's print right first, then the title question (the list's caption
+// offered); a cancelled title prints nothing and sends no event. Lists print in landscape.
+TEST_F(ListaConsulta, PrintNeedsTheRightAndATitle)
+{
+    TExcecoesTela excecoes;
+    auto autorizacao = std::make_shared<TAutorizacaoFalsa>();
+    TFormListaTeste& f = exibir();
+    f.SetAutorizacao(autorizacao);
+    f.pesquisar(u"Serra"_s, u"Grupo"_s);
+    QApplication::processEvents();
+    EventosUso().clear();
+    EXPECT_EQ(f.ObterControleImpressao()->Orientation(), QPageLayout::Landscape);
+
+    int perguntas = 0;
+    f.ActionImprimir->trigger();
+    EXPECT_EQ(excecoes.textos, QStringList{u"Sem permissão: imprimir-vendas|"_s});
+
+    autorizacao->direitos.insert(u"imprimir-vendas|"_s);
+    excecoes.textos.clear();
+    QString titulo, rotulo, valor;
+    QTimer::singleShot(0, &f, [&] {
+        if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            ++perguntas;
+            titulo = d->windowTitle();
+            rotulo = d->labelText();
+            valor = d->textValue();
+            d->reject();
+        }
+    });
+    f.ActionImprimir->trigger();
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(titulo, u"Título do Relatório"_s);
+    EXPECT_EQ(rotulo, u"Informe o título para este relatório"_s);
+    EXPECT_EQ(valor, u"Vendas de Teste"_s);
+    EXPECT_TRUE(excecoes.textos.isEmpty()) << excecoes.textos.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(EventosUso().empty());
+    EXPECT_FALSE(f.Imprimindo());
 }
