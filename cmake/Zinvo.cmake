@@ -2,8 +2,19 @@
 
 set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 
+# Batches of 16 files cost about a third of the CPU time of one compiler run per file; with them
+# the precompiled header no longer pays for itself (measured with scripts/build-profile).
+option(ZINVO_UNITY "Compile the files of each target in batches" ON)
+set(ZINVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
+option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
+
 function(zinvo_set_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(ZINVO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZINVO_UNITY_BATCH})
+    # A batch includes the .cpp files, so GCC takes their anonymous types for types of headers.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${target} PRIVATE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
     QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
@@ -30,7 +41,9 @@ function(zinvo_add_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   zinvo_set_flags(${name})
-  target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+  if(ZINVO_PCH_ON)
+    target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+  endif()
 endfunction()
 
 # zinvo_add_test(NAME LABEL label [GUI] [SOURCES ...] [EXCLUDE regex...] DEPENDS ...)
@@ -54,9 +67,12 @@ function(zinvo_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zinvo_test_support ${test_main} GTest::gtest GTest::gmock)
   zinvo_set_flags(${name})
-  target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
-  target_compile_definitions(${name} PRIVATE
-    ZINVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZINVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(ZINVO_PCH_ON)
+    target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+  endif()
+  # Relative, so the objects are the same in every clone; support/PastasTeste.h finds the tree.
+  file(RELATIVE_PATH data_folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_compile_definitions(${name} PRIVATE ZINVO_TEST_DATA_FOLDER="${data_folder}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -67,5 +83,7 @@ function(zinvo_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   zinvo_set_flags(${name})
-  target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+  if(ZINVO_PCH_ON)
+    target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
+  endif()
 endfunction()

@@ -50,11 +50,6 @@ std::vector<Segment> segments(QStringView s, bool* unterminated = nullptr)
 
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-[[noreturn]] void refuse(const QString& why = {})
-{
-    throw EServiceError(why.isEmpty() ? QStringLiteral("Condição de consulta não permitida pelo servidor.")
-                                      : QStringLiteral("Condição de consulta não permitida pelo servidor: %1.").arg(why));
-}
 
 // Rewrites the text outside literals piece by piece; literals are copied as they are.
 QString rewriteOutsideLiterals(const QString& text, const std::function<void(QStringView, QString&)>& rewrite)
@@ -85,7 +80,7 @@ TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int
     bool unterminated = false;
     const auto parts = segments(text, &unterminated);
     if (unterminated)
-        refuse(QStringLiteral("texto sem fim"));
+        TConditionCheck::refuse(QStringLiteral("texto sem fim"));
     for (size_t k = 0; k < parts.size(); ++k) {
         const Segment& seg = parts[k];
         if (seg.literal || seg.text.startsWith(u'"')) {
@@ -93,7 +88,7 @@ TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int
                 QStringView prev = parts[k - 1].text;
                 if (!prev.isEmpty() && (prev.back() == u'e' || prev.back() == u'E') &&
                     (prev.size() == 1 || !isIdentChar(prev[prev.size() - 2])))
-                    refuse(QStringLiteral("texto com escapes"));
+                    TConditionCheck::refuse(QStringLiteral("texto com escapes"));
             }
             out.parse += seg.text;
             out.run += seg.text;
@@ -101,16 +96,16 @@ TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int
         }
         const QStringView t = seg.text;
         if (t.contains(u';') || t.contains(u"--") || t.contains(u"/*") || t.contains(u'$') || t.contains(u'\\'))
-            refuse();
+            TConditionCheck::refuse();
         for (qsizetype i = 0; i < t.size();) {
             const QChar c = t[i];
             if (c == u'#') {
                 const qsizetype close = t.indexOf(u'#', i + 1);
                 if (close < 0)
-                    refuse(QStringLiteral("campo malformado"));
+                    TConditionCheck::refuse(QStringLiteral("campo malformado"));
                 const QString name = t.mid(i + 1, close - i - 1).toString();
                 if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isIdentChar))
-                    refuse(QStringLiteral("campo malformado"));
+                    TConditionCheck::refuse(QStringLiteral("campo malformado"));
                 const auto expr = names.field ? names.field(name) : std::nullopt;
                 if (!expr)
                     throw EServiceError(QStringLiteral("Campo desconhecido na condição de consulta: %1.").arg(name));
@@ -183,9 +178,9 @@ TClientSql::TChecked TClientSql::check(const QString& text, const TNames& names)
     if (text.trimmed().isEmpty())
         return out;
     if (text.size() > kMaxText)
-        refuse(QStringLiteral("texto longo demais"));
+        TConditionCheck::refuse(QStringLiteral("texto longo demais"));
     if (text.contains(QChar(0)))
-        refuse();
+        TConditionCheck::refuse();
     const Parts parts = split(text);
     TConditionCheck tree;
     // Each part is judged on its own, as exactly what it will be in the statement: the

@@ -11,10 +11,6 @@ namespace {
 // Deep enough for any condition a screen builds; a deeper tree is an attack on the stack.
 constexpr int kMaxDepth = 400;
 
-[[noreturn]] void refuse(const QString& what)
-{
-    throw EServiceError(QStringLiteral("Condição de consulta não permitida pelo servidor: %1.").arg(what));
-}
 
 QString str(const json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
 
@@ -43,7 +39,7 @@ void onlyKeys(const json& body, const char* type, std::initializer_list<const ch
         for (const char* k : keys)
             known = known || it.key() == k;
         if (!known)
-            refuse(QStringLiteral("%1 com %2").arg(QLatin1String(type), QString::fromStdString(it.key())));
+            TConditionCheck::refuse(QStringLiteral("%1 com %2").arg(QLatin1String(type), QString::fromStdString(it.key())));
     }
 }
 
@@ -55,7 +51,7 @@ QStringList names(const json& list)
         return out;
     for (const json& n : list) {
         if (!n.is_object() || !n.contains("String"))
-            refuse(QStringLiteral("nome"));
+            TConditionCheck::refuse(QStringLiteral("nome"));
         out << str(member(n["String"], "sval"));
     }
     return out;
@@ -68,7 +64,7 @@ QString unqualified(QStringList n, const char* what)
     if (n.size() == 2 && n.first() == u"pg_catalog")
         n.removeFirst();
     if (n.size() != 1)
-        refuse(QLatin1String(what) + u' ' + n.join(u'.'));
+        TConditionCheck::refuse(QLatin1String(what) + u' ' + n.join(u'.'));
     return n.first().toLower();
 }
 
@@ -112,20 +108,27 @@ bool allowedOperator(const QString& op)
 void typeName(const json& t)
 {
     if (!t.is_object())
-        refuse(QStringLiteral("tipo"));
+        TConditionCheck::refuse(QStringLiteral("tipo"));
     onlyKeys(t, "tipo", {"names", "typemod", "typmods"});
     const QString name = unqualified(names(member(t, "names")), "tipo");
     if (!oneOf(name, {"date", "time", "timetz", "timestamp", "timestamptz", "interval", "text", "varchar", "bpchar",
                       "char", "int2", "int4", "int8", "integer", "smallint", "bigint", "numeric", "decimal", "float4",
                       "float8", "bool", "boolean", "uuid", "json", "jsonb", "regconfig"}))
-        refuse(QStringLiteral("tipo %1").arg(name));
+        TConditionCheck::refuse(QStringLiteral("tipo %1").arg(name));
     if (t.contains("typmods"))
         for (const json& m : t["typmods"])
             if (!m.is_object() || !m.contains("A_Const"))
-                refuse(QStringLiteral("tamanho do tipo %1").arg(name));
+                TConditionCheck::refuse(QStringLiteral("tamanho do tipo %1").arg(name));
 }
 
 } // namespace
+
+void TConditionCheck::refuse(const QString& why)
+{
+    throw EServiceError(why.isEmpty() ? QStringLiteral("Condição de consulta não permitida pelo servidor.")
+                                      : QStringLiteral("Condição de consulta não permitida pelo servidor: %1.").arg(why));
+}
+
 
 bool TConditionCheck::allowedFunction(const QString& name) { return functions().contains(name.toLower()); }
 
@@ -133,17 +136,17 @@ const json& TConditionCheck::topSelect(const json& tree, const char* clause)
 {
     const json& stmts = member(tree, "stmts");
     if (!stmts.is_array() || stmts.size() != 1 || !stmts[0].is_object() || stmts[0].contains("stmt_len"))
-        refuse(QStringLiteral("mais de um comando"));
+        TConditionCheck::refuse(QStringLiteral("mais de um comando"));
     const json& stmt = member(stmts[0], "stmt");
     if (!stmt.is_object() || !stmt.contains("SelectStmt"))
-        refuse(QStringLiteral("comando"));
+        TConditionCheck::refuse(QStringLiteral("comando"));
     const json& body = stmt["SelectStmt"];
     // Only the clause asked for: text that closes the condition and opens another clause (a
     // GROUP BY, a LIMIT, a UNION) is not a condition.
     onlyKeys(body, "consulta", {"targetList", clause, "limitOption", "op"});
     if (body.value("op", std::string("SETOP_NONE")) != "SETOP_NONE" ||
         body.value("limitOption", std::string("LIMIT_OPTION_DEFAULT")) != "LIMIT_OPTION_DEFAULT" || !body.contains(clause))
-        refuse(QStringLiteral("cláusula"));
+        TConditionCheck::refuse(QStringLiteral("cláusula"));
     return body[clause];
 }
 
@@ -153,7 +156,7 @@ void TConditionCheck::orderBy(const json& tree)
 {
     const json& list = topSelect(tree, "sortClause");
     if (!list.is_array())
-        refuse(QStringLiteral("ordenação"));
+        TConditionCheck::refuse(QStringLiteral("ordenação"));
     for (const json& item : list)
         sortBy(item);
 }
@@ -161,7 +164,7 @@ void TConditionCheck::orderBy(const json& tree)
 void TConditionCheck::sortBy(const json& node)
 {
     if (!node.is_object() || !node.contains("SortBy"))
-        refuse(QStringLiteral("ordenação"));
+        TConditionCheck::refuse(QStringLiteral("ordenação"));
     const json& b = node["SortBy"];
     onlyKeys(b, "ordenação", {"node", "sortby_dir", "sortby_nulls"});
     expression(member(b, "node"));
@@ -170,9 +173,9 @@ void TConditionCheck::sortBy(const json& node)
 void TConditionCheck::expression(const json& node)
 {
     if (!node.is_object() || node.size() != 1)
-        refuse(QStringLiteral("expressão"));
+        TConditionCheck::refuse(QStringLiteral("expressão"));
     if (++m_depth > kMaxDepth)
-        refuse(QStringLiteral("expressão aninhada demais"));
+        TConditionCheck::refuse(QStringLiteral("expressão aninhada demais"));
     const std::string& type = node.begin().key();
     const json& b = node.begin().value();
     auto sub = [&](const char* key) {
@@ -183,7 +186,7 @@ void TConditionCheck::expression(const json& node)
         if (!b.contains(key))
             return;
         if (!b[key].is_array())
-            refuse(QString::fromStdString(type));
+            TConditionCheck::refuse(QString::fromStdString(type));
         for (const json& item : b[key])
             expression(item);
     };
@@ -193,10 +196,10 @@ void TConditionCheck::expression(const json& node)
         onlyKeys(b, "coluna", {"fields"});
         const json& fields = member(b, "fields");
         if (!fields.is_array() || fields.empty() || fields.size() > 3)
-            refuse(QStringLiteral("coluna"));
+            TConditionCheck::refuse(QStringLiteral("coluna"));
         for (const json& f : fields)
             if (!f.is_object() || !f.contains("String"))
-                refuse(QStringLiteral("coluna *"));
+                TConditionCheck::refuse(QStringLiteral("coluna *"));
     } else if (type == "ParamRef") {
         onlyKeys(b, "parâmetro", {"number"});
     } else if (type == "A_Expr") {
@@ -206,9 +209,9 @@ void TConditionCheck::expression(const json& node)
         if (kind == u"AEXPR_OP" || kind == u"AEXPR_LIKE" || kind == u"AEXPR_ILIKE" || kind == u"AEXPR_DISTINCT" ||
             kind == u"AEXPR_NOT_DISTINCT" || kind == u"AEXPR_NULLIF" || kind == u"AEXPR_IN") {
             if (name.size() != 1 || !allowedOperator(name.first()))
-                refuse(QStringLiteral("operador %1").arg(name.join(u'.')));
+                TConditionCheck::refuse(QStringLiteral("operador %1").arg(name.join(u'.')));
         } else if (!oneOf(kind, {"AEXPR_BETWEEN", "AEXPR_NOT_BETWEEN"})) {
-            refuse(QStringLiteral("operador %1").arg(kind));
+            TConditionCheck::refuse(QStringLiteral("operador %1").arg(kind));
         }
         sub("lexpr");
         sub("rexpr");
@@ -232,7 +235,7 @@ void TConditionCheck::expression(const json& node)
         onlyKeys(b, "função", {"funcname", "args", "agg_order", "agg_star", "agg_distinct", "funcformat"});
         const QString name = unqualified(names(member(b, "funcname")), "função");
         if (!allowedFunction(name))
-            refuse(QStringLiteral("função %1").arg(name));
+            TConditionCheck::refuse(QStringLiteral("função %1").arg(name));
         subList("args");
         if (b.contains("agg_order"))
             for (const json& s : b["agg_order"])
@@ -246,7 +249,7 @@ void TConditionCheck::expression(const json& node)
         sub("defresult");
         for (const json& w : (member(b, "args").is_array() ? member(b, "args") : emptyList())) {
             if (!w.is_object() || !w.contains("CaseWhen"))
-                refuse(QStringLiteral("CASE"));
+                TConditionCheck::refuse(QStringLiteral("CASE"));
             const json& cw = w["CaseWhen"];
             onlyKeys(cw, "WHEN", {"expr", "result"});
             expression(member(cw, "expr"));
@@ -256,24 +259,24 @@ void TConditionCheck::expression(const json& node)
         onlyKeys(b, "data corrente", {"op", "typmod"});
         const QString op = str(member(b, "op"));
         if (!op.startsWith(u"SVFOP_CURRENT_DATE") && !op.startsWith(u"SVFOP_CURRENT_TIME") && !op.startsWith(u"SVFOP_LOCAL"))
-            refuse(op);
+            TConditionCheck::refuse(op);
     } else if (type == "SubLink") {
         onlyKeys(b, "subconsulta", {"subLinkType", "testexpr", "operName", "subselect"});
         const QString kind = str(member(b, "subLinkType"));
         if (!oneOf(kind, {"EXISTS_SUBLINK", "ANY_SUBLINK", "EXPR_SUBLINK"}))
-            refuse(QStringLiteral("subconsulta %1").arg(kind));
+            TConditionCheck::refuse(QStringLiteral("subconsulta %1").arg(kind));
         if (b.contains("operName")) {
             const QStringList op = names(b["operName"]);
             if (op.size() != 1 || !allowedOperator(op.first()))
-                refuse(QStringLiteral("operador %1").arg(op.join(u'.')));
+                TConditionCheck::refuse(QStringLiteral("operador %1").arg(op.join(u'.')));
         }
         sub("testexpr");
         const json& s = member(b, "subselect");
         if (!s.is_object() || !s.contains("SelectStmt"))
-            refuse(QStringLiteral("subconsulta"));
+            TConditionCheck::refuse(QStringLiteral("subconsulta"));
         subselect(s["SelectStmt"]);
     } else {
-        refuse(QString::fromStdString(type));
+        TConditionCheck::refuse(QString::fromStdString(type));
     }
     --m_depth;
 }
@@ -284,10 +287,10 @@ void TConditionCheck::subselect(const json& b)
                                 "havingClause", "sortClause", "limitCount", "limitOffset", "limitOption", "op",
                                 "distinctClause"});
     if (b.value("op", std::string("SETOP_NONE")) != "SETOP_NONE")
-        refuse(QStringLiteral("UNION"));
+        TConditionCheck::refuse(QStringLiteral("UNION"));
     for (const json& t : (member(b, "targetList").is_array() ? member(b, "targetList") : emptyList())) {
         if (!t.is_object() || !t.contains("ResTarget"))
-            refuse(QStringLiteral("coluna da subconsulta"));
+            TConditionCheck::refuse(QStringLiteral("coluna da subconsulta"));
         const json& rt = t["ResTarget"];
         onlyKeys(rt, "coluna da subconsulta", {"val", "name"});
         expression(member(rt, "val"));
@@ -308,9 +311,9 @@ void TConditionCheck::subselect(const json& b)
 void TConditionCheck::fromItem(const json& node)
 {
     if (!node.is_object() || node.size() != 1)
-        refuse(QStringLiteral("origem"));
+        TConditionCheck::refuse(QStringLiteral("origem"));
     if (++m_depth > kMaxDepth)
-        refuse(QStringLiteral("expressão aninhada demais"));
+        TConditionCheck::refuse(QStringLiteral("expressão aninhada demais"));
     const std::string& type = node.begin().key();
     const json& b = node.begin().value();
     if (type == "RangeVar") {
@@ -318,7 +321,7 @@ void TConditionCheck::fromItem(const json& node)
         onlyKeys(b, "tabela", {"relname", "inh", "relpersistence", "alias"});
         const QString name = str(member(b, "relname"));
         if (name.isEmpty())
-            refuse(QStringLiteral("tabela"));
+            TConditionCheck::refuse(QStringLiteral("tabela"));
         m_tables.insert(name);
     } else if (type == "JoinExpr") {
         onlyKeys(b, "junção", {"jointype", "larg", "rarg", "quals", "usingClause", "isNatural"});
@@ -328,7 +331,7 @@ void TConditionCheck::fromItem(const json& node)
             expression(b["quals"]);
         names(member(b, "usingClause"));
     } else {
-        refuse(QString::fromStdString(type));
+        TConditionCheck::refuse(QString::fromStdString(type));
     }
     --m_depth;
 }

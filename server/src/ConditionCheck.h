@@ -11,6 +11,9 @@
 class TConditionCheck
 {
 public:
+    // The refusal every check of client text raises (EServiceError), with the reason when known.
+    [[noreturn]] static void refuse(const QString& why = {});
+
     // tree: the parse of "SELECT 1 WHERE <text>"; the text must be one expression and nothing more.
     void where(const nlohmann::ordered_json& tree);
     // tree: the parse of "SELECT 1 ORDER BY <text>".

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 bool validSchema(const QString& schema)
 {
@@ -61,7 +60,7 @@ bool TFileStorage::validName(const QString& name, const QString& category)
 QByteArray TFileStorage::signature(const QByteArray& method, const QString& schema, const QString& name, qint64 expires) const
 {
     return TJwt::hmac(m_settings.signingKey, method + '\n' + schema.toUtf8() + '\n' + name.toUtf8() + '\n' + QByteArray::number(expires))
-        .toBase64(b64url);
+        .toBase64(TJwt::b64url);
 }
 
 QString TFileStorage::signedPath(const QByteArray& method, const QString& schema, const QString& name, qint64 now) const

@@ -1,12 +1,15 @@
 #include "Jwt.h"
 
+#include <QList>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <string>
+
 namespace {
 
-constexpr auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 } // namespace
 

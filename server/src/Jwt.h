@@ -16,4 +16,6 @@ public:
                                                         const QString& issuer, qint64 now);
     // HMAC-SHA256 of data under key (raw bytes).
     static QByteArray hmac(const QByteArray& key, const QByteArray& data);
+    // Base64url without padding, as tokens and signed addresses carry it.
+    static constexpr auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 };

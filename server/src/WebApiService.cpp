@@ -24,7 +24,7 @@ void sendApiError(httplib::Response& res, int status, const char* id, const QStr
     sendJson(res, status, {{"error_id", id}, {"error", text.toStdString()}, {"errors", std::move(errors)}});
 }
 
-QString text(const json& o, const char* name)
+QString textMember(const json& o, const char* name)
 {
     const auto it = o.find(name);
     return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -120,12 +120,12 @@ std::optional<TWebUser> TWebApiService::checkAuth(const json& body, const QStrin
     if (auth == body.end() || !auth->is_object())
         return std::nullopt;
     // "<user>@<schema>.<login domain>": the user must belong to that schema.
-    const QString login = text(*auth, "login");
+    const QString login = textMember(*auth, "login");
     const qsizetype at = login.lastIndexOf(u'@');
     if (at <= 0)
         return std::nullopt;
     const QString schema = login.mid(at + 1).section(u'.', 0, 0);
-    QByteArray password = text(*auth, "password").toUtf8();
+    QByteArray password = textMember(*auth, "password").toUtf8();
     auto user = m_checkUser(login.left(at), password, address);
     password.fill('\0');
     if (!user || user->schema.compare(schema, Qt::CaseInsensitive) != 0)
@@ -142,7 +142,7 @@ std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) cons
         TJwt::verify(h.mid(7).trimmed(), m_settings.signingKey, webIssuer(m_settings), QDateTime::currentSecsSinceEpoch());
     if (!claims || !claims->contains("uid") || !claims->contains("scm"))
         return std::nullopt;
-    return TWebUser{text(*claims, "uid"), text(*claims, "scm"), text(*claims, "nam")};
+    return TWebUser{textMember(*claims, "uid"), textMember(*claims, "scm"), textMember(*claims, "nam")};
 }
 
 void TWebApiService::authToken(const json& body, const QString& address, httplib::Response& res)
@@ -166,7 +166,7 @@ void TWebApiService::magicLink(const json& body, const QString& address, httplib
     const QString code = randomCode();
     {
         std::lock_guard lock(m_mutex);
-        m_links[code] = {user->schema, text(body, "redirect"), QDateTime::currentSecsSinceEpoch() + LinkLifetimeSeconds};
+        m_links[code] = {user->schema, textMember(body, "redirect"), QDateTime::currentSecsSinceEpoch() + LinkLifetimeSeconds};
     }
     sendJson(res, 200, {{"url", "/magic/" + code.toStdString()}});
 }
@@ -339,7 +339,7 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
         if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
             return openLink(segments[1], res);
         if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {
-            failNext(body.value("status", 500), body.value("count", 1), text(body, "path"),
+            failNext(body.value("status", 500), body.value("count", 1), textMember(body, "path"),
                      QByteArray::fromStdString(body.contains("body") ? body["body"].dump() : std::string()));
             return sendJson(res, 200, json::object());
         }
@@ -365,7 +365,7 @@ void TWebApiService::file(const std::string& method, const httplib::Request& req
     // The storage is reached at the address the client used for the API.
     const QString web = QStringLiteral("http://%1/web/").arg(QString::fromStdString(req.get_header_value("Host")));
     if (method == "POST") {
-        const auto name = m_storage.newName(text(body, "category"), text(body, "extension"));
+        const auto name = m_storage.newName(textMember(body, "category"), textMember(body, "extension"));
         if (!name)
             return sendApiError(res, 422, "invalid", QStringLiteral("Categoria ou extensão de arquivo inválida."));
         return sendJson(res, 200, {{"file", name->toStdString()},

@@ -28,6 +28,12 @@ QString DeStringJSON(const std::string& texto)
     return QString::fromStdString(texto);
 }
 
+QString TextoMembroJSON(const nlohmann::ordered_json& objeto, const char* nome)
+{
+    const auto it = objeto.find(nome);
+    return it != objeto.end() && it->is_string() ? DeStringJSON(it->get<std::string>()) : QString();
+}
+
 namespace {
 
 // Marks the binary values that stand for a number token (the bytes are its text).

@@ -83,3 +83,5 @@ QString TextoJSON(const nlohmann::ordered_json& valor, bool escaparNaoASCII = fa
 QByteArray TextoJSONUtf8(const nlohmann::ordered_json& valor, bool escaparNaoASCII = false);
 std::string ParaStringJSON(const QString& texto);
 QString DeStringJSON(const std::string& texto);
+// The text of a string member; empty when the member is missing or not a string.
+QString TextoMembroJSON(const nlohmann::ordered_json& objeto, const char* nome);

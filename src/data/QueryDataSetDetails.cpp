@@ -3,6 +3,7 @@
 
 #include "data/FieldHelper.h"
 #include "data/LookupItem.h"
+#include "data/RecursiveEnumerator.h"
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
 
@@ -12,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TamanhoGUID = 36;
 
 // Runs work with the dataset's views quiet, also when it fails.
 template <typename Work>

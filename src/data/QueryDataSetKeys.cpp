@@ -7,8 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TamanhoGUID = 36;
-
 QString registroNaoEncontrado(const QString& valor) { return u"Registro não encontrado: %1"_s.arg(valor); }
 
 } // namespace

@@ -63,7 +63,7 @@ QVariant packedValue(const QVariant& v)
 
 bool isCurrencyType(TFieldType t) { return t == TFieldType::ftCurrency || t == TFieldType::ftBCD; }
 
-bool isIntegerType(TFieldType t)
+bool isIntParamType(TFieldType t)
 {
     switch (t) {
     case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord:
@@ -152,7 +152,7 @@ QVariant valueFromJson(const json& j, TFieldType type, qsizetype row)
         if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
             return QVariant::fromValue(j.get<qulonglong>());
         const qlonglong n = j.get<qlonglong>();
-        if (isIntegerType(type) && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+        if (isIntParamType(type) && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return int(n);
         return n;
     }

@@ -56,6 +56,9 @@ QList<T*> RecursiveComponentsOf(QObject* container)
 // widget, or a dialog or main window. Null when the chain ends without one.
 QObject* GetOwnerForm(const QObject* component);
 
+// Length of a GUID text without braces.
+inline constexpr int TamanhoGUID = 36;
+
 // A braced GUID of 38 characters or a bare one of 36 becomes the 36 characters in lower case;
 // any other text comes back unchanged.
 QString NormalizarGUID(const QString& texto);

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <QList>
 #include <QSysInfo>
 
 #include <cerrno>

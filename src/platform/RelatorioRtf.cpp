@@ -2,6 +2,8 @@
 
 #include "platform/AnsiCodec.h"
 
+#include <QStringList>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;

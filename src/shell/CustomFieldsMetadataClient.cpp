@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString texto(const json& item, const char* nome)
+QString textoDefinicao(const json& item, const char* nome)
 {
     const auto it = item.find(nome);
     if (it == item.end() || it->is_null())
@@ -25,7 +25,7 @@ bool logico(const json& item, const char* nome, bool padrao)
         return padrao;
     if (it->is_boolean())
         return it->get<bool>();
-    const QString t = texto(item, nome).trimmed().toLower();
+    const QString t = textoDefinicao(item, nome).trimmed().toLower();
     return t == u"true"_s || t == u"t"_s || t == u"1"_s;
 }
 
@@ -56,12 +56,12 @@ TCustomFieldMetaData TCustomFieldsMetadataClient::FromJSON(const json& Item)
 {
     TCustomFieldMetaData m;
     if (Item.is_object())
-        m.ID = texto(Item, "id");
+        m.ID = textoDefinicao(Item, "id");
     if (m.ID.isEmpty())
         throw EValidationError(u"Definição de campo customizável inválida recebida do Zinvo Web."_s);
-    m.ModuleID = NormalizarGUID(texto(Item, "module_id"));
-    m.Name = texto(Item, "name");
-    m.Kind = KindFromText(texto(Item, "kind"));
+    m.ModuleID = NormalizarGUID(textoDefinicao(Item, "module_id"));
+    m.Name = textoDefinicao(Item, "name");
+    m.Kind = KindFromText(textoDefinicao(Item, "kind"));
     m.Required = logico(Item, "required", false);
     m.Active = logico(Item, "active", true);
     const auto choices = Item.find("choices");
@@ -69,11 +69,11 @@ TCustomFieldMetaData TCustomFieldsMetadataClient::FromJSON(const json& Item)
         for (const json& c : *choices)
             m.Choices << (c.is_string() ? DeStringJSON(c.get<std::string>()) : TextoJSON(c));
     } else {
-        const QString t = texto(Item, "choices");
+        const QString t = textoDefinicao(Item, "choices");
         if (!t.isEmpty())
             m.Choices = t.split(u';');
     }
-    const QString criacao = texto(Item, "created_at");
+    const QString criacao = textoDefinicao(Item, "created_at");
     if (!criacao.isEmpty())
         m.CreatedAt = TStringHelperEx::ISO8601ToDateTime(criacao);
     return m;

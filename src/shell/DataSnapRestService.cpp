@@ -21,7 +21,7 @@ std::string s(const QString& v) { return v.toStdString(); }
     throw EServiceException(u"Resposta inválida de DataSnap.%1."_s.arg(QLatin1String(method)), 200);
 }
 
-QString textoDe(const json& result, const char* method)
+QString textoResultado(const json& result, const char* method)
 {
     if (result.empty() || !result[0].is_string())
         invalida(method);
@@ -66,7 +66,7 @@ void TDataSnapRestService::ExecuteSQL(const QString& SQL)
 
 QDateTime TDataSnapRestService::GetServerDateTime()
 {
-    const QString text = textoDe(m_caller->Chamar(kService, "GetServerDateTime", json::array()), "GetServerDateTime");
+    const QString text = textoResultado(m_caller->Chamar(kService, "GetServerDateTime", json::array()), "GetServerDateTime");
     QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!d.isValid())
         invalida("GetServerDateTime");
@@ -75,17 +75,17 @@ QDateTime TDataSnapRestService::GetServerDateTime()
 
 QString TDataSnapRestService::Get(const QString& URI)
 {
-    return textoDe(m_caller->Chamar(kService, "Get", json::array({s(URI)})), "Get");
+    return textoResultado(m_caller->Chamar(kService, "Get", json::array({s(URI)})), "Get");
 }
 
 QString TDataSnapRestService::Post(const QString& URI, const QString& Payload)
 {
-    return textoDe(m_caller->Chamar(kService, "Post", json::array({s(URI), s(Payload)})), "Post");
+    return textoResultado(m_caller->Chamar(kService, "Post", json::array({s(URI), s(Payload)})), "Post");
 }
 
 QString TDataSnapRestService::UltimaAtualizacaoTabela(const QString& Tabela)
 {
-    return textoDe(m_caller->Chamar(kService, "UltimaAtualizacaoTabela", json::array({s(Tabela)})),
+    return textoResultado(m_caller->Chamar(kService, "UltimaAtualizacaoTabela", json::array({s(Tabela)})),
                    "UltimaAtualizacaoTabela");
 }
 

@@ -22,12 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString texto(const json& j, const char* nome)
-{
-    const auto it = j.find(nome);
-    return it != j.end() && it->is_string() ? DeStringJSON(it->get<std::string>()) : QString();
-}
-
 void avisarUsuario()
 {
     // Subscribers live on the main thread.
@@ -57,14 +51,14 @@ TPedidoReenvio TPedidoReenvio::FromJSON(const json& j)
     if (!j.is_object())
         throw EConvertError(u"Pedido inválido na fila do Zinvo Web."_s);
     TPedidoReenvio p;
-    p.ID = texto(j, "id");
-    p.Metodo = texto(j, "metodo");
-    p.Recurso = texto(j, "recurso");
+    p.ID = TextoMembroJSON(j, "id");
+    p.Metodo = TextoMembroJSON(j, "metodo");
+    p.Recurso = TextoMembroJSON(j, "recurso");
     p.Corpo = j.value("corpo", json());
-    p.Esquema = texto(j, "esquema");
-    p.CriadoEm = QDateTime::fromString(texto(j, "criado_em"), Qt::ISODateWithMs);
+    p.Esquema = TextoMembroJSON(j, "esquema");
+    p.CriadoEm = QDateTime::fromString(TextoMembroJSON(j, "criado_em"), Qt::ISODateWithMs);
     p.Tentativas = j.value("tentativas", 0);
-    p.UltimoErro = texto(j, "ultimo_erro");
+    p.UltimoErro = TextoMembroJSON(j, "ultimo_erro");
     p.Avisado = j.value("avisado", false);
     if (p.ID.isEmpty() || p.Recurso.isEmpty() || (p.Metodo != u"POST"_s && p.Metodo != u"DELETE"_s))
         throw EConvertError(u"Pedido inválido na fila do Zinvo Web."_s);

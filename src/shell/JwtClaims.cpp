@@ -34,7 +34,7 @@ json objeto(const QByteArray& part)
     return j;
 }
 
-QString texto(const json& claims, const char* nome)
+QString textoObrigatorio(const json& claims, const char* nome)
 {
     const auto it = claims.find(nome);
     if (it == claims.end() || !it->is_string() || it->get<std::string>().empty())
@@ -54,7 +54,7 @@ TJwtClaims TJwtClaims::Ler(const QByteArray& token, const QString& emissor, qint
         invalido();
     const json claims = objeto(partes[1]);
 
-    if (emissor.isEmpty() || texto(claims, "iss") != emissor)
+    if (emissor.isEmpty() || textoObrigatorio(claims, "iss") != emissor)
         invalido();
     if (const auto nbf = claims.find("nbf"); nbf != claims.end()) {
         if (!nbf->is_number())
@@ -66,8 +66,8 @@ TJwtClaims TJwtClaims::Ler(const QByteArray& token, const QString& emissor, qint
         invalido();
 
     TJwtClaims r;
-    r.UsuarioID = texto(claims, "uid");
-    r.Schema = texto(claims, "scm");
+    r.UsuarioID = textoObrigatorio(claims, "uid");
+    r.Schema = textoObrigatorio(claims, "scm");
     const auto adm = claims.find("adm");
     if (adm == claims.end() || !adm->is_boolean())
         invalido();

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::unique_ptr<TNotificacoes>& instancia()
+std::unique_ptr<TNotificacoes>& instanciaNotificacoes()
 {
     static std::unique_ptr<TNotificacoes> i;
     return i;
@@ -133,11 +133,11 @@ TNotificacoes::~TNotificacoes() = default;
 void TNotificacoes::Iniciar(const TConfigNotificacoes& config)
 {
     // One long poll at a time: the old client stops before the new one starts.
-    instancia().reset();
-    instancia() = std::make_unique<TNotificacoes>(config);
+    instanciaNotificacoes().reset();
+    instanciaNotificacoes() = std::make_unique<TNotificacoes>(config);
 }
 
-void TNotificacoes::Finalizar() { instancia().reset(); }
+void TNotificacoes::Finalizar() { instanciaNotificacoes().reset(); }
 
 void TNotificacoes::VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher)
 {

@@ -4,6 +4,7 @@
 #include "shell/RestResource.h"
 
 #include <QList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "shell/ZinvoApiAutenticacao.h"
 
+#include "data/JSONHelpers.h"
 #include "data/Log.h"
 #include "data/ValidationError.h"
 #include "platform/JsonReader.h"
@@ -15,12 +16,6 @@ using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString texto(const json& o, const char* nome)
-{
-    const auto it = o.find(nome);
-    return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
 
 std::mutex& dominioMutex()
 {
@@ -60,8 +55,8 @@ TAPIV1ErrorResponse TAPIV1ErrorResponse::FromJSON(const QByteArray& body)
     const json j = TJsonReader::parse(body);
     if (j.is_discarded() || !j.is_object())
         return r;
-    r.error_id = texto(j, "error_id");
-    r.error = TTrechoResposta::Limitado(texto(j, "error"), TLeitorErroServidor::MaximoMensagem);
+    r.error_id = TextoMembroJSON(j, "error_id");
+    r.error = TTrechoResposta::Limitado(TextoMembroJSON(j, "error"), TLeitorErroServidor::MaximoMensagem);
     if (const auto it = j.find("errors"); it != j.end() && it->is_array())
         for (const json& e : *it)
             if (e.is_string())
@@ -163,9 +158,9 @@ TToken TZinvoApiAutenticacao::NovoToken()
     const json j = PostCredenciais(RestClient(), TZinvoWeb::URLAPIV1() + u"/auth/auth_token"_s,
                                    {{"auth", GerarCredenciais().ToJSON()}});
     TToken t;
-    t.UsuarioID = texto(j, "user_id");
-    t.Nome = texto(j, "name");
-    const QString token = texto(j, "token");
+    t.UsuarioID = TextoMembroJSON(j, "user_id");
+    t.Nome = TextoMembroJSON(j, "name");
+    const QString token = TextoMembroJSON(j, "token");
     if (token.isEmpty())
         throw EValidationError(u"Resposta inválida do Zinvo Web: token ausente."_s);
     t.Token = u"Bearer %1"_s.arg(token);
@@ -196,7 +191,7 @@ QString TZinvoApiAutenticacao::MagicLink(const QString& Redirect, TMagicLinkOpco
     // another thread at the same moment.
     json j = PostCredenciais(CriarRestClient(), TZinvoWeb::URL() + u"/magic_link"_s,
                              {{"auth", auth.ToJSON()}, {"redirect", caminho.toStdString()}});
-    const QString url = texto(j, "url");
+    const QString url = TextoMembroJSON(j, "url");
     if (url.isEmpty())
         throw EValidationError(u"Resposta inválida do Zinvo Web: endereço ausente."_s);
     return TZinvoWeb::URL() + url;

@@ -17,10 +17,10 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // Orders as fetched: rows inserted and merged, so they read as unchanged records.
-class TPedidos : public TQueryDataSet
+class TPedidosSalvar : public TQueryDataSet
 {
 public:
-    TPedidos()
+    TPedidosSalvar()
     {
         setName(u"pedidos"_s);
         setProviderName(u"dspArvorePedido"_s);
@@ -50,10 +50,10 @@ public:
     TField *id, *empresa, *descricao, *inicio, *valor, *excluido;
 };
 
-class TItens : public TQueryDataSet
+class TItensSalvar : public TQueryDataSet
 {
 public:
-    TItens()
+    TItensSalvar()
     {
         setName(u"itens"_s);
         setProviderName(u"dspArvorePedidoItem"_s);
@@ -81,7 +81,7 @@ protected:
     void SetUp() override { pedidos.setAutorizacao(autorizacao); }
 
     std::shared_ptr<TAutorizacaoFalsa> autorizacao = std::make_shared<TAutorizacaoFalsa>();
-    TPedidos pedidos;
+    TPedidosSalvar pedidos;
 };
 
 // ---- before post -------------------------------------------------------------------------------
@@ -140,33 +140,33 @@ TEST_F(QueryDataSetSave, ObrigatorioDatasEInalterado)
 struct TPermissaoCase
 {
     const char* name;
-    std::function<void(TPedidos&, TAutorizacaoFalsa&)> acao;
+    std::function<void(TPedidosSalvar&, TAutorizacaoFalsa&)> acao;
     QStringList verificacoes;
 };
 
 const TPermissaoCase permissaoCases[] = {
-    {"NovoSoNaEmpresaNova", [](TPedidos& p, TAutorizacaoFalsa&) { p.adicionar(u"n1"_s, u"B"_s); }, {u"editar|B"_s}},
-    {"MudancaDeEmpresaPedeAsDuas", [](TPedidos& p, TAutorizacaoFalsa&) {
+    {"NovoSoNaEmpresaNova", [](TPedidosSalvar& p, TAutorizacaoFalsa&) { p.adicionar(u"n1"_s, u"B"_s); }, {u"editar|B"_s}},
+    {"MudancaDeEmpresaPedeAsDuas", [](TPedidosSalvar& p, TAutorizacaoFalsa&) {
          p.ir(u"p1"_s);
          p.Edit();
          p.empresa->setAsString(u"B"_s);
          p.Post();
      }, {u"editar|A"_s, u"editar|B"_s}},
-    {"CampoComPermissaoPropria", [](TPedidos& p, TAutorizacaoFalsa&) {
+    {"CampoComPermissaoPropria", [](TPedidosSalvar& p, TAutorizacaoFalsa&) {
          p.ConfigurarPermissaoEdicao(p.valor, u"valor"_s);
          p.ir(u"p1"_s);
          p.Edit();
          p.valor->setAsCurrency(Currency::fromDouble(5));
          p.Post();
      }, {u"editar|A"_s, u"valor|A"_s}},
-    {"SemCampoEmpresaPedeSemEmpresa", [](TPedidos& p, TAutorizacaoFalsa&) {
+    {"SemCampoEmpresaPedeSemEmpresa", [](TPedidosSalvar& p, TAutorizacaoFalsa&) {
          p.setEmpresaField(nullptr);
          p.ir(u"p1"_s);
          p.Edit();
          p.descricao->setAsString(u"y"_s);
          p.Post();
      }, {u"editar|"_s}},
-    {"ExclusaoUsaAEmpresaDeOrigem", [](TPedidos& p, TAutorizacaoFalsa& a) {
+    {"ExclusaoUsaAEmpresaDeOrigem", [](TPedidosSalvar& p, TAutorizacaoFalsa& a) {
          p.PermissaoExclusaoID = u"excluir"_s;
          p.ir(u"p1"_s);
          p.Edit();
@@ -175,7 +175,7 @@ const TPermissaoCase permissaoCases[] = {
          a.verificacoes.clear();
          p.Delete();
      }, {u"excluir|A"_s}},
-    {"ExclusaoDeNovoNaoPede", [](TPedidos& p, TAutorizacaoFalsa& a) {
+    {"ExclusaoDeNovoNaoPede", [](TPedidosSalvar& p, TAutorizacaoFalsa& a) {
          p.PermissaoExclusaoID = u"excluir"_s;
          p.adicionar(u"n1"_s, u"B"_s);
          a.verificacoes.clear();
@@ -191,7 +191,7 @@ TEST_P(PermissaoCase, VerificacoesPedidas)
 {
     auto autorizacao = std::make_shared<TAutorizacaoFalsa>(QSet<QString>{
         u"editar|A"_s, u"editar|B"_s, u"editar|"_s, u"valor|A"_s, u"excluir|A"_s, u"excluir|B"_s});
-    TPedidos p;
+    TPedidosSalvar p;
     p.setAutorizacao(autorizacao);
     p.adicionar(u"p1"_s, u"A"_s);
     p.buscado();
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(QueryDataSetSave, PermissaoCase, testing::ValuesIn(perm
 
 TEST_F(QueryDataSetSave, MestrePrimeiroERecusaDeixaEmEdicao)
 {
-    TItens itens;
+    TItensSalvar itens;
     pedidos.adicionar(u"p1"_s, u"A"_s);
     pedidos.buscado();
     pedidos.setEmpresaField(pedidos.empresa);
@@ -333,8 +333,8 @@ TEST_F(QueryDataSetSave, ApplyUpdatesEntregaAArvoreAConexao)
 {
     auto conexao = std::make_shared<TConexaoApply>();
     conexao->resposta = 2;
-    TItens itens;
-    TPedidos cliente; // stands for the dependency
+    TItensSalvar itens;
+    TPedidosSalvar cliente; // stands for the dependency
     pedidos.setClientConnection(conexao);
     pedidos.AddDetail(&itens, itens.pedido);
     pedidos.AddDependency(&cliente);
@@ -413,8 +413,8 @@ protected:
     std::string gerar() { return TextoJSONUtf8(vendas.QueryDataSetToJsonConverter().Execute()).toStdString(); }
     QStringList caminhos() { return vendas.QueryDataSetToJsonConverter().RecursosRegistrosExcluidos(); }
 
-    TPedidos vendas;
-    TItens itens;
+    TPedidosSalvar vendas;
+    TItensSalvar itens;
 };
 
 TEST_F(QueryDataSetToJson, SemAlteracoesNadaAExportar)
@@ -512,7 +512,7 @@ TEST_F(QueryDataSetToJson, DetalheExcluidoDaCaminho)
 
 TEST_F(QueryDataSetToJson, ExcluidosDoProprioDataSetEDasDependencias)
 {
-    TItens clientes;
+    TItensSalvar clientes;
     clientes.setName(u"clientes"_s);
     clientes.setQueryDataSetToJsonConverterClass([](TQueryDataSet& ds) {
         auto c = std::make_unique<TQueryDataSetToJsonConverter>(&ds);

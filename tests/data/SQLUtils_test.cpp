@@ -1,4 +1,5 @@
 #include "data/SQLUtils.h"
+#include "support/PastasTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +176,7 @@ TEST(SQLUtils, ErrorTextsBothLanguages)
 // PQresultErrorMessage gives it.
 TEST(SQLUtils, PortugueseServerMessages)
 {
-    const QDir dir(QStringLiteral(ZINVO_TEST_DATA "/pg_errors_pt"));
+    const QDir dir(PastaDadosTeste() + u"/pg_errors_pt"_s);
     const QStringList files = dir.entryList({u"*.txt"_s}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {

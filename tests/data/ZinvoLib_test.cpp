@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-Currency money(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+Currency dinheiro(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
 } // namespace
 
 TEST(ZinvoLib, DividirEmParcelas)
@@ -36,10 +36,10 @@ TEST(ZinvoLib, DividirEmParcelas)
     };
     for (const auto& c : cases) {
         Currency parcela, diferenca;
-        DividirEmParcelas(c.n, parcela, diferenca, money(c.valor));
-        EXPECT_EQ(parcela, money(c.parcela)) << c.valor << "/" << c.n;
-        EXPECT_EQ(diferenca, money(c.diferenca)) << c.valor << "/" << c.n;
-        EXPECT_EQ(parcela * c.n + diferenca, money(c.valor));
+        DividirEmParcelas(c.n, parcela, diferenca, dinheiro(c.valor));
+        EXPECT_EQ(parcela, dinheiro(c.parcela)) << c.valor << "/" << c.n;
+        EXPECT_EQ(diferenca, dinheiro(c.diferenca)) << c.valor << "/" << c.n;
+        EXPECT_EQ(parcela * c.n + diferenca, dinheiro(c.valor));
     }
 }
 
@@ -51,7 +51,7 @@ TEST(ZinvoLib, TruncarDuasCasas)
         const char* out;
     } cases[] = {{"2.999", "2.99"}, {"-2.999", "-2.99"}, {"2.0099", "2"}, {"-0.0099", "0"}, {"7.5", "7.5"}};
     for (const auto& c : cases)
-        EXPECT_EQ(TruncarDuasCasas(money(c.in)), money(c.out)) << c.in;
+        EXPECT_EQ(TruncarDuasCasas(dinheiro(c.in)), dinheiro(c.out)) << c.in;
 }
 
 TEST(ZinvoLib, ExecutarIgnorandoExcecao)

@@ -5,16 +5,23 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 // Runs acao on the next modal window once it is up (the caller then starts the modal loop).
 inline void AoAbrirModal(std::function<void(QWidget*)> acao)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, acao] {
+    auto esperas = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, acao, esperas] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        // Focus needs the active window; on a loaded machine activation can lag the show.
+        if (!modal->isActiveWindow() && ++*esperas < 400) {
+            modal->activateWindow();
+            return;
+        }
         timer->stop();
         timer->deleteLater();
         acao(modal);

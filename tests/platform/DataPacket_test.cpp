@@ -1,5 +1,6 @@
 #include "platform/DataPacket.h"
 #include "platform/Exception.h"
+#include "support/PastasTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -655,7 +656,7 @@ QByteArray readFile(const QString& path)
 QFileInfoList fixtureFiles(const QString& folder)
 {
     QFileInfoList files;
-    const QDir dir(QStringLiteral(ZINVO_TEST_DATA) + u'/' + folder);
+    const QDir dir(PastaDadosTeste() + u'/' + folder);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
         files.append(entry.isDir() ? QFileInfo(entry.filePath() + u"/input.bin"_s) : entry);
     return files;

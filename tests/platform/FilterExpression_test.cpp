@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::vector<TSampleRow> rows()
+std::vector<TSampleRow> filterRows()
 {
     return {
         {1, u"Carla Souza"_s, 1050, QDate(2024, 1, 10)},
@@ -18,7 +18,7 @@ std::vector<TSampleRow> rows()
 TEST(FilterExpression, SelectsRowsWithThreeValuedNulls)
 {
     TClientDataSet ds;
-    fillSample(ds, rows());
+    fillSample(ds, filterRows());
     struct Row { const char16_t* filter; TFilterOptions options; QList<int> expected; };
     const Row cases[] = {
         {u"ID = 2", 0, {2}},
@@ -122,7 +122,7 @@ TEST(FilterExpression, BooleanFieldsAreThreeValued)
 TEST(FilterExpression, RejectsBadTextAndKeepsTheFormerFilter)
 {
     TClientDataSet ds;
-    fillSample(ds, rows());
+    fillSample(ds, filterRows());
     ds.setFilter(u"ID = 1"_s);
     ds.setFiltered(true);
     for (const char16_t* bad : {u"ID =", u"NADA = 1", u"(ID = 1", u"NOME = 'aberto", u"DATA = 'ontem'", u"ID = 1 ID",
@@ -136,7 +136,7 @@ TEST(FilterExpression, RejectsBadTextAndKeepsTheFormerFilter)
 TEST(FilterExpression, CombinesWithOnFilterRecordAndFollowsEdits)
 {
     TClientDataSet ds;
-    fillSample(ds, rows());
+    fillSample(ds, filterRows());
     ds.OnFilterRecord = [](TDataSet& d, bool& accept) {
         EXPECT_EQ(d.State(), TDataSetState::dsFilter);
         accept = d.FieldByName(u"ID"_s).AsInteger() % 2 == 1;

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readIfExists(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -177,7 +177,7 @@ TEST(SiLogger, FileTargetPlainAppendsOrStartsAnew)
         logger.setEnabled(true);
         logger.mainChannel().logMessage(u"primeira"_s);
         // Written at once, not only when the logger goes.
-        EXPECT_TRUE(readAll(path).contains("primeira"));
+        EXPECT_TRUE(readIfExists(path).contains("primeira"));
     }
     {
         TSiLogger logger;
@@ -185,7 +185,7 @@ TEST(SiLogger, FileTargetPlainAppendsOrStartsAnew)
         logger.setEnabled(true);
         logger.mainChannel().logMessage(u"segunda"_s);
     }
-    QByteArray text = readAll(path);
+    QByteArray text = readIfExists(path);
     EXPECT_TRUE(text.contains("primeira"));
     EXPECT_TRUE(text.contains("segunda"));
     {
@@ -194,7 +194,7 @@ TEST(SiLogger, FileTargetPlainAppendsOrStartsAnew)
         logger.setEnabled(true);
         logger.mainChannel().logMessage(u"terceira"_s);
     }
-    text = readAll(path);
+    text = readIfExists(path);
     EXPECT_FALSE(text.contains("primeira"));
     EXPECT_TRUE(text.contains("terceira"));
 }
@@ -210,7 +210,7 @@ TEST(SiLogger, FileTargetProtected)
         logger.mainChannel().logMessage(u"conteúdo protegido"_s);
         logger.mainChannel().logMessage(u"outra linha"_s);
     }
-    const QByteArray file = readAll(path);
+    const QByteArray file = readIfExists(path);
     ASSERT_TRUE(file.startsWith("SILE"));
     EXPECT_FALSE(file.contains("protegido"));
     const QByteArray plain = silTestDecrypt(file, u"K8chave!"_s);

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Order numbers of this run: the numbers are unique in the table and earlier runs left theirs.
-int novoNumero()
+int proximoNumeroPedido()
 {
     static int proximo = int(QDateTime::currentMSecsSinceEpoch() % 200000000) * 10;
     return ++proximo;
@@ -83,7 +83,7 @@ protected:
         pedidos.AddCondition(pedidos.numero, qcEqual, -1);
         pedidos.Open();
         for (int n = 0; n < 2; ++n) {
-            numeros << novoNumero();
+            numeros << proximoNumeroPedido();
             pedidos.Append();
             pedidos.numero->setAsInteger(numeros.back());
             pedidos.Post();
@@ -209,7 +209,7 @@ TEST_F(QueryDataSetTree, LookupKeyMustExist)
     pedidos.AddCondition(pedidos.numero, qcEqual, -1);
     pedidos.Open();
     pedidos.Append();
-    pedidos.numero->setAsInteger(novoNumero());
+    pedidos.numero->setAsInteger(proximoNumeroPedido());
     pedidos.cliente->setAsString(cliente);
     EXPECT_EQ(nomeCliente->AsString(), u"Cliente da árvore"_s);
     pedidos.cliente->setAsString(u"00000000-0000-4000-8000-000000000000"_s);

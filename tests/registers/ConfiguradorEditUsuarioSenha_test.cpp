@@ -28,7 +28,7 @@ struct TTelaLogin
         configurador = new TConfiguradorEditUsuarioSenha(senha, usuario);
         janela.resize(420, 200);
         janela.show();
-        QTest::qWaitForWindowExposed(&janela);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
     }
     ~TTelaLogin() { THintUtils::CloseHint(); }
 };
@@ -107,7 +107,7 @@ TEST(HintUtils, UmBalaoPorVezQueSegueOControle)
     b->move(0, 60);
     janela.resize(300, 200);
     janela.show();
-    QTest::qWaitForWindowExposed(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     THintUtils::MostrarAviso(a, u"aviso"_s);
     THintUtils::MostrarInformacao(b, u"informação"_s);
     EXPECT_EQ(THintUtils::ControleDoBalao(), b);
@@ -131,7 +131,7 @@ TEST(ConfiguradorEditUsuarioSenha, RegraDaSenhaNasTelasDoShell)
     QWidget janela;
     auto* senha = new QLineEdit(&janela);
     janela.show();
-    QTest::qWaitForWindowExposed(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     std::unique_ptr<IValidadorSenha> validador = TServicosCadastro::CriarValidadorSenha(senha);
     ASSERT_TRUE(validador);
     senha->setFocus();

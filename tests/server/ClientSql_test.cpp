@@ -85,10 +85,12 @@ TEST(ClientSql, AcceptsTheClientsConditionsAndResolvesThem)
     for (const Case& c : cases) {
         TClientSql::TChecked r;
         ASSERT_NO_THROW(r = check(c.text)) << c.text;
-        if (c.where)
+        if (c.where) {
             EXPECT_EQ(r.where, QString::fromUtf8(c.where)) << c.text;
-        if (c.order)
+        }
+        if (c.order) {
             EXPECT_EQ(r.orderBy, QString::fromUtf8(c.order)) << c.text;
+        }
     }
     EXPECT_EQ(check("(a IN (SELECT 1 FROM pessoa p JOIN cidade c ON c.id = p.cidade_id))").tables,
               (QSet<QString>{u"pessoa"_s, u"cidade"_s}));

@@ -53,11 +53,6 @@ QStringList names(const TDataPacket& p)
     return out;
 }
 
-void sql(const QByteArray& text)
-{
-    auto conn = PgTestCluster::instance().connect();
-    PgTestCluster::exec(conn.get(), text);
-}
 
 qint64 countRows(const QByteArray& query)
 {
@@ -101,7 +96,7 @@ json applyArgs(const std::vector<std::pair<const char*, QByteArray>>& deltas, in
 TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
 {
     auto& t = LocalTestServer::instance();
-    sql("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj, nascimento, limite_credito, observacao) VALUES "
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj, nascimento, limite_credito, observacao) VALUES "
         "('GR Ana Souza', 'gr-1', '1990-03-15', 1500.50, 'memo longo'), "
         "('GR João Silva', 'gr-2', '1985-12-01', 0, NULL), "
         "('GR José Lima', 'gr-3', NULL, 20, NULL)");
@@ -146,7 +141,7 @@ TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
 TEST(LocalServerGetRecords, BindsPackedParametersByName)
 {
     auto& t = LocalTestServer::instance();
-    sql("INSERT INTO demo.param (nome, usuario_id, valor) VALUES ('P1', 'u-1', 'a'), ('P2', 'u-1', 'b'), ('P3', 'u-2', 'c')");
+    PgTestCluster::instance().execute("INSERT INTO demo.param (nome, usuario_id, valor) VALUES ('P1', 'u-1', 'a'), ('P2', 'u-1', 'b'), ('P3', 'u-2', 'c')");
     const QByteArray token = t.demoToken();
     const json params = {{"USUARIO_ID", "u-1", 1, 1, 36, 0, 0}, {"NAO_USADO", 5, 3, 1, 0, 0, 0}};
     const Fetch f = getRecords(token, "dspParamUsuario", -1, {}, params);
@@ -160,9 +155,9 @@ TEST(LocalServerGetRecords, BindsPackedParametersByName)
 TEST(LocalServerGetRecords, RefusesUnsafeTextAndReadsOnlyTheTokensSchema)
 {
     auto& t = LocalTestServer::instance();
-    sql("INSERT INTO outra.pessoa_teste (nome, cpf_cnpj) VALUES ('Segredo da outra', 'x-1')");
+    PgTestCluster::instance().execute("INSERT INTO outra.pessoa_teste (nome, cpf_cnpj) VALUES ('Segredo da outra', 'x-1')");
     // A row to evaluate the conditions on.
-    sql("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('RF linha', 'rf-1')");
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('RF linha', 'rf-1')");
     const QByteArray token = t.demoToken();
     struct Case { const char* where; const char* errorClass; const char* inMessage; } cases[] = {
         {"(1 = 1); DELETE FROM pessoa_teste", "EValidationError", ""},
@@ -192,7 +187,7 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
 {
     auto& t = LocalTestServer::instance();
     const QByteArray token = t.demoToken();
-    sql("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('AP existente', 'ap-0')");
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('AP existente', 'ap-0')");
 
     PessoaDelta bad(token);
     bad.insert(u"AP boa"_s, u"ap-1"_s, Currency::fromUnits(10));
@@ -223,7 +218,7 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
     // A change against a row someone else changed meanwhile.
     const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'ap-0')"_s);
     ASSERT_EQ(f.packet.rows.size(), 1u);
-    sql("UPDATE demo.pessoa_teste SET nome = 'AP mudada por outro' WHERE cpf_cnpj = 'ap-0'");
+    PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET nome = 'AP mudada por outro' WHERE cpf_cnpj = 'ap-0'");
     TDeltaPacket stale{f.packet.fields, {}};
     TDeltaRow row;
     row.status = TUpdateStatus::usModified;

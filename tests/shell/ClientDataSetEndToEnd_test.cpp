@@ -20,7 +20,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // Names unique to one run of the program, so the rows of earlier runs never match.
-QString marca(const QString& prefixo)
+QString marcaDaExecucao(const QString& prefixo)
 {
     static const QString run = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
     return prefixo + u'_' + run;
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(ClientDataSetEndToEnd, GetRecordsComParametrosWhereELimite)
 {
-    const QString usuario = marca(u"u"_s);
+    const QString usuario = marcaDaExecucao(u"u"_s);
     for (char c : QByteArray("edcba"))
         sql("INSERT INTO param (nome, usuario_id, valor) VALUES ('e2e_" + QByteArray(1, c) + "', '" + usuario.toUtf8() +
             "', 'v')");
@@ -124,7 +124,7 @@ TEST_F(ClientDataSetEndToEnd, GetRecordsComParametrosWhereELimite)
 
 TEST_F(ClientDataSetEndToEnd, EdicaoInclusaoExclusaoVoltamNaBusca)
 {
-    const QString m = marca(u"ed"_s);
+    const QString m = marcaDaExecucao(u"ed"_s);
     sql("INSERT INTO pessoa_teste (nome) VALUES ('" + m.toUtf8() + " 1'), ('" + m.toUtf8() + " 2')");
     const QString where = u"#NOME# LIKE '"_s + m + u"%'"_s;
     TClientDataSet ds;
@@ -162,7 +162,7 @@ TEST_F(ClientDataSetEndToEnd, EdicaoInclusaoExclusaoVoltamNaBusca)
 
 TEST_F(ClientDataSetEndToEnd, FalhaNaoAplicaNadaEOsDoisGuardamAsAlteracoes)
 {
-    const QString m = marca(u"falha"_s);
+    const QString m = marcaDaExecucao(u"falha"_s);
     const QByteArray cpf = m.right(12).toUtf8();
     sql("INSERT INTO pessoa_teste (nome, cpf_cnpj) VALUES ('" + m.toUtf8() + " a', '" + cpf + "'), ('" + m.toUtf8() + " b', NULL)");
 
@@ -253,7 +253,7 @@ TEST_F(ClientDataSetEndToEnd, RepeticaoComAMesmaChaveNaoDuplica)
     c.SetErroConexaoHandler(handler);
     conectar(c);
 
-    const QString m = marca(u"repete"_s);
+    const QString m = marcaDaExecucao(u"repete"_s);
     TClientDataSet ds;
     novoRegistro(ds, u"dspParam"_s, m);
     int depoisDoApply = 0;
@@ -269,7 +269,7 @@ TEST_F(ClientDataSetEndToEnd, RepeticaoComAMesmaChaveNaoDuplica)
 
 TEST_F(ClientDataSetEndToEnd, DadosDoDonoVoltamAoGanchoDepoisDoApply)
 {
-    const QString m = marca(u"dono"_s);
+    const QString m = marcaDaExecucao(u"dono"_s);
     TClientDataSet ds;
     novoRegistro(ds, u"dspParam"_s, m);
     const QVariantMap enviado{{u"tela"_s, u"Pessoas"_s}, {u"versao"_s, 3}};
@@ -286,7 +286,7 @@ TEST_F(ClientDataSetEndToEnd, AvisoDeAlteracaoChegaSoAoSchemaDoToken)
     LocalTestServer& server = LocalTestServer::instance();
     // since_time 0 would mean "from now on": start at 1 when nothing was published yet.
     const qint64 antes = std::max<qint64>(server.server().events().position(), 1);
-    const QString m = marca(u"aviso"_s);
+    const QString m = marcaDaExecucao(u"aviso"_s);
     TClientDataSet params, pessoas;
     novoRegistro(params, u"dspParam"_s, m);
     novoRegistro(pessoas, u"dspPessoaTeste"_s, m);

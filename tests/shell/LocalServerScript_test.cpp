@@ -2,12 +2,14 @@
 
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConexaoConfig.h"
+#include "support/PastasTeste.h"
 #include "support/PgTestCluster.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +63,7 @@ private:
         env.insert(u"ZINVO_LOCAL_SERVER_DIR"_s, m_pasta);
         env.insert(u"ZINVO_LOCAL_SCHEMA"_s, m_schema);
         p.setProcessEnvironment(env);
-        p.start(u"bash"_s, {QStringLiteral(ZINVO_SOURCE_DIR "/scripts/local-server"), comando});
+        p.start(u"bash"_s, {PastaFonte() + u"/scripts/local-server"_s, comando});
         m_iniciado = m_iniciado || comando == u"start"_s;
     }
     QString aguardar(QProcess& p, const QString& comando)

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Id = u"{A9AE9E89-620B-49CE-B827-8F77F941C0E4}"_s;
-const QString IdNormal = u"a9ae9e89-620b-49ce-b827-8f77f941c0e4"_s;
+const QString IdPermissaoNormal = u"a9ae9e89-620b-49ce-b827-8f77f941c0e4"_s;
 
 std::unique_ptr<TModulePermission> conjunto(const QString& modulo, const QString& id, const QString& caption)
 {
@@ -25,14 +25,14 @@ TEST(ModulePermission, AddPermissionNormalizaESubstitui)
 {
     TModulePermission s;
     s.AddPermission(Id, u"Alterar taxa CC"_s, u"Sem permissão."_s);
-    s.AddPermission(IdNormal, u"Fatura Fornecedor"_s);
+    s.AddPermission(IdPermissaoNormal, u"Fatura Fornecedor"_s);
     // One line per id, with the last caption; the empty message took its line away.
-    EXPECT_EQ(s.Permissions(), QStringList{IdNormal + u"=Fatura Fornecedor"_s});
+    EXPECT_EQ(s.Permissions(), QStringList{IdPermissaoNormal + u"=Fatura Fornecedor"_s});
     EXPECT_TRUE(s.Messages().isEmpty());
     s.AddPermission(u"outro-id"_s, u"Outro"_s, u"Mensagem."_s);
     EXPECT_EQ(s.Messages(), QStringList{u"outro-id=Mensagem."_s});
     s.AddPermission(u"outro-id"_s, QString());
-    EXPECT_EQ(s.Permissions(), QStringList{IdNormal + u"=Fatura Fornecedor"_s});
+    EXPECT_EQ(s.Permissions(), QStringList{IdPermissaoNormal + u"=Fatura Fornecedor"_s});
 }
 
 TEST(ModulePermission, CaptionTiraOsEComercialMasOConstrutorNao)
@@ -81,15 +81,15 @@ TEST(ModulePermissionManager, RegistraRecusaLinhasRepetidasEEntregaAsMensagens)
     a->AddPermission(Id, u"Fatura Fornecedor"_s, u"Sem fatura."_s);
     a->SetExportarPermissionID(u"E"_s);
     m.RegisterModulePermissions(std::move(a));
-    EXPECT_EQ(mensagens, (QStringList{IdNormal + u"=Sem fatura."_s, u"E=Você não tem permissão para exportar dados a."_s}));
+    EXPECT_EQ(mensagens, (QStringList{IdPermissaoNormal + u"=Sem fatura."_s, u"E=Você não tem permissão para exportar dados a."_s}));
 
     // The same id under another caption is another line.
     m.RegisterModulePermissions(conjunto(u"mod-b"_s, Id, u"Alterar taxa CC"_s));
     try {
-        m.RegisterModulePermissions(conjunto(u"mod-c"_s, IdNormal, u"Fatura Fornecedor"_s));
+        m.RegisterModulePermissions(conjunto(u"mod-c"_s, IdPermissaoNormal, u"Fatura Fornecedor"_s));
         ADD_FAILURE() << "repeated line accepted";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), u"Permission already registered! Module: Módulo mod-c, ID: "_s + IdNormal +
+        EXPECT_EQ(e.message(), u"Permission already registered! Module: Módulo mod-c, ID: "_s + IdPermissaoNormal +
                                    u"=Fatura Fornecedor"_s);
     }
     EXPECT_EQ(m.ModulePermissions().size(), 2u);

@@ -30,6 +30,8 @@ public:
     struct PGresultDeleter { void operator()(PGresult* r) const { PQclear(r); } };
     using Result = std::unique_ptr<PGresult, PGresultDeleter>;
     static Result exec(PGconn* conn, const QByteArray& sql, bool allowError = false);
+    // The same on a connection of its own to "postgres", for set-up statements.
+    void execute(const QByteArray& sql) const { exec(connect().get(), sql); }
 
     ~PgTestCluster();
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 
 // A validator of some edits of one kind: Validar checks them in order, and each is also checked
 // when the user finishes editing it (a failure is shown beside it, not raised into Qt).

@@ -2,6 +2,8 @@
 
 #include "reports/SaidaRelatorio.h"
 
+#include <QString>
+
 class QPrinter;
 class QWidget;
 class TRelatorioPreparado;
