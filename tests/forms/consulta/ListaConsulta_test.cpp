@@ -81,7 +81,7 @@ TExcecoesTela::~TExcecoesTela() { SetTratadorExcecaoTela({}); }
 namespace {
 
 // The values of a field over the dataset's rows.
-QStringList valores(TQueryDataSet& ds, TField* f)
+QStringList valoresDoCampo(TQueryDataSet& ds, TField* f)
 {
     QStringList r;
     for (ds.First(); !ds.Eof(); ds.Next())
@@ -104,7 +104,7 @@ TEST_F(ListaConsulta, TextIsTrimmedAndBlankTextAddsNoCondition)
     EXPECT_TRUE(dm->cds->Where().contains(u"%gramado%"_s)) << dm->cds->Where().toStdString();
     EXPECT_FALSE(dm->cds->Where().contains(u"% gramado"_s)) << dm->cds->Where().toStdString();
     ASSERT_GT(dm->cds->RecordCount(), 0);
-    for (const QString& p : valores(*dm->cds, dm->PRODUTO))
+    for (const QString& p : valoresDoCampo(*dm->cds, dm->PRODUTO))
         EXPECT_EQ(p, u"Pacote Gramado 4 dias"_s);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ListaConsulta, SistemaFindsRowsWithoutNameAndNamesContainingIt)
     EXPECT_EQ(f.CadastradoPorNomeField(), dm->CADASTRADO_POR_NOME);
     EXPECT_EQ(dm->cds->RecordCount(), TLinhasListaConsulta::CadastradasPeloSistema + TLinhasListaConsulta::NomesComSistema);
     int semNome = 0, comSistema = 0;
-    for (const QString& v : valores(*dm->cds, dm->CADASTRADO_POR_NOME)) {
+    for (const QString& v : valoresDoCampo(*dm->cds, dm->CADASTRADO_POR_NOME)) {
         if (v == u"<null>"_s)
             ++semNome;
         else if (v.contains(u"Sistema"_s))
@@ -198,7 +198,7 @@ TEST_F(ListaConsulta, SistemaFindsRowsWithoutNameAndNamesContainingIt)
 
     // Another text over the same field is an ordinary condition.
     f.pesquisar(u"Ana"_s, u"Cadastrado por"_s);
-    for (const QString& v : valores(*dm->cds, dm->CADASTRADO_POR_NOME))
+    for (const QString& v : valoresDoCampo(*dm->cds, dm->CADASTRADO_POR_NOME))
         EXPECT_EQ(v, u"Ana Souza"_s);
 }
 
