@@ -65,6 +65,8 @@ public:
 
     // Set once at start-up, before the first server-stored setting is registered.
     void SetRemoteParamsClass(TCustomRemoteParamsClass remoteParamsClass);
+    // Whether server-stored settings can be registered (a store or its class is set).
+    bool HasRemoteParams() const { return m_remoteParams || m_remoteParamsClass; }
     // Null until the first server-stored setting is registered.
     TCustomRemoteParams* RemoteParams() const { return m_remoteParams.get(); }
 

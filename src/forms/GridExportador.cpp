@@ -139,7 +139,7 @@ private:
 };
 
 // The typed value as the machine-readable text of the XML ("1234.56", ISO dates).
-QString textoValor(const QVariant& v, TTipoCelula tipo)
+QString textoValorXml(const QVariant& v, TTipoCelula tipo)
 {
     switch (tipo) {
     case tcMoeda: return v.value<Currency>().toString(-1);
@@ -337,7 +337,7 @@ void TGridExportador::GravarXml(const TGridTabelaExportacao& Tabela, const QStri
             const TTipoCelula tipo = tipoCelula(c.Valor);
             w.writeAttribute(u"Tipo"_s, nomeTipo(tipo));
             if (tipo != tcTexto && tipo != tcVazio)
-                w.writeAttribute(u"Valor"_s, textoValor(c.Valor, tipo));
+                w.writeAttribute(u"Valor"_s, textoValorXml(c.Valor, tipo));
             w.writeCharacters(c.Texto);
             w.writeEndElement();
         }

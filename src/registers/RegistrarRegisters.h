@@ -2,7 +2,7 @@
 
 class TParamManager;
 
-// Start-up of the registers library: its settings, the change-log data module by class name,
+// Start-up of the registers library: its settings (the SMTP ones once the server store is set), the change-log data module by class name,
 // the custom-field definitions as a shared lookup and as the process's ICustomFieldsMetadata,
 // and the web API's e-mail as IEmailAPI. Called once by the program's start-up, after the
 // shell's registrations (it replaces their custom-field reader).

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int RecuoNivel = 16;
+constexpr int RecuoNivelPivot = 16;
 constexpr int TamanhoBotao = 11;
 
 QString nomeArea(TPivotGridFieldArea a)
@@ -350,7 +350,7 @@ int TPivotGrid::RowHeaderWidth() const
     const auto& campos = d.Campos(TPivotGridData::eLinhas);
     int largura = 0;
     for (size_t i = 0; i < campos.size(); ++i)
-        largura = std::max(largura, campos[i]->Width() + int(i) * RecuoNivel);
+        largura = std::max(largura, campos[i]->Width() + int(i) * RecuoNivelPivot);
     // The field headers above the rows need their room too.
     if (OptionsView.RowFields) {
         int chips = 8;
@@ -657,7 +657,7 @@ void TPivotGrid::paintEvent(QPaintEvent*)
         p.drawLine(cab.topRight(), cab.bottomRight());
         p.setPen(pal.color(QPalette::ButtonText));
         p.setFont(grupo ? negrito : font());
-        const int recuo = 6 + std::max(0, item.Nivel) * RecuoNivel;
+        const int recuo = 6 + std::max(0, item.Nivel) * RecuoNivelPivot;
         QRect texto = cab.adjusted(recuo, 0, -4, 0);
         const auto& no = d.No(TPivotGridData::eLinhas, item.No);
         if (item.Tipo == TPivotGridData::itValor && !no.Filhos.empty()) {
@@ -749,7 +749,7 @@ TPivotGrid::THitInfo TPivotGrid::HitTest(const QPoint& pos) const
         h.Eixo = TPivotGridData::eLinhas;
         const TPivotGridData::TItem& item = d.Linhas()[size_t(linha)];
         const int y = topo + (linha - verticalScrollBar()->value()) * rh;
-        const QRect b(6 + std::max(0, item.Nivel) * RecuoNivel, y + (rh - TamanhoBotao) / 2, TamanhoBotao, TamanhoBotao);
+        const QRect b(6 + std::max(0, item.Nivel) * RecuoNivelPivot, y + (rh - TamanhoBotao) / 2, TamanhoBotao, TamanhoBotao);
         if (item.Tipo == TPivotGridData::itValor && !d.No(TPivotGridData::eLinhas, item.No).Filhos.empty() &&
             b.adjusted(-2, -2, 2, 2).contains(pos))
             h.Area = haBotaoExpandir;

@@ -1,5 +1,7 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
+#include "registers/ui/EnviarEmailModule.h"
+#include "registers/ui/MailExport.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 
@@ -7,4 +9,6 @@ void RegistrarTelasCadastro()
 {
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
+    TEnviarEmailModule::RegistrarPermissao();
+    TfrxMailExport::Registrar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Start-up of the registers' screens: the password rule of the shell's password edits
-// (TServicosCadastro). Called once by the program's start-up, after RegistrarRegisters.
+// (TServicosCadastro), the permission set of the e-mail module and the report preview's e-mail
+// export. Called once by the program's start-up, after RegistrarRegisters.
 void RegistrarTelasCadastro();

@@ -1,0 +1,175 @@
+#include "ParSMTP.h"
+#include "platform/Exception.h"
+#include "registers/EnviadorEmailCliente.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <curl/curl.h>
+
+using namespace Qt::StringLiterals;
+
+// 500 messages (text and HTML alternatives and a 10 KB attachment) to the loopback SMTP peer: the
+// sender thread, with its handlers called on the main thread as the compose form has them,
+// against a bare libcurl loop sending the same MIME messages over one kept connection, in the same
+// run.
+namespace {
+
+constexpr int kMensagens = 500;
+constexpr double kMaxRatio = 1.5;
+const char* const kHTML = "<html><body><h3>Ol\xc3\xa1!</h3><p>Segue o roteiro da sua viagem.</p></body></html>";
+const char* const kTexto = "Segue o roteiro da sua viagem.";
+
+struct TAmbienteEmail
+{
+    std::unique_ptr<TParSMTP> par;
+    QTemporaryDir pasta;
+    QString anexo;
+};
+
+TAmbienteEmail& ambienteEmail()
+{
+    static const std::unique_ptr<TAmbienteEmail> a = [] {
+        auto e = std::make_unique<TAmbienteEmail>();
+        e->par = std::make_unique<TParSMTP>();
+        if (!e->par->Pronto())
+            throw Exception(u"O servidor SMTP de teste não iniciou (python3-aiosmtpd)."_s);
+        e->anexo = e->pasta.filePath(u"Roteiro.pdf"_s);
+        QFile f(e->anexo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(10 * 1024, 'r')) != 10 * 1024)
+            throw Exception(u"Não foi possível gravar o anexo do benchmark."_s);
+        return e;
+    }();
+    return *a;
+}
+
+double g_melhorEnviador = 0, g_melhorCurl = 0;
+
+void guardarMelhorEmail(double& melhor, double s)
+{
+    if (melhor == 0 || s < melhor)
+        melhor = s;
+}
+
+void BM_EnviadorEmailCliente(benchmark::State& state)
+{
+    int enviados = 0;
+    for (auto _ : state) {
+        TEnviadorEmailCliente e;
+        e.SMTP().Host = u"127.0.0.1"_s;
+        e.SMTP().Porta = ambienteEmail().par->Porta();
+        e.SetRemetenteEndereco(u"ana@agencia.com.br"_s);
+        e.SetRemetenteNome(u"Ana Freitas"_s);
+        e.SetAssunto(u"Roteiro da viagem"_s);
+        e.SetHTML(QString::fromUtf8(kHTML));
+        e.SetTexto(QString::fromUtf8(kTexto));
+        e.Anexar(ambienteEmail().anexo);
+        for (int i = 0; i < kMensagens; ++i)
+            e.Destinatarios().Enderecos.Add(u"cliente%1@exemplo.com.br"_s.arg(i), u"Cliente %1"_s.arg(i));
+        QStringList log;
+        int progresso = 0;
+        e.OnLog = [&](const QString& t) { log << t; };
+        e.OnSend = [&](bool&, int env, int falhas) { progresso = env + falhas; };
+        QEventLoop loop;
+        e.OnTerminate = [&] { loop.quit(); };
+        const auto t0 = std::chrono::steady_clock::now();
+        e.start();
+        loop.exec();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        guardarMelhorEmail(g_melhorEnviador, s);
+        enviados = e.Enviados();
+        benchmark::DoNotOptimize(progresso);
+    }
+    if (enviados != kMensagens)
+        state.SkipWithError("nem todas as mensagens foram enviadas");
+    state.SetItemsProcessed(state.iterations() * kMensagens);
+}
+BENCHMARK(BM_EnviadorEmailCliente)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+size_t descartarEmail(char*, size_t t, size_t n, void*) { return t * n; }
+
+void BM_CurlSMTP(benchmark::State& state)
+{
+    const std::string url = "smtp://127.0.0.1:" + std::to_string(ambienteEmail().par->Porta());
+    const std::string anexo = ambienteEmail().anexo.toStdString();
+    int enviados = 0;
+    for (auto _ : state) {
+        enviados = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        CURL* c = curl_easy_init();
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descartarEmail);
+        curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<ana@agencia.com.br>");
+        for (int i = 0; i < kMensagens; ++i) {
+            const std::string para = "cliente" + std::to_string(i) + "@exemplo.com.br";
+            curl_slist* rcpt = curl_slist_append(nullptr, ("<" + para + ">").c_str());
+            curl_slist* h = nullptr;
+            h = curl_slist_append(h, "From: \"Ana Freitas\" <ana@agencia.com.br>");
+            h = curl_slist_append(h, ("To: \"Cliente " + std::to_string(i) + "\" <" + para + ">").c_str());
+            h = curl_slist_append(h, "Subject: Roteiro da viagem");
+            curl_mime* mime = curl_mime_init(c);
+            curl_mime* alt = curl_mime_init(c);
+            curl_mimepart* p = curl_mime_addpart(alt);
+            curl_mime_data(p, kTexto, CURL_ZERO_TERMINATED);
+            curl_mime_type(p, "text/plain; charset=UTF-8");
+            curl_mime_encoder(p, "quoted-printable");
+            p = curl_mime_addpart(alt);
+            curl_mime_data(p, kHTML, CURL_ZERO_TERMINATED);
+            curl_mime_type(p, "text/html; charset=UTF-8");
+            curl_mime_encoder(p, "quoted-printable");
+            p = curl_mime_addpart(mime);
+            curl_mime_subparts(p, alt);
+            curl_mime_type(p, "multipart/alternative");
+            p = curl_mime_addpart(mime);
+            curl_mime_filedata(p, anexo.c_str());
+            curl_mime_type(p, "application/pdf");
+            curl_mime_encoder(p, "base64");
+            curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+            curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
+            curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
+            enviados += curl_easy_perform(c) == CURLE_OK;
+            curl_mime_free(mime);
+            curl_slist_free_all(h);
+            curl_slist_free_all(rcpt);
+        }
+        curl_easy_cleanup(c);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        guardarMelhorEmail(g_melhorCurl, s);
+    }
+    if (enviados != kMensagens)
+        state.SkipWithError("nem todas as mensagens foram enviadas");
+    state.SetItemsProcessed(state.iterations() * kMensagens);
+}
+BENCHMARK(BM_CurlSMTP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        ambienteEmail();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_melhorEnviador > 0 && g_melhorCurl > 0) {
+        const double ratio = g_melhorEnviador / g_melhorCurl;
+        std::printf("%d mensagens SMTP: enviador %.1f ms, libcurl %.1f ms, razão %.2f (máximo %.1f): %s\n", kMensagens,
+                    g_melhorEnviador * 1000, g_melhorCurl * 1000, ratio, kMaxRatio,
+                    ratio <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
+        return ratio <= kMaxRatio ? 0 : 2;
+    }
+    return 0;
+}
