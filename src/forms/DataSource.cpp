@@ -1,5 +1,6 @@
 #include "forms/DataSource.h"
 
+#include "data/QueryDataSet.h"
 #include "platform/DataSet.h"
 
 TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
@@ -28,6 +29,7 @@ void TDataSource::SetDataSet(TDataSet* dataSet)
                     m_observador = 0;
                     m_dataSet = nullptr;
                     emit DataSetTrocado();
+                    emit dataSetChanged(nullptr);
                     return;
                 }
                 // Row moves of other records do not change the current one's values.
@@ -37,4 +39,5 @@ void TDataSource::SetDataSet(TDataSet* dataSet)
             },
             true);
     emit DataSetTrocado();
+    emit dataSetChanged(dynamic_cast<TQueryDataSet*>(m_dataSet));
 }

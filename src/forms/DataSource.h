@@ -3,6 +3,7 @@
 #include <QObject>
 
 class TDataSet;
+class TQueryDataSet;
 
 // What bound editors watch instead of the dataset itself: the dataset they show, and a signal
 // whenever what they show may have changed (another record, a value set, a state change, the
@@ -22,6 +23,8 @@ signals:
     // The current record's values or the dataset's state may differ from what is shown.
     void DataChanged();
     void DataSetTrocado();
+    // The same moment, with the new dataset when it is a server dataset (else null).
+    void dataSetChanged(TQueryDataSet* dataSet);
 
 private:
     void desligar();
