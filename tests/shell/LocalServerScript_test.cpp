@@ -1,4 +1,4 @@
-#if defined(ZINVO_HAS_LOCAL_SERVER) && defined(ZINVO_BUILD_DIR)
+#if defined(ZINVO_HAS_LOCAL_SERVER) && defined(ZINVO_HAS_SERVER_PROGRAM)
 
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConexaoConfig.h"
@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,6 +16,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The build folder of this test program (it runs as <build>/tests/shell/shell_tests): found at run
+// time, so no clone's path is compiled in and the compiler cache hits across clones.
+QString pastaBuildLocalScript()
+{
+    return QDir(QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/../.."_s).canonicalPath();
+}
 
 // scripts/local-server with one data folder, and what the client sees of it.
 class TServidorLocalScript
@@ -59,7 +67,7 @@ private:
     void iniciar(QProcess& p, const QString& comando)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ZINVO_BUILD_DIR"_s, QStringLiteral(ZINVO_BUILD_DIR));
+        env.insert(u"ZINVO_BUILD_DIR"_s, pastaBuildLocalScript());
         env.insert(u"ZINVO_LOCAL_SERVER_DIR"_s, m_pasta);
         env.insert(u"ZINVO_LOCAL_SCHEMA"_s, m_schema);
         p.setProcessEnvironment(env);
@@ -108,7 +116,7 @@ TEST(LocalServerScript, CadaPastaGuardaAConexaoDoSeuServidor)
     ASSERT_TRUE(base.isValid());
     QFile::setPermissions(base.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                            QFileDevice::ExeGroup | QFileDevice::ExeOther);
-    const QString doPrograma = QStringLiteral(ZINVO_BUILD_DIR "/bin/ClientConnection.ini");
+    const QString doPrograma = pastaBuildLocalScript() + u"/bin/ClientConnection.ini"_s;
     const QByteArray antes = conteudo(doPrograma);
 
     TServidorLocalScript a(base.filePath(u"a"_s), u"loja_a"_s);
