@@ -144,6 +144,17 @@ const QMetaObject* TAppRegistry::FindClass(const QMetaObject& cls) const
     return nullptr;
 }
 
+const QMetaObject* TAppRegistry::FindClassByName(const QString& ClassName) const
+{
+    const QByteArray nome = ClassName.toLatin1();
+    std::lock_guard lock(m_mutex);
+    for (const QMetaObject* entry : m_classList)
+        for (const QMetaObject* c = entry; c; c = c->superClass())
+            if (nome == c->className())
+                return entry;
+    return nullptr;
+}
+
 const QMetaObject& TAppRegistry::GetClass(const QMetaObject& cls) const
 {
     if (const QMetaObject* found = FindClass(cls))

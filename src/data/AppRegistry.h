@@ -120,6 +120,10 @@ public:
     const QMetaObject& GetClass(const QMetaObject& cls) const;
     template<class C>
     const QMetaObject& GetClass() const { return GetClass(C::staticMetaObject); }
+    // By the class's name (letter case counts): the first registered class that is named so or
+    // descends from a class of that name; null when none. Lets a lower library reach a class a
+    // higher one registers ("TFormExtratoConta") without naming its type.
+    const QMetaObject* FindClassByName(const QString& ClassName) const;
 
     // A new instance of the class registered for C, through its Q_INVOKABLE default constructor.
     template<class C>

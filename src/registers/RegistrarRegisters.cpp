@@ -6,6 +6,7 @@
 #include "registers/CustomFieldsMetadataCadastro.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
+#include "registers/EmpresasSessao.h"
 #include "registers/ParametrosCadastro.h"
 #include "registers/SMTPUtils.h"
 #include "registers/ZinvoAPIEmail.h"
@@ -22,4 +23,5 @@ void RegistrarRegisters(TParamManager& Params)
     GetLookup().Registrar<TDmCustomFields>();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
+    TEmpresasSessao::Instalar();
 }

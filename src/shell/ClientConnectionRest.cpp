@@ -65,6 +65,23 @@ void TClientConnectionRest::ConfigurarConexao(const QString& endereco, THttpClie
     SetConectado(true);
 }
 
+QString TClientConnectionRest::EnderecoBase() const
+{
+    if (FConfig.host.isEmpty())
+        return QString();
+    return u"%1://%2:%3"_s.arg(FConfig.https ? u"https"_s : u"http"_s, FConfig.host).arg(FConfig.port);
+}
+
+std::function<QByteArray()> TClientConnectionRest::FonteAutorizacao() const
+{
+    // The caller of this configuration: a later one (a new login) starts a new poll anyway.
+    std::weak_ptr<TRestServiceCaller> caller = FCaller;
+    return [caller] {
+        const auto c = caller.lock();
+        return c ? c->SessionHeader(QByteArrayLiteral("Authorization")) : QByteArray();
+    };
+}
+
 bool TClientConnectionRest::TemToken() const
 {
     return FCaller && FCaller->HasSessionHeader();

@@ -46,6 +46,11 @@ public:
     const TRestServiceCaller::TLimites& Limites() const { return FLimites; }
     void SetLimites(const TRestServiceCaller::TLimites& v) { FLimites = v; }
     bool TemToken() const;
+    // "http(s)://host:port" of the last configuration; empty before one.
+    QString EnderecoBase() const;
+    // The session's "Authorization" value as it is when called ("Bearer <token>", renewed by a
+    // re-login), for the notification poll; callable from any thread. Empty while logged out.
+    std::function<QByteArray()> FonteAutorizacao() const;
 
 protected:
     std::shared_ptr<IDataSnap> GetDataSnapService() override;

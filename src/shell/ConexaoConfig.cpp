@@ -110,6 +110,11 @@ QString TConexaoConfig::GetEmissor() const
     return FIni->ReadString(kSecao, u"Issuer"_s).trimmed();
 }
 
+QString TConexaoConfig::GetChaveParametros() const
+{
+    return FIni->ReadString(kSecao, u"ChaveParametros"_s).trimmed();
+}
+
 qint64 TConexaoConfig::GetLimitePacote() const
 {
     constexpr qint64 MiB = 1024 * 1024;

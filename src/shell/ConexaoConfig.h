@@ -7,8 +7,9 @@ class TIniFile;
 
 // "ClientConnection.ini" beside the program, section "Config": "URL" (host[:port], optionally
 // with "https://" or "http://"), "Schema" (used only when "URL" is blank), "Issuer" (the name
-// the application server writes into its session tokens) and "LimitePacoteMB" (the largest data
-// packet the client takes from the server; 1024 when absent).
+// the application server writes into its session tokens), "LimitePacoteMB" (the largest data
+// packet the client takes from the server; 1024 when absent) and "ChaveParametros" (the
+// deployment's key of the enciphered settings, a braced GUID text).
 class TConexaoConfig
 {
 public:
@@ -27,6 +28,7 @@ public:
     // be written.
     void SetEndereco(const QString& value);
     QString GetEmissor() const;
+    QString GetChaveParametros() const;
     // In bytes; the default when absent or not a positive number.
     qint64 GetLimitePacote() const;
 

@@ -37,6 +37,8 @@ public:
     // Null when nothing was registered for exactly that class and module.
     const TDataModulePermissionItem* Get(const QString& Classe, const QString& ModuleID) const;
     int Count() const { return int(FItens.size()); }
+    // Forgets every registration (tests that register the permission list again).
+    void Clear() { FItens.clear(); }
 
 private:
     QHash<TModulePermissionKey, std::shared_ptr<TDataModulePermissionItem>> FItens;

@@ -5,7 +5,11 @@
 #include "data/ParamManager.h"
 #include "data/VersaoSistema.h"
 #include "platform/HttpClient.h"
+#include "data/StringUtils.h"
+#include "forms/ui/TemaDX.h"
 #include "shell/AnalyticsJob.h"
+#include "shell/AutorizacaoDataClient.h"
+#include "shell/ServicosCadastro.h"
 #include "data/ClientConnectionIntf.h"
 
 #include <QCoreApplication>
@@ -188,10 +192,88 @@ TContextoAnalytics TIntegradorAnalytics::ContextoPadrao()
             std::lock_guard lock(mutexFonteEmpresa());
             fonte = fonteEmpresa();
         }
-        if (fonte)
+        if (fonte) {
             std::tie(ctx.EmpresaNome, ctx.EmpresaCNPJ) = fonte(ctx.EmpresaID);
+        } else if (const auto pessoa = TServicosCadastro::PessoaEmpresa(ctx.EmpresaID)) {
+            ctx.EmpresaNome = pessoa->Nome;
+            ctx.EmpresaCNPJ = pessoa->CNPJ;
+        }
     }
     return ctx;
+}
+
+namespace {
+
+const QString PermissaoFinanceiro = u"{7DE26E38-E704-4C8A-AFF2-DA475BCCE086}"_s;
+const QString PermissaoVendedor = u"{8D1C9EFD-4CA0-45E2-98FC-2A2133772D6E}"_s;
+
+void preencherEntidade(TEntidadeAnalytics& e, const TDadosPessoa& p)
+{
+    e.name = p.Nome;
+    e.email = p.Email;
+    e.phone = p.Telefone;
+    e.birthday = p.DataNascimento;
+    e.createdAt = p.CadastradoEm;
+}
+
+QString valorTexto(TParamManager& params, const QString& nome)
+{
+    return params.HasParam(nome) ? params.GetParamValue(nome).toString() : QString();
+}
+
+} // namespace
+
+QString TIntegradorAnalytics::NivelAcesso(TDmAutorizacao& Autorizacao)
+{
+    if (Autorizacao.FullAccess())
+        return u"Administrador"_s;
+    if (Autorizacao.PermissaoEmQualquerEmpresa(PermissaoFinanceiro))
+        return u"Financeiro"_s;
+    if (Autorizacao.PermissaoEmQualquerEmpresa(PermissaoVendedor))
+        return u"Vendedor"_s;
+    return QString();
+}
+
+void TIntegradorAnalytics::IdentificarUsuarioAtual(TDmAutorizacao& Autorizacao, TParamManager& Params)
+{
+    if (!m_job)
+        return;
+    const TContextoAnalytics ctx = m_contexto();
+    TUsuarioAnalytics u;
+    if (const auto pessoa = TServicosCadastro::PessoaUsuarioAtual()) {
+        preencherEntidade(u, *pessoa);
+        u.name = TStringUtils::PrimeiraLetraMaiuscula(pessoa->Nome);
+        u.firstName = pessoa->PrimeiroNome;
+        u.lastName = pessoa->UltimoNome;
+        u.gender = pessoa->Sexo;
+    }
+    u.FullAccess = Autorizacao.FullAccess();
+    u.AccessPermition = NivelAcesso(Autorizacao);
+    u.WindowsVersion = ctx.SistemaOperacional;
+    u.ApplicationVersion = ctx.Versao;
+    u.theme = valorTexto(Params, TTemaDX::NomeParametro());
+    u.companies = TServicosCadastro::NomesEmpresas();
+    if (!ctx.EmpresaID.isEmpty()) {
+        TEmpresaAnalytics e;
+        e.companyId = ctx.EmpresaID;
+        if (const auto empresa = TServicosCadastro::PessoaEmpresa(ctx.EmpresaID)) {
+            preencherEntidade(e, *empresa);
+            e.RazaoSocial = empresa->RazaoSocial;
+            e.website = empresa->Website;
+            e.LogotipoCarregado = empresa->PossuiImagem;
+        }
+        // The franchise integration is on for the company: its agency setting, once registered.
+        e.LicencaCVC = Params.HasParam(u"CVC_Agencia"_s) && Params.GetParamValue(u"CVC_Agencia"_s).toBool();
+        u.company = e;
+    }
+    IdentificarUsuario(std::move(u));
+}
+
+void TIntegradorAnalytics::IdentificarUsuarioAtual()
+{
+    // Inactive: the permissions service is not even asked.
+    if (m_job)
+        IdentificarUsuarioAtual(DmAutorizacao(), GetParamManager());
 }
 
 void TIntegradorAnalytics::SetFonteEmpresa(TFonteEmpresa fonte)

@@ -11,6 +11,7 @@
 
 class IHttpTransport;
 class TAnalyticsJob;
+class TDmAutorizacao;
 class TParamManager;
 
 // Who and where an event comes from, read when it is raised.
@@ -65,6 +66,14 @@ public:
     // The two identify events of the user (support and product destinations), in one go. The
     // screen fields of the second are filled here when the caller left them empty.
     void IdentificarUsuario(TUsuarioAnalytics usuario);
+    // The identify events of the logged-in user: traits from the user's and the current company's
+    // person records (TServicosCadastro), the access level from the permissions service, the
+    // names of the user's companies and the theme.
+    void IdentificarUsuarioAtual(TDmAutorizacao& Autorizacao, TParamManager& Params);
+    void IdentificarUsuarioAtual();
+    // "Administrador" with full access, "Financeiro" with the finance permission in some company,
+    // "Vendedor" with the sales permission in some company, else empty.
+    static QString NivelAcesso(TDmAutorizacao& Autorizacao);
     // Posts what is queued, on the calling thread (program end).
     void EnviarEventosPendentes();
 
@@ -75,6 +84,7 @@ public:
     static TIntegradorAnalytics& Instance();
     // From the settings manager, the registered connection and the program.
     static TContextoAnalytics ContextoPadrao();
+    // Unset: the company's person record of TServicosCadastro.
     static void SetFonteEmpresa(TFonteEmpresa fonte);
 
 private:

@@ -53,6 +53,18 @@ void TModuleManager::Clear()
     FModules.clear();
 }
 
+void TModuleManager::RegisterModuleClass(const QString& ClassName, TModuleClass Criar)
+{
+    Q_ASSERT(!ClassName.isEmpty() && Criar);
+    FModuleClasses.insert(ClassName, std::move(Criar));
+}
+
+std::unique_ptr<TModule> TModuleManager::CreateModule(const QString& ClassName) const
+{
+    const auto it = FModuleClasses.constFind(ClassName);
+    return it == FModuleClasses.cend() ? nullptr : it.value()();
+}
+
 TModuleManager& ModuleManager()
 {
     static TModuleManager instance;

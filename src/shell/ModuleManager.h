@@ -3,8 +3,10 @@
 #include "platform/Exception.h"
 #include "shell/Module.h"
 
+#include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,11 +44,28 @@ public:
     // Every module's dashboard widgets, in registration order.
     void CreateWidgets();
 
-    // Drops every module (the end of the program; tests).
+    // Drops every module (the end of the program; tests). The module classes stay.
     void Clear();
+
+    // --- module classes by name -------------------------------------------------------------
+    // The shell's module list names the modules of the other subsystems by class name
+    // ("TPessoaModule"); a subsystem's library registers here how to build its real module,
+    // before login. The factory builds it with TModule::Criar. A later registration of a name
+    // replaces the earlier one.
+    using TModuleClass = std::function<std::unique_ptr<TModule>()>;
+    void RegisterModuleClass(const QString& ClassName, TModuleClass Criar);
+    template <class T> void RegisterModuleClass(const QString& ClassName)
+    {
+        RegisterModuleClass(ClassName, [] { return std::unique_ptr<TModule>(TModule::Criar<T>()); });
+    }
+    bool HasModuleClass(const QString& ClassName) const { return FModuleClasses.contains(ClassName); }
+    // A new module of the class registered under the name; null when none is.
+    std::unique_ptr<TModule> CreateModule(const QString& ClassName) const;
+    void UnregisterModuleClass(const QString& ClassName) { FModuleClasses.remove(ClassName); }
 
 private:
     std::vector<std::unique_ptr<TModule>> FModules;
+    QHash<QString, TModuleClass> FModuleClasses;
 };
 
 TModuleManager& ModuleManager();

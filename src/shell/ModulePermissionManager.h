@@ -34,6 +34,8 @@ public:
         return std::as_const(*this).GetModulePermissionID(ID);
     }
     const std::vector<std::unique_ptr<TModulePermission>>& ModulePermissions() const { return FModulePermissions; }
+    // Drops every set (the end of a session; tests that start the program again).
+    void Clear() { FModulePermissions.clear(); }
 
     // Where refusal messages go; by default the permissions service's AddPermissionMessage,
     // which creates that service (and loads the rights) on the first message.

@@ -84,8 +84,11 @@ void TNotificacoesThread::run()
             return http->GetUrl(url, headers, p, false, limites);
         };
     }
-    const THttpHeaders headers{{QByteArrayLiteral("Authorization"), m_config.Autorizacao},
-                               {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
+    const auto cabecalhos = [this] {
+        const QByteArray autorizacao = m_config.AutorizacaoAtual ? m_config.AutorizacaoAtual() : m_config.Autorizacao;
+        return THttpHeaders{{QByteArrayLiteral("Authorization"), autorizacao},
+                            {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
+    };
     // Ending the program need not wait for the server to close a long poll.
     const THttpClient::TProgress continuar = [this](qint64, qint64) { return !isInterruptionRequested(); };
 
@@ -99,7 +102,7 @@ void TNotificacoesThread::run()
         }
         const QDateTime inicio = QDateTime::currentDateTimeUtc();
         try {
-            const THttpResponse r = transporte(URL(timestamp), headers, continuar);
+            const THttpResponse r = transporte(URL(timestamp), cabecalhos(), continuar);
             if (isInterruptionRequested())
                 break;
             if (r.status != 200)
@@ -124,7 +127,11 @@ TNotificacoes::TNotificacoes(TConfigNotificacoes config, TNotificacoesThread::TE
         entregar = [](const QString& Providers, const QString& UsuarioID) {
             TRefresher::Instance().RefreshRecebido(Providers, UsuarioID);
         };
+    const int pausa = config.PausaAposFalhaMs;
+    const int intervalo = config.IntervaloMinimoMs;
     FThread = std::make_unique<TNotificacoesThread>(std::move(config), std::move(entregar));
+    FThread->PausaAposFalhaMs = pausa;
+    FThread->IntervaloMinimoMs = intervalo;
     FThread->start();
 }
 
@@ -138,6 +145,11 @@ void TNotificacoes::Iniciar(const TConfigNotificacoes& config)
 }
 
 void TNotificacoes::Finalizar() { instanciaNotificacoes().reset(); }
+
+TNotificacoesThread* TNotificacoes::ThreadAtual()
+{
+    return instanciaNotificacoes() ? instanciaNotificacoes()->FThread.get() : nullptr;
+}
 
 void TNotificacoes::VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher)
 {

@@ -17,6 +17,12 @@ struct TConfigNotificacoes
     QString URLBase;         // "http://host:port" or "https://host"; "/events" is appended
     QByteArray Autorizacao;  // the "Authorization" header's value
     QString Schema;          // the category polled
+    // When set, read before every poll in place of Autorizacao (the session's token, renewed
+    // by a re-login). Called on the poll's thread.
+    std::function<QByteArray()> AutorizacaoAtual;
+    // Taken by the thread of TNotificacoes (TNotificacoesThread's own fields otherwise).
+    int PausaAposFalhaMs = 60000;
+    int IntervaloMinimoMs = 60000;
     // The environment ("NOTIFICATION_SERVER_URL", "NOTIFICATION_AUTH") when the address is set
     // there; else the given defaults (the deployment's address, or the application server's with
     // the session's bearer token).
@@ -71,6 +77,8 @@ public:
     // Starts the process's client for the schema (not empty); notices go to TRefresher::Instance().
     static void Iniciar(const TConfigNotificacoes& config);
     static void Finalizar();
+    // The running client's thread; null when none runs. Main thread only.
+    static TNotificacoesThread* ThreadAtual();
 
     // The refresher asks this connection whether it is connected and who is logged in.
     static void VincularRefresher(TBaseClientConnection& conexao, TRefresher& refresher);

@@ -49,6 +49,15 @@ bool TRestServiceCaller::HasSessionHeader() const
     return !m_session.isEmpty();
 }
 
+QByteArray TRestServiceCaller::SessionHeader(const QByteArray& name) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& h : m_session)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
 THttpResponse TRestServiceCaller::post(const char* service, const char* method, const json& args)
 {
     THttpHeaders headers;

@@ -37,6 +37,8 @@ public:
     void SetSessionHeader(const QByteArray& name, const QByteArray& value);
     void ClearSessionHeader();
     bool HasSessionHeader() const;
+    // The value of the session header named so; empty when none is set.
+    QByteArray SessionHeader(const QByteArray& name) const;
 
     IHttpTransport& transport() const { return *m_transport; }
     const TLimites& limites() const { return m_limites; }

@@ -1,5 +1,7 @@
 #include "shell/ServicosCadastro.h"
 
+#include "data/ParamManager.h"
+#include "data/ValidationError.h"
 #include "platform/Exception.h"
 
 #include <mutex>
@@ -14,6 +16,12 @@ struct TServicos
     TServicosCadastro::TTotalEmpresas total;
     TServicosCadastro::TCriarUsuarioSenha usuario;
     TServicosCadastro::TCriarValidadorSenha validador;
+    TServicosCadastro::TListaEmpresas listaMenu;
+    TServicosCadastro::TDefinirEmpresaAtual definirEmpresa;
+    TServicosCadastro::TNomeEmpresa nomeEmpresa;
+    TServicosCadastro::TNomeUsuario nomeUsuario;
+    TServicosCadastro::TPessoaUsuario pessoaUsuario;
+    TServicosCadastro::TPessoaEmpresa pessoaEmpresa;
 };
 
 TServicos& servicos()
@@ -27,6 +35,13 @@ F copia(const F& f)
 {
     std::lock_guard lock(servicos().mutex);
     return f;
+}
+
+template<class F>
+void definir(F& campo, F valor)
+{
+    std::lock_guard lock(servicos().mutex);
+    campo = std::move(valor);
 }
 
 } // namespace
@@ -47,7 +62,8 @@ std::unique_ptr<IUsuarioSenha> TServicosCadastro::CriarUsuarioSenha()
 {
     const TCriarUsuarioSenha criar = copia(servicos().usuario);
     if (!criar)
-        throw Exception(u"O cadastro de usuários não foi instalado: não é possível alterar a senha."_s);
+        // Told to the clerk as any module not in this version yet, not as a failure.
+        throw EValidationError(u"A alteração de senha ainda não está disponível nesta versão."_s);
     return criar();
 }
 
@@ -67,4 +83,87 @@ void TServicosCadastro::SetCriarValidadorSenha(TCriarValidadorSenha criar)
 {
     std::lock_guard lock(servicos().mutex);
     servicos().validador = std::move(criar);
+}
+
+QStringList TServicosCadastro::ListaMenu()
+{
+    const TListaEmpresas lista = copia(servicos().listaMenu);
+    return lista ? lista() : QStringList();
+}
+
+void TServicosCadastro::SetListaMenu(TListaEmpresas lista) { definir(servicos().listaMenu, std::move(lista)); }
+
+void TServicosCadastro::DefinirEmpresaAtual(const QStringList& Empresas)
+{
+    const TDefinirEmpresaAtual definirEmpresa = copia(servicos().definirEmpresa);
+    if (definirEmpresa && !Empresas.isEmpty())
+        definirEmpresa(Empresas);
+}
+
+void TServicosCadastro::SetDefinirEmpresaAtual(TDefinirEmpresaAtual definirEmpresa)
+{
+    definir(servicos().definirEmpresa, std::move(definirEmpresa));
+}
+
+QString TServicosCadastro::NomeEmpresa(const QString& EmpresaID)
+{
+    const TNomeEmpresa nome = copia(servicos().nomeEmpresa);
+    return nome && !EmpresaID.isEmpty() ? nome(EmpresaID) : QString();
+}
+
+void TServicosCadastro::SetNomeEmpresa(TNomeEmpresa nome) { definir(servicos().nomeEmpresa, std::move(nome)); }
+
+QString TServicosCadastro::NomeEmpresaAtual()
+{
+    return NomeEmpresa(GetParamManager().CompanyID().toString());
+}
+
+QStringList TServicosCadastro::NomesEmpresas()
+{
+    QStringList nomes;
+    for (const QString& id : ListaMenu())
+        nomes << NomeEmpresa(id);
+    return nomes;
+}
+
+QString TServicosCadastro::NomeUsuario()
+{
+    const TNomeUsuario nome = copia(servicos().nomeUsuario);
+    return nome ? nome() : QString();
+}
+
+void TServicosCadastro::SetNomeUsuario(TNomeUsuario nome) { definir(servicos().nomeUsuario, std::move(nome)); }
+
+std::optional<TDadosPessoa> TServicosCadastro::PessoaUsuarioAtual()
+{
+    const TPessoaUsuario pessoa = copia(servicos().pessoaUsuario);
+    return pessoa ? pessoa() : std::nullopt;
+}
+
+void TServicosCadastro::SetPessoaUsuarioAtual(TPessoaUsuario pessoa)
+{
+    definir(servicos().pessoaUsuario, std::move(pessoa));
+}
+
+std::optional<TDadosPessoa> TServicosCadastro::PessoaEmpresa(const QString& EmpresaID)
+{
+    const TPessoaEmpresa pessoa = copia(servicos().pessoaEmpresa);
+    return pessoa && !EmpresaID.isEmpty() ? pessoa(EmpresaID) : std::nullopt;
+}
+
+void TServicosCadastro::SetPessoaEmpresa(TPessoaEmpresa pessoa) { definir(servicos().pessoaEmpresa, std::move(pessoa)); }
+
+void TServicosCadastro::Limpar()
+{
+    std::lock_guard lock(servicos().mutex);
+    TServicos& s = servicos();
+    s.total = {};
+    s.usuario = {};
+    s.validador = {};
+    s.listaMenu = {};
+    s.definirEmpresa = {};
+    s.nomeEmpresa = {};
+    s.nomeUsuario = {};
+    s.pessoaUsuario = {};
+    s.pessoaEmpresa = {};
 }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "shell/DadosPessoa.h"
 #include "shell/UsuarioSenhaIntf.h"
 #include "shell/ValidadorSenhaIntf.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
-// What the session needs of the registers library: the number of companies the user may work
-// in, the system-user record and the password rule. The shell links no higher library, so the
-// registers library installs these at start-up; tests install stand-ins.
+// What the session and the main window need of the registers library: the companies the user may
+// work in and their names, the user's name, the person records read for the usage analytics, the
+// system-user record and the password rule. The shell links no higher library, so the registers
+// library installs these at start-up; tests install stand-ins. Every hook may be called from the
+// main thread only, except TotalEmpresas; while one is not installed the window still opens
+// (no company menu, no user or company names).
 class TServicosCadastro
 {
 public:
@@ -25,11 +32,47 @@ public:
     static int TotalEmpresas();
     static void SetTotalEmpresas(TTotalEmpresas total);
 
-    // Raises Exception while nothing is installed.
+    // Raises EValidationError (not available in this version) while nothing is installed.
     static std::unique_ptr<IUsuarioSenha> CriarUsuarioSenha();
     static void SetCriarUsuarioSenha(TCriarUsuarioSenha criar);
 
     // Null while nothing is installed.
     static std::unique_ptr<IValidadorSenha> CriarValidadorSenha(QLineEdit* EditSenha);
     static void SetCriarValidadorSenha(TCriarValidadorSenha criar);
+
+    // --- companies (TEmpresasDisponiveis) ---------------------------------------------------
+    using TListaEmpresas = std::function<QStringList()>;
+    using TDefinirEmpresaAtual = std::function<void(const QStringList& Empresas)>;
+    using TNomeEmpresa = std::function<QString(const QString& EmpresaID)>;
+    // The ids of the companies of the company menu, sorted as text, each once; empty while unset.
+    static QStringList ListaMenu();
+    static void SetListaMenu(TListaEmpresas lista);
+    // Keeps the remembered company ("UserCompany") when it is one of Empresas, else the first;
+    // makes it the settings' current company. Nothing while unset or for an empty list.
+    static void DefinirEmpresaAtual(const QStringList& Empresas);
+    static void SetDefinirEmpresaAtual(TDefinirEmpresaAtual definir);
+    // The company's name; empty while unset or for an unknown id.
+    static QString NomeEmpresa(const QString& EmpresaID);
+    static void SetNomeEmpresa(TNomeEmpresa nome);
+    // The current company's name (empty without a current company).
+    static QString NomeEmpresaAtual();
+    // The names of ListaMenu, in its order.
+    static QStringList NomesEmpresas();
+
+    // --- the user (TDmUsuario) --------------------------------------------------------------
+    using TNomeUsuario = std::function<QString()>;
+    static QString NomeUsuario();
+    static void SetNomeUsuario(TNomeUsuario nome);
+
+    // --- person records (TDmUsuarioLookupDataClient, TDmEmpresaLookupClient, TDmPessoaClient)
+    using TPessoaUsuario = std::function<std::optional<TDadosPessoa>()>;
+    using TPessoaEmpresa = std::function<std::optional<TDadosPessoa>(const QString& EmpresaID)>;
+    // None while unset or when the record cannot be read.
+    static std::optional<TDadosPessoa> PessoaUsuarioAtual();
+    static void SetPessoaUsuarioAtual(TPessoaUsuario pessoa);
+    static std::optional<TDadosPessoa> PessoaEmpresa(const QString& EmpresaID);
+    static void SetPessoaEmpresa(TPessoaEmpresa pessoa);
+
+    // Every hook back to unset (tests).
+    static void Limpar();
 };

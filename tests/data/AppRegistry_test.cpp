@@ -207,6 +207,20 @@ TEST(AppRegistry, LaterDescendantReplacesItsAncestor)
     EXPECT_STREQ(form->metaObject()->className(), "LoginFormZinvo");
 }
 
+TEST(AppRegistry, ClassByNameAnswersForTheNameAndItsAncestorsNames)
+{
+    Registry r;
+    EXPECT_EQ(r.FindClassByName(u"LoginForm"_s), nullptr);
+    r.AddClass<LoginFormZinvo>();
+    r.AddClass<LogClient>();
+    EXPECT_EQ(r.FindClassByName(u"LoginFormZinvo"_s), &LoginFormZinvo::staticMetaObject);
+    // a higher library's descendant answers for the ancestor's name, as for the ancestor's type
+    EXPECT_EQ(r.FindClassByName(u"LoginForm"_s), &LoginFormZinvo::staticMetaObject);
+    EXPECT_EQ(r.FindClassByName(u"LogClient"_s), &LogClient::staticMetaObject);
+    EXPECT_EQ(r.FindClassByName(u"loginform"_s), nullptr);
+    EXPECT_EQ(r.FindClassByName(QString()), nullptr);
+}
+
 TEST(AppRegistry, UnregisteredClass)
 {
     Registry r;

@@ -425,7 +425,8 @@ TEST(HostileClient, NothingOfACallSurvivesOnItsPooledConnection)
         pid = QByteArray(PQgetvalue(lease->exec("SELECT pg_backend_pid()").get(), 0, 0)).toInt();
         lease->exec("SET zinvo.marca TO 'deixada'");
         lease->exec("SET DateStyle TO 'ISO, MDY'");
-        lease->exec("SELECT set_config('statement_timeout', '1', false)");
+        // Long enough that the statements below are never cancelled on a busy machine.
+        lease->exec("SELECT set_config('statement_timeout', '987654', false)");
         lease->exec("SELECT pg_advisory_lock(77)");
         lease->exec("PREPARE deixado AS SELECT 1");
         lease->exec("LISTEN deixado");

@@ -50,18 +50,6 @@ TAnalyticsConfig configTeste(const QString& endereco = u"https://analytics.inval
 
 std::string texto(const json& j) { return j.dump(); }
 
-// The events queued in a job, read through a post to a fake transport.
-std::vector<json> enviados(TFakeTransport& t)
-{
-    std::vector<json> eventos;
-    for (const auto& r : t.requests) {
-        const json lote = json::parse(r.body.toStdString());
-        for (const json& e : lote["batch"])
-            eventos.push_back(e);
-    }
-    return eventos;
-}
-
 struct TIntegradorTeste
 {
     std::shared_ptr<TFakeTransport> transporte = std::make_shared<TFakeTransport>();
@@ -76,7 +64,7 @@ struct TIntegradorTeste
     std::vector<json> enviar()
     {
         integrador.EnviarEventosPendentes();
-        return enviados(*transporte);
+        return EventosAnalyticsEnviados(*transporte);
     }
 };
 

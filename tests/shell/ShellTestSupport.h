@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 // A session token as the server writes it; the signature is not read by the client.
 inline QByteArray MakeToken(const nlohmann::ordered_json& claims,
@@ -83,6 +84,18 @@ public:
 private:
     std::map<QByteArray, std::deque<TScripted>> m_scripts;
 };
+
+// The events of every analytics batch posted through t, in order.
+inline std::vector<nlohmann::ordered_json> EventosAnalyticsEnviados(const TFakeTransport& t)
+{
+    std::vector<nlohmann::ordered_json> eventos;
+    for (const auto& r : t.requests) {
+        const nlohmann::ordered_json lote = nlohmann::ordered_json::parse(r.body.toStdString());
+        for (const nlohmann::ordered_json& e : lote["batch"])
+            eventos.push_back(e);
+    }
+    return eventos;
+}
 
 // A client dataset as an apply sees it; records what the apply did to it.
 class TDataSetFalso : public IApplyDataSet

@@ -1,6 +1,7 @@
 #include "forms/ui/AppImages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHash>
 #include <QStyle>
 
@@ -30,4 +31,23 @@ QIcon TAppImages::Icone(const QString& nome)
     if (it != padrao.constEnd() && qApp)
         return QApplication::style()->standardIcon(*it);
     return {};
+}
+
+void TAppImages::ConfigurarTemaIcones()
+{
+    QStringList pastas = QIcon::themeSearchPaths();
+    QString dados = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dados.isEmpty())
+        dados = u"/usr/local/share:/usr/share"_s;
+    for (const QString& base : dados.split(u':', Qt::SkipEmptyParts)) {
+        const QString pasta = QDir(base).filePath(u"icons"_s);
+        if (!pastas.contains(pasta) && QDir(pasta).exists())
+            pastas << pasta;
+    }
+    QIcon::setThemeSearchPaths(pastas);
+    // No theme at all finds nothing, not even the fallback's pictures: the freedesktop default.
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(u"hicolor"_s);
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor"_s)
+        QIcon::setFallbackThemeName(u"Adwaita"_s);
 }

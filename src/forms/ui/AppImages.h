@@ -11,4 +11,7 @@ public:
     TAppImages() = delete;
     // Freedesktop icon names ("document-save", "edit-delete", "dialog-warning" ...).
     static QIcon Icone(const QString& nome);
+    // Where the pictures come from when the platform names no icon theme (offscreen, a bare X
+    // server): the system's icon folders, Adwaita behind the desktop's theme. Once, at start-up.
+    static void ConfigurarTemaIcones();
 };

@@ -1,6 +1,7 @@
 #include "shell/ui/Aplicacao.h"
 
 #include "data/Log.h"
+#include "forms/ui/AppImages.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "shell/ui/ApresentadorExcecao.h"
 
@@ -29,6 +30,7 @@ TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     TApresentadorExcecao::Instalar();
     std::set_terminate(&terminar);
+    TAppImages::ConfigurarTemaIcones();
 }
 
 bool TAplicacao::notify(QObject* receptor, QEvent* evento)

@@ -80,6 +80,13 @@ void TExpressBarsFactory::AdicionarEmpresa(const QString& EmpresaID, const QStri
         FCurrentCompany = int(FEmpresasID.size()) - 1;
 }
 
+void TExpressBarsFactory::LimparEmpresas()
+{
+    FAvailableCompanies.clear();
+    FEmpresasID.clear();
+    FCurrentCompany = -1;
+}
+
 QIcon TExpressBarsFactory::imagem(int indice) const
 {
     return indice >= 0 && ImagemModulo ? ImagemModulo(indice) : QIcon();

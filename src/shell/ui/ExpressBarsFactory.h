@@ -56,6 +56,8 @@ public:
 
     // Both must be non-empty. The company of the settings' current company id becomes the current one.
     void AdicionarEmpresa(const QString& EmpresaID, const QString& EmpresaNome);
+    // Empties the company list (a new main window fills it again).
+    void LimparEmpresas();
     QStringList AvailableCompanies() const { return FAvailableCompanies; }
     QStringList EmpresasID() const { return FEmpresasID; }
     int CurrentCompany() const { return FCurrentCompany; }

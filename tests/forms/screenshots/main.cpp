@@ -1,5 +1,7 @@
 #include "ScreenshotRegistry.h"
 
+#include "forms/ui/AppImages.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(u"Zinvo"_s);
     QApplication::setFont(QFont(u"DejaVu Sans"_s, 9));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TAppImages::ConfigurarTemaIcones();
 
     const QStringList args = QApplication::arguments();
     const QString pasta = QDir(args.size() > 1 ? args.at(1) : u"build/screenshots"_s).absolutePath();

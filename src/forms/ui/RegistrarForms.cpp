@@ -1,0 +1,12 @@
+#include "forms/ui/RegistrarForms.h"
+
+#include "forms/ui/PrintControlWrapper.h"
+#include "forms/ui/cxGridUtils.h"
+#include "forms/ui/TemaDX.h"
+
+void RegistrarForms(TParamManager& Params)
+{
+    TTemaDX::RegistrarParametros(Params);
+    TPrintControlWrapper::RegistrarParametros(Params);
+    RegistrarParametrosGrids(Params);
+}

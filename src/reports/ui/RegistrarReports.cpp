@@ -1,0 +1,8 @@
+#include "reports/ui/RegistrarReports.h"
+
+#include "reports/ui/SaidaRelatorioTela.h"
+
+void RegistrarReports()
+{
+    TSaidaRelatorioTela::Instalar();
+}

@@ -1,0 +1,69 @@
+#include "shell/ui/ModuloCatalogo.h"
+
+#include "data/ValidationError.h"
+#include "shell/ui/BaseConfigFrame.h"
+#include "shell/ui/ClassePorNome.h"
+
+TModuloCatalogo::TModuloCatalogo(TEntradaCatalogo Entrada) : FEntrada(std::move(Entrada))
+{
+    SetID(FEntrada.ID);
+    SetMenuCategory(FEntrada.Categoria);
+    SetMenuCaption(FEntrada.Caption);
+    SetImageIndex(FEntrada.Imagem);
+    SetInToolbar(FEntrada.BarraFerramentas >= 0);
+    SetToolbarIndex(FEntrada.BarraFerramentas >= 0 ? FEntrada.BarraFerramentas : 0);
+    SetInMenu(FEntrada.NoMenu);
+    SetRequirePermission(FEntrada.RequerPermissao);
+    SetModal(FEntrada.Modal);
+}
+
+void TModuloCatalogo::AfterConstruction()
+{
+    TVisualModule::AfterConstruction();
+    RegistrarPaginas(*this, FEntrada.Paginas);
+}
+
+bool TModuloCatalogo::Disponivel() const
+{
+    return FEntrada.Tipo == TEntradaCatalogo::tcVisual && TClassePorNome::Registrada(FEntrada.FormClass);
+}
+
+void TModuloCatalogo::VerificarDisponivel() const
+{
+    if (!Disponivel())
+        throw EValidationError(MensagemIndisponivel());
+}
+
+TFormClass TModuloCatalogo::GetFormClass() const
+{
+    return FEntrada.Tipo == TEntradaCatalogo::tcVisual ? FormClassPorNome(FEntrada.FormClass) : TFormClass();
+}
+
+TFormClass TModuloCatalogo::FormClassPorNome(const QString& FormClass)
+{
+    if (!TClassePorNome::Registrada(FormClass))
+        return {};
+    return [FormClass](QWidget* owner) { return TClassePorNome::CriarWidget(FormClass, owner); };
+}
+
+TConfigFrameClass TModuloCatalogo::ConfigFrameClassPorNome(const QString& FrameClass)
+{
+    // Looked up when the settings dialog opens: the frame's library may register it later.
+    return [FrameClass](QWidget* owner) -> TFrameBaseConfig* {
+        QWidget* w = TClassePorNome::CriarWidget(FrameClass, owner);
+        auto* frame = qobject_cast<TFrameBaseConfig*>(w);
+        if (w && !frame)
+            delete w;
+        return frame;
+    };
+}
+
+void TModuloCatalogo::RegistrarPaginas(TModule& Modulo, const std::vector<TPaginaCatalogo>& Paginas)
+{
+    for (const TPaginaCatalogo& p : Paginas) {
+        if (p.TituloDoModulo)
+            Modulo.RegisterConfigFrameClass(ConfigFrameClassPorNome(p.FrameClass), p.ID, p.Kind);
+        else
+            Modulo.RegisterConfigFrameClass(ConfigFrameClassPorNome(p.FrameClass), p.TabCaption, p.ID, p.Kind);
+    }
+}
