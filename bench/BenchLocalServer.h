@@ -93,10 +93,11 @@ private:
 
 // The main of a benchmark over the local server: the server is prepared before any benchmark
 // runs (a failure ends the program with 1); relatorio prints the verdict and gives the exit code.
-inline int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar,
-                           const std::function<int()>& relatorio)
+// Benchmarks of widgets run under a QApplication.
+template <class TApp = QCoreApplication>
+int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar, const std::function<int()>& relatorio)
 {
-    QCoreApplication app(argc, argv);
+    TApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
