@@ -22,6 +22,7 @@
 #include "shell/ui/ExpressBarsFactory.h"
 #include "shell/ui/Inicializacao.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/RegistrarUtilitariosShell.h"
 #include "shell/ui/SessionInit.h"
 
 #include <memory>
@@ -96,4 +97,5 @@ void RegistrarShell(TParamManager& Params)
     TAnalyticsLote::Registrar(registro);
     TNotificacoes::VincularRefresher(*conexao, TRefresher::Instance());
     TCatalogoModulos::RegistrarConjuntosIniciais(ModulePermissionManager());
+    RegistrarUtilitariosShell(Params);
 }
