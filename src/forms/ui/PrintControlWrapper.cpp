@@ -7,9 +7,12 @@
 #include "forms/GridDataController.h"
 #include "forms/GridFilter.h"
 #include "forms/GridSummary.h"
+#include "forms/GridTabelaExportacao.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
+#include "forms/ui/PivotGrid.h"
+#include "forms/ui/cxGridUtils.h"
 #include "platform/Field.h"
 
 #include <QAbstractItemModel>
@@ -72,9 +75,27 @@ TPrintControlWrapper::TPrintControlWrapper(QObject* AOwner, TGrid* GridToPrint) 
     };
 }
 
+TPrintControlWrapper::TPrintControlWrapper(QObject* AOwner, TPivotGrid* GridToPrint) : QObject(AOwner), FPivotGrid(GridToPrint)
+{
+    Q_ASSERT(GridToPrint);
+}
+
 QStringList TPrintControlWrapper::Titulos() const
 {
     QStringList r;
+    if (FPivotGrid) {
+        // The lowest header level names each column; a column without one there (a total over
+        // several data fields, say) takes the nearest level above that has a text.
+        const TGridTabelaExportacao t = TabelaExportacaoPivotGrid(FPivotGrid);
+        for (size_t c = 0; c < t.Colunas.size(); ++c) {
+            QString titulo = t.Colunas[c].Titulo;
+            for (size_t n = t.Cabecalho.size(); titulo.isEmpty() && n > 0; --n)
+                if (c < t.Cabecalho[n - 1].Celulas.size())
+                    titulo = t.Cabecalho[n - 1].Celulas[c].Texto;
+            r << titulo;
+        }
+        return r;
+    }
     if (FGridControl) {
         if (TGridTableView* v = FGridControl->ActiveView())
             for (TGridColumn* c : v->VisibleColumns())
@@ -90,6 +111,11 @@ QStringList TPrintControlWrapper::Titulos() const
 QList<qreal> TPrintControlWrapper::pesosColunas() const
 {
     QList<qreal> r;
+    if (FPivotGrid) {
+        for (const TGridColunaExportacao& c : TabelaExportacaoPivotGrid(FPivotGrid).Colunas)
+            r << qMax(1, c.Largura);
+        return r;
+    }
     if (FGridControl) {
         if (TGridTableView* v = FGridControl->ActiveView())
             for (TGridColumn* c : v->VisibleColumns())
@@ -106,6 +132,26 @@ std::vector<TPrintControlWrapper::TLinhaImpressa> TPrintControlWrapper::Linhas()
 {
     std::vector<TLinhaImpressa> r;
     const int alinhamentoPadrao = int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (FPivotGrid) {
+        const TGridTabelaExportacao t = TabelaExportacaoPivotGrid(FPivotGrid);
+        t.ParaCadaLinha([&](const TGridLinhaExportacao& origem) {
+            TLinhaImpressa l;
+            l.Nivel = origem.Nivel;
+            l.Tipo = origem.Tipo == TGridLinhaExportacao::tlGrupo   ? TLinhaImpressa::lpGrupo
+                     : origem.Tipo == TGridLinhaExportacao::tlTotal ? TLinhaImpressa::lpRodape
+                                                                    : TLinhaImpressa::lpDados;
+            for (size_t c = 0; c < origem.Celulas.size(); ++c) {
+                const TGridCelulaExportacao& celula = origem.Celulas[c];
+                // The row headers keep their tree on paper by indenting the text.
+                l.Celulas << (c == 0 && l.Tipo == TLinhaImpressa::lpDados ? QString(2 * l.Nivel, u' ') + celula.Texto
+                                                                          : celula.Texto);
+                l.Alinhamentos << int((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+                l.Vermelho << false;
+            }
+            r.push_back(l);
+        });
+        return r;
+    }
     if (FGridControl) {
         TGridTableView* v = FGridControl->ActiveView();
         if (!v)
@@ -219,7 +265,7 @@ TPrintControlWrapper::TCabecalho TPrintControlWrapper::Cabecalho(const QString& 
 
 int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora)
 {
-    Q_ASSERT((FGrid && FGrid->model()) || FGridControl);
+    Q_ASSERT((FGrid && FGrid->model()) || FGridControl || FPivotGrid);
     ConfigurarImpressora(printer, Title);
     QPainter p(&printer);
     if (!p.isActive())

@@ -15,6 +15,7 @@ class QPainter;
 class QPrinter;
 class TGrid;
 class TParamManager;
+class TPivotGrid;
 
 // Prints the rows of a grid (the grid control, with its group rows and footer summaries, or a
 // view over a table model) with the program's page header (title, page number) and footer
@@ -31,6 +32,9 @@ public:
 
     TPrintControlWrapper(QObject* AOwner, QAbstractItemView* GridToPrint);
     TPrintControlWrapper(QObject* AOwner, TGrid* GridToPrint);
+    // A pivot grid prints as shown: the row headers (indented by level) and one column per data
+    // column, the grand total last.
+    TPrintControlWrapper(QObject* AOwner, TPivotGrid* GridToPrint);
     ~TPrintControlWrapper() override;
 
     QPageLayout::Orientation Orientation() const { return FOrientation; }
@@ -81,5 +85,6 @@ private:
     QList<qreal> pesosColunas() const;
     QPointer<QAbstractItemView> FGrid;
     QPointer<TGrid> FGridControl;
+    QPointer<TPivotGrid> FPivotGrid;
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
 };
