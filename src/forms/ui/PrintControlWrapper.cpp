@@ -313,7 +313,9 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
         qreal x = 0;
         p.setFont(negrito);
         for (int i = 0; i < titulos.size() && i < larguras.size(); ++i) {
-            p.drawText(QRectF(x + 2, y, larguras[i] - 4, linha), Qt::AlignLeft | Qt::AlignVCenter, titulos[i]);
+            // A pivot's figures are right-aligned: so are their titles.
+            const Qt::Alignment alinhamento = FPivotGrid && i > 0 ? Qt::AlignRight : Qt::AlignLeft;
+            p.drawText(QRectF(x + 2, y, larguras[i] - 4, linha), alinhamento | Qt::AlignVCenter, titulos[i]);
             x += larguras[i];
         }
         p.setFont(normal);
