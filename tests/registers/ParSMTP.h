@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PastasTeste.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ public:
     // "--tls" becomes the test certificate.
     explicit TParSMTP(QStringList argumentos = {})
     {
-        QStringList args{QStringLiteral(ZINVO_SMTP_PEER), QStringLiteral("--pasta"), m_pasta.path()};
+        QStringList args{PastaFonte() + QStringLiteral("/tests/registers/smtp_peer.py"), QStringLiteral("--pasta"), m_pasta.path()};
         for (const QString& a : argumentos) {
             if (a == QStringLiteral("--tls"))
                 args << QStringLiteral("--certificado") << Certificado() << QStringLiteral("--chave") << Chave();
