@@ -50,6 +50,8 @@ protected:
 TEST_F(ConfigEmail, TheCompanyPageReadsAndWritesItsSettingsWithThePasswordEnciphered)
 {
     TParamManager& p = GetParamManager();
+    // A personal sender name, left by another test of the run, would take the company's place.
+    p.SetParamValue(TSMTPUtils::ParamRemetenteNomeUsuario, QString());
     p.SetParamValue(TSMTPUtils::ParamHost, u"smtp.agencia.com.br"_s);
     p.SetParamValue(TSMTPUtils::ParamPorta, 2525);
     TFormConfigItem dialogo;

@@ -7,6 +7,7 @@
 #include "data/Refresher.h"
 #include "platform/DataPacket.h"
 #include "platform/DataSetTypes.h"
+#include "platform/Exception.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConnectionExceptions.h"
 #include "shell/EventoRefreshInvalidarSessao.h"
@@ -20,6 +21,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -74,10 +76,20 @@ protected:
     }
     void TearDown() override { TEncerrarSistema::SetEncerrar({}); }
 
-    // The same server, back on its port.
+    // The same server, back on its port. While it was away another program of a parallel test run
+    // may have held the port for a moment: try again for a while.
     void reiniciar()
     {
-        servidor = LocalTestServer::instance().sibling([this](TServerSettings& s) { s.port = porta; });
+        for (int tentativa = 0;; ++tentativa) {
+            try {
+                servidor = LocalTestServer::instance().sibling([this](TServerSettings& s) { s.port = porta; });
+                return;
+            } catch (const Exception&) {
+                if (tentativa == 100)
+                    throw;
+                QThread::msleep(100);
+            }
+        }
     }
 
     std::unique_ptr<TLocalServer> servidor;
@@ -96,7 +108,9 @@ TEST_F(ErroConexaoHandler, TryAgainAfterTheServerIsBackLoadsTheRows)
         // The first answer comes while the server is still away: the question comes again.
         if (++perguntas == 2)
             reiniciar();
-        return TMensagensCapturadas::Clicar(d, TFormErroConexao::BotaoTentarNovamente);
+        // A server that never came back fails the test instead of asking forever.
+        return TMensagensCapturadas::Clicar(d, perguntas < 20 ? TFormErroConexao::BotaoTentarNovamente
+                                                              : TFormErroConexao::BotaoFecharSistema);
     };
     EXPECT_EQ(contarPessoas(conn), antes);
     EXPECT_EQ(perguntas, 2);
