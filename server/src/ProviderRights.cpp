@@ -81,9 +81,10 @@ void TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogu
 {
     QHash<QString, bool> decided; // permission → held
     for (const QString& table : tables) {
+        const QString minuscula = table.toLower();
         bool readable = false;
         for (auto it = catalogue.providers().cbegin(); it != catalogue.providers().cend() && !readable; ++it) {
-            if (!it->tables.contains(table.toLower()))
+            if (!it->tables.contains(minuscula))
                 continue;
             const QString& permission = it->readPermission;
             auto known = decided.constFind(permission);

@@ -213,7 +213,7 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         conn.exec("DELETE FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1", {pgText(semGrupo)});
         conn.exec("COMMIT");
     } catch (...) {
-        PQclear(PQexec(conn.handle(), "ROLLBACK"));
+        rollback(conn);
         throw;
     }
 }

@@ -39,6 +39,12 @@ namespace {
 // Marks the binary values that stand for a number token (the bytes are its text).
 constexpr std::uint64_t SubtipoNumero = 0x5A4E554D; // "ZNUM"
 
+// One of our exact numbers: its decimal text kept as bytes.
+bool ehNumeroJSON(const ordered_json& valor)
+{
+    return valor.is_binary() && valor.get_binary().has_subtype() && valor.get_binary().subtype() == SubtipoNumero;
+}
+
 bool ehTextoDecimal(const QString& texto)
 {
     qsizetype i = texto.startsWith(u'-') ? 1 : 0;
@@ -87,7 +93,7 @@ void escrever(std::string& out, const ordered_json& valor, bool ascii)
         return;
     }
     case ordered_json::value_t::binary:
-        if (valor.get_binary().has_subtype() && valor.get_binary().subtype() == SubtipoNumero) {
+        if (ehNumeroJSON(valor)) {
             out.append(valor.get_binary().begin(), valor.get_binary().end());
             return;
         }
@@ -110,7 +116,7 @@ ordered_json NumeroJSON(const QString& textoDecimal)
 
 std::optional<QString> TextoNumeroJSON(const ordered_json& valor)
 {
-    if (!valor.is_binary() || !valor.get_binary().has_subtype() || valor.get_binary().subtype() != SubtipoNumero)
+    if (!ehNumeroJSON(valor))
         return std::nullopt;
     const auto& bytes = valor.get_binary();
     return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));

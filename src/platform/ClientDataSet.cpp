@@ -1218,9 +1218,9 @@ void TClientDataSet::MarkDeltaSent(const QString& key, int index)
     sent->index = index;
     sent->store = m_store;
     const uint32_t size = m_store->recordSize();
+    sent->ids = m_lastDelta;
     sent->images.reserve(m_lastDelta.size() * size);
     for (uint32_t id : m_lastDelta) {
-        sent->ids.push_back(id);
         sent->status.push_back(m_store->status(id));
         const uint8_t* rec = m_store->record(id);
         sent->images.insert(sent->images.end(), rec, rec + size);

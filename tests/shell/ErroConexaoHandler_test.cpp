@@ -21,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -80,16 +79,17 @@ protected:
     // may have held the port for a moment: try again for a while.
     void reiniciar()
     {
-        for (int tentativa = 0;; ++tentativa) {
+        const auto voltar = [this] { servidor = LocalTestServer::instance().sibling([this](TServerSettings& s) { s.port = porta; }); };
+        const bool voltou = Aguardar([&] {
             try {
-                servidor = LocalTestServer::instance().sibling([this](TServerSettings& s) { s.port = porta; });
-                return;
+                voltar();
+                return true;
             } catch (const Exception&) {
-                if (tentativa == 100)
-                    throw;
-                QThread::msleep(100);
+                return false;
             }
-        }
+        }, 10000);
+        if (!voltou)
+            voltar(); // its error tells why
     }
 
     std::unique_ptr<TLocalServer> servidor;

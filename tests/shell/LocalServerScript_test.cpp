@@ -5,9 +5,9 @@
 #include "support/PastasTeste.h"
 #include "support/PgTestCluster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,7 +21,7 @@ namespace {
 // time, so no clone's path is compiled in and the compiler cache hits across clones.
 QString pastaBuildLocalScript()
 {
-    return QDir(QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/../.."_s).canonicalPath();
+    return QDir(QCoreApplication::applicationDirPath() + u"/../.."_s).canonicalPath();
 }
 
 // scripts/local-server with one data folder, and what the client sees of it.

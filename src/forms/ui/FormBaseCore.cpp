@@ -6,10 +6,9 @@
 #include "data/RecursiveEnumerator.h"
 #include "forms/ui/ValidacaoVisual.h"
 #include "platform/IniFile.h"
+#include "platform/TypeName.h"
 
 #include <QAbstractSpinBox>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDragEnterEvent>
@@ -141,10 +140,7 @@ QObject* TFormBaseCore::Criar(const QMetaObject& classe)
 
 QString TFormBaseCore::NomeClasse(const std::type_info& tipo)
 {
-    int status = 0;
-    char* nome = abi::__cxa_demangle(tipo.name(), nullptr, nullptr, &status);
-    QString texto = QString::fromLatin1(status == 0 && nome ? nome : tipo.name());
-    std::free(nome);
+    const QString texto = DemangledTypeName(tipo);
     const qsizetype separador = texto.lastIndexOf(u"::"_s);
     return separador < 0 ? texto : texto.mid(separador + 2);
 }

@@ -21,6 +21,7 @@
 #include "shell/VersaoUtils.h"
 #include "shell/VisualModule.h"
 #include "shell/ui/BarManager.h"
+#include "shell/ui/CatalogoModulos.h"
 #include "shell/ui/ClassePorNome.h"
 #include "shell/ui/ErroConexaoHandler.h"
 #include "shell/ui/ExpressBarsFactory.h"
@@ -66,11 +67,6 @@ QString& tituloAplicacao()
 {
     static QString t = u"Zinvo"_s;
     return t;
-}
-
-bool valorBooleano(const TParamManager& params, const QString& nome)
-{
-    return params.HasParam(nome) && params.GetParamValue(nome).toBool();
 }
 
 // The registered company lookup (its library's TDmEmpresaLookupClient), when there is one.
@@ -597,11 +593,11 @@ void TFormMain::AddWidget(const QString& ACaption, QWidget* Control)
 
 void TFormMain::mostrarDashboard()
 {
-    if (valorBooleano(FParams, ParamHabilitarDashboard()))
+    if (TCatalogoModulos::Habilitada(FParams, ParamHabilitarDashboard()))
         FModulos.CreateWidgets();
     FLayoutGroupDashBoard->setVisible(!FWidgets.isEmpty());
     if (!FWidgets.isEmpty())
-        SetDashboardExpandido(valorBooleano(FParams, ParamResumoGeralExpandido()));
+        SetDashboardExpandido(TCatalogoModulos::Habilitada(FParams, ParamResumoGeralExpandido()));
 }
 
 void TFormMain::fecharDashboard()
@@ -644,7 +640,7 @@ QString TFormMain::EnderecoLink() const
     QString endereco = FParams.HasParam(ParamEnderecoLink()) ? FParams.GetParamValue(ParamEnderecoLink()).toString()
                                                               : QString();
     const bool usoInterno = TAnalyticsConfig::ModoUsoInterno(
-        TVersaoUtils::VersaoAtual(), valorBooleano(FParams, TAnalyticsConfig::ParamUsoInterno()));
+        TVersaoUtils::VersaoAtual(), TCatalogoModulos::Habilitada(FParams, TAnalyticsConfig::ParamUsoInterno()));
     if (!endereco.isEmpty() && !usoInterno)
         endereco += u"?utm_source=zinvo-desktop&utm_content=main-toolbar"_s;
     return endereco;
@@ -749,7 +745,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!valorBooleano(FParams, ParamNaoPerguntarParaFechar()) && !TPergunta::Perguntar(InfoPerguntaFechar())) {
+    if (!TCatalogoModulos::Habilitada(FParams, ParamNaoPerguntarParaFechar()) && !TPergunta::Perguntar(InfoPerguntaFechar())) {
         event->ignore();
         return;
     }
