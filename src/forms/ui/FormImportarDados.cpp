@@ -7,6 +7,7 @@
 #include "forms/LeitorXLSX.h"
 #include "forms/MapeamentoImportacao.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "platform/Currency.h"
 #include "platform/Field.h"
 
 #include <QComboBox>
@@ -26,11 +27,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString importarTextoValor(const QVariant& v)
+// As the lists show values: money with its cents and thousands, Booleans in words.
+QString importarTextoValor(const TField& campo, const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? u"Sim"_s : u"Não"_s;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString(campo.Scale() > 0 ? std::min(campo.Scale(), 4) : 2, u',', u'.');
     return TQueryDataSet::ValueText(v);
+}
+
+bool importarNumerico(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>() || v.typeId() == QMetaType::Double ||
+           v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
 }
 
 QTableWidget* importarNovaTabela(QWidget* parent, const QString& nome)
@@ -186,9 +196,12 @@ void TFormImportarDados::AtualizarPrevia()
 {
     const auto mapa = Mapa();
     QStringList cabecalho;
+    std::vector<const TField*> campos;
     for (TField* f : mapa)
-        if (f)
+        if (f) {
             cabecalho << f->DisplayLabel();
+            campos.push_back(f);
+        }
     m_tabelaPrevia->clear();
     m_tabelaPrevia->setColumnCount(int(cabecalho.size()));
     m_tabelaPrevia->setHorizontalHeaderLabels(cabecalho);
@@ -213,11 +226,17 @@ void TFormImportarDados::AtualizarPrevia()
         const int linha = m_tabelaPrevia->rowCount();
         m_tabelaPrevia->insertRow(linha);
         numeros << QString::number(m_tabela.Linhas[i].Numero);
-        for (size_t c = 0; c < valores.front().size(); ++c)
-            m_tabelaPrevia->setItem(linha, int(c), new QTableWidgetItem(importarTextoValor(valores.front()[c])));
+        const auto& valoresLinha = valores.front();
+        for (size_t c = 0; c < valoresLinha.size(); ++c) {
+            auto* item = new QTableWidgetItem(importarTextoValor(*campos[c], valoresLinha[c]));
+            if (importarNumerico(valoresLinha[c]))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_tabelaPrevia->setItem(linha, int(c), item);
+        }
     }
     m_tabelaPrevia->setVerticalHeaderLabels(numeros);
     m_tabelaPrevia->resizeColumnsToContents();
+    m_tabelaPrevia->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TFormImportarDados::AoConfirmar()

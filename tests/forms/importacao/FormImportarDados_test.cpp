@@ -86,7 +86,7 @@ TEST_F(FormImportarDados, MapeamentoPreviaEImportacao)
     EXPECT_EQ(cabecalhoPrevia(previa),
               (QStringList{u"Nome"_s, u"Nascimento"_s, u"Valor"_s, u"Cadastrado em"_s, u"Ativo"_s, u"Quantidade"_s}));
     ASSERT_EQ(previa->rowCount(), 3);
-    EXPECT_EQ(linhaPrevia(previa, 0), (QStringList{u"Ana Souza"_s, u"10/04/1990"_s, u"1234,56"_s,
+    EXPECT_EQ(linhaPrevia(previa, 0), (QStringList{u"Ana Souza"_s, u"10/04/1990"_s, u"1.234,56"_s,
                                                    u"01/03/2024 10:30:00"_s, u"Sim"_s, u"12"_s}));
     EXPECT_EQ(previa->verticalHeaderItem(1)->text(), u"4"_s);
     EXPECT_FALSE(dialogo.LabelErroPrevia()->isVisibleTo(&dialogo));
