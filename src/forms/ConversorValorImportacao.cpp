@@ -77,27 +77,31 @@ std::optional<QTime> cviHora(const QString& texto)
 }
 
 // "dd/mm/aaaa[ hh:mm[:ss]]" or ISO; empty optional when the text is no date-time.
+bool cviPartesData(QStringView t, int& dia, int& mes, int& ano);
+
 std::optional<QDateTime> cviDataHora(const QString& texto, bool& dataInexistente)
 {
     dataInexistente = false;
-    const QString t = texto.trimmed();
-    const qsizetype espaco = t.indexOf(QRegularExpression(u"[ T]"_s));
-    const QString parteData = espaco < 0 ? t : t.left(espaco);
-    const QString parteHora = espaco < 0 ? QString() : t.mid(espaco + 1).trimmed();
-    static const QRegularExpression formato(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4})$|^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
-    if (!formato.match(parteData).hasMatch())
+    const QStringView t = QStringView(texto).trimmed();
+    qsizetype espaco = t.indexOf(u' ');
+    if (espaco < 0)
+        espaco = t.indexOf(u'T');
+    const QStringView parteData = espaco < 0 ? t : t.first(espaco);
+    const QString parteHora = espaco < 0 ? QString() : t.sliced(espaco + 1).trimmed().toString();
+    int dia = 0, mes = 0, ano = 0;
+    if (!cviPartesData(parteData, dia, mes, ano))
         return std::nullopt;
-    const std::optional<QDate> d = TConversorValorImportacao::DataBrasileira(parteData);
-    if (!d) {
+    const QDate d(ano, mes, dia);
+    if (!d.isValid()) {
         dataInexistente = true;
         return std::nullopt;
     }
     if (parteHora.isEmpty())
-        return QDateTime(*d, QTime(0, 0));
+        return QDateTime(d, QTime(0, 0));
     const auto h = cviHora(parteHora);
     if (!h)
         return std::nullopt;
-    return QDateTime(*d, *h);
+    return QDateTime(d, *h);
 }
 
 QString cviCitado(const QString& t)
@@ -119,41 +123,97 @@ bool TConversorValorImportacao::TipoImportavel(const TField& campo)
 
 std::optional<QString> TConversorValorImportacao::DecimalBrasileiro(const QString& texto)
 {
-    QString t = texto.trimmed();
+    // By hand, without regular expressions: a file has a value like this in every line.
+    QStringView t = QStringView(texto).trimmed();
     bool negativo = false;
     if (t.startsWith(u'-')) {
         negativo = true;
-        t = t.mid(1).trimmed();
+        t = t.sliced(1).trimmed();
     }
-    if (t.startsWith(u"R$"_s))
-        t = t.mid(2).trimmed();
+    if (t.startsWith(u"R$"))
+        t = t.sliced(2).trimmed();
     if (!negativo && t.startsWith(u'-')) {
         negativo = true;
-        t = t.mid(1).trimmed();
+        t = t.sliced(1).trimmed();
     }
-    static const QRegularExpression re(u"^(\\d{1,3}(?:\\.\\d{3})+|\\d*)(?:,(\\d+))?$"_s);
-    const auto m = re.match(t);
-    if (t.isEmpty() || !m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+    const qsizetype virgula = t.indexOf(u',');
+    const QStringView inteiro = virgula < 0 ? t : t.first(virgula);
+    const QStringView decimais = virgula < 0 ? QStringView() : t.sliced(virgula + 1);
+    if (virgula >= 0 && decimais.isEmpty())
         return std::nullopt;
-    QString inteiro = m.captured(1).remove(u'.');
+    for (const QChar c : decimais)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    // Digits, with dots only between groups of three after a first group of one to three.
+    QString r;
+    r.reserve(t.size() + 2);
+    if (negativo)
+        r += u'-';
+    int grupo = 0, primeiro = -1;
+    bool pontos = false;
+    for (const QChar c : inteiro) {
+        if (c == u'.') {
+            if (primeiro < 0 ? (grupo < 1 || grupo > 3) : grupo != 3)
+                return std::nullopt;
+            if (primeiro < 0)
+                primeiro = grupo;
+            pontos = true;
+            grupo = 0;
+        } else if (c >= u'0' && c <= u'9') {
+            r += c;
+            ++grupo;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (pontos && grupo != 3)
+        return std::nullopt;
+    if (inteiro.isEmpty() && decimais.isEmpty())
+        return std::nullopt;
     if (inteiro.isEmpty())
-        inteiro = u"0"_s;
-    QString r = (negativo ? u"-"_s : QString()) + inteiro;
-    if (!m.captured(2).isEmpty())
-        r += u'.' + m.captured(2);
+        r += u'0';
+    if (!decimais.isEmpty()) {
+        r += u'.';
+        r += decimais;
+    }
     return r;
 }
 
+namespace {
+
+// "dd/mm/aaaa" (one-digit day and month too) or "aaaa-mm-dd"; false when the text has neither
+// form. The date may still be invalid (31/02).
+bool cviPartesData(QStringView t, int& dia, int& mes, int& ano)
+{
+    auto numero = [](QStringView v, int minimo, int maximo, int& n) {
+        if (v.size() < minimo || v.size() > maximo)
+            return false;
+        n = 0;
+        for (const QChar c : v) {
+            if (c < u'0' || c > u'9')
+                return false;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return true;
+    };
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-')
+        return numero(t.first(4), 4, 4, ano) && numero(t.sliced(5, 2), 2, 2, mes) && numero(t.sliced(8, 2), 2, 2, dia);
+    const qsizetype b1 = t.indexOf(u'/');
+    const qsizetype b2 = b1 < 0 ? -1 : t.indexOf(u'/', b1 + 1);
+    if (b2 < 0)
+        return false;
+    return numero(t.first(b1), 1, 2, dia) && numero(t.sliced(b1 + 1, b2 - b1 - 1), 1, 2, mes) &&
+           numero(t.sliced(b2 + 1), 4, 4, ano);
+}
+
+} // namespace
+
 std::optional<QDate> TConversorValorImportacao::DataBrasileira(const QString& texto)
 {
-    static const QRegularExpression br(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"_s);
-    static const QRegularExpression iso(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
-    const QString t = texto.trimmed();
-    QDate d;
-    if (const auto m = br.match(t); m.hasMatch())
-        d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    else if (const auto m2 = iso.match(t); m2.hasMatch())
-        d = QDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt());
+    int dia = 0, mes = 0, ano = 0;
+    if (!cviPartesData(QStringView(texto).trimmed(), dia, mes, ano))
+        return std::nullopt;
+    const QDate d(ano, mes, dia);
     if (!d.isValid())
         return std::nullopt;
     return d;
