@@ -2,6 +2,7 @@
 
 #include "data/QueryDataSet.h"
 #include "forms/CargaImportacao.h"
+#include "forms/LeitorArquivoImportacao.h"
 #include "forms/LeitorCSV.h"
 #include "forms/LeitorXLSX.h"
 #include "forms/MapeamentoImportacao.h"
@@ -33,7 +34,7 @@ inline QString EsperadoImportacao(const QString& caso)
 
 inline TTabelaImportacao LerArquivoImportacao(const QString& arquivo)
 {
-    return arquivo.endsWith(QStringLiteral(".xlsx")) ? TLeitorXLSX::Ler(arquivo) : TLeitorCSV::Ler(arquivo);
+    return TLeitorArquivoImportacao::Ler(arquivo);
 }
 
 // The fields of the import demo (server/schema/26-importacao.sql, provider "dspImportacaoRegistro").

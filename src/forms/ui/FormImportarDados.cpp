@@ -3,17 +3,16 @@
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "forms/CargaImportacao.h"
-#include "forms/LeitorCSV.h"
-#include "forms/LeitorXLSX.h"
+#include "forms/LeitorArquivoImportacao.h"
 #include "forms/MapeamentoImportacao.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QFileDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -140,9 +139,7 @@ void TFormImportarDados::ProcurarArquivo()
 
 void TFormImportarDados::AbrirArquivo(const QString& arquivo)
 {
-    TTabelaImportacao tabela = QFileInfo(arquivo).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) == 0
-                                   ? TLeitorXLSX::Ler(arquivo)
-                                   : TLeitorCSV::Ler(arquivo);
+    TTabelaImportacao tabela = TLeitorArquivoImportacao::Ler(arquivo);
     if (tabela.Cabecalho.isEmpty())
         TTabelaImportacao::Recusar(u"O arquivo não tem linhas."_s);
     m_tabela = std::move(tabela);
