@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <map>
 #include <memory>
 #include <minizip/unzip.h>
@@ -80,6 +82,55 @@ TXlsxDoc xlsxXml(const QByteArray& dados, const QString& nome)
         xlsxRecusar(u"a parte \"%1\" declara entidades, o que não é permitido"_s.arg(nome));
     return doc;
 }
+
+// A part read as a stream of nodes, with the same refusals as xlsxXml.
+class TXlsxLeitorXml
+{
+public:
+    TXlsxLeitorXml(const QByteArray& dados, const QString& nome) : m_nome(nome)
+    {
+        if (dados.contains("<!DOCTYPE") || dados.contains("<!ENTITY"))
+            xlsxRecusar(u"a parte \"%1\" declara entidades, o que não é permitido"_s.arg(nome));
+        r = xmlReaderForMemory(dados.constData(), int(dados.size()), nullptr, nullptr,
+                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        if (!r)
+            xlsxRecusar(u"o XML da parte \"%1\" está malformado"_s.arg(nome));
+    }
+    ~TXlsxLeitorXml() { xmlFreeTextReader(r); }
+    TXlsxLeitorXml(const TXlsxLeitorXml&) = delete;
+    TXlsxLeitorXml& operator=(const TXlsxLeitorXml&) = delete;
+
+    // False at the end of a whole document; a malformed one is refused.
+    bool proximo()
+    {
+        const int ret = xmlTextReaderRead(r);
+        if (ret < 0 || (ret == 0 && !m_raiz))
+            xlsxRecusar(u"o XML da parte \"%1\" está malformado"_s.arg(m_nome));
+        if (ret == 0)
+            return false;
+        const int tipo = xmlTextReaderNodeType(r);
+        if (tipo == XML_READER_TYPE_DOCUMENT_TYPE || tipo == XML_READER_TYPE_ENTITY_REFERENCE)
+            xlsxRecusar(u"a parte \"%1\" declara entidades, o que não é permitido"_s.arg(m_nome));
+        if (tipo == XML_READER_TYPE_ELEMENT)
+            m_raiz = true;
+        return true;
+    }
+    QString atributo(const char* nome) const
+    {
+        xmlChar* v = xmlTextReaderGetAttribute(r, reinterpret_cast<const xmlChar*>(nome));
+        if (!v)
+            return {};
+        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(v));
+        xmlFree(v);
+        return s;
+    }
+
+    xmlTextReaderPtr r = nullptr;
+
+private:
+    QString m_nome;
+    bool m_raiz = false;
+};
 
 bool xlsxNome(const xmlNode* n, const char* nome)
 {
@@ -281,63 +332,94 @@ TTabelaImportacao TLeitorXLSX::Ler(const QString& arquivo)
     const auto dados = xlsxLerParte(zip.get(), pasta.parte);
     if (!dados)
         xlsxRecusar(u"falta a parte \"%1\""_s.arg(pasta.parte));
-    const TXlsxDoc doc = xlsxXml(*dados, pasta.parte);
-    const xmlNode* sheetData = xlsxFilho(xmlDocGetRootElement(doc.get()), "sheetData");
-
-    // Row number -> cells by column.
+    // Row number -> cells by column. The sheet is read as a stream: a large sheet never becomes
+    // a tree in memory.
     std::map<int, std::map<int, TCelulaImportacao>> linhas;
-    int proximaLinha = 1;
-    for (const xmlNode* row = sheetData ? sheetData->children : nullptr; row; row = row->next) {
-        if (!xlsxNome(row, "row"))
-            continue;
-        bool ok = false;
-        int numero = xlsxAtributo(row, "r").toInt(&ok);
-        if (!ok || numero <= 0)
-            numero = proximaLinha;
-        proximaLinha = numero + 1;
-        int proximaColuna = 0;
-        for (const xmlNode* c = row->children; c; c = c->next) {
-            if (!xlsxNome(c, "c"))
-                continue;
-            int coluna = proximaColuna, linhaRef = numero;
-            const QString ref = xlsxAtributo(c, "r");
-            if (!ref.isEmpty() && !xlsxReferencia(ref, coluna, linhaRef))
-                xlsxRecusar(u"a referência de célula \"%1\" é inválida"_s.arg(ref));
-            proximaColuna = coluna + 1;
-            const QString tipo = xlsxAtributo(c, "t");
-            const xmlNode* v = xlsxFilho(c, "v");
-            const QString valor = v ? xlsxTextoDireto(v) : QString();
-            TCelulaImportacao cel;
-            if (tipo == u"s"_s) {
-                bool okIndice = false;
-                const int indice = valor.toInt(&okIndice);
-                if (!okIndice || indice < 0 || indice >= compartilhadas.size())
-                    xlsxRecusar(u"a célula %1 aponta para um texto que não existe"_s.arg(ref));
-                cel = TCelulaImportacao::texto(compartilhadas[indice]);
-            } else if (tipo == u"inlineStr"_s) {
-                QString t;
-                if (const xmlNode* is = xlsxFilho(c, "is"))
-                    xlsxTextoRico(is, t);
-                cel = TCelulaImportacao::texto(t);
-            } else if (tipo == u"str"_s || tipo == u"e"_s) {
-                cel = TCelulaImportacao::texto(valor);
-            } else if (tipo == u"b"_s) {
-                cel = {TCelulaImportacao::tcLogico, valor.trimmed() == u"1"_s ? u"1"_s : u"0"_s};
-            } else if (tipo == u"d"_s) {
-                cel = {valor.isEmpty() ? TCelulaImportacao::tcVazia : TCelulaImportacao::tcData, valor.trimmed()};
-            } else if (!valor.trimmed().isEmpty()) {
-                bool okNumero = false;
-                const double numeroValor = valor.toDouble(&okNumero);
-                if (!okNumero || !std::isfinite(numeroValor))
-                    xlsxRecusar(u"a célula %1 tem o número inválido \"%2\""_s.arg(ref, valor));
-                const int estilo = xlsxAtributo(c, "s").toInt();
-                if (estilo >= 0 && size_t(estilo) < estilosData.size() && estilosData[size_t(estilo)])
-                    cel = {TCelulaImportacao::tcData, DataSerial(numeroValor, pasta.calendario1904)};
-                else
-                    cel = {TCelulaImportacao::tcNumero, valor.trimmed()};
+    TXlsxLeitorXml leitor(*dados, pasta.parte);
+    int proximaLinha = 1, numero = 0, proximaColuna = 0, coluna = 0;
+    QString ref, tipo, estiloTexto, valor, inline_;
+    bool emV = false, emIs = false, emT = false, emRph = false;
+    auto fecharCelula = [&] {
+        TCelulaImportacao cel;
+        if (tipo == u"s"_s) {
+            bool okIndice = false;
+            const int indice = valor.trimmed().toInt(&okIndice);
+            if (!okIndice || indice < 0 || indice >= compartilhadas.size())
+                xlsxRecusar(u"a célula %1 aponta para um texto que não existe"_s.arg(ref));
+            cel = TCelulaImportacao::texto(compartilhadas[indice]);
+        } else if (tipo == u"inlineStr"_s) {
+            cel = TCelulaImportacao::texto(inline_);
+        } else if (tipo == u"str"_s || tipo == u"e"_s) {
+            cel = TCelulaImportacao::texto(valor);
+        } else if (tipo == u"b"_s) {
+            cel = {TCelulaImportacao::tcLogico, valor.trimmed() == u"1"_s ? u"1"_s : u"0"_s};
+        } else if (tipo == u"d"_s) {
+            cel = {valor.trimmed().isEmpty() ? TCelulaImportacao::tcVazia : TCelulaImportacao::tcData, valor.trimmed()};
+        } else if (!valor.trimmed().isEmpty()) {
+            bool okNumero = false;
+            const double numeroValor = valor.toDouble(&okNumero);
+            if (!okNumero || !std::isfinite(numeroValor))
+                xlsxRecusar(u"a célula %1 tem o número inválido \"%2\""_s.arg(ref, valor));
+            const int estilo = estiloTexto.toInt();
+            if (estilo >= 0 && size_t(estilo) < estilosData.size() && estilosData[size_t(estilo)])
+                cel = {TCelulaImportacao::tcData, DataSerial(numeroValor, pasta.calendario1904)};
+            else
+                cel = {TCelulaImportacao::tcNumero, valor.trimmed()};
+        }
+        if (!cel.vazia())
+            linhas[numero][coluna] = cel;
+    };
+    while (leitor.proximo()) {
+        const int tipoNo = xmlTextReaderNodeType(leitor.r);
+        const char* nome = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(leitor.r));
+        const bool vazio = xmlTextReaderIsEmptyElement(leitor.r) == 1;
+        if (tipoNo == XML_READER_TYPE_ELEMENT) {
+            if (std::strcmp(nome, "row") == 0) {
+                bool ok = false;
+                numero = leitor.atributo("r").toInt(&ok);
+                if (!ok || numero <= 0)
+                    numero = proximaLinha;
+                proximaLinha = numero + 1;
+                proximaColuna = 0;
+            } else if (std::strcmp(nome, "c") == 0) {
+                coluna = proximaColuna;
+                int linhaRef = numero;
+                ref = leitor.atributo("r");
+                if (!ref.isEmpty() && !xlsxReferencia(ref, coluna, linhaRef))
+                    xlsxRecusar(u"a referência de célula \"%1\" é inválida"_s.arg(ref));
+                proximaColuna = coluna + 1;
+                tipo = leitor.atributo("t");
+                estiloTexto = leitor.atributo("s");
+                valor.clear();
+                inline_.clear();
+                if (vazio)
+                    fecharCelula();
+            } else if (!vazio && std::strcmp(nome, "v") == 0) {
+                emV = true;
+            } else if (!vazio && std::strcmp(nome, "is") == 0) {
+                emIs = true;
+            } else if (!vazio && std::strcmp(nome, "rPh") == 0) {
+                emRph = true;
+            } else if (!vazio && std::strcmp(nome, "t") == 0) {
+                emT = emIs && !emRph;
             }
-            if (!cel.vazia())
-                linhas[numero][coluna] = cel;
+        } else if (tipoNo == XML_READER_TYPE_END_ELEMENT) {
+            if (std::strcmp(nome, "v") == 0)
+                emV = false;
+            else if (std::strcmp(nome, "t") == 0)
+                emT = false;
+            else if (std::strcmp(nome, "rPh") == 0)
+                emRph = false;
+            else if (std::strcmp(nome, "is") == 0)
+                emIs = false;
+            else if (std::strcmp(nome, "c") == 0)
+                fecharCelula();
+        } else if (tipoNo == XML_READER_TYPE_TEXT || tipoNo == XML_READER_TYPE_CDATA ||
+                   tipoNo == XML_READER_TYPE_WHITESPACE || tipoNo == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
+            if (emV || emT) {
+                const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(leitor.r)));
+                (emV ? valor : inline_) += texto;
+            }
         }
     }
 
