@@ -333,12 +333,14 @@ void TFormBaseConsultaCadastro::ExcluirRegistros()
         Q_ASSERT_X(chave, "TFormBaseConsultaCadastro::ExcluirRegistros", "the grid needs its key field");
         if (!chave)
             throw EAssertionFailed(u"TFormBaseConsultaCadastro: a grade não tem o campo-chave."_s);
-        dc->BeginUpdate();
         TcxGridDBTableStatus estado;
         estado.SetGridView(GridView);
         estado.Store();
+        dc->BeginUpdate();
         auto terminar = [&] {
             dc->EndUpdate();
+            // The rows as they are now (back after a refusal), then the user's focus and selection.
+            dc->Refresh();
             estado.Restore();
         };
         try {
