@@ -39,6 +39,8 @@ private:
 
 bool TImportadorDados::Executar(const std::function<bool(TQueryDataSet&)>& Preencher)
 {
+    if (m_dataSet.ReadOnly())
+        throw EValidationError(u"Este cadastro é somente leitura e não aceita importação de dados."_s);
     const TImportadorEstado estado(m_dataSet.ClientConnection(), m_dataModule);
     m_dataSet.Close();
     m_dataSet.OpenEmpty();

@@ -314,4 +314,11 @@ TEST(Importacao, EstadoRestauradoEmErroECancelamento)
     EXPECT_EQ(antesDeImportar, 0);
     EXPECT_TRUE(conexao->RefreshAtivo());
     EXPECT_EQ(dm.fins, 2);
+
+    // A read-only register is refused before anything changes.
+    ds.setReadOnly(true);
+    EXPECT_EQ(mensagemDe([&] { importador.Executar([](TQueryDataSet&) { return true; }); }),
+              u"Este cadastro é somente leitura e não aceita importação de dados."_s);
+    EXPECT_EQ(dm.inicios, 2);
+    EXPECT_EQ(conexao->mudancas.size(), 4);
 }
