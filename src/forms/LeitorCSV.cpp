@@ -150,13 +150,21 @@ TLeitorCSV::TCodificacao TLeitorCSV::DetectarCodificacao(QByteArrayView dados)
 QChar TLeitorCSV::DetectarSeparador(const QString& texto)
 {
     int pontoVirgula = 0, virgula = 0;
-    bool aspas = false;
+    bool aspas = false, conteudo = false;
     for (const QChar c : texto) {
         if (c == u'"')
             aspas = !aspas;
-        else if (!aspas && (c == u'\n' || c == u'\r'))
-            break;
-        else if (!aspas && c == u';')
+        else if (!aspas && (c == u'\n' || c == u'\r')) {
+            // Blank lines before the captions do not count as the first line.
+            if (conteudo)
+                break;
+            continue;
+        }
+        if (!c.isSpace())
+            conteudo = true;
+        if (c == u'"')
+            continue;
+        if (!aspas && c == u';')
             ++pontoVirgula;
         else if (!aspas && c == u',')
             ++virgula;

@@ -361,7 +361,9 @@ TTabelaImportacao TLeitorXLSX::Ler(const QString& arquivo)
             if (!okNumero || !std::isfinite(numeroValor))
                 xlsxRecusar(u"a célula %1 tem o número inválido \"%2\""_s.arg(ref, valor));
             const int estilo = estiloTexto.toInt();
-            if (estilo >= 0 && size_t(estilo) < estilosData.size() && estilosData[size_t(estilo)])
+            // Up to the last day of 9999, as the spreadsheets; past it the number stays a number.
+            if (estilo >= 0 && size_t(estilo) < estilosData.size() && estilosData[size_t(estilo)] &&
+                numeroValor >= 0 && numeroValor < 2958466)
                 cel = {TCelulaImportacao::tcData, DataSerial(numeroValor, pasta.calendario1904)};
             else
                 cel = {TCelulaImportacao::tcNumero, valor.trimmed()};

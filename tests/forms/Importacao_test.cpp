@@ -166,6 +166,7 @@ TEST(Importacao, CodificacaoESeparador)
     // Separators inside quotes do not count; a single column reads as ';'.
     EXPECT_EQ(TLeitorCSV::DetectarSeparador(u"\"a;b;c\",d\n"_s), u',');
     EXPECT_EQ(TLeitorCSV::DetectarSeparador(u"Nome\nAna"_s), u';');
+    EXPECT_EQ(TLeitorCSV::DetectarSeparador(u"\r\n  \na,b;c,d\n"_s), u',');
 
     const TTabelaImportacao t = TLeitorCSV::LerDados(TAnsiCodec::Encode(u"Nome;Valor;\r\nAção;1,5;\r\r\n\"x\"\"y\";2"_s));
     ASSERT_EQ(t.Cabecalho, (QStringList{u"Nome"_s, u"Valor"_s}));
