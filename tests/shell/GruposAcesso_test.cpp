@@ -1,0 +1,404 @@
+#ifdef ZINVO_HAS_LOCAL_SERVER
+
+#include "ConexaoLocalTestSupport.h"
+#include "LocalTestServer.h"
+
+#include "data/AppRegistry.h"
+#include "data/LookupData.h"
+#include "data/NotificationService.h"
+#include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "platform/Field.h"
+#include "shell/AutorizacaoDataClient.h"
+#include "shell/ContaGrupoUsuarioDataClient.h"
+#include "shell/ContasLookupIntf.h"
+#include "shell/DireitoDataClient.h"
+#include "shell/GrupoUsuarioDataClient.h"
+#include "shell/LookupPorNome.h"
+#include "shell/ServicosCadastro.h"
+#include "shell/UsuarioPorGrupoDataClient.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Stand-ins of the registers' users and companies lookups and of the finance accounts lookup,
+// over the demo rows; the access groups find them by class name.
+namespace gruposacesso {
+
+class TDmConta : public TCustomDM, public IContasLookup
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmConta(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        m_cds = AddDataSet(u"cdsContaLookup"_s);
+        m_cds->setProviderName(u"dspContaLookup"_s);
+        TField* id = m_cds->CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
+        m_empresa = m_cds->CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36);
+        m_cds->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 50)->setDisplayLabel(u"Descrição"_s);
+        m_cds->CreateField(u"TIPO"_s, TFieldType::ftString, 3);
+        m_cds->setPKField(id);
+        SetDataSet(m_cds);
+        setSomenteCloneLookup(true);
+    }
+    void OpenLookups() override
+    {
+        if (!m_cds->Active())
+            m_cds->Open();
+    }
+    TQueryDataSet* cdsContaLookup() const override { return m_cds; }
+    void FiltrarContasEmpresas(const QStringList& Empresas) override { m_cds->FilterByList(m_empresa, Empresas); }
+
+private:
+    TQueryDataSet* m_cds;
+    TField* m_empresa;
+};
+
+class TDmUsuarioLookupDataClient : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmUsuarioLookupDataClient(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        cds = AddDataSet(u"cds"_s);
+        cds->setProviderName(u"dspPessoa"_s);
+        m_id = cds->CreateField(u"USUARIO_ID"_s, TFieldType::ftString, 36);
+        cds->CreateField(u"NOME"_s, TFieldType::ftString, 50)->setDisplayLabel(u"Nome"_s);
+        m_id->setVisible(false);
+        cds->setPKField(m_id);
+        SetDataSet(cds);
+    }
+    void OpenLookups() override
+    {
+        if (cds->Active())
+            return;
+        cds->ClearConditions();
+        cds->AddCondition(m_id, qcIsNotNull);
+        cds->Open();
+    }
+    TQueryDataSet* cds;
+
+private:
+    TField* m_id;
+};
+
+class TDmEmpresaLookupClient : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmEmpresaLookupClient(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        cds = AddDataSet(u"cds"_s);
+        cds->setProviderName(u"dspEmpresaLookup"_s);
+        cds->setPKField(cds->CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36));
+        cds->CreateField(u"NOME"_s, TFieldType::ftString, 50);
+        SetDataSet(cds);
+    }
+    void OpenLookups() override
+    {
+        if (!cds->Active())
+            cds->Open();
+    }
+    TQueryDataSet* cds;
+};
+
+} // namespace gruposacesso
+
+namespace {
+
+const QString GaEmpresaCentral = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+const QString GaEmpresaPraia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+const QString GaContaMatriz = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s;
+const QString GaContaPraia = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03"_s;
+const QString GaGrupoVendas = u"b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d02"_s;
+const QString GaUsuarioDiego = u"e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02"_s;
+const QString GaDireitoPessoas = u"b1c96ce9-2acd-438e-9f6c-d038bf6df411"_s;
+const QString GaDireitoVendas = u"86847829-6ac9-4fbc-84d5-ef0093dee800"_s;
+const QByteArray GaSenha = "senha-grupos-1";
+
+QString gaMarca(const QString& prefixo)
+{
+    static const QString run = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    static int n = 0;
+    return prefixo + u'_' + run + u'_' + QString::number(++n);
+}
+
+QString gaValor(const QByteArray& sql)
+{
+    auto db = PgTestCluster::instance().connect();
+    const auto r = PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
+    if (!r || PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
+        return {};
+    return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+}
+
+QString gaRecusa(const std::function<void()>& chamada)
+{
+    try {
+        chamada();
+    } catch (const EValidationError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The shared instances of the stand-ins go, so the next test reads them afresh.
+void gaLiberarLookups()
+{
+    for (bool achou = true; achou;) {
+        achou = false;
+        for (const auto& i : GetLookup().Instancias())
+            if (QByteArrayView(i->metaObject()->className()).startsWith("gruposacesso::")) {
+                GetLookup().Remover(i.get());
+                achou = true;
+                break;
+            }
+    }
+}
+
+// Logged in to the demo customer, with the stand-in lookups registered; a user of its own per
+// test (full access in the token, or none and the rights of his groups).
+class GruposAcesso : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PgTestCluster::instance().available())
+            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+        m_empresaAntes = GetParamManager().CompanyID();
+        m_usuarioAntes = GetParamManager().UserID();
+        GetLookup().Registrar<gruposacesso::TDmConta>();
+        GetLookup().Registrar<gruposacesso::TDmUsuarioLookupDataClient>();
+        GetLookup().Registrar<gruposacesso::TDmEmpresaLookupClient>();
+        GetParamManager().SetCompanyID(GaEmpresaCentral);
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        gaLiberarLookups();
+        LiberarDmAutorizacao();
+        TServicosCadastro::Limpar();
+        if (m_conn)
+            TAppRegistry::Instance().Remove<IClientConnection>();
+        GetParamManager().SetCompanyID(m_empresaAntes);
+        GetParamManager().SetUserID(m_usuarioAntes);
+    }
+
+    // A new user of the demo customer, logged in; the connection is the process's.
+    QString entrar(bool acessoTotal)
+    {
+        const QString login = gaMarca(u"ga"_s);
+        const QString uid = LocalTestServer::instance().server().createUser(login, GaSenha, u"demo"_s, acessoTotal);
+        m_conn = std::make_shared<TClientConnectionRest>();
+        ConectarLocal(*m_conn, login, GaSenha);
+        TAppRegistry::Instance().Add<IClientConnection>(m_conn, true);
+        GetParamManager().SetUserID(uid);
+        return uid;
+    }
+    // A group of its own, straight into the database, with the user in it for a company.
+    static QString agrupar(const QString& usuario, const QString& empresa, bool acessoTotal, const QStringList& direitos = {})
+    {
+        const QByteArray g = gaMarca(u"g"_s).toUtf8();
+        QByteArray text = "SET search_path TO demo; INSERT INTO grupo_usuario (grupo_usuario_id, nome, acesso_total) VALUES ('" +
+                          g + "', '" + g + "', '" + (acessoTotal ? "1" : "0") + "'); ";
+        for (const QString& d : direitos)
+            text += "INSERT INTO direito (direito_id, grupo_usuario_id) VALUES ('" + d.toUtf8() + "', '" + g + "'); ";
+        text += "INSERT INTO usuario_por_grupo (usuario_id, grupo_usuario_id, empresa_id) VALUES ('" + usuario.toUtf8() +
+                "', '" + g + "', '" + empresa.toUtf8() + "')";
+        PgTestCluster::exec(PgTestCluster::instance().connect().get(), text);
+        return QString::fromUtf8(g);
+    }
+    static std::unique_ptr<TDmGrupoUsuario> abrirGrupo(const QString& id)
+    {
+        std::unique_ptr<TDmGrupoUsuario> dm(TCustomDM::Criar<TDmGrupoUsuario>());
+        dm->cdsGrupoUsuario->GetRecordByPK(id);
+        dm->cdsGrupoUsuario->FetchDetails();
+        return dm;
+    }
+    static std::unique_ptr<TDmGrupoUsuario> novoGrupo(const QString& nome, const QString& acessoTotal = u"0"_s)
+    {
+        std::unique_ptr<TDmGrupoUsuario> dm(TCustomDM::Criar<TDmGrupoUsuario>());
+        dm->cdsGrupoUsuario->OpenEmpty();
+        dm->cdsGrupoUsuario->Append();
+        EXPECT_EQ(dm->ACESSO_TOTAL->AsString(), u"0"_s);
+        dm->NOME->setAsString(nome);
+        dm->ACESSO_TOTAL->setAsString(acessoTotal);
+        dm->cdsGrupoUsuario->FetchDetails();
+        return dm;
+    }
+
+    std::shared_ptr<TClientConnectionRest> m_conn;
+    QVariant m_empresaAntes, m_usuarioAntes;
+};
+
+TEST_F(GruposAcesso, OGrupoGravaDireitosMembrosEContasNumaChamadaEAvisaOsDireitos)
+{
+    entrar(true);
+    const QString nome = gaMarca(u"Grupo"_s);
+    auto dm = novoGrupo(nome);
+    TQueryDataSet& direitos = *dm->Direitos()->cdsDireito;
+    for (const QString& d : {GaDireitoPessoas, GaDireitoVendas}) {
+        direitos.Append();
+        dm->Direitos()->DIREITO_ID->setAsString(d);
+        direitos.Post();
+    }
+    EXPECT_TRUE(dm->Direitos()->Localizar(GaDireitoVendas));
+    EXPECT_TRUE(dm->Direitos()->Localizar(u"{"_s + GaDireitoVendas.toUpper() + u"}"_s));
+    EXPECT_FALSE(dm->Direitos()->Localizar(u"00000000-0000-4000-a000-000000000009"_s));
+    EXPECT_TRUE(dm->UsuarioGrupo()->Adicionar(GaEmpresaCentral, GaUsuarioDiego));
+    EXPECT_TRUE(dm->UsuarioGrupo()->Adicionar(GaEmpresaPraia, GaUsuarioDiego));
+    EXPECT_FALSE(dm->UsuarioGrupo()->Adicionar(GaEmpresaPraia, GaUsuarioDiego));
+    EXPECT_EQ(dm->UsuarioGrupo()->cdsUsuarioPorGrupo->RecordCount(), 2);
+    dm->Contas()->cds->Append();
+    dm->Contas()->CONTA_ID->setAsString(GaContaMatriz);
+    dm->Contas()->cds->Post();
+    // The description comes from the module's own clone of the accounts lookup.
+    EXPECT_EQ(dm->Contas()->DESCRICAO->AsString(), u"Banco do Brasil - Matriz"_s);
+    dm->cdsGrupoUsuario->Post();
+
+    int avisos = 0;
+    QObject* remetente = nullptr;
+    auto assinatura = TNotificationService::Instance().Subscribe(MsgGruposUsuarioAlterados, [&](QObject* s) {
+        ++avisos;
+        remetente = s;
+    });
+    ASSERT_EQ(dm->cdsGrupoUsuario->ApplyUpdates(0), 0);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(remetente, dm->UsuarioGrupo());
+
+    const QByteArray id = dm->GRUPO_USUARIO_ID->AsString().toUtf8();
+    EXPECT_EQ(gaValor("SELECT nome || ' ' || acesso_total FROM grupo_usuario WHERE grupo_usuario_id = '" + id + "'"),
+              nome + u" 0"_s);
+    EXPECT_EQ(gaValor("SELECT string_agg(direito_id, ',' ORDER BY direito_id) FROM direito WHERE grupo_usuario_id = '" + id + "'"),
+              GaDireitoVendas + u',' + GaDireitoPessoas);
+    EXPECT_EQ(gaValor("SELECT string_agg(usuario_id || '@' || empresa_id, ',' ORDER BY empresa_id) FROM usuario_por_grupo "
+                      "WHERE grupo_usuario_id = '" + id + "'"),
+              GaUsuarioDiego + u'@' + GaEmpresaCentral + u',' + GaUsuarioDiego + u'@' + GaEmpresaPraia);
+    EXPECT_EQ(gaValor("SELECT string_agg(conta_id, ',') FROM conta_por_grupo_usuario WHERE grupo_usuario_id = '" + id + "'"),
+              GaContaMatriz);
+
+    // Saving only the name sends no membership and tells nobody.
+    dm->cdsGrupoUsuario->Edit();
+    dm->NOME->setAsString(nome + u" 2"_s);
+    dm->cdsGrupoUsuario->Post();
+    ASSERT_EQ(dm->cdsGrupoUsuario->ApplyUpdates(0), 0);
+    EXPECT_EQ(avisos, 1);
+
+    // Read back: the details of the group, the description looked up again.
+    auto lido = abrirGrupo(QString::fromUtf8(id));
+    EXPECT_EQ(lido->Direitos()->cdsDireito->RecordCount(), 2);
+    EXPECT_EQ(lido->UsuarioGrupo()->EmpresasDoUsuario(GaUsuarioDiego), (QStringList{GaEmpresaCentral, GaEmpresaPraia}));
+    EXPECT_EQ(lido->Contas()->DESCRICAO->AsString(), u"Banco do Brasil - Matriz"_s);
+}
+
+TEST_F(GruposAcesso, UmaContaRepetidaSaiSemMensagem)
+{
+    entrar(true);
+    auto dm = abrirGrupo(u"b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d03"_s);
+    TDmContaGrupoUsuarioDataClient& contas = *dm->Contas();
+    ASSERT_EQ(contas.cds->RecordCount(), 2);
+    contas.cds->Append();
+    contas.CONTA_ID->setAsString(GaContaPraia);
+    EXPECT_THROW(contas.cds->Post(), EAbort);
+    EXPECT_EQ(contas.cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(contas.cds->RecordCount(), 2);
+    EXPECT_EQ(contas.cds->ChangeCount(), 0);
+    // Another account goes in as usual.
+    contas.cds->Append();
+    contas.CONTA_ID->setAsString(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s);
+    contas.cds->Post();
+    EXPECT_EQ(contas.DESCRICAO->AsString(), u"Caixa Matriz"_s);
+    EXPECT_EQ(contas.cds->RecordCount(), 3);
+}
+
+TEST_F(GruposAcesso, MembrosPorEmpresaENinguemRemoveOProprioAcesso)
+{
+    const QString eu = entrar(true);
+    auto dm = novoGrupo(gaMarca(u"Membros"_s));
+    TDmUsuarioPorGrupo& membros = *dm->UsuarioGrupo();
+    membros.Adicionar(GaEmpresaCentral, GaUsuarioDiego);
+    membros.Adicionar(GaEmpresaPraia, GaUsuarioDiego);
+    membros.Adicionar(GaEmpresaCentral, eu);
+    EXPECT_TRUE(membros.UsuarioJaCadastradoNaEmpresa(GaEmpresaPraia, GaUsuarioDiego));
+    EXPECT_FALSE(membros.UsuarioJaCadastradoNaEmpresa(GaEmpresaPraia, eu));
+
+    // Removing a user takes him out of every company of the group, nobody else.
+    membros.DeletarPermissoes(GaUsuarioDiego);
+    EXPECT_TRUE(membros.EmpresasDoUsuario(GaUsuarioDiego).isEmpty());
+    EXPECT_EQ(membros.EmpresasDoUsuario(eu), QStringList{GaEmpresaCentral});
+
+    ASSERT_TRUE(membros.cdsUsuarioPorGrupo->Locate(u"USUARIO_ID"_s, eu));
+    EXPECT_TRUE(membros.EditandoMesmaPessoaLogada());
+    EXPECT_EQ(gaRecusa([&] { membros.ValidarRemocaoUsuarioDoGrupo(); }), TDmUsuarioPorGrupo::MensagemRemocaoPropria());
+    // Taking full access away from a group that holds oneself is refused too, wherever the cursor is.
+    membros.Adicionar(GaEmpresaPraia, GaUsuarioDiego);
+    EXPECT_FALSE(membros.EditandoMesmaPessoaLogada());
+    EXPECT_EQ(gaRecusa([&] { membros.ValidarRemocaoAcessoTotal(); }), TDmUsuarioPorGrupo::MensagemRemocaoPropria());
+    membros.DeletarPermissoes(eu);
+    EXPECT_TRUE(gaRecusa([&] { membros.ValidarRemocaoAcessoTotal(); }).isEmpty());
+}
+
+TEST_F(GruposAcesso, OServidorRecusaGruposGravadosSemAcessoTotal)
+{
+    // May read the groups (their module's right) but not save them.
+    const QString uid = entrar(false);
+    agrupar(uid, GaEmpresaCentral, false, {u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s});
+    const QString recusa = u"Você não tem permissão para executar esta tarefa."_s;
+    auto dm = abrirGrupo(GaGrupoVendas);
+    EXPECT_EQ(dm->NOME->AsString(), u"Vendas"_s);
+    dm->UsuarioGrupo()->Adicionar(GaEmpresaCentral, uid);
+    EXPECT_EQ(gaRecusa([&] { dm->cdsGrupoUsuario->ApplyUpdates(0); }), recusa);
+    dm->UsuarioGrupo()->DeletarPermissoes(uid);
+    dm->UsuarioGrupo()->cdsUsuarioPorGrupo->CancelUpdates();
+    dm->Direitos()->cdsDireito->Append();
+    dm->Direitos()->DIREITO_ID->setAsString(u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s);
+    dm->Direitos()->cdsDireito->Post();
+    EXPECT_EQ(gaRecusa([&] { dm->cdsGrupoUsuario->ApplyUpdates(0); }), recusa);
+    EXPECT_EQ(gaValor("SELECT count(*) FROM usuario_por_grupo WHERE usuario_id = '" + uid.toUtf8() + "'"), u"1"_s);
+    EXPECT_EQ(gaValor("SELECT count(*) FROM direito WHERE grupo_usuario_id = '" + GaGrupoVendas.toUtf8() + "'"), u"3"_s);
+}
+
+TEST_F(GruposAcesso, GravarOsMembrosRecarregaOsDireitosDoUsuarioLogado)
+{
+    // Full access in the head office only, through a group; nothing yet in the branch.
+    const QString uid = entrar(false);
+    agrupar(uid, GaEmpresaCentral, true);
+    TDmAutorizacao& autorizacao = DmAutorizacao();
+    EXPECT_TRUE(autorizacao.HasPermission(GaDireitoPessoas, GaEmpresaCentral));
+    EXPECT_FALSE(autorizacao.HasPermission(GaDireitoPessoas, GaEmpresaPraia));
+    EXPECT_EQ(TServicosCadastro::EmpresasComPermissao(GaDireitoPessoas), QStringList{GaEmpresaCentral});
+
+    auto dm = abrirGrupo(GaGrupoVendas);
+    ASSERT_TRUE(dm->UsuarioGrupo()->Adicionar(GaEmpresaPraia, uid));
+    ASSERT_EQ(dm->cdsGrupoUsuario->ApplyUpdates(0), 0);
+    EXPECT_TRUE(autorizacao.HasPermission(GaDireitoPessoas, GaEmpresaPraia));
+    EXPECT_FALSE(autorizacao.HasPermission(u"368984f6-14da-4b88-b81d-baea6550734c"_s, GaEmpresaPraia));
+    // Only the companies of the company menu count, when the registers say which they are.
+    TServicosCadastro::SetListaMenu([] { return QStringList{GaEmpresaCentral}; });
+    EXPECT_EQ(TServicosCadastro::EmpresasComPermissao(GaDireitoPessoas), QStringList{GaEmpresaCentral});
+    TServicosCadastro::SetListaMenu([] { return QStringList{GaEmpresaCentral, GaEmpresaPraia}; });
+    EXPECT_EQ(TServicosCadastro::EmpresasComPermissao(GaDireitoPessoas), (QStringList{GaEmpresaCentral, GaEmpresaPraia}));
+
+    dm->UsuarioGrupo()->DeletarPermissoes(uid);
+    ASSERT_EQ(dm->cdsGrupoUsuario->ApplyUpdates(0), 0);
+}
+
+TEST_F(GruposAcesso, OsLookupsDeOutrasBibliotecasPeloNomeDaClasse)
+{
+    EXPECT_EQ(TLookupPorNome::Classe(u"TDmConta"_s), &gruposacesso::TDmConta::staticMetaObject);
+    EXPECT_EQ(TLookupPorNome::Classe(u"TCustomDM"_s) != nullptr, true);
+    EXPECT_EQ(TLookupPorNome::Classe(u"TDmNenhum"_s), nullptr);
+}
+
+} // namespace
+
+#include "GruposAcesso_test.moc"
+
+#endif
