@@ -2,6 +2,7 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "data/QueryDataSet.h"
 
 #include <QByteArrayView>
 #include <QMetaObject>
@@ -42,4 +43,16 @@ TCustomDM* TLookupPorNome::Clonar(const QString& ClassName, QObject* AOwner)
 {
     const QMetaObject* classe = Classe(ClassName);
     return classe ? GetLookup().Clonar(*classe, AOwner) : nullptr;
+}
+
+QString TLookupPorNome::Valor(const QString& ClassName, const QString& KeyField, const QString& Key,
+                              const QString& ResultField)
+{
+    if (Key.isEmpty())
+        return {};
+    TCustomDM* dm = Compartilhado(ClassName);
+    TQueryDataSet* ds = dm ? dm->DataSet() : nullptr;
+    if (!ds || !ds->Active() || !ds->FindField(KeyField) || !ds->FindField(ResultField))
+        return {};
+    return ds->Lookup(KeyField, Key, ResultField).toString();
 }

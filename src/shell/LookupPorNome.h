@@ -21,4 +21,8 @@ public:
     static TCustomDM* Compartilhado(const QString& ClassName);
     // A cursor clone owned by AOwner; null when the class is not registered.
     static TCustomDM* Clonar(const QString& ClassName, QObject* AOwner);
+    // ResultField of the shared instance's main dataset row whose KeyField is Key; empty when the
+    // class is not registered or the row is not there.
+    static QString Valor(const QString& ClassName, const QString& KeyField, const QString& Key,
+                         const QString& ResultField);
 };

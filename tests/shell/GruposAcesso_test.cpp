@@ -19,7 +19,26 @@
 #include "shell/ServicosCadastro.h"
 #include "shell/UsuarioPorGrupoDataClient.h"
 
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
+#include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/LookupComboBox.h"
+#include "platform/ClientDataSet.h"
+#include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/VisualModule.h"
+#include "shell/VisualModulePermission.h"
+#include "shell/ui/ArvoreDireitos.h"
+#include "shell/ui/EmpresaSelecaoFrame.h"
+#include "shell/ui/GrupoUsuarioMan.h"
+#include "shell/ui/UsuarioEmpresaSelecao.h"
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +137,8 @@ const QString GaContaMatriz = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s;
 const QString GaContaPraia = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03"_s;
 const QString GaGrupoVendas = u"b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d02"_s;
 const QString GaUsuarioDiego = u"e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02"_s;
+const QString GaUsuarioCarla = u"e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a01"_s;
+const QString GaUsuarioElisa = u"e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a03"_s;
 const QString GaDireitoPessoas = u"b1c96ce9-2acd-438e-9f6c-d038bf6df411"_s;
 const QString GaDireitoVendas = u"86847829-6ac9-4fbc-84d5-ef0093dee800"_s;
 const QByteArray GaSenha = "senha-grupos-1";
@@ -395,6 +416,257 @@ TEST_F(GruposAcesso, OsLookupsDeOutrasBibliotecasPeloNomeDaClasse)
     EXPECT_EQ(TLookupPorNome::Classe(u"TDmConta"_s), &gruposacesso::TDmConta::staticMetaObject);
     EXPECT_EQ(TLookupPorNome::Classe(u"TCustomDM"_s) != nullptr, true);
     EXPECT_EQ(TLookupPorNome::Classe(u"TDmNenhum"_s), nullptr);
+}
+
+// ---- the company selection frame and the user picker ------------------------------------------
+
+// Two companies of the logged-in user for the users' tab, with their names.
+class SelecaoEmpresas : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TServicosCadastro::SetEmpresasComPermissao([](const QString& p) {
+            EXPECT_EQ(p, QString::fromLatin1(TFormUsuarioEmpresaSelecao::PermissaoVerAbaUsuario));
+            return QStringList{GaEmpresaCentral, GaEmpresaPraia};
+        });
+        TServicosCadastro::SetNomeEmpresa([](const QString& id) {
+            return id == GaEmpresaCentral ? u"Agência Central"_s : id == GaEmpresaPraia ? u"Filial Praia"_s : QString();
+        });
+        m_empresaAntes = GetParamManager().CompanyID();
+        GetParamManager().SetCompanyID(GaEmpresaPraia);
+        if (!PgTestCluster::instance().available())
+            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+        // The users come from the registers' lookup, over the demo rows.
+        static const auto conexao = [] {
+            auto c = std::make_shared<TClientConnectionRest>();
+            ConectarLocal(*c, u"demo"_s, LocalTestServer::demoPassword);
+            return c;
+        }();
+        TAppRegistry::Instance().Add<IClientConnection>(conexao, true);
+        GetLookup().Registrar<gruposacesso::TDmUsuarioLookupDataClient>();
+    }
+    void TearDown() override
+    {
+        TServicosCadastro::Limpar();
+        GetParamManager().SetCompanyID(m_empresaAntes);
+        if (IsSkipped())
+            return;
+        gaLiberarLookups();
+        TAppRegistry::Instance().Remove<IClientConnection>();
+    }
+    static QStringList linhas(const TFrameEmpresaSelecao& f)
+    {
+        QStringList r;
+        TClientDataSet c;
+        c.CloneCursor(*f.cds(), true);
+        for (c.First(); !c.Eof(); c.Next())
+            r << (c.FieldByName(u"Disponivel"_s).AsBoolean() ? u"[x] "_s : u"[ ] "_s) + c.FieldByName(u"EmpresaNome"_s).AsString();
+        return r;
+    }
+    static void marcar(TFrameEmpresaSelecao& f, int linha, bool valor)
+    {
+        f.cds()->setRecNo(linha + 1);
+        f.DefinirDisponivel(valor);
+    }
+    QVariant m_empresaAntes;
+};
+
+TEST_F(SelecaoEmpresas, TodasMarcaTudoEDesmarcarUmaEmpresaDesmarcaTodas)
+{
+    TFrameEmpresaSelecao f;
+    const QStringList selecionadas{GaEmpresaPraia};
+    f.CarregarEmpresas(QString::fromLatin1(TFormUsuarioEmpresaSelecao::PermissaoVerAbaUsuario), &selecionadas);
+    EXPECT_EQ(linhas(f), (QStringList{u"[ ] [ Todas ]"_s, u"[ ] Agência Central"_s, u"[x] Filial Praia"_s}));
+    EXPECT_EQ(f.Empresas(TStatusEmpresa::seDisponiveis), QStringList{GaEmpresaPraia});
+    EXPECT_EQ(f.Empresas(TStatusEmpresa::seNaoDisponiveis), QStringList{GaEmpresaCentral});
+
+    marcar(f, 0, true);
+    EXPECT_EQ(linhas(f), (QStringList{u"[x] [ Todas ]"_s, u"[x] Agência Central"_s, u"[x] Filial Praia"_s}));
+    EXPECT_EQ(f.Empresas(TStatusEmpresa::seDisponiveis), (QStringList{GaEmpresaCentral, GaEmpresaPraia}));
+
+    // One company unchecked: "[ Todas ]" goes, becomes the current row; the other stays.
+    marcar(f, 2, false);
+    EXPECT_EQ(linhas(f), (QStringList{u"[ ] [ Todas ]"_s, u"[x] Agência Central"_s, u"[ ] Filial Praia"_s}));
+    EXPECT_EQ(f.cds()->RecNo(), 1);
+    EXPECT_EQ(f.Empresas(TStatusEmpresa::seDisponiveis), QStringList{GaEmpresaCentral});
+
+    // With "[ Todas ]" checked every company counts, whatever its row says.
+    f.cds()->First();
+    f.cds()->Edit();
+    f.cds()->FieldByName(u"Disponivel"_s).setAsBoolean(true);
+    f.cds()->Post();
+    marcar(f, 1, false);
+    f.cds()->First();
+    f.DefinirDisponivel(true);
+    EXPECT_EQ(f.Empresas(TStatusEmpresa::seDisponiveis), (QStringList{GaEmpresaCentral, GaEmpresaPraia}));
+
+    // Loading again starts from the given list only.
+    f.CarregarEmpresas(QString::fromLatin1(TFormUsuarioEmpresaSelecao::PermissaoVerAbaUsuario));
+    EXPECT_EQ(linhas(f), (QStringList{u"[ ] [ Todas ]"_s, u"[ ] Agência Central"_s, u"[x] Filial Praia"_s}));
+}
+
+TEST_F(SelecaoEmpresas, OUsuarioEscolhidoTrazAsSuasEmpresasEUmaEmpresaSoPedeSoOUsuario)
+{
+    std::unique_ptr<TDmUsuarioPorGrupo> membros(TCustomDM::Criar<TDmUsuarioPorGrupo>());
+    membros->Adicionar(GaEmpresaCentral, GaUsuarioDiego);
+    membros->Adicionar(GaEmpresaPraia, GaUsuarioElisa);
+    TServicosCadastro::SetTotalEmpresas([] { return 2; });
+    {
+        TFormUsuarioEmpresaSelecao d;
+        d.SetUsuarioPorGrupo(membros.get());
+        d.show();
+        EXPECT_EQ(d.windowTitle(), u"Selecione"_s);
+        EXPECT_TRUE(d.LayoutGroupEmpresas()->isVisible());
+        // OK without a user: refused, the dialog stays.
+        const TRespostaAutomaticaDialogo resposta([](TDialogoMensagem&) { return mrOk; });
+        QString recusa;
+        try {
+            d.ValidarEntradas();
+        } catch (const EValidationError& e) {
+            recusa = e.message();
+            EXPECT_EQ(e.component(), d.ComboUsuario());
+        }
+        EXPECT_EQ(recusa, u"Selecione um usuário!"_s);
+        EXPECT_FALSE(d.ActionOKExecute());
+
+        d.ComboUsuario()->setValue(GaUsuarioDiego);
+        d.UsuarioEscolhido();
+        EXPECT_EQ(linhas(*d.FrameEmpresaSelecao()), (QStringList{u"[ ] [ Todas ]"_s, u"[x] Agência Central"_s, u"[ ] Filial Praia"_s}));
+        d.ComboUsuario()->setValue(GaUsuarioElisa);
+        d.UsuarioEscolhido();
+        EXPECT_EQ(linhas(*d.FrameEmpresaSelecao()), (QStringList{u"[ ] [ Todas ]"_s, u"[ ] Agência Central"_s, u"[x] Filial Praia"_s}));
+        EXPECT_EQ(d.EmpresasEscolhidas(), QStringList{GaEmpresaPraia});
+    }
+
+    // A single company: only the user is asked for; the membership is in the current company.
+    TServicosCadastro::SetTotalEmpresas([] { return 1; });
+    TFormUsuarioEmpresaSelecao::ExibirModal = [](TFormUsuarioEmpresaSelecao& d) {
+        d.show();
+        EXPECT_FALSE(d.LayoutGroupEmpresas()->isVisible());
+        EXPECT_EQ(d.ComboUsuario()->currentText(), QString());
+        d.ComboUsuario()->setValue(GaUsuarioCarla);
+        EXPECT_EQ(d.ComboUsuario()->currentText(), u"Carla Gerente"_s);
+        return d.ActionOKExecute();
+    };
+    const TEmpresasPorUsuario r = TFormUsuarioEmpresaSelecao::Selecionar(membros.get());
+    TFormUsuarioEmpresaSelecao::ExibirModal = {};
+    EXPECT_EQ(r.Usuario, GaUsuarioCarla);
+    EXPECT_EQ(r.Empresas, QStringList{GaEmpresaPraia});
+
+    TFormUsuarioEmpresaSelecao::ExibirModal = [](TFormUsuarioEmpresaSelecao&) { return false; };
+    EXPECT_TRUE(TFormUsuarioEmpresaSelecao::Selecionar(membros.get()).Usuario.isEmpty());
+    TFormUsuarioEmpresaSelecao::ExibirModal = {};
+}
+
+// ---- the rights tree ------------------------------------------------------------------------
+
+class TModuloArvore : public TVisualModule
+{
+public:
+    TModuloArvore(const QString& id, const QString& categoria, const QString& titulo, bool requer = true)
+    {
+        SetID(id);
+        SetMenuCategory(categoria);
+        SetMenuCaption(titulo);
+        SetRequirePermission(requer);
+    }
+};
+
+const QString GaModuloFinanceiro = u"{368984F6-14DA-4B88-B81D-BAEA6550734C}"_s;
+const QString GaModuloContas = u"{AB65687F-E64E-406C-946F-EC3F9D922861}"_s;
+const QString GaModuloPessoas = u"{B1C96CE9-2ACD-438E-9F6C-D038BF6DF411}"_s;
+const QString GaDireitoBaixar = u"{0A7D3F21-6B9C-4E58-8D2A-3C4B5E6F7A81}"_s;
+const QString GaDireitoEstornar = u"{0A7D3F21-6B9C-4E58-8D2A-3C4B5E6F7A82}"_s;
+
+// The modules of the menus with their permission sets, as the program registers them.
+class ArvoreDireitos : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TAppRegistry::Instance().Add<IModulePermissionSets>(
+            std::shared_ptr<IModulePermissionSets>(&m_sets, [](IModulePermissionSets*) {}), true);
+        ModuleManager().Clear();
+        auto financeiro = std::make_unique<TVisualModulePermission>(GaModuloFinanceiro, u"&Contas a Pagar/Receber"_s);
+        financeiro->AddPermission(GaDireitoEstornar, u"Estornar"_s, QString());
+        financeiro->AddPermission(GaDireitoBaixar, u"Baixar"_s, QString());
+        m_sets.RegisterModulePermissions(std::move(financeiro));
+        m_sets.RegisterModulePermissions(std::make_unique<TVisualModulePermission>(GaModuloContas, u"C&ontas & Cartões"_s));
+        m_sets.RegisterModulePermissions(std::make_unique<TVisualModulePermission>(GaModuloPessoas, u"&Pessoas"_s));
+        ModuleManager().RegisterModule(TModule::Criar<TModuloArvore>(GaModuloFinanceiro, u"&Financeiro"_s, u"&Contas a Pagar/Receber"_s));
+        ModuleManager().RegisterModule(TModule::Criar<TModuloArvore>(GaModuloPessoas, u"&Cadastros"_s, u"&Pessoas"_s));
+        ModuleManager().RegisterModule(TModule::Criar<TModuloArvore>(GaModuloContas, u"&Cadastros"_s, u"C&ontas & Cartões"_s));
+        ModuleManager().RegisterModule(TModule::Criar<TModuloArvore>(u"{E6E55C92-2ADD-46B6-8338-1BD9A04CA973}"_s,
+                                                                     u"F&erramentas"_s, u"&Alterar Senha"_s, false));
+    }
+    void TearDown() override
+    {
+        ModuleManager().Clear();
+        TAppRegistry::Instance().Remove<IModulePermissionSets>();
+    }
+    static QStringList textos(const QTreeWidget& t)
+    {
+        QStringList r;
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&t)); *it; ++it) {
+            QString prefixo;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                prefixo += u"  "_s;
+            const QString caixa = !(*it)->data(0, Qt::CheckStateRole).isValid() ? QString()
+                                  : TArvoreDireitos::Marcado(**it)             ? u"[x] "_s
+                                                                                : u"[ ] "_s;
+            r << prefixo + caixa + (*it)->text(0);
+        }
+        return r;
+    }
+    static QTreeWidgetItem* no(QTreeWidget& t, const QString& texto)
+    {
+        const auto achados = t.findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+        return achados.isEmpty() ? nullptr : achados.first();
+    }
+    TModulePermissionManager m_sets;
+};
+
+TEST_F(ArvoreDireitos, CategoriasModulosEPermissoesOrdenadosSemOPrimeiroEComercial)
+{
+    QTreeWidget t;
+    TArvoreDireitos::MontarArvoreDireitos(t, ModuleManager());
+    EXPECT_EQ(textos(t), (QStringList{u"Cadastros"_s, u"  [ ] Contas & Cartões"_s, u"  [ ] Pessoas"_s, u"Financeiro"_s,
+                                      u"  [ ] Contas a Pagar/Receber"_s, u"    [ ] Baixar"_s, u"    [ ] Estornar"_s}));
+    EXPECT_EQ(TArvoreDireitos::IDDoNo(*no(t, u"Cadastros"_s)), QString());
+    EXPECT_EQ(TArvoreDireitos::IDDoNo(*no(t, u"Pessoas"_s)), u"b1c96ce9-2acd-438e-9f6c-d038bf6df411"_s);
+    EXPECT_EQ(TArvoreDireitos::IDDoNo(*no(t, u"Baixar"_s)), u"0a7d3f21-6b9c-4e58-8d2a-3c4b5e6f7a81"_s);
+    EXPECT_EQ(no(t, u"Baixar"_s)->data(0, Qt::UserRole).toString(), u"0a7d3f21-6b9c-4e58-8d2a-3c4b5e6f7a81=Baixar"_s);
+    EXPECT_EQ(TArvoreDireitos::NoPorTexto(t, u"Pessoas"_s), nullptr);
+
+    // Built again, nothing doubles.
+    TArvoreDireitos::MontarArvoreDireitos(t, ModuleManager());
+    EXPECT_EQ(t.topLevelItemCount(), 2);
+}
+
+TEST_F(ArvoreDireitos, UmaPermissaoMarcaOSeuModuloEDesmarcarNaoODesmarca)
+{
+    QTreeWidget t;
+    TArvoreDireitos::MontarArvoreDireitos(t, ModuleManager());
+    TArvoreDireitos::AlternarNo(*no(t, u"Baixar"_s));
+    EXPECT_EQ(TArvoreDireitos::DireitosMarcados(t),
+              (QStringList{u"368984f6-14da-4b88-b81d-baea6550734c"_s, u"0a7d3f21-6b9c-4e58-8d2a-3c4b5e6f7a81"_s}));
+    TArvoreDireitos::AlternarNo(*no(t, u"Baixar"_s));
+    EXPECT_EQ(TArvoreDireitos::DireitosMarcados(t), QStringList{u"368984f6-14da-4b88-b81d-baea6550734c"_s});
+    // A module's children follow it, both ways.
+    TArvoreDireitos::AlternarNo(*no(t, u"Estornar"_s));
+    TArvoreDireitos::AlternarNo(*no(t, u"Contas a Pagar/Receber"_s));
+    EXPECT_TRUE(TArvoreDireitos::DireitosMarcados(t).isEmpty());
+    TArvoreDireitos::AlternarNo(*no(t, u"Contas a Pagar/Receber"_s));
+    EXPECT_EQ(TArvoreDireitos::DireitosMarcados(t).size(), 3);
+
+    // The group's rights, then full access: every node, the categories too.
+    TArvoreDireitos::MarcarDireitos(t, false, [](const QString& id) { return id == u"b1c96ce9-2acd-438e-9f6c-d038bf6df411"_s; });
+    EXPECT_EQ(textos(t), (QStringList{u"Cadastros"_s, u"  [ ] Contas & Cartões"_s, u"  [x] Pessoas"_s, u"Financeiro"_s,
+                                      u"  [ ] Contas a Pagar/Receber"_s, u"    [ ] Baixar"_s, u"    [ ] Estornar"_s}));
+    TArvoreDireitos::MarcarDireitos(t, true, {});
+    EXPECT_EQ(textos(t), (QStringList{u"[x] Cadastros"_s, u"  [x] Contas & Cartões"_s, u"  [x] Pessoas"_s, u"[x] Financeiro"_s,
+                                      u"  [x] Contas a Pagar/Receber"_s, u"    [x] Baixar"_s, u"    [x] Estornar"_s}));
 }
 
 } // namespace
