@@ -1,5 +1,6 @@
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
+#include "../forms/FormsTestSupport.h"
 #include "ConexaoLocalTestSupport.h"
 #include "LocalTestServer.h"
 
@@ -34,9 +35,12 @@
 #include "shell/ui/UsuarioEmpresaSelecao.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -667,6 +671,261 @@ TEST_F(ArvoreDireitos, UmaPermissaoMarcaOSeuModuloEDesmarcarNaoODesmarca)
     TArvoreDireitos::MarcarDireitos(t, true, {});
     EXPECT_EQ(textos(t), (QStringList{u"[x] Cadastros"_s, u"  [x] Contas & Cartões"_s, u"  [x] Pessoas"_s, u"[x] Financeiro"_s,
                                       u"  [x] Contas a Pagar/Receber"_s, u"    [x] Baixar"_s, u"    [x] Estornar"_s}));
+}
+
+// ---- the group editor against the local server ---------------------------------------------
+
+// Logged in with full access; the modules of the menus as in the rights tree's tests.
+class GrupoUsuarioMan : public GruposAcesso
+{
+protected:
+    void SetUp() override
+    {
+        GruposAcesso::SetUp();
+        if (IsSkipped())
+            return;
+        m_arvore.SetUp();
+        TServicosCadastro::SetListaMenu([] { return QStringList{GaEmpresaCentral, GaEmpresaPraia}; });
+        TServicosCadastro::SetNomeEmpresa([](const QString& id) {
+            return id == GaEmpresaCentral ? u"Agência Central"_s : id == GaEmpresaPraia ? u"Filial Praia"_s : QString();
+        });
+        TServicosCadastro::SetTotalEmpresas([] { return 2; });
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            m_arvore.TearDown();
+        TFormUsuarioEmpresaSelecao::ExibirModal = {};
+        GruposAcesso::TearDown();
+    }
+    // The editor on a group (an empty id: a new one); acao runs once it is up and leaves it.
+    static bool editar(const QString& id, const std::function<void(TFormGrupoUsuarioMan&)>& acao)
+    {
+        TFormGrupoUsuarioMan form;
+        auto* dm = new TDmGrupoUsuario(&form);
+        dm->AfterConstruction();
+        if (id.isEmpty())
+            dm->cdsGrupoUsuario->OpenEmpty();
+        else
+            dm->cdsGrupoUsuario->GetRecordByPK(id);
+        form.SetDataModule(dm);
+        AoAbrirModal([acao](QWidget* w) {
+            auto* f = qobject_cast<TFormGrupoUsuarioMan*>(w);
+            if (!f) {
+                ADD_FAILURE() << "no group editor";
+                w->close();
+                return;
+            }
+            acao(*f);
+            if (f->isVisible())
+                f->ActionCancelarExecute();
+        });
+        return id.isEmpty() ? form.NovoRegistro(true, false) : form.EditarRegistro(true);
+    }
+    static QStringList marcados(const TFormGrupoUsuarioMan& f) { return TArvoreDireitos::DireitosMarcados(*f.TreeViewDireitos()); }
+    static int direitosNoBanco(const QString& nome)
+    {
+        return gaValor("SELECT count(d.*) FROM grupo_usuario g LEFT JOIN direito d ON d.grupo_usuario_id = g.grupo_usuario_id "
+                       "WHERE g.nome = '" + nome.toUtf8() + "'").toInt();
+    }
+    static QString grupoPorNome(const QString& nome)
+    {
+        return gaValor("SELECT grupo_usuario_id FROM grupo_usuario WHERE nome = '" + nome.toUtf8() + "'");
+    }
+
+    class TArvore : public ArvoreDireitos
+    {
+    public:
+        using ArvoreDireitos::SetUp;
+        using ArvoreDireitos::TearDown;
+        void TestBody() override {}
+    } m_arvore;
+};
+
+TEST_F(GrupoUsuarioMan, AcessoTotalNaoGuardaDireitosEDesmarcarMantemTudoMarcado)
+{
+    entrar(true);
+    // The demo sales desk: its rights checked, the rest not.
+    editar(GaGrupoVendas, [](TFormGrupoUsuarioMan& f) {
+        EXPECT_EQ(f.windowTitle(), u"Manutenção de Grupo"_s);
+        EXPECT_EQ(f.EditNome()->text(), u"Vendas"_s);
+        EXPECT_FALSE(f.CheckBoxAcessoTotal()->isChecked());
+        EXPECT_EQ(marcados(f), QStringList{u"b1c96ce9-2acd-438e-9f6c-d038bf6df411"_s});
+        EXPECT_EQ(f.PageControlDireitos()->currentWidget(), f.TabGerais());
+        EXPECT_TRUE(f.ActionRemover()->isEnabled());
+    });
+
+    const QString nome = gaMarca(u"Total"_s);
+    QStringList alertas;
+    const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        alertas << d.windowTitle() + u": "_s + d.LabelMensagem()->text();
+        return mrOk;
+    });
+    EXPECT_TRUE(editar(QString(), [&](TFormGrupoUsuarioMan& f) {
+        f.Grupo()->NOME->setAsString(nome);
+        f.CheckBoxAcessoTotal()->click();
+        EXPECT_EQ(marcados(f).size(), 5);
+        // The rights of a full-access group are not edited, nor its accounts restricted.
+        QTreeWidgetItem* baixar = f.TreeViewDireitos()->findItems(u"Baixar"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(baixar, nullptr);
+        f.TreeViewDireitosAlternar(baixar);
+        EXPECT_TRUE(TArvoreDireitos::Marcado(*baixar));
+        f.ComboConta()->setValue(GaContaMatriz);
+        EXPECT_EQ(f.Grupo()->Contas()->cds->RecordCount(), 0);
+        f.ActionOkExecute();
+    }));
+    EXPECT_EQ(alertas, (QStringList{u"Alerta: "_s + TFormGrupoUsuarioMan::MensagemAcessoTotalDireitos(),
+                                    u"Alerta: "_s + TFormGrupoUsuarioMan::MensagemAcessoTotalContas()}));
+    EXPECT_EQ(gaValor("SELECT acesso_total FROM grupo_usuario WHERE nome = '" + nome.toUtf8() + "'"), u"1"_s);
+    EXPECT_EQ(direitosNoBanco(nome), 0);
+
+    // Full access taken away: every node stays checked until the user changes them, and is saved.
+    EXPECT_TRUE(editar(grupoPorNome(nome), [](TFormGrupoUsuarioMan& f) {
+        EXPECT_EQ(marcados(f).size(), 5);
+        f.CheckBoxAcessoTotal()->click();
+        EXPECT_FALSE(f.CheckBoxAcessoTotal()->isChecked());
+        EXPECT_EQ(marcados(f).size(), 5);
+        QTreeWidgetItem* financeiro =
+            f.TreeViewDireitos()->findItems(u"Contas a Pagar/Receber"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        f.TreeViewDireitosAlternar(financeiro);
+        EXPECT_EQ(marcados(f).size(), 2);
+        f.ActionOkExecute();
+    }));
+    EXPECT_EQ(gaValor("SELECT acesso_total FROM grupo_usuario WHERE nome = '" + nome.toUtf8() + "'"), u"0"_s);
+    EXPECT_EQ(direitosNoBanco(nome), 2);
+}
+
+TEST_F(GrupoUsuarioMan, SemDireitoNenhumNaoSalvaEOkCopiaCopiaOsDireitos)
+{
+    entrar(true);
+    const QString nome = gaMarca(u"Copia"_s);
+    EXPECT_TRUE(editar(QString(), [&](TFormGrupoUsuarioMan& f) {
+        f.Grupo()->NOME->setAsString(nome);
+        QString recusa;
+        try {
+            f.Salvar();
+        } catch (const EValidationError& e) {
+            recusa = e.message();
+            EXPECT_EQ(e.component(), f.TreeViewDireitos());
+        }
+        EXPECT_EQ(recusa, u"Adicione ao menos um direito de acesso!"_s);
+        TArvoreDireitos::AlternarNo(*f.TreeViewDireitos()->findItems(u"Pessoas"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        f.ActionOkCopiaExecute();
+        // A new group, with the rights the tree keeps.
+        EXPECT_TRUE(f.EmInclusao());
+        EXPECT_TRUE(f.Grupo()->NOME->AsString().isEmpty());
+        f.Grupo()->NOME->setAsString(nome + u" 2"_s);
+        f.ActionOkExecute();
+    }));
+    EXPECT_EQ(direitosNoBanco(nome), 1);
+    EXPECT_EQ(direitosNoBanco(nome + u" 2"_s), 1);
+}
+
+TEST_F(GrupoUsuarioMan, MembrosSubstituidosSoNasEmpresasPermitidasENinguemSeRemove)
+{
+    const QString eu = entrar(true);
+    // The users' tab only in the head office.
+    TServicosCadastro::SetEmpresasComPermissao([](const QString&) { return QStringList{GaEmpresaCentral}; });
+    QStringList escolhidas{GaEmpresaCentral, GaEmpresaPraia};
+    QString usuario = GaUsuarioDiego;
+    TFormUsuarioEmpresaSelecao::ExibirModal = [&](TFormUsuarioEmpresaSelecao& d) {
+        d.show();
+        d.ComboUsuario()->setValue(usuario);
+        d.FrameEmpresaSelecao()->CarregarEmpresas(u"x"_s, &escolhidas);
+        return true;
+    };
+    TServicosCadastro::SetTotalEmpresas([] { return 1; });
+    QStringList perguntas;
+    const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        perguntas << d.LabelMensagem()->text();
+        return mrYes;
+    });
+    const QString nome = gaMarca(u"Membros"_s);
+    EXPECT_TRUE(editar(QString(), [&](TFormGrupoUsuarioMan& f) {
+        f.Grupo()->NOME->setAsString(nome);
+        TDmUsuarioPorGrupo& membros = *f.Grupo()->UsuarioGrupo();
+        // A single company: the current one (the branch) is not among the allowed ones.
+        GetParamManager().SetCompanyID(GaEmpresaPraia);
+        f.ActionAdicionarExecute();
+        EXPECT_TRUE(membros.EmpresasDoUsuario(GaUsuarioDiego).isEmpty());
+        GetParamManager().SetCompanyID(GaEmpresaCentral);
+        f.ActionAdicionarExecute();
+        EXPECT_EQ(membros.EmpresasDoUsuario(GaUsuarioDiego), QStringList{GaEmpresaCentral});
+        // Two companies: added again, he is in the newly chosen ones only.
+        TServicosCadastro::SetTotalEmpresas([] { return 2; });
+        TServicosCadastro::SetEmpresasComPermissao([](const QString&) { return QStringList{GaEmpresaCentral, GaEmpresaPraia}; });
+        escolhidas = QStringList{GaEmpresaPraia};
+        f.ActionAdicionarExecute();
+        EXPECT_EQ(membros.EmpresasDoUsuario(GaUsuarioDiego), QStringList{GaEmpresaPraia});
+        escolhidas = QStringList{GaEmpresaCentral};
+        TServicosCadastro::SetEmpresasComPermissao([](const QString&) { return QStringList{GaEmpresaCentral}; });
+
+        // Myself: removing the row, or full access, is refused and both stay.
+        usuario = eu;
+        f.ActionAdicionarExecute();
+        ASSERT_EQ(membros.cdsUsuarioPorGrupo->RecordCount(), 2);
+        f.CheckBoxAcessoTotal()->click();
+        EXPECT_TRUE(f.CheckBoxAcessoTotal()->isChecked());
+        f.CheckBoxAcessoTotal()->click();
+        EXPECT_TRUE(f.CheckBoxAcessoTotal()->isChecked()) << "full access stays while the group holds me";
+        EXPECT_EQ(perguntas, QStringList{TDmUsuarioPorGrupo::MensagemRemocaoPropria().section(u'|', 1)});
+        perguntas.clear();
+        ASSERT_TRUE(membros.cdsUsuarioPorGrupo->Locate(u"USUARIO_ID"_s, eu));
+        f.GridViewUsuarios()->DataController()->SetFocusedRecordIndex(membros.cdsUsuarioPorGrupo->RecNo() - 1);
+        QString recusa;
+        try {
+            f.ActionRemoverExecute();
+        } catch (const EValidationError& e) {
+            recusa = e.message();
+        }
+        EXPECT_EQ(recusa, TDmUsuarioPorGrupo::MensagemRemocaoPropria());
+        EXPECT_EQ(membros.cdsUsuarioPorGrupo->RecordCount(), 2);
+        EXPECT_TRUE(perguntas.isEmpty());
+
+        ASSERT_TRUE(membros.cdsUsuarioPorGrupo->Locate(u"USUARIO_ID"_s, GaUsuarioDiego));
+        f.GridViewUsuarios()->DataController()->SetFocusedRecordIndex(membros.cdsUsuarioPorGrupo->RecNo() - 1);
+        f.ActionRemoverExecute();
+        EXPECT_EQ(perguntas, QStringList{u"Confirma a remoção deste usuário do grupo?"_s});
+        EXPECT_EQ(membros.cdsUsuarioPorGrupo->RecordCount(), 1);
+        f.ActionOkExecute();
+    }));
+    EXPECT_EQ(gaValor("SELECT string_agg(u.usuario_id || '@' || u.empresa_id, ',') FROM usuario_por_grupo u "
+                      "JOIN grupo_usuario g ON g.grupo_usuario_id = u.grupo_usuario_id WHERE g.nome = '" + nome.toUtf8() + "'"),
+              eu + u'@' + GaEmpresaCentral);
+}
+
+TEST_F(GrupoUsuarioMan, ContasDasEmpresasDoMenuSemRepetir)
+{
+    entrar(true);
+    TServicosCadastro::SetListaMenu([] { return QStringList{GaEmpresaPraia}; });
+    EXPECT_FALSE(editar(u"b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d03"_s, [](TFormGrupoUsuarioMan& f) {
+        f.PageControlDireitos()->setCurrentWidget(f.TabContas());
+        EXPECT_EQ(f.Grupo()->Contas()->cds->RecordCount(), 2);
+        // Only the branch's accounts are offered.
+        QStringList oferecidas;
+        for (int i = 0; i < f.ComboConta()->count(); ++i)
+            oferecidas << f.ComboConta()->itemText(i);
+        oferecidas.removeAll(QString());
+        EXPECT_EQ(oferecidas, (QStringList{u"Cartão Corporativo"_s, u"Itaú - Filial Praia"_s}));
+        {
+            const QSignalBlocker bloqueio(f.ComboConta());
+            f.ComboConta()->setValue(GaContaPraia);
+        }
+        QString recusa;
+        try {
+            f.ComboContaEscolhida();
+        } catch (const EValidationError& e) {
+            recusa = e.message();
+            EXPECT_EQ(e.component(), f.ComboConta());
+        }
+        EXPECT_EQ(recusa, u"A conta selecionada já foi liberada."_s);
+        // Chosen in the combo: appended at once, the combo cleared for the next one.
+        f.ComboConta()->setValue(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e04"_s);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f.ComboConta()->Value().isNull());
+        EXPECT_EQ(f.Grupo()->Contas()->cds->RecordCount(), 3);
+        EXPECT_EQ(f.Grupo()->Contas()->DESCRICAO->AsString(), u"Cartão Corporativo"_s);
+    }));
 }
 
 } // namespace
