@@ -11,7 +11,10 @@
 #include "platform/Field.h"
 #include "shell/ServicosCadastro.h"
 
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +37,6 @@ TFrameEmpresaSelecao::TFrameEmpresaSelecao(QWidget* parent) : TFrame(parent), FC
     FGrid->CreateLevel()->SetGridView(FGridView);
     FGridView->OptionsView.Header = false;
     FGridView->OptionsView.GroupByBox = false;
-    FGridView->OptionsView.ColumnAutoWidth = true;
     FGridView->OptionsData.Deleting = false;
     FGridView->OptionsData.Inserting = false;
     FGridView->OptionsCustomize.ColumnSorting = false;
@@ -51,14 +53,20 @@ TFrameEmpresaSelecao::TFrameEmpresaSelecao(QWidget* parent) : TFrame(parent), FC
     caixa->SetImmediatePost(true);
     caixa->SetNullable(false);
     FColumnDisponivel->SetProperties(caixa);
-    FColumnDisponivel->SetWidth(24);
-    FColumnDisponivel->SetMinWidth(24);
+    FColumnDisponivel->SetWidth(28);
+    FColumnDisponivel->SetMinWidth(28);
     FColumnEmpresa = FGridView->CreateColumn();
     FColumnEmpresa->setObjectName(u"GridViewColumnEmpresa"_s);
     FColumnEmpresa->SetFieldName(u"EmpresaNome"_s);
     FColumnEmpresa->SetCaption(u"Empresa"_s);
     FColumnEmpresa->SetEditing(false);
     FColumnEmpresa->SetReadOnly(true);
+}
+
+void TFrameEmpresaSelecao::resizeEvent(QResizeEvent* event)
+{
+    TFrame::resizeEvent(event);
+    FColumnEmpresa->SetWidth(std::max(120, FGrid->width() - FColumnDisponivel->Width() - 6));
 }
 
 TFrameEmpresaSelecao::~TFrameEmpresaSelecao()

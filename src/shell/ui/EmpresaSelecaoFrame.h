@@ -39,6 +39,10 @@ public:
     TGridColumn* GridViewColumnDisponivel() const { return FColumnDisponivel; }
     const QStringList& EmpresasDisponiveis() const { return FEmpresasDisponiveis; }
 
+protected:
+    // The check column keeps its width; the company column takes the rest.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void PrepararLista();
     void disponivelAlterado();

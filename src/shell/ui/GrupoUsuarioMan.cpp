@@ -191,7 +191,7 @@ void TFormGrupoUsuarioMan::criarControles()
     connect(FComboConta, &TLookupComboBox::valueChanged, this,
             [this] { ExecutarTratandoExcecao(FComboConta, [this] { ComboContaEscolhida(); }); });
     FGridViewUsuarios->OnFocusedRecordChanged = [this](TGridTableView*, int, int) { AtualizarAcoes(); };
-    setMinimumSize(Escalar(760), Escalar(520));
+    setMinimumSize(Escalar(880), Escalar(540));
 }
 
 void TFormGrupoUsuarioMan::SetDataModule(TCustomDM* ADataModule)
@@ -206,7 +206,7 @@ void TFormGrupoUsuarioMan::SetDataModule(TCustomDM* ADataModule)
     FGridViewUsuarios->DataController()->SetKeyFieldNames(u"USUARIO_POR_GRUPO_ID"_s);
 }
 
-void TFormGrupoUsuarioMan::buscarDetalhes()
+void TFormGrupoUsuarioMan::BuscarDetalhes()
 {
     TQueryDataSet* ds = DataSet();
     if (!ds || !ds->Active())
@@ -222,7 +222,7 @@ void TFormGrupoUsuarioMan::buscarDetalhes()
 
 void TFormGrupoUsuarioMan::IniciarEdicao()
 {
-    buscarDetalhes();
+    BuscarDetalhes();
     TFormBaseEditDx::IniciarEdicao();
     if (FPreparada)
         TArvoreDireitos::MarcarDireitos(*FTreeViewDireitos, acessoTotalMarcado(),
@@ -232,7 +232,7 @@ void TFormGrupoUsuarioMan::IniciarEdicao()
 
 void TFormGrupoUsuarioMan::IniciarInclusao()
 {
-    buscarDetalhes();
+    BuscarDetalhes();
     TFormBaseEditDx::IniciarInclusao();
     AtualizarAcoes();
 }
@@ -262,7 +262,7 @@ void TFormGrupoUsuarioMan::prepararTela()
     FGridViewContas->DataController()->SetDataSet(grupo->Contas()->cds);
     FGridViewContas->DataController()->SetKeyFieldNames(u"CONTA_ID"_s);
     CriarColunas(FGridViewContas);
-    TArvoreDireitos::MontarArvoreDireitos(*FTreeViewDireitos, ModuleManager());
+    TArvoreDireitos::MontarArvoreDireitos(*FTreeViewDireitos, FModulos ? *FModulos : ModuleManager());
     TArvoreDireitos::MarcarDireitos(*FTreeViewDireitos, acessoTotalMarcado(),
                                     [grupo](const QString& id) { return grupo->Direitos()->Localizar(id); });
     FTreeViewDireitos->expandAll();

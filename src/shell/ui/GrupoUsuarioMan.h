@@ -16,6 +16,7 @@ class TGrid;
 class TGridColumn;
 class TGridTableView;
 class TLookupComboBox;
+class TModuleManager;
 
 // The access group editor: the name, full access or the rights of the modules (a tree of the
 // menus' modules and their permissions), the members per company, and the accounts the group
@@ -50,6 +51,8 @@ public:
     void CheckBoxAcessoTotalClick();
     void ComboContaEscolhida();
     void AtualizarAcoes();
+    // The modules whose rights the tree lists (the program's registry unless set).
+    void SetModulos(TModuleManager& Modulos) { FModulos = &Modulos; }
 
     QLineEdit* EditNome() const { return FEditNome; }
     QCheckBox* CheckBoxAcessoTotal() const { return FCheckBoxAcessoTotal; }
@@ -73,11 +76,12 @@ protected:
     void IniciarInclusao() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The group's rights, members and accounts read for the record being edited.
+    virtual void BuscarDetalhes();
 
 private:
     void criarControles();
     void prepararTela();
-    void buscarDetalhes();
     void expandirUsuarios();
     bool acessoTotalMarcado() const;
 
@@ -101,5 +105,6 @@ private:
     QAction* FActionRemover = nullptr;
     QAction* FActionOkCopia = nullptr;
     IContasLookup* FContas = nullptr;
+    TModuleManager* FModulos = nullptr;
     bool FPreparada = false;
 };
