@@ -26,10 +26,13 @@
 #include "forms/ui/LookupComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "shell/ModuleManager.h"
+#include "shell/DataModulePermissionManager.h"
 #include "shell/ModulePermissionManager.h"
 #include "shell/VisualModule.h"
 #include "shell/VisualModulePermission.h"
 #include "shell/ui/ArvoreDireitos.h"
+#include "shell/ui/CatalogoModulos.h"
+#include "shell/ui/GrupousuarioModuleClient.h"
 #include "shell/ui/EmpresaSelecaoFrame.h"
 #include "shell/ui/GrupoUsuarioMan.h"
 #include "shell/ui/UsuarioEmpresaSelecao.h"
@@ -319,7 +322,9 @@ TEST_F(GruposAcesso, OGrupoGravaDireitosMembrosEContasNumaChamadaEAvisaOsDireito
     // Read back: the details of the group, the description looked up again.
     auto lido = abrirGrupo(QString::fromUtf8(id));
     EXPECT_EQ(lido->Direitos()->cdsDireito->RecordCount(), 2);
-    EXPECT_EQ(lido->UsuarioGrupo()->EmpresasDoUsuario(GaUsuarioDiego), (QStringList{GaEmpresaCentral, GaEmpresaPraia}));
+    QStringList empresasLidas = lido->UsuarioGrupo()->EmpresasDoUsuario(GaUsuarioDiego);
+    empresasLidas.sort();
+    EXPECT_EQ(empresasLidas, (QStringList{GaEmpresaCentral, GaEmpresaPraia}));
     EXPECT_EQ(lido->Contas()->DESCRICAO->AsString(), u"Banco do Brasil - Matriz"_s);
 }
 
@@ -926,6 +931,46 @@ TEST_F(GrupoUsuarioMan, ContasDasEmpresasDoMenuSemRepetir)
         EXPECT_EQ(f.Grupo()->Contas()->cds->RecordCount(), 3);
         EXPECT_EQ(f.Grupo()->Contas()->DESCRICAO->AsString(), u"Cartão Corporativo"_s);
     }));
+}
+
+TEST(GrupoUsuarioModule, NoMenuDeFuncionariosSoParaAcessoTotalComAListaEOEditorDosGrupos)
+{
+    TModuleManager modulos;
+    TEntradaCatalogo entrada;
+    for (const TEntradaCatalogo& e : TCatalogoModulos::Entradas({}))
+        if (e.ClassName == u"TGrupoUsuarioModule"_s)
+            entrada = e;
+    ASSERT_TRUE(entrada.MenuSomenteAcessoTotal);
+    std::unique_ptr<TModule> m = TCatalogoModulos::CriarModulo(modulos, entrada);
+    auto* grupos = dynamic_cast<TGrupoUsuarioModule*>(m.get());
+    ASSERT_NE(grupos, nullptr);
+    EXPECT_EQ(grupos->ID(), u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s);
+    EXPECT_EQ(grupos->MenuCategory(), u"F&uncionários"_s);
+    EXPECT_EQ(grupos->MenuCaption(), u"&Permissões de Acesso"_s);
+    EXPECT_EQ(grupos->ImageIndex(), 14);
+    EXPECT_FALSE(grupos->RequirePermission());
+    EXPECT_EQ(grupos->DataModuleClass(), &TDmGrupoUsuario::staticMetaObject);
+    EXPECT_EQ(grupos->ManFormClass(), &TFormGrupoUsuarioMan::staticMetaObject);
+
+    for (const bool acessoTotal : {false, true}) {
+        SCOPED_TRACE(acessoTotal ? "acesso total" : "sem acesso total");
+        TModulePermissionManager conjuntos;
+        DataModulePermissionManager().Clear();
+        conjuntos.SetReceptorMensagens([](const QString&) {});
+        TAppRegistry::Instance().Add<IModulePermissionSets>(
+            std::shared_ptr<IModulePermissionSets>(&conjuntos, [](IModulePermissionSets*) {}), true);
+        TCatalogoModulos::TCondicoes c;
+        c.AcessoTotal = acessoTotal;
+        TCatalogoModulos::RegistrarConjuntosIniciais(conjuntos);
+        TCatalogoModulos::RegistrarPermissoes(conjuntos, c);
+        TCatalogoModulos::RegistrarModulos(modulos, c);
+        TModule* registrado = modulos.FindModule(u"35edd3ed-f380-41ff-b97b-9872fc365d66"_s);
+        EXPECT_NE(dynamic_cast<TGrupoUsuarioModule*>(registrado), nullptr);
+        EXPECT_EQ(registrado && registrado->InMenu(), acessoTotal);
+        modulos.Clear();
+        TAppRegistry::Instance().Remove<IModulePermissionSets>();
+        DataModulePermissionManager().Clear();
+    }
 }
 
 } // namespace
