@@ -22,6 +22,8 @@
 
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/LookupComboBox.h"
 #include "platform/ClientDataSet.h"
@@ -39,6 +41,7 @@
 
 #include <QApplication>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGroupBox>
@@ -678,6 +681,22 @@ TEST_F(ArvoreDireitos, UmaPermissaoMarcaOSeuModuloEDesmarcarNaoODesmarca)
                                       u"  [x] Contas a Pagar/Receber"_s, u"    [x] Baixar"_s, u"    [x] Estornar"_s}));
 }
 
+TEST_F(ArvoreDireitos, SoOCliqueNaCaixaAlternaONo)
+{
+    QTreeWidget t;
+    t.resize(400, 300);
+    TArvoreDireitos::MontarArvoreDireitos(t, ModuleManager());
+    t.expandAll();
+    t.show();
+    QTreeWidgetItem* pessoas = no(t, u"Pessoas"_s);
+    const QRect linha = t.visualItemRect(pessoas);
+    EXPECT_EQ(TArvoreDireitos::NoNaCaixa(t, QPoint(linha.left() + 4, linha.center().y())), pessoas);
+    EXPECT_EQ(TArvoreDireitos::NoNaCaixa(t, QPoint(linha.left() + 120, linha.center().y())), nullptr);
+    // A category has no box to click.
+    const QRect categoria = t.visualItemRect(no(t, u"Cadastros"_s));
+    EXPECT_EQ(TArvoreDireitos::NoNaCaixa(t, QPoint(categoria.left() + 4, categoria.center().y())), nullptr);
+}
+
 // ---- the group editor against the local server ---------------------------------------------
 
 // Logged in with full access; the modules of the menus as in the rights tree's tests.
@@ -930,6 +949,19 @@ TEST_F(GrupoUsuarioMan, ContasDasEmpresasDoMenuSemRepetir)
         EXPECT_TRUE(f.ComboConta()->Value().isNull());
         EXPECT_EQ(f.Grupo()->Contas()->cds->RecordCount(), 3);
         EXPECT_EQ(f.Grupo()->Contas()->DESCRICAO->AsString(), u"Cartão Corporativo"_s);
+        // Delete on the grid takes the focused account away, without a question.
+        TDmContaGrupoUsuarioDataClient& contas = *f.Grupo()->Contas();
+        QStringList erros;
+        const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+            erros << d.LabelMensagem()->text();
+            return mrOk;
+        });
+        ASSERT_TRUE(contas.cds->Locate(u"CONTA_ID"_s, GaContaMatriz));
+        f.GridViewContas()->DataController()->SetFocusedRecordIndex(contas.cds->RecNo() - 1);
+        QTest::keyClick(f.GridContas()->Site(), Qt::Key_Delete);
+        EXPECT_EQ(contas.cds->RecordCount(), 2);
+        EXPECT_FALSE(contas.cds->Locate(u"CONTA_ID"_s, GaContaMatriz));
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
     }));
 }
 

@@ -11,6 +11,7 @@
 #include "forms/ui/ConfiguradorLookupComboBox.h"
 #include "forms/ui/DataBinding.h"
 #include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/TratamentoExcecao.h"
@@ -35,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -162,6 +164,7 @@ void TFormGrupoUsuarioMan::criarControles()
     FGridContas->CreateLevel()->SetGridView(FGridViewContas);
     FGridViewContas->OptionsData.Editing = false;
     FGridViewContas->OptionsData.Deleting = true;
+    FGridContas->Site()->installEventFilter(this);
     FGridViewContas->OptionsView.GroupByBox = false;
     FGridViewContas->OptionsView.ColumnAutoWidth = true;
     contas->addWidget(FGridContas);
@@ -291,6 +294,17 @@ void TFormGrupoUsuarioMan::AtualizarAcoes()
 
 bool TFormGrupoUsuarioMan::eventFilter(QObject* watched, QEvent* event)
 {
+    // Delete takes the focused account out of the list, without asking.
+    // Events come while the controls are still being made.
+    if (!FGridContas || !FTreeViewDireitos)
+        return TFormBaseEditDx::eventFilter(watched, event);
+    if (watched == FGridContas->Site() && event->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(event);
+        if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
+            ExecutarTratandoExcecao(FGridContas, [this] { RemoverContaFocada(); });
+            return true;
+        }
+    }
     if (watched == FTreeViewDireitos->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
@@ -351,6 +365,19 @@ void TFormGrupoUsuarioMan::ComboContaEscolhida()
         throw;
     }
     limpar();
+}
+
+void TFormGrupoUsuarioMan::RemoverContaFocada()
+{
+    TDmGrupoUsuario* grupo = Grupo();
+    TQueryDataSet* contas = grupo ? grupo->Contas()->cds : nullptr;
+    if (!contas || !contas->Active() || contas->IsEmpty())
+        return;
+    const int registro = FGridViewContas->DataController()->FocusedRecordIndex();
+    if (registro < 0)
+        return;
+    contas->setRecNo(registro + 1);
+    contas->Delete();
 }
 
 void TFormGrupoUsuarioMan::ActionAdicionarExecute()

@@ -50,6 +50,8 @@ public:
     // The box unchecked by the user: refused when the group holds the logged-in user.
     void CheckBoxAcessoTotalClick();
     void ComboContaEscolhida();
+    // The accounts grid's Delete: the focused account leaves the list.
+    void RemoverContaFocada();
     void AtualizarAcoes();
     // The modules whose rights the tree lists (the program's registry unless set).
     void SetModulos(TModuleManager& Modulos) { FModulos = &Modulos; }
