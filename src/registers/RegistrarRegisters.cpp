@@ -8,13 +8,16 @@
 #include "registers/CustomFieldsMetadataCadastro.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
+#include "registers/DmProduto.h"
 #include "registers/DmVendedor.h"
 #include "registers/DmUsuario.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/EstadoDataClient.h"
+#include "registers/FornecedorLeiKandirLookupDataClient.h"
 #include "registers/MarcadorDataClient.h"
 #include "registers/PaisDataClient.h"
 #include "registers/ParametrosCadastro.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/SMTPUtils.h"
 #include "registers/UsuarioLookupDataClient.h"
 #include "registers/ZinvoAPIEmail.h"
@@ -40,6 +43,11 @@ void RegistrarRegisters(TParamManager& Params)
     lookup.Registrar<TDmCidadeClient>();
     lookup.Registrar<TDmMarcador>();
     lookup.Registrar<TDmVendedor>();
+    lookup.Registrar<TDmProduto>();
+    lookup.Registrar<TDmFornecedorLeiKandirLookupClient>();
+    lookup.Registrar<TDmPessoaProdutoImpostoClient>();
+    if (!registro.FindClass(TDmProduto::staticMetaObject))
+        registro.AddClass<TDmProduto>();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
     lookup.Registrar<TDmUsuarioLookupDataClient>();
