@@ -38,12 +38,12 @@ TDmEmpresaLookupClient::TDmEmpresaLookupClient(QObject* owner) : TCustomDM(owner
     cds->setPKField(EMPRESA_ID);
     cds->CamposLookup() = {NOME};
     cds->RefreshProviders() << u"dspEmpresa"_s;
-    cds->AfterOpen = [this](TDataSet&) {
-        auto& p = pessoasEmpresas();
-        if (!p || !p->cdsPessoa->Active())
+    // The companies' persons are read on first use (Pessoa) and again with every refresh of the
+    // lookup; clones of the lookup (filtered combos) never read them.
+    cds->AfterRefresh = [this](TDataSet&) {
+        if (pessoasEmpresas() && pessoasEmpresas()->cdsPessoa->Active())
             carregarPessoas();
     };
-    cds->AfterRefresh = [this](TDataSet&) { carregarPessoas(); };
     SetDataSet(cds);
 }
 

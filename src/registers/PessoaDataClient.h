@@ -1,13 +1,12 @@
 #pragma once
 
 #include "data/CustomDataModule.h"
+#include "registers/TipoPessoa.h"
 
 class TDmEmpresaClient;
 class TDmPessoaUsuario;
 class TDmVendedor;
 class TField;
-
-enum class TTipoPessoa { tpFisica, tpJuridica };
 
 // The person register (provider "dspPessoa") with the person's picture and roles as details:
 // system user, salesperson, company of the system. One apply saves a person with every role.
@@ -21,7 +20,7 @@ public:
     Q_INVOKABLE explicit TDmPessoaClient(QObject* owner = nullptr);
     ~TDmPessoaClient() override;
 
-    // Opens the dataset empty when closed and inserts a person of that kind.
+    // Opens the dataset empty when closed and inserts a person of that kind (tpFisica, tpJuridica).
     void Novo(TTipoPessoa Tipo);
     bool IsPessoaFisica() const;
     bool IsPessoaJuridica() const;

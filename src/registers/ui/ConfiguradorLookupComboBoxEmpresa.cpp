@@ -8,7 +8,12 @@
 
 void TConfiguradorLookupComboBoxEmpresa::Executar(QObject* combo, const QString& PermissaoID, TOpcoesConfigurador Opcoes)
 {
+    Executar(combo, TEmpresasDisponiveis::Lista(PermissaoID), Opcoes);
+}
+
+void TConfiguradorLookupComboBoxEmpresa::Executar(QObject* combo, const QStringList& Empresas, TOpcoesConfigurador Opcoes)
+{
     auto* clone = GetLookup().Clonar<TDmEmpresaLookupClient>(combo);
-    clone->cds->FilterByKeyList(TEmpresasDisponiveis::Lista(PermissaoID));
+    clone->cds->FilterByKeyList(Empresas);
     TConfiguradorLookupComboBox::Executar(combo, clone->cds, Opcoes);
 }

@@ -14,4 +14,6 @@ public:
     TConfiguradorLookupComboBoxEmpresa() = delete;
 
     static void Executar(QObject* combo, const QString& PermissaoID, TOpcoesConfigurador Opcoes = {});
+    // Over the given companies only.
+    static void Executar(QObject* combo, const QStringList& Empresas, TOpcoesConfigurador Opcoes = {});
 };
