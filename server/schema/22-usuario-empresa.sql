@@ -71,9 +71,12 @@ ON CONFLICT DO NOTHING;
 ALTER TABLE usuario ENABLE TRIGGER usuario_antes_gravar;
 
 -- A company of the system is a person: its id is the person's, and the person names it.
+-- (a CNPJ another person holds already is left off the company's person).
 INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo, cnpj, empresa_id)
-SELECT e.empresa_id, e.nome, e.nome, 'J', e.cnpj, e.empresa_id FROM empresa e
-ON CONFLICT DO NOTHING;
+SELECT e.empresa_id, e.nome, e.nome, 'J',
+       CASE WHEN EXISTS (SELECT 1 FROM pessoa o WHERE o.cnpj = e.cnpj) THEN NULL ELSE e.cnpj END, e.empresa_id
+  FROM empresa e
+ON CONFLICT (pessoa_id) DO NOTHING;
 UPDATE pessoa p SET empresa_id = p.pessoa_id FROM empresa e WHERE e.empresa_id = p.pessoa_id AND p.empresa_id IS NULL;
 
 -- A person's picture (a company's logo on printed headers).

@@ -193,7 +193,7 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
         conn.scalar("SELECT to_regclass($1)::text", {pgText(conn.quoteIdent(schema.toUtf8()) + ".usuario")})) {
         conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".usuario (usuario_id, login, senha, ativo) "
                   "VALUES ($1::text, lower($2), $3, '1') ON CONFLICT (usuario_id) DO UPDATE SET login = excluded.login, "
-                  "senha = excluded.senha, ativo = '1'",
+                  "senha = $3, ativo = '1'",
                   {pgText(userId), pgText(login), pgText(password)});
         conn.exec("UPDATE zinvo_server.usuario SET acesso_total = $2 WHERE usuario_id = $1",
                   {pgText(userId), pgText(QByteArray(fullAccess ? "true" : "false"))});

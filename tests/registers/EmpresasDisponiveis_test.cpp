@@ -11,6 +11,7 @@
 #include "registers/PessoaDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/ServicosCadastro.h"
+#include "shell/UsuarioAtual.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ protected:
         m_empresaAntes = p.CompanyID();
         m_lembradaAntes = p.GetParamValue(u"UserCompany"_s);
         TEmpresasDisponiveis::Instalar();
+        TAppRegistry::Instance().Add<IUsuarioAtual>(
+            std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(connection())),
+            true);
     }
     void TearDown() override
     {
@@ -178,13 +182,15 @@ TEST_F(EmpresasDisponiveis, RegistroDaEmpresaAtivaEDesativa)
 TEST_F(EmpresasDisponiveis, LookupEPessoasDasEmpresasComLogos)
 {
     auto* lookup = GetLookup().Obter<TDmEmpresaLookupClient>();
+    TDmEmpresaLookupClient::LiberarPessoas();
+    ASSERT_EQ(lookup->cds->RecordCount(), 2);
     lookup->SelecionarEmpresa(EmpresaB);
     EXPECT_EQ(lookup->NOME->AsString(), u"Filial Praia"_s);
     EXPECT_ANY_THROW(lookup->SelecionarEmpresa(u"00000000-0000-0000-0000-000000000000"_s));
     TDmPessoaClient* pessoa = TDmEmpresaLookupClient::Pessoa(EmpresaA);
     ASSERT_TRUE(pessoa);
     EXPECT_EQ(pessoa->PESSOA_ID->AsString(), EmpresaA);
-    EXPECT_EQ(pessoa->CNPJ->AsString(), u"11222333000181"_s);
+    EXPECT_EQ(pessoa->NOME->AsString(), u"Agência Central"_s);
     EXPECT_TRUE(pessoa->IsPessoaJuridica());
     EXPECT_TRUE(pessoa->cdsImagem->Active()) << "the logos come in one fetch";
     EXPECT_EQ(TDmEmpresaLookupClient::Pessoa(EmpresaB)->NOME->AsString(), u"Filial Praia"_s);

@@ -1,5 +1,6 @@
 #include "RegistersServerTest.h"
 
+#include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -10,6 +11,7 @@
 #include "registers/PessoaUsuarioDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "shell/UsuarioAtual.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,11 @@ protected:
         if (!lookup.ClassesRegistradas().contains(&TDmUsuarioLookupDataClient::staticMetaObject))
             lookup.Registrar<TDmUsuarioLookupDataClient>();
         m_usuarioAntes = GetParamManager().UserID();
+        // New rows name who registered them: the demo user over the demo connection (an earlier
+        // test may have left one over a connection it freed).
+        TAppRegistry::Instance().Add<IUsuarioAtual>(
+            std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(connection())),
+            true);
     }
     void TearDown() override
     {
