@@ -84,3 +84,14 @@ CREATE TABLE IF NOT EXISTS pessoa_imagem (
   pessoa_id char(36) PRIMARY KEY REFERENCES pessoa (pessoa_id) ON UPDATE CASCADE ON DELETE CASCADE,
   imagem bytea
 );
+
+-- A person's contacts: other persons (CONTATO_ID) with their role at it.
+CREATE TABLE IF NOT EXISTS pessoa_contato (
+  pessoa_contato_id char(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
+  pessoa_id char(36) NOT NULL REFERENCES pessoa (pessoa_id) ON UPDATE CASCADE ON DELETE CASCADE,
+  contato_id char(36) REFERENCES pessoa (pessoa_id) ON UPDATE CASCADE ON DELETE CASCADE,
+  nome varchar(50),
+  funcao varchar(50),
+  contato char(1) NOT NULL DEFAULT '1' CHECK (contato IN ('0', '1'))
+);
+CREATE INDEX IF NOT EXISTS pessoa_contato_pessoa ON pessoa_contato (pessoa_id);

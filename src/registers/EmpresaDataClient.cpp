@@ -42,10 +42,12 @@ void TDmEmpresaClient::AtivarEmpresa()
 {
     if (!cds->Active())
         cds->OpenEmpty();
-    if (cds->IsEmpty())
-        cds->Append();
-    else
-        cds->Edit();
+    if (cds->State() == TDataSetState::dsBrowse) {
+        if (cds->IsEmpty())
+            cds->Append();
+        else
+            cds->Edit();
+    }
     ATIVA->setAsString(u"1"_s);
     cds->Post();
 }
