@@ -261,7 +261,8 @@ void TDmPessoaClient::criarCampos()
                       PROMOTOR_NOME, DATA_ULTIMA_ATUALIZACAO_TAREFA, DATA_ULTIMO_EMBARQUE, DATA_ULTIMO_RETORNO,
                       DATA_ULTIMA_VENDA, DATA_PRIMEIRA_VENDA, PESSOA_VENDEDOR_ID, PESSOA_VENDEDOR_ATIVO})
         f->setProviderFlags(0);
-    for (TField* f : {OBSERVACOES, CAMPOS_ADICIONAIS})
+    // The number comes from the server on insert: a row saved here does not know it.
+    for (TField* f : {OBSERVACOES, CAMPOS_ADICIONAIS, CODIGO})
         f->setProviderFlags(pfInUpdate);
     cdsPessoa->setPKField(PESSOA_ID);
     cdsPessoa->CamposLookup() = {NOME};
@@ -336,14 +337,14 @@ void TDmPessoaClient::antesDeGravar()
     if (!EMPRESA_ID->IsNull() && !acessoTotal())
         throw EValidationError(u"Somente os administradores podem alterar uma empresa do sistema."_s);
     // 2
-    if (TFieldHelper::Alterado(*EMAIL) && UsuarioDoSistema()) {
+    if (TFieldHelper::AlteradoOuPreenchido(*EMAIL) && UsuarioDoSistema()) {
         FUsuario->ValidarEmail(EMAIL->AsString());
         if (!acessoTotal() && PESSOA_ID->AsString().compare(GetParamManager().UserID().toString(), Qt::CaseInsensitive) != 0)
             throw EValidationError(u"Não é permitido alterar e-mail de outro usuário.|Somente o próprio usuário e usuários "
                                    u"com acesso total podem efetuar esta operação."_s);
     }
     // 3
-    if (TFieldHelper::Alterado(*VENDEDOR_ID))
+    if (TFieldHelper::AlteradoOuPreenchido(*VENDEDOR_ID))
         if (const auto direitos = Autorizacao())
             direitos->CheckPermission(QString::fromLatin1(PermissaoAlterarVendedor), QString());
     // 4
@@ -361,7 +362,7 @@ void TDmPessoaClient::antesDeGravar()
     if (!DATA_NASCIMENTO->IsNull() && DATA_NASCIMENTO->AsDate() > QDate::currentDate())
         throw EValidationError(u"%1 não pode ser posterior a data de hoje."_s.arg(DATA_NASCIMENTO->DisplayLabel()));
     // 8
-    if (TFieldHelper::Alterado(*PROMOTOR_ID))
+    if (TFieldHelper::AlteradoOuPreenchido(*PROMOTOR_ID))
         if (const auto direitos = Autorizacao())
             direitos->CheckPermission(QString::fromLatin1(PermissaoAlterarPromotor), QString());
     // 9
@@ -369,7 +370,7 @@ void TDmPessoaClient::antesDeGravar()
         bool mudou = false;
         for (TField* f : {CNPJ, NOME, RAZAO_SOCIAL, INSCRICAO_MUNICIPAL, IE, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, CEP,
                           CIDADE_ID, TELEFONE, EMAIL})
-            mudou = mudou || TFieldHelper::Alterado(*f);
+            mudou = mudou || TFieldHelper::AlteradoOuPreenchido(*f);
         TParamManager& params = GetParamManager();
         if (mudou && params.HasParam(u"AtualizarEmpresaEnotas"_s) &&
             PESSOA_ID->AsString().compare(params.CompanyID().toString(), Qt::CaseInsensitive) == 0)
