@@ -95,3 +95,11 @@ CREATE TABLE IF NOT EXISTS pessoa_contato (
   contato char(1) NOT NULL DEFAULT '1' CHECK (contato IN ('0', '1'))
 );
 CREATE INDEX IF NOT EXISTS pessoa_contato_pessoa ON pessoa_contato (pessoa_id);
+
+-- The demonstration's companies carry their logos (printed headers).
+INSERT INTO pessoa_imagem (pessoa_id, imagem)
+SELECT v.id, decode(v.logo, 'base64') FROM (VALUES
+  ('6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAIAAAD8GO2jAAAAUElEQVR42mMQsamgKWIYtWDUAvpY8GGfBi5EBQvwmE6MHQyUGE2MNQNnAUmm47GDgVqm47Jj1IJRC0YtGLCcPCwKO3rUB3Sq0UZbFaMWEEIAxz5h66Tvlf0AAAAASUVORK5CYII='),
+  ('9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22', 'iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAIAAAD8GO2jAAAASklEQVR42u3WsQ0AIAgFUSa2dvZfOYFBiBBj7kL/KkSzOWoHAKAH0L4LgLzygCK9ByheAFA2AACAc6B8k7947DruQdNF41cB4M0CWvED44cYN0EAAAAASUVORK5CYII=')) AS v (id, logo)
+ WHERE EXISTS (SELECT 1 FROM pessoa p WHERE p.pessoa_id = v.id)
+ON CONFLICT DO NOTHING;

@@ -7,6 +7,9 @@
 #include "data/QueryDataSet.h"
 #include "registers/DmUsuario.h"
 #include "registers/EmpresaLookupDataClient.h"
+#include "registers/PessoaDataClient.h"
+#include "registers/UsuarioLookupDataClient.h"
+#include "platform/Exception.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/BaseClientConnectionData.h"
 #include "shell/ServicosCadastro.h"
@@ -48,6 +51,26 @@ QString usuarioDasEmpresas()
 {
     const QString id = GetParamManager().UserID().toString();
     return id.isEmpty() ? direitosDoUsuario().UsuarioID() : id;
+}
+
+// What the usage analytics read of a person.
+TDadosPessoa dadosDaPessoa(TDmPessoaClient& p)
+{
+    TDadosPessoa d;
+    d.PessoaID = p.PESSOA_ID->AsString();
+    d.Nome = p.NOME->AsString();
+    d.RazaoSocial = p.RAZAO_SOCIAL->AsString();
+    d.Email = p.EMAIL->AsString();
+    d.Telefone = p.Telefone();
+    d.PrimeiroNome = p.PrimeiroNome();
+    d.UltimoNome = p.UltimoNome();
+    d.Sexo = p.Sexo();
+    d.CNPJ = p.CNPJ->AsString();
+    d.Website = p.WEBSITE->AsString();
+    d.DataNascimento = p.DATA_NASCIMENTO->IsNull() ? QDate() : p.DATA_NASCIMENTO->AsDate();
+    d.CadastradoEm = p.CADASTRADO_EM->IsNull() ? QDateTime() : p.CADASTRADO_EM->AsDateTime();
+    d.PossuiImagem = p.cdsImagem->Active() && p.cdsImagem->Locate(u"PESSOA_ID"_s, d.PessoaID) && !p.IMAGEM->IsNull();
+    return d;
 }
 
 TDmEmpresaLookupClient& lookupEmpresas() { return *GetLookup().Obter<TDmEmpresaLookupClient>(); }
@@ -185,4 +208,20 @@ void TEmpresasDisponiveis::Instalar()
     TServicosCadastro::SetNomeEmpresa(&TEmpresasDisponiveis::Nome);
     TServicosCadastro::SetTotalEmpresas(&TEmpresasDisponiveis::TotalEmpresas);
     TServicosCadastro::SetNomeUsuario([] { return DmUsuario().GetUsuarioNome(); });
+    TServicosCadastro::SetPessoaUsuarioAtual([]() -> std::optional<TDadosPessoa> {
+        TLookup& lookup = GetLookup();
+        if (!lookup.ClassesRegistradas().contains(&TDmUsuarioLookupDataClient::staticMetaObject))
+            return std::nullopt;
+        TDmPessoaClient* pessoa = lookup.Obter<TDmUsuarioLookupDataClient>()->UsuarioAtual();
+        if (!pessoa || !pessoa->cdsPessoa->Active() || pessoa->cdsPessoa->IsEmpty())
+            return std::nullopt;
+        return dadosDaPessoa(*pessoa);
+    });
+    TServicosCadastro::SetPessoaEmpresa([](const QString& EmpresaID) -> std::optional<TDadosPessoa> {
+        try {
+            return dadosDaPessoa(*TDmEmpresaLookupClient::Pessoa(EmpresaID));
+        } catch (const Exception&) {
+            return std::nullopt;
+        }
+    });
 }

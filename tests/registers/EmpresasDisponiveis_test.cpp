@@ -195,6 +195,12 @@ TEST_F(EmpresasDisponiveis, LookupEPessoasDasEmpresasComLogos)
     EXPECT_TRUE(pessoa->cdsImagem->Active()) << "the logos come in one fetch";
     EXPECT_EQ(TDmEmpresaLookupClient::Pessoa(EmpresaB)->NOME->AsString(), u"Filial Praia"_s);
     EXPECT_ANY_THROW(TDmEmpresaLookupClient::Pessoa(u"00000000-0000-0000-0000-000000000000"_s));
+    // The analytics read the company's person, logo included.
+    const auto dados = TServicosCadastro::PessoaEmpresa(EmpresaA);
+    ASSERT_TRUE(dados);
+    EXPECT_EQ(dados->Nome, u"Agência Central"_s);
+    EXPECT_TRUE(dados->PossuiImagem);
+    EXPECT_FALSE(TServicosCadastro::PessoaEmpresa(u"00000000-0000-0000-0000-000000000000"_s));
     TDmEmpresaLookupClient::LiberarPessoas();
 }
 
