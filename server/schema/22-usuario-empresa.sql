@@ -103,3 +103,32 @@ SELECT v.id, decode(v.logo, 'base64') FROM (VALUES
   ('9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22', 'iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAIAAAD8GO2jAAAASklEQVR42u3WsQ0AIAgFUSa2dvZfOYFBiBBj7kL/KkSzOWoHAKAH0L4LgLzygCK9ByheAFA2AACAc6B8k7947DruQdNF41cB4M0CWvED44cYN0EAAAAASUVORK5CYII=')) AS v (id, logo)
  WHERE EXISTS (SELECT 1 FROM pessoa p WHERE p.pessoa_id = v.id)
 ON CONFLICT DO NOTHING;
+
+-- The logins a user holds in outside integrations. Their passwords are kept encrypted under the
+-- server's key (as stored cards are); only the user's own logins are read back in the clear.
+CREATE TABLE IF NOT EXISTS integracao (
+  integracao_id char(36) PRIMARY KEY,
+  nome varchar(100) NOT NULL
+);
+CREATE TABLE IF NOT EXISTS usuario_integracao (
+  usuario_integracao_id char(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
+  integracao_id char(36) NOT NULL,
+  usuario_id char(36) NOT NULL REFERENCES usuario (usuario_id) ON UPDATE CASCADE ON DELETE CASCADE,
+  login varchar(100) NOT NULL,
+  senha text NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS usuario_integracao_unica ON usuario_integracao (usuario_id, integracao_id);
+
+CREATE OR REPLACE FUNCTION usuario_integracao_cifrar() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'UPDATE' AND (NEW.senha IS NULL OR NEW.senha = '' OR NEW.senha = OLD.senha) THEN
+    NEW.senha := OLD.senha;
+  ELSIF NEW.senha IS NULL OR NEW.senha = '' THEN
+    RAISE EXCEPTION 'Senha é obrigatória.' USING ERRCODE = 'not_null_violation';
+  ELSE
+    NEW.senha := armor(pgp_sym_encrypt(NEW.senha, cartao_chave(), 'cipher-algo=aes256'));
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE OR REPLACE TRIGGER usuario_integracao_cifrar BEFORE INSERT OR UPDATE ON usuario_integracao
+  FOR EACH ROW EXECUTE FUNCTION usuario_integracao_cifrar();

@@ -7,6 +7,7 @@
 #include "data/ValidationError.h"
 #include "registers/DmLogClient.h"
 #include "registers/EmailUtils.h"
+#include "registers/UsuarioIntegracaoDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
 #include "registers/ZinvoAPISessoesZinvoWeb.h"
 #include "shell/BaseClientConnectionData.h"
@@ -47,6 +48,8 @@ TDmPessoaUsuario::TDmPessoaUsuario(QObject* owner) : TCustomDM(owner)
     cdsUsuario->CamposSecretos() << u"SENHA"_s;
     cdsUsuario->AddErrorMessage(u"UNQ_USUARIO_LOGIN"_s, u"%1 já cadastrado."_s.arg(u"Login"_s), LOGIN);
     FLog = TCustomDM::Criar<TDmLogClient>(this);
+    FUsuarioIntegracao = TCustomDM::Criar<TDmUsuarioIntegracao>(this);
+    cdsUsuario->AddDetail(FUsuarioIntegracao->cdsUsuarioIntegracao, FUsuarioIntegracao->USUARIO_ID);
 
     cdsUsuario->OnNewRecord = [this](TDataSet&) {
         ATIVO->setAsString(u"0"_s);

@@ -5,6 +5,7 @@
 #include <functional>
 
 class TDmLogClient;
+class TDmUsuarioIntegracao;
 class TField;
 
 // The system user of one person (provider "dspUsuario"), a detail of the person: login, password
@@ -35,6 +36,7 @@ public:
 
     bool TrocouSenha() const { return FTrocouSenha; }
 
+    TDmUsuarioIntegracao* FUsuarioIntegracao = nullptr;
     TQueryDataSet* cdsUsuario = nullptr;
     TField *USUARIO_ID, *LOGIN, *SENHA, *ATIVO, *CADASTRADO_EM;
 

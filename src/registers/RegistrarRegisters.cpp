@@ -19,6 +19,7 @@
 #include "registers/ParametrosCadastro.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/SMTPUtils.h"
+#include "registers/UsuarioIntegracaoDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
 #include "registers/ZinvoAPIEmail.h"
 #include "shell/UsuarioAtual.h"
@@ -51,6 +52,7 @@ void RegistrarRegisters(TParamManager& Params)
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
     lookup.Registrar<TDmUsuarioLookupDataClient>();
+    lookup.Registrar<TDmUsuarioIntegracao>();
     TEmpresasDisponiveis::Instalar();
     // The session's user reads its name and e-mail from the user's own person record.
     TUsuarioAtual::SetFontePadrao([](IClientConnection& conexao) -> TUsuarioAtual::TFonte {

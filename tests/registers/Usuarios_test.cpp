@@ -9,7 +9,9 @@
 #include "registers/DmVendedor.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
+#include "registers/UsuarioIntegracaoDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
+#include <QUuid>
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/UsuarioAtual.h"
 
@@ -277,6 +279,66 @@ TEST_F(Usuarios, UsuarioAtualEOProprioRegistro)
     EXPECT_EQ(atual->PESSOA_ID->AsString(), LocalTestServer::instance().demoUserId());
     EXPECT_EQ(atual->FUsuario->LOGIN->AsString(), u"demo"_s);
     EXPECT_TRUE(lookup->LoginCadastrado(u"DEMO"_s));
+    LiberarDmUsuario();
+}
+
+TEST_F(Usuarios, LoginsDeIntegracaoCifradosESoOsProprios)
+{
+    const QString integracao = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Another user's login, saved with the person.
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    dm->Novo(tpFisica);
+    dm->NOME->setAsString(nomeUnico("Integrado"));
+    dm->cdsPessoa->Post();
+    dm->FUsuario->cdsUsuario->OpenEmpty();
+    dm->FUsuario->cdsUsuario->Append();
+    dm->FUsuario->LOGIN->setAsString(loginUnico());
+    dm->FUsuario->SENHA->setAsString(u"Qualquer-1"_s);
+    dm->FUsuario->cdsUsuario->Post();
+    TDmUsuarioIntegracao& integ = *dm->FUsuario->FUsuarioIntegracao;
+    integ.cdsUsuarioIntegracao->OpenEmpty();
+    integ.cdsUsuarioIntegracao->Append();
+    integ.INTEGRACAO_ID->setAsString(integracao);
+    integ.LOGIN->setAsString(u"agente-outro"_s);
+    integ.SENHA->setAsString(u"segredo-do-outro"_s);
+    integ.cdsUsuarioIntegracao->Post();
+    ASSERT_EQ(dm->cdsPessoa->ApplyUpdates(0), 0);
+    const QString guardada =
+        valorDemo("SELECT senha FROM usuario_integracao WHERE integracao_id = '" + integracao.toUtf8() + "'");
+    EXPECT_TRUE(guardada.startsWith(u"-----BEGIN PGP MESSAGE-----"_s)) << "kept encrypted";
+
+    // The demo user's own login.
+    std::unique_ptr<TDmUsuarioIntegracao> proprio(TCustomDM::Criar<TDmUsuarioIntegracao>());
+    proprio->cdsUsuarioIntegracao->OpenEmpty();
+    proprio->cdsUsuarioIntegracao->Append();
+    proprio->USUARIO_INTEGRACAO_ID->setAsString(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    proprio->INTEGRACAO_ID->setAsString(integracao);
+    proprio->USUARIO_ID->setAsString(LocalTestServer::instance().demoUserId());
+    proprio->LOGIN->setAsString(u"agente-demo"_s);
+    proprio->SENHA->setAsString(u"segredo-do-demo"_s);
+    proprio->cdsUsuarioIntegracao->Post();
+    ASSERT_EQ(proprio->cdsUsuarioIntegracao->ApplyUpdates(0), 0);
+
+    GetParamManager().SetUserID(LocalTestServer::instance().demoUserId());
+    LiberarDmUsuario();
+    proprio->cdsUsuarioIntegracaoLookup->Open();
+    ASSERT_TRUE(proprio->cdsUsuarioIntegracaoLookup->Locate(u"INTEGRACAO_ID"_s, integracao));
+    EXPECT_EQ(proprio->LOOKUP_LOGIN->AsString(), u"agente-demo"_s);
+    EXPECT_EQ(proprio->LOOKUP_SENHA->AsString(), u"segredo-do-demo"_s);
+    bool outroVisto = false;
+    for (proprio->cdsUsuarioIntegracaoLookup->First(); !proprio->cdsUsuarioIntegracaoLookup->Eof();
+         proprio->cdsUsuarioIntegracaoLookup->Next())
+        outroVisto = outroVisto || proprio->LOOKUP_LOGIN->AsString() == u"agente-outro"_s;
+    EXPECT_FALSE(outroVisto) << "only the caller's own logins";
+
+    // The user's editor reads no password.
+    std::unique_ptr<TDmPessoaClient> lido(TCustomDM::Criar<TDmPessoaClient>());
+    lido->cdsPessoa->GetRecordByPK(dm->PESSOA_ID->AsString());
+    lido->cdsPessoa->FetchDetails();
+    lido->FUsuario->cdsUsuario->FetchDetails();
+    ASSERT_TRUE(lido->FUsuario->FUsuarioIntegracao->Localizar(integracao));
+    EXPECT_EQ(lido->FUsuario->FUsuarioIntegracao->LOGIN->AsString(), u"agente-outro"_s);
+    EXPECT_EQ(lido->FUsuario->FUsuarioIntegracao->SENHA->AsString(), QString());
     LiberarDmUsuario();
 }
 
