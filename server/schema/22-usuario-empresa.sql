@@ -132,3 +132,13 @@ BEGIN
 END $$;
 CREATE OR REPLACE TRIGGER usuario_integracao_cifrar BEFORE INSERT OR UPDATE ON usuario_integracao
   FOR EACH ROW EXECUTE FUNCTION usuario_integracao_cifrar();
+
+-- A new company takes over the settings of the company it names (the company register's
+-- after-insert statement binds both ids); settings it has already are kept.
+CREATE OR REPLACE FUNCTION empresa_copiar_configuracoes(p_nova text, p_origem text) RETURNS void LANGUAGE sql AS $$
+  INSERT INTO param (nome, empresa_id, usuario_id, valor, dados)
+  SELECT c.nome, p_nova, c.usuario_id, c.valor, c.dados FROM param c
+   WHERE c.empresa_id = p_origem AND p_nova IS DISTINCT FROM p_origem
+     AND EXISTS (SELECT 1 FROM empresa e WHERE e.empresa_id = p_origem)
+  ON CONFLICT DO NOTHING;
+$$;

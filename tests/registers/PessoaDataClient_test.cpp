@@ -323,7 +323,24 @@ TEST_F(PessoaDataClient, EmpresaDoSistemaPedeAEmpresaDasConfiguracoes)
     EXPECT_EQ(dm->EMPRESA_ID->AsString(), dm->PESSOA_ID->AsString());
     EXPECT_EQ(dm->FEmpresa->ATIVA->AsString(), u"1"_s);
     EXPECT_EQ(dm->FEmpresa->EMPRESA_ID_COPIAR_CONFIGURACOES->AsString(), PessoaEmpresaA);
-    dm->cdsPessoa->Cancel();
+
+    // Saved, the new company takes over the chosen company's settings.
+    const QByteArray nomeParam = nomeUnico("P").replace(u' ', u'_').toUtf8();
+    valorDemo("INSERT INTO param (nome, empresa_id, valor) VALUES ('" + nomeParam + "', '" + PessoaEmpresaA.toUtf8() + "', 'copiado')");
+    dm->cdsPessoa->Post();
+    ASSERT_EQ(dm->cdsPessoa->ApplyUpdates(0), 0);
+    const QByteArray id = dm->PESSOA_ID->AsString().toUtf8();
+    EXPECT_EQ(valorDemo("SELECT valor FROM param WHERE nome = '" + nomeParam + "' AND empresa_id = '" + id + "'"), u"copiado"_s);
+    EXPECT_EQ(valorDemo("SELECT ativa FROM empresa WHERE empresa_id = '" + id + "'"), u"1"_s);
+    EXPECT_EQ(valorDemo("SELECT empresa_id FROM pessoa WHERE pessoa_id = '" + id + "'"), QString::fromUtf8(id));
+    // Back off the register (not the current company): inactive with the next save.
+    GetParamManager().SetCompanyID(PessoaEmpresaA);
+    dm->cdsPessoa->Edit();
+    dm->SetEmpresaDoSistema(false);
+    dm->cdsPessoa->Post();
+    ASSERT_EQ(dm->cdsPessoa->ApplyUpdates(0), 0);
+    EXPECT_EQ(valorDemo("SELECT ativa FROM empresa WHERE empresa_id = '" + id + "'"), u"0"_s);
+    valorDemo("DELETE FROM empresa WHERE empresa_id = '" + id + "'");
 }
 
 } // namespace
