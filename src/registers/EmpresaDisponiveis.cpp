@@ -5,6 +5,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "forms/TotalEmpresas.h"
 #include "registers/DmUsuario.h"
 #include "registers/EmpresaLookupDataClient.h"
 #include "registers/PessoaDataClient.h"
@@ -42,8 +43,11 @@ TDmAutorizacao& direitosDoUsuario()
     TDmAutorizacao& atual = DmAutorizacao();
     if (conexao && !conexao->UsuarioID().isEmpty() && atual.UsuarioID() != conexao->UsuarioID()) {
         LiberarDmAutorizacao();
+        DmAutorizacao().SetFonteEmpresas(&TEmpresasDisponiveis::TodasEmpresas);
         return DmAutorizacao();
     }
+    // A right valid in every company brings every company of the lookup.
+    atual.SetFonteEmpresas(&TEmpresasDisponiveis::TodasEmpresas);
     return atual;
 }
 
@@ -207,6 +211,7 @@ void TEmpresasDisponiveis::Instalar()
     TServicosCadastro::SetDefinirEmpresaAtual(&TEmpresasDisponiveis::DefinirEmpresaAtual);
     TServicosCadastro::SetNomeEmpresa(&TEmpresasDisponiveis::Nome);
     TServicosCadastro::SetTotalEmpresas(&TEmpresasDisponiveis::TotalEmpresas);
+    TTotalEmpresas::SetProvedor(&TEmpresasDisponiveis::TotalEmpresas);
     TServicosCadastro::SetNomeUsuario([] { return DmUsuario().GetUsuarioNome(); });
     TServicosCadastro::SetPessoaUsuarioAtual([]() -> std::optional<TDadosPessoa> {
         TLookup& lookup = GetLookup();

@@ -10,6 +10,7 @@
 #include "registers/EmpresaLookupDataClient.h"
 #include "registers/PessoaDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "forms/TotalEmpresas.h"
 #include "shell/ServicosCadastro.h"
 #include "shell/UsuarioAtual.h"
 
@@ -47,6 +48,7 @@ protected:
         if (IsSkipped())
             return;
         TServicosCadastro::Limpar();
+        TTotalEmpresas::SetProvedor({});
         LiberarDmAutorizacao();
         GetParamManager().SetParamValue(u"UserCompany"_s, m_lembradaAntes);
         GetParamManager().SetCompanyID(m_empresaAntes);
@@ -84,6 +86,7 @@ TEST_F(EmpresasDisponiveis, AcessoTotalVeTodasComNomesEAInterfaceRegistrada)
     ASSERT_TRUE(DmAutorizacao().FullAccess());
     EXPECT_EQ(TEmpresasDisponiveis::ListaMenu(), (QStringList{EmpresaA, EmpresaB}));
     EXPECT_EQ(TServicosCadastro::TotalEmpresas(), 2);
+    EXPECT_EQ(TTotalEmpresas::TotalEmpresas(), 2) << "the lists' count";
     EXPECT_EQ(TEmpresasDisponiveis::Nomes(), (QStringList{u"Agência Central"_s, u"Filial Praia"_s}));
     EXPECT_EQ(TEmpresasDisponiveis::Nome(EmpresaB.toUpper()), u"Filial Praia"_s);
     EXPECT_EQ(TEmpresasDisponiveis::Nome(u"00000000-0000-0000-0000-000000000000"_s), QString());
@@ -107,6 +110,7 @@ TEST_F(EmpresasDisponiveis, ListaMenuPelosDireitosDoUsuario)
 
     direitosEmMemoria({EmpresaB});
     EXPECT_EQ(TEmpresasDisponiveis::ListaMenu(), (QStringList{EmpresaB}));
+    EXPECT_TRUE(TTotalEmpresas::EmpresaUnica());
     EXPECT_EQ(TEmpresasDisponiveis::Lista(PermissaoPessoas), (QStringList{EmpresaB}));
     // Available in general, not for the permission.
     EXPECT_TRUE(TEmpresasDisponiveis().Disponivel(EmpresaA));

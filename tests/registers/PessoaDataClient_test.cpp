@@ -16,6 +16,7 @@
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaPorMarcadorDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
+#include "registers/UsuarioLookupDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/UsuarioAtual.h"
 #include "support/AutorizacaoFalsa.h"
@@ -54,7 +55,7 @@ void registrarLookupsPessoa()
     TLookup& lookup = GetLookup();
     for (const QMetaObject* m : {&TDmPaisClient::staticMetaObject, &TDmEstadoClient::staticMetaObject,
                                  &TDmCidadeClient::staticMetaObject, &TDmVendedor::staticMetaObject,
-                                 &TDmMarcador::staticMetaObject})
+                                 &TDmMarcador::staticMetaObject, &TDmUsuarioLookupDataClient::staticMetaObject})
         if (!lookup.ClassesRegistradas().contains(m))
             lookup.Registrar(*m);
 }
@@ -198,6 +199,72 @@ TEST_F(PessoaDataClient, VerificacoesAntesDeGravarNaOrdemComSeusTextos)
     EXPECT_THROW(empresa->SetEmpresaDoSistema(false), EValidationError);
     empresa->cdsPessoa->Cancel();
     DmAutorizacao().SetFullAccess(true);
+}
+
+TEST_F(PessoaDataClient, EmailDeUsuarioVendedorEVendedorPorNomeNaImportacao)
+{
+    // An active user's e-mail is the user's own or an administrator's to change.
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    dm->Novo(tpFisica);
+    dm->NOME->setAsString(nomeUnico("Usuario Email"));
+    dm->cdsPessoa->Post();
+    dm->FUsuario->cdsUsuario->OpenEmpty();
+    dm->FUsuario->cdsUsuario->Append();
+    dm->FUsuario->LOGIN->setAsString(nomeUnico("email").replace(u' ', u'-'));
+    dm->FUsuario->SENHA->setAsString(u"Qualquer-1"_s);
+    dm->FUsuario->cdsUsuario->Post();
+    dm->FUsuario->Ativar();
+    dm->FUsuario->cdsUsuario->Post();
+    ASSERT_EQ(dm->cdsPessoa->ApplyUpdates(0), 0);
+    dm->cdsPessoa->GetRecordByPK(dm->PESSOA_ID->AsString());
+    dm->cdsPessoa->FetchDetails();
+    DmAutorizacao().SetFullAccess(false);
+    dm->cdsPessoa->Edit();
+    dm->EMAIL->setAsString(u"novo.%1@exemplo.com.br"_s.arg(QRandomGenerator::global()->bounded(1000000)));
+    esperarRecusa(*dm, u"Não é permitido alterar e-mail de outro usuário.|Somente o próprio usuário e usuários com acesso "
+                       u"total podem efetuar esta operação."_s);
+    dm->EMAIL->setAsString(u"invalido"_s);
+    esperarRecusa(*dm, u"Endereço de e-mail inválido."_s);
+    DmAutorizacao().SetFullAccess(true);
+    dm->EMAIL->setAsString(u"novo.%1@exemplo.com.br"_s.arg(QRandomGenerator::global()->bounded(1000000)));
+    dm->cdsPessoa->Post();
+    dm->cdsPessoa->CancelUpdates();
+
+    // The responsible salesperson needs its right.
+    auto falsa = std::make_shared<TAutorizacaoFalsa>();
+    std::unique_ptr<TDmPessoaClient> outro(TCustomDM::Criar<TDmPessoaClient>());
+    outro->setAutorizacao(falsa);
+    outro->Novo(tpFisica);
+    outro->NOME->setAsString(nomeUnico("Com Vendedor"));
+    outro->VENDEDOR_ID->setAsString(LocalTestServer::instance().demoUserId());
+    EXPECT_EQ(outro->VENDEDOR_NOME->AsString(),
+              valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + LocalTestServer::instance().demoUserId().toUtf8() + "'"));
+    esperarRecusa(*outro, u"Sem permissão: %1|"_s.arg(QString::fromLatin1(TDmPessoaClient::PermissaoAlterarVendedor)));
+    outro->VENDEDOR_ID->Clear();
+    EXPECT_TRUE(outro->VENDEDOR_NOME->IsNull());
+    outro->cdsPessoa->Cancel();
+
+    // An importer may name the salesperson: the exact name finds it in the salespeople lookup.
+    const QString vendedorNome = nomeUnico("Vendedora Importada");
+    valorDemo("INSERT INTO pessoa (nome, tipo) VALUES ('" + vendedorNome.toUtf8() + "', 'F')");
+    const QString vendedorID = valorDemo("SELECT pessoa_id FROM pessoa WHERE nome = '" + vendedorNome.toUtf8() + "'");
+    GetLookup().Obter<TDmVendedor>()->AdicionarVendedorExcluido(vendedorID, vendedorNome);
+    std::unique_ptr<TDmPessoaClient> importada(TCustomDM::Criar<TDmPessoaClient>());
+    importada->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(
+        QSet<QString>{QString::fromLatin1(TDmPessoaClient::PermissaoAlterarVendedor) + u'|'}));
+    importada->BeginImport();
+    importada->Novo(tpFisica);
+    importada->NOME->setAsString(nomeUnico("Cliente Importado"));
+    importada->VENDEDOR_NOME->setAsString(vendedorNome.toUpper());
+    importada->cdsPessoa->Post();
+    EXPECT_TRUE(importada->VENDEDOR_ID->IsNull()) << "the name is compared as it is";
+    importada->Novo(tpFisica);
+    importada->NOME->setAsString(nomeUnico("Cliente Importado"));
+    importada->VENDEDOR_NOME->setAsString(vendedorNome);
+    importada->cdsPessoa->Post();
+    EXPECT_EQ(importada->VENDEDOR_ID->AsString(), vendedorID);
+    importada->EndImport();
+    importada->cdsPessoa->CancelUpdates();
 }
 
 TEST_F(PessoaDataClient, TrocarTipoRecusaEmpresaEUsuarioELimpaOsCamposDoOutroTipo)
