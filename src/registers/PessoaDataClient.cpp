@@ -90,7 +90,10 @@ TDmPessoaClient::TDmPessoaClient(QObject* owner) : TCustomDM(owner, QString::fro
         for (TField* f : {RETER_ISS, RETER_IR, RETER_PIS_COFINS_CSLL, ESTRANGEIRO})
             f->setAsBoolean(false);
     };
-    cdsPessoa->OnCalcFields = [this](TDataSet&) {
+    cdsPessoa->OnCalcFields = [this](TDataSet& ds) {
+        // The pass of the internally calculated fields (custom fields) is not this one's.
+        if (ds.State() != TDataSetState::dsCalcFields)
+            return;
         if (DATA_NASCIMENTO->IsNull())
             IDADE->Clear();
         else
