@@ -59,6 +59,15 @@ QString pessoaJuntar(const QStringList& partes, const QString& separador)
 
 TDmCidadeClient& cidadesPessoa() { return *GetLookup().Obter<TDmCidadeClient>(); }
 
+// The shared city lookup when it exists already; none means no city waits to be saved.
+TDmCidadeClient* cidadesPessoaSeExistir()
+{
+    for (const auto& dm : GetLookup().Instancias())
+        if (auto* cidades = qobject_cast<TDmCidadeClient*>(dm.get()))
+            return cidades;
+    return nullptr;
+}
+
 } // namespace
 
 TDmPessoaClient::TDmPessoaClient(QObject* owner) : TCustomDM(owner, QString::fromLatin1(ModuleIDPessoa))
@@ -127,12 +136,9 @@ TDmPessoaClient::TDmPessoaClient(QObject* owner) : TCustomDM(owner, QString::fro
     cdsPessoa->BeforePost = [this](TDataSet&) { antesDeGravar(); };
     // A city registered on the way reaches the server before the person that names it.
     cdsPessoa->BeforeApplyUpdates = [](TClientDataSet&, QVariant&) {
-        TLookup& lookup = GetLookup();
-        if (!lookup.ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject))
-            return;
-        TDmCidadeClient& cidades = cidadesPessoa();
-        if (cidades.cdsCidade->Active() && cidades.cdsCidade->ChangeCount() > 0)
-            cidades.cdsCidade->ApplyUpdates(0);
+        TDmCidadeClient* cidades = cidadesPessoaSeExistir();
+        if (cidades && cidades->cdsCidade->Active() && cidades->cdsCidade->ChangeCount() > 0)
+            cidades->cdsCidade->ApplyUpdates(0);
     };
     cdsContatos->OnNewRecord = [this](TDataSet&) {
         CONTATO_PESSOA_ID->setAsString(PESSOA_ID->AsString());
@@ -567,15 +573,15 @@ void TDmPessoaClient::EndImport()
 void TDmPessoaClient::DisableControls()
 {
     TCustomDM::DisableControls();
-    if (GetLookup().ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject))
-        cidadesPessoa().DisableControls();
+    if (TDmCidadeClient* cidades = cidadesPessoaSeExistir())
+        cidades->DisableControls();
 }
 
 void TDmPessoaClient::EnableControls()
 {
     TCustomDM::EnableControls();
-    if (GetLookup().ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject))
-        cidadesPessoa().EnableControls();
+    if (TDmCidadeClient* cidades = cidadesPessoaSeExistir())
+        cidades->EnableControls();
 }
 
 void TDmPessoaClient::ConfigUnificacao(TDadosUnificacao& Dados)

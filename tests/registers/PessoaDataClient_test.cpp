@@ -80,6 +80,15 @@ protected:
             return;
         TDmPessoaUsuario::InvalidarSessoes = nullptr;
         DmAutorizacao().SetFullAccess(true);
+        // The shared places hold pointers to each other: none is left for the next tests.
+        TLookup& lookup = GetLookup();
+        for (const QMetaObject* c : {&TDmCidadeClient::staticMetaObject, &TDmEstadoClient::staticMetaObject,
+                                     &TDmPaisClient::staticMetaObject})
+            for (const auto& dm : lookup.Instancias())
+                if (dm->metaObject()->inherits(c)) {
+                    lookup.Remover(dm.get());
+                    break;
+                }
     }
     static void esperarRecusa(TDmPessoaClient& dm, const QString& mensagem)
     {
