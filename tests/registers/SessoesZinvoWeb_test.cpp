@@ -2,6 +2,7 @@
 
 #include "RegistersServerTest.h"
 #include "data/AppRegistry.h"
+#include "data/QueryDataSet.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
 #include "registers/ZinvoAPISessoesZinvoWeb.h"
