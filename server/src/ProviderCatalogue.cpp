@@ -116,6 +116,8 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.log = p.value("log", false);
             def.afterInsert = text(p, "afterInsert");
             readPermissions(p, def);
+            if (p.contains("mergePermission"))
+                def.mergePermission = permissionId(p["mergePermission"]);
             if (p.contains("keyFields"))
                 for (const json& k : p["keyFields"])
                     def.keyFields << QString::fromStdString(k.get<std::string>()).toUpper();
