@@ -478,6 +478,36 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, 
     return QByteArray(PQcmdTuples(r.get())).toInt();
 }
 
+// The provider's after-insert statement for an inserted row: every ":FIELD" is bound to the
+// row's new value of that field (null when the delta lacks it); nothing of it is pasted in.
+void runAfterInsert(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row)
+{
+    static const QRegularExpression nome(QStringLiteral("(?<![:\\w]):([A-Za-z_][A-Za-z0-9_]*)"));
+    std::vector<TPgParam> params;
+    QHash<QString, int> indices;
+    QString sql;
+    qsizetype ultimo = 0;
+    for (auto it = nome.globalMatch(p.afterInsert); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString campo = m.captured(1).toUpper();
+        if (!indices.contains(campo)) {
+            QVariant valor;
+            TFieldType tipo = TFieldType::ftString;
+            for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
+                if (delta.fields[i].name.compare(campo, Qt::CaseInsensitive) == 0 && row.newValues[i].assigned) {
+                    valor = row.newValues[i].value;
+                    tipo = delta.fields[i].dataType;
+                }
+            params.push_back(paramOf(valor, tipo));
+            indices.insert(campo, int(params.size()));
+        }
+        sql += p.afterInsert.mid(ultimo, m.capturedStart() - ultimo) + u'$' + QString::number(indices.value(campo));
+        ultimo = m.capturedEnd();
+    }
+    sql += p.afterInsert.mid(ultimo);
+    conn.exec(sql.toUtf8(), params);
+}
+
 TUpdateKind kindOf(TUpdateStatus s)
 {
     return s == TUpdateStatus::usInserted ? TUpdateKind::ukInsert
@@ -574,8 +604,11 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             failed.message = QStringLiteral("A alteração alcançou %1 registros em vez de um; nada foi gravado.")
                                                  .arg(touched);
                             failed.rowIndex = int(i);
-                        } else if (p.log) {
-                            TChangeLog::write(*conn, p, delta, row);
+                        } else {
+                            if (row.status == TUpdateStatus::usInserted && !p.afterInsert.isEmpty())
+                                runAfterInsert(*conn, p, delta, row);
+                            if (p.log)
+                                TChangeLog::write(*conn, p, delta, row);
                         }
                     };
                     if (!porLinha) {

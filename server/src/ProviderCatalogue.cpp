@@ -114,6 +114,7 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.orderBy = text(p, "orderBy");
             def.table = text(p, "table");
             def.log = p.value("log", false);
+            def.afterInsert = text(p, "afterInsert");
             readPermissions(p, def);
             if (p.contains("mergePermission"))
                 def.mergePermission = permissionId(p["mergePermission"]);

@@ -48,6 +48,9 @@ struct TProviderDef
     QSet<QString> tables;
     // "log": true: every applied row is written to the change log (table "log").
     bool log = false;
+    // "afterInsert": a statement of the catalogue run after each inserted row, in the same
+    // transaction; ":FIELD" stands for the row's new value of that field (a bound parameter).
+    QString afterInsert;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;

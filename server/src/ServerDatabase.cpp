@@ -187,6 +187,17 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
         conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".pessoa (pessoa_id, nome, tipo, usuario_id) "
                   "VALUES ($1::text, $2, 'F', $1::text) ON CONFLICT (pessoa_id) DO UPDATE SET usuario_id = excluded.usuario_id",
                   {pgText(userId), pgText(login.left(50))});
+    // And the customer's users register holds it, active; its triggers hash the password again and
+    // keep the login directory in step.
+    if (!userId.isEmpty() && validSchemaName(schema) &&
+        conn.scalar("SELECT to_regclass($1)::text", {pgText(conn.quoteIdent(schema.toUtf8()) + ".usuario")})) {
+        conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".usuario (usuario_id, login, senha, ativo) "
+                  "VALUES ($1::text, lower($2), $3, '1') ON CONFLICT (usuario_id) DO UPDATE SET login = excluded.login, "
+                  "senha = $3, ativo = '1'",
+                  {pgText(userId), pgText(login), pgText(password)});
+        conn.exec("UPDATE zinvo_server.usuario SET acesso_total = $2 WHERE usuario_id = $1",
+                  {pgText(userId), pgText(QByteArray(fullAccess ? "true" : "false"))});
+    }
     return userId;
 }
 

@@ -142,7 +142,19 @@ std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) cons
         TJwt::verify(h.mid(7).trimmed(), m_settings.signingKey, webIssuer(m_settings), QDateTime::currentSecsSinceEpoch());
     if (!claims || !claims->contains("uid") || !claims->contains("scm"))
         return std::nullopt;
-    return TWebUser{textMember(*claims, "uid"), textMember(*claims, "scm"), textMember(*claims, "nam")};
+    TWebUser user{textMember(*claims, "uid"), textMember(*claims, "scm"), textMember(*claims, "nam")};
+    const auto ger = claims->find("ger");
+    const qint64 geracao = ger != claims->end() && ger->is_number_integer() ? ger->get<qint64>() : 0;
+    if (geracao != sessionGeneration(user.schema, user.userId))
+        return std::nullopt;
+    return user;
+}
+
+qint64 TWebApiService::sessionGeneration(const QString& schema, const QString& userId) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_sessionGenerations.find(schema + u'/' + userId);
+    return it == m_sessionGenerations.end() ? 0 : it->second;
 }
 
 void TWebApiService::authToken(const json& body, const QString& address, httplib::Response& res)
@@ -153,7 +165,7 @@ void TWebApiService::authToken(const json& body, const QString& address, httplib
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const json claims = {{"iss", webIssuer(m_settings).toStdString()}, {"uid", user->userId.toStdString()},
                          {"scm", user->schema.toStdString()}, {"nam", user->login.toStdString()},
-                         {"iat", now}, {"nbf", now}, {"exp", now + m_settings.tokenLifetimeSeconds}};
+                         {"ger", sessionGeneration(user->schema, user->userId)}, {"iat", now}, {"nbf", now}, {"exp", now + m_settings.tokenLifetimeSeconds}};
     sendJson(res, 200, {{"token", TJwt::sign(claims, m_settings.signingKey).toStdString()},
                         {"user_id", user->userId.toStdString()}, {"name", user->login.toStdString()}});
 }
@@ -203,6 +215,14 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return file(method, req, body, user, res);
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
+
+    // "sessions/<user id>": DELETE ends every web session of that user of the caller's schema.
+    if (!segments.isEmpty() && segments[0] == u"sessions") {
+        if (segments.size() != 2 || method != "DELETE")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        ++m_sessionGenerations[user.schema + u'/' + segments[1]];
+        return sendJson(res, 200, json::object());
+    }
 
     if (segments.size() == 1 && segments[0] == u"send_email") {
         if (method != "POST" || !body.is_object())

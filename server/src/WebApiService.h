@@ -71,6 +71,7 @@ private:
 
     std::optional<TWebUser> checkAuth(const nlohmann::ordered_json& body, const QString& address) const;
     std::optional<TWebUser> bearer(const httplib::Request& req) const;
+    qint64 sessionGeneration(const QString& schema, const QString& userId) const;
     void authToken(const nlohmann::ordered_json& body, const QString& address, httplib::Response& res);
     void magicLink(const nlohmann::ordered_json& body, const QString& address, httplib::Response& res);
     void openLink(const QString& code, httplib::Response& res);
@@ -97,5 +98,8 @@ private:
     std::map<QString, std::map<QString, nlohmann::ordered_json>> m_store;
     std::map<QString, QList<nlohmann::ordered_json>> m_emails;
     std::map<QString, TLink> m_links;
+    // schema + "/" + user id → generation of the user's web tokens; "sessions/<id>" raises it, so
+    // every token issued before no longer passes.
+    std::map<QString, qint64> m_sessionGenerations;
     qint64 m_nextId = 1;
 };

@@ -10,14 +10,24 @@
 #include "registers/DmClienteDemonstracao.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
+#include "registers/DmProduto.h"
 #include "registers/DmVendedor.h"
-#include "registers/EmpresasSessao.h"
+#include "registers/DmUsuario.h"
+#include "registers/EmpresaDisponiveis.h"
 #include "registers/EstadoDataClient.h"
+#include "registers/FornecedorLeiKandirLookupDataClient.h"
 #include "registers/MarcadorDataClient.h"
 #include "registers/PaisDataClient.h"
 #include "registers/ParametrosCadastro.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/SMTPUtils.h"
+#include "registers/UsuarioIntegracaoDataClient.h"
+#include "registers/UsuarioLookupDataClient.h"
 #include "registers/ZinvoAPIEmail.h"
+#include "shell/UsuarioAtual.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 void RegistrarRegisters(TParamManager& Params)
 {
@@ -36,9 +46,30 @@ void RegistrarRegisters(TParamManager& Params)
     lookup.Registrar<TDmCidadeClient>();
     lookup.Registrar<TDmMarcador>();
     lookup.Registrar<TDmVendedor>();
+    lookup.Registrar<TDmProduto>();
+    lookup.Registrar<TDmFornecedorLeiKandirLookupClient>();
+    lookup.Registrar<TDmPessoaProdutoImpostoClient>();
+    if (!registro.FindClass(TDmProduto::staticMetaObject))
+        registro.AddClass<TDmProduto>();
     lookup.Registrar<TDmClienteDemonstracao>();
     TClienteDemonstracaoModule::Registrar();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
-    TEmpresasSessao::Instalar();
+    lookup.Registrar<TDmUsuarioLookupDataClient>();
+    lookup.Registrar<TDmUsuarioIntegracao>();
+    TEmpresasDisponiveis::Instalar();
+    // The session's user reads its name and e-mail from the user's own person record.
+    TUsuarioAtual::SetFontePadrao([](IClientConnection& conexao) -> TUsuarioAtual::TFonte {
+        TUsuarioAtual::TFonte porConexao = TUsuarioAtual::FonteConexao(conexao);
+        return [porConexao](const QString& usuarioId) -> TDadosUsuario {
+            // The data modules live on the main thread.
+            const bool principal = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+            if (!principal)
+                return porConexao(usuarioId);
+            TDmUsuario& usuario = DmUsuario();
+            if (usuario.GetUsuarioID().compare(usuarioId, Qt::CaseInsensitive) != 0)
+                return porConexao(usuarioId);
+            return {usuarioId, usuario.GetUsuarioNome(), usuario.GetUsuarioEmail()};
+        };
+    });
 }

@@ -76,6 +76,23 @@ TEST(LocalServerWebApi, RefusesWrongCredentials)
     EXPECT_EQ(r.body["error_id"], "unauthorized");
 }
 
+TEST(LocalServerWebApi, DeletingSessionsEndsThatUsersWebTokensInItsOwnSchemaOnly)
+{
+    const std::string antes = webToken("demo@demo.x", LocalTestServer::demoPassword);
+    const std::string outra = webToken("outra@outra.x", LocalTestServer::otherPassword);
+    ASSERT_FALSE(antes.empty());
+    const std::string uid = LocalTestServer::instance().demoUserId().toStdString();
+    // Another customer's user cannot end them.
+    EXPECT_EQ(webCall("DELETE", "/web/api/v1/sessions/" + uid, outra).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", antes).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sessions/" + uid, antes).status, 405);
+    EXPECT_EQ(webCall("DELETE", "/web/api/v1/sessions/" + uid, antes).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", antes).status, 401);
+    const std::string depois = webToken("demo@demo.x", LocalTestServer::demoPassword);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", depois).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", outra).status, 200);
+}
+
 TEST(LocalServerWebApi, KeepsEachCustomersResourcesApart)
 {
     const std::string demo = webToken("demo@demo.x", LocalTestServer::demoPassword);

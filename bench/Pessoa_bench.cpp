@@ -1,0 +1,258 @@
+#include "BenchLocalServer.h"
+#include "data/AppRegistry.h"
+#include "data/AutorizacaoIntf.h"
+#include "data/QueryDataSet.h"
+#include "data/QueryDataSetMatchConditionGenerator.h"
+#include "registers/CartaoCreditoDataClient.h"
+#include "registers/DmVendedor.h"
+#include "registers/PessoaDataClient.h"
+#include "registers/PessoaPorMarcadorDataClient.h"
+#include "registers/PessoaUsuarioDataClient.h"
+#include "shell/UsuarioAtual.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+
+// The person register through the local server against hand-written libpq on the same data:
+// a full-text search with ranking and the 5 000-row limit over 100 000 persons (the same SQL),
+// and saving one person with user, salesperson, tag, card, contact and picture in one apply
+// (the same inserts in one transaction).
+namespace {
+
+constexpr int kPessoas = 100000;
+constexpr int kLimite = 5000;
+constexpr double kMaxBusca = 2.5;
+constexpr double kMaxGravacao = 2.0;
+const QString kTermo = u"silva"_s;
+
+// The bench's user has full access.
+class TAutorizacaoBench : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString&, const QString&) override { return true; }
+    void CheckPermission(const QString&, const QString&) override {}
+};
+
+QString g_marcador;
+QByteArray g_sqlBusca;
+
+TBenchLocalServer& servidor()
+{
+    static const std::unique_ptr<TBenchLocalServer> s = [] {
+        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_pessoa.json"_s);
+        PGconn* db = server->db();
+        TBenchLocalServer::exec(db, "DELETE FROM pessoa WHERE nome LIKE 'Bench %'");
+        TBenchLocalServer::exec(db, "DELETE FROM marcador WHERE nome = 'Bench pessoa'");
+        TBenchLocalServer::exec(db, "INSERT INTO pessoa (nome, razao_social, tipo, email) "
+                                    "SELECT 'Bench ' || (ARRAY['Ana', 'Bruno', 'Carla', 'Diego'])[1 + i % 4] || ' ' || "
+                                    "(ARRAY['Silva', 'Souza', 'Oliveira', 'Pereira', 'Lima', 'Costa', 'Ramos', 'Teixeira'])[1 + (i / 4) % 8] "
+                                    "|| ' ' || i, NULL, 'F', 'bench' || i || '@example.com' FROM generate_series(1, 100000) i");
+        TBenchLocalServer::exec(db, "ANALYZE pessoa");
+        // The text-search configuration lives in public, as on the server's search path.
+        TBenchLocalServer::exec(db, "SET search_path TO demo, public");
+        PGresult* m = PQexec(db, "INSERT INTO marcador (nome) VALUES ('Bench pessoa') RETURNING marcador_id");
+        g_marcador = QString::fromLatin1(PQgetvalue(m, 0, 0));
+        PQclear(m);
+        // The provider's statement as the server runs it, with the client's condition and order.
+        QFile f(TServerSettings::defaultShareDir() + u"/providers/pessoas.json"_s);
+        f.open(QIODevice::ReadOnly);
+        const auto catalogo = nlohmann::ordered_json::parse(f.readAll().toStdString());
+        TQueryDataSetMatchConditionGenerator gerador(kTermo, u"P.FTS_DOCUMENT"_s);
+        const QString condicao = gerador.Condicao();
+        g_sqlBusca = (QString::fromStdString(catalogo["providers"]["dspPessoa"]["sql"].get<std::string>()) + u" WHERE ("_s +
+                      condicao + u") ORDER BY "_s + gerador.Ordenacao() + u" LIMIT "_s + QString::number(kLimite))
+                         .toUtf8();
+        server->start();
+        return server;
+    }();
+    return *s;
+}
+
+void limpar()
+{
+    TBenchLocalServer::exec(servidor().db(), "DELETE FROM pessoa WHERE nome LIKE 'Bench %'");
+    TBenchLocalServer::exec(servidor().db(), "DELETE FROM marcador WHERE nome = 'Bench pessoa'");
+}
+
+double g_buscaDm = 0, g_buscaLibpq = 0, g_gravaDm = 0, g_gravaLibpq = 0;
+
+void BM_BuscaTextoPessoas(benchmark::State& state)
+{
+    std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    dm->cdsPessoa->setClientConnection(conn);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        dm->cdsPessoa->Close();
+        dm->cdsPessoa->ClearConditions();
+        dm->cdsPessoa->setLimit(kLimite);
+        dm->cdsPessoa->AddMatchCondition(kTermo);
+        dm->cdsPessoa->Open();
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (dm->cdsPessoa->RecordCount() != kLimite) {
+            state.SkipWithError("busca incompleta");
+            return;
+        }
+        guardarMelhor(g_buscaDm, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(BM_BuscaTextoPessoas)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_BuscaTextoLibpq(benchmark::State& state)
+{
+    PGconn* db = servidor().db();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PGresult* r = PQexec(db, g_sqlBusca.constData());
+        qint64 bytes = 0;
+        for (int i = 0; i < PQntuples(r); ++i)
+            for (int c = 0; c < PQnfields(r); ++c)
+                bytes += PQgetlength(r, i, c);
+        const int linhas = PQntuples(r);
+        PQclear(r);
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(bytes);
+        if (linhas != kLimite) {
+            state.SkipWithError("busca incompleta");
+            return;
+        }
+        guardarMelhor(g_buscaLibpq, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(BM_BuscaTextoLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_GravarPessoaComPapeis(benchmark::State& state)
+{
+    std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBench>(), true);
+    TAppRegistry::Instance().Add<IUsuarioAtual>(
+        std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
+    int n = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+        for (TQueryDataSet* ds : dm->QueryDataSets())
+            ds->setClientConnection(conn);
+        const auto t0 = std::chrono::steady_clock::now();
+        dm->Novo(tpFisica);
+        dm->NOME->setAsString(u"Bench Papeis %1"_s.arg(++n));
+        dm->cdsPessoa->Post();
+        dm->FUsuario->cdsUsuario->OpenEmpty();
+        dm->FUsuario->cdsUsuario->Append();
+        dm->FUsuario->LOGIN->setAsString(QUuid::createUuid().toString(QUuid::WithoutBraces).left(30));
+        dm->FUsuario->SENHA->setAsString(u"Bench-senha-1"_s);
+        dm->FUsuario->cdsUsuario->Post();
+        dm->CadastrarComoVendedor();
+        dm->FMarcadores->cds->OpenEmpty();
+        dm->FMarcadores->Adicionar(g_marcador, u"Bench pessoa"_s);
+        dm->FCartaoCredito->cdsCartaoCredito->OpenEmpty();
+        dm->FCartaoCredito->cdsCartaoCredito->Append();
+        dm->FCartaoCredito->NOME->setAsString(u"BENCH"_s);
+        dm->FCartaoCredito->NUMERO->setAsString(u"4111111111111111"_s);
+        dm->FCartaoCredito->VALIDADE->setAsDate(QDate(2031, 12, 31));
+        dm->FCartaoCredito->OPERADORA->setAsString(u"Visa"_s);
+        dm->FCartaoCredito->cdsCartaoCredito->Post();
+        dm->cdsContatos->OpenEmpty();
+        dm->cdsContatos->Append();
+        dm->CONTATO_NOME->setAsString(u"Bench contato"_s);
+        dm->cdsContatos->Post();
+        dm->cdsImagem->OpenEmpty();
+        dm->cdsImagem->Append();
+        dm->IMAGEM->setAsBytes(QByteArray(2048, 'x'));
+        dm->cdsImagem->Post();
+        if (dm->cdsPessoa->ApplyUpdates(0) != 0) {
+            state.SkipWithError("gravação recusada");
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        guardarMelhor(g_gravaDm, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(BM_GravarPessoaComPapeis)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void execParams(PGconn* db, const char* sql, std::initializer_list<QByteArray> valores)
+{
+    std::vector<QByteArray> guardados(valores);
+    std::vector<const char*> p;
+    for (const QByteArray& v : guardados)
+        p.push_back(v.isNull() ? nullptr : v.constData());
+    PGresult* r = PQexecParams(db, sql, int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    if (!ok)
+        throw Exception(erro);
+}
+
+void BM_GravarPessoaLibpq(benchmark::State& state)
+{
+    PGconn* db = servidor().db();
+    const QByteArray chave = servidor().localServer().settings().cardKey;
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+        const QByteArray nome = "Bench Libpq " + QByteArray::number(++n);
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            TBenchLocalServer::exec(db, "BEGIN");
+            execParams(db, "SELECT set_config('zinvo.chave_cartao', $1, true)", {chave});
+            execParams(db, "INSERT INTO pessoa (pessoa_id, nome, tipo, cobrar_taxa_boleto, usuario_id) VALUES ($1::text, $2, 'F', '0', $1::text)",
+                       {id, nome});
+            execParams(db, "INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'pessoa')",
+                       {id, "Nome: \"" + nome + "\""});
+            execParams(db, "INSERT INTO usuario (usuario_id, login, senha, ativo) VALUES ($1, $2, 'Bench-senha-1', '0')",
+                       {id, QUuid::createUuid().toString(QUuid::WithoutBraces).left(30).toLatin1()});
+            execParams(db, "INSERT INTO vendedor (vendedor_id, ativo) VALUES ($1, true)", {id});
+            execParams(db, "INSERT INTO pessoa_por_marcador (pessoa_id, marcador_id) VALUES ($1, $2)", {id, g_marcador.toLatin1()});
+            execParams(db, "INSERT INTO cartao_credito (nome, numero, validade, operadora, pessoa_id) "
+                           "VALUES ('BENCH', '4111111111111111', '2031-12-31', 'Visa', $1)",
+                       {id});
+            execParams(db, "INSERT INTO pessoa_contato (pessoa_id, nome, contato) VALUES ($1, 'Bench contato', '1')", {id});
+            execParams(db, "INSERT INTO pessoa_imagem (pessoa_id, imagem) VALUES ($1, decode(repeat('78', 2048), 'hex'))", {id});
+            TBenchLocalServer::exec(db, "COMMIT");
+        } catch (const Exception& e) {
+            PQclear(PQexec(db, "ROLLBACK"));
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        guardarMelhor(g_gravaLibpq, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(BM_GravarPessoaLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
+        int codigo = 0;
+        auto razao = [&](const char* o_que, double dm, double libpq, double maximo) {
+            if (dm <= 0 || libpq <= 0)
+                return;
+            const double x = dm / libpq;
+            std::printf("%s: TDmPessoaClient %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", o_que, dm * 1000,
+                        libpq * 1000, x, maximo, x <= maximo ? "ok" : "ACIMA DO LIMITE");
+            if (x > maximo)
+                codigo = 2;
+        };
+        razao("Busca por texto com ordenação em 100 000 pessoas (limite 5 000)", g_buscaDm, g_buscaLibpq, kMaxBusca);
+        razao("Gravação de uma pessoa com usuário, vendedor, marcador, cartão, contato e imagem", g_gravaDm, g_gravaLibpq,
+              kMaxGravacao);
+        return codigo;
+    });
+    try {
+        limpar();
+    } catch (const Exception&) {
+    }
+    return r;
+}

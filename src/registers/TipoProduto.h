@@ -1,0 +1,4 @@
+#pragma once
+
+// What a new product becomes when it is created from the products list.
+enum TTipoProduto { tpOperacaoPropria, tpOutros };
