@@ -236,7 +236,7 @@ std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByte
     const auto row = verifyUser(user, password, address);
     if (!row)
         return std::nullopt;
-    return TWebUser{row->session.userId, row->session.schema, row->login};
+    return TWebUser{row->session.userId, row->session.schema, row->login, row->session.fullAccess};
 }
 
 QString TLocalServer::webApiBase() const

@@ -143,6 +143,8 @@ std::optional<TWebUser> TWebApiService::bearer(const httplib::Request& req) cons
     if (!claims || !claims->contains("uid") || !claims->contains("scm"))
         return std::nullopt;
     TWebUser user{textMember(*claims, "uid"), textMember(*claims, "scm"), textMember(*claims, "nam")};
+    const auto adm = claims->find("adm");
+    user.fullAccess = adm != claims->end() && adm->is_boolean() && adm->get<bool>();
     const auto ger = claims->find("ger");
     const qint64 geracao = ger != claims->end() && ger->is_number_integer() ? ger->get<qint64>() : 0;
     if (geracao != sessionGeneration(user.schema, user.userId))
@@ -165,7 +167,7 @@ void TWebApiService::authToken(const json& body, const QString& address, httplib
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const json claims = {{"iss", webIssuer(m_settings).toStdString()}, {"uid", user->userId.toStdString()},
                          {"scm", user->schema.toStdString()}, {"nam", user->login.toStdString()},
-                         {"ger", sessionGeneration(user->schema, user->userId)}, {"iat", now}, {"nbf", now}, {"exp", now + m_settings.tokenLifetimeSeconds}};
+                         {"adm", user->fullAccess}, {"ger", sessionGeneration(user->schema, user->userId)}, {"iat", now}, {"nbf", now}, {"exp", now + m_settings.tokenLifetimeSeconds}};
     sendJson(res, 200, {{"token", TJwt::sign(claims, m_settings.signingKey).toStdString()},
                         {"user_id", user->userId.toStdString()}, {"name", user->login.toStdString()}});
 }
@@ -220,6 +222,9 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     if (!segments.isEmpty() && segments[0] == u"sessions") {
         if (segments.size() != 2 || method != "DELETE")
             return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        if (!user.fullAccess && segments[1].compare(user.userId, Qt::CaseInsensitive) != 0)
+            return sendApiError(res, 403, "forbidden",
+                                QStringLiteral("Você não possui permissão para encerrar as sessões de outro usuário."));
         ++m_sessionGenerations[user.schema + u'/' + segments[1]];
         return sendJson(res, 200, json::object());
     }

@@ -20,6 +20,8 @@ struct TWebUser
     QString userId;
     QString schema;
     QString login;
+    // Full-access users may end other users' web sessions.
+    bool fullAccess = false;
 };
 
 // The web API the client reaches at "<server>/web": tokens, one-time login links, e-mail capture

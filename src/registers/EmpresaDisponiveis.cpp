@@ -211,6 +211,7 @@ void TEmpresasDisponiveis::Instalar()
     TServicosCadastro::SetDefinirEmpresaAtual(&TEmpresasDisponiveis::DefinirEmpresaAtual);
     TServicosCadastro::SetNomeEmpresa(&TEmpresasDisponiveis::Nome);
     TServicosCadastro::SetTotalEmpresas(&TEmpresasDisponiveis::TotalEmpresas);
+    TServicosCadastro::SetEmpresasComPermissao(&TEmpresasDisponiveis::Lista);
     TTotalEmpresas::SetProvedor(&TEmpresasDisponiveis::TotalEmpresas);
     TServicosCadastro::SetNomeUsuario([] { return DmUsuario().GetUsuarioNome(); });
     TServicosCadastro::SetPessoaUsuarioAtual([]() -> std::optional<TDadosPessoa> {

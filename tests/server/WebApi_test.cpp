@@ -82,8 +82,9 @@ TEST(LocalServerWebApi, DeletingSessionsEndsThatUsersWebTokensInItsOwnSchemaOnly
     const std::string outra = webToken("outra@outra.x", LocalTestServer::otherPassword);
     ASSERT_FALSE(antes.empty());
     const std::string uid = LocalTestServer::instance().demoUserId().toStdString();
-    // Another customer's user cannot end them.
-    EXPECT_EQ(webCall("DELETE", "/web/api/v1/sessions/" + uid, outra).status, 200);
+    // A user without full access ends only his own sessions; another customer's user never ends
+    // these.
+    EXPECT_EQ(webCall("DELETE", "/web/api/v1/sessions/" + uid, outra).status, 403);
     EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", antes).status, 200);
     EXPECT_EQ(webCall("GET", "/web/api/v1/sessions/" + uid, antes).status, 405);
     EXPECT_EQ(webCall("DELETE", "/web/api/v1/sessions/" + uid, antes).status, 200);
@@ -91,6 +92,18 @@ TEST(LocalServerWebApi, DeletingSessionsEndsThatUsersWebTokensInItsOwnSchemaOnly
     const std::string depois = webToken("demo@demo.x", LocalTestServer::demoPassword);
     EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", depois).status, 200);
     EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", outra).status, 200);
+}
+
+TEST(LocalServerWebApi, AUserWithoutFullAccessEndsHisOwnWebSessions)
+{
+    const std::string outra = webToken("outra@outra.x", LocalTestServer::otherPassword);
+    ASSERT_FALSE(outra.empty());
+    const TWebReply r = webCall("POST", "/web/api/v1/auth/auth_token", {},
+                                {{"auth", {{"login", "outra@outra.x"}, {"password", LocalTestServer::otherPassword.toStdString()}, {"platform", "desktop"}}}});
+    ASSERT_EQ(r.status, 200);
+    const std::string uid = r.body["user_id"].get<std::string>();
+    EXPECT_EQ(webCall("DELETE", "/web/api/v1/sessions/" + uid, outra).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/config/defaults/x", outra).status, 401);
 }
 
 TEST(LocalServerWebApi, KeepsEachCustomersResourcesApart)
