@@ -5,7 +5,9 @@
 #include "data/ParamManager.h"
 #include "registers/CadastroEmailUsuario.h"
 #include "registers/CidadeDataClient.h"
+#include "registers/ClienteDemonstracaoModule.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
+#include "registers/DmClienteDemonstracao.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
 #include "registers/DmProduto.h"
@@ -42,6 +44,8 @@ void RegistrarRegisters(TParamManager& Params)
     lookup.Registrar<TDmPessoaProdutoImpostoClient>();
     if (!registro.FindClass(TDmProduto::staticMetaObject))
         registro.AddClass<TDmProduto>();
+    lookup.Registrar<TDmClienteDemonstracao>();
+    TClienteDemonstracaoModule::Registrar();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
     TEmpresasSessao::Instalar();
