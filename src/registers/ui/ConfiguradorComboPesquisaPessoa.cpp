@@ -195,7 +195,7 @@ void TConfiguradorComboPesquisaPessoa::Pesquisar()
             FTextoPesquisa = texto;
             FPessoas->Pesquisar(texto, FTipoPessoa);
             aplicarOcultos();
-            adicionarLinhasCadastro(texto);
+            AdicionarLinhasCadastro(texto);
             SetDisplayEmpty(FDisplayEmpty);
         }
         recarregarLista(texto);
@@ -204,12 +204,11 @@ void TConfiguradorComboPesquisaPessoa::Pesquisar()
     FCombo->hidePopup();
     if (FCombo->count() > 0 && foco) {
         FCombo->showPopup();
-        if (FCombo->isEditable() && FCombo->Value().isNull() && !texto.isEmpty())
-            FCombo->setEditText(texto);
+        restaurarTexto(texto);
     }
 }
 
-void TConfiguradorComboPesquisaPessoa::adicionarLinhasCadastro(const QString& texto)
+void TConfiguradorComboPesquisaPessoa::AdicionarLinhasCadastro(const QString& texto)
 {
     TQueryDataSet* ds = FPessoas->cds;
     if (!OnNovaPessoa || (ds->Active() && !ds->IsEmpty()))
@@ -263,9 +262,17 @@ void TConfiguradorComboPesquisaPessoa::recarregarLista(const QString& texto)
         throw;
     }
     // The typed text stays while the user has not picked a row.
-    if (FCombo->isEditable() && FCombo->Value().isNull() && !texto.isEmpty())
-        FCombo->setEditText(texto);
+    restaurarTexto(texto);
     FCarregando = false;
+}
+
+void TConfiguradorComboPesquisaPessoa::restaurarTexto(const QString& texto)
+{
+    if (!FCombo->isEditable() || !FCombo->Value().isNull() || texto.isEmpty())
+        return;
+    FCombo->setEditText(texto);
+    // Typing goes on at the end of the text.
+    FCombo->lineEdit()->end(false);
 }
 
 void TConfiguradorComboPesquisaPessoa::valorAlterado()

@@ -56,6 +56,9 @@ public:
     void AdicionarPessoaAoLookup(const QString& ID, const TDadosPessoa& Dados);
     // What the timer runs: the search of the typed text, or the default persons.
     void Pesquisar();
+    // The quick-registration rows of the person type for the text, when the list is empty and
+    // new persons may be registered.
+    void AdicionarLinhasCadastro(const QString& Texto);
     // The list shows the default persons again (with nothing typed and defaults configured).
     void CarregarPessoasPadrao();
     // The code column's order: the fixed person first, every other row alike.
@@ -76,7 +79,7 @@ private:
     bool focoNaLista() const;
     bool temFoco() const;
     void recarregarLista(const QString& textoDigitado);
-    void adicionarLinhasCadastro(const QString& texto);
+    void restaurarTexto(const QString& texto);
     void adicionarLinha(const QString& ID, const TDadosPessoa& Dados, const QString& Tipo);
     void aplicarOcultos();
     bool pessoasPadraoAplicam(const QString& texto) const;

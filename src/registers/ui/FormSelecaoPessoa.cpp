@@ -15,6 +15,7 @@ TFormSelecaoPessoa::TFormSelecaoPessoa(QWidget* parent) : TFormBaseDialog(parent
     FFrame->setMinimumWidth(Escalar(380));
     LayoutDetalhes()->addRow(u"Pessoa:"_s, FFrame);
     FFrame->show();
+    resize(Escalar(480), Escalar(125));
 }
 
 TPessoaSelecao TFormSelecaoPessoa::Selecionar(const QString& Caption, const QString& ID)
