@@ -1,0 +1,22 @@
+#pragma once
+
+#include "forms/ui/BaseConsultaCadastro.h"
+
+class QMenu;
+
+// "Produtos": the products list. "Novo" offers a product or an own operation.
+class TFormProdutoCon : public TFormBaseConsultaCadastro
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFormProdutoCon(QWidget* parent = nullptr);
+
+    void SetDataSet(TQueryDataSet* Value) override;
+
+    QAction* ActionNovoProduto = nullptr;
+    QAction* ActionNovaOperacaoPropria = nullptr;
+    QMenu* MenuNovo = nullptr;
+    void NovoProduto();
+    void NovaOperacaoPropria();
+};
