@@ -60,7 +60,7 @@ TFormBaseConsultaCadastro::TFormBaseConsultaCadastro(QWidget* parent) : TFormBas
         return a;
     };
     ActionNovo = acao("ActionNovo", u"Novo"_s, u"Novo Registro"_s, u"document-new"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
-    ActionEditar = acao("ActionEditar", u"Editar"_s, u"Editar Registro Atual"_s, u"document-edit"_s,
+    ActionEditar = acao("ActionEditar", u"Editar"_s, u"Editar Registro Atual"_s, u"document-properties"_s,
                         QKeySequence(Qt::CTRL | Qt::Key_E));
     // Its key is the list's Delete key.
     ActionExcluir = acao("ActionExcluir", u"Excluir"_s, u"Excluir Registro(s) Selecionado(s) (Delete)"_s,
@@ -333,12 +333,14 @@ void TFormBaseConsultaCadastro::ExcluirRegistros()
         Q_ASSERT_X(chave, "TFormBaseConsultaCadastro::ExcluirRegistros", "the grid needs its key field");
         if (!chave)
             throw EAssertionFailed(u"TFormBaseConsultaCadastro: a grade não tem o campo-chave."_s);
-        dc->BeginUpdate();
         TcxGridDBTableStatus estado;
         estado.SetGridView(GridView);
         estado.Store();
+        dc->BeginUpdate();
         auto terminar = [&] {
             dc->EndUpdate();
+            // The rows as they are now (back after a refusal), then the user's focus and selection.
+            dc->Refresh();
             estado.Restore();
         };
         try {
@@ -386,14 +388,24 @@ void TFormBaseConsultaCadastro::SelecionarNoControle(TFormSelecaoBase* Selecao)
         Selecao->SetItemOcultarID(chave->AsString());
 }
 
+QString TFormBaseConsultaCadastro::TextoOfertaUnificacao()
+{
+    return u"Esse cadastro não pode ser excluído pois possui registros relacionados.\n\n"
+           u"Caso seja um cadastro duplicado, você pode mover os registros relacionados para o cadastro correto e "
+           u"excluir este."_s;
+}
+
+QString TFormBaseConsultaCadastro::TextoConfirmacaoUnificacao(const QString& Nome, const QString& NomeDestino)
+{
+    return u"O cadastro \"%1\" será excluído e todos os registros relacionados a ele serão movidos para \"%2\"."_s.arg(
+        Nome, NomeDestino);
+}
+
 void TFormBaseConsultaCadastro::OferecerUnificacao()
 {
     if (!FDataModule || !FDataModule->PermiteUnificacao())
         return;
-    if (!TPergunta::Perguntar(u"Esse cadastro não pode ser excluído pois possui registros relacionados.\n\n"
-                              u"Caso seja um cadastro duplicado, você pode mover os registros relacionados para o "
-                              u"cadastro correto e excluir este."_s,
-                              u"Mover os registros"_s, u"Cancelar"_s, ipPergunta, bpNao))
+    if (!TPergunta::Perguntar(TextoOfertaUnificacao(), u"Mover os registros"_s, u"Cancelar"_s, ipPergunta, bpNao))
         return;
     TDadosUnificacao dados;
     FDataModule->ConfigUnificacao(dados);
@@ -406,9 +418,8 @@ void TFormBaseConsultaCadastro::OferecerUnificacao()
         return;
     const QString destinoID = selecao->ItemID();
     const QString destinoNome = selecao->ItemNome();
-    if (!TPergunta::Perguntar(u"O cadastro \"%1\" será excluído e todos os registros relacionados a ele serão movidos "
-                              u"para \"%2\"."_s.arg(dados.Nome, destinoNome),
-                              u"Mover e Excluir"_s, u"Cancelar"_s, ipPergunta, bpNao))
+    if (!TPergunta::Perguntar(TextoConfirmacaoUnificacao(dados.Nome, destinoNome), u"Mover e Excluir"_s, u"Cancelar"_s,
+                              ipPergunta, bpNao))
         return;
     TQueryDataSet* ds = DataSet();
     TConfigUnificacao config;

@@ -55,6 +55,10 @@ public:
     // Atualizar shows when the dataset can be refreshed.
     void HideFilterBar();
 
+    // The merge offer's two questions: after a refused delete, and before the merge itself.
+    static QString TextoOfertaUnificacao();
+    static QString TextoConfirmacaoUnificacao(const QString& Nome, const QString& NomeDestino);
+
     // What the window adds.
     QAction* ActionNovo = nullptr;
     QAction* ActionEditar = nullptr;
