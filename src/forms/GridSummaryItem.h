@@ -1,6 +1,5 @@
 #pragma once
 
-#include "forms/GridColumn.h"
 #include "forms/GridTypes.h"
 
 #include <QPointer>
@@ -8,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 
+class TGridColumn;
 
 // One summary of a view: the kind over the values of a column, shown under that column (in the
 // footer, or in the group rows for a group summary). A group summary without column counts the
