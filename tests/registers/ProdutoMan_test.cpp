@@ -16,6 +16,7 @@
 #include "registers/ui/FormFornecimentoMan.h"
 #include "registers/ui/FormProdutoMan.h"
 #include "registers/ui/FormSelecaoFornecedor.h"
+#include "registers/ui/FrameSelecaoCliente.h"
 #include "registers/ui/PessoaProdutoImpostoFrame.h"
 #include "shell/ClientConnectionRest.h"
 #include "data/AutorizacaoIntf.h"
