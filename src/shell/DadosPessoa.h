@@ -5,10 +5,12 @@
 #include <QString>
 
 // What the shell reads of a person record (the logged-in user, a company of the system) for the
-// usage analytics: the registers library fills it from its person data client.
+// usage analytics: the registers library fills it from its person data client. The person
+// pickers keep the chosen person's code, names and e-mail in it too.
 struct TDadosPessoa
 {
     QString PessoaID;
+    int Codigo = 0;
     QString Nome;
     QString RazaoSocial;
     QString Email;

@@ -4,6 +4,7 @@
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
+#include "data/UsuarioAtualIntf.h"
 #include "data/ValidationError.h"
 #include "registers/DmProduto.h"
 #include "registers/FornecedorDataClient.h"
@@ -403,6 +404,19 @@ TEST_F(ProdutosServidor, ServidorRecusaQuemNaoPodeEditarProdutos)
     const QByteArray senha = QByteArrayLiteral("senha-balcao-produtos");
     const QString login = u"balcao%1"_s.arg(QRandomGenerator::global()->bounded(100000, 999999));
     LocalTestServer::instance().server().createUser(login, senha, u"demo"_s, false);
+    // The login takes the place of the program's user: given back when the test ends.
+    const auto usuarioAntes = TAppRegistry::Instance().TryGet<IUsuarioAtual>();
+    struct TDevolverUsuario
+    {
+        std::shared_ptr<IUsuarioAtual> antes;
+        ~TDevolverUsuario()
+        {
+            if (antes)
+                TAppRegistry::Instance().Add<IUsuarioAtual>(antes, true);
+            else
+                TAppRegistry::Instance().Remove<IUsuarioAtual>();
+        }
+    } devolver{usuarioAntes};
     TClientConnectionRest balcao;
     balcao.SetEmissor(LocalTestServer::instance().server().settings().issuer);
     balcao.ConfigurarConexao(LocalTestServer::instance().address());

@@ -72,12 +72,15 @@ void TLookupComboBox::Recarregar()
                 linhas.push_back(std::move(l));
             }
         } catch (...) {
-            ds->GotoBookmark(marca);
+            if (ds->BookmarkValid(marca))
+                ds->GotoBookmark(marca);
             ds->EnableControls();
             m_carregando = false;
             throw;
         }
-        ds->GotoBookmark(marca);
+        // An empty source has no record to go back to.
+        if (ds->BookmarkValid(marca))
+            ds->GotoBookmark(marca);
         ds->EnableControls();
     }
     if (m_props.SortColumn >= 0 && m_props.SortColumn < std::max<qsizetype>(1, campos.size())) {
@@ -88,7 +91,7 @@ void TLookupComboBox::Recarregar()
         std::stable_sort(linhas.begin(), linhas.end(), [&](const Linha& a, const Linha& b) {
             const QString& ta = col < a.textos.size() ? a.textos[col] : QString();
             const QString& tb = col < b.textos.size() ? b.textos[col] : QString();
-            const int c = collator.compare(ta, tb);
+            const int c = m_props.Comparar ? m_props.Comparar(a.key, ta, b.key, tb) : collator.compare(ta, tb);
             return asc ? c < 0 : c > 0;
         });
     }

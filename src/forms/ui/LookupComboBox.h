@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QStandardItemModel;
 class TDataSet;
 
@@ -19,6 +21,10 @@ struct TLookupComboBoxProperties
     // Column the list is sorted by (-1: source order) and whether ascending.
     int SortColumn = -1;
     bool SortAscending = true;
+    // Replaces the text order of the sort column when set: below, at or above zero as the row
+    // of key A goes before, with or after the row of key B.
+    std::function<int(const QVariant& ChaveA, const QString& TextoA, const QVariant& ChaveB, const QString& TextoB)>
+        Comparar;
     bool CaseInsensitiveSearch = true;
     int DropDownRows = 8;
     bool DropDownAutoSize = false;

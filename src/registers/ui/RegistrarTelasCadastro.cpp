@@ -2,6 +2,8 @@
 
 #include "registers/ui/EnviarEmailModule.h"
 #include "registers/ui/MailExport.h"
+#include "registers/ui/PacoteModule.h"
+#include "registers/ui/ProdutoModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 
@@ -11,4 +13,6 @@ void RegistrarTelasCadastro()
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
     TfrxMailExport::Registrar();
+    TProdutoModule::Registrar();
+    TPacoteModule::Registrar();
 }
