@@ -275,7 +275,6 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
 TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& providerName, int count, int,
                                            const QString& commandText, const json& params, const QString& where)
 {
-    TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
     if (!commandText.trimmed().isEmpty())
         throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
@@ -312,6 +311,7 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
     beginRead(*conn, s, m_settings.statementTimeoutMs);
     setCardKey(*conn);
     try {
+        TProviderRights::require(*conn, s, p, TProviderRights::TAccess::Read);
         const TClientSqlChecked client = checkWhere(*conn, s, p, where, indexes, publishedFields(*conn, p, values, indexes));
         QSet<int> used = client.usedParams;
         QString sql = TClientSql::bindNames(p.sql, indexes, &used);
@@ -638,7 +638,6 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
 TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& providerName, const QByteArray& row, int,
                                            const QString& where)
 {
-    TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
     const TDataPacket packet = decodeDataPacket(row);
     if (packet.rows.empty())
@@ -666,6 +665,7 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
     beginRead(*conn, s, m_settings.statementTimeoutMs);
     setCardKey(*conn);
     try {
+        TProviderRights::require(*conn, s, p, TProviderRights::TAccess::Read);
         // The client's condition may name no parameter: the key values hold $1..$n.
         const TClientSqlChecked client = checkWhere(*conn, s, p, where, {}, publishedFields(*conn, p));
         QString sql = p.sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
