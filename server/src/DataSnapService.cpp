@@ -508,13 +508,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     // refused row gets its own message.
     struct TRefazerPorLinha {};
     for (const bool porLinha : {false, true}) {
-        if (!TServerDatabase::validSchemaName(s.schema))
-            throw EServiceError(QStringLiteral("Esquema inválido."));
-        conn->exec("BEGIN");
+        TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
-            conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs) +
-                       "; SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::writerRole(s.schema)) +
-                       "; SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
             // The caller, for the defaults and triggers that record who did it.
             conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
             setCardKey(*conn);
