@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QApplication>
-
-// The hourglass while the scope lasts (a slow step of a screen).
+// The hourglass while the scope lasts (a slow step of a screen), also when the step raises;
+// nothing without a GUI application.
 class TCursorEspera
 {
 public:
-    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TCursorEspera();
+    ~TCursorEspera();
     TCursorEspera(const TCursorEspera&) = delete;
     TCursorEspera& operator=(const TCursorEspera&) = delete;
+
+private:
+    bool m_mostrado = false;
 };
