@@ -4,6 +4,7 @@
 #include "ClientSql.h"
 #include "PgCursorReader.h"
 #include "ProviderRights.h"
+#include "RecordMerge.h"
 #include "ServerDatabase.h"
 #include "ServiceError.h"
 #include "platform/DataPacket.h"
@@ -699,8 +700,12 @@ void TDataSnapService::executeSql(const QString& sql)
 
 QString TDataSnapService::get(const QString& uri) const { return m_settings.published.value(uri); }
 
-QString TDataSnapService::post(const QString& uri, const QString&)
+QString TDataSnapService::post(const TSession& s, const QString& uri, const QString& payload)
 {
+    if (uri.compare(QStringLiteral("UnificadorDados"), Qt::CaseInsensitive) == 0) {
+        TRecordMerge(m_pool, m_catalogue, m_events, m_settings).run(s, payload);
+        return QString();
+    }
     throw EServiceError(QStringLiteral("Operação não disponível no servidor local: %1").arg(uri));
 }
 

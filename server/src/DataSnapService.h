@@ -46,7 +46,8 @@ public:
     nlohmann::ordered_json applyDeltas(const TSession& s, const nlohmann::ordered_json& deltas, int maxErrors);
     void executeSql(const QString& sql);
     QString get(const QString& uri) const;
-    QString post(const QString& uri, const QString& payload);
+    // "UnificadorDados" merges two records of a register (TRecordMerge); other URIs are refused.
+    QString post(const TSession& s, const QString& uri, const QString& payload);
     QString serverDateTime() const;
     QString ultimaAtualizacaoTabela(const TSession& s, const QString& table);
 

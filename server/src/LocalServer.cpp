@@ -336,7 +336,7 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
                 return;
             }
             if (same(method, "Post")) {
-                sendResult(res, json::array({d.post(args.str(0), args.str(1)).toStdString()}));
+                sendResult(res, json::array({d.post(*session, args.str(0), args.str(1)).toStdString()}));
                 return;
             }
             if (same(method, "UltimaAtualizacaoTabela")) {

@@ -115,6 +115,8 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.table = text(p, "table");
             def.log = p.value("log", false);
             readPermissions(p, def);
+            if (p.contains("mergePermission"))
+                def.mergePermission = permissionId(p["mergePermission"]);
             if (p.contains("keyFields"))
                 for (const json& k : p["keyFields"])
                     def.keyFields << QString::fromStdString(k.get<std::string>()).toUpper();

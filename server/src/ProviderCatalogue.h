@@ -40,6 +40,9 @@ struct TProviderDef
     QString insertPermission;
     QString updatePermission;
     QString deletePermission;
+    // "mergePermission": "<id>": records of the provider's table may be merged ("UnificadorDados")
+    // by callers holding it; empty: the provider merges nothing.
+    QString mergePermission;
     // Tables its SELECT (and fixed condition) reads, and its updatable table: what a caller who
     // may read it may also read in the subqueries of a condition.
     QSet<QString> tables;

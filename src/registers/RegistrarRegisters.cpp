@@ -5,7 +5,9 @@
 #include "data/ParamManager.h"
 #include "registers/CadastroEmailUsuario.h"
 #include "registers/CidadeDataClient.h"
+#include "registers/ClienteDemonstracaoModule.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
+#include "registers/DmClienteDemonstracao.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
 #include "registers/DmVendedor.h"
@@ -34,6 +36,8 @@ void RegistrarRegisters(TParamManager& Params)
     lookup.Registrar<TDmCidadeClient>();
     lookup.Registrar<TDmMarcador>();
     lookup.Registrar<TDmVendedor>();
+    lookup.Registrar<TDmClienteDemonstracao>();
+    TClienteDemonstracaoModule::Registrar();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);
     TEmpresasSessao::Instalar();

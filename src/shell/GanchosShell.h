@@ -17,6 +17,9 @@
 //                                 user's e-mail check
 //   grNotificarNovidades          once the main window is shown, after the e-mail check: the news
 //                                 notification
+//   grRegistrarModulos            after login, once the catalogue's modules are registered: modules
+//                                 of the libraries outside the catalogue (registers: the
+//                                 demonstration register)
 class TGanchosShell
 {
 public:
@@ -27,6 +30,7 @@ public:
         grLimparCertificado,
         grCadastrarEmailUsuario,
         grNotificarNovidades,
+        grRegistrarModulos,
     };
 
     TGanchosShell() = delete;

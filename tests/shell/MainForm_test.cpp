@@ -270,6 +270,15 @@ public:
         Editados << id;
         return true;
     }
+    bool Editar(TCustomDM*, bool) override { return false; }
+    bool Editar(TCustomDM*, const QString&) override { return false; }
+    bool Novo(TCustomDM*, bool) override { return false; }
+    bool Selecionar(TCustomDM*) override { return false; }
+    void Visualizar(const QString&) override {}
+    TCustomDM* GetDataModule(QObject*) override { return nullptr; }
+    QString EditPermissionID() const override { return {}; }
+    QString DeletePermissionID() const override { return {}; }
+    QString RestaurarPermissionID() const override { return {}; }
     QStringList Editados;
 };
 

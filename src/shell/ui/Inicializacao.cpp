@@ -115,6 +115,7 @@ int TInicializacao::Executar()
     const TCatalogoModulos::TCondicoes condicoes = TCatalogoModulos::CondicoesAtuais();
     TCatalogoModulos::RegistrarPermissoes(ModulePermissionManager(), condicoes);
     TCatalogoModulos::RegistrarModulos(ModuleManager(), condicoes);
+    TGanchosShell::Executar(TGanchosShell::grRegistrarModulos);
     TGanchosShell::Executar(TGanchosShell::grRegistrarProvedoresCidade);
     TGanchosShell::Executar(TGanchosShell::grRegistrarIntegracoes);
     TGanchosShell::Executar(TGanchosShell::grConfigurarParametroPessoaCVC);

@@ -6,15 +6,20 @@
 
 TModuloCatalogo::TModuloCatalogo(TEntradaCatalogo Entrada) : FEntrada(std::move(Entrada))
 {
-    SetID(FEntrada.ID);
-    SetMenuCategory(FEntrada.Categoria);
-    SetMenuCaption(FEntrada.Caption);
-    SetImageIndex(FEntrada.Imagem);
-    SetInToolbar(FEntrada.BarraFerramentas >= 0);
-    SetToolbarIndex(FEntrada.BarraFerramentas >= 0 ? FEntrada.BarraFerramentas : 0);
-    SetInMenu(FEntrada.NoMenu);
-    SetRequirePermission(FEntrada.RequerPermissao);
-    SetModal(FEntrada.Modal);
+    AplicarEntrada(*this, FEntrada);
+}
+
+void TModuloCatalogo::AplicarEntrada(TVisualModule& Modulo, const TEntradaCatalogo& Entrada)
+{
+    Modulo.SetID(Entrada.ID);
+    Modulo.SetMenuCategory(Entrada.Categoria);
+    Modulo.SetMenuCaption(Entrada.Caption);
+    Modulo.SetImageIndex(Entrada.Imagem);
+    Modulo.SetInToolbar(Entrada.BarraFerramentas >= 0);
+    Modulo.SetToolbarIndex(Entrada.BarraFerramentas >= 0 ? Entrada.BarraFerramentas : 0);
+    Modulo.SetInMenu(Entrada.NoMenu);
+    Modulo.SetRequirePermission(Entrada.RequerPermissao);
+    Modulo.SetModal(Entrada.Modal);
 }
 
 void TModuloCatalogo::AfterConstruction()

@@ -21,6 +21,8 @@ public:
     // Raises EValidationError MensagemIndisponivel unless Disponivel.
     void VerificarDisponivel() const;
 
+    // The entry's id, menu place, tool-bar slot, permission and modality on a module.
+    static void AplicarEntrada(TVisualModule& Modulo, const TEntradaCatalogo& Entrada);
     // Adds the pages to a constructed module (its permission set already found); each frame is
     // made from the class registered under the page's frame class name, or is null while none is.
     static void RegistrarPaginas(TModule& Modulo, const std::vector<TPaginaCatalogo>& Paginas);

@@ -7,12 +7,14 @@
 #include "data/ParamManagerCipher.h"
 #include "data/Refresher.h"
 #include "data/ValidationError.h"
+#include "forms/UnificadorDadosClient.h"
 #include "shell/AnalyticsConfig.h"
 #include "shell/AnalyticsLote.h"
 #include "shell/ApplyClientDataSet.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConexaoConfig.h"
 #include "shell/DownloaderAtualizacao.h"
+#include "shell/EntityModule.h"
 #include "shell/ModulePermissionManager.h"
 #include "shell/Notificacoes.h"
 #include "shell/VersaoUtils.h"
@@ -93,6 +95,13 @@ void RegistrarShell(TParamManager& Params)
         return c ? c->UltimaAtualizacaoTabela(tabela) : QString();
     };
     TControleCache::ExcluirCacheVersaoAnterior();
+    TUnificadorDadosClient::Post = [](const QString& uri, const QString& payload) {
+        TClientConnectionRest* c = conexaoDoPrograma().get();
+        if (!c)
+            throw EValidationError(u"Não há conexão com o servidor para unificar os cadastros."_s);
+        return c->Post(uri, payload);
+    };
+    TEntityModule::InstalarFabrica();
 
     TAnalyticsLote::Registrar(registro);
     TNotificacoes::VincularRefresher(*conexao, TRefresher::Instance());
