@@ -1,7 +1,9 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
+#include "registers/ui/CidadeModule.h"
 #include "registers/ui/EnviarEmailModule.h"
 #include "registers/ui/MailExport.h"
+#include "registers/ui/MarcadorModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 
@@ -11,4 +13,6 @@ void RegistrarTelasCadastro()
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
     TfrxMailExport::Registrar();
+    TCidadeModule::Registrar();
+    TMarcadorModule::Registrar();
 }
