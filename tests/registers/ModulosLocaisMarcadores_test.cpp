@@ -70,21 +70,6 @@ protected:
     }
     void TearDown() override { m_resposta.reset(); }
 
-    // The editor that opens next gets acao; one left open is cancelled.
-    static void aoAbrirEditor(std::function<void(TFormBaseEditDx&)> acao)
-    {
-        AoAbrirModal([acao](QWidget* w) {
-            auto* editor = qobject_cast<TFormBaseEditDx*>(w);
-            if (!editor) {
-                ADD_FAILURE() << "the modal window is no editor: " << w->metaObject()->className();
-                w->close();
-                return;
-            }
-            acao(*editor);
-            if (editor->isVisible())
-                editor->ActionCancelarExecute();
-        });
-    }
     static void mostrar(QWidget& w)
     {
         w.resize(800, 500);
@@ -133,7 +118,7 @@ TEST_F(ModulosMarcadorCidade, AListaDeMarcadoresCriaRenomeiaEExcluiUmMarcador)
     // New: the generated editor, saved on the server.
     const QString nome = nomeUnico("Marcador");
     QString classe;
-    aoAbrirEditor([&](TFormBaseEditDx& editor) {
+    AoAbrirEditor([&](TFormBaseEditDx& editor) {
         classe = QString::fromLatin1(editor.metaObject()->className());
         editor.DataSet()->FieldByName(u"NOME"_s).setAsString(nome);
         editor.ActionOkExecute();
@@ -147,7 +132,7 @@ TEST_F(ModulosMarcadorCidade, AListaDeMarcadoresCriaRenomeiaEExcluiUmMarcador)
     lista->ActionRefreshDataSetExecute();
     focar(*lista, id);
     const QString novoNome = nome + u" renomeado"_s;
-    aoAbrirEditor([&](TFormBaseEditDx& editor) {
+    AoAbrirEditor([&](TFormBaseEditDx& editor) {
         EXPECT_EQ(editor.DataSet()->FieldByName(u"MARCADOR_ID"_s).AsString().trimmed(), id);
         editor.DataSet()->FieldByName(u"NOME"_s).setAsString(novoNome);
         editor.ActionOkExecute();
@@ -184,7 +169,7 @@ TEST_F(ModulosMarcadorCidade, OModuloDeCidadesAbreOEditorDeCidades)
     // New: the city editor on an empty record, saved on the server.
     const QString nome = nomeUnico("Cidade");
     QString classe;
-    aoAbrirEditor([&](TFormBaseEditDx& editor) {
+    AoAbrirEditor([&](TFormBaseEditDx& editor) {
         classe = QString::fromLatin1(editor.metaObject()->className());
         auto& f = static_cast<TFormCidadeMan&>(editor);
         EXPECT_EQ(f.ComboPais()->currentText(), u"Brasil"_s);
@@ -203,7 +188,7 @@ TEST_F(ModulosMarcadorCidade, OModuloDeCidadesAbreOEditorDeCidades)
 
     // Edit by id: the same editor on that city.
     QString editado;
-    aoAbrirEditor([&](TFormBaseEditDx& editor) {
+    AoAbrirEditor([&](TFormBaseEditDx& editor) {
         auto* f = qobject_cast<TFormCidadeMan*>(&editor);
         ASSERT_NE(f, nullptr);
         editado = f->EditNome()->text();
