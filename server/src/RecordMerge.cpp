@@ -15,24 +15,24 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-[[noreturn]] void recusar(const QString& texto) { throw EServiceError(texto); }
+[[noreturn]] void mergeRecusar(const QString& texto) { throw EServiceError(texto); }
 
-QString membro(const json& j, const char* nome)
+QString mergeMembro(const json& j, const char* nome)
 {
     const auto it = j.find(nome);
     if (it == j.end() || !it->is_string())
-        recusar(QStringLiteral("Pedido de unificação inválido: falta \"%1\".").arg(QString::fromLatin1(nome)));
+        mergeRecusar(QStringLiteral("Pedido de unificação inválido: falta \"%1\".").arg(QString::fromLatin1(nome)));
     return QString::fromStdString(it->get<std::string>());
 }
 
 // The single-column foreign keys of the schema that reference the key column of the table.
-struct TReferencia
+struct TMergeReferencia
 {
     QByteArray tabela;
     QByteArray coluna;
 };
 
-std::vector<TReferencia> referencias(TPgConnection& conn, const QString& schema, const QString& tabela,
+std::vector<TMergeReferencia> mergeReferencias(TPgConnection& conn, const QString& schema, const QString& tabela,
                                      const QString& coluna)
 {
     static const QByteArray sql =
@@ -48,13 +48,13 @@ std::vector<TReferencia> referencias(TPgConnection& conn, const QString& schema,
         "   AND rn.nspname = $1 AND cn.nspname = $1 AND rt.relname = $2 AND ra.attname = $3"
         " ORDER BY ct.relname, a.attname";
     const TPgResult r = conn.exec(sql, {pgText(schema), pgText(tabela), pgText(coluna)});
-    std::vector<TReferencia> out;
+    std::vector<TMergeReferencia> out;
     for (int i = 0; i < PQntuples(r.get()); ++i)
         out.push_back({QByteArray(PQgetvalue(r.get(), i, 0)), QByteArray(PQgetvalue(r.get(), i, 1))});
     return out;
 }
 
-bool existe(TPgConnection& conn, const QByteArray& tabela, const QByteArray& coluna, const QString& valor)
+bool mergeExiste(TPgConnection& conn, const QByteArray& tabela, const QByteArray& coluna, const QString& valor)
 {
     const auto found = conn.scalar("SELECT EXISTS (SELECT 1 FROM " + tabela + " WHERE " + coluna + "::text = $1)",
                                    {pgText(valor)});
@@ -74,31 +74,31 @@ void TRecordMerge::run(const TSession& s, const QString& payload)
     const QByteArray texto = payload.toUtf8();
     const json j = json::parse(texto.begin(), texto.end(), nullptr, false);
     if (!j.is_object())
-        recusar(QStringLiteral("Pedido de unificação inválido."));
-    const QString tabelaPedida = membro(j, "Tabela");
-    const QString campoPedido = membro(j, "FieldName");
-    const QString de = membro(j, "PKValueFrom");
-    const QString para = membro(j, "PKValueTo");
-    const QString providerName = membro(j, "Provider");
-    membro(j, "DescricaoFrom");
-    membro(j, "DescricaoTo");
+        mergeRecusar(QStringLiteral("Pedido de unificação inválido."));
+    const QString tabelaPedida = mergeMembro(j, "Tabela");
+    const QString campoPedido = mergeMembro(j, "FieldName");
+    const QString de = mergeMembro(j, "PKValueFrom");
+    const QString para = mergeMembro(j, "PKValueTo");
+    const QString providerName = mergeMembro(j, "Provider");
+    mergeMembro(j, "DescricaoFrom");
+    mergeMembro(j, "DescricaoTo");
 
     const TProviderDef* p = m_catalogue.find(providerName);
     if (!p)
-        recusar(QStringLiteral("Provedor desconhecido: %1").arg(providerName));
+        mergeRecusar(QStringLiteral("Provedor desconhecido: %1").arg(providerName));
     if (p->mergePermission.isEmpty() || p->table.isEmpty() || p->keyFields.size() != 1)
-        recusar(QStringLiteral("O cadastro de %1 não permite unificação.").arg(p->name));
+        mergeRecusar(QStringLiteral("O cadastro de %1 não permite unificação.").arg(p->name));
     // The table and the key are the catalogue's; the request only names them.
     const QString campoChave = p->keyFields.front();
     if (tabelaPedida.compare(p->table, Qt::CaseInsensitive) != 0 || campoPedido.compare(campoChave, Qt::CaseInsensitive) != 0)
-        recusar(QStringLiteral("A unificação de %1 só vale para a tabela e a chave do seu cadastro.").arg(p->name));
+        mergeRecusar(QStringLiteral("A unificação de %1 só vale para a tabela e a chave do seu cadastro.").arg(p->name));
     if (de.trimmed().isEmpty() || para.trimmed().isEmpty())
-        recusar(QStringLiteral("Informe os dois cadastros da unificação."));
+        mergeRecusar(QStringLiteral("Informe os dois cadastros da unificação."));
     if (de == para)
-        recusar(QStringLiteral("Não é possível mover os dados para o cadastro que será excluído.|"
+        mergeRecusar(QStringLiteral("Não é possível mover os dados para o cadastro que será excluído.|"
                                "Selecione registros distintos para unificar."));
     if (!TServerDatabase::validSchemaName(s.schema))
-        recusar(QStringLiteral("Esquema inválido."));
+        mergeRecusar(QStringLiteral("Esquema inválido."));
 
     auto conn = m_pool.acquire();
     TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
@@ -106,23 +106,23 @@ void TRecordMerge::run(const TSession& s, const QString& payload)
         conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
         if (!TProviderRights::holds(*conn, s, p->mergePermission) || !TProviderRights::holds(*conn, s, p->applyPermission) ||
             !TProviderRights::holds(*conn, s, p->deletePermission))
-            recusar(QStringLiteral("Você não tem permissão para executar esta tarefa."));
+            mergeRecusar(QStringLiteral("Você não tem permissão para executar esta tarefa."));
         const QString tabela = p->table.toLower();
         const QString coluna = p->columnOf(campoChave);
         const QByteArray tabelaSql = conn->quoteIdent(s.schema.toUtf8()) + '.' + conn->quoteIdent(tabela.toUtf8());
         const QByteArray colunaSql = conn->quoteIdent(coluna.toUtf8());
-        if (!existe(*conn, tabelaSql, colunaSql, de))
-            recusar(QStringLiteral("O cadastro que seria excluído não existe mais."));
-        if (!existe(*conn, tabelaSql, colunaSql, para))
-            recusar(QStringLiteral("O cadastro que receberia os registros não existe."));
-        for (const TReferencia& r : referencias(*conn, s.schema, tabela, coluna)) {
+        if (!mergeExiste(*conn, tabelaSql, colunaSql, de))
+            mergeRecusar(QStringLiteral("O cadastro que seria excluído não existe mais."));
+        if (!mergeExiste(*conn, tabelaSql, colunaSql, para))
+            mergeRecusar(QStringLiteral("O cadastro que receberia os registros não existe."));
+        for (const TMergeReferencia& r : mergeReferencias(*conn, s.schema, tabela, coluna)) {
             const QByteArray alvo = conn->quoteIdent(s.schema.toUtf8()) + '.' + conn->quoteIdent(r.tabela);
             const QByteArray col = conn->quoteIdent(r.coluna);
             conn->exec("UPDATE " + alvo + " SET " + col + " = $1 WHERE " + col + "::text = $2", {pgText(para), pgText(de)});
         }
         const TPgResult apagado = conn->exec("DELETE FROM " + tabelaSql + " WHERE " + colunaSql + "::text = $1", {pgText(de)});
         if (QByteArray(PQcmdTuples(apagado.get())).toInt() != 1)
-            recusar(QStringLiteral("O cadastro que seria excluído não existe mais."));
+            mergeRecusar(QStringLiteral("O cadastro que seria excluído não existe mais."));
         conn->exec("COMMIT");
     } catch (const EPgError& e) {
         TServerDatabase::rollback(*conn);

@@ -45,7 +45,7 @@ private:
     std::vector<TPaginaCatalogo> FPaginas;
 };
 
-TFormBaseEditDx* criarEditor(const QMetaObject* classe)
+TFormBaseEditDx* criarEditorDoModulo(const QMetaObject* classe)
 {
     if (!classe)
         TModule::FalhaAssercao(u"TEntityModule: a classe do editor não foi informada."_s);
@@ -130,7 +130,7 @@ const QMetaObject* TEntityModule::GetManFormClass(TCustomDM* ADataModule)
 
 TFormBaseEditDx* TEntityModule::CreateManForm(TCustomDM* ADataModule)
 {
-    std::unique_ptr<TFormBaseEditDx> editor(criarEditor(GetManFormClass(ADataModule)));
+    std::unique_ptr<TFormBaseEditDx> editor(criarEditorDoModulo(GetManFormClass(ADataModule)));
     if (ADataModule) {
         editor->SetDataModule(ADataModule, false);
     } else {

@@ -26,16 +26,16 @@ int contarUnif(const QString& where)
     return QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
 }
 
-struct TResposta
+struct TRespostaUnif
 {
     int status = 0;
     QString classe, mensagem;
 };
 
-TResposta unificar(const QByteArray& token, const json& corpo)
+TRespostaUnif unificarUnif(const QByteArray& token, const json& corpo)
 {
     const auto r = LocalTestServer::instance().call(token, "/rest/DataSnap/Post", {"UnificadorDados", corpo.dump()});
-    TResposta out{r.status, {}, {}};
+    TRespostaUnif out{r.status, {}, {}};
     // {"errorCode": n, "error": {"<where>": {"<class>": "<message>"}}}
     const json j = r.json();
     if (j.is_object() && j.contains("error") && j["error"].is_object())
@@ -47,7 +47,7 @@ TResposta unificar(const QByteArray& token, const json& corpo)
     return out;
 }
 
-json pedido(const QString& de, const QString& para, const char* provider = "dspArvoreCliente",
+json pedidoUnif(const QString& de, const QString& para, const char* provider = "dspArvoreCliente",
             const char* tabela = "ARVORE_CLIENTE", const char* campo = "CLIENTE_ID")
 {
     json j = json::object();
@@ -131,7 +131,7 @@ TEST_F(UnificadorDados, MovesEveryReferenceDeletesTheDuplicateAndPublishesTheCha
     TEventHub& eventos = LocalTestServer::instance().server().events();
     // Since 1 rather than 0, which would mean "from now".
     const qint64 antes = std::max<qint64>(eventos.position(), 1);
-    const TResposta r = unificar(comDireito(), pedido(de, para));
+    const TRespostaUnif r = unificarUnif(comDireito(), pedidoUnif(de, para));
     ASSERT_EQ(r.status, 200) << r.mensagem.toStdString();
     EXPECT_FALSE(existe(de));
     EXPECT_TRUE(existe(para));
@@ -145,7 +145,7 @@ TEST_F(UnificadorDados, MovesEveryReferenceDeletesTheDuplicateAndPublishesTheCha
     // The table and key names are matched without regard to case, as the client writes them.
     const QString outro = chaveUnif();
     sqlUnif("INSERT INTO arvore_cliente (cliente_id, nome) VALUES ('" + outro.toUtf8() + "', 'Outro duplicado')");
-    EXPECT_EQ(unificar(LocalTestServer::instance().demoToken(), pedido(outro, para, "DSPARVORECLIENTE", "arvore_cliente", "cliente_id"))
+    EXPECT_EQ(unificarUnif(LocalTestServer::instance().demoToken(), pedidoUnif(outro, para, "DSPARVORECLIENTE", "arvore_cliente", "cliente_id"))
                   .status,
               200);
     EXPECT_FALSE(existe(outro));
@@ -160,27 +160,27 @@ TEST_F(UnificadorDados, RefusesWhatTheCatalogueDoesNotAllowAndChangesNothing)
         json corpo;
         QString mensagem;
     } casos[] = {
-        {"sem o direito de unificar", semDireito(), pedido(de, para), u"Você não tem permissão"_s},
-        {"outra tabela", comDireito(), pedido(de, para, "dspArvoreCliente", "ARVORE_PEDIDO"), u"tabela e a chave"_s},
-        {"campo que não é a chave", comDireito(), pedido(de, para, "dspArvoreCliente", "ARVORE_CLIENTE", "NOME"),
+        {"sem o direito de unificar", semDireito(), pedidoUnif(de, para), u"Você não tem permissão"_s},
+        {"outra tabela", comDireito(), pedidoUnif(de, para, "dspArvoreCliente", "ARVORE_PEDIDO"), u"tabela e a chave"_s},
+        {"campo que não é a chave", comDireito(), pedidoUnif(de, para, "dspArvoreCliente", "ARVORE_CLIENTE", "NOME"),
          u"tabela e a chave"_s},
-        {"provedor desconhecido", comDireito(), pedido(de, para, "dspNaoExiste"), u"Provedor desconhecido"_s},
-        {"provedor sem unificação", comDireito(), pedido(pedido1, pedido2, "dspArvorePedido", "ARVORE_PEDIDO", "PEDIDO_ID"),
+        {"provedor desconhecido", comDireito(), pedidoUnif(de, para, "dspNaoExiste"), u"Provedor desconhecido"_s},
+        {"provedor sem unificação", comDireito(), pedidoUnif(pedido1, pedido2, "dspArvorePedido", "ARVORE_PEDIDO", "PEDIDO_ID"),
          u"não permite unificação"_s},
-        {"destino inexistente", comDireito(), pedido(de, chaveUnif()), u"não existe"_s},
-        {"origem inexistente", comDireito(), pedido(chaveUnif(), para), u"não existe"_s},
-        {"o mesmo cadastro", comDireito(), pedido(de, de), u"Selecione registros distintos"_s},
+        {"destino inexistente", comDireito(), pedidoUnif(de, chaveUnif()), u"não existe"_s},
+        {"origem inexistente", comDireito(), pedidoUnif(chaveUnif(), para), u"não existe"_s},
+        {"o mesmo cadastro", comDireito(), pedidoUnif(de, de), u"Selecione registros distintos"_s},
         {"membro que falta", comDireito(), json{{"Tabela", "ARVORE_CLIENTE"}, {"Provider", "dspArvoreCliente"}},
          u"Pedido de unificação inválido"_s},
         {"membro que não é texto", comDireito(), [&] {
-             json j = pedido(de, para);
+             json j = pedidoUnif(de, para);
              j["PKValueTo"] = 7;
              return j;
          }(), u"Pedido de unificação inválido"_s},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        const TResposta r = unificar(c.token, c.corpo);
+        const TRespostaUnif r = unificarUnif(c.token, c.corpo);
         EXPECT_EQ(r.status, 500);
         EXPECT_EQ(r.classe, u"EValidationError"_s);
         EXPECT_TRUE(r.mensagem.contains(c.mensagem)) << r.mensagem.toStdString();
@@ -203,7 +203,7 @@ TEST_F(UnificadorDados, AFailureHalfWayRollsEverythingBack)
             TServerDatabase::writerRole(u"demo"_s) + ", " + TServerDatabase::readerRole(u"demo"_s) +
             "; INSERT INTO unif_cartao_fidelidade VALUES ('" + chaveUnif().toUtf8() + "', '" + de.toUtf8() + "'), ('" +
             chaveUnif().toUtf8() + "', '" + para.toUtf8() + "')");
-    const TResposta r = unificar(comDireito(), pedido(de, para));
+    const TRespostaUnif r = unificarUnif(comDireito(), pedidoUnif(de, para));
     sqlUnif("DROP TABLE unif_cartao_fidelidade");
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.classe, u"EValidationError"_s);

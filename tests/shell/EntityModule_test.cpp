@@ -68,13 +68,13 @@ QString marcaEntidade(const QString& prefixo)
     return prefixo + u' ' + run;
 }
 
-void sqlDemo(const QString& texto)
+void sqlEntidade(const QString& texto)
 {
     auto db = PgTestCluster::instance().connect();
     PgTestCluster::exec(db.get(), "SET search_path TO demo; " + texto.toUtf8());
 }
 
-int contarDemo(const QString& where)
+int contarEntidade(const QString& where)
 {
     auto db = PgTestCluster::instance().connect();
     auto r = PgTestCluster::exec(db.get(), "SELECT count(*) FROM demo." + where.toUtf8());
@@ -231,7 +231,7 @@ TEST_F(EntityModule, NewOnAClosedDataSetInsertsExactlyOneRecordInTheGeneratedEdi
     EXPECT_EQ(inseridos, 1);
     EXPECT_EQ(dm->cds->RecordCount(), 1);
     EXPECT_EQ(dm->cds->ChangeCount(), 0);
-    EXPECT_EQ(contarDemo(u"arvore_cliente WHERE nome = '%1'"_s.arg(nome)), 1);
+    EXPECT_EQ(contarEntidade(u"arvore_cliente WHERE nome = '%1'"_s.arg(nome)), 1);
 
     // A record already being inserted is taken as it is.
     const QString segundo = marcaEntidade(u"Cliente inserindo"_s);
@@ -245,14 +245,14 @@ TEST_F(EntityModule, NewOnAClosedDataSetInsertsExactlyOneRecordInTheGeneratedEdi
     EXPECT_TRUE(modulo->Novo(dm.get(), false));
     EXPECT_EQ(registros, 1);
     EXPECT_EQ(dm->cds->RecordCount(), 2);
-    EXPECT_EQ(contarDemo(u"arvore_cliente WHERE nome = '%1'"_s.arg(segundo)), 1);
+    EXPECT_EQ(contarEntidade(u"arvore_cliente WHERE nome = '%1'"_s.arg(segundo)), 1);
 }
 
 TEST_F(EntityModule, EditByIdFreesItsOwnDataModuleAndKeepsTheCallers)
 {
     const QString id = NovoGUID().toLower();
     const QString nome = marcaEntidade(u"Cliente editar"_s);
-    sqlDemo(u"INSERT INTO arvore_cliente (cliente_id, nome) VALUES ('%1', '%2')"_s.arg(id, nome));
+    sqlEntidade(u"INSERT INTO arvore_cliente (cliente_id, nome) VALUES ('%1', '%2')"_s.arg(id, nome));
 
     QPointer<TCustomDM> proprio;
     aoAbrirEditor([&](TFormBaseEditDx& f) {
@@ -265,7 +265,7 @@ TEST_F(EntityModule, EditByIdFreesItsOwnDataModuleAndKeepsTheCallers)
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
     EXPECT_TRUE(proprio.isNull());
     EXPECT_EQ(TDmClienteModuloTeste::Vivos, vivos);
-    EXPECT_EQ(contarDemo(u"arvore_cliente WHERE nome = '%1 alterado'"_s.arg(nome)), 1);
+    EXPECT_EQ(contarEntidade(u"arvore_cliente WHERE nome = '%1 alterado'"_s.arg(nome)), 1);
 
     std::unique_ptr<TDmClienteModuloTeste> dm(TCustomDM::Criar<TDmClienteModuloTeste>());
     TCustomDM* usado = nullptr;
@@ -295,7 +295,7 @@ TEST_F(EntityModule, SelectRunsTheListAsAPickerOverTheCallersDataModule)
 {
     const QString id = NovoGUID().toLower();
     const QString nome = marcaEntidade(u"Cliente escolhido"_s);
-    sqlDemo(u"INSERT INTO arvore_cliente (cliente_id, nome) VALUES ('%1', '%2')"_s.arg(id, nome));
+    sqlEntidade(u"INSERT INTO arvore_cliente (cliente_id, nome) VALUES ('%1', '%2')"_s.arg(id, nome));
     std::unique_ptr<TDmClienteModuloTeste> dm(TCustomDM::Criar<TDmClienteModuloTeste>());
     dm->cds->AddCondition(u"NOME"_s, qcEqual, nome);
     dm->cds->Open();

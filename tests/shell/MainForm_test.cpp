@@ -10,6 +10,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "forms/IEntityModule.h"
+#include "forms/ui/BaseConsultaCadastro.h"
 #include "forms/ui/FormBase.h"
 #include "forms/ui/TemaDX.h"
 #include "platform/DataSetTypes.h"
@@ -18,6 +19,7 @@
 #include "shell/AnalyticsLote.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/ClientConnectionRest.h"
+#include "shell/EntityModule.h"
 #include "shell/GanchosShell.h"
 #include "shell/IntegradorAnalytics.h"
 #include "shell/ModuleManager.h"
@@ -280,6 +282,39 @@ public:
     QString DeletePermissionID() const override { return {}; }
     QString RestaurarPermissionID() const override { return {}; }
     QStringList Editados;
+};
+
+// The demo customers as a register of the menu, through the entity module's generic list.
+class TDmClientesJanela : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmClientesJanela(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        cds = AddDataSet(u"cdsCliente"_s);
+        cds->setProviderName(u"dspArvoreCliente"_s);
+        TField* id = cds->CreateField(u"CLIENTE_ID"_s, TFieldType::ftString, 36);
+        id->setVisible(false);
+        cds->CreateField(u"NOME"_s, TFieldType::ftString, 60)->setDisplayLabel(u"Nome"_s);
+        cds->setPKField(id);
+        SetDataSet(cds);
+    }
+    TQueryDataSet* cds;
+};
+
+class TModuloClientesJanela : public TEntityModule
+{
+public:
+    TModuloClientesJanela()
+    {
+        SetID(u"{3F2E1D0C-5B4A-4938-8776-65544332211A}"_s);
+        SetMenuCategory(u"&Cadastros"_s);
+        SetMenuCaption(u"C&lientes"_s);
+        SetRequirePermission(false);
+        SetPesquisarOnShow(true);
+        SetDataModuleClass(&TDmClientesJanela::staticMetaObject);
+    }
 };
 
 // A main window whose notifications panel is the test's.
@@ -557,6 +592,28 @@ TEST_F(JanelaPrincipal, ListaDeRegistroVemDoModuloDeEntidadeEOTecladoVaiPrimeiro
     janela.AbrirCadastroStatus(1);
     janela.AbrirCadastroStatus(2);
     EXPECT_EQ(pessoas->Editados, (QStringList{m_uid, JanelaEmpA}));
+}
+
+TEST_F(JanelaPrincipal, RegistroDoMenuAbreSuaListaDeCadastroNaAbaComOModulo)
+{
+    auto modulo = TModule::Criar<TModuloClientesJanela>();
+    TModuloClientesJanela* clientes = modulo.get();
+    m_modulos.RegisterModule(std::move(modulo));
+    TFormMainZinvo& janela = abrir();
+    QAction* item = acaoMenu(u"C&lientes"_s);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    item->trigger();
+    ASSERT_EQ(abas(), QStringList{u"Clientes"_s});
+    auto* lista = qobject_cast<TFormBaseConsultaCadastro*>(qobject_cast<TFormTabSheet*>(janela.PageControl()->widget(0))->Form());
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->EntityModule(), static_cast<IEntityModule*>(clientes));
+    EXPECT_EQ(lista->Module(), static_cast<IVisualModule*>(static_cast<IEntityModule*>(clientes)));
+    EXPECT_EQ(lista->GetDocumentID(), clientes->ID());
+    ASSERT_NE(lista->DataModule(), nullptr);
+    // The list searched once shown.
+    EXPECT_TRUE(Aguardar([&] { return lista->DataSet()->Active(); }));
+    EXPECT_TRUE(lista->ActionNovo->isVisible());
 }
 
 TEST_F(JanelaPrincipal, ShowFormEMostrarAba)
