@@ -1,6 +1,5 @@
 #pragma once
 
-#include "forms/GridColumn.h" // the base holds QPointer<TGridColumn>
 #include "forms/ui/BaseConsultaCadastro.h"
 
 // The tag list ("Marcadores"): new, rename and delete of the tags; deleting one takes it off
