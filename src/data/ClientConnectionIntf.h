@@ -23,4 +23,7 @@ public:
     virtual void RowRequest(const QString& ProviderName, const QByteArray& Row, int RequestType,
                             const QString& Where, QByteArray& Data) = 0;
     virtual QString Schema() const = 0;
+    // Cleared while a list imports rows, set again afterwards.
+    virtual bool RefreshAtivo() const { return true; }
+    virtual void SetRefreshAtivo(bool v) { (void)v; }
 };

@@ -83,8 +83,8 @@ public:
     bool AcessoTotal() const { return FAcessoTotal; }
     bool Conectado() const { return FConectado; }
     bool SessaoInvalidada() const { return FSessaoInvalidada; }
-    bool RefreshAtivo() const { return FRefreshAtivo; }
-    void SetRefreshAtivo(bool v) { FRefreshAtivo = v; }
+    bool RefreshAtivo() const override { return FRefreshAtivo; }
+    void SetRefreshAtivo(bool v) override { FRefreshAtivo = v; }
     std::shared_ptr<IErroConexaoHandler> ErroConexaoHandler() const { return FErroConexaoHandler; }
     void SetErroConexaoHandler(std::shared_ptr<IErroConexaoHandler> v) { FErroConexaoHandler = std::move(v); }
     std::shared_ptr<ISessaoInvalidaHandler> SessaoInvalidaHandler() const { return FSessaoInvalidaHandler; }

@@ -1,6 +1,7 @@
 #include "shell/ServicosCadastro.h"
 
 #include "data/ParamManager.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "data/ValidationError.h"
 #include "platform/Exception.h"
 
@@ -17,6 +18,7 @@ struct TServicos
     TServicosCadastro::TCriarUsuarioSenha usuario;
     TServicosCadastro::TCriarValidadorSenha validador;
     TServicosCadastro::TListaEmpresas listaMenu;
+    TServicosCadastro::TListaEmpresasPermissao empresasPermissao;
     TServicosCadastro::TDefinirEmpresaAtual definirEmpresa;
     TServicosCadastro::TNomeEmpresa nomeEmpresa;
     TServicosCadastro::TNomeUsuario nomeUsuario;
@@ -161,9 +163,30 @@ void TServicosCadastro::Limpar()
     s.usuario = {};
     s.validador = {};
     s.listaMenu = {};
+    s.empresasPermissao = {};
     s.definirEmpresa = {};
     s.nomeEmpresa = {};
     s.nomeUsuario = {};
     s.pessoaUsuario = {};
     s.pessoaEmpresa = {};
+}
+
+QStringList TServicosCadastro::EmpresasComPermissao(const QString& PermissaoID)
+{
+    Q_ASSERT_X(!PermissaoID.isEmpty(), "TServicosCadastro::EmpresasComPermissao", "permission id");
+    if (const TListaEmpresasPermissao lista = copia(servicos().empresasPermissao))
+        return lista(PermissaoID);
+    const QStringList menu = ListaMenu();
+    TDmAutorizacao& direitos = DmAutorizacao();
+    if (!menu.isEmpty() && direitos.PermissaoEmTodasEmpresas(PermissaoID))
+        return menu;
+    QStringList empresas = direitos.EmpresasDisponiveis(PermissaoID);
+    if (!menu.isEmpty())
+        empresas.removeIf([&menu](const QString& e) { return !menu.contains(e); });
+    return empresas;
+}
+
+void TServicosCadastro::SetEmpresasComPermissao(TListaEmpresasPermissao lista)
+{
+    definir(servicos().empresasPermissao, std::move(lista));
 }

@@ -58,6 +58,12 @@ public:
     static QString NomeEmpresaAtual();
     // The names of ListaMenu, in its order.
     static QStringList NomesEmpresas();
+    // The ids of the companies in which the logged-in user holds the permission (every company of
+    // ListaMenu when he holds it in all of them). While unset: from the permissions service, kept
+    // to the companies of ListaMenu when that is installed.
+    using TListaEmpresasPermissao = std::function<QStringList(const QString& PermissaoID)>;
+    static QStringList EmpresasComPermissao(const QString& PermissaoID);
+    static void SetEmpresasComPermissao(TListaEmpresasPermissao lista);
 
     // --- the user (TDmUsuario) --------------------------------------------------------------
     using TNomeUsuario = std::function<QString()>;

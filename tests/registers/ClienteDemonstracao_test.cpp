@@ -24,6 +24,7 @@
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 

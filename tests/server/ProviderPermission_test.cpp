@@ -45,4 +45,15 @@ TEST(ProviderPermission, LeituraEGravacaoGuardadasPeloCatalogo)
     EXPECT_THROW(cat.loadJson(catalogo(R"("permission": {"read": true})"), u"teste"_s), Exception);
 }
 
+TEST(ProviderPermission, MergePermissionIsDeclaredByTheCatalogueAlone)
+{
+    TProviderCatalogue cat;
+    cat.loadJson(R"({"providers": {"dspUm": {"sql": "SELECT 1 AS x", "table": "t", "mergePermission": "{5D0C3B9E-6F14-4A8B-9C27-3E1F0A2B4C6D}"},
+                                   "dspDois": {"sql": "SELECT 1 AS x", "table": "t", "permission": "p"}}})",
+                 u"teste"_s);
+    EXPECT_EQ(cat.find(u"dspUm"_s)->mergePermission, u"5d0c3b9e-6f14-4a8b-9c27-3e1f0a2b4c6d"_s);
+    EXPECT_TRUE(cat.find(u"dspDois"_s)->mergePermission.isEmpty());
+    EXPECT_THROW(cat.loadJson(catalogo(R"("mergePermission": 1)"), u"outro"_s), Exception);
+}
+
 } // namespace

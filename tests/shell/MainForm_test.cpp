@@ -764,6 +764,20 @@ TEST_F(JanelaPrincipal, TrocaDeEmpresaFechaAsAbasEOsMenusSeguemOsDireitosDaNovaE
     EXPECT_EQ(GetParamManager().GetParamValue(u"UserCompany"_s).toString(), JanelaEmpB);
 }
 
+TEST_F(JanelaPrincipal, GruposDeUsuarioGravadosTrazemOMenuSemReiniciar)
+{
+    registrar(DireitoLista, u"&Clientes"_s, FormClassOf<TFormListaJanela>(), true);
+    const QString direitoNovo = u"{3C9A1E55-7B2D-4F60-8E14-5A6B7C8D9E01}"_s;
+    registrar(direitoNovo, u"&Metas"_s, FormClassOf<TFormListaJanela>(), true, false, u"F&uncionários"_s);
+    abrir();
+    EXPECT_EQ(menus(), QStringList{u"&Cadastros/&Clientes"_s});
+    // Another group saved with the user in it: the rights reload on the message, the menus follow.
+    agrupar(JanelaEmpA, {direitoNovo});
+    TNotificationService::Instance().SendMessage(MsgGruposUsuarioAlterados);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menus(), (QStringList{u"&Cadastros/&Clientes"_s, u"F&uncionários/&Metas"_s}));
+}
+
 TEST_F(JanelaPrincipal, TrocaDeEmpresaIdentificaDeNovoERodaOsPassosDasOutrasBibliotecas)
 {
     QStringList passos;

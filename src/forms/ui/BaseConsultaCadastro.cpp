@@ -8,12 +8,14 @@
 #include "forms/BaseConsultaCadastroViewModel.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/ImportadorDados.h"
 #include "forms/IEntityModule.h"
 #include "forms/UnificadorDadosClient.h"
 #include "forms/cxGridDBTableStatus.h"
 #include "forms/ui/AppImages.h"
 #include "forms/ui/CursorEspera.h"
 #include "forms/ui/FormAutoEdit.h"
+#include "forms/ui/FormImportarDados.h"
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/SelecaoForm.h"
 #include "forms/ui/cxGridUtils.h"
@@ -449,5 +451,14 @@ bool TFormBaseConsultaCadastro::Selecionar()
 
 void TFormBaseConsultaCadastro::ImportarDados()
 {
-    throw EValidationError(u"A importação de dados não está disponível nesta versão."_s);
+    if (!DataSet())
+        return;
+    TImportadorDados importador(*DataSet(), FDataModule);
+    importador.AposPesquisar = [this] { AposPesquisar(); };
+    importador.AntesDeImportar = [this] { AntesDeImportar(); };
+    importador.AoGravar = [](const std::function<void()>& gravar) {
+        const TCursorEspera espera;
+        gravar();
+    };
+    importador.Executar([this](TQueryDataSet& ds) { return TFormImportarDados::Executar(ds, this); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/GridColumn.h"
 #include "forms/GridStyle.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTypes.h"

@@ -10,6 +10,7 @@
 #include "shell/ui/AlterarSenhaModule.h"
 #include "shell/ui/ExportarDadosModule.h"
 #include "shell/ui/FaturaClienteModule.h"
+#include "shell/ui/GrupousuarioModuleClient.h"
 #include "shell/ui/ModuloCatalogo.h"
 #include "shell/ui/NotificacoesModule.h"
 #include "shell/ui/OperacaoPropriaModule.h"
@@ -131,6 +132,7 @@ const QHash<QString, TCriarPropria>& proprias()
         {u"TExportarDadosModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TExportarDadosModule>()); }},
         {u"TOrcamentosModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TOrcamentosModule>()); }},
         {u"TFaturaClienteModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TFaturaClienteModule>()); }},
+        {u"TGrupoUsuarioModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TGrupoUsuarioModule>()); }},
     };
     return p;
 }

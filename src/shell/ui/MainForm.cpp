@@ -95,6 +95,7 @@ TFormMain::TFormMain(TExpressBarsFactory& Fabrica, TModuleManager& Modulos, TPar
 TFormMain::~TFormMain()
 {
     FEmpresaAlterada.Reset();
+    FGruposAlterados.Reset();
     qApp->removeEventFilter(this);
     // The factory outlives the window: nothing of it may call back here.
     FFabrica.OnMenuClick = {};
@@ -254,6 +255,7 @@ void TFormMain::Inicializar()
     ConfigurarTituloJanela();
     FEmpresaAlterada = TNotificationService::Instance().Subscribe(MsgEmpresaAlterada,
                                                                   [this](QObject* sender) { EmpresaAlterada(sender); });
+    FGruposAlterados = TNotificationService::Instance().Subscribe(MsgGruposUsuarioAlterados, [this](QObject*) { recriarMenu(); });
     setWindowState(windowState() | Qt::WindowMaximized);
     connect(FBotaoFecharDashboard, &QToolButton::clicked, this, [this] {
         ExecutarTratandoExcecao(this, [this] { fecharDashboard(); });
@@ -556,6 +558,11 @@ void TFormMain::EmpresaAlterada(QObject*)
     TFormTabSheet::FecharTodasAbas(FPageControl);
     FPaineis[2]->setText(TServicosCadastro::NomeEmpresaAtual());
     ConfigurarTituloJanela();
+    recriarMenu();
+}
+
+void TFormMain::recriarMenu()
+{
     // The old bars may be the sender's (the company entry just chosen): they go once it returns.
     if (FBarManager) {
         FBarManager->hide();

@@ -147,6 +147,7 @@ private:
     void preencherMenuEmpresas();
     void AdicionarEmpresasAoMenuEmOrdemAlfabetica(const QStringList& Empresas);
     void criarMenu();
+    void recriarMenu();
     void menuClick(TModule* Module);
     void linkClick();
     void mostrarDashboard();
@@ -185,4 +186,6 @@ private:
     ulong FUltimoCliqueMomento = 0;
     int FAtalhoConsumido = 0;
     TNotificationService::TSubscription FEmpresaAlterada;
+    // Saved user groups change the rights (already reloaded): the menus follow.
+    TNotificationService::TSubscription FGruposAlterados;
 };

@@ -15,6 +15,7 @@
 #include "forms/ui/SelecaoForm.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <memory>
 
 using namespace Qt::StringLiterals;
