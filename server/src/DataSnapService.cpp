@@ -173,6 +173,21 @@ TDataSnapService::TDataSnapService(TPgPool& pool, const TProviderCatalogue& cata
                                    const TServerSettings& settings)
     : m_pool(pool), m_catalogue(catalogue), m_events(events), m_settings(settings) {}
 
+TPgPool::Lease TDataSnapService::openRead(const TSession& s, const TProviderDef& p)
+{
+    auto conn = m_pool.acquire();
+    beginRead(*conn, s, m_settings.statementTimeoutMs);
+    try {
+        setCardKey(*conn);
+        // Refused before anything of the call is read, on the call's own connection.
+        TProviderRights::require(*conn, s, p, TProviderRights::TAccess::Read);
+    } catch (...) {
+        rollback(*conn);
+        throw;
+    }
+    return conn;
+}
+
 const TProviderDef& TDataSnapService::provider(const QString& name) const
 {
     const TProviderDef* p = m_catalogue.find(name);
@@ -276,43 +291,40 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
 TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& providerName, int count, int,
                                            const QString& commandText, const json& params, const QString& where)
 {
-    TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
-    if (!commandText.trimmed().isEmpty())
-        throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
-
-    QHash<QString, int> indexes;
-    std::vector<TPgParam> values;
-    if (!params.is_null()) {
-        if (!params.is_array())
-            throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
-        for (const json& row : params) {
-            if (!row.is_array() || row.size() < 3 || !row[0].is_string() || !row[2].is_number_integer())
-                throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
-            const QString name = QString::fromStdString(row[0].get<std::string>()).toUpper();
-            const TFieldType type = TFieldType(row[2].get<int>());
-            TPgParam v{paramText(row[1]), false, oidOfParam(int(type))};
-            if (v.value && isBlobType(type) && !isMemoType(type)) {
-                v = TPgParam{fromBase64(row[1]), true, oidBytea};
-            }
-            auto it = indexes.constFind(name);
-            if (it != indexes.constEnd()) {
-                values[size_t(*it - 1)] = v;
-                continue;
-            }
-            values.push_back(v);
-            indexes.insert(name, int(values.size()));
-        }
-    }
-
+    auto conn = openRead(s, p);
     // The record count goes in front of the packet, written in place: a large answer is not
     // copied once more.
     qint64 rows = 0;
     QByteArray content(4, '\0');
-    auto conn = m_pool.acquire();
-    beginRead(*conn, s, m_settings.statementTimeoutMs);
-    setCardKey(*conn);
     try {
+        if (!commandText.trimmed().isEmpty())
+            throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
+
+        QHash<QString, int> indexes;
+        std::vector<TPgParam> values;
+        if (!params.is_null()) {
+            if (!params.is_array())
+                throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
+            for (const json& row : params) {
+                if (!row.is_array() || row.size() < 3 || !row[0].is_string() || !row[2].is_number_integer())
+                    throw EServiceError(QStringLiteral("Parâmetros inválidos."), "EValidationError", 400);
+                const QString name = QString::fromStdString(row[0].get<std::string>()).toUpper();
+                const TFieldType type = TFieldType(row[2].get<int>());
+                TPgParam v{paramText(row[1]), false, oidOfParam(int(type))};
+                if (v.value && isBlobType(type) && !isMemoType(type)) {
+                    v = TPgParam{fromBase64(row[1]), true, oidBytea};
+                }
+                auto it = indexes.constFind(name);
+                if (it != indexes.constEnd()) {
+                    values[size_t(*it - 1)] = v;
+                    continue;
+                }
+                values.push_back(v);
+                indexes.insert(name, int(values.size()));
+            }
+        }
+
         const TClientSqlChecked client = checkWhere(*conn, s, p, where, indexes, publishedFields(*conn, p, values, indexes));
         QSet<int> used = client.usedParams;
         QString sql = TClientSql::bindNames(p.sql, indexes, &used);
@@ -539,13 +551,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     // refused row gets its own message.
     struct TRefazerPorLinha {};
     for (const bool porLinha : {false, true}) {
-        if (!TServerDatabase::validSchemaName(s.schema))
-            throw EServiceError(QStringLiteral("Esquema inválido."));
-        conn->exec("BEGIN");
+        TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
-            conn->exec("SET LOCAL statement_timeout TO " + QByteArray::number(m_settings.statementTimeoutMs) +
-                       "; SET LOCAL ROLE " + conn->quoteIdent(TServerDatabase::writerRole(s.schema)) +
-                       "; SET LOCAL search_path TO " + conn->quoteIdent(s.schema.toUtf8()) + ", public");
             // The caller, for the defaults and triggers that record who did it.
             conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
             setCardKey(*conn);
@@ -672,34 +679,31 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
 TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& providerName, const QByteArray& row, int,
                                            const QString& where)
 {
-    TProviderRights::requireRead(m_pool, m_catalogue, s, providerName);
     const TProviderDef& p = provider(providerName);
-    const TDataPacket packet = decodeDataPacket(row);
-    if (packet.rows.empty())
-        throw EServiceError(QStringLiteral("Registro não informado."));
-    if (p.keyFields.isEmpty())
-        throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
-    // The record is found by the catalogue's key fields alone, by their expressions; the
-    // packet's names and flags never reach the statement.
-    QStringList terms;
-    std::vector<TPgParam> params;
-    for (const QString& k : p.keyFields) {
-        size_t at = packet.fields.size();
-        for (size_t i = 0; i < packet.fields.size(); ++i)
-            if (packet.fields[i].name.toUpper() == k)
-                at = i;
-        if (at == packet.fields.size())
-            throw EServiceError(QStringLiteral("O registro não traz o campo-chave %1 do provedor %2.").arg(k, p.name));
-        params.push_back(paramOf(packet.rows[0][at], packet.fields[at].dataType));
-        const bool porIndice = !isNullValue(packet.rows[0][at]);
-        terms << u'(' + p.expressionOf(k) + u')' + (porIndice ? QStringLiteral(" = $") : QStringLiteral(" IS NOT DISTINCT FROM $")) +
-                     QString::number(params.size());
-    }
+    auto conn = openRead(s, p);
     QByteArray content;
-    auto conn = m_pool.acquire();
-    beginRead(*conn, s, m_settings.statementTimeoutMs);
-    setCardKey(*conn);
     try {
+        const TDataPacket packet = decodeDataPacket(row);
+        if (packet.rows.empty())
+            throw EServiceError(QStringLiteral("Registro não informado."));
+        if (p.keyFields.isEmpty())
+            throw EServiceError(QStringLiteral("O provedor %1 não tem campos-chave.").arg(p.name));
+        // The record is found by the catalogue's key fields alone, by their expressions; the
+        // packet's names and flags never reach the statement.
+        QStringList terms;
+        std::vector<TPgParam> params;
+        for (const QString& k : p.keyFields) {
+            size_t at = packet.fields.size();
+            for (size_t i = 0; i < packet.fields.size(); ++i)
+                if (packet.fields[i].name.toUpper() == k)
+                    at = i;
+            if (at == packet.fields.size())
+                throw EServiceError(QStringLiteral("O registro não traz o campo-chave %1 do provedor %2.").arg(k, p.name));
+            params.push_back(paramOf(packet.rows[0][at], packet.fields[at].dataType));
+            const bool porIndice = !isNullValue(packet.rows[0][at]);
+            terms << u'(' + p.expressionOf(k) + u')' + (porIndice ? QStringLiteral(" = $") : QStringLiteral(" IS NOT DISTINCT FROM $")) +
+                         QString::number(params.size());
+        }
         // The client's condition may name no parameter: the key values hold $1..$n.
         const TClientSqlChecked client = checkWhere(*conn, s, p, where, {}, publishedFields(*conn, p));
         QString sql = p.sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));

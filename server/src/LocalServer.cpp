@@ -166,38 +166,47 @@ struct TLocalServer::TUserRow
     QString login;
 };
 
-// The same users, bcrypt check and slowing of failed attempts for the application server and
-// the web API.
+// The slowing of failed attempts and the bcrypt check of every password the server is given;
+// `storedHash` reads the hash to compare with (none: no such user, refused after as long a wait).
+bool TLocalServer::checkThrottled(const QString& who, const QString& address, const QByteArray& password,
+                                  const std::function<std::optional<QByteArray>(TPgConnection&)>& storedHash)
+{
+    const auto delay = m_logins.delayFor(who, address);
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+    bool ok = false;
+    // crypt() would stop at a NUL and check only what comes before it.
+    if (!password.contains('\0') && !who.contains(QChar(0))) {
+        auto conn = m_pool.acquire();
+        const auto hash = storedHash(*conn);
+        if (!hash)
+            TPasswordHash::spendVerifyTime(password);
+        else
+            ok = TPasswordHash::verify(password, *hash);
+    }
+    if (ok)
+        m_logins.succeeded(who, address);
+    else
+        m_logins.failed(who, address);
+    return ok;
+}
+
+// The same users and check for the application server and the web API.
 std::optional<TLocalServer::TUserRow> TLocalServer::verifyUser(const QString& user, const QByteArray& password,
                                                                 const QString& address)
 {
-    const QString login = user.trimmed();
-    const auto delay = m_logins.delayFor(login, address);
-    if (delay.count() > 0)
-        std::this_thread::sleep_for(delay);
-    // crypt() would stop at a NUL and check only what comes before it.
-    if (password.contains('\0') || login.contains(QChar(0))) {
-        m_logins.failed(login, address);
-        return std::nullopt;
-    }
-    std::optional<TUserRow> found;
-    {
-        auto conn = m_pool.acquire();
-        TPgResult r = conn->exec("SELECT senha_hash, esquema, usuario_id, acesso_total, login FROM zinvo_server.usuario_login($1)",
-                                 {pgText(login)});
-        if (PQntuples(r.get()) != 1) {
-            TPasswordHash::spendVerifyTime(password);
-        } else if (TPasswordHash::verify(password, QByteArray(PQgetvalue(r.get(), 0, 0)))) {
-            found = TUserRow{{QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
-                              PQgetvalue(r.get(), 0, 3)[0] == 't'},
-                             QString::fromUtf8(PQgetvalue(r.get(), 0, 4))};
-        }
-    }
-    if (found)
-        m_logins.succeeded(login, address);
-    else
-        m_logins.failed(login, address);
-    return found;
+    TUserRow row;
+    const bool ok = checkThrottled(user.trimmed(), address, password, [&](TPgConnection& conn) -> std::optional<QByteArray> {
+        TPgResult r = conn.exec("SELECT senha_hash, esquema, usuario_id, acesso_total, login FROM zinvo_server.usuario_login($1)",
+                                {pgText(user.trimmed())});
+        if (PQntuples(r.get()) != 1)
+            return std::nullopt;
+        row = TUserRow{{QString::fromUtf8(PQgetvalue(r.get(), 0, 2)), QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
+                        PQgetvalue(r.get(), 0, 3)[0] == 't'},
+                       QString::fromUtf8(PQgetvalue(r.get(), 0, 4))};
+        return QByteArray(PQgetvalue(r.get(), 0, 0));
+    });
+    return ok ? std::optional<TUserRow>(std::move(row)) : std::nullopt;
 }
 
 QByteArray TLocalServer::login(const QString& user, const QByteArray& password, const QString& address)
@@ -210,25 +219,9 @@ QByteArray TLocalServer::login(const QString& user, const QByteArray& password, 
 // name), so a session's token is no way to guess its password faster.
 bool TLocalServer::checkPassword(const TSession& session, const QByteArray& password, const QString& address)
 {
-    const QString who = u'#' + session.userId;
-    const auto delay = m_logins.delayFor(who, address);
-    if (delay.count() > 0)
-        std::this_thread::sleep_for(delay);
-    bool ok = false;
-    if (!password.contains('\0')) {
-        auto conn = m_pool.acquire();
-        const auto hash = conn->scalar("SELECT zinvo_server.senha_do_usuario($1, $2)",
-                                       {pgText(session.userId), pgText(session.schema)});
-        if (!hash)
-            TPasswordHash::spendVerifyTime(password);
-        else
-            ok = TPasswordHash::verify(password, *hash);
-    }
-    if (ok)
-        m_logins.succeeded(who, address);
-    else
-        m_logins.failed(who, address);
-    return ok;
+    return checkThrottled(u'#' + session.userId, address, password, [&](TPgConnection& conn) {
+        return conn.scalar("SELECT zinvo_server.senha_do_usuario($1, $2)", {pgText(session.userId), pgText(session.schema)});
+    });
 }
 
 std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password, const QString& address)

@@ -9,6 +9,7 @@
 #include "WebApiService.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -68,6 +69,8 @@ private:
     QByteArray login(const QString& user, const QByteArray& password, const QString& address);
     std::optional<TWebUser> checkUser(const QString& user, const QByteArray& password, const QString& address);
     struct TUserRow;
+    bool checkThrottled(const QString& who, const QString& address, const QByteArray& password,
+                        const std::function<std::optional<QByteArray>(TPgConnection&)>& storedHash);
     std::optional<TUserRow> verifyUser(const QString& user, const QByteArray& password, const QString& address);
     // Login.VerificarSenha: the password of the token's own user.
     bool checkPassword(const TSession& session, const QByteArray& password, const QString& address);

@@ -43,8 +43,13 @@ bool TProviderRights::holds(TPgPool& pool, const TSession& s, const QString& per
 
 void TProviderRights::require(TPgPool& pool, const TSession& s, const TProviderDef& p, TAccess access)
 {
-    const QString& permission = access == TAccess::Read ? p.readPermission : p.applyPermission;
-    if (!holds(pool, s, permission))
+    if (!holds(pool, s, access == TAccess::Read ? p.readPermission : p.applyPermission))
+        semPermissao();
+}
+
+void TProviderRights::require(TPgConnection& conn, const TSession& s, const TProviderDef& p, TAccess access)
+{
+    if (!holds(conn, s, access == TAccess::Read ? p.readPermission : p.applyPermission))
         semPermissao();
 }
 
@@ -54,13 +59,6 @@ void TProviderRights::requireKinds(TPgConnection& conn, const TSession& s, const
     if ((inserts && !holds(conn, s, p.insertPermission)) || (updates && !holds(conn, s, p.updatePermission)) ||
         (deletes && !holds(conn, s, p.deletePermission)))
         semPermissao();
-}
-
-void TProviderRights::requireRead(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
-                                  const QString& provider)
-{
-    if (const TProviderDef* p = catalogue.find(provider))
-        require(pool, s, *p, TAccess::Read);
 }
 
 void TProviderRights::requireApply(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,

@@ -21,10 +21,10 @@ public:
 
     // Throws EServiceError (EValidationError) when the caller lacks the provider's permission.
     static void require(TPgPool& pool, const TSession& s, const TProviderDef& p, TAccess access);
-    // The checks of the data service's calls, before anything runs; an unknown provider is left
-    // to the call's own error.
-    static void requireRead(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
-                            const QString& provider);
+    // The same on the request's own connection, already in its transaction.
+    static void require(TPgConnection& conn, const TSession& s, const TProviderDef& p, TAccess access);
+    // The check of an apply, before anything runs; an unknown provider is left to the call's own
+    // error.
     static void requireApply(TPgPool& pool, const TProviderCatalogue& catalogue, const TSession& s,
                              const nlohmann::ordered_json& deltas);
     // The per-kind permissions of the provider for the row kinds of one delta (inserted,

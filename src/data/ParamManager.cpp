@@ -89,6 +89,12 @@ QVariant TParamManager::GetParamValue(const QString& paramName) const
     return ParamByName(paramName).GetValue();
 }
 
+QVariant TParamManager::ValorOuPadrao(const QString& paramName, const QVariant& padrao) const
+{
+    const TParamItem* item = m_byName.value(paramName.toCaseFolded());
+    return item ? item->GetValue() : padrao;
+}
+
 void TParamManager::SetParamValue(const QString& paramName, const QVariant& value)
 {
     ParamByName(paramName).SetValue(value);

@@ -37,6 +37,8 @@ public:
     TParamItem& ParamByName(const QString& paramName) const;
     bool HasParam(const QString& paramName) const;
     QVariant GetParamValue(const QString& paramName) const;
+    // The value of a registered setting; padrao while none of that name is registered.
+    QVariant ValorOuPadrao(const QString& paramName, const QVariant& padrao = {}) const;
     void SetParamValue(const QString& paramName, const QVariant& value);
 
     // Asks the remote store to reload; nothing while there is none.

@@ -119,15 +119,12 @@ void TRefresher::ProcessarRecebidos()
 
 void TRefresher::Recebido(const std::vector<TRecebido>& Recebidos)
 {
-    // Own changes show at once, each name once in the pass; others' are collected for the timer.
-    QSet<QString> feitos;
+    // Own changes show at once (each name comes once a pass, RefreshRecebido drops repeats);
+    // others' are collected for the timer.
     std::exception_ptr erro;
     for (const TRecebido& r : Recebidos) {
         const QString chave = r.Evento.toCaseFolded();
         if (EstaConectado() && UsuarioAtualID && r.UsuarioID == UsuarioAtualID()) {
-            if (feitos.contains(chave))
-                continue;
-            feitos.insert(chave);
             // One failing refresh leaves the others of the pass to run.
             try {
                 Refresh(r.Evento);

@@ -1,13 +1,12 @@
 #include "data/ZinvoLib.h"
 
+#include "data/CursorEspera.h"
 #include "data/RecursiveEnumerator.h"
 #include "platform/Exception.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,16 +17,7 @@ using namespace Qt::StringLiterals;
 
 void ExecutarComCursorEspera(const std::function<void()>& proc)
 {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!gui) {
-        proc();
-        return;
-    }
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct Restore
-    {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    const TCursorEspera espera;
     proc();
 }
 

@@ -380,10 +380,10 @@ QString TGridDataController::DisplayText(int record, const TGridColumn* column) 
     return texto;
 }
 
-QString TGridDataController::textoChave(int record) const
+QString TGridDataController::textoChave(int record, const std::vector<TField*>& chaves) const
 {
     QStringList partes;
-    for (TField* f : KeyFields())
+    for (TField* f : chaves)
         partes << TGridValores::Chave(Value(record, f));
     return partes.join(QChar(0x1f));
 }
@@ -413,7 +413,7 @@ int TGridDataController::FindRecordIndexByKey(const QVariant& keyValues) const
         // The first record of a key wins, as a search from the top would find it.
         for (int p = PositionCount() - 1; p >= 0; --p) {
             const int r = RecordAtPosition(p);
-            m_indiceChaves.insert(textoChave(r), r);
+            m_indiceChaves.insert(textoChave(r, chaves), r);
         }
         m_indiceChavesValido = true;
     }
@@ -585,7 +585,21 @@ void TGridDataController::deselecionarOcultos()
         }
 }
 
+std::vector<const TGridColumn*> TGridDataController::colunasDoFiltro(const TGridColumn* ignore) const
+{
+    std::vector<const TGridColumn*> colunas;
+    for (const TGridFilterCriterion& c : m_filter->Items())
+        if (c.Item != ignore && std::find(colunas.begin(), colunas.end(), c.Item) == colunas.end())
+            colunas.push_back(c.Item);
+    return colunas;
+}
+
 bool TGridDataController::PassesFilter(int record, const TGridColumn* ignore) const
+{
+    return passaFiltro(record, colunasDoFiltro(ignore));
+}
+
+bool TGridDataController::passaFiltro(int record, const std::vector<const TGridColumn*>& colunas) const
 {
     if (m_filter->OnFilterRecord && !m_filter->OnFilterRecord(record))
         return false;
@@ -593,10 +607,6 @@ bool TGridDataController::PassesFilter(int record, const TGridColumn* ignore) co
         return true;
     const auto& itens = m_filter->Items();
     // Columns are ANDed, the conditions of one column ORed.
-    std::vector<const TGridColumn*> colunas;
-    for (const TGridFilterCriterion& c : itens)
-        if (c.Item != ignore && std::find(colunas.begin(), colunas.end(), c.Item) == colunas.end())
-            colunas.push_back(c.Item);
     const TGridComparadorTexto& textos = ComparadorTexto();
     for (const TGridColumn* coluna : colunas) {
         const QVariant v = Value(record, coluna);
@@ -654,7 +664,8 @@ bool TGridDataController::PassesFilter(int record, const TGridColumn* ignore) co
 
 void TGridDataController::filtrar(std::vector<int>& registros)
 {
-    std::erase_if(registros, [this](int r) { return !PassesFilter(r); });
+    const std::vector<const TGridColumn*> colunas = colunasDoFiltro(nullptr);
+    std::erase_if(registros, [&](int r) { return !passaFiltro(r, colunas); });
 }
 
 void TGridDataController::ordenar(std::vector<int>& registros, const std::vector<TGridColumn*>& colunas,
@@ -1438,8 +1449,9 @@ std::vector<std::pair<QVariant, QString>> TGridDataController::FilterValues(cons
     QHash<QString, size_t> vistos;
     bool nulo = false;
     const int total = RecordCount();
+    const std::vector<const TGridColumn*> colunas = colunasDoFiltro(column);
     auto considerar = [&](int r) {
-        if (!PassesFilter(r, column))
+        if (!passaFiltro(r, colunas))
             return;
         const QVariant v = Value(r, column);
         if (isNullValue(v)) {

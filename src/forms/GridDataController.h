@@ -233,7 +233,10 @@ private:
     void normalizarFoco();
     void deselecionarOcultos();
     void invalidarIndices();
-    QString textoChave(int record) const;
+    QString textoChave(int record, const std::vector<TField*>& chaves) const;
+    // The columns with conditions (but ignore), taken once for a pass over the records.
+    std::vector<const TGridColumn*> colunasDoFiltro(const TGridColumn* ignore) const;
+    bool passaFiltro(int record, const std::vector<const TGridColumn*>& colunas) const;
     void redimensionarSelecao();
     TGridModoComparacao modoDe(const TGridColumn* column) const;
 

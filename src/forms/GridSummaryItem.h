@@ -1,13 +1,12 @@
 #pragma once
 
+#include "forms/GridColumn.h" // the column is held through a QPointer
 #include "forms/GridTypes.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
-
-class TGridColumn;
 
 // One summary of a view: the kind over the values of a column, shown under that column (in the
 // footer, or in the group rows for a group summary). A group summary without column counts the

@@ -1240,6 +1240,8 @@ void TClientDataSet::MergeSentDelta()
     CheckBrowseMode();
     const uint32_t size = m_store->recordSize();
     const int n = m_fieldDefs.Count();
+    std::vector<TRecordStore::TSentRecord> accepted;
+    accepted.reserve(sent->ids.size());
     for (size_t k = 0; k < sent->ids.size(); ++k) {
         const uint32_t id = sent->ids[k];
         if (id >= m_store->allocatedCount())
@@ -1248,8 +1250,9 @@ void TClientDataSet::MergeSentDelta()
         bool unchanged = true;
         for (int i = 0; i < n && unchanged; ++i)
             unchanged = slotEqual(m_store->record(id), image, i);
-        m_store->acceptSent(id, sent->status[k], image, unchanged);
+        accepted.push_back({id, sent->status[k], image, unchanged});
     }
+    m_store->acceptSent(accepted);
     m_lastDelta.clear();
     resetAllCursors();
 }

@@ -89,17 +89,6 @@ IntRange rangeOf(uint8_t k)
 
 std::atomic<qint64> g_memoryBudget{qint64(2) * 1024 * MiB};
 
-// Values decoded so far against the budget: a row count the bytes can back may still ask for far
-// more memory than the bytes (thousands of null cells per row).
-void checkValues(double values, double bytesEach, size_t fields)
-{
-    const double need = values * bytesEach;
-    if (need > double(packetMemoryBudget()))
-        throw EPacketError(u"Pacote de dados grande demais: %1 valores de %2 campos passam do limite de memória de %3 MiB."_s
-                               .arg(qint64(values))
-                               .arg(fields)
-                               .arg(packetMemoryBudget() / MiB));
-}
 [[noreturn]] void cannotWrite(const QString& what)
 {
     throw EPacketError(u"Não foi possível montar o pacote de dados: "_s + what);
@@ -1224,14 +1213,15 @@ qint64 packetMemoryBudget() { return g_memoryBudget.load(std::memory_order_relax
 
 void setPacketMemoryBudget(qint64 bytes) { g_memoryBudget.store(std::max<qint64>(bytes, 0), std::memory_order_relaxed); }
 
-void checkPacketMemory(double rows, double bytesPerRow)
+void checkPacketMemory(double rows, double bytesPerRow, double values)
 {
-    const double need = rows * bytesPerRow;
-    if (need > double(packetMemoryBudget()))
-        throw EPacketError(u"Pacote de dados grande demais: %1 linhas de %2 bytes passam do limite de memória de %3 MiB."_s
-                               .arg(qint64(rows))
-                               .arg(qint64(bytesPerRow))
-                               .arg(packetMemoryBudget() / MiB));
+    const double need = rows * bytesPerRow + values * double(sizeof(TDeltaValue));
+    if (need <= double(packetMemoryBudget()))
+        return;
+    const QString what = values > 0 ? u"%1 linhas de %2 bytes e %3 valores"_s.arg(qint64(rows)).arg(qint64(bytesPerRow)).arg(qint64(values))
+                                    : u"%1 linhas de %2 bytes"_s.arg(qint64(rows)).arg(qint64(bytesPerRow));
+    throw EPacketError(u"Pacote de dados grande demais: %1 passam do limite de memória de %2 MiB."_s.arg(what).arg(
+        packetMemoryBudget() / MiB));
 }
 
 TDataPacket decodeDataPacket(QByteArrayView data)
@@ -1281,8 +1271,10 @@ TDeltaPacket decodeDelta(QByteArrayView data)
             bad(u"estado de linha %1 desconhecido."_s.arg(status));
         row.status = TUpdateStatus(status);
         getChange(in, kinds, row.oldValues, row.newValues);
+        // A row count the bytes can back may still ask for far more memory than the bytes
+        // (thousands of null cells per row): the rows and their values count together.
         values += double(row.oldValues.size() + row.newValues.size());
-        checkValues(values, sizeof(TDeltaValue), d.fields.size());
+        checkPacketMemory(double(count), double(sizeof(TDeltaRow)), values);
     }
     in.expectEnd();
     return d;
@@ -1332,7 +1324,7 @@ TReconcilePacket decodeReconcile(QByteArrayView data)
         row.context = in.text(kMaxText, u"o contexto"_s);
         getChange(in, kinds, row.oldValues, row.newValues);
         values += double(row.oldValues.size() + row.newValues.size());
-        checkValues(values, sizeof(TDeltaValue), p.fields.size());
+        checkPacketMemory(double(count), double(sizeof(TReconcileRow)), values);
     }
     in.expectEnd();
     return p;

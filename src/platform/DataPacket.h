@@ -120,8 +120,9 @@ private:
 // that needs more is refused with EPacketError before the memory is taken. Process-wide.
 qint64 packetMemoryBudget();
 void setPacketMemoryBudget(qint64 bytes);
-// Raises that EPacketError when rows of bytesPerRow each pass the budget.
-void checkPacketMemory(double rows, double bytesPerRow);
+// Raises that EPacketError when rows of bytesPerRow each, and values change values besides
+// (the cells of a delta's or a reconcile's rows), pass the budget together.
+void checkPacketMemory(double rows, double bytesPerRow, double values = 0);
 
 // Whole packets as plain values (small packets, tests, the server's apply path).
 struct TDataPacket

@@ -262,28 +262,48 @@ void TRecordStore::mergeRecord(uint32_t id)
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
 }
 
-void TRecordStore::acceptSent(uint32_t id, TUpdateStatus sent, const uint8_t* image, bool unchanged)
+void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
 {
-    std::erase_if(m_log, [id](const LogEntry& e) { return e.id == id; });
-    m_originals.erase(id);
-    if (sent == TUpdateStatus::usDeleted) {
-        // Gone from the server, whatever was done to it here since.
-        setStatus(id, usGone);
+    if (records.empty())
         return;
+    std::vector<bool> accepted(m_status.size(), false);
+    for (const TSentRecord& r : records)
+        accepted[r.id] = true;
+    std::erase_if(m_log, [&accepted](const LogEntry& e) { return accepted[e.id]; });
+    std::vector<uint32_t> outOfOrder; // changed since, but compacted out of the natural order
+    bool orderKnown = false;
+    std::vector<bool> inNatural;
+    for (const TSentRecord& r : records) {
+        const uint32_t id = r.id;
+        m_originals.erase(id);
+        if (r.sent == TUpdateStatus::usDeleted) {
+            // Gone from the server, whatever was done to it here since.
+            setStatus(id, usGone);
+            continue;
+        }
+        const bool deleted = isGone(id) || status(id) == TUpdateStatus::usDeleted;
+        if (!deleted && r.unchanged) {
+            setStatus(id, uint8_t(TUpdateStatus::usUnmodified));
+            continue;
+        }
+        const uint32_t img = m_images.append();
+        std::memcpy(m_images.at(img), r.image, m_layout.size());
+        m_originals[id] = img;
+        // Undone, the record goes back to what the server holds.
+        m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), int64_t(img), -1});
+        setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
+        if (!orderKnown) {
+            inNatural.assign(m_status.size(), false);
+            for (uint32_t n : m_natural)
+                inNatural[n] = true;
+            orderKnown = true;
+        }
+        if (!inNatural[id]) {
+            inNatural[id] = true;
+            outOfOrder.push_back(id);
+        }
     }
-    const bool deleted = isGone(id) || status(id) == TUpdateStatus::usDeleted;
-    if (!deleted && unchanged) {
-        setStatus(id, uint8_t(TUpdateStatus::usUnmodified));
-        return;
-    }
-    const uint32_t img = m_images.append();
-    std::memcpy(m_images.at(img), image, m_layout.size());
-    m_originals[id] = img;
-    // Undone, the record goes back to what the server holds.
-    m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), int64_t(img), -1});
-    setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
-    if (std::find(m_natural.begin(), m_natural.end(), id) == m_natural.end())
-        m_natural.push_back(id);
+    m_natural.insert(m_natural.end(), outOfOrder.begin(), outOfOrder.end());
 }
 
 void TRecordStore::mergeChangeLog()

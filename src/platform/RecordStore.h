@@ -85,7 +85,16 @@ public:
     // The server saved the record as image (sent with that status); unchanged tells whether the
     // record still holds exactly those values. What was done to it since becomes one change over
     // the saved values, so the next apply sends only that.
-    void acceptSent(uint32_t id, TUpdateStatus sent, const uint8_t* image, bool unchanged);
+    struct TSentRecord
+    {
+        uint32_t id;
+        TUpdateStatus sent;
+        const uint8_t* image;
+        bool unchanged;
+    };
+    // Every record of one apply at once (each id once): the change log and the natural order are
+    // walked once for all of them.
+    void acceptSent(const std::vector<TSentRecord>& records);
     // Records with pending changes, in the order of their first change.
     std::vector<uint32_t> changedRecords() const;
     void empty();

@@ -17,7 +17,7 @@ bool loopback(const QString& host)
 
 QString texto(const TParamManager& manager, const QString& nome)
 {
-    return manager.HasParam(nome) ? manager.GetParamValue(nome).toString().trimmed() : QString();
+    return manager.ValorOuPadrao(nome).toString().trimmed();
 }
 } // namespace
 
@@ -70,7 +70,7 @@ TAnalyticsConfig TAnalyticsConfig::DosParametros(const TParamManager& manager, c
     config.Endereco = texto(manager, ParamEndereco());
     config.ChaveEscrita = texto(manager, ParamChave());
     config.ChaveEscritaInterna = texto(manager, ParamChaveInterna());
-    const bool usoInterno = manager.HasParam(ParamUsoInterno()) && manager.GetParamValue(ParamUsoInterno()).toBool();
+    const bool usoInterno = manager.ValorOuPadrao(ParamUsoInterno(), false).toBool();
     config.UsoInterno = ModoUsoInterno(versao, usoInterno);
     return config;
 }

@@ -47,6 +47,14 @@ std::shared_ptr<TBaseClientConnection> TBaseClientConnection::Registrada()
     return std::dynamic_pointer_cast<TBaseClientConnection>(TAppRegistry::Instance().TryGet<IClientConnection>());
 }
 
+std::shared_ptr<TBaseClientConnection> TBaseClientConnection::RegistradaOuErro()
+{
+    auto conexao = Registrada();
+    if (!conexao)
+        throw Exception(u"Nenhuma conexão com o servidor está registrada."_s);
+    return conexao;
+}
+
 template<class F>
 auto TBaseClientConnection::Executar(const QString& Detalhes, F&& passo) -> decltype(passo())
 {

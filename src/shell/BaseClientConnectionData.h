@@ -35,6 +35,8 @@ public:
 
     // The connection registered as IClientConnection; null when none is, or it is of another kind.
     static std::shared_ptr<TBaseClientConnection> Registrada();
+    // The same; Exception when no connection is registered.
+    static std::shared_ptr<TBaseClientConnection> RegistradaOuErro();
 
     // --- IClientConnection --------------------------------------------------------------------
     // A call whose answer was lost stays pending: the next apply sends it again first, exactly as

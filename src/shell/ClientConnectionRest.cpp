@@ -8,6 +8,7 @@
 #include "shell/DataSnapRestService.h"
 #include "shell/EnderecoServidor.h"
 #include "shell/JwtClaims.h"
+#include "shell/LeitorErroServidor.h"
 #include "shell/LoginRestService.h"
 #include "shell/IdHTTPConfigurador.h"
 #include "shell/RestServiceCaller.h"
@@ -144,7 +145,7 @@ void TClientConnectionRest::TratarErrorServidor(const Exception& E, const QStrin
         throw EValidationError(u"Não foi possível conectar ao servidor.\r\n\r\n%1"_s.arg(E.message()));
     if (dynamic_cast<const EHttpTimeout*>(&E)) {
         GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
-        throw EValidationError(u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s);
+        throw EValidationError(TLeitorErroServidor::MensagemTempoLimite());
     }
 
     const int status = http->status();

@@ -9,8 +9,5 @@ void TEventoRefreshInvalidarSessao::Executar()
         FConexao->InvalidarSessao();
         return;
     }
-    const auto conexao = TBaseClientConnection::Registrada();
-    if (!conexao)
-        throw Exception(QStringLiteral("Nenhuma conexão com o servidor está registrada."));
-    conexao->InvalidarSessao();
+    TBaseClientConnection::RegistradaOuErro()->InvalidarSessao();
 }

@@ -218,7 +218,7 @@ void preencherEntidade(TEntidadeAnalytics& e, const TDadosPessoa& p)
 
 QString valorTexto(TParamManager& params, const QString& nome)
 {
-    return params.HasParam(nome) ? params.GetParamValue(nome).toString() : QString();
+    return params.ValorOuPadrao(nome).toString();
 }
 
 } // namespace
@@ -263,7 +263,7 @@ void TIntegradorAnalytics::IdentificarUsuarioAtual(TDmAutorizacao& Autorizacao, 
             e.LogotipoCarregado = empresa->PossuiImagem;
         }
         // The franchise integration is on for the company: its agency setting, once registered.
-        e.LicencaCVC = Params.HasParam(u"CVC_Agencia"_s) && Params.GetParamValue(u"CVC_Agencia"_s).toBool();
+        e.LicencaCVC = Params.ValorOuPadrao(u"CVC_Agencia"_s, false).toBool();
         u.company = e;
     }
     IdentificarUsuario(std::move(u));

@@ -37,11 +37,16 @@ TLeitorErroServidor::TLeitura TLeitorErroServidor::Ler(QByteArrayView Texto)
         r.Erro.ErroValidacao = primeiro.begin().key() == "EValidationError";
         if (TSQLUtils::ExecutionTimeout(r.Erro.Mensagem)) {
             r.Erro.ErroValidacao = true;
-            r.Erro.Mensagem = u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s;
+            r.Erro.Mensagem = MensagemTempoLimite();
             r.TempoLimite = true;
         }
         return r;
     }
     r.Erro.Mensagem = j.empty() ? QString::fromStdString(j.dump()) : textoJson(j.begin().value());
     return r;
+}
+
+QString TLeitorErroServidor::MensagemTempoLimite()
+{
+    return u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s;
 }

@@ -28,4 +28,6 @@ public:
         bool TempoLimite = false; // the database's statement time-out
     };
     static TLeitura Ler(QByteArrayView Texto);
+    // What the user is told of a call that ran out of time, on the server or on the way.
+    static QString MensagemTempoLimite();
 };

@@ -8,6 +8,6 @@ bool UsoInternoAtivo()
 {
     const TParamManager& params = GetParamManager();
     const QString nome = TAnalyticsConfig::ParamUsoInterno();
-    const bool configurado = params.HasParam(nome) && params.GetParamValue(nome).toBool();
+    const bool configurado = params.ValorOuPadrao(nome, false).toBool();
     return TAnalyticsConfig::ModoUsoInterno(TVersaoUtils::VersaoAtual(), configurado);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "forms/ui/FormBaseEditDx.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Runs acao on the next modal window once it is up (the caller then starts the modal loop).
@@ -27,6 +30,26 @@ inline void AoAbrirModal(std::function<void(QWidget*)> acao)
         acao(modal);
     });
     timer->start();
+}
+
+// Runs acao on the next modal window, which must be a record editor; an editor acao leaves open
+// is cancelled, so the modal call returns.
+inline void AoAbrirEditor(std::function<void(TFormBaseEditDx&)> acao)
+{
+    AoAbrirModal([acao](QWidget* w) {
+        auto* editor = qobject_cast<TFormBaseEditDx*>(w);
+        if (!editor) {
+            ADD_FAILURE() << "the modal window is no editor: " << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        acao(*editor);
+        if (editor->isVisible())
+            QTimer::singleShot(0, editor, [editor] {
+                if (editor->isVisible())
+                    editor->ActionCancelarExecute();
+            });
+    });
 }
 
 // The program's locale for one test.

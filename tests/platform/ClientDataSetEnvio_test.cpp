@@ -82,6 +82,20 @@ const TCasoEnvio casosEnvio[] = {
      [](auto& ds) { ds.CancelUpdates(); }, {}, {1}},
     {"OutroRegistroDepois", [](auto& ds) { renomear(ds, 1, u"x"_s); }, [](auto& ds) { renomear(ds, 2, u"z"_s); },
      {u"M b>z"_s}, {1, 2}},
+    {"VariosNoMesmoEnvio",
+     [](auto& ds) {
+         renomear(ds, 1, u"x"_s);
+         irPara(ds, 2);
+         ds.Delete();
+         inserir(ds, 3, u"c"_s);
+         inserir(ds, 4, u"e"_s);
+     },
+     [](auto& ds) {
+         renomear(ds, 3, u"d"_s);
+         irPara(ds, 4);
+         ds.Delete();
+     },
+     {u"M c>d"_s, u"D e"_s}, {1, 3}},
 };
 
 class ClientDataSetEnvio : public testing::TestWithParam<TCasoEnvio> {};

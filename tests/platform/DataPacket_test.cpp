@@ -760,3 +760,30 @@ TEST(BadPackets, FuzzCorpusAndMutationsAreHandled)
 }
 
 } // namespace
+
+// The rows of a delta and the values they carry are one allocation against the budget: each
+// within it on its own is not enough.
+TEST(BadPackets, DeltaRowsAndTheirValuesCountTogetherAgainstTheBudget)
+{
+    TDeltaPacket d;
+    d.fields = {TPacketField{u"ID"_s, TFieldType::ftInteger}};
+    for (int i = 0; i < 1000; ++i)
+        d.rows.push_back({TUpdateStatus::usInserted, {}, {{true, i}}});
+    const QByteArray bytes = encodeDelta(d);
+    const double rowsBytes = 1000.0 * sizeof(TDeltaRow), valuesBytes = 1000.0 * sizeof(TDeltaValue);
+    const qint64 before = packetMemoryBudget();
+    setPacketMemoryBudget(qint64(std::max(rowsBytes, valuesBytes) + 1024));
+    ASSERT_LT(std::max(rowsBytes, valuesBytes) + 1024, rowsBytes + valuesBytes);
+    QString refused;
+    try {
+        decodeDelta(bytes);
+    } catch (const EPacketError& e) {
+        refused = e.message();
+    }
+    setPacketMemoryBudget(qint64(rowsBytes + valuesBytes));
+    const size_t decoded = decodeDelta(bytes).rows.size();
+    setPacketMemoryBudget(before);
+    EXPECT_TRUE(refused.startsWith(u"Pacote de dados grande demais: 1000 linhas"_s)) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(u"valores"_s)) << refused.toStdString();
+    EXPECT_EQ(decoded, 1000u);
+}

@@ -150,7 +150,5 @@ void TBalaoValidacao::posicionar()
         if (tentarPosicionar())
             return;
     }
-    if (!janela || !m_controle)
-        return;
-    PosicionarBalao(this, m_controle);
+    PosicionarBalaoAbaixo(this, m_controle);
 }

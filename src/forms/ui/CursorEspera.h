@@ -1,13 +1,5 @@
 #pragma once
 
-#include <QApplication>
-
-// The hourglass while the scope lasts (a slow step of a screen).
-class TCursorEspera
-{
-public:
-    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
-    TCursorEspera(const TCursorEspera&) = delete;
-    TCursorEspera& operator=(const TCursorEspera&) = delete;
-};
+// The hourglass lives in the data layer (ExecutarComCursorEspera runs under it); screens still
+// include it from here.
+#include "data/CursorEspera.h"

@@ -1,6 +1,6 @@
 #include "forms/ui/FormBaseDialog.h"
 
-#include "forms/ui/CursorEspera.h"
+#include "data/CursorEspera.h"
 #include "forms/ui/TratamentoExcecao.h"
 
 #include <QAction>

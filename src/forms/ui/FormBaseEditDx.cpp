@@ -12,7 +12,7 @@
 #include "forms/ui/ApplicationHelper.h"
 #include "forms/ui/AutoEditHelper.h"
 #include "forms/ui/ConfiguradorEdit.h"
-#include "forms/ui/CursorEspera.h"
+#include "data/CursorEspera.h"
 #include "forms/ui/DataBinding.h"
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/Mensagem.h"

@@ -40,7 +40,8 @@ QColor misturar(const QColor& a, const QColor& b, double t)
 
 TGridPainter::TGridPainter(TGridSite& site) : m_site(site) {}
 
-TGridStyle TGridPainter::estiloCelula(const TGridSite::TLayout& l, const TGridRowInfo& r, TGridColumn* c, bool focadaGrid) const
+TGridStyle TGridPainter::estiloCelula(const TGridSite::TLayout& l, const TGridRowInfo& r, TGridColumn* c, bool focadaGrid,
+                                      const TGridStyle* conteudo) const
 {
     const QPalette& pal = m_site.palette();
     TGridTableView* v = l.view;
@@ -52,6 +53,8 @@ TGridStyle TGridPainter::estiloCelula(const TGridSite::TLayout& l, const TGridRo
             s = s.Mesclado(item->Style());
         s = s.Mesclado(c->Style());
     }
+    if (conteudo)
+        s = s.Mesclado(*conteudo);
     TGridDataController* dc = l.dc;
     const bool selecionada = dc->IsRowSelected(r.Index) || (dc->SelectedRowCount() == 0 && dc->FocusedRowIndex() == r.Index &&
                                                             (dc == m_site.FocusedDataController()));
@@ -279,8 +282,10 @@ int TGridPainter::pintarLinha(QPainter& p, const TGridSite::TLayout& l, const TG
     if (v->Preview.Visible && v->Preview.Column) {
         const QRect prev(l.esquerda - dx + v->Preview.LeftIndent, y + h, std::max(0, l.largura - l.esquerda - v->Preview.LeftIndent),
                          hDados - h);
-        TGridStyle s = estiloCelula(l, r, nullptr, focadaGrid);
-        s = s.Mesclado(TGridStyle(std::nullopt, pal.color(QPalette::Dark))).Mesclado(v->Styles.Preview);
+        // Grey text under the row, as the row's own content: a selected row shows it in the
+        // selected-text colour.
+        const TGridStyle previa = TGridStyle(std::nullopt, pal.color(QPalette::Dark)).Mesclado(v->Styles.Preview);
+        const TGridStyle s = estiloCelula(l, r, nullptr, focadaGrid, &previa);
         p.fillRect(QRect(l.esquerda - dx, y + h, l.largura - l.esquerda, hDados - h), *s.Color());
         p.setFont(*s.Font());
         p.setPen(*s.TextColor());

@@ -28,7 +28,9 @@ public:
 private:
     using TLayout = TGridSite::TLayout;
     using TColunaLayout = TGridSite::TColunaLayout;
-    TGridStyle estiloCelula(const TLayout& l, const TGridRowInfo& r, TGridColumn* c, bool focadaGrid) const;
+    // conteudo: a style over the row's content styles, under the selection's (the preview's).
+    TGridStyle estiloCelula(const TLayout& l, const TGridRowInfo& r, TGridColumn* c, bool focadaGrid,
+                            const TGridStyle* conteudo = nullptr) const;
     void pintarCabecalhos(QPainter& p, const TLayout& l, int y, int xDeslocado, bool bandas);
     int pintarLinha(QPainter& p, const TLayout& l, const TGridRowInfo& r, int y, int dx, bool focadaGrid);
     void pintarLinhaGrupo(QPainter& p, const TLayout& l, const TGridRowInfo& r, const QRect& rect, int dx);

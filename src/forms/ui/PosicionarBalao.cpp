@@ -51,8 +51,12 @@ bool TentarPosicionarBalao(QWidget* Balao, const QWidget* Controle)
 
 void PosicionarBalao(QWidget* Balao, const QWidget* Controle)
 {
-    if (TentarPosicionarBalao(Balao, Controle))
-        return;
+    if (!TentarPosicionarBalao(Balao, Controle))
+        PosicionarBalaoAbaixo(Balao, Controle);
+}
+
+void PosicionarBalaoAbaixo(QWidget* Balao, const QWidget* Controle)
+{
     QWidget* janela = Balao->parentWidget();
     if (!janela || !Controle)
         return;

@@ -7,5 +7,8 @@ class QWidget;
 // button. False, and the balloon unmoved, when there is none.
 bool TentarPosicionarBalao(QWidget* Balao, const QWidget* Controle);
 
-// The same, falling back to under the control, kept inside the window.
+// Under the control, kept inside the window, whatever it covers.
+void PosicionarBalaoAbaixo(QWidget* Balao, const QWidget* Controle);
+
+// The first place of TentarPosicionarBalao, else under the control (PosicionarBalaoAbaixo).
 void PosicionarBalao(QWidget* Balao, const QWidget* Controle);

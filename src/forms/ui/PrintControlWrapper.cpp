@@ -242,9 +242,7 @@ QString TPrintControlWrapper::TextoPagina(int Pagina, int Total)
 QString TPrintControlWrapper::TextoRodape()
 {
     const TParamManager& params = GetParamManager();
-    const QString site = params.HasParam(ParamEnderecoSite())
-                             ? params.GetParamValue(ParamEnderecoSite()).toString()
-                             : EnderecoSitePadrao();
+    const QString site = params.ValorOuPadrao(ParamEnderecoSite(), EnderecoSitePadrao()).toString();
     return u"Zinvo Sistemas - "_s + site;
 }
 

@@ -454,9 +454,7 @@ QString ObterNomeArquivoIni(QObject* Component)
             break;
         }
 
-    const QString prefixo = params.HasParam(ParamPrefixoArquivosIni())
-                                ? params.GetParamValue(ParamPrefixoArquivosIni()).toString()
-                                : QString();
+    const QString prefixo = params.ValorOuPadrao(ParamPrefixoArquivosIni()).toString();
     const QString versao = chave.isEmpty() ? u"v1"_s : chave;
     return u"%1/%2%3_%4_%5.ini"_s.arg(pasta, parteSegura(prefixo), parteSegura(parteForm),
                                       parteSegura(nomeDe(Component)), versao);

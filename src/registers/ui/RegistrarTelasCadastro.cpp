@@ -1,7 +1,9 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
+#include "registers/ui/CidadeModule.h"
 #include "registers/ui/EnviarEmailModule.h"
 #include "registers/ui/MailExport.h"
+#include "registers/ui/MarcadorModule.h"
 #include "registers/ui/PacoteModule.h"
 #include "registers/ui/ProdutoModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
@@ -15,4 +17,6 @@ void RegistrarTelasCadastro()
     TfrxMailExport::Registrar();
     TProdutoModule::Registrar();
     TPacoteModule::Registrar();
+    TCidadeModule::Registrar();
+    TMarcadorModule::Registrar();
 }

@@ -50,10 +50,7 @@ TBaseClientConnection& TFormAlterarSenha::Conexao() const
 {
     if (FConexao)
         return *FConexao;
-    const std::shared_ptr<TBaseClientConnection> conexao = TBaseClientConnection::Registrada();
-    if (!conexao)
-        throw Exception(u"Nenhuma conexão com o servidor está registrada."_s);
-    return *conexao;
+    return *TBaseClientConnection::RegistradaOuErro();
 }
 
 void TFormAlterarSenha::showEvent(QShowEvent* event)

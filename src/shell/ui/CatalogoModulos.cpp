@@ -154,7 +154,7 @@ TCatalogoModulos::TCondicoes TCatalogoModulos::CondicoesAtuais()
 
 bool TCatalogoModulos::Habilitada(const TParamManager& Params, const QString& Nome)
 {
-    return Params.HasParam(Nome) && Params.GetParamValue(Nome).toBool();
+    return Params.ValorOuPadrao(Nome, false).toBool();
 }
 
 void TCatalogoModulos::RegistrarConjuntosIniciais(TModulePermissionManager& Manager)

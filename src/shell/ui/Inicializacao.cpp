@@ -88,9 +88,7 @@ void TInicializacao::SetAmbiente(TAmbiente Ambiente)
 
 TConfigNotificacoes TInicializacao::ConfigNotificacoes(TClientConnectionRest& Conexao, TParamManager& Params)
 {
-    const QString endereco = Params.HasParam(ParamEnderecoNotificacoes())
-                                 ? Params.GetParamValue(ParamEnderecoNotificacoes()).toString().trimmed()
-                                 : QString();
+    const QString endereco = Params.ValorOuPadrao(ParamEnderecoNotificacoes()).toString().trimmed();
     if (!endereco.isEmpty()) {
         const QByteArray autorizacao = Params.GetParamValue(ParamAutorizacaoNotificacoes()).toString().trimmed().toUtf8();
         return TConfigNotificacoes::Ler(Conexao.Schema(), endereco, autorizacao);

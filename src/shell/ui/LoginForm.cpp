@@ -35,8 +35,7 @@ constexpr int EspacoLargura = 15;
 
 QString valorParametro(const QString& nome, const QString& padrao)
 {
-    TParamManager& params = GetParamManager();
-    return params.HasParam(nome) ? params.GetParamValue(nome).toString() : padrao;
+    return GetParamManager().ValorOuPadrao(nome, padrao).toString();
 }
 
 QLabel* novoRotulo(const QString& texto, QWidget* buddy, QWidget* parent)

@@ -46,9 +46,7 @@ QString TFormLoginZinvo::URLEsqueciSenha(const QString& EnderecoServidor, const 
 void TFormLoginZinvo::EsqueciSenha()
 {
     TParamManager& params = GetParamManager();
-    const QString web = params.HasParam(ParamEnderecoAplicacaoWeb())
-                            ? params.GetParamValue(ParamEnderecoAplicacaoWeb()).toString()
-                            : EnderecoAplicacaoWebPadrao();
+    const QString web = params.ValorOuPadrao(ParamEnderecoAplicacaoWeb(), EnderecoAplicacaoWebPadrao()).toString();
     const QString url = URLEsqueciSenha(TConexaoConfig().GetEndereco(), web);
     if (!TShellUtils::TryOpenInBrowser(url))
         throw EValidationError(u"Não foi possível abrir o navegador.|Acesse %1 para criar uma nova senha."_s.arg(url));

@@ -644,8 +644,7 @@ void TFormMain::DoAfterShow()
 
 QString TFormMain::EnderecoLink() const
 {
-    QString endereco = FParams.HasParam(ParamEnderecoLink()) ? FParams.GetParamValue(ParamEnderecoLink()).toString()
-                                                              : QString();
+    QString endereco = FParams.ValorOuPadrao(ParamEnderecoLink()).toString();
     const bool usoInterno = TAnalyticsConfig::ModoUsoInterno(
         TVersaoUtils::VersaoAtual(), TCatalogoModulos::Habilitada(FParams, TAnalyticsConfig::ParamUsoInterno()));
     if (!endereco.isEmpty() && !usoInterno)

@@ -53,8 +53,7 @@ TSessionInit::TAmbiente ambiente()
 
 QString textoParametro(const QString& nome)
 {
-    TParamManager& params = GetParamManager();
-    return params.HasParam(nome) ? params.GetParamValue(nome).toString() : QString();
+    return GetParamManager().ValorOuPadrao(nome).toString();
 }
 
 const QString TextoVerifique = u"Verifique o seu endereço e sua conexão, e tente novamente."_s;
@@ -185,9 +184,7 @@ bool TSessionInit::VerificarEmpresas(const QString& Usuario, bool LoginLembrado)
 
 bool TSessionInit::Login()
 {
-    const std::shared_ptr<TBaseClientConnection> conexao = TBaseClientConnection::Registrada();
-    if (!conexao)
-        throw Exception(u"Nenhuma conexão com o servidor está registrada."_s);
+    const std::shared_ptr<TBaseClientConnection> conexao = TBaseClientConnection::RegistradaOuErro();
 
     std::shared_ptr<ISecureString> usuario = NewSecureString(QString());
     std::shared_ptr<ISecureString> senha = NewSecureString(QString());

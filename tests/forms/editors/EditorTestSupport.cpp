@@ -293,21 +293,4 @@ void TEditorServidorTeste::TearDown()
     SetTratadorExcecaoTela(nullptr);
 }
 
-void TEditorServidorTeste::aoAbrir(const std::function<void(TFormBaseEditDx&)>& acao)
-{
-    AoAbrirModal([acao](QWidget* w) {
-        auto* editor = qobject_cast<TFormBaseEditDx*>(w);
-        if (!editor) {
-            ADD_FAILURE() << "the modal window is no editor: " << w->metaObject()->className();
-            w->close();
-            return;
-        }
-        acao(*editor);
-        // An editor the test left open is cancelled, so the modal call returns.
-        if (editor->isVisible())
-            QTimer::singleShot(0, editor, [editor] {
-                if (editor->isVisible())
-                    editor->ActionCancelarExecute();
-            });
-    });
-}
+void TEditorServidorTeste::aoAbrir(const std::function<void(TFormBaseEditDx&)>& acao) { AoAbrirEditor(acao); }

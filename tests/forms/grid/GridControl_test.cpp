@@ -14,6 +14,7 @@
 #include "forms/ui/cxGridTableViewEditEnterESCForwarder.h"
 
 #include <QApplication>
+#include <functional>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -295,6 +296,35 @@ TEST_F(GridControl, TheContentStyleEventHasTheLastWordOverTheSelection)
     const QRect r0 = site->CellRect(0, col(u"MES"_s)), r1 = site->CellRect(1, col(u"MES"_s));
     EXPECT_EQ(imagem.pixelColor(r0.left() + 2, r0.top() + 2), QColor(Qt::red));
     EXPECT_EQ(imagem.pixelColor(r1.left() + 2, r1.top() + 2), site->palette().color(QPalette::Highlight));
+}
+
+// The text under a row is grey, but on the selected row it takes the selected-text colour: grey
+// on the selection's blue cannot be read.
+TEST_F(GridControl, ThePreviewOfTheSelectedRowIsInTheSelectedTextColour)
+{
+    view->Preview.Visible = true;
+    view->Preview.Column = col(u"CLIENTE"_s);
+    view->Changed(gcStructure);
+    mostrar();
+    ASSERT_EQ(dc->FocusedRowIndex(), 0);
+    site->viewport()->repaint();
+    const QImage imagem = site->viewport()->grab().toImage();
+    const QPalette& pal = site->palette();
+    const auto contar = [&](int linha, const std::function<bool(const QColor&)>& conta) {
+        QRect previa = site->RowRect(linha);
+        previa.setTop(site->CellRect(linha, col(u"MES"_s)).bottom() + 1);
+        previa.setBottom(previa.bottom() - 1); // the grid line under the row
+        int n = 0;
+        for (int y = previa.top(); y <= previa.bottom(); ++y)
+            for (int x = previa.left(); x <= previa.right(); ++x)
+                n += conta(imagem.pixelColor(x, y));
+        return n;
+    };
+    // Text pixels of the selected row: the selected-text colour at their cores, never grey.
+    EXPECT_GT(contar(0, [&](const QColor& c) { return c == pal.color(QPalette::HighlightedText); }), 0);
+    const auto cinza = [](const QColor& c) { return c.red() == c.green() && c.green() == c.blue() && c.red() < 240; };
+    EXPECT_EQ(contar(0, cinza), 0);
+    EXPECT_GT(contar(1, cinza), 0);
 }
 
 TEST_F(GridControl, ThePrintedRowsCarryTheGroupRowsAndTheFooter)
