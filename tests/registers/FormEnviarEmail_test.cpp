@@ -10,6 +10,12 @@
 #include "forms/ui/TratamentoExcecao.h"
 #include "registers/ui/EditorHTML.h"
 #include "registers/ui/FormEnviarEmail.h"
+#include "registers/PessoaLookupDataClient.h"
+#include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
+#include "forms/ui/LookupComboBox.h"
+#include "data/SQLUtils.h"
+#include "RegistersServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,7 @@
 #include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -271,4 +278,27 @@ TEST_F(FormEnviarEmailTest, ANewMessageEndsWithTheSignatureAfterTwoLineBreaks)
     EXPECT_EQ(f.EditEndereco()->text(), u"ana@agencia.com.br"_s);
     EXPECT_EQ(f.Descricao(), u"Avulso"_s);
     EXPECT_EQ(f.Origem(), u"Enviar e-mail"_s);
+}
+
+TEST_F(FormEnviarEmailTest, APersonChosenInTheSearchJoinsTheRecipientsAndTheSearchClears)
+{
+    InstalarSeletorPessoaEmail();
+    const auto semSeletor = qScopeGuard([] { TFormEnviarEmail::SetSeletorPessoa({}); });
+    const QString nome = u"Yv%1 Destinatario"_s.arg(QRandomGenerator::global()->bounded(100000, 999999));
+    const QString pessoa = valorDemo("INSERT INTO pessoa (nome, tipo, email) VALUES (" +
+                                     TSQLUtils::FormatarTexto(nome).toUtf8() +
+                                     ", 'F', 'destinatario@exemplo.com.br') RETURNING pessoa_id");
+    TFormEnviarEmail f;
+    auto* combo = f.findChild<TLookupComboBox*>(u"ComboAdicionar"_s);
+    ASSERT_NE(combo, nullptr) << "the line is a person search";
+    auto* pesquisa = combo->findChild<TConfiguradorComboPesquisaPessoa*>();
+    ASSERT_NE(pesquisa, nullptr);
+    pesquisa->PessoasLookup()->Pesquisar(nome.left(8), tpTodos);
+    combo->setValue(pessoa);
+    auto* grid = f.findChild<QTableWidget*>(u"GridViewDestinatarios"_s);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), nome);
+    EXPECT_EQ(grid->item(0, 1)->text(), u"destinatario@exemplo.com.br"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pesquisa->PessoaID().isEmpty()) << "the search is cleared for the next person";
 }

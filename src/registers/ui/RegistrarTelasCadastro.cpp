@@ -1,7 +1,9 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
 #include "registers/ui/CidadeModule.h"
+#include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/EnviarEmailModule.h"
+#include "registers/ui/FormEnviarEmail.h"
 #include "registers/ui/MailExport.h"
 #include "registers/ui/MarcadorModule.h"
 #include "registers/ui/PacoteModule.h"
@@ -9,14 +11,40 @@
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 
+#include "data/Analytics.h"
+#include "forms/ui/LookupComboBox.h"
+
+#include <QPointer>
+#include <QTimer>
+
 void RegistrarTelasCadastro()
 {
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
     TfrxMailExport::Registrar();
+    InstalarSeletorPessoaEmail();
     TProdutoModule::Registrar();
     TPacoteModule::Registrar();
     TCidadeModule::Registrar();
     TMarcadorModule::Registrar();
+}
+
+void InstalarSeletorPessoaEmail()
+{
+    TFormEnviarEmail::SetSeletorPessoa([](TFormEnviarEmail& Form, QWidget* Parent) -> QWidget* {
+        auto* combo = new TLookupComboBox(Parent);
+        auto* pesquisa = new TConfiguradorComboPesquisaPessoa(combo);
+        QPointer<TFormEnviarEmail> form(&Form);
+        pesquisa->OnPessoaSelecionada = [form, pesquisa] {
+            const TDadosPessoa pessoa = pesquisa->Dados();
+            if (!form || pessoa.PessoaID.isEmpty())
+                return;
+            form->AdicionarDestinatario(pessoa.Email, pessoa.Nome, QString());
+            GetAnalytics().TrackEvent(QStringLiteral("E-Mail Do Destinatario Adicionado Pelo Combo"), QString());
+            // Cleared after the combo's own selection handling has finished.
+            QTimer::singleShot(0, pesquisa, [pesquisa] { pesquisa->SetPessoaID(QString()); });
+        };
+        return combo;
+    });
 }

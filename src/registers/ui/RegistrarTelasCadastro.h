@@ -4,3 +4,7 @@
 // (TServicosCadastro), the permission set of the e-mail module and the report preview's e-mail
 // export. Called once by the program's start-up, after RegistrarRegisters.
 void RegistrarTelasCadastro();
+
+// The compose form's "Adicionar:" line as a person search: the chosen person's e-mail joins the
+// recipients. Part of RegistrarTelasCadastro.
+void InstalarSeletorPessoaEmail();
