@@ -140,24 +140,6 @@ protected:
         SetTratadorExcecaoTela(nullptr);
     }
 
-    // Runs acao on the editor once it shows; an editor left open is cancelled.
-    void aoAbrirEditor(std::function<void(TFormBaseEditDx&)> acao)
-    {
-        AoAbrirModal([acao](QWidget* w) {
-            auto* editor = qobject_cast<TFormBaseEditDx*>(w);
-            if (!editor) {
-                ADD_FAILURE() << "the modal window is no editor: " << w->metaObject()->className();
-                w->close();
-                return;
-            }
-            acao(*editor);
-            if (editor->isVisible())
-                QTimer::singleShot(0, editor, [editor] {
-                    if (editor->isVisible())
-                        editor->ActionCancelarExecute();
-                });
-        });
-    }
     static QLineEdit* editorDe(TFormBaseEditDx& f, const QString& campo)
     {
         for (QLineEdit* e : f.findChildren<QLineEdit*>())
@@ -216,7 +198,7 @@ TEST_F(EntityModule, NewOnAClosedDataSetInsertsExactlyOneRecordInTheGeneratedEdi
     bool inserindo = false;
     int registros = -1, inseridos = 0;
     modulo->OnAfterInsert = [&](TCustomDM*) { ++inseridos; };
-    aoAbrirEditor([&](TFormBaseEditDx& f) {
+    AoAbrirEditor([&](TFormBaseEditDx& f) {
         titulo = f.windowTitle();
         classe = QString::fromLatin1(f.metaObject()->className());
         inserindo = f.DataSet()->State() == TDataSetState::dsInsert;
@@ -237,7 +219,7 @@ TEST_F(EntityModule, NewOnAClosedDataSetInsertsExactlyOneRecordInTheGeneratedEdi
     const QString segundo = marcaEntidade(u"Cliente inserindo"_s);
     dm->cds->Append();
     dm->cds->FieldByName(u"NOME"_s).setAsString(segundo);
-    aoAbrirEditor([&](TFormBaseEditDx& f) {
+    AoAbrirEditor([&](TFormBaseEditDx& f) {
         registros = f.DataSet()->RecordCount();
         EXPECT_EQ(f.DataSet()->FieldByName(u"NOME"_s).AsString(), segundo);
         f.ActionOkExecute();
@@ -255,7 +237,7 @@ TEST_F(EntityModule, EditByIdFreesItsOwnDataModuleAndKeepsTheCallers)
     sqlEntidade(u"INSERT INTO arvore_cliente (cliente_id, nome) VALUES ('%1', '%2')"_s.arg(id, nome));
 
     QPointer<TCustomDM> proprio;
-    aoAbrirEditor([&](TFormBaseEditDx& f) {
+    AoAbrirEditor([&](TFormBaseEditDx& f) {
         proprio = f.DataModule();
         f.DataSet()->FieldByName(u"NOME"_s).setAsString(nome + u" alterado"_s);
         f.ActionOkExecute();
@@ -269,7 +251,7 @@ TEST_F(EntityModule, EditByIdFreesItsOwnDataModuleAndKeepsTheCallers)
 
     std::unique_ptr<TDmClienteModuloTeste> dm(TCustomDM::Criar<TDmClienteModuloTeste>());
     TCustomDM* usado = nullptr;
-    aoAbrirEditor([&](TFormBaseEditDx& f) {
+    AoAbrirEditor([&](TFormBaseEditDx& f) {
         usado = f.DataModule();
         f.ActionCancelarExecute();
     });
@@ -279,7 +261,7 @@ TEST_F(EntityModule, EditByIdFreesItsOwnDataModuleAndKeepsTheCallers)
     EXPECT_EQ(dm->cds->FieldByName(u"CLIENTE_ID"_s).AsString().toLower(), id);
 
     // The current record of the caller's data module.
-    aoAbrirEditor([&](TFormBaseEditDx& f) {
+    AoAbrirEditor([&](TFormBaseEditDx& f) {
         usado = f.DataModule();
         f.ActionCancelarExecute();
     });
