@@ -22,6 +22,7 @@
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 
+#include <iterator>
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -89,8 +90,10 @@ TFormProdutoMan::TFormProdutoMan(QWidget* parent) : TFormBaseEditDx(parent)
                                                      coluna));
     }
     FGridViewFornecedores->Columns(0)->SetSortOrder(soAscending);
-    FGridViewFornecedores->Columns(0)->SetWidth(190);
-    FGridViewFornecedores->Columns(1)->SetWidth(110);
+    // Wide enough for the money and percentage captions to be read whole.
+    const int larguras[] = {170, 100, 130, 105, 110, 85};
+    for (int i = 0; i < int(std::size(larguras)) && i < FGridViewFornecedores->ColumnCount(); ++i)
+        FGridViewFornecedores->Columns(i)->SetWidth(larguras[i]);
     FGridFornecedores->setMinimumHeight(160);
     layoutGrupo->addWidget(FGridFornecedores, 1);
     FActionAdicionarRepresentante = new QAction(u"Adicionar Representante"_s, this);
