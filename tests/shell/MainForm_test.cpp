@@ -616,6 +616,27 @@ TEST_F(JanelaPrincipal, RegistroDoMenuAbreSuaListaDeCadastroNaAbaComOModulo)
     EXPECT_TRUE(lista->ActionNovo->isVisible());
 }
 
+TEST_F(JanelaPrincipal, UmFormQueSeFechaLevaSuaAba)
+{
+    TFormMainZinvo& janela = abrir();
+    const int antes = janela.PageControl()->count();
+    auto* dialogo = new QDialog;
+    dialogo->setWindowTitle(u"Enviar E-mail"_s);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    janela.ShowForm(dialogo);
+    ASSERT_EQ(janela.PageControl()->count(), antes + 1);
+    dialogo->reject();
+    EXPECT_TRUE(Aguardar([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return janela.PageControl()->count() == antes;
+    })) << "no empty tab is left";
+
+    auto* lista = new TFormListaJanela;
+    janela.ShowForm(lista);
+    janela.CloseTab(lista);
+    EXPECT_EQ(janela.PageControl()->count(), antes) << "closing the tab still frees its form once";
+}
+
 TEST_F(JanelaPrincipal, ShowFormEMostrarAba)
 {
     TFormMainZinvo& janela = abrir();

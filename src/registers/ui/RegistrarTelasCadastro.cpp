@@ -2,6 +2,7 @@
 
 #include "registers/ui/CidadeModule.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
+#include "registers/ui/EnviadorDeEmail.h"
 #include "registers/ui/EnviarEmailModule.h"
 #include "registers/ui/FormEnviarEmail.h"
 #include "registers/ui/MailExport.h"
@@ -10,6 +11,8 @@
 #include "registers/ui/ProdutoModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
+#include "shell/ui/BarManager.h"
+#include "shell/ui/MainForm.h"
 
 #include "data/Analytics.h"
 #include "forms/ui/LookupComboBox.h"
@@ -24,6 +27,13 @@ void RegistrarTelasCadastro()
     TEnviarEmailModule::RegistrarPermissao();
     TfrxMailExport::Registrar();
     InstalarSeletorPessoaEmail();
+    // The lists' e-mail action opens the compose form in a tab of the main window.
+    TEnviadorDeEmail::SetExibirForm([](QWidget* Form) {
+        if (TFormMain* janela = TFormMain::Instancia())
+            janela->ShowForm(Form);
+        else
+            Form->show();
+    });
     TProdutoModule::Registrar();
     TPacoteModule::Registrar();
     TCidadeModule::Registrar();

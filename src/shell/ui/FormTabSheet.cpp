@@ -48,6 +48,7 @@ TFormTabSheet::TFormTabSheet(QTabWidget* PageControl) : QWidget(PageControl), FP
 
 TFormTabSheet::~TFormTabSheet()
 {
+    *FViva = false;
     // A docked form is a child of the page and goes with it; one that was taken out goes here.
     if (FForm && FForm->parent() != this)
         delete FForm.data();
@@ -60,6 +61,12 @@ void TFormTabSheet::SetForm(QWidget* Form)
         throw EAssertionFailed(u"TFormTabSheet: o formulário não pode ser vazio."_s);
     FForm = Form;
     FActiveControl = Form->focusWidget();
+    // A form that ends itself (a dialog closed with delete-on-close) takes its page along, so no
+    // empty tab is left behind.
+    connect(Form, &QObject::destroyed, this, [this, viva = FViva] {
+        if (*viva)
+            deleteLater();
+    });
 }
 
 bool TFormTabSheet::CanClose() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -50,4 +52,7 @@ private:
     QPointer<QTabWidget> FPageControl;
     QPointer<QWidget> FForm;
     QPointer<QWidget> FActiveControl;
+    // False once the page is being destroyed: its docked form then goes with it, and the form's
+    // end must not close the page again.
+    std::shared_ptr<bool> FViva = std::make_shared<bool>(true);
 };
