@@ -6,6 +6,8 @@
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "registers/CEPUtils.h"
+#include "registers/CadastroEmailUsuario.h"
+#include "shell/ServicosEmailUsuario.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/DmVendedor.h"
@@ -420,3 +422,23 @@ TEST_F(PessoaDataClient, EmpresaDoSistemaPedeAEmpresaDasConfiguracoes)
 }
 
 } // namespace
+
+TEST_F(PessoaDataClient, OEmailDoUsuarioEGravadoNoSeuCadastroEUmaRecusaNadaGuarda)
+{
+    InstalarCadastroEmailUsuario();
+    const QString pessoaID = valorDemo("INSERT INTO pessoa (nome, tipo) VALUES ('Usuario Sem Email', 'F') RETURNING pessoa_id");
+    EXPECT_EQ(TServicosEmailUsuario::CriarPessoaUsuario(u"00000000-0000-4000-9000-0000000000ee"_s), nullptr)
+        << "no person row: nothing to ask";
+    std::unique_ptr<IPessoaEmailUsuario> pessoa = TServicosEmailUsuario::CriarPessoaUsuario(pessoaID);
+    ASSERT_NE(pessoa, nullptr);
+    EXPECT_TRUE(pessoa->Email().isEmpty());
+    pessoa->GravarEmail(u"usuario.novo@agencia.com.br"_s);
+    EXPECT_EQ(valorDemo("SELECT email FROM pessoa WHERE pessoa_id = '" + pessoaID.toUtf8() + "'"),
+              u"usuario.novo@agencia.com.br"_s);
+    EXPECT_EQ(pessoa->Email(), u"usuario.novo@agencia.com.br"_s);
+
+    // Another client deletes the row: the save is refused and the next try starts clean.
+    valorDemo("DELETE FROM pessoa WHERE pessoa_id = '" + pessoaID.toUtf8() + "' RETURNING pessoa_id");
+    EXPECT_ANY_THROW(pessoa->GravarEmail(u"outro@agencia.com.br"_s));
+    EXPECT_EQ(pessoa->Email(), u"usuario.novo@agencia.com.br"_s) << "the refused text is not kept as saved";
+}
