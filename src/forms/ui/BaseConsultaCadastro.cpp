@@ -13,7 +13,7 @@
 #include "forms/UnificadorDadosClient.h"
 #include "forms/cxGridDBTableStatus.h"
 #include "forms/ui/AppImages.h"
-#include "forms/ui/CursorEspera.h"
+#include "data/CursorEspera.h"
 #include "forms/ui/FormAutoEdit.h"
 #include "forms/ui/FormImportarDados.h"
 #include "forms/ui/Pergunta.h"

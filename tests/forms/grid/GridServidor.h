@@ -10,6 +10,7 @@
 #include "forms/GridTableView.h"
 #include "platform/HttpClient.h"
 #include "shell/ClientConnectionRest.h"
+#include "support/ConexaoDemoContada.h"
 #include "support/TransporteContado.h"
 
 #include <QDateTime>
@@ -24,19 +25,7 @@
 //  7 nome_sublinhado 1.00    8 nomeXsublinhado 2.00    9 Ana Paula Souza 900.00
 // 10 /* comentário */ 4.00  11 Ærøskøbing Café 6.00    12 Souza Ana 8.00
 
-inline std::shared_ptr<IClientConnection> conexaoGrid()
-{
-    static std::shared_ptr<TClientConnectionRest> conn = [] {
-        auto c = std::make_shared<TClientConnectionRest>();
-        LocalTestServer& server = LocalTestServer::instance();
-        c->SetTransportFactory([](const THttpClientConfig& cfg) { return std::make_shared<TTransporteContado>(cfg); });
-        c->SetEmissor(server.server().settings().issuer);
-        c->ConfigurarConexao(server.address());
-        c->Login(QStringLiteral("demo"), QString::fromLatin1(LocalTestServer::demoPassword));
-        return c;
-    }();
-    return conn;
-}
+inline std::shared_ptr<IClientConnection> conexaoGrid() { return ConexaoDemoContada(); }
 
 inline QString novaChaveGrid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 // Order numbers unique in the table (earlier runs left theirs).

@@ -6,6 +6,7 @@
 #include "data/CustomDataModule.h"
 #include "data/RecursiveEnumerator.h"
 #include "shell/ClientConnectionRest.h"
+#include "support/ConexaoDemoContada.h"
 #include "support/TransporteContado.h"
 
 #include <QUuid>
@@ -29,20 +30,6 @@ public:
     TQueryDataSet* cds;
 };
 
-// Logged in as the demo user over a transport that counts the applies.
-inline std::shared_ptr<TClientConnectionRest> ConexaoImportacao()
-{
-    static std::shared_ptr<TClientConnectionRest> conn = [] {
-        auto c = std::make_shared<TClientConnectionRest>();
-        LocalTestServer& server = LocalTestServer::instance();
-        c->SetTransportFactory([](const THttpClientConfig& cfg) { return std::make_shared<TTransporteContado>(cfg); });
-        c->SetEmissor(server.server().settings().issuer);
-        c->ConfigurarConexao(server.address());
-        c->Login(QStringLiteral("demo"), QString::fromLatin1(LocalTestServer::demoPassword));
-        return c;
-    }();
-    return conn;
-}
 
 class TImportacaoServidorTeste : public testing::Test
 {
@@ -51,7 +38,7 @@ protected:
     {
         if (!PgTestCluster::instance().available())
             GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-        conexao = ConexaoImportacao();
+        conexao = ConexaoDemoContada();
         dm = std::make_unique<TDmImportacao>(conexao);
         lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
