@@ -9,6 +9,7 @@
 #include "shell/ClientConnectionRest.h"
 #include "support/AutorizacaoFalsa.h"
 #include "support/QtPrinters.h"
+#include "support/ConexaoDemoContada.h"
 #include "support/TransporteContado.h"
 
 #include <QRandomGenerator>
@@ -76,19 +77,7 @@ private:
 class QueryDataSetSaveServer : public testing::Test
 {
 protected:
-    static std::shared_ptr<IClientConnection> conexao()
-    {
-        static std::shared_ptr<TClientConnectionRest> conn = [] {
-            auto c = std::make_shared<TClientConnectionRest>();
-            LocalTestServer& server = LocalTestServer::instance();
-            c->SetTransportFactory([](const THttpClientConfig& cfg) { return std::make_shared<TTransporteContado>(cfg); });
-            c->SetEmissor(server.server().settings().issuer);
-            c->ConfigurarConexao(server.address());
-            c->Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
-            return c;
-        }();
-        return conn;
-    }
+    static std::shared_ptr<IClientConnection> conexao() { return ConexaoDemoContada(); }
 
     void SetUp() override
     {
