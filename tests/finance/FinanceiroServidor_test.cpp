@@ -1,0 +1,399 @@
+#include "RegistersServerTest.h"
+
+#include "data/QueryDataSet.h"
+#include "data/SQLUtils.h"
+#include "data/ValidationError.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroDataClient.h"
+#include "registers/RegistrarRegisters.h"
+#include "data/DataSetParams.h"
+#include "data/ParamDataClient.h"
+#include "data/ParamManager.h"
+#include "data/ParamManagerCipher.h"
+#include "platform/ClientDataSet.h"
+#include "shell/ApplyClientDataSet.h"
+#include "support/AutorizacaoFalsa.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString finSrvMatriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+const QString finSrvFilial = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+
+Currency finSrvValor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+QString finSrvPessoa()
+{
+    return valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + TSQLUtils::FormatarTexto(nomeUnico("Cliente")).toUtf8() +
+                     ", 'F') RETURNING pessoa_id");
+}
+
+// Categories the tests name: "R..." revenue, "D..." expense, of one group.
+std::optional<TCategoriaFinanceiroDados> finSrvCategoria(const QString& id)
+{
+    if (id.isEmpty() || (id[0] != u'R' && id[0] != u'D'))
+        return std::nullopt;
+    return TCategoriaFinanceiroDados{id, QString(id[0]), u"Grupo"_s, u"Categoria "_s + id};
+}
+
+QString finSrvMensagem(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EValidationError& e) {
+        return e.message();
+    } catch (const Exception& e) {
+        return u"Exception: "_s + e.message();
+    }
+    return {};
+}
+
+// An entry module of a user who may do everything, counting its calls.
+struct TFinanceiroTeste
+{
+    TFinanceiroTeste()
+        : autorizacao(std::make_shared<TAutorizacaoFalsa>())
+    {
+        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
+        dm->setAutorizacao(autorizacao);
+        dm->EmpresasComPermissao = [](const QString&) { return QStringList{finSrvMatriz}; };
+        dm->Categorias()->LocalizarCategoriaFinanceiro = finSrvCategoria;
+        for (TQueryDataSet* ds : dm->QueryDataSets())
+            ds->setClientConnection(conexao.semPosse());
+        dm->Categorias()->cds->setClientConnection(conexao.semPosse());
+    }
+    TDmFinanceiroCategoriaClient& cat() { return *dm->Categorias(); }
+    // A new receivable of the person, left posted with its lines.
+    void novo(const QString& pessoa, const std::vector<std::pair<const char*, const char*>>& linhas,
+              const char* descricao = "Mensalidade")
+    {
+        TDmFinanceiro& f = *dm;
+        if (!f.cdsFinanceiro->Active())
+            f.cdsFinanceiro->OpenEmpty();
+        f.cdsFinanceiro->Append();
+        f.PESSOA_ID->setAsString(pessoa);
+        f.DESCRICAO->setAsString(QString::fromUtf8(descricao));
+        f.VENCIMENTO->setAsDate(QDate::currentDate().addDays(10));
+        f.cdsFinanceiro->FetchDetails({cat().cds});
+        Currency total;
+        for (const auto& [categoria, valor] : linhas) {
+            cat().Adicionar(QString::fromLatin1(categoria), QString(), coManual, finSrvValor(valor));
+            cat().cds->Post();
+            total += cat().ValorComSinal();
+        }
+        f.VALOR->setAsCurrency(total);
+    }
+
+    TConexaoDemoContada conexao;
+    std::shared_ptr<TAutorizacaoFalsa> autorizacao;
+    std::unique_ptr<TDmFinanceiro> dm;
+};
+
+class FinanceiroServidor : public TLoggedInServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TLoggedInServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        static const bool registrado = [] {
+            TParamManager& m = GetParamManager();
+            SetParamCipherKey(QStringLiteral("{2C9F6B1E-7D4A-4E3B-9C8D-5A1F0E2B3C4D}"));
+            TDataSetParams::Registrar(m, [](TClientDataSet& ds) {
+                if (TApplyClientDataSet::Aplicar(conexaoDemo(), {&ds}, 0) != 0)
+                    throw EValidationError(QStringLiteral("parâmetro recusado pelo servidor"));
+            });
+            m.SetCompanyID(finSrvMatriz);
+            m.SetUserID(conexaoDemo().UsuarioID());
+            RegistrarRegisters(m);
+            TDmFinanceiro::Registrar();
+            static_cast<TDataSetParams*>(m.RemoteParams())
+                ->DmParamClient()
+                .cdsParam()
+                .setClientConnection(std::shared_ptr<IClientConnection>(&conexaoDemo(), [](IClientConnection*) {}));
+            return true;
+        }();
+        Q_UNUSED(registrado);
+        pessoa = finSrvPessoa();
+    }
+    QString pessoa;
+};
+
+} // namespace
+
+TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
+{
+    TFinanceiroTeste t;
+    TDmFinanceiro& f = *t.dm;
+    t.novo(pessoa, {{"R1", "150.00"}, {"R2", "50.00"}});
+    EXPECT_EQ(f.EMPRESA_ID->AsString(), finSrvMatriz);
+    EXPECT_EQ(f.VALOR_FINAL->AsCurrency(), finSrvValor("200.00"));
+    f.cdsFinanceiroCentroCusto->OpenEmpty();
+    for (const auto& [centro, percentual] : {std::pair{"cc-vendas", 60.0}, std::pair{"cc-adm", 40.0}}) {
+        f.cdsFinanceiroCentroCusto->Append();
+        f.CC_CENTRO_CUSTO_ID->setAsString(QString::fromLatin1(centro));
+        f.CC_DESCRICAO->setAsString(QString::fromLatin1(centro));
+        f.CC_PERCENTUAL->setAsFloat(percentual);
+        f.cdsFinanceiroCentroCusto->Post();
+    }
+    f.cdsFinanceiroRateio->OpenEmpty();
+    f.cdsFinanceiroRateio->Append();
+    f.RT_EMPRESA_ID->setAsString(finSrvFilial);
+    f.RT_EMPRESA->setAsString(u"Filial Praia"_s);
+    f.RT_PERCENTUAL->setAsFloat(100);
+    f.cdsFinanceiroRateio->Post();
+    f.cdsFinanceiro->Post();
+    const QString id = f.FINANCEIRO_ID->AsString();
+
+    ASSERT_TRUE(f.ApplyUpdates());
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    EXPECT_EQ(f.cdsFinanceiro->ChangeCount(), 0);
+    EXPECT_EQ(t.cat().cds->ChangeCount(), 0);
+
+    TFinanceiroTeste outro;
+    outro.dm->AbrirComCategoriasEMovimentacoes(id);
+    TDmFinanceiro& r = *outro.dm;
+    EXPECT_FALSE(r.NUMERO->AsString().isEmpty());
+    EXPECT_EQ(r.CADASTRADO_POR->AsString().trimmed(), LocalTestServer::instance().demoUserId());
+    EXPECT_TRUE(r.CADASTRADO_EM->AsDateTime().isValid());
+    EXPECT_FALSE(r.ATUALIZADO_EM->AsString().isEmpty());
+    EXPECT_EQ(r.VALOR->AsCurrency(), finSrvValor("200.00"));
+    EXPECT_EQ(r.MOVIMENTO->AsString(), u"C"_s);
+    EXPECT_EQ(r.MOVIMENTO->DisplayText(), u"Crédito"_s);
+    EXPECT_EQ(r.TIPO->DisplayText(), u"Lançamento Avulso"_s);
+    EXPECT_EQ(r.EMPRESA_NOME->AsString(), u"Agência Central"_s);
+    EXPECT_EQ(outro.cat().cds->RecordCount(), 2);
+    EXPECT_EQ(outro.cat().ValorTotalCategorias(), finSrvValor("200.00"));
+    r.cdsFinanceiro->FetchDetails({r.cdsFinanceiroCentroCusto, r.cdsFinanceiroRateio});
+    EXPECT_EQ(r.cdsFinanceiroCentroCusto->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(r.TotalPercentualCentroCusto(), 100.0);
+    EXPECT_EQ(r.RT_EMPRESA->AsString(), u"Filial Praia"_s);
+    // The number came from the server and is not given twice.
+    t.novo(pessoa, {{"R1", "10.00"}});
+    f.cdsFinanceiro->Post();
+    ASSERT_TRUE(f.ApplyUpdates());
+    EXPECT_NE(valorDemo("SELECT numero FROM financeiro WHERE financeiro_id = '" + f.FINANCEIRO_ID->AsString().toUtf8() + "'"),
+              r.NUMERO->AsString());
+}
+
+TEST_F(FinanceiroServidor, AbrirPorIdInexistenteFalha)
+{
+    TFinanceiroTeste t;
+    EXPECT_TRUE(finSrvMensagem([&] { t.dm->AbrirComCategoriasEMovimentacoes(u"00000000-0000-0000-0000-000000000000"_s); })
+                    .startsWith(u"Exception: Registro não encontrado"_s));
+}
+
+TEST_F(FinanceiroServidor, AlteracaoConcorrenteNaoPerdeNada)
+{
+    TFinanceiroTeste t;
+    t.novo(pessoa, {{"R1", "80.00"}});
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    const QString id = t.dm->FINANCEIRO_ID->AsString();
+
+    TFinanceiroTeste a, b;
+    a.dm->AbrirComCategoriasEMovimentacoes(id);
+    b.dm->AbrirComCategoriasEMovimentacoes(id);
+    a.dm->cdsFinanceiro->Edit();
+    a.dm->DESCRICAO->setAsString(u"Primeiro"_s);
+    a.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(a.dm->ApplyUpdates());
+
+    b.dm->cdsFinanceiro->Edit();
+    b.dm->OBSERVACOES->setAsString(u"Segundo"_s);
+    b.dm->cdsFinanceiro->Post();
+    const QString m = finSrvMensagem([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
+    EXPECT_TRUE(m.contains(u"modificados por outro usuário"_s)) << m.toStdString();
+    EXPECT_EQ(b.dm->cdsFinanceiro->ChangeCount(), 1);
+    EXPECT_EQ(b.dm->OBSERVACOES->AsString(), u"Segundo"_s);
+    EXPECT_EQ(valorDemo("SELECT descricao FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"), u"Primeiro"_s);
+}
+
+TEST_F(FinanceiroServidor, MesmaLinhaPorDoisClientesRecebeAMensagemDaRestricao)
+{
+    TFinanceiroTeste t;
+    t.novo(pessoa, {{"R1", "80.00"}});
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    const QString id = t.dm->FINANCEIRO_ID->AsString();
+
+    // Only the line is new: the entry itself is not what collides.
+    TFinanceiroTeste a, b;
+    for (TFinanceiroTeste* c : {&a, &b}) {
+        c->dm->AbrirComCategoriasEMovimentacoes(id);
+        c->cat().Adicionar(u"R2"_s, u"Taxa"_s, coManual, finSrvValor("5.00"));
+        c->cat().FINANCEIRO_ID->setAsString(id);
+        c->cat().cds->Post();
+    }
+    ASSERT_TRUE(a.dm->ApplyUpdates());
+    const QString m = finSrvMensagem([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
+    EXPECT_EQ(m, u"Não é permitido adicionar categorias iguais com a mesma descrição."_s);
+    EXPECT_EQ(b.cat().cds->RecordCount(), 2);
+    EXPECT_EQ(b.cat().cds->ChangeCount(), 1);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_categoria WHERE financeiro_id = '" + id.toUtf8() + "'"), u"2"_s);
+}
+
+TEST_F(FinanceiroServidor, EmpresaDoNovoLancamento)
+{
+    struct Caso
+    {
+        QStringList comPermissao;
+        int total;
+        QString esperada;
+    };
+    const QString atual = finSrvFilial;
+    const Caso casos[] = {
+        {{finSrvMatriz}, 3, finSrvMatriz},          // the only company with the right
+        {{finSrvMatriz, finSrvFilial}, 3, QString()}, // two of three: the user picks
+        {{}, 3, atual},                             // no right anywhere: the session's
+        {{finSrvMatriz, finSrvFilial}, 1, atual},   // one company in all
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.dm->EmpresasComPermissao = [&](const QString& p) {
+            EXPECT_EQ(p, QString::fromLatin1(TDmFinanceiro::PermissaoEditarLancamento));
+            return c.comPermissao;
+        };
+        t.dm->TotalEmpresas = [&] { return c.total; };
+        t.dm->EmpresaAtual = [&] { return atual; };
+        t.dm->cdsFinanceiro->OpenEmpty();
+        t.dm->cdsFinanceiro->Append();
+        EXPECT_EQ(t.dm->EMPRESA_ID->AsString(), c.esperada) << c.comPermissao.join(u',').toStdString();
+        EXPECT_EQ(t.dm->MOEDA->AsString(), u"BRL"_s);
+        EXPECT_EQ(t.dm->TIPO->AsString(), u"normal"_s);
+        t.dm->cdsFinanceiro->Cancel();
+    }
+}
+
+TEST_F(FinanceiroServidor, ValorSegueACategoriaUnicaAdicionada)
+{
+    struct Caso
+    {
+        std::vector<std::pair<const char*, const char*>> linhas;
+        QStringList depois;
+    };
+    const Caso casos[] = {
+        {{{"R1", "100.00"}}, {u"R1=120.00"_s}},
+        {{{"R1", "60.00"}, {"R2", "40.00"}}, {u"R1=60.00"_s, u"R2=40.00"_s}},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.novo(pessoa, c.linhas);
+        t.dm->VALOR->setAsCurrency(finSrvValor("120.00"));
+        EXPECT_EQ(t.dm->VALOR_FINAL->AsCurrency(), finSrvValor("120.00"));
+        QStringList l;
+        for (t.cat().cds->First(); !t.cat().cds->Eof(); t.cat().cds->Next())
+            l << t.cat().CATEGORIA_FINANCEIRO_ID->AsString() + u'=' + t.cat().VALOR->AsCurrency().toString(2);
+        EXPECT_EQ(l, c.depois);
+    }
+}
+
+TEST_F(FinanceiroServidor, ValidacaoDoLancamento)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TFinanceiroTeste&)> preparar;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {"valor zero sem categorias", [](TFinanceiroTeste& t) { t.dm->VALOR->setAsCurrency(Currency()); }, QString()},
+        {"um centavo sem categorias", [](TFinanceiroTeste& t) { t.dm->VALOR->setAsCurrency(finSrvValor("0.01")); },
+         u"É necessário adicionar categorias."_s},
+        {"final diferente das categorias",
+         [](TFinanceiroTeste& t) {
+             t.cat().Adicionar(u"R1"_s, QString(), coManual, finSrvValor("10.00"));
+             t.cat().cds->Post();
+             t.dm->VALOR_FINAL->setAsCurrency(finSrvValor("1234.50"));
+         },
+         u"Valor final R$ 1.234,50 não bate com o total das categorias R$ 10,00."_s},
+        {"valor negativo", [](TFinanceiroTeste& t) { t.dm->VALOR->setAsCurrency(finSrvValor("-1.00")); },
+         u"Valor precisa ser positivo."_s},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.novo(pessoa, {});
+        c.preparar(t);
+        EXPECT_EQ(finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); }), c.esperada) << c.nome;
+    }
+}
+
+TEST_F(FinanceiroServidor, VencimentoAntesDaEmissaoMoveAEmissao)
+{
+    TFinanceiroTeste t;
+    int avisos = 0;
+    t.dm->OnEmissaoAtualizada = [&] { ++avisos; };
+    t.novo(pessoa, {});
+    const QDate hoje = QDate::currentDate();
+    t.dm->VENCIMENTO->setAsDate(hoje.addDays(5));
+    EXPECT_EQ(t.dm->EMISSAO->AsDate(), hoje);
+    t.dm->VENCIMENTO->setAsDate(hoje.addDays(-3));
+    EXPECT_EQ(t.dm->EMISSAO->AsDate(), hoje.addDays(-3));
+    EXPECT_EQ(avisos, 1);
+}
+
+TEST_F(FinanceiroServidor, EmpresaDeLancamentoLiquidadoEExclusaoDaVenda)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, liquidacao) "
+        "VALUES ('" + finSrvMatriz.toUtf8() + "', 'Liquidado', current_date, 0, 0, 'C', '" + pessoa.toUtf8() +
+        "', current_date) RETURNING financeiro_id");
+    const QString daVenda = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, venda_id) "
+        "VALUES ('" + finSrvMatriz.toUtf8() + "', 'Da venda', current_date, 0, 0, 'C', '" + pessoa.toUtf8() +
+        "', 'venda-1') RETURNING financeiro_id");
+    {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        t.dm->cdsFinanceiro->Edit();
+        t.dm->EMPRESA_ID->setAsString(finSrvFilial);
+        EXPECT_EQ(finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); }),
+                  u"Não é possível alterar a empresa de contas a pagar/receber liquidadas."_s);
+        EXPECT_EQ(t.dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
+        // Clearing the settlement in the same edit passes the company check.
+        t.dm->LIQUIDACAO->Clear();
+        t.dm->ValidarDadosLancamento();
+    }
+    for (const bool pelaVenda : {false, true}) {
+        TFinanceiroTeste t;
+        t.dm->setEditandoPelaVenda(pelaVenda);
+        t.dm->AbrirComCategoriasEMovimentacoes(daVenda);
+        t.dm->cdsFinanceiro->Edit();
+        t.dm->CANCELADO->setAsString(u"1"_s);
+        const QString m = finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); });
+        if (pelaVenda) {
+            EXPECT_EQ(m, QString());
+            EXPECT_TRUE(t.dm->IsCancelado());
+        } else {
+            EXPECT_EQ(m, u"Este lançamento foi gerado a partir de uma venda e só pode ser excluído a partir da venda."_s);
+            EXPECT_EQ(t.dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
+            EXPECT_FALSE(t.dm->IsCancelado());
+        }
+    }
+}
+
+TEST_F(FinanceiroServidor, ReabrirMantemOLancamentoSelecionado)
+{
+    TFinanceiroTeste t;
+    t.novo(pessoa, {{"R1", "10.00"}}, "Fora do filtro");
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    const QString id = t.dm->FINANCEIRO_ID->AsString();
+
+    TFinanceiroTeste lista;
+    TQueryDataSet& ds = *lista.dm->cdsFinanceiro;
+    ds.AddCondition(lista.dm->PESSOA_ID, qcEqual, pessoa);
+    ds.Open();
+    ASSERT_TRUE(ds.LocateRecordByPk(id));
+    valorDemo("UPDATE financeiro SET pessoa_id = (SELECT pessoa_id FROM pessoa WHERE pessoa_id <> '" + pessoa.toUtf8() +
+              "' LIMIT 1) WHERE financeiro_id = '" + id.toUtf8() + "' RETURNING 1");
+    EXPECT_TRUE(lista.dm->ReOpenRestaurandoRegistroSelecionado());
+    EXPECT_EQ(lista.dm->FINANCEIRO_ID->AsString(), id);
+    // Without it, the condition alone no longer finds the entry.
+    ds.ReOpen();
+    EXPECT_FALSE(ds.LocateRecordByPk(id) && ds.RecordCount() == 1 && lista.dm->PESSOA_ID->AsString() == pessoa);
+}
