@@ -99,7 +99,7 @@ END $$;
 CREATE TABLE IF NOT EXISTS financeiro_categoria (
   financeiro_categoria_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   financeiro_id varchar(36) NOT NULL CONSTRAINT fk_financeiro_categoria_financeiro REFERENCES financeiro ON DELETE CASCADE,
-  categoria_financeiro_id varchar(36) NOT NULL,
+  categoria_financeiro_id varchar(36) NOT NULL CONSTRAINT fk_financeiro_categoria_categoria REFERENCES categoria_financeiro,
   tipo char(1) NOT NULL CONSTRAINT financeiro_categoria_chk_tipo CHECK (tipo IN ('R', 'D')),
   descricao varchar(50),
   valor numeric(19,4) NOT NULL CONSTRAINT financeiro_categoria_chk_valor CHECK (valor >= 0),
@@ -119,7 +119,7 @@ CREATE TRIGGER financeiro_categoria_carimbo BEFORE INSERT OR UPDATE ON financeir
 CREATE TABLE IF NOT EXISTS financeiro_centro_custo (
   financeiro_centro_custo_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   financeiro_id varchar(36) NOT NULL CONSTRAINT fk_financeiro_centro_custo_financeiro REFERENCES financeiro ON DELETE CASCADE,
-  centro_custo_id varchar(36) NOT NULL,
+  centro_custo_id varchar(36) NOT NULL CONSTRAINT fk_financeiro_centro_custo_centro REFERENCES centro_custo,
   descricao varchar(50),
   percentual float8 NOT NULL DEFAULT 0,
   atualizado_em varchar(26) NOT NULL DEFAULT zinvo_carimbo()
@@ -179,3 +179,50 @@ CREATE INDEX IF NOT EXISTS financeiro_item_financeiro ON financeiro_item (financ
 DROP TRIGGER IF EXISTS financeiro_item_carimbo ON financeiro_item;
 CREATE TRIGGER financeiro_item_carimbo BEFORE INSERT OR UPDATE ON financeiro_item
   FOR EACH ROW EXECUTE FUNCTION zinvo_carimbar();
+
+-- The payment data of an entry go with it (rows written before are left as they are).
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'fk_financeiro_dados_pagamento_financeiro'
+                 AND conrelid = 'financeiro_dados_pagamento'::regclass) THEN
+    ALTER TABLE financeiro_dados_pagamento ADD CONSTRAINT fk_financeiro_dados_pagamento_financeiro
+      FOREIGN KEY (financeiro_id) REFERENCES financeiro ON DELETE CASCADE NOT VALID;
+  END IF;
+END $$;
+
+-- Demo entries of the two companies: receivables from two clients, payables to a supplier and
+-- to the landlord, each with its category lines.
+INSERT INTO pessoa (pessoa_id, nome, tipo, email) VALUES
+  (md5('cliente-financeiro-marina')::uuid::text, 'Marina Albuquerque', 'F', 'marina@example.com'),
+  (md5('cliente-financeiro-otavio')::uuid::text, 'Otávio Prates', 'F', 'otavio@example.com'),
+  (md5('fornecedor-financeiro-imobiliaria')::uuid::text, 'Imobiliária Central', 'J', NULL)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro (financeiro_id, empresa_id, conta_id, descricao, vencimento, emissao, valor, valor_final,
+                        movimento, pessoa_id, documento)
+VALUES
+  (md5('financeiro-demo-1')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01',
+   'Pacote Nordeste - entrada', current_date + 5, current_date, 1500, 1500, 'C',
+   md5('cliente-financeiro-marina')::uuid::text, 'PN-001'),
+  (md5('financeiro-demo-2')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01',
+   'Aluguel da loja', current_date + 10, current_date, 3200, 3200, 'D',
+   md5('fornecedor-financeiro-imobiliaria')::uuid::text, 'ALG-12'),
+  (md5('financeiro-demo-3')::uuid::text, '9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03',
+   'Cruzeiro costa sul', current_date - 3, current_date - 20, 2480.50, 2480.50, 'C',
+   md5('cliente-financeiro-otavio')::uuid::text, 'CR-77'),
+  (md5('financeiro-demo-4')::uuid::text, '9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03',
+   'Energia elétrica', current_date + 2, current_date, 412.37, 412.37, 'D',
+   md5('fornecedor-financeiro-imobiliaria')::uuid::text, NULL)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, categoria_financeiro_id, tipo, valor, origem)
+VALUES
+  (md5('financeiro-demo-1-cat-1')::uuid::text, md5('financeiro-demo-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 1400, 'manual'),
+  (md5('financeiro-demo-1-cat-2')::uuid::text, md5('financeiro-demo-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a702', 'R', 100, 'manual'),
+  (md5('financeiro-demo-2-cat-1')::uuid::text, md5('financeiro-demo-2')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705', 'D', 3200, 'manual'),
+  (md5('financeiro-demo-3-cat-1')::uuid::text, md5('financeiro-demo-3')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 2500, 'manual'),
+  (md5('financeiro-demo-3-cat-2')::uuid::text, md5('financeiro-demo-3')::uuid::text, '126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2', 'D', 19.50, 'taxa_cartao'),
+  (md5('financeiro-demo-4-cat-1')::uuid::text, md5('financeiro-demo-4')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706', 'D', 412.37, 'manual')
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro_centro_custo (financeiro_centro_custo_id, financeiro_id, centro_custo_id, descricao, percentual)
+VALUES
+  (md5('financeiro-demo-2-cc-1')::uuid::text, md5('financeiro-demo-2')::uuid::text, '3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801', 'Administrativo', 70),
+  (md5('financeiro-demo-2-cc-2')::uuid::text, md5('financeiro-demo-2')::uuid::text, '3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b802', 'Comercial', 30)
+ON CONFLICT DO NOTHING;

@@ -5,7 +5,9 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "data/LookupData.h"
 #include "finance/ArredondamentoCategorias.h"
+#include "finance/CategoriaFinanceiroDataClient.h"
 #include "finance/FinanceiroIntf.h"
 #include "platform/ClientDataSet.h"
 
@@ -26,6 +28,14 @@ Currency finCatMoeda(const QVariant& v)
 
 TDmFinanceiroCategoriaClient::TDmFinanceiroCategoriaClient(QObject* owner) : TCustomDM(owner)
 {
+    LocalizarCategoriaFinanceiro = [](const QString& id) -> std::optional<TCategoriaFinanceiroDados> {
+        TDmCategoriaFinanceiro* lookup = GetLookup().Obter<TDmCategoriaFinanceiro>();
+        if (!lookup->cds->Active())
+            lookup->OpenLookups();
+        lookup->cds->FindRecordByPK(id);
+        return TCategoriaFinanceiroDados{lookup->CATEGORIA_FINANCEIRO_ID->AsString(), lookup->TIPO->AsString(),
+                                         lookup->GRUPO_DESCRICAO->AsString(), lookup->DESCRICAO->AsString()};
+    };
     cds = AddDataSet(u"cds"_s);
     cds->setProviderName(u"dspFinanceiroCategoria"_s);
     FINANCEIRO_CATEGORIA_ID = cds->CreateField(u"FINANCEIRO_CATEGORIA_ID"_s, TFieldType::ftString, 36);

@@ -39,7 +39,8 @@ public:
 
     IFinanceiro* Financeiro() const { return FFinanceiro; }
     void SetFinanceiro(IFinanceiro* v) { FFinanceiro = v; }
-    // Finds a finance category by id; the shared categories lookup unless replaced.
+    // Finds a finance category by id: the shared categories lookup ("Registro não encontrado: %s"
+    // for an unknown one) unless replaced.
     std::function<std::optional<TCategoriaFinanceiroDados>(const QString& CategoriaID)> LocalizarCategoriaFinanceiro;
 
     // A new line of the category, left in insert state ("Registro não encontrado: %s" for an

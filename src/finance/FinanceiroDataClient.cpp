@@ -277,10 +277,12 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
 
 TDmFinanceiro::~TDmFinanceiro() = default;
 
-void TDmFinanceiro::Registrar()
+void TDmFinanceiro::Registrar(TParamManager& Params)
 {
     GetLookup().Registrar<TDmFinanceiro>();
-    TParamManager& params = GetParamManager();
+    if (!Params.HasRemoteParams())
+        return;
+    TParamManager& params = Params;
     const auto registrar = [&](const char* nome, const QVariant& padrao) {
         if (!params.HasParam(QString::fromLatin1(nome)))
             params.RegisterParam(QString::fromLatin1(nome), padrao, TParamSystemScope::ssCompany,

@@ -13,6 +13,7 @@ class TClientDataSet;
 class TDmAnexo;
 class TDmFinanceiroCategoriaClient;
 class TField;
+class TParamManager;
 
 // Every finance entry is read and written through this module: payables and receivables, the
 // entries of a sale, client and supplier invoices, card invoices and commissions, with their
@@ -33,8 +34,9 @@ public:
     Q_INVOKABLE explicit TDmFinanceiro(QObject* owner = nullptr);
     ~TDmFinanceiro() override;
 
-    // Start-up: the module as a lookup and the finance entry settings.
-    static void Registrar();
+    // Start-up: the module as a lookup and the finance entry settings (stored on the server:
+    // registered once its store is set).
+    static void Registrar(TParamManager& Params);
 
     // --- IFinanceiro -------------------------------------------------------------------------
     bool GetEditandoPelaVenda() const override { return FEditandoPelaVenda; }

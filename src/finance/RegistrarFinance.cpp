@@ -3,6 +3,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "finance/CategoriaFinanceiroDataClient.h"
+#include "finance/FinanceiroDataClient.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
@@ -12,7 +13,6 @@
 
 void RegistrarFinance(TParamManager& Params)
 {
-    Q_UNUSED(Params);
     TLookup& lookup = GetLookup();
     lookup.Registrar<TDmGrupoCategoriaFinanceiro>();
     lookup.Registrar<TDmCategoriaFinanceiro>();
@@ -21,4 +21,5 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaPorEmpresaClient>();
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
+    TDmFinanceiro::Registrar(Params);
 }

@@ -5,6 +5,7 @@
 #include "data/ValidationError.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/RegistrarFinance.h"
 #include "registers/RegistrarRegisters.h"
 #include "data/DataSetParams.h"
 #include "data/ParamDataClient.h"
@@ -31,13 +32,18 @@ QString finSrvPessoa()
                      ", 'F') RETURNING pessoa_id");
 }
 
-// Categories the tests name: "R..." revenue, "D..." expense, of one group.
-std::optional<TCategoriaFinanceiroDados> finSrvCategoria(const QString& id)
+// The demo categories the tests name: "R1", "R2" revenue, "D1" expense.
+QString finSrvCategoria(const char* nome)
 {
-    if (id.isEmpty() || (id[0] != u'R' && id[0] != u'D'))
-        return std::nullopt;
-    return TCategoriaFinanceiroDados{id, QString(id[0]), u"Grupo"_s, u"Categoria "_s + id};
+    const QString n = QString::fromLatin1(nome);
+    if (n == u"R1"_s)
+        return u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701"_s;
+    if (n == u"R2"_s)
+        return u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a702"_s;
+    return u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a704"_s;
 }
+const QString finSrvCentroAdm = u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s;
+const QString finSrvCentroComercial = u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b802"_s;
 
 QString finSrvMensagem(const std::function<void()>& f)
 {
@@ -60,7 +66,6 @@ struct TFinanceiroTeste
         dm.reset(TCustomDM::Criar<TDmFinanceiro>());
         dm->setAutorizacao(autorizacao);
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{finSrvMatriz}; };
-        dm->Categorias()->LocalizarCategoriaFinanceiro = finSrvCategoria;
         for (TQueryDataSet* ds : dm->QueryDataSets())
             ds->setClientConnection(conexao.semPosse());
         dm->Categorias()->cds->setClientConnection(conexao.semPosse());
@@ -80,7 +85,7 @@ struct TFinanceiroTeste
         f.cdsFinanceiro->FetchDetails({cat().cds});
         Currency total;
         for (const auto& [categoria, valor] : linhas) {
-            cat().Adicionar(QString::fromLatin1(categoria), QString(), coManual, finSrvValor(valor));
+            cat().Adicionar(finSrvCategoria(categoria), QString(), coManual, finSrvValor(valor));
             cat().cds->Post();
             total += cat().ValorComSinal();
         }
@@ -110,7 +115,7 @@ protected:
             m.SetCompanyID(finSrvMatriz);
             m.SetUserID(conexaoDemo().UsuarioID());
             RegistrarRegisters(m);
-            TDmFinanceiro::Registrar();
+            RegistrarFinance(m);
             static_cast<TDataSetParams*>(m.RemoteParams())
                 ->DmParamClient()
                 .cdsParam()
@@ -133,10 +138,10 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
     EXPECT_EQ(f.EMPRESA_ID->AsString(), finSrvMatriz);
     EXPECT_EQ(f.VALOR_FINAL->AsCurrency(), finSrvValor("200.00"));
     f.cdsFinanceiroCentroCusto->OpenEmpty();
-    for (const auto& [centro, percentual] : {std::pair{"cc-vendas", 60.0}, std::pair{"cc-adm", 40.0}}) {
+    for (const auto& [centro, percentual] : {std::pair{finSrvCentroComercial, 60.0}, std::pair{finSrvCentroAdm, 40.0}}) {
         f.cdsFinanceiroCentroCusto->Append();
-        f.CC_CENTRO_CUSTO_ID->setAsString(QString::fromLatin1(centro));
-        f.CC_DESCRICAO->setAsString(QString::fromLatin1(centro));
+        f.CC_CENTRO_CUSTO_ID->setAsString(centro);
+        f.CC_DESCRICAO->setAsString(centro.left(8));
         f.CC_PERCENTUAL->setAsFloat(percentual);
         f.cdsFinanceiroCentroCusto->Post();
     }
@@ -168,6 +173,9 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
     EXPECT_EQ(r.EMPRESA_NOME->AsString(), u"Agência Central"_s);
     EXPECT_EQ(outro.cat().cds->RecordCount(), 2);
     EXPECT_EQ(outro.cat().ValorTotalCategorias(), finSrvValor("200.00"));
+    outro.cat().cds->First();
+    EXPECT_EQ(outro.cat().CATEGORIA_DESCRICAO->AsString(), u"Receitas de vendas - Venda de pacotes"_s);
+    EXPECT_EQ(outro.cat().ORIGEM->AsString(), u"manual"_s);
     r.cdsFinanceiro->FetchDetails({r.cdsFinanceiroCentroCusto, r.cdsFinanceiroRateio});
     EXPECT_EQ(r.cdsFinanceiroCentroCusto->RecordCount(), 2);
     EXPECT_DOUBLE_EQ(r.TotalPercentualCentroCusto(), 100.0);
@@ -225,7 +233,7 @@ TEST_F(FinanceiroServidor, MesmaLinhaPorDoisClientesRecebeAMensagemDaRestricao)
     TFinanceiroTeste a, b;
     for (TFinanceiroTeste* c : {&a, &b}) {
         c->dm->AbrirComCategoriasEMovimentacoes(id);
-        c->cat().Adicionar(u"R2"_s, u"Taxa"_s, coManual, finSrvValor("5.00"));
+        c->cat().Adicionar(finSrvCategoria("R2"), u"Taxa"_s, coManual, finSrvValor("5.00"));
         c->cat().FINANCEIRO_ID->setAsString(id);
         c->cat().cds->Post();
     }
@@ -277,8 +285,8 @@ TEST_F(FinanceiroServidor, ValorSegueACategoriaUnicaAdicionada)
         QStringList depois;
     };
     const Caso casos[] = {
-        {{{"R1", "100.00"}}, {u"R1=120.00"_s}},
-        {{{"R1", "60.00"}, {"R2", "40.00"}}, {u"R1=60.00"_s, u"R2=40.00"_s}},
+        {{{"R1", "100.00"}}, {u"Venda de pacotes=120.00"_s}},
+        {{{"R1", "60.00"}, {"R2", "40.00"}}, {u"Venda de pacotes=60.00"_s, u"Comissões recebidas=40.00"_s}},
     };
     for (const Caso& c : casos) {
         TFinanceiroTeste t;
@@ -287,7 +295,7 @@ TEST_F(FinanceiroServidor, ValorSegueACategoriaUnicaAdicionada)
         EXPECT_EQ(t.dm->VALOR_FINAL->AsCurrency(), finSrvValor("120.00"));
         QStringList l;
         for (t.cat().cds->First(); !t.cat().cds->Eof(); t.cat().cds->Next())
-            l << t.cat().CATEGORIA_FINANCEIRO_ID->AsString() + u'=' + t.cat().VALOR->AsCurrency().toString(2);
+            l << t.cat().CATEGORIA_NOME->AsString() + u'=' + t.cat().VALOR->AsCurrency().toString(2);
         EXPECT_EQ(l, c.depois);
     }
 }
@@ -306,7 +314,7 @@ TEST_F(FinanceiroServidor, ValidacaoDoLancamento)
          u"É necessário adicionar categorias."_s},
         {"final diferente das categorias",
          [](TFinanceiroTeste& t) {
-             t.cat().Adicionar(u"R1"_s, QString(), coManual, finSrvValor("10.00"));
+             t.cat().Adicionar(finSrvCategoria("R1"), QString(), coManual, finSrvValor("10.00"));
              t.cat().cds->Post();
              t.dm->VALOR_FINAL->setAsCurrency(finSrvValor("1234.50"));
          },
@@ -396,4 +404,23 @@ TEST_F(FinanceiroServidor, ReabrirMantemOLancamentoSelecionado)
     // Without it, the condition alone no longer finds the entry.
     ds.ReOpen();
     EXPECT_FALSE(ds.LocateRecordByPk(id) && ds.RecordCount() == 1 && lista.dm->PESSOA_ID->AsString() == pessoa);
+}
+
+TEST_F(FinanceiroServidor, LancamentosDeDemonstracaoBatemComAsCategorias)
+{
+    const QList<QStringList> ids = linhasDemo("SELECT financeiro_id FROM financeiro WHERE financeiro_id IN (" +
+                                              QByteArray("md5('financeiro-demo-1')::uuid::text, md5('financeiro-demo-2')::uuid::text, "
+                                                         "md5('financeiro-demo-3')::uuid::text, md5('financeiro-demo-4')::uuid::text)"));
+    ASSERT_EQ(ids.size(), 4);
+    QSet<QString> empresas;
+    for (const QStringList& id : ids) {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id.first());
+        empresas << t.dm->EMPRESA_ID->AsString();
+        EXPECT_EQ(t.cat().ValorTotalCategorias(), t.dm->VALOR_FINAL->AsCurrency()) << t.dm->DESCRICAO->AsString().toStdString();
+        t.dm->cdsFinanceiro->Edit();
+        t.dm->ValidarDadosLancamento();
+        t.dm->cdsFinanceiro->Cancel();
+    }
+    EXPECT_EQ(empresas.size(), 2);
 }
