@@ -1,3 +1,4 @@
+#include "MensagemErroFinanceiro.h"
 #include "RegistersServerTest.h"
 
 #include "data/QueryDataSet.h"
@@ -45,17 +46,6 @@ QString finSrvCategoria(const char* nome)
 const QString finSrvCentroAdm = u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s;
 const QString finSrvCentroComercial = u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b802"_s;
 
-QString finSrvMensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EValidationError& e) {
-        return e.message();
-    } catch (const Exception& e) {
-        return u"Exception: "_s + e.message();
-    }
-    return {};
-}
 
 // An entry module of a user who may do everything, counting its calls.
 struct TFinanceiroTeste
@@ -191,7 +181,7 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
 TEST_F(FinanceiroServidor, AbrirPorIdInexistenteFalha)
 {
     TFinanceiroTeste t;
-    EXPECT_TRUE(finSrvMensagem([&] { t.dm->AbrirComCategoriasEMovimentacoes(u"00000000-0000-0000-0000-000000000000"_s); })
+    EXPECT_TRUE(mensagemErroFinanceiro([&] { t.dm->AbrirComCategoriasEMovimentacoes(u"00000000-0000-0000-0000-000000000000"_s); })
                     .startsWith(u"Exception: Registro não encontrado"_s));
 }
 
@@ -214,7 +204,7 @@ TEST_F(FinanceiroServidor, AlteracaoConcorrenteNaoPerdeNada)
     b.dm->cdsFinanceiro->Edit();
     b.dm->OBSERVACOES->setAsString(u"Segundo"_s);
     b.dm->cdsFinanceiro->Post();
-    const QString m = finSrvMensagem([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
+    const QString m = mensagemErroFinanceiro([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
     EXPECT_TRUE(m.contains(u"modificados por outro usuário"_s)) << m.toStdString();
     EXPECT_EQ(b.dm->cdsFinanceiro->ChangeCount(), 1);
     EXPECT_EQ(b.dm->OBSERVACOES->AsString(), u"Segundo"_s);
@@ -238,7 +228,7 @@ TEST_F(FinanceiroServidor, MesmaLinhaPorDoisClientesRecebeAMensagemDaRestricao)
         c->cat().cds->Post();
     }
     ASSERT_TRUE(a.dm->ApplyUpdates());
-    const QString m = finSrvMensagem([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
+    const QString m = mensagemErroFinanceiro([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
     EXPECT_EQ(m, u"Não é permitido adicionar categorias iguais com a mesma descrição."_s);
     EXPECT_EQ(b.cat().cds->RecordCount(), 2);
     EXPECT_EQ(b.cat().cds->ChangeCount(), 1);
@@ -326,7 +316,7 @@ TEST_F(FinanceiroServidor, ValidacaoDoLancamento)
         TFinanceiroTeste t;
         t.novo(pessoa, {});
         c.preparar(t);
-        EXPECT_EQ(finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); }), c.esperada) << c.nome;
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), c.esperada) << c.nome;
     }
 }
 
@@ -359,7 +349,7 @@ TEST_F(FinanceiroServidor, EmpresaDeLancamentoLiquidadoEExclusaoDaVenda)
         t.dm->AbrirComCategoriasEMovimentacoes(id);
         t.dm->cdsFinanceiro->Edit();
         t.dm->EMPRESA_ID->setAsString(finSrvFilial);
-        EXPECT_EQ(finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); }),
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }),
                   u"Não é possível alterar a empresa de contas a pagar/receber liquidadas."_s);
         EXPECT_EQ(t.dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
         // Clearing the settlement in the same edit passes the company check.
@@ -372,7 +362,7 @@ TEST_F(FinanceiroServidor, EmpresaDeLancamentoLiquidadoEExclusaoDaVenda)
         t.dm->AbrirComCategoriasEMovimentacoes(daVenda);
         t.dm->cdsFinanceiro->Edit();
         t.dm->CANCELADO->setAsString(u"1"_s);
-        const QString m = finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); });
+        const QString m = mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); });
         if (pelaVenda) {
             EXPECT_EQ(m, QString());
             EXPECT_TRUE(t.dm->IsCancelado());
