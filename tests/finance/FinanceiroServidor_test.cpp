@@ -5,7 +5,9 @@
 #include "data/SQLUtils.h"
 #include "data/ValidationError.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FaturaUtils.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/ValidadorFaturaConsolidador.h"
 #include "finance/RegistrarFinance.h"
 #include "registers/RegistrarRegisters.h"
 #include "data/DataSetParams.h"
@@ -413,4 +415,131 @@ TEST_F(FinanceiroServidor, LancamentosDeDemonstracaoBatemComAsCategorias)
         t.dm->cdsFinanceiro->Cancel();
     }
     EXPECT_EQ(empresas.size(), 2);
+}
+
+TEST_F(FinanceiroServidor, PermissoesDeLiquidarEEditarLiquidado)
+{
+    const QString liquidarReceber = QString::fromLatin1(TDmFinanceiro::PermissaoLiquidarContaReceber);
+    const QString liquidarPagar = QString::fromLatin1(TDmFinanceiro::PermissaoLiquidarContaPagar);
+    for (const TTipoLancamento tipo : {tlReceber, tlPagar}) {
+        TFinanceiroTeste t;
+        t.dm->setTipoLancamento(tipo);
+        t.novo(pessoa, {});
+        t.dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        const QString pedido = (tipo == tlReceber ? liquidarReceber : liquidarPagar) + u'|' + finSrvMatriz;
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), u"Sem permissão: "_s + pedido);
+        t.autorizacao->direitos << pedido;
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), QString());
+    }
+    // A settled entry is edited with the right of its stored company.
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, liquidacao) "
+        "VALUES ('" + finSrvFilial.toUtf8() + "', 'Liquidado', current_date, 0, 0, 'C', '" + pessoa.toUtf8() +
+        "', current_date) RETURNING financeiro_id");
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    EXPECT_TRUE(t.dm->IsLiquidado());
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->OBSERVACOES->setAsString(u"nota"_s);
+    const QString editar = QString::fromLatin1(TDmFinanceiro::PermissaoEditarLancamentoLiquidado) + u'|' + finSrvFilial;
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), u"Sem permissão: "_s + editar);
+    t.autorizacao->direitos << editar;
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), QString());
+}
+
+TEST_F(FinanceiroServidor, FaturaConsolidadoraNaoMudaPessoaNemValor)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, tipo, "
+        "gerado_sistema) VALUES ('" + finSrvMatriz.toUtf8() + "', 'Fatura', current_date, 100, 100, 'C', '" +
+        pessoa.toUtf8() + "', 'fatura_cliente', true) RETURNING financeiro_id");
+    EXPECT_FALSE(valorDemo("SELECT fatura_numero FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'").isEmpty());
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TDmFinanceiro&)> alterar;
+        QString esperada;
+    };
+    const QString outra = finSrvPessoa();
+    const Caso casos[] = {
+        {"pessoa", [&](TDmFinanceiro& f) { f.PESSOA_ID->setAsString(outra); }, u"Não é possível alterar a pessoa de uma fatura."_s},
+        {"valor", [](TDmFinanceiro& f) { f.VALOR->setAsCurrency(finSrvValor("90.00")); },
+         u"Não é possível alterar o valor original da fatura."_s},
+        {"valor em pagamento parcial",
+         [](TDmFinanceiro& f) {
+             f.STATUS_PAGAMENTO->setAsInteger(spParcialGerado);
+             f.VALOR->setAsCurrency(finSrvValor("90.00"));
+         },
+         QString()},
+        {"valor com a marca de inválida",
+         [](TDmFinanceiro& f) {
+             f.FATURA_INVALIDA->setAsBoolean(true);
+             f.VALOR->setAsCurrency(finSrvValor("90.00"));
+         },
+         QString()},
+        {"descrição", [](TDmFinanceiro& f) { f.DESCRICAO->setAsString(u"Outra"_s); }, QString()},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        EXPECT_EQ(TFaturaUtils::ObterTextoTipoFatura(*t.dm), u"Fatura Cliente"_s);
+        t.dm->cdsFinanceiro->Edit();
+        c.alterar(*t.dm);
+        EXPECT_EQ(mensagemErroFinanceiro([&] { TValidadorFaturaConsolidador::Validar(*t.dm); }), c.esperada) << c.nome;
+    }
+    // A system invoice without items may be deleted; restoring a deleted invoice is refused and
+    // leaves it deleted, still in edit.
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->CANCELADO->setAsString(u"1"_s);
+    t.dm->setNaoValidarCategorias(true);
+    t.dm->Categorias()->cds->Close();
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->ValidarDadosLancamento(); }), QString());
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->CANCELADO->setAsString(u"0"_s);
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->ValidarDadosLancamento(); }),
+              u"Faturas ou lançamentos de comissão excluidos não podem ser restauradas."_s);
+    EXPECT_EQ(t.dm->CANCELADO->AsString(), u"1"_s);
+    EXPECT_EQ(t.dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
+}
+
+TEST_F(FinanceiroServidor, SituacaoTipoEAtrasoDoLancamento)
+{
+    struct Caso
+    {
+        const char* tipo;
+        bool fechada;
+        int diasVencimento;  // due date relative to today
+        int diasLiquidacao;  // settlement relative to the due date; INT_MIN: not settled
+        QString situacao, textoFatura;
+        int atraso;
+    };
+    const Caso casos[] = {
+        {"fatura_cliente", false, -5, INT_MIN, u"Aberta"_s, u"Fatura Cliente"_s, 5},
+        {"fatura_cliente", true, 3, INT_MIN, u"Fechada"_s, u"Fatura Cliente"_s, -3},
+        {"fatura_fornecedor", true, -10, 4, u"Liquidada"_s, u"Fatura Fornecedor"_s, 4},
+        {"avulso_fornecedor", false, -10, -2, u"Avulsa - Liquidada"_s, u"Fatura Fornecedor"_s, 0},
+        {"normal", false, 0, INT_MIN, u"Aberta"_s, QString(), 0},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        TDmFinanceiro& f = *t.dm;
+        f.cdsFinanceiro->OpenEmpty();
+        f.cdsFinanceiro->Append();
+        f.TIPO->setAsString(QString::fromLatin1(c.tipo));
+        f.FATURA_FECHADA->setAsBoolean(c.fechada);
+        const QDate vencimento = QDate::currentDate().addDays(c.diasVencimento);
+        f.EMISSAO->setAsDate(vencimento.addDays(-30));
+        f.VENCIMENTO->setAsDate(vencimento);
+        if (c.diasLiquidacao != INT_MIN)
+            f.LIQUIDACAO->setAsDate(vencimento.addDays(c.diasLiquidacao));
+        EXPECT_EQ(f.SituacaoFatura(), c.situacao) << c.tipo;
+        EXPECT_EQ(TFaturaUtils::ObterTextoTipoFatura(f), c.textoFatura) << c.tipo;
+        EXPECT_EQ(f.DiasAtraso(), c.atraso) << c.tipo;
+        EXPECT_EQ(f.Tipo(), FinanceiroConsts::TipoDeTexto(QString::fromLatin1(c.tipo)));
+        f.cdsFinanceiro->Cancel();
+    }
 }
