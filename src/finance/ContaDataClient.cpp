@@ -10,6 +10,7 @@
 #include "finance/ContaConsts.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/MoedaDataClient.h"
 
 #include <memory>
 
@@ -79,6 +80,14 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
         ATIVA->setAsString(u"1"_s);
         SALDO_INICIAL->setAsCurrency(Currency());
         MOEDA->setAsString(u"BRL"_s);
+    };
+    // The currency's name follows its code.
+    MOEDA->OnChange = [this](TField&) {
+        const QString codigo = MOEDA->AsString().trimmed();
+        TDmMoedaClient* moedas = codigo.isEmpty() ? nullptr : GetLookup().Obter<TDmMoedaClient>();
+        if (moedas && !moedas->cdsMoeda->Active())
+            moedas->OpenLookups();
+        MOEDA_DESCRICAO->setAsString(moedas ? moedas->cdsMoeda->Lookup(u"CODIGO"_s, codigo, u"DESCRICAO"_s).toString() : QString());
     };
     cdsConta->OnCustomApplyUpdates = [this](int MaxErrors) { return ApplyUpdates(MaxErrors); };
 
