@@ -119,7 +119,8 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
     LOOKUP_DESCRICAO->setDisplayLabel(u"Descrição"_s);
     FCdsContaLookup->setPKField(LOOKUP_CONTA_ID);
     FCdsContaLookup->CamposLookup() = {LOOKUP_DESCRICAO};
-    FCdsContaLookup->RefreshProviders() << cdsConta->ProviderName();
+    // Changed accounts, and changed billing accounts for the boleto lookup.
+    FCdsContaLookup->RefreshProviders() << cdsConta->ProviderName() << u"dspContaCobranca"_s;
     FCdsContaLookup->AfterOpen = [this](TDataSet&) { ConfigurarLookupsTiposConta(QString()); };
     FCdsContaLookup->AfterRefresh = [this](TDataSet&) { ConfigurarLookupsTiposConta(QString()); };
 

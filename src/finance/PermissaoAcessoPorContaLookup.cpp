@@ -17,6 +17,7 @@ TDmPermissaoAcessoPorContaLookup::TDmPermissaoAcessoPorContaLookup(QObject* owne
     EMPRESA_ID = cds->CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36);
     CONTA_ID = cds->CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
     cds->setPKField(CONTA_ID);
+    cds->RefreshProviders() << u"dspContaPorGrupoUsuario"_s << u"dspUsuarioPorGrupo"_s << u"dspGrupoUsuario"_s;
     cds->Params().CreateParam(TFieldType::ftString, u"USUARIOID"_s, TParamType::ptInput);
     const auto usuarioAtual = [this](TDataSet&) {
         cds->Params().ParamByName(u"USUARIOID"_s).Value = GetParamManager().UserID().toString();
