@@ -2,7 +2,12 @@
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
+#include "data/DataSetParams.h"
+#include "data/ParamDataClient.h"
 #include "data/ParamManager.h"
+#include "data/ParamManagerCipher.h"
+#include "platform/ClientDataSet.h"
+#include "shell/ApplyClientDataSet.h"
 #include "data/QueryDataSet.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
@@ -61,9 +66,19 @@ void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
     TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
     TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchFin>(), true);
-    static const bool registrado = [] {
-        RegistrarRegisters(GetParamManager());
-        RegistrarFinance(GetParamManager());
+    // The settings as the program has them: stored on the server, for the head office.
+    static const bool registrado = [&] {
+        TParamManager& m = GetParamManager();
+        SetParamCipherKey(QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5D}"));
+        TDataSetParams::Registrar(m, [conn](TClientDataSet& ds) {
+            if (TApplyClientDataSet::Aplicar(*conn, {&ds}, 0) != 0)
+                throw Exception(QStringLiteral("parâmetro recusado pelo servidor"));
+        });
+        m.SetCompanyID(kEmpresa);
+        m.SetUserID(conn->UsuarioID());
+        RegistrarRegisters(m);
+        RegistrarFinance(m);
+        static_cast<TDataSetParams*>(m.RemoteParams())->DmParamClient().cdsParam().setClientConnection(conn);
         return true;
     }();
     Q_UNUSED(registrado);

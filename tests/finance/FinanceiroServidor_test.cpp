@@ -6,6 +6,7 @@
 #include "data/ValidationError.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FaturaUtils.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ValidadorFaturaConsolidador.h"
 #include "finance/RegistrarFinance.h"
@@ -143,6 +144,12 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
     f.RT_EMPRESA->setAsString(u"Filial Praia"_s);
     f.RT_PERCENTUAL->setAsFloat(100);
     f.cdsFinanceiroRateio->Post();
+    TDmFinanceiroDadosPagamento& pagamento = *f.DadosPagamento();
+    pagamento.cds->OpenEmpty();
+    pagamento.cds->Append();
+    pagamento.CHEQUE_NUMERO->setAsInteger(123456);
+    pagamento.BANCO->setAsString(u"001"_s);
+    pagamento.cds->Post();
     f.cdsFinanceiro->Post();
     const QString id = f.FINANCEIRO_ID->AsString();
 
@@ -172,6 +179,8 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
     EXPECT_EQ(r.cdsFinanceiroCentroCusto->RecordCount(), 2);
     EXPECT_DOUBLE_EQ(r.TotalPercentualCentroCusto(), 100.0);
     EXPECT_EQ(r.RT_EMPRESA->AsString(), u"Filial Praia"_s);
+    ASSERT_TRUE(r.PossuiDadosPagamento());
+    EXPECT_EQ(r.DadosPagamento()->CHEQUE_NUMERO->AsInteger(), 123456);
     // The number came from the server and is not given twice.
     t.novo(pessoa, {{"R1", "10.00"}});
     f.cdsFinanceiro->Post();
