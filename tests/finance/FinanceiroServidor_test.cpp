@@ -17,6 +17,7 @@
 #include "data/ParamManagerCipher.h"
 #include "platform/ClientDataSet.h"
 #include "shell/ApplyClientDataSet.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,10 @@ protected:
             return true;
         }();
         Q_UNUSED(registrado);
+        GetParamManager().SetCompanyID(finSrvMatriz);
+        // The program's permissions (the account lookup asks them) hold everything; the
+        // entry modules get their own recorded ones.
+        DmAutorizacao().SetFullAccess(true);
         pessoa = finSrvPessoa();
     }
     QString pessoa;
@@ -551,4 +556,45 @@ TEST_F(FinanceiroServidor, SituacaoTipoEAtrasoDoLancamento)
         EXPECT_EQ(f.Tipo(), FinanceiroConsts::TipoDeTexto(QString::fromLatin1(c.tipo)));
         f.cdsFinanceiro->Cancel();
     }
+}
+
+TEST_F(FinanceiroServidor, ConfirmacaoDeRecorrentes)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, "
+        "tipo_recorrencia, conta_id) VALUES ('" + finSrvMatriz.toUtf8() + "', 'Recorrente', current_date, 0, 0, 'D', '" +
+        pessoa.toUtf8() + "', 1, 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01') RETURNING financeiro_id");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TDmFinanceiro&)> alterar;
+        bool pergunta;
+    };
+    const Caso casos[] = {
+        {"descrição", [](TDmFinanceiro& f) { f.DESCRICAO->setAsString(u"Outra"_s); }, true},
+        {"liquidação", [](TDmFinanceiro& f) { f.LIQUIDACAO->setAsDate(QDate::currentDate()); }, false},
+        {"conta", [](TDmFinanceiro& f) { f.CONTA_ID->setAsString(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s); }, true},
+        {"conta com a conta do boleto",
+         [](TDmFinanceiro& f) {
+             f.CONTA_ID->setAsString(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s);
+             f.CONTA_BOLETO_ID->setAsString(u"boleto"_s);
+         },
+         false},
+        {"nada", [](TDmFinanceiro&) {}, false},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        EXPECT_TRUE(t.dm->IsRecorrente());
+        EXPECT_FALSE(t.dm->ExibirRecorrencia());
+        t.dm->cdsFinanceiro->Edit();
+        c.alterar(*t.dm);
+        EXPECT_EQ(t.dm->DeveSolicitarConfirmacaoRecorrentes(), c.pergunta) << c.nome;
+    }
+    // A new entry is not yet recurring.
+    TFinanceiroTeste t;
+    t.novo(pessoa, {});
+    t.dm->TIPO_RECORRENCIA->setAsInteger(1);
+    EXPECT_FALSE(t.dm->IsRecorrente());
+    EXPECT_FALSE(t.dm->DeveSolicitarConfirmacaoRecorrentes());
 }
