@@ -57,6 +57,7 @@ public:
     // --- virtual steps ----------------------------------------------------------------------
     virtual void ConfigurarDisplayLabels();
     virtual void VerificarAlteracaoEmpresa();
+    bool PossuiRecursoCamposCustomizaveis() override { return true; }
     // Instalments and partial-payment balances come with the settlement rules.
     virtual void GerarParcelas() {}
 

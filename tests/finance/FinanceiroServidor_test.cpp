@@ -13,6 +13,7 @@
 #include "registers/RegistrarRegisters.h"
 #include "data/DataSetParams.h"
 #include "data/ParamDataClient.h"
+#include "data/ParamItem.h"
 #include "data/ParamManager.h"
 #include "data/ParamManagerCipher.h"
 #include "platform/ClientDataSet.h"
@@ -597,4 +598,31 @@ TEST_F(FinanceiroServidor, ConfirmacaoDeRecorrentes)
     t.dm->TIPO_RECORRENCIA->setAsInteger(1);
     EXPECT_FALSE(t.dm->IsRecorrente());
     EXPECT_FALSE(t.dm->DeveSolicitarConfirmacaoRecorrentes());
+}
+
+TEST_F(FinanceiroServidor, ContaPrevisaoPadraoDaEmpresa)
+{
+    TParamItem& conta = GetParamManager().ParamByName(u"ContaPrevisaoPadrao"_s);
+    const QString bb = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s;
+    conta.SetValueByCompany(finSrvMatriz, bb);
+    conta.SetValueByCompany(finSrvFilial, QString());
+    struct Caso
+    {
+        QString empresa, esperada;
+    };
+    for (const Caso& c : {Caso{finSrvMatriz, bb}, Caso{finSrvFilial, QString()}}) {
+        TFinanceiroTeste t;
+        t.dm->EmpresasComPermissao = [&](const QString&) { return QStringList{c.empresa}; };
+        t.novo(pessoa, {});
+        EXPECT_EQ(t.dm->CONTA_ID->AsString(), c.esperada) << c.empresa.toStdString();
+        t.dm->cdsFinanceiro->Cancel();
+    }
+    // An account the new company may not use is dropped when the company changes.
+    TFinanceiroTeste t;
+    t.novo(pessoa, {});
+    ASSERT_EQ(t.dm->CONTA_ID->AsString(), bb);
+    t.dm->EMPRESA_ID->setAsString(finSrvFilial);
+    EXPECT_TRUE(t.dm->CONTA_ID->IsNull());
+    EXPECT_EQ(t.dm->EMPRESA_NOME->AsString(), u"Filial Praia"_s);
+    conta.SetValueByCompany(finSrvMatriz, QString());
 }
