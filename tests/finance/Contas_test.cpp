@@ -156,6 +156,21 @@ TEST_F(Contas, TipoDescricaoMoedaEContaAusente)
         }
     }
     EXPECT_ANY_THROW(dm->Descricao(ContaItauPraia));
+    // A stored code of no kind is a fault of the data, not the user's.
+    dm->cdsContaLookup()->Append();
+    dm->LOOKUP_CONTA_ID->setAsString(u"00000000-0000-4000-8000-0000000000cc"_s);
+    dm->LOOKUP_EMPRESA_ID->setAsString(EmpresaCentral);
+    dm->LOOKUP_TIPO->setAsString(u"XYZ"_s);
+    dm->cdsContaLookup()->Post();
+    try {
+        dm->GetTipoConta(u"00000000-0000-4000-8000-0000000000cc"_s);
+        ADD_FAILURE();
+    } catch (const EValidationError&) {
+        ADD_FAILURE() << "a plain exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"Tipo de conta inválido: XYZ"_s);
+    }
+    dm->cdsContaLookup()->CancelUpdates();
 
     // An account field changed from a card account to a current one, and back.
     TQueryDataSet uso;
@@ -225,6 +240,17 @@ TEST_F(Contas, ContasDeCobranca)
     dm->FiltrarContasEmpresa(EmpresaPraia);
     EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
     EXPECT_TRUE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    // An inactive billing account issues nothing.
+    dm->AdicionarFintechs = true;
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(registrada));
+    cobrancas->cds->Edit();
+    cobrancas->ATIVA->setAsBoolean(false);
+    cobrancas->cds->Post();
+    EXPECT_EQ(cobrancas->Descricao(), u"Banco do Brasil - Matriz 001 - Carteira: 17 (Inativa)"_s);
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
+    EXPECT_FALSE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    cobrancas->cds->CancelUpdates();
 }
 
 TEST(CobrancaSituacao, PermitirAlterarContaECaptions)
