@@ -626,3 +626,24 @@ TEST_F(FinanceiroServidor, ContaPrevisaoPadraoDaEmpresa)
     EXPECT_EQ(t.dm->EMPRESA_NOME->AsString(), u"Filial Praia"_s);
     conta.SetValueByCompany(finSrvMatriz, QString());
 }
+
+TEST_F(FinanceiroServidor, DataSetsAdicionaisVaoNaMesmaGravacao)
+{
+    TFinanceiroTeste t, extra;
+    t.novo(pessoa, {{"R1", "30.00"}}, "Principal");
+    t.dm->cdsFinanceiro->Post();
+    extra.novo(pessoa, {{"R2", "12.00"}}, "Adicional");
+    extra.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates({extra.dm->cdsFinanceiro}));
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    EXPECT_FALSE(t.dm->AllowApplyUpdates());
+    ASSERT_NE(t.dm->BufferFaturaCartao(), nullptr);
+    EXPECT_TRUE(t.dm->BufferFaturaCartao()->cdsFinanceiro->IsEmpty());
+    for (TFinanceiroTeste* m : {&t, &extra}) {
+        EXPECT_EQ(m->dm->cdsFinanceiro->ChangeCount(), 0);
+        EXPECT_EQ(m->cat().cds->ChangeCount(), 0);
+        EXPECT_EQ(valorDemo("SELECT sum(valor) FROM financeiro_categoria WHERE financeiro_id = '" +
+                            m->dm->FINANCEIRO_ID->AsString().toUtf8() + "'").toDouble(),
+                  m->dm->VALOR->AsCurrency().toDouble());
+    }
+}
