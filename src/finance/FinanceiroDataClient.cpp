@@ -280,10 +280,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     FDadosPagamento = TCustomDM::Criar<TDmFinanceiroDadosPagamento>(this);
     cdsFinanceiro->AddDetail(FDadosPagamento->cds);
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
-    FCategorias->OnAposAtualizar = [this] {
-        if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
-            VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
-    };
+    FCategorias->OnAposAtualizar = [this] { AtualizarValorFinalPelasCategorias(); };
     FCategorias->OnAposExcluir = FCategorias->OnAposAtualizar;
     cdsFinanceiro->AddDetail(FCategorias->cds);
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
@@ -601,6 +598,12 @@ void TDmFinanceiro::valorAlterado()
         }
     }
     VALOR_FINAL->setAsCurrency(VALOR->AsCurrency());
+}
+
+void TDmFinanceiro::AtualizarValorFinalPelasCategorias()
+{
+    if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
+        VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
 }
 
 void TDmFinanceiro::vencimentoAlterado()

@@ -76,6 +76,10 @@ public:
     bool ApplyUpdates();
     bool ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais);
 
+    // The final value of an entry being edited follows its category lines (after each line is
+    // saved or deleted). Turning an invalid invoice over comes with the invoice items.
+    void AtualizarValorFinalPelasCategorias();
+
     // --- validation -------------------------------------------------------------------------
     void ValidarDadosLancamento();
 
