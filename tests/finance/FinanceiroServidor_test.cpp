@@ -647,3 +647,34 @@ TEST_F(FinanceiroServidor, DataSetsAdicionaisVaoNaMesmaGravacao)
                   m->dm->VALOR->AsCurrency().toDouble());
     }
 }
+
+TEST_F(FinanceiroServidor, AjusteDeLinhaGeradaLidaDoServidorLembraOValor)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id) VALUES ('" +
+        finSrvMatriz.toUtf8() + "', 'Da venda', current_date, 90, 90, 'C', '" + pessoa.toUtf8() + "') RETURNING financeiro_id");
+    valorDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) VALUES ('" +
+              id.toUtf8() + "', '" + finSrvCategoria("R1").toUtf8() + "', 'R', 100, 'venda'), ('" + id.toUtf8() + "', '" +
+              finSrvCategoria("D1").toUtf8() + "', 'D', 10, 'manual') RETURNING 1");
+    {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        t.dm->cdsFinanceiro->Edit();
+        t.cat().AjustarValor(finSrvValor("81.00"));
+        t.dm->VALOR_FINAL->setAsCurrency(t.cat().ValorTotalCategorias());
+        t.dm->cdsFinanceiro->Post();
+        ASSERT_TRUE(t.dm->ApplyUpdates());
+    }
+    EXPECT_EQ(linhasDemo("SELECT origem, valor::text, valor_original::text FROM financeiro_categoria WHERE financeiro_id = '" +
+                         id.toUtf8() + "' ORDER BY ordem"),
+              (QList<QStringList>{{u"venda"_s, u"91.0000"_s, u"100.0000"_s}, {u"manual"_s, u"10.0000"_s, u"0.0000"_s}}));
+    // The settlement undone: the generated line gets its value back.
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    t.dm->cdsFinanceiro->Edit();
+    t.cat().ReajustarParaValoresGerados(finSrvValor("90.00"));
+    t.cat().Localizar(finSrvCategoria("R1"));
+    EXPECT_EQ(t.cat().VALOR->AsCurrency(), finSrvValor("100.00"));
+    EXPECT_TRUE(t.cat().VALOR_ORIGINAL->AsCurrency().isZero());
+    EXPECT_EQ(t.dm->VALOR_FINAL->AsCurrency(), finSrvValor("90.00"));
+}
