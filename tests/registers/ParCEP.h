@@ -10,7 +10,7 @@
 #include <thread>
 
 // A loopback postal-code service: "/ws/<code>/json/" answers the address of a known code, {"erro":
-// true} for an unknown one, a malformed body or a delayed answer for codes marked so, and counts
+// true} for an unknown one, a malformed or empty body, another status or a delayed answer for codes marked so, and counts
 // the requests per code.
 class TParCEP
 {
@@ -43,11 +43,19 @@ public:
             }
             if (atraso > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
+            {
+                std::lock_guard lock(m);
+                if (const auto st = situacoes.find(cep); st != situacoes.end())
+                    res.status = st->second;
+                if (vazios.count(cep))
+                    corpo.clear();
+            }
             res.set_content(corpo, "application/json; charset=utf-8");
         });
         porta = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        server.wait_until_ready();
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~TParCEP()
     {
@@ -70,6 +78,17 @@ public:
     {
         std::lock_guard lock(m);
         malformados[cep] = true;
+    }
+    // Answers with that status (the body as usual).
+    void situacao(const std::string& cep, int status)
+    {
+        std::lock_guard lock(m);
+        situacoes[cep] = status;
+    }
+    void esvaziar(const std::string& cep)
+    {
+        std::lock_guard lock(m);
+        vazios[cep] = true;
     }
     int pedidosDe(const std::string& cep)
     {
@@ -96,4 +115,6 @@ private:
     std::map<std::string, int> atrasos;
     std::map<std::string, int> pedidos;
     std::map<std::string, bool> malformados;
+    std::map<std::string, bool> vazios;
+    std::map<std::string, int> situacoes;
 };

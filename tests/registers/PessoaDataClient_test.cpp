@@ -42,9 +42,7 @@ protected:
         if (IsSkipped())
             return;
         registrarLookupsPessoa();
-        TAppRegistry::Instance().Add<IUsuarioAtual>(
-            std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(connection())),
-            true);
+        registrarUsuarioDemo(connection());
         TDmPessoaUsuario::InvalidarSessoes = [](const QString&) {};
     }
     void TearDown() override

@@ -9,6 +9,8 @@
 #include "registers/MarcadorDataClient.h"
 #include "registers/PaisDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
+#include "shell/AutorizacaoDataClient.h"
+#include "shell/UsuarioAtual.h"
 
 #include <QRandomGenerator>
 
@@ -79,3 +81,26 @@ inline void removerLookupsLocais()
 }
 
 } // namespace pessoa_teste
+
+// Logged in as the demo user with full access, the person client's lookups at hand; the shared
+// places go again afterwards.
+class TPessoaServidorTest : public TLoggedInServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TLoggedInServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        pessoa_teste::registrarLookupsPessoa();
+        DmAutorizacao().SetFullAccess(true);
+        registrarUsuarioDemo(connection());
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        DmAutorizacao().SetFullAccess(true);
+        pessoa_teste::removerLookupsLocais();
+    }
+};
