@@ -9,17 +9,46 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The batch walked with its controls off, back on the first row afterwards, also after an error.
-template <class F> void importacaoPercorrer(TQueryDataSet& ds, F&& f)
+// The documents of a batch row, read once.
+struct TLinhaImportacao
 {
+    QString cpf, cnpj;
+    bool nova = false;
+};
+
+// Every row of the batch in one walk, with its controls off.
+std::vector<TLinhaImportacao> importacaoLerLinhas(TDmPessoaClient& Pessoa)
+{
+    TQueryDataSet& ds = *Pessoa.cdsPessoa;
+    std::vector<TLinhaImportacao> linhas;
+    linhas.reserve(size_t(ds.RecordCount()));
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next())
+        linhas.push_back({Pessoa.CPF->AsString(), Pessoa.CNPJ->AsString(), ds.UpdateStatus() == TUpdateStatus::usInserted});
+    ds.First();
+    ds.EnableControls();
+    return linhas;
+}
+
+// Deletes the rows at those places (marked in excluir), from the last up, so the places before
+// stay where they were; back on the first row afterwards, also after an error.
+int importacaoExcluir(TQueryDataSet& ds, const std::vector<char>& excluir)
+{
+    int removidos = 0;
     ds.DisableControls();
     try {
-        f();
+        for (size_t i = excluir.size(); i-- > 0;)
+            if (excluir[i]) {
+                ds.setRecNo(int(i) + 1);
+                ds.Delete();
+                ++removidos;
+            }
     } catch (...) {
         ds.First();
         ds.EnableControls();
@@ -27,27 +56,20 @@ template <class F> void importacaoPercorrer(TQueryDataSet& ds, F&& f)
     }
     ds.First();
     ds.EnableControls();
+    return removidos;
 }
 
-int importacaoRemoverRepetidos(TQueryDataSet& ds, TField& campo)
+// Marks every row but the last one of each repeated value of the field, among the rows not marked yet.
+void importacaoMarcarRepetidos(const std::vector<TLinhaImportacao>& linhas, QString TLinhaImportacao::*campo,
+                               std::vector<char>& excluir)
 {
     QHash<QString, int> restantes;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        if (const QString v = campo.AsString(); !v.isEmpty())
-            ++restantes[v];
-    int removidos = 0;
-    ds.First();
-    while (!ds.Eof()) {
-        const QString v = campo.AsString();
-        // A later row holds the value too: this one goes.
-        if (!v.isEmpty() && --restantes[v] > 0) {
-            ds.Delete();
-            ++removidos;
-        } else {
-            ds.Next();
-        }
-    }
-    return removidos;
+    for (size_t i = 0; i < linhas.size(); ++i)
+        if (!excluir[i] && !(linhas[i].*campo).isEmpty())
+            ++restantes[linhas[i].*campo];
+    for (size_t i = 0; i < linhas.size(); ++i)
+        if (!excluir[i] && !(linhas[i].*campo).isEmpty() && --restantes[linhas[i].*campo] > 0)
+            excluir[i] = 1;
 }
 
 } // namespace
@@ -56,26 +78,25 @@ int TPessoaImportacao::RemoverRegistrosDuplicados(TDmPessoaClient& Pessoa)
 {
     TQueryDataSet& ds = *Pessoa.cdsPessoa;
     DBHELPERS_ASSERT(!ds.Filtered(), u"RemoverRegistrosDuplicados: o lote não pode estar filtrado."_s);
-    int removidos = 0;
-    importacaoPercorrer(ds, [&] {
-        removidos += importacaoRemoverRepetidos(ds, *Pessoa.CPF);
-        removidos += importacaoRemoverRepetidos(ds, *Pessoa.CNPJ);
-    });
-    return removidos;
+    const std::vector<TLinhaImportacao> linhas = importacaoLerLinhas(Pessoa);
+    // CPF first, then CNPJ among the rows left, as if the rows went one value at a time.
+    std::vector<char> excluir(linhas.size(), 0);
+    importacaoMarcarRepetidos(linhas, &TLinhaImportacao::cpf, excluir);
+    importacaoMarcarRepetidos(linhas, &TLinhaImportacao::cnpj, excluir);
+    return importacaoExcluir(ds, excluir);
 }
 
 int TPessoaImportacao::RemoverPessoasJaCadastradas(TDmPessoaClient& Pessoa)
 {
     TQueryDataSet& ds = *Pessoa.cdsPessoa;
+    const std::vector<TLinhaImportacao> linhas = importacaoLerLinhas(Pessoa);
     QSet<QString> cpfs, cnpjs;
-    importacaoPercorrer(ds, [&] {
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            if (const QString v = Pessoa.CPF->AsString(); !v.isEmpty())
-                cpfs.insert(v);
-            if (const QString v = Pessoa.CNPJ->AsString(); !v.isEmpty())
-                cnpjs.insert(v);
-        }
-    });
+    for (const TLinhaImportacao& l : linhas) {
+        if (!l.cpf.isEmpty())
+            cpfs.insert(l.cpf);
+        if (!l.cnpj.isEmpty())
+            cnpjs.insert(l.cnpj);
+    }
     if (cpfs.isEmpty() && cnpjs.isEmpty())
         return 0;
 
@@ -90,38 +111,33 @@ int TPessoaImportacao::RemoverPessoasJaCadastradas(TDmPessoaClient& Pessoa)
             cnpjsCadastrados.insert(v);
     }
 
-    int removidos = 0;
-    importacaoPercorrer(ds, [&] {
-        ds.First();
-        while (!ds.Eof()) {
-            // A row already applied is a registered person itself, not a copy of one.
-            const bool nova = ds.UpdateStatus() == TUpdateStatus::usInserted;
-            const QString cpf = Pessoa.CPF->AsString(), cnpj = Pessoa.CNPJ->AsString();
-            if (nova && ((!cpf.isEmpty() && cpfsCadastrados.contains(cpf)) ||
-                         (!cnpj.isEmpty() && cnpjsCadastrados.contains(cnpj)))) {
-                ds.Delete();
-                ++removidos;
-            } else {
-                ds.Next();
-            }
-        }
-    });
-    return removidos;
+    // A row already applied is a registered person itself, not a copy of one.
+    std::vector<char> excluir(linhas.size(), 0);
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const TLinhaImportacao& l = linhas[i];
+        excluir[i] = l.nova && ((!l.cpf.isEmpty() && cpfsCadastrados.contains(l.cpf)) ||
+                                (!l.cnpj.isEmpty() && cnpjsCadastrados.contains(l.cnpj)));
+    }
+    return importacaoExcluir(ds, excluir);
 }
 
 void TPessoaImportacao::RemoverDadosInconsistentes(TDmPessoaClient& Pessoa)
 {
     TQueryDataSet& ds = *Pessoa.cdsPessoa;
-    importacaoPercorrer(ds, [&] {
+    ds.DisableControls();
+    try {
         for (ds.First(); !ds.Eof(); ds.Next()) {
             ds.Edit();
-            try {
-                Pessoa.LimparCamposNaoUtilizadosPeloTipoDaPessoa();
-                ds.Post();
-            } catch (...) {
-                ds.Cancel();
-                throw;
-            }
+            Pessoa.LimparCamposNaoUtilizadosPeloTipoDaPessoa();
+            ds.Post();
         }
-    });
+    } catch (...) {
+        if (ds.State() != TDataSetState::dsBrowse)
+            ds.Cancel();
+        ds.First();
+        ds.EnableControls();
+        throw;
+    }
+    ds.First();
+    ds.EnableControls();
 }

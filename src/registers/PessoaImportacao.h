@@ -11,7 +11,7 @@ public:
     TPessoaImportacao() = delete;
 
     // For each repeated CPF, then each repeated CNPJ, keeps the last row holding it (in dataset
-    // order) and deletes the others; the number deleted. One pass per field, whatever the size.
+    // order) and deletes the others; the number deleted. The batch is read once, whatever its size.
     static int RemoverRegistrosDuplicados(TDmPessoaClient& Pessoa);
     // Deletes the new rows whose CPF or CNPJ a registered person already has, found with one
     // query; the number deleted.
