@@ -232,16 +232,18 @@ void TDmConvidarUsuariosClient::ConvidarPessoas()
                     falhou = criarUsuario(*pessoa, *grupo, helper) != 0;
                     if (falhou)
                         TLog::Warning(u"Convite de %1: o servidor recusou o cadastro."_s.arg(EMAIL->AsString()));
-                } catch (const std::exception&) {
-                    TLog::Exception(std::current_exception(), u"Convite de %1 não cadastrado"_s.arg(EMAIL->AsString()));
+                } catch (const std::exception& e) {
+                    TLog::Exception(std::current_exception(), u"Convite de %1 não cadastrado: %2"_s.arg(
+                                                                  EMAIL->AsString(), QString::fromUtf8(e.what())));
                     falhou = true;
                 }
             }
             if (!falhou) {
                 try {
                     enviarConvite(agencia);
-                } catch (const std::exception&) {
-                    TLog::Exception(std::current_exception(), u"Convite para %1 não enviado"_s.arg(EMAIL->AsString()));
+                } catch (const std::exception& e) {
+                    TLog::Exception(std::current_exception(), u"Convite para %1 não enviado: %2"_s.arg(
+                                                                  EMAIL->AsString(), QString::fromUtf8(e.what())));
                     falhou = true;
                 }
             }
