@@ -44,6 +44,7 @@ QWizardPage* acfPagina(const QString& nome)
 {
     auto* p = new QWizardPage;
     p->setObjectName(nome);
+    p->setTitle(u"Bem-vindo ao Zinvo!"_s);
     auto* l = new QVBoxLayout(p);
     l->setContentsMargins(12, 12, 12, 12);
     return p;
@@ -221,7 +222,7 @@ void TFormAssistenteConfiguracao::Preparar()
         "Abraços de todos da equipe Zinvo."_s);
 
     // Tall enough for the person page with its texts and buttons.
-    resize(qMax(width(), 760), FFramePessoa->sizeHint().height() + 250);
+    resize(qMax(width(), 900), FFramePessoa->sizeHint().height() + 250);
     paginaAlterada(currentId());
 }
 

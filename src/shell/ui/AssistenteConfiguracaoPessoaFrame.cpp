@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,16 +32,6 @@ QLineEdit* acpEdit(QWidget* parent, const QString& nome, int tamanho)
     if (tamanho > 0)
         e->setMaxLength(tamanho);
     return e;
-}
-
-QGroupBox* acpGrupo(QWidget* parent, const QString& nome)
-{
-    auto* g = new QGroupBox(parent);
-    g->setObjectName(nome);
-    g->setFlat(true);
-    auto* l = new QFormLayout(g);
-    l->setContentsMargins(0, 0, 0, 0);
-    return g;
 }
 
 } // namespace
@@ -66,6 +55,7 @@ TFrameAssistenteConfiguracaoPessoa::TFrameAssistenteConfiguracaoPessoa(QWidget* 
     campos->setObjectName(u"LayoutCampos"_s);
     auto* form = new QFormLayout(campos);
     form->setContentsMargins(0, 0, 0, 0);
+    FLayoutCampos = form;
 
     FEditNome = acpEdit(campos, u"Nome"_s, 100);
     FLabelNome = new QLabel(u"Nome:"_s, campos);
@@ -73,31 +63,25 @@ TFrameAssistenteConfiguracaoPessoa::TFrameAssistenteConfiguracaoPessoa(QWidget* 
     FEditEmail = acpEdit(campos, u"Email"_s, 200);
     form->addRow(u"E-mail:"_s, FEditEmail);
 
-    FGroupJuridica = acpGrupo(campos, u"GroupPessoaJuridica"_s);
-    auto* formJuridica = static_cast<QFormLayout*>(FGroupJuridica->layout());
-    FEditRazaoSocial = acpEdit(FGroupJuridica, u"RazaoSocial"_s, 100);
-    formJuridica->addRow(u"Razão Social:"_s, FEditRazaoSocial);
-    FEditCNPJ = acpEdit(FGroupJuridica, u"CNPJ"_s, 18);
-    formJuridica->addRow(u"CNPJ:"_s, FEditCNPJ);
-    form->addRow(FGroupJuridica);
-
-    FGroupFisica = acpGrupo(campos, u"GroupPessoaFisica"_s);
-    auto* formFisica = static_cast<QFormLayout*>(FGroupFisica->layout());
-    FCheckEstrangeiro = new QCheckBox(u"Estrangeiro"_s, FGroupFisica);
+    // The rows of each kind of person; SetDataModule shows the ones of the person's kind.
+    FEditRazaoSocial = acpEdit(campos, u"RazaoSocial"_s, 100);
+    form->addRow(u"Razão Social:"_s, FEditRazaoSocial);
+    FEditCNPJ = acpEdit(campos, u"CNPJ"_s, 18);
+    form->addRow(u"CNPJ:"_s, FEditCNPJ);
+    FCheckEstrangeiro = new QCheckBox(u"Estrangeiro"_s, campos);
     FCheckEstrangeiro->setObjectName(u"CheckEstrangeiro"_s);
-    formFisica->addRow(QString(), FCheckEstrangeiro);
-    FEditCPF = acpEdit(FGroupFisica, u"CPF"_s, 14);
-    formFisica->addRow(u"CPF:"_s, FEditCPF);
-    FEditRG = acpEdit(FGroupFisica, u"RG"_s, 20);
-    formFisica->addRow(u"RG:"_s, FEditRG);
-    FComboSexo = new QComboBox(FGroupFisica);
+    form->addRow(QString(), FCheckEstrangeiro);
+    FEditCPF = acpEdit(campos, u"CPF"_s, 14);
+    form->addRow(u"CPF:"_s, FEditCPF);
+    FEditRG = acpEdit(campos, u"RG"_s, 20);
+    form->addRow(u"RG:"_s, FEditRG);
+    FComboSexo = new QComboBox(campos);
     FComboSexo->setObjectName(u"ComboSexo"_s);
     FComboSexo->addItems({QString(), u"Masculino"_s, u"Feminino"_s});
-    formFisica->addRow(u"Sexo:"_s, FComboSexo);
-    FEditDataNascimento = new TDateEditNulo(FGroupFisica);
+    form->addRow(u"Sexo:"_s, FComboSexo);
+    FEditDataNascimento = new TDateEditNulo(campos);
     FEditDataNascimento->setObjectName(u"EditDataNascimento"_s);
-    formFisica->addRow(u"Data de Nascimento:"_s, FEditDataNascimento);
-    form->addRow(FGroupFisica);
+    form->addRow(u"Data de Nascimento:"_s, FEditDataNascimento);
 
     FEditCEP = acpEdit(campos, u"CEP"_s, 9);
     form->addRow(u"CEP:"_s, FEditCEP);
@@ -116,6 +100,7 @@ TFrameAssistenteConfiguracaoPessoa::TFrameAssistenteConfiguracaoPessoa(QWidget* 
 
     FFrameImagem = new TFrameImagemSelecao(this);
     FFrameImagem->setObjectName(u"FrameImagem"_s);
+    FFrameImagem->setFixedSize(160, 160);
     corpo->addWidget(FFrameImagem, 0, Qt::AlignTop);
     geral->addLayout(corpo, 1);
 
@@ -167,8 +152,10 @@ void TFrameAssistenteConfiguracaoPessoa::SetDataModule(IPessoaCadastro* Pessoa)
     if (!Pessoa)
         return;
     const bool juridica = Pessoa->PessoaJuridica();
-    FGroupFisica->setVisible(!juridica);
-    FGroupJuridica->setVisible(juridica);
+    for (QWidget* e : std::initializer_list<QWidget*>{FCheckEstrangeiro, FEditCPF, FEditRG, FComboSexo, FEditDataNascimento})
+        FLayoutCampos->setRowVisible(e, !juridica);
+    for (QWidget* e : {FEditRazaoSocial, FEditCNPJ})
+        FLayoutCampos->setRowVisible(e, juridica);
     FLabelNome->setText(juridica ? u"Nome Fantasia:"_s : u"Nome:"_s);
     FFrameImagem->ConfigurarTipoPessoa(juridica ? u"J"_s : u"F"_s);
     FFrameImagem->setDataBinding(&Pessoa->Imagem());
@@ -209,10 +196,10 @@ void TFrameAssistenteConfiguracaoPessoa::lerSexo()
 void TFrameAssistenteConfiguracaoPessoa::ajustarEstrangeiro()
 {
     // A foreigner has no Brazilian documents.
+    const bool fisica = !FPessoa || !FPessoa->PessoaJuridica();
     const bool estrangeiro = FCheckEstrangeiro->isChecked();
-    auto* form = static_cast<QFormLayout*>(FGroupFisica->layout());
-    form->setRowVisible(FEditCPF, !estrangeiro);
-    form->setRowVisible(FEditRG, !estrangeiro);
+    FLayoutCampos->setRowVisible(FEditCPF, fisica && !estrangeiro);
+    FLayoutCampos->setRowVisible(FEditRG, fisica && !estrangeiro);
 }
 
 QStringList TFrameAssistenteConfiguracaoPessoa::CamposRequeridos() const

@@ -8,7 +8,6 @@ class IPessoaCadastro;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class TDataSource;
@@ -50,8 +49,6 @@ public:
     QLineEdit* EditRazaoSocial() const { return FEditRazaoSocial; }
     QLineEdit* EditCEP() const { return FEditCEP; }
     QLabel* LabelNome() const { return FLabelNome; }
-    QGroupBox* GroupPessoaFisica() const { return FGroupFisica; }
-    QGroupBox* GroupPessoaJuridica() const { return FGroupJuridica; }
     QLabel* LabelCabecalho() const { return FLabelCabecalho; }
     QLabel* LabelRodape() const { return FLabelRodape; }
 
@@ -68,13 +65,12 @@ private:
     QLabel* FLabelNome = nullptr;
     QLineEdit* FEditNome = nullptr;
     QLineEdit* FEditEmail = nullptr;
-    QGroupBox* FGroupFisica = nullptr;
     QLineEdit* FEditCPF = nullptr;
     QLineEdit* FEditRG = nullptr;
     QComboBox* FComboSexo = nullptr;
     TDateEditNulo* FEditDataNascimento = nullptr;
     QCheckBox* FCheckEstrangeiro = nullptr;
-    QGroupBox* FGroupJuridica = nullptr;
+    QFormLayout* FLayoutCampos = nullptr;
     QLineEdit* FEditCNPJ = nullptr;
     QLineEdit* FEditRazaoSocial = nullptr;
     QLineEdit* FEditEndereco = nullptr;

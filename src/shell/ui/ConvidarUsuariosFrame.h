@@ -31,6 +31,8 @@ public:
     void DefinirRodape(const QString& Texto);
 
     TDmConvidarUsuariosClient& DataModule() const { return *FDm; }
+    // The access levels the grid offers.
+    TDmGrupoUsuario& Grupos() const { return *FGrupos; }
     TGrid* Grid() const { return FGrid; }
     TGridTableView* View() const { return FView; }
     TGridColumn* Coluna(const QString& Campo) const;

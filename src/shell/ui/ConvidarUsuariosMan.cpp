@@ -17,7 +17,7 @@ TFormConvidarUsuariosMan::TFormConvidarUsuariosMan(QWidget* parent) : TFormBaseE
     FFrame = new TFrameConvidarUsuarios(this);
     LayoutDetalhes()->addRow(FFrame);
     SetDataSet(FFrame->DataModule().cds);
-    resize(860, 480);
+    resize(920, 480);
 }
 
 void TFormConvidarUsuariosMan::GravarAlteracoes()
