@@ -373,11 +373,7 @@ TEST_F(Convites, LoginExistenteESeuSufixoUmDaoOSufixoDois)
 TEST_F(Convites, ONivelFixoNaoAtivaVendedorEOsOutrosAtivam)
 {
     const QString s = sufixoUnico();
-    // The fixed level is an access group of the customer like any other.
-    auto db = PgTestCluster::instance().connect();
-    PgTestCluster::exec(db.get(), "SET search_path TO demo, public; INSERT INTO grupo_usuario (grupo_usuario_id, nome, "
-                                  "acesso_total) VALUES ('a2ad2416-0c01-45b7-a621-0e5fb8a46b1a', 'Administrativo', '0') "
-                                  "ON CONFLICT DO NOTHING");
+    // The fixed level is an access group of every customer (seeded with the schema).
     struct TCaso
     {
         QString grupo;
@@ -643,6 +639,62 @@ TEST_F(Assistente, CancelarTerminaEOAssistenteVoltaNoProximoLogin)
     TFormAssistenteConfiguracao form;
     EXPECT_TRUE(form.Executar());
     EXPECT_TRUE(form.pageIds().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// "Meu Cadastro": a user without the persons register's right still saves his own person, user
+// and picture records, and nothing else of those registers.
+TEST_F(Convites, SemDireitoDePessoasSoOProprioCadastroEGravado)
+{
+    const QString s = sufixoUnico();
+    const QString login = u"sem.direito."_s + s;
+    const QString proprio = usuarioExistente(u"Sem Direito "_s + s, login);
+    const QString outro = usuarioExistente(u"Outra Pessoa "_s + s, u"outra.pessoa."_s + s);
+
+    TClientConnectionRest conexao;
+    conexao.SetEmissor(server->server().settings().issuer);
+    conexao.ConfigurarConexao(server->address());
+    conexao.Login(login, u"Inicial-123"_s);
+    TAppRegistry::Instance().AddComponent<IClientConnection>(&conexao, true);
+    struct TVolta
+    {
+        TClientConnectionRest* c;
+        ~TVolta() { TAppRegistry::Instance().AddComponent<IClientConnection>(c, true); }
+    } volta{conn.get()};
+
+    const auto renomear = [](const QString& id, const QString& nome) {
+        std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+        dm->cdsPessoa->GetRecordByPK(id);
+        dm->cdsPessoa->Edit();
+        dm->NOME->setAsString(nome);
+        dm->cdsPessoa->Post();
+        try {
+            return dm->cdsPessoa->ApplyUpdates(0) == 0;
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    EXPECT_TRUE(renomear(proprio, u"Sem Direito Renomeado "_s + s));
+    EXPECT_EQ(valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + proprio.toUtf8() + "'"), u"Sem Direito Renomeado "_s + s);
+    EXPECT_FALSE(renomear(outro, u"Invadido "_s + s));
+    EXPECT_EQ(valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + outro.toUtf8() + "'"), u"Outra Pessoa "_s + s);
+
+    // A new person of the register is not his own row.
+    std::unique_ptr<TDmPessoaClient> novo(TCustomDM::Criar<TDmPessoaClient>());
+    novo->Novo(tpFisica);
+    novo->NOME->setAsString(u"Nova "_s + s);
+    novo->cdsPessoa->Post();
+    bool gravou = true;
+    try {
+        gravou = novo->cdsPessoa->ApplyUpdates(0) == 0;
+    } catch (const Exception&) {
+        gravou = false;
+    }
+    EXPECT_FALSE(gravou);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa WHERE nome = 'Nova " + s.toUtf8() + "'").toInt(), 0);
 }
 
 } // namespace
