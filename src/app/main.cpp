@@ -3,6 +3,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
+#include "finance/RegistrarFinance.h"
 #include "forms/ui/RegistrarForms.h"
 #include "platform/Exception.h"
 #include "registers/RegistrarRegisters.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         RegistrarReports();
         RegistrarShell(params);
         RegistrarRegisters(params);
+        RegistrarFinance(params);
         RegistrarTelasCadastro();
         exitCode = TInicializacao::Executar();
     } catch (...) {
