@@ -8,6 +8,8 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
+#include "finance/FaturaItemDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
 
@@ -22,4 +24,6 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
     TDmFinanceiro::Registrar(Params);
+    TConfiguracaoFaturaFornecedorAutomatica::Registrar(Params);
+    TDmFaturaItemClient::Registrar(Params);
 }
