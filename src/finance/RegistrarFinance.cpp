@@ -9,6 +9,7 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
@@ -33,4 +34,5 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
     TDmFinanceiro::Registrar(Params);
+    TDmFaturaItemClient::Registrar(Params);
 }
