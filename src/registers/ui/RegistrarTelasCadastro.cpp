@@ -9,12 +9,15 @@
 #include "registers/ui/MarcadorModule.h"
 #include "registers/ui/PacoteModule.h"
 #include "registers/ui/ProdutoModule.h"
+#include "registers/ui/TarefaFrame.h"
+#include "registers/ui/TarefaModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 #include "shell/ui/BarManager.h"
 #include "shell/ui/MainForm.h"
 
 #include "data/Analytics.h"
+#include "data/AppRegistry.h"
 #include "forms/ui/LookupComboBox.h"
 
 #include <QPointer>
@@ -38,6 +41,9 @@ void RegistrarTelasCadastro()
     TPacoteModule::Registrar();
     TCidadeModule::Registrar();
     TMarcadorModule::Registrar();
+    TTarefaModule::Registrar();
+    if (!TAppRegistry::Instance().FindClass(TTarefaFrame::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TTarefaFrame>();
 }
 
 void InstalarSeletorPessoaEmail()
