@@ -1,6 +1,7 @@
 #include "registers/TarefaEnviarEmail.h"
 
 #include "data/LookupData.h"
+#include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "registers/DadosTarefaEnviarEmail.h"
 #include "registers/DmUsuario.h"
@@ -12,21 +13,37 @@
 
 using namespace Qt::StringLiterals;
 
-TTarefaEnviarEmail::TTarefaEnviarEmail() : TTarefaEnviarEmail(DmUsuario().GetUsuarioNome(), DmUsuario().GetUsuarioEmail()) {}
+TTarefaEnviarEmail::TTarefaEnviarEmail() : FRemetenteDoUsuario(true)
+{
+    FOnEnviar = [this] { TZinvoAPIEmail::Enviar(FEmail); };
+}
 
 TTarefaEnviarEmail::TTarefaEnviarEmail(const QString& NomeUsuario, const QString& EmailUsuario)
 {
-    FUsuarioLookup = GetLookup().Obter<TDmUsuarioLookupDataClient>();
+    remetente(NomeUsuario, EmailUsuario);
+    FOnEnviar = [this] { TZinvoAPIEmail::Enviar(FEmail); };
+}
+
+void TTarefaEnviarEmail::remetente(const QString& NomeUsuario, const QString& EmailUsuario)
+{
     FEmail.NomeRemetente = u"[%1] %2"_s.arg(u"Zinvo"_s, NomeUsuario);
     FEmail.EnderecoRemetente = EmailUsuario;
-    FOnEnviar = [this] { TZinvoAPIEmail::Enviar(FEmail); };
+}
+
+TDmUsuarioLookupDataClient& TTarefaEnviarEmail::usuarios()
+{
+    if (!FUsuarioLookup)
+        FUsuarioLookup = GetLookup().Obter<TDmUsuarioLookupDataClient>();
+    if (!FUsuarioLookup->cds->Active())
+        FUsuarioLookup->OpenLookups();
+    return *FUsuarioLookup;
 }
 
 void TTarefaEnviarEmail::adicionarUsuario(bool Notificar, const QString& UsuarioID, QStringList& Enderecos)
 {
     if (!Notificar || UsuarioID.trimmed().isEmpty())
         return;
-    const QString texto = FUsuarioLookup->Email(UsuarioID.trimmed()).trimmed();
+    const QString texto = usuarios().Email(UsuarioID.trimmed()).trimmed();
     if (texto.isEmpty())
         return;
     if (!EmailsValidos(texto))
@@ -47,6 +64,11 @@ void TTarefaEnviarEmail::Enviar(const TDadosTarefaEnviarEmail& Dados)
     if (enderecos.isEmpty())
         return;
     FEmail.EnderecoDestinatario = enderecos.join(u';');
+    // The logged-in user's name and address, read once there is something to send.
+    if (FRemetenteDoUsuario) {
+        FRemetenteDoUsuario = false;
+        remetente(DmUsuario().GetUsuarioNome(), DmUsuario().GetUsuarioEmail());
+    }
     if (FOnEnviar)
         FOnEnviar();
 }

@@ -11,7 +11,7 @@ class TDmUsuarioLookupDataClient;
 class TTarefaEnviarEmail : public ITarefaEnviarEmail
 {
 public:
-    // Sender name and address of the logged-in user.
+    // Sender name and address of the logged-in user (read at the first sending).
     TTarefaEnviarEmail();
     TTarefaEnviarEmail(const QString& NomeUsuario, const QString& EmailUsuario);
 
@@ -21,7 +21,10 @@ public:
 
 private:
     void adicionarUsuario(bool Notificar, const QString& UsuarioID, QStringList& Enderecos);
+    void remetente(const QString& NomeUsuario, const QString& EmailUsuario);
+    TDmUsuarioLookupDataClient& usuarios();
 
+    bool FRemetenteDoUsuario = false;
     TDmUsuarioLookupDataClient* FUsuarioLookup = nullptr;
     TDadosEmail FEmail;
     std::function<void()> FOnEnviar;

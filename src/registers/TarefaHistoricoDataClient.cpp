@@ -32,7 +32,7 @@ TDmTarefaHistoricoDataClient::TDmTarefaHistoricoDataClient(QObject* owner) : TCu
     ds->setPKField(TAREFA_HISTORICO_ID);
     ds->setIndexFieldNames(u"DATA_HORA"_s);
     ds->setIndexDescFields(u"DATA_HORA"_s);
-    ds->AfterOpen = [this](TDataSet&) { montarLista(); };
+    ds->AfterOpen = [this](TDataSet&) { MontarListaHistoricos(); };
     SetDataSet(ds);
 }
 
@@ -57,7 +57,7 @@ void TDmTarefaHistoricoDataClient::InserirTexto(const QString& Texto)
     cdsTarefaHistorico->Post();
 }
 
-void TDmTarefaHistoricoDataClient::montarLista()
+void TDmTarefaHistoricoDataClient::MontarListaHistoricos()
 {
     FListaHistoricos.clear();
     TDataSet& ds = *cdsTarefaHistorico;

@@ -26,13 +26,14 @@ public:
     void InserirTexto(const QString& Texto);
 
     const std::vector<std::unique_ptr<THistorico>>& ListaHistoricos() const { return FListaHistoricos; }
+    // Rebuilds ListaHistoricos from the rows held (done after every open).
+    void MontarListaHistoricos();
 
     TQueryDataSet* cdsTarefaHistorico = nullptr;
     TField *TAREFA_HISTORICO_ID, *TAREFA_ID, *DATA_HORA, *PESSOA_ID, *PESSOA_NOME, *TEXTO, *HISTORICO;
 
 private:
     void inserir();
-    void montarLista();
 
     std::vector<std::unique_ptr<THistorico>> FListaHistoricos;
 };

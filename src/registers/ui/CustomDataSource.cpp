@@ -2,6 +2,8 @@
 
 #include "registers/TarefaHistoricoDataClient.h"
 
+#include <QColor>
+
 TCustomDataSource::TCustomDataSource(TDmTarefaHistoricoDataClient* Historico, QObject* parent)
     : QAbstractListModel(parent), FHistorico(Historico)
 {
@@ -45,6 +47,8 @@ QVariant TCustomDataSource::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return QString(h.Valor()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     case IsLogRole: return h.IsLog();
+    // The change descriptions read as the system's notes, the typed texts as the users' own.
+    case Qt::ForegroundRole: return h.IsLog() ? QVariant(QColor(0x55, 0x5f, 0x6b)) : QVariant();
     default: return {};
     }
 }

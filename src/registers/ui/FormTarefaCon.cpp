@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,7 @@ TFormTarefaCon::TFormTarefaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
     ComboTipoTarefa = new QComboBox;
     ComboTipoTarefa->setObjectName(u"ComboTipoTarefa"_s);
     ComboTipoTarefa->addItems({TodasTarefa, u"Minhas Tarefas"_s, u"Criadas por Mim"_s});
+    ComboTipoTarefa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboDataDe = new QComboBox;
     ComboDataDe->setObjectName(u"ComboDataDe"_s);
     ComboDataDe->addItems({u"Cadastro"_s, u"Conclusão"_s, u"Vencimento"_s});
@@ -69,7 +71,20 @@ TFormTarefaCon::TFormTarefaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
     linha->addWidget(LayoutItemEmpresa);
     linha->addWidget(item("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
     linha->addStretch(1);
-    LayoutGrupoFiltros->insertWidget(0, grupo);
+    // Two lines: the task filters above the text search.
+    auto* coluna = new QWidget(dxLayoutGroupFiltros);
+    coluna->setObjectName(u"GrupoFiltrosColuna"_s);
+    auto* linhas = new QVBoxLayout(coluna);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(6);
+    const bool pesquisaVisivel = !GrupoPesquisarEm->isHidden();
+    LayoutGrupoFiltros->removeWidget(GrupoPesquisarEm);
+    grupo->setParent(coluna);
+    GrupoPesquisarEm->setParent(coluna);
+    GrupoPesquisarEm->setVisible(pesquisaVisivel);
+    linhas->addWidget(grupo);
+    linhas->addWidget(GrupoPesquisarEm);
+    LayoutGrupoFiltros->insertWidget(0, coluna, 1);
 
     FComboSituacaoTarefa = TCheckComboHelper::Criar<TConfiguradorCheckComboSituacaoTarefa>(ComboSituacao);
     FComboEmpresa = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmTarefaClient::ModuleIDTarefa));
@@ -95,6 +110,7 @@ QWidget* TFormTarefaCon::item(const char* nome, const QString& legenda, QWidget*
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     auto* rotulo = new QLabel(legenda, item);
+    rotulo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     rotulo->setBuddy(editor);
     editor->setParent(item);
     l->addWidget(rotulo);

@@ -311,6 +311,8 @@ void TFormTarefaMan::DoAfterShow()
         MemoTexto->setFocus();
     LayoutDetalhes()->setRowVisible(ComboEmpresa, FOpcoesEmpresa > 1);
     AtualizarContatos();
+    if (FTarefa->Historico()->cdsTarefaHistorico->Active())
+        FTarefa->Historico()->MontarListaHistoricos();
     FCustomDataSource->Recarregar();
     if (FCustomDataSource->rowCount() > 0)
         GridHistorico->setCurrentIndex(FCustomDataSource->index(0));

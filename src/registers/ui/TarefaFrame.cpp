@@ -4,6 +4,7 @@
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/AppImages.h"
 #include "forms/ui/FormBaseEditDx.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/Pergunta.h"
@@ -28,11 +29,11 @@ TTarefaFrame::TTarefaFrame(QWidget* parent) : TFrame(parent), FTarefa(TCustomDM:
     l->setContentsMargins(0, 0, 0, 0);
     BarraFerramentas = new QToolBar(this);
     BarraFerramentas->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ActionNovo = BarraFerramentas->addAction(QIcon::fromTheme(u"document-new"_s), u"Novo"_s);
+    ActionNovo = BarraFerramentas->addAction(TAppImages::Icone(u"document-new"_s), u"Novo"_s);
     ActionNovo->setToolTip(u"Nova Tarefa"_s);
-    ActionEditar = BarraFerramentas->addAction(QIcon::fromTheme(u"document-edit"_s), u"Editar"_s);
+    ActionEditar = BarraFerramentas->addAction(TAppImages::Icone(u"document-properties"_s), u"Editar"_s);
     ActionEditar->setToolTip(u"Editar Tarefa"_s);
-    ActionExcluir = BarraFerramentas->addAction(QIcon::fromTheme(u"edit-delete"_s), u"Excluir"_s);
+    ActionExcluir = BarraFerramentas->addAction(TAppImages::Icone(u"edit-delete"_s), u"Excluir"_s);
     ActionExcluir->setToolTip(u"Excluir Tarefa"_s);
     ActionExcluir->setShortcut(QKeySequence::Delete);
     ActionExcluir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -60,6 +61,13 @@ TTarefaFrame::TTarefaFrame(QWidget* parent) : TFrame(parent), FTarefa(TCustomDM:
     GridView->DataController()->SetKeyFieldNames(u"TAREFA_ID"_s);
     CriarColunas(GridView);
     ConfigurarColunasPelaVisao(GridView);
+    // Proportions of the columns; the view stretches them over its width.
+    const std::pair<const char*, int> larguras[] = {{"NUMERO", 55},         {"CATEGORIA", 100}, {"TITULO", 250},
+                                                    {"RESPONSAVEL_NOME", 120}, {"PESSOA_NOME", 140}, {"PESSOA_EMAIL", 170},
+                                                    {"VENCIMENTO", 85}};
+    for (const auto& [campo, largura] : larguras)
+        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(campo)))
+            c->SetWidth(largura);
     GridView->Styles.OnGetContentStyle = [this](TGridTableView* v, const TGridRowInfo& r, TGridColumn*, const TGridStyle*& s) {
         if (!r.IsData())
             return;
