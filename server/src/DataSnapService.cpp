@@ -9,6 +9,7 @@
 #include "ServiceError.h"
 #include "platform/DataPacket.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -120,7 +121,9 @@ TPgParam paramOf(const QVariant& v, TFieldType type)
     case QMetaType::Bool: return pgText(QByteArray(v.toBool() ? "true" : "false"));
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
         return pgText(QByteArray::number(v.toLongLong()));
-    case QMetaType::Double: return pgText(QByteArray::number(v.toDouble(), 'g', 17));
+    // The shortest text that reads back as the same double: a numeric column then stores 0.1, not
+    // 0.10000000000000001.
+    case QMetaType::Double: return pgText(QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
     case QMetaType::QDate: return pgText(v.toDate().toString(Qt::ISODate));
     case QMetaType::QTime: return pgText(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
     case QMetaType::QDateTime: return pgText(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
@@ -335,7 +338,14 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
             conditions << u'(' + client.where + u')';
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        const QString order = client.orderBy.isEmpty() ? TClientSql::bindNames(p.orderBy, indexes, &used) : client.orderBy;
+        // The provider's order breaks the ties of the client's (a search ranked by relevance lists
+        // equal ranks by name), and keeps batches of one query from overlapping.
+        QStringList orders;
+        if (!client.orderBy.isEmpty())
+            orders << client.orderBy;
+        if (!p.orderBy.isEmpty())
+            orders << TClientSql::bindNames(p.orderBy, indexes, &used);
+        const QString order = orders.join(QStringLiteral(", "));
         if (!order.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + order;
         if (count >= 0)
@@ -453,6 +463,11 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, 
             // (a now() default), which would make every fetched record look changed.
             if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp)
                 column = "date_trunc('milliseconds', " + column + ")";
+            // A floating field may be a numeric column read as float8: compare both as float8, or
+            // 1234.56 as a double never equals the stored 1234.56.
+            else if (f.dataType == TFieldType::ftFloat || f.dataType == TFieldType::ftSingle ||
+                     f.dataType == TFieldType::ftExtended)
+                column = column + "::float8";
             // A key is matched with "=" so that its index is used (IS NOT DISTINCT FROM never is).
             const bool porIndice = p.keyFields.contains(f.name.toUpper()) && !isNullValue(row.oldValues[i]);
             terms << column + (porIndice ? " = " : " IS NOT DISTINCT FROM ") + placeholder(row.oldValues[i], f.dataType);

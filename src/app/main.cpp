@@ -3,6 +3,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
+#include "finance/RegistrarFinance.h"
 #include "forms/ui/RegistrarForms.h"
 #include "platform/Exception.h"
 #include "registers/RegistrarRegisters.h"
@@ -15,8 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +31,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(ZINVO_VERSION));
     // Dates and numbers on screen are Brazilian whatever the desktop is set to.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own dialogs and buttons (file dialogs, "Cancel") in Portuguese too.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducaoQt);
     // Relative files of the program ("ClientConnection.ini", "log.sic") live beside it.
     QDir::setCurrent(QApplication::applicationDirPath());
 
@@ -47,6 +54,7 @@ int main(int argc, char** argv)
         RegistrarReports();
         RegistrarShell(params);
         RegistrarRegisters(params);
+        RegistrarFinance(params);
         RegistrarTelasCadastro();
         exitCode = TInicializacao::Executar();
     } catch (...) {

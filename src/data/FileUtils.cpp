@@ -3,9 +3,12 @@
 #include "data/ZinvoLib.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -51,4 +54,10 @@ void TFileUtils::TratarErroLeituraArquivo(const std::function<void()>& Proc, con
         QFile::remove(Arquivo);
     } catch (const EFOpenError&) {
     }
+}
+
+QString TFileUtils::PastaDocumentos()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
 }

@@ -28,4 +28,7 @@ struct TFileUtils
     // Runs Proc; an EEncodingError deletes Arquivo and is swallowed, an EFOpenError is swallowed,
     // anything else propagates.
     static void TratarErroLeituraArquivo(const std::function<void()>& Proc, const QString& Arquivo);
+    // Where file dialogs open: the user's documents folder, or the home folder when there is none
+    // (the working folder is the program's).
+    static QString PastaDocumentos();
 };

@@ -23,6 +23,7 @@
 #include "shell/ModuleManager.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>

@@ -138,6 +138,17 @@ TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
     EXPECT_EQ(row[size_t(column(f.packet, "OBSERVACAO"))].toString(), u"memo longo"_s);
 }
 
+TEST(LocalServerGetRecords, TiesOfTheClientsOrderFollowTheProvidersOrder)
+{
+    // Stored against name order, so that the table's own order would show.
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES "
+        "('TB Carla', 'tb-3'), ('TB Bia', 'tb-2'), ('TB Ana', 'tb-1')");
+    const QByteArray token = LocalTestServer::instance().demoToken();
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#NOME# LIKE 'TB %') ORDER BY #ATIVO# desc"_s);
+    ASSERT_EQ(f.status, 200) << f.message;
+    EXPECT_EQ(names(f.packet), QStringList({u"TB Ana"_s, u"TB Bia"_s, u"TB Carla"_s}));
+}
+
 TEST(LocalServerGetRecords, BindsPackedParametersByName)
 {
     auto& t = LocalTestServer::instance();
@@ -309,4 +320,39 @@ TEST(LocalServerEvents, LongPollDeliversCommittedAppliesOfTheOwnSchemaOnly)
     // A failed apply publishes nothing.
     const auto after = poll(demo, "timeout=0&category=demo&since_time=" + std::to_string(e["timestamp"].get<qint64>()));
     EXPECT_EQ(after.second["timeout"], "timeout");
+}
+
+// A numeric column the client holds as a double (a float8 cast in the provider, or an old client)
+// still matches its stored value when the row is updated.
+TEST(LocalServerApply, AFloatingOldValueMatchesItsNumericColumn)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    PgTestCluster::instance().execute(
+        "INSERT INTO demo.pessoa_teste (nome, cpf_cnpj, limite_credito) VALUES ('FL numerica', 'fl-1', 1234.56)");
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'fl-1')"_s);
+    ASSERT_EQ(f.packet.rows.size(), 1u);
+    TDeltaPacket delta{f.packet.fields, {}};
+    const size_t limite = size_t(column(f.packet, "LIMITE_CREDITO"));
+    delta.fields[limite].dataType = TFieldType::ftFloat;
+    TDeltaRow row;
+    row.status = TUpdateStatus::usModified;
+    row.oldValues = f.packet.rows[0];
+    row.oldValues[limite] = 1234.56;
+    row.newValues.resize(delta.fields.size());
+    row.newValues[limite] = {true, 0.1};
+    delta.rows.push_back(row);
+    const auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(delta)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["result"][0][0]["ErrorCount"], 0) << r.body;
+    auto conn = PgTestCluster::instance().connect();
+    auto v = PgTestCluster::exec(conn.get(), "SELECT limite_credito::text FROM demo.pessoa_teste WHERE cpf_cnpj = 'fl-1'");
+    EXPECT_STREQ(PQgetvalue(v.get(), 0, 0), "0.10");
+
+    // A value someone else changed still refuses the update.
+    delta.rows[0].oldValues[limite] = 0.1;
+    delta.rows[0].newValues[limite] = {true, 2.5};
+    PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET limite_credito = 0.11 WHERE cpf_cnpj = 'fl-1'");
+    const auto stale = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(delta)}}, -1));
+    EXPECT_EQ(stale.json()["result"][0][0]["ErrorCount"], 1) << stale.body;
 }

@@ -838,8 +838,9 @@ TEST_F(JanelaPrincipal, InicioDaSessaoChegaAoAnalyticsComIdentificacaoLoginESess
     for (const json& x : e)
         if (x["type"] == "identify") {
             ++identificacoes;
-            if (x["integrations"].contains("Mixpanel"))
+            if (x["integrations"].contains("Mixpanel")) {
                 EXPECT_EQ(x["traits"]["companies"], json({"Agência Central", "Filial Praia"}));
+            }
         }
     EXPECT_EQ(identificacoes, 2u);
 

@@ -1,6 +1,7 @@
 #include "forms/ui/FormImportarDados.h"
 
 #include "data/QueryDataSet.h"
+#include "data/FileUtils.h"
 #include "data/ValidationError.h"
 #include "forms/CargaImportacao.h"
 #include "forms/LeitorArquivoImportacao.h"
@@ -58,7 +59,8 @@ QTableWidget* importarNovaTabela(QWidget* parent, const QString& nome)
 std::function<QString(QWidget*)>& TFormImportarDados::EscolherArquivo()
 {
     static std::function<QString(QWidget*)> escolher = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, u"Importar Dados"_s, QString(),
+        return QFileDialog::getOpenFileName(parent, u"Importar Dados"_s,
+                                            TFileUtils::PastaDocumentos(),
                                             u"Planilhas (*.csv *.xlsx);;CSV (*.csv);;Excel (*.xlsx)"_s);
     };
     return escolher;

@@ -1,5 +1,6 @@
 #include "forms/ui/FrameImagemSelecao.h"
 
+#include "data/FileUtils.h"
 #include "data/ValidationError.h"
 #include "forms/ImagemSelecao.h"
 #include "forms/ui/AppImages.h"
@@ -126,7 +127,7 @@ void TFrameImagemSelecao::Remover()
 
 void TFrameImagemSelecao::Selecionar()
 {
-    const QString caminho = QFileDialog::getOpenFileName(this, QString(), QString(),
+    const QString caminho = QFileDialog::getOpenFileName(this, QString(), TFileUtils::PastaDocumentos(),
                                                          u"Arquivos Jpeg (*.jpg *.jpeg)"_s);
     if (!caminho.isEmpty())
         CarregarArquivo(caminho);

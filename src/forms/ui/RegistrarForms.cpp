@@ -1,5 +1,6 @@
 #include "forms/ui/RegistrarForms.h"
 
+#include "forms/ui/BaseConsultaGrid.h"
 #include "forms/ui/PrintControlWrapper.h"
 #include "forms/ui/cxGridUtils.h"
 #include "forms/ui/TemaDX.h"
@@ -9,4 +10,6 @@ void RegistrarForms(TParamManager& Params)
     TTemaDX::RegistrarParametros(Params);
     TPrintControlWrapper::RegistrarParametros(Params);
     RegistrarParametrosGrids(Params);
+    // Every list's export asks for these; the settings dialog only shows them.
+    TFormBaseConsultaGrid::RegistrarParametros(Params);
 }

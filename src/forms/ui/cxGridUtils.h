@@ -95,7 +95,8 @@ void CriarColunasBanda(TGridBandedTableView* View, TGridBand* Band);
 // their display widths, the other bound columns hidden, and its footer summaries.
 void ConfigurarColunasPelaVisao(TGridTableView* View);
 void ConfigurarColunasBandaPelaVisao(TGridBandedTableView* View, TGridBand* Band);
-// Pixels of a field's display width in the view's font ("0" width × characters + 4; 60 for 0).
+// Pixels of a field's display width in the view's font (characters × a digit's width, a capital's
+// for codes of up to 4, plus the cell's insets; never narrower than the caption; 60 for 0).
 int LarguraColunaCampo(TGridTableView* View, const TField* Field);
 
 // The setting that prefixes every layout file name ("PrefixoArquivosIni": session, global).

@@ -112,7 +112,12 @@ int LarguraColunaCampo(TGridTableView* View, const TField* Field)
     const int largura = Field->DisplayWidth();
     if (largura == 0)
         return 60;
-    return largura * QFontMetrics(fonteDaView(View)).horizontalAdvance(u'0') + 4;
+    const QFontMetrics fm(fonteDaView(View));
+    // Short codes ("MG", "GRU") are capitals, wider than digits; the cell insets its text by 7.
+    const int letra = largura <= 4 ? std::max(fm.horizontalAdvance(u'0'), fm.horizontalAdvance(u'M'))
+                                   : fm.horizontalAdvance(u'0');
+    // The caption stays readable over a narrow field (a check box, a code).
+    return std::max(largura * letra + 8, fm.horizontalAdvance(Field->DisplayLabel()) + 12);
 }
 
 void CriarColunas(TGridTableView* View)

@@ -2,6 +2,7 @@
 
 #include "forms/ui/cxGridUtils.h"
 
+#include "data/FileUtils.h"
 #include "data/ValidationError.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -208,6 +209,7 @@ QString EscolherArquivoExportacaoPadrao(const TPedidoArquivoExportacao& Pedido)
     QFileDialog dialogo(Pedido.Parent, Pedido.Titulo);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setDirectory(TFileUtils::PastaDocumentos());
     dialogo.setNameFilter(FiltroDialogoQt(Pedido.Filtro));
     dialogo.setDefaultSuffix(Pedido.Extensao.mid(1));
     dialogo.setOption(QFileDialog::DontConfirmOverwrite, !Pedido.ConfirmarSubstituicao);

@@ -4,6 +4,7 @@
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/DataSetHelper.h"
+#include "data/FileUtils.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
@@ -528,7 +529,7 @@ void TFormEnviarEmail::salvarComDialogo()
 {
     ExecutarTratandoExcecao(this, [this] {
         const QString arquivo =
-            QFileDialog::getSaveFileName(this, u"Salvar"_s, QString(), u"Arquivos html (*.html)"_s);
+            QFileDialog::getSaveFileName(this, u"Salvar"_s, TFileUtils::PastaDocumentos(), u"Arquivos html (*.html)"_s);
         if (!arquivo.isEmpty())
             SalvarArquivo(arquivo);
     });
@@ -538,7 +539,7 @@ void TFormEnviarEmail::abrirComDialogo()
 {
     ExecutarTratandoExcecao(this, [this] {
         const QString arquivo =
-            QFileDialog::getOpenFileName(this, QString(), QString(), u"Arquivos Html (*.html *.htm)"_s);
+            QFileDialog::getOpenFileName(this, QString(), TFileUtils::PastaDocumentos(), u"Arquivos Html (*.html *.htm)"_s);
         if (!arquivo.isEmpty())
             AbrirArquivo(arquivo);
     });
@@ -546,7 +547,7 @@ void TFormEnviarEmail::abrirComDialogo()
 
 void TFormEnviarEmail::anexarComDialogo()
 {
-    for (const QString& arquivo : QFileDialog::getOpenFileNames(this))
+    for (const QString& arquivo : QFileDialog::getOpenFileNames(this, QString(), TFileUtils::PastaDocumentos()))
         Anexar(arquivo);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/ui/FormPreviewRelatorio.h"
 
+#include "data/FileUtils.h"
 #include "forms/ui/AppImages.h"
 #include "forms/ui/Mensagem.h"
 #include "platform/Exception.h"
@@ -23,7 +24,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -253,7 +253,7 @@ QStringList TFormPreviewRelatorio::ExportarJPEG(const QString& arquivo)
 void TFormPreviewRelatorio::exportarComDialogo(const QString& filtro, const QString& nome,
                                                const std::function<void(const QString&)>& f)
 {
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString pasta = TFileUtils::PastaDocumentos();
     const QString arquivo = QFileDialog::getSaveFileName(this, u"Exportar"_s, pasta + u'/' + nome, filtro);
     if (arquivo.isEmpty())
         return;

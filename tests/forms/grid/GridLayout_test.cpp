@@ -116,6 +116,10 @@ TEST_F(GridLayout, ColumnsComeFromFieldsWithWidthsEditorsAndVisibility)
     ds.f(u"DOCUMENTO"_s).setTag(10);
     ds.f(u"VALOR"_s).setVisible(false);
     ds.f(u"NOME"_s).OnGetText = [](TField& f, QString& t, bool) { t = f.AsString().toUpper(); };
+    // A two-letter code and a check box under a long caption.
+    ds.f(u"CADASTRADO_EM"_s).setDisplayWidth(2);
+    ds.f(u"ATIVO"_s).setDisplayWidth(1);
+    ds.f(u"ATIVO"_s).setDisplayLabel(u"Passageiros"_s);
     TFormListaTeste form(&ds);
     CriarColunas(form.view);
 
@@ -125,7 +129,11 @@ TEST_F(GridLayout, ColumnsComeFromFieldsWithWidthsEditorsAndVisibility)
     ASSERT_TRUE(quantidade);
     EXPECT_EQ(quantidade->objectName(), u"GridViewQUANTIDADE"_s);
     EXPECT_EQ(quantidade->Width(), 60);
-    EXPECT_EQ(v->GetColumnByFieldName(u"NOME"_s)->Width(), ds.f(u"NOME"_s).DisplayWidth() * zero + 4);
+    const QFontMetrics fm(v->SiteWidget()->font());
+    EXPECT_EQ(v->GetColumnByFieldName(u"NOME"_s)->Width(), ds.f(u"NOME"_s).DisplayWidth() * zero + 8);
+    // The cell insets its text by 7: "MG" and the caption are shown whole.
+    EXPECT_GE(v->GetColumnByFieldName(u"CADASTRADO_EM"_s)->Width() - 7, fm.horizontalAdvance(u"MG"_s));
+    EXPECT_GE(v->GetColumnByFieldName(u"ATIVO"_s)->Width() - 7, fm.horizontalAdvance(u"Passageiros"_s));
     EXPECT_EQ(v->GetColumnByFieldName(u"NOME"_s)->Caption(), ds.f(u"NOME"_s).DisplayLabel());
     EXPECT_TRUE(v->GetColumnByFieldName(u"NOME"_s)->SortByDisplayText());
 

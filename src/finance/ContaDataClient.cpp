@@ -1,0 +1,483 @@
+#include "finance/ContaDataClient.h"
+
+#include "data/ClientConnectionIntf.h"
+#include "data/DataSetHelper.h"
+#include "data/LookupData.h"
+#include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaConsts.h"
+#include "finance/ContaPorEmpresaDataClient.h"
+#include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/MoedaDataClient.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString chaveContaEmpresa(const QString& conta, const QString& empresa)
+{
+    return conta + u'=' + empresa;
+}
+
+} // namespace
+
+TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(ModuleIDConta))
+{
+    cdsConta = AddDataSet(u"cdsConta"_s);
+    cdsConta->setProviderName(u"dspConta"_s);
+    auto texto = [this](const char* nome, int tamanho) {
+        return cdsConta->CreateField(QString::fromLatin1(nome), TFieldType::ftString, tamanho);
+    };
+    CONTA_ID = texto("CONTA_ID", 36);
+    DESCRICAO = texto("DESCRICAO", 50);
+    TIPO = cdsConta->CreateField(u"TIPO"_s, TFieldType::ftFixedChar, 3);
+    ATIVA = cdsConta->CreateField(u"ATIVA"_s, TFieldType::ftFixedChar, 1);
+    BANCO_ID = texto("BANCO_ID", 36);
+    BANCO_NUMERO = texto("BANCO_NUMERO", 5);
+    BANCO_NOME = texto("BANCO_NOME", 100);
+    AGENCIA = texto("AGENCIA", 4);
+    AGENCIA_DIGITO = texto("AGENCIA_DIGITO", 1);
+    NUMERO = texto("NUMERO", 10);
+    DIGITO = texto("DIGITO", 1);
+    OPERACAO_CAIXA = texto("OPERACAO_CAIXA", 3);
+    TITULAR_ID = cdsConta->CreateField(u"TITULAR_ID"_s, TFieldType::ftFixedChar, 36);
+    TITULAR_NOME = texto("TITULAR_NOME", 50);
+    TITULAR_RAZAO = texto("TITULAR_RAZAO", 100);
+    VENCIMENTO_FATURA = cdsConta->CreateField(u"VENCIMENTO_FATURA"_s, TFieldType::ftInteger);
+    FECHAMENTO_FATURA = cdsConta->CreateField(u"FECHAMENTO_FATURA"_s, TFieldType::ftInteger);
+    OPERADORA_CARTAO_ID = texto("OPERADORA_CARTAO_ID", 36);
+    OPERADORA_CARTAO = texto("OPERADORA_CARTAO", 50);
+    EMPRESA_CARTAO_ID = texto("EMPRESA_CARTAO_ID", 36);
+    FECHAMENTO_CAIXA = cdsConta->CreateField(u"FECHAMENTO_CAIXA"_s, TFieldType::ftDate);
+    SALDO_INICIAL = cdsConta->CreateField(u"SALDO_INICIAL"_s, TFieldType::ftBCD);
+    MOEDA = cdsConta->CreateField(u"MOEDA"_s, TFieldType::ftFixedChar, 3);
+    MOEDA_DESCRICAO = texto("MOEDA_DESCRICAO", 100);
+    SEQUENCE = texto("SEQUENCE", 20);
+    PROXIMO_BOLETO = cdsConta->CreateField(u"PROXIMO_BOLETO"_s, TFieldType::ftInteger);
+    for (const auto& [nome, rotulo] : ContaConsts::RotulosConta()) {
+        if (TField* f = cdsConta->FindField(nome); f && !rotulo.isEmpty())
+            f->setDisplayLabel(rotulo);
+    }
+    CONTA_ID->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    CONTA_ID->setVisible(false);
+    DESCRICAO->setRequired(true);
+    TIPO->setRequired(true);
+    ATIVA->setRequired(true);
+    ATIVA->setTag(10);
+    SALDO_INICIAL->setRequired(true);
+    SALDO_INICIAL->setProviderFlags(pfInUpdate);
+    MOEDA_DESCRICAO->setVisible(false);
+    for (TField* f : {BANCO_NUMERO, BANCO_NOME, TITULAR_NOME, TITULAR_RAZAO, OPERADORA_CARTAO, MOEDA_DESCRICAO})
+        f->setProviderFlags(0);
+    cdsConta->setPKField(CONTA_ID);
+    cdsConta->setLogAtivo(true);
+    cdsConta->CreateView(u"Padrão"_s, {DESCRICAO, TITULAR_NOME, TIPO, ATIVA}, true);
+    cdsConta->OnNewRecord = [this](TDataSet&) {
+        ATIVA->setAsString(u"1"_s);
+        SALDO_INICIAL->setAsCurrency(Currency());
+        MOEDA->setAsString(u"BRL"_s);
+    };
+    // The currency's name follows its code.
+    MOEDA->OnChange = [this](TField&) {
+        const QString codigo = MOEDA->AsString().trimmed();
+        TDmMoedaClient* moedas = codigo.isEmpty() ? nullptr : GetLookup().Obter<TDmMoedaClient>();
+        if (moedas && !moedas->cdsMoeda->Active())
+            moedas->OpenLookups();
+        MOEDA_DESCRICAO->setAsString(moedas ? moedas->cdsMoeda->Lookup(u"CODIGO"_s, codigo, u"DESCRICAO"_s).toString() : QString());
+    };
+    cdsConta->OnCustomApplyUpdates = [this](int MaxErrors) { return ApplyUpdates(MaxErrors); };
+
+    FCdsContaLookup = AddDataSet(u"cdsContaLookup"_s);
+    FCdsContaLookup->setProviderName(u"dspContaLookup"_s);
+    auto lookup = [this](const char* nome, TFieldType tipo, int tamanho = 0) {
+        return FCdsContaLookup->CreateField(QString::fromLatin1(nome), tipo, tamanho);
+    };
+    LOOKUP_CONTA_ID = lookup("CONTA_ID", TFieldType::ftString, 36);
+    LOOKUP_EMPRESA_ID = lookup("EMPRESA_ID", TFieldType::ftString, 36);
+    LOOKUP_DESCRICAO = lookup("DESCRICAO", TFieldType::ftString, 50);
+    lookup("AGENCIA", TFieldType::ftString, 4);
+    lookup("NUMERO", TFieldType::ftString, 10);
+    lookup("DIGITO", TFieldType::ftString, 1);
+    LOOKUP_BANCO_ID = lookup("BANCO_ID", TFieldType::ftString, 36);
+    LOOKUP_VENCIMENTO_FATURA = lookup("VENCIMENTO_FATURA", TFieldType::ftInteger);
+    LOOKUP_FECHAMENTO_FATURA = lookup("FECHAMENTO_FATURA", TFieldType::ftInteger);
+    lookup("OPERADORA_CARTAO_ID", TFieldType::ftString, 36);
+    lookup("OPERADORA_CARTAO", TFieldType::ftString, 50);
+    LOOKUP_TIPO = lookup("TIPO", TFieldType::ftFixedChar, 3);
+    LOOKUP_MOEDA = lookup("MOEDA", TFieldType::ftFixedChar, 3);
+    lookup("TITULAR_ID", TFieldType::ftFixedChar, 36);
+    lookup("OPERACAO_CAIXA", TFieldType::ftString, 3);
+    lookup("BANCO_NUMERO", TFieldType::ftString, 5);
+    lookup("BANCO_NOME", TFieldType::ftString, 100);
+    lookup("TITULAR_CPF_CNPJ", TFieldType::ftString, 14);
+    lookup("AGENCIA_DIGITO", TFieldType::ftString, 1);
+    LOOKUP_TIPO->setRequired(true);
+    LOOKUP_DESCRICAO->setDisplayLabel(u"Descrição"_s);
+    FCdsContaLookup->setPKField(LOOKUP_CONTA_ID);
+    FCdsContaLookup->CamposLookup() = {LOOKUP_DESCRICAO};
+    // Changed accounts, and changed billing accounts for the boleto lookup.
+    FCdsContaLookup->RefreshProviders() << cdsConta->ProviderName() << u"dspContaCobranca"_s;
+    FCdsContaLookup->AfterOpen = [this](TDataSet&) { ConfigurarLookupsTiposConta(QString()); };
+    FCdsContaLookup->AfterRefresh = [this](TDataSet&) { ConfigurarLookupsTiposConta(QString()); };
+
+    cdsBanco = AddDataSet(u"cdsBanco"_s);
+    cdsBanco->setProviderName(u"dspBanco"_s);
+    BANCO_BANCO_ID = cdsBanco->CreateField(u"BANCO_ID"_s, TFieldType::ftString, 36);
+    BANCO_NUMERO_BANCO = cdsBanco->CreateField(u"NUMERO"_s, TFieldType::ftString, 5);
+    BANCO_NOME_BANCO = cdsBanco->CreateField(u"NOME"_s, TFieldType::ftString, 60);
+    BANCO_NUMERO_BANCO->setDisplayLabel(u"Número"_s);
+    BANCO_NOME_BANCO->setDisplayLabel(u"Nome"_s);
+    cdsBanco->setPKField(BANCO_BANCO_ID);
+    cdsBanco->CamposLookup() = {BANCO_NUMERO_BANCO, BANCO_NOME_BANCO};
+    cdsConta->AddLookup(BANCO_ID, BANCO_NUMERO, BANCO_NUMERO_BANCO);
+    cdsConta->AddLookup(BANCO_ID, BANCO_NOME, BANCO_NOME_BANCO);
+
+    cdsContaCorrente = criarPorTipo(u"cdsContaCorrente"_s, false);
+    FPorTipo.push_back({cdsContaCorrente, cdsContaCorrente->FindField(u"TIPO"_s), {QString::fromLatin1(TipoConta::Corrente)}});
+    cdsContaCaixa = criarPorTipo(u"cdsContaCaixa"_s, false);
+    FPorTipo.push_back({cdsContaCaixa, cdsContaCaixa->FindField(u"TIPO"_s), {QString::fromLatin1(TipoConta::Caixa)}});
+    cdsContaCartao = criarPorTipo(u"cdsContaCartao"_s, true);
+    FPorTipo.push_back({cdsContaCartao, cdsContaCartao->FindField(u"TIPO"_s), {QString::fromLatin1(TipoConta::CartaoCredito)}});
+    cdsContaCorrenteCaixa = criarPorTipo(u"cdsContaCorrenteCaixa"_s, false);
+    FPorTipo.push_back({cdsContaCorrenteCaixa, cdsContaCorrenteCaixa->FindField(u"TIPO"_s),
+                        {QString::fromLatin1(TipoConta::Corrente), QString::fromLatin1(TipoConta::Caixa)}});
+
+    cdsContaBoleto = AddDataSet(u"cdsContaBoleto"_s);
+    BOLETO_CONTA_ID = cdsContaBoleto->CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
+    BOLETO_DESCRICAO = cdsContaBoleto->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 50);
+    BOLETO_TIPO = cdsContaBoleto->CreateField(u"TIPO"_s, TFieldType::ftString, 3);
+    BOLETO_CONTA_COBRANCA_ID = cdsContaBoleto->CreateField(u"CONTA_COBRANCA_ID"_s, TFieldType::ftString, 36);
+    BOLETO_REGISTRADA = cdsContaBoleto->CreateField(u"REGISTRADA"_s, TFieldType::ftBoolean);
+    BOLETO_PERMITE_EMISSAO_SEM_REGISTRO = cdsContaBoleto->CreateField(u"PERMITE_EMISSAO_SEM_REGISTRO"_s, TFieldType::ftBoolean);
+    BOLETO_DESCRICAO->setDisplayLabel(u"Descrição"_s);
+    cdsContaBoleto->setPKField(BOLETO_CONTA_COBRANCA_ID);
+    cdsContaBoleto->setAutoGeneratePKID(false);
+
+    FCobranca = new TDmContaCobrancaClient(this);
+    FCobranca->AfterConstruction();
+    FCobranca->setBancoIDField(BANCO_ID);
+    cdsConta->AddDetail(FCobranca->cds, FCobranca->CONTA_ID);
+    FContaPorEmpresa = new TDmContaPorEmpresaClient(this);
+    FContaPorEmpresa->AfterConstruction();
+    FContaPorUsuario = GetLookup().Obter<TDmContaPorUsuarioClient>();
+
+    SetDataSet(cdsConta);
+    setSomenteCloneLookup(true);
+}
+
+TDmConta::~TDmConta() = default;
+
+TQueryDataSet* TDmConta::criarPorTipo(const QString& nome, bool cartao)
+{
+    TQueryDataSet* ds = AddDataSet(nome);
+    TField* id = ds->CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
+    ds->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 50)->setDisplayLabel(u"Descrição"_s);
+    ds->CreateField(u"TIPO"_s, TFieldType::ftFixedChar, 3);
+    if (cartao) {
+        ds->CreateField(u"VENCIMENTO_FATURA"_s, TFieldType::ftInteger);
+        ds->CreateField(u"FECHAMENTO_FATURA"_s, TFieldType::ftInteger);
+        ds->CreateField(u"OPERADORA_CARTAO_ID"_s, TFieldType::ftString, 36);
+        ds->CreateField(u"OPERADORA_CARTAO"_s, TFieldType::ftString, 50);
+        ds->setPKField(id);
+    }
+    return ds;
+}
+
+TDmConta* TDmConta::Clonar(QObject* AOwner)
+{
+    TDmConta* clone = GetLookup().Clonar<TDmConta>(AOwner);
+    clone->ConfigurarLookupsTiposConta(QString());
+    return clone;
+}
+
+// --- lookups ------------------------------------------------------------------------------------
+
+QString TDmConta::Descricao(const QString& ContaID)
+{
+    FCdsContaLookup->FindRecordByPK(ContaID);
+    return LOOKUP_DESCRICAO->AsString();
+}
+
+QString TDmConta::ObterMoedaCodigo(const QString& ContaID)
+{
+    FCdsContaLookup->FindRecordByPK(ContaID);
+    return LOOKUP_MOEDA->AsString();
+}
+
+TTipoConta TDmConta::GetTipoConta(const QString& ContaID)
+{
+    if (ContaID.trimmed().isEmpty() || !FCdsContaLookup->Active() || !FCdsContaLookup->LocateRecordByPk(ContaID))
+        throw EValidationError(u"A conta selecionada está inativa ou não está disponível para esta empresa."_s);
+    const QString codigo = LOOKUP_TIPO->AsString().trimmed();
+    if (codigo == QLatin1String(TipoConta::Corrente))
+        return TTipoConta::tcCorrente;
+    if (codigo == QLatin1String(TipoConta::CartaoCredito))
+        return TTipoConta::tcCartaoCredito;
+    if (codigo == QLatin1String(TipoConta::Caixa))
+        return TTipoConta::tcCaixa;
+    if (codigo == QLatin1String(TipoConta::Cheque))
+        return TTipoConta::tcCheque;
+    throw Exception(u"Tipo de conta inválido: %1"_s.arg(codigo));
+}
+
+bool TDmConta::ContaAlteradaDeCartaoParaOutroTipo(TField* Field)
+{
+    if (!Field)
+        return false;
+    const TFieldValue antigo = Field->OldValue();
+    const QString anterior = antigo.assigned ? antigo.value.toString() : QString();
+    const QString atual = Field->AsString();
+    if (anterior.trimmed().isEmpty() || atual.trimmed().isEmpty() || anterior == atual)
+        return false;
+    return GetTipoConta(anterior) == TTipoConta::tcCartaoCredito && GetTipoConta(atual) != TTipoConta::tcCartaoCredito;
+}
+
+bool TDmConta::ContaDisponivelParaEmpresa(const QString& ContaID, const QString& EmpresaID)
+{
+    if (!FCdsContaLookup->Active())
+        return false;
+    return FCdsContaLookup->Locate(u"CONTA_ID;EMPRESA_ID"_s, QVariantList{ContaID, EmpresaID});
+}
+
+int TDmConta::DiaFechamentoFatura(const QString& ContaCartaoID)
+{
+    cdsContaCartao->FindRecordByPK(ContaCartaoID);
+    return cdsContaCartao->FieldByName(u"FECHAMENTO_FATURA"_s).AsInteger();
+}
+
+int TDmConta::DiaVencimentoFatura(const QString& ContaCartaoID)
+{
+    cdsContaCartao->FindRecordByPK(ContaCartaoID);
+    return cdsContaCartao->FieldByName(u"VENCIMENTO_FATURA"_s).AsInteger();
+}
+
+bool TDmConta::PossuiContaBoleto(const QString& EmpresaID)
+{
+    std::unique_ptr<TDmConta> clone(Clonar(nullptr));
+    clone->FiltrarContasEmpresa(EmpresaID);
+    return clone->PossuiContaBoleto();
+}
+
+bool TDmConta::PossuiContaBoleto()
+{
+    return cdsContaBoleto->Active() && cdsContaBoleto->RecordCount() > 0;
+}
+
+// --- filters ------------------------------------------------------------------------------------
+
+void TDmConta::limparFiltro()
+{
+    FCdsContaLookup->setFiltered(false);
+    FCdsContaLookup->setFilter(QString());
+    FCdsContaLookup->OnFilterRecord = nullptr;
+    FContaEmpresaList.clear();
+}
+
+void TDmConta::filtrarPorUsuario()
+{
+    if (!FContaPorUsuario || !FContaPorUsuario->UsuarioPossuiRestricaoDeConta())
+        return;
+    FCdsContaLookup->StartGroupFilter(qoAND);
+    for (const QString& conta : FContaPorUsuario->Contas())
+        FCdsContaLookup->AddFilter(LOOKUP_CONTA_ID, fcEqual, conta, qoOR);
+    FCdsContaLookup->EndGroupFilter();
+}
+
+QStringList TDmConta::contasDaVisao()
+{
+    QStringList contas;
+    QSet<QString> vistas;
+    TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
+        const QString id = LOOKUP_CONTA_ID->AsString();
+        if (!vistas.contains(id)) {
+            vistas.insert(id);
+            contas << id;
+        }
+    });
+    return contas;
+}
+
+void TDmConta::FiltrarContasEmpresa(const QString& EmpresaID)
+{
+    FCdsContaLookup->DisableControls();
+    try {
+        // A record filter of FiltrarContasEmpresas would otherwise stay on under this one.
+        limparFiltro();
+        filtrarPorUsuario();
+        FiltrarTiposContaEmpresa(EmpresaID);
+        if (EmpresaID.trimmed().isEmpty())
+            FCdsContaLookup->AddFilter(LOOKUP_EMPRESA_ID, fcIsNull, qoAND);
+        else
+            FCdsContaLookup->AddFilter(LOOKUP_EMPRESA_ID, fcEqual, EmpresaID, qoAND);
+        FCdsContaLookup->setFiltered(true);
+        ConfigurarLookupsTiposConta(EmpresaID);
+    } catch (...) {
+        FCdsContaLookup->EnableControls();
+        throw;
+    }
+    FCdsContaLookup->EnableControls();
+}
+
+void TDmConta::FiltrarContasEmpresas(const QStringList& Empresas)
+{
+    FCdsContaLookup->DisableControls();
+    try {
+        limparFiltro();
+        FCdsContaLookup->StartGroupFilter(qoAND);
+        if (Empresas.isEmpty())
+            FCdsContaLookup->AddFilter(LOOKUP_EMPRESA_ID, fcIsNull, qoOR);
+        for (const QString& empresa : Empresas)
+            FCdsContaLookup->AddFilter(LOOKUP_EMPRESA_ID, fcEqual, empresa, qoOR);
+        FCdsContaLookup->EndGroupFilter();
+        filtrarPorUsuario();
+        FCdsContaLookup->setFiltered(true);
+        // Each account once: the first of its rows among the companies.
+        QSet<QString> pares;
+        QSet<QString> vistas;
+        TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
+            const QString id = LOOKUP_CONTA_ID->AsString();
+            if (vistas.contains(id))
+                return;
+            vistas.insert(id);
+            pares.insert(chaveContaEmpresa(id, LOOKUP_EMPRESA_ID->AsString()));
+        });
+        FCdsContaLookup->setFiltered(false);
+        FCdsContaLookup->setFilter(QString());
+        FContaEmpresaList = pares;
+        FCdsContaLookup->OnFilterRecord = [this](TDataSet&, bool& accept) {
+            accept = FContaEmpresaList.contains(chaveContaEmpresa(LOOKUP_CONTA_ID->AsString(), LOOKUP_EMPRESA_ID->AsString()));
+        };
+        FCdsContaLookup->setFiltered(true);
+        ConfigurarLookupsTiposConta(QString());
+    } catch (...) {
+        FCdsContaLookup->EnableControls();
+        throw;
+    }
+    FCdsContaLookup->EnableControls();
+}
+
+void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
+{
+    Q_UNUSED(EmpresaID);
+    if (!FCdsContaLookup->Active())
+        return;
+    const QStringList contas = contasDaVisao();
+    const QSet<QString> ids(contas.cbegin(), contas.cend());
+
+    cdsContaBoleto->Close();
+    cdsContaBoleto->OpenEmpty();
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    if (!cobrancas->cds->Active())
+        cobrancas->OpenLookups();
+    TDataSetHelper::ForEach(*cobrancas->cds, [&] {
+        if (!ids.contains(cobrancas->CONTA_ID->AsString()) || !cobrancas->ATIVA->AsBoolean())
+            return;
+        if (cobrancas->IsFintech() && !AdicionarFintechs)
+            return;
+        AdicionarDadosContaCobrancaAoLookupBoletos(*cobrancas);
+    });
+
+    for (const TPorTipo& t : FPorTipo) {
+        t.ds->CloneCursor(*FCdsContaLookup, true, false);
+        t.ds->setFiltered(false);
+        t.ds->setFilter(QString());
+        t.ds->OnFilterRecord = nullptr;
+        TField* tipo = t.ds->FindField(u"TIPO"_s);
+        for (const QString& codigo : t.codigos)
+            t.ds->AddFilter(tipo, fcEqual, codigo, qoOR);
+        t.ds->setFiltered(true);
+    }
+}
+
+void TDmConta::AdicionarDadosContaCobrancaAoLookupBoletos(TDmContaCobrancaClient& ContaCobranca)
+{
+    if (!cdsContaBoleto->Active())
+        cdsContaBoleto->OpenEmpty();
+    cdsContaBoleto->Append();
+    BOLETO_CONTA_COBRANCA_ID->setAsString(ContaCobranca.CONTA_COBRANCA_ID->AsString());
+    BOLETO_CONTA_ID->setAsString(ContaCobranca.CONTA_ID->AsString());
+    BOLETO_DESCRICAO->setAsString(ContaCobranca.Descricao());
+    BOLETO_TIPO->setAsString(QString::fromLatin1(TipoConta::Corrente));
+    BOLETO_REGISTRADA->setAsBoolean(ContaCobranca.REGISTRADA->AsBoolean());
+    BOLETO_PERMITE_EMISSAO_SEM_REGISTRO->setAsBoolean(ContaCobranca.PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean());
+    cdsContaBoleto->Post();
+}
+
+void TDmConta::FiltrarTiposContaEmpresa(const QString& EmpresaID)
+{
+    Q_UNUSED(EmpresaID);
+}
+
+bool TDmConta::MultiplasMoedas()
+{
+    return false;
+}
+
+// --- editing ------------------------------------------------------------------------------------
+
+void TDmConta::AbrirEmpresas(const QString& ContaID)
+{
+    FContaPorEmpresa->AbrirEmpresas(ContaID.trimmed().isEmpty() ? CONTA_ID->AsString() : ContaID);
+}
+
+QStringList TDmConta::FiltrarEmpresasPorConta(const QString& ContaID)
+{
+    AbrirEmpresas(ContaID);
+    return FContaPorEmpresa->FiltrarEmpresasPorConta();
+}
+
+void TDmConta::AbrirContaCartaoCredito(const QString& ContaID)
+{
+    cdsConta->GetRecordByPK(ContaID);
+    const QString tipo = TIPO->AsString().trimmed();
+    if (tipo != QLatin1String(TipoConta::CartaoCredito))
+        throw EValidationError(u"Tipo de conta inválido: %1"_s.arg(tipo));
+    if (EMPRESA_CARTAO_ID->AsString().trimmed().isEmpty())
+        throw EValidationError(u"Empresa para geração da fatura do cartão de crédito não encontrada.\r\n\r\n"
+                               "Verifique o cadastro da Conta Cartão de Crédito."_s);
+}
+
+bool TDmConta::Ativa()
+{
+    return ATIVA->AsString() == u"1"_s;
+}
+
+bool TDmConta::SaldoInicialAlterado()
+{
+    if (cdsConta->State() == TDataSetState::dsInsert || cdsConta->UpdateStatus() == TUpdateStatus::usInserted)
+        return false;
+    const TFieldValue antigo = SALDO_INICIAL->OldValue();
+    return antigo.assigned && antigo.value.value<Currency>() != SALDO_INICIAL->AsCurrency();
+}
+
+int TDmConta::ApplyUpdates(int MaxErrors)
+{
+    QList<IApplyDataSet*> dataSets{cdsConta->ApplyDataSet()};
+    if (FContaPorEmpresa->cds->Active() && FContaPorEmpresa->cds->ChangeCount() > 0)
+        dataSets << FContaPorEmpresa->cds->ApplyDataSet();
+    return cdsConta->ClientConnection()->ApplyCDS(dataSets, MaxErrors);
+}
+
+// --- hooks --------------------------------------------------------------------------------------
+
+void TDmConta::CompanyChanged(bool& Destroy)
+{
+    TCustomDM::CompanyChanged(Destroy);
+    Destroy = false;
+    if (FCdsContaLookup->Active())
+        FiltrarContasEmpresa(GetParamManager().CompanyID().toString());
+}
+
+void TDmConta::OpenLookups()
+{
+    TCustomDM::OpenLookups();
+    if (!FCdsContaLookup->Active())
+        FCdsContaLookup->Open();
+    FiltrarContasEmpresa(GetParamManager().CompanyID().toString());
+    if (!cdsBanco->Active())
+        cdsBanco->Open();
+}

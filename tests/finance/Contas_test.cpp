@@ -1,0 +1,338 @@
+#include "FinanceServerTest.h"
+
+#include "data/AppRegistry.h"
+#include "data/DataSetHelper.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "finance/CobrancaConsts.h"
+#include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaDataClient.h"
+#include "finance/ContaPorEmpresaDataClient.h"
+#include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/ValidadorCobrancaSituacao.h"
+#include "platform/Field.h"
+#include "shell/LookupPorNome.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace financedemo;
+
+namespace {
+
+const QString EmpresaTeste = u"7e2a4b6c-8d0e-4f1a-9b2c-3d4e5f6a7b99"_s;
+
+class Contas : public TFinanceServerTest
+{
+protected:
+    // The account ids of a dataset's view, in its order.
+    static QStringList ids(TQueryDataSet& ds)
+    {
+        return TDataSetHelper::ValoresCampo(ds, ds.FieldByName(u"CONTA_ID"_s));
+    }
+    static QSet<QString> conjunto(const QStringList& l) { return QSet<QString>(l.cbegin(), l.cend()); }
+};
+
+TEST_F(Contas, LookupCarregaUmaVezEClonesFiltramCadaUmPorSi)
+{
+    // The shared modules made now keep the connection: it lives as long as the program.
+    static TConexaoDemoContada contada;
+    contada.buscas.clear();
+    TAppRegistry::Instance().Add<IClientConnection>(contada.semPosse(), true);
+    descartarCompartilhado<TDmConta>();
+    QObject dono;
+    TDmConta* matriz = TDmConta::Clonar(&dono);
+    TDmConta* praia = TDmConta::Clonar(&dono);
+    TAppRegistry::Instance().AddComponent<IClientConnection>(&connection(), true);
+    EXPECT_EQ(contada.buscas.count(u"dspContaLookup"_s), 1) << contada.buscas.join(u',').toStdString();
+
+    matriz->FiltrarContasEmpresa(EmpresaCentral);
+    praia->FiltrarContasEmpresa(EmpresaPraia);
+    EXPECT_EQ(conjunto(ids(*matriz->cdsContaLookup())),
+              (QSet<QString>{ContaBBMatriz, ContaCaixaMatriz, ContaCartaoCorporativo, ContaChequesMatriz, ContaDolar}));
+    EXPECT_TRUE(conjunto(ids(*praia->cdsContaLookup())).contains(ContaItauPraia));
+    EXPECT_FALSE(conjunto(ids(*praia->cdsContaLookup())).contains(ContaBBMatriz));
+    // The per-kind lookups hold their kinds only.
+    EXPECT_TRUE(conjunto(ids(*matriz->cdsContaCorrente)).contains(ContaBBMatriz));
+    EXPECT_FALSE(conjunto(ids(*matriz->cdsContaCorrente)).contains(ContaCaixaMatriz));
+    EXPECT_TRUE(conjunto(ids(*matriz->cdsContaCorrenteCaixa)).contains(ContaCaixaMatriz));
+    EXPECT_FALSE(conjunto(ids(*matriz->cdsContaCorrenteCaixa)).contains(ContaChequesMatriz));
+    EXPECT_EQ(matriz->DiaFechamentoFatura(ContaCartaoCorporativo), 25);
+    EXPECT_EQ(matriz->DiaVencimentoFatura(ContaCartaoCorporativo), 5);
+    // The boleto lookup: the registered wallet of the head office's account.
+    ASSERT_EQ(matriz->cdsContaBoleto->RecordCount(), 1);
+    EXPECT_EQ(matriz->BOLETO_CONTA_ID->AsString(), ContaBBMatriz);
+    EXPECT_TRUE(matriz->BOLETO_REGISTRADA->AsBoolean());
+    EXPECT_TRUE(matriz->PossuiContaBoleto());
+
+    // The access groups reach it by class name.
+    std::unique_ptr<TCustomDM> porNome(TLookupPorNome::Clonar(IContasLookup::NomeClasse(), nullptr));
+    ASSERT_TRUE(dynamic_cast<IContasLookup*>(porNome.get()));
+}
+
+TEST_F(Contas, ContaDeTresEmpresasApareceUmaVez)
+{
+    executarDemo("INSERT INTO empresa (empresa_id, nome, cnpj) VALUES ('" + EmpresaTeste.toUtf8() +
+                 "', 'Filial Teste', '11444777000161') ON CONFLICT DO NOTHING;"
+                 "INSERT INTO conta_por_empresa (conta_id, empresa_id) VALUES ('" + ContaDolar.toUtf8() + "', '" +
+                 EmpresaTeste.toUtf8() + "') ON CONFLICT DO NOTHING");
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsContaLookup()->Open();
+    EXPECT_EQ(ids(*dm->cdsContaLookup()).count(ContaDolar), 3) << "a row per company unfiltered";
+    dm->FiltrarContasEmpresas({EmpresaCentral, EmpresaPraia, EmpresaTeste});
+    const QStringList vistas = ids(*dm->cdsContaLookup());
+    EXPECT_EQ(vistas.count(ContaDolar), 1);
+    EXPECT_EQ(vistas.count(ContaCartaoCorporativo), 1);
+    EXPECT_EQ(conjunto(vistas).size(), vistas.size()) << "each account once";
+    EXPECT_TRUE(conjunto(vistas).contains(ContaItauPraia));
+    EXPECT_TRUE(conjunto(ids(*dm->cdsContaCorrente)).contains(ContaDolar)) << "the kind lookups ignore the record filter";
+    // One company again: the record filter of the many-company filter is gone.
+    dm->FiltrarContasEmpresa(EmpresaPraia);
+    EXPECT_FALSE(conjunto(ids(*dm->cdsContaLookup())).contains(ContaBBMatriz));
+    EXPECT_TRUE(conjunto(ids(*dm->cdsContaLookup())).contains(ContaDolar));
+    EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaDolar, EmpresaPraia));
+    EXPECT_FALSE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaPraia));
+
+    QStringList esperadas{EmpresaCentral, EmpresaTeste, EmpresaPraia};
+    esperadas.sort();
+    EXPECT_EQ(dm->FiltrarEmpresasPorConta(ContaDolar), esperadas);
+    executarDemo("DELETE FROM conta_por_empresa WHERE empresa_id = '" + EmpresaTeste.toUtf8() +
+                 "'; DELETE FROM empresa WHERE empresa_id = '" + EmpresaTeste.toUtf8() + "'");
+}
+
+TEST_F(Contas, UsuarioRestritoVeSoAsContasListadas)
+{
+    const QByteArray eu = LocalTestServer::instance().demoUserId().toUtf8();
+    executarDemo("INSERT INTO usuario_por_grupo (usuario_por_grupo_id, usuario_id, grupo_usuario_id, empresa_id) VALUES "
+                 "('aa11bb22-cc33-4d44-8e55-f66a77b88c01', '" + eu + "', '" + GrupoFinanceiro.toUtf8() + "', NULL) "
+                 "ON CONFLICT DO NOTHING");
+    TDmContaPorUsuarioClient* porUsuario = GetLookup().Obter<TDmContaPorUsuarioClient>();
+    porUsuario->RefreshPersonalizado(QString());
+    EXPECT_EQ(conjunto(porUsuario->Contas()), (QSet<QString>{ContaBBMatriz, ContaItauPraia}));
+
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsContaLookup()->Open();
+    struct Caso { bool acessoTotal; QString empresa; QSet<QString> esperadas; };
+    for (const Caso& c : {Caso{false, EmpresaCentral, {ContaBBMatriz}}, Caso{false, EmpresaPraia, {ContaItauPraia}},
+                          Caso{true, EmpresaCentral,
+                               {ContaBBMatriz, ContaCaixaMatriz, ContaCartaoCorporativo, ContaChequesMatriz, ContaDolar}}}) {
+        DmAutorizacao().SetFullAccess(c.acessoTotal);
+        dm->FiltrarContasEmpresa(c.empresa);
+        EXPECT_EQ(conjunto(ids(*dm->cdsContaLookup())), c.esperadas) << c.acessoTotal << c.empresa.toStdString();
+    }
+    DmAutorizacao().SetFullAccess(false);
+    dm->FiltrarContasEmpresas({EmpresaCentral, EmpresaPraia});
+    EXPECT_EQ(conjunto(ids(*dm->cdsContaLookup())), (QSet<QString>{ContaBBMatriz, ContaItauPraia}));
+    DmAutorizacao().SetFullAccess(true);
+
+    executarDemo("DELETE FROM usuario_por_grupo WHERE usuario_por_grupo_id = 'aa11bb22-cc33-4d44-8e55-f66a77b88c01'");
+    porUsuario->RefreshPersonalizado(QString());
+    EXPECT_TRUE(porUsuario->Contas().isEmpty());
+}
+
+TEST_F(Contas, TipoDescricaoMoedaEContaAusente)
+{
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsContaLookup()->Open();
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    struct Caso { QString conta; TTipoConta tipo; };
+    for (const Caso& c : {Caso{ContaBBMatriz, TTipoConta::tcCorrente}, Caso{ContaCaixaMatriz, TTipoConta::tcCaixa},
+                          Caso{ContaCartaoCorporativo, TTipoConta::tcCartaoCredito},
+                          Caso{ContaChequesMatriz, TTipoConta::tcCheque}})
+        EXPECT_EQ(dm->GetTipoConta(c.conta), c.tipo) << c.conta.toStdString();
+    EXPECT_EQ(dm->Descricao(ContaBBMatriz), u"Banco do Brasil - Matriz"_s);
+    EXPECT_EQ(dm->ObterMoedaCodigo(ContaDolar), u"USD"_s);
+    EXPECT_EQ(dm->ObterMoedaCodigo(ContaBBMatriz), u"BRL"_s);
+    // An account of another company is as absent as an unknown one.
+    for (const QString& ausente : {ContaItauPraia, u"00000000-0000-4000-8000-000000000000"_s, QString()}) {
+        try {
+            dm->GetTipoConta(ausente);
+            ADD_FAILURE() << ausente.toStdString();
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"A conta selecionada está inativa ou não está disponível para esta empresa."_s);
+        }
+    }
+    EXPECT_ANY_THROW(dm->Descricao(ContaItauPraia));
+    // A stored code of no kind is a fault of the data, not the user's.
+    dm->cdsContaLookup()->Append();
+    dm->LOOKUP_CONTA_ID->setAsString(u"00000000-0000-4000-8000-0000000000cc"_s);
+    dm->LOOKUP_EMPRESA_ID->setAsString(EmpresaCentral);
+    dm->LOOKUP_TIPO->setAsString(u"XYZ"_s);
+    dm->cdsContaLookup()->Post();
+    try {
+        dm->GetTipoConta(u"00000000-0000-4000-8000-0000000000cc"_s);
+        ADD_FAILURE();
+    } catch (const EValidationError&) {
+        ADD_FAILURE() << "a plain exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"Tipo de conta inválido: XYZ"_s);
+    }
+    dm->cdsContaLookup()->CancelUpdates();
+
+    // An account field changed from a card account to a current one, and back.
+    TQueryDataSet uso;
+    TField* conta = uso.CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
+    uso.CreateDataSet();
+    uso.Append();
+    conta->setAsString(ContaCartaoCorporativo);
+    uso.Post();
+    uso.MergeChangeLog();
+    uso.Edit();
+    conta->setAsString(ContaBBMatriz);
+    EXPECT_TRUE(dm->ContaAlteradaDeCartaoParaOutroTipo(conta));
+    uso.Post();
+    uso.MergeChangeLog();
+    uso.Edit();
+    conta->setAsString(ContaCartaoCorporativo);
+    EXPECT_FALSE(dm->ContaAlteradaDeCartaoParaOutroTipo(conta));
+    uso.Cancel();
+}
+
+TEST_F(Contas, ContaCartaoPrecisaDaEmpresaDaFatura)
+{
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    EXPECT_NO_THROW(dm->AbrirContaCartaoCredito(ContaCartaoCorporativo));
+    EXPECT_EQ(dm->FECHAMENTO_FATURA->AsInteger(), 25);
+    try {
+        dm->AbrirContaCartaoCredito(ContaBBMatriz);
+        ADD_FAILURE();
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Tipo de conta inválido: CCO"_s);
+    }
+    executarDemo("UPDATE conta SET empresa_cartao_id = NULL WHERE conta_id = '" + ContaCartaoPraia.toUtf8() + "'");
+    try {
+        dm->AbrirContaCartaoCredito(ContaCartaoPraia);
+        ADD_FAILURE();
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Empresa para geração da fatura do cartão de crédito não encontrada.\r\n\r\n"
+                               "Verifique o cadastro da Conta Cartão de Crédito."_s);
+    }
+    executarDemo("UPDATE conta SET empresa_cartao_id = '" + EmpresaPraia.toUtf8() + "' WHERE conta_id = '" +
+                 ContaCartaoPraia.toUtf8() + "'");
+}
+
+TEST_F(Contas, ContasDeCobranca)
+{
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    cobrancas->OpenLookups();
+    const QString registrada = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s;
+    const QString fintech = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02"_s;
+    EXPECT_EQ(cobrancas->ContaID(registrada), ContaBBMatriz);
+    EXPECT_EQ(cobrancas->Descricao(registrada), u"Banco do Brasil - Matriz"_s);
+    EXPECT_EQ(cobrancas->SituacaoPadraoCobranca(registrada), TCobrancaSituacao::csRegistroPendente);
+    EXPECT_FALSE(cobrancas->PermiteEmissaoSemRegistro(registrada));
+    EXPECT_TRUE(cobrancas->PermiteEmissaoSemRegistro(fintech));
+    EXPECT_TRUE(cobrancas->IsFintech());
+    EXPECT_EQ(cobrancas->Descricao(), u"Itaú - Filial Praia 341 - PJBank"_s);
+    cobrancas->cds->LocateRecordByPk(registrada);
+    EXPECT_EQ(cobrancas->Descricao(), u"Banco do Brasil - Matriz 001 - Carteira: 17"_s);
+    EXPECT_ANY_THROW(cobrancas->ContaID(u"00000000-0000-4000-8000-000000000000"_s));
+
+    // Without fintechs the branch's boleto lookup is empty.
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsContaLookup()->Open();
+    dm->FiltrarContasEmpresa(EmpresaPraia);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 1);
+    dm->AdicionarFintechs = false;
+    dm->FiltrarContasEmpresa(EmpresaPraia);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
+    EXPECT_TRUE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    // An inactive billing account issues nothing.
+    dm->AdicionarFintechs = true;
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(registrada));
+    cobrancas->cds->Edit();
+    cobrancas->ATIVA->setAsBoolean(false);
+    cobrancas->cds->Post();
+    EXPECT_EQ(cobrancas->Descricao(), u"Banco do Brasil - Matriz 001 - Carteira: 17 (Inativa)"_s);
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
+    EXPECT_FALSE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    cobrancas->cds->CancelUpdates();
+}
+
+TEST(CobrancaSituacao, PermitirAlterarContaECaptions)
+{
+    const QSet<TCobrancaSituacao> permitidas = {TCobrancaSituacao::csSemRegistro, TCobrancaSituacao::csRegistroPendente,
+                                                TCobrancaSituacao::csRejeitado, TCobrancaSituacao::csBaixado};
+    for (int i = 0; i < CobrancaConsts::QuantidadeSituacoes; ++i) {
+        const auto s = TCobrancaSituacao(i);
+        EXPECT_EQ(TValidadorCobrancaSituacao::PermitirAlterarConta(s, false), permitidas.contains(s)) << i;
+        EXPECT_FALSE(TValidadorCobrancaSituacao::PermitirAlterarConta(s, true)) << i;
+    }
+    EXPECT_EQ(CobrancaConsts::SituacaoCaption(TCobrancaSituacao::csAlteracaoPendente), u"Alteração Pendente"_s);
+    EXPECT_EQ(CobrancaConsts::SituacaoCaption(TCobrancaSituacao::csLiquidadoBanco), u"Liquidado"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Contas, ContaNovaComCarteiraNumaChamada)
+{
+    TConexaoDemoContada contada;
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsConta->setClientConnection(contada.semPosse());
+    dm->cdsConta->OpenEmpty();
+    dm->Cobranca()->cds->OpenEmpty();
+    dm->cdsBanco->Open();
+    dm->cdsConta->Append();
+    EXPECT_TRUE(dm->Ativa());
+    EXPECT_EQ(dm->MOEDA->AsString(), u"BRL"_s);
+    EXPECT_EQ(dm->MOEDA_DESCRICAO->AsString(), u"Real"_s) << "the name follows the code";
+    EXPECT_TRUE(dm->SALDO_INICIAL->AsCurrency().isZero());
+    const QString nome = nomeUnico("Conta");
+    dm->DESCRICAO->setAsString(nome);
+    dm->TIPO->setAsString(u"CCO"_s);
+    dm->BANCO_ID->setAsString(u"a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c02"_s);
+    EXPECT_EQ(dm->BANCO_NUMERO->AsString(), u"104"_s);
+    dm->AGENCIA->setAsString(u"0001"_s);
+    dm->NUMERO->setAsString(u"12345"_s);
+    dm->OPERACAO_CAIXA->setAsString(u"001"_s);
+    dm->SALDO_INICIAL->setAsCurrency(Currency::fromUnits(250));
+    EXPECT_FALSE(dm->SaldoInicialAlterado()) << "a new account has no earlier balance";
+    dm->cdsConta->Post();
+    const QString contaId = dm->CONTA_ID->AsString();
+
+    TDmContaCobrancaClient& carteira = *dm->Cobranca();
+    carteira.cds->Append();
+    EXPECT_EQ(carteira.TIPO->AsString(), u"zinvo_bancos"_s);
+    EXPECT_EQ(carteira.ACEITE->AsString(), u"N"_s);
+    carteira.CARTEIRA->setAsString(u"14"_s);
+    carteira.REGISTRADA->setAsBoolean(true);
+    EXPECT_FALSE(carteira.PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean());
+    carteira.cds->Post();
+
+    ASSERT_EQ(dm->cdsConta->ApplyUpdates(0), 0);
+    EXPECT_EQ(contada.gravacoes, 1) << "the account and its wallet in one call";
+    EXPECT_EQ(valorDemo("SELECT c.descricao || '/' || c.moeda || '/' || c.saldo_inicial || '/' || cc.carteira || '/' || cc.registrada "
+                        "FROM conta c JOIN conta_cobranca cc ON cc.conta_id = c.conta_id WHERE c.conta_id = '" +
+                        contaId.toUtf8() + "'"),
+              nome + u"/BRL/250.0000/14/true"_s);
+
+    // A changed opening balance of a stored account.
+    dm->cdsConta->Edit();
+    dm->SALDO_INICIAL->setAsCurrency(Currency::fromUnits(300));
+    EXPECT_TRUE(dm->SaldoInicialAlterado());
+    dm->cdsConta->Cancel();
+    executarDemo("DELETE FROM conta WHERE conta_id = '" + contaId.toUtf8() + "'");
+}
+
+TEST_F(Contas, TrocaDeEmpresaRefiltraOLookup)
+{
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->OpenLookups();
+    EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaCentral));
+    GetParamManager().SetCompanyID(EmpresaPraia);
+    bool descartar = true;
+    dm->CompanyChanged(descartar);
+    EXPECT_FALSE(descartar) << "the module stays";
+    EXPECT_FALSE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaCentral));
+    EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaItauPraia, EmpresaPraia));
+    EXPECT_FALSE(dm->MultiplasMoedas());
+    EXPECT_EQ(dm->cdsBanco->RecordCount(), 4);
+}
+
+} // namespace
