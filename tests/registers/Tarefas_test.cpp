@@ -263,3 +263,37 @@ TEST_F(TarefasServidor, TarefasDaPessoaPorEmpresa)
     EXPECT_EQ(dm->PESSOA_NOME->AsString().left(15), u"Cliente tarefas"_s);
     EXPECT_EQ(contada.buscas, QStringList{u"dspTarefa"_s});
 }
+
+TEST_F(TarefasServidor, AnexosEscrevemNoHistoricoDaMesmaGravacao)
+{
+    auto dm = modulo(A);
+    const QString id = novaTarefa(*dm, nomeUnico("Anexos"), A->id);
+    abrir(*dm, id);
+    dm->cdsTarefa->Edit();
+    TDmAnexo& anexos = *dm->Anexos();
+    dm->cdsTarefa->FetchDetail(anexos.cds);
+    anexos.cds->Append();
+    anexos.DESCRICAO->setAsString(u"contrato"_s);
+    anexos.EXTENSAO->setAsString(u"pdf"_s);
+    anexos.OBJETO_ID->setAsString(u"attachment/0123456789abcdef0123456789abcdef.gz"_s);
+    anexos.cds->Post();
+    dm->TITULO->setAsString(dm->TITULO->AsString() + u" *"_s);
+    dm->cdsTarefa->Post();
+    ASSERT_EQ(dm->cdsTarefa->ApplyUpdates(0), 0);
+    auto h = historicos(id);
+    ASSERT_EQ(h.size(), 2) << "one entry for the attachment and the title together";
+    EXPECT_TRUE(h[1][1].startsWith(u"Anexo inserido: 'contrato'  'Título' alterado de"_s)) << h[1][1].toStdString();
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM anexo WHERE tarefa_id = '" + id.toUtf8() + "'"), u"1"_s);
+
+    abrir(*dm, id);
+    dm->cdsTarefa->Edit();
+    dm->cdsTarefa->FetchDetail(anexos.cds);
+    anexos.cds->Edit();
+    anexos.EXCLUIDO->setAsBoolean(true);
+    anexos.cds->Post();
+    dm->cdsTarefa->Post();
+    ASSERT_EQ(dm->cdsTarefa->ApplyUpdates(0), 0);
+    h = historicos(id);
+    ASSERT_EQ(h.size(), 3);
+    EXPECT_EQ(h[2][1], u"Anexo excluído: 'contrato'"_s);
+}

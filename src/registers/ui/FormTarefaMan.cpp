@@ -24,6 +24,7 @@
 #include "registers/ui/ConfiguradorLookupComboBoxEmpresa.h"
 #include "registers/ui/CustomDataSource.h"
 #include "registers/ui/FormEnviarEmail.h"
+#include "registers/ui/FrameAnexoS3.h"
 #include "registers/ui/FrameLookupV2.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/ModuleManager.h"
@@ -200,13 +201,21 @@ TFormTarefaMan::TFormTarefaMan(QWidget* parent) : TFormBaseEditDx(parent)
     l->addRow(GroupContato);
     l->addRow(grupoHistorico);
 
-    // The attachments tab: the attachments frame takes FrameAnexos' place.
     TabAnexos = new QWidget;
     TabAnexos->setObjectName(u"TabAnexos"_s);
     auto* la = new QVBoxLayout(TabAnexos);
-    FrameAnexos = new QLabel(u"Anexos da tarefa"_s, TabAnexos);
+    FrameAnexos = new TFrameAnexoS3(TabAnexos);
     FrameAnexos->setObjectName(u"FrameAnexos"_s);
     la->addWidget(FrameAnexos, 1);
+    // The client's addresses are offered when attachments are e-mailed.
+    FrameAnexos->OnDestinatarioEmail = [this] {
+        QList<TDestinatarioEmail> destinatarios;
+        if (FTarefa)
+            for (const QString& e : SepararEmails(FTarefa->PESSOA_EMAIL->AsString()))
+                destinatarios << TDestinatarioEmail{FTarefa->PESSOA_NOME->AsString(), e};
+        return destinatarios;
+    };
+    FrameAnexos->ConfiguraVisibilidadeBarManager(true);
     cxPageControl()->insertTab(cxPageControl()->indexOf(cxTabSheetDetalhes()) + 1, TabAnexos, u"Anexos"_s);
     connect(cxPageControl(), &QTabWidget::currentChanged, this, [this](int i) { aoMostrarAba(i); });
 
@@ -238,6 +247,12 @@ void TFormTarefaMan::SetDataSet(TQueryDataSet* ADataSet)
     new TDataBinding(EditMaskTelefoneCelular, DataSource(), u"PESSOA_TELEFONE_CELULAR"_s);
     new TDataBinding(EditMaskTelefoneComercial, DataSource(), u"PESSOA_TELEFONE_COMERCIAL"_s);
     new TDataBinding(EditCPF, DataSource(), u"PESSOA_CPF"_s);
+    FrameAnexos->SetAnexos(FTarefa->Anexos());
+    FrameAnexos->PermissaoAdicaoAnexoID = QString::fromLatin1(PermissaoAdicionarAnexos);
+    FrameAnexos->PermissaoRestaurarAnexoID = QString::fromLatin1(PermissaoRestaurarAnexos);
+    FrameAnexos->PermissaoExclusaoAnexoID = QString::fromLatin1(PermissaoExcluirAnexos);
+    FrameAnexos->PermissaoExclusaoDefinitivaAnexoID = QString::fromLatin1(PermissaoExcluirAnexosDefinitivamente);
+    FrameAnexos->PermissaoDeEdicaoID = FTarefa->cdsTarefa->PermissaoEdicaoID;
     FCustomDataSource = new TCustomDataSource(FTarefa->Historico(), this);
     GridHistorico->setModel(FCustomDataSource);
     connect(DataSource(), &TDataSource::DataChanged, this, [this] {

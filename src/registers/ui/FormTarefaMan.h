@@ -15,6 +15,7 @@ class TCustomDataSource;
 class TDateEditNulo;
 class TDisplayEmptyLookupComboBox;
 class TDmTarefaClient;
+class TFrameAnexoS3;
 class TFrameLookupV2;
 class TFrameSelecaoCliente;
 class TLookupComboBox;
@@ -35,6 +36,11 @@ public:
     // Per user, on the server: whether the history shows the change descriptions.
     static QString ParamMostrarDetalhesHistorico() { return QStringLiteral("MostrarDetalhesHistorico"); }
     static void RegistrarParametros(TParamManager& Params);
+
+    static constexpr const char* PermissaoAdicionarAnexos = "{5F8F6B33-ED2B-43E9-ACD6-AF5F99B09A5E}";
+    static constexpr const char* PermissaoRestaurarAnexos = "{65587DF4-AC3A-452F-8DC9-5DE5CC542890}";
+    static constexpr const char* PermissaoExcluirAnexos = "{B4D0A1C5-F823-4F7F-9B60-6F5FD1299E46}";
+    static constexpr const char* PermissaoExcluirAnexosDefinitivamente = "{6120D7C1-8C1C-4196-9D8F-2C98EFB5C423}";
 
     void SetDataSet(TQueryDataSet* ADataSet) override;
     TDmTarefaClient* Tarefa() const { return FTarefa; }
@@ -70,8 +76,7 @@ public:
     QListView* GridHistorico = nullptr;
     QToolButton* FMostrarDetalhes = nullptr;
     QWidget* TabAnexos = nullptr;
-    // Where the attachments frame sits.
-    QWidget* FrameAnexos = nullptr;
+    TFrameAnexoS3* FrameAnexos = nullptr;
     TCustomDataSource* FCustomDataSource = nullptr;
 
 protected:
