@@ -321,3 +321,37 @@ TEST_F(TarefasTelas, DetalhesDoHistoricoLigamEDesligam)
     EXPECT_TRUE(p.GetParamValue(TFormTarefaMan::ParamMostrarDetalhesHistorico()).toBool()) << "stored";
     p.SetParamValue(TFormTarefaMan::ParamMostrarDetalhesHistorico(), false);
 }
+
+TEST_F(TarefasTelas, FrameDaPessoaListaEExcluiEmUmaGravacao)
+{
+    const QString cliente = valorDemo("INSERT INTO pessoa (pessoa_id, nome, tipo) VALUES (gen_random_uuid()::text, '" +
+                                      nomeUnico("Cliente frame").toUtf8() + "', 'F') RETURNING pessoa_id");
+    const QString eu = LocalTestServer::instance().demoUserId();
+    QStringList ids;
+    for (int i = 0; i < 2; ++i)
+        ids << valorDemo("INSERT INTO tarefa (tarefa_id, categoria, titulo, responsavel_id, vencimento, aberta, pessoa_id) VALUES "
+                         "(gen_random_uuid()::text, 'Atendimento', 'Frame " + QByteArray::number(i) + "', '" + eu.toUtf8() +
+                         "', localtimestamp, '1', '" + cliente.toUtf8() + "') RETURNING tarefa_id");
+    conectarComo(nullptr);
+    TTarefaFrame frame;
+    frame.SetPessoaID(cliente);
+    frame.SetPessoaNome(u"Cliente"_s);
+    EXPECT_FALSE(frame.ActionEditar->isEnabled());
+    frame.AbrirTarefasPessoa();
+    ASSERT_EQ(frame.Tarefa()->cdsTarefa->RecordCount(), 2);
+    EXPECT_TRUE(frame.ActionEditar->isEnabled() && frame.ActionExcluir->isEnabled());
+    EXPECT_EQ(frame.GridView->DataController()->FocusedRecordIndex(), 0);
+
+    QString pergunta;
+    const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        pergunta = d.LabelMensagem()->text() + d.LabelTitulo()->text();
+        return mrOk;
+    });
+    frame.GridView->DataController()->SelectAll();
+    frame.Excluir();
+    EXPECT_TRUE(pergunta.contains(u"Confirma a exclusão deste(s) registro(s)?"_s)) << pergunta.toStdString();
+    for (const QString& id : ids)
+        EXPECT_EQ(coluna(id, "excluido"), u"t"_s);
+    EXPECT_TRUE(frame.Tarefa()->cdsTarefa->IsEmpty()) << "read again: the deleted ones are gone";
+    EXPECT_FALSE(frame.ActionExcluir->isEnabled());
+}

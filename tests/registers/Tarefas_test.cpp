@@ -1,5 +1,7 @@
 #include "TarefasServidorTeste.h"
 
+#include "support/AutorizacaoFalsa.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarefas_teste;
@@ -262,6 +264,24 @@ TEST_F(TarefasServidor, TarefasDaPessoaPorEmpresa)
     EXPECT_EQ(vistas, esperadas) << "the company's and those of no company";
     EXPECT_EQ(dm->PESSOA_NOME->AsString().left(15), u"Cliente tarefas"_s);
     EXPECT_EQ(contada.buscas, QStringList{u"dspTarefa"_s});
+
+    // Without "Ver tarefas de outros usuários" the person's tab shows only the user's own tasks.
+    dm->cdsTarefa->OpenEmpty();
+    dm->cdsTarefa->Append();
+    dm->TITULO->setAsString(nomeUnico("De outro"));
+    dm->CATEGORIA->setAsString(u"Atendimento"_s);
+    dm->PESSOA_ID->setAsString(cliente);
+    dm->RESPONSAVEL_ID->setAsString(B->id);
+    dm->EMPRESA_ID->Clear();
+    dm->cdsTarefa->Post();
+    ASSERT_EQ(dm->cdsTarefa->ApplyUpdates(0), 0);
+    dm->AbrirTarefasPorPessoa(cliente, {EmpresaCentral});
+    EXPECT_EQ(dm->cdsTarefa->RecordCount(), 3) << "full access sees everyone's";
+    dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>());
+    dm->AbrirTarefasPorPessoa(cliente, {EmpresaCentral});
+    vistas = dm->cdsTarefa->Keys();
+    vistas.sort();
+    EXPECT_EQ(vistas, esperadas);
 }
 
 TEST_F(TarefasServidor, AnexosEscrevemNoHistoricoDaMesmaGravacao)
