@@ -9,6 +9,7 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
@@ -31,4 +32,5 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaPorEmpresaClient>();
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
+    TDmFinanceiro::Registrar(Params);
 }

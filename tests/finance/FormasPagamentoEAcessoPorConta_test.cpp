@@ -131,7 +131,8 @@ TEST_F(FormasPagamento, DadosDePagamentoGuardamOCartaoSemLogar)
     dm->cds->OpenEmpty();
     dm->cds->Append();
     dm->FINANCEIRO_DADOS_PAGAMENTO_ID->setAsString(id);
-    dm->FINANCEIRO_ID->setAsString(u"8d4f5a6b-7e8f-4a9b-8c1d-2e3f4a5b6c7d"_s);
+    // The data belong to an entry: one of the demo entries.
+    dm->FINANCEIRO_ID->setAsString(valorDemo("SELECT financeiro_id FROM financeiro WHERE financeiro_id = md5('financeiro-demo-1')::uuid::text"));
     dm->CARTAO_NUMERO->setAsString(u"4111111111111111"_s);
     dm->CARTAO_ULTIMOS_DIGITOS->setAsString(u"1111"_s);
     dm->cds->Post();

@@ -17,6 +17,8 @@
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/EditItemImageComboBox.h"
 #include "forms/ui/FormBase.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Field.h"
 #include "registers/AnexoS3Client.h"
@@ -420,9 +422,9 @@ TEST_F(FrameAnexoS3Test, DeleteRestoreAndDeleteForGoodAskFirstAndReportWhatTheyD
     const QString a = linha(u"A"_s, u".PDF"_s, false), b = linha(u"B"_s, u".PDF"_s, false);
     frame->CheckMostrarExcluidos->setChecked(true);
 
-    // Refused question: nothing changes.
+    // The Delete key on an active row asks; refused, nothing changes.
     selecionar({a});
-    frame->ActionExcluir->trigger();
+    QTest::keyClick(frame->Grid->Site(), Qt::Key_Delete);
     ASSERT_EQ(perguntas.size(), 1);
     EXPECT_TRUE(perguntas[0].contains(u"Confirma a exclusão deste(s) registro(s)?"_s)) << perguntas[0].toStdString();
     ASSERT_TRUE(anexos->cds->Locate(u"ANEXO_ID"_s, a));
@@ -436,6 +438,11 @@ TEST_F(FrameAnexoS3Test, DeleteRestoreAndDeleteForGoodAskFirstAndReportWhatTheyD
         EXPECT_TRUE(anexos->EXCLUIDO->AsBoolean());
     }
     EXPECT_EQ(analytics.eventos.value(0), u"Anexo Excluído|Pessoa de Teste|2|"_s);
+    // On a deleted row the key does nothing.
+    perguntas.clear();
+    selecionar({a});
+    QTest::keyClick(frame->Grid->Site(), Qt::Key_Delete);
+    EXPECT_TRUE(perguntas.isEmpty());
 
     perguntas.clear();
     respostas = {mrYes};

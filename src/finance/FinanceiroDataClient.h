@@ -1,0 +1,232 @@
+#pragma once
+
+#include "data/CustomDataModule.h"
+#include "finance/FinanceiroConsts.h"
+#include "finance/FinanceiroIntf.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TClientDataSet;
+class TDmAnexo;
+class TDmConta;
+class TDmFinanceiroDadosPagamento;
+class TDmFinanceiroCategoriaClient;
+class TField;
+class TParamManager;
+
+// Every finance entry is read and written through this module: payables and receivables, the
+// entries of a sale, client and supplier invoices, card invoices and commissions, with their
+// category lines, cost centres, apportionment, card-invoice details and attachments. An entry
+// is saved with all of its details in one call.
+class TDmFinanceiro : public TCustomDM, public IFinanceiro
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* ModuleIDFinanceiro = "{368984F6-14DA-4B88-B81D-BAEA6550734C}";
+    // The entry-edit permission of the finance module.
+    static constexpr const char* PermissaoEditarLancamento = "{7DE26E38-E704-4C8A-AFF2-DA475BCCE086}";
+    static constexpr const char* PermissaoLiquidarContaReceber = "{A4A3B299-0F69-4F6F-90D8-4F92AFF387A0}";
+    static constexpr const char* PermissaoLiquidarContaPagar = "{7D201873-8850-419F-ADEC-6A5E2753A84C}";
+    static constexpr const char* PermissaoEditarLancamentoLiquidado = "{8624E2E4-C6FB-4B5D-AE9B-DEC1CEB29893}";
+
+    Q_INVOKABLE explicit TDmFinanceiro(QObject* owner = nullptr);
+    ~TDmFinanceiro() override;
+
+    // Start-up: the module as a lookup and the finance entry settings (stored on the server:
+    // registered once its store is set).
+    static void Registrar(TParamManager& Params);
+
+    // --- IFinanceiro -------------------------------------------------------------------------
+    bool GetEditandoPelaVenda() const override { return FEditandoPelaVenda; }
+    void SetEditandoPelaVenda(bool Valor) override { FEditandoPelaVenda = Valor; }
+    QString TipoMovimento() const override;
+    bool IsLiquidado() const override;
+    bool IsContaReceber() const override;
+    QString EmpresaID() const override;
+    QDateTime Liquidacao() const override;
+    Currency ValorFinal() const override;
+    QString Moeda() const override;
+    QString PessoaID() const override;
+    bool IsVinculadoVenda() const override;
+    bool IsPagamentoCartao() const override;
+
+    // --- virtual steps ----------------------------------------------------------------------
+    virtual void ConfigurarDisplayLabels();
+    virtual void VerificarAlteracaoEmpresa();
+    bool PossuiRecursoCamposCustomizaveis() override { return true; }
+    // Instalments and partial-payment balances come with the settlement rules.
+    virtual void GerarParcelas() {}
+
+    // --- opening, refreshing, saving --------------------------------------------------------
+    // The entry of that id with its categories and payment data; raises when it does not exist.
+    void AbrirComCategoriasEMovimentacoes(const QString& FinanceiroID);
+    void Atualizar();
+    // Reopens with the current entry kept in the set, whatever the conditions; false when it is
+    // gone.
+    bool ReOpenRestaurandoRegistroSelecionado();
+    void AdicionarCondicaoPorEmpresa(const QString& EmpresaID);
+    void CarregarContaPrevisaoPadrao();
+    bool DeveSolicitarConfirmacaoRecorrentes();
+    // Saves the card-invoice buffer, the entries with every detail and the extra datasets in
+    // one call; false when the server refused (every dataset keeps its changes).
+    bool ApplyUpdates();
+    bool ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais);
+
+    // The final value of an entry being edited follows its category lines (after each line is
+    // saved or deleted). Turning an invalid invoice over comes with the invoice items.
+    void AtualizarValorFinalPelasCategorias();
+
+    // --- validation -------------------------------------------------------------------------
+    void ValidarDadosLancamento();
+
+    // --- kind and state queries --------------------------------------------------------------
+    TFinanceiroTipo Tipo() const;
+    bool IsNormal() const;
+    bool IsAvulsoVenda() const;
+    bool IsAvulsoFornecedor() const;
+    bool IsFaturaCartao() const;
+    bool IsComissao() const;
+    bool IsFaturaCliente() const;
+    bool IsFaturaFornecedor() const;
+    bool IsFaturaClienteFornecedor() const;
+    bool IsFaturaAutomatica() const;
+    bool IsFaturaClienteAutomatica() const;
+    bool IsAvulsoCliente() const;
+    bool IsFaturaFornecedorAutomatica() const;
+    bool IsFaturaFornecedorManual() const;
+    bool IsAvulsoFornecedorManual() const;
+    bool IsFaturaSemItens();
+    bool IsFaturaControladaPeloSistema();
+    bool IsFaturaFornecedorCVC() const;
+    bool IsContaPagar() const;
+    bool SomenteContasReceber();
+    bool IsCancelado() const;
+    bool IsCancelando() const;
+    bool IsReativando() const;
+    bool IsRecorrente() const;
+    bool IsVinculadoOperacaoPropria() const;
+    bool IsPagamentoParcial() const;
+    bool LancamentoJaParcelado() const;
+    bool IsBoletoAtivo() const { return IsContaReceber(); }
+    bool ExibirRecorrencia();
+    bool DeveUtilizarNavegacaoEntreFaturas() const;
+    bool DevePermitirMovimentacaoDosItens() const;
+    bool DatasModificadas() const;
+    int DiasAtraso() const;
+    QString SituacaoFatura() const;
+
+    // --- properties ---------------------------------------------------------------------------
+    TTipoLancamento TipoLancamento() const { return FTipoLancamento; }
+    void setTipoLancamento(TTipoLancamento v) { FTipoLancamento = v; }
+    bool NaoValidarCategorias() const { return FNaoValidarCategorias; }
+    void setNaoValidarCategorias(bool v) { FNaoValidarCategorias = v; }
+    bool PermitirAlterarLiquidacao() const { return FPermitirAlterarLiquidacao; }
+    void setPermitirAlterarLiquidacao(bool v) { FPermitirAlterarLiquidacao = v; }
+    TDmAnexo* Anexos() const { return FAnexos; }
+    TDmFinanceiroDadosPagamento* DadosPagamento() const { return FDadosPagamento; }
+    bool PossuiDadosPagamento() const;
+    // The module's own clone of the shared account lookup, made on first use.
+    TDmConta* ContaLookup();
+    TDmFinanceiroCategoriaClient* Categorias() const { return FCategorias; }
+    bool LancandoSaldoFaturaCartao() const { return FLancandoSaldoFaturaCartao; }
+    bool AllowApplyUpdates() const { return FAllowApplyUpdates; }
+    void setAllowApplyUpdates(bool v) { FAllowApplyUpdates = v; }
+    bool ProcessandoRetorno() const { return FProcessandoRetorno; }
+    void setProcessandoRetorno(bool v) { FProcessandoRetorno = v; }
+    bool EditandoPelaVenda() const { return FEditandoPelaVenda; }
+    void setEditandoPelaVenda(bool v) { FEditandoPelaVenda = v; }
+    bool InserindoPelaVenda() const;
+    bool PermitirAlterarPagante() const { return FPermitirAlterarPagante; }
+    void setPermitirAlterarPagante(bool v) { FPermitirAlterarPagante = v; }
+    bool PermitirAlterarEmpresa() const { return FPermitirAlterarEmpresa; }
+    void setPermitirAlterarEmpresa(bool v) { FPermitirAlterarEmpresa = v; }
+    void setUsuarioEditandoRegistro(bool v);
+    // The card-invoice buffer, made by the first save.
+    TDmFinanceiro* BufferFaturaCartao() const { return FBufferFaturaCartao; }
+
+    std::function<void()> OnLiquidacaoAlterada;
+    std::function<void()> OnSaldoPendenteAoLiquidar;
+    std::function<void()> OnConfirmarFaturaSeraCancelada;
+    std::function<void()> OnFecharTela;
+    std::function<void()> OnEmissaoAtualizada;
+    std::function<void()> OnDadosBoletoAlterados;
+    std::function<void()> OnMovimentoChanged;
+    std::function<void()> OnFaturaInvalidaChanged;
+    std::function<void()> OnFaturaFechadaAtualizada;
+
+    // Where the rules of later parts of the entry plug into the validation (each raises its
+    // refusal): card invoices; cost-centre and apportionment totals; bank slips; settlement;
+    // payments against the final value; settlement date against the movements.
+    std::function<void()> ValidarFaturaCartaoCredito, ValidarCentrosCustoERateio, ValidarBoleto, ValidarLiquidacao,
+        ValidarPagamentos, ValidarDataLiquidacaoMovimentos;
+
+    // The companies where the user may edit entries, the count of the user's companies and the
+    // session's company (the registers' and the settings' unless replaced).
+    std::function<QStringList(const QString& PermissaoID)> EmpresasComPermissao;
+    std::function<int()> TotalEmpresas;
+    std::function<QString()> EmpresaAtual;
+
+    TQueryDataSet *cdsFinanceiro = nullptr, *cdsFinanceiroCentroCusto = nullptr, *cdsFinanceiroRateio = nullptr,
+                  *cdsFaturaCartaoDetalhes = nullptr, *cdsComissoesDetalhes = nullptr;
+    std::unique_ptr<TClientDataSet> cdsParcelas;
+
+    TField *FINANCEIRO_ID, *EMPRESA_ID, *EMPRESA_NOME, *PESSOA_NOME, *RAZAO_SOCIAL, *CONTA_ID, *CONTA_DESCRICAO,
+        *DOCUMENTO, *NUMERO, *DESCRICAO, *VENCIMENTO, *VALOR, *LIQUIDACAO, *MOVIMENTO, *VALOR_FINAL, *CANCELADO,
+        *BOLETO_NUMERO, *NOTA_FISCAL_ID, *PESSOA_ID, *OBSERVACOES, *EMISSAO, *CADASTRADO_EM, *CADASTRADO_POR,
+        *BOLETO_DEMONSTRATIVO, *VENDEDOR_NOME, *CADASTRADO_POR_NOME, *CONTA_BOLETO_ID, *ATUALIZADO_EM, *MOEDA,
+        *BOLETO_CAMBIO, *BOLETO_VALOR, *BOLETO_NOSSO_NUMERO, *PESSOA_CODIGO, *REGISTRO_REJEICAO, *BOLETO_EMITIDO,
+        *VENDA_ID, *VENDA_NUMERO, *FATURA_NUMERO, *BOLETO_VALIDO, *ERRO_REMESSA, *COBRANCA_SITUACAO,
+        *COBRANCA_SITUACAO_ANTERIOR, *STATUS_PAGAMENTO, *PESSOA_EMAIL, *PERIODICIDADE, *ALTERAR_RELACIONADOS,
+        *PARCELAS, *TIPO_RECORRENCIA, *FORMA_PAGAMENTO_ID, *OPERACAO_PROPRIA_ID, *OPERACAO_PROPRIA_NOME,
+        *GERADO_SISTEMA, *CAMPOS_ADICIONAIS, *CONFERIDO, *TIPO, *BOLETO_LINHA_DIGITAVEL,
+        *FINANCEIRO_RELACIONAMENTO_ID, *FORMAS_PAGAMENTOS_NOMES, *FATURA_INVALIDA, *FATURA_FECHADA,
+        *BILLET_IDENTIFIER_AT_EMITTER, *QRCODE;
+    // Cost centres and apportionment.
+    TField *CC_FINANCEIRO_CENTRO_CUSTO_ID, *CC_FINANCEIRO_ID, *CC_CENTRO_CUSTO_ID, *CC_DESCRICAO, *CC_PERCENTUAL,
+        *CC_ATUALIZADO_EM, *CC_VALOR;
+    TField *RT_FINANCEIRO_RATEIO_ID, *RT_FINANCEIRO_ID, *RT_EMPRESA_ID, *RT_EMPRESA, *RT_PERCENTUAL, *RT_ATUALIZADO_EM,
+        *RT_VALOR;
+
+    // Sum of PERCENTUAL over the cost centres / the apportionment.
+    double TotalPercentualCentroCusto();
+    double TotalPercentualRateio();
+
+private:
+    void novoRegistro();
+    void aposEditar();
+    void antesDeGravar();
+    void aposGravar();
+    void empresaAlterada();
+    void valorAlterado();
+    void vencimentoAlterado();
+    void validarCategorias();
+    void validarVendaVinculada();
+    void validarExclusaoRestauracao();
+    void validarBloqueios();
+    void filtrarContas();
+    void verificarPermissaoLiquidarLancamento();
+    void registrarEventosGravacao();
+    TDmFinanceiro& bufferFaturaCartao();
+    double somaPercentual(TQueryDataSet& ds, TField& campo);
+
+    TDmAnexo* FAnexos = nullptr;
+    TDmFinanceiroDadosPagamento* FDadosPagamento = nullptr;
+    TDmConta* FContaLookup = nullptr;
+    TDmFinanceiroCategoriaClient* FCategorias = nullptr;
+    TDmFinanceiro* FBufferFaturaCartao = nullptr;
+    TTipoLancamento FTipoLancamento = tlReceber;
+    QDate FUltimaLiquidacao;
+    bool FNaoValidarCategorias = false;
+    bool FPermitirAlterarLiquidacao = true;
+    bool FLancandoSaldoFaturaCartao = false;
+    bool FAllowApplyUpdates = false;
+    bool FProcessandoRetorno = false;
+    bool FEditandoPelaVenda = false;
+    bool FPermitirAlterarPagante = false;
+    bool FPermitirAlterarEmpresa = false;
+    bool FInserindo = false;
+};
