@@ -10,6 +10,7 @@
 #include "data/ValidationError.h"
 #include "registers/DmAnexo.h"
 #include "registers/DmCategoriaTarefa.h"
+#include "registers/DmUsuario.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "forms/TotalEmpresas.h"
 #include "shell/ServicosCadastro.h"
@@ -127,6 +128,17 @@ protected:
         if (IsSkipped())
             return;
         GetParamManager().SetUserID(usuarioAntes);
+        // This test's connections go with it: the shared lookups and the program get the
+        // process's demo connection back.
+        const std::shared_ptr<IClientConnection> demo{&conexaoDemo(), [](IClientConnection*) {}};
+        for (TQueryDataSet* ds : {GetLookup().Obter<TDmUsuarioLookupDataClient>()->cds,
+                                  GetLookup().Obter<TDmCategoriaTarefa>()->cdsCategoriaTarefa, GetLookup().Obter<TDmNotificacao>()->cds}) {
+            ds->Close();
+            ds->setClientConnection(demo);
+        }
+        TAppRegistry::Instance().AddComponent<IClientConnection>(&conexaoDemo(), true);
+        // The e-mail's sender may have read the user's person record over a connection of this test.
+        LiberarDmUsuario();
         TServicosCadastro::Limpar();
         TTotalEmpresas::SetProvedor({});
         LiberarDmAutorizacao();
