@@ -2,6 +2,7 @@
 
 #include "FormsTestSupport.h"
 #include "data/FieldHelper.h"
+#include "data/SQLUtils.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/CheckComboBox.h"
@@ -153,8 +154,9 @@ TEST_F(TarefasTelas, SituacoesListamOQueDizem)
         dm->cdsTarefa->Close();
         dm->cdsTarefa->ClearConditions();
         situacao->AdicionarCondicoes(*dm->cdsTarefa, dm->CONCLUIDA_EM, dm->EXCLUIDO);
-        if (c.codigos.size() == 3)
+        if (c.codigos.size() == 3) {
             EXPECT_TRUE(dm->cdsTarefa->Where().isEmpty()) << "every situation: no condition";
+        }
         dm->cdsTarefa->AddCondition(u"#TITULO# LIKE "_s + TSQLUtils::FormatarTexto(marca + u"%"_s));
         dm->cdsTarefa->Open();
         QStringList esperados;

@@ -1,5 +1,6 @@
 #include "registers/ui/FormTarefaMan.h"
 
+#include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"

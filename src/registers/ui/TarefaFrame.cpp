@@ -3,6 +3,7 @@
 #include "data/QueryDataSet.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
+#include "forms/GridLevel.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/AppImages.h"
 #include "forms/ui/FormBaseEditDx.h"
