@@ -136,6 +136,9 @@ protected:
             ds->Close();
             ds->setClientConnection(demo);
         }
+        // Open again, as the later tests find the shared lookups.
+        GetLookup().Obter<TDmUsuarioLookupDataClient>()->cds->Open();
+        GetLookup().Obter<TDmCategoriaTarefa>()->cdsCategoriaTarefa->Open();
         TAppRegistry::Instance().AddComponent<IClientConnection>(&conexaoDemo(), true);
         // The e-mail's sender may have read the user's person record over a connection of this test.
         LiberarDmUsuario();
