@@ -11,6 +11,8 @@
 #include "registers/ui/PacoteModule.h"
 #include "registers/ui/PesquisarCEP.h"
 #include "registers/ui/ProdutoModule.h"
+#include "registers/ui/TarefaFrame.h"
+#include "registers/ui/TarefaModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
 #include "shell/ServicosConvite.h"
@@ -18,6 +20,7 @@
 #include "shell/ui/MainForm.h"
 
 #include "data/Analytics.h"
+#include "data/AppRegistry.h"
 #include "forms/ui/LookupComboBox.h"
 
 #include <QLineEdit>
@@ -43,6 +46,9 @@ void RegistrarTelasCadastro()
     TPacoteModule::Registrar();
     TCidadeModule::Registrar();
     TMarcadorModule::Registrar();
+    TTarefaModule::Registrar();
+    if (!TAppRegistry::Instance().FindClass(TTarefaFrame::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TTarefaFrame>();
 }
 
 void InstalarSeletorPessoaEmail()
