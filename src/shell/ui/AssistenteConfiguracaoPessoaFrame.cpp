@@ -7,6 +7,7 @@
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/FrameImagemSelecao.h"
 #include "forms/ui/LookupComboBox.h"
+#include "forms/ui/ValidacaoVisual.h"
 #include "platform/Field.h"
 #include "shell/LookupPorNome.h"
 #include "shell/PessoaCadastroIntf.h"
@@ -234,6 +235,8 @@ void TFrameAssistenteConfiguracaoPessoa::validarEditor(QWidget* Editor)
 bool TFrameAssistenteConfiguracaoPessoa::Salvar()
 {
     Q_ASSERT(FPessoa);
+    // The marks of the last try go: only what still fails is shown.
+    TValidacaoVisual::Limpar(window());
     const QStringList requeridos = CamposRequeridos();
     // The layout's editors in order, nested groups included.
     for (QWidget* editor : findChildren<QWidget*>()) {
