@@ -8,6 +8,7 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/DmCentroCusto.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
 
@@ -21,5 +22,6 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaPorEmpresaClient>();
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
+    lookup.Registrar<TDmCentroCusto>();
     TDmFinanceiro::Registrar(Params);
 }
