@@ -16,6 +16,8 @@ TDmContaPorUsuarioClient::TDmContaPorUsuarioClient(QObject* owner) : TCustomDM(o
     CONTA_ID->setRequired(true);
     USUARIO_ID->setRequired(true);
     cds->setPKField(USUARIO_ID);
+    // The restriction follows the groups, their members and their accounts.
+    cds->RefreshProviders() << u"dspContaPorGrupoUsuario"_s << u"dspUsuarioPorGrupo"_s << u"dspGrupoUsuario"_s;
     SetDataSet(cds);
     AcessoTotal = [this] {
         auto* direitos = dynamic_cast<TDmAutorizacao*>(Autorizacao().get());

@@ -9,7 +9,11 @@
 #include "data/QueryDataSet.h"
 #include "data/StringHelperEx.h"
 #include "data/ValidationError.h"
+#include "finance/BloqueioFinanceiro.h"
+#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FaturaUtils.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/ValidadorFaturaConsolidador.h"
 #include "platform/ClientDataSet.h"
@@ -136,6 +140,9 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     cdsFinanceiro->CamposLookup() = {NUMERO, PESSOA_NOME, DESCRICAO};
     cdsFinanceiro->CreateView(u"Padrão"_s, {NUMERO, PESSOA_NOME, DESCRICAO, VENCIMENTO, LIQUIDACAO, VALOR_FINAL}, true);
     cdsFinanceiro->DefinirCamposNaoPesquisaveis({TIPO});
+    // Checked supplier invoices matter only while they are invoiced automatically.
+    CONFERIDO->setVisible(GetParamManager().HasParam(QString::fromLatin1(TConfiguracaoFaturaFornecedorAutomatica::Parametro)) &&
+                          TConfiguracaoFaturaFornecedorAutomatica::Habilitada());
 
     cdsFinanceiro->OnNewRecord = [this](TDataSet&) { novoRegistro(); };
     cdsFinanceiro->AfterEdit = [this](TDataSet&) { aposEditar(); };
@@ -257,12 +264,14 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     periodicidade->setDisplayLabel(u"Periodicidade"_s);
     cdsParcelas->CreateDataSet();
 
-    // Details in the order the batched save sends them. Payment data and movements take their
-    // places after the apportionment, invoice items and pending-balance items after the
-    // commissions, as they come.
+    // Details in the order the batched save sends them. The movements take their place after
+    // the payment data, invoice items and pending-balance items after the commissions, as they
+    // come.
     cdsFinanceiro->AddDetail(cdsFinanceiroCentroCusto);
     cdsFinanceiro->AddDetail(cdsFaturaCartaoDetalhes, u"PFATURA_CARTAO_ID"_s);
     cdsFinanceiro->AddDetail(cdsFinanceiroRateio);
+    FDadosPagamento = TCustomDM::Criar<TDmFinanceiroDadosPagamento>(this);
+    cdsFinanceiro->AddDetail(FDadosPagamento->cds);
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
     FCategorias->OnAposAtualizar = [this] {
         if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
@@ -522,7 +531,22 @@ void TDmFinanceiro::novoRegistro()
         EMPRESA_ID->setAsString(empresas.first());
     else if (empresas.isEmpty() || TotalEmpresas() == 1)
         EMPRESA_ID->setAsString(EmpresaAtual());
+    filtrarContas();
     CarregarContaPrevisaoPadrao();
+}
+
+TDmConta* TDmFinanceiro::ContaLookup()
+{
+    if (!FContaLookup)
+        FContaLookup = TDmConta::Clonar(this);
+    return FContaLookup;
+}
+
+void TDmFinanceiro::filtrarContas() { ContaLookup()->FiltrarContasEmpresa(EMPRESA_ID->AsString()); }
+
+bool TDmFinanceiro::PossuiDadosPagamento() const
+{
+    return FDadosPagamento->cds->Active() && !FDadosPagamento->cds->IsEmpty();
 }
 
 void TDmFinanceiro::CarregarContaPrevisaoPadrao()
@@ -536,6 +560,7 @@ void TDmFinanceiro::CarregarContaPrevisaoPadrao()
 
 void TDmFinanceiro::aposEditar()
 {
+    filtrarContas();
     FUltimaLiquidacao = LIQUIDACAO->AsDate();
     FPermitirAlterarLiquidacao = true;
 }
@@ -546,6 +571,9 @@ void TDmFinanceiro::empresaAlterada()
     if (empresa.isEmpty())
         throw EValidationError(u"Empresa inválida."_s);
     CONTA_BOLETO_ID->Clear();
+    filtrarContas();
+    if (!CONTA_ID->IsNull() && !ContaLookup()->ContaDisponivelParaEmpresa(CONTA_ID->AsString(), empresa))
+        CONTA_ID->Clear();
     EMPRESA_NOME->setAsString(TEmpresasDisponiveis::Nome(empresa));
     DoEmpresaAlterada();
 }
@@ -602,9 +630,7 @@ void TDmFinanceiro::ValidarDadosLancamento()
     validarVendaVinculada();
     if (IsFaturaClienteFornecedor())
         TValidadorFaturaConsolidador::Validar(*this);
-    if (ValidarBloqueios && STATUS_PAGAMENTO->AsInteger() == spNormal && !IsFaturaClienteFornecedor() &&
-        !IsFaturaCartao())
-        ValidarBloqueios();
+    validarBloqueios();
     validarExclusaoRestauracao();
 }
 
@@ -655,6 +681,23 @@ void TDmFinanceiro::validarExclusaoRestauracao()
     cdsFinanceiro->Cancel();
     cdsFinanceiro->Edit();
     throw EValidationError(erro);
+}
+
+void TDmFinanceiro::validarBloqueios()
+{
+    if (STATUS_PAGAMENTO->AsInteger() != spNormal || IsFaturaClienteFornecedor() || IsFaturaCartao())
+        return;
+    const QString empresa = EMPRESA_ID->AsString();
+    if (IsContaReceber() && TFieldHelper::AlteradoOuInserindo(*VENCIMENTO) && !InserindoPelaVenda())
+        TBloqueioFinanceiro::ValidarDataVencimento(empresa, VENCIMENTO->AsDate());
+    if (TFieldHelper::AlteradoOuInserindo(*VALOR) || TFieldHelper::AlteradoOuInserindo(*VALOR_FINAL)) {
+        TDmFinanceiroCategoriaClient& c = *FCategorias;
+        Currency valor;
+        if (c.cds->Active())
+            valor = c.ExistemCategoriasGeradas() ? c.ValorTotalCategoriasAdicionadas()
+                                                 : c.ValorTotalCategoriasAdicionadas() - VALOR->AsCurrency();
+        TBloqueioFinanceiro::ValidarAcrescimoDesconto(empresa, valor);
+    }
 }
 
 void TDmFinanceiro::VerificarAlteracaoEmpresa()
@@ -729,13 +772,13 @@ void TDmFinanceiro::aposGravar()
 void TDmFinanceiro::AbrirComCategoriasEMovimentacoes(const QString& FinanceiroID)
 {
     cdsFinanceiro->GetRecordByPK(FinanceiroID);
-    cdsFinanceiro->FetchDetails({FCategorias->cds});
+    cdsFinanceiro->FetchDetails({FCategorias->cds, FDadosPagamento->cds});
 }
 
 void TDmFinanceiro::Atualizar()
 {
     cdsFinanceiro->Refresh();
-    cdsFinanceiro->FetchDetails({FCategorias->cds});
+    cdsFinanceiro->FetchDetails({FCategorias->cds, FDadosPagamento->cds});
     cdsFinanceiro->Edit();
 }
 

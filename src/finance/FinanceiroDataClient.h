@@ -11,6 +11,8 @@
 
 class TClientDataSet;
 class TDmAnexo;
+class TDmConta;
+class TDmFinanceiroDadosPagamento;
 class TDmFinanceiroCategoriaClient;
 class TField;
 class TParamManager;
@@ -120,6 +122,10 @@ public:
     bool PermitirAlterarLiquidacao() const { return FPermitirAlterarLiquidacao; }
     void setPermitirAlterarLiquidacao(bool v) { FPermitirAlterarLiquidacao = v; }
     TDmAnexo* Anexos() const { return FAnexos; }
+    TDmFinanceiroDadosPagamento* DadosPagamento() const { return FDadosPagamento; }
+    bool PossuiDadosPagamento() const;
+    // The module's own clone of the shared account lookup, made on first use.
+    TDmConta* ContaLookup();
     TDmFinanceiroCategoriaClient* Categorias() const { return FCategorias; }
     bool LancandoSaldoFaturaCartao() const { return FLancandoSaldoFaturaCartao; }
     bool AllowApplyUpdates() const { return FAllowApplyUpdates; }
@@ -149,9 +155,9 @@ public:
 
     // Where the rules of later parts of the entry plug into the validation (each raises its
     // refusal): card invoices; cost-centre and apportionment totals; bank slips; settlement;
-    // payments against the final value; settlement date against the movements; change locks.
+    // payments against the final value; settlement date against the movements.
     std::function<void()> ValidarFaturaCartaoCredito, ValidarCentrosCustoERateio, ValidarBoleto, ValidarLiquidacao,
-        ValidarPagamentos, ValidarDataLiquidacaoMovimentos, ValidarBloqueios;
+        ValidarPagamentos, ValidarDataLiquidacaoMovimentos;
 
     // The companies where the user may edit entries, the count of the user's companies and the
     // session's company (the registers' and the settings' unless replaced).
@@ -195,12 +201,16 @@ private:
     void validarCategorias();
     void validarVendaVinculada();
     void validarExclusaoRestauracao();
+    void validarBloqueios();
+    void filtrarContas();
     void verificarPermissaoLiquidarLancamento();
     void registrarEventosGravacao();
     TDmFinanceiro& bufferFaturaCartao();
     double somaPercentual(TQueryDataSet& ds, TField& campo);
 
     TDmAnexo* FAnexos = nullptr;
+    TDmFinanceiroDadosPagamento* FDadosPagamento = nullptr;
+    TDmConta* FContaLookup = nullptr;
     TDmFinanceiroCategoriaClient* FCategorias = nullptr;
     TDmFinanceiro* FBufferFaturaCartao = nullptr;
     TTipoLancamento FTipoLancamento = tlReceber;

@@ -2,8 +2,13 @@
 
 #include "RegistersServerTest.h"
 
+#include "data/DataSetParams.h"
 #include "data/LookupData.h"
+#include "data/ParamDataClient.h"
 #include "data/ParamManager.h"
+#include "data/ParamManagerCipher.h"
+#include "data/ValidationError.h"
+#include "shell/ApplyClientDataSet.h"
 #include "finance/RegistrarFinance.h"
 #include "shell/AutorizacaoDataClient.h"
 
@@ -33,8 +38,21 @@ protected:
         TLoggedInServerTest::SetUp();
         if (IsSkipped())
             return;
+        // The settings live in the demo customer's server store, as in the program.
         static const bool registrado = [] {
-            RegistrarFinance(GetParamManager());
+            TParamManager& m = GetParamManager();
+            if (!m.HasRemoteParams()) {
+                SetParamCipherKey(QStringLiteral("{6A1D3C5E-2B4F-4A7C-9E1D-3F5A7C9E1B2D}"));
+                TDataSetParams::Registrar(m, [](TClientDataSet& ds) {
+                    if (TApplyClientDataSet::Aplicar(conexaoDemo(), {&ds}, 0) != 0)
+                        throw EValidationError(QStringLiteral("parâmetro recusado pelo servidor"));
+                });
+            }
+            RegistrarFinance(m);
+            static_cast<TDataSetParams*>(m.RemoteParams())
+                ->DmParamClient()
+                .cdsParam()
+                .setClientConnection(std::shared_ptr<IClientConnection>(&conexaoDemo(), [](IClientConnection*) {}));
             return true;
         }();
         Q_UNUSED(registrado);
