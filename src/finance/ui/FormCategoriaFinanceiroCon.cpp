@@ -145,7 +145,10 @@ void TFormCategoriaFinanceiroCon::Excluir()
     if (linhas.size() == 1) {
         const TGridRowInfo r = dc->Row(linhas.front());
         if (r.IsGroup() && r.Level == 1) {
-            for (int registro : dc->GroupRecordIndexes(r.Index))
+            // The delete takes the selected rows: the group's categories must show to be taken.
+            const std::vector<int> registros = dc->GroupRecordIndexes(r.Index);
+            dc->Expand(r.Index, false);
+            for (int registro : registros)
                 dc->ChangeRecordSelection(registro, true);
         }
     }

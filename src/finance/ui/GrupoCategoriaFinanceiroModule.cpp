@@ -12,6 +12,8 @@ TGrupoCategoriaFinanceiroModule::TGrupoCategoriaFinanceiroModule()
     SetMenuCaption(u"Grupo de Categorias"_s);
     SetTabela(u"GRUPO_CATEGORIA_FINANCEIRO"_s);
     SetDataModuleClass(&TDmGrupoCategoriaFinanceiro::staticMetaObject);
+    // Reached only from the category editor, whose own right covers it.
+    SetRequirePermission(false);
 }
 
 void TGrupoCategoriaFinanceiroModule::Registrar()

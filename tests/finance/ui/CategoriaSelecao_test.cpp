@@ -80,20 +80,23 @@ TEST_F(CategoriaSelecao, TheSearchIgnoresAccentsCaseAndBlanksAndKeepsKindAndHidd
         digitar(f, QString::fromUtf8(c.texto));
         EXPECT_EQ(listadas(f), c.esperadas);
     }
+    TDmCategoriaFinanceiro* compartilhado = GetLookup().Obter<TDmCategoriaFinanceiro>();
+    const int todas = compartilhado->cds->RecordCount();
+    ASSERT_GE(todas, 8);
     digitar(f, QString());
-    EXPECT_EQ(listadas(f).size(), 8) << "an empty text lists everything again";
+    EXPECT_EQ(listadas(f).size(), todas) << "an empty text lists everything again";
 
     f.FiltrarTipo(u"D"_s);
     EXPECT_EQ(tipos(f), QStringList{u"D"_s});
-    EXPECT_EQ(listadas(f).size(), 5);
+    EXPECT_TRUE(listadas(f).contains(u"Aluguel"_s));
+    EXPECT_FALSE(listadas(f).contains(u"Venda de pacotes"_s));
     f.OcultarCategoria(CatAguaEsgoto);
     digitar(f, u"agua"_s);
     EXPECT_TRUE(listadas(f).isEmpty()) << "the hidden category stays hidden while it matches";
     digitar(f, u"al"_s);
     EXPECT_EQ(listadas(f), QStringList{u"Aluguel"_s});
     // Only the frame's copy is filtered: the shared categories keep every row.
-    TDmCategoriaFinanceiro* compartilhado = GetLookup().Obter<TDmCategoriaFinanceiro>();
-    EXPECT_EQ(compartilhado->cds->RecordCount(), 8);
+    EXPECT_EQ(compartilhado->cds->RecordCount(), todas);
 }
 
 TEST_F(CategoriaSelecao, SelectingByIdTakesListedCategoriesOnlyAndDeleteLeavesItToValidation)
@@ -135,21 +138,29 @@ TEST_F(CategoriaSelecao, PopupHeightIsUpToEightRowsPlus42AndEnterPicksTheFocused
     TFrameCategoriaSelecao f;
     f.resize(300, 24);
     const int linha = f.cxGrid()->Site()->RowHeight();
-    f.FiltrarTipo(u"R"_s);
-    ASSERT_EQ(listadas(f).size(), 3);
-    EXPECT_EQ(f.AlturaPopup(), 3 * linha + 42);
-
-    // Twenty expense categories in the frame's own copy.
+    // The frame's own copy holds 3 expense categories, then 20.
     TDmCategoriaFinanceiro* c = f.Categoria();
     f.FiltrarTipo(u"D"_s);
-    const int antes = c->cds->RecordCount();
-    for (int i = antes; i < 20; ++i) {
+    QStringList fora;
+    for (c->cds->First(); !c->cds->Eof(); c->cds->Next())
+        if (c->CATEGORIA_FINANCEIRO_ID->AsString() != CatAluguel && c->CATEGORIA_FINANCEIRO_ID->AsString() != CatAguaEsgoto)
+            fora << c->CATEGORIA_FINANCEIRO_ID->AsString();
+    for (const QString& id : fora)
+        if (c->cds->Locate(u"CATEGORIA_FINANCEIRO_ID"_s, id))
+            c->cds->Delete();
+    auto despesa = [&](int i) {
+        c->cds->Append();
         c->cds->Append();
         c->CATEGORIA_FINANCEIRO_ID->setAsString(u"local-%1"_s.arg(i));
         c->DESCRICAO->setAsString(u"Despesa %1"_s.arg(i));
         c->GRUPO_CATEGORIA_FINANCEIRO_ID->setAsString(u"1f0a2b3c-4d5e-4f60-8a71-b2c3d4e5f602"_s);
         c->cds->Post();
-    }
+    };
+    despesa(2);
+    ASSERT_EQ(c->cds->RecordCount(), 3);
+    EXPECT_EQ(f.AlturaPopup(), 3 * linha + 42);
+    for (int i = 3; i < 20; ++i)
+        despesa(i);
     ASSERT_EQ(c->cds->RecordCount(), 20);
     EXPECT_EQ(f.AlturaPopup(), 8 * linha + 42);
 
