@@ -45,7 +45,9 @@ TDmProduto* TConfiguradorLookupComboBoxProduto::ConfigurarCampoOperacaoPropria(T
         produtos = produtoOperacoesPropriasAtivas(Combo, atual);
     }
     Executar(Combo, produtos->cdsProduto, ocComboListaFixa);
-    if (Campo)
+    if (Campo) {
         Combo->setDataBinding(Campo->DataSet(), Campo->FieldName());
+        Combo->LerCampo();
+    }
     return produtos;
 }

@@ -201,7 +201,9 @@ TEST_F(CategoriaSelecao, TypingStartsTheTimerOnceAndItFiltersWhenItFires)
     QTest::qWait(250);
     QTest::keyClicks(f.ComboCategoria(), u"ua"_s);
     EXPECT_LT(f.Timer()->remainingTime(), restante) << "a later change must not restart the second";
-    EXPECT_EQ(listadas(f).size(), 8) << "nothing is filtered before the timer fires";
+    EXPECT_EQ(listadas(f).size(), GetLookup().Obter<TDmCategoriaFinanceiro>()->cds->RecordCount())
+        << "nothing is filtered before the timer fires";
+    EXPECT_GT(listadas(f).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Timer()->isActive(), 3000);
     EXPECT_EQ(listadas(f), QStringList{u"Água e Esgoto"_s});
     EXPECT_TRUE(f.PopupAberto());
