@@ -21,7 +21,7 @@ TFormSelecionarConta::TFormSelecionarConta(QWidget* Owner, TTipoConta Tipo, TQue
     : TFormBaseDialog(Owner), FTipoConta(Tipo)
 {
     criar();
-    TConfiguradorLookupComboBox::Executar(FComboConta, Contas, ocComboListaFixa);
+    TConfiguradorLookupComboBox::Executar(FComboConta, Contas, ocComboListaFixa | ocExibirItemTodas);
 }
 
 void TFormSelecionarConta::criar()
