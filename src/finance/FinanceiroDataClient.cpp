@@ -1,6 +1,10 @@
 #include "finance/FinanceiroDataClient.h"
 
+#include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
+#include "data/CustomFieldsMetadataIntf.h"
+#include "data/ParamItem.h"
+#include "data/QueryDataSetCustomFields.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DataSetHelper.h"
 #include "data/FieldHelper.h"
@@ -133,6 +137,9 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     cdsFinanceiro->setEmpresaNomeField(EMPRESA_NOME);
     cdsFinanceiro->setLogAtivo(true);
     cdsFinanceiro->setFTSFieldName(u"F.FTS_DOCUMENT"_s);
+    // The users' extra fields of the finance module, where the program has their definitions.
+    if (TAppRegistry::Instance().TryGet<ICustomFieldsMetadata>(QString::fromLatin1(ICustomFieldsMetadata::IID)))
+        cdsFinanceiro->CamposCustomizaveis().Configurar(CAMPOS_ADICIONAIS, QString::fromLatin1(ModuleIDFinanceiro));
     // "1"/"0" shown as check boxes; document numbers with a suffix sort by their parts.
     CANCELADO->setTag(10);
     BOLETO_EMITIDO->setTag(10);
@@ -273,10 +280,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     FDadosPagamento = TCustomDM::Criar<TDmFinanceiroDadosPagamento>(this);
     cdsFinanceiro->AddDetail(FDadosPagamento->cds);
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
-    FCategorias->OnAposAtualizar = [this] {
-        if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
-            VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
-    };
+    FCategorias->OnAposAtualizar = [this] { AtualizarValorFinalPelasCategorias(); };
     FCategorias->OnAposExcluir = FCategorias->OnAposAtualizar;
     cdsFinanceiro->AddDetail(FCategorias->cds);
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
@@ -553,7 +557,11 @@ void TDmFinanceiro::CarregarContaPrevisaoPadrao()
 {
     if (EMPRESA_ID->IsNull() || IsVinculadoVenda())
         return;
-    const QString conta = GetParamManager().ValorOuPadrao(u"ContaPrevisaoPadrao"_s, QString()).toString();
+    const QString parametro = u"ContaPrevisaoPadrao"_s;
+    TParamManager& params = GetParamManager();
+    if (!params.HasParam(parametro))
+        return;
+    const QString conta = params.ParamByName(parametro).ValueByCompany(EMPRESA_ID->AsString()).toString();
     if (!conta.isEmpty())
         CONTA_ID->setAsString(conta);
 }
@@ -590,6 +598,12 @@ void TDmFinanceiro::valorAlterado()
         }
     }
     VALOR_FINAL->setAsCurrency(VALOR->AsCurrency());
+}
+
+void TDmFinanceiro::AtualizarValorFinalPelasCategorias()
+{
+    if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
+        VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
 }
 
 void TDmFinanceiro::vencimentoAlterado()

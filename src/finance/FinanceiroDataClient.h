@@ -57,6 +57,7 @@ public:
     // --- virtual steps ----------------------------------------------------------------------
     virtual void ConfigurarDisplayLabels();
     virtual void VerificarAlteracaoEmpresa();
+    bool PossuiRecursoCamposCustomizaveis() override { return true; }
     // Instalments and partial-payment balances come with the settlement rules.
     virtual void GerarParcelas() {}
 
@@ -74,6 +75,10 @@ public:
     // one call; false when the server refused (every dataset keeps its changes).
     bool ApplyUpdates();
     bool ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais);
+
+    // The final value of an entry being edited follows its category lines (after each line is
+    // saved or deleted). Turning an invalid invoice over comes with the invoice items.
+    void AtualizarValorFinalPelasCategorias();
 
     // --- validation -------------------------------------------------------------------------
     void ValidarDadosLancamento();

@@ -13,6 +13,7 @@
 #include "registers/RegistrarRegisters.h"
 #include "data/DataSetParams.h"
 #include "data/ParamDataClient.h"
+#include "data/ParamItem.h"
 #include "data/ParamManager.h"
 #include "data/ParamManagerCipher.h"
 #include "platform/ClientDataSet.h"
@@ -597,4 +598,83 @@ TEST_F(FinanceiroServidor, ConfirmacaoDeRecorrentes)
     t.dm->TIPO_RECORRENCIA->setAsInteger(1);
     EXPECT_FALSE(t.dm->IsRecorrente());
     EXPECT_FALSE(t.dm->DeveSolicitarConfirmacaoRecorrentes());
+}
+
+TEST_F(FinanceiroServidor, ContaPrevisaoPadraoDaEmpresa)
+{
+    TParamItem& conta = GetParamManager().ParamByName(u"ContaPrevisaoPadrao"_s);
+    const QString bb = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s;
+    conta.SetValueByCompany(finSrvMatriz, bb);
+    conta.SetValueByCompany(finSrvFilial, QString());
+    struct Caso
+    {
+        QString empresa, esperada;
+    };
+    for (const Caso& c : {Caso{finSrvMatriz, bb}, Caso{finSrvFilial, QString()}}) {
+        TFinanceiroTeste t;
+        t.dm->EmpresasComPermissao = [&](const QString&) { return QStringList{c.empresa}; };
+        t.novo(pessoa, {});
+        EXPECT_EQ(t.dm->CONTA_ID->AsString(), c.esperada) << c.empresa.toStdString();
+        t.dm->cdsFinanceiro->Cancel();
+    }
+    // An account the new company may not use is dropped when the company changes.
+    TFinanceiroTeste t;
+    t.novo(pessoa, {});
+    ASSERT_EQ(t.dm->CONTA_ID->AsString(), bb);
+    t.dm->EMPRESA_ID->setAsString(finSrvFilial);
+    EXPECT_TRUE(t.dm->CONTA_ID->IsNull());
+    EXPECT_EQ(t.dm->EMPRESA_NOME->AsString(), u"Filial Praia"_s);
+    conta.SetValueByCompany(finSrvMatriz, QString());
+}
+
+TEST_F(FinanceiroServidor, DataSetsAdicionaisVaoNaMesmaGravacao)
+{
+    TFinanceiroTeste t, extra;
+    t.novo(pessoa, {{"R1", "30.00"}}, "Principal");
+    t.dm->cdsFinanceiro->Post();
+    extra.novo(pessoa, {{"R2", "12.00"}}, "Adicional");
+    extra.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates({extra.dm->cdsFinanceiro}));
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    EXPECT_FALSE(t.dm->AllowApplyUpdates());
+    ASSERT_NE(t.dm->BufferFaturaCartao(), nullptr);
+    EXPECT_TRUE(t.dm->BufferFaturaCartao()->cdsFinanceiro->IsEmpty());
+    for (TFinanceiroTeste* m : {&t, &extra}) {
+        EXPECT_EQ(m->dm->cdsFinanceiro->ChangeCount(), 0);
+        EXPECT_EQ(m->cat().cds->ChangeCount(), 0);
+        EXPECT_EQ(valorDemo("SELECT sum(valor) FROM financeiro_categoria WHERE financeiro_id = '" +
+                            m->dm->FINANCEIRO_ID->AsString().toUtf8() + "'").toDouble(),
+                  m->dm->VALOR->AsCurrency().toDouble());
+    }
+}
+
+TEST_F(FinanceiroServidor, AjusteDeLinhaGeradaLidaDoServidorLembraOValor)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id) VALUES ('" +
+        finSrvMatriz.toUtf8() + "', 'Da venda', current_date, 90, 90, 'C', '" + pessoa.toUtf8() + "') RETURNING financeiro_id");
+    valorDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) VALUES ('" +
+              id.toUtf8() + "', '" + finSrvCategoria("R1").toUtf8() + "', 'R', 100, 'venda'), ('" + id.toUtf8() + "', '" +
+              finSrvCategoria("D1").toUtf8() + "', 'D', 10, 'manual') RETURNING 1");
+    {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        t.dm->cdsFinanceiro->Edit();
+        t.cat().AjustarValor(finSrvValor("81.00"));
+        t.dm->VALOR_FINAL->setAsCurrency(t.cat().ValorTotalCategorias());
+        t.dm->cdsFinanceiro->Post();
+        ASSERT_TRUE(t.dm->ApplyUpdates());
+    }
+    EXPECT_EQ(linhasDemo("SELECT origem, valor::text, valor_original::text FROM financeiro_categoria WHERE financeiro_id = '" +
+                         id.toUtf8() + "' ORDER BY ordem"),
+              (QList<QStringList>{{u"venda"_s, u"91.0000"_s, u"100.0000"_s}, {u"manual"_s, u"10.0000"_s, u"0.0000"_s}}));
+    // The settlement undone: the generated line gets its value back.
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    t.dm->cdsFinanceiro->Edit();
+    t.cat().ReajustarParaValoresGerados(finSrvValor("90.00"));
+    t.cat().Localizar(finSrvCategoria("R1"));
+    EXPECT_EQ(t.cat().VALOR->AsCurrency(), finSrvValor("100.00"));
+    EXPECT_TRUE(t.cat().VALOR_ORIGINAL->AsCurrency().isZero());
+    EXPECT_EQ(t.dm->VALOR_FINAL->AsCurrency(), finSrvValor("90.00"));
 }
