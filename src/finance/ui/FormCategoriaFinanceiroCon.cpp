@@ -120,6 +120,8 @@ bool TFormCategoriaFinanceiroCon::NovaCategoria(const QString& Tipo)
     return ok;
 }
 
+bool TFormCategoriaFinanceiroCon::NovoRegistro() { return NovaCategoria(u"D"_s); }
+
 bool TFormCategoriaFinanceiroCon::EditarRegistro()
 {
     TDmCategoriaFinanceiro* dm = categorias();
@@ -127,9 +129,7 @@ bool TFormCategoriaFinanceiroCon::EditarRegistro()
     if (!dm || (tipo != u"R"_s && tipo != u"D"_s))
         return false;
     const QString grupo = valorFocado(u"GRUPO_CATEGORIA_FINANCEIRO_ID"_s);
-    TGridDataController* dc = GridView->DataController();
     dm->cds->Locate(u"CATEGORIA_FINANCEIRO_ID"_s, valorFocado(u"CATEGORIA_FINANCEIRO_ID"_s));
-    Q_UNUSED(dc)
     bool ok = false;
     PreservarEstadoGrid(GridView, [&] { ok = TFormCategoriaFinanceiroMan::Editar(dm, tipo, grupo); },
                         u"CATEGORIA_FINANCEIRO_ID"_s);

@@ -25,6 +25,8 @@ public:
     void ActionListUpdate() override;
     void Excluir() override;
     bool EditarRegistro() override;
+    // "Novo" without a choice of kind (the Insert key): an expense category.
+    bool NovoRegistro() override;
     TFormSelecaoBase* CriarSelecao(const QMetaObject* LookupClass) override;
 
     // A new category of the kind ("D" or "R").

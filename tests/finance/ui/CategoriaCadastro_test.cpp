@@ -19,6 +19,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/LookupComboBox.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 #include "shell/ModuleManager.h"
 
@@ -93,6 +94,8 @@ protected:
         form->SetStoreGrid(false);
         form->SetDataModule(dm.get());
         dm->OpenLookups();
+        // The groups this test wrote past the server, as the refresher would bring them.
+        dm->Grupo()->cds->Refresh();
         form->GridView->DataController()->Refresh();
         form->AposPesquisar();
         form->resize(800, 600);
@@ -161,6 +164,49 @@ TEST_F(CategoriaCadastro, ANewCategoryTakesTheFocusedGroupOnlyWhenItIsOfTheSameK
     EXPECT_EQ(valorCat(u"SELECT grupo_categoria_financeiro_id FROM categoria_financeiro WHERE categoria_financeiro_id = '"_s + id + u"'"_s),
               GrupoReceitasVendas);
     sqlCat(u"DELETE FROM categoria_financeiro WHERE categoria_financeiro_id = '%1'"_s.arg(id));
+}
+
+TEST_F(CategoriaCadastro, EditAndDeleteFollowTheFocusedRowAndEditKeepsTheRowsKind)
+{
+    const QString nome = nomeUnico("Grupo editar");
+    const QStringList ids = grupoComCategorias(u"D"_s, nome, 1);
+    abrir();
+    TGridDataController* dc = form->GridView->DataController();
+    dc->ClearSelection();
+    dc->SetFocusedRowIndex(0);
+    dc->ChangeRowSelection(0, true);
+    form->ActionListUpdate();
+    EXPECT_FALSE(form->ActionEditar->isEnabled()) << "a kind row";
+    EXPECT_FALSE(form->ActionExcluir->isEnabled()) << "a kind row is selected";
+
+    const int grupo = linhaDoGrupo(nome);
+    ASSERT_GE(grupo, 0);
+    dc->ClearSelection();
+    dc->SetFocusedRowIndex(grupo);
+    dc->ChangeRowSelection(grupo, true);
+    form->ActionListUpdate();
+    EXPECT_FALSE(form->ActionEditar->isEnabled()) << "a group row";
+    EXPECT_TRUE(form->ActionExcluir->isEnabled());
+
+    focarCategoria(ids[0]);
+    form->ActionListUpdate();
+    EXPECT_TRUE(form->ActionEditar->isEnabled());
+    const QString novo = nomeUnico("Despesa editada");
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormCategoriaFinanceiroMan&>(e);
+        EXPECT_EQ(f.TipoCategoria(), u"D"_s);
+        EXPECT_EQ(f.EditDescricao()->text(), nome + u" 1"_s);
+        f.EditDescricao()->setText(novo);
+        emit f.EditDescricao()->textEdited(novo);
+        try {
+            f.Salvar();
+            f.SetModalResult(mrOk);
+        } catch (const Exception& erro) {
+            ADD_FAILURE() << erro.message().toStdString();
+        }
+    });
+    EXPECT_TRUE(form->EditarRegistro());
+    EXPECT_EQ(valorCat(u"SELECT descricao FROM categoria_financeiro WHERE categoria_financeiro_id = '%1'"_s.arg(ids[0])), novo);
 }
 
 TEST_F(CategoriaCadastro, TheGroupLookupKeepsToTheKindAndAGroupAddedFromItHasIt)

@@ -2,6 +2,7 @@
 // accents, case and blanks, the kind and the hidden category narrow the list, the pop-up's height
 // follows the rows, and the two small editors of an entry.
 #include "FinanceServerTest.h"
+#include "FinanceiroFalso.h"
 #include "FormsTestSupport.h"
 
 #include "data/QueryDataSet.h"
@@ -209,27 +210,9 @@ TEST_F(CategoriaSelecao, TypingStartsTheTimerOnceAndItFiltersWhenItFires)
     EXPECT_TRUE(f.PopupAberto());
 }
 
-// The entry as the category lines see it: a payable.
-class TFinanceiroFalsoSel : public IFinanceiro
-{
-public:
-    bool GetEditandoPelaVenda() const override { return false; }
-    void SetEditandoPelaVenda(bool) override {}
-    QString TipoMovimento() const override { return u"D"_s; }
-    bool IsLiquidado() const override { return false; }
-    bool IsContaReceber() const override { return false; }
-    QString EmpresaID() const override { return {}; }
-    QDateTime Liquidacao() const override { return {}; }
-    Currency ValorFinal() const override { return {}; }
-    QString Moeda() const override { return u"BRL"_s; }
-    QString PessoaID() const override { return {}; }
-    bool IsVinculadoVenda() const override { return false; }
-    bool IsPagamentoCartao() const override { return false; }
-};
-
 TEST_F(CategoriaSelecao, ALineEditorShowsTheNameForANewLineAndAPickerOfItsKindForAnOldOne)
 {
-    TFinanceiroFalsoSel financeiro;
+    TFinanceiroFalso financeiro;
     std::unique_ptr<TDmFinanceiroCategoriaClient> linhas(TDmFinanceiroCategoriaClient::Criar(nullptr, &financeiro));
     linhas->cds->OpenEmpty();
 

@@ -1,6 +1,7 @@
 // Pictures of the finance pickers and registers over categories filled in memory: the category
 // picker with its list open, the categories register, the category-line and percentage editors
 // and the account dialog.
+#include "FinanceiroFalso.h"
 #include "Flutuantes.h"
 #include "ScreenshotRegistry.h"
 
@@ -75,24 +76,6 @@ void registrarCategoriasTela()
     GetLookup().Registrar(std::move(categorias));
 }
 
-// A payable entry, as the category lines see it.
-class TFinanceiroTela : public IFinanceiro
-{
-public:
-    bool GetEditandoPelaVenda() const override { return false; }
-    void SetEditandoPelaVenda(bool) override {}
-    QString TipoMovimento() const override { return u"D"_s; }
-    bool IsLiquidado() const override { return false; }
-    bool IsContaReceber() const override { return false; }
-    QString EmpresaID() const override { return {}; }
-    QDateTime Liquidacao() const override { return {}; }
-    Currency ValorFinal() const override { return Currency::fromUnits(1850); }
-    QString Moeda() const override { return u"BRL"_s; }
-    QString PessoaID() const override { return {}; }
-    bool IsVinculadoVenda() const override { return false; }
-    bool IsPagamentoCartao() const override { return false; }
-};
-
 class TFormLancamentoCategoriaManTela : public TFormLancamentoCategoriaMan
 {
 public:
@@ -152,7 +135,7 @@ ZINVO_SCREENSHOT(ListaCategorias, "financeiro-categorias-lista")
 ZINVO_SCREENSHOT(EditorLinhaCategoria, "financeiro-categoria-linha-editor")
 {
     registrarCategoriasTela();
-    static TFinanceiroTela financeiro;
+    static TFinanceiroFalso financeiro(u"D"_s, Currency::fromUnits(1850));
     auto form = std::make_unique<TFormLancamentoCategoriaManTela>();
     auto* linhas = TDmFinanceiroCategoriaClient::Criar(form.get(), &financeiro);
     linhas->cds->OpenEmpty();
@@ -168,7 +151,7 @@ ZINVO_SCREENSHOT(EditorLinhaCategoria, "financeiro-categoria-linha-editor")
 ZINVO_SCREENSHOT(EditorLinhaCategoriaNova, "financeiro-categoria-linha-nova")
 {
     registrarCategoriasTela();
-    static TFinanceiroTela financeiro;
+    static TFinanceiroFalso financeiro(u"D"_s, Currency::fromUnits(1850));
     auto form = std::make_unique<TFormLancamentoCategoriaManTela>();
     auto* linhas = TDmFinanceiroCategoriaClient::Criar(form.get(), &financeiro);
     linhas->cds->OpenEmpty();
