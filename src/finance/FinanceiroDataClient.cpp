@@ -16,9 +16,14 @@
 #include "finance/BloqueioFinanceiro.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 #include "finance/ContaDataClient.h"
+#include "finance/FaturaCartaoVencimentosDataClient.h"
+#include "finance/FaturaItemDataClient.h"
 #include "finance/FaturaUtils.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
+#include "finance/FinanceiroPercentuais.h"
+#include "finance/ValidadorFaturaCartaoCredito.h"
 #include "finance/ValidadorFaturaConsolidador.h"
 #include "platform/ClientDataSet.h"
 #include "registers/DmAnexo.h"
@@ -286,6 +291,59 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
     cdsFinanceiro->AddDetail(FAnexos->cds, FAnexos->FINANCEIRO_ID);
     cdsFinanceiro->AddDetail(cdsComissoesDetalhes, u"FINANCEIRO_ID"_s);
+    FFaturaItem = TCustomDM::Criar<TDmFaturaItemClient>(this);
+    cdsFinanceiro->AddDetail(FFaturaItem->cds);
+    FFaturaItemPesquisa = TCustomDM::Criar<TDmFaturaItemClient>(this);
+    FItemSaldo = TCustomDM::Criar<TDmFinanceiroItemFornecedor>(this);
+    cdsFinanceiro->AddDetail(FItemSaldo->cds, FItemSaldo->SALDO_PENDENTE_FINANCEIRO_ID);
+    FFaturaCartaoVencimentos = TCustomDM::Criar<TDmFaturaCartaoVencimentos>(this);
+    ValidarFaturaCartaoCredito = [this] { TValidadorFaturaCartaoCredito::Validar(*this); };
+    ValidarCentrosCustoERateio = [this] {
+        TFinanceiroPercentuais::ValidarCentrosCusto(*cdsFinanceiroCentroCusto, *CC_PERCENTUAL);
+        TFinanceiroPercentuais::ValidarRateio(*cdsFinanceiroRateio, *RT_PERCENTUAL);
+    };
+    ligarPercentuais();
+}
+
+void TDmFinanceiro::ligarPercentuais()
+{
+    // A share's value follows its percentage and the other way round; opening or refreshing the
+    // lines recomputes every value from the stored percentages and the current final value.
+    cdsFinanceiroCentroCusto->AfterOpen = [this](TDataSet&) { CalcularValorCentroCusto(); };
+    cdsFinanceiroCentroCusto->AfterRefresh = cdsFinanceiroCentroCusto->AfterOpen;
+    CC_PERCENTUAL->OnChange = [this](TField&) { CalcularValor(CC_PERCENTUAL, CC_VALOR, VALOR_FINAL); };
+    CC_VALOR->OnChange = [this](TField&) { CalcularPercentual(CC_PERCENTUAL, CC_VALOR, VALOR_FINAL); };
+    cdsFinanceiroRateio->AfterOpen = [this](TDataSet&) { CalcularValorRateio(); };
+    cdsFinanceiroRateio->AfterRefresh = cdsFinanceiroRateio->AfterOpen;
+    RT_PERCENTUAL->OnChange = [this](TField&) { CalcularValor(RT_PERCENTUAL, RT_VALOR, VALOR_FINAL); };
+    RT_VALOR->OnChange = [this](TField&) { CalcularPercentual(RT_PERCENTUAL, RT_VALOR, VALOR_FINAL); };
+}
+
+void TDmFinanceiro::CalcularValor(TField* FieldPercentual, TField* FieldValor, TField* FieldValorFinal)
+{
+    TFinanceiroPercentuais::CalcularValor(*FieldPercentual, *FieldValor, *FieldValorFinal);
+}
+
+void TDmFinanceiro::CalcularPercentual(TField* FieldPercentual, TField* FieldValor, TField* FieldValorFinal)
+{
+    TFinanceiroPercentuais::CalcularPercentual(*FieldPercentual, *FieldValor, *FieldValorFinal);
+}
+
+void TDmFinanceiro::CalcularValorCentroCusto()
+{
+    TFinanceiroPercentuais::CalcularValores(*cdsFinanceiroCentroCusto, *CC_PERCENTUAL, *CC_VALOR, *VALOR_FINAL);
+}
+
+void TDmFinanceiro::CalcularValorRateio()
+{
+    TFinanceiroPercentuais::CalcularValores(*cdsFinanceiroRateio, *RT_PERCENTUAL, *RT_VALOR, *VALOR_FINAL);
+}
+
+TDmFaturaCartaoVencimentos* TDmFinanceiro::FaturaCartaoVencimentos()
+{
+    if (!FFaturaCartaoVencimentos->ContaLookup())
+        FFaturaCartaoVencimentos->SetContaLookup(ContaLookup());
+    return FFaturaCartaoVencimentos;
 }
 
 TDmFinanceiro::~TDmFinanceiro() = default;

@@ -12,8 +12,11 @@
 class TClientDataSet;
 class TDmAnexo;
 class TDmConta;
+class TDmFaturaCartaoVencimentos;
+class TDmFaturaItemClient;
 class TDmFinanceiroDadosPagamento;
 class TDmFinanceiroCategoriaClient;
+class TDmFinanceiroItemFornecedor;
 class TField;
 class TParamManager;
 
@@ -147,6 +150,19 @@ public:
     void setUsuarioEditandoRegistro(bool v);
     // The card-invoice buffer, made by the first save.
     TDmFinanceiro* BufferFaturaCartao() const { return FBufferFaturaCartao; }
+    // The items of an invoice (a detail), the item search (not linked) and the items carried as
+    // pending balance (linked by SALDO_PENDENTE_FINANCEIRO_ID).
+    TDmFaturaItemClient* FaturaItem() const { return FFaturaItem; }
+    TDmFaturaItemClient* FaturaItemPesquisa() const { return FFaturaItemPesquisa; }
+    TDmFinanceiroItemFornecedor* ItemSaldo() const { return FItemSaldo; }
+    // The due dates of the card invoices, over the module's accounts.
+    TDmFaturaCartaoVencimentos* FaturaCartaoVencimentos();
+
+    // --- cost-centre and apportionment shares -------------------------------------------------
+    void CalcularValor(TField* FieldPercentual, TField* FieldValor, TField* FieldValorFinal);
+    void CalcularPercentual(TField* FieldPercentual, TField* FieldValor, TField* FieldValorFinal);
+    void CalcularValorCentroCusto();
+    void CalcularValorRateio();
 
     std::function<void()> OnLiquidacaoAlterada;
     std::function<void()> OnSaldoPendenteAoLiquidar;
@@ -210,6 +226,7 @@ private:
     void filtrarContas();
     void verificarPermissaoLiquidarLancamento();
     void registrarEventosGravacao();
+    void ligarPercentuais();
     TDmFinanceiro& bufferFaturaCartao();
     double somaPercentual(TQueryDataSet& ds, TField& campo);
 
@@ -218,6 +235,10 @@ private:
     TDmConta* FContaLookup = nullptr;
     TDmFinanceiroCategoriaClient* FCategorias = nullptr;
     TDmFinanceiro* FBufferFaturaCartao = nullptr;
+    TDmFaturaItemClient* FFaturaItem = nullptr;
+    TDmFaturaItemClient* FFaturaItemPesquisa = nullptr;
+    TDmFinanceiroItemFornecedor* FItemSaldo = nullptr;
+    TDmFaturaCartaoVencimentos* FFaturaCartaoVencimentos = nullptr;
     TTipoLancamento FTipoLancamento = tlReceber;
     QDate FUltimaLiquidacao;
     bool FNaoValidarCategorias = false;

@@ -10,6 +10,7 @@
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
 #include "finance/DmCentroCusto.h"
+#include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
@@ -35,4 +36,5 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmConta>();
     lookup.Registrar<TDmCentroCusto>();
     TDmFinanceiro::Registrar(Params);
+    TDmFaturaItemClient::Registrar(Params);
 }

@@ -13,6 +13,7 @@
 #include "shell/AutorizacaoDataClient.h"
 
 #include <QString>
+#include <functional>
 
 // The demo customer's companies and accounts (server/schema/23-grupos-acesso.sql, 70-contas.sql).
 namespace financedemo {
@@ -27,6 +28,17 @@ inline const QString ContaCartaoPraia = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-
 inline const QString ContaDolar = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e09");
 inline const QString GrupoFinanceiro = QStringLiteral("b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d03");
 } // namespace financedemo
+
+// The message of what f raised; empty when it raised nothing.
+inline QString mensagemFinanceira(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return {};
+}
 
 // Finance data clients against the local server, logged in as the demo user (full access) in the
 // head office, with the finance lookups registered as the program does.
