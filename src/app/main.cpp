@@ -4,6 +4,7 @@
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
+#include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
 #include "platform/Exception.h"
 #include "registers/RegistrarRegisters.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         RegistrarRegisters(params);
         RegistrarFinance(params);
         RegistrarTelasCadastro();
+        RegistrarTelasFinanceiro();
         exitCode = TInicializacao::Executar();
     } catch (...) {
         TApresentadorExcecao::Tratar(std::current_exception(), nullptr);

@@ -385,7 +385,9 @@ void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
         t.ds->CloneCursor(*FCdsContaLookup, true, false);
         t.ds->setFiltered(false);
         t.ds->setFilter(QString());
-        t.ds->OnFilterRecord = nullptr;
+        // The clone starts without the view's filter: only the accounts of the view stay.
+        TField* conta = t.ds->FindField(u"CONTA_ID"_s);
+        t.ds->OnFilterRecord = [ids, conta](TDataSet&, bool& accept) { accept = ids.contains(conta->AsString()); };
         TField* tipo = t.ds->FindField(u"TIPO"_s);
         for (const QString& codigo : t.codigos)
             t.ds->AddFilter(tipo, fcEqual, codigo, qoOR);

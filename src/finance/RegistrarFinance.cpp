@@ -9,6 +9,7 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/DmCentroCusto.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
@@ -33,6 +34,7 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaPorEmpresaClient>();
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
+    lookup.Registrar<TDmCentroCusto>();
     TDmFinanceiro::Registrar(Params);
     TDmFaturaItemClient::Registrar(Params);
 }

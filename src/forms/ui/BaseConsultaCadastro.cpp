@@ -375,7 +375,7 @@ void TFormBaseConsultaCadastro::ExcluirRegistros()
 
 // ---- merge of duplicates -----------------------------------------------------------------------------------
 
-TFormSelecao* TFormBaseConsultaCadastro::CriarSelecao(const QMetaObject* LookupClass)
+TFormSelecaoBase* TFormBaseConsultaCadastro::CriarSelecao(const QMetaObject* LookupClass)
 {
     Q_ASSERT_X(LookupClass, "TFormBaseConsultaCadastro::CriarSelecao", "the lookup class must be given");
     if (!LookupClass)
@@ -414,7 +414,7 @@ void TFormBaseConsultaCadastro::OferecerUnificacao()
     if (!Autorizacao() || !Autorizacao()->HasPermission(dados.Permissao, QString()))
         throw EValidationError(u"Não é possível excluir este item pois ele possui registros relacionados e você não "
                                u"possui permissão para excluir cadastros com vínculo."_s);
-    const std::unique_ptr<TFormSelecao> selecao(CriarSelecao(dados.LookupClass));
+    const std::unique_ptr<TFormSelecaoBase> selecao(CriarSelecao(dados.LookupClass));
     SelecionarNoControle(selecao.get());
     if (selecao->exec() != QDialog::Accepted)
         return;

@@ -94,8 +94,9 @@ public:
     virtual void MarcarRegistrosExcluidos();
     virtual bool EditarRegistro();
     virtual bool NovoRegistro();
-    // A picker of the lookup class, owned by the list's owner (the caller frees it).
-    virtual TFormSelecao* CriarSelecao(const QMetaObject* LookupClass);
+    // A picker of the lookup class, owned by the list's owner (the caller frees it). Lists whose
+    // merge needs a dialog of their own return it here.
+    virtual TFormSelecaoBase* CriarSelecao(const QMetaObject* LookupClass);
     virtual bool ConfirmarExclusao();
     // The usage event "Registro Excluído" with the number of rows deleted or marked.
     virtual void RastrearExclusao(int Quantidade);
