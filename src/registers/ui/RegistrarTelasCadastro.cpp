@@ -21,7 +21,9 @@
 
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
+#include "data/QueryDataSet.h"
 #include "forms/ui/LookupComboBox.h"
+#include "platform/Field.h"
 
 #include <QLineEdit>
 #include <QPointer>
