@@ -4,6 +4,7 @@
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
+#include "sales/RegistrarSales.h"
 #include "forms/ui/RegistrarForms.h"
 #include "platform/Exception.h"
 #include "registers/RegistrarRegisters.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
         RegistrarShell(params);
         RegistrarRegisters(params);
         RegistrarFinance(params);
+        RegistrarSales(params);
         RegistrarTelasCadastro();
         exitCode = TInicializacao::Executar();
     } catch (...) {
