@@ -11,7 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 // The local server of a benchmark on the tests' private cluster: the shipped catalogue and
 // schema plus the bench's own providers, the customer "demo" with the user "bench" (full access),
@@ -78,6 +80,21 @@ public:
         PQclear(r);
         if (!ok)
             throw Exception(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql).left(80), erro));
+    }
+
+    // One statement with text parameters (a null QByteArray is SQL NULL).
+    static void execParams(PGconn* db, const char* sql, std::initializer_list<QByteArray> valores)
+    {
+        std::vector<QByteArray> guardados(valores);
+        std::vector<const char*> p;
+        for (const QByteArray& v : guardados)
+            p.push_back(v.isNull() ? nullptr : v.constData());
+        PGresult* r = PQexecParams(db, sql, int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok)
+            throw Exception(erro);
     }
 
 private:

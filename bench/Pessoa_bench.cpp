@@ -178,20 +178,6 @@ void BM_GravarPessoaComPapeis(benchmark::State& state)
 }
 BENCHMARK(BM_GravarPessoaComPapeis)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-void execParams(PGconn* db, const char* sql, std::initializer_list<QByteArray> valores)
-{
-    std::vector<QByteArray> guardados(valores);
-    std::vector<const char*> p;
-    for (const QByteArray& v : guardados)
-        p.push_back(v.isNull() ? nullptr : v.constData());
-    PGresult* r = PQexecParams(db, sql, int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
-    PQclear(r);
-    if (!ok)
-        throw Exception(erro);
-}
-
 void BM_GravarPessoaLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
@@ -203,20 +189,20 @@ void BM_GravarPessoaLibpq(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         try {
             TBenchLocalServer::exec(db, "BEGIN");
-            execParams(db, "SELECT set_config('zinvo.chave_cartao', $1, true)", {chave});
-            execParams(db, "INSERT INTO pessoa (pessoa_id, nome, tipo, cobrar_taxa_boleto, usuario_id) VALUES ($1::text, $2, 'F', '0', $1::text)",
+            TBenchLocalServer::execParams(db, "SELECT set_config('zinvo.chave_cartao', $1, true)", {chave});
+            TBenchLocalServer::execParams(db, "INSERT INTO pessoa (pessoa_id, nome, tipo, cobrar_taxa_boleto, usuario_id) VALUES ($1::text, $2, 'F', '0', $1::text)",
                        {id, nome});
-            execParams(db, "INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'pessoa')",
+            TBenchLocalServer::execParams(db, "INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'pessoa')",
                        {id, "Nome: \"" + nome + "\""});
-            execParams(db, "INSERT INTO usuario (usuario_id, login, senha, ativo) VALUES ($1, $2, 'Bench-senha-1', '0')",
+            TBenchLocalServer::execParams(db, "INSERT INTO usuario (usuario_id, login, senha, ativo) VALUES ($1, $2, 'Bench-senha-1', '0')",
                        {id, QUuid::createUuid().toString(QUuid::WithoutBraces).left(30).toLatin1()});
-            execParams(db, "INSERT INTO vendedor (vendedor_id, ativo) VALUES ($1, true)", {id});
-            execParams(db, "INSERT INTO pessoa_por_marcador (pessoa_id, marcador_id) VALUES ($1, $2)", {id, g_marcador.toLatin1()});
-            execParams(db, "INSERT INTO cartao_credito (nome, numero, validade, operadora, pessoa_id) "
+            TBenchLocalServer::execParams(db, "INSERT INTO vendedor (vendedor_id, ativo) VALUES ($1, true)", {id});
+            TBenchLocalServer::execParams(db, "INSERT INTO pessoa_por_marcador (pessoa_id, marcador_id) VALUES ($1, $2)", {id, g_marcador.toLatin1()});
+            TBenchLocalServer::execParams(db, "INSERT INTO cartao_credito (nome, numero, validade, operadora, pessoa_id) "
                            "VALUES ('BENCH', '4111111111111111', '2031-12-31', 'Visa', $1)",
                        {id});
-            execParams(db, "INSERT INTO pessoa_contato (pessoa_id, nome, contato) VALUES ($1, 'Bench contato', '1')", {id});
-            execParams(db, "INSERT INTO pessoa_imagem (pessoa_id, imagem) VALUES ($1, decode(repeat('78', 2048), 'hex'))", {id});
+            TBenchLocalServer::execParams(db, "INSERT INTO pessoa_contato (pessoa_id, nome, contato) VALUES ($1, 'Bench contato', '1')", {id});
+            TBenchLocalServer::execParams(db, "INSERT INTO pessoa_imagem (pessoa_id, imagem) VALUES ($1, decode(repeat('78', 2048), 'hex'))", {id});
             TBenchLocalServer::exec(db, "COMMIT");
         } catch (const Exception& e) {
             PQclear(PQexec(db, "ROLLBACK"));

@@ -42,20 +42,21 @@ CREATE TABLE IF NOT EXISTS forma_pagamento (
 );
 
 -- The finance code compares the system's methods by id: no one changes or removes them, and no
--- client makes a method of its own a system one.
+-- client makes a method of its own a system one. "ValidationError: " marks the message as one the
+-- client shows as it is.
 CREATE OR REPLACE FUNCTION forma_pagamento_protege_sistema() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF TG_OP = 'DELETE' THEN
     IF OLD.sistema = '1' THEN
-      RAISE EXCEPTION 'Não é possível Excluir formas de pagamento do tipo sistema.' USING ERRCODE = 'P0001';
+      RAISE EXCEPTION 'ValidationError: Não é possível Excluir formas de pagamento do tipo sistema.' USING ERRCODE = 'P0001';
     END IF;
     RETURN OLD;
   END IF;
   IF TG_OP = 'UPDATE' AND OLD.sistema = '1' THEN
-    RAISE EXCEPTION 'Não é possível Editar formas de pagamento do tipo sistema.' USING ERRCODE = 'P0001';
+    RAISE EXCEPTION 'ValidationError: Não é possível Editar formas de pagamento do tipo sistema.' USING ERRCODE = 'P0001';
   END IF;
   IF NEW.sistema = '1' AND nullif(current_setting('zinvo.usuario_id', true), '') IS NOT NULL THEN
-    RAISE EXCEPTION 'Não é possível Editar formas de pagamento do tipo sistema.' USING ERRCODE = 'P0001';
+    RAISE EXCEPTION 'ValidationError: Não é possível Editar formas de pagamento do tipo sistema.' USING ERRCODE = 'P0001';
   END IF;
   RETURN NEW;
 END $$;

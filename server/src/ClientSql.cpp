@@ -81,8 +81,28 @@ TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int
     const auto parts = segments(text, &unterminated);
     if (unterminated)
         TConditionCheck::refuse(QStringLiteral("texto sem fim"));
+    // A run of string literals apart only by commas ('a', 'b', ...: the IN lists of thousands of
+    // keys) reaches the parser as its first literal: the verdict does not depend on how many
+    // constants a list holds, and the run text keeps every one of them.
+    auto soVirgula = [](QStringView t) {
+        int virgulas = 0;
+        for (const QChar c : t) {
+            if (c == u',')
+                ++virgulas;
+            else if (!c.isSpace())
+                return false;
+        }
+        return virgulas == 1;
+    };
     for (size_t k = 0; k < parts.size(); ++k) {
         const Segment& seg = parts[k];
+        if (!seg.literal && k > 0 && parts[k - 1].literal && k + 1 < parts.size() && parts[k + 1].literal &&
+            soVirgula(seg.text)) {
+            out.run += seg.text;
+            out.run += parts[k + 1].text;
+            ++k;
+            continue;
+        }
         if (seg.literal || seg.text.startsWith(u'"')) {
             if (seg.literal && k > 0 && !parts[k - 1].literal) {
                 QStringView prev = parts[k - 1].text;

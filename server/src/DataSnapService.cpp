@@ -338,7 +338,14 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
             conditions << u'(' + client.where + u')';
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        const QString order = client.orderBy.isEmpty() ? TClientSql::bindNames(p.orderBy, indexes, &used) : client.orderBy;
+        // The provider's order breaks the ties of the client's (a search ranked by relevance lists
+        // equal ranks by name), and keeps batches of one query from overlapping.
+        QStringList orders;
+        if (!client.orderBy.isEmpty())
+            orders << client.orderBy;
+        if (!p.orderBy.isEmpty())
+            orders << TClientSql::bindNames(p.orderBy, indexes, &used);
+        const QString order = orders.join(QStringLiteral(", "));
         if (!order.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + order;
         if (count >= 0)

@@ -34,6 +34,8 @@ TDmCategoriaFinanceiro::TDmCategoriaFinanceiro(QObject* owner)
     REPASSE->setTag(10);
     cds->setPKField(CATEGORIA_FINANCEIRO_ID);
     cds->CamposLookup() = {DESCRICAO, GRUPO_DESCRICAO};
+    // A renamed group renames it in its categories.
+    cds->RefreshProviders() << u"dspGrupoCategoria"_s;
 
     FGrupo = GetLookup().Obter<TDmGrupoCategoriaFinanceiro>();
     // The group's name and kind follow the chosen group; an empty group clears them.

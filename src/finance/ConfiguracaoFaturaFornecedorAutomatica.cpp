@@ -1,21 +1,26 @@
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 
+#include "data/ParamItem.h"
 #include "data/ParamManager.h"
 
-namespace {
-QString cffaNome() { return QString::fromLatin1(TConfiguracaoFaturaFornecedorAutomatica::NomeParametro); }
-} // namespace
-
-void TConfiguracaoFaturaFornecedorAutomatica::Registrar(TParamManager& Params)
+void TConfiguracaoFaturaFornecedorAutomatica::RegistrarParametro(TParamManager& Params)
 {
-    if (Params.HasRemoteParams() && !Params.HasParam(cffaNome()))
-        Params.RegisterParam(cffaNome(), false, TParamSystemScope::ssGlobal, TParamPersistenceScope::psRemote);
+    const QString nome = QString::fromLatin1(Parametro);
+    if (!Params.HasParam(nome))
+        Params.RegisterParam(nome, false, TParamSystemScope::ssGlobal, TParamPersistenceScope::psRemote);
 }
 
 bool TConfiguracaoFaturaFornecedorAutomatica::Habilitada()
 {
-    return GetParamManager().ValorOuPadrao(cffaNome(), false).toBool();
+    return GetParamManager().ParamByName(QString::fromLatin1(Parametro)).AsBoolean();
 }
 
-void TConfiguracaoFaturaFornecedorAutomatica::Habilitar() { GetParamManager().SetParamValue(cffaNome(), true); }
-void TConfiguracaoFaturaFornecedorAutomatica::Desabilitar() { GetParamManager().SetParamValue(cffaNome(), false); }
+void TConfiguracaoFaturaFornecedorAutomatica::Habilitar()
+{
+    GetParamManager().ParamByName(QString::fromLatin1(Parametro)).SetAsBoolean(true);
+}
+
+void TConfiguracaoFaturaFornecedorAutomatica::Desabilitar()
+{
+    GetParamManager().ParamByName(QString::fromLatin1(Parametro)).SetAsBoolean(false);
+}

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <QString>
+
 class TParamManager;
 
-// The setting "AutomaticVendorInvoice": supplier invoices are generated automatically
-// (global, on the server, off by default).
+// The switch for generating supplier invoices automatically (global setting on the server).
 class TConfiguracaoFaturaFornecedorAutomatica
 {
 public:
-    static constexpr const char* NomeParametro = "AutomaticVendorInvoice";
+    static constexpr const char* Parametro = "AutomaticVendorInvoice";
 
-    // Registered once its store is there.
-    static void Registrar(TParamManager& Params);
+    TConfiguracaoFaturaFornecedorAutomatica() = delete;
+
+    static void RegistrarParametro(TParamManager& Params);
     static bool Habilitada();
     static void Habilitar();
     static void Desabilitar();

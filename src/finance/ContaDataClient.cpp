@@ -10,6 +10,7 @@
 #include "finance/ContaConsts.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/MoedaDataClient.h"
 
 #include <memory>
 
@@ -80,6 +81,14 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
         SALDO_INICIAL->setAsCurrency(Currency());
         MOEDA->setAsString(u"BRL"_s);
     };
+    // The currency's name follows its code.
+    MOEDA->OnChange = [this](TField&) {
+        const QString codigo = MOEDA->AsString().trimmed();
+        TDmMoedaClient* moedas = codigo.isEmpty() ? nullptr : GetLookup().Obter<TDmMoedaClient>();
+        if (moedas && !moedas->cdsMoeda->Active())
+            moedas->OpenLookups();
+        MOEDA_DESCRICAO->setAsString(moedas ? moedas->cdsMoeda->Lookup(u"CODIGO"_s, codigo, u"DESCRICAO"_s).toString() : QString());
+    };
     cdsConta->OnCustomApplyUpdates = [this](int MaxErrors) { return ApplyUpdates(MaxErrors); };
 
     FCdsContaLookup = AddDataSet(u"cdsContaLookup"_s);
@@ -110,7 +119,8 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
     LOOKUP_DESCRICAO->setDisplayLabel(u"Descrição"_s);
     FCdsContaLookup->setPKField(LOOKUP_CONTA_ID);
     FCdsContaLookup->CamposLookup() = {LOOKUP_DESCRICAO};
-    FCdsContaLookup->RefreshProviders() << cdsConta->ProviderName();
+    // Changed accounts, and changed billing accounts for the boleto lookup.
+    FCdsContaLookup->RefreshProviders() << cdsConta->ProviderName() << u"dspContaCobranca"_s;
     FCdsContaLookup->AfterOpen = [this](TDataSet&) { ConfigurarLookupsTiposConta(QString()); };
     FCdsContaLookup->AfterRefresh = [this](TDataSet&) { ConfigurarLookupsTiposConta(QString()); };
 

@@ -1,5 +1,6 @@
 #include "finance/ContaPorUsuarioDataClient.h"
 
+#include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -16,9 +17,13 @@ TDmContaPorUsuarioClient::TDmContaPorUsuarioClient(QObject* owner) : TCustomDM(o
     CONTA_ID->setRequired(true);
     USUARIO_ID->setRequired(true);
     cds->setPKField(USUARIO_ID);
+    // The restriction follows the groups, their members and their accounts.
+    cds->RefreshProviders() << u"dspContaPorGrupoUsuario"_s << u"dspUsuarioPorGrupo"_s << u"dspGrupoUsuario"_s;
     SetDataSet(cds);
-    AcessoTotal = [this] {
-        auto* direitos = dynamic_cast<TDmAutorizacao*>(Autorizacao().get());
+    // Without the permissions service nobody counts as having full access.
+    AcessoTotal = [] {
+        auto autorizacao = TAppRegistry::Instance().TryGet<IAutorizacao>();
+        auto* direitos = dynamic_cast<TDmAutorizacao*>(autorizacao.get());
         return direitos && direitos->FullAccess();
     };
 }

@@ -48,7 +48,8 @@ TDmFaturaItemClient::TDmFaturaItemClient(QObject* owner) : TCustomDM(owner)
     OPERACAO_PROPRIA = CampoLeitura(campo("OPERACAO_PROPRIA", T::ftString, 50, "Operação Própria"));
     CAMBIO_OPERADORA = CampoLeitura(campo("CAMBIO_OPERADORA", T::ftCurrency, 0, "Câmbio"));
     MOEDA_ORIGEM = CampoLeitura(campo("MOEDA_ORIGEM", T::ftString, 3, "Moeda Origem"));
-    SELECIONADO = CampoLeitura(campo("SELECIONADO", T::ftInteger));
+    // The selection lives in the client only: ticking an item changes nothing to be saved.
+    SELECIONADO = cds->CreateField(u"SELECIONADO"_s, T::ftInteger, 0, TFieldKind::fkInternalCalc);
     fatItemOndeSomente(FINANCEIRO_TIPO);
     for (TField* f : {FORNECEDOR_ID, FATURA_FECHADA, SELECIONADO})
         f->setVisible(false);

@@ -36,9 +36,9 @@ constexpr std::array<TFinConstTipo, 6> finConstOrigens{{
 
 // The enumeration name a code stands for: the first value's prefix, then each "_" part with its
 // first letter upper-cased.
-QString finConstNomeDoCodigo(const char* prefixo, const QString& codigo)
+QString finConstNomeDoCodigo(const QString& prefixo, const QString& codigo)
 {
-    QString nome = QString::fromLatin1(prefixo);
+    QString nome = prefixo;
     for (const QString& parte : codigo.split(u'_', Qt::SkipEmptyParts))
         nome += parte.left(1).toUpper() + parte.mid(1);
     return nome;
@@ -49,9 +49,7 @@ int finConstIndiceDoCodigo(const std::array<TFinConstTipo, N>& tabela, const QSt
 {
     if (codigo.isEmpty())
         return 0;
-    const QString nome = finConstNomeDoCodigo("", codigo);
-    const QString prefixo = QString::fromLatin1(tabela[0].nome).left(2);
-    const QString completo = prefixo + nome;
+    const QString completo = finConstNomeDoCodigo(QString::fromLatin1(tabela[0].nome).left(2), codigo);
     for (size_t i = 0; i < N; ++i)
         if (completo.compare(QString::fromLatin1(tabela[i].nome), Qt::CaseInsensitive) == 0)
             return int(i);

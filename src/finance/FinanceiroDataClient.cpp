@@ -1,6 +1,10 @@
 #include "finance/FinanceiroDataClient.h"
 
+#include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
+#include "data/CustomFieldsMetadataIntf.h"
+#include "data/ParamItem.h"
+#include "data/QueryDataSetCustomFields.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DataSetHelper.h"
 #include "data/FieldHelper.h"
@@ -9,10 +13,13 @@
 #include "data/QueryDataSet.h"
 #include "data/StringHelperEx.h"
 #include "data/ValidationError.h"
+#include "finance/BloqueioFinanceiro.h"
+#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 #include "finance/ContaDataClient.h"
 #include "finance/FaturaCartaoVencimentosDataClient.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FaturaUtils.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "finance/FinanceiroPercentuais.h"
@@ -135,6 +142,9 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     cdsFinanceiro->setEmpresaNomeField(EMPRESA_NOME);
     cdsFinanceiro->setLogAtivo(true);
     cdsFinanceiro->setFTSFieldName(u"F.FTS_DOCUMENT"_s);
+    // The users' extra fields of the finance module, where the program has their definitions.
+    if (TAppRegistry::Instance().TryGet<ICustomFieldsMetadata>(QString::fromLatin1(ICustomFieldsMetadata::IID)))
+        cdsFinanceiro->CamposCustomizaveis().Configurar(CAMPOS_ADICIONAIS, QString::fromLatin1(ModuleIDFinanceiro));
     // "1"/"0" shown as check boxes; document numbers with a suffix sort by their parts.
     CANCELADO->setTag(10);
     BOLETO_EMITIDO->setTag(10);
@@ -142,6 +152,9 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     cdsFinanceiro->CamposLookup() = {NUMERO, PESSOA_NOME, DESCRICAO};
     cdsFinanceiro->CreateView(u"Padrão"_s, {NUMERO, PESSOA_NOME, DESCRICAO, VENCIMENTO, LIQUIDACAO, VALOR_FINAL}, true);
     cdsFinanceiro->DefinirCamposNaoPesquisaveis({TIPO});
+    // Checked supplier invoices matter only while they are invoiced automatically.
+    CONFERIDO->setVisible(GetParamManager().HasParam(QString::fromLatin1(TConfiguracaoFaturaFornecedorAutomatica::Parametro)) &&
+                          TConfiguracaoFaturaFornecedorAutomatica::Habilitada());
 
     cdsFinanceiro->OnNewRecord = [this](TDataSet&) { novoRegistro(); };
     cdsFinanceiro->AfterEdit = [this](TDataSet&) { aposEditar(); };
@@ -263,17 +276,16 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     periodicidade->setDisplayLabel(u"Periodicidade"_s);
     cdsParcelas->CreateDataSet();
 
-    // Details in the order the batched save sends them. Payment data and movements take their
-    // places after the apportionment, invoice items and pending-balance items after the
-    // commissions, as they come.
+    // Details in the order the batched save sends them. The movements take their place after
+    // the payment data, invoice items and pending-balance items after the commissions, as they
+    // come.
     cdsFinanceiro->AddDetail(cdsFinanceiroCentroCusto);
     cdsFinanceiro->AddDetail(cdsFaturaCartaoDetalhes, u"PFATURA_CARTAO_ID"_s);
     cdsFinanceiro->AddDetail(cdsFinanceiroRateio);
+    FDadosPagamento = TCustomDM::Criar<TDmFinanceiroDadosPagamento>(this);
+    cdsFinanceiro->AddDetail(FDadosPagamento->cds);
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
-    FCategorias->OnAposAtualizar = [this] {
-        if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
-            VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
-    };
+    FCategorias->OnAposAtualizar = [this] { AtualizarValorFinalPelasCategorias(); };
     FCategorias->OnAposExcluir = FCategorias->OnAposAtualizar;
     cdsFinanceiro->AddDetail(FCategorias->cds);
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
@@ -330,7 +342,7 @@ void TDmFinanceiro::CalcularValorRateio()
 TDmFaturaCartaoVencimentos* TDmFinanceiro::FaturaCartaoVencimentos()
 {
     if (!FFaturaCartaoVencimentos->ContaLookup())
-        FFaturaCartaoVencimentos->SetContaLookup(TDmConta::Clonar(this));
+        FFaturaCartaoVencimentos->SetContaLookup(ContaLookup());
     return FFaturaCartaoVencimentos;
 }
 
@@ -581,20 +593,40 @@ void TDmFinanceiro::novoRegistro()
         EMPRESA_ID->setAsString(empresas.first());
     else if (empresas.isEmpty() || TotalEmpresas() == 1)
         EMPRESA_ID->setAsString(EmpresaAtual());
+    filtrarContas();
     CarregarContaPrevisaoPadrao();
+}
+
+TDmConta* TDmFinanceiro::ContaLookup()
+{
+    if (!FContaLookup)
+        FContaLookup = TDmConta::Clonar(this);
+    return FContaLookup;
+}
+
+void TDmFinanceiro::filtrarContas() { ContaLookup()->FiltrarContasEmpresa(EMPRESA_ID->AsString()); }
+
+bool TDmFinanceiro::PossuiDadosPagamento() const
+{
+    return FDadosPagamento->cds->Active() && !FDadosPagamento->cds->IsEmpty();
 }
 
 void TDmFinanceiro::CarregarContaPrevisaoPadrao()
 {
     if (EMPRESA_ID->IsNull() || IsVinculadoVenda())
         return;
-    const QString conta = GetParamManager().ValorOuPadrao(u"ContaPrevisaoPadrao"_s, QString()).toString();
+    const QString parametro = u"ContaPrevisaoPadrao"_s;
+    TParamManager& params = GetParamManager();
+    if (!params.HasParam(parametro))
+        return;
+    const QString conta = params.ParamByName(parametro).ValueByCompany(EMPRESA_ID->AsString()).toString();
     if (!conta.isEmpty())
         CONTA_ID->setAsString(conta);
 }
 
 void TDmFinanceiro::aposEditar()
 {
+    filtrarContas();
     FUltimaLiquidacao = LIQUIDACAO->AsDate();
     FPermitirAlterarLiquidacao = true;
 }
@@ -605,6 +637,9 @@ void TDmFinanceiro::empresaAlterada()
     if (empresa.isEmpty())
         throw EValidationError(u"Empresa inválida."_s);
     CONTA_BOLETO_ID->Clear();
+    filtrarContas();
+    if (!CONTA_ID->IsNull() && !ContaLookup()->ContaDisponivelParaEmpresa(CONTA_ID->AsString(), empresa))
+        CONTA_ID->Clear();
     EMPRESA_NOME->setAsString(TEmpresasDisponiveis::Nome(empresa));
     DoEmpresaAlterada();
 }
@@ -621,6 +656,12 @@ void TDmFinanceiro::valorAlterado()
         }
     }
     VALOR_FINAL->setAsCurrency(VALOR->AsCurrency());
+}
+
+void TDmFinanceiro::AtualizarValorFinalPelasCategorias()
+{
+    if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
+        VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
 }
 
 void TDmFinanceiro::vencimentoAlterado()
@@ -661,9 +702,7 @@ void TDmFinanceiro::ValidarDadosLancamento()
     validarVendaVinculada();
     if (IsFaturaClienteFornecedor())
         TValidadorFaturaConsolidador::Validar(*this);
-    if (ValidarBloqueios && STATUS_PAGAMENTO->AsInteger() == spNormal && !IsFaturaClienteFornecedor() &&
-        !IsFaturaCartao())
-        ValidarBloqueios();
+    validarBloqueios();
     validarExclusaoRestauracao();
 }
 
@@ -714,6 +753,23 @@ void TDmFinanceiro::validarExclusaoRestauracao()
     cdsFinanceiro->Cancel();
     cdsFinanceiro->Edit();
     throw EValidationError(erro);
+}
+
+void TDmFinanceiro::validarBloqueios()
+{
+    if (STATUS_PAGAMENTO->AsInteger() != spNormal || IsFaturaClienteFornecedor() || IsFaturaCartao())
+        return;
+    const QString empresa = EMPRESA_ID->AsString();
+    if (IsContaReceber() && TFieldHelper::AlteradoOuInserindo(*VENCIMENTO) && !InserindoPelaVenda())
+        TBloqueioFinanceiro::ValidarDataVencimento(empresa, VENCIMENTO->AsDate());
+    if (TFieldHelper::AlteradoOuInserindo(*VALOR) || TFieldHelper::AlteradoOuInserindo(*VALOR_FINAL)) {
+        TDmFinanceiroCategoriaClient& c = *FCategorias;
+        Currency valor;
+        if (c.cds->Active())
+            valor = c.ExistemCategoriasGeradas() ? c.ValorTotalCategoriasAdicionadas()
+                                                 : c.ValorTotalCategoriasAdicionadas() - VALOR->AsCurrency();
+        TBloqueioFinanceiro::ValidarAcrescimoDesconto(empresa, valor);
+    }
 }
 
 void TDmFinanceiro::VerificarAlteracaoEmpresa()
@@ -788,13 +844,13 @@ void TDmFinanceiro::aposGravar()
 void TDmFinanceiro::AbrirComCategoriasEMovimentacoes(const QString& FinanceiroID)
 {
     cdsFinanceiro->GetRecordByPK(FinanceiroID);
-    cdsFinanceiro->FetchDetails({FCategorias->cds});
+    cdsFinanceiro->FetchDetails({FCategorias->cds, FDadosPagamento->cds});
 }
 
 void TDmFinanceiro::Atualizar()
 {
     cdsFinanceiro->Refresh();
-    cdsFinanceiro->FetchDetails({FCategorias->cds});
+    cdsFinanceiro->FetchDetails({FCategorias->cds, FDadosPagamento->cds});
     cdsFinanceiro->Edit();
 }
 

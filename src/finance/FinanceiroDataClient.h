@@ -11,8 +11,10 @@
 
 class TClientDataSet;
 class TDmAnexo;
+class TDmConta;
 class TDmFaturaCartaoVencimentos;
 class TDmFaturaItemClient;
+class TDmFinanceiroDadosPagamento;
 class TDmFinanceiroCategoriaClient;
 class TDmFinanceiroItemFornecedor;
 class TField;
@@ -58,6 +60,7 @@ public:
     // --- virtual steps ----------------------------------------------------------------------
     virtual void ConfigurarDisplayLabels();
     virtual void VerificarAlteracaoEmpresa();
+    bool PossuiRecursoCamposCustomizaveis() override { return true; }
     // Instalments and partial-payment balances come with the settlement rules.
     virtual void GerarParcelas() {}
 
@@ -75,6 +78,10 @@ public:
     // one call; false when the server refused (every dataset keeps its changes).
     bool ApplyUpdates();
     bool ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais);
+
+    // The final value of an entry being edited follows its category lines (after each line is
+    // saved or deleted). Turning an invalid invoice over comes with the invoice items.
+    void AtualizarValorFinalPelasCategorias();
 
     // --- validation -------------------------------------------------------------------------
     void ValidarDadosLancamento();
@@ -123,6 +130,10 @@ public:
     bool PermitirAlterarLiquidacao() const { return FPermitirAlterarLiquidacao; }
     void setPermitirAlterarLiquidacao(bool v) { FPermitirAlterarLiquidacao = v; }
     TDmAnexo* Anexos() const { return FAnexos; }
+    TDmFinanceiroDadosPagamento* DadosPagamento() const { return FDadosPagamento; }
+    bool PossuiDadosPagamento() const;
+    // The module's own clone of the shared account lookup, made on first use.
+    TDmConta* ContaLookup();
     TDmFinanceiroCategoriaClient* Categorias() const { return FCategorias; }
     bool LancandoSaldoFaturaCartao() const { return FLancandoSaldoFaturaCartao; }
     bool AllowApplyUpdates() const { return FAllowApplyUpdates; }
@@ -144,7 +155,7 @@ public:
     TDmFaturaItemClient* FaturaItem() const { return FFaturaItem; }
     TDmFaturaItemClient* FaturaItemPesquisa() const { return FFaturaItemPesquisa; }
     TDmFinanceiroItemFornecedor* ItemSaldo() const { return FItemSaldo; }
-    // The due dates of the card invoices, over a clone of the accounts made on first use.
+    // The due dates of the card invoices, over the module's accounts.
     TDmFaturaCartaoVencimentos* FaturaCartaoVencimentos();
 
     // --- cost-centre and apportionment shares -------------------------------------------------
@@ -165,9 +176,9 @@ public:
 
     // Where the rules of later parts of the entry plug into the validation (each raises its
     // refusal): card invoices; cost-centre and apportionment totals; bank slips; settlement;
-    // payments against the final value; settlement date against the movements; change locks.
+    // payments against the final value; settlement date against the movements.
     std::function<void()> ValidarFaturaCartaoCredito, ValidarCentrosCustoERateio, ValidarBoleto, ValidarLiquidacao,
-        ValidarPagamentos, ValidarDataLiquidacaoMovimentos, ValidarBloqueios;
+        ValidarPagamentos, ValidarDataLiquidacaoMovimentos;
 
     // The companies where the user may edit entries, the count of the user's companies and the
     // session's company (the registers' and the settings' unless replaced).
@@ -211,6 +222,8 @@ private:
     void validarCategorias();
     void validarVendaVinculada();
     void validarExclusaoRestauracao();
+    void validarBloqueios();
+    void filtrarContas();
     void verificarPermissaoLiquidarLancamento();
     void registrarEventosGravacao();
     void ligarPercentuais();
@@ -218,6 +231,8 @@ private:
     double somaPercentual(TQueryDataSet& ds, TField& campo);
 
     TDmAnexo* FAnexos = nullptr;
+    TDmFinanceiroDadosPagamento* FDadosPagamento = nullptr;
+    TDmConta* FContaLookup = nullptr;
     TDmFinanceiroCategoriaClient* FCategorias = nullptr;
     TDmFinanceiro* FBufferFaturaCartao = nullptr;
     TDmFaturaItemClient* FFaturaItem = nullptr;

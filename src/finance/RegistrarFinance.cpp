@@ -2,28 +2,37 @@
 
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
+#include "finance/BloqueioFinanceiro.h"
 #include "finance/CategoriaFinanceiroDataClient.h"
-#include "finance/FinanceiroDataClient.h"
+#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
-#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 #include "finance/FaturaItemDataClient.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/FormaPagamentoDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
+#include "finance/PermissaoAcessoPorContaLookup.h"
 
 void RegistrarFinance(TParamManager& Params)
 {
+    // The settings live in the server's store.
+    if (Params.HasRemoteParams()) {
+        TBloqueioFinanceiro::RegistrarParametros(Params);
+        TConfiguracaoFaturaFornecedorAutomatica::RegistrarParametro(Params);
+    }
     TLookup& lookup = GetLookup();
     lookup.Registrar<TDmGrupoCategoriaFinanceiro>();
     lookup.Registrar<TDmCategoriaFinanceiro>();
     lookup.Registrar<TDmMoedaClient>();
+    lookup.Registrar<TDmFormaPagamento>();
+    lookup.Registrar<TDmPermissaoAcessoPorContaLookup>();
     lookup.Registrar<TDmContaPorUsuarioClient>();
     lookup.Registrar<TDmContaPorEmpresaClient>();
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
     TDmFinanceiro::Registrar(Params);
-    TConfiguracaoFaturaFornecedorAutomatica::Registrar(Params);
     TDmFaturaItemClient::Registrar(Params);
 }

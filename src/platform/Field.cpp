@@ -167,7 +167,15 @@ QDateTime TField::AsDateTime() const
     return v.toDateTime();
 }
 
-QDate TField::AsDate() const { return AsDateTime().date(); }
+QDate TField::AsDate() const
+{
+    // A date is read as it is: going through the local start of the day asks the time zone
+    // (a file check per call) for nothing.
+    const QVariant v = Value();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    return AsDateTime().date();
+}
 
 QTime TField::AsTime() const
 {

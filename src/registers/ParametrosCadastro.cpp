@@ -18,7 +18,8 @@ QString valor(const QString& nome, const QString& padrao)
 void TParametrosCadastro::RegistrarParametros(TParamManager& Params)
 {
     for (const auto& [nome, padrao] : {std::pair{ParamHostWhatsApp(), HostWhatsAppPadrao()},
-                                       std::pair{ParamDominioEmailInterno(), DominioEmailInternoPadrao()}})
+                                       std::pair{ParamDominioEmailInterno(), DominioEmailInternoPadrao()},
+                                       std::pair{ParamEnderecoServicoCEP(), EnderecoServicoCEPPadrao()}})
         if (!Params.HasParam(nome))
             Params.RegisterParam(nome, padrao, TParamSystemScope::ssGlobal, TParamPersistenceScope::psLocal);
 }
@@ -29,3 +30,5 @@ QString TParametrosCadastro::DominioEmailInterno()
 {
     return valor(ParamDominioEmailInterno(), DominioEmailInternoPadrao());
 }
+
+QString TParametrosCadastro::EnderecoServicoCEP() { return valor(ParamEnderecoServicoCEP(), EnderecoServicoCEPPadrao()); }

@@ -4,6 +4,7 @@
 #include "finance/CategoriaFinanceiroDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
+#include "finance/MoedaHelper.h"
 #include "platform/Field.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,20 @@ TEST_F(CadastrosFinanceiros, AtualizarCambioSoQuandoMuda)
     ASSERT_EQ(dm->cdsMoeda->ApplyUpdates(0), 0);
     EXPECT_EQ(valorDemo("SELECT valor_cambio FROM moeda WHERE codigo = 'XTS'"), u"2.654321"_s);
     EXPECT_EQ(valorDemo("SELECT string_agg(valor::text, ',') FROM moeda_cambio WHERE moeda = 'XTS'"), u"2.654321"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MoedaHelper, ValoresECambiosSemSimbolo)
+{
+    struct Caso { const char* valor; const char* texto; };
+    for (const Caso& c : {Caso{"1234.5", "1.234,50"}, Caso{"-0.005", "-0,01"}, Caso{"0", "0,00"}, Caso{"1000000", "1.000.000,00"}})
+        EXPECT_EQ(TMoedaHelper::FormatarMoedaSemSimbolo(*Currency::parse(QString::fromLatin1(c.valor))), QString::fromLatin1(c.texto))
+            << c.valor;
+    EXPECT_EQ(TMoedaHelper::FormatarCambioSemSimbolo(*TDecimalFixo::Parse(u"5,5", 6)), QStringLiteral("5,500000"));
+    EXPECT_EQ(TMoedaHelper::FormatarCambioSemSimbolo(*TDecimalFixo::Parse(u"1234,1234567", 9)), QStringLiteral("1.234,123457"));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "MensagemErroFinanceiro.h"
+
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
@@ -63,17 +65,7 @@ struct TLinhasTeste
             l << dm->CATEGORIA_FINANCEIRO_ID->AsString() + u'=' + dm->VALOR->AsCurrency().toString(2);
         return l;
     }
-    QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const EValidationError& e) {
-            return e.message();
-        } catch (const Exception& e) {
-            return u"Exception: "_s + e.message();
-        }
-        return {};
-    }
+    QString mensagem(const std::function<void()>& f) { return mensagemErroFinanceiro(f); }
 
     TFinanceiroFalsoCat financeiro;
     std::unique_ptr<TDmFinanceiroCategoriaClient> dm;

@@ -156,6 +156,21 @@ TEST_F(Contas, TipoDescricaoMoedaEContaAusente)
         }
     }
     EXPECT_ANY_THROW(dm->Descricao(ContaItauPraia));
+    // A stored code of no kind is a fault of the data, not the user's.
+    dm->cdsContaLookup()->Append();
+    dm->LOOKUP_CONTA_ID->setAsString(u"00000000-0000-4000-8000-0000000000cc"_s);
+    dm->LOOKUP_EMPRESA_ID->setAsString(EmpresaCentral);
+    dm->LOOKUP_TIPO->setAsString(u"XYZ"_s);
+    dm->cdsContaLookup()->Post();
+    try {
+        dm->GetTipoConta(u"00000000-0000-4000-8000-0000000000cc"_s);
+        ADD_FAILURE();
+    } catch (const EValidationError&) {
+        ADD_FAILURE() << "a plain exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"Tipo de conta inválido: XYZ"_s);
+    }
+    dm->cdsContaLookup()->CancelUpdates();
 
     // An account field changed from a card account to a current one, and back.
     TQueryDataSet uso;
@@ -225,6 +240,17 @@ TEST_F(Contas, ContasDeCobranca)
     dm->FiltrarContasEmpresa(EmpresaPraia);
     EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
     EXPECT_TRUE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    // An inactive billing account issues nothing.
+    dm->AdicionarFintechs = true;
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(registrada));
+    cobrancas->cds->Edit();
+    cobrancas->ATIVA->setAsBoolean(false);
+    cobrancas->cds->Post();
+    EXPECT_EQ(cobrancas->Descricao(), u"Banco do Brasil - Matriz 001 - Carteira: 17 (Inativa)"_s);
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
+    EXPECT_FALSE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    cobrancas->cds->CancelUpdates();
 }
 
 TEST(CobrancaSituacao, PermitirAlterarContaECaptions)
@@ -238,6 +264,75 @@ TEST(CobrancaSituacao, PermitirAlterarContaECaptions)
     }
     EXPECT_EQ(CobrancaConsts::SituacaoCaption(TCobrancaSituacao::csAlteracaoPendente), u"Alteração Pendente"_s);
     EXPECT_EQ(CobrancaConsts::SituacaoCaption(TCobrancaSituacao::csLiquidadoBanco), u"Liquidado"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Contas, ContaNovaComCarteiraNumaChamada)
+{
+    TConexaoDemoContada contada;
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsConta->setClientConnection(contada.semPosse());
+    dm->cdsConta->OpenEmpty();
+    dm->Cobranca()->cds->OpenEmpty();
+    dm->cdsBanco->Open();
+    dm->cdsConta->Append();
+    EXPECT_TRUE(dm->Ativa());
+    EXPECT_EQ(dm->MOEDA->AsString(), u"BRL"_s);
+    EXPECT_EQ(dm->MOEDA_DESCRICAO->AsString(), u"Real"_s) << "the name follows the code";
+    EXPECT_TRUE(dm->SALDO_INICIAL->AsCurrency().isZero());
+    const QString nome = nomeUnico("Conta");
+    dm->DESCRICAO->setAsString(nome);
+    dm->TIPO->setAsString(u"CCO"_s);
+    dm->BANCO_ID->setAsString(u"a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c02"_s);
+    EXPECT_EQ(dm->BANCO_NUMERO->AsString(), u"104"_s);
+    dm->AGENCIA->setAsString(u"0001"_s);
+    dm->NUMERO->setAsString(u"12345"_s);
+    dm->OPERACAO_CAIXA->setAsString(u"001"_s);
+    dm->SALDO_INICIAL->setAsCurrency(Currency::fromUnits(250));
+    EXPECT_FALSE(dm->SaldoInicialAlterado()) << "a new account has no earlier balance";
+    dm->cdsConta->Post();
+    const QString contaId = dm->CONTA_ID->AsString();
+
+    TDmContaCobrancaClient& carteira = *dm->Cobranca();
+    carteira.cds->Append();
+    EXPECT_EQ(carteira.TIPO->AsString(), u"zinvo_bancos"_s);
+    EXPECT_EQ(carteira.ACEITE->AsString(), u"N"_s);
+    carteira.CARTEIRA->setAsString(u"14"_s);
+    carteira.REGISTRADA->setAsBoolean(true);
+    EXPECT_FALSE(carteira.PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean());
+    carteira.cds->Post();
+
+    ASSERT_EQ(dm->cdsConta->ApplyUpdates(0), 0);
+    EXPECT_EQ(contada.gravacoes, 1) << "the account and its wallet in one call";
+    EXPECT_EQ(valorDemo("SELECT c.descricao || '/' || c.moeda || '/' || c.saldo_inicial || '/' || cc.carteira || '/' || cc.registrada "
+                        "FROM conta c JOIN conta_cobranca cc ON cc.conta_id = c.conta_id WHERE c.conta_id = '" +
+                        contaId.toUtf8() + "'"),
+              nome + u"/BRL/250.0000/14/true"_s);
+
+    // A changed opening balance of a stored account.
+    dm->cdsConta->Edit();
+    dm->SALDO_INICIAL->setAsCurrency(Currency::fromUnits(300));
+    EXPECT_TRUE(dm->SaldoInicialAlterado());
+    dm->cdsConta->Cancel();
+    executarDemo("DELETE FROM conta WHERE conta_id = '" + contaId.toUtf8() + "'");
+}
+
+TEST_F(Contas, TrocaDeEmpresaRefiltraOLookup)
+{
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->OpenLookups();
+    EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaCentral));
+    GetParamManager().SetCompanyID(EmpresaPraia);
+    bool descartar = true;
+    dm->CompanyChanged(descartar);
+    EXPECT_FALSE(descartar) << "the module stays";
+    EXPECT_FALSE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaCentral));
+    EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaItauPraia, EmpresaPraia));
+    EXPECT_FALSE(dm->MultiplasMoedas());
+    EXPECT_EQ(dm->cdsBanco->RecordCount(), 4);
 }
 
 } // namespace

@@ -18,16 +18,6 @@ using namespace financedemo;
 
 namespace {
 
-QString fcMensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
 QDate fcData(const char* texto) { return QDate::fromString(QString::fromLatin1(texto), u"yyyy-MM-dd"_s); }
 
 QString fcDemo(const char* chave)
@@ -116,14 +106,14 @@ TEST_F(FaturaCartao, ProximaFaturaEmAbertoPulaSoAFaturaDaPropriaCompra)
     EXPECT_EQ(faturas->ProximaFaturaEmAberto(u"outro"_s, *v.dm, fcData("2025-03-10")).ID, u"abril-outro-cartao"_s);
 
     faturas->AtualizarLiquidacaoFaturaAtual(u"maio"_s, fcData("2025-05-05"));
-    EXPECT_EQ(fcMensagem([&] { faturas->ProximaFaturaEmAberto(conta, *v.dm, fcData("2025-03-10")); }),
+    EXPECT_EQ(mensagemFinanceira([&] { faturas->ProximaFaturaEmAberto(conta, *v.dm, fcData("2025-03-10")); }),
               u"A Fatura do mês 05/25 já está liquidada, não é possível incluir parcelas."_s);
     // A purchase of April's cycle whose own (May) invoice is settled goes on to June, not yet made.
     f = faturas->ProximaFaturaEmAberto(conta, *v.dm, fcData("2025-04-10"));
     EXPECT_TRUE(f.ID.isEmpty());
     EXPECT_EQ(f.Vencimento, fcData("2025-06-05"));
     // The settlement stays here: nothing waits to be sent.
-    EXPECT_TRUE(fcMensagem([&] { faturas->cds->Append(); }).size() > 0);
+    EXPECT_TRUE(mensagemFinanceira([&] { faturas->cds->Append(); }).size() > 0);
 }
 
 TEST_F(FaturaCartao, FaturasDoCartaoDeDemonstracaoNoServidor)
@@ -142,7 +132,7 @@ TEST_F(FaturaCartao, FaturasDoCartaoDeDemonstracaoNoServidor)
     EXPECT_EQ(vencimentos->VencimentoFatura(atual), inicioMes.addDays(4));
     EXPECT_TRUE(vencimentos->FaturaExiste(inicioMes.addMonths(1).addDays(4)));
     EXPECT_FALSE(vencimentos->FaturaExiste(inicioMes.addMonths(2).addDays(4)));
-    EXPECT_TRUE(fcMensagem([&] { vencimentos->VencimentoFatura(u"00000000-0000-0000-0000-000000000000"_s); })
+    EXPECT_TRUE(mensagemFinanceira([&] { vencimentos->VencimentoFatura(u"00000000-0000-0000-0000-000000000000"_s); })
                     .startsWith(u"Registro não encontrado"_s));
     // The corporate card closes on the 25th and falls due on the 5th.
     EXPECT_EQ(vencimentos->ProximoVencimentoCartao(ContaCartaoCorporativo, inicioMes.addDays(25)),
@@ -182,15 +172,15 @@ TEST_F(FaturaCartao, FaturaGravadaRecusaAlteracoesAMao)
     for (const auto& [mensagem, alterar] : casos) {
         dm->cdsFinanceiro->Edit();
         alterar();
-        EXPECT_EQ(fcMensagem([&] { TValidadorFaturaCartaoCredito::Validar(*dm); }), QString::fromUtf8(mensagem));
-        EXPECT_EQ(fcMensagem([&] { dm->ValidarDadosLancamento(); }), QString::fromUtf8(mensagem));
+        EXPECT_EQ(mensagemFinanceira([&] { TValidadorFaturaCartaoCredito::Validar(*dm); }), QString::fromUtf8(mensagem));
+        EXPECT_EQ(mensagemFinanceira([&] { dm->ValidarDadosLancamento(); }), QString::fromUtf8(mensagem));
         dm->cdsFinanceiro->Cancel();
     }
     // A new card invoice takes any due date.
     dm->cdsFinanceiro->Append();
     dm->TIPO->setAsString(u"fatura_cartao_credito"_s);
     dm->VENCIMENTO->setAsDate(fcData("2031-07-31"));
-    EXPECT_EQ(fcMensagem([&] { TValidadorFaturaCartaoCredito::Validar(*dm); }), QString());
+    EXPECT_EQ(mensagemFinanceira([&] { TValidadorFaturaCartaoCredito::Validar(*dm); }), QString());
     dm->cdsFinanceiro->Cancel();
 }
 

@@ -2,12 +2,18 @@
 
 #include "RegistersServerTest.h"
 
+#include "data/DataSetParams.h"
 #include "data/LookupData.h"
+#include "data/ParamDataClient.h"
 #include "data/ParamManager.h"
+#include "data/ParamManagerCipher.h"
+#include "data/ValidationError.h"
+#include "shell/ApplyClientDataSet.h"
 #include "finance/RegistrarFinance.h"
 #include "shell/AutorizacaoDataClient.h"
 
 #include <QString>
+#include <functional>
 
 // The demo customer's companies and accounts (server/schema/23-grupos-acesso.sql, 70-contas.sql).
 namespace financedemo {
@@ -23,6 +29,17 @@ inline const QString ContaDolar = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c
 inline const QString GrupoFinanceiro = QStringLiteral("b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d03");
 } // namespace financedemo
 
+// The message of what f raised; empty when it raised nothing.
+inline QString mensagemFinanceira(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return {};
+}
+
 // Finance data clients against the local server, logged in as the demo user (full access) in the
 // head office, with the finance lookups registered as the program does.
 class TFinanceServerTest : public TLoggedInServerTest
@@ -33,8 +50,21 @@ protected:
         TLoggedInServerTest::SetUp();
         if (IsSkipped())
             return;
+        // The settings live in the demo customer's server store, as in the program.
         static const bool registrado = [] {
-            RegistrarFinance(GetParamManager());
+            TParamManager& m = GetParamManager();
+            if (!m.HasRemoteParams()) {
+                SetParamCipherKey(QStringLiteral("{6A1D3C5E-2B4F-4A7C-9E1D-3F5A7C9E1B2D}"));
+                TDataSetParams::Registrar(m, [](TClientDataSet& ds) {
+                    if (TApplyClientDataSet::Aplicar(conexaoDemo(), {&ds}, 0) != 0)
+                        throw EValidationError(QStringLiteral("parâmetro recusado pelo servidor"));
+                });
+            }
+            RegistrarFinance(m);
+            static_cast<TDataSetParams*>(m.RemoteParams())
+                ->DmParamClient()
+                .cdsParam()
+                .setClientConnection(std::shared_ptr<IClientConnection>(&conexaoDemo(), [](IClientConnection*) {}));
             return true;
         }();
         Q_UNUSED(registrado);

@@ -22,16 +22,6 @@ namespace {
 Currency fiValor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 QByteArray fiTexto(const QString& s) { return TSQLUtils::FormatarTexto(s).toUtf8(); }
 
-QString fiMensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
 // Items of a fresh person, written straight into the demo schema, and the entries they belong to.
 class FinanceiroItens : public TFinanceServerTest
 {
@@ -104,7 +94,7 @@ TEST_F(FinanceiroItens, SoOsLadosRespondemPeloItemEmAberto)
     for (const auto& chamada : std::vector<std::function<void()>>{
              [&] { base->IsSaldo(); }, [&] { base->LocalizarItemEmAberto(u"FAT"_s); }, [&] { base->LocalizarSaldo(); },
              [&] { base->Saldo(); }, [&] { base->SaldoTotal(); }, [&] { base->SomarAoItemEmAberto(u"FAT"_s, {}); }})
-        EXPECT_EQ(fiMensagem(chamada), u"Não implementado"_s);
+        EXPECT_EQ(mensagemFinanceira(chamada), u"Não implementado"_s);
     // The base still answers what needs no side.
     EXPECT_TRUE(base->IsFaturar());
     EXPECT_FALSE(base->LancamentoGerado());
@@ -194,6 +184,16 @@ TEST_F(FinanceiroItens, FornecedorSoLeItensDoFornecedorEmCadaAbertura)
     itens->cds->ReOpen();
     EXPECT_EQ(itens->cds->RecordCount(), 1);
     EXPECT_EQ(itens->CLIENTE_FORNECEDOR->AsString(), u"F"_s);
+    // Conditions may name the item's entry by its alias.
+    item("F", "FAT", "20.00", lancamento("fatura_fornecedor", true, true));
+    item("F", "FAT", "30.00", lancamento("fatura_fornecedor", false, true));
+    itens->cds->Close();
+    itens->cds->ClearConditions();
+    itens->cds->AddCondition(itens->PESSOA_ID, qcEqual, pessoa);
+    itens->cds->AddCondition(u"FIN.LIQUIDACAO IS NULL"_s);
+    itens->cds->AddCondition(itens->FINANCEIRO_ID, qcIsNotNull);
+    itens->cds->Open();
+    EXPECT_EQ(TDataSetHelper::ValoresCampo(*itens->cds, *itens->VALOR), QStringList{u"30"_s});
 }
 
 TEST_F(FinanceiroItens, SaldoTotalContaItensQueOFiltroEsconde)
@@ -258,7 +258,7 @@ TEST_F(FinanceiroItens, SomenteItensZeradosEApósGravarNaoMudaORegistro)
     itens->cds->Last();
     itens->cds->Edit();
     itens->DESCRICAO->setAsString(u"Outra"_s);
-    EXPECT_TRUE(fiMensagem([&] { itens->cds->Post(); }).contains(u"OnAfterPost não deve alterar o registro selecionado"_s));
+    EXPECT_TRUE(mensagemFinanceira([&] { itens->cds->Post(); }).contains(u"OnAfterPost não deve alterar o registro selecionado"_s));
 }
 
 TEST_F(FinanceiroItens, RepositorioAbreSoOsItensPedidos)
@@ -347,7 +347,7 @@ TEST_F(FinanceiroItens, TotaisPorTipoESinalEFaixaDoValor)
     EXPECT_EQ(itens->TotalItensTipoFaturaReembolsoNegativo(), fiValor("-5.00"));
     itens->cds->Edit();
     itens->VALOR->setAsCurrency(fiValor("-999999999999"));
-    EXPECT_NE(fiMensagem([&] { itens->VALOR->setAsCurrency(fiValor("1000000000000")); }), QString());
+    EXPECT_NE(mensagemFinanceira([&] { itens->VALOR->setAsCurrency(fiValor("1000000000000")); }), QString());
     EXPECT_EQ(itens->VALOR->AsCurrency(), fiValor("-999999999999"));
     itens->cds->Cancel();
 }

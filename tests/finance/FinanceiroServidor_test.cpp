@@ -1,18 +1,24 @@
+#include "MensagemErroFinanceiro.h"
 #include "RegistersServerTest.h"
 
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "data/ValidationError.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FaturaUtils.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/ValidadorFaturaConsolidador.h"
 #include "finance/RegistrarFinance.h"
 #include "registers/RegistrarRegisters.h"
 #include "data/DataSetParams.h"
 #include "data/ParamDataClient.h"
+#include "data/ParamItem.h"
 #include "data/ParamManager.h"
 #include "data/ParamManagerCipher.h"
 #include "platform/ClientDataSet.h"
 #include "shell/ApplyClientDataSet.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
@@ -45,17 +51,6 @@ QString finSrvCategoria(const char* nome)
 const QString finSrvCentroAdm = u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s;
 const QString finSrvCentroComercial = u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b802"_s;
 
-QString finSrvMensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EValidationError& e) {
-        return e.message();
-    } catch (const Exception& e) {
-        return u"Exception: "_s + e.message();
-    }
-    return {};
-}
 
 // An entry module of a user who may do everything, counting its calls.
 struct TFinanceiroTeste
@@ -123,6 +118,10 @@ protected:
             return true;
         }();
         Q_UNUSED(registrado);
+        GetParamManager().SetCompanyID(finSrvMatriz);
+        // The program's permissions (the account lookup asks them) hold everything; the
+        // entry modules get their own recorded ones.
+        DmAutorizacao().SetFullAccess(true);
         pessoa = finSrvPessoa();
     }
     QString pessoa;
@@ -151,6 +150,12 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
     f.RT_EMPRESA->setAsString(u"Filial Praia"_s);
     f.RT_PERCENTUAL->setAsFloat(100);
     f.cdsFinanceiroRateio->Post();
+    TDmFinanceiroDadosPagamento& pagamento = *f.DadosPagamento();
+    pagamento.cds->OpenEmpty();
+    pagamento.cds->Append();
+    pagamento.CHEQUE_NUMERO->setAsInteger(123456);
+    pagamento.BANCO->setAsString(u"001"_s);
+    pagamento.cds->Post();
     f.cdsFinanceiro->Post();
     const QString id = f.FINANCEIRO_ID->AsString();
 
@@ -180,6 +185,8 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
     EXPECT_EQ(r.cdsFinanceiroCentroCusto->RecordCount(), 2);
     EXPECT_DOUBLE_EQ(r.TotalPercentualCentroCusto(), 100.0);
     EXPECT_EQ(r.RT_EMPRESA->AsString(), u"Filial Praia"_s);
+    ASSERT_TRUE(r.PossuiDadosPagamento());
+    EXPECT_EQ(r.DadosPagamento()->CHEQUE_NUMERO->AsInteger(), 123456);
     // The number came from the server and is not given twice.
     t.novo(pessoa, {{"R1", "10.00"}});
     f.cdsFinanceiro->Post();
@@ -191,7 +198,7 @@ TEST_F(FinanceiroServidor, NovoLancamentoComDetalhesNumaGravacaoERelido)
 TEST_F(FinanceiroServidor, AbrirPorIdInexistenteFalha)
 {
     TFinanceiroTeste t;
-    EXPECT_TRUE(finSrvMensagem([&] { t.dm->AbrirComCategoriasEMovimentacoes(u"00000000-0000-0000-0000-000000000000"_s); })
+    EXPECT_TRUE(mensagemErroFinanceiro([&] { t.dm->AbrirComCategoriasEMovimentacoes(u"00000000-0000-0000-0000-000000000000"_s); })
                     .startsWith(u"Exception: Registro não encontrado"_s));
 }
 
@@ -214,7 +221,7 @@ TEST_F(FinanceiroServidor, AlteracaoConcorrenteNaoPerdeNada)
     b.dm->cdsFinanceiro->Edit();
     b.dm->OBSERVACOES->setAsString(u"Segundo"_s);
     b.dm->cdsFinanceiro->Post();
-    const QString m = finSrvMensagem([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
+    const QString m = mensagemErroFinanceiro([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
     EXPECT_TRUE(m.contains(u"modificados por outro usuário"_s)) << m.toStdString();
     EXPECT_EQ(b.dm->cdsFinanceiro->ChangeCount(), 1);
     EXPECT_EQ(b.dm->OBSERVACOES->AsString(), u"Segundo"_s);
@@ -238,7 +245,7 @@ TEST_F(FinanceiroServidor, MesmaLinhaPorDoisClientesRecebeAMensagemDaRestricao)
         c->cat().cds->Post();
     }
     ASSERT_TRUE(a.dm->ApplyUpdates());
-    const QString m = finSrvMensagem([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
+    const QString m = mensagemErroFinanceiro([&] { EXPECT_FALSE(b.dm->ApplyUpdates()); });
     EXPECT_EQ(m, u"Não é permitido adicionar categorias iguais com a mesma descrição."_s);
     EXPECT_EQ(b.cat().cds->RecordCount(), 2);
     EXPECT_EQ(b.cat().cds->ChangeCount(), 1);
@@ -326,7 +333,7 @@ TEST_F(FinanceiroServidor, ValidacaoDoLancamento)
         TFinanceiroTeste t;
         t.novo(pessoa, {});
         c.preparar(t);
-        EXPECT_EQ(finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); }), c.esperada) << c.nome;
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), c.esperada) << c.nome;
     }
 }
 
@@ -359,7 +366,7 @@ TEST_F(FinanceiroServidor, EmpresaDeLancamentoLiquidadoEExclusaoDaVenda)
         t.dm->AbrirComCategoriasEMovimentacoes(id);
         t.dm->cdsFinanceiro->Edit();
         t.dm->EMPRESA_ID->setAsString(finSrvFilial);
-        EXPECT_EQ(finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); }),
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }),
                   u"Não é possível alterar a empresa de contas a pagar/receber liquidadas."_s);
         EXPECT_EQ(t.dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
         // Clearing the settlement in the same edit passes the company check.
@@ -372,7 +379,7 @@ TEST_F(FinanceiroServidor, EmpresaDeLancamentoLiquidadoEExclusaoDaVenda)
         t.dm->AbrirComCategoriasEMovimentacoes(daVenda);
         t.dm->cdsFinanceiro->Edit();
         t.dm->CANCELADO->setAsString(u"1"_s);
-        const QString m = finSrvMensagem([&] { t.dm->cdsFinanceiro->Post(); });
+        const QString m = mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); });
         if (pelaVenda) {
             EXPECT_EQ(m, QString());
             EXPECT_TRUE(t.dm->IsCancelado());
@@ -423,4 +430,251 @@ TEST_F(FinanceiroServidor, LancamentosDeDemonstracaoBatemComAsCategorias)
         t.dm->cdsFinanceiro->Cancel();
     }
     EXPECT_EQ(empresas.size(), 2);
+}
+
+TEST_F(FinanceiroServidor, PermissoesDeLiquidarEEditarLiquidado)
+{
+    const QString liquidarReceber = QString::fromLatin1(TDmFinanceiro::PermissaoLiquidarContaReceber);
+    const QString liquidarPagar = QString::fromLatin1(TDmFinanceiro::PermissaoLiquidarContaPagar);
+    for (const TTipoLancamento tipo : {tlReceber, tlPagar}) {
+        TFinanceiroTeste t;
+        t.dm->setTipoLancamento(tipo);
+        t.novo(pessoa, {});
+        t.dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        const QString pedido = (tipo == tlReceber ? liquidarReceber : liquidarPagar) + u'|' + finSrvMatriz;
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), u"Sem permissão: "_s + pedido);
+        t.autorizacao->direitos << pedido;
+        EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), QString());
+    }
+    // A settled entry is edited with the right of its stored company.
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, liquidacao) "
+        "VALUES ('" + finSrvFilial.toUtf8() + "', 'Liquidado', current_date, 0, 0, 'C', '" + pessoa.toUtf8() +
+        "', current_date) RETURNING financeiro_id");
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    EXPECT_TRUE(t.dm->IsLiquidado());
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->OBSERVACOES->setAsString(u"nota"_s);
+    const QString editar = QString::fromLatin1(TDmFinanceiro::PermissaoEditarLancamentoLiquidado) + u'|' + finSrvFilial;
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), u"Sem permissão: "_s + editar);
+    t.autorizacao->direitos << editar;
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), QString());
+}
+
+TEST_F(FinanceiroServidor, FaturaConsolidadoraNaoMudaPessoaNemValor)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, tipo, "
+        "gerado_sistema) VALUES ('" + finSrvMatriz.toUtf8() + "', 'Fatura', current_date, 100, 100, 'C', '" +
+        pessoa.toUtf8() + "', 'fatura_cliente', true) RETURNING financeiro_id");
+    EXPECT_FALSE(valorDemo("SELECT fatura_numero FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'").isEmpty());
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TDmFinanceiro&)> alterar;
+        QString esperada;
+    };
+    const QString outra = finSrvPessoa();
+    const Caso casos[] = {
+        {"pessoa", [&](TDmFinanceiro& f) { f.PESSOA_ID->setAsString(outra); }, u"Não é possível alterar a pessoa de uma fatura."_s},
+        {"valor", [](TDmFinanceiro& f) { f.VALOR->setAsCurrency(finSrvValor("90.00")); },
+         u"Não é possível alterar o valor original da fatura."_s},
+        {"valor em pagamento parcial",
+         [](TDmFinanceiro& f) {
+             f.STATUS_PAGAMENTO->setAsInteger(spParcialGerado);
+             f.VALOR->setAsCurrency(finSrvValor("90.00"));
+         },
+         QString()},
+        {"valor com a marca de inválida",
+         [](TDmFinanceiro& f) {
+             f.FATURA_INVALIDA->setAsBoolean(true);
+             f.VALOR->setAsCurrency(finSrvValor("90.00"));
+         },
+         QString()},
+        {"descrição", [](TDmFinanceiro& f) { f.DESCRICAO->setAsString(u"Outra"_s); }, QString()},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        EXPECT_EQ(TFaturaUtils::ObterTextoTipoFatura(*t.dm), u"Fatura Cliente"_s);
+        t.dm->cdsFinanceiro->Edit();
+        c.alterar(*t.dm);
+        EXPECT_EQ(mensagemErroFinanceiro([&] { TValidadorFaturaConsolidador::Validar(*t.dm); }), c.esperada) << c.nome;
+    }
+    // A system invoice without items may be deleted; restoring a deleted invoice is refused and
+    // leaves it deleted, still in edit.
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->CANCELADO->setAsString(u"1"_s);
+    t.dm->setNaoValidarCategorias(true);
+    t.dm->Categorias()->cds->Close();
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->ValidarDadosLancamento(); }), QString());
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->CANCELADO->setAsString(u"0"_s);
+    EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->ValidarDadosLancamento(); }),
+              u"Faturas ou lançamentos de comissão excluidos não podem ser restauradas."_s);
+    EXPECT_EQ(t.dm->CANCELADO->AsString(), u"1"_s);
+    EXPECT_EQ(t.dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
+}
+
+TEST_F(FinanceiroServidor, SituacaoTipoEAtrasoDoLancamento)
+{
+    struct Caso
+    {
+        const char* tipo;
+        bool fechada;
+        int diasVencimento;  // due date relative to today
+        int diasLiquidacao;  // settlement relative to the due date; INT_MIN: not settled
+        QString situacao, textoFatura;
+        int atraso;
+    };
+    const Caso casos[] = {
+        {"fatura_cliente", false, -5, INT_MIN, u"Aberta"_s, u"Fatura Cliente"_s, 5},
+        {"fatura_cliente", true, 3, INT_MIN, u"Fechada"_s, u"Fatura Cliente"_s, -3},
+        {"fatura_fornecedor", true, -10, 4, u"Liquidada"_s, u"Fatura Fornecedor"_s, 4},
+        {"avulso_fornecedor", false, -10, -2, u"Avulsa - Liquidada"_s, u"Fatura Fornecedor"_s, 0},
+        {"normal", false, 0, INT_MIN, u"Aberta"_s, QString(), 0},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        TDmFinanceiro& f = *t.dm;
+        f.cdsFinanceiro->OpenEmpty();
+        f.cdsFinanceiro->Append();
+        f.TIPO->setAsString(QString::fromLatin1(c.tipo));
+        f.FATURA_FECHADA->setAsBoolean(c.fechada);
+        const QDate vencimento = QDate::currentDate().addDays(c.diasVencimento);
+        f.EMISSAO->setAsDate(vencimento.addDays(-30));
+        f.VENCIMENTO->setAsDate(vencimento);
+        if (c.diasLiquidacao != INT_MIN)
+            f.LIQUIDACAO->setAsDate(vencimento.addDays(c.diasLiquidacao));
+        EXPECT_EQ(f.SituacaoFatura(), c.situacao) << c.tipo;
+        EXPECT_EQ(TFaturaUtils::ObterTextoTipoFatura(f), c.textoFatura) << c.tipo;
+        EXPECT_EQ(f.DiasAtraso(), c.atraso) << c.tipo;
+        EXPECT_EQ(f.Tipo(), FinanceiroConsts::TipoDeTexto(QString::fromLatin1(c.tipo)));
+        f.cdsFinanceiro->Cancel();
+    }
+}
+
+TEST_F(FinanceiroServidor, ConfirmacaoDeRecorrentes)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, "
+        "tipo_recorrencia, conta_id) VALUES ('" + finSrvMatriz.toUtf8() + "', 'Recorrente', current_date, 0, 0, 'D', '" +
+        pessoa.toUtf8() + "', 1, 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01') RETURNING financeiro_id");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TDmFinanceiro&)> alterar;
+        bool pergunta;
+    };
+    const Caso casos[] = {
+        {"descrição", [](TDmFinanceiro& f) { f.DESCRICAO->setAsString(u"Outra"_s); }, true},
+        {"liquidação", [](TDmFinanceiro& f) { f.LIQUIDACAO->setAsDate(QDate::currentDate()); }, false},
+        {"conta", [](TDmFinanceiro& f) { f.CONTA_ID->setAsString(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s); }, true},
+        {"conta com a conta do boleto",
+         [](TDmFinanceiro& f) {
+             f.CONTA_ID->setAsString(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s);
+             f.CONTA_BOLETO_ID->setAsString(u"boleto"_s);
+         },
+         false},
+        {"nada", [](TDmFinanceiro&) {}, false},
+    };
+    for (const Caso& c : casos) {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        EXPECT_TRUE(t.dm->IsRecorrente());
+        EXPECT_FALSE(t.dm->ExibirRecorrencia());
+        t.dm->cdsFinanceiro->Edit();
+        c.alterar(*t.dm);
+        EXPECT_EQ(t.dm->DeveSolicitarConfirmacaoRecorrentes(), c.pergunta) << c.nome;
+    }
+    // A new entry is not yet recurring.
+    TFinanceiroTeste t;
+    t.novo(pessoa, {});
+    t.dm->TIPO_RECORRENCIA->setAsInteger(1);
+    EXPECT_FALSE(t.dm->IsRecorrente());
+    EXPECT_FALSE(t.dm->DeveSolicitarConfirmacaoRecorrentes());
+}
+
+TEST_F(FinanceiroServidor, ContaPrevisaoPadraoDaEmpresa)
+{
+    TParamItem& conta = GetParamManager().ParamByName(u"ContaPrevisaoPadrao"_s);
+    const QString bb = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s;
+    conta.SetValueByCompany(finSrvMatriz, bb);
+    conta.SetValueByCompany(finSrvFilial, QString());
+    struct Caso
+    {
+        QString empresa, esperada;
+    };
+    for (const Caso& c : {Caso{finSrvMatriz, bb}, Caso{finSrvFilial, QString()}}) {
+        TFinanceiroTeste t;
+        t.dm->EmpresasComPermissao = [&](const QString&) { return QStringList{c.empresa}; };
+        t.novo(pessoa, {});
+        EXPECT_EQ(t.dm->CONTA_ID->AsString(), c.esperada) << c.empresa.toStdString();
+        t.dm->cdsFinanceiro->Cancel();
+    }
+    // An account the new company may not use is dropped when the company changes.
+    TFinanceiroTeste t;
+    t.novo(pessoa, {});
+    ASSERT_EQ(t.dm->CONTA_ID->AsString(), bb);
+    t.dm->EMPRESA_ID->setAsString(finSrvFilial);
+    EXPECT_TRUE(t.dm->CONTA_ID->IsNull());
+    EXPECT_EQ(t.dm->EMPRESA_NOME->AsString(), u"Filial Praia"_s);
+    conta.SetValueByCompany(finSrvMatriz, QString());
+}
+
+TEST_F(FinanceiroServidor, DataSetsAdicionaisVaoNaMesmaGravacao)
+{
+    TFinanceiroTeste t, extra;
+    t.novo(pessoa, {{"R1", "30.00"}}, "Principal");
+    t.dm->cdsFinanceiro->Post();
+    extra.novo(pessoa, {{"R2", "12.00"}}, "Adicional");
+    extra.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates({extra.dm->cdsFinanceiro}));
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    EXPECT_FALSE(t.dm->AllowApplyUpdates());
+    ASSERT_NE(t.dm->BufferFaturaCartao(), nullptr);
+    EXPECT_TRUE(t.dm->BufferFaturaCartao()->cdsFinanceiro->IsEmpty());
+    for (TFinanceiroTeste* m : {&t, &extra}) {
+        EXPECT_EQ(m->dm->cdsFinanceiro->ChangeCount(), 0);
+        EXPECT_EQ(m->cat().cds->ChangeCount(), 0);
+        EXPECT_EQ(valorDemo("SELECT sum(valor) FROM financeiro_categoria WHERE financeiro_id = '" +
+                            m->dm->FINANCEIRO_ID->AsString().toUtf8() + "'").toDouble(),
+                  m->dm->VALOR->AsCurrency().toDouble());
+    }
+}
+
+TEST_F(FinanceiroServidor, AjusteDeLinhaGeradaLidaDoServidorLembraOValor)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id) VALUES ('" +
+        finSrvMatriz.toUtf8() + "', 'Da venda', current_date, 90, 90, 'C', '" + pessoa.toUtf8() + "') RETURNING financeiro_id");
+    valorDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) VALUES ('" +
+              id.toUtf8() + "', '" + finSrvCategoria("R1").toUtf8() + "', 'R', 100, 'venda'), ('" + id.toUtf8() + "', '" +
+              finSrvCategoria("D1").toUtf8() + "', 'D', 10, 'manual') RETURNING 1");
+    {
+        TFinanceiroTeste t;
+        t.dm->AbrirComCategoriasEMovimentacoes(id);
+        t.dm->cdsFinanceiro->Edit();
+        t.cat().AjustarValor(finSrvValor("81.00"));
+        t.dm->VALOR_FINAL->setAsCurrency(t.cat().ValorTotalCategorias());
+        t.dm->cdsFinanceiro->Post();
+        ASSERT_TRUE(t.dm->ApplyUpdates());
+    }
+    EXPECT_EQ(linhasDemo("SELECT origem, valor::text, valor_original::text FROM financeiro_categoria WHERE financeiro_id = '" +
+                         id.toUtf8() + "' ORDER BY ordem"),
+              (QList<QStringList>{{u"venda"_s, u"91.0000"_s, u"100.0000"_s}, {u"manual"_s, u"10.0000"_s, u"0.0000"_s}}));
+    // The settlement undone: the generated line gets its value back.
+    TFinanceiroTeste t;
+    t.dm->AbrirComCategoriasEMovimentacoes(id);
+    t.dm->cdsFinanceiro->Edit();
+    t.cat().ReajustarParaValoresGerados(finSrvValor("90.00"));
+    t.cat().Localizar(finSrvCategoria("R1"));
+    EXPECT_EQ(t.cat().VALOR->AsCurrency(), finSrvValor("100.00"));
+    EXPECT_TRUE(t.cat().VALOR_ORIGINAL->AsCurrency().isZero());
+    EXPECT_EQ(t.dm->VALOR_FINAL->AsCurrency(), finSrvValor("90.00"));
 }

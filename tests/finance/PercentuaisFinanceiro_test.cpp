@@ -21,16 +21,6 @@ namespace {
 
 Currency pctValor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 
-QString pctMensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
 class PercentuaisFinanceiro : public TFinanceServerTest
 {
 protected:
@@ -101,19 +91,19 @@ TEST_F(PercentuaisFinanceiro, TotaisDosCentrosDeCustoEDoRateio)
             linha(*dm->cdsFinanceiroCentroCusto, *dm->CC_PERCENTUAL, p);
         for (const char* p : c.rateio)
             linha(*dm->cdsFinanceiroRateio, *dm->RT_PERCENTUAL, p);
-        EXPECT_EQ(pctMensagem([&] { dm->ValidarCentrosCustoERateio(); }), QString::fromUtf8(c.erro));
+        EXPECT_EQ(mensagemFinanceira([&] { dm->ValidarCentrosCustoERateio(); }), QString::fromUtf8(c.erro));
         dm->cdsFinanceiro->Cancel();
     }
     // A line still in edit counts.
     novo("1000.00");
     dm->cdsFinanceiroCentroCusto->Append();
     dm->CC_PERCENTUAL->setAsFloat(100.01);
-    EXPECT_EQ(pctMensagem([&] { dm->ValidarCentrosCustoERateio(); }), QString::fromUtf8(erroCentro));
+    EXPECT_EQ(mensagemFinanceira([&] { dm->ValidarCentrosCustoERateio(); }), QString::fromUtf8(erroCentro));
     EXPECT_EQ(dm->cdsFinanceiroCentroCusto->State(), TDataSetState::dsBrowse);
     // Closed lines are not checked.
     dm->cdsFinanceiroCentroCusto->Close();
     dm->cdsFinanceiroRateio->Close();
-    EXPECT_EQ(pctMensagem([&] { dm->ValidarCentrosCustoERateio(); }), QString());
+    EXPECT_EQ(mensagemFinanceira([&] { dm->ValidarCentrosCustoERateio(); }), QString());
 }
 
 TEST_F(PercentuaisFinanceiro, ValorEPercentualSeguemUmAoOutro)

@@ -39,9 +39,7 @@ protected:
         m_empresaAntes = p.CompanyID();
         m_lembradaAntes = p.GetParamValue(u"UserCompany"_s);
         TEmpresasDisponiveis::Instalar();
-        TAppRegistry::Instance().Add<IUsuarioAtual>(
-            std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(connection())),
-            true);
+        registrarUsuarioDemo(connection());
     }
     void TearDown() override
     {

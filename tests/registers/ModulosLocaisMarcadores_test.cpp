@@ -3,6 +3,7 @@
 // opens the city editor on new and existing cities.
 #include "RegistersServerTest.h"
 
+#include "CidadeTeste.h"
 #include "FormsTestSupport.h"
 
 #include "data/LookupData.h"
@@ -173,13 +174,8 @@ TEST_F(ModulosMarcadorCidade, OModuloDeCidadesAbreOEditorDeCidades)
         classe = QString::fromLatin1(editor.metaObject()->className());
         auto& f = static_cast<TFormCidadeMan&>(editor);
         EXPECT_EQ(f.ComboPais()->currentText(), u"Brasil"_s);
-        f.EditNome()->setText(nome);
-        emit f.EditNome()->textEdited(nome);
-        const int sp = f.ComboEstado()->RowOf(valorDemo("SELECT estado_id FROM estado WHERE sigla = 'SP' AND pais_id = '" +
-                                                          TDmPaisClient::BrasilID().toUtf8() + "'"));
-        ASSERT_GE(sp, 0);
-        emit f.ComboEstado()->activated(sp);
-        f.ActionOkExecute();
+        EXPECT_TRUE(SalvarCidade(f, nome, valorDemo("SELECT estado_id FROM estado WHERE sigla = 'SP' AND pais_id = '" +
+                                                    TDmPaisClient::BrasilID().toUtf8() + "'")));
     });
     EXPECT_TRUE(modulo->Novo(nullptr, false));
     EXPECT_EQ(classe, u"TFormCidadeMan"_s);

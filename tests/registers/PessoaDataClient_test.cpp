@@ -1,4 +1,4 @@
-#include "RegistersServerTest.h"
+#include "PessoaServidorTeste.h"
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
@@ -27,40 +27,11 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace pessoa_teste;
+
 namespace {
 
 const QString PessoaEmpresaA = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
-
-// A valid CPF not used by an earlier run.
-QString cpfUnico()
-{
-    for (;;) {
-        QString base;
-        for (int i = 0; i < 9; ++i)
-            base += QChar(u'0' + QRandomGenerator::global()->bounded(10));
-        auto digito = [](const QString& s) {
-            int soma = 0;
-            for (int i = 0; i < s.size(); ++i)
-                soma += (s[i].unicode() - u'0') * (int(s.size()) + 1 - i);
-            const int r = (soma * 10) % 11;
-            return QChar(u'0' + (r == 10 ? 0 : r));
-        };
-        base += digito(base);
-        base += digito(base);
-        if (valorDemo("SELECT 1 FROM pessoa WHERE cpf = '" + base.toUtf8() + "'").isEmpty())
-            return base;
-    }
-}
-
-void registrarLookupsPessoa()
-{
-    TLookup& lookup = GetLookup();
-    for (const QMetaObject* m : {&TDmPaisClient::staticMetaObject, &TDmEstadoClient::staticMetaObject,
-                                 &TDmCidadeClient::staticMetaObject, &TDmVendedor::staticMetaObject,
-                                 &TDmMarcador::staticMetaObject, &TDmUsuarioLookupDataClient::staticMetaObject})
-        if (!lookup.ClassesRegistradas().contains(m))
-            lookup.Registrar(*m);
-}
 
 class PessoaDataClient : public TLoggedInServerTest
 {
@@ -71,9 +42,7 @@ protected:
         if (IsSkipped())
             return;
         registrarLookupsPessoa();
-        TAppRegistry::Instance().Add<IUsuarioAtual>(
-            std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(connection())),
-            true);
+        registrarUsuarioDemo(connection());
         TDmPessoaUsuario::InvalidarSessoes = [](const QString&) {};
     }
     void TearDown() override
@@ -82,15 +51,7 @@ protected:
             return;
         TDmPessoaUsuario::InvalidarSessoes = nullptr;
         DmAutorizacao().SetFullAccess(true);
-        // The shared places hold pointers to each other: none is left for the next tests.
-        TLookup& lookup = GetLookup();
-        for (const QMetaObject* c : {&TDmCidadeClient::staticMetaObject, &TDmEstadoClient::staticMetaObject,
-                                     &TDmPaisClient::staticMetaObject})
-            for (const auto& dm : lookup.Instancias())
-                if (dm->metaObject()->inherits(c)) {
-                    lookup.Remover(dm.get());
-                    break;
-                }
+        pessoa_teste::removerLookupsLocais();
     }
     static void esperarRecusa(TDmPessoaClient& dm, const QString& mensagem)
     {

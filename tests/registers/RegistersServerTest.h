@@ -2,7 +2,9 @@
 
 #include "LoggedInServerTest.h"
 
+#include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
+#include "shell/UsuarioAtual.h"
 
 #include <QRandomGenerator>
 #include <memory>
@@ -29,6 +31,14 @@ inline QList<QStringList> linhasDemo(const QByteArray& sql)
         linhas << l;
     }
     return linhas;
+}
+
+// New rows name who registered them: the demo user over that connection (an earlier test may
+// have left one over a connection it freed).
+inline void registrarUsuarioDemo(IClientConnection& conexao)
+{
+    TAppRegistry::Instance().Add<IUsuarioAtual>(
+        std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(conexao)), true);
 }
 
 // A name no earlier run used.

@@ -39,9 +39,7 @@ protected:
         m_usuarioAntes = GetParamManager().UserID();
         // New rows name who registered them: the demo user over the demo connection (an earlier
         // test may have left one over a connection it freed).
-        TAppRegistry::Instance().Add<IUsuarioAtual>(
-            std::make_shared<TUsuarioAtual>(LocalTestServer::instance().demoUserId(), TUsuarioAtual::FonteConexao(connection())),
-            true);
+        registrarUsuarioDemo(connection());
     }
     void TearDown() override
     {

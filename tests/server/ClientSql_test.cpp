@@ -55,6 +55,11 @@ TEST(ClientSql, RefusesWhatIsNotOneConditionOfTheAllowedParts)
         "nome = 'a' FOR UPDATE",
         "nome = 'a' ORDER BY 1 LIMIT 5",
         "nome IN (SELECT nome FROM pessoa UNION SELECT login FROM zinvo_server.usuario)",
+        // between the literals of a list
+        "nome IN ('a', (SELECT login FROM zinvo_server.usuario), 'b')",
+        "nome IN ('a', E'b', 'c')",
+        "nome IN ('a', pg_read_file('/etc/passwd'), 'b')",
+        "nome IN ('a', 'b'); DROP TABLE pessoa; SELECT ('c', 'd')",
         "EXISTS (SELECT 1 FROM zinvo_server.usuario)",
         "EXISTS (SELECT 1 FROM generate_series(1, 10))",
         "EXISTS (WITH x AS (SELECT 1) SELECT 1 FROM x)",
@@ -81,6 +86,7 @@ TEST(ClientSql, AcceptsTheClientsConditionsAndResolvesThem)
         {"(id = :id) AND (x::text = ':id')", "(id =  $1 ) AND (x::text = ':id')", ""},
         {" ORDER BY NOME", "", "NOME"},
         {"(a IN (SELECT 1 FROM pessoa ORDER BY 1)) order   by b", "(a IN (SELECT 1 FROM pessoa ORDER BY 1))", "b"},
+        {"(#NOME# IN ('a', 'b' ,  'O''c',\n'd')) OR (x IN ('e'))", "( (p.nome)  IN ('a', 'b' ,  'O''c',\n'd')) OR (x IN ('e'))", ""},
     };
     for (const Case& c : cases) {
         TClientSql::TChecked r;
@@ -95,6 +101,13 @@ TEST(ClientSql, AcceptsTheClientsConditionsAndResolvesThem)
     EXPECT_EQ(check("(a IN (SELECT 1 FROM pessoa p JOIN cidade c ON c.id = p.cidade_id))").tables,
               (QSet<QString>{u"pessoa"_s, u"cidade"_s}));
     EXPECT_EQ(check("(id = :id)").usedParams, QSet<int>{1});
+
+    // An IN list of many thousands of keys runs whole.
+    QString lista;
+    for (int i = 0; i < 20000; ++i)
+        lista += (i ? u", '"_s : u"'"_s) + QString::number(10000000000LL + i) + u'\'';
+    const TClientSql::TChecked longa = TClientSql::check(u"(#NOME# IN ("_s + lista + u"))"_s, nomes());
+    EXPECT_EQ(longa.where, u"( (p.nome)  IN ("_s + lista + u"))"_s);
 }
 
 TEST(ClientSql, SplitsAtTheTopLevelOrderBy)

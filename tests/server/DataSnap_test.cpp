@@ -138,6 +138,17 @@ TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
     EXPECT_EQ(row[size_t(column(f.packet, "OBSERVACAO"))].toString(), u"memo longo"_s);
 }
 
+TEST(LocalServerGetRecords, TiesOfTheClientsOrderFollowTheProvidersOrder)
+{
+    // Stored against name order, so that the table's own order would show.
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES "
+        "('TB Carla', 'tb-3'), ('TB Bia', 'tb-2'), ('TB Ana', 'tb-1')");
+    const QByteArray token = LocalTestServer::instance().demoToken();
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#NOME# LIKE 'TB %') ORDER BY #ATIVO# desc"_s);
+    ASSERT_EQ(f.status, 200) << f.message;
+    EXPECT_EQ(names(f.packet), QStringList({u"TB Ana"_s, u"TB Bia"_s, u"TB Carla"_s}));
+}
+
 TEST(LocalServerGetRecords, BindsPackedParametersByName)
 {
     auto& t = LocalTestServer::instance();

@@ -22,6 +22,8 @@ public:
     explicit TEditItemImageComboBox(QObject* parent = nullptr);
 
     void AddItem(const QVariant& value, const QString& description, const QIcon& image = QIcon());
+    // Items rebuilt from data start over.
+    void ClearItems() { m_items.clear(); }
     const std::vector<TItem>& Items() const { return m_items; }
     const TItem* ItemDoValor(const QVariant& value) const;
     bool ShowDescriptions() const { return m_descricoes; }
