@@ -593,6 +593,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     deletes = deletes || row.status == TUpdateStatus::usDeleted;
                     updates = updates || row.status == TUpdateStatus::usModified;
                 }
+                TProviderRights::requireOwnRows(*conn, s, p, delta);
                 TProviderRights::requireKinds(*conn, s, p, inserts, updates, deletes);
                 const TApplyFields fields = applyFields(p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
                 TReconcilePacket reconcile;

@@ -62,6 +62,11 @@ void readPermissions(const json& p, TProviderDef& def)
             def.updatePermission = permissionId((*it)["update"]);
         if (it->contains("delete"))
             def.deletePermission = permissionId((*it)["delete"]);
+        if (it->contains("ownRow")) {
+            if (!(*it)["ownRow"].is_string())
+                throw Exception(QStringLiteral("\"ownRow\" deve ser texto"));
+            def.ownRowField = QString::fromStdString((*it)["ownRow"].get<std::string>()).trimmed().toUpper();
+        }
         return;
     }
     def.readPermission = def.applyPermission = permissionId(*it);

@@ -43,6 +43,10 @@ struct TProviderDef
     // "mergePermission": "<id>": records of the provider's table may be merged ("UnificadorDados")
     // by callers holding it; empty: the provider merges nothing.
     QString mergePermission;
+    // "ownRow": "<FIELD>": a caller without the apply permission may still insert and modify (not
+    // delete) the rows whose FIELD is his own user id, and never change that field (a user's own
+    // person, user and picture records).
+    QString ownRowField;
     // Tables its SELECT (and fixed condition) reads, and its updatable table: what a caller who
     // may read it may also read in the subqueries of a condition.
     QSet<QString> tables;

@@ -5,6 +5,7 @@
 #include "ProviderCatalogue.h"
 #include "ServerDatabase.h"
 #include "ServiceError.h"
+#include "platform/DataPacket.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ void TProviderRights::requireApply(TPgPool& pool, const TProviderCatalogue& cata
     for (const auto& d : deltas) {
         if (!d.is_object() || !d.contains("Provider") || !d["Provider"].is_string())
             continue;
-        if (const TProviderDef* p = catalogue.find(QString::fromStdString(d["Provider"].get<std::string>())))
+        const TProviderDef* p = catalogue.find(QString::fromStdString(d["Provider"].get<std::string>()));
+        // Own rows are told apart row by row, once the delta is read (requireOwnRows).
+        if (p && p->ownRowField.isEmpty())
             require(pool, s, *p, TAccess::Apply);
     }
 }
@@ -89,6 +92,29 @@ void TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogu
             readable = known != decided.constEnd() ? *known : *decided.insert(permission, holds(conn, s, permission));
         }
         if (!readable)
+            semPermissao();
+    }
+}
+
+void TProviderRights::requireOwnRows(TPgConnection& conn, const TSession& s, const TProviderDef& p,
+                                     const TDeltaPacket& delta)
+{
+    if (p.ownRowField.isEmpty() || holds(conn, s, p.applyPermission))
+        return;
+    size_t campo = delta.fields.size();
+    for (size_t i = 0; i < delta.fields.size(); ++i)
+        if (delta.fields[i].name.compare(p.ownRowField, Qt::CaseInsensitive) == 0)
+            campo = i;
+    if (campo == delta.fields.size() && !delta.rows.empty())
+        semPermissao();
+    const auto proprio = [&](const QVariant& v) { return v.toString().trimmed().compare(s.userId, Qt::CaseInsensitive) == 0; };
+    for (const TDeltaRow& row : delta.rows) {
+        const bool novoAtribuido = campo < row.newValues.size() && row.newValues[campo].assigned;
+        const bool ok = row.status == TUpdateStatus::usInserted
+                            ? novoAtribuido && proprio(row.newValues[campo].value)
+                            : row.status == TUpdateStatus::usModified && campo < row.oldValues.size() &&
+                                  proprio(row.oldValues[campo]) && !novoAtribuido;
+        if (!ok)
             semPermissao();
     }
 }

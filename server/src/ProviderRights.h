@@ -4,6 +4,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+struct TDeltaPacket;
 class TPgConnection;
 class TPgPool;
 class TProviderCatalogue;
@@ -31,6 +32,10 @@ public:
     // modified, deleted), on the apply's connection; throws as require does.
     static void requireKinds(TPgConnection& conn, const TSession& s, const TProviderDef& p, bool inserts,
                              bool updates, bool deletes);
+    // A delta of a provider with "ownRow" from a caller without its apply permission: every row
+    // an insert or a modification of the caller's own row that leaves that field alone; throws
+    // as require.
+    static void requireOwnRows(TPgConnection& conn, const TSession& s, const TProviderDef& p, const TDeltaPacket& delta);
     static bool holds(TPgPool& pool, const TSession& s, const QString& permission);
     // The same on a connection already in a request transaction of the caller's schema.
     static bool holds(TPgConnection& conn, const TSession& s, const QString& permission);

@@ -19,6 +19,7 @@
 #include "registers/MarcadorDataClient.h"
 #include "registers/PaisDataClient.h"
 #include "registers/ParametrosCadastro.h"
+#include "registers/PessoaCadastro.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/SMTPUtils.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
@@ -58,6 +59,7 @@ void RegistrarRegisters(TParamManager& Params)
     lookup.Registrar<TDmUsuarioLookupDataClient>();
     lookup.Registrar<TDmUsuarioIntegracao>();
     TEmpresasDisponiveis::Instalar();
+    TPessoaCadastro::Instalar();
     // The session's user reads its name and e-mail from the user's own person record.
     TUsuarioAtual::SetFontePadrao([](IClientConnection& conexao) -> TUsuarioAtual::TFonte {
         TUsuarioAtual::TFonte porConexao = TUsuarioAtual::FonteConexao(conexao);

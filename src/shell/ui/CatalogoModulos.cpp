@@ -8,6 +8,8 @@
 #include "shell/ServicosCadastro.h"
 #include "shell/VisualModulePermission.h"
 #include "shell/ui/AlterarSenhaModule.h"
+#include "shell/ui/AssistenteConfiguracaoAgenciaModuleClient.h"
+#include "shell/ui/AssistenteConfiguracaoUsuarioModuleClient.h"
 #include "shell/ui/ExportarDadosModule.h"
 #include "shell/ui/FaturaClienteModule.h"
 #include "shell/ui/GrupousuarioModuleClient.h"
@@ -133,6 +135,10 @@ const QHash<QString, TCriarPropria>& proprias()
         {u"TOrcamentosModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TOrcamentosModule>()); }},
         {u"TFaturaClienteModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TFaturaClienteModule>()); }},
         {u"TGrupoUsuarioModule"_s, [] { return std::unique_ptr<TModule>(TModule::Criar<TGrupoUsuarioModule>()); }},
+        {u"TAssistenteConfiguracaoUsuarioModule"_s,
+         [] { return std::unique_ptr<TModule>(TModule::Criar<TAssistenteConfiguracaoUsuarioModule>()); }},
+        {u"TAssistenteConfiguracaoAgenciaModule"_s,
+         [] { return std::unique_ptr<TModule>(TModule::Criar<TAssistenteConfiguracaoAgenciaModule>()); }},
     };
     return p;
 }

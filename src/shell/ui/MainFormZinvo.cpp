@@ -3,6 +3,7 @@
 #include "data/Analytics.h"
 #include "data/ParamManager.h"
 #include "forms/ui/TemaDX.h"
+#include "platform/DataSetTypes.h"
 #include "shell/EventosAnalytics.h"
 #include "shell/GanchosShell.h"
 #include "shell/InformacoesCliente.h"
@@ -48,13 +49,20 @@ void TFormMainZinvo::Inicializar()
 void TFormMainZinvo::executarAssistente()
 {
     // Its library registers it with a Q_INVOKABLE constructor (parent) and a Q_INVOKABLE
-    // Executar(), which decides whether the user still has to go through it and shows it modally.
+    // bool Executar(), which decides whether the user still has to go through it, shows it
+    // modally and answers false when the user cancelled it.
     std::unique_ptr<QWidget> assistente(TClassePorNome::CriarWidget(ClasseAssistente(), nullptr));
     if (!assistente)
         return;
-    const bool executou = QMetaObject::invokeMethod(assistente.get(), "Executar", Qt::DirectConnection);
-    Q_ASSERT_X(executou, "TFormMainZinvo", "the first-run assistant has no invokable Executar()");
+    bool continuar = true;
+    const bool executou =
+        QMetaObject::invokeMethod(assistente.get(), "Executar", Qt::DirectConnection, Q_RETURN_ARG(bool, continuar));
+    Q_ASSERT_X(executou, "TFormMainZinvo", "the first-run assistant has no invokable bool Executar()");
     Q_UNUSED(executou);
+    // A cancelled assistant abandons the start silently: the program ends, the assistant comes
+    // back at the next login.
+    if (!continuar)
+        throw EAbort(QString());
 }
 
 void TFormMainZinvo::EmpresaAlterada(QObject* Sender)

@@ -24,6 +24,7 @@
 #include "shell/ui/ExpressBarsFactory.h"
 #include "shell/ui/Inicializacao.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/RegistrarAssistente.h"
 #include "shell/ui/RegistrarUtilitariosShell.h"
 #include "shell/ui/SessionInit.h"
 
@@ -107,4 +108,5 @@ void RegistrarShell(TParamManager& Params)
     TNotificacoes::VincularRefresher(*conexao, TRefresher::Instance());
     TCatalogoModulos::RegistrarConjuntosIniciais(ModulePermissionManager());
     RegistrarUtilitariosShell(Params);
+    RegistrarAssistente(Params);
 }
