@@ -508,7 +508,7 @@ void TDmBaseVendaClient::Registrar(TParamManager& Params)
     registrar("ContaPadraoCartao", QString(), E::ssCompany);
     registrar("ValidarPagante", false, E::ssCompany);
     registrar("TituloAdicional1", QString(), E::ssGlobal);
-    // Registered first by the finance items, which read it too.
+    // The invoice items read it too; whichever library comes first registers it.
     registrar("TituloNumeroExterno", QString(), E::ssGlobal);
     registrar("TituloAdicional2", QString(), E::ssGlobal);
     registrar("DataAtualizacaoNFV", QDate(2018, 7, 1), E::ssUser);
