@@ -295,7 +295,8 @@ CREATE TABLE IF NOT EXISTS financeiro_item_pagamento (
   financeiro_item_pagamento_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   parcelas integer NOT NULL DEFAULT 1 CONSTRAINT financeiro_item_pagamento_chk_parcelas CHECK (parcelas > 0),
   autorizacao_cartao varchar(20),
-  numero varchar(30),
+  -- The card number, encrypted under the server's card key like the stored cards.
+  numero text,
   validade date,
   nome varchar(30),
   operadora varchar(20),
@@ -331,6 +332,15 @@ DO $$ BEGIN
   END IF;
 END $$;
 CREATE INDEX IF NOT EXISTS financeiro_item_vendas_produtos ON financeiro_item (vendas_produtos_id);
+CREATE OR REPLACE FUNCTION financeiro_item_pagamento_cifrar() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.numero IS NOT NULL AND NEW.numero <> '' AND (TG_OP = 'INSERT' OR NEW.numero IS DISTINCT FROM OLD.numero) THEN
+    NEW.numero := armor(pgp_sym_encrypt(NEW.numero, cartao_chave(), 'cipher-algo=aes256'));
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE OR REPLACE TRIGGER financeiro_item_pagamento_cifrar BEFORE INSERT OR UPDATE ON financeiro_item_pagamento
+  FOR EACH ROW EXECUTE FUNCTION financeiro_item_pagamento_cifrar();
 
 -- Commissions of a sale: a person's share of a product line, computed by the commission rules
 -- or entered by hand, and the payable entry once it is paid.

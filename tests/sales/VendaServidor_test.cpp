@@ -298,6 +298,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     pg.cds->Append();
     pg.PESSOA_ID->setAsString(fornecedor);
     pg.VALOR->setAsCurrency(*Currency::parse(u"900"_s));
+    pg.NUMERO->setAsString(u"4111111111111111"_s);
     pg.cds->Post();
     const QString pagamentoId = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
 
@@ -352,6 +353,10 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
                         pagamentoId.toUtf8() + "'"),
               u"1"_s);
+    // The card number is stored encrypted.
+    EXPECT_FALSE(valorDemo("SELECT numero FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                           pagamentoId.toUtf8() + "'")
+                     .contains(u"4111"_s));
     vendas->Edit();
     t.f(vendas, "OBS_FINANCEIRO").setAsString(u"Conferida"_s);
     vendas->Post();
@@ -373,6 +378,12 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     vendaSrvCompararGravados(*v.ItensCliente()->cds, *r.v().ItensCliente()->cds);
     vendaSrvCompararGravados(*v.ItensFornecedor()->cds, *r.v().ItensFornecedor()->cds);
     vendaSrvCompararGravados(*v.Comissao()->cdsVendasComissao, *r.v().Comissao()->cdsVendasComissao);
+    // The payment record reads back in the clear for the client.
+    TDmFinanceiroItemPagamento& pagamento = *r.v().DadosPagamento();
+    pagamento.cds->Close();
+    ASSERT_TRUE(pagamento.cds->TryGetRecordByPK(pagamentoId));
+    EXPECT_EQ(pagamento.NUMERO->AsString(), u"4111111111111111"_s);
+    EXPECT_EQ(pagamento.PESSOA_ID->AsString(), fornecedor);
     EXPECT_EQ(r.v().NUMERO->AsString(), numeroServidor);
     EXPECT_EQ(t.f(r.v().cdsVendas, "PAGANTE_NOME").AsString(),
               valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + pagante.toUtf8() + "'"));
