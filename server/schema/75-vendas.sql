@@ -320,11 +320,6 @@ CREATE TABLE IF NOT EXISTS financeiro_item_pagamento (
   venda_origem_credito_id varchar(36) CONSTRAINT fk_financeiro_item_pagamento_venda_origem REFERENCES vendas
 );
 DO $$ BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'fk_financeiro_item_pagamento_registro'
-                 AND conrelid = 'financeiro_item'::regclass) THEN
-    ALTER TABLE financeiro_item ADD CONSTRAINT fk_financeiro_item_pagamento_registro
-      FOREIGN KEY (financeiro_item_pagamento_id) REFERENCES financeiro_item_pagamento NOT VALID;
-  END IF;
   IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'fk_financeiro_item_vendas_produtos'
                  AND conrelid = 'financeiro_item'::regclass) THEN
     ALTER TABLE financeiro_item ADD CONSTRAINT fk_financeiro_item_vendas_produtos
@@ -332,6 +327,21 @@ DO $$ BEGIN
   END IF;
 END $$;
 CREATE INDEX IF NOT EXISTS financeiro_item_vendas_produtos ON financeiro_item (vendas_produtos_id);
+-- An item of a sale points only to a payment record already written (the sale saves the record
+-- first); items outside a sale keep the references their own subsystems give them.
+CREATE OR REPLACE FUNCTION financeiro_item_verificar_pagamento() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.vendas_produtos_id IS NOT NULL AND NEW.financeiro_item_pagamento_id IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM financeiro_item_pagamento p
+                     WHERE p.financeiro_item_pagamento_id = NEW.financeiro_item_pagamento_id) THEN
+    RAISE EXCEPTION 'O pagamento % do item não existe.', NEW.financeiro_item_pagamento_id
+      USING ERRCODE = 'foreign_key_violation';
+  END IF;
+  RETURN NEW;
+END $$;
+DROP TRIGGER IF EXISTS financeiro_item_verificar_pagamento ON financeiro_item;
+CREATE TRIGGER financeiro_item_verificar_pagamento BEFORE INSERT OR UPDATE ON financeiro_item
+  FOR EACH ROW EXECUTE FUNCTION financeiro_item_verificar_pagamento();
 CREATE OR REPLACE FUNCTION financeiro_item_pagamento_cifrar() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF NEW.numero IS NOT NULL AND NEW.numero <> '' AND (TG_OP = 'INSERT' OR NEW.numero IS DISTINCT FROM OLD.numero) THEN
