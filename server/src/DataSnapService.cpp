@@ -427,7 +427,10 @@ TApplyFields applyFields(const TProviderDef& p, const QSet<QString>& columns, co
         const bool column = published.contains(name) && columns.contains(p.columnOf(name));
         a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
         const bool key = p.keyFields.contains(name);
-        a.matched[i] = column && (key || ((f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)));
+        // The own-row field was checked against the caller's user: it must bind the update too,
+        // whatever flags the client sent.
+        const bool own = !p.ownRowField.isEmpty() && name == p.ownRowField;
+        a.matched[i] = column && (key || own || ((f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)));
     }
     for (const QString& k : p.keyFields) {
         size_t found = delta.fields.size();

@@ -110,8 +110,11 @@ void TProviderRights::requireOwnRows(TPgConnection& conn, const TSession& s, con
     const auto proprio = [&](const QVariant& v) { return v.toString().trimmed().compare(s.userId, Qt::CaseInsensitive) == 0; };
     for (const TDeltaRow& row : delta.rows) {
         const bool novoAtribuido = campo < row.newValues.size() && row.newValues[campo].assigned;
+        // An insert must write the field (a client may clear its update flag, and the column's
+        // default would make someone else's row).
+        const bool escrito = campo < delta.fields.size() && (delta.fields[campo].providerFlags & pfInUpdate);
         const bool ok = row.status == TUpdateStatus::usInserted
-                            ? novoAtribuido && proprio(row.newValues[campo].value)
+                            ? novoAtribuido && escrito && proprio(row.newValues[campo].value)
                             : row.status == TUpdateStatus::usModified && campo < row.oldValues.size() &&
                                   proprio(row.oldValues[campo]) && !novoAtribuido;
         if (!ok)

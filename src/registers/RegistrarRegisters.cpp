@@ -7,6 +7,7 @@
 #include "registers/CidadeDataClient.h"
 #include "registers/ClienteDemonstracaoModule.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
+#include "registers/DmCategoriaTarefa.h"
 #include "registers/DmClienteDemonstracao.h"
 #include "registers/DmCustomFields.h"
 #include "registers/DmLogClient.h"
@@ -22,6 +23,7 @@
 #include "registers/PessoaCadastro.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/SMTPUtils.h"
+#include "registers/TarefaDataClient.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
 #include "registers/ZinvoAPIEmail.h"
@@ -53,6 +55,11 @@ void RegistrarRegisters(TParamManager& Params)
     if (!registro.FindClass(TDmProduto::staticMetaObject))
         registro.AddClass<TDmProduto>();
     lookup.Registrar<TDmClienteDemonstracao>();
+    lookup.Registrar<TDmCategoriaTarefa>();
+    if (!registro.FindClass(TDmTarefaClient::staticMetaObject))
+        registro.AddClass<TDmTarefaClient>();
+    if (!registro.FindClass(TDmCategoriaTarefa::staticMetaObject))
+        registro.AddClass<TDmCategoriaTarefa>();
     TClienteDemonstracaoModule::Registrar();
     registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     registro.Add<IEmailAPI>(std::make_shared<TZinvoAPIEmail::TServico>(), true);

@@ -9,7 +9,10 @@
 #include "registers/CEPPesquisa.h"
 #include "registers/CEPPesquisaThread.h"
 #include "registers/ParametrosCadastro.h"
+#include "registers/PessoaCadastro.h"
 #include "registers/PessoaDataClient.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
+#include "shell/ServicosConvite.h"
 #include "registers/ui/PesquisarCEP.h"
 #include "support/Aguardar.h"
 
@@ -333,3 +336,32 @@ TEST_F(PesquisarCEP, UmaEdicaoSoTemUmObservador)
 }
 
 } // namespace
+
+// The setup assistant's person frame reaches the lookup through the shell's hook.
+TEST_F(PesquisarCEP, OAssistentePesquisaPeloGanchoDoShell)
+{
+    InstalarPesquisaCEPAssistente();
+    TPessoaCadastro pessoa;
+    pessoa.NovaPessoaFisica(nomeUnico("Assistente CEP"), QString());
+    QWidget janela;
+    auto* layout = new QFormLayout(&janela);
+    auto* cep = new QLineEdit(&janela);
+    auto* numero = new QLineEdit(&janela);
+    layout->addRow(u"CEP:"_s, cep);
+    layout->addRow(u"Número:"_s, numero);
+    QObject::connect(cep, &QLineEdit::textChanged, [&](const QString& t) {
+        TQueryDataSet& ds = pessoa.Pessoa();
+        if (ds.State() == TDataSetState::dsBrowse)
+            ds.Edit();
+        ds.FieldByName(u"CEP"_s).setAsString(t);
+    });
+    TServicosConvite::IniciarPesquisaCEP(cep, pessoa, numero);
+    // A second person on the same frame replaces the watcher instead of failing.
+    TServicosConvite::IniciarPesquisaCEP(cep, pessoa, numero);
+    janela.show();
+    cep->setText(u"20040002"_s);
+    esperarPesquisasCEP();
+    EXPECT_EQ(par.pedidosDe("20040002"), 1);
+    EXPECT_EQ(pessoa.Pessoa().FieldByName(u"ENDERECO"_s).AsString(), u"Rua da Assembléia"_s);
+    TServicosConvite::SetPesquisaCEP({});
+}

@@ -1,5 +1,6 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
+#include "registers/PessoaCadastro.h"
 #include "registers/ui/CidadeModule.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/EnviadorDeEmail.h"
@@ -8,15 +9,21 @@
 #include "registers/ui/MailExport.h"
 #include "registers/ui/MarcadorModule.h"
 #include "registers/ui/PacoteModule.h"
+#include "registers/ui/PesquisarCEP.h"
 #include "registers/ui/ProdutoModule.h"
+#include "registers/ui/TarefaFrame.h"
+#include "registers/ui/TarefaModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
 #include "shell/ServicosCadastro.h"
+#include "shell/ServicosConvite.h"
 #include "shell/ui/BarManager.h"
 #include "shell/ui/MainForm.h"
 
 #include "data/Analytics.h"
+#include "data/AppRegistry.h"
 #include "forms/ui/LookupComboBox.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,6 +34,7 @@ void RegistrarTelasCadastro()
     TEnviarEmailModule::RegistrarPermissao();
     TfrxMailExport::Registrar();
     InstalarSeletorPessoaEmail();
+    InstalarPesquisaCEPAssistente();
     // The lists' e-mail action opens the compose form in a tab of the main window.
     TEnviadorDeEmail::SetExibirForm([](QWidget* Form) {
         if (TFormMain* janela = TFormMain::Instancia())
@@ -38,6 +46,9 @@ void RegistrarTelasCadastro()
     TPacoteModule::Registrar();
     TCidadeModule::Registrar();
     TMarcadorModule::Registrar();
+    TTarefaModule::Registrar();
+    if (!TAppRegistry::Instance().FindClass(TTarefaFrame::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TTarefaFrame>();
 }
 
 void InstalarSeletorPessoaEmail()
@@ -56,5 +67,20 @@ void InstalarSeletorPessoaEmail()
             QTimer::singleShot(0, pesquisa, [pesquisa] { pesquisa->SetPessoaID(QString()); });
         };
         return combo;
+    });
+}
+
+void InstalarPesquisaCEPAssistente()
+{
+    TServicosConvite::SetPesquisaCEP([](QLineEdit* Cep, IPessoaCadastro& Pessoa, QWidget* Numero) {
+        auto* cadastro = dynamic_cast<TPessoaCadastro*>(&Pessoa);
+        if (!Cep || !cadastro)
+            return;
+        // One watcher per edit: a frame given another person replaces the first.
+        delete Cep->findChild<TPesquisarCEP*>(QString(), Qt::FindDirectChildrenOnly);
+        // Lives with the edit; the person's stored code is not looked up again on entering it.
+        auto* pesquisa = new TPesquisarCEP(Cep, Cep, nullptr, qobject_cast<QLineEdit*>(Numero), &cadastro->Cliente());
+        pesquisa->SetUltimoCEP(Pessoa.Pessoa().FieldByName(QStringLiteral("CEP")).AsString());
+        pesquisa->SetAtivo(true);
     });
 }

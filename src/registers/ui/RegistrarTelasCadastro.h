@@ -8,3 +8,7 @@ void RegistrarTelasCadastro();
 // The compose form's "Adicionar:" line as a person search: the chosen person's e-mail joins the
 // recipients. Part of RegistrarTelasCadastro.
 void InstalarSeletorPessoaEmail();
+
+// The setup assistant's person frame looks its postal code up (TServicosConvite's hook). Part of
+// RegistrarTelasCadastro.
+void InstalarPesquisaCEPAssistente();
