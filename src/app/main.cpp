@@ -10,6 +10,7 @@
 #include "registers/RegistrarRegisters.h"
 #include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/RegistrarReports.h"
+#include "sales/RegistrarSales.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/ApresentadorExcecao.h"
 #include "shell/ui/Inicializacao.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         RegistrarShell(params);
         RegistrarRegisters(params);
         RegistrarFinance(params);
+        RegistrarSales(params);
         RegistrarTelasCadastro();
         RegistrarTelasFinanceiro();
         exitCode = TInicializacao::Executar();

@@ -734,6 +734,23 @@ void TClientDataSet::setFieldValue(TField& f, const QVariant& v)
     }
 }
 
+void TClientDataSet::AtualizarValoresServidor(const std::vector<std::pair<const TField*, QVariant>>& Valores)
+{
+    if (!Active() || State() != TDataSetState::dsBrowse || IsEmpty())
+        throw EDatabaseError(u"%1: valores do servidor só entram num registro em consulta."_s.arg(displayName()));
+    const uint32_t id = currentId();
+    const TRecordLayout& layout = m_store->layout();
+    for (const auto& [f, v] : Valores) {
+        if (!f || f->DataSet() != this || f->m_storeSlot < 0)
+            throw EDatabaseError(u"%1: campo sem valor armazenado."_s.arg(displayName()));
+        m_store->write(layout, m_store->record(id), f->m_storeSlot, f->DataType(), v);
+        if (m_store->hasOriginal(id))
+            m_store->write(layout, const_cast<uint8_t*>(m_store->original(id)), f->m_storeSlot, f->DataType(), v);
+    }
+    calculateFields();
+    notify(TDataEvent::deRecordChange);
+}
+
 TFieldValue TClientDataSet::fieldOldValue(const TField& f) const
 {
     if (m_isReconcile)

@@ -60,6 +60,10 @@ public:
     void CancelUpdates();
     void RevertRecord();
     void MergeChangeLog();
+    // Values the server gave a saved record (its number, its stamps) written into the current
+    // record as if fetched so: no events, no change logged. Browse state, stored fields only; a
+    // record with pending changes gets them in its original image too, so they stay changes.
+    void AtualizarValoresServidor(const std::vector<std::pair<const TField*, QVariant>>& Valores);
     // The changes as a delta: old values as fetched; new values assigned for changed fields
     // (every field of an inserted record). Blob values that did not change travel only while
     // IncludeBlobsInDelta, and only up to BlobLimitInDelta bytes each.

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "data/CustomDataModule.h"
+#include "platform/Currency.h"
+#include "sales/VendaConsts.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDmAnexo;
+class TDmComissoesVendas;
+class TDmFinanceiro;
+class TDmFinanceiroItemCliente;
+class TDmFinanceiroItemFornecedor;
+class TDmFinanceiroItemPagamento;
+class TDmMoedaClient;
+class TDmProduto;
+class TDmProdutoVendaDataClient;
+class TDmTrechoAereoClient;
+class TField;
+class TParamManager;
+
+// The one in-memory owner of sales: the headers, their product lines and, below each line, its
+// passengers, air segments, client and supplier items and the payment being entered; beside
+// them the finance entries written from the sale, its commissions and attachments. Editor,
+// lists, payments, prints and imports all go through one instance, so a sale with every detail
+// is fetched and saved in one call.
+class TDmBaseVendaClient : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* ModuleIDVendas = "{86847829-6AC9-4FBC-84D5-EF0093DEE800}";
+
+    // Permissions of the sales module.
+    static constexpr const char* PermissaoFecharVenda = "{5626DBAE-27C3-41C8-A56F-EACD48BD7671}";
+    static constexpr const char* PermissaoReabrirVenda = "{B1EA8DA7-C65B-4552-AC43-19E7C54A48BE}";
+    static constexpr const char* PermissaoConsultarVendasOutrosVendedores = "{B759FDC2-BE77-4A37-88D8-2A06AD5D91F0}";
+    static constexpr const char* PermissaoEditarVendasOutrosVendedores = "{40B903D7-7B66-4102-9417-F87D4B569A14}";
+    static constexpr const char* PermissaoAlterarVendedorVendaAberta = "{1FD00773-6488-411F-BA17-9C9FAD3A10B1}";
+    static constexpr const char* PermissaoAlterarVendedorVendaFechada = "{8D700AA7-BEF9-4EFF-B9B8-427C980072D0}";
+    static constexpr const char* PermissaoAlterarSolicitanteVendaFechada = "{B470EE58-C7D3-4C37-9043-2EF3E3C9DC92}";
+    static constexpr const char* PermissaoAlterarDataVenda = "{3D66EE94-323C-4130-9B25-DF712B9BDC8D}";
+    static constexpr const char* PermissaoAlterarEmpresaVenda = "{D195B6AA-C3AD-41FE-803F-F69F2D8557D6}";
+    static constexpr const char* PermissaoAlterarCamposPersonalizadosVendaFechada =
+        "{2D370CD4-5EF9-440F-908C-C7C44BF4ADC8}";
+    static constexpr const char* PermissaoTrocarPassageiroVendaFechada = "{3AC9EE37-F55D-4879-9F16-8D40226F16BE}";
+    static constexpr const char* PermissaoAlterarProdutoVendaFechada = "{65506B5B-52D1-44ED-B62F-A2C918E615C5}";
+    static constexpr const char* PermissaoVisualizarComissoes = "{F03E605C-33A7-48D7-94C7-CA506F238E47}";
+    static constexpr const char* PermissaoAlterarVendaReciboImpresso = "{1C725B5E-2495-4712-A74A-AA7C24816DC2}";
+    static constexpr const char* PermissaoImprimirRecibo = "{E42B8DFE-B2C0-4EC9-81BF-5190482EE02F}";
+    static constexpr const char* PermissaoCancelarProduto = "{F614965B-5296-415C-860F-4409143C9B78}";
+    static constexpr const char* PermissaoExcluirProduto = "{50B7F66F-7427-48E1-B425-70FE44F2EABF}";
+    static constexpr const char* PermissaoRestaurarProduto = "{9D6F48E2-256D-4531-B03B-41F10B4929FC}";
+    static constexpr const char* PermissaoVerFaturaCliente = "{B4886DA7-EF61-4A15-B28A-F7C09F9AD00C}";
+
+    Q_INVOKABLE explicit TDmBaseVendaClient(QObject* owner = nullptr);
+    ~TDmBaseVendaClient() override;
+
+    // Start-up: the module as a lookup and the sale settings (server-stored: registered once the
+    // store is set; a setting another library registered first is left as it is).
+    static void Registrar(TParamManager& Params);
+
+    // A company change discards the module: the owner makes a new one for the new company.
+    void CompanyChanged(bool& Destroy) override;
+
+    // --- virtual operations, in slot order ----------------------------------------------------
+    virtual void CriarDadosFinanceiros();
+    virtual void CriarViews();
+    virtual void ExecutarReabertura();
+    virtual void AtualizarItensProduto();
+    virtual Currency CalcularReceitaProduto();
+    virtual Currency CalcularFaturamentoProduto();
+    virtual Currency CalcularTotalClienteMoedaOrigem();
+    virtual Currency CalcularTotalCliente();
+    virtual Currency CalcularBaseComissao();
+    virtual Currency CalcularComissaoIntermediario();
+    virtual Currency CalcularOverIntermediario();
+    virtual Currency CalcularValorTotalMoedaOrigem();
+    virtual Currency CalcularValorTotal();
+    virtual QString ObterPaganteID();
+    virtual Currency CalcularValorFornecedor();
+    virtual void ValidarAlteracaoTrecho();
+    virtual void ValidarExclusaoTrecho();
+    virtual void ValidarAlteracaoVenda();
+    virtual void ValidarExclusaoPassageiro();
+    virtual void PrepararFechamentoProduto() {}
+    virtual Currency ValorSaldoPagante();
+    virtual void ValidarFechamento();
+    virtual void AtualizarFinanceiroFornecedor();
+    // Every pending change of the sale tree.
+    virtual void CancelUpdates();
+    virtual QString MoedaPagamentoFornecedor();
+
+    // --- state of the current sale and line -----------------------------------------------------
+    bool Aberta() const;
+    bool Fechada() const;
+    bool Excluida() const;
+    bool ReciboImpresso() const;
+
+    // --- opening and saving ---------------------------------------------------------------------
+    // The sale of that id with every detail; false when there is none.
+    bool AbrirVenda(const QString& VendaID);
+    // A new empty sale tree to insert into.
+    void NovaVenda();
+    // Attachments and commissions join the sale (and its save) when first opened.
+    void AbrirAnexos();
+    void AbrirComissoes();
+    // Saves the sale with every detail in one call; then the values the server gave (number,
+    // stamps, who registered) reach the open rows. Returns the refused row count.
+    int ApplyUpdates();
+
+    // The segments changed: the line's period follows them (cleared without segments).
+    void AtualizarPeriodoPorTrechos();
+    // The edit permissions of the header fields for the sale's state.
+    void ConfigurarPermissoesCampos();
+    // Commission figures only for users allowed to see them in some company.
+    void ConfigurarVisibilidadeComissoes();
+    // Captions of the additional line fields from their settings; an empty one hides the field.
+    void ConfigurarCamposAdicionais();
+
+    // --- sub-modules ----------------------------------------------------------------------------
+    TDmTrechoAereoClient* TrechoAereo() const { return FTrechoAereo; }
+    TDmFinanceiroItemCliente* ItensCliente() const { return FItensCliente; }
+    TDmFinanceiroItemFornecedor* ItensFornecedor() const { return FItensFornecedor; }
+    TDmFinanceiroItemPagamento* DadosPagamento() const { return FDadosPagamento; }
+    TDmFinanceiro* FinanceiroCliente() const { return FFinanceiroCliente; }
+    TDmFinanceiro* FinanceiroFornecedor() const { return FFinanceiroFornecedor; }
+    TDmComissoesVendas* Comissao() const { return FComissao; }
+    TDmProdutoVendaDataClient* Produto() const { return FProduto; }
+    TDmAnexo* Anexos() const { return FAnexos; }
+    // The shared lookups, reached on first use.
+    TDmProduto* ProdutoLookup();
+    TDmMoedaClient* MoedaLookup();
+
+    // --- properties -----------------------------------------------------------------------------
+    bool PermitirAlterarPassageiro = false;
+    bool PermitirAlterarProduto = false;
+    bool PermitirAlterarVendaFechada = false;
+    bool RestaurarUltimoCambio = false;
+    std::function<void(const QString& IntegracaoID, const QString& VendaID, const QString& ZinvoAPIVendaID)>
+        OnAtualizarVinculoZinvoAPI;
+    std::function<void()> OnPeriodoAtualizado;
+    std::function<void()> OnErroValidacaoAoExcluir;
+    // The payer's person id when set, then the person ids of the current line's passengers.
+    QStringList PassageirosID() const;
+
+    TQueryDataSet *cdsVendas = nullptr, *cdsVendasProdutos = nullptr, *cdsVendasProdutosFornecimento = nullptr;
+    // Sale header.
+    TField *ID = nullptr, *VENDEDOR_ID = nullptr, *PAGANTE_ID = nullptr, *NUMERO = nullptr, *DATA_VENDA = nullptr,
+           *LOJA_NOME = nullptr, *SITUACAO = nullptr, *EMPRESA_ID = nullptr, *RECIBO_IMPRESSO = nullptr,
+           *SOLICITANTE_ID = nullptr, *PROMOTOR = nullptr, *ATUALIZADO_EM = nullptr, *SALDO = nullptr,
+           *PAGAMENTOS = nullptr, *OPERACAO_PROPRIA_ID = nullptr, *OPERACAO_PROPRIA_NOME = nullptr,
+           *CAMPOS_ADICIONAIS = nullptr, *CADASTRADO_EM = nullptr, *CADASTRADO_POR = nullptr,
+           *CADASTRADO_POR_NOME = nullptr;
+    // Product line.
+    TField *VP_VENDAS_PRODUTOS_ID = nullptr, *VP_VENDAS_ID = nullptr, *VP_DATA_INICIO = nullptr,
+           *VP_DATA_FIM = nullptr, *VP_HORA_INICIO = nullptr, *VP_HORA_FIM = nullptr, *VP_ADICIONAL1 = nullptr,
+           *VP_ADICIONAL2 = nullptr, *VP_NUMERO_EXTERNO = nullptr, *VP_NUMERO_CABINE = nullptr, *VP_STATUS = nullptr,
+           *VP_DATA_VENCIMENTO = nullptr, *VP_ATUALIZADO_EM = nullptr;
+
+    // The sixteen commission, over and revenue figures of the header and the lines.
+    QList<TField*> CamposComissao() const;
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    void configurarVendas();
+    void configurarProdutos();
+    void configurarEventosPassageiro();
+    void operacaoPropriaAlterada();
+    void atualizarValoresServidor();
+
+    TDmTrechoAereoClient* FTrechoAereo = nullptr;
+    TDmFinanceiroItemCliente* FItensCliente = nullptr;
+    TDmFinanceiroItemFornecedor* FItensFornecedor = nullptr;
+    TDmFinanceiroItemPagamento* FDadosPagamento = nullptr;
+    TDmFinanceiro* FFinanceiroCliente = nullptr;
+    TDmFinanceiro* FFinanceiroFornecedor = nullptr;
+    TDmComissoesVendas* FComissao = nullptr;
+    TDmProdutoVendaDataClient* FProduto = nullptr;
+    TDmAnexo* FAnexos = nullptr;
+    TDmProduto* FProdutoLookup = nullptr;
+    TDmMoedaClient* FMoedaLookup = nullptr;
+    bool FDeveCalcularTaxas = true;
+    QString FFornecedorIDAnterior;
+    bool FImprimindoRecibo = false;
+    bool FFechando = false;
+};

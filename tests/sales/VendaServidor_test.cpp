@@ -1,0 +1,402 @@
+#include "FinanceServerTest.h"
+#include "ServicosVendaTeste.h"
+
+#include "data/DataSetHelper.h"
+#include "data/QueryDataSet.h"
+#include "data/SQLUtils.h"
+#include "data/ValidationError.h"
+#include "forms/DecimalFixo.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
+#include "platform/Field.h"
+#include "sales/BaseVendaDataClient.h"
+#include "sales/ComissoesVendasDataClient.h"
+#include "sales/FinanceiroItemClienteDataClient.h"
+#include "sales/FinanceiroItemPagamentoDataClient.h"
+#include "sales/PassageiroVenda.h"
+#include "sales/ProdutoVendaDataClient.h"
+#include "sales/RegistrarSales.h"
+#include "sales/SituacaoVendaDataClient.h"
+#include "sales/TrechoAereoDataClient.h"
+#include "support/AutorizacaoFalsa.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString vendaSrvPessoa(const char* prefixo)
+{
+    return valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + TSQLUtils::FormatarTexto(nomeUnico(prefixo)).toUtf8() +
+                     ", 'F') RETURNING pessoa_id");
+}
+
+// A sale straight in the schema: its id and number.
+std::pair<QString, int> vendaSrvInserir(const char* situacao)
+{
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString id = valorDemo("INSERT INTO vendas (vendedor_id, pagante_id, empresa_id, data_venda, situacao) VALUES ('" +
+                                 pagante.toUtf8() + "', '" + pagante.toUtf8() + "', '" +
+                                 financedemo::EmpresaCentral.toUtf8() + "', current_date, '" + situacao +
+                                 "') RETURNING id");
+    return {id, valorDemo("SELECT numero FROM vendas WHERE id = '" + id.toUtf8() + "'").toInt()};
+}
+
+// Every dataset of the sale tree, sub-modules included.
+QList<TQueryDataSet*> vendaSrvDataSets(TDmBaseVendaClient& venda)
+{
+    QList<TQueryDataSet*> todos = venda.QueryDataSets();
+    for (TCustomDM* dm : venda.findChildren<TCustomDM*>())
+        todos << dm->QueryDataSets();
+    return todos;
+}
+
+// A sale module talking through a counting connection, for a user with the given rights (all of
+// them when none are given).
+struct TVendaTeste
+{
+    explicit TVendaTeste(std::shared_ptr<TAutorizacaoFalsa> direitos = nullptr)
+    {
+        venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
+        for (TQueryDataSet* ds : vendaSrvDataSets(*venda)) {
+            ds->setClientConnection(conexao.semPosse());
+            if (direitos)
+                ds->setAutorizacao(direitos);
+        }
+        if (direitos)
+            venda->setAutorizacao(direitos);
+    }
+    TDmBaseVendaClient& v() { return *venda; }
+    TField& f(TQueryDataSet* ds, const char* nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
+
+    TConexaoDemoContada conexao;
+    std::unique_ptr<TDmBaseVendaClient> venda;
+};
+
+// What a fetch gives back of the rows written: every field the save sends, row by row.
+void vendaSrvCompararGravados(TQueryDataSet& salvo, TQueryDataSet& lido)
+{
+    ASSERT_TRUE(lido.Active()) << salvo.Identificacao().toStdString();
+    int linhas = 0;
+    TDataSetHelper::ForEachSemFiltro(salvo, [&] {
+        ++linhas;
+        const QVariant chave = salvo.PKField()->Value();
+        bool achou = false;
+        TDataSetHelper::ExecutarSemFiltro(lido, [&] { achou = lido.Locate(salvo.PKField()->FieldName(), chave); });
+        ASSERT_TRUE(achou) << salvo.Identificacao().toStdString() << " " << chave.toString().toStdString();
+        TDataSetHelper::ExecutarSemFiltro(lido, [&] {
+            lido.Locate(salvo.PKField()->FieldName(), chave);
+            for (int i = 0; i < salvo.FieldCount(); ++i) {
+                const TField& a = *salvo.Fields(i);
+                if (a.FieldKind() != TFieldKind::fkData || !(a.ProviderFlags() & pfInUpdate))
+                    continue;
+                const TField& b = lido.FieldByName(a.FieldName());
+                if (a.DataType() == TFieldType::ftFMTBcd) {
+                    // Exact decimals compare by value: "0" and "0.000000" are the same rate.
+                    EXPECT_EQ(TDecimalFixo::DeCampo(a.Value(), 6), TDecimalFixo::DeCampo(b.Value(), 6))
+                        << salvo.Identificacao().toStdString() << "." << a.FieldName().toStdString() << " "
+                        << a.AsString().toStdString() << " / " << b.AsString().toStdString();
+                    continue;
+                }
+                EXPECT_EQ(a.AsString().toStdString(), b.AsString().toStdString())
+                    << salvo.Identificacao().toStdString() << "." << a.FieldName().toStdString();
+            }
+        });
+    });
+    int lidas = 0;
+    TDataSetHelper::ForEachSemFiltro(lido, [&] { ++lidas; });
+    EXPECT_EQ(linhas, lidas) << salvo.Identificacao().toStdString();
+}
+
+class VendaServidor : public TFinanceServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        static const bool registrado = [] {
+            RegistrarSales(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
+        servicos = std::make_unique<TServicosVendaTeste>();
+    }
+    void TearDown() override
+    {
+        servicos.reset();
+        TFinanceServerTest::TearDown();
+    }
+
+    std::unique_ptr<TServicosVendaTeste> servicos;
+};
+
+} // namespace
+
+TEST_F(VendaServidor, SituacaoPeloNumero)
+{
+    TConexaoDemoContada conexao;
+    std::unique_ptr<TDmSituacaoVendaDataClient> dm(TCustomDM::Criar<TDmSituacaoVendaDataClient>());
+    dm->cds->setClientConnection(conexao.semPosse());
+    for (const int numero : {0, -5})
+        EXPECT_EQ(dm->Consultar(numero), TSituacaoVenda::svNaoEncontrada) << numero;
+    // Numbers of 0 or less never reach the server.
+    EXPECT_TRUE(conexao.buscas.isEmpty());
+
+    const std::pair<const char*, TSituacaoVenda> casos[] = {{"A", TSituacaoVenda::svAberta},
+                                                            {"F", TSituacaoVenda::svFechada},
+                                                            {"C", TSituacaoVenda::svExcluida},
+                                                            {"X", TSituacaoVenda::svAberta}};
+    for (const auto& [situacao, esperada] : casos) {
+        const auto [id, numero] = vendaSrvInserir(situacao);
+        EXPECT_EQ(dm->Consultar(numero), esperada) << situacao;
+        // The row found stays current, for its id.
+        EXPECT_EQ(dm->ID->AsString(), id) << situacao;
+    }
+    const int semVenda = valorDemo("SELECT coalesce(max(numero), 0) + 1000 FROM vendas").toInt();
+    EXPECT_EQ(dm->Consultar(semVenda), TSituacaoVenda::svNaoEncontrada);
+}
+
+TEST_F(VendaServidor, PermissoesDeEdicaoDoCabecalho)
+{
+    const QString empresa = financedemo::EmpresaCentral;
+    struct TCaso
+    {
+        const char* situacao;
+        const char* campo;
+        const char* permissao;
+    };
+    const TCaso casos[] = {
+        {"A", "DATA_VENDA", TDmBaseVendaClient::PermissaoAlterarDataVenda},
+        {"A", "VENDEDOR_ID", TDmBaseVendaClient::PermissaoAlterarVendedorVendaAberta},
+        {"F", "VENDEDOR_ID", TDmBaseVendaClient::PermissaoAlterarVendedorVendaFechada},
+        {"F", "SOLICITANTE_ID", TDmBaseVendaClient::PermissaoAlterarSolicitanteVendaFechada},
+    };
+    const QString outroVendedor = vendaSrvPessoa("Vendedor");
+    for (const TCaso& c : casos) {
+        for (const bool permitido : {false, true}) {
+            SCOPED_TRACE(std::string(c.situacao) + " " + c.campo + (permitido ? " com" : " sem"));
+            const auto [id, numero] = vendaSrvInserir(c.situacao);
+            Q_UNUSED(numero);
+            auto direitos = std::make_shared<TAutorizacaoFalsa>();
+            if (permitido)
+                direitos->direitos << QString::fromLatin1(c.permissao) + u'|' + empresa;
+            TVendaTeste t(direitos);
+            ASSERT_TRUE(t.v().AbrirVenda(id));
+            TQueryDataSet* vendas = t.v().cdsVendas;
+            vendas->Edit();
+            TField& campo = t.f(vendas, c.campo);
+            if (campo.DataType() == TFieldType::ftDate)
+                campo.setAsDate(campo.AsDate().addDays(-1));
+            else
+                campo.setAsString(outroVendedor);
+            if (permitido) {
+                EXPECT_NO_THROW(vendas->Post());
+            } else {
+                EXPECT_THROW(vendas->Post(), EValidationError);
+                vendas->Cancel();
+            }
+            // The other state's vendor permission is never the one asked.
+            if (QLatin1String(c.campo) == QLatin1String("VENDEDOR_ID")) {
+                const char* outra = QLatin1String(c.situacao) == QLatin1String("F")
+                                        ? TDmBaseVendaClient::PermissaoAlterarVendedorVendaAberta
+                                        : TDmBaseVendaClient::PermissaoAlterarVendedorVendaFechada;
+                for (const QString& pedido : direitos->verificacoes)
+                    EXPECT_FALSE(pedido.startsWith(QString::fromLatin1(outra)));
+            }
+        }
+    }
+}
+
+TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
+{
+    const QString empresa = financedemo::EmpresaCentral;
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString vendedor = vendaSrvPessoa("Vendedor");
+    const QString fornecedor = vendaSrvPessoa("Fornecedor");
+    const QString passageiro = vendaSrvPessoa("Passageiro");
+    const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                      TSQLUtils::FormatarTexto(nomeUnico("Aéreo")).toUtf8() + ", 'PA', '1') RETURNING id");
+    const QString fornecimento = valorDemo("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" +
+                                           produto.toUtf8() + "', '" + fornecedor.toUtf8() +
+                                           "') RETURNING fornecimento_id");
+    const QString documento = nomeUnico("LOC").right(8);
+
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    v.NovaVenda();
+    v.AbrirComissoes();
+    TQueryDataSet* vendas = v.cdsVendas;
+    vendas->Append();
+    v.VENDEDOR_ID->setAsString(vendedor);
+    v.PAGANTE_ID->setAsString(pagante);
+    v.EMPRESA_ID->setAsString(empresa);
+    t.f(vendas, "OBSERVACOES").setAsString(u"Lua de mel"_s);
+    t.f(vendas, "VALOR_FINAL").setAsCurrency(*Currency::parse(u"2350,75"_s));
+    vendas->Post();
+    const QString vendaId = v.ID->AsString();
+
+    TQueryDataSet* produtos = v.cdsVendasProdutos;
+    const auto novaLinha = [&](const QString& doc, const char* total) {
+        produtos->Append();
+        t.f(produtos, "PRODUTO_ID").setAsString(produto);
+        t.f(produtos, "FORNECIMENTO_ID").setAsString(fornecimento);
+        t.f(produtos, "FORNECEDOR_ID").setAsString(fornecedor);
+        t.f(produtos, "TIPO").setAsString(u"PA"_s);
+        t.f(produtos, "PASSAGEIROS").setAsString(u"1"_s);
+        t.f(produtos, "DATA_INICIO").setAsDate(QDate(2027, 3, 10));
+        t.f(produtos, "DOCUMENTO").setAsString(doc);
+        t.f(produtos, "TOTAL_PRODUTOS").setAsCurrency(*Currency::parse(QString::fromLatin1(total)));
+        t.f(produtos, "PERCENTUAL_COMISSAO").setAsString(u"10,123456"_s);
+        produtos->Post();
+        return v.VP_VENDAS_PRODUTOS_ID->AsString();
+    };
+    const QString linha1 = novaLinha(documento, "1500,50");
+
+    TDmPassageiroVenda& pas = *v.Produto()->FPassageiro;
+    for (const auto& [nome, pessoa] : {std::pair{u"ANA SOUZA"_s, passageiro}, std::pair{u"JOAO SOUZA"_s, QString()}}) {
+        pas.cds->Append();
+        pas.PASSAGEIRO_NOME->setAsString(nome);
+        if (!pessoa.isEmpty())
+            pas.PESSOA_ID->setAsString(pessoa);
+        for (const char* c : {"VALOR", "FEE_AGENCIA", "VALOR_CLIENTE", "TAXA1", "TAXA2", "TOTAL_TAXAS", "TAXA_DU",
+                              "DESCONTO_TAXA_DU", "TAXA_RAV", "DESCONTO_TAXA_RAV", "VALOR_TOTAL", "VALOR_MOEDA_ORIGEM",
+                              "FEE_AGENCIA_MOEDA_ORIGEM", "VALOR_CLIENTE_MOEDA_ORIGEM", "TAXA1_MOEDA_ORIGEM",
+                              "TAXA2_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM", "TAXA_DU_MOEDA_ORIGEM",
+                              "DESCONTO_TAXA_DU_MOEDA_ORIGEM", "TAXA_RAV_MOEDA_ORIGEM",
+                              "DESCONTO_TAXA_RAV_MOEDA_ORIGEM", "VALOR_TOTAL_MOEDA_ORIGEM"})
+            t.f(pas.cds, c).setAsCurrency(*Currency::parse(u"750,25"_s));
+        pas.cds->Post();
+    }
+    TDmTrechoAereoClient& tr = *v.TrechoAereo();
+    const std::tuple<const char*, const char*, QDateTime, QDateTime> trechos[] = {
+        {"GRU", "LIS", QDateTime(QDate(2027, 3, 10), QTime(22, 5)), QDateTime(QDate(2027, 3, 11), QTime(11, 40))},
+        {"LIS", "GRU", QDateTime(QDate(2027, 3, 24), QTime(9, 15)), QDateTime(QDate(2027, 3, 24), QTime(17, 0))},
+    };
+    for (const auto& [origem, destino, saida, chegada] : trechos) {
+        tr.cds->Append();
+        tr.ORIGEM->setAsString(QString::fromLatin1(origem));
+        tr.DESTINO->setAsString(QString::fromLatin1(destino));
+        tr.SAIDA->setAsDateTime(saida);
+        tr.CHEGADA->setAsDateTime(chegada);
+        tr.CODIGO_CIA_AEREA->setAsString(u"TP"_s);
+        tr.VOO_NUMERO->setAsInteger(82);
+        tr.cds->Post();
+    }
+    // The line's period follows its segments.
+    EXPECT_EQ(v.VP_DATA_INICIO->AsDate(), QDate(2027, 3, 10));
+    EXPECT_EQ(v.VP_DATA_FIM->AsDate(), QDate(2027, 3, 24));
+    EXPECT_EQ(v.VP_HORA_INICIO->AsTime(), QTime(22, 5));
+    if (produtos->State() != TDataSetState::dsBrowse)
+        produtos->Post();
+
+    TDmFinanceiroItemPagamento& pg = *v.DadosPagamento();
+    pg.cds->Append();
+    pg.PESSOA_ID->setAsString(fornecedor);
+    pg.VALOR->setAsCurrency(*Currency::parse(u"900"_s));
+    pg.NUMERO->setAsString(u"4111111111111111"_s);
+    pg.cds->Post();
+    const QString pagamentoId = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+
+    TDmFinanceiroItemCliente& ic = *v.ItensCliente();
+    ic.cds->Append();
+    ic.EMPRESA_ID->setAsString(empresa);
+    ic.TIPO->setAsString(u"SAL"_s);
+    ic.VALOR->setAsCurrency(*Currency::parse(u"1500,50"_s));
+    ic.PESSOA_ID->setAsString(pagante);
+    ic.VENDA_ID->setAsString(vendaId);
+    ic.cds->Post();
+    TDmFinanceiroItemFornecedor& ifo = *v.ItensFornecedor();
+    ifo.cds->Append();
+    ifo.EMPRESA_ID->setAsString(empresa);
+    ifo.CLIENTE_FORNECEDOR->setAsString(u"F"_s);
+    ifo.TIPO->setAsString(u"FAT"_s);
+    ifo.MOEDA->setAsString(u"BRL"_s);
+    ifo.COPIADO_ZERADO->setAsBoolean(false);
+    ifo.AGUARDANDO_EXCLUSAO->setAsBoolean(false);
+    ifo.VALOR->setAsCurrency(*Currency::parse(u"-900"_s));
+    ifo.PESSOA_ID->setAsString(fornecedor);
+    ifo.FINANCEIRO_ITEM_PAGAMENTO_ID->setAsString(pagamentoId);
+    ifo.cds->Post();
+
+    const QString linha2 = novaLinha(documento + u"B"_s, "849,25");
+    pas.cds->Append();
+    pas.PASSAGEIRO_NOME->setAsString(u"ANA SOUZA"_s);
+    pas.cds->Post();
+
+    TDmComissoesVendas& com = *v.Comissao();
+    com.cdsVendasComissao->Append();
+    com.PESSOA_ID->setAsString(vendedor);
+    com.VENDAS_PRODUTOS_ID->setAsString(linha1);
+    com.DESCRICAO->setAsString(u"5% sobre a receita"_s);
+    com.EMPRESA_ID->setAsString(empresa);
+    com.VALOR->setAsCurrency(*Currency::parse(u"75,03"_s));
+    com.SALDO->setAsCurrency(*Currency::parse(u"75,03"_s));
+    com.cdsVendasComissao->Post();
+
+    // One call saves the whole tree; the payment record goes before the items pointing to it.
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    // The web API hears of the new sale with its lines and supplier items.
+    ASSERT_EQ(servicos->web->pedidos.size(), 1);
+    EXPECT_TRUE(servicos->web->pedidos[0].startsWith(u"POST sales [{\"id\":\""_s + vendaId));
+    EXPECT_TRUE(servicos->web->pedidos[0].contains(u"\"vendor_items\""_s));
+    const QString numeroServidor = valorDemo("SELECT numero FROM vendas WHERE id = '" + vendaId.toUtf8() + "'");
+    ASSERT_FALSE(numeroServidor.isEmpty());
+    // The number the server gave shows at once, and the next save is not taken for a stale one.
+    EXPECT_EQ(v.NUMERO->AsString(), numeroServidor);
+    EXPECT_FALSE(v.CADASTRADO_EM->IsNull());
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                        pagamentoId.toUtf8() + "'"),
+              u"1"_s);
+    // The card number is stored encrypted.
+    EXPECT_FALSE(valorDemo("SELECT numero FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                           pagamentoId.toUtf8() + "'")
+                     .contains(u"4111"_s));
+    vendas->Edit();
+    t.f(vendas, "OBS_FINANCEIRO").setAsString(u"Conferida"_s);
+    vendas->Post();
+    ASSERT_TRUE(produtos->Locate(u"VENDAS_PRODUTOS_ID"_s, linha1));
+    produtos->Edit();
+    t.f(produtos, "DIARIAS").setAsInteger(14);
+    produtos->Post();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(t.conexao.gravacoes, 2);
+
+    // Reloaded, every field written reads back as it was sent.
+    TVendaTeste r;
+    ASSERT_TRUE(r.v().AbrirVenda(vendaId));
+    r.v().AbrirComissoes();
+    vendaSrvCompararGravados(*v.cdsVendas, *r.v().cdsVendas);
+    vendaSrvCompararGravados(*v.cdsVendasProdutos, *r.v().cdsVendasProdutos);
+    vendaSrvCompararGravados(*v.Produto()->FPassageiro->cds, *r.v().Produto()->FPassageiro->cds);
+    vendaSrvCompararGravados(*v.TrechoAereo()->cds, *r.v().TrechoAereo()->cds);
+    vendaSrvCompararGravados(*v.ItensCliente()->cds, *r.v().ItensCliente()->cds);
+    vendaSrvCompararGravados(*v.ItensFornecedor()->cds, *r.v().ItensFornecedor()->cds);
+    vendaSrvCompararGravados(*v.Comissao()->cdsVendasComissao, *r.v().Comissao()->cdsVendasComissao);
+    // The payment record reads back in the clear for the client.
+    TDmFinanceiroItemPagamento& pagamento = *r.v().DadosPagamento();
+    pagamento.cds->Close();
+    ASSERT_TRUE(pagamento.cds->TryGetRecordByPK(pagamentoId));
+    EXPECT_EQ(pagamento.NUMERO->AsString(), u"4111111111111111"_s);
+    EXPECT_EQ(pagamento.PESSOA_ID->AsString(), fornecedor);
+    EXPECT_EQ(r.v().NUMERO->AsString(), numeroServidor);
+    EXPECT_EQ(t.f(r.v().cdsVendas, "PAGANTE_NOME").AsString(),
+              valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + pagante.toUtf8() + "'"));
+    EXPECT_EQ(t.f(r.v().cdsVendas, "PASSAGEIROS").AsString(), u"ANA SOUZA, ANA SOUZA, JOAO SOUZA"_s);
+    EXPECT_EQ(t.f(r.v().cdsVendasProdutos, "VALOR_TOTAL").DataType(), TFieldType::ftCurrency);
+    Q_UNUSED(linha2);
+
+    // The finance items read their sale's number and the line's document.
+    std::unique_ptr<TDmFinanceiroItemFornecedor> itens(TCustomDM::Criar<TDmFinanceiroItemFornecedor>());
+    itens->cds->GetRecordsByField(itens->VENDAS_PRODUTOS_ID, linha1);
+    ASSERT_EQ(itens->cds->RecordCount(), 1);
+    EXPECT_EQ(itens->VENDA_NUMERO->AsString(), numeroServidor);
+    EXPECT_EQ(itens->DOCUMENTO->AsString(), documento);
+    EXPECT_EQ(itens->VENDA_ID->AsString(), vendaId);
+    EXPECT_EQ(itens->DATA_INICIO->AsDate(), QDate(2027, 3, 10));
+}
