@@ -225,7 +225,8 @@ void TQueryDataSet::DoFilterDetail(TQueryDataSet* Detail)
     if (!Detail->Active())
         return;
     semControles(*Detail, [&] {
-        if (IsEmpty()) {
+        // The row being inserted into an empty master is a row: its details follow its key.
+        if (IsEmpty() && State() != TDataSetState::dsInsert) {
             Detail->setFilter(u"1 = 0"_s);
             Detail->setFiltered(true);
         } else if (Detail->FForeignKeyField) {

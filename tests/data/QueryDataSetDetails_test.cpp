@@ -355,6 +355,23 @@ TEST_F(QueryDataSetDetails, FilteredDetailsFollowTheNewRow)
     EXPECT_EQ(itens.produtos(), QStringList{u"novo"_s});
 }
 
+// The first row of an empty master is a row too: its details are not hidden as "no row".
+TEST_F(QueryDataSetDetails, TheFirstRowOfAnEmptyMasterShowsItsNewDetails)
+{
+    abrirTudo();
+    conn->tabelas[u"dspPedido"_s].rows.clear();
+    pedidos.ReOpen();
+    pedidos.FetchAllDetails(true);
+    pedidos.Append();
+    EXPECT_EQ(itens.Filter(), u"PEDIDO_ID='%1'"_s.arg(pedidos.id->AsString()));
+    itens.Append();
+    itens.produto->setAsString(u"primeiro"_s);
+    itens.Post();
+    EXPECT_EQ(itens.produtos(), QStringList{u"primeiro"_s});
+    pedidos.Post();
+    EXPECT_EQ(itens.produtos(), QStringList{u"primeiro"_s});
+}
+
 TEST_F(QueryDataSetDetails, CancelAndDeleteTakeTheDetailsNewRows)
 {
     abrirTudo();
