@@ -1,6 +1,7 @@
 #include "registers/CEPPesquisa.h"
 
 #include "data/Log.h"
+#include "data/StringUtils.h"
 #include "platform/Exception.h"
 #include "platform/JsonReader.h"
 #include "shell/RestClientConfigurador.h"
@@ -9,15 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString cepApenasDigitos(const QString& texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
 
 QString cepTexto(const nlohmann::ordered_json& v)
 {
@@ -51,7 +43,7 @@ TCEPPesquisa::~TCEPPesquisa() = default;
 std::optional<TDadosCEP> TCEPPesquisa::Pesquisar(const QString& CEP)
 {
     try {
-        TRestResource resource(FRestClient, FEnderecoServico + u"/ws/%1/json/"_s.arg(cepApenasDigitos(CEP)));
+        TRestResource resource(FRestClient, FEnderecoServico + u"/ws/%1/json/"_s.arg(TStringUtils::SomenteNumeros(CEP)));
         const TRestResponse resposta = resource.Get();
         return LerResposta(resposta.Content);
     } catch (...) {

@@ -1,10 +1,5 @@
 #include "registers/CEPUtils.h"
 
-bool TCEPUtils::Valido(const QString& CEP)
-{
-    int digitos = 0;
-    for (const QChar c : CEP)
-        if (c.isDigit())
-            ++digitos;
-    return digitos == 8;
-}
+#include "data/StringUtils.h"
+
+bool TCEPUtils::Valido(const QString& CEP) { return TStringUtils::SomenteNumeros(CEP).size() == 8; }

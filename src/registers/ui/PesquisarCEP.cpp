@@ -2,6 +2,7 @@
 
 #include "data/Analytics.h"
 #include "data/QueryDataSet.h"
+#include "data/StringUtils.h"
 #include "forms/ui/ValidacaoVisual.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
@@ -17,15 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr const char* kPropriedadeObservado = "zinvoPesquisarCEP";
-
-QString pesquisarCEPDigitos(const QString& texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
 
 } // namespace
 
@@ -47,7 +39,7 @@ TPesquisarCEP::~TPesquisarCEP()
         FCEPEdit->setProperty(kPropriedadeObservado, QVariant());
 }
 
-void TPesquisarCEP::SetUltimoCEP(const QString& CEP) { FUltimoCEP = pesquisarCEPDigitos(CEP); }
+void TPesquisarCEP::SetUltimoCEP(const QString& CEP) { FUltimoCEP = TStringUtils::SomenteNumeros(CEP); }
 
 void TPesquisarCEP::Pesquisar(TTipoPesquisa Tipo)
 {
@@ -73,7 +65,7 @@ void TPesquisarCEP::executarPesquisa()
 {
     if (!FAtivo || !FCEPEdit)
         return;
-    const QString cep = pesquisarCEPDigitos(FCEPEdit->text());
+    const QString cep = TStringUtils::SomenteNumeros(FCEPEdit->text());
     if (!TCEPUtils::Valido(cep) || (cep == FUltimoCEP && FTipoPesquisa != tpManual))
         return;
     TValidacaoVisual::Limpar(FCEPEdit->window());
@@ -92,7 +84,7 @@ void TPesquisarCEP::ProcessarResposta(const TDadosCEP& Dados, const QString& CEP
 {
     if (!FPessoa || !FPessoa->cdsPessoa->Active())
         return;
-    FUltimoCEP = pesquisarCEPDigitos(FPessoa->CEP->AsString());
+    FUltimoCEP = TStringUtils::SomenteNumeros(FPessoa->CEP->AsString());
     GetAnalytics().TrackEvent(QString::fromUtf8(EventoPesquisa), FCEPEdit ? FCEPEdit->window()->windowTitle() : QString());
     if (Dados.erro) {
         FUltimoCEP = CEP;
