@@ -414,8 +414,8 @@ void TDmBaseVendaClient::configurarVendas()
         ConfigurarPermissoesCampos();
     };
     cdsVendas->BeforeEdit = [this](TDataSet&) { ConfigurarPermissoesCampos(); };
-    // A first record was inserted into an empty dataset while its details were filtered for no
-    // record: they follow it once it is posted.
+    // A new record's details were filtered by the key it was given on insert; a caller may set its
+    // own key before posting, and the details follow that key once the record is posted.
     cdsVendas->AfterPost = [this](TDataSet&) {
         if (cdsVendas->FilterDetails())
             cdsVendas->setFilterDetails(true);
