@@ -222,6 +222,14 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
                   "WHERE NOT EXISTS (SELECT 1 FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1::text AND grupo_usuario_id = $2::text)",
                   {pgText(restrito), pgText(grupo)});
         conn.exec("DELETE FROM " + s + ".usuario_por_grupo WHERE usuario_id = $1", {pgText(semGrupo)});
+        // The demonstration agency is already set up: its users go straight to the main window
+        // (the first-run assistant would also refuse the four-letter login "demo").
+        conn.exec("INSERT INTO " + s + ".param (nome, valor) SELECT 'PrimeiroAcesso', 'False' "
+                  "WHERE NOT EXISTS (SELECT 1 FROM " + s + ".param WHERE nome = 'PrimeiroAcesso' "
+                  "AND empresa_id IS NULL AND usuario_id IS NULL)");
+        conn.exec("INSERT INTO " + s + ".param (nome, usuario_id, valor) SELECT 'PrimeiroAcessoUsuario', u.usuario_id, 'False' "
+                  "FROM " + s + ".usuario u WHERE NOT EXISTS (SELECT 1 FROM " + s + ".param p "
+                  "WHERE p.nome = 'PrimeiroAcessoUsuario' AND p.empresa_id IS NULL AND p.usuario_id = u.usuario_id)");
         conn.exec("COMMIT");
     } catch (...) {
         rollback(conn);

@@ -12,6 +12,7 @@
 #include "FormsTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
@@ -113,6 +114,34 @@ TEST(ConfiguradorLookupComboBox, TypingSearchesTheListIgnoringCase)
     QTest::keyClick(editavel.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(editavel.count(), 4);
     EXPECT_EQ(editavel.Value().toInt(), 1);
+}
+
+TEST(ConfiguradorLookupComboBox, TypingIgnoresAccentsAndRepeatedLetterSteps)
+{
+    TLocaleBrasil brasil;
+    TQueryDataSet fonte;
+    Preparar(fonte, {{1, u"Salvador"_s}, {2, u"São Paulo"_s}, {3, u"Santos"_s}, {4, u"Óbidos"_s}});
+    TClientDataSet destino;
+    PrepararDestino(destino);
+    TLookupComboBox combo;
+    combo.setDataBinding(&destino, u"FONTE_ID"_s);
+    TConfiguradorLookupComboBox::Executar(&combo, &fonte, ocComboListaFixa);
+
+    QTest::keyClicks(&combo, u"sao"_s);
+    EXPECT_EQ(combo.currentText(), u"São Paulo"_s);
+    EXPECT_EQ(destino.FieldByName(u"FONTE_ID"_s).AsInteger(), 2);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&combo, u"o"_s);
+    EXPECT_EQ(combo.currentText(), u"Óbidos"_s);
+
+    // The same letter again goes to the next row that starts with it, and round.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&combo, u"sss"_s);
+    EXPECT_EQ(combo.currentText(), u"São Paulo"_s); // Salvador, Santos, São Paulo in sorted order
+    // Nothing starting with the letters keeps the row.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&combo, u"x"_s);
+    EXPECT_EQ(combo.currentText(), u"São Paulo"_s);
 }
 
 TEST(ConfiguradorLookupComboBox, ChoosesTheListFields)

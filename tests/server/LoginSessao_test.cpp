@@ -79,4 +79,10 @@ TEST(LocalServerDemoUsers, AFewRightsAndNoGroup)
     // Persons, tasks and sales, in every company (no company named).
     EXPECT_EQ(direitos("restrito"), (std::tuple{3, 3, 0}));
     EXPECT_EQ(direitos("sem-grupo"), (std::tuple{0, 0, 0}));
+    // The demonstration agency counts as set up, for the agency and each of its users, once.
+    TPgResult r = conn->exec("SELECT count(*) FILTER (WHERE nome = 'PrimeiroAcesso' AND usuario_id IS NULL AND valor = 'False'), "
+                             "count(*) FILTER (WHERE nome = 'PrimeiroAcessoUsuario' AND valor = 'False'), "
+                             "(SELECT count(*) FROM demousers.usuario) FROM demousers.param");
+    EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 0)), "1");
+    EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 1)), QByteArray(PQgetvalue(r.get(), 0, 2)));
 }

@@ -1,10 +1,13 @@
 #include "forms/ui/LookupComboBox.h"
 
+#include "data/StringUtils.h"
 #include "data/VariantCompare.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
+#include <QApplication>
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,11 +20,52 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int HasKeyRole = Qt::UserRole + 2;
+
+// The list's type-ahead: a clerk types "sao" for "São Paulo", so case and accents are ignored;
+// the letters typed within the keyboard interval build one prefix, one letter repeated steps
+// through the rows starting with it.
+class TVisaoListaLookup : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+
+    void keyboardSearch(const QString& search) override
+    {
+        if (search.isEmpty() || !model() || model()->rowCount(rootIndex()) == 0)
+            return;
+        if (!m_tempo.isValid() || m_tempo.elapsed() > QApplication::keyboardInputInterval())
+            m_busca.clear();
+        m_tempo.start();
+        m_busca += Normalizar(search);
+        const QString busca = m_busca;
+        const bool repetida = busca.size() > 1 && busca.count(busca.front()) == busca.size();
+        const int linhas = model()->rowCount(rootIndex());
+        const int atual = currentIndex().isValid() ? currentIndex().row() : -1;
+        // A new search starts after the current row, a longer one at it.
+        const int inicio = (busca.size() == 1 || repetida) ? atual + 1 : std::max(atual, 0);
+        const QString prefixo = repetida ? busca.left(1) : busca;
+        for (int i = 0; i < linhas; ++i) {
+            const int linha = (inicio + i) % linhas;
+            const QModelIndex indice = model()->index(linha, 0, rootIndex());
+            if (Normalizar(indice.data().toString()).startsWith(prefixo)) {
+                setCurrentIndex(indice);
+                scrollTo(indice);
+                return;
+            }
+        }
+    }
+
+private:
+    static QString Normalizar(const QString& texto) { return TStringUtils::RemoverAcentos(texto).toCaseFolded(); }
+
+    QString m_busca;
+    QElapsedTimer m_tempo;
+};
 }
 
 TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStandardItemModel(this))
 {
-    auto* view = new QTreeView(this);
+    auto* view = new TVisaoListaLookup(this);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setItemsExpandable(false);
