@@ -124,8 +124,9 @@ TEST_F(CadastrosFinanceiros, MoedasAtivasPrimeiroPorNomeComCambioExato)
         dm->cdsMoeda->Edit();
         dm->VALOR_CAMBIO->setValue(semValor);
         dm->cdsMoeda->Post();
-        if (semValor.isNull())
+        if (semValor.isNull()) {
             EXPECT_FALSE(dm->ObterUltimoValorCambio(u"EUR"_s));
+        }
         EXPECT_FALSE(dm->ObterUltimoValorCambio(u"USD"_s, u"EUR"_s)) << semValor.toString().toStdString();
         EXPECT_FALSE(dm->ObterUltimoValorCambio(u"EUR"_s, u"USD"_s)) << semValor.toString().toStdString();
     }

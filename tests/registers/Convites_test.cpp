@@ -544,8 +544,9 @@ TEST_F(Assistente, SegundoUsuarioDeClienteConfiguradoNaoVeAgenciaNemConvites)
         EXPECT_EQ(form.pageIds(), c.paginas);
         EXPECT_EQ(form.FramePessoa()->LabelCabecalho()->text(), c.cabecalho);
         EXPECT_TRUE(form.FramePessoa()->EditNome()->text().isEmpty()) << "the name is typed again";
-        if (c.sistema)
+        if (c.sistema) {
             EXPECT_EQ(form.FrameAgencia()->LabelNome()->text(), u"Nome Fantasia:"_s);
+        }
     }
 }
 
@@ -616,8 +617,9 @@ TEST_F(Assistente, EstrangeiroNaoPrecisaDeCPF)
             EXPECT_TRUE(c.erro.isEmpty());
         } catch (const EValidationError& e) {
             EXPECT_EQ(e.message(), c.erro) << (e.component() ? e.component()->objectName().toStdString() : "");
-            if (c.cpf.isEmpty())
+            if (c.cpf.isEmpty()) {
                 EXPECT_EQ(e.component(), frame.EditCPF());
+            }
         }
     }
 }
