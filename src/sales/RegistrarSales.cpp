@@ -2,5 +2,10 @@
 
 #include "data/LookupData.h"
 #include "sales/BaseVendaDataClient.h"
+#include "sales/RegistrarRegistrosVenda.h"
 
-void RegistrarSales(TParamManager& Params) { TDmBaseVendaClient::Registrar(Params); }
+void RegistrarSales(TParamManager& Params)
+{
+    TDmBaseVendaClient::Registrar(Params);
+    RegistrarRegistrosVenda();
+}

@@ -1,3 +1,4 @@
+#include "CacheLocalTeste.h"
 #include "RegistersServerTest.h"
 
 #include "data/ControleCache.h"
@@ -238,30 +239,10 @@ TEST(Locais, EditorDeCidadeSegueOPais)
 }
 
 // Against the local server, with the lookup cache in a folder of the test's own.
-class LocaisServidor : public TLoggedInServerTest
+class LocaisServidor : public TCacheLocalServerTest
 {
 protected:
-    void SetUp() override
-    {
-        TLoggedInServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_appData = qgetenv("APPDATA");
-        qputenv("APPDATA", m_dir.path().toUtf8());
-        TControleInstalacao::SetEnderecoServidor([] { return u"servidor-locais:1"_s; });
-        TControleCache::VersaoAtual = [] { return u"teste-locais"_s; };
-        TControleCache::UltimaAtualizacaoTabela = [](const QString& t) { return connection().UltimaAtualizacaoTabela(t); };
-    }
-    void TearDown() override
-    {
-        TControleCache::VersaoAtual = {};
-        TControleCache::UltimaAtualizacaoTabela = {};
-        TControleInstalacao::SetEnderecoServidor({});
-        if (m_appData.isNull())
-            qunsetenv("APPDATA");
-        else
-            qputenv("APPDATA", m_appData);
-    }
+    LocaisServidor() : TCacheLocalServerTest(u"servidor-locais:1"_s, u"teste-locais"_s) {}
 
     static void abrir(TLocaisTeste& l)
     {
@@ -269,9 +250,6 @@ protected:
         l.estado->OpenLookups();
         l.cidade->OpenLookups();
     }
-
-    QTemporaryDir m_dir;
-    QByteArray m_appData;
 };
 
 TEST_F(LocaisServidor, SementesDoBrasilComCapitaisECodigosIBGE)
