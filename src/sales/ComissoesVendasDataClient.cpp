@@ -1,13 +1,19 @@
 #include "sales/ComissoesVendasDataClient.h"
 
+#include "data/AutorizacaoIntf.h"
+#include "data/LookupData.h"
+#include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "platform/Field.h"
 #include "sales/DefinicaoCampo.h"
+#include "sales/DmFuncaoPessoa.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const TDefinicaoCampo CamposComissao[] = {
+const TDefinicaoCampo DefinicaoCamposComissao[] = {
     {"VENDAS_COMISSAO_ID", TFieldType::ftFixedChar, 36, dcObrigatorio|dcOculto|dcChave, nullptr, nullptr},
     {"VENDAS_ID", TFieldType::ftFixedChar, 36, dcOculto, nullptr, nullptr},
     {"VENDAS_PRODUTOS_ID", TFieldType::ftFixedChar, 36, dcOculto, nullptr, nullptr},
@@ -18,7 +24,7 @@ const TDefinicaoCampo CamposComissao[] = {
     {"DATA_VENDA", TFieldType::ftDate, 0, dcCliente, nullptr, "Data"},
     {"NUMERO", TFieldType::ftInteger, 0, dcNaoGravado, nullptr, nullptr},
     {"PESSOA", TFieldType::ftString, 50, dcOculto|dcNaoGravado, nullptr, nullptr},
-    {"FUNCAO", TFieldType::ftString, 30, dcCliente, nullptr, "Função"},
+    {"FUNCAO", TFieldType::ftString, 30, dcPesquisa, nullptr, "Função"},
     {"PRODUTO", TFieldType::ftString, 50, dcNaoGravado, nullptr, nullptr},
     {"DOCUMENTO", TFieldType::ftString, 40, dcNaoGravado, nullptr, nullptr},
     {"VENDEDOR", TFieldType::ftString, 50, dcCliente, nullptr, "Vendedor"},
@@ -56,13 +62,27 @@ const TRotuloCampo RotulosComissao[] = {
     {"STATUS", "Status"},
 };
 
+// The value fields a commission base may use.
+const QStringList CamposPermitidos = {
+    u"Abatimentos"_s, u"TaxaCCDU"_s, u"Desconto"_s, u"ValorOver"_s, u"ValorComissao"_s,
+    u"ValorComissaoIntermediario"_s, u"ValorOverIntermediario"_s, u"TaxaRAV"_s, u"TaxaServicoPassageiros"_s,
+    u"TaxaServico"_s, u"TaxaDU"_s, u"TotalTaxas"_s, u"TotalProdutos"_s, u"ValorTotal"_s, u"TaxaCCRAV"_s,
+    u"DescontoTaxaRAV"_s, u"DescontoTaxaDU"_s, u"Receitas"_s,
+};
+
+// What a commission base subtracts; the intermediary's own commission and over are subtracted
+// from everyone's base but the intermediary's.
+const QStringList CamposSubtrair = {u"Desconto"_s, u"TaxaCCDU"_s, u"TaxaCCRAV"_s, u"Abatimentos"_s,
+                                    u"DescontoTaxaRAV"_s, u"DescontoTaxaDU"_s};
+const QStringList CamposIntermediario = {u"ValorComissaoIntermediario"_s, u"ValorOverIntermediario"_s};
+
 } // namespace
 
 TDmComissoesVendas::TDmComissoesVendas(QObject* owner) : TCustomDM(owner)
 {
     cdsVendasComissao = AddDataSet(u"cdsVendasComissao"_s);
     cdsVendasComissao->setProviderName(u"dspVendasComissao"_s);
-    TDefinicaoCampo::Criar(*cdsVendasComissao, CamposComissao);
+    TDefinicaoCampo::Criar(*cdsVendasComissao, DefinicaoCamposComissao);
     DefinirRotulosCampos(*cdsVendasComissao, RotulosComissao);
     const auto campo = [this](const char* nome) { return &cdsVendasComissao->FieldByName(QString::fromLatin1(nome)); };
     VENDAS_COMISSAO_ID = campo("VENDAS_COMISSAO_ID");
@@ -79,19 +99,86 @@ TDmComissoesVendas::TDmComissoesVendas(QObject* owner) : TCustomDM(owner)
     PRODUTO = campo("PRODUTO");
     DOCUMENTO = campo("DOCUMENTO");
     CALCULADA = campo("CALCULADA");
+    FINANCEIRO_ID = campo("FINANCEIRO_ID");
+    FUNCAO_PESSOA_ID = campo("FUNCAO_PESSOA_ID");
+    STATUS = campo("STATUS");
+    PRODUTO_CANCELADO = campo("PRODUTO_CANCELADO");
     DESCRICAO->setDisplayWidth(120);
     CALCULADA->setTag(10);
+    FUNCAO->KeyFields = u"FUNCAO_PESSOA_ID"_s;
+    FUNCAO->LookupKeyFields = u"FUNCAO_PESSOA_ID"_s;
+    FUNCAO->LookupResultField = u"DESCRICAO"_s;
+    cdsVendasComissao->BeforeInsert = [this](TDataSet&) {
+        if (!FFechandoComissoes)
+            Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoAdicionarComissoes), QString());
+    };
     cdsVendasComissao->OnNewRecord = [this](TDataSet&) {
+        EMPRESA_ID->setAsString(GetParamManager().CompanyID().toString());
         CALCULADA->setAsString(u"0"_s);
         for (TField* f : {VALOR, VALOR_RETIDO, SALDO})
             f->setAsCurrency(Currency());
+    };
+    cdsVendasComissao->BeforePost = [this](TDataSet&) {
+        SALDO->setAsCurrency((VALOR->AsCurrency() - VALOR_RETIDO->AsCurrency()).roundToCents());
+    };
+    cdsVendasComissao->BeforeDelete = [this](TDataSet&) {
+        Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoExcluirComissoes), QString());
+        if (!FINANCEIRO_ID->IsNull() && !FINANCEIRO_ID->AsString().trimmed().isEmpty())
+            throw EValidationError(u"Não é possível excluir comissões pagas."_s);
+    };
+    cdsVendasComissao->OnCalcFields = [this](TDataSet& ds) {
+        if (ds.State() == TDataSetState::dsInternalCalc)
+            PRODUTO_CANCELADO->setAsBoolean(STATUS->AsInteger() == 1);
     };
     cdsVendasComissao->setIndexFieldNames(u"PESSOA_ID;FUNCAO_PESSOA_ID"_s);
     SetDataSet(cdsVendasComissao);
 }
 
+void TDmComissoesVendas::DataModuleCreate()
+{
+    // On first use of the rows, not with every sale module made.
+    cdsVendasComissao->BeforeOpen = [this](TDataSet&) {
+        TLookup& lookup = GetLookup();
+        if (!FUNCAO->LookupDataSet && lookup.ClassesRegistradas().contains(&TDmFuncaoPessoa::staticMetaObject))
+            FUNCAO->LookupDataSet = lookup.Obter<TDmFuncaoPessoa>()->cdsFuncaoPessoa;
+    };
+}
+
 void TDmComissoesVendas::CreateViewVenda()
 {
-    cdsVendasComissao->CreateView(u"Venda"_s, {PESSOA, FUNCAO, PRODUTO, DOCUMENTO, DESCRICAO, VALOR, VALOR_RETIDO, SALDO},
-                                  true);
+    for (TField* f : {PESSOA, FUNCAO, VALOR})
+        f->setVisible(true);
+    cdsVendasComissao->CreateView(u"Venda"_s, {PESSOA, FUNCAO, VALOR, VALOR_RETIDO, SALDO}, true);
+    VALOR->setDisplayLabel(u"Valor"_s);
+    DESCRICAO->setDisplayLabel(u"Descrição"_s);
+    PESSOA_ID->setDisplayLabel(u"Pessoa"_s);
+}
+
+void TDmComissoesVendas::OpenLookups()
+{
+    TCustomDM::OpenLookups();
+    TVendaCamposReceitaDesconto::CarregarLista(FCamposComissao);
+    TVendaCamposReceitaDesconto::FiltrarCampos(FCamposComissao, CamposPermitidos);
+}
+
+void TDmComissoesVendas::CompanyChanged(bool& Destroy)
+{
+    TCustomDM::CompanyChanged(Destroy);
+    Destroy = true;
+}
+
+void TDmComissoesVendas::GetCampos(const QString& FuncaoID, const QString& Campos, TListaCampos& CamposSomados,
+                                   TListaCampos& CamposSubtraidos) const
+{
+    CamposSomados.clear();
+    CamposSubtraidos.clear();
+    QStringList subtrair = CamposSubtrair;
+    if (FuncaoID.compare(QString::fromLatin1(TDmFuncaoPessoa::FuncaoIntermediarioID), Qt::CaseInsensitive) != 0)
+        subtrair += CamposIntermediario;
+    for (const QString& id : Campos.split(u';', Qt::SkipEmptyParts)) {
+        const TCampo campo = TVendaCamposReceitaDesconto::LocalizarCampo(FCamposComissao, id.trimmed());
+        if (campo.ID.isEmpty())
+            continue;
+        (subtrair.contains(campo.ID) ? CamposSubtraidos : CamposSomados).append(campo);
+    }
 }

@@ -9,7 +9,9 @@ std::vector<TField*> TDefinicaoCampo::Criar(TQueryDataSet& DataSet, std::span<co
     std::vector<TField*> criados;
     criados.reserve(Campos.size());
     for (const TDefinicaoCampo& d : Campos) {
-        const TFieldKind tipoCampo = (d.Marcas & dcCliente) ? TFieldKind::fkInternalCalc : TFieldKind::fkData;
+        const TFieldKind tipoCampo = (d.Marcas & dcPesquisa) ? TFieldKind::fkLookup
+                                     : (d.Marcas & dcCliente) ? TFieldKind::fkInternalCalc
+                                                              : TFieldKind::fkData;
         TField* f = DataSet.CreateField(QString::fromLatin1(d.Nome), d.Tipo, d.Tamanho, tipoCampo);
         f->setRequired(d.Marcas & dcObrigatorio);
         f->setVisible(!(d.Marcas & dcOculto));

@@ -21,6 +21,8 @@ enum TMarcaDefinicaoCampo : unsigned {
     // Read from the server, never written back.
     dcNaoGravado = 1u << 4,
     dcChave = 1u << 5,
+    // A lookup field, wired by its module (never sent).
+    dcPesquisa = 1u << 6,
 };
 
 // One persistent field of a large dataset, so that a module with a hundred fields declares them

@@ -2,8 +2,10 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "sales/ComissoesVendasDataClient.h"
 #include "sales/DmAeroporto.h"
 #include "sales/DmCabine.h"
+#include "sales/DmFuncaoPessoa.h"
 #include "sales/DmNavio.h"
 #include "sales/DmPacote.h"
 
@@ -27,4 +29,6 @@ void RegistrarRegistrosVenda()
     registrar<TDmNavio>(registro, lookup);
     registrar<TDmPacote>(registro, lookup);
     registrar<TDmCabine>(registro, lookup);
+    registrar<TDmFuncaoPessoa>(registro, lookup);
+    lookup.Registrar<TDmComissoesVendas>();
 }

@@ -1,6 +1,7 @@
 #include "CacheLocalTeste.h"
 #include "RegistersServerTest.h"
 
+#include "data/AppRegistry.h"
 #include "data/CustomDataModule.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
@@ -10,7 +11,6 @@
 #include "sales/DmCabine.h"
 #include "sales/DmNavio.h"
 #include "sales/DmPacote.h"
-#include "sales/RegistrarRegistrosVenda.h"
 #include "registers/ui/PacoteModule.h"
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
@@ -209,7 +209,13 @@ TEST_F(RegistrosViagemServidor, ModulosDoCatalogoAchamOsDataModulesPeloNomeDaCla
     TEntityModule::InstalarFabrica();
     if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmAeroporto::ModuleIDAeroporto)))
         TCatalogoModulos::RegistrarPermissoes(ModulePermissionManager(), {});
-    RegistrarRegistrosVenda();
+    // As the program registers them (not through RegistrarRegistrosVenda: the shared roles it also
+    // registers would be fetched by every sale module the other tests make).
+    TAppRegistry& registro = TAppRegistry::Instance();
+    for (const QMetaObject* classe : {&TDmAeroporto::staticMetaObject, &TDmCabine::staticMetaObject,
+                                      &TDmNavio::staticMetaObject, &TDmPacote::staticMetaObject})
+        if (!registro.FindClass(*classe))
+            registro.AddClass(*classe);
     TPacoteModule::Registrar();
     const std::pair<const char*, const QMetaObject*> esperados[] = {
         {"TAeroportoModule", &TDmAeroporto::staticMetaObject},

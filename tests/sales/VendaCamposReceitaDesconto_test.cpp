@@ -1,4 +1,5 @@
 #include "LogCaptura.h"
+#include "IdsCampos.h"
 #include "ServicosVendaTeste.h"
 
 #include "data/LookupData.h"
@@ -20,13 +21,6 @@ protected:
     static TCampo campo(const TListaCampos& campos, const char* id)
     {
         return TVendaCamposReceitaDesconto::LocalizarCampo(campos, QString::fromLatin1(id));
-    }
-    static QStringList ids(const TListaCampos& campos)
-    {
-        QStringList r;
-        for (const TCampo& c : campos)
-            r << c.ID;
-        return r;
     }
 
     TServicosVendaTeste servicos;
@@ -102,7 +96,7 @@ TEST_F(CamposReceitaDesconto, FiltrarMantemSoOsPedidosNaOrdemDoCatalogo)
         SCOPED_TRACE(c.caso);
         TListaCampos campos;
         TVendaCamposReceitaDesconto::CarregarLista(campos);
-        EXPECT_EQ(ids(TVendaCamposReceitaDesconto::FiltrarCampos(campos, c.filtro)), c.esperado);
+        EXPECT_EQ(idsCampos(TVendaCamposReceitaDesconto::FiltrarCampos(campos, c.filtro)), c.esperado);
     }
 }
 
