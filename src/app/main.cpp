@@ -1,3 +1,4 @@
+#include "billing/FinanceiroFaturaPassageiroDataClient.h"
 #include "data/AppRegistry.h"
 #include "data/Background.h"
 #include "data/Log.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         RegistrarRegisters(params);
         RegistrarFinance(params);
         RegistrarSales(params);
+        TDmFinanceiroFaturaPassageiroClient::Registrar(params);
         RegistrarTelasCadastro();
         RegistrarTelasFinanceiro();
         exitCode = TInicializacao::Executar();

@@ -4,6 +4,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "registers/CadastroEmailUsuario.h"
+#include "registers/CadastrosRelatorio.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/ClienteDemonstracaoModule.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
@@ -67,6 +68,7 @@ void RegistrarRegisters(TParamManager& Params)
     lookup.Registrar<TDmUsuarioIntegracao>();
     TEmpresasDisponiveis::Instalar();
     TPessoaCadastro::Instalar();
+    TCadastrosRelatorio::Instalar();
     // The session's user reads its name and e-mail from the user's own person record.
     TUsuarioAtual::SetFontePadrao([](IClientConnection& conexao) -> TUsuarioAtual::TFonte {
         TUsuarioAtual::TFonte porConexao = TUsuarioAtual::FonteConexao(conexao);

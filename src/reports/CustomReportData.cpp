@@ -88,13 +88,17 @@ void TCustomDmReport::DataModuleCreate()
 {
     TCustomDM::DataModuleCreate();
     const QString layout = LayoutPadrao();
-    if (!layout.isEmpty()) {
-        // The built-in layout replaces whatever the report held; its own functions stay.
-        FReport.CarregarLayout(layout);
-    }
+    CarregarLayoutPadrao(layout);
     for (const auto& p : FReport.Paginas)
         p->DefinirPapel(TRelatorioPagina::PapelA4);
     CarregarLayoutUsuario();
+}
+
+void TCustomDmReport::CarregarLayoutPadrao(const QString& Layout)
+{
+    // The built-in layout replaces whatever the report held; its own functions stay.
+    if (!Layout.isEmpty())
+        FReport.CarregarLayout(Layout);
 }
 
 TRelatorioDataSet* TCustomDmReport::AdicionarDataSetRelatorio(const QString& nome)

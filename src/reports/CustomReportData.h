@@ -103,6 +103,9 @@ protected:
     void DataModuleCreate() override;
     // The resource of the built-in layout (":/relatorios/Recibo.json"); empty: an empty report.
     virtual QString LayoutPadrao() const { return QString(); }
+    // Replaces the report's layout by the built-in one; a base that prints parts of every
+    // descendant's page (a company header) joins them here.
+    virtual void CarregarLayoutPadrao(const QString& Layout);
 
     // The frame of every action: hourglass, ConfigurarDados, the report datasets' controls off,
     // the action, FinalizarDados; controls back on and the hourglass off whatever happened.

@@ -1,4 +1,5 @@
 #include "LoggedInServerTest.h"
+#include "TextoPdf.h"
 #include "VendasPorVendedorReport.h"
 
 #include "data/DataSetParams.h"
@@ -64,28 +65,6 @@ const QStringList linhasEsperadas = {
     u"Venda 1003 - Renato Souza 12.500,75"_s, u"Cruzeiro 7 noites 9.800,75"_s, u"Traslado 2.700,00"_s,
     u"Total de Carla Dias: 12.500,75"_s, u"Total geral: 18.951,25 em 5 vendas"_s, u"Página 2 de 2"_s,
 };
-
-QString pdfParaTexto(const QString& arquivo)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, arquivo, u"-"_s});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Every expected line appears in the text, each after the one before.
-void esperarEmOrdem(const QString& texto, const QStringList& esperadas)
-{
-    const QStringList linhas = texto.split(u'\n');
-    qsizetype i = 0;
-    for (const QString& e : esperadas) {
-        while (i < linhas.size() && !linhas.at(i).contains(e))
-            ++i;
-        ASSERT_LT(i, linhas.size()) << "missing, or out of order: " << e.toStdString() << "\n" << texto.toStdString();
-        ++i;
-    }
-}
 
 class AmostraServidor : public TLoggedInServerTest
 {
@@ -214,10 +193,12 @@ TParamManager& parametrosDoServidor()
 {
     static const bool registrado = [] {
         TParamManager& m = GetParamManager();
-        TDataSetParams::Registrar(m, [](TClientDataSet& ds) {
-            if (TApplyClientDataSet::Aplicar(conexaoDemo(), {&ds}, 0) != 0)
-                throw EValidationError(u"parâmetro recusado pelo servidor"_s);
-        });
+        // The document tests of this program may have set the server store already.
+        if (!m.HasRemoteParams())
+            TDataSetParams::Registrar(m, [](TClientDataSet& ds) {
+                if (TApplyClientDataSet::Aplicar(conexaoDemo(), {&ds}, 0) != 0)
+                    throw EValidationError(u"parâmetro recusado pelo servidor"_s);
+            });
         m.RegisterParam(u"LayoutNotaFiscal"_s, QVariant(), TParamSystemScope::ssGlobal, TParamPersistenceScope::psRemote);
         static_cast<TDataSetParams*>(m.RemoteParams())
             ->DmParamClient()

@@ -1,4 +1,5 @@
 #include "DadosVendasMemoria.h"
+#include "EventosRastreados.h"
 #include "VendasPorVendedorReport.h"
 
 #include "data/Analytics.h"
@@ -21,18 +22,7 @@
 
 namespace {
 
-struct TEventoRastreado
-{
-    QString Evento, Descricao;
-    int Quantidade;
-    QVariant Detalhes;
-};
-
-std::vector<TEventoRastreado>& eventos()
-{
-    static std::vector<TEventoRastreado> e;
-    return e;
-}
+std::vector<TEventoRastreado>& eventos() { return eventosRastreados(); }
 
 } // namespace
 

@@ -1,0 +1,303 @@
+// The previews of the company-headed documents: the receipt of a receivable and a simplified
+// client invoice with passengers, over sample data kept in memory.
+#include "ScreenshotRegistry.h"
+
+#include "data/AppRegistry.h"
+#include "data/ClientConnectionIntf.h"
+#include "data/QueryDataSet.h"
+#include "platform/DataPacket.h"
+#include "platform/Field.h"
+#include "reports/DadosRelatorioIntf.h"
+#include "reports/FaturaSimplificadaReportData.h"
+#include "reports/ReciboReportData.h"
+#include "reports/ui/FormPreviewRelatorio.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <type_traits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DocEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+const QString DocCliente = u"5b0e2d1c-7a3f-4c8e-9d21-3e4f5a6b7c81"_s;
+const QString DocUsuario = u"7d3c1b2a-4e5f-4a6b-8c7d-9e0f1a2b3c41"_s;
+
+// A dataset in memory with text fields of those names (money, dates and pictures by suffix).
+std::unique_ptr<TQueryDataSet> dataSetMemoria(const QString& nome, const QStringList& campos)
+{
+    auto ds = std::make_unique<TQueryDataSet>();
+    ds->setName(nome);
+    for (const QString& c : campos) {
+        TFieldType tipo = TFieldType::ftString;
+        if (c.startsWith(u"VALOR"_s))
+            tipo = TFieldType::ftBCD;
+        else if (c == u"VENCIMENTO"_s || c == u"LIQUIDACAO"_s || c == u"EMISSAO"_s || c.startsWith(u"DATA_"_s))
+            tipo = TFieldType::ftDate;
+        else if (c == u"IMAGEM"_s)
+            tipo = TFieldType::ftBlob;
+        else if (c == u"VENDA_NUMERO"_s || c == u"FATURA_NUMERO"_s)
+            tipo = TFieldType::ftInteger;
+        ds->CreateField(c, tipo, tipo == TFieldType::ftString ? 100 : 0);
+    }
+    ds->setPKField(&ds->FieldByName(campos.first()));
+    ds->OpenEmpty();
+    return ds;
+}
+
+void linha(TDataSet& ds, const QVariantList& valores)
+{
+    ds.Append();
+    for (int i = 0; i < valores.size(); ++i)
+        if (valores.at(i).isValid())
+            ds.Fields(i)->setValue(valores.at(i));
+    ds.Post();
+}
+
+const QStringList CamposPessoa = {u"PESSOA_ID"_s, u"NOME"_s, u"RAZAO_SOCIAL"_s, u"TIPO"_s, u"ENDERECO"_s, u"NUMERO"_s,
+                                  u"COMPLEMENTO"_s, u"BAIRRO"_s, u"CEP"_s, u"CIDADE_NOME"_s, u"CIDADE_UF"_s,
+                                  u"TELEFONE"_s, u"TELEFONE_CELULAR"_s, u"CPF"_s, u"CNPJ"_s, u"RG"_s, u"IE"_s,
+                                  u"EMAIL"_s, u"WEBSITE"_s, u"INSCRICAO_MUNICIPAL"_s};
+
+QByteArray logotipo()
+{
+    QImage img(240, 180, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(u"#1f5fa8"_s));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(40, 10, 160, 160));
+    p.setPen(Qt::white);
+    p.setFont(QFont(u"Arial"_s, 54, QFont::Bold));
+    p.drawText(QRectF(40, 10, 160, 160), Qt::AlignCenter, u"AC"_s);
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+class TPessoaMemoria : public IPessoaRelatorio
+{
+public:
+    explicit TPessoaMemoria(TQueryDataSet& Pessoas) : FPessoas(Pessoas) {}
+    void Abrir(const QString& PessoaID) override { FPessoas.FindRecordByPK(PessoaID); }
+    TQueryDataSet* DataSet() override { return &FPessoas; }
+
+private:
+    TQueryDataSet& FPessoas;
+};
+
+class TCadastrosMemoria : public ICadastrosRelatorio
+{
+public:
+    TCadastrosMemoria()
+        : Empresas(dataSetMemoria(u"cdsPessoa"_s, CamposPessoa)),
+          Pessoas(dataSetMemoria(u"cdsPessoa"_s, CamposPessoa)),
+          Imagens(dataSetMemoria(u"cdsImagem"_s, {u"PESSOA_ID"_s, u"IMAGEM"_s})),
+          Usuarios(dataSetMemoria(u"cds"_s, {u"USUARIO_ID"_s, u"NOME"_s, u"EMAIL"_s}))
+    {
+        linha(*Empresas, {DocEmpresa, u"Agência Central"_s, u"Agência Central Viagens e Turismo Ltda."_s, u"J"_s,
+                         u"Avenida Paulista"_s, u"1578"_s, u"Conj. 42"_s, u"Bela Vista"_s, u"01310200"_s, u"São Paulo"_s,
+                         u"SP"_s, u"1132850000"_s, QVariant(), QVariant(), u"11222333000181"_s, QVariant(), QVariant(),
+                         u"contato@agenciacentral.com.br"_s, u"www.agenciacentral.com.br"_s});
+        linha(*Pessoas, {DocCliente, u"Helena Duarte Moraes"_s, QVariant(), u"F"_s, u"Rua das Acácias"_s, u"245"_s,
+                         u"Apto 31"_s, u"Jardim Paulista"_s, u"01426001"_s, u"São Paulo"_s, u"SP"_s, u"1133334444"_s,
+                         u"11987654321"_s, u"52998224725"_s, QVariant(), u"32.456.789-1"_s, QVariant(),
+                         u"helena.moraes@example.com"_s});
+        linha(*Imagens, {DocEmpresa, logotipo()});
+        linha(*Usuarios, {DocUsuario, u"Ana Ribeiro"_s, u"ana@agenciacentral.com.br"_s});
+    }
+
+    TEmpresaRelatorio Empresa(const QString& EmpresaID) override
+    {
+        Empresas->FindRecordByPK(EmpresaID);
+        Imagens->FindRecordByPK(EmpresaID);
+        return {Empresas.get(), Imagens.get()};
+    }
+    TDataSet* Usuario(const QString&) override
+    {
+        Usuarios->First();
+        return Usuarios.get();
+    }
+    std::unique_ptr<IPessoaRelatorio> NovaPessoa() override { return std::make_unique<TPessoaMemoria>(*Pessoas); }
+
+    std::unique_ptr<TQueryDataSet> Empresas, Pessoas, Imagens, Usuarios;
+};
+
+// The passengers the invoice fetches for its items.
+class TConexaoPassageiros : public IClientConnection
+{
+public:
+    int ApplyCDS(const QList<IApplyDataSet*>&, int) override { return 0; }
+    void GetRecords(const QString&, int, int& RecordCount, int, const QString&, const QVariantList&, const QString&,
+                    QByteArray& Data) override
+    {
+        TDataPacket p;
+        for (const char* nome : {"FINANCEIRO_FATURA_PASSAGEIRO_ID", "FINANCEIRO_ITEM_ID", "PASSAGEIRO"}) {
+            TPacketField f;
+            f.name = QLatin1String(nome);
+            f.dataType = TFieldType::ftString;
+            f.size = 50;
+            p.fields.push_back(f);
+        }
+        p.rows.push_back({u"p1"_s, u"i1"_s, u"Caio Duarte Moraes"_s});
+        p.rows.push_back({u"p2"_s, u"i1"_s, u"Helena Duarte Moraes"_s});
+        p.rows.push_back({u"p3"_s, u"i2"_s, u"Helena Duarte Moraes"_s});
+        p.rows.push_back({u"p4"_s, u"i3"_s, u"Caio Duarte Moraes"_s});
+        p.rows.push_back({u"p5"_s, u"i3"_s, u"Helena Duarte Moraes"_s});
+        RecordCount = int(p.rows.size());
+        Data = encodeDataPacket(p);
+    }
+    void RowRequest(const QString&, const QByteArray&, int, const QString&, QByteArray&) override {}
+    QString Schema() const override { return u"demo"_s; }
+};
+
+class TPassageirosMemoria : public IFonteRelatorio
+{
+public:
+    TPassageirosMemoria()
+    {
+        FDataSet.setName(u"cds"_s);
+        FDataSet.setProviderName(u"dspFinanceiroFaturaPassageiro"_s);
+        FDataSet.setPKField(FDataSet.CreateField(u"FINANCEIRO_FATURA_PASSAGEIRO_ID"_s, TFieldType::ftString, 50));
+        FDataSet.CreateField(u"FINANCEIRO_ITEM_ID"_s, TFieldType::ftString, 50);
+        FDataSet.CreateField(u"PASSAGEIRO"_s, TFieldType::ftString, 50);
+        FDataSet.setClientConnection(std::make_shared<TConexaoPassageiros>());
+    }
+    TQueryDataSet* DataSet() override { return &FDataSet; }
+
+private:
+    TQueryDataSet FDataSet;
+};
+
+class TFontePassageirosMemoria : public IPassageirosFaturaRelatorio
+{
+public:
+    std::unique_ptr<IFonteRelatorio> NovoCliente() override { return std::make_unique<TPassageirosMemoria>(); }
+};
+
+class TFinanceiroMemoria : public IFinanceiroRelatorio
+{
+public:
+    TFinanceiroMemoria(bool Fatura)
+        : FFatura(Fatura),
+          Lancamento(dataSetMemoria(u"cdsFinanceiro"_s,
+                                    {u"FINANCEIRO_ID"_s, u"EMPRESA_ID"_s, u"PESSOA_ID"_s, u"NUMERO"_s, u"FATURA_NUMERO"_s,
+                                     u"MOVIMENTO"_s, u"MOEDA"_s, u"VALOR_FINAL"_s, u"VENCIMENTO"_s, u"LIQUIDACAO"_s,
+                                     u"EMISSAO"_s, u"DESCRICAO"_s, u"OBSERVACOES"_s, u"DOCUMENTO"_s})),
+          Itens(dataSetMemoria(u"cds"_s, {u"FINANCEIRO_ITEM_ID"_s, u"FINANCEIRO_ID"_s, u"DESCRICAO"_s, u"PRODUTO"_s,
+                                          u"FORNECEDOR"_s, u"MOEDA"_s, u"VALOR"_s, u"VENDA_NUMERO"_s, u"DATA_VENDA"_s,
+                                          u"DOCUMENTO"_s, u"DATA_INICIO"_s, u"DATA_FIM"_s}))
+    {
+        const QDate hoje(2026, 3, 16);
+        if (Fatura) {
+            linha(*Lancamento, {u"f1"_s, DocEmpresa, DocCliente, u"81005"_s, 8105, u"C"_s, u"BRL"_s,
+                                QVariant::fromValue(*Currency::parse(u"3630")), hoje.addDays(20), QVariant(), hoje,
+                                u"Fatura de viagem - família Moraes"_s, QVariant(), u"FAT-81005"_s});
+            const auto item = [&](const char* id, const QString& desc, const QString& produto, const QString& fornecedor,
+                                  const char* valor, const QString& documento) {
+                linha(*Itens, {QString::fromLatin1(id), u"f1"_s, desc, produto, fornecedor, u"BRL"_s,
+                               QVariant::fromValue(*Currency::parse(QString::fromLatin1(valor))), 81001, hoje.addDays(-3),
+                               documento, hoje.addDays(30), hoje.addDays(37)});
+            };
+            item("i1", u"Aéreo GRU-FLN ida e volta"_s, u"Passagem Aérea"_s, u"Azul Celeste Linhas Aéreas"_s, "1800", u"LOC7KQ"_s);
+            item("i2", QString(), u"Seguro Viagem"_s, u"Horizonte Seguros"_s, "350", u"APL-55120"_s);
+            item("i3", u"Pousada do Farol - 7 diárias, quarto duplo"_s, u"Hotel"_s, u"Mar Aberto Operadora"_s, "1480",
+                 u"RES-2291"_s);
+        } else {
+            linha(*Lancamento, {u"r1"_s, DocEmpresa, DocCliente, u"81001"_s, QVariant(), u"C"_s, u"BRL"_s,
+                                QVariant::fromValue(*Currency::parse(u"1280")), hoje.addDays(7), QVariant(), hoje,
+                                u"Pacote Serra Gaúcha - sinal"_s, u"Sinal pago no cartão em 3 vezes."_s, u"SG-204"_s});
+        }
+        Lancamento->First();
+    }
+
+    TQueryDataSet* DataSet() override { return Lancamento.get(); }
+    bool IsContaReceber() override { return true; }
+    bool IsFaturaCliente() override { return FFatura; }
+    bool IsFaturaCartao() override { return false; }
+    Currency ValorTotalCategoriasSemTaxas() override { return Lancamento->FieldByName(u"VALOR_FINAL"_s).AsCurrency(); }
+    TQueryDataSet* ItensFatura() override { return Itens.get(); }
+    TQueryDataSet* Movimentacoes() override { return nullptr; }
+    QString TextoTipoFatura() override { return FFatura ? u"Fatura Cliente"_s : QString(); }
+
+private:
+    bool FFatura;
+    std::unique_ptr<TQueryDataSet> Lancamento, Itens;
+};
+
+void prepararDocumentos()
+{
+    static bool pronto = false;
+    if (pronto)
+        return;
+    pronto = true;
+    TAppRegistry::Instance().Add<ICadastrosRelatorio>(std::make_shared<TCadastrosMemoria>(), true);
+    TAppRegistry::Instance().Add<IPassageirosFaturaRelatorio>(std::make_shared<TFontePassageirosMemoria>(), true);
+}
+
+// The head office's instructions, as its invoice settings would give them.
+class TFaturaTela : public TDmFaturaSimplificadaReport
+{
+public:
+    using TDmFaturaSimplificadaReport::TDmFaturaSimplificadaReport;
+    QString TextoInstrucoes() override
+    {
+        return u"Pagamento por PIX (chave financeiro@agenciacentral.com.br) ou depósito no Banco do Brasil, "
+               "agência 1234-5, conta 67890-1."_s;
+    }
+};
+
+// The sample entry and its report, made before the preview and freed after it.
+template<class TModulo>
+struct TDocumentoAmostra
+{
+    TDocumentoAmostra(bool Fatura) : Dados(std::make_unique<TFinanceiroMemoria>(Fatura)), Modulo(TCustomDM::Criar<TModulo>())
+    {
+        if constexpr (std::is_same_v<TModulo, TDmReciboReport>)
+            Modulo->FLancamento = Dados.get();
+        else
+            Modulo->FFinanceiro = Dados.get();
+        Modulo->Preparar();
+    }
+    std::unique_ptr<TFinanceiroMemoria> Dados;
+    std::unique_ptr<TModulo> Modulo;
+};
+
+template<class TModulo>
+class TPreviewDocumento : private TDocumentoAmostra<TModulo>, public TFormPreviewRelatorio
+{
+public:
+    explicit TPreviewDocumento(bool Fatura)
+        : TDocumentoAmostra<TModulo>(Fatura), TFormPreviewRelatorio(this->Modulo->Report(), this->Modulo.get())
+    {
+        resize(1000, 860);
+    }
+};
+
+} // namespace
+
+ZINVO_SCREENSHOT(PreviewRecibo, "relatorio-recibo")
+{
+    prepararDocumentos();
+    auto tela = std::make_unique<TPreviewDocumento<TDmReciboReport>>(false);
+    auto* p = tela.get();
+    DepoisDeExibir(p, [p] { p->setZoom(1.0); });
+    return tela;
+}
+
+ZINVO_SCREENSHOT(PreviewFaturaSimplificada, "relatorio-fatura-simplificada")
+{
+    prepararDocumentos();
+    auto tela = std::make_unique<TPreviewDocumento<TFaturaTela>>(true);
+    auto* p = tela.get();
+    DepoisDeExibir(p, [p] { p->setZoom(1.0); });
+    return tela;
+}
