@@ -10,6 +10,8 @@
 #include "registers/ui/MarcadorModule.h"
 #include "registers/ui/PacoteModule.h"
 #include "registers/ui/PesquisarCEP.h"
+#include "registers/ui/PessoaModuleClient.h"
+#include "registers/ui/PessoaRepositorio.h"
 #include "registers/ui/ProdutoModule.h"
 #include "registers/ui/TarefaFrame.h"
 #include "registers/ui/TarefaModule.h"
@@ -21,6 +23,7 @@
 
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/LookupComboBox.h"
 #include "platform/Field.h"
@@ -44,6 +47,9 @@ void RegistrarTelasCadastro()
         else
             Form->show();
     });
+    TPessoaModule::Registrar();
+    if (!GetLookup().ClassesRegistradas().contains(&TDmPessoaRepositorio::staticMetaObject))
+        GetLookup().Registrar<TDmPessoaRepositorio>();
     TProdutoModule::Registrar();
     TPacoteModule::Registrar();
     TCidadeModule::Registrar();
