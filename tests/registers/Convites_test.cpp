@@ -601,7 +601,7 @@ TEST_F(Assistente, EstrangeiroNaoPrecisaDeCPF)
     };
     for (const TCaso& c : {TCaso{true, QString(), QString()}, TCaso{false, QString(), u"Informação obrigatória."_s},
                            TCaso{false, u"123.456.789-00"_s, u"CPF inválido."_s},
-                           TCaso{false, u"529.982.247-25"_s, QString()}}) {
+                           TCaso{false, u"384.615.207-26"_s, QString()}}) {
         SCOPED_TRACE(c.cpf.toStdString() + (c.estrangeiro ? " estrangeiro" : ""));
         auto pessoa = TServicosConvite::CriarPessoa();
         pessoa->Carregar(m_usuario);
