@@ -230,6 +230,9 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         conn.exec("INSERT INTO " + s + ".param (nome, usuario_id, valor) SELECT 'PrimeiroAcessoUsuario', u.usuario_id, 'False' "
                   "FROM " + s + ".usuario u WHERE NOT EXISTS (SELECT 1 FROM " + s + ".param p "
                   "WHERE p.nome = 'PrimeiroAcessoUsuario' AND p.empresa_id IS NULL AND p.usuario_id = u.usuario_id)");
+        // Nor does the main window stop to ask a demonstration user for an e-mail.
+        conn.exec("UPDATE " + s + ".pessoa SET email = lower(u.login) || '@agenciacentral.com.br' FROM " + s +
+                  ".usuario u WHERE pessoa.usuario_id = u.usuario_id AND coalesce(pessoa.email, '') = ''");
         conn.exec("COMMIT");
     } catch (...) {
         rollback(conn);
