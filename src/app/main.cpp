@@ -11,6 +11,7 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/RegistrarReports.h"
 #include "sales/RegistrarSales.h"
+#include "sales/ui/RegistrarTelasVendas.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/ApresentadorExcecao.h"
 #include "shell/ui/Inicializacao.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
         RegistrarSales(params);
         RegistrarTelasCadastro();
         RegistrarTelasFinanceiro();
+        RegistrarTelasVendas();
         exitCode = TInicializacao::Executar();
     } catch (...) {
         TApresentadorExcecao::Tratar(std::current_exception(), nullptr);
