@@ -289,6 +289,19 @@ TEST_F(FuncoesServidor, FuncaoDaAgenciaPrecisaDePessoasSobreEFuncaoDoSistemaNaoM
     dm->cdsFuncaoPessoa->Delete();
     EXPECT_EQ(recusa([&] { dm->cdsFuncaoPessoa->ApplyUpdates(0); }), u"Não é possível excluir uma função do sistema!"_s);
     dm->cdsFuncaoPessoa->CancelUpdates();
+    // Nor does a client make a role of its own a system one.
+    dm->cdsFuncaoPessoa->Append();
+    dm->DESCRICAO->setAsString(nomeUnico("Falsa").left(30));
+    dm->SISTEMA->setReadOnly(false);
+    dm->SISTEMA->setAsString(u"1"_s);
+    dm->cdsFuncaoPessoaSobre->Append();
+    dm->SOBRE_PESSOA_ID->setAsString(vendedor);
+    dm->SOBRE_PESSOA_NOME->setAsString(u"Vendedora"_s);
+    dm->cdsFuncaoPessoaSobre->Post();
+    dm->cdsFuncaoPessoa->Post();
+    EXPECT_EQ(recusa([&] { dm->cdsFuncaoPessoa->ApplyUpdates(0); }), u"Não é possível editar uma função do sistema."_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM funcao_pessoa WHERE funcao_pessoa_id = '" +
+                        dm->FUNCAO_PESSOA_ID->AsString().toUtf8() + "'"), u"0"_s);
     EXPECT_EQ(valorDemo("SELECT descricao || sistema FROM funcao_pessoa WHERE funcao_pessoa_id = '" + FuncaoVendedor.toUtf8() + "'"),
               u"Vendedor1"_s);
     EXPECT_EQ(valorDemo("SELECT count(*) FROM funcao_pessoa WHERE funcao_pessoa_id = '" + FuncaoIntermediario.toUtf8() + "'"),
