@@ -63,7 +63,7 @@ ON CONFLICT DO NOTHING;
 
 -- Roles commissioned on sales. The salesperson and the intermediary are the system's own: the
 -- sale refers to them by id, so no one changes or removes them, and no client makes a role of its
--- own a system one. "ValidationError: " marks the message as one the client shows as it is.
+-- own a system or a salesperson one. "ValidationError: " marks the message as one the client shows as it is.
 CREATE TABLE IF NOT EXISTS funcao_pessoa (
   funcao_pessoa_id char(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   descricao varchar(30) NOT NULL,
@@ -124,8 +124,7 @@ BEGIN
   IF TG_OP = 'UPDATE' AND OLD.sistema = '1' THEN
     RAISE EXCEPTION 'ValidationError: Não é possível editar uma função do sistema.' USING ERRCODE = 'P0001';
   END IF;
-  IF (NEW.sistema = '1' OR NEW.vendedor = '1' OR NEW.intermediario = '1')
-     AND nullif(current_setting('zinvo.usuario_id', true), '') IS NOT NULL THEN
+  IF (NEW.sistema = '1' OR NEW.vendedor = '1') AND nullif(current_setting('zinvo.usuario_id', true), '') IS NOT NULL THEN
     RAISE EXCEPTION 'ValidationError: Não é possível editar uma função do sistema.' USING ERRCODE = 'P0001';
   END IF;
   RETURN NEW;

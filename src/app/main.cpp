@@ -12,6 +12,7 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/RegistrarReports.h"
 #include "sales/RegistrarSales.h"
+#include "sales/ui/RegistrarTelasVendas.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/ApresentadorExcecao.h"
 #include "shell/ui/Inicializacao.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
         TDmFinanceiroFaturaPassageiroClient::Registrar(params);
         RegistrarTelasCadastro();
         RegistrarTelasFinanceiro();
+        RegistrarTelasVendas();
         exitCode = TInicializacao::Executar();
     } catch (...) {
         TApresentadorExcecao::Tratar(std::current_exception(), nullptr);

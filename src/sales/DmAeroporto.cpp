@@ -23,6 +23,8 @@ TDmAeroporto::TDmAeroporto(QObject* owner) : TCustomDM(owner, QString::fromLatin
     NOME->setDisplayLabel(u"Nome"_s);
     LOCALIZACAO->setDisplayLabel(u"Localização"_s);
     CODIGO_IATA->setRequired(true);
+    // Wide enough for its caption.
+    CODIGO_IATA->setDisplayWidth(16);
     CODIGO_IATA->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
     CODIGO_ICAO->setVisible(false);
     cdsAeroporto->setPKField(CODIGO_IATA);

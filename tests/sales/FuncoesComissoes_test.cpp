@@ -289,6 +289,19 @@ TEST_F(FuncoesServidor, FuncaoDaAgenciaPrecisaDePessoasSobreEFuncaoDoSistemaNaoM
     dm->cdsFuncaoPessoa->Delete();
     EXPECT_EQ(recusa([&] { dm->cdsFuncaoPessoa->ApplyUpdates(0); }), u"Não é possível excluir uma função do sistema!"_s);
     dm->cdsFuncaoPessoa->CancelUpdates();
+    // Nor does a client make a role of its own a system one.
+    dm->cdsFuncaoPessoa->Append();
+    dm->DESCRICAO->setAsString(nomeUnico("Falsa").left(30));
+    dm->SISTEMA->setReadOnly(false);
+    dm->SISTEMA->setAsString(u"1"_s);
+    dm->cdsFuncaoPessoaSobre->Append();
+    dm->SOBRE_PESSOA_ID->setAsString(vendedor);
+    dm->SOBRE_PESSOA_NOME->setAsString(u"Vendedora"_s);
+    dm->cdsFuncaoPessoaSobre->Post();
+    dm->cdsFuncaoPessoa->Post();
+    EXPECT_EQ(recusa([&] { dm->cdsFuncaoPessoa->ApplyUpdates(0); }), u"Não é possível editar uma função do sistema."_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM funcao_pessoa WHERE funcao_pessoa_id = '" +
+                        dm->FUNCAO_PESSOA_ID->AsString().toUtf8() + "'"), u"0"_s);
     EXPECT_EQ(valorDemo("SELECT descricao || sistema FROM funcao_pessoa WHERE funcao_pessoa_id = '" + FuncaoVendedor.toUtf8() + "'"),
               u"Vendedor1"_s);
     EXPECT_EQ(valorDemo("SELECT count(*) FROM funcao_pessoa WHERE funcao_pessoa_id = '" + FuncaoIntermediario.toUtf8() + "'"),
@@ -314,6 +327,27 @@ TEST_F(FuncoesServidor, AvisoDasPessoasDasFuncoesReabreTudo)
     EXPECT_EQ(dm->cdsMetas->RecordCount(), 1) << "the goals follow the person";
     EXPECT_EQ(dm->META_ANO->AsInteger(), 2031);
     EXPECT_FALSE(dm->cdsAnos->Lookup(u"ANO"_s, 2031, u"ANO"_s).isNull());
+
+    // A second goal row for the same year.
+    dm->cdsMetas->Append();
+    dm->META_ANO->setAsInteger(2031);
+    for (TField* mes : dm->META_MES)
+        mes->setAsCurrency(moeda("5"));
+    dm->cdsMetas->Post();
+    EXPECT_EQ(dm->META_FUNCAO_PESSOA_PESSOA_ID->AsString(), fpp);
+    EXPECT_EQ(recusa([&] { dm->cdsFuncaoPessoa->ApplyUpdates(0); }),
+              u"Meta já cadastrada para esta pessoa nesta mesma função e ano."_s);
+    dm->cdsMetas->CancelUpdates();
+
+    // The goals query names the person, the role and the months.
+    dm->cdsConsultaMetas->Open();
+    EXPECT_EQ(dm->cdsConsultaMetas->FieldByName(u"MES_12"_s).DisplayLabel(), u"Dezembro"_s);
+    bool achou = false;
+    for (dm->cdsConsultaMetas->First(); !dm->cdsConsultaMetas->Eof(); dm->cdsConsultaMetas->Next())
+        achou = achou || (dm->cdsConsultaMetas->FieldByName(u"ANO"_s).AsInteger() == 2031 &&
+                          dm->cdsConsultaMetas->FieldByName(u"FUNCAO"_s).AsString() == u"Vendedor"_s &&
+                          dm->cdsConsultaMetas->FieldByName(u"MES_01"_s).AsCurrency() == moeda("10"));
+    EXPECT_TRUE(achou);
 }
 
 TEST_F(FuncoesServidor, ComissaoPagaNaoSeExcluiEAFuncaoTemONomeDaFuncao)

@@ -3,6 +3,8 @@
 
 #include "data/AppRegistry.h"
 #include "data/CustomDataModule.h"
+#include "data/LookupData.h"
+#include "data/Refresher.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "data/ValidationError.h"
@@ -11,12 +13,16 @@
 #include "sales/DmCabine.h"
 #include "sales/DmNavio.h"
 #include "sales/DmPacote.h"
+#include "sales/ui/ConfiguradorComboBoxPacote.h"
+#include "sales/ui/DmNavioRepositorio.h"
+#include "forms/ui/EditItemComboBox.h"
 #include "registers/ui/PacoteModule.h"
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
 #include "shell/ui/CatalogoModulos.h"
 
+#include <QComboBox>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -249,6 +255,67 @@ TEST_F(RegistrosViagemServidor, ModulosDoCatalogoAchamOsDataModulesPeloNomeDaCla
     pacote->Adicionar(nome);
     EXPECT_EQ(pacote->cdsPacote->RecordCount(), antes + 1);
     EXPECT_EQ(valorDemo("SELECT nome FROM pacote WHERE nome = " + literal(nome)), nome);
+}
+
+TEST_F(RegistrosViagemServidor, PacoteDeOutroClienteChegaAoComboDepoisDoRefreshMantendoOValor)
+{
+    TLookup& lookup = GetLookup();
+    lookup.Registrar<TDmPacote>();
+    QComboBox combo;
+    new TConfiguradorComboBoxPacote(&combo, ocOrdenar);
+    TEditItemComboBox coluna({});
+    auto propriedades = std::make_unique<TConfiguradorComboBoxPacote>(nullptr, ocListaEditavel, &coluna);
+    const int orlando = combo.findText(u"Orlando Parques"_s);
+    ASSERT_GE(orlando, 0);
+    combo.setCurrentIndex(orlando);
+    EXPECT_FALSE(coluna.FixedList());
+
+    // Another client's package reaches the combos with the refresher's pass.
+    const QString nome = nomeUnico("Pacote novo");
+    valorDemo("INSERT INTO pacote (nome) VALUES (" + literal(nome) + ") RETURNING 1");
+    EXPECT_EQ(combo.findText(nome), -1);
+    TRefresher::Instance().Refresh(u"dspPacote"_s);
+    EXPECT_GE(combo.findText(nome), 0);
+    EXPECT_EQ(combo.currentText(), u"Orlando Parques"_s);
+    EXPECT_TRUE(coluna.Items().contains(nome));
+
+    // A configurator gone hears no more.
+    propriedades.reset();
+    const QString outro = nomeUnico("Pacote depois");
+    valorDemo("INSERT INTO pacote (nome) VALUES (" + literal(outro) + ") RETURNING 1");
+    TRefresher::Instance().Refresh(u"dspPacote"_s);
+    EXPECT_GE(combo.findText(outro), 0);
+    EXPECT_FALSE(coluna.Items().contains(outro));
+    lookup.Remover(lookup.ObterInstancia(TDmPacote::staticMetaObject));
+}
+
+TEST_F(RegistrosViagemServidor, RepositorioDeNaviosSegueOsNaviosCompartilhados)
+{
+    TLookup& lookup = GetLookup();
+    lookup.Registrar<TDmNavio>();
+    auto repositorio = std::unique_ptr<TDmNavioRepositorio>(TCustomDM::Criar<TDmNavioRepositorio>());
+    const QStringList livres = repositorio->cxEditRepositoryComboBoxItemNavio->Items();
+    const QStringList todos = repositorio->cxEditRepositoryComboBoxItemNavioTodos->Items();
+    ASSERT_TRUE(livres.contains(u"Costa Serena"_s));
+    EXPECT_LT(livres.indexOf(u"Costa Serena"_s), livres.indexOf(u"Splendida"_s)) << "sorted";
+    EXPECT_FALSE(repositorio->cxEditRepositoryComboBoxItemNavio->FixedList());
+    EXPECT_TRUE(repositorio->cxEditRepositoryComboBoxItemNavioTodos->FixedList());
+    EXPECT_EQ(todos.first(), u"[ Todos ]"_s);
+    EXPECT_EQ(todos.mid(1), livres);
+
+    const QString nome = nomeUnico("Navio").left(30);
+    valorDemo("INSERT INTO navio (nome) VALUES (" + literal(nome) + ") RETURNING 1");
+    TRefresher::Instance().Refresh(u"dspNavio"_s);
+    EXPECT_TRUE(repositorio->cxEditRepositoryComboBoxItemNavio->Items().contains(nome));
+    EXPECT_TRUE(repositorio->cxEditRepositoryComboBoxItemNavioTodos->Items().contains(nome));
+    repositorio->Navio()->cdsNavio->Close();
+    repositorio->Navio()->cdsNavio->Open();
+    EXPECT_EQ(repositorio->cxEditRepositoryComboBoxItemNavio->Items().size(), livres.size() + 1);
+
+    TDmNavio* navios = repositorio->Navio();
+    repositorio.reset();
+    EXPECT_FALSE(navios->cdsNavio->AfterOpen) << "the shared ships' events are given back";
+    lookup.Remover(navios);
 }
 
 TEST(RegistrosViagem, UnificacaoDeNaviosPacotesECabinesComAPermissaoComVinculo)

@@ -17,18 +17,7 @@ void TConfiguradorComboBox::Executar(QComboBox* combo, const QStringList& itens,
         edit->setDragEnabled(false);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    QStringList lista = itens;
-    if (opcoes.testFlag(ocOrdenar)) {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(lista.begin(), lista.end(),
-                         [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    }
-    if (opcoes.testFlag(ocIncluirItemTodos))
-        lista.prepend(u"[ Todos ]"_s);
-    else if (opcoes.testFlag(ocIncluirItemTodas))
-        lista.prepend(u"[ Todas ]"_s);
-
+    const QStringList lista = Itens(itens, opcoes);
     const bool antes = combo->blockSignals(true);
     combo->clear();
     combo->addItems(lista);
@@ -42,4 +31,20 @@ void TConfiguradorComboBox::Executar(QComboBox* combo, const QStringList& itens,
 
     if (opcaoPadrao != -1 && combo->currentIndex() == -1 && opcaoPadrao < combo->count())
         combo->setCurrentIndex(opcaoPadrao);
+}
+
+QStringList TConfiguradorComboBox::Itens(const QStringList& itens, TOpcoesConfiguradorComboBox opcoes)
+{
+    QStringList lista = itens;
+    if (opcoes.testFlag(ocOrdenar)) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(lista.begin(), lista.end(),
+                         [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    }
+    if (opcoes.testFlag(ocIncluirItemTodos))
+        lista.prepend(u"[ Todos ]"_s);
+    else if (opcoes.testFlag(ocIncluirItemTodas))
+        lista.prepend(u"[ Todas ]"_s);
+    return lista;
 }
