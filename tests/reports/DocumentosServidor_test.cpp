@@ -262,6 +262,8 @@ TEST_F(DocumentosServidor, FaturaFornecedorNegativaESemInstrucoes)
                            u"Cruzeiro costa brasileira - cabine dupla"_s, u"Total da Fatura: -1320 BRL"_s});
     EXPECT_FALSE(texto.contains(u"Instruções"_s));
     EXPECT_FALSE(texto.contains(u"PIX"_s));
+    // An item of no sale prints no sale line.
+    EXPECT_FALSE(texto.contains(u"Venda:"_s));
     EXPECT_EQ(r->TextoInstrucoes(), QString());
     EXPECT_EQ(r->ObterNomeDocumento(), u"Fatura Fornecedor"_s);
 }
