@@ -11,17 +11,17 @@ UPDATE pessoa SET razao_social = 'Agência Central Viagens e Turismo Ltda.', end
        website = 'www.agenciacentral.com.br', email = 'contato@agenciacentral.com.br'
  WHERE pessoa_id = '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11' AND endereco IS NULL;
 -- Its CNPJ went to a supplier of the demonstration that holds the same number.
-UPDATE pessoa SET cnpj = '12345678000195'
+UPDATE pessoa SET cnpj = '47058362000105'
  WHERE pessoa_id = '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11' AND cnpj IS NULL
-   AND NOT EXISTS (SELECT 1 FROM pessoa o WHERE o.cnpj = '12345678000195');
+   AND NOT EXISTS (SELECT 1 FROM pessoa o WHERE o.cnpj = '47058362000105');
 
 INSERT INTO pessoa (pessoa_id, nome, tipo, cpf, rg, endereco, numero, complemento, bairro, cep, cidade_id,
                     telefone, telefone_celular, email)
 VALUES
-  (md5('documentos-cliente-helena')::uuid::text, 'Helena Duarte Moraes', 'F', '52998224725', '32.456.789-1',
+  (md5('documentos-cliente-helena')::uuid::text, 'Helena Duarte Moraes', 'F', '38172649509', '32.456.789-1',
    'Rua das Acácias', '245', 'Apto 31', 'Jardim Paulista', '01426001', md5('cidade-BR-3550308')::uuid::text,
    '1133334444', '11987654321', 'helena.moraes@example.com'),
-  (md5('documentos-guia-rafael')::uuid::text, 'Rafael Teixeira Lima', 'F', '11144477735', NULL,
+  (md5('documentos-guia-rafael')::uuid::text, 'Rafael Teixeira Lima', 'F', '27461835955', NULL,
    'Rua Bocaiúva', '88', NULL, 'Centro', '88015530', md5('cidade-BR-4205407')::uuid::text,
    NULL, '48991234567', 'rafael.guia@example.com'),
   (md5('documentos-vendedora-lucia')::uuid::text, 'Lúcia Andrade', 'F', NULL, NULL,
@@ -135,9 +135,11 @@ ON CONFLICT DO NOTHING;
 INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, descricao, valor)
 VALUES
   (md5('documentos-fatura-liquidada-mov-1')::uuid::text, md5('documentos-fatura-liquidada')::uuid::text,
-   'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', NULL, current_date - 12, 'Entrada por PIX', 400),
+   'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', '5a1c2e3f-4b5d-4e6f-8a7b-9c0d1e2f3a01', current_date - 12,
+   'Entrada por PIX', 400),
   (md5('documentos-fatura-liquidada-mov-2')::uuid::text, md5('documentos-fatura-liquidada')::uuid::text,
-   'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', NULL, current_date - 5, 'Saldo por transferência', 500)
+   'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', 'fc9f5c65-71b2-4bab-ba56-aee44fe6d998', current_date - 5,
+   'Saldo em dinheiro', 500)
 ON CONFLICT DO NOTHING;
 
 -- The instructions the head office prints on its client invoices.

@@ -36,7 +36,7 @@ QString infoPdf(const QString& arquivo)
 // The head office's header as every document prints it.
 const QStringList cabecalhoMatriz = {
     u"Agência Central"_s,
-    u"Agência Central Viagens e Turismo Ltda. CNPJ: 12.345.678/0001-95"_s,
+    u"Agência Central Viagens e Turismo Ltda. CNPJ: 47.058.362/0001-05"_s,
     u"Avenida Paulista, 1578 Conj. 42 - Bela Vista"_s,
     u"São Paulo - SP CEP: 01310-200"_s,
     u"Telefone: (11) 3285-0000"_s,
@@ -105,7 +105,7 @@ TEST_F(DocumentosServidor, ReciboEmReaisTemCabecalhoValorEExtenso)
                                                 u"Rua das Acácias, 245, Apto 31 - Jardim Paulista - CEP: 01426-001"_s,
                                                 u"São Paulo - SP"_s,
                                                 u"(11) 3333-4444 (11) 98765-4321"_s,
-                                                u"CPF: 529.982.247-25 RG: 32.456.789-1"_s,
+                                                u"CPF: 381.726.495-09 RG: 32.456.789-1"_s,
                                                 u"Vencimento:"_s,
                                                 u"A quantia de: UM MIL E DUZENTOS E OITENTA REAIS"_s,
                                                 u"Referente a: Pacote Serra Gaúcha - sinal"_s,
@@ -160,9 +160,9 @@ TEST_F(DocumentosServidor, ContaPagarEhEmitidaPelaPessoa)
                               u"Rua Bocaiúva, 88 - Centro - CEP: 88015-530"_s,
                               u"Florianópolis - SC"_s,
                               u"(48) 99123-4567"_s,
-                              u"CPF: 111.444.777-35"_s,
+                              u"CPF: 274.618.359-55"_s,
                               u"Recibo Nº 81004 R$ 640,00"_s,
-                              u"Recebi de: Agência Central Viagens e Turismo Ltda. CNPJ: 12.345.678/0001-95"_s,
+                              u"Recebi de: Agência Central Viagens e Turismo Ltda. CNPJ: 47.058.362/0001-05"_s,
                               u"Avenida Paulista, 1578 Conj. 42 - Bela Vista"_s,
                               u"Liquidação:"_s,
                               u"Referente a: Guia em Florianópolis - 2 diárias"_s,
@@ -236,7 +236,7 @@ TEST_F(DocumentosServidor, FaturaClienteComPassageirosEInstrucoes)
                                                 u"Fatura 8105"_s,
                                                 u"Documento: FAT-81005"_s,
                                                 u"Helena Duarte Moraes"_s,
-                                                u"CPF: 529.982.247-25"_s,
+                                                u"CPF: 381.726.495-09"_s,
                                                 u"Celular: (11) 98765-4321"_s,
                                                 u"Aéreo GRU-FLN ida e volta"_s,
                                                 u"Passageiro: Caio Duarte Moraes"_s,
@@ -262,6 +262,8 @@ TEST_F(DocumentosServidor, FaturaFornecedorNegativaESemInstrucoes)
                            u"Cruzeiro costa brasileira - cabine dupla"_s, u"Total da Fatura: -1320 BRL"_s});
     EXPECT_FALSE(texto.contains(u"Instruções"_s));
     EXPECT_FALSE(texto.contains(u"PIX"_s));
+    // An item of no sale prints no sale line.
+    EXPECT_FALSE(texto.contains(u"Venda:"_s));
     EXPECT_EQ(r->TextoInstrucoes(), QString());
     EXPECT_EQ(r->ObterNomeDocumento(), u"Fatura Fornecedor"_s);
 }

@@ -109,7 +109,7 @@ public:
                          u"contato@agenciacentral.com.br"_s, u"www.agenciacentral.com.br"_s});
         linha(*Pessoas, {DocCliente, u"Helena Duarte Moraes"_s, QVariant(), u"F"_s, u"Rua das Acácias"_s, u"245"_s,
                          u"Apto 31"_s, u"Jardim Paulista"_s, u"01426001"_s, u"São Paulo"_s, u"SP"_s, u"1133334444"_s,
-                         u"11987654321"_s, u"52998224725"_s, QVariant(), u"32.456.789-1"_s, QVariant(),
+                         u"11987654321"_s, u"38172649509"_s, QVariant(), u"32.456.789-1"_s, QVariant(),
                          u"helena.moraes@example.com"_s});
         linha(*Imagens, {DocEmpresa, logotipo()});
         linha(*Usuarios, {DocUsuario, u"Ana Ribeiro"_s, u"ana@agenciacentral.com.br"_s});
