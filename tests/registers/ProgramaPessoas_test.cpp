@@ -22,6 +22,7 @@
 #include "shell/ui/SessionInit.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,8 +66,7 @@ QAction* acaoDoMenu(TFormMain& janela, const QString& categoria, const QString& 
     return nullptr;
 }
 
-// Reaches the main window and the persons list; the editor steps still go astray (kept off until they pass).
-TEST(ProgramaPessoas, DISABLED_LoginListaDePessoasEditorTelefoneGravadoEReaberto)
+TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
 {
     if (!PgTestCluster::instance().available())
         GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
@@ -94,11 +94,16 @@ TEST(ProgramaPessoas, DISABLED_LoginListaDePessoasEditorTelefoneGravadoEReaberto
     valorPrograma("INSERT INTO param (nome, usuario_id, valor) SELECT 'PrimeiroAcessoUsuario', u.usuario_id, 'False' FROM "
                   "usuario u WHERE NOT EXISTS (SELECT 1 FROM param p WHERE p.nome = 'PrimeiroAcessoUsuario' AND "
                   "p.empresa_id IS NULL AND p.usuario_id = u.usuario_id)");
+    // The user's own e-mail is known: the start-up does not ask for it.
+    valorPrograma("UPDATE pessoa SET email = 'demo@agencia.com.br' WHERE pessoa_id = '" +
+                  LocalTestServer::instance().demoUserId().toUtf8() + "' AND coalesce(email, '') = ''");
     const QString nome = u"Cliente Balcão %1"_s.arg(QDateTime::currentMSecsSinceEpoch());
-    const QString pessoa = valorPrograma("INSERT INTO pessoa (nome, tipo, telefone) VALUES (" +
-                                         TSQLUtils::FormatarTexto(nome).toUtf8() + ", 'F', '1130001000') RETURNING pessoa_id");
+    const QString pessoa = valorPrograma("INSERT INTO pessoa (nome, tipo, telefone, campos_adicionais) VALUES (" +
+                                         TSQLUtils::FormatarTexto(nome).toUtf8() +
+                                         ", 'F', '1130001000', '{\"118\": \"Comum\"}') RETURNING pessoa_id");
     ASSERT_FALSE(pessoa.isEmpty());
 
+    TMensagensCapturadas mensagens;
     TRoteiroModais roteiro;
     roteiro.Esperar<TFormLogin>([](TFormLogin* f) {
         f->EditUsuario()->setText(u"demo"_s);
@@ -106,12 +111,16 @@ TEST(ProgramaPessoas, DISABLED_LoginListaDePessoasEditorTelefoneGravadoEReaberto
         f->ButtonEntrar()->click();
     });
     // The person, its phone changed by typing, saved with OK.
-    roteiro.Esperar<TFormPessoaMan>([](TFormPessoaMan* f) {
+    roteiro.Esperar<TFormPessoaMan>([&mensagens](TFormPessoaMan* f) {
         f->EditTelefone->setFocus();
         f->EditTelefone->selectAll();
         QTest::keyClick(f->EditTelefone, Qt::Key_Delete);
         QTest::keyClicks(f->EditTelefone, u"11 3222-7788"_s);
         f->ButtonOk()->click();
+        if (f->isVisible()) {
+            ADD_FAILURE() << "not saved: " << mensagens.Textos().join(u" / "_s).toStdString();
+            f->ButtonCancelar()->click();
+        }
     });
     QString telefoneReaberto;
     roteiro.Esperar<TFormPessoaMan>([&telefoneReaberto](TFormPessoaMan* f) {
@@ -157,6 +166,7 @@ TEST(ProgramaPessoas, DISABLED_LoginListaDePessoasEditorTelefoneGravadoEReaberto
     }
     TInicializacao::SetAmbiente({});
 
+    EXPECT_TRUE(mensagens.Textos().isEmpty()) << mensagens.Textos().join(u" / "_s).toStdString();
     EXPECT_TRUE(listaAberta) << "the persons list did not open from the menu";
     EXPECT_TRUE(roteiro.Terminado());
     EXPECT_EQ(roteiro.Inesperadas, 0) << roteiro.ClassesInesperadas.join(u", "_s).toStdString();
