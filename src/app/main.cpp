@@ -1,18 +1,10 @@
-#include "billing/FinanceiroFaturaPassageiroDataClient.h"
+#include "app/Programa.h"
 #include "data/AppRegistry.h"
 #include "data/Background.h"
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
-#include "finance/RegistrarFinance.h"
-#include "finance/ui/RegistrarTelasFinanceiro.h"
-#include "forms/ui/RegistrarForms.h"
 #include "platform/Exception.h"
-#include "registers/RegistrarRegisters.h"
-#include "registers/ui/RegistrarTelasCadastro.h"
-#include "reports/ui/RegistrarReports.h"
-#include "sales/RegistrarSales.h"
-#include "sales/ui/RegistrarTelasVendas.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/ApresentadorExcecao.h"
 #include "shell/ui/Inicializacao.h"
@@ -51,19 +43,7 @@ int main(int argc, char** argv)
     TLog::Started();
     int exitCode = 1;
     try {
-        // Each library's contributions, lowest first, before any screen.
-        TParamManager& params = GetParamManager();
-        RegistrarConexao(params);
-        RegistrarForms(params);
-        RegistrarReports();
-        RegistrarShell(params);
-        RegistrarRegisters(params);
-        RegistrarFinance(params);
-        RegistrarSales(params);
-        TDmFinanceiroFaturaPassageiroClient::Registrar(params);
-        RegistrarTelasCadastro();
-        RegistrarTelasFinanceiro();
-        RegistrarTelasVendas();
+        RegistrarPrograma(GetParamManager());
         exitCode = TInicializacao::Executar();
     } catch (...) {
         TApresentadorExcecao::Tratar(std::current_exception(), nullptr);

@@ -1,0 +1,28 @@
+#include "app/Programa.h"
+
+#include "billing/FinanceiroFaturaPassageiroDataClient.h"
+#include "data/ParamManager.h"
+#include "finance/RegistrarFinance.h"
+#include "finance/ui/RegistrarTelasFinanceiro.h"
+#include "forms/ui/RegistrarForms.h"
+#include "registers/RegistrarRegisters.h"
+#include "registers/ui/RegistrarTelasCadastro.h"
+#include "reports/ui/RegistrarReports.h"
+#include "sales/RegistrarSales.h"
+#include "sales/ui/RegistrarTelasVendas.h"
+#include "shell/ui/RegistrarShell.h"
+
+void RegistrarPrograma(TParamManager& Params)
+{
+    RegistrarConexao(Params);
+    RegistrarForms(Params);
+    RegistrarReports();
+    RegistrarShell(Params);
+    RegistrarRegisters(Params);
+    RegistrarFinance(Params);
+    RegistrarSales(Params);
+    TDmFinanceiroFaturaPassageiroClient::Registrar(Params);
+    RegistrarTelasCadastro();
+    RegistrarTelasFinanceiro();
+    RegistrarTelasVendas();
+}

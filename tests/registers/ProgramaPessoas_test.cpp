@@ -1,0 +1,181 @@
+// The whole program as a clerk uses it: the real start-up of every library, the login window,
+// the persons list from the menu and the person editor, against the local server.
+#include "LocalTestServer.h"
+#include "SessaoTestSupport.h"
+#include "../data/ParamTestEnvironment.h"
+#include "../forms/MemoryCredentialStore.h"
+
+#include "app/Programa.h"
+#include "data/ParamManager.h"
+#include "data/ParamManagerCipher.h"
+#include "data/QueryDataSet.h"
+#include "data/SQLUtils.h"
+#include "forms/CredentialUtils.h"
+#include "platform/Field.h"
+#include "registers/ui/PessoaConZinvo.h"
+#include "registers/ui/PessoaMan.h"
+#include "shell/ConexaoConfig.h"
+#include "shell/ui/BarManager.h"
+#include "shell/ui/Inicializacao.h"
+#include "shell/ui/LoginForm.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/SessionInit.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString valorPrograma(const QByteArray& sql)
+{
+    auto db = PgTestCluster::instance().connect();
+    const auto r = PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
+    if (!r || PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
+        return {};
+    return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+}
+
+QString digitos(const QString& s)
+{
+    QString r;
+    for (QChar c : s)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+QAction* acaoDoMenu(TFormMain& janela, const QString& categoria, const QString& item)
+{
+    for (QAction* c : janela.BarManager()->MainMenu()->actions())
+        if (c->menu() && c->menu()->title() == categoria)
+            for (QAction* a : c->menu()->actions())
+                if (a->text() == item)
+                    return a;
+    return nullptr;
+}
+
+TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
+{
+    if (!PgTestCluster::instance().available())
+        GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+    TParamTestEnvironment ambiente;
+    QTemporaryDir pasta;
+    auto store = std::make_shared<TMemoryCredentialStore>();
+    TCredentialUtils::SetStore(store);
+    const QString ini = pasta.filePath(u"ClientConnection.ini"_s);
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(u"[Config]\r\nURL=%1\r\nIssuer=zinvo-local\r\nChaveParametros={6B0E3C2A-9D41-4F7A-8E25-3C1D7A9B0F64}\r\n"_s.arg(LocalTestServer::instance().address()).toUtf8());
+    }
+    TConexaoConfig::SetArquivoPadrao(ini);
+
+    // What main sets before the start-up; the test server's latest version, so no update starts.
+    QCoreApplication::setApplicationName(u"Zinvo"_s);
+    QCoreApplication::setApplicationVersion(u"25.2.3.1"_s);
+    RegistrarPrograma(GetParamManager());
+    GetParamManager().SetParamValue(TFormMain::ParamNaoPerguntarParaFechar(), true);
+
+    // The agency and its user are set up, as the demonstration data leaves them: no first-run assistant.
+    valorPrograma("INSERT INTO param (nome, valor) SELECT 'PrimeiroAcesso', 'False' WHERE NOT EXISTS (SELECT 1 FROM "
+                  "param WHERE nome = 'PrimeiroAcesso' AND empresa_id IS NULL AND usuario_id IS NULL)");
+    valorPrograma("INSERT INTO param (nome, usuario_id, valor) SELECT 'PrimeiroAcessoUsuario', u.usuario_id, 'False' FROM "
+                  "usuario u WHERE NOT EXISTS (SELECT 1 FROM param p WHERE p.nome = 'PrimeiroAcessoUsuario' AND "
+                  "p.empresa_id IS NULL AND p.usuario_id = u.usuario_id)");
+    // The user's own e-mail is known: the start-up does not ask for it.
+    valorPrograma("UPDATE pessoa SET email = 'demo@agencia.com.br' WHERE pessoa_id = '" +
+                  LocalTestServer::instance().demoUserId().toUtf8() + "' AND coalesce(email, '') = ''");
+    const QString nome = u"Cliente Balcão %1"_s.arg(QDateTime::currentMSecsSinceEpoch());
+    const QString pessoa = valorPrograma("INSERT INTO pessoa (nome, tipo, telefone, campos_adicionais) VALUES (" +
+                                         TSQLUtils::FormatarTexto(nome).toUtf8() +
+                                         ", 'F', '1130001000', '{\"118\": \"Comum\"}') RETURNING pessoa_id");
+    ASSERT_FALSE(pessoa.isEmpty());
+
+    TMensagensCapturadas mensagens;
+    TRoteiroModais roteiro;
+    roteiro.Esperar<TFormLogin>([](TFormLogin* f) {
+        f->EditUsuario()->setText(u"demo"_s);
+        f->EditSenha()->setText(QString::fromLatin1(LocalTestServer::demoPassword));
+        f->ButtonEntrar()->click();
+    });
+    // The person, its phone changed by typing, saved with OK.
+    roteiro.Esperar<TFormPessoaMan>([&mensagens](TFormPessoaMan* f) {
+        f->EditTelefone->setFocus();
+        f->EditTelefone->selectAll();
+        QTest::keyClick(f->EditTelefone, Qt::Key_Delete);
+        QTest::keyClicks(f->EditTelefone, u"11 3222-7788"_s);
+        f->ButtonOk()->click();
+        if (f->isVisible()) {
+            ADD_FAILURE() << "not saved: " << mensagens.Textos().join(u" / "_s).toStdString();
+            f->ButtonCancelar()->click();
+        }
+    });
+    QString telefoneReaberto;
+    roteiro.Esperar<TFormPessoaMan>([&telefoneReaberto](TFormPessoaMan* f) {
+        telefoneReaberto = f->EditTelefone->text();
+        f->ButtonCancelar()->click();
+    });
+
+    QString telefoneNaLista;
+    bool listaAberta = false;
+    TInicializacao::TAmbiente a;
+    a.JanelaCriada = [&](TFormMain& janela) {
+        TFormMain* alvo = &janela;
+        QTimer::singleShot(50, alvo, [&, alvo] {
+            QAction* pessoas = acaoDoMenu(*alvo, u"&Cadastros"_s, u"&Pessoas"_s);
+            EXPECT_NE(pessoas, nullptr) << "no persons in the registers menu";
+            if (pessoas)
+                pessoas->trigger();
+            TFormPessoaConZinvo* lista = nullptr;
+            for (int i = 0; i < alvo->PageControl()->count() && !lista; ++i)
+                lista = alvo->PageControl()->widget(i)->findChild<TFormPessoaConZinvo*>();
+            if (!lista)
+                lista = qobject_cast<TFormPessoaConZinvo*>(alvo->PageControl()->currentWidget());
+            listaAberta = lista != nullptr;
+            if (lista) {
+                lista->EditPesquisar->setText(nome);
+                lista->ActionPesquisarExecute();
+                if (lista->DataSet()->RecordCount() == 1) {
+                    lista->ActionEditarExecute();
+                    telefoneNaLista = lista->DataSet()->FieldByName(u"TELEFONE"_s).AsString();
+                    lista->ActionEditarExecute();
+                } else {
+                    ADD_FAILURE() << "search found " << lista->DataSet()->RecordCount() << " rows";
+                }
+            }
+            alvo->close();
+        });
+    };
+    TInicializacao::SetAmbiente(a);
+    try {
+        EXPECT_EQ(TInicializacao::Executar(), 0);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << typeid(e).name() << ": " << e.message().toStdString();
+    }
+    TInicializacao::SetAmbiente({});
+
+    EXPECT_TRUE(mensagens.Textos().isEmpty()) << mensagens.Textos().join(u" / "_s).toStdString();
+    EXPECT_TRUE(listaAberta) << "the persons list did not open from the menu";
+    EXPECT_TRUE(roteiro.Terminado());
+    EXPECT_EQ(roteiro.Inesperadas, 0) << roteiro.ClassesInesperadas.join(u", "_s).toStdString();
+    EXPECT_EQ(digitos(telefoneNaLista), u"1132227788"_s) << telefoneNaLista.toStdString();
+    EXPECT_EQ(digitos(telefoneReaberto), u"1132227788"_s) << telefoneReaberto.toStdString();
+    EXPECT_EQ(digitos(valorPrograma("SELECT telefone FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'")),
+              u"1132227788"_s);
+    TCredentialUtils::SetStore(nullptr);
+    TConexaoConfig::SetArquivoPadrao(QString());
+}
+
+} // namespace
