@@ -688,3 +688,22 @@ TEST_F(ContaMovimento, ParcialDeVendaSemPagamentosENumeroDaParcela)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContaMovimento, FaturaDeCartaoReabertaVoltaAoSeuValor)
+{
+    const QString id = valorDemo(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, tipo, "
+        "gerado_sistema, liquidacao) VALUES ('" + EmpresaCentral.toUtf8() + "', 'Fatura do cartão', current_date, 120, "
+        "100, 'D', '" + cmPessoa().toUtf8() + "', 'fatura_cartao_credito', true, current_date) RETURNING financeiro_id");
+    std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
+    dm->AbrirComCategoriasEMovimentacoes(id);
+    ASSERT_TRUE(dm->IsFaturaCartao());
+    dm->cdsFinanceiro->Edit();
+    dm->LIQUIDACAO->Clear();
+    EXPECT_EQ(mensagemErroFinanceiro([&] { dm->cdsFinanceiro->Post(); }), QString());
+    EXPECT_EQ(dm->VALOR_FINAL->AsCurrency(), cmValor("120"));
+}
+
+} // namespace
