@@ -707,3 +707,51 @@ TEST_F(ContaMovimento, FaturaDeCartaoReabertaVoltaAoSeuValor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContaMovimento, ChecagensDaLiquidacao)
+{
+    const QDate hoje = QDate::currentDate();
+    {
+        TLancamentoTeste l("C", "10.00");
+        l.dm->FATURA_INVALIDA->setAsBoolean(true);
+        l.dm->LIQUIDACAO->setAsDate(hoje);
+        cmPagar(l, "10.00");
+        EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
+                  u"Não é possível liquidar uma fatura inválida."_s);
+    }
+    {
+        // A sale's line of 100.00 and a hand-added 20.00: a payment of 10.00 does not cover the added line.
+        TLancamentoTeste l("C", "100.00");
+        l.cat().cds->First();
+        l.cat().cds->Delete();
+        l.cat().Adicionar(cmCategoriaReceita, QString(), coVenda, cmValor("100"));
+        l.cat().cds->Post();
+        l.cat().Adicionar(cmCategoriaAcrescimo, QString(), coManual, cmValor("20"));
+        l.cat().cds->Post();
+        EXPECT_EQ(l.dm->VALOR_FINAL->AsCurrency(), cmValor("120"));
+        l.dm->LIQUIDACAO->setAsDate(hoje);
+        cmPagar(l, "10.00");
+        EXPECT_TRUE(l.dm->PagamentoMenorQueCategoriasAdicionadas());
+        EXPECT_EQ(l.dm->GetPagamentosMenosCategoriaAdicionada(), cmValor("10"));
+        EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
+                  u"O valor do pagamento deve ser maior que as categorias adicionadas."_s);
+    }
+    {
+        // Payments left on an entry whose settlement is removed.
+        TLancamentoTeste l("D", "30.00");
+        l.dm->LIQUIDACAO->setAsDate(hoje);
+        cmPagar(l, "30.00");
+        l.dm->cdsFinanceiro->Post();
+        ASSERT_TRUE(l.dm->ApplyUpdates());
+        l.dm->cdsFinanceiro->Edit();
+        l.dm->LIQUIDACAO->Clear();
+        EXPECT_FALSE(l.mov().ExisteMovimentacao()) << "clearing the date deletes the payments";
+        cmPagar(l, "30.00");
+        EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
+                  u"É necessário remover os pagamentos para remover a liquidação."_s);
+    }
+}
+
+} // namespace
