@@ -19,6 +19,7 @@
 #include "finance/FaturaCartaoVencimentosDataClient.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FaturaUtils.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
@@ -284,6 +285,10 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     cdsFinanceiro->AddDetail(cdsFinanceiroRateio);
     FDadosPagamento = TCustomDM::Criar<TDmFinanceiroDadosPagamento>(this);
     cdsFinanceiro->AddDetail(FDadosPagamento->cds);
+    FMovimentacoes = TDmFinanceiroContaMovimento::Criar(this, nullptr, this);
+    FMovimentacoes->FonteContaLookup = [this] { return ContaLookup(); };
+    cdsFinanceiro->AddDetail(FMovimentacoes->cds);
+    ligarMovimentacoes();
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
     FCategorias->OnAposAtualizar = [this] { AtualizarValorFinalPelasCategorias(); };
     FCategorias->OnAposExcluir = FCategorias->OnAposAtualizar;
@@ -798,14 +803,18 @@ void TDmFinanceiro::verificarPermissaoLiquidarLancamento()
 void TDmFinanceiro::antesDeGravar()
 {
     FInserindo = cdsFinanceiro->State() == TDataSetState::dsInsert;
+    FSaldoPendenteTratado = false;
     ValidarDadosLancamento();
     if (!LIQUIDACAO->IsNull() && TFieldHelper::AlteradoOuInserindo(*LIQUIDACAO))
         verificarPermissaoLiquidarLancamento();
     if (IsLiquidado() && TDataSetHelper::RegistroAlterado(*cdsFinanceiro))
         Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoEditarLancamentoLiquidado),
                                        finDmTexto(EMPRESA_ID->OldValue()));
+    if (!LIQUIDACAO->IsNull() && TFieldHelper::Alterado(*LIQUIDACAO) && STATUS_PAGAMENTO->AsInteger() == spNormal)
+        AtualizarValorFinal();
     if (cdsFinanceiro->Modified()) {
         ValidarDadosLancamento();
+        ajustarRemocaoLiquidacao();
         registrarEventosGravacao();
     }
 }
@@ -844,13 +853,19 @@ void TDmFinanceiro::aposGravar()
 void TDmFinanceiro::AbrirComCategoriasEMovimentacoes(const QString& FinanceiroID)
 {
     cdsFinanceiro->GetRecordByPK(FinanceiroID);
-    cdsFinanceiro->FetchDetails({FCategorias->cds, FDadosPagamento->cds});
+    cdsFinanceiro->FetchDetails({FCategorias->cds, FMovimentacoes->cds, FDadosPagamento->cds});
+}
+
+void TDmFinanceiro::AbrirFinanceiroEMovimentacao(const QString& FinanceiroID, const QString& MovimentacaoID)
+{
+    AbrirComCategoriasEMovimentacoes(FinanceiroID);
+    FMovimentacoes->cds->FindRecordByPK(MovimentacaoID);
 }
 
 void TDmFinanceiro::Atualizar()
 {
     cdsFinanceiro->Refresh();
-    cdsFinanceiro->FetchDetails({FCategorias->cds, FDadosPagamento->cds});
+    cdsFinanceiro->FetchDetails({FCategorias->cds, FMovimentacoes->cds, FDadosPagamento->cds});
     cdsFinanceiro->Edit();
 }
 
@@ -913,12 +928,23 @@ bool TDmFinanceiro::ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais
         enviar << ds->ApplyDataSet();
     FAllowApplyUpdates = true;
     int erros = 0;
+    // A movement still being typed loses what was not sent when the save fails.
+    const auto descartarMovimentoEmEdicao = [this] {
+        TQueryDataSet& m = *FMovimentacoes->cds;
+        if (m.State() == TDataSetState::dsEdit || m.State() == TDataSetState::dsInsert) {
+            m.Cancel();
+            m.CancelUpdates();
+        }
+    };
     try {
         erros = cdsFinanceiro->ClientConnection()->ApplyCDS(enviar, 0);
     } catch (...) {
+        descartarMovimentoEmEdicao();
         FAllowApplyUpdates = false;
         throw;
     }
+    if (erros != 0)
+        descartarMovimentoEmEdicao();
     FAllowApplyUpdates = false;
     return erros == 0;
 }

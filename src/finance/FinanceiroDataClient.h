@@ -14,6 +14,7 @@ class TDmAnexo;
 class TDmConta;
 class TDmFaturaCartaoVencimentos;
 class TDmFaturaItemClient;
+class TDmFinanceiroContaMovimento;
 class TDmFinanceiroDadosPagamento;
 class TDmFinanceiroCategoriaClient;
 class TDmFinanceiroItemFornecedor;
@@ -61,12 +62,18 @@ public:
     virtual void ConfigurarDisplayLabels();
     virtual void VerificarAlteracaoEmpresa();
     bool PossuiRecursoCamposCustomizaveis() override { return true; }
-    // Instalments and partial-payment balances come with the settlement rules.
-    virtual void GerarParcelas() {}
+    // After a post of a partial payment or an instalment request: the entry's instalments, or the
+    // open balance of an invoice or a sale's entry carried into a new invoice.
+    virtual void GerarParcelas();
+    // What GerarParcelas runs: the instalments of a plain entry and the balance of an invoice
+    // (nothing while unassigned).
+    std::function<void()> GerarParcelasLancamento, LancarSaldoPendenteFatura;
 
     // --- opening, refreshing, saving --------------------------------------------------------
     // The entry of that id with its categories and payment data; raises when it does not exist.
     void AbrirComCategoriasEMovimentacoes(const QString& FinanceiroID);
+    // The same, on the movement of that id ("Registro não encontrado: %s" when absent).
+    void AbrirFinanceiroEMovimentacao(const QString& FinanceiroID, const QString& MovimentacaoID);
     void Atualizar();
     // Reopens with the current entry kept in the set, whatever the conditions; false when it is
     // gone.
@@ -82,6 +89,39 @@ public:
     // The final value of an entry being edited follows its category lines (after each line is
     // saved or deleted). Turning an invalid invoice over comes with the invoice items.
     void AtualizarValorFinalPelasCategorias();
+
+    // --- settlement and balances -------------------------------------------------------------
+    // VALOR_FINAL minus every movement's origin value.
+    Currency GetSaldoPagamento() const;
+    Currency GetSaldoCategorias() const;
+    Currency GetPagamentosMenosCategoriaAdicionada() const;
+    bool PagamentoSuperiorAoTotalLancamento() const;
+    bool PagamentoInferiorAoTotalLancamento() const;
+    void ValidarPagamentoSuperiorAoTotalLancamento() const;
+    bool PagamentoMenorQueCategoriasAdicionadas() const;
+    bool DeveAdicionarMovimentacao() const;
+    // "R" or "D": the kind of category that takes the difference between entry and payments, and
+    // the setting that holds its default category.
+    QString GetTipoCategoriaSaldo() const;
+    QString GetParametroCategoriaAcrescimoDesconto() const;
+    void SalvarCategoriaPadraoSaldo(const QString& CategoriaID);
+    // A manual line of the category with the open difference; the final value becomes the payments.
+    void LancarAcrescimoDesconto(const QString& CategoriaID);
+    void AtualizarValor();
+    void AtualizarValorFinal();
+    void LocalizarMaiorCategoria();
+    // A payment on the account with the entry's card and cheque data (the entry's account and
+    // method without arguments), left in insert state.
+    void AdicionarMovimentacao();
+    void AdicionarMovimentacao(const QString& ContaID, const QString& FormaPagamentoID);
+    void RemoverDadosLiquidacao();
+    // The settlement removed and saved at once; a refused save gives the stored state back.
+    bool Reabrir();
+    // The first instalment's number: "123" becomes "123-1"; a number with "-" stays.
+    void PreencherNumeroParcela(const QString& Numero);
+    void VerificarPermissaoTodasEmpresas(const QString& Permissao);
+    // For a receivable, the card-fee line goes; the final value follows the categories.
+    void DeletarCategoriaTaxaCartao();
 
     // --- validation -------------------------------------------------------------------------
     void ValidarDadosLancamento();
@@ -135,6 +175,8 @@ public:
     // The module's own clone of the shared account lookup, made on first use.
     TDmConta* ContaLookup();
     TDmFinanceiroCategoriaClient* Categorias() const { return FCategorias; }
+    // The payments of the entry (a detail).
+    TDmFinanceiroContaMovimento* Movimentacoes() const { return FMovimentacoes; }
     bool LancandoSaldoFaturaCartao() const { return FLancandoSaldoFaturaCartao; }
     bool AllowApplyUpdates() const { return FAllowApplyUpdates; }
     void setAllowApplyUpdates(bool v) { FAllowApplyUpdates = v; }
@@ -227,6 +269,15 @@ private:
     void verificarPermissaoLiquidarLancamento();
     void registrarEventosGravacao();
     void ligarPercentuais();
+    void ligarMovimentacoes();
+    void atualizarCategoriaTaxaCartao();
+    Currency valorPagamentos() const;
+    void liquidacaoAlterada();
+    bool liquidacaoAlteradaOuInserida() const;
+    void validarLiquidacao();
+    void validarPagamentos();
+    void validarDataLiquidacaoMovimentos();
+    void ajustarRemocaoLiquidacao();
     TDmFinanceiro& bufferFaturaCartao();
     double somaPercentual(TQueryDataSet& ds, TField& campo);
 
@@ -234,6 +285,7 @@ private:
     TDmFinanceiroDadosPagamento* FDadosPagamento = nullptr;
     TDmConta* FContaLookup = nullptr;
     TDmFinanceiroCategoriaClient* FCategorias = nullptr;
+    TDmFinanceiroContaMovimento* FMovimentacoes = nullptr;
     TDmFinanceiro* FBufferFaturaCartao = nullptr;
     TDmFaturaItemClient* FFaturaItem = nullptr;
     TDmFaturaItemClient* FFaturaItemPesquisa = nullptr;
@@ -250,4 +302,6 @@ private:
     bool FPermitirAlterarPagante = false;
     bool FPermitirAlterarEmpresa = false;
     bool FInserindo = false;
+    // The pending balance was handed to OnSaldoPendenteAoLiquidar in this post.
+    bool FSaldoPendenteTratado = false;
 };

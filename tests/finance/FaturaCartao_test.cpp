@@ -33,12 +33,7 @@ protected:
         TFinanceServerTest::SetUp();
         if (IsSkipped())
             return;
-        // The companies the entry names.
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
+        registrarCadastros();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "data/ValidationError.h"
 #include "shell/ApplyClientDataSet.h"
 #include "finance/RegistrarFinance.h"
+#include "registers/RegistrarRegisters.h"
 #include "shell/AutorizacaoDataClient.h"
 
 #include <QString>
@@ -71,6 +72,16 @@ protected:
         GetParamManager().SetUserID(LocalTestServer::instance().demoUserId());
         GetParamManager().SetCompanyID(financedemo::EmpresaCentral);
         DmAutorizacao().SetFullAccess(true);
+    }
+
+    // The registers' lookups and change log (companies, people), registered once as the program does.
+    static void registrarCadastros()
+    {
+        static const bool registrado = [] {
+            RegistrarRegisters(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
     }
 
     // The shared instance of T freed, so that the next use loads it again.

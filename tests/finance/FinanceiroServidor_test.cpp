@@ -6,6 +6,7 @@
 #include "data/ValidationError.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FaturaUtils.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ValidadorFaturaConsolidador.h"
@@ -441,6 +442,9 @@ TEST_F(FinanceiroServidor, PermissoesDeLiquidarEEditarLiquidado)
         t.dm->setTipoLancamento(tipo);
         t.novo(pessoa, {});
         t.dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        // Settled by its (zero) payment on the head office's bank account.
+        t.dm->AdicionarMovimentacao(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s, QString());
+        t.dm->Movimentacoes()->cds->Post();
         const QString pedido = (tipo == tlReceber ? liquidarReceber : liquidarPagar) + u'|' + finSrvMatriz;
         EXPECT_EQ(mensagemErroFinanceiro([&] { t.dm->cdsFinanceiro->Post(); }), u"Sem permissão: "_s + pedido);
         t.autorizacao->direitos << pedido;

@@ -29,11 +29,7 @@ protected:
         TFinanceServerTest::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
+        registrarCadastros();
         dm.reset(TCustomDM::Criar<TDmFinanceiro>());
         dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>());
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{EmpresaCentral}; };
