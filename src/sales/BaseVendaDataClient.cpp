@@ -21,7 +21,7 @@
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "sales/ItensFornecedorDataToJson.h"
-#include "sales/PassageiroVenda.h"
+#include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/TrechoAereoDataClient.h"
 #include "sales/VendaDataToJson.h"
@@ -328,6 +328,8 @@ TDmBaseVendaClient::TDmBaseVendaClient(QObject* owner) : TCustomDM(owner, QStrin
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
 
     configurarEventosPassageiro();
+    configurarEventosValores();
+    configurarPessoaVendedor();
 
     CriarViews();
     cdsVendasProdutos->AddDetail(FTrechoAereo->cds, FTrechoAereo->VENDAS_PRODUTOS_ID);
@@ -480,15 +482,6 @@ void TDmBaseVendaClient::configurarProdutos()
     };
 }
 
-void TDmBaseVendaClient::configurarEventosPassageiro()
-{
-    TDmPassageiroVenda& p = *FProduto->FPassageiro;
-    p.OnValidarExclusaoPassageiro = [this] { ValidarExclusaoPassageiro(); };
-    p.OnValorCambioProduto = [this] {
-        return cdsVendasProdutos->FieldByName(u"CAMBIO_OPERADORA"_s).AsFloat();
-    };
-}
-
 void TDmBaseVendaClient::Registrar(TParamManager& Params)
 {
     GetLookup().Registrar<TDmBaseVendaClient>();
@@ -516,6 +509,8 @@ void TDmBaseVendaClient::Registrar(TParamManager& Params)
     registrar("LiquidarCheque", true, E::ssCompany);
     registrar("TaxaCartaoCredito", QVariant::fromValue(Currency()), E::ssCompany);
     registrar("TaxaCartaoDebito", QVariant::fromValue(Currency()), E::ssCompany);
+    // The service-invoice settings read it too: the ISS rate withheld by paying clients.
+    registrar("ISS", 0.0, E::ssCompany);
 }
 
 void TDmBaseVendaClient::CompanyChanged(bool& Destroy)
@@ -553,23 +548,12 @@ void TDmBaseVendaClient::CriarViews()
 // The rules of these operations come with the sale's values, life cycle and payments.
 void TDmBaseVendaClient::ExecutarReabertura() { throw ENotImplemented(u"Não implementado"_s); }
 void TDmBaseVendaClient::AtualizarItensProduto() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularReceitaProduto() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularFaturamentoProduto() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularTotalClienteMoedaOrigem() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularTotalCliente() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularBaseComissao() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularComissaoIntermediario() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularOverIntermediario() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularValorTotalMoedaOrigem() { throw ENotImplemented(u"Não implementado"_s); }
-Currency TDmBaseVendaClient::CalcularValorTotal() { throw ENotImplemented(u"Não implementado"_s); }
 QString TDmBaseVendaClient::ObterPaganteID() { return PAGANTE_ID->AsString(); }
-Currency TDmBaseVendaClient::CalcularValorFornecedor() { throw ENotImplemented(u"Não implementado"_s); }
 // The checks of segments, passengers and the header are the editing rules'; none yet.
 void TDmBaseVendaClient::ValidarAlteracaoTrecho() {}
 void TDmBaseVendaClient::ValidarExclusaoTrecho() {}
 void TDmBaseVendaClient::ValidarAlteracaoVenda() {}
 void TDmBaseVendaClient::ValidarExclusaoPassageiro() {}
-Currency TDmBaseVendaClient::ValorSaldoPagante() { throw ENotImplemented(u"Não implementado"_s); }
 void TDmBaseVendaClient::ValidarFechamento() { throw ENotImplemented(u"Não implementado"_s); }
 void TDmBaseVendaClient::AtualizarFinanceiroFornecedor() { throw ENotImplemented(u"Não implementado"_s); }
 QString TDmBaseVendaClient::MoedaPagamentoFornecedor() { return QString::fromLatin1(VendaConsts::MoedaPadrao); }

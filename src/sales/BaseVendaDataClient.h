@@ -15,10 +15,12 @@ class TDmFinanceiroItemCliente;
 class TDmFinanceiroItemFornecedor;
 class TDmFinanceiroItemPagamento;
 class TDmMoedaClient;
+class TDmPessoaProdutoImpostoClient;
 class TDmProduto;
 class TDmProdutoVendaDataClient;
 class TDmTrechoAereoClient;
 class TField;
+struct TTermosComissaoVenda;
 class TParamManager;
 
 // The one in-memory owner of sales: the headers, their product lines and, below each line, its
@@ -93,6 +95,40 @@ public:
     virtual void CancelUpdates();
     virtual QString MoedaPagamentoFornecedor();
 
+    // --- values of the current line and the sale totals (BaseVendaValores.cpp) ------------------
+    // Change events of the converted pairs: the twin follows, then the line.
+    void ValorComCambioProdutoChange(TField& Sender);
+    void ValorMoedaOrigemProdutoChange(TField& Sender);
+    Currency ObterReceitaProdutoFornecedor();
+    void AtualizarValorReceitasProduto();
+    void AtualizarValoresProduto();
+    void AtualizarValoresProdutoComQuantidade();
+    void AtualizarValoresProdutoComPassageiro();
+    void AtualizarValoresProdutoComCambio();
+    void AplicarCambioProduto();
+    // The commission terms of the line's supply or representation (the products lookup's
+    // current rows), or given ones; an unknown kind raises "Tipo de comissão inválido.".
+    void LerComissoesDoFornecedor();
+    void LerComissoesDoRepresentante();
+    void LerComissoes(const TTermosComissaoVenda& Termos);
+    // The supply of the line pays a fixed commission amount.
+    virtual bool FornecedorComissaoValorFixo();
+    void AtualizarRetencoes();
+    void AtualizarRetencoesProdutos();
+    void AtualizarTotalRetencao();
+    bool ProdutoRetemISS();
+    // Boarding taxes of the current air line: TAXA1 of its passengers.
+    Currency TotalTaxaEmbarque();
+    void AtualizarValoresVenda();
+    void AtualizarValorTotalVenda();
+
+    // --- passengers (BaseVendaPassageiros.cpp) ---------------------------------------------------
+    // The person of the current passenger changed: checked, copied and, unless it is the payer,
+    // given the sale's salesperson.
+    void PessoaPassageiroAlterada();
+    // Salespeople given to persons by the sale (PESSOA_ID, VENDEDOR_ID), saved with it.
+    TQueryDataSet* cdsVendaPessoaVendedor = nullptr;
+
     // --- state of the current sale and line -----------------------------------------------------
     bool Aberta() const;
     bool Fechada() const;
@@ -133,6 +169,8 @@ public:
     // The shared lookups, reached on first use.
     TDmProduto* ProdutoLookup();
     TDmMoedaClient* MoedaLookup();
+    // The payers' tax rules; null where the program has none.
+    TDmPessoaProdutoImpostoClient* RegrasImpostos();
 
     // --- properties -----------------------------------------------------------------------------
     bool PermitirAlterarPassageiro = false;
@@ -167,6 +205,19 @@ protected:
     void DataModuleCreate() override;
 
 private:
+    void configurarEventosValores();
+    void configurarPessoaVendedor();
+    void atualizarValorComissao();
+    void atualizarPercentualComissao();
+    void atualizarComissaoIntermediario();
+    void atualizarPercentualComissaoIntermediario();
+    void atualizarValorOver(const char* Valor, const char* Percentual, const char* Sobre);
+    void atualizarPercentualOver(const char* Valor, const char* Percentual, const char* Sobre);
+    void atualizarTotaisCliente();
+    void atualizarTotaisLinha();
+    void cambioAlterado();
+    void moedaOrigemAlterada();
+    TField& vp(const char* Nome) const;
     void configurarVendas();
     void configurarProdutos();
     void configurarEventosPassageiro();
@@ -187,5 +238,7 @@ private:
     bool FDeveCalcularTaxas = true;
     QString FFornecedorIDAnterior;
     bool FImprimindoRecibo = false;
+    // Off while a new line takes its defaults: no rule runs on half-filled figures.
+    bool FRegrasValoresAtivas = true;
     bool FFechando = false;
 };

@@ -1,6 +1,6 @@
 #include "sales/ProdutoVendaDataClient.h"
 
-#include "sales/PassageiroVenda.h"
+#include "sales/PassageiroVendaDataClient.h"
 
 TDmProdutoVendaDataClient::TDmProdutoVendaDataClient(QObject* owner) : TCustomDM(owner)
 {

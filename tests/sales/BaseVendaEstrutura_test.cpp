@@ -6,7 +6,7 @@
 #include "registers/DmAnexo.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
-#include "sales/PassageiroVenda.h"
+#include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/TrechoAereoDataClient.h"
 #include "support/AutorizacaoFalsa.h"

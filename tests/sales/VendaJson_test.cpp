@@ -4,10 +4,12 @@
 #include "platform/Field.h"
 #include "sales/BaseVendaDataClient.h"
 #include "ServicosVendaTeste.h"
+#include "support/AutorizacaoFalsa.h"
 #include "support/PastasTeste.h"
 
 #include <QDate>
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,6 +43,8 @@ protected:
     {
         venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
         TDmBaseVendaClient& v = *venda;
+        // A posted line totals the sale into its header, which checks the user's rights.
+        v.cdsVendas->setAutorizacao(std::make_shared<TAutorizacaoLivre>());
         v.NovaVenda();
         v.cdsVendas->Append();
         v.ID->setAsString(vjVenda);

@@ -8,11 +8,12 @@
 #include "forms/DecimalFixo.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "platform/Field.h"
+#include "registers/ProdutoConsts.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/ComissoesVendasDataClient.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
-#include "sales/PassageiroVenda.h"
+#include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/RegistrarSales.h"
 #include "sales/SituacaoVendaDataClient.h"
@@ -28,10 +29,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString vendaSrvPessoa(const char* prefixo)
+QString vendaSrvPessoa(const char* prefixo, const char* tipo = "F")
 {
     return valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + TSQLUtils::FormatarTexto(nomeUnico(prefixo)).toUtf8() +
-                     ", 'F') RETURNING pessoa_id");
+                     ", '" + tipo + "') RETURNING pessoa_id");
+}
+
+// A registered salesperson: the persons a sale's salesperson is given to point to him.
+QString vendaSrvVendedor()
+{
+    const QString id = vendaSrvPessoa("Vendedor");
+    valorDemo("INSERT INTO vendedor (vendedor_id) VALUES ('" + id.toUtf8() + "') RETURNING vendedor_id");
+    return id;
+}
+
+QString vendaSrvVendedorDaPessoa(const QString& pessoa)
+{
+    return valorDemo("SELECT coalesce(vendedor_id, '') FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'");
 }
 
 // A sale straight in the schema: its id and number.
@@ -71,6 +85,7 @@ struct TVendaTeste
     }
     TDmBaseVendaClient& v() { return *venda; }
     TField& f(TQueryDataSet* ds, const char* nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
+    TField& p(const char* nome) { return f(venda->cdsVendasProdutos, nome); }
 
     TConexaoDemoContada conexao;
     std::unique_ptr<TDmBaseVendaClient> venda;
@@ -109,6 +124,19 @@ void vendaSrvCompararGravados(TQueryDataSet& salvo, TQueryDataSet& lido)
     int lidas = 0;
     TDataSetHelper::ForEachSemFiltro(lido, [&] { ++lidas; });
     EXPECT_EQ(linhas, lidas) << salvo.Identificacao().toStdString();
+}
+
+TDmPassageiroVenda& pasVenda(TVendaTeste& t) { return *t.v().Produto()->FPassageiro; }
+
+// A new open sale of the salesperson and payer in the central company, posted.
+void vendaSrvNovaVenda(TDmBaseVendaClient& v, const QString& vendedor, const QString& pagante)
+{
+    v.NovaVenda();
+    v.cdsVendas->Append();
+    v.VENDEDOR_ID->setAsString(vendedor);
+    v.PAGANTE_ID->setAsString(pagante);
+    v.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
+    v.cdsVendas->Post();
 }
 
 class VendaServidor : public TFinanceServerTest
@@ -216,7 +244,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
 {
     const QString empresa = financedemo::EmpresaCentral;
     const QString pagante = vendaSrvPessoa("Pagante");
-    const QString vendedor = vendaSrvPessoa("Vendedor");
+    const QString vendedor = vendaSrvVendedor();
     const QString fornecedor = vendaSrvPessoa("Fornecedor");
     const QString passageiro = vendaSrvPessoa("Passageiro");
     const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
@@ -260,9 +288,13 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     TDmPassageiroVenda& pas = *v.Produto()->FPassageiro;
     for (const auto& [nome, pessoa] : {std::pair{u"ANA SOUZA"_s, passageiro}, std::pair{u"JOAO SOUZA"_s, QString()}}) {
         pas.cds->Append();
-        pas.PASSAGEIRO_NOME->setAsString(nome);
+        // A person chosen brings his own name: the name typed comes after.
         if (!pessoa.isEmpty())
             pas.PESSOA_ID->setAsString(pessoa);
+        pas.PASSAGEIRO_NOME->setAsString(nome);
+        // A passenger without person is known by the name on the ticket.
+        if (pessoa.isEmpty())
+            pas.NOME_EMISSAO->setAsString(nome);
         for (const char* c : {"VALOR", "FEE_AGENCIA", "VALOR_CLIENTE", "TAXA1", "TAXA2", "TOTAL_TAXAS", "TAXA_DU",
                               "DESCONTO_TAXA_DU", "TAXA_RAV", "DESCONTO_TAXA_RAV", "VALOR_TOTAL", "VALOR_MOEDA_ORIGEM",
                               "FEE_AGENCIA_MOEDA_ORIGEM", "VALOR_CLIENTE_MOEDA_ORIGEM", "TAXA1_MOEDA_ORIGEM",
@@ -326,6 +358,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     const QString linha2 = novaLinha(documento + u"B"_s, "849,25");
     pas.cds->Append();
     pas.PASSAGEIRO_NOME->setAsString(u"ANA SOUZA"_s);
+    pas.NOME_EMISSAO->setAsString(u"ANA SOUZA"_s);
     pas.cds->Post();
 
     TDmComissoesVendas& com = *v.Comissao();
@@ -399,4 +432,129 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     EXPECT_EQ(itens->DOCUMENTO->AsString(), documento);
     EXPECT_EQ(itens->VENDA_ID->AsString(), vendaId);
     EXPECT_EQ(itens->DATA_INICIO->AsDate(), QDate(2027, 3, 10));
+}
+
+// A sale in dollars with an air line of three passengers: saved in one call, with the salesperson
+// given to the passengers' persons, and read back with the same figures.
+TEST_F(VendaServidor, VendaEmDolarComPassageiros)
+{
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString vendedor = vendaSrvVendedor();
+    const QString vendedorDoPagante = vendaSrvVendedor();
+    valorDemo("UPDATE pessoa SET vendedor_id = '" + vendedorDoPagante.toUtf8() + "' WHERE pessoa_id = '" +
+              pagante.toUtf8() + "' RETURNING pessoa_id");
+    const QString fornecedor = vendaSrvPessoa("Companhia");
+    const QString fornecimento =
+        valorDemo("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(ProdutoConsts::PassagemAerea) +
+                  "', '" + fornecedor.toUtf8() + "') RETURNING fornecimento_id");
+    const QString ana = vendaSrvPessoa("Ana");
+    const QString bruno = vendaSrvPessoa("Bruno");
+    const QString empresa = vendaSrvPessoa("Empresa", "J");
+
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    vendaSrvNovaVenda(v, vendedor, pagante);
+
+    TQueryDataSet& linhas = *v.cdsVendasProdutos;
+    linhas.Append();
+    t.p("PRODUTO_ID").setAsString(QString::fromLatin1(ProdutoConsts::PassagemAerea));
+    t.p("FORNECIMENTO_ID").setAsString(fornecimento);
+    t.p("FORNECEDOR_ID").setAsString(fornecedor);
+    t.p("TIPO").setAsString(u"PA"_s);
+    t.p("PASSAGEIROS").setAsString(u"1"_s);
+    t.p("DESTINO").setAsString(u"Internacional"_s);
+    t.p("DATA_INICIO").setAsDate(QDate(2027, 5, 2));
+    t.p("DATA_FIM").setAsDate(QDate(2027, 5, 20));
+    t.p("MOEDA_ORIGEM").setAsString(u"USD"_s);
+    t.p("CAMBIO_OPERADORA").setAsString(u"5,1234"_s);
+    t.p("PERCENTUAL_COMISSAO").setAsString(u"7"_s);
+    t.p("TAXA_SERVICO").setAsString(u"80"_s);
+    linhas.Post();
+
+    TDmPassageiroVenda& pas = pasVenda(t);
+    // A company cannot travel: refused, and the row goes.
+    try {
+        pas.Adicionar(empresa);
+        ADD_FAILURE() << "legal person accepted";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Não é possível adicionar pessoas jurídicas como passageiro."_s);
+    }
+    EXPECT_EQ(pas.cds->RecordCount(), 0);
+    EXPECT_EQ(pas.cds->State(), TDataSetState::dsBrowse);
+
+    const std::tuple<QString, const char*, const char*> passageiros[] = {
+        {ana, "1000", "85,5"}, {bruno, "999,99", "85,5"}, {pagante, "0,01", "0"}};
+    for (const auto& [pessoa, tarifa, taxa] : passageiros) {
+        pas.Adicionar(pessoa);
+        pas.cds->FieldByName(u"VALOR_MOEDA_ORIGEM"_s).setAsString(QString::fromLatin1(tarifa));
+        pas.cds->FieldByName(u"TAXA1_MOEDA_ORIGEM"_s).setAsString(QString::fromLatin1(taxa));
+        pas.cds->FieldByName(u"TAXA_DU"_s).setAsString(u"40"_s);
+        pas.cds->Post();
+    }
+    // The person's data came with the person.
+    EXPECT_EQ(pas.PASSAGEIRO_NOME->AsString(), valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + pagante.toUtf8() + "'"));
+    // The line adds up its passengers: 1000 + 999.99 + 0.01 dollars at 5.1234.
+    EXPECT_EQ(t.p("TOTAL_PRODUTOS_MOEDA_ORIGEM").AsCurrency(), *Currency::parse(u"2000"_s));
+    EXPECT_EQ(t.p("TOTAL_PRODUTOS").AsCurrency(), *Currency::parse(u"10246.80"_s));
+    EXPECT_EQ(t.p("TOTAL_TAXAS").AsCurrency(), *Currency::parse(u"876.10"_s));
+    EXPECT_EQ(t.p("VALOR_COMISSAO").AsCurrency(), *Currency::parse(u"717.28"_s));
+    // Nothing of the persons is written before the sale is saved.
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(ana), QString());
+    EXPECT_EQ(t.conexao.gravacoes, 0);
+    if (linhas.State() != TDataSetState::dsBrowse)
+        linhas.Post();
+    const Currency valorFinal = v.cdsVendas->FieldByName(u"VALOR_FINAL"_s).AsCurrency();
+    EXPECT_EQ(valorFinal, t.p("VALOR_TOTAL").AsCurrency());
+    EXPECT_EQ(valorFinal, *Currency::parse(u"11322.90"_s));
+
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(ana), vendedor);
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(bruno), vendedor);
+    // The payer keeps his own salesperson.
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(pagante), vendedorDoPagante);
+    // The change is in the person's history.
+    EXPECT_NE(valorDemo("SELECT count(*) FROM log WHERE log_id = '" + ana.toUtf8() + "'"), u"0"_s);
+
+    // Read back, the line and the sale total the same.
+    TVendaTeste r;
+    ASSERT_TRUE(r.v().AbrirVenda(v.ID->AsString()));
+    for (const char* campo : {"TOTAL_PRODUTOS", "TOTAL_PRODUTOS_MOEDA_ORIGEM", "TOTAL_TAXAS", "TAXA_DU", "TOTAL_CLIENTE",
+                              "VALOR_TOTAL", "VALOR_TOTAL_MOEDA_ORIGEM", "VALOR_COMISSAO", "TAXA_SERVICO_MOEDA_ORIGEM"})
+        EXPECT_EQ(r.p(campo).AsCurrency(), t.p(campo).AsCurrency()) << campo;
+    EXPECT_EQ(TDecimalFixo::DeCampo(r.p("CAMBIO_OPERADORA").Value(), 6), TDecimalFixo::DeCampo(t.p("CAMBIO_OPERADORA").Value(), 6));
+    for (const char* campo : {"VALOR_FINAL", "TOTAL_PRODUTOS", "TOTAL_TAXAS", "COMISSAO_AGENCIA", "TAXA_SERVICO"})
+        EXPECT_EQ(r.v().cdsVendas->FieldByName(QString::fromLatin1(campo)).AsCurrency(),
+                  v.cdsVendas->FieldByName(QString::fromLatin1(campo)).AsCurrency())
+            << campo;
+    EXPECT_EQ(r.v().cdsVendas->FieldByName(u"DATA_EMBARQUE"_s).AsDate(), QDate(2027, 5, 2));
+    int lidos = 0;
+    TDataSetHelper::ForEach(*pasVenda(r).cds, [&] { ++lidos; });
+    EXPECT_EQ(lidos, 3);
+    // Totalling the sale read back changes nothing.
+    r.v().AtualizarValorTotalVenda();
+    EXPECT_EQ(r.v().cdsVendas->UpdateStatus(), TUpdateStatus::usUnmodified);
+}
+
+// A passenger's person changed in an edit that is then cancelled keeps his salesperson.
+TEST_F(VendaServidor, EdicaoCanceladaNaoAlteraPessoas)
+{
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString vendedor = vendaSrvVendedor();
+    const QString carla = vendaSrvPessoa("Carla");
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    vendaSrvNovaVenda(v, vendedor, pagante);
+    v.cdsVendasProdutos->Append();
+    t.p("PRODUTO_ID").setAsString(QString::fromLatin1(ProdutoConsts::Outros));
+    t.p("FORNECIMENTO_ID").setAsString(u"e0000000-0000-4000-8000-000000000001"_s);
+    t.p("TIPO").setAsString(u"OU"_s);
+    t.p("PASSAGEIROS").setAsString(u"1"_s);
+    t.p("DATA_INICIO").setAsDate(QDate(2027, 6, 1));
+    v.cdsVendasProdutos->Post();
+    pasVenda(t).Adicionar(carla);
+    pasVenda(t).cds->Post();
+    v.CancelUpdates();
+    EXPECT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(carla), QString());
 }

@@ -28,3 +28,11 @@ public:
     QSet<QString> direitos;
     QStringList verificacoes;
 };
+
+// Every permission held, nothing recorded: for tests of rules that do not depend on rights.
+class TAutorizacaoLivre : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString&, const QString&) override { return true; }
+    void CheckPermission(const QString&, const QString&) override {}
+};

@@ -1,0 +1,46 @@
+// The passengers of a sale's lines as the sale sees them: their values total into the line, and
+// a person chosen as passenger gets the sale's salesperson. Part of TDmBaseVendaClient.
+#include "sales/BaseVendaDataClient.h"
+
+#include "data/QueryDataSet.h"
+#include "platform/Field.h"
+#include "sales/PassageiroVendaDataClient.h"
+#include "sales/PessoaPassageiro.h"
+#include "sales/ProdutoVendaDataClient.h"
+#include "sales/VendaHelper.h"
+
+using namespace Qt::StringLiterals;
+
+void TDmBaseVendaClient::configurarEventosPassageiro()
+{
+    TDmPassageiroVenda& p = *FProduto->FPassageiro;
+    p.OnValidarExclusaoPassageiro = [this] { ValidarExclusaoPassageiro(); };
+    p.OnValorCambioProduto = [this] {
+        return TVendaHelper::Decimal(cdsVendasProdutos->FieldByName(u"CAMBIO_OPERADORA"_s), TVendaHelper::CasasCambio);
+    };
+    p.OnPassageiroAtualizado = [this] { AtualizarValoresProdutoComPassageiro(); };
+    p.OnPessoaPassageiroAlterada = [this] { PessoaPassageiroAlterada(); };
+}
+
+void TDmBaseVendaClient::configurarPessoaVendedor()
+{
+    cdsVendaPessoaVendedor = AddDataSet(u"cdsVendaPessoaVendedor"_s);
+    cdsVendaPessoaVendedor->setProviderName(u"dspVendaPessoaVendedor"_s);
+    TField* pessoa = cdsVendaPessoaVendedor->CreateField(u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36);
+    pessoa->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    cdsVendaPessoaVendedor->setPKField(pessoa);
+    cdsVendaPessoaVendedor->CreateField(u"VENDEDOR_ID"_s, TFieldType::ftFixedChar, 36);
+    cdsVendaPessoaVendedor->setAutoGeneratePKID(false);
+    // Saved in the sale's one apply, before the sale itself.
+    cdsVendas->AddDependency(cdsVendaPessoaVendedor);
+}
+
+void TDmBaseVendaClient::PessoaPassageiroAlterada()
+{
+    TDmPassageiroVenda& p = *FProduto->FPassageiro;
+    TPessoaPassageiro pessoa(p, p.PESSOA_ID->AsString(), *cdsVendaPessoaVendedor);
+    pessoa.ValidarPessoaPodeSerPassageiro();
+    pessoa.CopiarDadosPessoaParaPassageiro();
+    if (p.PESSOA_ID->AsString() != PAGANTE_ID->AsString())
+        pessoa.AtualizarVendedorPassageiro(VENDEDOR_ID->AsString());
+}

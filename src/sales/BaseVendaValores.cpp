@@ -1,0 +1,719 @@
+// The money rules of a sale: the figures of a product line in both currencies, its commissions,
+// over and retentions, and the sale header's totals. Part of TDmBaseVendaClient.
+#include "sales/BaseVendaDataClient.h"
+
+#include "data/DataSetHelper.h"
+#include "data/LookupData.h"
+#include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "registers/DmProduto.h"
+#include "registers/FornecedorDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
+#include "registers/RepresentanteDataClient.h"
+#include "sales/PassageiroVendaDataClient.h"
+#include "sales/ProdutoVendaDataClient.h"
+#include "sales/VendaHelper.h"
+#include "sales/VendaProdutoImposto.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sale field and origin-currency twin, kept in step through the line's rate.
+constexpr std::pair<const char*, const char*> ParesConvertidos[] = {
+    {"TOTAL_PRODUTOS", "TOTAL_PRODUTOS_MOEDA_ORIGEM"}, {"FEE_AGENCIA", "FEE_AGENCIA_MOEDA_ORIGEM"},
+    {"ABATIMENTOS", "ABATIMENTOS_MOEDA_ORIGEM"},       {"TOTAL_TAXAS", "TOTAL_TAXAS_MOEDA_ORIGEM"},
+    {"TAXA_DU", "TAXA_DU_MOEDA_ORIGEM"},               {"TAXA_RAV", "TAXA_RAV_MOEDA_ORIGEM"},
+    {"TAXA_SERVICO", "TAXA_SERVICO_MOEDA_ORIGEM"},     {"DESCONTO", "DESCONTO_MOEDA_ORIGEM"},
+};
+// The discounts on the DU and RAV fees have no conversion: either side recomputes the line.
+constexpr const char* DescontosTaxas[] = {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_RAV"};
+constexpr const char* DescontosTaxasMoedaOrigem[] = {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"};
+constexpr const char* RetencoesSobre[] = {"RETENCAO_SOBRE_VALOR", "RETENCAO_SOBRE_TX_SERVICO", "RETENCAO_SOBRE_TX_DURAV",
+                                          "RETENCAO_SOBRE_TX_EMBARQUE"};
+// Line figures summed from its passengers: the line's field and the passenger's.
+constexpr std::pair<const char*, const char*> SomasPassageiros[] = {
+    {"TOTAL_PRODUTOS_MOEDA_ORIGEM", "VALOR_MOEDA_ORIGEM"},
+    {"FEE_AGENCIA_MOEDA_ORIGEM", "FEE_AGENCIA_MOEDA_ORIGEM"},
+    {"TOTAL_TAXAS_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM"},
+    {"TAXA_DU_MOEDA_ORIGEM", "TAXA_DU_MOEDA_ORIGEM"},
+    {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"},
+    {"TAXA_RAV_MOEDA_ORIGEM", "TAXA_RAV_MOEDA_ORIGEM"},
+    {"DESCONTO_TAXA_RAV_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"},
+    {"TOTAL_PRODUTOS", "VALOR"},
+    {"FEE_AGENCIA", "FEE_AGENCIA"},
+    {"TOTAL_TAXAS", "TOTAL_TAXAS"},
+    {"TAXA_DU", "TAXA_DU"},
+    {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU"},
+    {"TAXA_RAV", "TAXA_RAV"},
+    {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV"},
+};
+// Header totals that are the sums of the same line fields.
+constexpr const char* SomasMesmoNome[] = {"TOTAL_DESCONTO", "TAXA_SERVICO", "TOTAL_PRODUTOS", "TOTAL_TAXAS",
+                                          "FEE_AGENCIA",    "TAXA_DU",      "TAXA_RAV",       "VALOR_FATURAR",
+                                          "ABATIMENTOS",    "RECEITAS",     "FATURAMENTO",    "RETENCAO_ISS"};
+constexpr std::pair<const char*, const char*> SomasComissoes[] = {
+    {"COMISSAO_AGENCIA", "VALOR_COMISSAO"},
+    {"VALOR_OVER", "VALOR_OVER"},
+    {"COMISSAO_INTERMEDIARIO", "VALOR_COMISSAO_INTERMEDIARIO"},
+    {"OVER_INTERMEDIARIO", "VALOR_OVER_INTERMEDIARIO"},
+};
+
+bool editando(const TDataSet& ds)
+{
+    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+void semEventos(TField& f, Currency v) { TDataSetHelper::DefinirValorSemEventos({&f}, QVariant::fromValue(v)); }
+
+void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValorSemEventos({&f}, TDecimalFixo::ParaCampo(v)); }
+
+template<class T>
+T* lookupRegistrado()
+{
+    TLookup& lookup = GetLookup();
+    for (const QMetaObject* m : lookup.ClassesRegistradas())
+        if (m->inherits(&T::staticMetaObject))
+            return lookup.Obter<T>();
+    return nullptr;
+}
+
+} // namespace
+
+TField& TDmBaseVendaClient::vp(const char* Nome) const { return cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome)); }
+
+TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return lookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
+
+void TDmBaseVendaClient::configurarEventosValores()
+{
+    const auto regra = [this](std::function<void()> acao) {
+        return [this, acao = std::move(acao)](TField&) {
+            if (FRegrasValoresAtivas)
+                acao();
+        };
+    };
+    for (const auto& [venda, origem] : ParesConvertidos) {
+        vp(venda).OnChange = [this](TField& f) {
+            if (FRegrasValoresAtivas)
+                ValorComCambioProdutoChange(f);
+        };
+        vp(origem).OnChange = [this](TField& f) {
+            if (FRegrasValoresAtivas)
+                ValorMoedaOrigemProdutoChange(f);
+        };
+    }
+    for (const char* nome : DescontosTaxas)
+        vp(nome).OnChange = [this](TField& f) {
+            if (FRegrasValoresAtivas)
+                ValorComCambioProdutoChange(f);
+        };
+    for (const char* nome : DescontosTaxasMoedaOrigem)
+        vp(nome).OnChange = [this](TField& f) {
+            if (FRegrasValoresAtivas)
+                ValorMoedaOrigemProdutoChange(f);
+        };
+    vp("PERCENTUAL_COMISSAO").OnChange = regra([this] { atualizarValorComissao(); });
+    vp("VALOR_COMISSAO").OnChange = regra([this] { atualizarPercentualComissao(); });
+    const auto over = regra([this] { atualizarValorOver("VALOR_OVER", "PERCENTUAL_OVER", "OVER_SOBRE"); });
+    vp("PERCENTUAL_OVER").OnChange = over;
+    vp("OVER_SOBRE").OnChange = over;
+    vp("VALOR_OVER").OnChange = regra([this] { atualizarPercentualOver("VALOR_OVER", "PERCENTUAL_OVER", "OVER_SOBRE"); });
+    vp("PERCENTUAL_COMISSAO_INTERMED").OnChange = regra([this] {
+        atualizarComissaoIntermediario();
+        atualizarTotaisCliente();
+    });
+    vp("VALOR_COMISSAO_INTERMEDIARIO").OnChange = regra([this] {
+        atualizarPercentualComissaoIntermediario();
+        atualizarTotaisCliente();
+    });
+    const auto overIntermediario = regra([this] {
+        atualizarValorOver("VALOR_OVER_INTERMEDIARIO", "PERCENTUAL_OVER_INTERMEDIARIO", "OVER_SOBRE_INTERMEDIARIO");
+        atualizarTotaisCliente();
+    });
+    vp("PERCENTUAL_OVER_INTERMEDIARIO").OnChange = overIntermediario;
+    vp("OVER_SOBRE_INTERMEDIARIO").OnChange = overIntermediario;
+    vp("VALOR_OVER_INTERMEDIARIO").OnChange = regra([this] {
+        atualizarPercentualOver("VALOR_OVER_INTERMEDIARIO", "PERCENTUAL_OVER_INTERMEDIARIO", "OVER_SOBRE_INTERMEDIARIO");
+        atualizarTotaisCliente();
+    });
+    const auto quantidade = regra([this] { AtualizarValoresProdutoComQuantidade(); });
+    for (const char* nome : {"QUANTIDADE", "VALOR_UNITARIO", "TAXAS_UNITARIO"})
+        vp(nome).OnChange = quantidade;
+    vp("CAMBIO_OPERADORA").OnChange = regra([this] { cambioAlterado(); });
+    vp("MOEDA_ORIGEM").OnChange = regra([this] { moedaOrigemAlterada(); });
+    const auto retencao = regra([this] {
+        Currency total;
+        for (const char* nome : RetencoesSobre)
+            total += vp(nome).AsCurrency();
+        vp("RETENCAO_TOTAL").setAsCurrency(total);
+    });
+    for (const char* nome : RetencoesSobre)
+        vp(nome).OnChange = retencao;
+    vp("RETENCAO_TOTAL").OnChange = regra([this] {
+        semEventos(vp("RETENCAO_TOTAL_MOEDA_ORIGEM"),
+                   TVendaHelper::MoedaOrigem(vp("RETENCAO_TOTAL").AsCurrency(),
+                                             TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio)));
+        atualizarTotaisLinha();
+    });
+    const auto taxaCartao = regra([this] {
+        AtualizarValorReceitasProduto();
+        TDataSetHelper::DefinirValorSemEventos({&vp("TAXA_CC_ALTERADA_PELO_USUARIO")}, true);
+    });
+    vp("TAXA_CC_DU").OnChange = taxaCartao;
+    vp("TAXA_CC_RAV").OnChange = taxaCartao;
+    vp("DESTINO").OnChange = regra([this] { AtualizarValoresProduto(); });
+
+    // A new line takes its defaults without the rules; every posted change totals the sale.
+    auto novo = std::move(cdsVendasProdutos->OnNewRecord);
+    cdsVendasProdutos->OnNewRecord = [this, novo = std::move(novo)](TDataSet& ds) {
+        FRegrasValoresAtivas = false;
+        try {
+            if (novo)
+                novo(ds);
+        } catch (...) {
+            FRegrasValoresAtivas = true;
+            throw;
+        }
+        FRegrasValoresAtivas = true;
+    };
+    auto aposGravar = std::move(cdsVendasProdutos->AfterPost);
+    cdsVendasProdutos->AfterPost = [this, aposGravar = std::move(aposGravar)](TDataSet& ds) {
+        if (aposGravar)
+            aposGravar(ds);
+        AtualizarValoresVenda();
+    };
+}
+
+// --- conversions ---------------------------------------------------------------------------------
+
+void TDmBaseVendaClient::ValorComCambioProdutoChange(TField& Sender)
+{
+    for (const char* nome : DescontosTaxas)
+        if (Sender.FieldName() == QLatin1String(nome)) {
+            AtualizarValoresProduto();
+            return;
+        }
+    for (const auto& [venda, origem] : ParesConvertidos)
+        if (Sender.FieldName() == QLatin1String(venda)) {
+            TVendaHelper::AlterarValorMoedaOrigem(Sender, vp(origem),
+                                                  TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
+            AtualizarValoresProduto();
+            return;
+        }
+    throw Exception(u"Campo inválido: %1"_s.arg(Sender.FieldName()));
+}
+
+void TDmBaseVendaClient::ValorMoedaOrigemProdutoChange(TField& Sender)
+{
+    for (const char* nome : DescontosTaxasMoedaOrigem)
+        if (Sender.FieldName() == QLatin1String(nome)) {
+            AtualizarValoresProduto();
+            return;
+        }
+    for (const auto& [venda, origem] : ParesConvertidos)
+        if (Sender.FieldName() == QLatin1String(origem)) {
+            TVendaHelper::AlterarValorComCambio(Sender, vp(venda),
+                                                TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
+            AtualizarValoresProduto();
+            return;
+        }
+    throw Exception(u"Campo inválido: %1"_s.arg(Sender.FieldName()));
+}
+
+// --- calculations of the current line ----------------------------------------------------------
+
+Currency TDmBaseVendaClient::CalcularBaseComissao()
+{
+    return vp("TOTAL_PRODUTOS").AsCurrency() - vp("ABATIMENTOS").AsCurrency();
+}
+
+Currency TDmBaseVendaClient::CalcularTotalCliente()
+{
+    return vp("TOTAL_PRODUTOS").AsCurrency() + vp("FEE_AGENCIA").AsCurrency() - vp("ABATIMENTOS").AsCurrency();
+}
+
+Currency TDmBaseVendaClient::CalcularTotalClienteMoedaOrigem()
+{
+    return vp("TOTAL_PRODUTOS_MOEDA_ORIGEM").AsCurrency() + vp("FEE_AGENCIA_MOEDA_ORIGEM").AsCurrency() -
+           vp("ABATIMENTOS_MOEDA_ORIGEM").AsCurrency();
+}
+
+Currency TDmBaseVendaClient::CalcularValorTotal()
+{
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    return CalcularTotalCliente() + c("TOTAL_TAXAS") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
+           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) + c("TAXA_SERVICO") - c("DESCONTO") - c("RETENCAO_TOTAL") -
+           c("RETENCAO_ISS");
+}
+
+Currency TDmBaseVendaClient::CalcularValorTotalMoedaOrigem()
+{
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    return CalcularTotalClienteMoedaOrigem() + c("TOTAL_TAXAS_MOEDA_ORIGEM") +
+           (c("TAXA_DU_MOEDA_ORIGEM") - c("DESCONTO_TAXA_DU_MOEDA_ORIGEM")) +
+           (c("TAXA_RAV_MOEDA_ORIGEM") - c("DESCONTO_TAXA_RAV_MOEDA_ORIGEM")) + c("TAXA_SERVICO_MOEDA_ORIGEM") -
+           c("DESCONTO_MOEDA_ORIGEM") - c("RETENCAO_TOTAL_MOEDA_ORIGEM") - c("RETENCAO_ISS_MOEDA_ORIGEM");
+}
+
+Currency TDmBaseVendaClient::CalcularFaturamentoProduto()
+{
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    return c("TOTAL_PRODUTOS") + c("TAXA_SERVICO") + c("FEE_AGENCIA") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
+           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) - c("ABATIMENTOS") - c("DESCONTO");
+}
+
+Currency TDmBaseVendaClient::ObterReceitaProdutoFornecedor()
+{
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    return c("VALOR_COMISSAO") + c("VALOR_OVER") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
+           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) - (c("TAXA_CC_RAV") + c("TAXA_CC_DU"));
+}
+
+Currency TDmBaseVendaClient::CalcularValorFornecedor()
+{
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    return (c("TOTAL_TAXAS") + c("TOTAL_PRODUTOS") + c("TAXA_CC_DU") + c("TAXA_CC_RAV")) -
+           (c("VALOR_OVER") + c("VALOR_COMISSAO") + c("ABATIMENTOS"));
+}
+
+Currency TDmBaseVendaClient::CalcularReceitaProduto()
+{
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    Currency r = ObterReceitaProdutoFornecedor() + c("FEE_AGENCIA") + c("TAXA_SERVICO") -
+                 (c("VALOR_OVER_INTERMEDIARIO") + c("VALOR_COMISSAO_INTERMEDIARIO"));
+    if (vp("TIPO").AsString() != u"OP"_s)
+        r = r + c("REEMBOLSO_FORNECEDOR") + c("REEMBOLSO_CLIENTE") -
+            (c("DESCONTO") + c("SALDO_EXCLUIDO") + c("TAXA_CARTAO_AGENCIA"));
+    if (vp("EXCLUIR_SALDO_FORNECEDOR").AsBoolean()) {
+        Currency direto, faturado;
+        TDmFinanceiroItemFornecedor& itens = *FItensFornecedor;
+        if (itens.cds->Active())
+            TDataSetHelper::ForEach(*itens.cds, [&] {
+                const Currency valor = itens.VALOR->AsCurrency();
+                if (itens.IsPagamentoDiretoFornecedor())
+                    direto += valor;
+                else if (!itens.IsMulta() && !itens.IsReembolso())
+                    faturado += valor;
+            });
+        r = CalcularValorFornecedor() + r + c("MULTA_FORNECEDOR") + direto + faturado;
+    }
+    return r;
+}
+
+Currency TDmBaseVendaClient::CalcularComissaoIntermediario()
+{
+    return TVendaHelper::AplicarPercentual(CalcularBaseComissao(), TVendaHelper::Decimal(vp("PERCENTUAL_COMISSAO_INTERMED")), 4);
+}
+
+Currency TDmBaseVendaClient::CalcularOverIntermediario()
+{
+    return TVendaHelper::AplicarPercentuais(CalcularBaseComissao(), TVendaHelper::Decimal(vp("OVER_SOBRE_INTERMEDIARIO")),
+                                            TVendaHelper::Decimal(vp("PERCENTUAL_OVER_INTERMEDIARIO")));
+}
+
+Currency TDmBaseVendaClient::ValorSaldoPagante() { return vp("VALOR_TOTAL").AsCurrency(); }
+
+Currency TDmBaseVendaClient::TotalTaxaEmbarque()
+{
+    if (vp("TIPO").AsString() != u"PA"_s)
+        return {};
+    TQueryDataSet& passageiros = *FProduto->FPassageiro->cds;
+    if (!passageiros.Active())
+        return {};
+    return TDataSetHelper::Sum(passageiros, passageiros.FieldByName(u"TAXA1"_s));
+}
+
+// --- updating the current line -------------------------------------------------------------------
+
+void TDmBaseVendaClient::AtualizarValorReceitasProduto() { semEventos(vp("RECEITAS"), CalcularReceitaProduto()); }
+
+void TDmBaseVendaClient::atualizarTotaisLinha()
+{
+    semEventos(vp("VALOR_TOTAL_MOEDA_ORIGEM"), CalcularValorTotalMoedaOrigem());
+    semEventos(vp("VALOR_TOTAL"), CalcularValorTotal());
+}
+
+void TDmBaseVendaClient::atualizarTotaisCliente()
+{
+    semEventos(vp("TOTAL_CLIENTE_MOEDA_ORIGEM"), CalcularTotalClienteMoedaOrigem());
+    semEventos(vp("TOTAL_CLIENTE"), CalcularTotalCliente());
+}
+
+void TDmBaseVendaClient::AtualizarValoresProduto()
+{
+    AtualizarRetencoes();
+    atualizarTotaisLinha();
+    atualizarValorComissao();
+    atualizarComissaoIntermediario();
+    atualizarValorOver("VALOR_OVER", "PERCENTUAL_OVER", "OVER_SOBRE");
+    atualizarValorOver("VALOR_OVER_INTERMEDIARIO", "PERCENTUAL_OVER_INTERMEDIARIO", "OVER_SOBRE_INTERMEDIARIO");
+    atualizarTotaisCliente();
+    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    semEventos(vp("TOTAL_DESCONTO"), c("DESCONTO") + c("DESCONTO_TAXA_DU") + c("DESCONTO_TAXA_RAV"));
+    semEventos(vp("TOTAL_DESCONTO_MOEDA_ORIGEM"),
+               c("DESCONTO_MOEDA_ORIGEM") + c("DESCONTO_TAXA_DU_MOEDA_ORIGEM") + c("DESCONTO_TAXA_RAV_MOEDA_ORIGEM"));
+}
+
+bool TDmBaseVendaClient::FornecedorComissaoValorFixo()
+{
+    if (Importando())
+        return false;
+    TDmProduto* produtos = lookupRegistrado<TDmProduto>();
+    if (!produtos)
+        return false;
+    TQueryDataSet& fornecimentos = *produtos->Fornecedor()->cdsFornecedor;
+    const QString fornecimento = vp("FORNECIMENTO_ID").AsString();
+    if (fornecimento.isEmpty() || !fornecimentos.Active())
+        return false;
+    if (produtos->Fornecedor()->FORNECIMENTO_ID->AsString() != fornecimento &&
+        !fornecimentos.Locate(u"FORNECIMENTO_ID"_s, fornecimento))
+        return false;
+    return produtos->Fornecedor()->IsTipoComissaoValor();
+}
+
+void TDmBaseVendaClient::atualizarValorComissao()
+{
+    const TDecimalFixo percentual = TVendaHelper::Decimal(vp("PERCENTUAL_COMISSAO"));
+    // A fixed amount of the supplier stays as typed.
+    if (percentual.isZero() && FornecedorComissaoValorFixo())
+        return;
+    semEventos(vp("VALOR_COMISSAO"), TVendaHelper::AplicarPercentual(CalcularBaseComissao(), percentual, 2));
+}
+
+void TDmBaseVendaClient::atualizarPercentualComissao()
+{
+    if (vp("TOTAL_PRODUTOS").AsCurrency().isZero())
+        return;
+    if (TVendaHelper::Decimal(vp("PERCENTUAL_COMISSAO")).isZero() && FornecedorComissaoValorFixo())
+        return;
+    std::optional<TDecimalFixo> p = TVendaHelper::Percentual(vp("VALOR_COMISSAO").AsCurrency(), CalcularBaseComissao());
+    // A percentage above 999 means nothing.
+    if (!p || TDecimalFixo(999, 0) < *p)
+        p = TDecimalFixo(0, TVendaHelper::CasasPercentual);
+    semEventos(vp("PERCENTUAL_COMISSAO"), *p);
+}
+
+void TDmBaseVendaClient::atualizarComissaoIntermediario()
+{
+    semEventos(vp("VALOR_COMISSAO_INTERMEDIARIO"), CalcularComissaoIntermediario().roundToCents());
+}
+
+void TDmBaseVendaClient::atualizarPercentualComissaoIntermediario()
+{
+    if (vp("TOTAL_PRODUTOS").AsCurrency().isZero())
+        return;
+    std::optional<TDecimalFixo> p =
+        TVendaHelper::Percentual(vp("VALOR_COMISSAO_INTERMEDIARIO").AsCurrency(), CalcularBaseComissao());
+    if (!p || TDecimalFixo(999, 0) < *p)
+        p = TDecimalFixo(0, TVendaHelper::CasasPercentual);
+    semEventos(vp("PERCENTUAL_COMISSAO_INTERMED"), *p);
+}
+
+void TDmBaseVendaClient::atualizarValorOver(const char* Valor, const char* Percentual, const char* Sobre)
+{
+    const TDecimalFixo percentual = TVendaHelper::Decimal(vp(Percentual));
+    const TDecimalFixo sobre = TVendaHelper::Decimal(vp(Sobre));
+    Currency valor;
+    if (!percentual.isZero() && !sobre.isZero()) {
+        const bool intermediario = QLatin1String(Valor) == QLatin1String("VALOR_OVER_INTERMEDIARIO");
+        valor = (intermediario ? CalcularOverIntermediario()
+                               : TVendaHelper::AplicarPercentuais(CalcularBaseComissao(), sobre, percentual))
+                    .roundToCents();
+    }
+    semEventos(vp(Valor), valor);
+}
+
+void TDmBaseVendaClient::atualizarPercentualOver(const char* Valor, const char* Percentual, const char* Sobre)
+{
+    const TDecimalFixo sobre = TVendaHelper::Decimal(vp(Sobre));
+    // Without a share of the base there is no over.
+    if (sobre.isZero())
+        semEventos(vp(Valor), Currency());
+    if (vp("TOTAL_PRODUTOS").AsCurrency().isZero())
+        return;
+    const Currency valor = vp(Valor).AsCurrency();
+    std::optional<TDecimalFixo> p;
+    if (!valor.isZero())
+        p = TVendaHelper::Percentual(valor, CalcularBaseComissao(), sobre);
+    semEventos(vp(Percentual), p.value_or(TDecimalFixo(0, TVendaHelper::CasasPercentual)));
+}
+
+void TDmBaseVendaClient::AtualizarValoresProdutoComQuantidade()
+{
+    const int64_t q = vp("QUANTIDADE").AsInteger();
+    vp("TOTAL_PRODUTOS_MOEDA_ORIGEM").setAsCurrency((vp("VALOR_UNITARIO").AsCurrency() * q).roundToCents());
+    vp("TOTAL_TAXAS").setAsCurrency((vp("TAXAS_UNITARIO").AsCurrency() * q).roundToCents());
+    AtualizarValoresProduto();
+}
+
+void TDmBaseVendaClient::AtualizarValoresProdutoComPassageiro()
+{
+    if (!editando(*cdsVendasProdutos))
+        cdsVendasProdutos->Edit();
+    Currency somas[std::size(SomasPassageiros)];
+    TQueryDataSet& passageiros = *FProduto->FPassageiro->cds;
+    if (passageiros.Active()) {
+        std::vector<TField*> campos;
+        for (const auto& par : SomasPassageiros)
+            campos.push_back(&passageiros.FieldByName(QString::fromLatin1(par.second)));
+        TDataSetHelper::ForEach(passageiros, [&] {
+            for (size_t i = 0; i < campos.size(); ++i)
+                somas[i] += campos[i]->AsCurrency();
+        });
+    }
+    for (size_t i = 0; i < std::size(SomasPassageiros); ++i)
+        semEventos(vp(SomasPassageiros[i].first), somas[i]);
+    semEventos(vp("VALOR_UNITARIO"), vp("TOTAL_PRODUTOS_MOEDA_ORIGEM").AsCurrency());
+    semEventos(vp("TAXAS_UNITARIO"), vp("TOTAL_TAXAS").AsCurrency());
+    AtualizarValoresProduto();
+}
+
+void TDmBaseVendaClient::AtualizarValoresProdutoComCambio()
+{
+    const TDecimalFixo cambio = TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio);
+    for (const char* nome : {"ABATIMENTOS", "TAXA_SERVICO", "DESCONTO"})
+        TVendaHelper::AlterarValorComCambio(vp(QByteArray(QByteArray(nome) + "_MOEDA_ORIGEM").constData()), vp(nome), cambio);
+    AtualizarValoresProdutoComPassageiro();
+}
+
+void TDmBaseVendaClient::AplicarCambioProduto()
+{
+    TDmPassageiroVenda& passageiro = *FProduto->FPassageiro;
+    const bool passageiroEmEdicao = passageiro.cds->Active() && editando(*passageiro.cds);
+    if (vp("PASSAGEIROS").AsString() != u"0"_s) {
+        passageiro.CambioAtualizado();
+        AtualizarValoresProdutoComCambio();
+    } else {
+        AtualizarValoresProdutoComQuantidade();
+    }
+    if (passageiroEmEdicao && !editando(*passageiro.cds) && !passageiro.cds->IsEmpty())
+        passageiro.cds->Edit();
+}
+
+void TDmBaseVendaClient::cambioAlterado()
+{
+    TField& cambio = vp("CAMBIO_OPERADORA");
+    TField& ultimo = vp("ULTIMO_CAMBIO_OPERADORA");
+    const auto anterior = [&]() -> QVariant {
+        if (!ultimo.IsNull())
+            return ultimo.Value();
+        const TFieldValue antes = cambio.OldValue();
+        if (antes.assigned && !antes.value.isNull())
+            return antes.value;
+        return u"1"_s;
+    };
+    if (TVendaHelper::Decimal(cambio, TVendaHelper::CasasCambio).isZero()) {
+        TDataSetHelper::DefinirValorSemEventos({&cambio}, anterior());
+        throw EValidationError(u"Câmbio inválido."_s);
+    }
+    if (RestaurarUltimoCambio) {
+        RestaurarUltimoCambio = false;
+        TDataSetHelper::DefinirValorSemEventos({&cambio}, anterior());
+        return;
+    }
+    TDataSetHelper::DefinirValorSemEventos({&ultimo}, cambio.Value());
+    AplicarCambioProduto();
+}
+
+void TDmBaseVendaClient::moedaOrigemAlterada()
+{
+    TField& moeda = vp("MOEDA_ORIGEM");
+    if (RestaurarUltimoCambio) {
+        const TFieldValue antes = moeda.OldValue();
+        if (antes.assigned)
+            TDataSetHelper::DefinirValorSemEventos({&moeda}, antes.value);
+        return;
+    }
+    TQueryDataSet& itens = *FItensFornecedor->cds;
+    if (itens.Active() && !itens.IsEmpty()) {
+        const QString pagamento = MoedaPagamentoFornecedor();
+        TDataSetHelper::ForEach(itens, [&] {
+            itens.Edit();
+            FItensFornecedor->MOEDA->setAsString(pagamento);
+            itens.Post();
+        });
+    }
+    // A line in reais has no rate; one already at 1 stays without recomputing.
+    if (moeda.AsString() == QLatin1String(VendaConsts::MoedaPadrao) &&
+        !(TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio) == TDecimalFixo(1, 0).comCasas(TVendaHelper::CasasCambio)))
+        vp("CAMBIO_OPERADORA").setAsString(u"1"_s);
+}
+
+// --- commission terms --------------------------------------------------------------------------------
+
+void TDmBaseVendaClient::LerComissoes(const TTermosComissaoVenda& Termos)
+{
+    if (Termos.TipoComissao == u"P"_s)
+        TVendaHelper::DefinirDecimal(vp("PERCENTUAL_COMISSAO"), Termos.PercentualComissao);
+    else if (Termos.TipoComissao == u"V"_s)
+        vp("VALOR_COMISSAO").setAsCurrency(Termos.ValorComissao);
+    else
+        throw Exception(u"Tipo de comissão inválido."_s);
+    TVendaHelper::DefinirDecimal(vp("PERCENTUAL_OVER"), Termos.PercentualOver);
+    TVendaHelper::DefinirDecimal(vp("OVER_SOBRE"), Termos.OverSobre);
+}
+
+void TDmBaseVendaClient::LerComissoesDoFornecedor()
+{
+    TDmFornecedorClient& f = *ProdutoLookup()->Fornecedor();
+    LerComissoes(TTermosComissaoVenda::De(*f.TIPO_COMISSAO, *f.PERCENTUAL_COMISSAO, *f.VALOR_COMISSAO, *f.PERCENTUAL_OVER,
+                                          *f.OVER_SOBRE));
+}
+
+void TDmBaseVendaClient::LerComissoesDoRepresentante()
+{
+    TDmRepresentanteClient& r = *ProdutoLookup()->Fornecedor()->Representante();
+    LerComissoes(TTermosComissaoVenda::De(*r.TIPO_COMISSAO, *r.PERCENTUAL_COMISSAO, *r.VALOR_COMISSAO, *r.PERCENTUAL_OVER,
+                                          *r.OVER_SOBRE));
+}
+
+// --- retentions --------------------------------------------------------------------------------------
+
+bool TDmBaseVendaClient::ProdutoRetemISS()
+{
+    if (vp("TIPO").AsString() == u"PA"_s)
+        return false;
+    TDmPessoaProdutoImpostoClient* regras = RegrasImpostos();
+    return regras && regras->RetemISS(PAGANTE_ID->AsString(), vp("PRODUTO_ID").AsString());
+}
+
+void TDmBaseVendaClient::AtualizarRetencoes()
+{
+    TVendaProdutoImposto::AtualizarRetencao(*this);
+    TField& percentual = vp("PERCENTUAL_RETENCAO_ISS");
+    TField& iss = vp("RETENCAO_ISS");
+    TField& issOrigem = vp("RETENCAO_ISS_MOEDA_ORIGEM");
+    if (vp("RETENCAO_TOTAL").AsCurrency() > Currency() && ProdutoRetemISS()) {
+        const TDecimalFixo taxa = TDecimalFixo::DeVariant(GetParamManager().ValorOuPadrao(u"ISS"_s, 0.0), TVendaHelper::CasasPercentual)
+                                      .value_or(TDecimalFixo(0, TVendaHelper::CasasPercentual));
+        semEventos(percentual, taxa);
+        const Currency valor =
+            TVendaHelper::AplicarPercentual(vp("TAXA_DU").AsCurrency() - vp("DESCONTO_TAXA_DU").AsCurrency(), taxa, 4)
+                .roundToCents();
+        semEventos(iss, valor);
+        semEventos(issOrigem,
+                   TVendaHelper::MoedaOrigem(valor, TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio)));
+    } else {
+        semEventos(percentual, TDecimalFixo(0, TVendaHelper::CasasPercentual));
+        semEventos(iss, Currency());
+        semEventos(issOrigem, Currency());
+    }
+}
+
+void TDmBaseVendaClient::AtualizarRetencoesProdutos()
+{
+    if (!cdsVendasProdutos->Active())
+        return;
+    TDataSetHelper::ForEach(*cdsVendasProdutos, [this] {
+        cdsVendasProdutos->Edit();
+        AtualizarRetencoes();
+        atualizarTotaisLinha();
+        cdsVendasProdutos->Post();
+    });
+}
+
+void TDmBaseVendaClient::AtualizarTotalRetencao()
+{
+    if (!cdsVendasProdutos->Active())
+        return;
+    auto antes = std::exchange(cdsVendasProdutos->BeforePost, nullptr);
+    auto depois = std::exchange(cdsVendasProdutos->AfterPost, nullptr);
+    const auto devolver = [&] {
+        cdsVendasProdutos->BeforePost = std::move(antes);
+        cdsVendasProdutos->AfterPost = std::move(depois);
+    };
+    try {
+        TDataSetHelper::ForEach(*cdsVendasProdutos, [this] {
+            Currency total;
+            for (const char* nome : RetencoesSobre)
+                total += vp(nome).AsCurrency();
+            if (vp("RETENCAO_TOTAL").AsCurrency() == total && !vp("RETENCAO_TOTAL").IsNull())
+                return;
+            cdsVendasProdutos->Edit();
+            vp("RETENCAO_TOTAL").setAsCurrency(total);
+            cdsVendasProdutos->Post();
+        });
+    } catch (...) {
+        devolver();
+        throw;
+    }
+    devolver();
+}
+
+// --- sale totals ---------------------------------------------------------------------------------------
+
+void TDmBaseVendaClient::AtualizarValorTotalVenda()
+{
+    cdsVendas->DisableControls();
+    try {
+        AtualizarValoresVenda();
+    } catch (...) {
+        cdsVendas->EnableControls();
+        throw;
+    }
+    cdsVendas->EnableControls();
+}
+
+void TDmBaseVendaClient::AtualizarValoresVenda()
+{
+    if (!cdsVendas->Active() || cdsVendas->IsEmpty() || !cdsVendasProdutos->Active())
+        return;
+    const auto v = [this](const char* n) -> TField& { return cdsVendas->FieldByName(QString::fromLatin1(n)); };
+    Currency valorFinal;
+    Currency comissoes[std::size(SomasComissoes)];
+    Currency somas[std::size(SomasMesmoNome)];
+    QDate embarque, retorno;
+    TDataSetHelper::ForEach(*cdsVendasProdutos, [&] {
+        const int status = VP_STATUS->AsInteger();
+        // Cancelled lines keep their figures in the sale; deleted ones are out of it.
+        if (status == VendaConsts::StatusProdutoExcluido)
+            return;
+        valorFinal += vp("VALOR_TOTAL").AsCurrency();
+        for (size_t i = 0; i < std::size(SomasComissoes); ++i)
+            comissoes[i] += vp(SomasComissoes[i].second).AsCurrency();
+        for (size_t i = 0; i < std::size(SomasMesmoNome); ++i)
+            somas[i] += vp(SomasMesmoNome[i]).AsCurrency();
+        if (status == VendaConsts::StatusProdutoAtivo) {
+            const QDate inicio = VP_DATA_INICIO->AsDate();
+            const QDate fim = VP_DATA_FIM->AsDate();
+            if (inicio.isValid() && (!embarque.isValid() || embarque > inicio))
+                embarque = inicio;
+            if (fim.isValid() && (!retorno.isValid() || retorno < fim))
+                retorno = fim;
+        }
+    });
+    std::vector<std::pair<TField*, QVariant>> valores;
+    valores.emplace_back(&v("VALOR_FINAL"), QVariant::fromValue(valorFinal.roundToCents()));
+    for (size_t i = 0; i < std::size(SomasComissoes); ++i)
+        valores.emplace_back(&v(SomasComissoes[i].first), QVariant::fromValue(comissoes[i]));
+    for (size_t i = 0; i < std::size(SomasMesmoNome); ++i)
+        valores.emplace_back(&v(SomasMesmoNome[i]), QVariant::fromValue(somas[i]));
+    valores.emplace_back(&v("DATA_EMBARQUE"), embarque.isValid() ? QVariant(embarque) : QVariant());
+    valores.emplace_back(&v("DATA_RETORNO"), retorno.isValid() ? QVariant(retorno) : QVariant());
+    // A header already holding these totals is left alone: recomputing is no change of the sale.
+    const bool igual = std::all_of(valores.begin(), valores.end(), [](const auto& par) {
+        const TField& f = *par.first;
+        if (f.DataType() == TFieldType::ftDate)
+            return f.IsNull() == par.second.isNull() && (f.IsNull() || f.AsDate() == par.second.toDate());
+        return f.AsCurrency() == par.second.template value<Currency>();
+    });
+    if (!igual) {
+        const bool emEdicao = editando(*cdsVendas);
+        if (!emEdicao)
+            cdsVendas->Edit();
+        for (const auto& [campo, valor] : valores)
+            TDataSetHelper::DefinirValorSemEventos({campo}, valor);
+        if (OnPeriodoAtualizado)
+            OnPeriodoAtualizado();
+        cdsVendas->Post();
+    } else if (OnPeriodoAtualizado) {
+        OnPeriodoAtualizado();
+    }
+}

@@ -1,0 +1,340 @@
+#include "sales/PassageiroVendaDataClient.h"
+
+#include "data/DataSetHelper.h"
+#include "data/DateUtilsZinvo.h"
+#include "data/LookupData.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "registers/CidadeDataClient.h"
+#include "sales/DefinicaoCampo.h"
+#include "sales/VendaConsts.h"
+#include "sales/VendaHelper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const TDefinicaoCampo CamposPassageiros[] = {
+    {"VENDAS_PRODUTOS_PASSAGEIROS_ID", TFieldType::ftFixedChar, 36, dcObrigatorio|dcOculto|dcChave, nullptr, nullptr},
+    {"VENDAS_PRODUTOS_ID", TFieldType::ftFixedChar, 36, dcObrigatorio|dcOculto, nullptr, nullptr},
+    {"PESSOA_ID", TFieldType::ftFixedChar, 36, dcOculto, nullptr, nullptr},
+    {"PASSAGEIRO_NOME", TFieldType::ftString, 50, 0, nullptr, nullptr},
+    {"NOME_EMISSAO", TFieldType::ftString, 50, 0, nullptr, nullptr},
+    {"RG", TFieldType::ftString, 20, 0, nullptr, nullptr},
+    {"CPF", TFieldType::ftString, 11, dcCliente, nullptr, nullptr},
+    {"DATA_NASCIMENTO", TFieldType::ftDate, 0, 0, nullptr, nullptr},
+    {"IDADE", TFieldType::ftInteger, 0, dcCliente, nullptr, "Idade"},
+    {"DOCUMENTO", TFieldType::ftString, 30, 0, nullptr, nullptr},
+    {"CENTRO_CUSTO", TFieldType::ftString, 50, dcOculto, nullptr, nullptr},
+    {"VALOR", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"FEE_AGENCIA", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"VALOR_CLIENTE", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"TAXA1", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"TAXA2", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"TOTAL_TAXAS", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"TAXA_DU", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"DESCONTO_TAXA_DU", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"TAXA_RAV", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"DESCONTO_TAXA_RAV", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"VALOR_TOTAL", TFieldType::ftCurrency, 0, dcObrigatorio, nullptr, nullptr},
+    {"VALOR_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"FEE_AGENCIA_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"VALOR_CLIENTE_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"TAXA1_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"TAXA2_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"TOTAL_TAXAS_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"TAXA_DU_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"TAXA_RAV_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"DESCONTO_TAXA_RAV_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"VALOR_TOTAL_MOEDA_ORIGEM", TFieldType::ftCurrency, 0, dcObrigatorio, ",0.00;-,0.00", nullptr},
+    {"ATUALIZADO_EM", TFieldType::ftString, 26, dcOculto, nullptr, nullptr},
+    {"INTEGRACAO_PESSOA_ID", TFieldType::ftString, 50, dcOculto|dcCliente, nullptr, nullptr},
+    {"SEXO", TFieldType::ftFixedChar, 1, 0, nullptr, nullptr},
+    {"LOCAL_NASCIMENTO", TFieldType::ftFixedChar, 36, dcOculto, nullptr, nullptr},
+    {"PAIS", TFieldType::ftString, 30, dcCliente, nullptr, "País"},
+    {"NUMERO_PASSAPORTE", TFieldType::ftString, 20, 0, nullptr, nullptr},
+    {"ASSENTO", TFieldType::ftString, 3, 0, nullptr, nullptr},
+    {"DATA_CANCELAMENTO", TFieldType::ftDate, 0, 0, nullptr, nullptr},
+};
+
+// Sale-currency value and its origin-currency twin.
+constexpr std::pair<const char*, const char*> Pares[] = {
+    {"VALOR", "VALOR_MOEDA_ORIGEM"},
+    {"FEE_AGENCIA", "FEE_AGENCIA_MOEDA_ORIGEM"},
+    {"TAXA1", "TAXA1_MOEDA_ORIGEM"},
+    {"TAXA2", "TAXA2_MOEDA_ORIGEM"},
+    {"TAXA_DU", "TAXA_DU_MOEDA_ORIGEM"},
+    {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"},
+    {"TAXA_RAV", "TAXA_RAV_MOEDA_ORIGEM"},
+    {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"},
+};
+// The money fields of a row, sale side, in the order the formats are given.
+constexpr const char* ValoresVenda[] = {"VALOR",    "FEE_AGENCIA", "VALOR_CLIENTE",    "TAXA1",
+                                        "TAXA2",    "TOTAL_TAXAS", "TAXA_DU",          "DESCONTO_TAXA_DU",
+                                        "TAXA_RAV", "DESCONTO_TAXA_RAV", "VALOR_TOTAL"};
+
+bool passageiroEmEdicao(const TDataSet& ds)
+{
+    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+QByteArray origem(const char* nome) { return QByteArray(nome) + "_MOEDA_ORIGEM"; }
+
+} // namespace
+
+TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
+{
+    cds = AddDataSet(u"cds"_s);
+    cds->setProviderName(u"dspProdutosPassageiros"_s);
+    TDefinicaoCampo::Criar(*cds, CamposPassageiros);
+    DefinirRotulosCampos(*cds, RotulosPassageiros());
+    VENDAS_PRODUTOS_PASSAGEIROS_ID = &f("VENDAS_PRODUTOS_PASSAGEIROS_ID");
+    VENDAS_PRODUTOS_ID = &f("VENDAS_PRODUTOS_ID");
+    PESSOA_ID = &f("PESSOA_ID");
+    PASSAGEIRO_NOME = &f("PASSAGEIRO_NOME");
+    VALOR = &f("VALOR");
+    VALOR_TOTAL = &f("VALOR_TOTAL");
+    NOME_EMISSAO = &f("NOME_EMISSAO");
+    RG = &f("RG");
+    DATA_NASCIMENTO = &f("DATA_NASCIMENTO");
+    IDADE = &f("IDADE");
+    LOCAL_NASCIMENTO = &f("LOCAL_NASCIMENTO");
+    SEXO = &f("SEXO");
+    NUMERO_PASSAPORTE = &f("NUMERO_PASSAPORTE");
+    PAIS = &f("PAIS");
+    DATA_CANCELAMENTO = &f("DATA_CANCELAMENTO");
+    TAXA1 = &f("TAXA1");
+    // A new passenger's figures start at zero, without converting anything.
+    cds->OnNewRecord = [this](TDataSet&) {
+        std::vector<TField*> valores;
+        for (const char* nome : ValoresVenda) {
+            valores.push_back(&f(nome));
+            valores.push_back(&f(origem(nome).constData()));
+        }
+        TDataSetHelper::DefinirValorSemEventos(valores, QVariant::fromValue(Currency()));
+    };
+    for (const auto& [venda, moedaOrigem] : Pares) {
+        f(venda).OnChange = [this](TField& campo) { ValorComCambioPassageiroChange(campo); };
+        f(moedaOrigem).OnChange = [this](TField& campo) { ValorMoedaOrigemPassageiroChange(campo); };
+    }
+    cds->OnCalcFields = [this](TDataSet& ds) {
+        if (ds.State() != TDataSetState::dsInternalCalc)
+            return;
+        const QDate nascimento = DATA_NASCIMENTO->AsDate();
+        IDADE->setValue(nascimento.isValid() ? QVariant(TDateUtilsZinvo::Idade(nascimento)) : QVariant());
+        // A birth city the lookup does not know shows no country rather than failing the paint.
+        QVariant pais;
+        if (!LOCAL_NASCIMENTO->IsNull()) {
+            TLookup& lookup = GetLookup();
+            if (lookup.ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject)) {
+                const QVariant cidade = lookup.Obter<TDmCidadeClient>()->CidadeEstadoPorID(LOCAL_NASCIMENTO->AsString());
+                const QVariantList partes = cidade.toList();
+                if (partes.size() > 2 && !partes[2].toString().isEmpty())
+                    pais = partes[2];
+            }
+        }
+        PAIS->setValue(pais);
+    };
+    cds->BeforePost = [this](TDataSet& ds) {
+        FAlteracoesEfetuadas = ds.Modified();
+        if (!FAlteracoesEfetuadas)
+            return;
+        if (!PermitirPassageiroSemPessoa && PESSOA_ID->AsString().trimmed().isEmpty() &&
+            NOME_EMISSAO->AsString().trimmed().isEmpty())
+            throw EValidationError(u"É necessário vincular uma pessoa ou informar o nome do passageiro."_s);
+        const auto c = [this](const char* nome) { return f(nome).AsCurrency(); };
+        if (c("DESCONTO_TAXA_RAV") > Currency() && c("TAXA_RAV") <= Currency())
+            throw EValidationError(u"Informe o valor da Taxa RAV antes de informar o desconto da Taxa RAV."_s);
+        if (c("DESCONTO_TAXA_DU") > Currency() && c("TAXA_DU") <= Currency())
+            throw EValidationError(u"Informe o valor da Taxa DU antes de informar o desconto da Taxa DU."_s);
+        if (!PermitirAlterarPassageiro && OnValidarAlteracaoPassageiro)
+            OnValidarAlteracaoPassageiro();
+    };
+    cds->AfterPost = [this](TDataSet&) {
+        if (FAlteracoesEfetuadas && OnPassageiroAtualizado)
+            OnPassageiroAtualizado();
+    };
+    cds->BeforeDelete = [this](TDataSet&) {
+        if (Cancelado())
+            throw EValidationError(u"Não é possível excluir passageiros cancelados."_s);
+        if (OnValidarExclusaoPassageiro)
+            OnValidarExclusaoPassageiro();
+    };
+    cds->AfterDelete = [this](TDataSet&) { NotificarPassageiroAtualizado(); };
+    PESSOA_ID->OnChange = [this](TField& campo) {
+        if (!campo.IsNull() && OnPessoaPassageiroAlterada)
+            OnPessoaPassageiroAlterada();
+    };
+    SetDataSet(cds);
+}
+
+TField& TDmPassageiroVenda::f(const char* Nome) const { return cds->FieldByName(QString::fromLatin1(Nome)); }
+
+TDecimalFixo TDmPassageiroVenda::cambio() const
+{
+    return OnValorCambioProduto ? OnValorCambioProduto() : TDecimalFixo(1, 0);
+}
+
+TField* TDmPassageiroVenda::gemeo(const TField& Campo, bool DaMoedaOrigem) const
+{
+    for (const auto& [venda, moedaOrigem] : Pares)
+        if (Campo.FieldName() == QLatin1String(DaMoedaOrigem ? moedaOrigem : venda))
+            return &f(DaMoedaOrigem ? venda : moedaOrigem);
+    throw Exception(u"Campo inválido: %1"_s.arg(Campo.FieldName()));
+}
+
+void TDmPassageiroVenda::ValorComCambioPassageiroChange(TField& Sender)
+{
+    TVendaHelper::AlterarValorMoedaOrigem(Sender, *gemeo(Sender, false), cambio());
+    atualizarTotais();
+}
+
+void TDmPassageiroVenda::ValorMoedaOrigemPassageiroChange(TField& Sender)
+{
+    TVendaHelper::AlterarValorComCambio(Sender, *gemeo(Sender, true), cambio());
+    atualizarTotais();
+}
+
+void TDmPassageiroVenda::atualizarTotais()
+{
+    for (const QByteArray sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
+        const auto c = [&](const char* nome) { return f(QByteArray(QByteArray(nome) + sufixo).constData()).AsCurrency(); };
+        std::vector<std::pair<const char*, Currency>> totais = {
+            {"VALOR_CLIENTE", c("VALOR") + c("FEE_AGENCIA")},
+            {"TOTAL_TAXAS", c("TAXA1") + c("TAXA2")},
+            {"VALOR_TOTAL", c("VALOR") + c("FEE_AGENCIA") + c("TAXA1") + c("TAXA2") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
+                                (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV"))},
+        };
+        for (const auto& [nome, valor] : totais)
+            TDataSetHelper::DefinirValorSemEventos({&f(QByteArray(QByteArray(nome) + sufixo).constData())}, QVariant::fromValue(valor));
+    }
+}
+
+void TDmPassageiroVenda::CambioAtualizado()
+{
+    if (!cds->Active() || cds->IsEmpty())
+        return;
+    if (passageiroEmEdicao(*cds))
+        cds->Post();
+    const TDecimalFixo taxa = cambio();
+    // The origin values are what the supplier charged: only the sale side follows the rate, and
+    // no write converts back.
+    TDataSetHelper::ExecutarSemEventosPost(*cds, [&] {
+        cds->DisableControls();
+        try {
+            TDataSetHelper::ForEach(*cds, [&] {
+                cds->Edit();
+                for (const auto& [venda, moedaOrigem] : Pares)
+                    TVendaHelper::AlterarValorComCambio(f(moedaOrigem), f(venda), taxa);
+                atualizarTotais();
+                cds->Post();
+            });
+        } catch (...) {
+            cds->EnableControls();
+            throw;
+        }
+        cds->EnableControls();
+    });
+}
+
+void TDmPassageiroVenda::Adicionar(const QString& PessoaID)
+{
+    cds->Append();
+    try {
+        PESSOA_ID->setAsString(PessoaID);
+    } catch (...) {
+        cds->Cancel();
+        throw;
+    }
+}
+
+bool TDmPassageiroVenda::Cancelado() const { return !DATA_CANCELAMENTO->IsNull(); }
+
+bool TDmPassageiroVenda::ExistePassageiroCancelado()
+{
+    return TDataSetHelper::LocalizarPor(*cds, [this] { return Cancelado(); });
+}
+
+void TDmPassageiroVenda::ValidarPassageirosSemPessoa()
+{
+    if (TDataSetHelper::LocalizarPor(*cds, [this] {
+            return PESSOA_ID->AsString().trimmed().isEmpty() && NOME_EMISSAO->AsString().trimmed().isEmpty();
+        }))
+        throw EValidationError(u"Passageiros sem pessoa vinculada.|É necessário vincular pessoas aos passageiros."_s);
+}
+
+QStringList TDmPassageiroVenda::PassageirosID()
+{
+    QStringList ids;
+    if (!cds->Active())
+        return ids;
+    TDataSetHelper::ForEachSemFiltro(*cds, [&] {
+        const QString id = PESSOA_ID->AsString().trimmed();
+        if (!id.isEmpty() && !ids.contains(id))
+            ids << id;
+    });
+    return ids;
+}
+
+bool TDmPassageiroVenda::Editando() const { return passageiroEmEdicao(*cds); }
+
+void TDmPassageiroVenda::ConfigurarFormatoValoresOrigem(const QString& Formato)
+{
+    for (const char* nome : ValoresVenda)
+        f(origem(nome).constData()).setEditMask(Formato);
+}
+
+void TDmPassageiroVenda::ConfigurarFormatoValoresVenda(const QString& Formato)
+{
+    for (const char* nome : ValoresVenda)
+        f(nome).setEditMask(Formato);
+}
+
+void TDmPassageiroVenda::NotificarPassageiroAtualizado()
+{
+    if (OnPassageiroAtualizado)
+        OnPassageiroAtualizado();
+}
+
+namespace {
+
+void criarViews(TQueryDataSet& ds, std::initializer_list<std::pair<const char*, std::vector<const char*>>> views)
+{
+    ds.ClearViews();
+    std::vector<TField*> somados;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField* campo = ds.Fields(i);
+        if (campo->Visible() && (campo->DataType() == TFieldType::ftCurrency || campo->DataType() == TFieldType::ftFloat))
+            somados.push_back(campo);
+    }
+    for (const auto& [nome, campos] : views) {
+        std::vector<TField*> colunas;
+        for (const char* c : campos)
+            colunas.push_back(&ds.FieldByName(QString::fromLatin1(c)));
+        TQueryDataSetView* view = ds.CreateView(QString::fromUtf8(nome), colunas, false);
+        view->AddSummaries(somados, skSum);
+    }
+}
+
+} // namespace
+
+void TDmPassageiroVenda::CriarViewsAgencia()
+{
+    criarViews(*cds, {{"Padrão", {"PASSAGEIRO_NOME", "NOME_EMISSAO", "DOCUMENTO", "VALOR", "TAXA1", "TAXA2", "FEE_AGENCIA"}},
+                      {"Passagem Aérea",
+                       {"PASSAGEIRO_NOME", "NOME_EMISSAO", "DOCUMENTO", "VALOR", "TAXA1", "TAXA2", "TAXA_DU", "TAXA_RAV",
+                        "FEE_AGENCIA"}},
+                      {"Cruzeiro", {"PASSAGEIRO_NOME", "NOME_EMISSAO", "RG", "IDADE", "VALOR", "TAXA1", "TAXA2", "FEE_AGENCIA"}}});
+}
+
+void TDmPassageiroVenda::CriarViewsConsolidador()
+{
+    criarViews(*cds, {{"Padrão", {"PASSAGEIRO_NOME", "DOCUMENTO", "VALOR", "TAXA1", "TAXA2"}},
+                      {"Passagem Aérea",
+                       {"PASSAGEIRO_NOME", "NOME_EMISSAO", "DOCUMENTO", "VALOR", "TAXA1", "TAXA2", "TAXA_DU", "TAXA_RAV",
+                        "FEE_AGENCIA"}},
+                      {"Cruzeiro", {"PASSAGEIRO_NOME", "RG", "IDADE", "VALOR", "TAXA1", "TAXA2"}}});
+}

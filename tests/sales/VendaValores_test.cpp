@@ -1,0 +1,618 @@
+#include "ServicosVendaTeste.h"
+
+#include "data/AutorizacaoIntf.h"
+#include "data/DataSetHelper.h"
+#include "data/LookupData.h"
+#include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "registers/FornecedorLeiKandirLookupDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
+#include "registers/ProdutoConsts.h"
+#include "sales/BaseVendaDataClient.h"
+#include "sales/PassageiroVendaDataClient.h"
+#include "sales/ProdutoVendaDataClient.h"
+#include "sales/VendaHelper.h"
+#include "sales/VendaProdutoImposto.h"
+#include "support/AutorizacaoFalsa.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Currency vvMoeda(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+const char* const PaganteComRegra = "a0000000-0000-4000-8000-000000000001";
+const char* const Fornecimento = "f0000000-0000-4000-8000-000000000001";
+
+// A sale in memory, without server: one header and lines appended by the tests.
+struct TVendaMemoria
+{
+    TVendaMemoria()
+    {
+        venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
+        const auto livre = std::make_shared<TAutorizacaoLivre>();
+        venda->setAutorizacao(livre);
+        for (TQueryDataSet* ds : venda->QueryDataSets())
+            ds->setAutorizacao(livre);
+        for (TCustomDM* dm : venda->findChildren<TCustomDM*>()) {
+            dm->setAutorizacao(livre);
+            for (TQueryDataSet* ds : dm->QueryDataSets())
+                ds->setAutorizacao(livre);
+        }
+        venda->NovaVenda();
+        // The person lookups are the server's; these passengers have none.
+        passageiro().OnPessoaPassageiroAlterada = nullptr;
+        TQueryDataSet& v = *venda->cdsVendas;
+        v.Append();
+        venda->VENDEDOR_ID->setAsString(u"b0000000-0000-4000-8000-000000000001"_s);
+        venda->PAGANTE_ID->setAsString(QString::fromLatin1(PaganteComRegra));
+        venda->EMPRESA_ID->setAsString(u"c0000000-0000-4000-8000-000000000001"_s);
+        v.Post();
+    }
+
+    TDmBaseVendaClient& v() { return *venda; }
+    TDmPassageiroVenda& passageiro() { return *venda->Produto()->FPassageiro; }
+    TField& p(const char* nome) { return venda->cdsVendasProdutos->FieldByName(QString::fromLatin1(nome)); }
+    TField& cab(const char* nome) { return venda->cdsVendas->FieldByName(QString::fromLatin1(nome)); }
+    TField& pas(const char* nome) { return passageiro().cds->FieldByName(QString::fromLatin1(nome)); }
+    Currency c(const char* nome) { return p(nome).AsCurrency(); }
+    TDecimalFixo d(const char* nome) { return TVendaHelper::Decimal(p(nome)); }
+
+    // A new line in edit, of that product and type, with a supply.
+    void novaLinha(const char* tipo = "OU", const char* produto = ProdutoConsts::Outros)
+    {
+        venda->cdsVendasProdutos->Append();
+        p("PRODUTO_ID").setAsString(QString::fromLatin1(produto));
+        p("TIPO").setAsString(QString::fromLatin1(tipo));
+        p("FORNECIMENTO_ID").setAsString(QString::fromLatin1(Fornecimento));
+        p("DATA_INICIO").setAsDate(QDate(2027, 3, 10));
+    }
+    void definir(const char* nome, const char* valor) { p(nome).setAsString(QString::fromLatin1(valor)); }
+
+    TServicosVendaTeste servicos;
+    std::unique_ptr<TDmBaseVendaClient> venda;
+};
+
+TDecimalFixo vvPercentual(const char* texto) { return *TDecimalFixo::Parse(QString::fromLatin1(texto), 6); }
+
+} // namespace
+
+// Conversions are exact from the six-place rate, with one rounding half away from zero.
+TEST(VendaValores, ConversaoComCambio)
+{
+    struct TCaso
+    {
+        const char* valor;
+        const char* cambio;
+        const char* comCambio;
+        const char* moedaOrigem;
+    };
+    const TCaso casos[] = {
+        {"1.005", "1", "1.01", "1.01"},     {"-1.005", "1", "-1.01", "-1.01"}, {"100", "5.25", "525", "19.05"},
+        {"100", "5,1234", "512.34", "19.52"}, {"512.34", "5,1234", "2624.92", "100"}, {"0.03", "0,2", "0.01", "0.15"},
+        {"0.025", "1", "0.03", "0.03"},     {"10", "0,333333", "3.33", "30"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " x " + c.cambio);
+        const TDecimalFixo cambio = *TDecimalFixo::Parse(QString::fromLatin1(c.cambio).replace(u'.', u','), 6);
+        EXPECT_EQ(TVendaHelper::ComCambio(vvMoeda(c.valor), cambio), vvMoeda(c.comCambio));
+        EXPECT_EQ(TVendaHelper::MoedaOrigem(vvMoeda(c.valor), cambio), vvMoeda(c.moedaOrigem));
+    }
+    EXPECT_EQ(vvMoeda("1.005").roundToCents(), vvMoeda("1.01"));
+    EXPECT_EQ(vvMoeda("-1.005").roundToCents(), vvMoeda("-1.01"));
+}
+
+TEST(VendaValores, ComissaoEOverDaLinha)
+{
+    struct TCaso
+    {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> entradas;
+        const char* campo;
+        const char* esperado;
+    };
+    const TCaso casos[] = {
+        {"comissao de 10% sobre tarifa menos abatimentos",
+         {{"TOTAL_PRODUTOS", "1000"}, {"ABATIMENTOS", "100"}, {"PERCENTUAL_COMISSAO", "10"}}, "VALOR_COMISSAO", "90"},
+        {"valor digitado da o percentual",
+         {{"TOTAL_PRODUTOS", "1000"}, {"ABATIMENTOS", "100"}, {"VALOR_COMISSAO", "45"}}, "PERCENTUAL_COMISSAO", "5"},
+        {"percentual acima de 999 vira 0", {{"TOTAL_PRODUTOS", "1"}, {"VALOR_COMISSAO", "50000"}}, "PERCENTUAL_COMISSAO", "0"},
+        {"exatamente 999 fica", {{"TOTAL_PRODUTOS", "100"}, {"VALOR_COMISSAO", "999"}}, "PERCENTUAL_COMISSAO", "999"},
+        {"comissao negativa fica", {{"TOTAL_PRODUTOS", "100"}, {"VALOR_COMISSAO", "-10"}}, "PERCENTUAL_COMISSAO", "-10"},
+        {"sem tarifa o percentual nao muda",
+         {{"PERCENTUAL_COMISSAO", "7"}, {"VALOR_COMISSAO", "45"}}, "PERCENTUAL_COMISSAO", "7"},
+        {"over sobre metade da base",
+         {{"TOTAL_PRODUTOS", "1000"}, {"ABATIMENTOS", "100"}, {"OVER_SOBRE", "50"}, {"PERCENTUAL_OVER", "10"}},
+         "VALOR_OVER", "45"},
+        {"over digitado com over sobre 0 volta a 0",
+         {{"TOTAL_PRODUTOS", "1000"}, {"OVER_SOBRE", "0"}, {"VALOR_OVER", "30"}}, "VALOR_OVER", "0"},
+        {"over digitado da o percentual",
+         {{"TOTAL_PRODUTOS", "1000"}, {"OVER_SOBRE", "50"}, {"VALOR_OVER", "25"}}, "PERCENTUAL_OVER", "5"},
+        {"comissao do intermediario",
+         {{"TOTAL_PRODUTOS", "1000"}, {"ABATIMENTOS", "100"}, {"PERCENTUAL_COMISSAO_INTERMED", "2,5"}},
+         "VALOR_COMISSAO_INTERMEDIARIO", "22.5"},
+        {"over do intermediario",
+         {{"TOTAL_PRODUTOS", "1000"}, {"OVER_SOBRE_INTERMEDIARIO", "50"}, {"PERCENTUAL_OVER_INTERMEDIARIO", "3"}},
+         "VALOR_OVER_INTERMEDIARIO", "15"},
+        {"percentual do intermediario pelo valor",
+         {{"TOTAL_PRODUTOS", "200"}, {"VALOR_COMISSAO_INTERMEDIARIO", "3"}}, "PERCENTUAL_COMISSAO_INTERMED", "1,5"},
+        {"comissao arredonda metade para cima",
+         {{"TOTAL_PRODUTOS", "100,5"}, {"PERCENTUAL_COMISSAO", "1"}}, "VALOR_COMISSAO", "1.01"},
+        {"taxas e descontos no total",
+         {{"TOTAL_PRODUTOS", "1000"}, {"TAXA_DU", "50"}, {"DESCONTO_TAXA_DU", "10"}, {"TAXA_RAV", "20"},
+          {"DESCONTO_TAXA_RAV", "5"}, {"FEE_AGENCIA", "30"}, {"ABATIMENTOS", "100"}, {"TAXA_SERVICO", "15"},
+          {"DESCONTO", "7"}, {"TOTAL_TAXAS", "80"}},
+         "VALOR_TOTAL", "1073"},
+        {"total do cliente", {{"TOTAL_PRODUTOS", "1000"}, {"FEE_AGENCIA", "30"}, {"ABATIMENTOS", "100"}}, "TOTAL_CLIENTE", "930"},
+        {"descontos somados", {{"DESCONTO", "7"}, {"DESCONTO_TAXA_DU", "3"}, {"DESCONTO_TAXA_RAV", "1"}}, "TOTAL_DESCONTO", "11"},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TVendaMemoria t;
+        t.novaLinha();
+        for (const auto& [campo, valor] : caso.entradas)
+            t.definir(campo, valor);
+        TField& f = t.p(caso.campo);
+        if (f.DataType() == TFieldType::ftFMTBcd)
+            EXPECT_EQ(t.d(caso.campo), vvPercentual(caso.esperado)) << f.AsString().toStdString();
+        else
+            EXPECT_EQ(f.AsCurrency(), vvMoeda(caso.esperado)) << f.AsString().toStdString();
+    }
+}
+
+TEST(VendaValores, CambioEMoedaDeOrigem)
+{
+    TVendaMemoria t;
+    t.novaLinha();
+    t.definir("MOEDA_ORIGEM", "USD");
+    t.definir("CAMBIO_OPERADORA", "5,25");
+    t.definir("TOTAL_PRODUTOS_MOEDA_ORIGEM", "100");
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("525"));
+    // Typing the sale value converts back once: no bounce to the sale side.
+    t.definir("TOTAL_PRODUTOS", "100");
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS_MOEDA_ORIGEM"), vvMoeda("19.05"));
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("100"));
+
+    // A quantity line follows its unit value in the origin currency.
+    t.definir("QUANTIDADE", "2");
+    t.definir("VALOR_UNITARIO", "100");
+    t.definir("TAXAS_UNITARIO", "12,5");
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS_MOEDA_ORIGEM"), vvMoeda("200"));
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("1050"));
+    EXPECT_EQ(t.c("TOTAL_TAXAS"), vvMoeda("25"));
+    t.definir("CAMBIO_OPERADORA", "5");
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("1000"));
+
+    // Rate 0 is refused and the previous rate comes back.
+    try {
+        t.definir("CAMBIO_OPERADORA", "0");
+        ADD_FAILURE() << "rate 0 accepted";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Câmbio inválido."_s);
+    }
+    EXPECT_EQ(t.d("CAMBIO_OPERADORA"), vvPercentual("5"));
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("1000"));
+
+    // A restore asked for puts the last rate back silently, once.
+    t.v().RestaurarUltimoCambio = true;
+    t.definir("CAMBIO_OPERADORA", "7");
+    EXPECT_EQ(t.d("CAMBIO_OPERADORA"), vvPercentual("5"));
+    EXPECT_FALSE(t.v().RestaurarUltimoCambio);
+
+    // Back to reais: the rate is 1.
+    t.definir("MOEDA_ORIGEM", "BRL");
+    EXPECT_EQ(t.d("CAMBIO_OPERADORA"), vvPercentual("1"));
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("200"));
+}
+
+TEST(VendaValores, ComissoesDoFornecedorPorTipo)
+{
+    TVendaMemoria t;
+    t.novaLinha();
+    t.definir("TOTAL_PRODUTOS", "1000");
+    TTermosComissaoVenda termos{u"P"_s, vvPercentual("12"), vvMoeda("0"), vvPercentual("2"), vvPercentual("50")};
+    t.v().LerComissoes(termos);
+    EXPECT_EQ(t.c("VALOR_COMISSAO"), vvMoeda("120"));
+    EXPECT_EQ(t.c("VALOR_OVER"), vvMoeda("10"));
+    termos = {u"V"_s, vvPercentual("0"), vvMoeda("33"), vvPercentual("0"), vvPercentual("100")};
+    t.definir("PERCENTUAL_COMISSAO", "0");
+    t.v().LerComissoes(termos);
+    EXPECT_EQ(t.c("VALOR_COMISSAO"), vvMoeda("33"));
+    EXPECT_EQ(t.c("VALOR_OVER"), vvMoeda("0"));
+    termos.TipoComissao = u"X"_s;
+    try {
+        t.v().LerComissoes(termos);
+        ADD_FAILURE() << "unknown kind accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"Tipo de comissão inválido."_s);
+    }
+}
+
+// Deleted lines are out of the sale; cancelled ones count, but only active ones set the period.
+TEST(VendaValores, TotaisDaVenda)
+{
+    TVendaMemoria t;
+    struct TLinha
+    {
+        int status;
+        const char* total;
+        QDate inicio, fim;
+    };
+    const TLinha linhas[] = {
+        {VendaConsts::StatusProdutoAtivo, "100", QDate(2027, 3, 10), QDate(2027, 3, 20)},
+        {VendaConsts::StatusProdutoCancelado, "50,25", QDate(2027, 3, 1), QDate(2027, 3, 30)},
+        {VendaConsts::StatusProdutoExcluido, "30", QDate(2027, 2, 1), QDate(2027, 4, 30)},
+        {VendaConsts::StatusProdutoAtivo, "19,75", QDate(2027, 3, 12), QDate()},
+    };
+    int periodos = 0;
+    t.v().OnPeriodoAtualizado = [&periodos] { ++periodos; };
+    for (const TLinha& l : linhas) {
+        t.novaLinha();
+        t.definir("TOTAL_PRODUTOS", l.total);
+        t.definir("PERCENTUAL_COMISSAO", "10");
+        t.p("STATUS").setAsInteger(l.status);
+        t.p("DATA_INICIO").setAsDate(l.inicio);
+        t.p("DATA_FIM").setValue(l.fim.isValid() ? QVariant(l.fim) : QVariant());
+        t.v().cdsVendasProdutos->Post();
+    }
+    EXPECT_EQ(periodos, 4);
+    const auto conferir = [&] {
+        EXPECT_EQ(t.cab("VALOR_FINAL").AsCurrency(), vvMoeda("170"));
+        EXPECT_EQ(t.cab("TOTAL_PRODUTOS").AsCurrency(), vvMoeda("170"));
+        // Each line rounds its own commission: 10 + 5.03 + 1.98.
+        EXPECT_EQ(t.cab("COMISSAO_AGENCIA").AsCurrency(), vvMoeda("17.01"));
+        EXPECT_EQ(t.cab("DATA_EMBARQUE").AsDate(), QDate(2027, 3, 10));
+        EXPECT_EQ(t.cab("DATA_RETORNO").AsDate(), QDate(2027, 3, 20));
+        EXPECT_EQ(t.v().cdsVendas->State(), TDataSetState::dsBrowse);
+    };
+    conferir();
+    // Totalling again changes nothing.
+    t.v().AtualizarValorTotalVenda();
+    t.v().AtualizarValorTotalVenda();
+    conferir();
+}
+
+TEST(VendaValores, PassageirosConvertemESomamNaLinha)
+{
+    TVendaMemoria t;
+    t.novaLinha("PA", ProdutoConsts::Outros);
+    t.definir("PASSAGEIROS", "1");
+    t.definir("MOEDA_ORIGEM", "USD");
+    t.definir("CAMBIO_OPERADORA", "5,1234");
+    t.v().cdsVendasProdutos->Post();
+    TDmPassageiroVenda& p = t.passageiro();
+    int verificacoes = 0;
+    p.OnValidarAlteracaoPassageiro = [&verificacoes] { ++verificacoes; };
+
+    p.cds->Append();
+    // A new passenger shows 0 in every money field.
+    for (const char* campo : {"VALOR", "VALOR_TOTAL", "TAXA_RAV_MOEDA_ORIGEM", "VALOR_TOTAL_MOEDA_ORIGEM"})
+        EXPECT_EQ(t.pas(campo).AsCurrency(), Currency()) << campo;
+    EXPECT_FALSE(t.pas("VALOR").IsNull());
+    p.NOME_EMISSAO->setAsString(u"ANA SOUZA"_s);
+    t.pas("VALOR_MOEDA_ORIGEM").setAsString(u"100"_s);
+    EXPECT_EQ(t.pas("VALOR").AsCurrency(), vvMoeda("512.34"));
+    EXPECT_EQ(t.pas("VALOR_MOEDA_ORIGEM").AsCurrency(), vvMoeda("100"));
+    t.pas("VALOR").setAsString(u"512,34"_s);
+    EXPECT_EQ(t.pas("VALOR_MOEDA_ORIGEM").AsCurrency(), vvMoeda("100"));
+    t.pas("TAXA1_MOEDA_ORIGEM").setAsString(u"10"_s);
+    p.cds->Post();
+    EXPECT_EQ(verificacoes, 1);
+
+    p.cds->Append();
+    p.NOME_EMISSAO->setAsString(u"JOAO SOUZA"_s);
+    t.pas("VALOR_MOEDA_ORIGEM").setAsString(u"0,03"_s);
+    p.cds->Post();
+    // The line adds up its passengers, in both currencies.
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS_MOEDA_ORIGEM"), vvMoeda("100.03"));
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("512.49"));
+    EXPECT_EQ(t.c("TOTAL_TAXAS"), vvMoeda("51.23"));
+    EXPECT_EQ(t.c("VALOR_UNITARIO"), vvMoeda("100.03"));
+    // The line's post totals the sale.
+    t.v().cdsVendasProdutos->Post();
+    EXPECT_EQ(t.cab("VALOR_FINAL").AsCurrency(), vvMoeda("563.72"));
+
+    // A new rate moves every sale value and keeps every origin value.
+    t.v().cdsVendasProdutos->Edit();
+    t.definir("CAMBIO_OPERADORA", "0,2");
+    const std::pair<const char*, const char*> esperados[] = {{"100", "20"}, {"0.03", "0.01"}};
+    int i = 0;
+    TDataSetHelper::ForEach(*p.cds, [&] {
+        EXPECT_EQ(t.pas("VALOR_MOEDA_ORIGEM").AsCurrency(), vvMoeda(esperados[i].first));
+        EXPECT_EQ(t.pas("VALOR").AsCurrency(), vvMoeda(esperados[i].second));
+        ++i;
+    });
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("20.01"));
+    EXPECT_EQ(t.c("TOTAL_PRODUTOS_MOEDA_ORIGEM"), vvMoeda("100.03"));
+    EXPECT_EQ(t.c("TOTAL_TAXAS"), vvMoeda("2"));
+    // The exchange update posts no passenger through the owner's check.
+    EXPECT_EQ(verificacoes, 2);
+}
+
+TEST(VendaValores, TotaisEConferenciasDoPassageiro)
+{
+    TVendaMemoria t;
+    t.novaLinha("PA");
+    t.definir("PASSAGEIROS", "1");
+    t.v().cdsVendasProdutos->Post();
+    TDmPassageiroVenda& p = t.passageiro();
+    p.cds->Append();
+    const std::pair<const char*, const char*> valores[] = {{"VALOR", "100"},  {"FEE_AGENCIA", "10"}, {"TAXA1", "5"},
+                                                           {"TAXA2", "2"},    {"TAXA_DU", "8"},      {"DESCONTO_TAXA_DU", "3"},
+                                                           {"TAXA_RAV", "4"}, {"DESCONTO_TAXA_RAV", "1"}};
+    for (const auto& [campo, valor] : valores)
+        t.pas(campo).setAsString(QString::fromLatin1(valor));
+    EXPECT_EQ(t.pas("VALOR_CLIENTE").AsCurrency(), vvMoeda("110"));
+    EXPECT_EQ(t.pas("TOTAL_TAXAS").AsCurrency(), vvMoeda("7"));
+    EXPECT_EQ(t.pas("VALOR_TOTAL").AsCurrency(), vvMoeda("125"));
+    EXPECT_EQ(t.pas("VALOR_TOTAL_MOEDA_ORIGEM").AsCurrency(), vvMoeda("125"));
+
+    const auto recusa = [&](const char* esperado) {
+        try {
+            p.cds->Post();
+            ADD_FAILURE() << "posted: " << esperado;
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(esperado));
+        }
+        EXPECT_EQ(p.cds->State(), TDataSetState::dsInsert);
+    };
+    recusa("É necessário vincular uma pessoa ou informar o nome do passageiro.");
+    p.NOME_EMISSAO->setAsString(u"ANA SOUZA"_s);
+    t.pas("TAXA_DU").setAsString(u"0"_s);
+    t.pas("TAXA_RAV").setAsString(u"0"_s);
+    // Both discounts wrong: the RAV one is told first.
+    recusa("Informe o valor da Taxa RAV antes de informar o desconto da Taxa RAV.");
+    t.pas("DESCONTO_TAXA_RAV").setAsString(u"0"_s);
+    recusa("Informe o valor da Taxa DU antes de informar o desconto da Taxa DU.");
+    t.pas("DESCONTO_TAXA_DU").setAsString(u"0"_s);
+    p.cds->Post();
+
+    // A product copy may keep passengers without person.
+    p.cds->Append();
+    p.PermitirPassageiroSemPessoa = true;
+    p.cds->Post();
+    p.PermitirPassageiroSemPessoa = false;
+    EXPECT_THROW(p.ValidarPassageirosSemPessoa(), EValidationError);
+    EXPECT_TRUE(p.NOME_EMISSAO->IsNull());
+
+    // An unmodified row passes without checks.
+    int verificacoes = 0;
+    p.OnValidarAlteracaoPassageiro = [&verificacoes] { ++verificacoes; };
+    p.cds->Edit();
+    p.cds->Post();
+    EXPECT_EQ(verificacoes, 0);
+
+    // Cancelled passengers stay.
+    p.cds->First();
+    p.cds->Edit();
+    p.DATA_CANCELAMENTO->setAsDate(QDate(2027, 1, 5));
+    p.cds->Post();
+    try {
+        p.cds->Delete();
+        ADD_FAILURE() << "cancelled passenger deleted";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Não é possível excluir passageiros cancelados."_s);
+    }
+    EXPECT_EQ(p.cds->RecordCount(), 2);
+    p.cds->Last();
+    EXPECT_TRUE(p.ExistePassageiroCancelado());
+    EXPECT_TRUE(p.Cancelado());
+}
+
+TEST(VendaValores, PassageirosIDDeTodasAsLinhas)
+{
+    TVendaMemoria t;
+    TDmPassageiroVenda& p = t.passageiro();
+    const QString pessoa = u"d0000000-0000-4000-8000-000000000001"_s;
+    const QString outra = u"d0000000-0000-4000-8000-000000000002"_s;
+    for (const QString& segunda : {pessoa, outra}) {
+        t.novaLinha("PA");
+        t.definir("PASSAGEIROS", "1");
+        t.v().cdsVendasProdutos->Post();
+        for (const QString& id : {pessoa, segunda}) {
+            p.cds->Append();
+            p.PESSOA_ID->setAsString(id);
+            p.cds->Post();
+        }
+    }
+    EXPECT_EQ(p.cds->RecordCount(), 2);
+    EXPECT_EQ(p.PassageirosID(), (QStringList{pessoa, outra}));
+}
+
+namespace {
+
+// The payer's tax rules and the supplies taking part, held in memory as the shared lookups.
+class VendaRetencoes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto livre = std::make_shared<TAutorizacaoLivre>();
+        auto regras = std::unique_ptr<TDmPessoaProdutoImpostoClient>(TCustomDM::Criar<TDmPessoaProdutoImpostoClient>());
+        regras->setAutorizacao(livre);
+        regras->cds->setAutorizacao(livre);
+        regras->cds->OpenEmpty();
+        // National: IR 1.5, CSLL 1, PIS 0.65, COFINS 3 on the value, 1 % IR on the others;
+        // international: the double.
+        for (const char* produto : {ProdutoConsts::PassagemAerea, ProdutoConsts::SeguroViagem, ProdutoConsts::Transporte,
+                                    ProdutoConsts::Outros}) {
+            regras->cds->Append();
+            regras->PESSOA_ID->setAsString(QString::fromLatin1(PaganteComRegra));
+            regras->PRODUTO_ID->setAsString(QString::fromLatin1(produto));
+            for (int escopo = 0; escopo < 2; ++escopo) {
+                const double fator = escopo == 0 ? 1 : 2;
+                regras->Imposto(0, 0, escopo)->setAsFloat(1.5 * fator);
+                regras->Imposto(1, 0, escopo)->setAsFloat(1 * fator);
+                regras->Imposto(3, 0, escopo)->setAsFloat(0.65 * fator);
+                regras->Imposto(2, 0, escopo)->setAsFloat(3 * fator);
+                for (int base = 1; base < 4; ++base)
+                    regras->Imposto(0, base, escopo)->setAsFloat(1 * fator);
+            }
+            regras->RETER_ISS->setAsBoolean(true);
+            regras->cds->Post();
+        }
+        auto fornecimentos =
+            std::unique_ptr<TDmFornecedorLeiKandirLookupClient>(TCustomDM::Criar<TDmFornecedorLeiKandirLookupClient>());
+        fornecimentos->cds->OpenEmpty();
+        fornecimentos->cds->Append();
+        fornecimentos->FORNECIMENTO_ID->setAsString(QString::fromLatin1(Fornecimento));
+        fornecimentos->cds->Post();
+        FRegras = regras.get();
+        FFornecimentos = fornecimentos.get();
+        GetLookup().Registrar(std::move(regras));
+        GetLookup().Registrar(std::move(fornecimentos));
+        if (!GetParamManager().HasParam(u"ISS"_s))
+            GetParamManager().RegisterParam(u"ISS"_s, 0.0, TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
+        GetParamManager().SetParamValue(u"ISS"_s, 5.0);
+    }
+    // The instances stay shared, empty: later tests find no rule rather than a server lookup.
+    void TearDown() override
+    {
+        GetParamManager().SetParamValue(u"ISS"_s, 0.0);
+        for (TQueryDataSet* ds : {FRegras->cds, FFornecimentos->cds}) {
+            ds->Close();
+            ds->OpenEmpty();
+        }
+    }
+
+    TDmPessoaProdutoImpostoClient* FRegras = nullptr;
+    TDmFornecedorLeiKandirLookupClient* FFornecimentos = nullptr;
+};
+
+} // namespace
+
+TEST_F(VendaRetencoes, RetencoesSobreAsQuatroBases)
+{
+    TVendaMemoria t;
+    t.novaLinha("PA", ProdutoConsts::PassagemAerea);
+    t.definir("DESTINO", "Nacional");
+    t.definir("TOTAL_PRODUTOS", "900");
+    t.definir("FEE_AGENCIA", "100");
+    EXPECT_EQ(t.c("IR_VALOR"), vvMoeda("15"));
+    EXPECT_EQ(t.c("CSLL_VALOR"), vvMoeda("10"));
+    EXPECT_EQ(t.c("PIS_VALOR"), vvMoeda("6.5"));
+    EXPECT_EQ(t.c("COFINS_VALOR"), vvMoeda("30"));
+    EXPECT_EQ(t.d("PERCENTUAL_PIS_VALOR"), vvPercentual("0,65"));
+    EXPECT_EQ(t.d("PERCENTUAL_SOBRE_VALOR"), vvPercentual("6,15"));
+    EXPECT_EQ(t.c("RETENCAO_SOBRE_VALOR"), vvMoeda("61.5"));
+    EXPECT_EQ(t.c("RETENCAO_TOTAL"), vvMoeda("61.5"));
+    EXPECT_EQ(t.c("VALOR_TOTAL"), vvMoeda("938.5"));
+    // Service fee and DU/RAV fees are bases of their own.
+    t.definir("TAXA_SERVICO", "40");
+    t.definir("TAXA_DU", "60");
+    t.definir("DESCONTO_TAXA_DU", "10");
+    EXPECT_EQ(t.c("IR_TX_SERVICO"), vvMoeda("0.4"));
+    EXPECT_EQ(t.c("IR_TX_DURAV"), vvMoeda("0.5"));
+    EXPECT_EQ(t.c("RETENCAO_TOTAL"), vvMoeda("62.4"));
+    // Air tickets never retain ISS.
+    EXPECT_EQ(t.c("RETENCAO_ISS"), Currency());
+
+    // International air tickets take the international rates.
+    t.definir("DESTINO", "Internacional");
+    EXPECT_EQ(t.c("RETENCAO_SOBRE_VALOR"), vvMoeda("123"));
+    t.v().cdsVendasProdutos->Post();
+    EXPECT_TRUE(TVendaProdutoImposto::PossuiRetencaoLeiKandir(t.v()));
+}
+
+TEST_F(VendaRetencoes, QuemRetemEOQue)
+{
+    struct TCaso
+    {
+        const char* nome;
+        const char* tipo;
+        const char* produto;
+        const char* destino;
+        bool comPagante;
+        const char* sobreValor;
+    };
+    const TCaso casos[] = {
+        {"seguro internacional", "SV", ProdutoConsts::SeguroViagem, "Internacional", true, "123"},
+        {"aereo sem destino", "PA", ProdutoConsts::PassagemAerea, "", true, "61.5"},
+        {"transporte internacional usa o nacional", "OU", ProdutoConsts::Transporte, "Internacional", true, "61.5"},
+        {"outro produto com regra", "OU", ProdutoConsts::Outros, "Nacional", true, "0"},
+        {"sem pagante", "PA", ProdutoConsts::PassagemAerea, "Nacional", false, "0"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TVendaMemoria t;
+        if (!c.comPagante) {
+            t.v().cdsVendas->Edit();
+            t.v().PAGANTE_ID->setRequired(false);
+            t.v().PAGANTE_ID->Clear();
+            t.v().cdsVendas->Post();
+        }
+        t.novaLinha(c.tipo, c.produto);
+        t.definir("DESTINO", c.destino);
+        t.definir("TOTAL_PRODUTOS", "1000");
+        t.definir("TAXA_DU", "100");
+        EXPECT_EQ(t.c("RETENCAO_SOBRE_VALOR"), vvMoeda(c.sobreValor));
+        if (QLatin1String(c.sobreValor) == QLatin1String("0")) {
+            EXPECT_EQ(t.c("IR_VALOR"), Currency());
+            EXPECT_EQ(t.c("RETENCAO_TOTAL"), Currency());
+        }
+        t.v().cdsVendasProdutos->Post();
+        EXPECT_EQ(TVendaProdutoImposto::PossuiRetencaoLeiKandir(t.v()), QLatin1String(c.sobreValor) != QLatin1String("0"));
+    }
+}
+
+TEST_F(VendaRetencoes, ISSDaLinhaQueRetem)
+{
+    TVendaMemoria t;
+    t.novaLinha("SV", ProdutoConsts::SeguroViagem);
+    t.definir("TOTAL_PRODUTOS", "1000");
+    t.definir("TAXA_DU", "100");
+    t.definir("DESCONTO_TAXA_DU", "20,1");
+    // 5 % of 79.90.
+    EXPECT_EQ(t.d("PERCENTUAL_RETENCAO_ISS"), vvPercentual("5"));
+    EXPECT_EQ(t.c("RETENCAO_ISS"), vvMoeda("4"));
+    const Currency total = t.c("VALOR_TOTAL");
+    EXPECT_EQ(total, vvMoeda("1000") + vvMoeda("79.9") - t.c("RETENCAO_TOTAL") - vvMoeda("4"));
+}
+
+TEST_F(VendaRetencoes, TotalDaVendaSemLinhasExcluidas)
+{
+    TVendaMemoria t;
+    for (const char* fee : {"0", "0"}) {
+        t.novaLinha("PA", ProdutoConsts::PassagemAerea);
+        t.definir("FEE_AGENCIA", fee);
+        t.definir("TOTAL_PRODUTOS", "1000");
+        t.v().cdsVendasProdutos->Post();
+    }
+    // The second line retains 20.00 on the value.
+    t.v().cdsVendasProdutos->Edit();
+    t.definir("TOTAL_PRODUTOS", "325.2");
+    EXPECT_EQ(t.c("RETENCAO_SOBRE_VALOR"), vvMoeda("20"));
+    t.v().cdsVendasProdutos->Post();
+    TTotalRetencao total = TVendaProdutoImposto::TotalRetencaoVenda(t.v());
+    EXPECT_EQ(total.SobreValor, vvMoeda("81.5"));
+    EXPECT_EQ(total.Total(), vvMoeda("81.5"));
+
+    // A deleted line keeps its fields but retains nothing.
+    t.v().cdsVendasProdutos->First();
+    t.v().cdsVendasProdutos->Edit();
+    t.p("STATUS").setAsInteger(VendaConsts::StatusProdutoExcluido);
+    t.v().cdsVendasProdutos->Post();
+    EXPECT_EQ(t.c("RETENCAO_SOBRE_VALOR"), vvMoeda("61.5"));
+    total = TVendaProdutoImposto::TotalRetencaoVenda(t.v());
+    EXPECT_EQ(total.SobreValor, vvMoeda("20"));
+    t.v().cdsVendasProdutos->Last();
+    t.v().cdsVendasProdutos->Edit();
+    t.p("STATUS").setAsInteger(VendaConsts::StatusProdutoExcluido);
+    t.v().cdsVendasProdutos->Post();
+    EXPECT_FALSE(TVendaProdutoImposto::PossuiRetencaoLeiKandir(t.v()));
+    EXPECT_EQ(TVendaProdutoImposto::TotalRetencaoVenda(t.v()).Total(), Currency());
+
+    TRetencao r;
+    r.Valor.SobreValor = vvMoeda("61.5");
+    r.Valor.SobreTxDURAV = vvMoeda("1");
+    r.Percentual.SobreValor = vvMoeda("6.15");
+    EXPECT_EQ(r.RetencaoTotal(), vvMoeda("62.5"));
+}
