@@ -3,6 +3,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
+#include "billing/RegistrarBilling.h"
 #include "finance/RegistrarFinance.h"
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         RegistrarRegisters(params);
         RegistrarFinance(params);
         RegistrarSales(params);
+        RegistrarBilling(params);
         RegistrarTelasCadastro();
         RegistrarTelasFinanceiro();
         exitCode = TInicializacao::Executar();
