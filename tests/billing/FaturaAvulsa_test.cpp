@@ -208,6 +208,39 @@ TEST_F(FaturaAvulsa, FaturaLiquidadaRepeteOuEncerraEmSilencio)
               u"Fatura liquidada."_s);
 }
 
+TEST_F(FaturaAvulsa, ClienteAssincronoSemProcessoOuComRespostaRecusada)
+{
+    TZinvoAPI api;
+    TAsyncAPIRESTClient cliente(TZinvoWeb::URLAPIV1(), api.GetRestClient());
+    // 200 instead of 202: no process to poll, and an interval of 0 keeps the default.
+    web().failNext(200, 2, u"api/v1/invoices"_s, R"({"process_status":"processing","task_request_interval":0})");
+    QString location = u"antigo"_s;
+    const auto inicio = cliente.IniciarProcesso(u"/invoices"_s, json::object(), location);
+    ASSERT_TRUE(inicio.has_value());
+    EXPECT_EQ(location, QString());
+    EXPECT_EQ(cliente.IntervaloRequests(), TAsyncAPIRESTClient::IntervaloPadrao);
+    EXPECT_EQ(mensagem([&] { cliente.ExecutarProcesso(u"/invoices"_s, json::object(), {}); }),
+              u"Erro ao processar requisição: O servidor não informou o processo (código 200)."_s);
+
+    // A finished answer Processar does not take is asked again.
+    const QString item = NovoItem(Imobiliaria, "5");
+    const json corpo = TFaturaAvulsaInfo::Criar({TIDValor::Create(item, false, moeda("5"))}, {}, {},
+                                                QDate::currentDate().addDays(1))
+                           .ToJSON();
+    int respostas = 0;
+    cliente.ExecutarProcesso(u"/invoices"_s, corpo, [&](const TAsyncProcessResponse& r, const QString& l) {
+        EXPECT_EQ(r.process_status, u"finished"_s);
+        EXPECT_TRUE(l.contains(u"/api/v1/processes/"_s));
+        return ++respostas == 3;
+    });
+    EXPECT_EQ(respostas, 3);
+    EXPECT_EQ(web().requestCount(u"GET"_s, u"processes/"_s), 3);
+
+    // The token goes to no other server than the API's.
+    EXPECT_EQ(mensagem([&] { cliente.AguardarProcesso(u"http://outro.exemplo.com/processes/1"_s, {}); }),
+              u"Erro ao processar requisição: Endereço do processo fora do servidor: http://outro.exemplo.com/processes/1"_s);
+}
+
 TEST_F(FaturaAvulsa, JanelaPintaEAcaoNaoRodaDuasVezesDuranteAsConsultas)
 {
     QWidget janela;

@@ -30,6 +30,20 @@ protected:
         dm->cds->Open();
         return dm;
     }
+    // A supplier item of the landlord that the run is to create.
+    static TItemAdicional adicional(const char* valor, const QDate& vencimento)
+    {
+        TItemAdicional extra;
+        extra.ID = GerarGUID();
+        extra.PessoaID = Consultar("SELECT " + Imobiliaria.toUtf8()).value(0);
+        extra.EmpresaID = financedemo::EmpresaCentral;
+        extra.ClienteFornecedor = u"F"_s;
+        extra.TipoItem = u"FAT"_s;
+        extra.Moeda = u"BRL"_s;
+        extra.Valor = moeda(valor);
+        extra.Vencimento = vencimento;
+        return extra;
+    }
     void localizar(TDmFaturaFornecedorClient& dm, const QString& item)
     {
         ASSERT_TRUE(dm.cds->Locate(u"FINANCEIRO_ITEM_ID"_s, item));
@@ -157,16 +171,7 @@ TEST_F(FaturaFornecedor, SegundaGeracaoListaSoAsSuasFaturasEItemAdicional)
     EXPECT_EQ(dm->VALOR_GERAR->AsCurrency(), moeda("20"));
 
     // The second run: the item left out, and an item that does not exist yet.
-    const QString adicional = GerarGUID();
-    TItemAdicional extra;
-    extra.ID = adicional;
-    extra.PessoaID = Consultar("SELECT " + Imobiliaria.toUtf8()).value(0);
-    extra.EmpresaID = financedemo::EmpresaCentral;
-    extra.ClienteFornecedor = u"F"_s;
-    extra.TipoItem = u"FAT"_s;
-    extra.Moeda = u"BRL"_s;
-    extra.Valor = moeda("5");
-    extra.Vencimento = QDate::currentDate().addDays(3);
+    const TItemAdicional extra = adicional("5", QDate::currentDate().addDays(3));
     dm->AdicionarItem(extra);
     EXPECT_EQ(dm->TotalAFaturar(), moeda("25"));
     ASSERT_TRUE(dm->GerarFaturas());
@@ -175,7 +180,7 @@ TEST_F(FaturaFornecedor, SegundaGeracaoListaSoAsSuasFaturasEItemAdicional)
                                              u"marina|BRL|central|C|20.00|10|fatura_fornecedor|Fatura Fornecedor"_s}));
     EXPECT_FALSE(segunda.contains(primeiraGeracao.first()));
     EXPECT_EQ(Consultar("SELECT financeiro_id IN " + Lista(segunda) + ", cliente_fornecedor, valor::numeric(19,2) "
-                        "FROM financeiro_item WHERE financeiro_item_id = '" + adicional.toUtf8() + "'"),
+                        "FROM financeiro_item WHERE financeiro_item_id = '" + extra.ID.toUtf8() + "'"),
               QStringList{u"t|F|5.00"_s});
     EXPECT_TRUE(dm->ItensAdicionais().isEmpty());
 }
@@ -205,8 +210,14 @@ TEST_F(FaturaFornecedor, NadaMarcadoOuCategoriaEmBrancoNaoGravaNada)
         auto dm = abrir({item});
         dm->setMarcarCampoGerarPorPadrao(false);
         dm->cds->Refresh();
+        // An extra item is unchecked as well; the failed run drops it.
+        const TItemAdicional extra = adicional("3", QDate::currentDate());
+        dm->AdicionarItem(extra);
         EXPECT_EQ(mensagemFinanceira([&] { dm->GerarFaturas(); }),
                   QString::fromUtf8(TDmBaseFaturaClient::MensagemNadaGerar));
+        EXPECT_TRUE(dm->ItensAdicionais().isEmpty());
+        EXPECT_EQ(Consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id = '" + extra.ID.toUtf8() + "'"),
+                  QStringList{u"0"_s});
     }
     GetParamManager().SetParamValue(u"CategoriaPadraoPgtoFornecedor"_s, QString());
     auto dm = abrir({item});
