@@ -1,13 +1,8 @@
 #include "BenchLocalServer.h"
+#include "BenchParametros.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
-#include "data/DataSetParams.h"
-#include "data/ParamDataClient.h"
-#include "data/ParamManager.h"
-#include "data/ParamManagerCipher.h"
-#include "platform/ClientDataSet.h"
-#include "shell/ApplyClientDataSet.h"
 #include "data/QueryDataSet.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
@@ -68,17 +63,10 @@ void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
     TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchFin>(), true);
     // The settings as the program has them: stored on the server, for the head office.
     static const bool registrado = [&] {
-        TParamManager& m = GetParamManager();
-        SetParamCipherKey(QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5D}"));
-        TDataSetParams::Registrar(m, [conn](TClientDataSet& ds) {
-            if (TApplyClientDataSet::Aplicar(*conn, {&ds}, 0) != 0)
-                throw Exception(QStringLiteral("parâmetro recusado pelo servidor"));
+        registrarParametrosBench(conn, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5D}"), kEmpresa, [](TParamManager& m) {
+            RegistrarRegisters(m);
+            RegistrarFinance(m);
         });
-        m.SetCompanyID(kEmpresa);
-        m.SetUserID(conn->UsuarioID());
-        RegistrarRegisters(m);
-        RegistrarFinance(m);
-        static_cast<TDataSetParams*>(m.RemoteParams())->DmParamClient().cdsParam().setClientConnection(conn);
         return true;
     }();
     Q_UNUSED(registrado);

@@ -6,6 +6,7 @@
 
 #include "ConnectionPool.h"
 #include "CustomFieldDefinitions.h"
+#include "InvoiceProcess.h"
 #include "HttpServer.h"
 #include "Jwt.h"
 #include "PasswordHash.h"
@@ -123,6 +124,9 @@ TLocalServer::TLocalServer(TServerSettings settings)
     m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));
     m_webApi.setCustomFieldsSource([this](const QString& schema, const QString& moduleId) {
         return TCustomFieldDefinitions::list(m_pool, schema, moduleId);
+    });
+    m_webApi.setInvoiceWriter([this](const TWebUser& user, const nlohmann::ordered_json& body) {
+        return TInvoiceProcess::write(m_pool, user.schema, user.userId, user.fullAccess, body);
     });
     // The superuser of --db prepares the database and provisions; no request ever runs on it.
     TPgConnection admin(m_settings.connInfo);

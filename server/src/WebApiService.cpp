@@ -1,5 +1,6 @@
 #include "WebApiService.h"
 
+#include "InvoiceProcess.h"
 #include "Jwt.h"
 #include "platform/Exception.h"
 
@@ -112,6 +113,61 @@ void TWebApiService::reset()
     m_store.clear();
     m_emails.clear();
     m_links.clear();
+    m_processes.clear();
+    m_processPolls = 0;
+}
+
+void TWebApiService::setProcessPolls(int polls)
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    m_processPolls = std::max(0, polls);
+}
+
+void TWebApiService::startInvoice(const httplib::Request& req, const json& body, const TWebUser& user,
+                                  httplib::Response& res)
+{
+    // The invoice is written at once, outside the store's lock; the polls tell the end later.
+    json end;
+    try {
+        end = {{"process_status", "finished"}, {"id", m_invoiceWriter(user, body).toStdString()}};
+    } catch (const TInvoiceProcess::TFailure& f) {
+        end = {{"process_status", "error"}, {"error", f.error.toStdString()}, {"pretty_error", f.message.toStdString()}};
+    } catch (const Exception& e) {
+        qWarning("zinvo-server: invoice process: %s", qPrintable(e.message()));
+        end = {{"process_status", "internal_error"},
+               {"error", "internal_error"},
+               {"pretty_error", "Erro interno ao gerar a fatura."}};
+    }
+    QString id;
+    json start = {{"process_status", "processing"}};
+    {
+        std::lock_guard lock(m_mutex);
+        id = QString::number(m_nextProcess++);
+        m_processes[id] = {user.schema, m_processPolls, std::move(end)};
+        if (m_settings.testMode)
+            start["task_request_interval"] = 1;
+    }
+    // The process is reached at the address the client used for the API.
+    res.set_header("Location", QStringLiteral("http://%1/web/api/v1/processes/%2")
+                                   .arg(QString::fromStdString(req.get_header_value("Host")), id)
+                                   .toStdString());
+    sendJson(res, 202, start);
+}
+
+void TWebApiService::process(const QString& id, const TWebUser& user, httplib::Response& res)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_processes.find(id);
+    if (it == m_processes.end() || it->second.schema != user.schema)
+        return sendJson(res, 200, {{"process_status", "not_found"},
+                                   {"error", "not_found"},
+                                   {"pretty_error", "Processo não encontrado."}});
+    if (it->second.pollsLeft > 0) {
+        --it->second.pollsLeft;
+        return sendJson(res, 200, {{"process_status", "processing"}});
+    }
+    sendJson(res, 200, it->second.end);
 }
 
 std::optional<TWebUser> TWebApiService::checkAuth(const json& body, const QString& address) const
@@ -215,6 +271,10 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     }
     if (segments.size() == 1 && segments[0] == u"file")
         return file(method, req, body, user, res);
+    if (segments.size() == 1 && segments[0] == u"invoices" && method == "POST" && m_invoiceWriter)
+        return startInvoice(req, body, user, res);
+    if (segments.size() == 2 && segments[0] == u"processes" && method == "GET")
+        return process(segments[1], user, res);
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
 

@@ -41,6 +41,10 @@ public:
     void handle(const std::string& method, const std::string& path, const httplib::Request& req, httplib::Response& res);
 
     void setCustomFieldsSource(TCustomFieldsSource source) { m_customFields = std::move(source); }
+    // Writes the one-off invoice of "POST api/v1/invoices" and answers its key; throws
+    // TInvoiceProcess::TFailure when the process is to end with "error".
+    using TInvoiceWriter = std::function<QString(const TWebUser& user, const nlohmann::ordered_json& body)>;
+    void setInvoiceWriter(TInvoiceWriter writer) { m_invoiceWriter = std::move(writer); }
 
     // --- test mode only (Exception otherwise) --------------------------------------------------
     // The next `count` requests whose path contains `pathContains` answer `status` with `body`.
@@ -53,7 +57,10 @@ public:
     // contains pathContains, in arrival order; those of credentials are not kept.
     QList<QByteArray> requestBodies(const QString& method, const QString& pathContains) const;
     QList<nlohmann::ordered_json> sentEmails(const QString& schema) const;
-    // Forgets requests, failures, resources, e-mails and links.
+    // Processes started from then on answer "processing" to that many polls before their end
+    // (0 after reset); their start answers ask for a poll every millisecond.
+    void setProcessPolls(int polls);
+    // Forgets requests, failures, resources, e-mails, links and processes.
     void reset();
 
 private:
@@ -63,6 +70,13 @@ private:
         int count;
         QString pathContains;
         QByteArray body;
+    };
+    // A web-API process: the end it answers once its polls of "processing" are spent.
+    struct TProcess
+    {
+        QString schema;
+        int pollsLeft = 0;
+        nlohmann::ordered_json end;
     };
     struct TLink
     {
@@ -80,6 +94,9 @@ private:
     void resource(const std::string& method, const QStringList& segments, const httplib::Request& req,
                   const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
     void requireTestMode() const;
+    void startInvoice(const httplib::Request& req, const nlohmann::ordered_json& body, const TWebUser& user,
+                      httplib::Response& res);
+    void process(const QString& id, const TWebUser& user, httplib::Response& res);
     // "file": upload slots and download addresses of the storage.
     void file(const std::string& method, const httplib::Request& req, const nlohmann::ordered_json& body,
               const TWebUser& user, httplib::Response& res);
@@ -90,6 +107,7 @@ private:
     TCheckUser m_checkUser;
     TFileStorage m_storage;
     TCustomFieldsSource m_customFields;
+    TInvoiceWriter m_invoiceWriter;
     mutable std::mutex m_mutex;
     // Test mode only, and only the latest ones: the request log and its bodies.
     QStringList m_requests;
@@ -104,4 +122,7 @@ private:
     // every token issued before no longer passes.
     std::map<QString, qint64> m_sessionGenerations;
     qint64 m_nextId = 1;
+    std::map<QString, TProcess> m_processes;
+    qint64 m_nextProcess = 1;
+    int m_processPolls = 0;
 };

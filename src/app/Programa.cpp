@@ -1,6 +1,6 @@
 #include "app/Programa.h"
 
-#include "billing/FinanceiroFaturaPassageiroDataClient.h"
+#include "billing/RegistrarBilling.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
 #include "finance/ui/RegistrarTelasFinanceiro.h"
@@ -21,7 +21,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarRegisters(Params);
     RegistrarFinance(Params);
     RegistrarSales(Params);
-    TDmFinanceiroFaturaPassageiroClient::Registrar(Params);
+    RegistrarBilling(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();

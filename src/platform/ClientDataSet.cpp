@@ -970,6 +970,8 @@ void TClientDataSet::InternalRefresh()
     m_store->empty();
     m_pos = -1;
     readRows(reader);
+    // Rows read again get their internally calculated fields as fetched rows do.
+    calcFetched(std::exchange(m_calcFetchedFrom, SIZE_MAX));
     resetAllCursors();
     setCursorPos(keep < 0 ? 0 : std::min(keep, RecordCount() - 1));
 }

@@ -757,3 +757,41 @@ TEST(ClientDataSet, OpenFetchesThroughTheProviderHookAndRefreshNeedsNoPendingCha
     EXPECT_THROW(none.Open(), EDatabaseError);
     EXPECT_FALSE(none.Active());
 }
+
+TEST(ClientDataSet, RefreshComputesTheInternallyCalculatedFieldsOfTheRowsReadAgain)
+{
+    TClientDataSet source;
+    source.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger);
+    source.FieldDefs().Add(u"VALOR"_s, TFieldType::ftCurrency);
+    source.CreateDataSet();
+    for (int i = 1; i <= 2; ++i) {
+        source.Append();
+        source.FieldByName(u"ID"_s).setAsInteger(i);
+        source.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(100 * i));
+        source.Post();
+    }
+    source.MergeChangeLog();
+    TFakeServerDataSet ds;
+    ds.CreateField(u"ID"_s, TFieldType::ftInteger);
+    TField* valor = ds.CreateField(u"VALOR"_s, TFieldType::ftCurrency);
+    TField* dobro = ds.CreateField(u"DOBRO"_s, TFieldType::ftCurrency, 0, TFieldKind::fkInternalCalc);
+    ds.OnCalcFields = [&](TDataSet& d) {
+        if (d.State() == TDataSetState::dsInternalCalc)
+            dobro->setAsCurrency(valor->AsCurrency() * 2);
+    };
+    ds.packet = source.Data();
+    ds.Open();
+    ds.Last();
+    EXPECT_EQ(dobro->AsCurrency(), Currency::fromCents(400));
+    source.First();
+    source.Edit();
+    source.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(500));
+    source.Post();
+    source.MergeChangeLog();
+    ds.packet = source.Data();
+    ds.Refresh();
+    ds.First();
+    EXPECT_EQ(dobro->AsCurrency(), Currency::fromCents(1000));
+    ds.Last();
+    EXPECT_EQ(dobro->AsCurrency(), Currency::fromCents(400));
+}

@@ -156,3 +156,13 @@ ZINVO_SCREENSHOT(ResumoWidget, "resumo-widget")
     tela->resize(320, 120);
     return tela;
 }
+
+#include "shell/ui/DialogoEsperaProcesso.h"
+
+#include <QDialog>
+
+// The wait of a web-API process (a one-off invoice, a sale import).
+ZINVO_SCREENSHOT(DialogoEsperaProcesso, "dialogo-espera-processo")
+{
+    return TDialogoEsperaProcesso::CriarDialogo(nullptr);
+}

@@ -1,0 +1,187 @@
+#include "InvoiceProcess.h"
+
+#include "DataSnapService.h"
+#include "ProviderRights.h"
+#include "ServerDatabase.h"
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+
+#include <QDate>
+#include <map>
+#include <vector>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int TimeoutMs = 30000;
+// The entry-edit right of the finance module: what saving finance items asks of a caller.
+const QString EditarLancamento = QStringLiteral("7de26e38-e704-4c8a-aff2-da475bcce086");
+
+[[noreturn]] void fail(const char* error, const QString& message) { throw TInvoiceProcess::TFailure{QString::fromLatin1(error), message}; }
+
+QString text(const json& o, const char* name)
+{
+    const auto it = o.find(name);
+    return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QDate date(const json& o, const char* name)
+{
+    return QDate::fromString(text(o, name), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString value(const TPgResult& r, int row, int col) { return QString::fromUtf8(PQgetvalue(r.get(), row, col)); }
+
+// The value as the client sent it: a JSON number, or its text.
+Currency amount(const json& v)
+{
+    const QString t = v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+    const auto c = Currency::parse(t);
+    if (!c)
+        fail("invalid", QStringLiteral("Valor inválido: %1").arg(t));
+    return *c;
+}
+
+struct TItem
+{
+    QString id;
+    Currency value;
+    Currency open;
+    QString kind;
+};
+
+} // namespace
+
+QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QString& userId, bool fullAccess,
+                               const json& body)
+{
+    const QDate due = date(body, "due_date");
+    const auto items = body.find("items");
+    if (!body.is_object() || !due.isValid() || items == body.end() || !items->is_array() || items->empty())
+        fail("invalid", QStringLiteral("Informe o vencimento e ao menos um item da fatura."));
+    const QDate issue = body.contains("issue_date") ? date(body, "issue_date") : QDate::currentDate();
+    if (!issue.isValid())
+        fail("invalid", QStringLiteral("Data de emissão inválida."));
+
+    auto conn = pool.acquire();
+    TServerDatabase::begin(*conn, schema, TServerDatabase::TAccess::Write, TimeoutMs);
+    try {
+        if (!TProviderRights::holds(*conn, TSession{userId, schema, fullAccess}, EditarLancamento))
+            fail("forbidden", QStringLiteral("Você não tem permissão para executar esta tarefa."));
+        std::vector<TItem> list;
+        QString person, currency, side, company;
+        for (const json& i : *items) {
+            const QString id = i.is_object() ? text(i, "id") : QString();
+            if (id.isEmpty() || !i.contains("value"))
+                fail("invalid", QStringLiteral("Item da fatura sem id ou valor."));
+            const TPgResult r = conn->exec("SELECT financeiro_id, pessoa_id, moeda, cliente_fornecedor, empresa_id, "
+                                           "coalesce(tipo, ''), valor FROM financeiro_item WHERE financeiro_item_id = $1 "
+                                           "FOR UPDATE",
+                                           {pgText(id)});
+            if (PQntuples(r.get()) == 0)
+                fail("item_not_found", QStringLiteral("Item %1 não encontrado.").arg(id));
+            if (!PQgetisnull(r.get(), 0, 0))
+                fail("item_invoiced", QStringLiteral("O item %1 já pertence a uma fatura.").arg(id));
+            if (list.empty()) {
+                person = value(r, 0, 1);
+                currency = value(r, 0, 2);
+                side = value(r, 0, 3);
+                company = value(r, 0, 4);
+            } else if (value(r, 0, 1) != person || value(r, 0, 2) != currency || value(r, 0, 3) != side) {
+                fail("invalid", QStringLiteral("Os itens de uma fatura devem ser da mesma pessoa, moeda e lado."));
+            }
+            list.push_back({id, amount(i["value"]), *Currency::parse(value(r, 0, 6)), value(r, 0, 5).trimmed()});
+        }
+        const bool client = side == QStringLiteral("C");
+
+        // Totals by nature, as the client's invoice categories add them up.
+        Currency credit, debit, refundCredit, refundDebit, leiKandir;
+        for (const TItem& i : list) {
+            if (i.kind == QStringLiteral("RMB"))
+                (i.value > Currency() ? refundCredit : refundDebit) += i.value.abs();
+            else if (i.kind == QStringLiteral("LEI"))
+                leiKandir += i.value;
+            else
+                (i.value > Currency() ? credit : debit) += i.value.abs();
+        }
+        const Currency total = (refundCredit + credit + leiKandir) - (refundDebit + debit);
+        struct TLine
+        {
+            const char* setting;
+            Currency value;
+            const char* origin;
+        };
+        const TLine lines[] = {
+            {client ? "CategoriaReembolsoCliReceber" : "CategoriaReembolsoFornecedor", refundCredit, "fatura_reembolso"},
+            {client ? "CategoriaReembolso" : "CategoriaReembolsoForPagar", refundDebit, "fatura_reembolso"},
+            {client ? "CategoriaFinanceiroPadrao" : "CategoriaPadraoRbtoFornecedor", credit, "fatura"},
+            {client ? "CategoriaPagamentoCliente" : "CategoriaPadraoPgtoFornecedor", debit, "fatura"},
+            {"CategoriaPadraoLeiKandir", leiKandir, "fatura"},
+        };
+        const QString movement = total >= Currency() ? QStringLiteral("C") : QStringLiteral("D");
+        const QString kind = client ? QStringLiteral("fatura_cliente") : QStringLiteral("fatura_fornecedor");
+        QString description = text(body, "description").left(60);
+        if (description.trimmed().isEmpty())
+            description = client ? QStringLiteral("Fatura Cliente") : QStringLiteral("Fatura Fornecedor");
+        const auto invoice = conn->scalar(
+            "INSERT INTO financeiro (empresa_id, pessoa_id, moeda, descricao, vencimento, emissao, valor, valor_final, "
+            "movimento, tipo) VALUES ($1, $2, $3, $4, $5::date, $6::date, $7::numeric, $7::numeric, $8, $9) "
+            "RETURNING financeiro_id",
+            {pgText(company), pgText(person), pgText(currency), pgText(description),
+             pgText(due.toString(Qt::ISODate)), pgText(issue.toString(Qt::ISODate)),
+             pgText(total.abs().toString(4)), pgText(movement), pgText(kind)});
+        const QString invoiceId = QString::fromUtf8(invoice.value_or(QByteArray()));
+
+        // One line per category: two natures in the same category add up.
+        std::map<QString, std::pair<Currency, QString>> byCategory;
+        std::vector<QString> order;
+        for (const TLine& l : lines) {
+            if (l.value <= Currency())
+                continue;
+            const auto setting = conn->scalar(
+                "SELECT valor FROM param WHERE nome = $1 AND (empresa_id = $2 OR empresa_id IS NULL) "
+                "AND usuario_id IS NULL ORDER BY empresa_id NULLS LAST LIMIT 1",
+                {pgText(QString::fromLatin1(l.setting)), pgText(company)});
+            const QString category = QString::fromUtf8(setting.value_or(QByteArray())).trimmed();
+            if (category.isEmpty())
+                fail("categories_not_set",
+                     QStringLiteral("Categorias para faturamento ou reembolso não definidas.|Verifique nas configurações "
+                                    "do sistema se todas as categorias para a fatura %1 estão configuradas.")
+                         .arg(client ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
+            auto [it, novo] = byCategory.try_emplace(category, Currency(), QString::fromLatin1(l.origin));
+            it->second.first += l.value;
+            if (novo)
+                order.push_back(category);
+        }
+        for (const QString& category : order) {
+            const auto& [amountLine, origin] = byCategory[category];
+            const TPgResult r = conn->exec(
+                "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) "
+                "SELECT $1, c.categoria_financeiro_id, g.tipo, round($3::numeric, 2), $4 FROM categoria_financeiro c "
+                "JOIN grupo_categoria_financeiro g ON g.grupo_categoria_financeiro_id = c.grupo_categoria_financeiro_id "
+                "WHERE c.categoria_financeiro_id = $2",
+                {pgText(invoiceId), pgText(category), pgText(amountLine.toString(4)), pgText(origin)});
+            if (QByteArray(PQcmdTuples(r.get())) != "1")
+                fail("categories_not_set", QStringLiteral("Categoria %1 não encontrada.").arg(category));
+        }
+
+        for (const TItem& i : list) {
+            conn->exec("UPDATE financeiro_item SET financeiro_id = $2, valor = $3::numeric WHERE financeiro_item_id = $1",
+                       {pgText(i.id), pgText(invoiceId), pgText(i.value.toString(4))});
+            if (i.open == i.value)
+                continue;
+            // The rest stays open as an item of its own, a copy of this one.
+            conn->exec("INSERT INTO financeiro_item SELECT (jsonb_populate_record(NULL::financeiro_item, to_jsonb(fi) || "
+                       "jsonb_build_object('financeiro_item_id', gen_random_uuid()::text, 'financeiro_id', NULL, "
+                       "'cvc_extrato_id', NULL, 'valor', $2::numeric))).* FROM financeiro_item fi "
+                       "WHERE fi.financeiro_item_id = $1",
+                       {pgText(i.id), pgText((i.open - i.value).toString(4))});
+        }
+        conn->exec("COMMIT");
+        return invoiceId;
+    } catch (...) {
+        TServerDatabase::rollback(*conn);
+        throw;
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class TParamManager;
+
+// Start-up of the invoices library: the invoice category settings and the invoice services the
+// sale payments reach through TAppRegistry. Called once by the program's start-up, after the
+// sales library.
+void RegistrarBilling(TParamManager& Params);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "data/ValidationError.h"
+#include "shell/RestResource.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QObject;
+class TRestClientZinvo;
+
+// The part every answer of a web-API process shares. The whole answer stays in Json, for the
+// members of a concrete process.
+struct TAsyncProcessResponse
+{
+    QString process_status;
+    int task_request_interval = 0;
+    QString error;
+    QString pretty_error;
+    QString warnings;
+    nlohmann::ordered_json Json;
+
+    bool Processando() const { return process_status == QStringLiteral("processing"); }
+    // "error", "internal_error" or "not_found".
+    bool Falhou() const;
+    // Nothing for an empty or blank body; "Marshalling error" for text that is no JSON object.
+    static std::optional<TAsyncProcessResponse> FromJSON(const QByteArray& Corpo);
+};
+
+// A process the server ended with an error: the message is the text for the user, Erro the raw
+// error text ("current_paid", …).
+class EAsyncProcessError : public EValidationError
+{
+public:
+    EAsyncProcessError(const QString& MensagemExibir, QString Erro)
+        : EValidationError(MensagemExibir), FErro(std::move(Erro))
+    {
+    }
+    const QString& Erro() const { return FErro; }
+    [[noreturn]] void raise() const override { throw *this; }
+
+private:
+    QString FErro;
+};
+
+// Runs a web-API process: one request starts it and names the process resource ("Location" of a
+// 202 answer), which is polled until the process has finished, failed or 500 polls have passed.
+// Between polls the program keeps painting, and the action that started it stays disabled.
+// Main thread only.
+class TAsyncAPIRESTClient
+{
+public:
+    using TProcessar = std::function<bool(const TAsyncProcessResponse& Resposta, const QString& Location)>;
+
+    static constexpr int MaximoTentativas = 500;
+    static constexpr int IntervaloPadrao = 1000;
+
+    TAsyncAPIRESTClient(QString BaseURL, std::shared_ptr<TRestClientZinvo> RestClient);
+
+    // URI appended to the base address, or a whole address ("http…"), which must lie on the base
+    // address's server: the token goes with it.
+    TRestResource Resource(const QString& URI);
+
+    // Sends the request (the body with POST and PUT); a positive task_request_interval of the
+    // answer becomes the polling interval; Location is the answer's "Location" for a 202, else
+    // empty. The decoded answer, if any.
+    std::optional<TAsyncProcessResponse> IniciarProcesso(const QString& URI, const nlohmann::ordered_json& Corpo,
+                                                         QString& Location, const QByteArray& Metodo = "POST");
+    // Polls until Processar accepts a finished answer (true); EAsyncProcessError for a failed
+    // process, "Esgotado limite de tentativas." after the last poll.
+    bool AguardarProcesso(const QString& Location, const TProcessar& Processar);
+    // POST, then the polls; HTTP and transport errors become "Erro ao processar requisição: %s".
+    void ExecutarProcesso(const QString& URI, const nlohmann::ordered_json& Corpo, const TProcessar& Processar);
+
+    [[noreturn]] static void LancarErroRequisicao(const QString& Texto);
+
+    int IntervaloRequests() const { return FIntervaloRequests; }
+    void setIntervaloRequests(int v) { FIntervaloRequests = v; }
+    // Disabled while the process is polled.
+    void setAcaoIniciadora(QObject* Acao) { FAcaoIniciadora = Acao; }
+
+private:
+    int FIntervaloRequests = IntervaloPadrao;
+    std::shared_ptr<TRestClientZinvo> FRestClient;
+    QString FBaseURL;
+    QPointer<QObject> FAcaoIniciadora;
+};
