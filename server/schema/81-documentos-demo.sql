@@ -132,14 +132,15 @@ VALUES
 ON CONFLICT DO NOTHING;
 
 -- The settled invoice was paid in two parts.
-INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, descricao, valor)
+INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, descricao, valor,
+                             valor_origem)
 VALUES
   (md5('documentos-fatura-liquidada-mov-1')::uuid::text, md5('documentos-fatura-liquidada')::uuid::text,
    'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', '5a1c2e3f-4b5d-4e6f-8a7b-9c0d1e2f3a01', current_date - 12,
-   'Entrada por PIX', 400),
+   'Entrada por PIX', 400, 400),
   (md5('documentos-fatura-liquidada-mov-2')::uuid::text, md5('documentos-fatura-liquidada')::uuid::text,
    'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', 'fc9f5c65-71b2-4bab-ba56-aee44fe6d998', current_date - 5,
-   'Saldo em dinheiro', 500)
+   'Saldo em dinheiro', 500, 500)
 ON CONFLICT DO NOTHING;
 
 -- The instructions the head office prints on its client invoices.

@@ -3,6 +3,7 @@
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FaturaUtils.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 
 TQueryDataSet* TFinanceiroRelatorio::DataSet() { return FFinanceiro.cdsFinanceiro; }
@@ -20,7 +21,6 @@ Currency TFinanceiroRelatorio::ValorTotalCategoriasSemTaxas()
 
 TQueryDataSet* TFinanceiroRelatorio::ItensFatura() { return FFinanceiro.FaturaItem()->cds; }
 
-// The entry's account movements are not read by this module yet.
-TQueryDataSet* TFinanceiroRelatorio::Movimentacoes() { return nullptr; }
+TQueryDataSet* TFinanceiroRelatorio::Movimentacoes() { return FFinanceiro.Movimentacoes()->cds; }
 
 QString TFinanceiroRelatorio::TextoTipoFatura() { return TFaturaUtils::ObterTextoTipoFatura(FFinanceiro); }

@@ -9,6 +9,7 @@
 #include "platform/Field.h"
 #include "registers/RegistrarRegisters.h"
 #include "reports/FaturaSimplificadaReportData.h"
+#include "reports/ReciboFaturaConsolidadorReportData.h"
 #include "reports/ReciboReportData.h"
 
 #include <QFile>
@@ -286,6 +287,31 @@ TEST_F(DocumentosServidor, SegundaAcaoDaFaturaFalhaAntesDePreparar)
     std::unique_ptr<TDmFaturaSimplificadaReport> outro(TCustomDM::Criar<TDmFaturaSimplificadaReport>());
     outro->FFinanceiro = dados.get();
     EXPECT_GT(outro->Preparar().Preparado().Count(), 0);
+}
+
+TEST_F(DocumentosServidor, ReciboConsolidadorSomaOsValoresDeOrigemDosMovimentos)
+{
+    abrir("documentos-fatura-liquidada");
+    std::unique_ptr<TDmReciboFaturaConsolidadorReport> r(TCustomDM::Criar<TDmReciboFaturaConsolidadorReport>());
+    r->FFinanceiro = dados.get();
+    const QString texto = pdf(*r, u"consolidador.pdf"_s);
+    esperarEmOrdem(texto, cabecalhoMatriz + QStringList{
+                                                u"Recibo Nº 81007 Valor: BRL 900,00"_s,
+                                                u"Recebemos de"_s,
+                                                u"Helena Duarte Moraes"_s,
+                                                u"Referente a: Fatura de hospedagem - quitada"_s,
+                                                u"Pagamentos"_s,
+                                                u"Valor Origem: 400,00"_s,
+                                                u"Moeda Conta: BRL Moeda: BRL Conta: Banco do Brasil"_s,
+                                                u"Forma Pagamento: PIX"_s,
+                                                u"Valor Origem: 500,00"_s,
+                                                u"Forma Pagamento: Dinheiro"_s,
+                                                u"Total recebido: 900,00"_s,
+                                                u"São Paulo, "_s,
+                                            });
+    // It keeps the invoice's names.
+    EXPECT_EQ(r->Report().Nome, u"Fatura 8107"_s);
+    EXPECT_EQ(r->ObterNomeDocumento(), u"Fatura Cliente"_s);
 }
 
 } // namespace
