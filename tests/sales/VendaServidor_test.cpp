@@ -531,9 +531,15 @@ TEST_F(VendaServidor, VendaEmDolarComPassageiros)
     int lidos = 0;
     TDataSetHelper::ForEach(*pasVenda(r).cds, [&] { ++lidos; });
     EXPECT_EQ(lidos, 3);
-    // Totalling the sale read back changes nothing.
+    // The retention totals of the lines read back are the client's own: opening and totalling
+    // the sale again leave nothing to save.
+    EXPECT_EQ(r.p("RETENCAO_TOTAL").AsCurrency(), Currency());
+    EXPECT_FALSE(r.p("RETENCAO_TOTAL").IsNull());
     r.v().AtualizarValorTotalVenda();
     EXPECT_EQ(r.v().cdsVendas->UpdateStatus(), TUpdateStatus::usUnmodified);
+    for (TQueryDataSet* ds : vendaSrvDataSets(r.v()))
+        if (ds->Active())
+            EXPECT_EQ(ds->ChangeCount(), 0) << ds->Identificacao().toStdString();
 }
 
 // A passenger's person changed in an edit that is then cancelled keeps his salesperson.
