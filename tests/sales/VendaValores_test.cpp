@@ -10,6 +10,8 @@
 #include "platform/Field.h"
 #include "data/QueryDataSetView.h"
 #include "registers/CidadeDataClient.h"
+#include "registers/DmProduto.h"
+#include "registers/FornecedorDataClient.h"
 #include "registers/FornecedorLeiKandirLookupDataClient.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/ProdutoConsts.h"
@@ -654,4 +656,46 @@ TEST(VendaValores, IdadeEPaisDoPassageiro)
     p.CriarViewsConsolidador();
     EXPECT_EQ(p.cds->ViewCount(), 3);
     EXPECT_EQ(p.cds->GetViewByName(u"Padrão"_s)->Fields().size(), 5u);
+}
+
+// A supply paying a fixed amount keeps the amount typed while the line has no percentage.
+TEST(VendaValores, FornecedorComValorFixo)
+{
+    const auto livre = std::make_shared<TAutorizacaoLivre>();
+    auto produtos = std::unique_ptr<TDmProduto>(TCustomDM::Criar<TDmProduto>());
+    TDmFornecedorClient& fornecedor = *produtos->Fornecedor();
+    for (TQueryDataSet* ds : {produtos->cdsProduto, fornecedor.cdsFornecedor}) {
+        ds->setAutorizacao(livre);
+        ds->OpenEmpty();
+    }
+    produtos->setAutorizacao(livre);
+    fornecedor.setAutorizacao(livre);
+    produtos->cdsProduto->Append();
+    produtos->ID->setAsString(QString::fromLatin1(ProdutoConsts::Outros));
+    produtos->NOME->setAsString(u"Outros"_s);
+    fornecedor.cdsFornecedor->Append();
+    fornecedor.FORNECIMENTO_ID->setAsString(QString::fromLatin1(Fornecimento));
+    fornecedor.FORNECEDOR_ID->setAsString(u"f1000000-0000-4000-8000-000000000001"_s);
+    fornecedor.TIPO_COMISSAO->setAsString(u"V"_s);
+    TDataSetHelper::PostSemEventos(*fornecedor.cdsFornecedor);
+    TDataSetHelper::PostSemEventos(*produtos->cdsProduto);
+    TDmProduto* compartilhado = produtos.get();
+    GetLookup().Registrar(std::move(produtos));
+
+    TVendaMemoria t;
+    t.novaLinha();
+    t.definir("TOTAL_PRODUTOS", "1000");
+    t.definir("VALOR_COMISSAO", "33");
+    t.definir("TOTAL_PRODUTOS", "2000");
+    EXPECT_EQ(t.c("VALOR_COMISSAO"), vvMoeda("33"));
+    EXPECT_EQ(t.d("PERCENTUAL_COMISSAO"), vvPercentual("0"));
+    // A percentage typed still rules.
+    t.definir("PERCENTUAL_COMISSAO", "1");
+    EXPECT_EQ(t.c("VALOR_COMISSAO"), vvMoeda("20"));
+
+    // Left shared and empty: later tests find no supply rather than a server lookup.
+    for (TQueryDataSet* ds : {compartilhado->Fornecedor()->cdsFornecedor, compartilhado->cdsProduto}) {
+        ds->Close();
+        ds->OpenEmpty();
+    }
 }
