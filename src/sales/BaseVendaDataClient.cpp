@@ -543,6 +543,7 @@ void TDmBaseVendaClient::CriarViews()
                                   {VP_DATA_INICIO, VP_DATA_FIM, produtos("PRODUTO"), produtos("DOCUMENTO"),
                                    produtos("FORNECEDOR"), produtos("VALOR_TOTAL")},
                                   true);
+    FProduto->FPassageiro->CriarViewsAgencia();
 }
 
 // The rules of these operations come with the sale's values, life cycle and payments.
@@ -727,6 +728,7 @@ bool TDmBaseVendaClient::AbrirVenda(const QString& VendaID)
         return false;
     cdsVendas->FetchAllDetails(true);
     cdsVendasProdutos->FetchAllDetails(true);
+    AtualizarTotalRetencao();
     FDadosPagamento->cds->Close();
     FDadosPagamento->cds->OpenEmpty();
     ConfigurarCamposAdicionais();

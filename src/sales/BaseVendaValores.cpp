@@ -183,6 +183,16 @@ void TDmBaseVendaClient::configurarEventosValores()
         }
         FRegrasValoresAtivas = true;
     };
+    // Revenue and billing of a changed line are written as it is posted.
+    auto antesGravar = std::move(cdsVendasProdutos->BeforePost);
+    cdsVendasProdutos->BeforePost = [this, antesGravar = std::move(antesGravar)](TDataSet& ds) {
+        if (antesGravar)
+            antesGravar(ds);
+        if (ds.Modified()) {
+            AtualizarValorReceitasProduto();
+            semEventos(vp("FATURAMENTO"), CalcularFaturamentoProduto());
+        }
+    };
     auto aposGravar = std::move(cdsVendasProdutos->AfterPost);
     cdsVendasProdutos->AfterPost = [this, aposGravar = std::move(aposGravar)](TDataSet& ds) {
         if (aposGravar)
@@ -621,30 +631,20 @@ void TDmBaseVendaClient::AtualizarRetencoesProdutos()
 
 void TDmBaseVendaClient::AtualizarTotalRetencao()
 {
-    if (!cdsVendasProdutos->Active())
+    if (!cdsVendasProdutos->Active() || cdsVendasProdutos->IsEmpty())
         return;
-    auto antes = std::exchange(cdsVendasProdutos->BeforePost, nullptr);
-    auto depois = std::exchange(cdsVendasProdutos->AfterPost, nullptr);
-    const auto devolver = [&] {
-        cdsVendasProdutos->BeforePost = std::move(antes);
-        cdsVendasProdutos->AfterPost = std::move(depois);
-    };
-    try {
-        TDataSetHelper::ForEach(*cdsVendasProdutos, [this] {
-            Currency total;
-            for (const char* nome : RetencoesSobre)
-                total += vp(nome).AsCurrency();
-            if (vp("RETENCAO_TOTAL").AsCurrency() == total && !vp("RETENCAO_TOTAL").IsNull())
-                return;
-            cdsVendasProdutos->Edit();
-            vp("RETENCAO_TOTAL").setAsCurrency(total);
-            cdsVendasProdutos->Post();
-        });
-    } catch (...) {
-        devolver();
-        throw;
-    }
-    devolver();
+    // The totals are the client's own figures: written as read, they leave the lines unchanged,
+    // so opening a sale gives nothing to save.
+    cdsVendasProdutos->CheckBrowseMode();
+    TDataSetHelper::ForEach(*cdsVendasProdutos, [this] {
+        Currency total;
+        for (const char* nome : RetencoesSobre)
+            total += vp(nome).AsCurrency();
+        const Currency origem =
+            TVendaHelper::MoedaOrigem(total, TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
+        cdsVendasProdutos->AtualizarValoresServidor(
+            {{&vp("RETENCAO_TOTAL"), QVariant::fromValue(total)}, {&vp("RETENCAO_TOTAL_MOEDA_ORIGEM"), QVariant::fromValue(origem)}});
+    });
 }
 
 // --- sale totals ---------------------------------------------------------------------------------------

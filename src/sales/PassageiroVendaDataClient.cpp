@@ -5,6 +5,7 @@
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "finance/MoedaHelper.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/CidadeDataClient.h"
@@ -281,16 +282,16 @@ QStringList TDmPassageiroVenda::PassageirosID()
 
 bool TDmPassageiroVenda::Editando() const { return passageiroEmEdicao(*cds); }
 
-void TDmPassageiroVenda::ConfigurarFormatoValoresOrigem(const QString& Formato)
+void TDmPassageiroVenda::ConfigurarFormatoValoresOrigem()
 {
     for (const char* nome : ValoresVenda)
-        f(origem(nome).constData()).setEditMask(Formato);
+        f(origem(nome).constData()).setEditMask(TMoedaHelper::FormatoMoedaSemSimbolo());
 }
 
-void TDmPassageiroVenda::ConfigurarFormatoValoresVenda(const QString& Formato)
+void TDmPassageiroVenda::ConfigurarFormatoValoresVenda()
 {
     for (const char* nome : ValoresVenda)
-        f(nome).setEditMask(Formato);
+        f(nome).setEditMask(TMoedaHelper::FormatoMoedaSemSimbolo());
 }
 
 void TDmPassageiroVenda::NotificarPassageiroAtualizado()

@@ -30,8 +30,9 @@ public:
     bool Editando() const;
     // The rate of the line changed: every passenger's sale values follow their origin values.
     void CambioAtualizado();
-    void ConfigurarFormatoValoresOrigem(const QString& Formato);
-    void ConfigurarFormatoValoresVenda(const QString& Formato);
+    // Money without currency symbol on the eleven origin-currency, or sale-currency, values.
+    void ConfigurarFormatoValoresOrigem();
+    void ConfigurarFormatoValoresVenda();
     void CriarViewsAgencia();
     void CriarViewsConsolidador();
     void NotificarPassageiroAtualizado();

@@ -1,4 +1,5 @@
 #include "FinanceServerTest.h"
+#include "LocalTestServer.h"
 #include "ServicosVendaTeste.h"
 
 #include "data/DataSetHelper.h"
@@ -15,7 +16,10 @@
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
+#include "sales/PessoaPassageiro.h"
 #include "sales/RegistrarSales.h"
+#include "shell/ApplyClientDataSet.h"
+#include "shell/ClientConnectionRest.h"
 #include "sales/SituacaoVendaDataClient.h"
 #include "sales/TrechoAereoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
@@ -531,9 +535,15 @@ TEST_F(VendaServidor, VendaEmDolarComPassageiros)
     int lidos = 0;
     TDataSetHelper::ForEach(*pasVenda(r).cds, [&] { ++lidos; });
     EXPECT_EQ(lidos, 3);
-    // Totalling the sale read back changes nothing.
+    // The retention totals of the lines read back are the client's own: opening and totalling
+    // the sale again leave nothing to save.
+    EXPECT_EQ(r.p("RETENCAO_TOTAL").AsCurrency(), Currency());
+    EXPECT_FALSE(r.p("RETENCAO_TOTAL").IsNull());
     r.v().AtualizarValorTotalVenda();
     EXPECT_EQ(r.v().cdsVendas->UpdateStatus(), TUpdateStatus::usUnmodified);
+    for (TQueryDataSet* ds : vendaSrvDataSets(r.v()))
+        if (ds->Active())
+            EXPECT_EQ(ds->ChangeCount(), 0) << ds->Identificacao().toStdString();
 }
 
 // A passenger's person changed in an edit that is then cancelled keeps his salesperson.
@@ -557,4 +567,48 @@ TEST_F(VendaServidor, EdicaoCanceladaNaoAlteraPessoas)
     v.CancelUpdates();
     EXPECT_EQ(v.ApplyUpdates(), 0);
     EXPECT_EQ(vendaSrvVendedorDaPessoa(carla), QString());
+}
+
+// The salesperson of a person goes through the sale's own provider only for users who may edit
+// sales: full access is not lent to the client for it.
+TEST_F(VendaServidor, VendedorDaPessoaSoComDireitoDeEditarVendas)
+{
+    const QString pessoa = vendaSrvPessoa("Diego");
+    const QString vendedor = vendaSrvVendedor();
+    LocalTestServer& servidor = LocalTestServer::instance();
+    const QString login = nomeUnico("balcao").left(30);
+    const QByteArray senha = "senha-balcao-1";
+    const QString usuario = servidor.server().createUser(login, senha, u"demo"_s, false);
+    TClientConnectionRest conexao;
+    conexao.SetEmissor(servidor.server().settings().issuer);
+    conexao.ConfigurarConexao(servidor.address());
+    conexao.Login(login, QString::fromLatin1(senha));
+    const auto gravar = [&]() -> QString {
+        TQueryDataSet ds;
+        ds.setClientConnection(std::shared_ptr<IClientConnection>(&conexao, [](IClientConnection*) {}));
+        ds.setProviderName(u"dspVendaPessoaVendedor"_s);
+        TField* chave = ds.CreateField(u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36);
+        chave->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+        ds.setPKField(chave);
+        ds.CreateField(u"VENDEDOR_ID"_s, TFieldType::ftFixedChar, 36);
+        try {
+            TPessoaPassageiro::DefinirVendedor(ds, pessoa, vendedor);
+            TApplyClientDataSet::Aplicar(conexao, {&ds}, 0);
+        } catch (const EValidationError& e) {
+            return e.message();
+        }
+        return {};
+    };
+    EXPECT_EQ(gravar(), u"Você não tem permissão para executar esta tarefa."_s);
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(pessoa), QString());
+
+    const QByteArray grupo = nomeUnico("grupo").left(30).toUtf8();
+    valorDemo("INSERT INTO grupo_usuario (grupo_usuario_id, nome, acesso_total) VALUES ('" + grupo + "', '" + grupo +
+              "', '0') RETURNING grupo_usuario_id");
+    valorDemo("INSERT INTO direito (direito_id, grupo_usuario_id) VALUES ('8d1c9efd-4ca0-45e2-98fc-2a2133772d6e', '" +
+              grupo + "') RETURNING direito_id");
+    valorDemo("INSERT INTO usuario_por_grupo (usuario_id, grupo_usuario_id, empresa_id) VALUES ('" + usuario.toUtf8() +
+              "', '" + grupo + "', '" + financedemo::EmpresaCentral.toUtf8() + "') RETURNING usuario_id");
+    EXPECT_EQ(gravar(), QString());
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(pessoa), vendedor);
 }

@@ -8,6 +8,10 @@
 #include "data/ValidationError.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "data/QueryDataSetView.h"
+#include "registers/CidadeDataClient.h"
+#include "registers/DmProduto.h"
+#include "registers/FornecedorDataClient.h"
 #include "registers/FornecedorLeiKandirLookupDataClient.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/ProdutoConsts.h"
@@ -75,6 +79,13 @@ struct TVendaMemoria
         p("DATA_INICIO").setAsDate(QDate(2027, 3, 10));
     }
     void definir(const char* nome, const char* valor) { p(nome).setAsString(QString::fromLatin1(valor)); }
+    // A posted air line whose values come from its passengers.
+    void linhaComPassageiros()
+    {
+        novaLinha("PA");
+        definir("PASSAGEIROS", "1");
+        venda->cdsVendasProdutos->Post();
+    }
 
     TServicosVendaTeste servicos;
     std::unique_ptr<TDmBaseVendaClient> venda;
@@ -268,6 +279,9 @@ TEST(VendaValores, TotaisDaVenda)
         EXPECT_EQ(t.cab("TOTAL_PRODUTOS").AsCurrency(), vvMoeda("170"));
         // Each line rounds its own commission: 10 + 5.03 + 1.98.
         EXPECT_EQ(t.cab("COMISSAO_AGENCIA").AsCurrency(), vvMoeda("17.01"));
+        // A posted line carries its revenue and billing.
+        EXPECT_EQ(t.cab("RECEITAS").AsCurrency(), vvMoeda("17.01"));
+        EXPECT_EQ(t.cab("FATURAMENTO").AsCurrency(), vvMoeda("170"));
         EXPECT_EQ(t.cab("DATA_EMBARQUE").AsDate(), QDate(2027, 3, 10));
         EXPECT_EQ(t.cab("DATA_RETORNO").AsDate(), QDate(2027, 3, 20));
         EXPECT_EQ(t.v().cdsVendas->State(), TDataSetState::dsBrowse);
@@ -340,9 +354,7 @@ TEST(VendaValores, PassageirosConvertemESomamNaLinha)
 TEST(VendaValores, TotaisEConferenciasDoPassageiro)
 {
     TVendaMemoria t;
-    t.novaLinha("PA");
-    t.definir("PASSAGEIROS", "1");
-    t.v().cdsVendasProdutos->Post();
+    t.linhaComPassageiros();
     TDmPassageiroVenda& p = t.passageiro();
     p.cds->Append();
     const std::pair<const char*, const char*> valores[] = {{"VALOR", "100"},  {"FEE_AGENCIA", "10"}, {"TAXA1", "5"},
@@ -414,9 +426,7 @@ TEST(VendaValores, PassageirosIDDeTodasAsLinhas)
     const QString pessoa = u"d0000000-0000-4000-8000-000000000001"_s;
     const QString outra = u"d0000000-0000-4000-8000-000000000002"_s;
     for (const QString& segunda : {pessoa, outra}) {
-        t.novaLinha("PA");
-        t.definir("PASSAGEIROS", "1");
-        t.v().cdsVendasProdutos->Post();
+        t.linhaComPassageiros();
         for (const QString& id : {pessoa, segunda}) {
             p.cds->Append();
             p.PESSOA_ID->setAsString(id);
@@ -615,4 +625,77 @@ TEST_F(VendaRetencoes, TotalDaVendaSemLinhasExcluidas)
     r.Valor.SobreTxDURAV = vvMoeda("1");
     r.Percentual.SobreValor = vvMoeda("6.15");
     EXPECT_EQ(r.RetencaoTotal(), vvMoeda("62.5"));
+}
+
+// A birth city the cities lookup lacks leaves the country empty; the age follows the birth date.
+TEST(VendaValores, IdadeEPaisDoPassageiro)
+{
+    auto cidades = std::unique_ptr<TDmCidadeClient>(TCustomDM::Criar<TDmCidadeClient>());
+    cidades->cdsCidade->OpenEmpty();
+    // Left shared and empty: later tests find no city rather than a server lookup.
+    GetLookup().Registrar(std::move(cidades));
+    TVendaMemoria t;
+    t.linhaComPassageiros();
+    TDmPassageiroVenda& p = t.passageiro();
+    p.cds->Append();
+    p.NOME_EMISSAO->setAsString(u"ANA SOUZA"_s);
+    const QDate nascimento = QDate::currentDate().addYears(-30);
+    p.DATA_NASCIMENTO->setAsDate(nascimento);
+    EXPECT_NO_THROW(p.LOCAL_NASCIMENTO->setAsString(u"e1000000-0000-4000-8000-000000000009"_s));
+    EXPECT_NO_THROW(p.cds->Post());
+    EXPECT_EQ(p.IDADE->AsInteger(), 30);
+    EXPECT_TRUE(p.PAIS->AsString().isEmpty());
+
+    // The passenger grids' views, each with its sums.
+    p.CriarViewsAgencia();
+    EXPECT_EQ(p.cds->ViewNames(), (QStringList{u"Padrão"_s, u"Passagem Aérea"_s, u"Cruzeiro"_s}));
+    const TQueryDataSetView* aereo = p.cds->GetViewByName(u"Passagem Aérea"_s);
+    ASSERT_TRUE(aereo);
+    EXPECT_EQ(aereo->Fields().size(), 9u);
+    EXPECT_EQ(aereo->SummaryItems().value(p.VALOR), skSum);
+    p.CriarViewsConsolidador();
+    EXPECT_EQ(p.cds->ViewCount(), 3);
+    EXPECT_EQ(p.cds->GetViewByName(u"Padrão"_s)->Fields().size(), 5u);
+}
+
+// A supply paying a fixed amount keeps the amount typed while the line has no percentage.
+TEST(VendaValores, FornecedorComValorFixo)
+{
+    const auto livre = std::make_shared<TAutorizacaoLivre>();
+    auto produtos = std::unique_ptr<TDmProduto>(TCustomDM::Criar<TDmProduto>());
+    TDmFornecedorClient& fornecedor = *produtos->Fornecedor();
+    for (TQueryDataSet* ds : {produtos->cdsProduto, fornecedor.cdsFornecedor}) {
+        ds->setAutorizacao(livre);
+        ds->OpenEmpty();
+    }
+    produtos->setAutorizacao(livre);
+    fornecedor.setAutorizacao(livre);
+    produtos->cdsProduto->Append();
+    produtos->ID->setAsString(QString::fromLatin1(ProdutoConsts::Outros));
+    produtos->NOME->setAsString(u"Outros"_s);
+    fornecedor.cdsFornecedor->Append();
+    fornecedor.FORNECIMENTO_ID->setAsString(QString::fromLatin1(Fornecimento));
+    fornecedor.FORNECEDOR_ID->setAsString(u"f1000000-0000-4000-8000-000000000001"_s);
+    fornecedor.TIPO_COMISSAO->setAsString(u"V"_s);
+    TDataSetHelper::PostSemEventos(*fornecedor.cdsFornecedor);
+    TDataSetHelper::PostSemEventos(*produtos->cdsProduto);
+    TDmProduto* compartilhado = produtos.get();
+    GetLookup().Registrar(std::move(produtos));
+
+    TVendaMemoria t;
+    t.novaLinha();
+    t.definir("TOTAL_PRODUTOS", "1000");
+    t.definir("VALOR_COMISSAO", "33");
+    t.definir("TOTAL_PRODUTOS", "2000");
+    EXPECT_EQ(t.c("VALOR_COMISSAO"), vvMoeda("33"));
+    EXPECT_EQ(t.d("PERCENTUAL_COMISSAO"), vvPercentual("0"));
+    // A percentage typed still rules.
+    t.definir("PERCENTUAL_COMISSAO", "1");
+    EXPECT_EQ(t.c("VALOR_COMISSAO"), vvMoeda("20"));
+
+    // Left shared and empty: later tests find no supply rather than a server lookup.
+    for (TQueryDataSet* ds : {compartilhado->Fornecedor()->cdsFornecedor, compartilhado->cdsProduto}) {
+        ds->Close();
+        ds->OpenEmpty();
+    }
 }
