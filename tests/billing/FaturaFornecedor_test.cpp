@@ -8,6 +8,9 @@
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
 #include "finance/FinanceiroDataClient.h"
+#include "shell/AutorizacaoDataClient.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/PermissionCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,29 @@ TEST_F(FaturaFornecedor, NadaMarcadoOuCategoriaEmBrancoNaoGravaNada)
     const QString mensagem = mensagemFinanceira([&] { dm->GerarFaturas(); });
     DefinirCategoriasPadrao();
     EXPECT_EQ(mensagem, TDmFaturaFornecedorClient::Configuracao().MensagemCategoriaNaoConfigurada);
+    EXPECT_EQ(Consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id = '" + item.toUtf8() +
+                        "' AND financeiro_id IS NULL"),
+              QStringList{u"1"_s});
+}
+
+TEST_F(FaturaFornecedor, SemODireitoDeGerarNadaEGravado)
+{
+    // The refusal speaks the catalogue's text, so the catalogue's messages are loaded.
+    static const bool mensagens = [] {
+        TModulePermissionManager manager;
+        manager.SetReceptorMensagens([](const QString& linha) { DmAutorizacao().AddPermissionMessage(linha); });
+        TPermissionCatalogue::RegistrarTodos(manager, false);
+        return true;
+    }();
+    Q_UNUSED(mensagens);
+    const QString item = NovoItem(Imobiliaria, "-25");
+    auto dm = abrir({item});
+    TDmAutorizacao& autorizacao = DmAutorizacao();
+    autorizacao.SetFullAccess(false);
+    const QString mensagem = mensagemFinanceira([&] { dm->GerarFaturas(); });
+    autorizacao.SetFullAccess(true);
+    EXPECT_EQ(mensagem, u"Você não tem permissão para gerar fatura fornecedor."_s);
+    EXPECT_TRUE(dm->FaturasGeradas().isEmpty());
     EXPECT_EQ(Consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id = '" + item.toUtf8() +
                         "' AND financeiro_id IS NULL"),
               QStringList{u"1"_s});
