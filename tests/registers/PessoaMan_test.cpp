@@ -1,4 +1,5 @@
 #include "FormsTestSupport.h"
+#include "SessaoTestSupport.h"
 #include "PessoaServidorTeste.h"
 
 #include "data/ParamManager.h"
@@ -348,6 +349,50 @@ TEST_F(PessoaConServidor, ConverterParaSomenteComUmaLinhaETipoDaSelecao)
     modulo->SetTipoPessoa(tpJuridica);
     std::unique_ptr<QWidget> outra(modulo->GetFormInstance(nullptr, dm.get()));
     EXPECT_EQ(qobject_cast<TFormPessoaCon*>(outra.get())->ComboTipo->currentText(), u"Pessoa Jurídica"_s);
+}
+
+TEST_F(PessoaConServidor, ImportacaoPerguntaSoComDuplicadosECancelarNadaAplica)
+{
+    const QString cadastrado = pessoa_teste::cpfUnico();
+    inserirPessoaMan(nomeUnico("Ja cadastrada"), "F", ", cpf", ", '" + cadastrado.toUtf8() + "'");
+    const QString repetido = pessoa_teste::cpfUnico();
+    TFormPessoaCon lista;
+    auto* dm = TCustomDM::Criar<TDmPessoaClient>(&lista);
+    lista.SetDataModule(dm);
+    auto lote = [dm](const QStringList& cpfs) {
+        dm->cdsPessoa->Close();
+        dm->cdsPessoa->OpenEmpty();
+        for (const QString& cpf : cpfs) {
+            dm->Novo(tpFisica);
+            dm->NOME->setAsString(nomeUnico("Importada"));
+            dm->CPF->setAsString(cpf);
+            dm->cdsPessoa->Post();
+        }
+    };
+    TMensagensCapturadas mensagens;
+    lote({pessoa_teste::cpfUnico(), pessoa_teste::cpfUnico()});
+    lista.AntesDeImportar();
+    EXPECT_TRUE(mensagens.Textos().isEmpty()) << "asked without duplicates";
+    EXPECT_EQ(dm->cdsPessoa->RecordCount(), 2);
+
+    // Both questions, filled with what is removed and what remains; "Cancelar" at the second.
+    lote({repetido, repetido, cadastrado, pessoa_teste::cpfUnico()});
+    mensagens.Responder = [&mensagens](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        return TMensagensCapturadas::Clicar(d, mensagens.Mensagens.size() == 1 ? u"Importar"_s : u"Cancelar"_s);
+    };
+    try {
+        lista.AntesDeImportar();
+        ADD_FAILURE() << "the import went on";
+    } catch (const EAbort&) {
+    }
+    ASSERT_EQ(mensagens.Mensagens.size(), 2);
+    EXPECT_TRUE(mensagens.Mensagens[0].Texto.contains(u"Existem 1 pessoas com CPF/CNPJ duplicados no arquivo."_s))
+        << mensagens.Mensagens[0].Texto.toStdString();
+    EXPECT_TRUE(mensagens.Mensagens[0].Texto.contains(u"Importar as 3 pessoas restantes?"_s));
+    EXPECT_TRUE(mensagens.Mensagens[1].Texto.contains(u"Existem 1 pessoas já cadastradas no sistema."_s));
+    EXPECT_TRUE(mensagens.Mensagens[1].Texto.contains(u"Importar as 2 pessoas restantes?"_s));
+    EXPECT_EQ(mensagens.Mensagens[1].Botoes, (QStringList{u"Importar"_s, u"Cancelar"_s}));
+    EXPECT_EQ(dm->cdsPessoa->ChangeCount(), 0) << "nothing of the import is left pending";
 }
 
 } // namespace

@@ -52,6 +52,7 @@
 #include "registers/ui/FrameLookupV2.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "registers/ui/MarcadorModule.h"
+#include "registers/ui/PesquisarCEP.h"
 #include "registers/ui/PessoaModuleBase.h"
 #include "registers/ui/PessoaProdutoImpostoFrame.h"
 #include "registers/ui/PessoaRepositorio.h"
