@@ -1,26 +1,36 @@
 #include "FormsTestSupport.h"
+#include "SessaoTestSupport.h"
 #include "PessoaServidorTeste.h"
 
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "data/ValidationError.h"
+#include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "platform/Field.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/ui/PesquisarCEP.h"
 #include "registers/ui/PessoaMan.h"
+#include "registers/ui/PessoaConZinvo.h"
 #include "registers/ui/PessoaModuleClient.h"
+#include "registers/PessoaUsuarioDataClient.h"
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
 #include "shell/EntityModulePermission.h"
 #include "shell/ModulePermissionManager.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -34,6 +44,8 @@ std::unique_ptr<TPessoaModule> moduloPessoasMan()
         if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TPessoaModuleBase::ModuleIDPessoa)))
             ModulePermissionManager().RegisterModulePermissions(std::make_unique<TEntityModulePermission>(
                 QString::fromLatin1(TPessoaModuleBase::ModuleIDPessoa), u"&Pessoas"_s));
+        // The list form's class by name, as the start-up registers it.
+        TPessoaModule::Registrar();
         return true;
     }();
     Q_UNUSED(registrado);
@@ -193,6 +205,194 @@ TEST_F(PessoaManServidor, CopiaDePessoaJuridicaSemDadosDePessoaFisica)
                               "Validade Passaporte", "Bairro"})
             EXPECT_FALSE(texto.contains(QString::fromUtf8(r) + u':')) << r;
     });
+}
+
+TEST_F(PessoaManServidor, ProprioAcessoNaoERemovido)
+{
+    const QVariant antes = GetParamManager().UserID();
+    GetParamManager().SetUserID(LocalTestServer::instance().demoUserId());
+    editar(LocalTestServer::instance().demoUserId(), [](TFormPessoaMan& f) {
+        f.cxPageControl()->setCurrentWidget(f.TabUsuario);
+        ASSERT_TRUE(f.CheckUsuarioSistema->isChecked()) << "the demo user is an active user";
+        f.CheckUsuarioSistema->setChecked(false);
+        try {
+            f.UsuarioSistemaAlterado(false);
+            ADD_FAILURE() << "own access removed";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), TFormPessoaMan::MensagemRemoverProprioAcesso());
+        }
+        EXPECT_TRUE(f.CheckUsuarioSistema->isChecked());
+        EXPECT_TRUE(f.GroupDadosAcesso->isEnabled());
+        EXPECT_EQ(f.Pessoa()->FUsuario->ATIVO->AsString(), u"1"_s);
+    });
+    GetParamManager().SetUserID(antes);
+}
+
+TEST_F(PessoaManServidor, OkFamiliaGravaEComecaOutraPessoaFisicaComOEndereco)
+{
+    TFormPessoaMan form;
+    auto* dm = TCustomDM::Criar<TDmPessoaClient>(&form);
+    dm->Novo(tpFisica);
+    form.SetDataModule(dm);
+    const QString nome = nomeUnico("Familia");
+    AoAbrirModal([&](QWidget* w) {
+        auto* f = qobject_cast<TFormPessoaMan*>(w);
+        ASSERT_NE(f, nullptr);
+        TDmPessoaClient& p = *f->Pessoa();
+        p.NOME->setAsString(nome);
+        p.ENDERECO->setAsString(u"Rua das Flores"_s);
+        p.NUMERO->setAsString(u"45"_s);
+        p.BAIRRO->setAsString(u"Centro"_s);
+        p.CEP->setAsString(u"01310100"_s);
+        p.COMPLEMENTO->setAsString(u"Casa 2"_s);
+        p.TELEFONE->setAsString(u"1133334444"_s);
+        p.EMAIL->setAsString(u"familia@email.com.br"_s);
+        ExecutarTratandoExcecao(f, [f] { f->OkFamilia(); });
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(p.cdsPessoa->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(p.TIPO->AsString(), u"F"_s);
+        EXPECT_TRUE(p.NOME->IsNull());
+        EXPECT_TRUE(p.EMAIL->IsNull()) << "only the family's address and phone are kept";
+        EXPECT_EQ(p.ENDERECO->AsString(), u"Rua das Flores"_s);
+        EXPECT_EQ(p.NUMERO->AsString(), u"45"_s);
+        EXPECT_EQ(p.BAIRRO->AsString(), u"Centro"_s);
+        EXPECT_EQ(p.CEP->AsString(), u"01310100"_s);
+        EXPECT_EQ(p.COMPLEMENTO->AsString(), u"Casa 2"_s);
+        EXPECT_EQ(p.TELEFONE->AsString().remove(QRegularExpression(u"\\D"_s)), u"1133334444"_s);
+        f->ActionCancelarExecute();
+    });
+    form.NovoRegistro(true, false);
+    EXPECT_EQ(valorDemo("SELECT endereco FROM pessoa WHERE nome = " + TSQLUtils::FormatarTexto(nome).toUtf8()),
+              u"Rua das Flores"_s);
+}
+
+// The list over the server: the last-contact period, paying clients and the type conversion.
+class PessoaConServidor : public PessoaManServidor
+{
+protected:
+    QString pessoaComVendas(const QString& nome, int diasUltimaVenda, bool primeira = true)
+    {
+        const QByteArray ultima = "current_date - " + QByteArray::number(diasUltimaVenda);
+        return inserirPessoaMan(nome, "F", ", data_ultima_venda, data_primeira_venda",
+                                ", " + ultima + ", " + (primeira ? ultima : QByteArray("NULL")));
+    }
+    QStringList pesquisar(TFormPessoaConZinvo& lista, const QString& texto)
+    {
+        lista.EditPesquisar->setText(texto);
+        lista.ActionPesquisarExecute();
+        QStringList nomes;
+        TQueryDataSet* ds = lista.DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            nomes << ds->FieldByName(u"NOME"_s).AsString();
+        nomes.sort();
+        return nomes;
+    }
+};
+
+TEST_F(PessoaConServidor, PeriodoPersonalizadoESomentePagante)
+{
+    const QString prefixo = nomeUnico("Contato");
+    pessoaComVendas(prefixo + u" a9"_s, 9);
+    pessoaComVendas(prefixo + u" b11"_s, 11);
+    pessoaComVendas(prefixo + u" c40 sem primeira"_s, 40, false);
+    TFormPessoaConZinvo lista;
+    auto* dm = TCustomDM::Criar<TDmPessoaClient>(&lista);
+    lista.SetDataModule(dm);
+
+    lista.ComboPeriodo->setCurrentIndex(TFormPessoaConZinvo::pePersonalizado);
+    lista.SpinDias->setValue(10);
+    const QDateTime agora = QDateTime::currentDateTime();
+    EXPECT_EQ(lista.DataLimite(agora).secsTo(agora), 240 * 3600);
+    lista.ComboPeriodo->setCurrentIndex(TFormPessoaConZinvo::pe15Dias);
+    EXPECT_EQ(lista.DataLimite(agora).secsTo(agora), 360 * 3600);
+    lista.ComboPeriodo->setCurrentIndex(TFormPessoaConZinvo::pe30Dias);
+    EXPECT_EQ(lista.DataLimite(agora), agora.addMonths(-1));
+
+    lista.ComboTipoData->setCurrentIndex(TFormPessoaConZinvo::tdUltimaVenda);
+    lista.ComboPeriodo->setCurrentIndex(TFormPessoaConZinvo::pePersonalizado);
+    lista.SpinDias->setValue(10);
+    const QString numero = prefixo.section(u' ', 1);
+    EXPECT_EQ(pesquisar(lista, numero), (QStringList{prefixo + u" b11"_s, prefixo + u" c40 sem primeira"_s}));
+
+    lista.ComboTipoData->setCurrentIndex(TFormPessoaConZinvo::tdTodos);
+    lista.CheckSomentePagante->setChecked(true);
+    EXPECT_EQ(pesquisar(lista, numero), (QStringList{prefixo + u" a9"_s, prefixo + u" b11"_s}));
+}
+
+TEST_F(PessoaConServidor, ConverterParaSomenteComUmaLinhaETipoDaSelecao)
+{
+    const QString prefixo = nomeUnico("Converter");
+    inserirPessoaMan(prefixo + u" 1"_s, "F");
+    inserirPessoaMan(prefixo + u" 2"_s, "J");
+    auto modulo = moduloPessoasMan();
+    modulo->SetTipoPessoa(tpTodos);
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    std::unique_ptr<QWidget> form(modulo->GetFormInstance(nullptr, dm.get()));
+    auto* lista = qobject_cast<TFormPessoaConZinvo*>(form.get());
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->ComboTipo->currentText(), u"[ Todos ]"_s) << "tpTodos leaves the start value";
+    EXPECT_EQ(lista->ComboTipo->itemText(lista->IndiceVendedor()), u"Vendedor"_s);
+    ASSERT_GE(pesquisar(*lista, prefixo.section(u' ', 1)).size(), 2);
+    TGridDataController* dc = lista->GridView->DataController();
+    dc->SelectAll();
+    lista->AtualizarCaptionTrocarTipo();
+    EXPECT_FALSE(lista->ActionTrocarTipo->isEnabled());
+    EXPECT_EQ(lista->ActionTrocarTipo->text(), u"Converter para ..."_s);
+    dc->ClearSelection();
+    dc->SetFocusedRecordIndex(0);
+    dc->ChangeRecordSelection(0, true);
+    lista->AtualizarCaptionTrocarTipo();
+    EXPECT_TRUE(lista->ActionTrocarTipo->isEnabled());
+    EXPECT_EQ(lista->ActionTrocarTipo->text(), dm->TIPO->AsString() == u"F"_s ? u"Converter para Pessoa Jurídica"_s
+                                                                             : u"Converter para Pessoa Física"_s);
+
+    modulo->SetTipoPessoa(tpJuridica);
+    std::unique_ptr<QWidget> outra(modulo->GetFormInstance(nullptr, dm.get()));
+    EXPECT_EQ(qobject_cast<TFormPessoaCon*>(outra.get())->ComboTipo->currentText(), u"Pessoa Jurídica"_s);
+}
+
+TEST_F(PessoaConServidor, ImportacaoPerguntaSoComDuplicadosECancelarNadaAplica)
+{
+    const QString cadastrado = pessoa_teste::cpfUnico();
+    inserirPessoaMan(nomeUnico("Ja cadastrada"), "F", ", cpf", ", '" + cadastrado.toUtf8() + "'");
+    const QString repetido = pessoa_teste::cpfUnico();
+    TFormPessoaCon lista;
+    auto* dm = TCustomDM::Criar<TDmPessoaClient>(&lista);
+    lista.SetDataModule(dm);
+    auto lote = [dm](const QStringList& cpfs) {
+        dm->cdsPessoa->Close();
+        dm->cdsPessoa->OpenEmpty();
+        for (const QString& cpf : cpfs) {
+            dm->Novo(tpFisica);
+            dm->NOME->setAsString(nomeUnico("Importada"));
+            dm->CPF->setAsString(cpf);
+            dm->cdsPessoa->Post();
+        }
+    };
+    TMensagensCapturadas mensagens;
+    lote({pessoa_teste::cpfUnico(), pessoa_teste::cpfUnico()});
+    lista.AntesDeImportar();
+    EXPECT_TRUE(mensagens.Textos().isEmpty()) << "asked without duplicates";
+    EXPECT_EQ(dm->cdsPessoa->RecordCount(), 2);
+
+    // Both questions, filled with what is removed and what remains; "Cancelar" at the second.
+    lote({repetido, repetido, cadastrado, pessoa_teste::cpfUnico()});
+    mensagens.Responder = [&mensagens](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        return TMensagensCapturadas::Clicar(d, mensagens.Mensagens.size() == 1 ? u"Importar"_s : u"Cancelar"_s);
+    };
+    try {
+        lista.AntesDeImportar();
+        ADD_FAILURE() << "the import went on";
+    } catch (const EAbort&) {
+    }
+    ASSERT_EQ(mensagens.Mensagens.size(), 2);
+    EXPECT_TRUE(mensagens.Mensagens[0].Texto.contains(u"Existem 1 pessoas com CPF/CNPJ duplicados no arquivo."_s))
+        << mensagens.Mensagens[0].Texto.toStdString();
+    EXPECT_TRUE(mensagens.Mensagens[0].Texto.contains(u"Importar as 3 pessoas restantes?"_s));
+    EXPECT_TRUE(mensagens.Mensagens[1].Texto.contains(u"Existem 1 pessoas já cadastradas no sistema."_s));
+    EXPECT_TRUE(mensagens.Mensagens[1].Texto.contains(u"Importar as 2 pessoas restantes?"_s));
+    EXPECT_EQ(mensagens.Mensagens[1].Botoes, (QStringList{u"Importar"_s, u"Cancelar"_s}));
+    EXPECT_EQ(dm->cdsPessoa->ChangeCount(), 0) << "nothing of the import is left pending";
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +51,21 @@ TFormPessoaCon::TFormPessoaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
     linha->setSpacing(12);
     linha->addWidget(ItemFiltro("LayoutItemTipo", u"&Tipo:"_s, ComboTipo));
     linha->addWidget(ItemFiltro("LayoutItemMarcador", u"&Marcador:"_s, ComboMarcador));
-    LayoutGrupoFiltros->insertWidget(LayoutGrupoFiltros->indexOf(GrupoPesquisarEm) + 1, FLinhaFiltros);
+    linha->addStretch(1);
+    // Two lines: the text search above the person filters.
+    auto* coluna = new QWidget(dxLayoutGroupFiltros);
+    coluna->setObjectName(u"GrupoFiltrosColuna"_s);
+    auto* linhas = new QVBoxLayout(coluna);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(6);
+    const bool pesquisaVisivel = !GrupoPesquisarEm->isHidden();
+    LayoutGrupoFiltros->removeWidget(GrupoPesquisarEm);
+    GrupoPesquisarEm->setParent(coluna);
+    GrupoPesquisarEm->setVisible(pesquisaVisivel);
+    FLinhaFiltros->setParent(coluna);
+    linhas->addWidget(GrupoPesquisarEm);
+    linhas->addWidget(FLinhaFiltros);
+    LayoutGrupoFiltros->insertWidget(0, coluna, 1);
     FMarcador = TCheckComboHelper::Criar<TConfiguradorComboMarcador>(ComboMarcador, TDisponibilidadeItemSemMarcador::sgDisponivel);
 
     ActionNovoPF = new QAction(u"Pessoa Física"_s, this);
@@ -107,7 +122,9 @@ QWidget* TFormPessoaCon::ItemFiltro(const char* Nome, const QString& Legenda, QW
 void TFormPessoaCon::AdicionarFiltro(QWidget* Item)
 {
     Item->setParent(FLinhaFiltros);
-    static_cast<QHBoxLayout*>(FLinhaFiltros->layout())->addWidget(Item);
+    auto* linha = static_cast<QHBoxLayout*>(FLinhaFiltros->layout());
+    // Before the closing stretch.
+    linha->insertWidget(linha->count() - 1, Item);
 }
 
 TDmPessoaClient* TFormPessoaCon::Pessoa() const { return qobject_cast<TDmPessoaClient*>(DataModule()); }

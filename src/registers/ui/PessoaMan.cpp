@@ -52,6 +52,7 @@
 #include "registers/ui/FrameLookupV2.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "registers/ui/MarcadorModule.h"
+#include "registers/ui/PesquisarCEP.h"
 #include "registers/ui/PessoaModuleBase.h"
 #include "registers/ui/PessoaProdutoImpostoFrame.h"
 #include "registers/ui/PessoaRepositorio.h"
@@ -136,6 +137,15 @@ QGroupBox* grupo(QWidget* pai, const QString& titulo, const char* nome)
     return g;
 }
 
+// A group that only shows and hides its rows together: no frame of its own.
+QGroupBox* grupoSemMoldura(QWidget* pai, const char* nome)
+{
+    QGroupBox* g = grupo(pai, QString(), nome);
+    g->setFlat(true);
+    g->setStyleSheet(u"QGroupBox#%1 { border: 0; margin: 0; padding: 0; }"_s.arg(QString::fromLatin1(nome)));
+    return g;
+}
+
 // Editors side by side in one form row.
 QWidget* lado(QWidget* pai, std::initializer_list<std::pair<QString, QWidget*>> itens)
 {
@@ -151,7 +161,7 @@ QWidget* lado(QWidget* pai, std::initializer_list<std::pair<QString, QWidget*>> 
             l->addWidget(r);
         }
         editor->setParent(w);
-        l->addWidget(editor, primeiro ? 3 : 1);
+        l->addWidget(editor, primeiro ? 2 : 1);
         primeiro = false;
     }
     return w;
@@ -273,6 +283,7 @@ void TFormPessoaMan::criarDetalhes()
     ActionCEP->setEnabled(false);
     EditEndereco = edit(area, "EditEndereco", 50);
     EditNumero = edit(area, "EditNumero", 10);
+    EditNumero->setMaximumWidth(90);
     EditComplemento = edit(area, "EditComplemento", 20);
     EditBairro = edit(area, "EditBairro", 30);
     FrameCidade = new TFrameLookupV2(area);
@@ -342,21 +353,18 @@ void TFormPessoaMan::criarDetalhes()
     auto* linhaNascimento = lado(esquerda, {{QString(), EditNascimento}, {QString(), LabelIdade}, {u"Sexo:"_s, ComboSexo}});
     fe->addRow(LabelNascimento, linhaNascimento);
 
-    GroupPessoaFisica = grupo(esquerda, QString(), "GroupPessoaFisica");
-    GroupPessoaFisica->setFlat(true);
+    GroupPessoaFisica = grupoSemMoldura(esquerda, "GroupPessoaFisica");
     auto* lf = new QFormLayout(GroupPessoaFisica);
     lf->setContentsMargins(0, 0, 0, 0);
     lf->addRow(u"CP&F:"_s, lado(GroupPessoaFisica, {{QString(), EditCPF}, {u"RG:"_s, EditRG}}));
     fe->addRow(GroupPessoaFisica);
-    GroupPessoaJuridica = grupo(esquerda, QString(), "GroupPessoaJuridica");
-    GroupPessoaJuridica->setFlat(true);
+    GroupPessoaJuridica = grupoSemMoldura(esquerda, "GroupPessoaJuridica");
     auto* lj = new QFormLayout(GroupPessoaJuridica);
     lj->setContentsMargins(0, 0, 0, 0);
     lj->addRow(u"CNP&J:"_s, EditCNPJ);
     lj->addRow(u"Inscrição Estadual:"_s, lado(GroupPessoaJuridica, {{QString(), EditIE}, {u"Municipal:"_s, EditIM}}));
     fe->addRow(GroupPessoaJuridica);
-    GroupPassaporte = grupo(esquerda, QString(), "GroupPassaporte");
-    GroupPassaporte->setFlat(true);
+    GroupPassaporte = grupoSemMoldura(esquerda, "GroupPassaporte");
     auto* lp = new QFormLayout(GroupPassaporte);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->addRow(u"Passaporte:"_s, lado(GroupPassaporte, {{QString(), EditPassaporte}, {u"Validade:"_s, EditValidadePassaporte}}));
@@ -372,8 +380,7 @@ void TFormPessoaMan::criarDetalhes()
     FrameImagem->setParent(linhaImagem);
     li->addWidget(FrameImagem);
     fd->addRow(linhaImagem);
-    GroupTelefones = grupo(direita, QString(), "GroupTelefones");
-    GroupTelefones->setFlat(true);
+    GroupTelefones = grupoSemMoldura(direita, "GroupTelefones");
     auto* lt = new QFormLayout(GroupTelefones);
     lt->setContentsMargins(0, 0, 0, 0);
     lt->addRow(u"&Telefone:"_s, EditTelefone);
@@ -540,6 +547,7 @@ void TFormPessoaMan::criarAbas()
     coluna(GridViewIntegracoes, u"LOGIN"_s, u"Login"_s);
     li->addWidget(gradeIntegracoes);
     lu->addWidget(GroupIntegracao, 1);
+    lu->addStretch(1);
     connect(ComboIntegracoes, &QComboBox::activated, this, [this](int i) {
         const QString id = ComboIntegracoes->itemData(i).toString();
         ComboIntegracoes->setCurrentIndex(-1);
@@ -768,7 +776,8 @@ void TFormPessoaMan::ajustarTipo()
     const bool eu = usuarioLogado();
     const bool verUsuario = fisica && ((direitos && direitos->HasPermission(QString::fromLatin1(PermissaoVerAbaUsuario), QString())) || eu);
     cxPageControl()->setTabVisible(cxPageControl()->indexOf(TabUsuario), verUsuario);
-    const bool acessoTotal = DmAutorizacao().FullAccess();
+    auto* dmDireitos = dynamic_cast<TDmAutorizacao*>(direitos.get());
+    const bool acessoTotal = dmDireitos && dmDireitos->FullAccess();
     CheckUsuarioSistema->setEnabled(!(eu && !acessoTotal));
     EditLogin->setEnabled(!(eu && !acessoTotal));
     FrameImagem->ConfigurarTipoPessoa(fisica ? u"F"_s : u"J"_s);
@@ -879,6 +888,9 @@ void TFormPessoaMan::abaAlterada(int Indice)
 
 void TFormPessoaMan::mostrarUsuario()
 {
+    // The user row, fetched while the person is being edited too.
+    if (FPessoa->IsUsuario())
+        abrirDetalhe(FPessoa->FUsuario->cdsUsuario);
     const bool ativo = FPessoa->UsuarioDoSistema();
     FAtualizandoUsuario = true;
     CheckUsuarioSistema->setChecked(ativo);
@@ -1084,6 +1096,8 @@ void TFormPessoaMan::ValidarEntradas()
         const QString cpf = FPessoa->CPF->AsString().trimmed();
         if (!cpf.isEmpty() && !TCPFUtils::Valido(cpf))
             throw EValidationError(u"CPF Inválido."_s, EditCPF);
+        if (FPessoa->IsUsuario())
+            abrirDetalhe(FPessoa->FUsuario->cdsUsuario);
         if (FPessoa->UsuarioDoSistema()) {
             if (!CheckEstrangeiro->isChecked() && FPessoa->FUsuario->cdsUsuario->Active() && cpf.isEmpty())
                 throw EValidationError(u"CPF é obrigatório para um usuário do sistema!"_s, EditCPF);
