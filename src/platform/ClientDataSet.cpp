@@ -886,6 +886,9 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
 {
     if (row == m_pos || row < 0 || row >= RecordCount())
         return row == m_pos ? f.Value() : QVariant();
+    // A stored field is read from the record itself, without copying the record.
+    if (f.isStored() && f.DataSet() == this && !m_isReconcile)
+        return m_store->read(m_store->layout(), m_store->record(m_view[size_t(row)]), f.m_storeSlot, f.DataType());
     std::memcpy(m_peekBuf.data(), m_store->record(m_view[size_t(row)]), m_storeSize);
     TPeekGuard guard(m_peek, m_peekBuf.data());
     const bool had = m_peekHasCalc;
@@ -1150,6 +1153,13 @@ QVariant TClientDataSet::Lookup(const QString& keyFields, const QVariant& keyVal
 }
 
 // ---- change log ------------------------------------------------------------------------------
+
+TUpdateStatus TClientDataSet::UpdateStatusAt(int row) const
+{
+    if (row == m_pos)
+        return UpdateStatus();
+    return row < 0 || row >= RecordCount() ? TUpdateStatus::usUnmodified : m_store->status(m_view[size_t(row)]);
+}
 
 TUpdateStatus TClientDataSet::UpdateStatus() const
 {

@@ -55,6 +55,7 @@ public:
     TUpdateStatusSet StatusFilter() const { return m_statusFilter; }
     void setStatusFilter(TUpdateStatusSet v);
     TUpdateStatus UpdateStatus() const; // of the current record
+    TUpdateStatus UpdateStatusAt(int row) const; // of a visible row (0-based), without moving to it
     int ChangeCount() const { return m_store ? m_store->changeCount() : 0; }
     int SavePoint() const { return m_store ? m_store->savePoint() : 0; }
     void setSavePoint(int v);

@@ -217,13 +217,17 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
 
 void TRecordStore::deleteRecord(uint32_t id)
 {
-    const uint32_t img = copyToImage(id);
     auto orig = m_originals.find(id);
-    m_log.push_back({id, m_status[id], img, orig == m_originals.end() ? -1 : int64_t(orig->second)});
+    const int64_t prevOriginal = orig == m_originals.end() ? -1 : int64_t(orig->second);
+    // A record inserted and deleted is no record: nothing writes its buffer until an undo brings
+    // it back as it was, so the undo needs no copy of it (an import drops thousands so).
     if (status(id) == TUpdateStatus::usInserted) {
+        m_log.push_back({id, m_status[id], -1, prevOriginal});
         setStatus(id, usGone);
         return;
     }
+    const uint32_t img = copyToImage(id);
+    m_log.push_back({id, m_status[id], img, prevOriginal});
     if (status(id) == TUpdateStatus::usUnmodified)
         m_originals[id] = img;
     setStatus(id, uint8_t(TUpdateStatus::usDeleted));
