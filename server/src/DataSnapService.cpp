@@ -2,7 +2,6 @@
 
 #include "ChangeLog.h"
 #include "ClientSql.h"
-#include "PgCursorReader.h"
 #include "ProviderRights.h"
 #include "RecordMerge.h"
 #include "ServerDatabase.h"
@@ -109,8 +108,6 @@ std::optional<QByteArray> paramText(const json& v)
     throw EServiceError(QStringLiteral("Valor de parâmetro inválido."));
 }
 
-constexpr int kFetchBatch = 2000;
-
 TPgParam paramOf(const QVariant& v, TFieldType type)
 {
     if (isNullValue(v))
@@ -202,27 +199,25 @@ const TProviderDef& TDataSnapService::provider(const QString& name) const
 void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql,
                              const std::vector<TPgParam>& params, qint64* rows, QByteArray& out)
 {
-    // Rows come through a cursor in batches: the database produces the next batch while
-    // this one is written, and no result of the whole query is ever held in memory.
-    conn.exec("DECLARE zinvo_busca NO SCROLL CURSOR FOR " + sql.toUtf8(), params);
+    // Rows come one at a time as the database sends them: each is written while the database
+    // produces the next, and no result of the whole query is ever held in memory. (A cursor read
+    // in batches costs the database about twice the plain statement.)
     TDataPacketWriter w(out);
     {
-        TPgCursorReader reader(conn, "zinvo_busca", kFetchBatch, m_settings.statementTimeoutMs);
-        for (bool first = true;; first = false) {
-            const TPgResult r = reader.next();
-            if (!r)
-                break;
-            const int n = PQntuples(r.get()), nf = PQnfields(r.get());
-            if (first) {
+        TPgRowStream rows(conn, sql.toUtf8(), params);
+        bool header = false;
+        while (const PGresult* r = rows.next()) {
+            const int nf = PQnfields(r);
+            if (!header) {
                 std::vector<TPacketField> fields;
                 for (int c = 0; c < nf; ++c)
-                    fields.push_back(fieldOf(r.get(), c, p));
+                    fields.push_back(fieldOf(r, c, p));
                 w.writeHeader(fields);
+                header = true;
             }
-            for (int row = 0; row < n; ++row)
+            for (int row = 0; row < PQntuples(r); ++row)
                 for (int c = 0; c < nf; ++c)
-                    w.writePgText(PQgetisnull(r.get(), row, c) ? nullptr : PQgetvalue(r.get(), row, c),
-                                  PQgetlength(r.get(), row, c));
+                    w.writePgText(PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c), PQgetlength(r, row, c));
         }
     }
     w.finish();

@@ -1,5 +1,26 @@
 #include "PgConnection.h"
 
+namespace {
+
+// The arrays libpq takes for the parameters of one statement.
+struct TPgParamArrays
+{
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+    explicit TPgParamArrays(const std::vector<TPgParam>& params)
+    {
+        for (const TPgParam& p : params) {
+            values.push_back(p.value ? p.value->constData() : nullptr);
+            lengths.push_back(p.value ? int(p.value->size()) : 0);
+            formats.push_back(p.binary ? 1 : 0);
+            types.push_back(p.type);
+        }
+    }
+};
+
+} // namespace
+
 TPgConnection::TPgConnection(const QByteArray& connInfo) : m_conn(PQconnectdb(connInfo.constData()))
 {
     if (!ok())
@@ -26,17 +47,9 @@ TPgResult TPgConnection::exec(const QByteArray& sql) { return check(PQexec(m_con
 
 TPgResult TPgConnection::exec(const QByteArray& sql, const std::vector<TPgParam>& params)
 {
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
-    std::vector<Oid> types;
-    for (const TPgParam& p : params) {
-        values.push_back(p.value ? p.value->constData() : nullptr);
-        lengths.push_back(p.value ? int(p.value->size()) : 0);
-        formats.push_back(p.binary ? 1 : 0);
-        types.push_back(p.type);
-    }
-    return check(PQexecParams(m_conn.get(), sql.constData(), int(params.size()), types.data(), values.data(),
-                              lengths.data(), formats.data(), 0));
+    const TPgParamArrays a(params);
+    return check(PQexecParams(m_conn.get(), sql.constData(), int(params.size()), a.types.data(), a.values.data(),
+                              a.lengths.data(), a.formats.data(), 0));
 }
 
 std::optional<QByteArray> TPgConnection::scalar(const QByteArray& sql, const std::vector<TPgParam>& params)
@@ -65,4 +78,59 @@ QByteArray TPgConnection::quoteIdent(const QByteArray& name) const
     QByteArray out(q);
     PQfreemem(q);
     return out;
+}
+
+TPgRowStream::TPgRowStream(TPgConnection& conn, const QByteArray& sql, const std::vector<TPgParam>& params)
+    : m_conn(conn)
+{
+    const TPgParamArrays a(params);
+    if (!PQsendQueryParams(conn.handle(), sql.constData(), int(params.size()), a.types.data(), a.values.data(),
+                           a.lengths.data(), a.formats.data(), 0)) {
+        m_done = true;
+        throw EPgError(QString::fromUtf8(PQerrorMessage(conn.handle())).trimmed());
+    }
+    if (!PQsetSingleRowMode(conn.handle())) {
+        drain();
+        throw EPgError(QStringLiteral("Não foi possível ler a consulta linha a linha."));
+    }
+}
+
+TPgRowStream::~TPgRowStream()
+{
+    if (m_done)
+        return;
+    // Left early (an error writing the rows): the rest of a large result is not worth reading.
+    if (PGcancel* c = PQgetCancel(m_conn.handle())) {
+        char error[256];
+        PQcancel(c, error, sizeof error);
+        PQfreeCancel(c);
+    }
+    drain();
+}
+
+void TPgRowStream::drain()
+{
+    m_current.reset();
+    while (PGresult* r = PQgetResult(m_conn.handle()))
+        PQclear(r);
+    m_done = true;
+}
+
+const PGresult* TPgRowStream::next()
+{
+    m_current.reset();
+    if (m_done)
+        return nullptr;
+    PGresult* r = PQgetResult(m_conn.handle());
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status == PGRES_SINGLE_TUPLE) {
+        m_current.reset(r);
+        return r;
+    }
+    // The last result, or an error: either ends the statement.
+    drain();
+    m_current = m_conn.check(r);
+    if (PQresultStatus(m_current.get()) != PGRES_TUPLES_OK)
+        throw EPgError(QStringLiteral("A consulta não devolveu linhas."));
+    return m_current.get();
 }

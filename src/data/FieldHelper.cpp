@@ -42,6 +42,9 @@ bool TFieldHelper::Alterado(const TField& f)
         }
         throw Exception(u"UpdateStatus não suportado."_s);
     case TDataSetState::dsEdit:
+        // Every text field is asked this at each post: the buffers answer without building values.
+        if (const std::optional<bool> editado = cds->fieldEditedFromOriginal(f))
+            return *editado;
         return !ValoresIguais(f.Value(), f.OldValue().value);
     default:
         return false;

@@ -782,6 +782,21 @@ TFieldValue TClientDataSet::fieldNewValue(const TField& f) const
 
 TFieldValue TClientDataSet::fieldCurValue(const TField&) const { return {}; }
 
+std::optional<bool> TClientDataSet::fieldEditedFromOriginal(const TField& f) const
+{
+    if (m_isReconcile || m_peek || State() != TDataSetState::dsEdit || f.m_storeSlot < 0)
+        return std::nullopt;
+    const uint32_t id = currentId();
+    if (id == TRecordStore::npos)
+        return std::nullopt;
+    // Equal doubles may differ in their bits (0.0 and -0.0).
+    if (m_store->layout().kind(f.m_storeSlot) == TSlotKind::Double)
+        return std::nullopt;
+    if (m_store->status(id) == TUpdateStatus::usInserted)
+        return !TRecordLayout::isNull(m_editBuf.data(), f.m_storeSlot);
+    return !slotEqual(m_editBuf.data(), m_store->original(id), f.m_storeSlot);
+}
+
 bool TClientDataSet::slotEqual(const uint8_t* a, const uint8_t* b, int slot) const
 {
     const bool na = TRecordLayout::isNull(a, slot), nb = TRecordLayout::isNull(b, slot);
@@ -871,6 +886,9 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
 {
     if (row == m_pos || row < 0 || row >= RecordCount())
         return row == m_pos ? f.Value() : QVariant();
+    // A stored field is read from the record itself, without copying the record.
+    if (f.isStored() && f.DataSet() == this && !m_isReconcile)
+        return m_store->read(m_store->layout(), m_store->record(m_view[size_t(row)]), f.m_storeSlot, f.DataType());
     std::memcpy(m_peekBuf.data(), m_store->record(m_view[size_t(row)]), m_storeSize);
     TPeekGuard guard(m_peek, m_peekBuf.data());
     const bool had = m_peekHasCalc;
@@ -989,6 +1007,9 @@ bool TClientDataSet::BookmarkValid(const TBookmark& b) const
     if (b.isNull() || !m_store || b.store() != m_store.get() || b.record() >= m_store->allocatedCount() ||
         m_store->isGone(b.record()))
         return false;
+    // A record loop asks this of the current record at every step.
+    if (b.record() == currentId())
+        return true;
     return std::find(m_view.begin(), m_view.end(), b.record()) != m_view.end();
 }
 
@@ -1134,6 +1155,13 @@ QVariant TClientDataSet::Lookup(const QString& keyFields, const QVariant& keyVal
 }
 
 // ---- change log ------------------------------------------------------------------------------
+
+TUpdateStatus TClientDataSet::UpdateStatusAt(int row) const
+{
+    if (row == m_pos)
+        return UpdateStatus();
+    return row < 0 || row >= RecordCount() ? TUpdateStatus::usUnmodified : m_store->status(m_view[size_t(row)]);
+}
 
 TUpdateStatus TClientDataSet::UpdateStatus() const
 {

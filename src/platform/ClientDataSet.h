@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <optional>
 
 // The in-memory client dataset: records in a shared store with a change log, a cursor with
 // local filter, status filter and index order, deltas for saving and reconcile of the answer,
@@ -54,6 +55,7 @@ public:
     TUpdateStatusSet StatusFilter() const { return m_statusFilter; }
     void setStatusFilter(TUpdateStatusSet v);
     TUpdateStatus UpdateStatus() const; // of the current record
+    TUpdateStatus UpdateStatusAt(int row) const; // of a visible row (0-based), without moving to it
     int ChangeCount() const { return m_store ? m_store->changeCount() : 0; }
     int SavePoint() const { return m_store ? m_store->savePoint() : 0; }
     void setSavePoint(int v);
@@ -109,6 +111,10 @@ public:
     TFieldValue fieldOldValue(const TField& f) const override;
     TFieldValue fieldNewValue(const TField& f) const override;
     TFieldValue fieldCurValue(const TField& f) const override;
+    // Whether a stored field of the record being edited differs from the record as fetched (any
+    // value but Null differs in a record inserted since), without building either value; nullopt
+    // where the buffers cannot tell (not editing, calculated or floating-point fields).
+    std::optional<bool> fieldEditedFromOriginal(const TField& f) const;
 
     // Store notifications from a sibling cursor.
     enum class TStoreChange { Inserted, Modified, Removed, Reset };

@@ -108,21 +108,35 @@ bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
     return QStringView(utf16, prefix.size()).compare(prefix, cs) == 0;
 }
 
+void TRecordStore::Arena::growFirst(uint32_t capacity)
+{
+    const size_t recBytes = std::max<uint32_t>(m_size, 1);
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity) * recBytes]);
+    if (!m_chunks.empty())
+        std::memcpy(grown.get(), m_chunks[0].get(), size_t(m_count) * recBytes);
+    if (m_chunks.empty())
+        m_chunks.push_back(std::move(grown));
+    else
+        m_chunks[0] = std::move(grown);
+    m_firstCapacity = capacity;
+}
+
+void TRecordStore::Arena::reserve(size_t n)
+{
+    // A fetch knows its row count: the first chunk takes its size at once instead of doubling.
+    if (m_count >= (1u << ChunkBits) || n <= m_firstCapacity)
+        return;
+    // Packet after packet, as reserveGrowing: by half again at least.
+    const size_t wanted = m_firstCapacity == 0 ? n : std::max<size_t>(n, m_firstCapacity + m_firstCapacity / 2);
+    growFirst(uint32_t(std::min<size_t>(wanted, size_t(1) << ChunkBits)));
+}
+
 uint32_t TRecordStore::Arena::append()
 {
     const size_t recBytes = std::max<uint32_t>(m_size, 1);
     if (m_count < (1u << ChunkBits)) {
-        if (m_count == m_firstCapacity) {
-            const uint32_t cap = m_firstCapacity == 0 ? 16 : m_firstCapacity * 2;
-            std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(cap) * recBytes]);
-            if (!m_chunks.empty())
-                std::memcpy(grown.get(), m_chunks[0].get(), size_t(m_count) * recBytes);
-            if (m_chunks.empty())
-                m_chunks.push_back(std::move(grown));
-            else
-                m_chunks[0] = std::move(grown);
-            m_firstCapacity = cap;
-        }
+        if (m_count == m_firstCapacity)
+            growFirst(m_firstCapacity == 0 ? 16 : std::min(m_firstCapacity * 2, 1u << ChunkBits));
     } else if ((m_count & ChunkMask) == 0) {
         m_chunks.emplace_back(new uint8_t[(size_t(1) << ChunkBits) * recBytes]);
     }
@@ -151,6 +165,7 @@ void TRecordStore::reserve(size_t records)
     checkPacketMemory(double(records), double(std::max<uint32_t>(m_layout.size(), 1) + sizeof(uint8_t) + sizeof(uint32_t)));
     reserveGrowing(m_status, records);
     reserveGrowing(m_natural, records);
+    m_records.reserve(records);
 }
 
 uint32_t TRecordStore::appendFetched()
@@ -202,13 +217,17 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
 
 void TRecordStore::deleteRecord(uint32_t id)
 {
-    const uint32_t img = copyToImage(id);
     auto orig = m_originals.find(id);
-    m_log.push_back({id, m_status[id], img, orig == m_originals.end() ? -1 : int64_t(orig->second)});
+    const int64_t prevOriginal = orig == m_originals.end() ? -1 : int64_t(orig->second);
+    // A record inserted and deleted is no record: nothing writes its buffer until an undo brings
+    // it back as it was, so the undo needs no copy of it (an import drops thousands so).
     if (status(id) == TUpdateStatus::usInserted) {
+        m_log.push_back({id, m_status[id], -1, prevOriginal});
         setStatus(id, usGone);
         return;
     }
+    const uint32_t img = copyToImage(id);
+    m_log.push_back({id, m_status[id], img, prevOriginal});
     if (status(id) == TUpdateStatus::usUnmodified)
         m_originals[id] = img;
     setStatus(id, uint8_t(TUpdateStatus::usDeleted));

@@ -160,11 +160,14 @@ private:
         void init(uint32_t recordSize) { m_size = recordSize; clear(); }
         // Record pointers stay valid until the next append (the first chunk grows in place).
         uint32_t append();
+        // Room for n records in all; moves the records like an append.
+        void reserve(size_t n);
         uint8_t* at(uint32_t id) const { return m_chunks[id >> ChunkBits].get() + size_t(id & ChunkMask) * m_size; }
         uint32_t count() const { return m_count; }
         void clear() { m_chunks.clear(); m_count = 0; m_firstCapacity = 0; }
 
     private:
+        void growFirst(uint32_t capacity);
         uint32_t m_firstCapacity = 0; // small datasets do not pay for a whole chunk
         static constexpr uint32_t ChunkBits = 14;
         static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;

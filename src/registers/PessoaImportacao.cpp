@@ -22,17 +22,20 @@ struct TLinhaImportacao
     bool nova = false;
 };
 
-// Every row of the batch in one walk, with its controls off.
+// Every row of the batch, read in place: the cursor does not walk (each step would load the
+// record and calculate its fields). Back on the first row, as a walk would leave it.
 std::vector<TLinhaImportacao> importacaoLerLinhas(TDmPessoaClient& Pessoa)
 {
     TQueryDataSet& ds = *Pessoa.cdsPessoa;
+    ds.CheckBrowseMode();
     std::vector<TLinhaImportacao> linhas;
-    linhas.reserve(size_t(ds.RecordCount()));
-    ds.DisableControls();
-    for (ds.First(); !ds.Eof(); ds.Next())
-        linhas.push_back({Pessoa.CPF->AsString(), Pessoa.CNPJ->AsString(), ds.UpdateStatus() == TUpdateStatus::usInserted});
+    const int n = ds.RecordCount();
+    linhas.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        linhas.push_back({Pessoa.CPF->formatValue(ds.valueAt(i, *Pessoa.CPF)),
+                          Pessoa.CNPJ->formatValue(ds.valueAt(i, *Pessoa.CNPJ)),
+                          ds.UpdateStatusAt(i) == TUpdateStatus::usInserted});
     ds.First();
-    ds.EnableControls();
     return linhas;
 }
 

@@ -8,7 +8,7 @@
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
-// Large fetches read the query in batches; these cases cross the batch size (2000 rows).
+// Large fetches stream the rows as the database sends them; these cases go well past a few thousand rows.
 namespace {
 
 const char* const kProviders = R"({"providers": {
