@@ -233,6 +233,10 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         // Nor does the main window stop to ask a demonstration user for an e-mail.
         conn.exec("UPDATE " + s + ".pessoa SET email = lower(u.login) || '@agenciacentral.com.br' FROM " + s +
                   ".usuario u WHERE pessoa.usuario_id = u.usuario_id AND coalesce(pessoa.email, '') = ''");
+        // The persons' custom field "Categoria" (118) is required: a demonstration person without
+        // it could not be saved until the clerk found the tab.
+        conn.exec("UPDATE " + s + ".pessoa SET campos_adicionais = coalesce(campos_adicionais, '{}'::jsonb) || "
+                  "'{\"118\": \"Comum\"}'::jsonb WHERE NOT coalesce(campos_adicionais, '{}'::jsonb) ? '118'");
         conn.exec("COMMIT");
     } catch (...) {
         rollback(conn);

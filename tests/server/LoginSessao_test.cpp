@@ -85,9 +85,11 @@ TEST(LocalServerDemoUsers, AFewRightsAndNoGroup)
                              "(SELECT count(*) FROM demousers.usuario) FROM demousers.param");
     EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 0)), "1");
     EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 1)), QByteArray(PQgetvalue(r.get(), 0, 2)));
-    // Each user's person has an e-mail, so the main window asks for none.
-    r = conn->exec("SELECT p.email FROM demousers.pessoa p JOIN demousers.usuario u ON u.usuario_id = p.usuario_id "
-                   "WHERE u.login = 'restrito'");
+    // Each user's person has an e-mail, so the main window asks for none,
+    // and its required custom field "Categoria", so it can be saved as it is.
+    r = conn->exec("SELECT p.email, p.campos_adicionais->>'118' FROM demousers.pessoa p "
+                   "JOIN demousers.usuario u ON u.usuario_id = p.usuario_id WHERE u.login = 'restrito'");
     ASSERT_EQ(PQntuples(r.get()), 1);
     EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 0)), "restrito@agenciacentral.com.br");
+    EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 1)), "Comum");
 }
