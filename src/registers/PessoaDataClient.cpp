@@ -606,7 +606,9 @@ bool TDmPessoaClient::UsuarioDoSistema()
         return false;
     if (!FUsuario->cdsUsuario->Active() && cdsPessoa->State() == TDataSetState::dsBrowse)
         cdsPessoa->FetchDetails({FUsuario->cdsUsuario});
-    return FUsuario->cdsUsuario->Active() && !FUsuario->cdsUsuario->IsEmpty() && FUsuario->ATIVO->AsString() == u"1"_s;
+    // A user row being added, not yet posted, counts: the editor activates it before OK.
+    const TQueryDataSet& u = *FUsuario->cdsUsuario;
+    return u.Active() && (!u.IsEmpty() || u.State() == TDataSetState::dsInsert) && FUsuario->ATIVO->AsString() == u"1"_s;
 }
 
 bool TDmPessoaClient::IsVendedor() const { return !PESSOA_VENDEDOR_ID->IsNull(); }

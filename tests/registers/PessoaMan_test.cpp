@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -226,6 +227,32 @@ TEST_F(PessoaManServidor, ProprioAcessoNaoERemovido)
         EXPECT_EQ(f.Pessoa()->FUsuario->ATIVO->AsString(), u"1"_s);
     });
     GetParamManager().SetUserID(antes);
+}
+
+TEST_F(PessoaManServidor, NovoUsuarioGravadoEntraComSuaSenha)
+{
+    const QString sufixo = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    const QString pessoa = inserirPessoaMan(nomeUnico("Usuario"), "F", ", cpf, email",
+                                            ", '38461520726', 'novo." + sufixo.toUtf8() + "@agenciacentral.com.br'");
+    const QString login = u"novo."_s + sufixo;
+    const QByteArray senha = QByteArrayLiteral("Viagem#2026segura");
+    editar(pessoa, [&](TFormPessoaMan& f) {
+        f.cxPageControl()->setCurrentWidget(f.TabUsuario);
+        ASSERT_FALSE(f.CheckUsuarioSistema->isChecked());
+        f.CheckUsuarioSistema->setChecked(true);
+        f.UsuarioSistemaAlterado(true);
+        f.EditLogin->setFocus();
+        QTest::keyClicks(f.EditLogin, login);
+        f.EditNovaSenha->setFocus();
+        QTest::keyClicks(f.EditNovaSenha, QString::fromLatin1(senha));
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible()) << "saved and closed";
+    });
+    EXPECT_FALSE(LocalTestServer::instance().login(login, senha).isEmpty()) << "the new user logs in";
+    EXPECT_TRUE(LocalTestServer::instance().login(login, QByteArrayLiteral("outra-senha")).isEmpty());
+    // The password typed is kept only as its hash.
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM usuario WHERE login = '" + login.toUtf8() + "' AND senha = '" + senha + "'"),
+              u"0"_s);
 }
 
 TEST_F(PessoaManServidor, OkFamiliaGravaEComecaOutraPessoaFisicaComOEndereco)

@@ -910,6 +910,8 @@ void TFormPessoaMan::UsuarioSistemaAlterado(bool Marcado)
         try {
             GroupDadosAcesso->setEnabled(true);
             FPessoa->FUsuario->ValidarEmail(EditEmail->text().trimmed());
+            // A person who is no user yet has no user row fetched: activating adds it.
+            abrirDetalhe(FPessoa->FUsuario->cdsUsuario);
             FPessoa->FUsuario->Ativar();
         } catch (...) {
             CheckUsuarioSistema->setChecked(false);
