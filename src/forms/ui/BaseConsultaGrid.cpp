@@ -40,6 +40,7 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -827,4 +828,37 @@ void TFormBaseConsultaGrid::RastrearEventoPesquisaEfetuadaComTodosOsRegistros()
 void TFormBaseConsultaGrid::RastrearEventoQuantidadeDeRegistrosExcedidaNaConsulta()
 {
     GetAnalytics().TrackEvent(u"Quantidade de Registros Excedida na Consulta"_s, windowTitle(), 1, QVariant());
+}
+
+QWidget* TFormBaseConsultaGrid::ItemFiltro(const char* Nome, const QString& Legenda, QWidget* Editor)
+{
+    auto* item = new QWidget;
+    item->setObjectName(QString::fromLatin1(Nome));
+    auto* l = new QHBoxLayout(item);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    auto* rotulo = new QLabel(Legenda, item);
+    rotulo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    rotulo->setBuddy(Editor);
+    Editor->setParent(item);
+    l->addWidget(rotulo);
+    l->addWidget(Editor, 1);
+    return item;
+}
+
+void TFormBaseConsultaGrid::FiltrosEmDuasLinhas(QWidget* LinhaFiltros, bool FiltrosAcima)
+{
+    auto* coluna = new QWidget(dxLayoutGroupFiltros);
+    coluna->setObjectName(QStringLiteral("GrupoFiltrosColuna"));
+    auto* linhas = new QVBoxLayout(coluna);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(6);
+    const bool pesquisaVisivel = !GrupoPesquisarEm->isHidden();
+    LayoutGrupoFiltros->removeWidget(GrupoPesquisarEm);
+    LinhaFiltros->setParent(coluna);
+    GrupoPesquisarEm->setParent(coluna);
+    GrupoPesquisarEm->setVisible(pesquisaVisivel);
+    linhas->addWidget(FiltrosAcima ? LinhaFiltros : GrupoPesquisarEm);
+    linhas->addWidget(FiltrosAcima ? GrupoPesquisarEm : LinhaFiltros);
+    LayoutGrupoFiltros->insertWidget(0, coluna, 1);
 }

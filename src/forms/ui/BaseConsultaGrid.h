@@ -136,6 +136,12 @@ protected:
     void FormShow() override;
     void DoAfterShow() override;
 
+    // A filter of the filter row: its caption (the editor's buddy) beside the editor.
+    static QWidget* ItemFiltro(const char* Nome, const QString& Legenda, QWidget* Editor);
+    // The filter row and the text search as two lines of the filter group, the filters above or
+    // below the search; the search keeps its visibility.
+    void FiltrosEmDuasLinhas(QWidget* LinhaFiltros, bool FiltrosAcima);
+
 private:
     void preencherComboCampos();
     void selecionarCampoPadrao();

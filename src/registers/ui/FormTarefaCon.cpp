@@ -63,28 +63,16 @@ TFormTarefaCon::TFormTarefaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
     auto* linha = new QHBoxLayout(grupo);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(12);
-    linha->addWidget(item("LayoutItemTipoTarefa", u"Tarefas:"_s, ComboTipoTarefa));
-    linha->addWidget(item("LayoutItemPeriodo", u"Período:"_s, PeriodoFrameData));
-    linha->addWidget(item("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
-    linha->addWidget(item("LayoutItemCategoria", u"Categoria:"_s, ComboCategoria));
-    LayoutItemEmpresa = item("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
+    linha->addWidget(ItemFiltro("LayoutItemTipoTarefa", u"Tarefas:"_s, ComboTipoTarefa));
+    linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, PeriodoFrameData));
+    linha->addWidget(ItemFiltro("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
+    linha->addWidget(ItemFiltro("LayoutItemCategoria", u"Categoria:"_s, ComboCategoria));
+    LayoutItemEmpresa = ItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
     linha->addWidget(LayoutItemEmpresa);
-    linha->addWidget(item("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
+    linha->addWidget(ItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
     linha->addStretch(1);
     // Two lines: the task filters above the text search.
-    auto* coluna = new QWidget(dxLayoutGroupFiltros);
-    coluna->setObjectName(u"GrupoFiltrosColuna"_s);
-    auto* linhas = new QVBoxLayout(coluna);
-    linhas->setContentsMargins(0, 0, 0, 0);
-    linhas->setSpacing(6);
-    const bool pesquisaVisivel = !GrupoPesquisarEm->isHidden();
-    LayoutGrupoFiltros->removeWidget(GrupoPesquisarEm);
-    grupo->setParent(coluna);
-    GrupoPesquisarEm->setParent(coluna);
-    GrupoPesquisarEm->setVisible(pesquisaVisivel);
-    linhas->addWidget(grupo);
-    linhas->addWidget(GrupoPesquisarEm);
-    LayoutGrupoFiltros->insertWidget(0, coluna, 1);
+    FiltrosEmDuasLinhas(grupo, true);
 
     FComboSituacaoTarefa = TCheckComboHelper::Criar<TConfiguradorCheckComboSituacaoTarefa>(ComboSituacao);
     FComboEmpresa = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmTarefaClient::ModuleIDTarefa));
@@ -100,22 +88,6 @@ TFormTarefaCon::~TFormTarefaCon()
 {
     if (TDmTarefaClient* t = tarefa())
         t->OnAfterOpen = nullptr;
-}
-
-QWidget* TFormTarefaCon::item(const char* nome, const QString& legenda, QWidget* editor)
-{
-    auto* item = new QWidget;
-    item->setObjectName(QString::fromLatin1(nome));
-    auto* l = new QHBoxLayout(item);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    auto* rotulo = new QLabel(legenda, item);
-    rotulo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    rotulo->setBuddy(editor);
-    editor->setParent(item);
-    l->addWidget(rotulo);
-    l->addWidget(editor, 1);
-    return item;
 }
 
 void TFormTarefaCon::carregarCategorias()

@@ -61,7 +61,6 @@ protected:
 
 private:
     TDmTarefaClient* tarefa() const;
-    QWidget* item(const char* nome, const QString& legenda, QWidget* editor);
     void carregarCategorias();
 
     int FNaoVisualizadas = 0;

@@ -53,19 +53,7 @@ TFormPessoaCon::TFormPessoaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
     linha->addWidget(ItemFiltro("LayoutItemMarcador", u"&Marcador:"_s, ComboMarcador));
     linha->addStretch(1);
     // Two lines: the text search above the person filters.
-    auto* coluna = new QWidget(dxLayoutGroupFiltros);
-    coluna->setObjectName(u"GrupoFiltrosColuna"_s);
-    auto* linhas = new QVBoxLayout(coluna);
-    linhas->setContentsMargins(0, 0, 0, 0);
-    linhas->setSpacing(6);
-    const bool pesquisaVisivel = !GrupoPesquisarEm->isHidden();
-    LayoutGrupoFiltros->removeWidget(GrupoPesquisarEm);
-    GrupoPesquisarEm->setParent(coluna);
-    GrupoPesquisarEm->setVisible(pesquisaVisivel);
-    FLinhaFiltros->setParent(coluna);
-    linhas->addWidget(GrupoPesquisarEm);
-    linhas->addWidget(FLinhaFiltros);
-    LayoutGrupoFiltros->insertWidget(0, coluna, 1);
+    FiltrosEmDuasLinhas(FLinhaFiltros, false);
     FMarcador = TCheckComboHelper::Criar<TConfiguradorComboMarcador>(ComboMarcador, TDisponibilidadeItemSemMarcador::sgDisponivel);
 
     ActionNovoPF = new QAction(u"Pessoa Física"_s, this);
@@ -102,22 +90,6 @@ TFormPessoaCon::TFormPessoaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
 }
 
 TFormPessoaCon::~TFormPessoaCon() = default;
-
-QWidget* TFormPessoaCon::ItemFiltro(const char* Nome, const QString& Legenda, QWidget* Editor)
-{
-    auto* item = new QWidget;
-    item->setObjectName(QString::fromLatin1(Nome));
-    auto* l = new QHBoxLayout(item);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    auto* rotulo = new QLabel(Legenda, item);
-    rotulo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    rotulo->setBuddy(Editor);
-    Editor->setParent(item);
-    l->addWidget(rotulo);
-    l->addWidget(Editor, 1);
-    return item;
-}
 
 void TFormPessoaCon::AdicionarFiltro(QWidget* Item)
 {

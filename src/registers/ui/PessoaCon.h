@@ -72,7 +72,6 @@ public:
 protected:
     void FormShow() override;
     // A filter editor with its caption, for the filter row.
-    static QWidget* ItemFiltro(const char* Nome, const QString& Legenda, QWidget* Editor);
     void AdicionarFiltro(QWidget* Item);
 
 private:
