@@ -256,10 +256,14 @@ void TCustomDM::ReconcileError(TClientDataSet& R, EReconcileError& E, TUpdateKin
             if (UpdateKind == TUpdateKind::ukModify)
                 R.Next();
             QString valor;
-            if (const TField* campo = ds->GetErrorField(constraint))
+            const TField* campo = ds->GetErrorField(constraint);
+            if (campo)
                 if (const TField* f = R.FindField(campo->FieldName()))
                     valor = f->AsString();
-            throw EValidationError(valor.isEmpty() ? registrada : registrada + u"\r\n\r\n"_s + valor);
+            EValidationError erro(valor.isEmpty() ? registrada : registrada + u"\r\n\r\n"_s + valor);
+            if (campo)
+                erro.setFieldName(campo->FieldName());
+            throw erro;
         }
     }
 

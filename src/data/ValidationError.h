@@ -16,6 +16,10 @@ public:
 
     QObject* component() const { return m_component.data(); }
     void setComponent(QObject* component) { m_component = component; }
+    // The field whose value the server refused (a duplicate key), when no control is known: the
+    // screen focuses the editor bound to it.
+    const QString& fieldName() const { return m_fieldName; }
+    void setFieldName(const QString& fieldName) { m_fieldName = fieldName; }
 
     // Text before the first "|" (empty when there is none) and everything after it.
     QString headline() const;
@@ -25,6 +29,7 @@ public:
 
 private:
     QPointer<QObject> m_component;
+    QString m_fieldName;
 };
 
 ZINVO_DECLARE_EXCEPTION(EValidationError, EValidation)

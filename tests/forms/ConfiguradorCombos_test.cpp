@@ -144,6 +144,63 @@ TEST(ConfiguradorLookupComboBox, TypingIgnoresAccentsAndRepeatedLetterSteps)
     EXPECT_EQ(combo.currentText(), u"São Paulo"_s);
 }
 
+// The editable list completes "sao" and "SÃO" alike to "São Paulo" and writes the row's own text.
+TEST(ConfiguradorLookupComboBox, EditableListCompletesIgnoringAccents)
+{
+    TLocaleBrasil brasil;
+    TQueryDataSet fonte;
+    Preparar(fonte, {{1, u"Salvador"_s}, {2, u"São Paulo"_s}, {3, u"Santos"_s}, {4, u"Óbidos"_s}});
+    TClientDataSet destino;
+    PrepararDestino(destino);
+    TLookupComboBox combo;
+    combo.setDataBinding(&destino, u"FONTE_ID"_s);
+    TConfiguradorLookupComboBox::Executar(&combo, &fonte, ocComboListaEditavel);
+    ASSERT_NE(combo.completer(), nullptr);
+    const struct { const char16_t* digitado; const char16_t* completado; } casos[] = {
+        {u"sao", u"São Paulo"}, {u"SÃO", u"São Paulo"}, {u"obi", u"Óbidos"}, {u"paulo", u"São Paulo"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.digitado).toStdString());
+        combo.completer()->setCompletionPrefix(QString::fromUtf16(c.digitado));
+        ASSERT_EQ(combo.completer()->completionCount(), 1);
+        EXPECT_EQ(combo.completer()->currentCompletion(), QString::fromUtf16(c.completado));
+    }
+    combo.show();
+    QTest::keyClicks(combo.lineEdit(), u"obidos"_s);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    combo.completer()->popup()->hide();
+    EXPECT_EQ(combo.Value().toInt(), 4);
+    EXPECT_EQ(combo.currentText(), u"Óbidos"_s);
+}
+
+// Tab in the open list takes the highlighted row and moves on, as from the closed combo.
+TEST(ConfiguradorLookupComboBox, TabInTheOpenListChoosesAndMovesOn)
+{
+    TLocaleBrasil brasil;
+    TQueryDataSet fonte;
+    Preparar(fonte, {{1, u"carla"_s}, {2, u"Ana"_s}, {3, u"Bruno"_s}});
+    TClientDataSet destino;
+    PrepararDestino(destino);
+    QWidget janela;
+    auto* combo = new TLookupComboBox(&janela);
+    auto* seguinte = new QLineEdit(&janela);
+    seguinte->move(0, 40);
+    combo->setDataBinding(&destino, u"FONTE_ID"_s);
+    TConfiguradorLookupComboBox::Executar(combo, &fonte, ocComboListaFixa);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    combo->setFocus();
+    combo->showPopup();
+    QAbstractItemView* lista = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    lista->setCurrentIndex(lista->model()->index(1, 0)); // Ana, Bruno, carla
+    QTest::keyClick(lista, Qt::Key_Tab);
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(combo->currentText(), u"Bruno"_s);
+    EXPECT_EQ(destino.FieldByName(u"FONTE_ID"_s).AsInteger(), 3);
+    EXPECT_TRUE(seguinte->hasFocus());
+}
+
 TEST(ConfiguradorLookupComboBox, ChoosesTheListFields)
 {
     {

@@ -7,6 +7,8 @@
 #include "forms/ui/FormBaseInputValor.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/BalaoValidacao.h"
+#include "forms/ui/DataBinding.h"
+#include "forms/DataSource.h"
 #include "forms/ui/ValidacaoVisual.h"
 
 #include <QDropEvent>
@@ -183,4 +185,50 @@ TEST(FormBase, DroppedFilesReachTheHandlerAsLocalNames)
     QDropEvent soltar(QPointF(1, 1), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &soltar);
     EXPECT_EQ(recebidos, (QStringList{u"/tmp/recibo 1.pdf"_s, u"/tmp/nota.xml"_s}));
+}
+
+// The server refused a duplicate key: the error names the field, and the editor bound to it in the
+// window the action ran from is marked (its page brought up), not a message box.
+TEST(ValidacaoVisual, FieldNamedByTheServerMarksItsEditorInTheWindow)
+{
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    auto* abas = new QTabWidget(&janela);
+    layout->addWidget(abas);
+    auto* fonte = new TDataSource(&janela);
+    auto* nome = new QLineEdit;
+    new TDataBinding(nome, fonte, u"NOME"_s);
+    auto* pagina = new QWidget;
+    auto* cnpj = new QLineEdit(pagina);
+    (new QVBoxLayout(pagina))->addWidget(cnpj);
+    new TDataBinding(cnpj, fonte, u"CNPJ"_s);
+    abas->addTab(nome, u"Geral"_s);
+    abas->addTab(pagina, u"Documentos"_s);
+    auto* ok = new QPushButton(u"OK"_s, &janela);
+    layout->addWidget(ok);
+    janela.resize(400, 300);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+
+    EValidationError erro(u"CNPJ já cadastrado: \r\n\r\n12.345.678/0001-95"_s);
+    erro.setFieldName(u"cnpj"_s);
+    TratarExcecaoTela(std::make_exception_ptr(erro), ok);
+    EXPECT_EQ(abas->currentWidget(), pagina);
+    EXPECT_TRUE(cnpj->hasFocus());
+    EXPECT_TRUE(TValidacaoVisual::Marcado(cnpj));
+    EXPECT_FALSE(TValidacaoVisual::Marcado(nome));
+    TValidacaoVisual::Limpar(&janela);
+
+    // A field no editor of the window shows goes to a message box as before.
+    QString mostrada;
+    const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        mostrada = d.LabelMensagem()->text();
+        return mrOk;
+    });
+    EValidationError semEditor(u"Login já cadastrado."_s);
+    semEditor.setFieldName(u"LOGIN"_s);
+    TratarExcecaoTela(std::make_exception_ptr(semEditor), ok);
+    EXPECT_EQ(mostrada, u"Login já cadastrado."_s);
+    EXPECT_FALSE(TValidacaoVisual::Marcado(cnpj));
 }

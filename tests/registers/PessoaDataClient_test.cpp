@@ -340,6 +340,8 @@ TEST_F(PessoaDataClient, UmaGravacaoComContatosImagemEPapeisECidadeNovaAntes)
         ADD_FAILURE() << "a taken CPF was saved";
     } catch (const EValidationError& e) {
         EXPECT_TRUE(e.message().startsWith(u"CPF já cadastrado: "_s)) << e.message().toStdString();
+        // The screen marks the CPF editor with it.
+        EXPECT_EQ(e.fieldName(), u"CPF"_s);
     }
 }
 

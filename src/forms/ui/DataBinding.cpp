@@ -1,5 +1,7 @@
 #include "forms/ui/DataBinding.h"
 
+#include "forms/ui/EditItemMascara.h"
+
 #include "data/StringUtils.h"
 #include "forms/DataSource.h"
 #include "forms/DecimalFixo.h"
@@ -67,6 +69,19 @@ TDataBinding::TDataBinding(QWidget* editor, TDataSource* dataSource, const QStri
 }
 
 TDataBinding::~TDataBinding() = default;
+
+void TDataBinding::UsarMascaraDoCampo()
+{
+    auto* edit = qobject_cast<QLineEdit*>(m_editor.data());
+    const TField* campo = Field();
+    if (!edit || !campo || campo->EditMask().isEmpty())
+        return;
+    auto* mascara = new TEditItemMascara(campo->EditMask(), TEditItemMascara::tmPadrao, edit);
+    edit->setInputMask(mascara->MascaraQt());
+    ValorDoTexto = [mascara](const QString& t) { return mascara->ValorDoTexto(t); };
+    TextoDoValor = [mascara](const QString& v) { return mascara->TextoDoValor(v); };
+    Ler();
+}
 
 TDataBinding* TDataBinding::De(const QObject* editor)
 {

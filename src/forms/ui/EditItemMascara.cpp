@@ -52,6 +52,22 @@ QString converter(const QString& mascara, std::vector<bool>* editaveis)
     }
     return r;
 }
+
+// A converted mask with one character per position: escapes and case switches dropped.
+QString semEscapes(const QString& qt)
+{
+    QString r;
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        if (qt[i] == u'\\' && i + 1 < qt.size()) {
+            r += qt[++i];
+            continue;
+        }
+        if (qt[i] == u'>' || qt[i] == u'<')
+            continue;
+        r += qt[i];
+    }
+    return r;
+}
 } // namespace
 
 TEditItemMascara::TEditItemMascara(const QString& mascara, TTipoMascara tipo, QObject* parent)
@@ -85,14 +101,37 @@ std::vector<bool> TEditItemMascara::posicoesEditaveis() const
 
 QString TEditItemMascara::ValorDoTexto(const QString& texto) const
 {
-    if (m_tipo != tmPadrao || GuardaLiterais())
+    if (m_tipo != tmPadrao)
         return texto.trimmed();
-    const std::vector<bool> editaveis = posicoesEditaveis();
-    QString r;
-    for (qsizetype i = 0; i < texto.size(); ++i)
-        if (size_t(i) >= editaveis.size() || editaveis[size_t(i)])
-            r += texto[i];
-    return r.trimmed();
+    std::vector<bool> editaveis;
+    const QString posicoes = semEscapes(converter(m_mascara.split(u';').value(0), &editaveis));
+    QString digitado;
+    if (size_t(texto.size()) == editaveis.size()) {
+        for (qsizetype i = 0; i < texto.size(); ++i)
+            if (editaveis[size_t(i)])
+                digitado += texto[i];
+    } else {
+        // An editor's text leaves out the blanks of what was not typed ("123.4.-"), so the
+        // positions no longer line up: the literals are skipped in their order instead.
+        size_t p = 0;
+        for (const QChar c : texto) {
+            size_t q = p;
+            while (q < editaveis.size() && editaveis[q])
+                ++q;
+            if (q < editaveis.size() && posicoes[qsizetype(q)] == c) {
+                p = q + 1;
+                continue;
+            }
+            digitado += c;
+            if (p < q)
+                ++p;
+        }
+    }
+    digitado = digitado.trimmed();
+    // Nothing typed is no value, whether the literals would be stored or not.
+    if (digitado.isEmpty())
+        return {};
+    return GuardaLiterais() ? texto.trimmed() : digitado;
 }
 
 QString TEditItemMascara::TextoDoValor(const QString& valor) const
@@ -101,17 +140,7 @@ QString TEditItemMascara::TextoDoValor(const QString& valor) const
         return valor;
     // Typed characters back into their places between the literals.
     const std::vector<bool> editaveis = posicoesEditaveis();
-    const QString qt = converter(m_mascara.split(u';').value(0), nullptr);
-    QString literais;
-    for (qsizetype i = 0; i < qt.size(); ++i) {
-        if (qt[i] == u'\\' && i + 1 < qt.size()) {
-            literais += qt[++i];
-            continue;
-        }
-        if (qt[i] == u'>' || qt[i] == u'<')
-            continue;
-        literais += qt[i];
-    }
+    const QString literais = semEscapes(converter(m_mascara.split(u';').value(0), nullptr));
     QString r;
     qsizetype k = 0;
     for (size_t i = 0; i < editaveis.size() && size_t(i) < size_t(literais.size()); ++i) {

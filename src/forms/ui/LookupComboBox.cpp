@@ -11,6 +11,8 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <algorithm>
@@ -20,6 +22,20 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int HasKeyRole = Qt::UserRole + 2;
+// The first column without accents and case, which the editable list's completion matches.
+constexpr int BuscaRole = Qt::UserRole + 3;
+
+QString normalizarBusca(const QString& texto) { return TStringUtils::RemoverAcentos(texto).toCaseFolded(); }
+
+// "sao" and "São" both complete to "São Paulo"; what is written back is the row's own text.
+class TCompletadorSemAcentos : public QCompleter
+{
+public:
+    using QCompleter::QCompleter;
+
+    QStringList splitPath(const QString& path) const override { return {normalizarBusca(path)}; }
+    QString pathFromIndex(const QModelIndex& index) const override { return index.data(Qt::DisplayRole).toString(); }
+};
 
 // The list's type-ahead: a clerk types "sao" for "São Paulo", so case and accents are ignored;
 // the letters typed within the keyboard interval build one prefix, one letter repeated steps
@@ -55,8 +71,35 @@ public:
         }
     }
 
+protected:
+    // Tab in the open list takes the highlighted row, as Enter does, and goes on to the next
+    // control, as it would from the closed combo.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        QComboBox* combo = m_combo;
+        if (!tab || !combo || (event->modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier) {
+            QTreeView::keyPressEvent(event);
+            return;
+        }
+        if (currentIndex().isValid()) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(this, &enter);
+        }
+        if (isVisible())
+            combo->hidePopup();
+        QKeyEvent seguinte(QEvent::KeyPress, event->key(), event->modifiers());
+        QApplication::sendEvent(combo, &seguinte);
+        event->accept();
+    }
+
+public:
+    void setCombo(QComboBox* combo) { m_combo = combo; }
+
 private:
-    static QString Normalizar(const QString& texto) { return TStringUtils::RemoverAcentos(texto).toCaseFolded(); }
+    static QString Normalizar(const QString& texto) { return normalizarBusca(texto); }
+
+    QPointer<QComboBox> m_combo;
 
     QString m_busca;
     QElapsedTimer m_tempo;
@@ -66,6 +109,7 @@ private:
 TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStandardItemModel(this))
 {
     auto* view = new TVisaoListaLookup(this);
+    view->setCombo(this);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setItemsExpandable(false);
@@ -83,8 +127,24 @@ TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(n
 void TLookupComboBox::Recarregar()
 {
     const QVariant manter = m_value;
-    if (isEditable() != m_props.EditableList)
+    if (isEditable() != m_props.EditableList) {
         setEditable(m_props.EditableList);
+        // The combo matches a whole typed name ignoring case only; "obidos" is "Óbidos" too.
+        if (QLineEdit* edit = lineEdit())
+            connect(edit, &QLineEdit::returnPressed, this, [this] {
+                if (!m_props.CaseInsensitiveSearch || !lineEdit())
+                    return;
+                const QString texto = normalizarBusca(lineEdit()->text().trimmed());
+                if (texto.isEmpty() || (currentIndex() >= 0 && normalizarBusca(itemText(currentIndex())) == texto))
+                    return;
+                for (int r = 0; r < count(); ++r)
+                    if (normalizarBusca(itemText(r)) == texto) {
+                        setCurrentIndex(r);
+                        emit activated(r);
+                        return;
+                    }
+            });
+    }
     m_carregando = true;
     m_model->clear();
     TDataSet* ds = m_props.ListSource;
@@ -170,9 +230,19 @@ void TLookupComboBox::Recarregar()
         view->setMinimumWidth(largura + 24);
     }
     if (isEditable()) {
-        auto* completer = new QCompleter(m_model, this);
+        QCompleter* completer = nullptr;
+        if (m_props.CaseInsensitiveSearch) {
+            for (int r = 0; r < m_model->rowCount(); ++r)
+                if (QStandardItem* item = m_model->item(r, 0))
+                    item->setData(normalizarBusca(item->text()), BuscaRole);
+            completer = new TCompletadorSemAcentos(m_model, this);
+            completer->setCompletionRole(BuscaRole);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+        } else {
+            completer = new QCompleter(m_model, this);
+            completer->setCaseSensitivity(Qt::CaseSensitive);
+        }
         completer->setCompletionColumn(0);
-        completer->setCaseSensitivity(m_props.CaseInsensitiveSearch ? Qt::CaseInsensitive : Qt::CaseSensitive);
         completer->setFilterMode(Qt::MatchContains);
         setCompleter(completer);
     }

@@ -40,7 +40,7 @@ bool ExecutarTratandoExcecao(QWidget* origem, const std::function<void()>& acao)
     }
 }
 
-void TratarExcecaoTelaPadrao(std::exception_ptr erro, QWidget*)
+void TratarExcecaoTelaPadrao(std::exception_ptr erro, QWidget* origem)
 {
     try {
         std::rethrow_exception(erro);
@@ -48,7 +48,7 @@ void TratarExcecaoTelaPadrao(std::exception_ptr erro, QWidget*)
         // An operation abandoned on purpose, after its own message if it had one.
     } catch (const EValidation& e) {
         TLog::Exception(erro, e.message());
-        TValidacaoVisual::Exibir(e);
+        TValidacaoVisual::Exibir(e, origem);
     } catch (const Exception& e) {
         TLog::Exception(erro, e.message());
         TMensagem::Erro(e.message());

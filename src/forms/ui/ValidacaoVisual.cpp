@@ -2,6 +2,7 @@
 
 #include "data/ValidationError.h"
 #include "forms/ui/BalaoValidacao.h"
+#include "forms/ui/DataBinding.h"
 #include "forms/ui/Mensagem.h"
 
 #include <QEvent>
@@ -115,9 +116,34 @@ TBalaoValidacao* TValidacaoVisual::Balao(const QWidget* controle)
     return balaoDe(controle);
 }
 
-void TValidacaoVisual::Exibir(const EValidation& erro)
+namespace {
+
+QWidget* editorDoCampo(QWidget* origem, const QString& campo)
 {
-    if (auto* controle = qobject_cast<QWidget*>(erro.component())) {
+    if (!origem || campo.isEmpty())
+        return nullptr;
+    QWidget* achado = nullptr;
+    for (TDataBinding* vinculo : origem->window()->findChildren<TDataBinding*>(QString::fromLatin1(TDataBinding::NomeObjeto))) {
+        QWidget* editor = vinculo->Editor();
+        if (!editor || !editor->isEnabled() || vinculo->DataField().compare(campo, Qt::CaseInsensitive) != 0)
+            continue;
+        // One on the current page wins over one on a hidden tab.
+        if (editor->isVisible())
+            return editor;
+        if (!achado)
+            achado = editor;
+    }
+    return achado;
+}
+
+} // namespace
+
+void TValidacaoVisual::Exibir(const EValidation& erro, QWidget* origem)
+{
+    QWidget* controle = qobject_cast<QWidget*>(erro.component());
+    if (!controle)
+        controle = editorDoCampo(origem, erro.fieldName());
+    if (controle) {
         Marcar(controle, erro.headline(), erro.explanation(), dynamic_cast<const EValidationAlert*>(&erro) != nullptr);
         return;
     }

@@ -21,7 +21,9 @@ public:
 
     TValidacaoVisual() = delete;
 
-    static void Exibir(const EValidation& erro);
+    // An error naming a field instead of a control (the server refused a duplicate key) marks
+    // the editor bound to that field in origem's window, when there is one.
+    static void Exibir(const EValidation& erro, QWidget* origem = nullptr);
     static void Marcar(QWidget* controle, const QString& headline, const QString& explicacao, bool alerta = false);
     static void Desmarcar(QWidget* controle);
     // Every mark and balloon inside janela.

@@ -228,7 +228,7 @@ void TApresentadorExcecao::Tratar(std::exception_ptr erro, QWidget* origem)
             try {
                 std::rethrow_exception(erro);
             } catch (const EValidation& e) {
-                TValidacaoVisual::Exibir(e);
+                TValidacaoVisual::Exibir(e, origem);
             }
         }
         break;

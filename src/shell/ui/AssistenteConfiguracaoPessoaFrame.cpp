@@ -152,6 +152,9 @@ void TFrameAssistenteConfiguracaoPessoa::SetDataModule(IPessoaCadastro* Pessoa)
     FDataSourceImagem->SetDataSet(Pessoa ? &Pessoa->Imagem() : nullptr);
     if (!Pessoa)
         return;
+    for (QLineEdit* e : {FEditCPF, FEditCNPJ, FEditCEP})
+        if (TDataBinding* vinculo = TDataBinding::De(e))
+            vinculo->UsarMascaraDoCampo();
     const bool juridica = Pessoa->PessoaJuridica();
     for (QWidget* e : std::initializer_list<QWidget*>{FCheckEstrangeiro, FEditCPF, FEditRG, FComboSexo, FEditDataNascimento})
         FLayoutCampos->setRowVisible(e, !juridica);
@@ -247,11 +250,16 @@ bool TFrameAssistenteConfiguracaoPessoa::Salvar()
         if (!mensagem.isEmpty())
             throw EValidationError(mensagem, editor);
     };
+    // A masked editor's text keeps the separators of an empty mask: check what it stores.
+    const auto digitado = [](QLineEdit* e) {
+        const TDataBinding* vinculo = TDataBinding::De(e);
+        return (vinculo && vinculo->ValorDoTexto ? vinculo->ValorDoTexto(e->text()) : e->text()).trimmed();
+    };
     if (!FPessoa->PessoaJuridica()) {
-        if (!FCheckEstrangeiro->isChecked() && !FEditCPF->text().trimmed().isEmpty())
-            falhaDe(TServicosConvite::ValidarCPF(FEditCPF->text().trimmed()), FEditCPF);
-    } else if (!FEditCNPJ->text().trimmed().isEmpty()) {
-        falhaDe(TServicosConvite::ValidarCNPJ(FEditCNPJ->text().trimmed()), FEditCNPJ);
+        if (!FCheckEstrangeiro->isChecked() && !digitado(FEditCPF).isEmpty())
+            falhaDe(TServicosConvite::ValidarCPF(digitado(FEditCPF)), FEditCPF);
+    } else if (!digitado(FEditCNPJ).isEmpty()) {
+        falhaDe(TServicosConvite::ValidarCNPJ(digitado(FEditCNPJ)), FEditCNPJ);
     }
     if (!TServicosConvite::EmailValido(FEditEmail->text().trimmed()))
         throw EValidationError(u"Endereço de e-mail inválido."_s, FEditEmail);

@@ -171,6 +171,29 @@ TEST(EditItemMascara, MasksConvertAndKeepOnlyTheTypedCharacters)
         EXPECT_EQ(item.ValorDoTexto(QString::fromLatin1(c.digitado)), QString::fromLatin1(c.valor)) << c.mascara;
         EXPECT_EQ(item.TextoDoValor(QString::fromLatin1(c.valor)), QString::fromLatin1(c.digitado)) << c.mascara;
     }
+    // What an editor with the mask gives while not all is typed: its text leaves the blanks out
+    // and keeps the literals; nothing typed is no value, literals stored or not.
+    const struct { const char* mascara; const char* texto; const char* valor; } parciais[] = {
+        {"!999.999.999-99;0;_", "..-", ""},
+        {"!999.999.999-99;0;_", "123.4.-", "1234"},
+        {"!99.999.999/9999-99;0;_", "12.345.678/0001-95", "12345678000195"},
+        {"!99999-999;0;_", "-", ""},
+        {"!00/00/0000;1;_", "//", ""},
+        {"!00/00/0000;1;_", "31/1/", "31/1/"},
+    };
+    for (const auto& c : parciais) {
+        TEditItemMascara item(QString::fromLatin1(c.mascara));
+        EXPECT_EQ(item.ValorDoTexto(QString::fromLatin1(c.texto)), QString::fromLatin1(c.valor)) << c.mascara << " " << c.texto;
+    }
+    {
+        TEditItemMascara item(u"!999.999.999-99;0;_"_s);
+        QLineEdit e;
+        e.setInputMask(item.MascaraQt());
+        QTest::keyClicks(&e, u"1234"_s);
+        EXPECT_EQ(item.ValorDoTexto(e.text()), u"1234"_s) << e.text().toStdString();
+        e.clear();
+        EXPECT_EQ(item.ValorDoTexto(e.text()), QString()) << e.text().toStdString();
+    }
     TEditItemMascara numeros(u"\\d+"_s, TEditItemMascara::tmExpressaoRegular);
     std::unique_ptr<QWidget> editor(numeros.CreateEditor(nullptr));
     auto* e = static_cast<QLineEdit*>(editor.get());
