@@ -308,6 +308,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
         TFinanceiroPercentuais::ValidarRateio(*cdsFinanceiroRateio, *RT_PERCENTUAL);
     };
     ligarPercentuais();
+    ligarCobranca();
 }
 
 void TDmFinanceiro::ligarPercentuais()
@@ -812,6 +813,7 @@ void TDmFinanceiro::antesDeGravar()
                                        finDmTexto(EMPRESA_ID->OldValue()));
     if (!LIQUIDACAO->IsNull() && TFieldHelper::Alterado(*LIQUIDACAO) && STATUS_PAGAMENTO->AsInteger() == spNormal)
         AtualizarValorFinal();
+    AtualizarSituacaoCobranca();
     if (cdsFinanceiro->Modified()) {
         ValidarDadosLancamento();
         ajustarRemocaoLiquidacao();
@@ -846,6 +848,7 @@ void TDmFinanceiro::aposGravar()
         TIntegradorAnalytics::Instance().RegistrarEventoUsuarioEmpresa(TEventosAnalytics::conta_pagar_receber_cadastrada,
                                                                        EMPRESA_ID->AsString());
     FInserindo = false;
+    dadosBoletoAlteradosAposGravar();
 }
 
 // --- opening and saving -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CustomDataModule.h"
+#include "finance/CobrancaConsts.h"
 #include "finance/FinanceiroConsts.h"
 #include "finance/FinanceiroIntf.h"
 
@@ -12,6 +13,7 @@
 class TClientDataSet;
 class TDmAnexo;
 class TDmConta;
+class TDmContaCobrancaClient;
 class TDmFaturaCartaoVencimentos;
 class TDmFaturaItemClient;
 class TDmFinanceiroContaMovimento;
@@ -122,6 +124,32 @@ public:
     void VerificarPermissaoTodasEmpresas(const QString& Permissao);
     // For a receivable, the card-fee line goes; the final value follows the categories.
     void DeletarCategoriaTaxaCartao();
+
+    // --- bank slip: the billing state of the entry's boleto ------------------------------------
+    TCobrancaSituacao SituacaoCobranca() const;
+    // The stored state; the state before the latest change (both 0 when they do not convert).
+    TCobrancaSituacao SituacaoCobrancaOldValue() const;
+    TCobrancaSituacao SituacaoCobrancaAnterior() const;
+    bool BoletoEmitido() const;
+    bool BoletoRegistrado() const;
+    // The billing account is an online bank's.
+    bool IsContaCobrancaFintech();
+    bool PermiteAlterarContaBoleto();
+    bool PodeEnviarRemessa();
+    bool PodeReenviarRemessa();
+    bool PodeImprimirBoleto();
+    QString DocumentoBoletoRemessa() const;
+    // Both post without validation nor transitions.
+    void PrepararCobrancaParaReemissao();
+    void RestaurarSituacaoAnteriorCobranca();
+    // The entries waiting for the bank's answer go back one state and are saved (the entries
+    // alone); a refusal cancels the local changes and raises the server's message.
+    void ReenviarRemessa();
+    // The transition a post causes when a registered slip's data change.
+    void AtualizarSituacaoCobranca();
+    void ValidarDadosBoleto();
+    // The module's own clone of the billing accounts.
+    TDmContaCobrancaClient* ContaCobranca();
 
     // --- validation -------------------------------------------------------------------------
     void ValidarDadosLancamento();
@@ -270,6 +298,15 @@ private:
     void registrarEventosGravacao();
     void ligarPercentuais();
     void ligarMovimentacoes();
+    void ligarCobranca();
+    void contaBoletoAlterada();
+    void situacaoCobrancaAlterada();
+    void boletoEmitidoAlterado();
+    void boletoCambioAlterado();
+    void boletoValorAlterado();
+    void valorFinalAlterado();
+    bool baixaNecessaria();
+    void dadosBoletoAlteradosAposGravar();
     void atualizarCategoriaTaxaCartao();
     Currency valorPagamentos() const;
     void liquidacaoAlterada();
@@ -284,6 +321,7 @@ private:
     TDmAnexo* FAnexos = nullptr;
     TDmFinanceiroDadosPagamento* FDadosPagamento = nullptr;
     TDmConta* FContaLookup = nullptr;
+    TDmContaCobrancaClient* FContaCobranca = nullptr;
     TDmFinanceiroCategoriaClient* FCategorias = nullptr;
     TDmFinanceiroContaMovimento* FMovimentacoes = nullptr;
     TDmFinanceiro* FBufferFaturaCartao = nullptr;
