@@ -74,6 +74,16 @@ QString TDmFaturaCartaoFaturas::FaturaID(const QString& ContaID, const QDate& Ve
     return cds->Active() && localizar(ContaID, Vencimento) ? FATURA_CARTAO_ID->AsString() : QString();
 }
 
+QDate TDmFaturaCartaoFaturas::Vencimento(const QString& FaturaID)
+{
+    return cds->Active() && cds->LocateRecordByPk(FaturaID) ? VENCIMENTO->AsDate() : QDate();
+}
+
+bool TDmFaturaCartaoFaturas::Liquidada(const QString& FaturaID)
+{
+    return cds->Active() && cds->LocateRecordByPk(FaturaID) && !LIQUIDACAO->IsNull();
+}
+
 void TDmFaturaCartaoFaturas::LevantarExcecaoFaturaLiquidada(const QString& Acao, const QDate& Vencimento)
 {
     throw EValidationError(

@@ -24,7 +24,10 @@ public:
     void AtualizarLiquidacaoFaturaAtual(const QString& FaturaID, const QDate& Liquidacao);
     // Empty when no invoice has that account and due date.
     QString FaturaID(const QString& ContaID, const QDate& Vencimento);
-    [[noreturn]] void LevantarExcecaoFaturaLiquidada(const QString& Acao, const QDate& Vencimento);
+    // The due date of a listed invoice (null when not listed) and whether it is settled.
+    QDate Vencimento(const QString& FaturaID);
+    bool Liquidada(const QString& FaturaID);
+    [[noreturn]] static void LevantarExcecaoFaturaLiquidada(const QString& Acao, const QDate& Vencimento);
     // The invoice a card movement of that date goes to: the purchase's own invoice, or the next
     // one when its own is settled; a later settled invoice is refused.
     TFatura ProximaFaturaEmAberto(const QString& ContaID, TDmFaturaCartaoVencimentos& Vencimentos,

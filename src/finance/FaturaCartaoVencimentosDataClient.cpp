@@ -37,9 +37,13 @@ void TDmFaturaCartaoVencimentos::AbrirFaturas(const QString& ContaID)
     cds->Open();
 }
 
-bool TDmFaturaCartaoVencimentos::FaturaExiste(const QDate& Vencimento)
+bool TDmFaturaCartaoVencimentos::FaturaExiste(const QDate& Vencimento) { return !FaturaNoVencimento(Vencimento).isEmpty(); }
+
+QString TDmFaturaCartaoVencimentos::FaturaNoVencimento(const QDate& Vencimento)
 {
-    return TDataSetHelper::Existe(*cds, [&] { return VENCIMENTO->AsDate() == Vencimento; });
+    return TDataSetHelper::LocalizarPor(*cds, [&] { return VENCIMENTO->AsDate() == Vencimento; })
+               ? FATURA_CARTAO_ID->AsString()
+               : QString();
 }
 
 bool TDmFaturaCartaoVencimentos::FaturaLiquidada(const QString& FaturaID)

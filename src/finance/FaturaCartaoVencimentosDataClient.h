@@ -27,6 +27,8 @@ public:
 
     void AbrirFaturas(const QString& ContaID);
     bool FaturaExiste(const QDate& Vencimento);
+    // The invoice of that due date, empty when there is none.
+    QString FaturaNoVencimento(const QDate& Vencimento);
     bool FaturaLiquidada(const QString& FaturaID);
     // The framework's not-found error for an unknown invoice.
     QDate VencimentoFatura(const QString& FaturaID);

@@ -308,6 +308,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
         TFinanceiroPercentuais::ValidarRateio(*cdsFinanceiroRateio, *RT_PERCENTUAL);
     };
     ligarPercentuais();
+    ligarCobranca();
 }
 
 void TDmFinanceiro::ligarPercentuais()
@@ -665,8 +666,23 @@ void TDmFinanceiro::valorAlterado()
 
 void TDmFinanceiro::AtualizarValorFinalPelasCategorias()
 {
-    if (cdsFinanceiro->State() == TDataSetState::dsEdit || cdsFinanceiro->State() == TDataSetState::dsInsert)
-        VALOR_FINAL->setAsCurrency(FCategorias->ValorTotalCategorias());
+    if (cdsFinanceiro->State() != TDataSetState::dsEdit && cdsFinanceiro->State() != TDataSetState::dsInsert)
+        return;
+    const Currency total = FCategorias->ValorTotalCategorias();
+    VALOR_FINAL->setAsCurrency(total);
+    if (total >= Currency() || !FATURA_INVALIDA->AsBoolean())
+        return;
+    // An invoice whose credits outweigh its debits turns over, worth its items.
+    MOVIMENTO->setAsString(IsContaReceber() ? u"D"_s : u"C"_s);
+    VALOR_FINAL->setAsCurrency(total.abs());
+    TQueryDataSet& itens = *FFaturaItem->cds;
+    if (!itens.Active())
+        cdsFinanceiro->FetchDetails({&itens});
+    Currency itensTotal = TDataSetHelper::Sum(itens, *FFaturaItem->VALOR);
+    if ((IsContaPagar() && itensTotal > Currency()) || (IsContaReceber() && itensTotal < Currency()))
+        itensTotal = Currency();
+    TDataSetHelper::DefinirValorSemEventos({VALOR}, QVariant::fromValue(itensTotal.abs()));
+    FATURA_INVALIDA->setAsBoolean(false);
 }
 
 void TDmFinanceiro::vencimentoAlterado()
@@ -812,6 +828,7 @@ void TDmFinanceiro::antesDeGravar()
                                        finDmTexto(EMPRESA_ID->OldValue()));
     if (!LIQUIDACAO->IsNull() && TFieldHelper::Alterado(*LIQUIDACAO) && STATUS_PAGAMENTO->AsInteger() == spNormal)
         AtualizarValorFinal();
+    AtualizarSituacaoCobranca();
     if (cdsFinanceiro->Modified()) {
         ValidarDadosLancamento();
         ajustarRemocaoLiquidacao();
@@ -846,6 +863,7 @@ void TDmFinanceiro::aposGravar()
         TIntegradorAnalytics::Instance().RegistrarEventoUsuarioEmpresa(TEventosAnalytics::conta_pagar_receber_cadastrada,
                                                                        EMPRESA_ID->AsString());
     FInserindo = false;
+    dadosBoletoAlteradosAposGravar();
 }
 
 // --- opening and saving -----------------------------------------------------------------------
@@ -912,6 +930,8 @@ TDmFinanceiro& TDmFinanceiro::bufferFaturaCartao()
     if (!FBufferFaturaCartao) {
         FBufferFaturaCartao = TCustomDM::Criar<TDmFinanceiro>(this);
         FBufferFaturaCartao->setAllowApplyUpdates(true);
+        FBufferFaturaCartao->setAutorizacao(Autorizacao());
+        FBufferFaturaCartao->cdsFinanceiro->setClientConnection(cdsFinanceiro->ClientConnection());
     }
     FBufferFaturaCartao->cdsFinanceiro->Close();
     FBufferFaturaCartao->cdsFinanceiro->OpenEmpty();
@@ -927,24 +947,32 @@ bool TDmFinanceiro::ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais
     for (TQueryDataSet* ds : DataSetsAdicionais)
         enviar << ds->ApplyDataSet();
     FAllowApplyUpdates = true;
+    FVinculosFaturaCartao.clear();
     int erros = 0;
-    // A movement still being typed loses what was not sent when the save fails.
-    const auto descartarMovimentoEmEdicao = [this] {
+    // A movement still being typed loses what was not sent when the save fails; the card-invoice
+    // links of this save go with the buffer they point into.
+    const auto falhou = [this] {
+        desfazerVinculosFaturaCartao();
         TQueryDataSet& m = *FMovimentacoes->cds;
         if (m.State() == TDataSetState::dsEdit || m.State() == TDataSetState::dsInsert) {
             m.Cancel();
             m.CancelUpdates();
         }
+        FAllowApplyUpdates = false;
     };
     try {
+        VincularMovimentosFaturaCartao();
+        DesvincularMovimentosDaFaturaCartaoCredito();
         erros = cdsFinanceiro->ClientConnection()->ApplyCDS(enviar, 0);
     } catch (...) {
-        descartarMovimentoEmEdicao();
-        FAllowApplyUpdates = false;
+        falhou();
         throw;
     }
-    if (erros != 0)
-        descartarMovimentoEmEdicao();
+    if (erros != 0) {
+        falhou();
+        return false;
+    }
+    FVinculosFaturaCartao.clear();
     FAllowApplyUpdates = false;
-    return erros == 0;
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CustomDataModule.h"
+#include "finance/CobrancaConsts.h"
 #include "finance/FinanceiroConsts.h"
 #include "finance/FinanceiroIntf.h"
 
@@ -8,10 +9,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TClientDataSet;
 class TDmAnexo;
 class TDmConta;
+class TDmContaCobrancaClient;
 class TDmFaturaCartaoVencimentos;
 class TDmFaturaItemClient;
 class TDmFinanceiroContaMovimento;
@@ -20,6 +24,11 @@ class TDmFinanceiroCategoriaClient;
 class TDmFinanceiroItemFornecedor;
 class TField;
 class TParamManager;
+
+// Where a card movement goes: the invoice of the month before or after; the selected instalment
+// or every instalment of its purchase.
+enum TMoverParaFatura { mpfAnterior, mpfProxima };
+enum TMoverParcelas { mpAtual, mpTodas };
 
 // Every finance entry is read and written through this module: payables and receivables, the
 // entries of a sale, client and supplier invoices, card invoices and commissions, with their
@@ -122,6 +131,54 @@ public:
     void VerificarPermissaoTodasEmpresas(const QString& Permissao);
     // For a receivable, the card-fee line goes; the final value follows the categories.
     void DeletarCategoriaTaxaCartao();
+
+    // --- credit-card invoices -----------------------------------------------------------------
+    // A new card invoice of the account in this module's entries (the buffer), worth the
+    // purchase's value; a payable when the value is negative.
+    QString InserirFaturaCartao(const QString& ContaID, Currency Valor, const QDate& Vencimento);
+    // Save steps: every new or changed card movement goes to its invoice (created in the buffer
+    // when missing), instalments to the following invoices; movements moved off a card are
+    // unlinked. A settled invoice refuses to gain or lose movements.
+    void VincularMovimentosFaturaCartao();
+    void DesvincularMovimentosDaFaturaCartaoCredito();
+    // On an open card invoice with a card detail selected: saves it, then moves the movement (or
+    // all of its purchase's) to the invoice of the month before or after and saves that.
+    void MoverMovimentoCartaoFatura(TMoverParaFatura MoverPara, TMoverParcelas MoverParcelas);
+    // The unpaid balance of a card invoice as a card movement on its due date, which the next save
+    // puts on the next open invoice.
+    void LancarSaldoProximaFaturaCartao();
+    void AtualizarDetalhesFaturaCartaoRestaurandoRegistroSelecionadoItensCartao();
+    // Closes or reopens a client invoice and saves it (nothing when it already is so).
+    void AtualizarFechamentoFatura(bool FaturaFechada);
+    void ValidarRegistroAguardandoExclusao();
+    static constexpr const char* PermissaoFecharFatura = "{66487711-8091-406F-BB92-08572B2CB8C6}";
+    static constexpr const char* PermissaoReabrirFatura = "{6513B55E-FCCF-4930-A5AF-D05D5A1F7F63}";
+
+    // --- bank slip: the billing state of the entry's boleto ------------------------------------
+    TCobrancaSituacao SituacaoCobranca() const;
+    // The stored state; the state before the latest change (both 0 when they do not convert).
+    TCobrancaSituacao SituacaoCobrancaOldValue() const;
+    TCobrancaSituacao SituacaoCobrancaAnterior() const;
+    bool BoletoEmitido() const;
+    bool BoletoRegistrado() const;
+    // The billing account is an online bank's.
+    bool IsContaCobrancaFintech();
+    bool PermiteAlterarContaBoleto();
+    bool PodeEnviarRemessa();
+    bool PodeReenviarRemessa();
+    bool PodeImprimirBoleto();
+    QString DocumentoBoletoRemessa() const;
+    // Both post without validation nor transitions.
+    void PrepararCobrancaParaReemissao();
+    void RestaurarSituacaoAnteriorCobranca();
+    // The entries waiting for the bank's answer go back one state and are saved (the entries
+    // alone); a refusal cancels the local changes and raises the server's message.
+    void ReenviarRemessa();
+    // The transition a post causes when a registered slip's data change.
+    void AtualizarSituacaoCobranca();
+    void ValidarDadosBoleto();
+    // The module's own clone of the billing accounts.
+    TDmContaCobrancaClient* ContaCobranca();
 
     // --- validation -------------------------------------------------------------------------
     void ValidarDadosLancamento();
@@ -270,6 +327,18 @@ private:
     void registrarEventosGravacao();
     void ligarPercentuais();
     void ligarMovimentacoes();
+    void ligarCobranca();
+    void contaBoletoAlterada();
+    void situacaoCobrancaAlterada();
+    void boletoEmitidoAlterado();
+    void boletoCambioAlterado();
+    void boletoValorAlterado();
+    void valorFinalAlterado();
+    bool baixaNecessaria();
+    void dadosBoletoAlteradosAposGravar();
+    bool faturaPossuiOutrosMovimentos();
+    void desfazerVinculosFaturaCartao();
+    void comAcessoTotal(const std::function<void()>& Proc);
     void atualizarCategoriaTaxaCartao();
     Currency valorPagamentos() const;
     void liquidacaoAlterada();
@@ -284,6 +353,9 @@ private:
     TDmAnexo* FAnexos = nullptr;
     TDmFinanceiroDadosPagamento* FDadosPagamento = nullptr;
     TDmConta* FContaLookup = nullptr;
+    TDmContaCobrancaClient* FContaCobranca = nullptr;
+    // (movement, previous invoice) of the links made by a save not yet stored.
+    std::vector<std::pair<QString, QVariant>> FVinculosFaturaCartao;
     TDmFinanceiroCategoriaClient* FCategorias = nullptr;
     TDmFinanceiroContaMovimento* FMovimentacoes = nullptr;
     TDmFinanceiro* FBufferFaturaCartao = nullptr;

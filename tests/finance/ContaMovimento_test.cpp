@@ -62,16 +62,9 @@ struct TLancamentoTeste
     std::unique_ptr<TDmFinanceiro> dm;
 };
 
-class ContaMovimento : public TFinanceServerTest
+class ContaMovimento : public TFinanceCadastrosServerTest
 {
 protected:
-    void SetUp() override
-    {
-        TFinanceServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
-    }
     void TearDown() override
     {
         if (IsSkipped())

@@ -25,16 +25,8 @@ QString fcDemo(const char* chave)
     return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text");
 }
 
-class FaturaCartao : public TFinanceServerTest
+class FaturaCartao : public TFinanceCadastrosServerTest
 {
-protected:
-    void SetUp() override
-    {
-        TFinanceServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
-    }
 };
 
 // A due-date client of one card account whose days the case gives.
@@ -148,9 +140,7 @@ TEST_F(FaturaCartao, FaturasDoCartaoDeDemonstracaoNoServidor)
 
 TEST_F(FaturaCartao, FaturaGravadaRecusaAlteracoesAMao)
 {
-    std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
-    dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>());
-    dm->EmpresasComPermissao = [](const QString&) { return QStringList{EmpresaCentral}; };
+    std::unique_ptr<TDmFinanceiro> dm = moduloFinanceiro();
     dm->AbrirComCategoriasEMovimentacoes(fcDemo("financeiro-demo-fatura-cartao-0"));
     ASSERT_TRUE(dm->IsFaturaCartao());
     const std::pair<const char*, std::function<void()>> casos[] = {

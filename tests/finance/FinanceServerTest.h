@@ -11,10 +11,13 @@
 #include "shell/ApplyClientDataSet.h"
 #include "finance/RegistrarFinance.h"
 #include "registers/RegistrarRegisters.h"
+#include "finance/FinanceiroDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "support/AutorizacaoFalsa.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The demo customer's companies and accounts (server/schema/23-grupos-acesso.sql, 70-contas.sql).
 namespace financedemo {
@@ -101,5 +104,27 @@ protected:
     {
         auto db = PgTestCluster::instance().connect();
         PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
+    }
+};
+
+// The same with the registers' lookups and change log registered, and entry modules of a user who
+// may do everything, in the head office.
+class TFinanceCadastrosServerTest : public TFinanceServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        registrarCadastros();
+    }
+
+    static std::unique_ptr<TDmFinanceiro> moduloFinanceiro()
+    {
+        std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
+        dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>());
+        dm->EmpresasComPermissao = [](const QString&) { return QStringList{financedemo::EmpresaCentral}; };
+        return dm;
     }
 };

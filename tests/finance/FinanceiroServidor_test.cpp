@@ -582,7 +582,8 @@ TEST_F(FinanceiroServidor, ConfirmacaoDeRecorrentes)
         {"conta com a conta do boleto",
          [](TDmFinanceiro& f) {
              f.CONTA_ID->setAsString(u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s);
-             f.CONTA_BOLETO_ID->setAsString(u"boleto"_s);
+             // The head office's registered wallet.
+             f.CONTA_BOLETO_ID->setAsString(u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s);
          },
          false},
         {"nada", [](TDmFinanceiro&) {}, false},

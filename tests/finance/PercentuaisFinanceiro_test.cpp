@@ -21,18 +21,15 @@ namespace {
 
 Currency pctValor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 
-class PercentuaisFinanceiro : public TFinanceServerTest
+class PercentuaisFinanceiro : public TFinanceCadastrosServerTest
 {
 protected:
     void SetUp() override
     {
-        TFinanceServerTest::SetUp();
+        TFinanceCadastrosServerTest::SetUp();
         if (IsSkipped())
             return;
-        registrarCadastros();
-        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>());
-        dm->EmpresasComPermissao = [](const QString&) { return QStringList{EmpresaCentral}; };
+        dm = moduloFinanceiro();
     }
 
     // A new entry of that final value with its share lines open and empty.
