@@ -214,7 +214,9 @@ TEST_F(VendaServidor, PermissoesDeEdicaoDoCabecalho)
             SCOPED_TRACE(std::string(c.situacao) + " " + c.campo + (permitido ? " com" : " sem"));
             const auto [id, numero] = vendaSrvInserir(c.situacao);
             Q_UNUSED(numero);
-            auto direitos = std::make_shared<TAutorizacaoFalsa>();
+            // The sales belong to another salesperson: that right is always held here.
+            auto direitos = std::make_shared<TAutorizacaoFalsa>(
+                QSet<QString>{QString::fromLatin1(TDmBaseVendaClient::PermissaoEditarVendasOutrosVendedores) + u'|' + empresa});
             if (permitido)
                 direitos->direitos << QString::fromLatin1(c.permissao) + u'|' + empresa;
             TVendaTeste t(direitos);
