@@ -425,7 +425,9 @@ TApplyFields applyFields(const TProviderDef& p, const QSet<QString>& columns, co
         // The own-row field was checked against the caller's user: it must bind the update too,
         // whatever flags the client sent.
         const bool own = !p.ownRowField.isEmpty() && name == p.ownRowField;
-        a.matched[i] = column && (key || own || ((f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)));
+        const bool porCampos = p.updateWhere.isEmpty() ? (f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)
+                                                       : p.updateWhere.contains(name);
+        a.matched[i] = column && (key || own || porCampos);
     }
     for (const QString& k : p.keyFields) {
         size_t found = delta.fields.size();
@@ -618,7 +620,9 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                         }
                         touched = applyRow(*conn, p, fields, delta, row);
                         if (touched == 0) {
-                            failed.message = QStringLiteral("Record not found or changed by another user");
+                            failed.message = p.staleMessage.isEmpty()
+                                                 ? QStringLiteral("Record not found or changed by another user")
+                                                 : p.staleMessage;
                             failed.rowIndex = int(i);
                         } else if (touched > 1) {
                             // Each row stands for one record; the whole call is undone.

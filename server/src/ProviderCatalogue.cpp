@@ -120,6 +120,10 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.table = text(p, "table");
             def.log = p.value("log", false);
             def.afterInsert = text(p, "afterInsert");
+            def.staleMessage = text(p, "staleMessage");
+            if (p.contains("updateWhere"))
+                for (const json& k : p["updateWhere"])
+                    def.updateWhere << QString::fromStdString(k.get<std::string>()).toUpper();
             readPermissions(p, def);
             if (p.contains("mergePermission"))
                 def.mergePermission = permissionId(p["mergePermission"]);

@@ -55,6 +55,12 @@ struct TProviderDef
     // "afterInsert": a statement of the catalogue run after each inserted row, in the same
     // transaction; ":FIELD" stands for the row's new value of that field (a bound parameter).
     QString afterInsert;
+    // "updateWhere": ["FIELD", ...]: an update or delete matches the record by its key and these
+    // fields only (a stamp the server renews on every write), instead of every old value.
+    QStringList updateWhere;
+    // "staleMessage": the text a row gets when its record was changed or removed since it was
+    // read; empty: the generic "Record not found or changed by another user".
+    QString staleMessage;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;

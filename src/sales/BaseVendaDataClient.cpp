@@ -20,7 +20,10 @@
 #include "sales/DefinicaoCampo.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
+#include "sales/DmNavio.h"
+#include "sales/DmPacote.h"
 #include "sales/ItensFornecedorDataToJson.h"
+#include "sales/LookupRegistrado.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/TrechoAereoDataClient.h"
@@ -330,6 +333,7 @@ TDmBaseVendaClient::TDmBaseVendaClient(QObject* owner) : TCustomDM(owner, QStrin
     configurarEventosPassageiro();
     configurarEventosValores();
     configurarPessoaVendedor();
+    configurarRegrasEdicao();
 
     CriarViews();
     cdsVendasProdutos->AddDetail(FTrechoAereo->cds, FTrechoAereo->VENDAS_PRODUTOS_ID);
@@ -403,18 +407,7 @@ void TDmBaseVendaClient::configurarVendas()
     NUMERO->setTag(25);
     RECIBO_IMPRESSO->setTag(10);
     OPERACAO_PROPRIA_ID->OnChange = [this](TField&) { operacaoPropriaAlterada(); };
-    cdsVendas->OnNewRecord = [this](TDataSet&) {
-        SITUACAO->setAsString(QString::fromLatin1(VendaConsts::SituacaoAberta));
-        RECIBO_IMPRESSO->setAsString(QString::fromLatin1(VendaConsts::ReciboNaoImpresso));
-        DATA_VENDA->setAsDate(QDate::currentDate());
-        for (int i = 0; i < cdsVendas->FieldCount(); ++i) {
-            TField& f = *cdsVendas->Fields(i);
-            if (f.DataType() == TFieldType::ftCurrency && f.Required())
-                f.setAsCurrency(Currency());
-        }
-        cdsVendas->FieldByName(u"PROCESSANDO_VALORES"_s).setAsBoolean(false);
-        ConfigurarPermissoesCampos();
-    };
+    cdsVendas->OnNewRecord = [this](TDataSet&) { novaVendaPadroes(); };
     cdsVendas->BeforeEdit = [this](TDataSet&) { ConfigurarPermissoesCampos(); };
     // A new record's details were filtered by the key it was given on insert; a caller may set its
     // own key before posting, and the details follow that key once the record is posted.
@@ -453,33 +446,8 @@ void TDmBaseVendaClient::configurarProdutos()
     cdsVendasProdutos->setQueryDataSetToJsonConverterClass(
         [](TQueryDataSet& ds) { return std::make_unique<TVendasProdutosDataToJson>(ds); });
     VP_DATA_VENCIMENTO->setVisible(false);
-    cdsVendasProdutos->AfterPost = [this](TDataSet&) {
-        if (cdsVendasProdutos->FilterDetails())
-            cdsVendasProdutos->setFilterDetails(true);
-    };
-    // New lines start active, in reais, with every required figure at zero.
-    cdsVendasProdutos->OnNewRecord = [this](TDataSet&) {
-        for (int i = 0; i < cdsVendasProdutos->FieldCount(); ++i) {
-            TField& f = *cdsVendasProdutos->Fields(i);
-            if (!f.Required() || f.FieldKind() != TFieldKind::fkData)
-                continue;
-            if (f.DataType() == TFieldType::ftCurrency)
-                f.setAsCurrency(Currency());
-            else if (f.DataType() == TFieldType::ftFMTBcd)
-                f.setAsString(u"0"_s);
-            else if (f.DataType() == TFieldType::ftBoolean)
-                f.setAsBoolean(false);
-        }
-        VP_STATUS->setAsInteger(VendaConsts::StatusProdutoAtivo);
-        cdsVendasProdutos->FieldByName(u"MOEDA_ORIGEM"_s).setAsString(QString::fromLatin1(VendaConsts::MoedaPadrao));
-        cdsVendasProdutos->FieldByName(u"MOEDA_VENDA"_s).setAsString(QString::fromLatin1(VendaConsts::MoedaPadrao));
-        cdsVendasProdutos->FieldByName(u"CAMBIO_OPERADORA"_s).setAsString(u"1"_s);
-        cdsVendasProdutos->FieldByName(u"OVER_SOBRE"_s).setAsString(u"100"_s);
-        cdsVendasProdutos->FieldByName(u"OVER_SOBRE_INTERMEDIARIO"_s).setAsString(u"100"_s);
-        cdsVendasProdutos->FieldByName(u"QUANTIDADE"_s).setAsInteger(1);
-        cdsVendasProdutos->FieldByName(u"PASSAGEIROS"_s).setAsString(u"0"_s);
-        cdsVendasProdutos->FieldByName(u"DATA_EMISSAO"_s).setAsDate(QDate::currentDate());
-    };
+    // New lines start active, in reais, with every figure at zero.
+    cdsVendasProdutos->OnNewRecord = [this](TDataSet&) { novoProdutoPadroes(); };
 }
 
 void TDmBaseVendaClient::Registrar(TParamManager& Params)
@@ -550,11 +518,6 @@ void TDmBaseVendaClient::CriarViews()
 void TDmBaseVendaClient::ExecutarReabertura() { throw ENotImplemented(u"Não implementado"_s); }
 void TDmBaseVendaClient::AtualizarItensProduto() { throw ENotImplemented(u"Não implementado"_s); }
 QString TDmBaseVendaClient::ObterPaganteID() { return PAGANTE_ID->AsString(); }
-// The checks of segments, passengers and the header are the editing rules'; none yet.
-void TDmBaseVendaClient::ValidarAlteracaoTrecho() {}
-void TDmBaseVendaClient::ValidarExclusaoTrecho() {}
-void TDmBaseVendaClient::ValidarAlteracaoVenda() {}
-void TDmBaseVendaClient::ValidarExclusaoPassageiro() {}
 void TDmBaseVendaClient::ValidarFechamento() { throw ENotImplemented(u"Não implementado"_s); }
 void TDmBaseVendaClient::AtualizarFinanceiroFornecedor() { throw ENotImplemented(u"Não implementado"_s); }
 QString TDmBaseVendaClient::MoedaPagamentoFornecedor() { return QString::fromLatin1(VendaConsts::MoedaPadrao); }
@@ -764,6 +727,22 @@ void TDmBaseVendaClient::AbrirComissoes()
 int TDmBaseVendaClient::ApplyUpdates()
 {
     cdsVendas->CheckBrowseMode();
+    if (cdsVendasProdutos->Active())
+        cdsVendasProdutos->CheckBrowseMode();
+    // Without a sale there is nothing to check (every change was discarded).
+    if (cdsVendas->Active() && !cdsVendas->IsEmpty()) {
+        ValidarVendaComProdutoAdicionado();
+        ValidarGravacaoVenda();
+    }
+    // Ships and packages typed on the lines that could not be saved then go first.
+    for (TCustomDM* registro : {static_cast<TCustomDM*>(LookupRegistrado<TDmNavio>()),
+                                static_cast<TCustomDM*>(LookupRegistrado<TDmPacote>())})
+        if (registro)
+            for (TQueryDataSet* ds : registro->QueryDataSets())
+                if (ds->Active() && ds->ChangeCount() > 0)
+                    ds->ApplyUpdates(0);
+    if (!FTrechoAereo->AplicarAeroportosPendentes())
+        return 1;
     // The keys of what the server will stamp, taken before the save merges the changes.
     struct TAlterados
     {
@@ -783,9 +762,17 @@ int TDmBaseVendaClient::ApplyUpdates()
     anotar(FItensCliente->cds, {FItensCliente->ATUALIZADO_EM});
     anotar(FItensFornecedor->cds, {FItensFornecedor->ATUALIZADO_EM});
 
-    const int erros = cdsVendas->ApplyUpdates(0);
+    const int erros = AplicarAlteracoes();
     if (erros != 0)
         return erros;
+    if (cdsVendasProdutos->Active() && OnAtualizarVinculoZinvoAPI) {
+        TField& integracao = cdsVendasProdutos->FieldByName(u"INTEGRACAO_ID"_s);
+        TField& vendaAPI = cdsVendasProdutos->FieldByName(u"ZINVO_API_VENDA_ID"_s);
+        TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&] {
+            if (!vendaAPI.IsNull())
+                OnAtualizarVinculoZinvoAPI(integracao.AsString(), ID->AsString(), vendaAPI.AsString());
+        });
+    }
     // Each dataset asks once for the values the server gave its saved rows.
     for (const TAlterados& a : alterados) {
         TQueryDataSet lidos;

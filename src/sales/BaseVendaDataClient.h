@@ -4,12 +4,14 @@
 #include "platform/Currency.h"
 #include "sales/VendaConsts.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class TDmAnexo;
 class TDmComissoesVendas;
+class TDmDocumentoDuplicadoProdutoDataClient;
 class TDmFinanceiro;
 class TDmFinanceiroItemCliente;
 class TDmFinanceiroItemFornecedor;
@@ -19,6 +21,7 @@ class TDmPessoaProdutoImpostoClient;
 class TDmProduto;
 class TDmProdutoVendaDataClient;
 class TDmTrechoAereoClient;
+class TDmVendedor;
 class TField;
 struct TTermosComissaoVenda;
 class TParamManager;
@@ -135,6 +138,58 @@ public:
     bool Excluida() const;
     bool ReciboImpresso() const;
 
+    // --- editing rules (BaseVendaRegras.cpp) ----------------------------------------------------
+    bool VendedorPreenchido() const;
+    bool IsProdutoAtivo() const;
+    bool IsProdutoCancelado() const;
+    bool IsProdutoExcluido() const;
+    bool IsProdutoCVC() const;
+    bool IsProdutoAtualOperacaoPropria() const;
+    QString TipoProduto() const;
+    bool IsVendaOperacaoPropria() const;
+    QString OperacaoPropriaID() const;
+    QString OperacaoPropriaDescricao() const;
+    bool ProdutoSemPassageiro() const;
+    QString RepresentanteOuFornecedor() const;
+    QString RepresentanteOuFornecedorID() const;
+    // Caption of the line's start date for its product type.
+    QString DataInicioCaption() const;
+    // Some line not deleted is an own operation.
+    bool ExisteProdutoOperacaoPropria();
+    // A new line of that product (own-operation checks first); unless importing, its details and
+    // the company as supplier of an own operation.
+    void AdicionarProduto(const QString& ProdutoID);
+    void AdicionarEmpresaComoFornecedor();
+    void FetchDetailsLookupProduto();
+    void CarregarDadosOperacaoPropria();
+    // Lines deleted are hidden.
+    void FiltrarProdutosAtivos();
+    // Search conditions of the sales list; an id that is not one is refused.
+    void AdicionarCondicaoFiltrarPorProduto(const QString& ProdutoID);
+    void AdicionarCondicaoFiltrarPorFornecedorRepresentante(const QString& FornecedorRepresentanteID);
+    void AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(const QString& VendedorID,
+                                                                  const QString& IntermediarioID);
+    // A commission row of the closed sale, left in insert for the caller.
+    void AdicionarComissao(const QString& FuncaoID, const QString& PessoaID);
+    // "Adicione ao menos um produto." when the lines are open and there is none.
+    void ValidarVendaComProdutoAdicionado();
+    // Payer registration of a new sale (setting ValidarPagante) and its usage counters.
+    void ValidarGravacaoVenda();
+    void CheckPermissaoReciboImpresso();
+    virtual void ValidarEdicaoProduto();
+    virtual void ValidarAlteracaoPassageiro();
+    // The line's automatic items follow its values; the life cycle fills it in.
+    virtual void FecharProdutoAtual() {}
+    // Whether the document typed on the current line is used on another line of the same product
+    // and supply; an empty document asks nothing.
+    bool DocumentoDuplicado(const QString& Documento);
+    TDmDocumentoDuplicadoProdutoDataClient* DocumentoDuplicadoProduto() const { return FDocumentoDuplicado; }
+    bool ImprimindoRecibo() const { return FImprimindoRecibo; }
+    void setImprimindoRecibo(bool v) { FImprimindoRecibo = v; }
+    void setFechando(bool v) { FFechando = v; }
+    // The server's date and time (the local clock without a connection).
+    static QDateTime DataHoraServidor();
+
     // --- opening and saving ---------------------------------------------------------------------
     // The sale of that id with every detail; false when there is none.
     bool AbrirVenda(const QString& VendaID);
@@ -146,6 +201,9 @@ public:
     // Saves the sale with every detail in one call; then the values the server gave (number,
     // stamps, who registered) reach the open rows. Returns the refused row count.
     int ApplyUpdates();
+    // The connection's apply of the sale; a stale row (another user saved first) becomes the
+    // message to reopen the sale, every change kept.
+    int AplicarAlteracoes();
 
     // The segments changed: the line's period follows them (cleared without segments).
     void AtualizarPeriodoPorTrechos();
@@ -223,6 +281,22 @@ private:
     void configurarEventosPassageiro();
     void operacaoPropriaAlterada();
     void atualizarValoresServidor();
+    void configurarRegrasEdicao();
+    void configurarRegrasCabecalho();
+    void configurarRegrasProdutos();
+    void novaVendaPadroes();
+    void novoProdutoPadroes();
+    void vendaAntesGravar();
+    void produtoAntesGravar();
+    void validarTrocaEmpresa();
+    void validarTrocaPagante();
+    void situacaoAlterada();
+    void validarAdicaoOperacaoPropria(const QString& ProdutoID);
+    void validarFornecedorItens();
+    void registrarEventoOperacaoPropria(const QString& Descricao);
+    void cancelarDetalhes();
+    TDmVendedor* FVendedoresAtivos = nullptr;
+    TDmDocumentoDuplicadoProdutoDataClient* FDocumentoDuplicado = nullptr;
 
     TDmTrechoAereoClient* FTrechoAereo = nullptr;
     TDmFinanceiroItemCliente* FItensCliente = nullptr;

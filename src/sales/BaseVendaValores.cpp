@@ -14,6 +14,7 @@
 #include "registers/FornecedorDataClient.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/RepresentanteDataClient.h"
+#include "sales/LookupRegistrado.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/VendaHelper.h"
@@ -75,21 +76,11 @@ void semEventos(TField& f, Currency v) { TDataSetHelper::DefinirValorSemEventos(
 
 void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValorSemEventos({&f}, TDecimalFixo::ParaCampo(v)); }
 
-template<class T>
-T* lookupRegistrado()
-{
-    TLookup& lookup = GetLookup();
-    for (const QMetaObject* m : lookup.ClassesRegistradas())
-        if (m->inherits(&T::staticMetaObject))
-            return lookup.Obter<T>();
-    return nullptr;
-}
-
 } // namespace
 
 TField& TDmBaseVendaClient::vp(const char* Nome) const { return cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome)); }
 
-TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return lookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
+TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return LookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
 
 void TDmBaseVendaClient::configurarEventosValores()
 {
@@ -182,22 +173,6 @@ void TDmBaseVendaClient::configurarEventosValores()
             throw;
         }
         FRegrasValoresAtivas = true;
-    };
-    // Revenue and billing of a changed line are written as it is posted.
-    auto antesGravar = std::move(cdsVendasProdutos->BeforePost);
-    cdsVendasProdutos->BeforePost = [this, antesGravar = std::move(antesGravar)](TDataSet& ds) {
-        if (antesGravar)
-            antesGravar(ds);
-        if (ds.Modified()) {
-            AtualizarValorReceitasProduto();
-            semEventos(vp("FATURAMENTO"), CalcularFaturamentoProduto());
-        }
-    };
-    auto aposGravar = std::move(cdsVendasProdutos->AfterPost);
-    cdsVendasProdutos->AfterPost = [this, aposGravar = std::move(aposGravar)](TDataSet& ds) {
-        if (aposGravar)
-            aposGravar(ds);
-        AtualizarValoresVenda();
     };
 }
 
@@ -375,7 +350,7 @@ bool TDmBaseVendaClient::FornecedorComissaoValorFixo()
 {
     if (Importando())
         return false;
-    TDmProduto* produtos = lookupRegistrado<TDmProduto>();
+    TDmProduto* produtos = LookupRegistrado<TDmProduto>();
     if (!produtos)
         return false;
     TQueryDataSet& fornecimentos = *produtos->Fornecedor()->cdsFornecedor;

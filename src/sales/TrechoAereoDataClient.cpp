@@ -2,6 +2,10 @@
 
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "platform/Field.h"
+#include "sales/DmAeroporto.h"
+#include "sales/LookupRegistrado.h"
 #include "sales/DefinicaoCampo.h"
 #include "sales/VendaConsts.h"
 
@@ -41,10 +45,26 @@ TDmTrechoAereoClient::TDmTrechoAereoClient(QObject* owner) : TCustomDM(owner)
     CHEGADA = f[5];
     CODIGO_CIA_AEREA = f[6];
     VOO_NUMERO = f[7];
+    CLASSE = f[8];
+    AEROPORTO_ORIGEM = f[9];
+    LOCAL_ORIGEM = f[10];
+    AEROPORTO_DESTINO = f[11];
+    LOCAL_DESTINO = f[12];
     DefinirRotulosCampos(*cds, RotulosTrechoAereo());
-    cds->BeforePost = [this](TDataSet&) {
+    cds->setIndexFieldNames(u"SAIDA"_s);
+    cds->CreateView(u"Padrão"_s, {CODIGO_CIA_AEREA, VOO_NUMERO, ORIGEM, SAIDA, DESTINO, CHEGADA}, true);
+    ORIGEM->OnChange = [this](TField&) { aeroportoAlterado(*ORIGEM, *AEROPORTO_ORIGEM, *LOCAL_ORIGEM); };
+    DESTINO->OnChange = [this](TField&) { aeroportoAlterado(*DESTINO, *AEROPORTO_DESTINO, *LOCAL_DESTINO); };
+    cds->BeforePost = [this](TDataSet& ds) {
+        if (!ds.Modified())
+            return;
         if (OnValidarAlteracaoTrecho)
             OnValidarAlteracaoTrecho();
+        const int voo = VOO_NUMERO->IsNull() ? 0 : VOO_NUMERO->AsInteger();
+        if (voo < 0 || voo > 9999)
+            throw EValidationError(u"Número do Voo deve ser maior que 0 e menor que 9999."_s);
+        registrarAeroporto(*ORIGEM);
+        registrarAeroporto(*DESTINO);
     };
     cds->AfterPost = [this](TDataSet&) {
         if (OnTrechoAlterado)
@@ -56,6 +76,54 @@ TDmTrechoAereoClient::TDmTrechoAereoClient(QObject* owner) : TCustomDM(owner)
     };
     cds->AfterDelete = cds->AfterPost;
     SetDataSet(cds);
+}
+
+TDmAeroporto* TDmTrechoAereoClient::AeroportoLookup()
+{
+    if (!FAeroportoLookup)
+        FAeroportoLookup = LookupRegistrado<TDmAeroporto>();
+    if (FAeroportoLookup && !FAeroportoLookup->cdsAeroporto->Active())
+        FAeroportoLookup->OpenLookups();
+    return FAeroportoLookup;
+}
+
+void TDmTrechoAereoClient::aeroportoAlterado(TField& Codigo, TField& Nome, TField& Local)
+{
+    QVariant nome, local;
+    if (TDmAeroporto* aeroportos = AeroportoLookup(); aeroportos && !Codigo.AsString().trimmed().isEmpty()) {
+        const QVariant v = aeroportos->cdsAeroporto->Lookup(u"CODIGO_IATA"_s, Codigo.AsString().trimmed(),
+                                                            u"NOME;LOCALIZACAO"_s);
+        if (v.userType() == QMetaType::QVariantList) {
+            nome = v.toList().value(0);
+            local = v.toList().value(1);
+        }
+    }
+    Nome.setValue(nome);
+    Local.setValue(local);
+}
+
+// A code the register does not hold yet becomes an airport of that code alone, saved before the
+// segments that use it.
+void TDmTrechoAereoClient::registrarAeroporto(const TField& Codigo)
+{
+    const QString codigo = Codigo.AsString().trimmed();
+    TDmAeroporto* aeroportos = AeroportoLookup();
+    if (codigo.isEmpty() || !aeroportos)
+        return;
+    TQueryDataSet& a = *aeroportos->cdsAeroporto;
+    if (!a.Lookup(u"CODIGO_IATA"_s, codigo, u"CODIGO_IATA"_s).isNull())
+        return;
+    a.Append();
+    aeroportos->CODIGO_IATA->setAsString(codigo);
+    a.Post();
+}
+
+bool TDmTrechoAereoClient::AplicarAeroportosPendentes()
+{
+    if (!FAeroportoLookup || !FAeroportoLookup->cdsAeroporto->Active() ||
+        FAeroportoLookup->cdsAeroporto->ChangeCount() == 0)
+        return true;
+    return FAeroportoLookup->cdsAeroporto->ApplyUpdates(0) == 0;
 }
 
 QDateTime TDmTrechoAereoClient::MenorDataSaida() { return TDataSetHelper::Min(*cds, *SAIDA).toDateTime(); }

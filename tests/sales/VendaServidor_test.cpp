@@ -1,6 +1,7 @@
 #include "FinanceServerTest.h"
 #include "LocalTestServer.h"
 #include "ServicosVendaTeste.h"
+#include "VendaServidorTeste.h"
 
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
@@ -31,143 +32,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString vendaSrvPessoa(const char* prefixo, const char* tipo = "F")
-{
-    return valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + TSQLUtils::FormatarTexto(nomeUnico(prefixo)).toUtf8() +
-                     ", '" + tipo + "') RETURNING pessoa_id");
-}
-
-// A registered salesperson: the persons a sale's salesperson is given to point to him.
-QString vendaSrvVendedor()
-{
-    const QString id = vendaSrvPessoa("Vendedor");
-    valorDemo("INSERT INTO vendedor (vendedor_id) VALUES ('" + id.toUtf8() + "') RETURNING vendedor_id");
-    return id;
-}
-
-QString vendaSrvVendedorDaPessoa(const QString& pessoa)
-{
-    return valorDemo("SELECT coalesce(vendedor_id, '') FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'");
-}
-
-// A sale straight in the schema: its id and number.
-std::pair<QString, int> vendaSrvInserir(const char* situacao)
-{
-    const QString pagante = vendaSrvPessoa("Pagante");
-    const QString id = valorDemo("INSERT INTO vendas (vendedor_id, pagante_id, empresa_id, data_venda, situacao) VALUES ('" +
-                                 pagante.toUtf8() + "', '" + pagante.toUtf8() + "', '" +
-                                 financedemo::EmpresaCentral.toUtf8() + "', current_date, '" + situacao +
-                                 "') RETURNING id");
-    return {id, valorDemo("SELECT numero FROM vendas WHERE id = '" + id.toUtf8() + "'").toInt()};
-}
-
-// Every dataset of the sale tree, sub-modules included.
-QList<TQueryDataSet*> vendaSrvDataSets(TDmBaseVendaClient& venda)
-{
-    QList<TQueryDataSet*> todos = venda.QueryDataSets();
-    for (TCustomDM* dm : venda.findChildren<TCustomDM*>())
-        todos << dm->QueryDataSets();
-    return todos;
-}
-
-// A sale module talking through a counting connection, for a user with the given rights (all of
-// them when none are given).
-struct TVendaTeste
-{
-    explicit TVendaTeste(std::shared_ptr<TAutorizacaoFalsa> direitos = nullptr)
-    {
-        venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
-        for (TQueryDataSet* ds : vendaSrvDataSets(*venda)) {
-            ds->setClientConnection(conexao.semPosse());
-            if (direitos)
-                ds->setAutorizacao(direitos);
-        }
-        if (direitos)
-            venda->setAutorizacao(direitos);
-    }
-    TDmBaseVendaClient& v() { return *venda; }
-    TField& f(TQueryDataSet* ds, const char* nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
-    TField& p(const char* nome) { return f(venda->cdsVendasProdutos, nome); }
-
-    TConexaoDemoContada conexao;
-    std::unique_ptr<TDmBaseVendaClient> venda;
-};
-
-// What a fetch gives back of the rows written: every field the save sends, row by row.
-void vendaSrvCompararGravados(TQueryDataSet& salvo, TQueryDataSet& lido)
-{
-    ASSERT_TRUE(lido.Active()) << salvo.Identificacao().toStdString();
-    int linhas = 0;
-    TDataSetHelper::ForEachSemFiltro(salvo, [&] {
-        ++linhas;
-        const QVariant chave = salvo.PKField()->Value();
-        bool achou = false;
-        TDataSetHelper::ExecutarSemFiltro(lido, [&] { achou = lido.Locate(salvo.PKField()->FieldName(), chave); });
-        ASSERT_TRUE(achou) << salvo.Identificacao().toStdString() << " " << chave.toString().toStdString();
-        TDataSetHelper::ExecutarSemFiltro(lido, [&] {
-            lido.Locate(salvo.PKField()->FieldName(), chave);
-            for (int i = 0; i < salvo.FieldCount(); ++i) {
-                const TField& a = *salvo.Fields(i);
-                if (a.FieldKind() != TFieldKind::fkData || !(a.ProviderFlags() & pfInUpdate))
-                    continue;
-                const TField& b = lido.FieldByName(a.FieldName());
-                if (a.DataType() == TFieldType::ftFMTBcd) {
-                    // Exact decimals compare by value: "0" and "0.000000" are the same rate.
-                    EXPECT_EQ(TDecimalFixo::DeCampo(a.Value(), 6), TDecimalFixo::DeCampo(b.Value(), 6))
-                        << salvo.Identificacao().toStdString() << "." << a.FieldName().toStdString() << " "
-                        << a.AsString().toStdString() << " / " << b.AsString().toStdString();
-                    continue;
-                }
-                EXPECT_EQ(a.AsString().toStdString(), b.AsString().toStdString())
-                    << salvo.Identificacao().toStdString() << "." << a.FieldName().toStdString();
-            }
-        });
-    });
-    int lidas = 0;
-    TDataSetHelper::ForEachSemFiltro(lido, [&] { ++lidas; });
-    EXPECT_EQ(linhas, lidas) << salvo.Identificacao().toStdString();
-}
-
-TDmPassageiroVenda& pasVenda(TVendaTeste& t) { return *t.v().Produto()->FPassageiro; }
-
-// A new open sale of the salesperson and payer in the central company, posted.
-void vendaSrvNovaVenda(TDmBaseVendaClient& v, const QString& vendedor, const QString& pagante)
-{
-    v.NovaVenda();
-    v.cdsVendas->Append();
-    v.VENDEDOR_ID->setAsString(vendedor);
-    v.PAGANTE_ID->setAsString(pagante);
-    v.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
-    v.cdsVendas->Post();
-}
-
-class VendaServidor : public TFinanceServerTest
-{
-protected:
-    void SetUp() override
-    {
-        TFinanceServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        static const bool registrado = [] {
-            RegistrarSales(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
-        servicos = std::make_unique<TServicosVendaTeste>();
-    }
-    void TearDown() override
-    {
-        servicos.reset();
-        TFinanceServerTest::TearDown();
-    }
-
-    std::unique_ptr<TServicosVendaTeste> servicos;
-};
-
-} // namespace
 
 TEST_F(VendaServidor, SituacaoPeloNumero)
 {
@@ -214,7 +78,9 @@ TEST_F(VendaServidor, PermissoesDeEdicaoDoCabecalho)
             SCOPED_TRACE(std::string(c.situacao) + " " + c.campo + (permitido ? " com" : " sem"));
             const auto [id, numero] = vendaSrvInserir(c.situacao);
             Q_UNUSED(numero);
-            auto direitos = std::make_shared<TAutorizacaoFalsa>();
+            // The sales belong to another salesperson: that right is always held here.
+            auto direitos = std::make_shared<TAutorizacaoFalsa>(
+                QSet<QString>{QString::fromLatin1(TDmBaseVendaClient::PermissaoEditarVendasOutrosVendedores) + u'|' + empresa});
             if (permitido)
                 direitos->direitos << QString::fromLatin1(c.permissao) + u'|' + empresa;
             TVendaTeste t(direitos);

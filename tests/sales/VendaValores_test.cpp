@@ -1,4 +1,5 @@
 #include "ServicosVendaTeste.h"
+#include "VendaMemoria.h"
 
 #include "data/AutorizacaoIntf.h"
 #include "data/DataSetHelper.h"
@@ -31,65 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Currency vvMoeda(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
-
-const char* const PaganteComRegra = "a0000000-0000-4000-8000-000000000001";
-const char* const Fornecimento = "f0000000-0000-4000-8000-000000000001";
-
-// A sale in memory, without server: one header and lines appended by the tests.
-struct TVendaMemoria
-{
-    TVendaMemoria()
-    {
-        venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
-        const auto livre = std::make_shared<TAutorizacaoLivre>();
-        venda->setAutorizacao(livre);
-        for (TQueryDataSet* ds : venda->QueryDataSets())
-            ds->setAutorizacao(livre);
-        for (TCustomDM* dm : venda->findChildren<TCustomDM*>()) {
-            dm->setAutorizacao(livre);
-            for (TQueryDataSet* ds : dm->QueryDataSets())
-                ds->setAutorizacao(livre);
-        }
-        venda->NovaVenda();
-        // The person lookups are the server's; these passengers have none.
-        passageiro().OnPessoaPassageiroAlterada = nullptr;
-        TQueryDataSet& v = *venda->cdsVendas;
-        v.Append();
-        venda->VENDEDOR_ID->setAsString(u"b0000000-0000-4000-8000-000000000001"_s);
-        venda->PAGANTE_ID->setAsString(QString::fromLatin1(PaganteComRegra));
-        venda->EMPRESA_ID->setAsString(u"c0000000-0000-4000-8000-000000000001"_s);
-        v.Post();
-    }
-
-    TDmBaseVendaClient& v() { return *venda; }
-    TDmPassageiroVenda& passageiro() { return *venda->Produto()->FPassageiro; }
-    TField& p(const char* nome) { return venda->cdsVendasProdutos->FieldByName(QString::fromLatin1(nome)); }
-    TField& cab(const char* nome) { return venda->cdsVendas->FieldByName(QString::fromLatin1(nome)); }
-    TField& pas(const char* nome) { return passageiro().cds->FieldByName(QString::fromLatin1(nome)); }
-    Currency c(const char* nome) { return p(nome).AsCurrency(); }
-    TDecimalFixo d(const char* nome) { return TVendaHelper::Decimal(p(nome)); }
-
-    // A new line in edit, of that product and type, with a supply.
-    void novaLinha(const char* tipo = "OU", const char* produto = ProdutoConsts::Outros)
-    {
-        venda->cdsVendasProdutos->Append();
-        p("PRODUTO_ID").setAsString(QString::fromLatin1(produto));
-        p("TIPO").setAsString(QString::fromLatin1(tipo));
-        p("FORNECIMENTO_ID").setAsString(QString::fromLatin1(Fornecimento));
-        p("DATA_INICIO").setAsDate(QDate(2027, 3, 10));
-    }
-    void definir(const char* nome, const char* valor) { p(nome).setAsString(QString::fromLatin1(valor)); }
-    // A posted air line whose values come from its passengers.
-    void linhaComPassageiros()
-    {
-        novaLinha("PA");
-        definir("PASSAGEIROS", "1");
-        venda->cdsVendasProdutos->Post();
-    }
-
-    TServicosVendaTeste servicos;
-    std::unique_ptr<TDmBaseVendaClient> venda;
-};
 
 TDecimalFixo vvPercentual(const char* texto) { return *TDecimalFixo::Parse(QString::fromLatin1(texto), 6); }
 
