@@ -104,19 +104,24 @@ TFileStorage::TAnswer TFileStorage::handle(const QByteArray& method, const QStri
     }
     if (method != "GET")
         return xml(405, QByteArrayLiteral("<Error><Code>MethodNotAllowed</Code></Error>"));
-    std::shared_ptr<const QByteArray> data;
-    if (dir().isEmpty()) {
-        QMutexLocker lock(&m_mutex);
-        const auto it = m_memory.find(key);
-        if (it != m_memory.end())
-            data = it->second;
-    } else {
-        QFile f(filePath(schema, name));
-        if (f.open(QIODevice::ReadOnly))
-            data = std::make_shared<const QByteArray>(f.readAll());
-    }
+    std::shared_ptr<const QByteArray> data = read(schema, name);
     if (!data)
         return xml(404, QByteArrayLiteral("<Error><Code>NoSuchKey</Code></Error>"));
     const QByteArray type = name.endsWith(u".gz") ? QByteArrayLiteral("application/gzip") : QByteArrayLiteral("application/octet-stream");
     return {200, type, std::move(data)};
+}
+
+std::shared_ptr<const QByteArray> TFileStorage::read(const QString& schema, const QString& name) const
+{
+    if (!validSchema(schema) || !validName(name))
+        return nullptr;
+    if (dir().isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_memory.find(schema + u'/' + name);
+        return it != m_memory.end() ? it->second : nullptr;
+    }
+    QFile f(filePath(schema, name));
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    return std::make_shared<const QByteArray>(f.readAll());
 }

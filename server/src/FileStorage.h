@@ -41,6 +41,8 @@ public:
                    const QString& signature, const QByteArray& body, qint64 now);
 
     static QByteArray accessDeniedBody();
+    // A stored file of the schema, for the API's own processes; null when there is none.
+    std::shared_ptr<const QByteArray> read(const QString& schema, const QString& name) const;
 
 private:
     QByteArray signature(const QByteArray& method, const QString& schema, const QString& name, qint64 expires) const;

@@ -18,7 +18,6 @@ constexpr int TimeoutMs = 30000;
 // The entry-edit right of the finance module: what saving finance items asks of a caller.
 const QString EditarLancamento = QStringLiteral("7de26e38-e704-4c8a-aff2-da475bcce086");
 
-[[noreturn]] void fail(const char* error, const QString& message) { throw TInvoiceProcess::TFailure{QString::fromLatin1(error), message}; }
 
 QString text(const json& o, const char* name)
 {
@@ -39,7 +38,7 @@ Currency amount(const json& v)
     const QString t = v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
     const auto c = Currency::parse(t);
     if (!c)
-        fail("invalid", QStringLiteral("Valor inválido: %1").arg(t));
+        TInvoiceProcess::fail("invalid", QStringLiteral("Valor inválido: %1").arg(t));
     return *c;
 }
 
@@ -48,7 +47,6 @@ struct TItem
     QString id;
     Currency value;
     Currency open;
-    QString kind;
 };
 
 } // namespace
@@ -67,8 +65,7 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
     auto conn = pool.acquire();
     TServerDatabase::begin(*conn, schema, TServerDatabase::TAccess::Write, TimeoutMs);
     try {
-        if (!TProviderRights::holds(*conn, TSession{userId, schema, fullAccess}, EditarLancamento))
-            fail("forbidden", QStringLiteral("Você não tem permissão para executar esta tarefa."));
+        requireEditRight(*conn, schema, userId, fullAccess);
         std::vector<TItem> list;
         QString person, currency, side, company;
         for (const json& i : *items) {
@@ -76,7 +73,7 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
             if (id.isEmpty() || !i.contains("value"))
                 fail("invalid", QStringLiteral("Item da fatura sem id ou valor."));
             const TPgResult r = conn->exec("SELECT financeiro_id, pessoa_id, moeda, cliente_fornecedor, empresa_id, "
-                                           "coalesce(tipo, ''), valor FROM financeiro_item WHERE financeiro_item_id = $1 "
+                                           "NULL, valor FROM financeiro_item WHERE financeiro_item_id = $1 "
                                            "FOR UPDATE",
                                            {pgText(id)});
             if (PQntuples(r.get()) == 0)
@@ -91,80 +88,20 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
             } else if (value(r, 0, 1) != person || value(r, 0, 2) != currency || value(r, 0, 3) != side) {
                 fail("invalid", QStringLiteral("Os itens de uma fatura devem ser da mesma pessoa, moeda e lado."));
             }
-            list.push_back({id, amount(i["value"]), *Currency::parse(value(r, 0, 6)), value(r, 0, 5).trimmed()});
+            list.push_back({id, amount(i["value"]), *Currency::parse(value(r, 0, 6))});
         }
         const bool client = side == QStringLiteral("C");
-
-        // Totals by nature, as the client's invoice categories add them up.
-        Currency credit, debit, refundCredit, refundDebit, leiKandir;
-        for (const TItem& i : list) {
-            if (i.kind == QStringLiteral("RMB"))
-                (i.value > Currency() ? refundCredit : refundDebit) += i.value.abs();
-            else if (i.kind == QStringLiteral("LEI"))
-                leiKandir += i.value;
-            else
-                (i.value > Currency() ? credit : debit) += i.value.abs();
-        }
-        const Currency total = (refundCredit + credit + leiKandir) - (refundDebit + debit);
-        struct TLine
-        {
-            const char* setting;
-            Currency value;
-            const char* origin;
-        };
-        const TLine lines[] = {
-            {client ? "CategoriaReembolsoCliReceber" : "CategoriaReembolsoFornecedor", refundCredit, "fatura_reembolso"},
-            {client ? "CategoriaReembolso" : "CategoriaReembolsoForPagar", refundDebit, "fatura_reembolso"},
-            {client ? "CategoriaFinanceiroPadrao" : "CategoriaPadraoRbtoFornecedor", credit, "fatura"},
-            {client ? "CategoriaPagamentoCliente" : "CategoriaPadraoPgtoFornecedor", debit, "fatura"},
-            {"CategoriaPadraoLeiKandir", leiKandir, "fatura"},
-        };
-        const QString movement = total >= Currency() ? QStringLiteral("C") : QStringLiteral("D");
         const QString kind = client ? QStringLiteral("fatura_cliente") : QStringLiteral("fatura_fornecedor");
         QString description = text(body, "description").left(60);
         if (description.trimmed().isEmpty())
             description = client ? QStringLiteral("Fatura Cliente") : QStringLiteral("Fatura Fornecedor");
+        // Value, movement and category lines follow the items once they are linked.
         const auto invoice = conn->scalar(
-            "INSERT INTO financeiro (empresa_id, pessoa_id, moeda, descricao, vencimento, emissao, valor, valor_final, "
-            "movimento, tipo) VALUES ($1, $2, $3, $4, $5::date, $6::date, $7::numeric, $7::numeric, $8, $9) "
-            "RETURNING financeiro_id",
+            "INSERT INTO financeiro (empresa_id, pessoa_id, moeda, descricao, vencimento, emissao, movimento, tipo) "
+            "VALUES ($1, $2, $3, $4, $5::date, $6::date, 'C', $7) RETURNING financeiro_id",
             {pgText(company), pgText(person), pgText(currency), pgText(description),
-             pgText(due.toString(Qt::ISODate)), pgText(issue.toString(Qt::ISODate)),
-             pgText(total.abs().toString(4)), pgText(movement), pgText(kind)});
+             pgText(due.toString(Qt::ISODate)), pgText(issue.toString(Qt::ISODate)), pgText(kind)});
         const QString invoiceId = QString::fromUtf8(invoice.value_or(QByteArray()));
-
-        // One line per category: two natures in the same category add up.
-        std::map<QString, std::pair<Currency, QString>> byCategory;
-        std::vector<QString> order;
-        for (const TLine& l : lines) {
-            if (l.value <= Currency())
-                continue;
-            const auto setting = conn->scalar(
-                "SELECT valor FROM param WHERE nome = $1 AND (empresa_id = $2 OR empresa_id IS NULL) "
-                "AND usuario_id IS NULL ORDER BY empresa_id NULLS LAST LIMIT 1",
-                {pgText(QString::fromLatin1(l.setting)), pgText(company)});
-            const QString category = QString::fromUtf8(setting.value_or(QByteArray())).trimmed();
-            if (category.isEmpty())
-                fail("categories_not_set",
-                     QStringLiteral("Categorias para faturamento ou reembolso não definidas.|Verifique nas configurações "
-                                    "do sistema se todas as categorias para a fatura %1 estão configuradas.")
-                         .arg(client ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
-            auto [it, novo] = byCategory.try_emplace(category, Currency(), QString::fromLatin1(l.origin));
-            it->second.first += l.value;
-            if (novo)
-                order.push_back(category);
-        }
-        for (const QString& category : order) {
-            const auto& [amountLine, origin] = byCategory[category];
-            const TPgResult r = conn->exec(
-                "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) "
-                "SELECT $1, c.categoria_financeiro_id, g.tipo, round($3::numeric, 2), $4 FROM categoria_financeiro c "
-                "JOIN grupo_categoria_financeiro g ON g.grupo_categoria_financeiro_id = c.grupo_categoria_financeiro_id "
-                "WHERE c.categoria_financeiro_id = $2",
-                {pgText(invoiceId), pgText(category), pgText(amountLine.toString(4)), pgText(origin)});
-            if (QByteArray(PQcmdTuples(r.get())) != "1")
-                fail("categories_not_set", QStringLiteral("Categoria %1 não encontrada.").arg(category));
-        }
 
         for (const TItem& i : list) {
             conn->exec("UPDATE financeiro_item SET financeiro_id = $2, valor = $3::numeric WHERE financeiro_item_id = $1",
@@ -178,10 +115,128 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
                        "WHERE fi.financeiro_item_id = $1",
                        {pgText(i.id), pgText((i.open - i.value).toString(4))});
         }
+        refresh(*conn, invoiceId);
         conn->exec("COMMIT");
         return invoiceId;
     } catch (...) {
         TServerDatabase::rollback(*conn);
         throw;
     }
+}
+
+void TInvoiceProcess::requireEditRight(TPgConnection& conn, const QString& schema, const QString& userId, bool fullAccess)
+{
+    if (!TProviderRights::holds(conn, TSession{userId, schema, fullAccess}, EditarLancamento))
+        fail("forbidden", QStringLiteral("Você não tem permissão para executar esta tarefa."));
+}
+
+void TInvoiceProcess::requireOpen(TPgConnection& conn, const QString& invoiceId)
+{
+    const TPgResult r = conn.exec("SELECT liquidacao IS NOT NULL, tipo = 'fatura_cliente' AND fatura_fechada "
+                                  "FROM financeiro WHERE financeiro_id = $1 FOR UPDATE",
+                                  {pgText(invoiceId)});
+    if (PQntuples(r.get()) == 0)
+        fail("not_found", QStringLiteral("Fatura %1 não encontrada.").arg(invoiceId));
+    if (value(r, 0, 0) == u"t")
+        fail("current_paid", QStringLiteral("A fatura já está liquidada."));
+    if (value(r, 0, 1) == u"t")
+        fail("current_closed", QStringLiteral("A fatura está fechada."));
+}
+
+void TInvoiceProcess::refresh(TPgConnection& conn, const QString& invoiceId)
+{
+    const TPgResult inv =
+        conn.exec("SELECT empresa_id, tipo FROM financeiro WHERE financeiro_id = $1", {pgText(invoiceId)});
+    if (PQntuples(inv.get()) == 0)
+        return;
+    const QString company = value(inv, 0, 0), kind = value(inv, 0, 1);
+    // Card invoices and plain entries are not made of billed items.
+    if (kind != u"fatura_cliente" && kind != u"fatura_fornecedor")
+        return;
+    const bool client = kind == u"fatura_cliente";
+
+    // Totals by nature, as the client's invoice categories add them up.
+    Currency credit, debit, refundCredit, refundDebit, leiKandir;
+    const TPgResult items = conn.exec("SELECT coalesce(trim(tipo), ''), valor FROM financeiro_item WHERE financeiro_id = $1",
+                                      {pgText(invoiceId)});
+    for (int row = 0; row < PQntuples(items.get()); ++row) {
+        const QString itemKind = value(items, row, 0);
+        const Currency v = *Currency::parse(value(items, row, 1));
+        if (itemKind == u"RMB")
+            (v > Currency() ? refundCredit : refundDebit) += v.abs();
+        else if (itemKind == u"LEI")
+            leiKandir += v;
+        else
+            (v > Currency() ? credit : debit) += v.abs();
+    }
+    const Currency itemsTotal = (refundCredit + credit + leiKandir) - (refundDebit + debit);
+    struct TLine
+    {
+        const char* setting;
+        Currency value;
+        const char* origin;
+    };
+    const TLine lines[] = {
+        {client ? "CategoriaReembolsoCliReceber" : "CategoriaReembolsoFornecedor", refundCredit, "fatura_reembolso"},
+        {client ? "CategoriaReembolso" : "CategoriaReembolsoForPagar", refundDebit, "fatura_reembolso"},
+        {client ? "CategoriaFinanceiroPadrao" : "CategoriaPadraoRbtoFornecedor", credit, "fatura"},
+        {client ? "CategoriaPagamentoCliente" : "CategoriaPadraoPgtoFornecedor", debit, "fatura"},
+        {"CategoriaPadraoLeiKandir", leiKandir, "fatura"},
+    };
+
+    // The lines the items give are written anew; those added by hand stay.
+    conn.exec("DELETE FROM financeiro_categoria WHERE financeiro_id = $1 AND origem IN ('fatura', 'fatura_reembolso')",
+              {pgText(invoiceId)});
+    // One line per category: two natures in the same category add up.
+    std::map<QString, std::pair<Currency, QString>> byCategory;
+    std::vector<QString> order;
+    for (const TLine& l : lines) {
+        if (l.value <= Currency())
+            continue;
+        const auto setting = conn.scalar("SELECT valor FROM param WHERE nome = $1 AND (empresa_id = $2 OR empresa_id IS NULL) "
+                                         "AND usuario_id IS NULL ORDER BY empresa_id NULLS LAST LIMIT 1",
+                                         {pgText(QString::fromLatin1(l.setting)), pgText(company)});
+        const QString category = QString::fromUtf8(setting.value_or(QByteArray())).trimmed();
+        if (category.isEmpty())
+            fail("categories_not_set",
+                 QStringLiteral("Categorias para faturamento ou reembolso não definidas.|Verifique nas configurações "
+                                "do sistema se todas as categorias para a fatura %1 estão configuradas.")
+                     .arg(client ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
+        auto [it, novo] = byCategory.try_emplace(category, Currency(), QString::fromLatin1(l.origin));
+        it->second.first += l.value;
+        if (novo)
+            order.push_back(category);
+    }
+    for (const QString& category : order) {
+        const auto& [amountLine, origin] = byCategory[category];
+        const TPgResult r = conn.exec(
+            "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) "
+            "SELECT $1, c.categoria_financeiro_id, g.tipo, round($3::numeric, 2), $4 FROM categoria_financeiro c "
+            "JOIN grupo_categoria_financeiro g ON g.grupo_categoria_financeiro_id = c.grupo_categoria_financeiro_id "
+            "WHERE c.categoria_financeiro_id = $2",
+            {pgText(invoiceId), pgText(category), pgText(amountLine.toString(4)), pgText(origin)});
+        if (QByteArray(PQcmdTuples(r.get())) != "1")
+            fail("categories_not_set", QStringLiteral("Categoria %1 não encontrada.").arg(category));
+    }
+
+    // Lines added by hand count with their sign; an invoice they turn against its items' movement
+    // is invalid and worth nothing until mended.
+    const auto manual = conn.scalar("SELECT coalesce(sum(CASE WHEN tipo = 'R' THEN valor ELSE -valor END), 0) "
+                                    "FROM financeiro_categoria WHERE financeiro_id = $1 "
+                                    "AND origem NOT IN ('fatura', 'fatura_reembolso')",
+                                    {pgText(invoiceId)});
+    const Currency total = itemsTotal + *Currency::parse(QString::fromUtf8(manual.value_or("0")));
+    const bool positive = itemsTotal >= Currency();
+    const Currency inMovement = positive ? total : -total;
+    const bool invalid = inMovement < Currency();
+    const Currency amountInvoice = invalid ? Currency() : inMovement;
+    conn.exec("UPDATE financeiro SET valor = $2::numeric, valor_final = $2::numeric, movimento = $3, "
+              "fatura_invalida = $4 WHERE financeiro_id = $1",
+              {pgText(invoiceId), pgText(amountInvoice.toString(4)), pgText(QString::fromLatin1(positive ? "C" : "D")),
+               pgText(QString::fromLatin1(invalid ? "true" : "false"))});
+}
+
+void TInvoiceProcess::fail(const char* error, const QString& message)
+{
+    throw TFailure{QString::fromLatin1(error), message};
 }

@@ -22,10 +22,21 @@ public:
         QString error;
         QString message;
     };
+    [[noreturn]] static void fail(const char* error, const QString& message);
 
     // The body {"due_date": "yyyy-mm-dd", "items": [{"id", "value"}], "description"?, "issue_date"?}.
     // Answers the new invoice's key; throws TFailure for items unknown, invoiced already or not
     // of one person, currency and side, for a missing category setting or a missing right.
     static QString write(TPgPool& pool, const QString& schema, const QString& userId, bool fullAccess,
                          const nlohmann::ordered_json& body);
+
+    // Value, final value, movement and item lines ("fatura", "fatura_reembolso") of a client or
+    // supplier invoice from its items and its hand-added lines; FATURA_INVALIDA when these turn
+    // it against its items' movement. Other entries are left alone.
+    static void refresh(TPgConnection& conn, const QString& invoiceId);
+    // TFailure "forbidden" without the entry-edit right.
+    static void requireEditRight(TPgConnection& conn, const QString& schema, const QString& userId, bool fullAccess);
+    // TFailure "not_found", "current_paid" for a settled invoice, "current_closed" for a closed
+    // client invoice; locks the invoice.
+    static void requireOpen(TPgConnection& conn, const QString& invoiceId);
 };

@@ -7,6 +7,7 @@
 #include "ConnectionPool.h"
 #include "CustomFieldDefinitions.h"
 #include "InvoiceProcess.h"
+#include "InvoiceItems.h"
 #include "HttpServer.h"
 #include "Jwt.h"
 #include "PasswordHash.h"
@@ -128,6 +129,7 @@ TLocalServer::TLocalServer(TServerSettings settings)
     m_webApi.setInvoiceWriter([this](const TWebUser& user, const nlohmann::ordered_json& body) {
         return TInvoiceProcess::write(m_pool, user.schema, user.userId, user.fullAccess, body);
     });
+    m_webApi.setInvoiceItemsHandler([this](const TInvoiceCall& call) { return TInvoiceItems::run(m_pool, call); });
     // The superuser of --db prepares the database and provisions; no request ever runs on it.
     TPgConnection admin(m_settings.connInfo);
     TServerDatabase::prepare(admin);
@@ -418,6 +420,7 @@ void TLocalServer::routes()
     m_http->Get(R"(/web/(.*))", web("GET"));
     m_http->Post(R"(/web/(.*))", web("POST"));
     m_http->Put(R"(/web/(.*))", web("PUT"));
+    m_http->Patch(R"(/web/(.*))", web("PATCH"));
     m_http->Delete(R"(/web/(.*))", web("DELETE"));
 }
 

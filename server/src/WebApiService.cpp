@@ -115,29 +115,39 @@ void TWebApiService::reset()
     m_links.clear();
     m_processes.clear();
     m_processPolls = 0;
+    m_processInterval = 1;
 }
 
-void TWebApiService::setProcessPolls(int polls)
+void TWebApiService::setProcessPolls(int polls, int intervalMs)
 {
     requireTestMode();
     std::lock_guard lock(m_mutex);
     m_processPolls = std::max(0, polls);
+    m_processInterval = std::max(1, intervalMs);
 }
 
 void TWebApiService::startInvoice(const httplib::Request& req, const json& body, const TWebUser& user,
                                   httplib::Response& res)
 {
-    // The invoice is written at once, outside the store's lock; the polls tell the end later.
+    startProcess(req, user, res, [&] {
+        return json{{"process_status", "finished"}, {"id", m_invoiceWriter(user, body).toStdString()}};
+    });
+}
+
+void TWebApiService::startProcess(const httplib::Request& req, const TWebUser& user, httplib::Response& res,
+                                  const std::function<json()>& run)
+{
+    // The work is done at once, outside the store's lock; the polls tell the end later.
     json end;
     try {
-        end = {{"process_status", "finished"}, {"id", m_invoiceWriter(user, body).toStdString()}};
+        end = run();
     } catch (const TInvoiceProcess::TFailure& f) {
         end = {{"process_status", "error"}, {"error", f.error.toStdString()}, {"pretty_error", f.message.toStdString()}};
     } catch (const Exception& e) {
-        qWarning("zinvo-server: invoice process: %s", qPrintable(e.message()));
+        qWarning("zinvo-server: web process: %s", qPrintable(e.message()));
         end = {{"process_status", "internal_error"},
                {"error", "internal_error"},
-               {"pretty_error", "Erro interno ao gerar a fatura."}};
+               {"pretty_error", "Erro interno ao executar o processo."}};
     }
     QString id;
     json start = {{"process_status", "processing"}};
@@ -146,13 +156,36 @@ void TWebApiService::startInvoice(const httplib::Request& req, const json& body,
         id = QString::number(m_nextProcess++);
         m_processes[id] = {user.schema, m_processPolls, std::move(end)};
         if (m_settings.testMode)
-            start["task_request_interval"] = 1;
+            start["task_request_interval"] = m_processInterval;
     }
     // The process is reached at the address the client used for the API.
     res.set_header("Location", QStringLiteral("http://%1/web/api/v1/processes/%2")
                                    .arg(QString::fromStdString(req.get_header_value("Host")), id)
                                    .toStdString());
     sendJson(res, 202, start);
+}
+
+void TWebApiService::invoiceItems(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                                  const json& body, const TWebUser& user, httplib::Response& res)
+{
+    TInvoiceCall call{user.schema, user.userId, user.fullAccess, method, segments, body, std::nullopt};
+    if (segments[0] == u"invoice_matching") {
+        if (const auto file = m_storage.read(user.schema, textMember(body, "file")))
+            call.file = *file;
+    }
+    if (TInvoiceItems::asynchronous(method, segments))
+        return startProcess(req, user, res, [&] { return m_invoiceItems(call); });
+    try {
+        const json answer = m_invoiceItems(call);
+        if (answer.is_null()) {
+            res.status = 200;
+            return res.set_content(std::string(), "application/json; charset=utf-8");
+        }
+        sendJson(res, 200, answer);
+    } catch (const TInvoiceProcess::TFailure& f) {
+        const int status = f.error.endsWith(u"not_found") ? 404 : f.error == u"forbidden" ? 403 : 422;
+        sendApiError(res, status, f.error.toLatin1().constData(), f.message);
+    }
 }
 
 void TWebApiService::process(const QString& id, const TWebUser& user, httplib::Response& res)
@@ -273,6 +306,8 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return file(method, req, body, user, res);
     if (segments.size() == 1 && segments[0] == u"invoices" && method == "POST" && m_invoiceWriter)
         return startInvoice(req, body, user, res);
+    if (m_invoiceItems && TInvoiceItems::handles(method, segments))
+        return invoiceItems(method, segments, req, body, user, res);
     if (segments.size() == 2 && segments[0] == u"processes" && method == "GET")
         return process(segments[1], user, res);
     std::lock_guard lock(m_mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStorage.h"
+#include "InvoiceItems.h"
 #include "ServerSettings.h"
 
 #include <QByteArray>
@@ -45,6 +46,10 @@ public:
     // TInvoiceProcess::TFailure when the process is to end with "error".
     using TInvoiceWriter = std::function<QString(const TWebUser& user, const nlohmann::ordered_json& body)>;
     void setInvoiceWriter(TInvoiceWriter writer) { m_invoiceWriter = std::move(writer); }
+    // The invoice-item operations (TInvoiceItems): the answer, or the end of a process; throws
+    // TInvoiceProcess::TFailure to refuse (a process then ends with "error").
+    using TInvoiceItemsHandler = std::function<nlohmann::ordered_json(const TInvoiceCall& call)>;
+    void setInvoiceItemsHandler(TInvoiceItemsHandler handler) { m_invoiceItems = std::move(handler); }
 
     // --- test mode only (Exception otherwise) --------------------------------------------------
     // The next `count` requests whose path contains `pathContains` answer `status` with `body`.
@@ -58,8 +63,8 @@ public:
     QList<QByteArray> requestBodies(const QString& method, const QString& pathContains) const;
     QList<nlohmann::ordered_json> sentEmails(const QString& schema) const;
     // Processes started from then on answer "processing" to that many polls before their end
-    // (0 after reset); their start answers ask for a poll every millisecond.
-    void setProcessPolls(int polls);
+    // (0 after reset); their start answers ask for a poll every intervalMs milliseconds.
+    void setProcessPolls(int polls, int intervalMs = 1);
     // Forgets requests, failures, resources, e-mails, links and processes.
     void reset();
 
@@ -96,6 +101,11 @@ private:
     void requireTestMode() const;
     void startInvoice(const httplib::Request& req, const nlohmann::ordered_json& body, const TWebUser& user,
                       httplib::Response& res);
+    // Runs the process at once and answers 202 with its address; the polls tell its end later.
+    void startProcess(const httplib::Request& req, const TWebUser& user, httplib::Response& res,
+                      const std::function<nlohmann::ordered_json()>& run);
+    void invoiceItems(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                      const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
     void process(const QString& id, const TWebUser& user, httplib::Response& res);
     // "file": upload slots and download addresses of the storage.
     void file(const std::string& method, const httplib::Request& req, const nlohmann::ordered_json& body,
@@ -108,6 +118,7 @@ private:
     TFileStorage m_storage;
     TCustomFieldsSource m_customFields;
     TInvoiceWriter m_invoiceWriter;
+    TInvoiceItemsHandler m_invoiceItems;
     mutable std::mutex m_mutex;
     // Test mode only, and only the latest ones: the request log and its bodies.
     QStringList m_requests;
@@ -125,4 +136,5 @@ private:
     std::map<QString, TProcess> m_processes;
     qint64 m_nextProcess = 1;
     int m_processPolls = 0;
+    int m_processInterval = 1;
 };

@@ -4,7 +4,18 @@
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FinanceiroFaturaPassageiroDataClient.h"
 #include "billing/ServicosFatura.h"
+#include "billing/ZinvoAPIFatura.h"
 #include "data/AppRegistry.h"
+
+namespace {
+
+class TFabricaFaturaAPI : public IFaturaAPIFabrica
+{
+public:
+    std::unique_ptr<IFaturaAPI> Criar() override { return std::make_unique<TZinvoAPIFatura>(); }
+};
+
+} // namespace
 
 void RegistrarBilling(TParamManager& Params)
 {
@@ -12,4 +23,5 @@ void RegistrarBilling(TParamManager& Params)
     TDmFaturaFornecedorClient::Registrar(Params);
     TDmFinanceiroFaturaPassageiroClient::Registrar(Params);
     TAppRegistry::Instance().Add<IServicosFatura>(std::make_shared<TServicosFatura>(), true);
+    TAppRegistry::Instance().Add<IFaturaAPIFabrica>(std::make_shared<TFabricaFaturaAPI>(), true);
 }

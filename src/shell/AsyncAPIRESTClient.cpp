@@ -72,7 +72,7 @@ std::optional<TAsyncProcessResponse> TAsyncAPIRESTClient::IniciarProcesso(const 
     Location.clear();
     TRestResource r = Resource(URI);
     QByteArray corpo;
-    const bool comCorpo = Metodo == "POST" || Metodo == "PUT";
+    const bool comCorpo = Metodo == "POST" || Metodo == "PUT" || Metodo == "PATCH";
     if (comCorpo)
         corpo = TextoJSONUtf8(Corpo);
     const TRestResponse resposta = r.Send(Metodo, comCorpo ? &corpo : nullptr);
@@ -105,11 +105,12 @@ bool TAsyncAPIRESTClient::AguardarProcesso(const QString& Location, const TProce
     }
 }
 
-void TAsyncAPIRESTClient::ExecutarProcesso(const QString& URI, const json& Corpo, const TProcessar& Processar)
+void TAsyncAPIRESTClient::ExecutarProcesso(const QString& URI, const json& Corpo, const TProcessar& Processar,
+                                           const QByteArray& Metodo)
 {
     try {
         QString location;
-        const std::optional<TAsyncProcessResponse> inicio = IniciarProcesso(URI, Corpo, location, "POST");
+        const std::optional<TAsyncProcessResponse> inicio = IniciarProcesso(URI, Corpo, location, Metodo);
         if (location.isEmpty()) {
             // No process to poll: a failure told at once, or an answer the client cannot follow.
             if (inicio && inicio->Falhou())

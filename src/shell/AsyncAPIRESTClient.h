@@ -65,7 +65,7 @@ public:
     // address's server: the token goes with it.
     TRestResource Resource(const QString& URI);
 
-    // Sends the request (the body with POST and PUT); a positive task_request_interval of the
+    // Sends the request (the body with POST, PUT and PATCH); a positive task_request_interval of the
     // answer becomes the polling interval; Location is the answer's "Location" for a 202, else
     // empty. The decoded answer, if any.
     std::optional<TAsyncProcessResponse> IniciarProcesso(const QString& URI, const nlohmann::ordered_json& Corpo,
@@ -73,8 +73,10 @@ public:
     // Polls until Processar accepts a finished answer (true); EAsyncProcessError for a failed
     // process, "Esgotado limite de tentativas." after the last poll.
     bool AguardarProcesso(const QString& Location, const TProcessar& Processar);
-    // POST, then the polls; HTTP and transport errors become "Erro ao processar requisição: %s".
-    void ExecutarProcesso(const QString& URI, const nlohmann::ordered_json& Corpo, const TProcessar& Processar);
+    // The start (POST unless told), then the polls; HTTP and transport errors become
+    // "Erro ao processar requisição: %s".
+    void ExecutarProcesso(const QString& URI, const nlohmann::ordered_json& Corpo, const TProcessar& Processar,
+                          const QByteArray& Metodo = "POST");
 
     [[noreturn]] static void LancarErroRequisicao(const QString& Texto);
 

@@ -124,6 +124,11 @@ json TZinvoAPI::Put(const QStringList& Segmentos, const json& Corpo)
     return Enviar("PUT", Segmentos, {}, &Corpo);
 }
 
+json TZinvoAPI::Patch(const QStringList& Segmentos, const json& Corpo)
+{
+    return Enviar("PATCH", Segmentos, {}, &Corpo);
+}
+
 json TZinvoAPI::Delete(const QStringList& Segmentos, const TQueryParams& Query)
 {
     return Enviar("DELETE", Segmentos, Query, nullptr);

@@ -38,6 +38,7 @@ public:
     nlohmann::ordered_json Get(const QStringList& Segmentos, const TQueryParams& Query = {});
     nlohmann::ordered_json Post(const QStringList& Segmentos, const nlohmann::ordered_json& Corpo);
     nlohmann::ordered_json Put(const QStringList& Segmentos, const nlohmann::ordered_json& Corpo);
+    nlohmann::ordered_json Patch(const QStringList& Segmentos, const nlohmann::ordered_json& Corpo);
     nlohmann::ordered_json Delete(const QStringList& Segmentos, const TQueryParams& Query = {});
 
     static QString MensagemErroInesperado(int responseCode);

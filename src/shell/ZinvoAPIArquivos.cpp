@@ -1,6 +1,7 @@
 #include "shell/ZinvoAPIArquivos.h"
 
 #include "data/Ajuda.h"
+#include "data/FileUtils.h"
 #include "data/JSONHelpers.h"
 #include "data/ValidationError.h"
 #include "forms/ui/Mensagem.h"
@@ -85,7 +86,7 @@ QString TZinvoAPIArquivos::EnviarArquivo(TCategoriaArquivo Categoria, const QStr
 {
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw EValidationError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
+        throw EFOpenError(u"\"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
     QString extensao = QFileInfo(CaminhoArquivo).suffix();
     extensao.remove(u'.');
     const TSlot slot = PedirEnvio(NomeCategoria(Categoria), extensao);

@@ -19,7 +19,7 @@ public:
     static QString NomeCategoria(TCategoriaArquivo Categoria);
 
     // Uploads a local file under its extension (dots removed, letter case kept); returns the
-    // stored name.
+    // stored name. EFOpenError ("<path>": reason) when the file cannot be read.
     QString EnviarArquivo(TCategoriaArquivo Categoria, const QString& CaminhoArquivo);
     // Uploads an attachment already gzip-compressed; returns the stored name. Anything but 200
     // from the storage raises "Código de resposta inválido: %d".

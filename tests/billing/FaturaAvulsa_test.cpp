@@ -1,7 +1,6 @@
 #include "MoedaTeste.h"
 #include "support/QtPrinters.h"
-#include "BillingServerTest.h"
-#include "LocalTestServer.h"
+#include "BillingWebTest.h"
 
 #include "billing/ZinvoAPIFatura.h"
 #include "data/AppRegistry.h"
@@ -27,42 +26,15 @@ using namespace billingdemo;
 namespace {
 
 
-// The web API of the local server with its state, address and token forgotten, as in a new run.
-class FaturaAvulsa : public TBillingServerTest
+class FaturaAvulsa : public TBillingWebTest
 {
 protected:
-    void SetUp() override
-    {
-        TBillingServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        web().reset();
-        TZinvoWeb::SetFonteEndereco(nullptr);
-        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoApiAutenticacao::SetDominioLogin(u"web.zinvo.test"_s);
-    }
-    void TearDown() override
-    {
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoWeb::LimparCache();
-    }
-    static TWebApiService& web() { return LocalTestServer::instance().server().webApi(); }
     static QList<json> corpos()
     {
         QList<json> l;
         for (const QByteArray& b : web().requestBodies(u"POST"_s, u"api/v1/invoices"_s))
             l << json::parse(b.toStdString());
         return l;
-    }
-    static QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const EValidationError& e) {
-            return e.message();
-        }
-        return {};
     }
     // The invoice as the entry module reads it: "tipo|movimento|valor|vencimento|emissao|descricao|lines".
     static QString lancamento(const QString& id)
