@@ -152,7 +152,7 @@ QString TLocalServer::createUser(const QString& login, const QByteArray& passwor
 void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password)
 {
     TPgConnection admin(m_settings.connInfo);
-    TServerDatabase::createDemoUsers(admin, schema, password);
+    TServerDatabase::createDemoUsers(admin, schema, password, m_settings.cardKey);
 }
 
 QString TLocalServer::address() const { return m_settings.listenHost + u':' + QString::number(m_port); }

@@ -25,8 +25,10 @@ public:
                               const QString& schema, bool fullAccess);
     // The users a demonstration needs beside its full-access one, both with the given password:
     // "restrito" (the group "Atendimento" with the rights of persons, tasks and sales, in every
-    // company) and "sem-grupo" (in no group: no company to work in). Idempotent.
-    static void createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password);
+    // company) and "sem-grupo" (in no group: no company to work in); the demonstration traveller
+    // "beatriz" as a user without rights, and her card when the card key is given. Idempotent.
+    static void createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password,
+                                const QByteArray& cardKey = {});
     // Names of the roles a request of that schema runs under.
     static QByteArray readerRole(const QString& schema);
     static QByteArray writerRole(const QString& schema);

@@ -359,7 +359,8 @@ TEST_F(PessoaConServidor, ConverterParaSomenteComUmaLinhaETipoDaSelecao)
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(lista->ComboTipo->currentText(), u"[ Todos ]"_s) << "tpTodos leaves the start value";
     EXPECT_EQ(lista->ComboTipo->itemText(lista->IndiceVendedor()), u"Vendedor"_s);
-    ASSERT_GE(pesquisar(*lista, prefixo.section(u' ', 1)).size(), 2);
+    // Never shown: the search text still narrows the list to the two persons.
+    ASSERT_EQ(pesquisar(*lista, prefixo.section(u' ', 1)), (QStringList{prefixo + u" 1"_s, prefixo + u" 2"_s}));
     TGridDataController* dc = lista->GridView->DataController();
     dc->SelectAll();
     lista->AtualizarCaptionTrocarTipo();

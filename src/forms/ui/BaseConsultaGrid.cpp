@@ -267,6 +267,11 @@ void TFormBaseConsultaGrid::SetDataSet(TQueryDataSet* Value)
         dc->SetKeyFieldNames(Value->PKField()->FieldName());
     removerColunaEmpresa();
     ConfigurarVisualizacoes();
+    // A list searched before it shows (made by a module for a caller of its own) has its chooser.
+    if (Value && ComboCampos->count() == 0) {
+        preencherComboCampos();
+        removerCampoEmpresaDoCombo();
+    }
 }
 
 TField* TFormBaseConsultaGrid::campoEscolhido() const
@@ -413,11 +418,12 @@ void TFormBaseConsultaGrid::AdicionarCondicoes()
         }
         ds->EndGroupConditions();
         ds->DefaultOperator = qoAND;
-    } else if (ComboCampos->currentText() != TextoTodos()) {
-        Q_ASSERT_X(campo, "TFormBaseConsultaGrid", "the chooser names a field of the dataset");
-        if (campo)
-            ds->AddCondition(campo, qcAuto, texto, false);
+    } else if (campo) {
+        ds->AddCondition(campo, qcAuto, texto, false);
     } else {
+        // "[ Todos ]", or a list searched before it was ever shown: every field, never none.
+        Q_ASSERT_X(ComboCampos->currentData().toString().isEmpty(), "TFormBaseConsultaGrid",
+                   "the chooser names a field of the dataset");
         if (texto.size() > TamanhoMaximoPesquisa)
             throw EValidationError(u"O texto a ser pesquisado é muito longo."_s, EditPesquisar);
         if (ds->SupportsFTS())
