@@ -4,10 +4,16 @@
 #include "PgParseTree.h"
 #include "ServiceError.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Longer than any condition a screen builds (IN lists of thousands of keys included).
 constexpr qsizetype kMaxText = 4 << 20;
+
+// From this many constants on, an IN list goes to the database as one array parameter: it spends
+// longer parsing and analysing thousands of constants than looking them up.
+constexpr int kMinArrayList = 32;
 
 // Pieces of SQL text: literal ('...' or "...") or not.
 struct Segment { bool literal; QStringView text; };
@@ -74,36 +80,191 @@ struct TTwoTexts
     QString parse, run;
 };
 
-TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int>& used)
+bool soVirgula(QStringView t)
+{
+    int virgulas = 0;
+    for (const QChar c : t) {
+        if (c == u',')
+            ++virgulas;
+        else if (!c.isSpace())
+            return false;
+    }
+    return virgulas == 1;
+}
+
+// The text of a string literal ('O''c') as an element of an array literal ("O'c").
+void appendArrayElement(QString& out, QStringView literal)
+{
+    out += u'"';
+    const QStringView inner = literal.mid(1, literal.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c == u'\'' && i + 1 < inner.size() && inner[i + 1] == u'\'')
+            ++i;
+        else if (c == u'\\' || c == u'"')
+            out += u'\\';
+        out += c;
+    }
+    out += u'"';
+}
+
+// A list of string constants closing the text before it: "[NOT] IN (" then 'a', 'b', ... ")".
+struct TInList
+{
+    qsizetype keywordAt = -1; // where "[NOT] IN (" starts in its segment
+    bool negated = false;
+    size_t lastLiteral = 0;   // segment of the list's last constant
+    qsizetype closeAt = 0;    // just after ")" in the segment that follows it
+    int count = 0;
+};
+
+std::optional<TInList> inListAt(const std::vector<Segment>& parts, size_t k, QStringView text)
+{
+    if (k + 1 >= parts.size() || !parts[k + 1].literal)
+        return std::nullopt;
+    // "IN (" at the end of the text, its keyword a word of its own.
+    qsizetype i = text.size();
+    while (i > 0 && text[i - 1].isSpace())
+        --i;
+    if (i == 0 || text[i - 1] != u'(')
+        return std::nullopt;
+    --i;
+    while (i > 0 && text[i - 1].isSpace())
+        --i;
+    if (i < 2 || text.mid(i - 2, 2).compare(u"in", Qt::CaseInsensitive) != 0 || (i > 2 && isIdentChar(text[i - 3])))
+        return std::nullopt;
+    TInList list;
+    list.keywordAt = i - 2;
+    qsizetype j = list.keywordAt;
+    while (j > 0 && text[j - 1].isSpace())
+        --j;
+    if (j >= 3 && j < list.keywordAt && text.mid(j - 3, 3).compare(u"not", Qt::CaseInsensitive) == 0 &&
+        (j == 3 || !isIdentChar(text[j - 4]))) {
+        list.negated = true;
+        list.keywordAt = j - 3;
+    }
+    // Something must stand before the keyword for the database to take the array's type from:
+    // a constant there has none.
+    const QStringView before = text.left(list.keywordAt).trimmed();
+    if (before.isEmpty() && (k == 0 || parts[k - 1].literal))
+        return std::nullopt;
+    size_t at = k + 1;
+    for (;;) {
+        ++list.count;
+        if (at + 2 < parts.size() && !parts[at + 1].literal && soVirgula(parts[at + 1].text) && parts[at + 2].literal) {
+            at += 2;
+            continue;
+        }
+        break;
+    }
+    list.lastLiteral = at;
+    if (at + 1 >= parts.size() || parts[at + 1].literal || parts[at + 1].text.startsWith(u'"'))
+        return std::nullopt;
+    const QStringView after = parts[at + 1].text;
+    qsizetype c = 0;
+    while (c < after.size() && after[c].isSpace())
+        ++c;
+    if (c >= after.size() || after[c] != u')')
+        return std::nullopt;
+    list.closeAt = c + 1;
+    return list;
+}
+
+// The text outside literals: "#FIELD#" and ":NAME" resolved, what the scanner cannot follow refused.
+void resolvePlain(QStringView t, const TClientSql::TNames& names, QSet<int>& used, TTwoTexts& out)
+{
+    if (t.contains(u';') || t.contains(u"--") || t.contains(u"/*") || t.contains(u'$') || t.contains(u'\\'))
+        TConditionCheck::refuse();
+    for (qsizetype i = 0; i < t.size();) {
+        const QChar c = t[i];
+        if (c == u'#') {
+            const qsizetype close = t.indexOf(u'#', i + 1);
+            if (close < 0)
+                TConditionCheck::refuse(QStringLiteral("campo malformado"));
+            const QString name = t.mid(i + 1, close - i - 1).toString();
+            if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isIdentChar))
+                TConditionCheck::refuse(QStringLiteral("campo malformado"));
+            const auto expr = names.field ? names.field(name) : std::nullopt;
+            if (!expr)
+                throw EServiceError(QStringLiteral("Campo desconhecido na condição de consulta: %1.").arg(name));
+            out.parse += QStringLiteral(" \"#%1#\" ").arg(name.toUpper());
+            out.run += u" (" + *expr + u") ";
+            i = close + 1;
+            continue;
+        }
+        if (c == u':' && i + 1 < t.size() && t[i + 1] == u':') {
+            out.parse += u"::";
+            out.run += u"::";
+            i += 2;
+            continue;
+        }
+        if (c == u':' && (i == 0 || !isIdentChar(t[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < t.size() && isIdentChar(t[j]))
+                ++j;
+            auto it = names.params.constFind(t.mid(i + 1, j - i - 1).toString().toUpper());
+            if (j > i + 1 && it != names.params.constEnd()) {
+                const QString p = u" $" + QString::number(*it) + u' ';
+                out.parse += p;
+                out.run += p;
+                used.insert(*it);
+                i = j;
+                continue;
+            }
+        }
+        out.parse += c;
+        out.run += c;
+        ++i;
+    }
+}
+
+TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int>& used, QStringList& arrays)
 {
     TTwoTexts out;
     bool unterminated = false;
     const auto parts = segments(text, &unterminated);
     if (unterminated)
         TConditionCheck::refuse(QStringLiteral("texto sem fim"));
-    // A run of string literals apart only by commas ('a', 'b', ...: the IN lists of thousands of
-    // keys) reaches the parser as its first literal: the verdict does not depend on how many
-    // constants a list holds, and the run text keeps every one of them.
-    auto soVirgula = [](QStringView t) {
-        int virgulas = 0;
-        for (const QChar c : t) {
-            if (c == u',')
-                ++virgulas;
-            else if (!c.isSpace())
-                return false;
-        }
-        return virgulas == 1;
-    };
-    for (size_t k = 0; k < parts.size(); ++k) {
+    size_t k = 0;
+    qsizetype from = 0; // of parts[k], what a list before it has not taken
+    while (k < parts.size()) {
         const Segment& seg = parts[k];
-        if (!seg.literal && k > 0 && parts[k - 1].literal && k + 1 < parts.size() && parts[k + 1].literal &&
-            soVirgula(seg.text)) {
-            out.run += seg.text;
+        const QStringView t = seg.text.mid(from);
+        const bool plain = !seg.literal && !seg.text.startsWith(u'"');
+        if (plain && names.firstArrayParam > 0) {
+            if (const auto list = inListAt(parts, k, t); list && list->count >= kMinArrayList) {
+                resolvePlain(t.left(list->keywordAt), names, used, out);
+                QString array = QStringLiteral("{");
+                for (size_t e = k + 1; e <= list->lastLiteral; e += 2) {
+                    if (e > k + 1)
+                        array += u',';
+                    appendArrayElement(array, parts[e].text);
+                }
+                array += u'}';
+                arrays << array;
+                const int n = names.firstArrayParam + int(arrays.size()) - 1;
+                used.insert(n);
+                const QString p = (list->negated ? u" <> ALL ( $"_s : u" = ANY ( $"_s) + QString::number(n) + u" ) "_s;
+                out.parse += p;
+                out.run += p;
+                // On with what follows the list's ")", which may open another one.
+                k = list->lastLiteral + 1;
+                from = list->closeAt;
+                continue;
+            }
+        }
+        // A run of string literals apart only by commas ('a', 'b', ...: the IN lists of thousands
+        // of keys) reaches the parser as its first literal: the verdict does not depend on how
+        // many constants a list holds, and the run text keeps every one of them.
+        if (plain && from == 0 && k > 0 && parts[k - 1].literal && k + 1 < parts.size() && parts[k + 1].literal &&
+            soVirgula(t)) {
+            out.run += t;
             out.run += parts[k + 1].text;
-            ++k;
+            k += 2;
             continue;
         }
-        if (seg.literal || seg.text.startsWith(u'"')) {
+        from = 0;
+        if (!plain) {
             if (seg.literal && k > 0 && !parts[k - 1].literal) {
                 QStringView prev = parts[k - 1].text;
                 if (!prev.isEmpty() && (prev.back() == u'e' || prev.back() == u'E') &&
@@ -112,52 +273,11 @@ TTwoTexts resolve(const QString& text, const TClientSql::TNames& names, QSet<int
             }
             out.parse += seg.text;
             out.run += seg.text;
+            ++k;
             continue;
         }
-        const QStringView t = seg.text;
-        if (t.contains(u';') || t.contains(u"--") || t.contains(u"/*") || t.contains(u'$') || t.contains(u'\\'))
-            TConditionCheck::refuse();
-        for (qsizetype i = 0; i < t.size();) {
-            const QChar c = t[i];
-            if (c == u'#') {
-                const qsizetype close = t.indexOf(u'#', i + 1);
-                if (close < 0)
-                    TConditionCheck::refuse(QStringLiteral("campo malformado"));
-                const QString name = t.mid(i + 1, close - i - 1).toString();
-                if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isIdentChar))
-                    TConditionCheck::refuse(QStringLiteral("campo malformado"));
-                const auto expr = names.field ? names.field(name) : std::nullopt;
-                if (!expr)
-                    throw EServiceError(QStringLiteral("Campo desconhecido na condição de consulta: %1.").arg(name));
-                out.parse += QStringLiteral(" \"#%1#\" ").arg(name.toUpper());
-                out.run += u" (" + *expr + u") ";
-                i = close + 1;
-                continue;
-            }
-            if (c == u':' && i + 1 < t.size() && t[i + 1] == u':') {
-                out.parse += u"::";
-                out.run += u"::";
-                i += 2;
-                continue;
-            }
-            if (c == u':' && (i == 0 || !isIdentChar(t[i - 1]))) {
-                qsizetype j = i + 1;
-                while (j < t.size() && isIdentChar(t[j]))
-                    ++j;
-                auto it = names.params.constFind(t.mid(i + 1, j - i - 1).toString().toUpper());
-                if (j > i + 1 && it != names.params.constEnd()) {
-                    const QString p = u" $" + QString::number(*it) + u' ';
-                    out.parse += p;
-                    out.run += p;
-                    used.insert(*it);
-                    i = j;
-                    continue;
-                }
-            }
-            out.parse += c;
-            out.run += c;
-            ++i;
-        }
+        resolvePlain(t, names, used, out);
+        ++k;
     }
     return out;
 }
@@ -207,12 +327,14 @@ TClientSql::TChecked TClientSql::check(const QString& text, const TNames& names)
     // conditions one expression (put in parentheses after the provider's own), the ordering one
     // list of terms at its end.
     if (!parts.where.isEmpty()) {
-        const TTwoTexts t = resolve(parts.where, names, out.usedParams);
+        const TTwoTexts t = resolve(parts.where, names, out.usedParams, out.arrays);
         tree.where(TPgParseTree::parse(QByteArrayLiteral("SELECT 1 WHERE ") + t.parse.toUtf8()));
         out.where = t.run.trimmed();
     }
     if (!parts.orderBy.isEmpty()) {
-        const TTwoTexts t = resolve(parts.orderBy, names, out.usedParams);
+        TClientSql::TNames order = names;
+        order.firstArrayParam = 0; // an ordering has no lists
+        const TTwoTexts t = resolve(parts.orderBy, order, out.usedParams, out.arrays);
         tree.orderBy(TPgParseTree::parse(QByteArrayLiteral("SELECT 1 ORDER BY ") + t.parse.toUtf8()));
         out.orderBy = t.run.trimmed();
     }

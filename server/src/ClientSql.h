@@ -22,6 +22,9 @@ public:
         std::function<std::optional<QString>(const QString& field)> field;
         // ":NAME" (upper case) → the number of its statement parameter.
         QHash<QString, int> params;
+        // When above 0, a long IN list of text constants becomes "= ANY ($n)" with one array
+        // parameter, numbered from this one on (see TChecked::arrays).
+        int firstArrayParam = 0;
     };
     struct TChecked
     {
@@ -29,6 +32,9 @@ public:
         QString orderBy;       // the terms after ORDER BY; empty when none
         QSet<QString> tables;  // tables the text's subqueries read
         QSet<int> usedParams;
+        // The array literal of each parameter from TNames::firstArrayParam on, in order; its
+        // type is left to the database to infer from the expression it is compared with.
+        QStringList arrays;
     };
     // Throws EServiceError when the conditions are not one expression, or the ordering not one
     // list of terms, made only of what TConditionCheck allows; or when the text names a field the

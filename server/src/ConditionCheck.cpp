@@ -207,7 +207,8 @@ void TConditionCheck::expression(const json& node)
         const QString kind = str(member(b, "kind"));
         const QStringList name = names(member(b, "name"));
         if (kind == u"AEXPR_OP" || kind == u"AEXPR_LIKE" || kind == u"AEXPR_ILIKE" || kind == u"AEXPR_DISTINCT" ||
-            kind == u"AEXPR_NOT_DISTINCT" || kind == u"AEXPR_NULLIF" || kind == u"AEXPR_IN") {
+            kind == u"AEXPR_NOT_DISTINCT" || kind == u"AEXPR_NULLIF" || kind == u"AEXPR_IN" || kind == u"AEXPR_OP_ANY" ||
+            kind == u"AEXPR_OP_ALL") {
             if (name.size() != 1 || !allowedOperator(name.first()))
                 TConditionCheck::refuse(QStringLiteral("operador %1").arg(name.join(u'.')));
         } else if (!oneOf(kind, {"AEXPR_BETWEEN", "AEXPR_NOT_BETWEEN"})) {

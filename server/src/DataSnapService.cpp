@@ -271,10 +271,11 @@ QSet<QString> TDataSnapService::publishedFields(TPgConnection& conn, const TProv
 
 TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSession& s, const TProviderDef& p,
                                                const QString& where, const QHash<QString, int>& indexes,
-                                               const QSet<QString>& published)
+                                               const QSet<QString>& published, std::vector<TPgParam>& params)
 {
     TClientSql::TNames names;
     names.params = indexes;
+    names.firstArrayParam = int(params.size()) + 1;
     names.field = [&](const QString& name) -> std::optional<QString> {
         const QString upper = name.toUpper();
         if (!published.contains(upper) && !p.fields.contains(upper) && !p.keyFields.contains(upper))
@@ -283,6 +284,9 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
     };
     TClientSqlChecked checked = TClientSql::check(where, names);
     TProviderRights::requireTables(conn, m_catalogue, s, checked.tables);
+    // Typed by the database after the expression each list is compared with.
+    for (const QString& a : checked.arrays)
+        params.push_back(pgText(a));
     return checked;
 }
 
@@ -323,7 +327,8 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
             }
         }
 
-        const TClientSqlChecked client = checkWhere(*conn, s, p, where, indexes, publishedFields(*conn, p, values, indexes));
+        const QSet<QString> published = publishedFields(*conn, p, values, indexes);
+        const TClientSqlChecked client = checkWhere(*conn, s, p, where, indexes, published, values);
         QSet<int> used = client.usedParams;
         QString sql = TClientSql::bindNames(p.sql, indexes, &used);
         QStringList conditions;
@@ -723,7 +728,7 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
                          QString::number(params.size());
         }
         // The client's condition may name no parameter: the key values hold $1..$n.
-        const TClientSqlChecked client = checkWhere(*conn, s, p, where, {}, publishedFields(*conn, p));
+        const TClientSqlChecked client = checkWhere(*conn, s, p, where, {}, publishedFields(*conn, p), params);
         QString sql = p.sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
         if (!p.where.isEmpty())
             sql += QStringLiteral(" AND (") + p.where + u')';

@@ -77,7 +77,9 @@ private:
     QSet<QString> publishedFields(TPgConnection& conn, const TProviderDef& p, const std::vector<TPgParam>& params = {},
                                   const QHash<QString, int>& indexes = {});
     // The client's conditions checked and resolved against the provider, their subqueries
-    // checked against the caller's rights.
+    // checked against the caller's rights; the array parameters of their long IN lists are
+    // appended to params.
     TClientSqlChecked checkWhere(TPgConnection& conn, const TSession& s, const TProviderDef& p, const QString& where,
-                                 const QHash<QString, int>& indexes, const QSet<QString>& published);
+                                 const QHash<QString, int>& indexes, const QSet<QString>& published,
+                                 std::vector<TPgParam>& params);
 };

@@ -110,6 +110,48 @@ TEST(ClientSql, AcceptsTheClientsConditionsAndResolvesThem)
     EXPECT_EQ(longa.where, u"( (p.nome)  IN ("_s + lista + u"))"_s);
 }
 
+// With array parameters on, a long list of text constants becomes one parameter holding their
+// array literal; short lists, lists of anything else and constants on the left stay as written.
+TEST(ClientSql, LongListsOfConstantsBecomeArrayParameters)
+{
+    TClientSql::TNames n = nomes();
+    n.firstArrayParam = 2;
+    QStringList valores{u"'O''c'"_s, u"'a\\b'"_s, u"'d\"e'"_s, u"' f '"_s};
+    for (int i = 0; valores.size() < 40; ++i)
+        valores << u"'v%1'"_s.arg(i);
+    const QString lista = valores.join(u", "_s);
+    QString array = u"{\"O'c\",\"a\\\\b\",\"d\\\"e\",\" f \""_s;
+    for (int i = 0; i < 36; ++i)
+        array += u",\"v%1\""_s.arg(i);
+    array += u'}';
+
+    const auto r = TClientSql::check(u"(#NOME# IN ("_s + lista + u")) AND (x NOT  IN("_s + lista + u") OR id = :id) ORDER BY #NOME#"_s, n);
+    EXPECT_EQ(r.where, u"( (p.nome)   = ANY ( $2 ) ) AND (x  <> ALL ( $3 )  OR id =  $1 )"_s);
+    EXPECT_EQ(r.arrays, (QStringList{array, array}));
+    EXPECT_EQ(r.usedParams, (QSet<int>{1, 2, 3}));
+    EXPECT_EQ(r.orderBy, u"(p.nome)"_s);
+
+    const QString curta = QStringList(valores.mid(0, 31)).join(u", "_s);
+    const QString kept[] = {
+        u"(#NOME# IN ("_s + curta + u"))"_s,                 // short
+        u"(#NOME# IN ("_s + lista + u" || 'x'))"_s,           // not only constants
+        u"('a' IN ("_s + lista + u"))"_s,                      // no type to take
+        u"(#NOME# IN (("_s + lista + u")))"_s,                // a row
+        u"(#NOME# LIN ("_s + lista + u"))"_s,                 // not the keyword
+    };
+    for (const QString& w : kept) {
+        try {
+            const auto k = TClientSql::check(w, n);
+            EXPECT_TRUE(k.arrays.isEmpty()) << w.left(60).toStdString();
+            EXPECT_FALSE(k.where.contains(u'$')) << w.left(60).toStdString();
+        } catch (const EServiceError&) {
+            // refused as it was before: nothing became a parameter
+        }
+    }
+    // Off unless asked: a caller without room for parameters gets the list as written.
+    EXPECT_TRUE(TClientSql::check(u"(#NOME# IN ("_s + lista + u"))"_s, nomes()).arrays.isEmpty());
+}
+
 TEST(ClientSql, SplitsAtTheTopLevelOrderBy)
 {
     struct Case { const char* text; const char* where; const char* order; } cases[] = {

@@ -138,6 +138,47 @@ TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
     EXPECT_EQ(row[size_t(column(f.packet, "OBSERVACAO"))].toString(), u"memo longo"_s);
 }
 
+// Long lists of keys reach the database as one array each: the same rows as the list written out,
+// for texts with quotes and backslashes, numbers and dates given as text, NOT IN and two lists.
+TEST(LocalServerGetRecords, LongInListsFindWhatTheirConstantsFind)
+{
+    auto& t = LocalTestServer::instance();
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj, nascimento) VALUES "
+        "('LL O''Brien', 'll-1', '1990-03-15'), ('LL barra \\ e \"aspas\"', 'll-2', '1985-12-01'), "
+        "('LL Comum', 'll-3', NULL), ('LL Fora', 'll-4', '2000-01-31')");
+    const QByteArray token = t.demoToken();
+    auto lista = [](QStringList valores) {
+        for (int i = 0; valores.size() < 40; ++i)
+            valores << u"'nenhum-%1'"_s.arg(i);
+        return valores.join(u", "_s);
+    };
+    struct Case { QString where; QStringList expected; } cases[] = {
+        {u"(#NOME# IN ("_s + lista({u"'LL O''Brien'"_s, u"'LL barra \\ e \"aspas\"'"_s}) + u"))"_s, {u"ll-2"_s, u"ll-1"_s}},
+        {u"(#NOME# LIKE 'LL %') AND (#CPF_CNPJ# NOT IN ("_s + lista({u"'ll-1'"_s, u"'ll-4'"_s}) + u"))"_s, {u"ll-3"_s, u"ll-2"_s}},
+        {u"(#NOME# LIKE 'LL %') AND (#NASCIMENTO# IN ("_s + lista({u"'15/03/1990'"_s, u"'31/01/2000'"_s}).replace(u"'nenhum-"_s, u"'01/01/19"_s) + u"))"_s, {u"ll-4"_s, u"ll-1"_s}},
+        {u"(#CPF_CNPJ# in("_s + lista({u"'ll-1'"_s}) + u")) OR (#CPF_CNPJ# IN ("_s + lista({u"'ll-3'"_s}) + u"))"_s, {u"ll-3"_s, u"ll-1"_s}},
+    };
+    for (const Case& c : cases) {
+        const Fetch f = getRecords(token, "dspPessoaTeste", -1, c.where);
+        ASSERT_EQ(f.status, 200) << c.where.left(200).toStdString() << " " << f.message;
+        QStringList got;
+        for (const auto& row : f.packet.rows)
+            got << row[size_t(column(f.packet, "CPF_CNPJ"))].toString();
+        got.sort();
+        QStringList expected = c.expected;
+        expected.sort();
+        EXPECT_EQ(got, expected) << c.where.left(200).toStdString();
+    }
+    // A number column compared with texts, as keys are sent.
+    const Fetch todos = getRecords(token, "dspPessoaTeste", -1, u"(#NOME# LIKE 'LL %')"_s);
+    QStringList chaves;
+    for (const auto& row : todos.packet.rows)
+        chaves << u"'%1'"_s.arg(row[size_t(column(todos.packet, "PESSOA_ID"))].toInt());
+    const Fetch porChave = getRecords(token, "dspPessoaTeste", -1, u"(#PESSOA_ID# IN ("_s + lista(chaves).replace(u"'nenhum-"_s, u"'-"_s) + u"))"_s);
+    ASSERT_EQ(porChave.status, 200) << porChave.message;
+    EXPECT_EQ(porChave.packet.rows.size(), 4u);
+}
+
 TEST(LocalServerGetRecords, TiesOfTheClientsOrderFollowTheProvidersOrder)
 {
     // Stored against name order, so that the table's own order would show.
