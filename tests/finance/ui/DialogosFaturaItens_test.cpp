@@ -10,6 +10,7 @@
 #include "finance/ui/DataDestinoFaturaItensForm.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DateEditNulo.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Field.h"
 #include "registers/ProdutoConsts.h"
@@ -191,4 +192,24 @@ TEST_F(AlterarTaxasCCComissoes, OKSemAlteracaoNadaEnviaAlteracaoSalvaERegistraOR
     EXPECT_EQ(analytics.eventos, QStringList{u"Alterar taxas CC e comissões|"_s +
                                              p.FieldByName(u"TAXA_CC_RAV"_s).DisplayLabel() + u", "_s +
                                              p.FieldByName(u"VALOR_COMISSAO"_s).DisplayLabel()});
+}
+
+TEST_F(AlterarTaxasCCComissoes, SalvamentoRecusadoNaoRegistraUsoEODialogoFicaAberto)
+{
+    QString linha;
+    auto form = Exibir(ProdutoHospedagem, &linha);
+    // Someone else saved the line meanwhile: the server refuses this change.
+    valorDemo("UPDATE vendas_produtos SET valor_over = valor_over WHERE vendas_produtos_id = '" + linha.toUtf8() +
+              "' RETURNING 1");
+    const QString gravada = Linha(linha);
+    Digitar(form->EditValorComissao(), u"7"_s);
+    int avisos = 0;
+    const TRespostaAutomaticaDialogo ok([&](TDialogoMensagem&) -> TModalResult {
+        ++avisos;
+        return mrOk;
+    });
+    EXPECT_FALSE(form->ActionOKExecute());
+    EXPECT_EQ(form->result(), 0);
+    EXPECT_EQ(Linha(linha), gravada);
+    EXPECT_TRUE(analytics.eventos.isEmpty());
 }
