@@ -133,6 +133,15 @@ TEST_F(ControleFatura, MoverTodosOsItensEsvaziaAFaturaMoverUmRecarrega)
     EXPECT_EQ(Consultar("SELECT count(DISTINCT financeiro_id) FROM financeiro_item WHERE financeiro_item_id IN " +
                         Lista(ids)),
               QStringList{u"1"_s});
+
+    // All three of another invoice at once.
+    QStringList outros;
+    Abrir(NovaFatura(pessoa, {u"1"_s, u"2"_s, u"3"_s}, &outros, "F", 20));
+    for (const QString& id : outros)
+        Marcar(id);
+    controle->AlteracaoItens().MoverItens(data);
+    EXPECT_EQ(semItens, 2);
+    EXPECT_EQ(carregamentos, 0);
 }
 
 TEST_F(ControleFatura, DirecoesDisponiveisENavegacaoCarregamAFaturaVizinha)

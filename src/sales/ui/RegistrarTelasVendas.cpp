@@ -1,6 +1,26 @@
 #include "sales/ui/RegistrarTelasVendas.h"
 
+#include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "finance/ui/AlterarTaxasCCComissoesIntf.h"
 #include "sales/ui/DmNavioRepositorio.h"
+#include "sales/ui/FormAlterarTaxasCCComissoes.h"
 
-void RegistrarTelasVendas() { GetLookup().Registrar<TDmNavioRepositorio>(); }
+namespace {
+
+class TAlterarTaxasCCComissoes : public IAlterarTaxasCCComissoes
+{
+public:
+    bool Alterar(const QString& VendaID, const QString& VendaProdutoID, QWidget* Owner) override
+    {
+        return TFormAlterarTaxasCCComissoes::Alterar(VendaID, VendaProdutoID, Owner);
+    }
+};
+
+} // namespace
+
+void RegistrarTelasVendas()
+{
+    GetLookup().Registrar<TDmNavioRepositorio>();
+    TAppRegistry::Instance().Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
+}
