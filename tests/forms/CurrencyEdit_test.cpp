@@ -2,6 +2,8 @@
 #include "forms/FormatoNumero.h"
 #include "forms/ui/ConfiguradorEdit.h"
 #include "forms/ui/CurrencyEdit.h"
+#include "forms/DataSource.h"
+#include "forms/ui/DataBinding.h"
 #include "forms/ui/DelegateNumero.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataSetModel.h"
@@ -288,6 +290,37 @@ TEST(TCurrencyEdit, TypedMoneyReachesTheBoundFieldExactly)
     valor.selectAll();
     QTest::keyClick(&valor, Qt::Key_Backspace);
     EXPECT_TRUE(ds.FieldByName(u"VALOR"_s).IsNull());
+}
+
+// Bound through a data source, the first keystroke puts the record in edit; the field's old value
+// read back then must not replace what is being typed.
+TEST(TCurrencyEdit, TypingIntoABrowsedRecordThroughADataSourceKeepsTheTyping)
+{
+    TClientDataSet ds;
+    PrepararValores(ds);
+    TDataSource fonte;
+    fonte.SetDataSet(&ds);
+    TCurrencyEdit valor;
+    new TDataBinding(&valor, &fonte, u"VALOR"_s);
+    EXPECT_EQ(valor.text(), u"R$ 9,99"_s);
+    ASSERT_EQ(ds.State(), TDataSetState::dsBrowse);
+    valor.setFocus();
+    valor.selectAll();
+    QTest::keyClicks(&valor, u"1.234,56"_s);
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(valor.text(), u"1.234,56"_s);
+    EXPECT_EQ(ds.FieldByName(u"VALOR"_s).AsCurrency(), *Currency::parse(u"1234.56"));
+
+    // A rule of the record that rewrites the value still shows.
+    ds.FieldByName(u"VALOR"_s).OnChange = [](TField& f) {
+        if (f.AsCurrency() > Currency::fromCents(100000))
+            f.setAsCurrency(Currency::fromCents(100000));
+    };
+    valor.selectAll();
+    QTest::keyClicks(&valor, u"5000"_s);
+    EXPECT_EQ(ds.FieldByName(u"VALOR"_s).AsCurrency(), Currency::fromCents(100000));
+    QTest::keyClick(&valor, Qt::Key_Return);
+    EXPECT_EQ(valor.text(), u"R$ 1.000,00"_s);
 }
 
 TEST(TDelegateNumero, GridCellTypedOverADataSetIsExact)

@@ -134,6 +134,8 @@ void TCurrencyEdit::setNull()
 
 void TCurrencyEdit::setValorDecimal(const std::optional<TDecimalFixo>& valor)
 {
+    if (m_gravando)
+        return;
     atribuir(valor ? std::optional(valor->comCasas(m_formato.casas)) : std::nullopt, false);
 }
 
@@ -146,8 +148,11 @@ void TCurrencyEdit::atribuir(std::optional<TDecimalFixo> valor, bool digitado)
     // Typed text stays as typed; any other change shows the new value.
     if (!digitado)
         m_exibindo || !hasFocus() ? exibir() : editar();
-    if (mudou && digitado)
+    if (mudou && digitado) {
+        m_gravando = true;
         m_vinculo.Gravar(TDecimalFixo::ParaCampo(m_valor), this);
+        m_gravando = false;
+    }
     if (mudou)
         emit valueChanged();
 }
@@ -185,7 +190,10 @@ void TCurrencyEdit::confirmar()
         atribuir(std::nullopt, true);
     else if (auto v = m_formato.Interpretar(t))
         atribuir(v, true);
-    // Text that is still no number falls back to the last value.
+    // Text that is still no number falls back to the last value; what the record kept (a rule of
+    // it, the field's own places) is what shows once the typing ends.
+    if (const TField* campo = m_vinculo.Campo())
+        setValorDecimal(TDecimalFixo::DeCampo(campo->Value(), m_formato.casas));
     exibir();
 }
 

@@ -58,5 +58,8 @@ private:
     std::optional<TDecimalFixo> m_valor;
     bool m_nullable = true;
     bool m_exibindo = true;
+    // Writing the typed value: the field's old value, read back when the write puts the dataset
+    // in edit, must not replace what is being typed.
+    bool m_gravando = false;
     TVinculoCampo m_vinculo;
 };
