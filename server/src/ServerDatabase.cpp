@@ -248,6 +248,8 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         conn.exec("UPDATE " + s + ".pessoa SET usuario_id = pessoa_id WHERE pessoa_id = $1::text AND usuario_id IS NULL "
                   "AND EXISTS (SELECT 1 FROM " + s + ".usuario u WHERE u.usuario_id = $1::text)", {pgText(beatriz)});
         if (cardKey.size() >= 32) {
+            // The card triggers name the schema's own functions.
+            conn.exec("SET LOCAL search_path TO " + s + ", public");
             conn.exec("SELECT set_config('zinvo.chave_cartao', $1, true)", {pgText(cardKey)});
             conn.exec("INSERT INTO " + s + ".cartao_credito (id, nome, numero, validade, operadora, pessoa_id) "
                       "SELECT md5('demo-cartao-beatriz')::uuid::text, 'BEATRIZ A PRADO', '4111111111111111', "
