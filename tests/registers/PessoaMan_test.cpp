@@ -33,6 +33,8 @@
 #include "forms/ui/FormBaseEditDx.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/GridColumn.h"
+#include "forms/ui/EditItemImageComboBox.h"
 #include "shell/EntityModulePermission.h"
 #include "shell/ModulePermissionManager.h"
 
@@ -394,6 +396,15 @@ TEST_F(PessoaManServidor, PessoasDemonstracaoComTodasAsAbas)
         for (vendas->First(); !vendas->Eof(); vendas->Next())
             canceladas += f.VendasRelacionadas()->PRODUTO_CANCELADO->AsBoolean() ? 1 : 0;
         EXPECT_EQ(canceladas, 1);
+        // "Pagante" and "Passageiro" show a check or a cross, not an editable box.
+        for (const char* campo : {"PAGANTE", "PASSAGEIRO"}) {
+            TGridColumn* c = f.GridViewVendas->GetColumnByFieldName(QString::fromLatin1(campo));
+            ASSERT_NE(c, nullptr) << campo;
+            auto* valido = qobject_cast<TEditItemImageComboBox*>(c->Properties());
+            ASSERT_NE(valido, nullptr) << campo;
+            EXPECT_FALSE(valido->ShowDescriptions());
+            EXPECT_EQ(valido->Items().size(), 2u);
+        }
         f.cxPageControl()->setCurrentWidget(f.TabMarcadores);
         EXPECT_EQ(f.Pessoa()->FMarcadores->cds->RecordCount(), 2);
         f.cxPageControl()->setCurrentWidget(f.TabContatos);
