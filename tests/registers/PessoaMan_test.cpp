@@ -22,6 +22,10 @@
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "registers/ui/TarefaFrame.h"
 #include "registers/ui/FormTarefaMan.h"
+#include "registers/ui/FormSelecionarMarcadores.h"
+#include "registers/ui/EnviadorDeEmail.h"
+#include "registers/ui/FormEnviarEmail.h"
+#include "forms/ui/CheckComboBox.h"
 #include "registers/TarefaDataClient.h"
 #include "registers/DmCategoriaTarefa.h"
 #include "registers/EmpresaDataClient.h"
@@ -313,6 +317,33 @@ TEST_F(PessoaManServidor, OkFamiliaGravaEComecaOutraPessoaFisicaComOEndereco)
 }
 
 
+// The task editor's lookups while a test needs them; those it registered go again after.
+class TLookupsTarefaTeste
+{
+public:
+    TLookupsTarefaTeste()
+    {
+        for (const QMetaObject* m : {&TDmUsuarioLookupDataClient::staticMetaObject, &TDmCategoriaTarefa::staticMetaObject,
+                                     &TDmNotificacao::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject})
+            if (!GetLookup().ClassesRegistradas().contains(m)) {
+                GetLookup().Registrar(*m);
+                m_registrados << m;
+            }
+    }
+    ~TLookupsTarefaTeste()
+    {
+        for (const QMetaObject* m : m_registrados)
+            for (const auto& dm : GetLookup().Instancias())
+                if (dm->metaObject() == m) {
+                    GetLookup().Remover(dm.get());
+                    break;
+                }
+    }
+
+private:
+    QList<const QMetaObject*> m_registrados;
+};
+
 // Sales written straight into the tables, as any writer of them would.
 namespace venda_teste {
 const QByteArray Central = "6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11";
@@ -565,16 +596,7 @@ TEST_F(PessoaManServidor, WhatsAppENovaTarefaGravamAntes)
     const QString nomeTarefa = nomeUnico("Tarefa");
     QString pessoaDaTarefa;
     TMensagensCapturadas mensagens;
-    // The task editor's lookups, for this test only.
-    const QList<const QMetaObject*> lookupsTarefa{&TDmUsuarioLookupDataClient::staticMetaObject,
-                                                  &TDmCategoriaTarefa::staticMetaObject, &TDmNotificacao::staticMetaObject,
-                                                  &TDmEmpresaLookupClient::staticMetaObject};
-    QList<const QMetaObject*> registrados;
-    for (const QMetaObject* m : lookupsTarefa)
-        if (!GetLookup().ClassesRegistradas().contains(m)) {
-            GetLookup().Registrar(*m);
-            registrados << m;
-        }
+    TLookupsTarefaTeste lookups;
     novaPessoa(nomeTarefa, [&](TFormPessoaMan& f) {
         f.cxPageControl()->setCurrentWidget(f.TabTarefas);
         AoAbrirModal([&](QWidget* w) {
@@ -588,12 +610,6 @@ TEST_F(PessoaManServidor, WhatsAppENovaTarefaGravamAntes)
         EXPECT_EQ(f.Pessoa()->cdsPessoa->State(), TDataSetState::dsEdit);
         EXPECT_TRUE(mensagens.Textos().isEmpty()) << mensagens.Textos().join(u'\n').toStdString();
     });
-    for (const QMetaObject* m : registrados)
-        for (const auto& dm : GetLookup().Instancias())
-            if (dm->metaObject() == m) {
-                GetLookup().Remover(dm.get());
-                break;
-            }
     const QString id = valorDemo("SELECT pessoa_id FROM pessoa WHERE nome = " + TSQLUtils::FormatarTexto(nomeTarefa).toUtf8());
     EXPECT_FALSE(id.isEmpty()) << "saved before the task";
     EXPECT_EQ(pessoaDaTarefa.trimmed(), id.trimmed());
@@ -756,6 +772,69 @@ TEST_F(PessoaConServidor, ImportacaoPerguntaSoComDuplicadosECancelarNadaAplica)
     EXPECT_TRUE(mensagens.Mensagens[1].Texto.contains(u"Importar as 2 pessoas restantes?"_s));
     EXPECT_EQ(mensagens.Mensagens[1].Botoes, (QStringList{u"Importar"_s, u"Cancelar"_s}));
     EXPECT_EQ(dm->cdsPessoa->ChangeCount(), 0) << "nothing of the import is left pending";
+}
+
+TEST_F(PessoaConServidor, AcoesDaListaEmailMarcadoresENovaTarefa)
+{
+    const QString prefixo = nomeUnico("Acoes");
+    const QString um = inserirPessoaMan(prefixo + u" 1"_s, "F", ", email", ", 'acoes.um@example.com'");
+    const QString dois = inserirPessoaMan(prefixo + u" 2"_s, "F", ", email", ", 'acoes.dois@example.com'");
+    TFormPessoaConZinvo lista;
+    auto* dm = TCustomDM::Criar<TDmPessoaClient>(&lista);
+    lista.SetDataModule(dm);
+    lista.show();
+    ASSERT_EQ(pesquisar(lista, prefixo.section(u' ', 1)).size(), 2);
+    TGridDataController* dc = lista.GridView->DataController();
+    dc->SelectAll();
+
+    // "Enviar e-mail": the compose form addressed to the selected persons.
+    QWidget* aberto = nullptr;
+    TEnviadorDeEmail::SetExibirForm([&aberto](QWidget* f) { aberto = f; });
+    lista.ActionListUpdate();
+    ASSERT_NE(lista.EnviadorDeEmail(), nullptr);
+    lista.ActionEnviarEmail->trigger();
+    TEnviadorDeEmail::SetExibirForm({});
+    auto* email = qobject_cast<TFormEnviarEmail*>(aberto);
+    ASSERT_NE(email, nullptr);
+    QStringList enderecos;
+    for (int i = 0; i < email->QuantidadeDestinatarios(); ++i)
+        enderecos << email->EmailDestinatario(i);
+    enderecos.sort();
+    EXPECT_EQ(enderecos, (QStringList{u"acoes.dois@example.com"_s, u"acoes.um@example.com"_s}));
+    delete aberto;
+
+    // "Adicionar Marcadores": the tags chosen in the dialog go to every selected person.
+    const QString lua = valorDemo("SELECT md5('marcador-lua-de-mel')::uuid::text");
+    AoAbrirModal([](QWidget* w) {
+        auto* dialogo = qobject_cast<TFormSelecionarMarcadores*>(w);
+        ASSERT_NE(dialogo, nullptr) << w->metaObject()->className();
+        for (int i = 0; i < dialogo->Combo()->QuantidadeItens(); ++i)
+            if (dialogo->Combo()->Descricao(i) == u"Lua de mel"_s)
+                dialogo->Combo()->setMarcado(i, true);
+        EXPECT_TRUE(dialogo->ActionOKExecute());
+    });
+    lista.ActionListUpdate();
+    ASSERT_TRUE(lista.ActionAdicionarMarcador->isEnabled());
+    lista.ActionAdicionarMarcador->trigger();
+    for (const QString& p : {um, dois})
+        EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa_por_marcador WHERE pessoa_id = '" + p.toUtf8() +
+                            "' AND marcador_id = '" + lua.toUtf8() + "'"),
+                  u"1"_s);
+
+    // "Nova Tarefa": the task editor on a new task of the current person.
+    TLookupsTarefaTeste lookups;
+    const QString atual = dm->PESSOA_ID->AsString();
+    QString pessoaDaTarefa;
+    AoAbrirModal([&pessoaDaTarefa](QWidget* w) {
+        auto* tarefa = qobject_cast<TFormTarefaMan*>(w);
+        ASSERT_NE(tarefa, nullptr) << w->metaObject()->className();
+        if (auto* t = qobject_cast<TDmTarefaClient*>(tarefa->DataModule()))
+            pessoaDaTarefa = t->PESSOA_ID->AsString();
+        tarefa->ActionCancelarExecute();
+    });
+    lista.ActionNovaTarefa->trigger();
+    EXPECT_EQ(pessoaDaTarefa.trimmed(), atual.trimmed());
+    EXPECT_FALSE(atual.isEmpty());
 }
 
 } // namespace
