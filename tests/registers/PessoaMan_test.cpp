@@ -23,6 +23,7 @@
 #include "registers/ui/TarefaFrame.h"
 #include "registers/ui/FormTarefaMan.h"
 #include "registers/ui/FormSelecionarMarcadores.h"
+#include "registers/ui/FormSelecaoPessoa.h"
 #include "registers/ui/EnviadorDeEmail.h"
 #include "registers/ui/FormEnviarEmail.h"
 #include "forms/ui/CheckComboBox.h"
@@ -774,7 +775,7 @@ TEST_F(PessoaConServidor, ImportacaoPerguntaSoComDuplicadosECancelarNadaAplica)
     EXPECT_EQ(dm->cdsPessoa->ChangeCount(), 0) << "nothing of the import is left pending";
 }
 
-TEST_F(PessoaConServidor, AcoesDaListaEmailMarcadoresENovaTarefa)
+TEST_F(PessoaConServidor, AcoesDaListaEmailMarcadoresVendedorENovaTarefa)
 {
     const QString prefixo = nomeUnico("Acoes");
     const QString um = inserirPessoaMan(prefixo + u" 1"_s, "F", ", email", ", 'acoes.um@example.com'");
@@ -820,6 +821,22 @@ TEST_F(PessoaConServidor, AcoesDaListaEmailMarcadoresENovaTarefa)
         EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa_por_marcador WHERE pessoa_id = '" + p.toUtf8() +
                             "' AND marcador_id = '" + lua.toUtf8() + "'"),
                   u"1"_s);
+
+    // "Alterar Vendedor": the salesperson picked, confirmed with "Alterar", on every selected person.
+    const QString diego = QString::fromLatin1(venda_teste::Diego);
+    AoAbrirModal([diego](QWidget* w) {
+        auto* dialogo = qobject_cast<TFormSelecaoPessoa*>(w);
+        ASSERT_NE(dialogo, nullptr) << w->metaObject()->className();
+        dialogo->Frame()->SetPessoaID(diego);
+        EXPECT_TRUE(dialogo->ActionOKExecute());
+    });
+    {
+        const TRespostaAutomaticaDialogo alterar(
+            [](TDialogoMensagem& d) { return d.Botao(u"Alterar"_s) ? mrOk : mrCancel; });
+        lista.ActionAlterarVendedor->trigger();
+    }
+    for (const QString& p : {um, dois})
+        EXPECT_EQ(valorDemo("SELECT vendedor_id FROM pessoa WHERE pessoa_id = '" + p.toUtf8() + "'").trimmed(), diego);
 
     // "Nova Tarefa": the task editor on a new task of the current person.
     TLookupsTarefaTeste lookups;
