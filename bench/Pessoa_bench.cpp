@@ -11,6 +11,7 @@
 #include "shell/UsuarioAtual.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -21,14 +22,16 @@ using namespace Qt::StringLiterals;
 
 // The person register through the local server against hand-written libpq on the same data:
 // a full-text search with ranking and the 5 000-row limit over 100 000 persons (the same SQL),
-// and saving one person with user, salesperson, tag, card, contact and picture in one apply
-// (the same inserts in one transaction).
+// the persons list's search with a tag and the last-contact filter ("Última venda" more than six
+// months ago) over the same persons, and saving one person with user, salesperson, tag, card,
+// contact and picture in one apply (the same inserts in one transaction).
 namespace {
 
 constexpr int kPessoas = 100000;
 constexpr int kLimite = 5000;
 constexpr double kMaxBusca = 2.5;
 constexpr double kMaxGravacao = 2.0;
+constexpr double kMaxLista = 2.5;
 const QString kTermo = u"silva"_s;
 
 // The bench's user has full access.
@@ -41,6 +44,10 @@ public:
 
 QString g_marcador;
 QByteArray g_sqlBusca;
+QByteArray g_sqlLista;
+int g_linhasLista = 0, g_linhasListaDm = 0;
+// The list's limit date: six months before today.
+QDate limiteLista() { return QDate::currentDate().addMonths(-6); }
 
 TBenchLocalServer& servidor()
 {
@@ -59,6 +66,14 @@ TBenchLocalServer& servidor()
         PGresult* m = PQexec(db, "INSERT INTO marcador (nome) VALUES ('Bench pessoa') RETURNING marcador_id");
         g_marcador = QString::fromLatin1(PQgetvalue(m, 0, 0));
         PQclear(m);
+        // One person in ten carries the tag; the last sales spread over the last 400 days.
+        const QByteArray marcar = "INSERT INTO pessoa_por_marcador (pessoa_id, marcador_id) SELECT pessoa_id, '" +
+                                  g_marcador.toUtf8() + "' FROM pessoa WHERE nome LIKE 'Bench %' AND codigo % 10 = 0";
+        TBenchLocalServer::exec(db, marcar.constData());
+        TBenchLocalServer::exec(db, "UPDATE pessoa SET data_ultima_venda = current_date - (codigo % 400) "
+                                    "WHERE nome LIKE 'Bench %' AND codigo % 3 = 0");
+        TBenchLocalServer::exec(db, "ANALYZE pessoa_por_marcador");
+        TBenchLocalServer::exec(db, "ANALYZE pessoa");
         // The provider's statement as the server runs it, with the client's condition and order.
         QFile f(TServerSettings::defaultShareDir() + u"/providers/pessoas.json"_s);
         f.open(QIODevice::ReadOnly);
@@ -67,6 +82,13 @@ TBenchLocalServer& servidor()
         const QString condicao = gerador.Condicao();
         g_sqlBusca = (QString::fromStdString(catalogo["providers"]["dspPessoa"]["sql"].get<std::string>()) + u" WHERE ("_s +
                       condicao + u") ORDER BY "_s + gerador.Ordenacao() + u" LIMIT "_s + QString::number(kLimite))
+                         .toUtf8();
+        // The list's statement: the text, the tag and the last-contact condition, no row limit (a tag
+        // restricts the search).
+        g_sqlLista = (QString::fromStdString(catalogo["providers"]["dspPessoa"]["sql"].get<std::string>()) + u" WHERE ("_s +
+                      condicao + u") AND (EXISTS (SELECT '1' FROM PESSOA_POR_MARCADOR PM WHERE PM.PESSOA_ID = P.PESSOA_ID "
+                                 u"AND PM.MARCADOR_ID IN ('"_s + g_marcador + u"'))) AND (p.data_ultima_venda < DATE '"_s +
+                      limiteLista().toString(Qt::ISODate) + u"') ORDER BY "_s + gerador.Ordenacao())
                          .toUtf8();
         server->start();
         return server;
@@ -80,7 +102,7 @@ void limpar()
     TBenchLocalServer::exec(servidor().db(), "DELETE FROM marcador WHERE nome = 'Bench pessoa'");
 }
 
-double g_buscaDm = 0, g_buscaLibpq = 0, g_gravaDm = 0, g_gravaLibpq = 0;
+double g_buscaDm = 0, g_buscaLibpq = 0, g_gravaDm = 0, g_gravaLibpq = 0, g_listaDm = 0, g_listaLibpq = 0;
 
 void BM_BuscaTextoPessoas(benchmark::State& state)
 {
@@ -128,6 +150,59 @@ void BM_BuscaTextoLibpq(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuscaTextoLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_ListaMarcadorUltimoContato(benchmark::State& state)
+{
+    std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    dm->cdsPessoa->setClientConnection(conn);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        // The conditions in the order the persons list adds them.
+        TQueryDataSet& ds = *dm->cdsPessoa;
+        ds.Close();
+        ds.ClearConditions();
+        ds.setLimit(-1);
+        ds.AddMatchCondition(kTermo);
+        TDmPessoaPorMarcador::AdicionarCondicoes(u"P.PESSOA_ID"_s, &ds, {g_marcador});
+        ds.AddCondition(dm->DATA_ULTIMA_VENDA, qcLess, limiteLista());
+        ds.Open();
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (ds.RecordCount() == 0 || (g_linhasLista > 0 && ds.RecordCount() != g_linhasLista)) {
+            state.SkipWithError("lista diferente da do libpq");
+            return;
+        }
+        g_linhasListaDm = ds.RecordCount();
+        guardarMelhor(g_listaDm, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(BM_ListaMarcadorUltimoContato)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_ListaMarcadorUltimoContatoLibpq(benchmark::State& state)
+{
+    PGconn* db = servidor().db();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PGresult* r = PQexec(db, g_sqlLista.constData());
+        qint64 bytes = 0;
+        for (int i = 0; i < PQntuples(r); ++i)
+            for (int c = 0; c < PQnfields(r); ++c)
+                bytes += PQgetlength(r, i, c);
+        const int linhas = PQntuples(r);
+        PQclear(r);
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(bytes);
+        if (linhas == 0) {
+            state.SkipWithError("lista vazia");
+            return;
+        }
+        g_linhasLista = linhas;
+        guardarMelhor(g_listaLibpq, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+BENCHMARK(BM_ListaMarcadorUltimoContatoLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void BM_GravarPessoaComPapeis(benchmark::State& state)
 {
@@ -232,6 +307,11 @@ int main(int argc, char** argv)
                 codigo = 2;
         };
         razao("Busca por texto com ordenação em 100 000 pessoas (limite 5 000)", g_buscaDm, g_buscaLibpq, kMaxBusca);
+        if (g_linhasListaDm != g_linhasLista) {
+            std::printf("Lista: %d pessoas pelo servidor, %d pelo libpq\n", g_linhasListaDm, g_linhasLista);
+            codigo = 2;
+        }
+        razao("Lista com marcador e última venda há mais de 6 meses em 100 000 pessoas", g_listaDm, g_listaLibpq, kMaxLista);
         razao("Gravação de uma pessoa com usuário, vendedor, marcador, cartão, contato e imagem", g_gravaDm, g_gravaLibpq,
               kMaxGravacao);
         return codigo;

@@ -239,18 +239,18 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         conn.exec("UPDATE " + s + ".pessoa SET campos_adicionais = coalesce(campos_adicionais, '{}'::jsonb) || "
                   "'{\"118\": \"Comum\"}'::jsonb WHERE NOT coalesce(campos_adicionais, '{}'::jsonb) ? '118'");
         // The demonstration traveller (schema file of the persons' sales) is a user with the
-        // demonstration password, unless another customer took her login, and keeps a card. Both
-        // are stored ciphered by the schema's triggers, which need the card key and the schema.
+        // demonstration password, unless another customer took her login, and keeps a card.
+        const QByteArray beatriz = "9f5df17e-25e0-11a6-76c5-7131c8ecdb43";
+        conn.exec("INSERT INTO " + s + ".usuario (usuario_id, login, senha, ativo) SELECT $1::text, 'beatriz', $2, '1' "
+                  "WHERE EXISTS (SELECT 1 FROM " + s + ".pessoa WHERE pessoa_id = $1::text) "
+                  "AND NOT EXISTS (SELECT 1 FROM zinvo_server.usuario d WHERE d.login = 'beatriz') "
+                  "ON CONFLICT DO NOTHING", {pgText(beatriz), pgText(password)});
+        conn.exec("UPDATE " + s + ".pessoa SET usuario_id = pessoa_id WHERE pessoa_id = $1::text AND usuario_id IS NULL "
+                  "AND EXISTS (SELECT 1 FROM " + s + ".usuario u WHERE u.usuario_id = $1::text)", {pgText(beatriz)});
         if (cardKey.size() >= 32) {
-            const QByteArray beatriz = "9f5df17e-25e0-11a6-76c5-7131c8ecdb43";
+            // The card triggers name the schema's own functions.
+            conn.exec("SET LOCAL search_path TO " + s + ", public");
             conn.exec("SELECT set_config('zinvo.chave_cartao', $1, true)", {pgText(cardKey)});
-            conn.exec("SELECT set_config('search_path', $1, true)", {pgText(s + ", public")});
-            conn.exec("INSERT INTO " + s + ".usuario (usuario_id, login, senha, ativo) SELECT $1::text, 'beatriz', $2, '1' "
-                      "WHERE EXISTS (SELECT 1 FROM " + s + ".pessoa WHERE pessoa_id = $1::text) "
-                      "AND NOT EXISTS (SELECT 1 FROM zinvo_server.usuario d WHERE d.login = 'beatriz') "
-                      "ON CONFLICT DO NOTHING", {pgText(beatriz), pgText(password)});
-            conn.exec("UPDATE " + s + ".pessoa SET usuario_id = pessoa_id WHERE pessoa_id = $1::text AND usuario_id IS NULL "
-                      "AND EXISTS (SELECT 1 FROM " + s + ".usuario u WHERE u.usuario_id = $1::text)", {pgText(beatriz)});
             conn.exec("INSERT INTO " + s + ".cartao_credito (id, nome, numero, validade, operadora, pessoa_id) "
                       "SELECT md5('demo-cartao-beatriz')::uuid::text, 'BEATRIZ A PRADO', '4111111111111111', "
                       "(date_trunc('month', current_date) + interval '3 years')::date, 'Visa', $1::text "

@@ -143,8 +143,14 @@ void TQueryDataSet::prepareDetail(TQueryDataSet* D)
     D->ClearConditions();
     if (D->FForeignKeyField)
         D->AddCondition(D->FForeignKeyField, qcEqual, FPKField->Value(), false);
-    else
-        D->FForeignKeyParam->Value = FPKField->Value();
+    else {
+        // A provider's text may name the key twice (PESSOA_ID as payer and as passenger): every
+        // parameter of that name gets it, or the last one sent, empty, would win on the server.
+        const QString nome = D->FForeignKeyParam->Name;
+        for (int i = 0; i < D->Params().Count(); ++i)
+            if (TParam& p = D->Params()[i]; p.Name.compare(nome, Qt::CaseInsensitive) == 0)
+                p.Value = FPKField->Value();
+    }
 }
 
 void TQueryDataSet::FetchDetail(TQueryDataSet* ADetail)

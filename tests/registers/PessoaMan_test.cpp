@@ -16,13 +16,37 @@
 #include "registers/ui/PessoaConZinvo.h"
 #include "registers/ui/PessoaModuleClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
+#include "registers/PessoaPorMarcadorDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
+#include "registers/PessoaVendasRelacionadasDataClient.h"
+#include "registers/ui/FrameSelecaoCliente.h"
+#include "registers/ui/TarefaFrame.h"
+#include "registers/ui/FormTarefaMan.h"
+#include "registers/ui/FormSelecionarMarcadores.h"
+#include "registers/ui/FormSelecaoPessoa.h"
+#include "registers/ui/EnviadorDeEmail.h"
+#include "registers/ui/FormEnviarEmail.h"
+#include "forms/ui/CheckComboBox.h"
+#include "registers/TarefaDataClient.h"
+#include "registers/DmCategoriaTarefa.h"
+#include "registers/EmpresaDataClient.h"
+#include "registers/EmpresaLookupDataClient.h"
+#include "registers/UsuarioLookupDataClient.h"
+#include "shell/NotificacaoDataClient.h"
+#include "data/LookupData.h"
+#include "shell/AutorizacaoDataClient.h"
+#include "forms/ui/FormBaseEditDx.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/GridColumn.h"
+#include "forms/ui/EditItemImageComboBox.h"
 #include "shell/EntityModulePermission.h"
 #include "shell/ModulePermissionManager.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QComboBox>
 #include <QDateTime>
 #include <QSpinBox>
@@ -293,6 +317,334 @@ TEST_F(PessoaManServidor, OkFamiliaGravaEComecaOutraPessoaFisicaComOEndereco)
               u"Rua das Flores"_s);
 }
 
+
+// The task editor's lookups while a test needs them; those it registered go again after.
+class TLookupsTarefaTeste
+{
+public:
+    TLookupsTarefaTeste()
+    {
+        for (const QMetaObject* m : {&TDmUsuarioLookupDataClient::staticMetaObject, &TDmCategoriaTarefa::staticMetaObject,
+                                     &TDmNotificacao::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject})
+            if (!GetLookup().ClassesRegistradas().contains(m)) {
+                GetLookup().Registrar(*m);
+                m_registrados << m;
+            }
+    }
+    ~TLookupsTarefaTeste()
+    {
+        for (const QMetaObject* m : m_registrados)
+            for (const auto& dm : GetLookup().Instancias())
+                if (dm->metaObject() == m) {
+                    GetLookup().Remover(dm.get());
+                    break;
+                }
+    }
+
+private:
+    QList<const QMetaObject*> m_registrados;
+};
+
+// Sales written straight into the tables, as any writer of them would.
+namespace venda_teste {
+const QByteArray Central = "6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11";
+const QByteArray Diego = "e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02";
+const QByteArray Carla = "e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a01";
+const QByteArray Elisa = "e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a03";
+
+QString venda(const QString& pagante, int diasAtras, const QByteArray& vendedor = Diego)
+{
+    return valorDemo("INSERT INTO vendas (vendedor_id, pagante_id, numero, data_venda, empresa_id) VALUES ('" + vendedor +
+                     "', '" + pagante.toUtf8() + "', 0, current_date - " + QByteArray::number(diasAtras) + ", '" +
+                     Central + "') RETURNING id");
+}
+QString linha(const QString& venda, int inicio, int fim)
+{
+    return valorDemo("INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, data_inicio, data_fim) "
+                     "VALUES ('" + venda.toUtf8() + "', '39476d8f-d375-4daa-94ea-4136da2be63a', "
+                     "md5('fornecimento-aereo-azul')::uuid::text, 'PA', current_date - " + QByteArray::number(inicio) +
+                     ", current_date - " + QByteArray::number(fim) + ") RETURNING vendas_produtos_id");
+}
+void passageiro(const QString& linha, const QString& pessoa)
+{
+    valorDemo("INSERT INTO vendas_produtos_passageiros (vendas_produtos_id, pessoa_id, passageiro_nome) VALUES ('" +
+              linha.toUtf8() + "', '" + pessoa.toUtf8() + "', 'Passageiro') RETURNING 1");
+}
+} // namespace venda_teste
+
+// The person's last contacts as dspPessoa reads them: days before today, -1 for none, in the
+// order first sale, last sale, last departure, last return.
+QList<int> ultimosContatos(const QString& pessoa)
+{
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    dm->cdsPessoa->GetRecordByPK(pessoa);
+    QList<int> r;
+    for (TField* f : {dm->DATA_PRIMEIRA_VENDA, dm->DATA_ULTIMA_VENDA, dm->DATA_ULTIMO_EMBARQUE, dm->DATA_ULTIMO_RETORNO})
+        r << (f->IsNull() ? -1 : int(f->AsDateTime().date().daysTo(QDate::currentDate())));
+    return r;
+}
+
+TEST_F(PessoaManServidor, UltimosContatosSeguemAsVendas)
+{
+    using namespace venda_teste;
+    const QString pagante = inserirPessoaMan(nomeUnico("Pagante"), "F");
+    const QString viajante = inserirPessoaMan(nomeUnico("Viajante"), "F");
+    // A trip of the payer's own (a line without passengers), then one the payer buys for another.
+    const QString antiga = venda(pagante, 100);
+    linha(antiga, 90, 80);
+    EXPECT_EQ(ultimosContatos(pagante), (QList<int>{100, 100, 90, 80}));
+    const QString recente = venda(pagante, 30);
+    const QString voo = linha(recente, 20, 10);
+    passageiro(voo, viajante);
+    EXPECT_EQ(ultimosContatos(pagante), (QList<int>{100, 30, 90, 80})) << "the passenger travels, not the payer";
+    EXPECT_EQ(ultimosContatos(viajante), (QList<int>{-1, -1, 20, 10}));
+
+    // A cancelled line leaves a sale with nothing sold; a deleted sale counts for nothing.
+    valorDemo("UPDATE vendas_produtos SET status = 1 WHERE vendas_produtos_id = '" + voo.toUtf8() + "' RETURNING 1");
+    EXPECT_EQ(ultimosContatos(pagante), (QList<int>{100, 100, 90, 80}));
+    EXPECT_EQ(ultimosContatos(viajante), (QList<int>{-1, -1, -1, -1}));
+    valorDemo("UPDATE vendas SET situacao = 'C' WHERE id = '" + antiga.toUtf8() + "' RETURNING 1");
+    EXPECT_EQ(ultimosContatos(pagante), (QList<int>{-1, -1, -1, -1}));
+    valorDemo("UPDATE vendas_produtos SET status = 0 WHERE vendas_produtos_id = '" + voo.toUtf8() + "' RETURNING 1");
+    EXPECT_EQ(ultimosContatos(pagante), (QList<int>{30, 30, -1, -1}));
+    EXPECT_EQ(ultimosContatos(viajante), (QList<int>{-1, -1, 20, 10}));
+    valorDemo("DELETE FROM vendas WHERE id = '" + recente.toUtf8() + "' RETURNING 1");
+    EXPECT_EQ(ultimosContatos(viajante), (QList<int>{-1, -1, -1, -1}));
+}
+
+TEST_F(PessoaManServidor, PessoasDemonstracaoComTodasAsAbas)
+{
+    const QString beatriz = valorDemo("SELECT md5('demo-pessoa-beatriz')::uuid::text");
+    const QString rotaSul = valorDemo("SELECT md5('demo-pessoa-rota-sul')::uuid::text");
+    editar(beatriz, [](TFormPessoaMan& f) {
+        EXPECT_EQ(f.windowTitle(), u"Pessoa Física"_s);
+        EXPECT_FALSE(f.LabelIdade->text().isEmpty());
+        for (const char* rotulo : {"LabelPrimeiraVenda", "LabelUltimaVenda", "LabelUltimoEmbarque", "LabelUltimoRetorno"})
+            EXPECT_NE(f.GroupUltimosContatos->findChild<QLabel*>(QString::fromLatin1(rotulo))->text(), u"-"_s) << rotulo;
+        f.cxPageControl()->setCurrentWidget(f.TabVendas);
+        TQueryDataSet* vendas = f.VendasRelacionadas()->cds;
+        ASSERT_EQ(vendas->RecordCount(), 3) << "as payer and as passenger of the company's sale";
+        int canceladas = 0;
+        for (vendas->First(); !vendas->Eof(); vendas->Next())
+            canceladas += f.VendasRelacionadas()->PRODUTO_CANCELADO->AsBoolean() ? 1 : 0;
+        EXPECT_EQ(canceladas, 1);
+        // "Pagante" and "Passageiro" show a check or a cross, not an editable box.
+        for (const char* campo : {"PAGANTE", "PASSAGEIRO"}) {
+            TGridColumn* c = f.GridViewVendas->GetColumnByFieldName(QString::fromLatin1(campo));
+            ASSERT_NE(c, nullptr) << campo;
+            auto* valido = qobject_cast<TEditItemImageComboBox*>(c->Properties());
+            ASSERT_NE(valido, nullptr) << campo;
+            EXPECT_FALSE(valido->ShowDescriptions());
+            EXPECT_EQ(valido->Items().size(), 2u);
+        }
+        f.cxPageControl()->setCurrentWidget(f.TabMarcadores);
+        EXPECT_EQ(f.Pessoa()->FMarcadores->cds->RecordCount(), 2);
+        f.cxPageControl()->setCurrentWidget(f.TabContatos);
+        EXPECT_EQ(f.Pessoa()->cdsContatos->RecordCount(), 1);
+        EXPECT_FALSE(f.Pessoa()->TELEFONE_CELULAR->IsNull());
+        EXPECT_FALSE(f.Pessoa()->NUMERO_PASSAPORTE->IsNull());
+    });
+    editar(rotaSul, [](TFormPessoaMan& f) {
+        EXPECT_EQ(f.windowTitle(), u"Pessoa Jurídica"_s);
+        EXPECT_EQ(f.EditCodigoCiaAerea->text(), u"RSE"_s);
+        EXPECT_FALSE(f.EditRazaoSocial->text().isEmpty());
+        f.cxPageControl()->setCurrentWidget(f.TabFinanceiro);
+        EXPECT_EQ(f.Pessoa()->FProdutoImposto->cds->RecordCount(), 1);
+        f.cxPageControl()->setCurrentWidget(f.TabContatos);
+        EXPECT_EQ(f.Pessoa()->cdsContatos->RecordCount(), 1);
+        f.cxPageControl()->setCurrentWidget(f.TabVendas);
+        EXPECT_EQ(f.VendasRelacionadas()->cds->RecordCount(), 1);
+    });
+}
+
+TEST_F(PessoaManServidor, VendaRelacionadaAbreSoComAsDuasPermissoes)
+{
+    using namespace venda_teste;
+    const QString cliente = inserirPessoaMan(nomeUnico("Cliente vendas"), "F");
+    const QString daDiego = venda(cliente, 5, Diego);
+    linha(daDiego, 1, 0);
+    const QString daCarla = venda(cliente, 10, Carla);
+    linha(daCarla, 2, 0);
+    // Diego's group sells; opening the sales of others is granted for the second round only.
+    const QByteArray grupoVendas = "b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d02";
+    const QByteArray outros = "e416e244-3a19-44dd-b33c-69c7e94c6c23";
+    const QVariant usuarioAntes = GetParamManager().UserID();
+    const auto abrirComo = [&](const QByteArray& usuario) {
+        QStringList abertas;
+        const auto antes = TFormPessoaMan::AbrirVenda;
+        TFormPessoaMan::AbrirVenda = [&abertas](const QString& id) { abertas << id; };
+        editar(cliente, [&](TFormPessoaMan& f) {
+            f.cxPageControl()->setCurrentWidget(f.TabVendas);
+            TDmPessoaVendasRelacionadas* vendas = f.VendasRelacionadas();
+            ASSERT_EQ(vendas->cds->RecordCount(), 2);
+            auto direitos = std::make_shared<TDmAutorizacao>(
+                nullptr, [usuario] { return TSessaoAutorizacao{QString::fromLatin1(usuario), false}; });
+            vendas->setAutorizacao(direitos);
+            for (vendas->cds->First(); !vendas->cds->Eof(); vendas->cds->Next()) {
+                const QString id = vendas->ID->AsString();
+                try {
+                    f.AbrirVendaSelecionada();
+                } catch (const EValidationError&) {
+                }
+                vendas->cds->Locate(u"ID"_s, id);
+            }
+        });
+        TFormPessoaMan::AbrirVenda = antes;
+        GetParamManager().SetUserID(usuarioAntes);
+        abertas.sort();
+        return abertas;
+    };
+    QStringList ambas{daDiego, daCarla};
+    ambas.sort();
+    EXPECT_EQ(abrirComo(Elisa), QStringList{}) << "no sales right";
+    EXPECT_EQ(abrirComo(Diego), QStringList{daDiego}) << "his own sale only";
+    valorDemo("INSERT INTO direito (direito_id, grupo_usuario_id) VALUES ('" + outros + "', '" + grupoVendas + "') RETURNING 1");
+    EXPECT_EQ(abrirComo(Diego), ambas);
+    valorDemo("DELETE FROM direito WHERE direito_id = '" + outros + "' AND grupo_usuario_id = '" + grupoVendas + "' RETURNING 1");
+}
+
+TEST_F(PessoaManServidor, AtalhoEmpresaDoSistemaComSuasDuasPerguntas)
+{
+    const QString pessoa = inserirPessoaMan(nomeUnico("Empresa PJ"), "J");
+    TMensagensCapturadas mensagens;
+    // The answers, in order; each question takes the next.
+    QStringList respostas;
+    mensagens.Responder = [&respostas](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        return TMensagensCapturadas::Clicar(d, respostas.isEmpty() ? u"Não"_s : respostas.takeFirst());
+    };
+    const auto atalho = [](TFormPessoaMan& f, const QStringList& r, QStringList& destino) {
+        destino = r;
+        f.EditNome->setFocus();
+        // After a whole sequence the next key only starts over.
+        for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F9, Qt::Key_F4, Qt::Key_F5})
+            QTest::keyClick(f.EditNome, k);
+    };
+    const auto empresaAtiva = [](TFormPessoaMan& f) {
+        TQueryDataSet* e = f.Pessoa()->FEmpresa->cds;
+        return e->Active() && !e->IsEmpty() ? f.Pessoa()->FEmpresa->ATIVA->AsString() : QString();
+    };
+    editar(pessoa, [&](TFormPessoaMan& f) {
+        const QString central = QString::fromLatin1(venda_teste::Central);
+        f.Pessoa()->OnSelecionarEmpresaImportarConfiguracoes = [central] { return central; };
+        // "Não" on a person that is no company leaves it so: one question.
+        atalho(f, {u"Não"_s}, respostas);
+        ASSERT_EQ(mensagens.Textos(), QStringList{u"Esta é uma empresa do sistema?"_s});
+        EXPECT_EQ(empresaAtiva(f), QString());
+        // Typed in another order, nothing runs.
+        f.EditNome->setFocus();
+        for (Qt::Key k : {Qt::Key_F9, Qt::Key_F5, Qt::Key_F4})
+            QTest::keyClick(f.EditNome, k);
+        EXPECT_EQ(mensagens.Mensagens.size(), 1);
+        atalho(f, {u"Sim"_s}, respostas);
+        EXPECT_EQ(empresaAtiva(f), u"1"_s) << "the company row waits for OK";
+        EXPECT_EQ(f.Pessoa()->FEmpresa->EMPRESA_ID_COPIAR_CONFIGURACOES->AsString(), central);
+    });
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM empresa e JOIN pessoa p ON p.empresa_id = e.empresa_id WHERE p.pessoa_id = '" +
+                        pessoa.toUtf8() + "'"),
+              u"0"_s)
+        << "cancelled: nothing saved";
+
+    // A company of the system (a branch, not the one logged in): "Não" asks whether to switch it
+    // off; only "Sim" then does.
+    mensagens.Mensagens.clear();
+    editar(u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s, [&](TFormPessoaMan& f) {
+        atalho(f, {u"Não"_s, u"Não"_s}, respostas);
+        ASSERT_EQ(mensagens.Mensagens.size(), 2);
+        EXPECT_EQ(mensagens.Mensagens[1].Texto, u"Esta empresa será desativada. Continuar?"_s);
+        EXPECT_NE(empresaAtiva(f), u"0"_s);
+        atalho(f, {u"Não"_s, u"Sim"_s}, respostas);
+        EXPECT_EQ(empresaAtiva(f), u"0"_s) << mensagens.Textos().join(u'\n').toStdString();
+    });
+}
+
+// The WhatsApp link opened by the editor, caught instead of handed to the desktop.
+class TLinksAbertos : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Links;
+public slots:
+    void abrir(const QUrl& url) { Links << url; }
+};
+
+TEST_F(PessoaManServidor, WhatsAppENovaTarefaGravamAntes)
+{
+    TLinksAbertos links;
+    QDesktopServices::setUrlHandler(u"https"_s, &links, "abrir");
+    const auto novaPessoa = [](const QString& nome, const std::function<void(TFormPessoaMan&)>& acao) {
+        TFormPessoaMan form;
+        auto* dm = TCustomDM::Criar<TDmPessoaClient>(&form);
+        dm->Novo(tpFisica);
+        form.SetDataModule(dm);
+        AoAbrirModal([&](QWidget* w) {
+            auto* f = qobject_cast<TFormPessoaMan*>(w);
+            ASSERT_NE(f, nullptr);
+            f->Pessoa()->NOME->setAsString(nome);
+            f->Pessoa()->TELEFONE_CELULAR->setAsString(u"11987654321"_s);
+            acao(*f);
+            EXPECT_TRUE(f->isVisible()) << "editing goes on";
+            f->ActionCancelarExecute();
+        });
+        form.NovoRegistro(true, false);
+    };
+    const QString nomeWhats = nomeUnico("WhatsApp");
+    novaPessoa(nomeWhats, [](TFormPessoaMan& f) { f.ActionWhatsApp->trigger(); });
+    QDesktopServices::unsetUrlHandler(u"https"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa WHERE nome = " + TSQLUtils::FormatarTexto(nomeWhats).toUtf8()), u"1"_s);
+    ASSERT_EQ(links.Links.size(), 1);
+    EXPECT_TRUE(links.Links[0].toString().endsWith(u"5511987654321"_s)) << links.Links[0].toString().toStdString();
+
+    const QString nomeTarefa = nomeUnico("Tarefa");
+    QString pessoaDaTarefa;
+    TMensagensCapturadas mensagens;
+    TLookupsTarefaTeste lookups;
+    novaPessoa(nomeTarefa, [&](TFormPessoaMan& f) {
+        f.cxPageControl()->setCurrentWidget(f.TabTarefas);
+        AoAbrirModal([&](QWidget* w) {
+            auto* tarefa = qobject_cast<TFormTarefaMan*>(w);
+            ASSERT_NE(tarefa, nullptr) << w->metaObject()->className();
+            if (auto* dm = qobject_cast<TDmTarefaClient*>(tarefa->DataModule()))
+                pessoaDaTarefa = dm->PESSOA_ID->AsString();
+            tarefa->ActionCancelarExecute();
+        });
+        f.FrameTarefas->ActionNovo->trigger();
+        EXPECT_EQ(f.Pessoa()->cdsPessoa->State(), TDataSetState::dsEdit);
+        EXPECT_TRUE(mensagens.Textos().isEmpty()) << mensagens.Textos().join(u'\n').toStdString();
+    });
+    const QString id = valorDemo("SELECT pessoa_id FROM pessoa WHERE nome = " + TSQLUtils::FormatarTexto(nomeTarefa).toUtf8());
+    EXPECT_FALSE(id.isEmpty()) << "saved before the task";
+    EXPECT_EQ(pessoaDaTarefa.trimmed(), id.trimmed());
+}
+
+TEST_F(PessoaManServidor, MarcadorEContatoDoEditorGravados)
+{
+    const QString pessoa = inserirPessoaMan(nomeUnico("Com marcador"), "F");
+    const QString contato = inserirPessoaMan(nomeUnico("Contato dela"), "F");
+    const QString vip = valorDemo("SELECT md5('marcador-vip')::uuid::text");
+    editar(pessoa, [&](TFormPessoaMan& f) {
+        f.cxPageControl()->setCurrentWidget(f.TabMarcadores);
+        f.AdicionarMarcador(vip);
+        f.cxPageControl()->setCurrentWidget(f.TabContatos);
+        f.FrameAdicionarContato->SetPessoaID(contato);
+        if (f.Pessoa()->cdsContatos->IsEmpty() && f.FrameAdicionarContato->OnPessoaIDChanged)
+            f.FrameAdicionarContato->OnPessoaIDChanged();
+        ASSERT_EQ(f.Pessoa()->cdsContatos->RecordCount(), 1);
+        TQueryDataSet* c = f.Pessoa()->cdsContatos;
+        if (c->State() == TDataSetState::dsBrowse)
+            c->Edit();
+        c->FieldByName(u"FUNCAO"_s).setAsString(u"Esposa"_s);
+        c->Post();
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible()) << "saved and closed";
+    });
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa_por_marcador WHERE pessoa_id = '" + pessoa.toUtf8() +
+                        "' AND marcador_id = '" + vip.toUtf8() + "'"),
+              u"1"_s);
+    EXPECT_EQ(valorDemo("SELECT funcao FROM pessoa_contato WHERE pessoa_id = '" + pessoa.toUtf8() + "' AND contato_id = '" +
+                        contato.toUtf8() + "'"),
+              u"Esposa"_s);
+}
+
 // The list over the server: the last-contact period, paying clients and the type conversion.
 class PessoaConServidor : public PessoaManServidor
 {
@@ -423,4 +775,85 @@ TEST_F(PessoaConServidor, ImportacaoPerguntaSoComDuplicadosECancelarNadaAplica)
     EXPECT_EQ(dm->cdsPessoa->ChangeCount(), 0) << "nothing of the import is left pending";
 }
 
+TEST_F(PessoaConServidor, AcoesDaListaEmailMarcadoresVendedorENovaTarefa)
+{
+    const QString prefixo = nomeUnico("Acoes");
+    const QString um = inserirPessoaMan(prefixo + u" 1"_s, "F", ", email", ", 'acoes.um@example.com'");
+    const QString dois = inserirPessoaMan(prefixo + u" 2"_s, "F", ", email", ", 'acoes.dois@example.com'");
+    TFormPessoaConZinvo lista;
+    auto* dm = TCustomDM::Criar<TDmPessoaClient>(&lista);
+    lista.SetDataModule(dm);
+    lista.show();
+    ASSERT_EQ(pesquisar(lista, prefixo.section(u' ', 1)).size(), 2);
+    TGridDataController* dc = lista.GridView->DataController();
+    dc->SelectAll();
+
+    // "Enviar e-mail": the compose form addressed to the selected persons.
+    QWidget* aberto = nullptr;
+    TEnviadorDeEmail::SetExibirForm([&aberto](QWidget* f) { aberto = f; });
+    lista.ActionListUpdate();
+    ASSERT_NE(lista.EnviadorDeEmail(), nullptr);
+    lista.ActionEnviarEmail->trigger();
+    TEnviadorDeEmail::SetExibirForm({});
+    auto* email = qobject_cast<TFormEnviarEmail*>(aberto);
+    ASSERT_NE(email, nullptr);
+    QStringList enderecos;
+    for (int i = 0; i < email->QuantidadeDestinatarios(); ++i)
+        enderecos << email->EmailDestinatario(i);
+    enderecos.sort();
+    EXPECT_EQ(enderecos, (QStringList{u"acoes.dois@example.com"_s, u"acoes.um@example.com"_s}));
+    delete aberto;
+
+    // "Adicionar Marcadores": the tags chosen in the dialog go to every selected person.
+    const QString lua = valorDemo("SELECT md5('marcador-lua-de-mel')::uuid::text");
+    AoAbrirModal([](QWidget* w) {
+        auto* dialogo = qobject_cast<TFormSelecionarMarcadores*>(w);
+        ASSERT_NE(dialogo, nullptr) << w->metaObject()->className();
+        for (int i = 0; i < dialogo->Combo()->QuantidadeItens(); ++i)
+            if (dialogo->Combo()->Descricao(i) == u"Lua de mel"_s)
+                dialogo->Combo()->setMarcado(i, true);
+        EXPECT_TRUE(dialogo->ActionOKExecute());
+    });
+    lista.ActionListUpdate();
+    ASSERT_TRUE(lista.ActionAdicionarMarcador->isEnabled());
+    lista.ActionAdicionarMarcador->trigger();
+    for (const QString& p : {um, dois})
+        EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa_por_marcador WHERE pessoa_id = '" + p.toUtf8() +
+                            "' AND marcador_id = '" + lua.toUtf8() + "'"),
+                  u"1"_s);
+
+    // "Alterar Vendedor": the salesperson picked, confirmed with "Alterar", on every selected person.
+    const QString diego = QString::fromLatin1(venda_teste::Diego);
+    AoAbrirModal([diego](QWidget* w) {
+        auto* dialogo = qobject_cast<TFormSelecaoPessoa*>(w);
+        ASSERT_NE(dialogo, nullptr) << w->metaObject()->className();
+        dialogo->Frame()->SetPessoaID(diego);
+        EXPECT_TRUE(dialogo->ActionOKExecute());
+    });
+    {
+        const TRespostaAutomaticaDialogo alterar(
+            [](TDialogoMensagem& d) { return d.Botao(u"Alterar"_s) ? mrOk : mrCancel; });
+        lista.ActionAlterarVendedor->trigger();
+    }
+    for (const QString& p : {um, dois})
+        EXPECT_EQ(valorDemo("SELECT vendedor_id FROM pessoa WHERE pessoa_id = '" + p.toUtf8() + "'").trimmed(), diego);
+
+    // "Nova Tarefa": the task editor on a new task of the current person.
+    TLookupsTarefaTeste lookups;
+    const QString atual = dm->PESSOA_ID->AsString();
+    QString pessoaDaTarefa;
+    AoAbrirModal([&pessoaDaTarefa](QWidget* w) {
+        auto* tarefa = qobject_cast<TFormTarefaMan*>(w);
+        ASSERT_NE(tarefa, nullptr) << w->metaObject()->className();
+        if (auto* t = qobject_cast<TDmTarefaClient*>(tarefa->DataModule()))
+            pessoaDaTarefa = t->PESSOA_ID->AsString();
+        tarefa->ActionCancelarExecute();
+    });
+    lista.ActionNovaTarefa->trigger();
+    EXPECT_EQ(pessoaDaTarefa.trimmed(), atual.trimmed());
+    EXPECT_FALSE(atual.isEmpty());
+}
+
 } // namespace
+
+#include "PessoaMan_test.moc"

@@ -59,8 +59,9 @@ TFormBaseEditDx::TFormBaseEditDx(QWidget* parent)
     SetCloseDetails(true);
     criarControles();
     FControlsStyle = std::make_unique<TcxControlsStyle>();
-    FAtalhoSecretoHelper = new TAtalhoSecretoHelper(this, [this] { AtalhoSecreto(); });
-    FAtalhoSecretoHelper->Instalar(FLayoutControlDetalhes);
+    FAtalhoSecretoHelper =
+        new TAtalhoSecretoHelper(this, [this] { ExecutarTratandoExcecao(this, [this] { AtalhoSecreto(); }); });
+    FAtalhoSecretoHelper->InstalarNaArea(FLayoutControlDetalhes);
     FAutoEditHelper = new TAutoEditHelper(this, FDataSourceEdit);
     FApplicationHelper = new TApplicationHelper(this);
     resize(Escalar(450), Escalar(232));

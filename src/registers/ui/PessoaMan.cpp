@@ -941,8 +941,17 @@ void TFormPessoaMan::mostrarVendas()
     for (int i = 0; i < FVendas->cds->FieldCount(); ++i)
         if (TField* f = FVendas->cds->Fields(i); f->Visible()) {
             TGridColumn* c = coluna(GridViewVendas, f->FieldName(), f->DisplayLabel());
-            if (f->DataType() == TFieldType::ftBoolean)
-                c->SetProperties(TDmRepositorioDx::Instance().cxEditRepositoryCheckBoxItem);
+            if (f->DataType() == TFieldType::ftBoolean) {
+                if (ConfigurarColunaValido) {
+                    ConfigurarColunaValido(c);
+                    continue;
+                }
+                auto* valido = new TEditItemImageComboBox(c);
+                valido->AddItem(true, u"Sim"_s, QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
+                valido->AddItem(false, u"Não"_s, QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton));
+                valido->SetShowDescriptions(false);
+                c->SetProperties(valido);
+            }
         }
     GridViewVendas->DataController()->SetDataSet(FVendas->cds);
     GridViewVendas->Styles.OnGetContentStyle = [this](TGridTableView*, const TGridRowInfo& r, TGridColumn*, const TGridStyle*& estilo) {

@@ -60,6 +60,9 @@ public:
     static inline std::function<void(TDmPessoaClient& Pessoa, const QString& IntegracaoID)> EditarLoginIntegracao;
     // Opens a sale by id in the sales module.
     static inline std::function<void(const QString& VendaID)> AbrirVenda;
+    // The service invoices' check/cross display of a Boolean grid column ("Pagante", "Passageiro");
+    // without it the column shows the same check and cross of its own.
+    static inline std::function<void(class TGridColumn* Coluna)> ConfigurarColunaValido;
 
     Q_INVOKABLE explicit TFormPessoaMan(QWidget* parent = nullptr);
     ~TFormPessoaMan() override;

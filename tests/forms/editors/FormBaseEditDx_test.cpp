@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/ParamManager.h"
+#include "forms/AtalhoSecretoHelper.h"
 #include "forms/BaseEditViewModel.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DateEditNulo.h"
@@ -379,13 +380,16 @@ TEST_F(FormBaseEditDx, HiddenSequenceRunsOnce)
         QList<int> teclas;
         int execucoes;
     };
+    // The sequence is F9, F4, F5.
+    const int k1 = TAtalhoSecretoHelper::Sequencia[0], k2 = TAtalhoSecretoHelper::Sequencia[1],
+              k3 = TAtalhoSecretoHelper::Sequencia[2];
     const Caso casos[] = {
-        {{Qt::Key_F12, Qt::Key_F11, Qt::Key_F12}, 1},
-        {{Qt::Key_F12, Qt::Key_F12, Qt::Key_F11, Qt::Key_F12}, 0},
-        {{Qt::Key_F12, Qt::Key_F11, Qt::Key_F12, Qt::Key_F11, Qt::Key_F12}, 1},
+        {{k1, k2, k3}, 1},
+        {{k1, k1, k2, k3}, 0},
+        {{k1, k2, k3, k2, k3}, 1},
         // The key after a completed sequence only starts the count again.
-        {{Qt::Key_A, Qt::Key_F12, Qt::Key_F11, Qt::Key_F12, Qt::Key_F12, Qt::Key_F11, Qt::Key_F12}, 1},
-        {{Qt::Key_F12, Qt::Key_F11, Qt::Key_F12, Qt::Key_A, Qt::Key_F12, Qt::Key_F11, Qt::Key_F12}, 2},
+        {{Qt::Key_A, k1, k2, k3, k1, k2, k3}, 1},
+        {{k1, k2, k3, Qt::Key_A, k1, k2, k3}, 2},
     };
     for (const Caso& c : casos) {
         TFormPedidoEditor f;
