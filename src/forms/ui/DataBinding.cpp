@@ -70,13 +70,12 @@ TDataBinding::TDataBinding(QWidget* editor, TDataSource* dataSource, const QStri
 
 TDataBinding::~TDataBinding() = default;
 
-void TDataBinding::UsarMascaraDoCampo()
+void TDataBinding::UsarMascara(const QString& Mascara)
 {
     auto* edit = qobject_cast<QLineEdit*>(m_editor.data());
-    const TField* campo = Field();
-    if (!edit || !campo || campo->EditMask().isEmpty())
+    if (!edit || Mascara.isEmpty())
         return;
-    auto* mascara = new TEditItemMascara(campo->EditMask(), TEditItemMascara::tmPadrao, edit);
+    auto* mascara = new TEditItemMascara(Mascara, TEditItemMascara::tmPadrao, edit);
     edit->setInputMask(mascara->MascaraQt());
     ValorDoTexto = [mascara](const QString& t) { return mascara->ValorDoTexto(t); };
     TextoDoValor = [mascara](const QString& v) { return mascara->TextoDoValor(v); };

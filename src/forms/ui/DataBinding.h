@@ -47,9 +47,9 @@ public:
     std::function<QString(const QString&)> ValorDoTexto;
     std::function<QString(const QString&)> TextoDoValor;
 
-    // A line edit bound to a field with an edit mask ("!99.999.999/9999-99;0;_") types through
-    // that mask and stores what the mask says; nothing for other editors or unmasked fields.
-    void UsarMascaraDoCampo();
+    // A line edit types through an edit mask ("!99.999.999/9999-99;0;_", a field's EditMask) and
+    // stores what the mask says; nothing for other editors or an empty mask.
+    void UsarMascara(const QString& Mascara);
     // The field's value into the editor.
     void Ler();
     // What the editor holds and has not written yet (a date or number still being typed) goes

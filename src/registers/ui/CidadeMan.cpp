@@ -4,7 +4,6 @@
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "forms/ui/DataBinding.h"
-#include "forms/ui/EditItemMascara.h"
 #include "forms/ui/LookupComboBox.h"
 #include "platform/Field.h"
 #include "registers/CidadeDataClient.h"
@@ -88,14 +87,7 @@ void TFormCidadeMan::criarEditores()
 
 void TFormCidadeMan::vincularMascara(QLineEdit* Edit, TField* Campo)
 {
-    auto* binding = new TDataBinding(Edit, DataSource(), Campo->FieldName());
-    if (Campo->EditMask().isEmpty())
-        return;
-    auto* mascara = new TEditItemMascara(Campo->EditMask(), TEditItemMascara::tmPadrao, Edit);
-    Edit->setInputMask(mascara->MascaraQt());
-    binding->ValorDoTexto = [mascara](const QString& t) { return mascara->ValorDoTexto(t); };
-    binding->TextoDoValor = [mascara](const QString& v) { return mascara->TextoDoValor(v); };
-    binding->Ler();
+    (new TDataBinding(Edit, DataSource(), Campo->FieldName()))->UsarMascara(Campo->EditMask());
 }
 
 void TFormCidadeMan::SetDataSet(TQueryDataSet* ADataSet)

@@ -17,7 +17,6 @@
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/EditItemCheckBox.h"
 #include "forms/ui/EditItemImageComboBox.h"
-#include "forms/ui/EditItemMascara.h"
 #include "forms/ui/FrameImagemSelecao.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/LookupComboBox.h"
@@ -589,15 +588,7 @@ void TFormPessoaMan::vincular(QWidget* Editor, const QString& Campo) { new TData
 
 void TFormPessoaMan::vincularMascara(QLineEdit* Edit, const QString& Campo)
 {
-    auto* binding = new TDataBinding(Edit, DataSource(), Campo);
-    const QString mascaraCampo = FPessoa->cdsPessoa->FieldByName(Campo).EditMask();
-    if (mascaraCampo.isEmpty())
-        return;
-    auto* mascara = new TEditItemMascara(mascaraCampo, TEditItemMascara::tmPadrao, Edit);
-    Edit->setInputMask(mascara->MascaraQt());
-    binding->ValorDoTexto = [mascara](const QString& t) { return mascara->ValorDoTexto(t); };
-    binding->TextoDoValor = [mascara](const QString& v) { return mascara->TextoDoValor(v); };
-    binding->Ler();
+    (new TDataBinding(Edit, DataSource(), Campo))->UsarMascara(FPessoa->cdsPessoa->FieldByName(Campo).EditMask());
 }
 
 void TFormPessoaMan::SetDataSet(TQueryDataSet* ADataSet)
