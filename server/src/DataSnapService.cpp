@@ -199,26 +199,21 @@ const TProviderDef& TDataSnapService::provider(const QString& name) const
 void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql,
                              const std::vector<TPgParam>& params, qint64* rows, QByteArray& out)
 {
-    // Rows come one at a time as the database sends them: each is written while the database
-    // produces the next, and no result of the whole query is ever held in memory. (A cursor read
-    // in batches costs the database about twice the plain statement.)
+    // The whole result at once: libpq's single-row mode builds a result per row, column
+    // descriptions included, and that took longer than the statement itself; the answer is held
+    // whole before it is sent in any case.
     TDataPacketWriter w(out);
     {
-        TPgRowStream rows(conn, sql.toUtf8(), params);
-        bool header = false;
-        while (const PGresult* r = rows.next()) {
-            const int nf = PQnfields(r);
-            if (!header) {
-                std::vector<TPacketField> fields;
-                for (int c = 0; c < nf; ++c)
-                    fields.push_back(fieldOf(r, c, p));
-                w.writeHeader(fields);
-                header = true;
-            }
-            for (int row = 0; row < PQntuples(r); ++row)
-                for (int c = 0; c < nf; ++c)
-                    w.writePgText(PQgetisnull(r, row, c) ? nullptr : PQgetvalue(r, row, c), PQgetlength(r, row, c));
-        }
+        const TPgResult r = conn.exec(sql.toUtf8(), params);
+        const PGresult* res = r.get();
+        const int nf = PQnfields(res), n = PQntuples(res);
+        std::vector<TPacketField> fields;
+        for (int c = 0; c < nf; ++c)
+            fields.push_back(fieldOf(res, c, p));
+        w.writeHeader(fields);
+        for (int row = 0; row < n; ++row)
+            for (int c = 0; c < nf; ++c)
+                w.writePgText(PQgetisnull(res, row, c) ? nullptr : PQgetvalue(res, row, c), PQgetlength(res, row, c));
     }
     w.finish();
     conn.exec("COMMIT");

@@ -64,29 +64,5 @@ private:
     std::unique_ptr<PGconn, Deleter> m_conn;
 };
 
-// One statement whose rows are read one at a time as the database sends them: the caller writes
-// a row while the database produces the next ones, no result of the whole query is held in
-// memory, and the statement time-out holds the whole read. The connection is the stream's until
-// it is destroyed; one left before its end cancels the statement and takes what was under way.
-class TPgRowStream
-{
-public:
-    TPgRowStream(TPgConnection& conn, const QByteArray& sql, const std::vector<TPgParam>& params);
-    ~TPgRowStream();
-    TPgRowStream(const TPgRowStream&) = delete;
-    TPgRowStream& operator=(const TPgRowStream&) = delete;
-
-    // The next result: one per row, then one without rows; every one describes the columns.
-    // Null after the last. Raises the error the database gave, if any.
-    const PGresult* next();
-
-private:
-    void drain();
-
-    TPgConnection& m_conn;
-    TPgResult m_current;
-    bool m_done = false;
-};
-
 inline TPgParam pgText(const QByteArray& v) { return TPgParam{v}; }
 inline TPgParam pgText(const QString& v) { return TPgParam{v.toUtf8()}; }

@@ -828,6 +828,30 @@ bool pgTextToCell(uint8_t kind, const char* text, int length, TPacketCell& c, QB
         return ec == std::errc() && p == end;
     }
     case kCur: {
+        // numeric's own text ("-1234.5600") of up to four decimals, read straight; anything
+        // else through Currency's parse and its rounding.
+        {
+            const char* q = text;
+            const bool negative = q < end && *q == '-';
+            q += negative;
+            int64_t units = 0, frac = 0;
+            int intDigits = 0, fracDigits = 0;
+            for (; q < end && *q >= '0' && *q <= '9' && intDigits < 14; ++q, ++intDigits)
+                units = units * 10 + (*q - '0');
+            bool ok = intDigits > 0;
+            if (ok && q < end && *q == '.') {
+                for (++q; q < end && *q >= '0' && *q <= '9' && fracDigits < 4; ++q, ++fracDigits)
+                    frac = frac * 10 + (*q - '0');
+                ok = fracDigits > 0;
+            }
+            if (ok && q == end) {
+                for (int d = fracDigits; d < 4; ++d)
+                    frac *= 10;
+                const int64_t raw = units * Currency::Scale + frac;
+                c.i = negative ? -raw : raw;
+                return true;
+            }
+        }
         std::optional<Currency> m;
         char16_t buf[64];
         if (length <= 64) {
@@ -985,6 +1009,12 @@ TPacketCell valueCell()
 
 TDataPacketWriter::TDataPacketWriter(QByteArray& out) : m_out(out) {}
 
+TDataPacketWriter::~TDataPacketWriter()
+{
+    if (m_buf && m_out.size() != m_size)
+        m_out.resize(m_size);
+}
+
 void TDataPacketWriter::writeHeader(const std::vector<TPacketField>& fields)
 {
     Q_ASSERT(m_countPos < 0);
@@ -992,6 +1022,54 @@ void TDataPacketWriter::writeHeader(const std::vector<TPacketField>& fields)
     m_fields = fields;
     m_countPos = m_out.size();
     put<uint64_t>(m_out, 0);
+    m_size = m_out.size();
+    m_buf = m_out.data();
+}
+
+void TDataPacketWriter::grow(qsizetype n)
+{
+    // Geometric, so a packet of millions of small cells is copied a few times only.
+    m_out.resize(std::max(m_size + n, m_out.size() * 2 + 4096));
+    m_buf = m_out.data();
+}
+
+void TDataPacketWriter::startRow()
+{
+    const qsizetype bytes = bitmapBytes(m_fields.size());
+    m_rowPos = m_size;
+    std::memset(room(bytes), 0, size_t(bytes));
+}
+
+void TDataPacketWriter::putCellBytes(uint8_t kind, const TPacketCell& c)
+{
+    auto putLE = [this](auto v) { qToLittleEndian(v, room(sizeof v)); };
+    switch (kind) {
+    case kI8: putLE(int8_t(c.i)); break;
+    case kU8: putLE(uint8_t(c.i)); break;
+    case kI16: putLE(int16_t(c.i)); break;
+    case kU16: putLE(uint16_t(c.i)); break;
+    case kI32: putLE(int32_t(c.i)); break;
+    case kU32: putLE(uint32_t(c.i)); break;
+    case kI64: case kCur: putLE(int64_t(c.i)); break;
+    case kBool: putLE(uint8_t(c.i ? 1 : 0)); break;
+    case kF64: {
+        uint64_t bits;
+        std::memcpy(&bits, &c.d, sizeof bits);
+        putLE(bits);
+        break;
+    }
+    case kDate: case kTime: putLE(int32_t(c.i)); break;
+    case kDateTime: putLE(int32_t(c.i)); putLE(int32_t(c.ms)); break;
+    case kText: case kDecimal: case kBlob: {
+        const qsizetype n = c.bytes.size();
+        char* p = room(4 + n);
+        qToLittleEndian(uint32_t(n), p);
+        if (n > 0)
+            std::memcpy(p + 4, c.bytes.data(), size_t(n));
+        break;
+    }
+    default: Q_UNREACHABLE();
+    }
 }
 
 uint8_t TDataPacketWriter::currentKind() const
@@ -1014,14 +1092,13 @@ void TDataPacketWriter::putCurrent(const TPacketCell& cell)
     const uint8_t kind = currentKind();
     if (!cell.null)
         checkCellLimits(m_fields[m_col], kind, cell, kMaxPacketBlob);
-    if (m_col == 0) {
-        m_rowPos = appendBitmap(m_out, m_fields.size());
-    }
+    if (m_col == 0)
+        startRow();
     if (cell.null) {
-        char* bm = m_out.data() + m_rowPos;
+        char* bm = m_buf + m_rowPos;
         bm[m_col >> 3] = char(bm[m_col >> 3] | (1 << (m_col & 7)));
     } else {
-        putCellValue(m_out, kind, cell);
+        putCellBytes(kind, cell);
     }
     advance();
 }
@@ -1127,6 +1204,16 @@ void TDataPacketWriter::writePgText(const char* text, int length)
     if (!text)
         return writeNull();
     const uint8_t kind = currentKind();
+    // Texts, the most of a fetch, go without the cell in between.
+    if (kind == kText && length <= kMaxText) {
+        if (m_col == 0)
+            startRow();
+        char* p = room(4 + length);
+        qToLittleEndian(uint32_t(length), p);
+        std::memcpy(p + 4, text, size_t(length));
+        advance();
+        return;
+    }
     TPacketCell c;
     QByteArray holder;
     if (!pgTextToCell(kind, text, length, c, holder))
@@ -1141,7 +1228,9 @@ void TDataPacketWriter::finish()
     Q_ASSERT(m_countPos >= 0);
     if (m_col != 0)
         cannotWrite(u"a última linha está incompleta."_s);
-    qToLittleEndian<uint64_t>(uint64_t(m_rows), m_out.data() + m_countPos);
+    m_out.resize(m_size);
+    m_buf = m_out.data();
+    qToLittleEndian<uint64_t>(uint64_t(m_rows), m_buf + m_countPos);
 }
 
 // ---- TDataPacketReader ----------------------------------------------------------------------

@@ -57,6 +57,9 @@ class TDataPacketWriter
 {
 public:
     explicit TDataPacketWriter(QByteArray& out);
+    ~TDataPacketWriter();
+    TDataPacketWriter(const TDataPacketWriter&) = delete;
+    TDataPacketWriter& operator=(const TDataPacketWriter&) = delete;
     void writeHeader(const std::vector<TPacketField>& fields);
     // Each row is exactly fields().size() cells, in field order, one write call per cell.
     void writeNull();
@@ -79,7 +82,11 @@ public:
     int64_t rowCount() const { return m_rows; }
 
 private:
+    // The rows go straight into m_out's buffer, grown ahead: m_out holds m_size bytes of packet
+    // and an unused tail until finish() (or the destructor) cuts it.
     QByteArray& m_out;
+    char* m_buf = nullptr;
+    qsizetype m_size = 0;
     std::vector<TPacketField> m_fields;
     qsizetype m_countPos = -1;
     size_t m_col = 0;
@@ -89,6 +96,17 @@ private:
     void advance();
     uint8_t currentKind() const;
     void putCurrent(const TPacketCell& cell);
+    char* room(qsizetype n)
+    {
+        if (m_size + n > m_out.size())
+            grow(n);
+        char* p = m_buf + m_size;
+        m_size += n;
+        return p;
+    }
+    void grow(qsizetype n);
+    void startRow();
+    void putCellBytes(uint8_t kind, const TPacketCell& cell);
 };
 
 // Reads a data packet; the constructor checks the header. Throws EPacketError with a Portuguese

@@ -8,7 +8,7 @@
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
-// Large fetches stream the rows as the database sends them; these cases go well past a few thousand rows.
+// Large fetches: these cases go well past a few thousand rows.
 namespace {
 
 const char* const kProviders = R"({"providers": {
