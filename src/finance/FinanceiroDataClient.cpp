@@ -300,6 +300,16 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
     FCategorias->OnAposAtualizar = [this] { AtualizarValorFinalPelasCategorias(); };
     FCategorias->OnAposExcluir = FCategorias->OnAposAtualizar;
+    // The card-fee line gone, no movement keeps a fee (nor brings the line back).
+    FCategorias->OnAtualizarValorTaxaCartao = [this] {
+        TDmFinanceiroContaMovimento& m = *FMovimentacoes;
+        if (!m.cds->Active())
+            return;
+        while (TDataSetHelper::Existe(*m.cds, [&m] { return m.IsCartaoComTaxa(); })) {
+            m.ZerarValorTaxaCartao();
+            TDataSetHelper::PostSemEventos(*m.cds);
+        }
+    };
     cdsFinanceiro->AddDetail(FCategorias->cds);
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
     cdsFinanceiro->AddDetail(FAnexos->cds, FAnexos->FINANCEIRO_ID);
