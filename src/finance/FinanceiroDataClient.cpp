@@ -25,6 +25,7 @@
 #include "finance/FinanceiroContaMovimentoDataToJson.h"
 #include "finance/FinanceiroDataToJson.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
+#include "finance/FinanceiroParcelas.h"
 #include "finance/FinanceiroPercentuais.h"
 #include "finance/PermissaoAcessoPorContaHelper.h"
 #include "finance/ValidadorFaturaCartaoCredito.h"
@@ -327,6 +328,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     };
     ligarPercentuais();
     ligarCobranca();
+    GerarParcelasLancamento = [this] { TFinanceiroParcelas::Gerar(*this); };
 }
 
 void TDmFinanceiro::ligarPercentuais()
