@@ -33,3 +33,18 @@ END $$;
 DROP TRIGGER IF EXISTS conta_movimento_fatura_cartao ON conta_movimento;
 CREATE TRIGGER conta_movimento_fatura_cartao AFTER INSERT OR UPDATE OF fatura_cartao_id, valor OR DELETE
   ON conta_movimento FOR EACH ROW EXECUTE FUNCTION conta_movimento_fatura_cartao();
+
+-- A settled entry shows only to a user who may see every account it was paid from, when the
+-- user's groups list accounts for its company (or for every company); without such a list
+-- nothing is restricted.
+CREATE OR REPLACE FUNCTION financeiro_visivel_por_conta(financeiro varchar, empresa varchar, liquidacao date)
+RETURNS boolean LANGUAGE sql STABLE AS $$
+  WITH contas AS (
+    SELECT cg.conta_id FROM usuario_por_grupo u
+      JOIN conta_por_grupo_usuario cg ON cg.grupo_usuario_id = u.grupo_usuario_id
+     WHERE u.usuario_id = nullif(current_setting('zinvo.usuario_id', true), '')
+       AND (u.empresa_id IS NULL OR u.empresa_id = empresa))
+  SELECT liquidacao IS NULL OR NOT EXISTS (SELECT 1 FROM contas)
+      OR NOT EXISTS (SELECT 1 FROM conta_movimento cm
+                      WHERE cm.financeiro_id = financeiro AND cm.conta_id NOT IN (SELECT conta_id FROM contas))
+$$;

@@ -342,6 +342,20 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
     }
 
+    // A movement of a mirrored entry travels inside its entry's document: deleting it takes it out
+    // of there, and a movement never mirrored is deleted already.
+    if (segments.size() == 4 && segments[0] == u"bills" && segments[2] == u"account_movements" && method == "DELETE") {
+        const auto bill = store.find(segments.mid(0, 2).join(u'/'));
+        if (bill != store.end() && bill->second.contains("account_movements") &&
+            bill->second["account_movements"].is_array()) {
+            json& movimentos = bill->second["account_movements"];
+            for (auto m = movimentos.begin(); m != movimentos.end();)
+                m = m->is_object() && m->contains("id") && asText((*m)["id"]) == segments[3] ? movimentos.erase(m) : m + 1;
+        }
+        store.erase(key);
+        return sendJson(res, 200, json::object());
+    }
+
     if (segments.size() % 2 == 1) { // a collection
         if (method == "GET") {
             json list = json::array();

@@ -22,8 +22,12 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroContaMovimentoDataToJson.h"
+#include "finance/FinanceiroDataToJson.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
+#include "finance/FinanceiroParcelas.h"
 #include "finance/FinanceiroPercentuais.h"
+#include "finance/PermissaoAcessoPorContaHelper.h"
 #include "finance/ValidadorFaturaCartaoCredito.h"
 #include "finance/ValidadorFaturaConsolidador.h"
 #include "platform/ClientDataSet.h"
@@ -187,6 +191,9 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
         if (texto.isEmpty() && !VENDA_ID->IsNull())
             texto = BOLETO_NUMERO->IsNull() ? u"Outros"_s : u"Boleto"_s;
     };
+    // Every saved entry reaches the web API with its movements.
+    cdsFinanceiro->setQueryDataSetToJsonConverterClass(
+        [](TQueryDataSet& ds) { return std::make_unique<TFinanceiroDataToJson>(ds); });
     SetDataSet(cdsFinanceiro);
 
     // Cost-centre shares.
@@ -287,11 +294,23 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     cdsFinanceiro->AddDetail(FDadosPagamento->cds);
     FMovimentacoes = TDmFinanceiroContaMovimento::Criar(this, nullptr, this);
     FMovimentacoes->FonteContaLookup = [this] { return ContaLookup(); };
+    FMovimentacoes->cds->setQueryDataSetToJsonConverterClass(
+        [](TQueryDataSet& ds) { return std::make_unique<TFinanceiroContaMovimentoDataToJson>(ds); });
     cdsFinanceiro->AddDetail(FMovimentacoes->cds);
     ligarMovimentacoes();
     FCategorias = TDmFinanceiroCategoriaClient::Criar(this, this);
     FCategorias->OnAposAtualizar = [this] { AtualizarValorFinalPelasCategorias(); };
     FCategorias->OnAposExcluir = FCategorias->OnAposAtualizar;
+    // The card-fee line gone, no movement keeps a fee (nor brings the line back).
+    FCategorias->OnAtualizarValorTaxaCartao = [this] {
+        TDmFinanceiroContaMovimento& m = *FMovimentacoes;
+        if (!m.cds->Active())
+            return;
+        while (TDataSetHelper::Existe(*m.cds, [&m] { return m.IsCartaoComTaxa(); })) {
+            m.ZerarValorTaxaCartao();
+            TDataSetHelper::PostSemEventos(*m.cds);
+        }
+    };
     cdsFinanceiro->AddDetail(FCategorias->cds);
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
     cdsFinanceiro->AddDetail(FAnexos->cds, FAnexos->FINANCEIRO_ID);
@@ -309,6 +328,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     };
     ligarPercentuais();
     ligarCobranca();
+    GerarParcelasLancamento = [this] { TFinanceiroParcelas::Gerar(*this); };
 }
 
 void TDmFinanceiro::ligarPercentuais()
@@ -906,6 +926,13 @@ bool TDmFinanceiro::ReOpenRestaurandoRegistroSelecionado()
 void TDmFinanceiro::AdicionarCondicaoPorEmpresa(const QString& EmpresaID)
 {
     cdsFinanceiro->AddCondition(EMPRESA_ID, qcEqual, EmpresaID);
+}
+
+void TDmFinanceiro::AdicionarFiltroPorPermissaoNaConta()
+{
+    TPermissaoAcessoPorContaHelper::AdicionarFiltroPorPermissaoNaConta(
+        *cdsFinanceiro, u"(F.LIQUIDACAO IS NULL) OR  NOT exists(  SELECT 1 FROM CONTA_MOVIMENTO CM  WHERE "
+                        u"CM.FINANCEIRO_ID = F.FINANCEIRO_ID  AND CM.CONTA_ID NOT IN (%s))"_s);
 }
 
 bool TDmFinanceiro::DeveSolicitarConfirmacaoRecorrentes()

@@ -88,6 +88,8 @@ public:
     // gone.
     bool ReOpenRestaurandoRegistroSelecionado();
     void AdicionarCondicaoPorEmpresa(const QString& EmpresaID);
+    // Settled entries paid from an account the user may not see are left out.
+    void AdicionarFiltroPorPermissaoNaConta();
     void CarregarContaPrevisaoPadrao();
     bool DeveSolicitarConfirmacaoRecorrentes();
     // Saves the card-invoice buffer, the entries with every detail and the extra datasets in

@@ -165,7 +165,12 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
             }
             return fatura;
         };
-        // Purchases of one card and period share the invoice the first of them creates.
+        // Purchases of one card and period share the invoice the first of them (as typed) creates.
+        QStringList digitados;
+        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] { digitados << m.CONTA_MOVIMENTO_ID->AsString(); });
+        std::stable_sort(semFatura.begin(), semFatura.end(), [&](const auto& a, const auto& b) {
+            return digitados.indexOf(a.first) < digitados.indexOf(b.first);
+        });
         for (const auto& [id, vencimento] : semFatura) {
             localizar(id);
             vincular(faturaDoVencimento(m.CONTA_ID->AsString(), vencimento, m.VALOR_ORIGEM->AsCurrency()));

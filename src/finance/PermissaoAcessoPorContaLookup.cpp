@@ -28,7 +28,7 @@ TDmPermissaoAcessoPorContaLookup::TDmPermissaoAcessoPorContaLookup(QObject* owne
     setSomenteCloneLookup(true);
 }
 
-QString TDmPermissaoAcessoPorContaLookup::ListaContasComPermissao(const QString& EmpresaID)
+QStringList TDmPermissaoAcessoPorContaLookup::ContasComPermissao(const QString& EmpresaID)
 {
     if (!cds->Active())
         OpenLookups();
@@ -40,11 +40,18 @@ QString TDmPermissaoAcessoPorContaLookup::ListaContasComPermissao(const QString&
     cds->setFiltered(true);
     QStringList contas;
     TDataSetHelper::ForEach(*cds, [&] {
-        const QString literal = TSQLUtils::FormatarTexto(CONTA_ID->AsString());
-        if (!contas.contains(literal))
-            contas << literal;
+        if (!contas.contains(CONTA_ID->AsString()))
+            contas << CONTA_ID->AsString();
     });
-    return contas.join(u',');
+    return contas;
+}
+
+QString TDmPermissaoAcessoPorContaLookup::ListaContasComPermissao(const QString& EmpresaID)
+{
+    QStringList literais;
+    for (const QString& conta : ContasComPermissao(EmpresaID))
+        literais << TSQLUtils::FormatarTexto(conta);
+    return literais.join(u',');
 }
 
 void TDmPermissaoAcessoPorContaLookup::OpenLookups()

@@ -3,6 +3,7 @@
 #include "data/CustomDataModule.h"
 
 #include <QString>
+#include <QStringList>
 
 class TField;
 
@@ -19,6 +20,8 @@ public:
     // The accounts granted for the company or for every company, each quoted as an SQL text
     // literal and joined by ","; empty when there is none. The company filter stays on.
     QString ListaContasComPermissao(const QString& EmpresaID);
+    // The same accounts as they are stored, each once.
+    QStringList ContasComPermissao(const QString& EmpresaID);
     void OpenLookups() override;
 
     TQueryDataSet* cds = nullptr;

@@ -747,4 +747,37 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
     }
 }
 
+TEST_F(ContaMovimento, LinhaDaTaxaDeCartaoExcluidaZeraATaxaDosMovimentos)
+{
+    TLancamentoTeste l("C", "100.00");
+    TDmFinanceiroContaMovimento& m = l.mov();
+    m.Adicionar(ContaBBMatriz, cmCredito);
+    m.VALOR_ORIGINAL_TAXA_CARTAO->setAsCurrency(cmValor("100"));
+    m.VALOR_TAXA_CARTAO->setAsCurrency(cmValor("5"));
+    m.cds->Post();
+    ASSERT_TRUE(l.cat().Localizar(u"126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2"_s));
+    l.dm->DeletarCategoriaTaxaCartao();
+    EXPECT_FALSE(l.cat().Localizar(u"126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2"_s));
+    EXPECT_EQ(m.VALOR_TAXA_CARTAO->AsCurrency(), Currency());
+    EXPECT_EQ(m.cds->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(l.dm->VALOR_FINAL->AsCurrency(), cmValor("100"));
+}
+
+TEST_F(ContaMovimento, FaturaInvalidaComCreditosMaioresViraOMovimento)
+{
+    TLancamentoTeste l("C", "100.00");
+    TDmFinanceiro& f = *l.dm;
+    f.FATURA_INVALIDA->setAsBoolean(true);
+    l.cat().Adicionar(cmCategoriaDespesa, QString(), coManual, cmValor("150"));
+    l.cat().cds->Post();
+    EXPECT_EQ(f.MOVIMENTO->AsString(), u"D"_s);
+    EXPECT_EQ(f.VALOR_FINAL->AsCurrency(), cmValor("50"));
+    EXPECT_EQ(f.VALOR->AsCurrency(), Currency()) << "no invoice items";
+    EXPECT_FALSE(f.FATURA_INVALIDA->AsBoolean());
+    // A valid entry only follows its lines.
+    l.cat().Adicionar(cmCategoriaReceita, u"Ajuste"_s, coManual, cmValor("10"));
+    l.cat().cds->Post();
+    EXPECT_EQ(f.MOVIMENTO->AsString(), u"D"_s);
+}
+
 } // namespace

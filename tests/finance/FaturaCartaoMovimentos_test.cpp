@@ -57,11 +57,7 @@ protected:
     {
         std::unique_ptr<TDmFinanceiro> dm = modulo();
         TDmFinanceiro& f = *dm;
-        f.cdsFinanceiro->OpenEmpty();
-        f.cdsFinanceiro->Append();
-        f.PESSOA_ID->setAsString(pessoa);
-        f.DESCRICAO->setAsString(u"Compras no cartão"_s);
-        f.VENCIMENTO->setAsDate(std::get<0>(compras.front()));
+        novoLancamento(f, pessoa, u"Compras no cartão"_s, std::get<0>(compras.front()));
         f.cdsFinanceiro->FetchDetails({f.Categorias()->cds, f.Movimentacoes()->cds});
         f.Categorias()->Adicionar(u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a704"_s, QString(), coManual, fmValor(total));
         f.Categorias()->cds->Post();

@@ -120,6 +120,17 @@ protected:
         registrarCadastros();
     }
 
+    // A new entry of the person in insert state, in a module opened empty when closed.
+    static void novoLancamento(TDmFinanceiro& f, const QString& pessoa, const QString& descricao, const QDate& vencimento)
+    {
+        if (!f.cdsFinanceiro->Active())
+            f.cdsFinanceiro->OpenEmpty();
+        f.cdsFinanceiro->Append();
+        f.PESSOA_ID->setAsString(pessoa);
+        f.DESCRICAO->setAsString(descricao);
+        f.VENCIMENTO->setAsDate(vencimento);
+    }
+
     static std::unique_ptr<TDmFinanceiro> moduloFinanceiro()
     {
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());

@@ -120,6 +120,20 @@ TEST(LocalServerWebApi, KeepsEachCustomersResourcesApart)
     EXPECT_EQ(webCall("PUT", "/web/api/v1/segredos", demo, {{"id", "x"}}).status, 405);
 }
 
+TEST(LocalServerWebApi, EntriesKeepTheirMovementsAndLoseTheDeletedOnes)
+{
+    const std::string demo = webToken("demo@demo.x", LocalTestServer::demoPassword);
+    ASSERT_FALSE(demo.empty());
+    const json bill = {{"id", "b1"}, {"account_movements", {{{"id", "m1"}, {"card_rate", 2.5}}, {{"id", "m2"}}}}};
+    EXPECT_EQ(webCall("POST", "/web/api/v1/bills", demo, bill).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/bills/b1", demo).body, bill);
+    EXPECT_EQ(webCall("DELETE", "/web/api/v1/bills/b1/account_movements/m1", demo).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/bills/b1", demo).body,
+              (json{{"id", "b1"}, {"account_movements", {{{"id", "m2"}}}}}));
+    // A movement the web API never had, of an entry it never had.
+    EXPECT_EQ(webCall("DELETE", "/web/api/v1/bills/b9/account_movements/m9", demo).status, 200);
+}
+
 TEST(LocalServerWebApi, ScriptedFailuresOnlyInTestMode)
 {
     auto& web = LocalTestServer::instance().server().webApi();
