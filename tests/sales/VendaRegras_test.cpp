@@ -1,3 +1,4 @@
+#include "ErroTeste.h"
 #include "VendaMemoria.h"
 
 #include "data/DataSetHelper.h"
@@ -32,17 +33,6 @@ std::shared_ptr<TAutorizacaoFalsa> vrDireitos(std::initializer_list<const char*>
     for (const char* p : permissoes)
         d->direitos << QString::fromLatin1(p) + u'|' + QString::fromLatin1(EmpresaDaVenda);
     return d;
-}
-
-// The message of what proc raised; empty when it raised nothing.
-std::optional<QString> vrErro(const std::function<void()>& proc)
-{
-    try {
-        proc();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return std::nullopt;
 }
 
 void vrSituacao(TVendaMemoria& t, const char* situacao, const char* recibo = "0")
