@@ -385,6 +385,44 @@ TEST(VendaRegras, ComissaoSoEmVendaFechada)
     }
 }
 
+// Payments go into open sales, refunds into any; a printed receipt asks its right.
+TEST(VendaRegras, AdicaoDePagamento)
+{
+    using D = TDmBaseVendaClient;
+    struct TCaso
+    {
+        const char* situacao;
+        const char* recibo;
+        bool direitoRecibo;
+        const char* tipo;
+        const char* erro; // nullptr: accepted
+    };
+    const TCaso casos[] = {
+        {"A", "0", false, "FAT", nullptr},
+        {"A", "0", false, "SAL", nullptr},
+        {"F", "0", false, "FAT", "Só é possível adicionar pagamentos em vendas abertas."},
+        {"C", "0", false, "SAL", "Só é possível adicionar pagamentos em vendas abertas."},
+        {"F", "0", false, "RMB", nullptr},
+        {"A", "1", false, "FAT", "Sem permissão"},
+        {"F", "1", false, "RMB", "Sem permissão"},
+        {"A", "1", true, "FAT", nullptr},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + " recibo " + c.recibo + " " + c.tipo);
+        TVendaMemoria t(c.direitoRecibo ? vrDireitos({D::PermissaoEditarVendasOutrosVendedores,
+                                                      D::PermissaoAlterarVendaReciboImpresso})
+                                        : vrDireitos({D::PermissaoEditarVendasOutrosVendedores}));
+        vrSituacao(t, c.situacao, c.recibo);
+        const auto erro = vrErro([&] { t.v().ValidarAdicaoPagamento(QString::fromLatin1(c.tipo)); });
+        if (!c.erro) {
+            EXPECT_FALSE(erro.has_value()) << erro.value_or(QString()).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(erro.has_value());
+        EXPECT_TRUE(erro->startsWith(QString::fromUtf8(c.erro))) << erro->toStdString();
+    }
+}
+
 // A sale is saved with at least one line, and the search conditions take ids only.
 TEST(VendaRegras, GravacaoSemProdutoECondicoes)
 {
