@@ -154,3 +154,23 @@ TEST_F(VendaServidor, RegistroDePagamentoNovaPessoa)
     d.AtualizarPessoa({}, u"7d1e0c52-3c1b-4f5e-9a51-0e8c2d4b6a03"_s);
     EXPECT_FALSE(d.cds->Active());
 }
+
+TEST_F(VendaServidor, RegistroDePagamentoMovidoParaOutraPessoa)
+{
+    const QString antes = vendaSrvPessoa("Pagante"), depois = vendaSrvPessoa("Pagante");
+    const auto inserir = [&] {
+        return valorDemo("INSERT INTO financeiro_item_pagamento (financeiro_item_pagamento_id, parcelas, referente, "
+                         "moeda, valor, pessoa_id, cliente_fornecedor) VALUES (gen_random_uuid()::text, 1, 0, 'BRL', "
+                         "10, '" + antes.toUtf8() + "', 'F') RETURNING financeiro_item_pagamento_id");
+    };
+    const QString a = inserir(), b = inserir(), fora = inserir();
+    TPagamentoTeste t;
+    TDmFinanceiroItemPagamento& d = *t.dm;
+    d.AtualizarPessoa({a, b}, depois);
+    EXPECT_EQ(d.cds->RecordCount(), 2);
+    ASSERT_EQ(d.cds->ApplyUpdates(0), 0);
+    for (const QString& id : {a, b, fora})
+        EXPECT_EQ(valorDemo("SELECT pessoa_id FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                            id.toUtf8() + "'"),
+                  id == fora ? antes : depois);
+}
