@@ -34,6 +34,17 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
+// Runs the benchmarks named on the command line into reporter; false when an argument is not known.
+inline bool runBenchmarks(int& argc, char** argv, RecordingReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 struct Target
 {
     const char* what;

@@ -167,12 +167,9 @@ BENCHMARK(BM_LacoManual)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const Target targets[] = {
         {"CidadeIDPorNome / laço manual", reporter.ratio("BM_CidadeIDPorNome", "BM_LacoManual"), kMaxRatio, "x"},
     };

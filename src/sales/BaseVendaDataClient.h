@@ -176,6 +176,9 @@ public:
     // Payer registration of a new sale (setting ValidarPagante) and its usage counters.
     void ValidarGravacaoVenda();
     void CheckPermissaoReciboImpresso();
+    // Run first by every payment of the client: only an open sale takes one, a refund ("RMB")
+    // aside; then the printed-receipt right.
+    void ValidarAdicaoPagamento(const QString& Tipo);
     virtual void ValidarEdicaoProduto();
     virtual void ValidarAlteracaoPassageiro();
     // The line's automatic items follow its values; the life cycle fills it in.

@@ -362,6 +362,13 @@ void TDmBaseVendaClient::ValidarAlteracaoVenda()
         throw EValidationError(u"Não é possível alterar vendas fechadas."_s);
 }
 
+void TDmBaseVendaClient::ValidarAdicaoPagamento(const QString& Tipo)
+{
+    if (Tipo != u"RMB"_s && !Aberta())
+        throw EValidationError(u"Só é possível adicionar pagamentos em vendas abertas."_s);
+    CheckPermissaoReciboImpresso();
+}
+
 void TDmBaseVendaClient::CheckPermissaoReciboImpresso()
 {
     if (ReciboImpresso())

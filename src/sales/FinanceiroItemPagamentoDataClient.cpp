@@ -1,6 +1,11 @@
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 
+#include "data/DataSetHelper.h"
+#include "data/FieldHelper.h"
 #include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "finance/FormaPagamentoDataClient.h"
+#include "platform/Field.h"
 #include "sales/DefinicaoCampo.h"
 #include "sales/SituacaoVendaDataClient.h"
 #include "sales/VendaConsts.h"
@@ -84,6 +89,8 @@ TDmFinanceiroItemPagamento::TDmFinanceiroItemPagamento(QObject* owner) : TCustom
     CARTAO_ULTIMOS_DIGITOS = campo("CARTAO_ULTIMOS_DIGITOS");
     PAGANTE_ID = campo("PAGANTE_ID");
     REFERENTE = campo("REFERENTE");
+    VENDA_ORIGEM_CREDITO_ID = campo("VENDA_ORIGEM_CREDITO_ID");
+    NUMERO_VENDA_ORIGEM_CREDITO = campo("NUMERO_VENDA_ORIGEM_CREDITO");
     // A card number never reaches a log.
     cds->CamposSecretos() << u"NUMERO"_s;
     cds->OnNewRecord = [this](TDataSet&) {
@@ -93,6 +100,74 @@ TDmFinanceiroItemPagamento::TDmFinanceiroItemPagamento(QObject* owner) : TCustom
         REFERENTE->setAsInteger(0);
         CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(VendaConsts::ItemFornecedor));
     };
+    cds->BeforePost = [this](TDataSet&) {
+        if (PARCELAS->AsInteger() <= 0)
+            throw EValidationError(u"Quantidade de parcelas inválida."_s);
+        if (TFieldHelper::AlteradoOuInserindo(*NUMERO)) {
+            if (NUMERO->AsString().isEmpty())
+                CARTAO_ULTIMOS_DIGITOS->Clear();
+            else
+                CARTAO_ULTIMOS_DIGITOS->setAsString(NUMERO->AsString().right(4));
+        }
+        validarVendaOrigemCredito();
+    };
+    NUMERO_VENDA_ORIGEM_CREDITO->OnChange = [this](TField&) { numeroVendaOrigemCreditoAlterado(); };
+    VENDA_ORIGEM_CREDITO_ID->OnChange = [this](TField& f) {
+        if (!f.IsNull() && OnVendaOrigemCreditoChanged)
+            OnVendaOrigemCreditoChanged();
+    };
     FSituacaoVenda = TCustomDM::Criar<TDmSituacaoVendaDataClient>(this);
     SetDataSet(cds);
+}
+
+bool TDmFinanceiroItemPagamento::IsCartaoCreditoFornecedor() const
+{
+    return CLIENTE_FORNECEDOR->AsString() == QLatin1String(VendaConsts::ItemFornecedor) &&
+           FORMA_PAGAMENTO_ID->AsString() == QLatin1String(TDmFormaPagamento::CartaoCredito);
+}
+
+void TDmFinanceiroItemPagamento::validarVendaOrigemCredito()
+{
+    if (NUMERO_VENDA_ORIGEM_CREDITO->IsNull())
+        return;
+    const int numero = NUMERO_VENDA_ORIGEM_CREDITO->AsInteger();
+    if (IsNumeroVendaOrigemCreditoVendaAtual && IsNumeroVendaOrigemCreditoVendaAtual(numero))
+        throw EValidationError(u"A venda que originou o crédito não pode ser a venda atual."_s);
+    switch (FSituacaoVenda->Consultar(numero)) {
+    case TSituacaoVenda::svExcluida:
+        throw EValidationError(u"Não é possível vincular uma venda excluída."_s);
+    case TSituacaoVenda::svNaoEncontrada:
+        throw EValidationError(u"Não existe uma venda com o número %1."_s.arg(numero));
+    default:
+        break;
+    }
+}
+
+void TDmFinanceiroItemPagamento::numeroVendaOrigemCreditoAlterado()
+{
+    if (NUMERO_VENDA_ORIGEM_CREDITO->IsNull()) {
+        VENDA_ORIGEM_CREDITO_ID->Clear();
+        return;
+    }
+    const bool achou = FSituacaoVenda->Consultar(NUMERO_VENDA_ORIGEM_CREDITO->AsInteger()) !=
+                       TSituacaoVenda::svNaoEncontrada;
+    if (achou)
+        VENDA_ORIGEM_CREDITO_ID->setAsString(FSituacaoVenda->ID->AsString());
+    else
+        VENDA_ORIGEM_CREDITO_ID->Clear();
+}
+
+void TDmFinanceiroItemPagamento::AtualizarPessoa(const QStringList& ItensPagamentoID, const QString& PessoaID)
+{
+    if (ItensPagamentoID.isEmpty())
+        return;
+    cds->Close();
+    cds->ClearConditions();
+    cds->AddCondition(FINANCEIRO_ITEM_PAGAMENTO_ID, ItensPagamentoID);
+    cds->Open();
+    TDataSetHelper::ForEach(*cds, [&] {
+        cds->Edit();
+        PESSOA_ID->setAsString(PessoaID);
+        cds->Post();
+    });
 }

@@ -201,16 +201,22 @@ void TDmPassageiroVenda::ValorMoedaOrigemPassageiroChange(TField& Sender)
 
 void TDmPassageiroVenda::atualizarTotais()
 {
-    for (const QByteArray sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
-        const auto c = [&](const char* nome) { return f(QByteArray(QByteArray(nome) + sufixo).constData()).AsCurrency(); };
-        std::vector<std::pair<const char*, Currency>> totais = {
-            {"VALOR_CLIENTE", c("VALOR") + c("FEE_AGENCIA")},
-            {"TOTAL_TAXAS", c("TAXA1") + c("TAXA2")},
-            {"VALOR_TOTAL", c("VALOR") + c("FEE_AGENCIA") + c("TAXA1") + c("TAXA2") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
-                                (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV"))},
-        };
-        for (const auto& [nome, valor] : totais)
-            TDataSetHelper::DefinirValorSemEventos({&f(QByteArray(QByteArray(nome) + sufixo).constData())}, QVariant::fromValue(valor));
+    // Resolved once: a rate change totals every passenger of the line.
+    if (FTotais.empty())
+        for (const QByteArray sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
+            const auto c = [&](const char* nome) { return &f(QByteArray(QByteArray(nome) + sufixo).constData()); };
+            FTotais.push_back({c("VALOR"), c("FEE_AGENCIA"), c("TAXA1"), c("TAXA2"), c("TAXA_DU"), c("DESCONTO_TAXA_DU"),
+                               c("TAXA_RAV"), c("DESCONTO_TAXA_RAV"), c("VALOR_CLIENTE"), c("TOTAL_TAXAS"),
+                               c("VALOR_TOTAL")});
+        }
+    for (const TCamposTotais& t : FTotais) {
+        const Currency valor = t.Valor->AsCurrency(), fee = t.Fee->AsCurrency(), taxa1 = t.Taxa1->AsCurrency(),
+                       taxa2 = t.Taxa2->AsCurrency();
+        const Currency total = valor + fee + taxa1 + taxa2 + (t.TaxaDU->AsCurrency() - t.DescontoDU->AsCurrency()) +
+                               (t.TaxaRAV->AsCurrency() - t.DescontoRAV->AsCurrency());
+        TDataSetHelper::DefinirValorSemEventos({t.Cliente}, QVariant::fromValue(valor + fee));
+        TDataSetHelper::DefinirValorSemEventos({t.Taxas}, QVariant::fromValue(taxa1 + taxa2));
+        TDataSetHelper::DefinirValorSemEventos({t.Total}, QVariant::fromValue(total));
     }
 }
 
@@ -226,10 +232,13 @@ void TDmPassageiroVenda::CambioAtualizado()
     TDataSetHelper::ExecutarSemEventosPost(*cds, [&] {
         cds->DisableControls();
         try {
+            std::vector<std::pair<TField*, TField*>> pares;
+            for (const auto& [venda, moedaOrigem] : Pares)
+                pares.emplace_back(&f(moedaOrigem), &f(venda));
             TDataSetHelper::ForEach(*cds, [&] {
                 cds->Edit();
-                for (const auto& [venda, moedaOrigem] : Pares)
-                    TVendaHelper::AlterarValorComCambio(f(moedaOrigem), f(venda), taxa);
+                for (const auto& [moedaOrigem, venda] : pares)
+                    TVendaHelper::AlterarValorComCambio(*moedaOrigem, *venda, taxa);
                 atualizarTotais();
                 cds->Post();
             });

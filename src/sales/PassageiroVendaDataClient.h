@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TField;
 
@@ -60,4 +61,10 @@ private:
     TField& f(const char* Nome) const;
 
     bool FAlteracoesEfetuadas = false;
+    // The fields a passenger's totals are made of, sale side then origin side.
+    struct TCamposTotais
+    {
+        TField *Valor, *Fee, *Taxa1, *Taxa2, *TaxaDU, *DescontoDU, *TaxaRAV, *DescontoRAV, *Cliente, *Taxas, *Total;
+    };
+    std::vector<TCamposTotais> FTotais;
 };

@@ -294,6 +294,9 @@ TEST_F(RegistrosViagemServidor, RepositorioDeNaviosSegueOsNaviosCompartilhados)
     TLookup& lookup = GetLookup();
     lookup.Registrar<TDmNavio>();
     auto repositorio = std::unique_ptr<TDmNavioRepositorio>(TCustomDM::Criar<TDmNavioRepositorio>());
+    // Ships other tests wrote straight to the server are counted too.
+    repositorio->Navio()->cdsNavio->Close();
+    repositorio->Navio()->cdsNavio->Open();
     const QStringList livres = repositorio->cxEditRepositoryComboBoxItemNavio->Items();
     const QStringList todos = repositorio->cxEditRepositoryComboBoxItemNavioTodos->Items();
     ASSERT_TRUE(livres.contains(u"Costa Serena"_s));

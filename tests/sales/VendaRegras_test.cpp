@@ -1,3 +1,4 @@
+#include "ErroTeste.h"
 #include "VendaMemoria.h"
 
 #include "data/DataSetHelper.h"
@@ -32,17 +33,6 @@ std::shared_ptr<TAutorizacaoFalsa> vrDireitos(std::initializer_list<const char*>
     for (const char* p : permissoes)
         d->direitos << QString::fromLatin1(p) + u'|' + QString::fromLatin1(EmpresaDaVenda);
     return d;
-}
-
-// The message of what proc raised; empty when it raised nothing.
-std::optional<QString> vrErro(const std::function<void()>& proc)
-{
-    try {
-        proc();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return std::nullopt;
 }
 
 void vrSituacao(TVendaMemoria& t, const char* situacao, const char* recibo = "0")
@@ -392,6 +382,44 @@ TEST(VendaRegras, ComissaoSoEmVendaFechada)
         EXPECT_EQ(c.EMPRESA_ID->AsString(), QString::fromLatin1(EmpresaDaVenda));
         EXPECT_EQ(c.PESSOA_ID->AsString(), u"e0000000-0000-4000-8000-000000000001"_s);
         c.cdsVendasComissao->Cancel();
+    }
+}
+
+// Payments go into open sales, refunds into any; a printed receipt asks its right.
+TEST(VendaRegras, AdicaoDePagamento)
+{
+    using D = TDmBaseVendaClient;
+    struct TCaso
+    {
+        const char* situacao;
+        const char* recibo;
+        bool direitoRecibo;
+        const char* tipo;
+        const char* erro; // nullptr: accepted
+    };
+    const TCaso casos[] = {
+        {"A", "0", false, "FAT", nullptr},
+        {"A", "0", false, "SAL", nullptr},
+        {"F", "0", false, "FAT", "Só é possível adicionar pagamentos em vendas abertas."},
+        {"C", "0", false, "SAL", "Só é possível adicionar pagamentos em vendas abertas."},
+        {"F", "0", false, "RMB", nullptr},
+        {"A", "1", false, "FAT", "Sem permissão"},
+        {"F", "1", false, "RMB", "Sem permissão"},
+        {"A", "1", true, "FAT", nullptr},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + " recibo " + c.recibo + " " + c.tipo);
+        TVendaMemoria t(c.direitoRecibo ? vrDireitos({D::PermissaoEditarVendasOutrosVendedores,
+                                                      D::PermissaoAlterarVendaReciboImpresso})
+                                        : vrDireitos({D::PermissaoEditarVendasOutrosVendedores}));
+        vrSituacao(t, c.situacao, c.recibo);
+        const auto erro = vrErro([&] { t.v().ValidarAdicaoPagamento(QString::fromLatin1(c.tipo)); });
+        if (!c.erro) {
+            EXPECT_FALSE(erro.has_value()) << erro.value_or(QString()).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(erro.has_value());
+        EXPECT_TRUE(erro->startsWith(QString::fromUtf8(c.erro))) << erro->toStdString();
     }
 }
 
