@@ -3,10 +3,12 @@
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
+#include "data/ClientConnectionIntf.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/UsuarioAtualIntf.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 #include "registers/DmAnexo.h"
 #include "registers/MarcadorDataClient.h"
@@ -14,6 +16,7 @@
 #include "registers/PessoaPorMarcadorDataClient.h"
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
+#include "registers/PessoaVendasRelacionadasDataClient.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "registers/ui/PessoaConZinvo.h"
 #include "registers/ui/PessoaMan.h"
@@ -175,6 +178,61 @@ ZINVO_SCREENSHOT(PessoaFisicaMarcadores, "pessoa-fisica-marcadores") { return ed
 ZINVO_SCREENSHOT(PessoaFisicaContatos, "pessoa-fisica-contatos") { return editorTela(TTipoTela::Fisica, u"Contatos"_s); }
 
 ZINVO_SCREENSHOT(PessoaFisicaUsuario, "pessoa-fisica-usuario") { return editorTela(TTipoTela::Fisica, u"Usuário"_s); }
+
+// The "Vendas" tab reads the person's sale lines from the server when it is first shown: here a
+// connection of this picture alone answers with three lines, one of them cancelled.
+class TConexaoVendasPessoa : public IClientConnection
+{
+public:
+    int ApplyCDS(const QList<IApplyDataSet*>&, int) override { return 0; }
+    void GetRecords(const QString& ProviderName, int, int& RecordCount, int, const QString&, const QVariantList&,
+                    const QString&, QByteArray& Data) override
+    {
+        RecordCount = -1;
+        if (ProviderName != u"dspVendasRelacionadas"_s)
+            return;
+        TDmPessoaVendasRelacionadas modelo;
+        TClientDataSet ds;
+        for (int i = 0; i < modelo.cds->FieldCount(); ++i) {
+            const TField* f = modelo.cds->Fields(i);
+            ds.FieldDefs().Add(f->FieldName(), f->DataType(), f->Size());
+        }
+        ds.CreateDataSet();
+        const struct { int numero; QDate venda, embarque; const char16_t* produto; bool pagante, passageiro, cancelado; }
+            linhas[] = {{1042, {2025, 3, 12}, {2025, 7, 4}, u"Aéreo GRU-LIS", true, true, false},
+                        {1042, {2025, 3, 12}, {2025, 7, 5}, u"Hotel Lisboa Centro", true, true, false},
+                        {1187, {2025, 11, 18}, {2025, 12, 20}, u"Cruzeiro Costa Brasileira", false, true, true}};
+        int n = 0;
+        for (const auto& l : linhas) {
+            ds.Append();
+            ds.FieldByName(u"ID"_s).setAsString(u"00000000-0000-4000-9400-00000000000%1"_s.arg(++n));
+            ds.FieldByName(u"VENDEDOR_ID"_s).setAsString(u"00000000-0000-4000-9000-000000000001"_s);
+            ds.FieldByName(u"NUMERO"_s).setAsInteger(l.numero);
+            ds.FieldByName(u"DATA_VENDA"_s).setAsDate(l.venda);
+            ds.FieldByName(u"DATA_EMBARQUE"_s).setAsDate(l.embarque);
+            ds.FieldByName(u"PRODUTO"_s).setAsString(QString::fromUtf16(l.produto));
+            ds.FieldByName(u"PAGANTE"_s).setAsBoolean(l.pagante);
+            ds.FieldByName(u"PASSAGEIRO"_s).setAsBoolean(l.passageiro);
+            ds.FieldByName(u"PRODUTO_CANCELADO"_s).setAsBoolean(l.cancelado);
+            ds.Post();
+        }
+        Data = ds.Data();
+    }
+    void RowRequest(const QString&, const QByteArray&, int, const QString&, QByteArray&) override {}
+    QString Schema() const override { return u"demo"_s; }
+};
+
+ZINVO_SCREENSHOT(PessoaFisicaVendas, "pessoa-fisica-vendas")
+{
+    TAppRegistry& registro = TAppRegistry::Instance();
+    const bool tinha = registro.TryGet<IClientConnection>() != nullptr;
+    if (!tinha)
+        registro.Add<IClientConnection>(std::make_shared<TConexaoVendasPessoa>());
+    std::unique_ptr<QWidget> tela = editorTela(TTipoTela::Fisica, u"Vendas"_s);
+    if (!tinha)
+        registro.Remove<IClientConnection>();
+    return tela;
+}
 
 ZINVO_SCREENSHOT(PessoaFisicaEstrangeira, "pessoa-fisica-estrangeira") { return editorTela(TTipoTela::FisicaEstrangeira); }
 
