@@ -96,10 +96,15 @@ protected:
         const QString pessoa = valorDemo("INSERT INTO pessoa (nome, tipo) VALUES ('Pagante das taxas', 'F') RETURNING pessoa_id");
         venda = valorDemo("INSERT INTO vendas (vendedor_id, pagante_id, empresa_id) VALUES ('" + pessoa.toUtf8() + "', '" +
                           pessoa.toUtf8() + "', '" + financedemo::EmpresaCentral.toUtf8() + "') RETURNING id");
-        return valorDemo("INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, data_inicio, documento, "
-                         "total_produtos, taxa_du, taxa_rav, valor_comissao) VALUES ('" + venda.toUtf8() + "', '" +
-                         produto.toUtf8() + "', md5('fornecimento-outros-mar-aberto')::uuid::text, 'OU', current_date, "
-                         "'DOC-77', 1500, 40, 25, 100) RETURNING vendas_produtos_id");
+        const QString linha = valorDemo(
+            "INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, data_inicio, documento, "
+            "total_produtos, taxa_du, taxa_rav, valor_comissao) VALUES ('" + venda.toUtf8() + "', '" + produto.toUtf8() +
+            "', md5('fornecimento-outros-mar-aberto')::uuid::text, 'OU', current_date, 'DOC-77', 1500, 40, 25, 100) "
+            "RETURNING vendas_produtos_id");
+        // Products that need a passenger are refused without one.
+        valorDemo("INSERT INTO vendas_produtos_passageiros (vendas_produtos_id, pessoa_id, passageiro_nome) VALUES ('" +
+                  linha.toUtf8() + "', '" + pessoa.toUtf8() + "', 'Pagante das taxas') RETURNING 1");
+        return linha;
     }
     static QString Linha(const QString& linha)
     {
