@@ -52,7 +52,7 @@ public:
         if (!m_tempo.isValid() || m_tempo.elapsed() > QApplication::keyboardInputInterval())
             m_busca.clear();
         m_tempo.start();
-        m_busca += Normalizar(search);
+        m_busca += normalizarBusca(search);
         const QString busca = m_busca;
         const bool repetida = busca.size() > 1 && busca.count(busca.front()) == busca.size();
         const int linhas = model()->rowCount(rootIndex());
@@ -63,7 +63,7 @@ public:
         for (int i = 0; i < linhas; ++i) {
             const int linha = (inicio + i) % linhas;
             const QModelIndex indice = model()->index(linha, 0, rootIndex());
-            if (Normalizar(indice.data().toString()).startsWith(prefixo)) {
+            if (normalizarBusca(indice.data().toString()).startsWith(prefixo)) {
                 setCurrentIndex(indice);
                 scrollTo(indice);
                 return;
@@ -97,8 +97,6 @@ public:
     void setCombo(QComboBox* combo) { m_combo = combo; }
 
 private:
-    static QString Normalizar(const QString& texto) { return normalizarBusca(texto); }
-
     QPointer<QComboBox> m_combo;
 
     QString m_busca;
