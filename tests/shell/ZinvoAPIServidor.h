@@ -2,6 +2,7 @@
 
 #include "LocalTestServer.h"
 #include "LogCaptura.h"
+#include "data/LookupData.h"
 #include "data/ValidationError.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/ZinvoApiAutenticacao.h"
@@ -36,6 +37,11 @@ protected:
         TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
         TZinvoApiAutenticacao::Instance()->LimparToken();
         TZinvoWeb::LimparCache();
+        // The shared lookups a test opened keep its connection (a dataset keeps the one it first
+        // used), and this connection dies here: none is left for the next test.
+        TLookup& lookup = GetLookup();
+        while (!lookup.Instancias().empty())
+            lookup.Remover(lookup.Instancias().back().get());
         conn.reset();
     }
 

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,13 @@ TGrid::~TGrid()
     m_views.clear();
     for (TGridTableView* v : views)
         delete v;
+    // The levels are children, deleted after this object's members are gone: their destroyed
+    // handlers must not reach m_levels then.
+    m_active = nullptr;
+    for (TGridLevel* l : std::exchange(m_levels, {})) {
+        disconnect(l, nullptr, this, nullptr);
+        delete l;
+    }
 }
 
 void TGrid::adicionarView(TGridTableView* view)
