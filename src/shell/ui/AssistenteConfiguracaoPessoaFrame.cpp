@@ -152,6 +152,9 @@ void TFrameAssistenteConfiguracaoPessoa::SetDataModule(IPessoaCadastro* Pessoa)
     FDataSourceImagem->SetDataSet(Pessoa ? &Pessoa->Imagem() : nullptr);
     if (!Pessoa)
         return;
+    for (QLineEdit* e : {FEditCPF, FEditCNPJ, FEditCEP})
+        if (TDataBinding* vinculo = TDataBinding::De(e))
+            vinculo->UsarMascara(Pessoa->Pessoa().FieldByName(vinculo->DataField()).EditMask());
     const bool juridica = Pessoa->PessoaJuridica();
     for (QWidget* e : std::initializer_list<QWidget*>{FCheckEstrangeiro, FEditCPF, FEditRG, FComboSexo, FEditDataNascimento})
         FLayoutCampos->setRowVisible(e, !juridica);
