@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TDmCategoriaFinanceiro;
@@ -33,7 +34,8 @@ public:
 private:
     void reaplicar();
 
-    TDmCategoriaFinanceiro* FCategoria;
+    // The module may die first, as a sibling of this filter under one owner.
+    QPointer<TDmCategoriaFinanceiro> FCategoria;
     QString FTexto;
     QString FTipo;
     QString FCategoriaOcultaID;
