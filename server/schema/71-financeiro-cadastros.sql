@@ -70,8 +70,7 @@ CREATE TABLE IF NOT EXISTS centro_custo (
   ativo char(1) NOT NULL DEFAULT '1' CONSTRAINT centro_custo_chk_ativo CHECK (ativo IN ('0', '1'))
 );
 
--- The card and cheque data of an entry. Peers read the card number as it is stored; the change
--- log and the client's logs mask it.
+-- The card and cheque data of an entry. The change log and the client's logs mask the card number.
 CREATE TABLE IF NOT EXISTS financeiro_dados_pagamento (
   financeiro_dados_pagamento_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   financeiro_id varchar(36) NOT NULL,
@@ -87,6 +86,32 @@ CREATE TABLE IF NOT EXISTS financeiro_dados_pagamento (
   cartao_ultimos_digitos varchar(4)
 );
 CREATE INDEX IF NOT EXISTS ix_financeiro_dados_pagamento_financeiro ON financeiro_dados_pagamento (financeiro_id);
+
+-- The card number is kept encrypted under the server's card key, like the stored cards and the
+-- movements' cards; the provider reads it back in the clear for the entry's editor.
+ALTER TABLE financeiro_dados_pagamento ALTER COLUMN cartao_numero TYPE text;
+CREATE OR REPLACE FUNCTION financeiro_dados_pagamento_cifrar() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.cartao_numero IS NOT NULL AND NEW.cartao_numero <> ''
+     AND NEW.cartao_numero NOT LIKE '-----BEGIN PGP MESSAGE-----%'
+     AND (TG_OP = 'INSERT' OR NEW.cartao_numero IS DISTINCT FROM OLD.cartao_numero) THEN
+    NEW.cartao_numero := armor(pgp_sym_encrypt(NEW.cartao_numero, cartao_chave(), 'cipher-algo=aes256'));
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE OR REPLACE TRIGGER financeiro_dados_pagamento_cifrar BEFORE INSERT OR UPDATE ON financeiro_dados_pagamento
+  FOR EACH ROW EXECUTE FUNCTION financeiro_dados_pagamento_cifrar();
+-- Numbers stored in the clear before: encrypted once, when the server has its key.
+DO $$ BEGIN
+  IF EXISTS (SELECT 1 FROM financeiro_dados_pagamento WHERE cartao_numero <> ''
+             AND cartao_numero NOT LIKE '-----BEGIN PGP MESSAGE-----%') THEN
+    UPDATE financeiro_dados_pagamento
+       SET cartao_numero = armor(pgp_sym_encrypt(cartao_numero, cartao_chave(), 'cipher-algo=aes256'))
+     WHERE cartao_numero <> '' AND cartao_numero NOT LIKE '-----BEGIN PGP MESSAGE-----%';
+  END IF;
+EXCEPTION WHEN raise_exception THEN
+  RAISE NOTICE 'Números de cartão em financeiro_dados_pagamento ficam para quando a chave estiver configurada.';
+END $$;
 
 INSERT INTO forma_pagamento (forma_pagamento_id, nome, sistema) VALUES
   ('fc9f5c65-71b2-4bab-ba56-aee44fe6d998', 'Dinheiro', '1'),

@@ -137,9 +137,24 @@ TEST_F(FormasPagamento, DadosDePagamentoGuardamOCartaoSemLogar)
     dm->CARTAO_ULTIMOS_DIGITOS->setAsString(u"1111"_s);
     dm->cds->Post();
     ASSERT_EQ(dm->cds->ApplyUpdates(0), 0);
-    EXPECT_EQ(valorDemo("SELECT cartao_numero FROM financeiro_dados_pagamento WHERE financeiro_dados_pagamento_id = '" +
-                        id.toUtf8() + "'"),
-              u"4111111111111111"_s);
+    // Encrypted in the table, in the clear for the entry's editor.
+    const QString guardado = valorDemo("SELECT cartao_numero FROM financeiro_dados_pagamento WHERE financeiro_dados_pagamento_id = '" +
+                                       id.toUtf8() + "'");
+    EXPECT_FALSE(guardado.contains(u"4111"_s));
+    EXPECT_TRUE(guardado.startsWith(u"-----BEGIN PGP MESSAGE-----"_s));
+    std::unique_ptr<TDmFinanceiroDadosPagamento> lido(TCustomDM::Criar<TDmFinanceiroDadosPagamento>());
+    lido->cds->AddCondition(u"d.financeiro_dados_pagamento_id = '"_s + id + u"'"_s);
+    lido->cds->Open();
+    ASSERT_EQ(lido->cds->RecordCount(), 1);
+    EXPECT_EQ(lido->CARTAO_NUMERO->AsString(), u"4111111111111111"_s);
+    // Saved again unchanged, it is not encrypted twice.
+    lido->cds->Edit();
+    lido->CARTAO_ULTIMOS_DIGITOS->setAsString(u"1112"_s);
+    lido->cds->Post();
+    ASSERT_EQ(lido->cds->ApplyUpdates(0), 0);
+    lido->cds->Close();
+    lido->cds->Open();
+    EXPECT_EQ(lido->CARTAO_NUMERO->AsString(), u"4111111111111111"_s);
 }
 
 } // namespace
