@@ -128,6 +128,9 @@ TItemPagamento TDmBaseVendaClient::AdicionarItemFornecedor(Currency Valor, const
     fo.EMPRESA_ID->setAsString(EMPRESA_ID->AsString());
     fo.MOEDA->setAsString(moeda);
     fo.CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(VendaConsts::ItemFornecedor));
+    // As the server stores a new item, so the sale shows what it saved.
+    fo.COPIADO_ZERADO->setAsBoolean(false);
+    fo.AGUARDANDO_EXCLUSAO->setAsBoolean(false);
     fo.VALOR->setAsCurrency(Valor);
     fo.PESSOA_ID->setAsString(Pessoa == TPessoaSaldo::psFornecedor ? vp("FORNECEDOR_ID").AsString()
                                                                    : RepresentanteOuFornecedorID());

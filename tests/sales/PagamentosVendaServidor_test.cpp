@@ -1,0 +1,230 @@
+#include "LogCaptura.h"
+#include "VendaServidorTeste.h"
+
+#include "finance/FormaPagamentoDataClient.h"
+#include "support/PgTestCluster.h"
+
+#include <QFile>
+#include <QMutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every Qt message of the process (the local server reports through them) while it lives.
+class TMensagensQt
+{
+public:
+    TMensagensQt() { s_anterior = qInstallMessageHandler(&TMensagensQt::guardar); }
+    ~TMensagensQt() { qInstallMessageHandler(s_anterior); }
+    TMensagensQt(const TMensagensQt&) = delete;
+    TMensagensQt& operator=(const TMensagensQt&) = delete;
+    QStringList mensagens() const
+    {
+        QMutexLocker l(&s_mutex);
+        return s_mensagens;
+    }
+
+private:
+    static void guardar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+    {
+        {
+            QMutexLocker l(&s_mutex);
+            s_mensagens << texto;
+        }
+        if (s_anterior)
+            s_anterior(tipo, contexto, texto);
+    }
+    static inline QtMessageHandler s_anterior = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_mensagens;
+};
+
+Currency psC(const char* v) { return *Currency::parse(QString::fromLatin1(v)); }
+
+QString psFornecimento(const QString& produto, const QString& fornecedor)
+{
+    return valorDemo("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + produto.toUtf8() + "', '" +
+                     fornecedor.toUtf8() + "') RETURNING fornecimento_id");
+}
+
+// The saved fields of every payment record held, by key.
+QMap<QString, QMap<QString, QString>> psRegistros(TQueryDataSet& ds)
+{
+    QMap<QString, QMap<QString, QString>> r;
+    TDataSetHelper::ForEachSemFiltro(ds, [&] {
+        QMap<QString, QString>& campos = r[ds.PKField()->AsString()];
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TField& f = *ds.Fields(i);
+            if (f.FieldKind() == TFieldKind::fkData && (f.ProviderFlags() & pfInUpdate))
+                campos[f.FieldName()] = f.AsString();
+        }
+    });
+    return r;
+}
+
+} // namespace
+
+// The eight means the sale compares by id are rows of the payment-methods register.
+TEST_F(VendaServidor, FormasDePagamentoDaVendaNoCadastro)
+{
+    for (const char* id : {FormaPagamentoVendaID::CartaoCredito, FormaPagamentoVendaID::CartaoDebito,
+                           FormaPagamentoVendaID::Cheque, FormaPagamentoVendaID::Boleto, FormaPagamentoVendaID::Credito,
+                           FormaPagamentoVendaID::OutrosFornecedor, FormaPagamentoVendaID::Deposito,
+                           FormaPagamentoVendaID::Dinheiro})
+        EXPECT_EQ(valorDemo("SELECT sistema FROM forma_pagamento WHERE forma_pagamento_id = '" + QByteArray(id) + "'"),
+                  u"1"_s)
+            << id;
+}
+
+// A sale paid by invoice-later, two cheques and a card straight to the supplier is saved in one
+// call: the payment records go before the items pointing to them; it reads back the same and
+// the card number is nowhere in the clear but in the client's own record.
+TEST_F(VendaServidor, PagamentosNumaSoGravacao)
+{
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString vendedor = vendaSrvVendedor();
+    const QString fornecedorA = vendaSrvPessoa("Hotel", "J");
+    const QString fornecedorB = vendaSrvPessoa("Locadora", "J");
+    const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                      TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
+                                      ", 'OU', '0') RETURNING id");
+    const QString cartao = u"5500%1"_s.arg(QDateTime::currentMSecsSinceEpoch() % 1000000000000LL, 12, 10, QChar(u'0'));
+
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    vendaSrvNovaVenda(v, vendedor, pagante);
+    const QString vendaId = v.ID->AsString();
+    TQueryDataSet* linhas = v.cdsVendasProdutos;
+    const auto novaLinha = [&](const QString& fornecedor, const char* total) {
+        linhas->Append();
+        t.p("PRODUTO_ID").setAsString(produto);
+        t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
+        t.p("FORNECEDOR_ID").setAsString(fornecedor);
+        t.p("TIPO").setAsString(u"OU"_s);
+        t.p("PASSAGEIROS").setAsString(u"0"_s);
+        t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
+        t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
+        linhas->Post();
+        return v.VP_VENDAS_PRODUTOS_ID->AsString();
+    };
+    const QString a = novaLinha(fornecedorA, "600");
+    const QString b = novaLinha(fornecedorB, "400");
+
+    TLogCaptura::instance().limpar();
+    TMensagensQt mensagens;
+
+    // The agency invoices part of line A.
+    TDadosPagamento faturar;
+    faturar.Vencimento = QDate(2027, 6, 20);
+    faturar.Descricao = u"Faturado à empresa"_s;
+    const auto faturados = v.AdicionarPagamentoFaturar({{a, psC("100"), Currency()}}, faturar);
+    ASSERT_EQ(faturados.size(), 1u);
+    // Two cheques to the suppliers.
+    TParcelaVenda c1;
+    c1.ChequeNumero = 901;
+    c1.ChequeBanco = u"341"_s;
+    c1.ChequeCpfCnpj = u"12345678909"_s;
+    c1.Vencimento = QDate(2027, 6, 1);
+    c1.Produtos = {{a, psC("200"), Currency()}};
+    TParcelaVenda c2 = c1;
+    c2.ChequeNumero = 902;
+    c2.Vencimento = QDate(2027, 7, 1);
+    c2.PaganteID = pagante;
+    c2.Produtos = {{a, psC("100"), Currency()}, {b, psC("150"), Currency()}};
+    v.AdicionarPagamentoChequeFornecedor({}, {c1, c2});
+    // The card, as the payment form leaves it, to both suppliers.
+    TDmFinanceiroItemPagamento& pg = *v.DadosPagamento();
+    pg.cds->Append();
+    pg.NUMERO->setAsString(cartao);
+    pg.cds->FieldByName(u"NOME"_s).setAsString(u"ANA SOUZA"_s);
+    pg.cds->FieldByName(u"OPERADORA"_s).setAsString(u"Mastercard"_s);
+    pg.cds->FieldByName(u"VALIDADE"_s).setAsDate(QDate(2029, 12, 31));
+    pg.PARCELAS->setAsInteger(3);
+    v.AdicionarPagamentoCartaoFornecedor({{a, psC("200"), Currency()}, {b, psC("250"), Currency()}}, QString());
+    const QString registroCartao = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    EXPECT_EQ(pg.CARTAO_ULTIMOS_DIGITOS->AsString(), cartao.right(4));
+
+    // What the save sends of the records, kept before the save empties their dataset.
+    const auto registros = psRegistros(*pg.cds);
+    ASSERT_EQ(registros.size(), 3);
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(t.conexao.gravacoes, 1);
+    // After the save the record dataset is empty again.
+    EXPECT_TRUE(pg.cds->Active());
+    EXPECT_TRUE(pg.cds->IsEmpty());
+
+    // Reloaded: the items as saved, and the three records.
+    TVendaTeste r;
+    ASSERT_TRUE(r.v().AbrirVenda(vendaId));
+    vendaSrvCompararGravados(*v.ItensCliente()->cds, *r.v().ItensCliente()->cds);
+    vendaSrvCompararGravados(*v.ItensFornecedor()->cds, *r.v().ItensFornecedor()->cds);
+    TDmFinanceiroItemPagamento& lido = *r.v().DadosPagamento();
+    lido.cds->Close();
+    lido.cds->ClearConditions();
+    lido.cds->AddCondition(lido.FINANCEIRO_ITEM_PAGAMENTO_ID, QStringList(registros.keys()));
+    lido.cds->Open();
+    EXPECT_EQ(psRegistros(*lido.cds), registros);
+    ASSERT_TRUE(lido.cds->Locate(u"FINANCEIRO_ITEM_PAGAMENTO_ID"_s, registroCartao));
+    EXPECT_EQ(lido.NUMERO->AsString(), cartao);
+    EXPECT_EQ(lido.VALOR->AsCurrency(), psC("450"));
+    EXPECT_EQ(lido.PESSOA_ID->AsString(), fornecedorB);
+    EXPECT_EQ(lido.PAGANTE_ID->AsString(), pagante);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item WHERE financeiro_item_pagamento_id = '" +
+                        registroCartao.toUtf8() + "'"),
+              u"4"_s);
+    EXPECT_EQ(valorDemo("SELECT string_agg(cheque_numero || ':' || valor::numeric(10,2), ',' ORDER BY cheque_numero) "
+                        "FROM financeiro_item_pagamento p WHERE EXISTS (SELECT 1 FROM financeiro_item i JOIN vendas_produtos vp "
+                        "ON vp.vendas_produtos_id = i.vendas_produtos_id WHERE vp.vendas_id = '" +
+                        vendaId.toUtf8() + "' AND i.financeiro_item_pagamento_id = p.financeiro_item_pagamento_id) "
+                        "AND p.forma_pagamento_id = '" + QByteArray(FormaPagamentoVendaID::Cheque) + "'"),
+              u"901:200.00,902:250.00"_s);
+
+    // The number is stored encrypted and was never written in the clear.
+    const QString guardado = valorDemo("SELECT numero FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                                       registroCartao.toUtf8() + "'");
+    EXPECT_FALSE(guardado.isEmpty());
+    EXPECT_FALSE(guardado.contains(cartao));
+    EXPECT_FALSE(guardado.contains(cartao.right(8)));
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM log WHERE descricao LIKE '%" + cartao.toUtf8() + "%'"), u"0"_s);
+    for (const QString& linha : TLogCaptura::instance().linhas())
+        EXPECT_FALSE(linha.contains(cartao)) << linha.toStdString();
+    for (const QString& linha : mensagens.mensagens())
+        EXPECT_FALSE(linha.contains(cartao)) << linha.toStdString();
+    for (const QString& pedido : servicos->web->pedidos)
+        EXPECT_FALSE(pedido.contains(cartao));
+    QFile logServidor(PgTestCluster::instance().socketDir() + u"/server.log"_s);
+    ASSERT_TRUE(logServidor.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = logServidor.readAll();
+    EXPECT_FALSE(conteudo.contains(cartao.toUtf8()));
+}
+
+// A record the server refuses (its person does not exist) says why without the card number, in
+// the message and in every log.
+TEST_F(VendaServidor, CartaoRecusadoSemNumeroNasMensagens)
+{
+    const QString cartao = u"4000%1"_s.arg(QDateTime::currentMSecsSinceEpoch() % 1000000000000LL, 12, 10, QChar(u'0'));
+    std::unique_ptr<TDmFinanceiroItemPagamento> pg(TCustomDM::Criar<TDmFinanceiroItemPagamento>());
+    TLogCaptura::instance().limpar();
+    TMensagensQt mensagens;
+    pg->cds->OpenEmpty();
+    pg->cds->Append();
+    pg->PESSOA_ID->setAsString(u"0badc0de-0000-4000-8000-000000000000"_s);
+    pg->NUMERO->setAsString(cartao);
+    pg->cds->Post();
+    QString erro;
+    try {
+        if (pg->cds->ApplyUpdates(0) != 0)
+            erro = u"recusado"_s;
+    } catch (const Exception& e) {
+        erro = e.message();
+    }
+    ASSERT_TRUE(erro.contains(u"fk_financeiro_item_pagamento_pessoa"_s)) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(cartao)) << erro.toStdString();
+    QStringList linhas = TLogCaptura::instance().linhas() + mensagens.mensagens();
+    for (const QString& linha : linhas)
+        EXPECT_FALSE(linha.contains(cartao)) << linha.toStdString();
+    QFile logServidor(PgTestCluster::instance().socketDir() + u"/server.log"_s);
+    ASSERT_TRUE(logServidor.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(logServidor.readAll().contains(cartao.toUtf8()));
+}
