@@ -228,3 +228,160 @@ TEST_F(VendaServidor, CartaoRecusadoSemNumeroNasMensagens)
     ASSERT_TRUE(logServidor.open(QIODevice::ReadOnly));
     EXPECT_FALSE(logServidor.readAll().contains(cartao.toUtf8()));
 }
+
+namespace {
+
+// A saved open sale of two lines (A 600.00 to supplier A, B 400.00 to supplier B).
+struct TVendaDuasLinhas
+{
+    TVendaDuasLinhas()
+    {
+        pagante = vendaSrvPessoa("Pagante");
+        fornecedorA = vendaSrvPessoa("Hotel", "J");
+        fornecedorB = vendaSrvPessoa("Locadora", "J");
+        const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                          TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
+                                          ", 'OU', '0') RETURNING id");
+        vendaSrvNovaVenda(t.v(), vendaSrvVendedor(), pagante);
+        const auto novaLinha = [&](const QString& fornecedor, const char* total) {
+            t.v().cdsVendasProdutos->Append();
+            t.p("PRODUTO_ID").setAsString(produto);
+            t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
+            t.p("FORNECEDOR_ID").setAsString(fornecedor);
+            t.p("TIPO").setAsString(u"OU"_s);
+            t.p("PASSAGEIROS").setAsString(u"0"_s);
+            t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
+            t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
+            t.v().cdsVendasProdutos->Post();
+            return t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+        };
+        a = novaLinha(fornecedorA, "600");
+        b = novaLinha(fornecedorB, "400");
+    }
+    TDmBaseVendaClient& v() { return t.v(); }
+    QString contar(const QByteArray& condicao)
+    {
+        return valorDemo("SELECT count(*) FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
+                         "i.vendas_produtos_id WHERE vp.vendas_id = '" + v().ID->AsString().toUtf8() + "' AND " + condicao);
+    }
+
+    TVendaTeste t;
+    QString pagante, fornecedorA, fornecedorB, a, b;
+};
+
+} // namespace
+
+// A client cheque already saved, sent to the supplier: the client record and items go, one
+// supplier cheque with the same data takes their place, all in the next save.
+TEST_F(VendaServidor, ChequeDoClienteEnviadoAoFornecedor)
+{
+    TVendaDuasLinhas s;
+    TDmFinanceiroItemPagamento& pg = *s.v().DadosPagamento();
+    pg.cds->Append();
+    pg.CLIENTE_FORNECEDOR->setAsString(u"C"_s);
+    pg.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Cheque));
+    pg.PESSOA_ID->setAsString(s.pagante);
+    pg.VALOR->setAsCurrency(psC("300"));
+    pg.cds->FieldByName(u"CHEQUE_NUMERO"_s).setAsInteger(555);
+    pg.cds->FieldByName(u"BANCO"_s).setAsString(u"237"_s);
+    pg.cds->FieldByName(u"CPF_CNPJ"_s).setAsString(u"11122233396"_s);
+    pg.cds->FieldByName(u"VENCIMENTO"_s).setAsDate(QDate(2027, 5, 5));
+    const auto itens = s.v().AdicionarPagamentoFaturar({{s.a, psC("180"), Currency()}, {s.b, psC("120"), Currency()}},
+                                                       QString());
+    pg.cds->Post();
+    const QString chequeCliente = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    ASSERT_EQ(s.v().ApplyUpdates(), 0);
+    ASSERT_EQ(s.contar("i.financeiro_item_pagamento_id = '" + chequeCliente.toUtf8() + "'"), u"2"_s);
+
+    // As the conversion does: the row's record is fetched, changed and the sale saved.
+    pg.cds->Close();
+    ASSERT_TRUE(pg.cds->TryGetRecordByPK(chequeCliente));
+    s.v().MarcarPagamentoComoEnviadoAoFornecedor(itens[0].ID + u',' + itens[1].ID);
+    const QString chequeFornecedor = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    ASSERT_EQ(s.v().ApplyUpdates(), 0);
+
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                        chequeCliente.toUtf8() + "'"),
+              u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT cliente_fornecedor || forma_pagamento_id || cheque_numero || banco || cpf_cnpj || "
+                        "vencimento || valor::numeric(10,2) || pessoa_id FROM financeiro_item_pagamento "
+                        "WHERE financeiro_item_pagamento_id = '" + chequeFornecedor.toUtf8() + "'"),
+              u"F"_s + QString::fromLatin1(FormaPagamentoVendaID::Cheque) + u"55523711122233396"_s + u"2027-05-05"_s +
+                  u"300.00"_s + s.fornecedorB);
+    EXPECT_EQ(s.contar("i.financeiro_item_pagamento_id = '" + chequeFornecedor.toUtf8() +
+                       "' AND i.cliente_fornecedor = 'C' AND i.tipo = 'FAT' AND i.valor IN (180, 120)"),
+              u"2"_s);
+    EXPECT_EQ(s.contar("i.financeiro_item_pagamento_id = '" + chequeFornecedor.toUtf8() +
+                       "' AND i.cliente_fornecedor = 'F' AND i.tipo = 'FAT' AND i.valor IN (-180, -120)"),
+              u"2"_s);
+    EXPECT_EQ(s.contar("i.financeiro_item_id IN ('" + itens[0].ID.toUtf8() + "', '" + itens[1].ID.toUtf8() + "')"),
+              u"0"_s);
+}
+
+// The items are fetched again for every line, and the client payment rows for the sale's client
+// items; a payment record moves to the line's new supplier.
+TEST_F(VendaServidor, AtualizacaoDosItensEDosPagamentosDoCliente)
+{
+    TVendaDuasLinhas s;
+    s.v().AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}, {s.b, psC("50"), Currency()}}, QString());
+    TDmFinanceiroItemPagamento& pg = *s.v().DadosPagamento();
+    pg.cds->Append();
+    s.v().AdicionarPagamentoOutrosFornecedor({{s.b, psC("70"), Currency()}});
+    const QString registro = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    ASSERT_EQ(s.v().ApplyUpdates(), 0);
+
+    // Someone else changes an item and removes another.
+    const QString itemA = valorDemo("SELECT financeiro_item_id FROM financeiro_item WHERE vendas_produtos_id = '" +
+                                    s.a.toUtf8() + "' AND cliente_fornecedor = 'C'");
+    executarDemo("UPDATE financeiro_item SET descricao = 'Revisto' WHERE financeiro_item_id = '" + itemA.toUtf8() + "'");
+    executarDemo("DELETE FROM financeiro_item WHERE vendas_produtos_id = '" + s.b.toUtf8() +
+                 "' AND cliente_fornecedor = 'C' AND valor = 50");
+    s.v().AtualizarFaturaItem();
+    TDmFinanceiroItemCliente& ic = *s.v().ItensCliente();
+    int clientes = 0;
+    TDataSetHelper::ForEachSemFiltro(*ic.cds, [&] { ++clientes; });
+    EXPECT_EQ(clientes, 2);
+    ASSERT_TRUE(s.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.a));
+    ASSERT_EQ(ic.cds->RecordCount(), 1) << "the items follow their line again";
+    EXPECT_EQ(ic.DESCRICAO->AsString(), u"Revisto"_s);
+    EXPECT_EQ(s.v().ItensFornecedor()->cds->RecordCount(), 0);
+
+    // The client payment rows: the sale's client items and nothing else.
+    std::unique_ptr<TDmFinanceiroItemClient> linhas(TCustomDM::Criar<TDmFinanceiroItemClient>());
+    linhas->cds->setClientConnection(s.t.conexao.semPosse());
+    s.v().setPagamentosCliente(linhas->cds);
+    s.v().AtualizarFinanceiroCliente();
+    QStringList lidos = TDataSetHelper::ToStringList(*linhas->cds, *linhas->FINANCEIRO_ITEM_ID);
+    QStringList esperados;
+    TDataSetHelper::ForEachSemFiltro(*ic.cds, [&] { esperados << ic.FINANCEIRO_ITEM_ID->AsString(); });
+    lidos.sort();
+    esperados.sort();
+    EXPECT_EQ(lidos, esperados);
+    // Without client items the rows open empty, asking nothing of the server.
+    while (true) {
+        bool apagou = false;
+        TDataSetHelper::ExecutarSemFiltro(*ic.cds, [&] {
+            if (!ic.cds->IsEmpty()) {
+                ic.cds->Delete();
+                apagou = true;
+            }
+        });
+        if (!apagou)
+            break;
+    }
+    const qsizetype leituras = s.t.conexao.buscas.size();
+    s.v().AtualizarFinanceiroCliente();
+    EXPECT_TRUE(linhas->cds->Active());
+    EXPECT_TRUE(linhas->cds->IsEmpty());
+    EXPECT_EQ(s.t.conexao.buscas.size(), leituras);
+    s.v().setPagamentosCliente(nullptr);
+
+    // Line B changes supplier: the saved record of the payment straight to the supplier follows.
+    ASSERT_TRUE(s.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.b));
+    s.v().cdsVendasProdutos->Edit();
+    s.v().cdsVendasProdutos->FieldByName(u"FORNECEDOR_ID"_s).setAsString(s.fornecedorA);
+    s.v().AtualizarPessoaDadosPagamento();
+    ASSERT_TRUE(pg.cds->Locate(u"FINANCEIRO_ITEM_PAGAMENTO_ID"_s, registro));
+    EXPECT_EQ(pg.PESSOA_ID->AsString(), s.fornecedorA);
+    s.v().cdsVendasProdutos->Cancel();
+}
