@@ -63,6 +63,44 @@ QMap<QString, QMap<QString, QString>> psRegistros(TQueryDataSet& ds)
     return r;
 }
 
+// An open sale of two lines (A 600.00 to supplier A, B 400.00 to supplier B).
+struct TVendaDuasLinhas
+{
+    TVendaDuasLinhas()
+    {
+        pagante = vendaSrvPessoa("Pagante");
+        fornecedorA = vendaSrvPessoa("Hotel", "J");
+        fornecedorB = vendaSrvPessoa("Locadora", "J");
+        const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                          TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
+                                          ", 'OU', '0') RETURNING id");
+        vendaSrvNovaVenda(t.v(), vendaSrvVendedor(), pagante);
+        const auto novaLinha = [&](const QString& fornecedor, const char* total) {
+            t.v().cdsVendasProdutos->Append();
+            t.p("PRODUTO_ID").setAsString(produto);
+            t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
+            t.p("FORNECEDOR_ID").setAsString(fornecedor);
+            t.p("TIPO").setAsString(u"OU"_s);
+            t.p("PASSAGEIROS").setAsString(u"0"_s);
+            t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
+            t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
+            t.v().cdsVendasProdutos->Post();
+            return t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+        };
+        a = novaLinha(fornecedorA, "600");
+        b = novaLinha(fornecedorB, "400");
+    }
+    TDmBaseVendaClient& v() { return t.v(); }
+    QString contar(const QByteArray& condicao)
+    {
+        return valorDemo("SELECT count(*) FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
+                         "i.vendas_produtos_id WHERE vp.vendas_id = '" + v().ID->AsString().toUtf8() + "' AND " + condicao);
+    }
+
+    TVendaTeste t;
+    QString pagante, fornecedorA, fornecedorB, a, b;
+};
+
 } // namespace
 
 // The eight means the sale compares by id are rows of the payment-methods register.
@@ -82,34 +120,12 @@ TEST_F(VendaServidor, FormasDePagamentoDaVendaNoCadastro)
 // the card number is nowhere in the clear but in the client's own record.
 TEST_F(VendaServidor, PagamentosNumaSoGravacao)
 {
-    const QString pagante = vendaSrvPessoa("Pagante");
-    const QString vendedor = vendaSrvVendedor();
-    const QString fornecedorA = vendaSrvPessoa("Hotel", "J");
-    const QString fornecedorB = vendaSrvPessoa("Locadora", "J");
-    const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
-                                      TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
-                                      ", 'OU', '0') RETURNING id");
     const QString cartao = u"5500%1"_s.arg(QDateTime::currentMSecsSinceEpoch() % 1000000000000LL, 12, 10, QChar(u'0'));
-
-    TVendaTeste t;
-    TDmBaseVendaClient& v = t.v();
-    vendaSrvNovaVenda(v, vendedor, pagante);
+    TVendaDuasLinhas s;
+    TVendaTeste& t = s.t;
+    TDmBaseVendaClient& v = s.v();
     const QString vendaId = v.ID->AsString();
-    TQueryDataSet* linhas = v.cdsVendasProdutos;
-    const auto novaLinha = [&](const QString& fornecedor, const char* total) {
-        linhas->Append();
-        t.p("PRODUTO_ID").setAsString(produto);
-        t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
-        t.p("FORNECEDOR_ID").setAsString(fornecedor);
-        t.p("TIPO").setAsString(u"OU"_s);
-        t.p("PASSAGEIROS").setAsString(u"0"_s);
-        t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
-        t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
-        linhas->Post();
-        return v.VP_VENDAS_PRODUTOS_ID->AsString();
-    };
-    const QString a = novaLinha(fornecedorA, "600");
-    const QString b = novaLinha(fornecedorB, "400");
+    const QString &a = s.a, &b = s.b, &pagante = s.pagante, &fornecedorB = s.fornecedorB;
 
     TLogCaptura::instance().limpar();
     TMensagensQt mensagens;
@@ -229,47 +245,6 @@ TEST_F(VendaServidor, CartaoRecusadoSemNumeroNasMensagens)
     EXPECT_FALSE(logServidor.readAll().contains(cartao.toUtf8()));
 }
 
-namespace {
-
-// A saved open sale of two lines (A 600.00 to supplier A, B 400.00 to supplier B).
-struct TVendaDuasLinhas
-{
-    TVendaDuasLinhas()
-    {
-        pagante = vendaSrvPessoa("Pagante");
-        fornecedorA = vendaSrvPessoa("Hotel", "J");
-        fornecedorB = vendaSrvPessoa("Locadora", "J");
-        const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
-                                          TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
-                                          ", 'OU', '0') RETURNING id");
-        vendaSrvNovaVenda(t.v(), vendaSrvVendedor(), pagante);
-        const auto novaLinha = [&](const QString& fornecedor, const char* total) {
-            t.v().cdsVendasProdutos->Append();
-            t.p("PRODUTO_ID").setAsString(produto);
-            t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
-            t.p("FORNECEDOR_ID").setAsString(fornecedor);
-            t.p("TIPO").setAsString(u"OU"_s);
-            t.p("PASSAGEIROS").setAsString(u"0"_s);
-            t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
-            t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
-            t.v().cdsVendasProdutos->Post();
-            return t.v().VP_VENDAS_PRODUTOS_ID->AsString();
-        };
-        a = novaLinha(fornecedorA, "600");
-        b = novaLinha(fornecedorB, "400");
-    }
-    TDmBaseVendaClient& v() { return t.v(); }
-    QString contar(const QByteArray& condicao)
-    {
-        return valorDemo("SELECT count(*) FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
-                         "i.vendas_produtos_id WHERE vp.vendas_id = '" + v().ID->AsString().toUtf8() + "' AND " + condicao);
-    }
-
-    TVendaTeste t;
-    QString pagante, fornecedorA, fornecedorB, a, b;
-};
-
-} // namespace
 
 // A client cheque already saved, sent to the supplier: the client record and items go, one
 // supplier cheque with the same data takes their place, all in the next save.
