@@ -319,6 +319,14 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // Common body of the client-side payments: open sale (refunds aside), then one item per
+    // line paid, completed from Dados; lines paid 0 are skipped.
+    std::vector<TItemPagamento> AdicionarItensPagamentoCliente(const QString& Tipo,
+                                                               const std::vector<TProdutoPagamento>& Produtos,
+                                                               const TDadosPagamento& Dados);
+    // Common body of the kinds paid straight to the supplier; the payment record is in edit and
+    // is posted with the total unless nothing was paid.
+    void AdicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos);
 
 private:
     void configurarEventosValores();
@@ -353,10 +361,6 @@ private:
     void validarFornecedorItens();
     void registrarEventoOperacaoPropria(const QString& Descricao);
     void cancelarDetalhes();
-    std::vector<TItemPagamento> adicionarItensPagamentoCliente(const QString& Tipo,
-                                                               const std::vector<TProdutoPagamento>& Produtos,
-                                                               const TDadosPagamento& Dados);
-    void adicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos);
     void adicionarChequesFornecedor(const std::vector<TParcelaVenda>& Parcelas);
     void editarDadosPagamento();
     void copiarDadosPagamento(TField& ItemPagamento, TField& FormaPagamento);

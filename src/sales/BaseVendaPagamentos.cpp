@@ -146,7 +146,7 @@ TItemPagamento TDmBaseVendaClient::AdicionarItemFornecedor(Currency Valor, const
 
 // --- payments --------------------------------------------------------------------------------------
 
-std::vector<TItemPagamento> TDmBaseVendaClient::adicionarItensPagamentoCliente(
+std::vector<TItemPagamento> TDmBaseVendaClient::AdicionarItensPagamentoCliente(
     const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos, const TDadosPagamento& Dados)
 {
     std::vector<TItemPagamento> itens;
@@ -174,7 +174,7 @@ std::vector<TItemPagamento> TDmBaseVendaClient::adicionarItensPagamentoCliente(
     return itens;
 }
 
-void TDmBaseVendaClient::adicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos)
+void TDmBaseVendaClient::AdicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos)
 {
     TQueryDataSet& pg = *FDadosPagamento->cds;
     DBHELPERS_ASSERT(pg.Active() && (pg.State() == TDataSetState::dsEdit || pg.State() == TDataSetState::dsInsert),
@@ -222,20 +222,20 @@ std::vector<TItemPagamento> TDmBaseVendaClient::AdicionarPagamentoFaturar(const 
     TDadosPagamento dados;
     dados.Vencimento = DATA_VENDA->AsDate();
     dados.PaganteID = PaganteID.isEmpty() ? PAGANTE_ID->AsString() : PaganteID;
-    return adicionarItensPagamentoCliente(ItemFaturar, Produtos, dados);
+    return AdicionarItensPagamentoCliente(ItemFaturar, Produtos, dados);
 }
 
 std::vector<TItemPagamento> TDmBaseVendaClient::AdicionarPagamentoFaturar(const std::vector<TProdutoPagamento>& Produtos,
                                                                           const TDadosPagamento& Dados)
 {
-    return adicionarItensPagamentoCliente(ItemFaturar, Produtos, Dados);
+    return AdicionarItensPagamentoCliente(ItemFaturar, Produtos, Dados);
 }
 
 void TDmBaseVendaClient::AdicionarPagamentoRetidoIntermediario(const std::vector<TProdutoPagamento>& Produtos)
 {
     TDadosPagamento dados;
     dados.Vencimento = DATA_VENDA->AsDate();
-    adicionarItensPagamentoCliente(ItemRetidoIntermediario, Produtos, dados);
+    AdicionarItensPagamentoCliente(ItemRetidoIntermediario, Produtos, dados);
 }
 
 void TDmBaseVendaClient::AdicionarPagamentoCreditoAgencia(const std::vector<TProdutoPagamento>& Produtos,
@@ -255,7 +255,7 @@ void TDmBaseVendaClient::AdicionarPagamentoCreditoAgencia(const std::vector<TPro
     TDadosPagamento dados;
     dados.Vencimento = DATA_VENDA->AsDate();
     dados.PaganteID = PaganteID;
-    adicionarItensPagamentoCliente(ItemFaturar, Produtos, dados);
+    AdicionarItensPagamentoCliente(ItemFaturar, Produtos, dados);
 }
 
 void TDmBaseVendaClient::AdicionarPagamentoCreditoFornecedor(const std::vector<TProdutoPagamento>& Produtos)
@@ -263,7 +263,7 @@ void TDmBaseVendaClient::AdicionarPagamentoCreditoFornecedor(const std::vector<T
     editarDadosPagamento();
     FDadosPagamento->CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(VendaConsts::ItemFornecedor));
     FDadosPagamento->FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Credito));
-    adicionarPagamentoFornecedor(ItemFaturar, Produtos);
+    AdicionarPagamentoFornecedor(ItemFaturar, Produtos);
 }
 
 void TDmBaseVendaClient::AdicionarPagamentoCartaoFornecedor(const std::vector<TProdutoPagamento>& Produtos,
@@ -273,7 +273,7 @@ void TDmBaseVendaClient::AdicionarPagamentoCartaoFornecedor(const std::vector<TP
     FDadosPagamento->FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::CartaoCredito));
     FDadosPagamento->CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(VendaConsts::ItemFornecedor));
     FDadosPagamento->PAGANTE_ID->setAsString(PaganteID.isEmpty() ? PAGANTE_ID->AsString() : PaganteID);
-    adicionarPagamentoFornecedor(ItemFaturar, Produtos);
+    AdicionarPagamentoFornecedor(ItemFaturar, Produtos);
 }
 
 void TDmBaseVendaClient::AdicionarPagamentoOutrosFornecedor(const std::vector<TProdutoPagamento>& Produtos)
@@ -281,7 +281,7 @@ void TDmBaseVendaClient::AdicionarPagamentoOutrosFornecedor(const std::vector<TP
     editarDadosPagamento();
     FDadosPagamento->FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::OutrosFornecedor));
     FDadosPagamento->CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(VendaConsts::ItemFornecedor));
-    adicionarPagamentoFornecedor(ItemFaturar, Produtos);
+    AdicionarPagamentoFornecedor(ItemFaturar, Produtos);
 }
 
 void TDmBaseVendaClient::AdicionarPagamentoChequeFornecedor(const std::vector<TProdutoPagamento>& Produtos,
@@ -349,7 +349,7 @@ TItemPagamento TDmBaseVendaClient::AdicionarReembolsoCliente(const TDadosReembol
     dados.CentroDeCusto = Dados.CentroDeCusto;
     dados.Emissao = Dados.Emissao;
     const std::vector<TItemPagamento> itens =
-        adicionarItensPagamentoCliente(ItemReembolso, {TProdutoPagamento(Dados.ProdutoID, Dados.Valor, Currency())}, dados);
+        AdicionarItensPagamentoCliente(ItemReembolso, {TProdutoPagamento(Dados.ProdutoID, Dados.Valor, Currency())}, dados);
     return itens.front();
 }
 

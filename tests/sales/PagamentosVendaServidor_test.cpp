@@ -360,3 +360,26 @@ TEST_F(VendaServidor, AtualizacaoDosItensEDosPagamentosDoCliente)
     EXPECT_EQ(pg.PESSOA_ID->AsString(), s.fornecedorA);
     s.v().cdsVendasProdutos->Cancel();
 }
+
+// The number of the sale that originated a credit is not stored: it is read from that sale.
+TEST_F(VendaServidor, NumeroDaVendaQueOriginouOCreditoLidoDaVenda)
+{
+    const auto [origem, numero] = vendaSrvInserir("F");
+    std::unique_ptr<TDmFinanceiroItemPagamento> pg(TCustomDM::Criar<TDmFinanceiroItemPagamento>());
+    pg->cds->OpenEmpty();
+    pg->cds->Append();
+    pg->CLIENTE_FORNECEDOR->setAsString(u"C"_s);
+    pg->FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Credito));
+    pg->PESSOA_ID->setAsString(vendaSrvPessoa("Cliente"));
+    pg->NUMERO_VENDA_ORIGEM_CREDITO->setAsInteger(numero);
+    pg->cds->Post();
+    const QString chave = pg->FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    ASSERT_EQ(pg->cds->ApplyUpdates(0), 0);
+    EXPECT_EQ(valorDemo("SELECT venda_origem_credito_id FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
+                        chave.toUtf8() + "'"),
+              origem);
+    pg->cds->Close();
+    ASSERT_TRUE(pg->cds->TryGetRecordByPK(chave));
+    EXPECT_EQ(pg->NUMERO_VENDA_ORIGEM_CREDITO->AsInteger(), numero);
+    EXPECT_EQ(pg->VENDA_ORIGEM_CREDITO_ID->AsString(), origem);
+}
