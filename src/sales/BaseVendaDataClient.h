@@ -238,6 +238,7 @@ public:
     // The client payment rows of the sale's client items, fetched again.
     void AtualizarFinanceiroCliente();
     // The rows the client payment module shows; the sale reloads them with its client items.
+    // Not owned: whoever sets them keeps them alive while set (nullptr clears).
     void setPagamentosCliente(TQueryDataSet* ds) { FPagamentosCliente = ds; }
     // "fi.financeiro_item_id in (...)" with each key quoted.
     static QString CondicaoItensCliente(const QStringList& Chaves);
