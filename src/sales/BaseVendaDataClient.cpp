@@ -417,10 +417,8 @@ void TDmBaseVendaClient::configurarVendas()
     };
     // After the whole tree was saved the payment record starts empty again.
     cdsVendas->AfterApplyAllDetails = [this](int Erros) {
-        if (Erros == 0) {
-            FDadosPagamento->cds->Close();
-            FDadosPagamento->cds->OpenEmpty();
-        }
+        if (Erros == 0)
+            LimparDadosPagamento();
     };
 }
 
@@ -520,7 +518,6 @@ void TDmBaseVendaClient::AtualizarItensProduto() { throw ENotImplemented(u"Não 
 QString TDmBaseVendaClient::ObterPaganteID() { return PAGANTE_ID->AsString(); }
 void TDmBaseVendaClient::ValidarFechamento() { throw ENotImplemented(u"Não implementado"_s); }
 void TDmBaseVendaClient::AtualizarFinanceiroFornecedor() { throw ENotImplemented(u"Não implementado"_s); }
-QString TDmBaseVendaClient::MoedaPagamentoFornecedor() { return QString::fromLatin1(VendaConsts::MoedaPadrao); }
 
 void TDmBaseVendaClient::CancelUpdates()
 {

@@ -2,12 +2,14 @@
 
 #include "data/CustomDataModule.h"
 #include "platform/Currency.h"
+#include "sales/RegistrosVenda.h"
 #include "sales/VendaConsts.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TDmAnexo;
 class TDmComissoesVendas;
@@ -193,6 +195,60 @@ public:
     // The server's date and time (the local clock without a connection).
     static QDateTime DataHoraServidor();
 
+    // --- payments and refunds (BaseVendaPagamentos.cpp) -------------------------------------------
+    // A client item of the current line; zero writes nothing, a balance ("SAL") joins the line's
+    // open balance item when there is one.
+    void AdicionarItemCliente(Currency Valor, const QString& Tipo);
+    // A supplier item of the current line (with Atualizar, merged into the open one of the type);
+    // zero writes nothing but a "CVC" item. Without an item the result is empty.
+    TItemPagamento AdicionarItemFornecedor(Currency Valor, const QString& Tipo, TPessoaSaldo Pessoa,
+                                           const QString& Descricao, bool Atualizar, const QDate& Emissao);
+    // One client "FAT" item per line, due on the sale date, of that payer (the sale's when empty).
+    std::vector<TItemPagamento> AdicionarPagamentoFaturar(const std::vector<TProdutoPagamento>& Produtos,
+                                                          const QString& PaganteID);
+    std::vector<TItemPagamento> AdicionarPagamentoFaturar(const std::vector<TProdutoPagamento>& Produtos,
+                                                          const TDadosPagamento& Dados);
+    void AdicionarPagamentoRetidoIntermediario(const std::vector<TProdutoPagamento>& Produtos);
+    // Kinds that complete the payment record the payment form filled (it is in insert or edit).
+    void AdicionarPagamentoCreditoAgencia(const std::vector<TProdutoPagamento>& Produtos, const QString& PaganteID);
+    void AdicionarPagamentoCreditoFornecedor(const std::vector<TProdutoPagamento>& Produtos);
+    void AdicionarPagamentoCartaoFornecedor(const std::vector<TProdutoPagamento>& Produtos, const QString& PaganteID);
+    void AdicionarPagamentoOutrosFornecedor(const std::vector<TProdutoPagamento>& Produtos);
+    // One payment record per cheque, each over its own lines; Produtos is not read.
+    void AdicionarPagamentoChequeFornecedor(const std::vector<TProdutoPagamento>& Produtos,
+                                            const std::vector<TParcelaVenda>& Parcelas);
+    // A refund of 0 writes nothing and gives an empty item.
+    TItemPagamento AdicionarReembolsoCliente(const TDadosReembolso& Dados);
+    TItemPagamento AdicionarReembolsoFornecedor(const TDadosReembolso& Dados);
+    void AtualizarPagamentoFaturar(const QString& IDs, const TDadosPagamento& Dados);
+    // Runs Proc on every client item of the sale whose key is listed (comma-separated), with
+    // its line and the item current.
+    void PercorrerItensPagamento(const QString& IDs, const std::function<void()>& Proc);
+    // The current payment record, a client cheque over the listed client items, becomes a cheque
+    // paid straight to the supplier.
+    void MarcarPagamentoComoEnviadoAoFornecedor(const QString& IDs);
+    // Items of the current supplier-side payment record lose their link to it.
+    void ExcluirDadosPagamento();
+    // The payment records of the current line's items paid straight to the supplier take the
+    // line's representative or supplier.
+    void AtualizarPessoaDadosPagamento();
+    void AtualizarFinanceiro();
+    // The client and supplier items of every line, fetched again.
+    void AtualizarFaturaItem();
+    // The client payment rows of the sale's client items, fetched again.
+    void AtualizarFinanceiroCliente();
+    // The rows the client payment module shows; the sale reloads them with its client items.
+    // Not owned: whoever sets them keeps them alive while set (nullptr clears).
+    void setPagamentosCliente(TQueryDataSet* ds) { FPagamentosCliente = ds; }
+    // "fi.financeiro_item_id in (...)" with each key quoted.
+    static QString CondicaoItensCliente(const QStringList& Chaves);
+    void LimparDadosPagamento();
+    void ValidarAlteracaoFormaPagamentoVendaFechada();
+    // The header's balance and payments; the balances fill it in.
+    virtual void AtualizarSaldoPagamentos() {}
+    // Card fees are recomputed at the next line close.
+    bool DeveCalcularTaxas() const { return FDeveCalcularTaxas; }
+
     // --- opening and saving ---------------------------------------------------------------------
     // The sale of that id with every detail; false when there is none.
     bool AbrirVenda(const QString& VendaID);
@@ -264,6 +320,14 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // Common body of the client-side payments: open sale (refunds aside), then one item per
+    // line paid, completed from Dados; lines paid 0 are skipped.
+    std::vector<TItemPagamento> AdicionarItensPagamentoCliente(const QString& Tipo,
+                                                               const std::vector<TProdutoPagamento>& Produtos,
+                                                               const TDadosPagamento& Dados);
+    // Common body of the kinds paid straight to the supplier; the payment record is in edit and
+    // is posted with the total unless nothing was paid.
+    void AdicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos);
 
 private:
     void configurarEventosValores();
@@ -298,6 +362,10 @@ private:
     void validarFornecedorItens();
     void registrarEventoOperacaoPropria(const QString& Descricao);
     void cancelarDetalhes();
+    void adicionarChequesFornecedor(const std::vector<TParcelaVenda>& Parcelas);
+    void editarDadosPagamento();
+    void copiarDadosPagamento(TField& ItemPagamento, TField& FormaPagamento);
+    TQueryDataSet* FPagamentosCliente = nullptr;
     TDmVendedor* FVendedoresAtivos = nullptr;
     TDmDocumentoDuplicadoProdutoDataClient* FDocumentoDuplicado = nullptr;
 

@@ -650,22 +650,7 @@ void TDmBaseVendaClient::validarFornecedorItens()
             throw;
         }
         // Items paid straight to the supplier follow the new person.
-        TQueryDataSet& pagamentos = *FDadosPagamento->cds;
-        if (pagamentos.Active()) {
-            const QString pessoa = RepresentanteOuFornecedorID();
-            TDataSetHelper::ForEach(*FItensFornecedor->cds, [&] {
-                if (!FItensFornecedor->IsPagamentoDiretoFornecedor())
-                    return;
-                TDataSetHelper::ExecutarSemFiltro(pagamentos, [&] {
-                    if (pagamentos.Locate(u"FINANCEIRO_ITEM_PAGAMENTO_ID"_s,
-                                          FItensFornecedor->FINANCEIRO_ITEM_PAGAMENTO_ID->AsString())) {
-                        pagamentos.Edit();
-                        FDadosPagamento->PESSOA_ID->setAsString(pessoa);
-                        pagamentos.Post();
-                    }
-                });
-            });
-        }
+        AtualizarPessoaDadosPagamento();
     }
 }
 

@@ -25,7 +25,9 @@ TDmFinanceiroItemCliente::TDmFinanceiroItemCliente(QObject* owner) : TDmFinancei
 
 bool TDmFinanceiroItemCliente::LocalizarItemEmAberto(const QString& Tipo)
 {
-    return TDataSetHelper::LocalizarPor(*cds, [this, &Tipo] { return TIPO->AsString() == Tipo && !LancamentoGerado(); });
+    return TDataSetHelper::LocalizarPor(*cds, [this, &Tipo] {
+        return TIPO->AsString() == Tipo && !LancamentoGerado() && FINANCEIRO_ITEM_PAGAMENTO_ID->IsNull();
+    });
 }
 
 bool TDmFinanceiroItemCliente::IsSaldo() { return tipoE("SAL"); }

@@ -25,9 +25,15 @@ struct TProdutoPagamento
     Currency ValorTaxaCartaoAgencia;
 };
 
+class TCamposFinanceiroItem;
+
 // A finance item a payment produced.
 struct TItemPagamento
 {
+    TItemPagamento() = default;
+    // The current row of a client or supplier item module.
+    explicit TItemPagamento(const TCamposFinanceiroItem& Item);
+
     QString ID;
     QString ProdutoID;
     QString Tipo;

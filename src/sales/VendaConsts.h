@@ -22,6 +22,19 @@ inline constexpr const char* ItemFornecedor = "F";
 inline constexpr const char* MoedaPadrao = "BRL";
 } // namespace VendaConsts
 
+// The fixed rows of the payment methods the sale rules compare by id (case-sensitive text).
+namespace FormaPagamentoVendaID {
+inline constexpr const char* CartaoCredito = "348e3bd9-7e6a-47cf-a387-8e685996a56f";
+inline constexpr const char* CartaoDebito = "e5c1751f-2c6f-4969-826d-ff0c0e1c9b7e";
+inline constexpr const char* Cheque = "253484f0-ebce-4db0-ac21-7e221cd49a2b";
+inline constexpr const char* Boleto = "f8e5441d-2082-4f3f-a507-38d6ad031654";
+// With side "C" a credit held at the agency, with "F" one held at the supplier.
+inline constexpr const char* Credito = "141832eb-8852-492a-a625-3a676912933b";
+inline constexpr const char* OutrosFornecedor = "dc944cc7-9bc3-40a3-b3d6-237c61e72d70";
+inline constexpr const char* Deposito = "9d850486-8d76-4b2e-8024-f9e704d9afd1";
+inline constexpr const char* Dinheiro = "fc9f5c65-71b2-4bab-ba56-aee44fe6d998";
+} // namespace FormaPagamentoVendaID
+
 // The ordinals of these enumerations are stored and compared: keep the order.
 enum class TFormaPagamentoVenda {
     fpvCartaoFornecedor, fpvOutrosFornecedor, fpvChequeDiretoFornecedor, fpvDinheiro, fpvCheque, fpvFaturar,

@@ -14,6 +14,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -24,10 +25,11 @@ inline const char* const Fornecimento = "f0000000-0000-4000-8000-000000000001";
 // A sale in memory, without server: one header and lines appended by the tests.
 struct TVendaMemoria
 {
-    // Every right unless others are given.
-    explicit TVendaMemoria(std::shared_ptr<IAutorizacao> direitos = nullptr)
+    // Every right unless others are given; a test's own module class when given.
+    explicit TVendaMemoria(std::shared_ptr<IAutorizacao> direitos = nullptr,
+                           const std::function<TDmBaseVendaClient*()>& criar = {})
     {
-        venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
+        venda.reset(criar ? criar() : TCustomDM::Criar<TDmBaseVendaClient>());
         const std::shared_ptr<IAutorizacao> livre = direitos ? direitos : std::make_shared<TAutorizacaoLivre>();
         venda->setAutorizacao(livre);
         for (TQueryDataSet* ds : venda->QueryDataSets())
@@ -66,6 +68,21 @@ struct TVendaMemoria
         p("DATA_INICIO").setAsDate(QDate(2027, 3, 10));
     }
     void definir(const char* nome, const char* valor) { p(nome).setAsString(QString::fromLatin1(valor)); }
+    // The sale in that state, as if saved before and after.
+    void situacao(const char* situacao, const char* recibo = "0")
+    {
+        TQueryDataSet& vendas = *venda->cdsVendas;
+        vendas.MergeChangeLog();
+        vendas.Edit();
+        venda->setFechando(true);
+        cab("SITUACAO").setAsString(QString::fromLatin1(situacao));
+        cab("RECIBO_IMPRESSO").setAsString(QString::fromLatin1(recibo));
+        vendas.Post();
+        venda->setFechando(false);
+        vendas.MergeChangeLog();
+        if (venda->cdsVendasProdutos->Active())
+            venda->cdsVendasProdutos->MergeChangeLog();
+    }
     // A posted air line whose values come from its passengers.
     void linhaComPassageiros()
     {

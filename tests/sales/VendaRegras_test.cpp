@@ -35,21 +35,7 @@ std::shared_ptr<TAutorizacaoFalsa> vrDireitos(std::initializer_list<const char*>
     return d;
 }
 
-void vrSituacao(TVendaMemoria& t, const char* situacao, const char* recibo = "0")
-{
-    TQueryDataSet& v = *t.v().cdsVendas;
-    v.MergeChangeLog();
-    v.Edit();
-    t.v().setFechando(true);
-    t.cab("SITUACAO").setAsString(QString::fromLatin1(situacao));
-    t.cab("RECIBO_IMPRESSO").setAsString(QString::fromLatin1(recibo));
-    v.Post();
-    t.v().setFechando(false);
-    // As if saved: what comes next is a change of the stored sale.
-    v.MergeChangeLog();
-    if (t.v().cdsVendasProdutos->Active())
-        t.v().cdsVendasProdutos->MergeChangeLog();
-}
+void vrSituacao(TVendaMemoria& t, const char* situacao, const char* recibo = "0") { t.situacao(situacao, recibo); }
 
 } // namespace
 
