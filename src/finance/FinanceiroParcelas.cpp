@@ -126,7 +126,7 @@ void TFinanceiroParcelas::lerRateios()
 {
     TDmFinanceiro& f = FFinanceiro;
     TDataSetHelper::ForEach(*f.cdsFinanceiroRateio, [&] {
-        FRateios.push_back({f.RT_EMPRESA_ID->AsString(), f.RT_PERCENTUAL->AsFloat()});
+        FRateios.push_back({f.RT_EMPRESA_ID->AsString(), f.RT_EMPRESA->AsString(), f.RT_PERCENTUAL->AsFloat()});
     });
 }
 
@@ -218,6 +218,7 @@ void TFinanceiroParcelas::novaParcela(int n)
     for (const TRateio& r : FRateios) {
         f.cdsFinanceiroRateio->Append();
         f.RT_EMPRESA_ID->setAsString(r.EmpresaID);
+        f.RT_EMPRESA->setAsString(r.Empresa);
         f.RT_PERCENTUAL->setAsFloat(r.Percentual);
         f.cdsFinanceiroRateio->Post();
     }

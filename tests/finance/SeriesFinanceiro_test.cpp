@@ -407,7 +407,7 @@ TEST_F(SeriesFinanceiro, RedefinirDataLiquidacao)
 
 // Instalments of an entry written from a sale keep the sale and take no own operation; without a
 // sale the copies take it. Cost-centre and apportionment lines are copied.
-TEST_F(SeriesFinanceiro, DISABLED_ParcelasAdicionaisCopiamVendaOperacaoELinhas)
+TEST_F(SeriesFinanceiro, ParcelasAdicionaisCopiamVendaOperacaoELinhas)
 {
     // Own operations are products; the entry's sale is not a reference the finance tables check.
     const QString operacao = valorDemo("SELECT id FROM produto ORDER BY 1 LIMIT 1");
@@ -441,7 +441,8 @@ TEST_F(SeriesFinanceiro, DISABLED_ParcelasAdicionaisCopiamVendaOperacaoELinhas)
         }
         f.VALOR->setAsCurrency(Currency::fromUnits(90));
         if (comVenda) {
-            // Written from a sale: only the balance of a partial payment becomes a new entry.
+            // An ad-hoc entry of a sale: only the balance of a partial payment becomes a new entry.
+            f.TIPO->setAsString(u"avulso_venda"_s);
             f.STATUS_PAGAMENTO->setAsInteger(spParcialGerar);
             f.cdsFinanceiro->FetchDetails({f.Movimentacoes()->cds});
             f.AdicionarMovimentacao(ContaBBMatriz, u"fc9f5c65-71b2-4bab-ba56-aee44fe6d998"_s);
