@@ -66,6 +66,9 @@ void TFinanceiroParcelas::executar()
                 TDataSetHelper::PostSemEventos(lancamentos);
             gravar();
             f.AbrirComCategoriasEMovimentacoes(id);
+            // Reading it back switches the per-entry filtering off: the lines of a second new
+            // instalment would otherwise be fetched over those of the first.
+            lancamentos.setFilterDetails(true);
             for (TQueryDataSet* ds : {f.cdsFinanceiroCentroCusto, f.cdsFinanceiroRateio})
                 lancamentos.FetchDetail(ds);
             marcarPontoDeRetorno();

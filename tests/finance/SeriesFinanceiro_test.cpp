@@ -475,7 +475,7 @@ TEST_F(SeriesFinanceiro, ParcelasAdicionaisCopiamVendaOperacaoELinhas)
 
 // The series is refused at its second save (the entry, still unnumbered, was saved first): the
 // entry stays as stored, no instalment remains, and the message says so.
-TEST_F(SeriesFinanceiro, DISABLED_ParcelasRecusadasNaSegundaGravacao)
+TEST_F(SeriesFinanceiro, ParcelasRecusadasNaSegundaGravacao)
 {
     executarDemo("CREATE OR REPLACE FUNCTION teste_recusar_parcela() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                  "IF NEW.pessoa_id = " + seSql(pessoa) + " AND NEW.status_pagamento = 3 THEN "
@@ -505,6 +505,35 @@ TEST_F(SeriesFinanceiro, DISABLED_ParcelasRecusadasNaSegundaGravacao)
     ASSERT_EQ(f.cdsFinanceiro->RecordCount(), 1);
     EXPECT_EQ(f.DESCRICAO->AsString(), u"Recusa"_s);
     EXPECT_EQ(f.cdsFinanceiro->ChangeCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// An entry the server has still to number, with two more instalments: read back after its first
+// save, it keeps splitting by entry.
+TEST_F(SeriesFinanceiro, SemNumeroDuasParcelasAdicionais)
+{
+    dm = moduloFinanceiro();
+    dm->setTipoLancamento(tlPagar);
+    dm->cdsFinanceiro->setClientConnection(conexao.semPosse());
+    TDmFinanceiro& f = *dm;
+    novoLancamento(f, pessoa, u"Academia"_s, QDate(2031, 10, 31));
+    f.cdsFinanceiro->FetchDetails({f.Categorias()->cds});
+    f.Categorias()->Adicionar(seCategoria, u"Academia"_s, coManual, Currency::fromUnits(120));
+    f.Categorias()->cds->Post();
+    f.VALOR->setAsCurrency(Currency::fromUnits(120));
+    TClientDataSet& p = *f.cdsParcelas;
+    p.Append();
+    p.FieldByName(u"QUANTIDADE"_s).setAsInteger(2);
+    p.FieldByName(u"PERIODICIDADE"_s).setAsInteger(int(TPeriodicidade::pMensal));
+    p.Post();
+    const QString erro = mensagemFinanceira([&] { f.cdsFinanceiro->Post(); });
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(serie(), (QStringList{u"Academia 1/3|2031-10-31|120.00|0|1|0"_s, u"Academia 2/3|2031-11-30|120.00|0|1|0"_s,
+                                    u"Academia 3/3|2031-12-31|120.00|0|1|0"_s}))
+        << serie().join(u'\n').toStdString();
 }
 
 } // namespace
