@@ -101,6 +101,25 @@ protected:
         return valorDemo("SELECT count(*) FROM financeiro WHERE pessoa_id = " + seSql(pessoa) + " AND " + condicao)
             .toInt();
     }
+    // A new payable the server has still to number, in a module as the editor has it (lines read
+    // by entry), with one line of the value and a monthly request; not yet posted.
+    void semNumeroComPedido(const char* descricao, const QDate& vencimento, int valor, int quantidade)
+    {
+        dm = moduloFinanceiro();
+        dm->setTipoLancamento(tlPagar);
+        dm->cdsFinanceiro->setClientConnection(conexao.semPosse());
+        TDmFinanceiro& f = *dm;
+        novoLancamento(f, pessoa, QString::fromUtf8(descricao), vencimento);
+        f.cdsFinanceiro->FetchDetails({f.Categorias()->cds});
+        f.Categorias()->Adicionar(seCategoria, QString::fromUtf8(descricao), coManual, Currency::fromUnits(valor));
+        f.Categorias()->cds->Post();
+        f.VALOR->setAsCurrency(Currency::fromUnits(valor));
+        TClientDataSet& p = *f.cdsParcelas;
+        p.Append();
+        p.FieldByName(u"QUANTIDADE"_s).setAsInteger(quantidade);
+        p.FieldByName(u"PERIODICIDADE"_s).setAsInteger(int(TPeriodicidade::pMensal));
+        p.Post();
+    }
     QString linhasCC() const { return centroCusto.isEmpty() ? u"0"_s : u"1"_s; }
 
     // Answers every question with the next answer (the button of that caption; none: closed).
@@ -483,20 +502,8 @@ TEST_F(SeriesFinanceiro, ParcelasRecusadasNaSegundaGravacao)
                  "DROP TRIGGER IF EXISTS teste_recusar_parcela ON financeiro; "
                  "CREATE TRIGGER teste_recusar_parcela BEFORE INSERT ON financeiro FOR EACH ROW "
                  "EXECUTE FUNCTION teste_recusar_parcela()");
-    dm = moduloFinanceiro();
-    dm->setTipoLancamento(tlPagar);
-    dm->cdsFinanceiro->setClientConnection(conexao.semPosse());
+    semNumeroComPedido("Recusa", QDate(2031, 9, 1), 50, 2);
     TDmFinanceiro& f = *dm;
-    novoLancamento(f, pessoa, u"Recusa"_s, QDate(2031, 9, 1));
-    f.cdsFinanceiro->FetchDetails({f.Categorias()->cds});
-    f.Categorias()->Adicionar(seCategoria, u"Recusa"_s, coManual, Currency::fromUnits(50));
-    f.Categorias()->cds->Post();
-    f.VALOR->setAsCurrency(Currency::fromUnits(50));
-    TClientDataSet& p = *f.cdsParcelas;
-    p.Append();
-    p.FieldByName(u"QUANTIDADE"_s).setAsInteger(2);
-    p.FieldByName(u"PERIODICIDADE"_s).setAsInteger(int(TPeriodicidade::pMensal));
-    p.Post();
     const QString mensagem = mensagemFinanceira([&] { f.cdsFinanceiro->Post(); });
     executarDemo("DROP TRIGGER IF EXISTS teste_recusar_parcela ON financeiro");
     EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8(TFinanceiroParcelas::MensagemFalhaGravacao))) << mensagem.toStdString();
@@ -507,28 +514,12 @@ TEST_F(SeriesFinanceiro, ParcelasRecusadasNaSegundaGravacao)
     EXPECT_EQ(f.cdsFinanceiro->ChangeCount(), 0);
 }
 
-} // namespace
-
-namespace {
-
 // An entry the server has still to number, with two more instalments: read back after its first
 // save, it keeps splitting by entry.
 TEST_F(SeriesFinanceiro, SemNumeroDuasParcelasAdicionais)
 {
-    dm = moduloFinanceiro();
-    dm->setTipoLancamento(tlPagar);
-    dm->cdsFinanceiro->setClientConnection(conexao.semPosse());
+    semNumeroComPedido("Academia", QDate(2031, 10, 31), 120, 2);
     TDmFinanceiro& f = *dm;
-    novoLancamento(f, pessoa, u"Academia"_s, QDate(2031, 10, 31));
-    f.cdsFinanceiro->FetchDetails({f.Categorias()->cds});
-    f.Categorias()->Adicionar(seCategoria, u"Academia"_s, coManual, Currency::fromUnits(120));
-    f.Categorias()->cds->Post();
-    f.VALOR->setAsCurrency(Currency::fromUnits(120));
-    TClientDataSet& p = *f.cdsParcelas;
-    p.Append();
-    p.FieldByName(u"QUANTIDADE"_s).setAsInteger(2);
-    p.FieldByName(u"PERIODICIDADE"_s).setAsInteger(int(TPeriodicidade::pMensal));
-    p.Post();
     const QString erro = mensagemFinanceira([&] { f.cdsFinanceiro->Post(); });
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(serie(), (QStringList{u"Academia 1/3|2031-10-31|120.00|0|1|0"_s, u"Academia 2/3|2031-11-30|120.00|0|1|0"_s,
