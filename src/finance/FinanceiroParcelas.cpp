@@ -264,6 +264,9 @@ void TFinanceiroParcelas::desfazer()
             continue;
         if (ds->State() != TDataSetState::dsBrowse)
             ds->Cancel();
-        ds->setSavePoint(ponto);
+        // A save that failed after the server kept the changes has merged them: nothing of the
+        // run is pending there, and the refusal's own message is what the user must see.
+        if (ponto <= ds->SavePoint())
+            ds->setSavePoint(ponto);
     }
 }
