@@ -3,7 +3,9 @@
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
+#include "sales/ui/BaseVendaModule.h"
 #include "sales/ui/DmNavioRepositorio.h"
+#include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
 
 namespace {
@@ -22,5 +24,7 @@ public:
 void RegistrarTelasVendas()
 {
     GetLookup().Registrar<TDmNavioRepositorio>();
+    GetLookup().Registrar<TDmVendaRepositorio>();
+    TBaseVendaModule::Registrar();
     TAppRegistry::Instance().Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
 }
