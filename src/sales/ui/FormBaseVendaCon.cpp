@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -53,25 +54,34 @@ TFormBaseVendaCon::TFormBaseVendaCon(QWidget* parent) : TFormBaseConsultaCadastr
     ComboSituacao = new TCheckComboBox;
     ComboSituacao->setObjectName(u"ComboSituacao"_s);
     ComboSituacao->setMinimumWidth(150);
-    ComboProduto = comboVazio("ComboProduto", 170);
-    ComboFornecedorRepresentante = comboVazio("ComboFornecedorRepresentante", 170);
-    ComboVendedores = comboVazio("ComboVendedores", 160);
+    ComboProduto = comboVazio("ComboProduto", 200);
+    ComboFornecedorRepresentante = comboVazio("ComboFornecedorRepresentante", 200);
+    ComboVendedores = comboVazio("ComboVendedores", 180);
     ComboEmpresa = new TCheckComboBox;
     ComboEmpresa->setObjectName(u"ComboEmpresa"_s);
     ComboEmpresa->setMinimumWidth(160);
 
     auto* grupo = new QWidget(dxLayoutGroupFiltros);
     grupo->setObjectName(u"GrupoFiltrosVenda"_s);
-    auto* linha = new QHBoxLayout(grupo);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    auto* linhas = new QVBoxLayout(grupo);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(4);
+    auto novaLinha = [linhas] {
+        auto* linha = new QHBoxLayout;
+        linha->setSpacing(12);
+        linhas->addLayout(linha);
+        return linha;
+    };
+    QHBoxLayout* linha = novaLinha();
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, Periodo));
     linha->addWidget(ItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
+    LayoutItemEmpresa = ItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
+    linha->addWidget(LayoutItemEmpresa);
+    linha->addStretch(1);
+    linha = novaLinha();
     linha->addWidget(ItemFiltro("LayoutItemProduto", u"Produto:"_s, ComboProduto));
     linha->addWidget(ItemFiltro("LayoutItemFornecedor", u"Fornecedor/ Representante:"_s, ComboFornecedorRepresentante));
     linha->addWidget(ItemFiltro("LayoutItemVendedor", u"Vendedor:"_s, ComboVendedores));
-    LayoutItemEmpresa = ItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
-    linha->addWidget(LayoutItemEmpresa);
     linha->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
 
@@ -153,10 +163,17 @@ void TFormBaseVendaCon::SetDataSet(TQueryDataSet* Value)
     GridViewRECIBO_IMPRESSO = coluna(u"RECIBO_IMPRESSO"_s);
     if (GridViewSituacao) {
         GridViewSituacao->setObjectName(u"GridViewSituacao"_s);
+        GridViewSituacao->SetCaption(u"Situação"_s);
+        GridViewSituacao->SetVisible(true);
         GridViewSituacao->SetProperties(GetLookup().Obter<TDmVendaRepositorio>()->cxEditRepositoryImageComboBoxItemSituacao);
     }
     if (GridViewTOTAL_PRODUTOS)
         GridViewTOTAL_PRODUTOS->SetCaption(u"Total Produtos"_s);
+    // Who sold it: the list is searched by salesperson.
+    if (TGridColumn* vendedor = coluna(u"VENDEDOR_NOME"_s)) {
+        vendedor->SetCaption(u"Vendedor"_s);
+        vendedor->SetVisible(true);
+    }
     if (GridViewRECIBO_IMPRESSO) {
         GridViewRECIBO_IMPRESSO->SetCaption(u"Recibo Impresso"_s);
         GridViewRECIBO_IMPRESSO->SetVisible(false);
