@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -171,11 +172,14 @@ TFormBaseProdutoVendaMan::TFormBaseProdutoVendaMan(QWidget* parent) : TFormBaseE
     ButtonOKCopia->setToolTip(ActionCriarCopia->toolTip());
     connect(ButtonOKCopia, &QPushButton::clicked, ActionCriarCopia, &QAction::trigger);
     copia->addWidget(ButtonOKCopia);
-    if (QWidget* rodape = ButtonOk()->parentWidget(); rodape && rodape->layout()) {
-        if (auto* caixa = qobject_cast<QBoxLayout*>(rodape->layout())) {
-            caixa->insertWidget(0, LabelProdutoImportado);
-            caixa->insertWidget(caixa->indexOf(ButtonOk()), LayoutItemOKCopia);
-        }
+    // Beside OK in the footer; the imported-line note on the footer's left.
+    for (QBoxLayout* caixa : findChildren<QBoxLayout*>()) {
+        const int ok = caixa->indexOf(ButtonOk());
+        if (ok < 0)
+            continue;
+        caixa->insertWidget(ok, LayoutItemOKCopia);
+        caixa->insertWidget(0, LabelProdutoImportado);
+        break;
     }
     resize(980, 680);
 }
@@ -460,9 +464,14 @@ void TFormBaseProdutoVendaMan::prepararExibicao()
     // 15 the grids fitted to their rows
     if (!findChild<TVerticalGridHelper*>())
         new TVerticalGridHelper(this, vgoSingleCaptionInMultiEditor);
-    for (TVerticalGrid* g : {cxDBVerticalGridProduto, cxDBVerticalGridServicosInclusos, cxDBVerticalGridFinanceiro,
-                             cxDBVerticalGridValores})
-        AjustarAlturaVerticalGrid(g);
+    const auto ajustar = [this] {
+        for (TVerticalGrid* g : {cxDBVerticalGridProduto, cxDBVerticalGridServicosInclusos, cxDBVerticalGridFinanceiro,
+                                 cxDBVerticalGridValores})
+            AjustarAlturaVerticalGrid(g);
+    };
+    ajustar();
+    // Once laid out, with the rows' final heights.
+    QTimer::singleShot(0, this, ajustar);
     // 16 groups collapsed by the user's setting
     if (TFrameProdutoVendaConfig::MinimizarComissaoOver()) {
         CategoriaComissao->SetExpanded(false);
