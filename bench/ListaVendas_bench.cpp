@@ -94,19 +94,6 @@ void limpar()
 double g_dm = 0, g_libpq = 0;
 int g_linhasDm = 0, g_linhasLibpq = 0;
 
-int lerTudo(PGconn* db, const QByteArray& sql)
-{
-    PGresult* r = PQexec(db, sql.constData());
-    qint64 bytes = 0;
-    for (int i = 0; i < PQntuples(r); ++i)
-        for (int c = 0; c < PQnfields(r); ++c)
-            bytes += PQgetlength(r, i, c);
-    const int linhas = PQntuples(r);
-    PQclear(r);
-    benchmark::DoNotOptimize(bytes);
-    return linhas;
-}
-
 void BM_ListaVendas(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
@@ -147,7 +134,7 @@ void BM_ListaVendasLibpq(benchmark::State& state)
     PGconn* db = servidor().db();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const int linhas = lerTudo(db, g_sql);
+        const int linhas = lerResultadoCompleto(db, g_sql);
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (linhas != kLimite) {
             state.SkipWithError("a consulta não chegou ao limite");

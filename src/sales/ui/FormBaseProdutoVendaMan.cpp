@@ -16,6 +16,7 @@
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/EditItemData.h"
 #include "forms/ui/EditItemHora.h"
+#include "forms/ui/EditItemImageComboBox.h"
 #include "forms/ui/EditItemLookupComboBox.h"
 #include "forms/ui/EditItemMemo.h"
 #include "forms/FormatoNumero.h"
@@ -43,6 +44,7 @@
 #include "sales/ui/FrameProdutoVendaConfig.h"
 
 #include <QAction>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

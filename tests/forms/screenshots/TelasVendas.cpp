@@ -1,6 +1,7 @@
 // Pictures of the sales: the sales list with open, closed, deleted and printed sales of two
 // companies, over data modules filled in memory.
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
@@ -21,8 +22,6 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
-
-void prepararTelasTarefas();
 
 namespace {
 
@@ -49,20 +48,9 @@ void prepararTelasVendas()
     if (!lookup.ClassesRegistradas().contains(&TDmVendaRepositorio::staticMetaObject))
         lookup.Registrar<TDmVendaRepositorio>();
     if (!lookup.ClassesRegistradas().contains(&TDmProduto::staticMetaObject)) {
-        auto produtos = std::unique_ptr<TDmProduto>(TCustomDM::Criar<TDmProduto>());
-        produtos->cdsProduto->OpenEmpty();
-        for (const auto& [id, nome, tipo] : {std::tuple{"00000000-0000-4000-9600-000000000001", "Pacote Paris Clássico", "OU"},
-                                             std::tuple{"39476d8f-d375-4daa-94ea-4136da2be63a", "Passagem Aérea", "PA"}}) {
-            produtos->cdsProduto->Append();
-            produtos->ID->setAsString(QString::fromLatin1(id));
-            produtos->NOME->setAsString(QString::fromUtf8(nome));
-            produtos->TIPO->setAsString(QString::fromLatin1(tipo));
-            produtos->Fornecedor()->cdsFornecedor->Close();
-            produtos->cdsProduto->Post();
-        }
-        produtos->cdsProduto->MergeChangeLog();
-        produtos->cdsFornecedorRepresentanteLookup->OpenEmpty();
-        lookup.Registrar(std::move(produtos));
+        registrarProdutosTela({{"00000000-0000-4000-9600-000000000001", "Pacote Paris Clássico", "OU"},
+                               {"39476d8f-d375-4daa-94ea-4136da2be63a", "Passagem Aérea", "PA"}});
+        lookup.Obter<TDmProduto>()->cdsFornecedorRepresentanteLookup->OpenEmpty();
     }
     if (!lookup.ClassesRegistradas().contains(&TDmVendedor::staticMetaObject)) {
         auto dono = std::unique_ptr<TDmVendedor>(TCustomDM::Criar<TDmVendedor>());
