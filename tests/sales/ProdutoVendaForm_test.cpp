@@ -39,9 +39,7 @@ protected:
         if (IsSkipped())
             return;
         registrarCadastros();
-        for (const QMetaObject* m : {&TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject})
-            if (!GetLookup().ClassesRegistradas().contains(m))
-                GetLookup().Registrar(*m);
+        registrarCompartilhados({&TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
         TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
         GetParamManager().SetParamValue(TFrameProdutoVendaConfig::ParamMinimizarComissaoOver(), false);
         fornecimentoAereo = valorDemo("SELECT md5('fornecimento-aereo-azul')::uuid::text");
