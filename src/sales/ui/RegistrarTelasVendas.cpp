@@ -3,7 +3,13 @@
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
+#include "data/ParamManager.h"
+#include "sales/ui/BaseVendaModule.h"
+#include "sales/ui/DmProdutoRepositorio.h"
+#include "sales/ui/FormBaseProdutoVendaMan.h"
+#include "sales/ui/FrameProdutoVendaConfig.h"
 #include "sales/ui/DmNavioRepositorio.h"
+#include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
 
 namespace {
@@ -22,5 +28,14 @@ public:
 void RegistrarTelasVendas()
 {
     GetLookup().Registrar<TDmNavioRepositorio>();
+    GetLookup().Registrar<TDmVendaRepositorio>();
+    TBaseVendaModule::Registrar();
+    GetLookup().Registrar<TDmProdutoRepositorio>();
+    TAppRegistry& registro = TAppRegistry::Instance();
+    for (const QMetaObject* classe : {&TFormBaseProdutoVendaMan::staticMetaObject, &TFrameProdutoVendaConfig::staticMetaObject})
+        if (!registro.FindClass(*classe))
+            registro.AddClass(*classe);
+    if (GetParamManager().HasRemoteParams())
+        TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
     TAppRegistry::Instance().Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
 }

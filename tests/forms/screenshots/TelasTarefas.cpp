@@ -2,6 +2,7 @@
 // task editor with the history details off and on, and the person tasks frame, over data
 // modules filled in memory.
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
@@ -62,6 +63,9 @@ public:
     QString Schema() const override { return u"demo"_s; }
 };
 
+} // namespace
+
+// Also the sales list's.
 void prepararTelasTarefas()
 {
     static bool pronto = false;
@@ -111,6 +115,8 @@ void prepararTelasTarefas()
     GetParamManager().SetUserID(TarefaTelaAna);
     GetParamManager().SetCompanyID(TarefaTelaCentral);
 }
+
+namespace {
 
 // Rows as read from the server: the save events (history, e-mail) stay out of the filling.
 void semEventosDeGravacao(TDmTarefaClient& dm, const std::function<void()>& preencher)
