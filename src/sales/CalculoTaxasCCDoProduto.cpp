@@ -8,7 +8,6 @@
 #include "registers/FornecedorDataClient.h"
 #include "registers/RepresentanteDataClient.h"
 #include "sales/BaseVendaDataClient.h"
-#include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/VendaConsts.h"
@@ -30,15 +29,14 @@ TField& tcVenda(TDmBaseVendaClient& v, const char* nome) { return v.cdsVendas->F
 // A missing percentage reads as 0: never above it.
 Currency tcPercentual(const TField& f) { return f.IsNull() ? Currency() : f.AsCurrency(); }
 
-// The sale's revenue with the line's new one in place of its old, the header posted or not.
-void tcResomarReceitaVenda(TDmBaseVendaClient& v, Currency ReceitaSemProduto, bool Gravar)
+// The sale's revenue with the line's new one in place of its old.
+void tcResomarReceitaVenda(TDmBaseVendaClient& v, Currency ReceitaSemProduto)
 {
     TDataSetHelper::ExecutarSemEventosPost(*v.cdsVendas, [&] {
         const Currency receita = ReceitaSemProduto + tcLinha(v, "RECEITAS").AsCurrency();
         v.cdsVendas->Edit();
         tcVenda(v, "RECEITAS").setAsCurrency(receita);
-        if (Gravar)
-            v.cdsVendas->Post();
+        v.cdsVendas->Post();
     });
 }
 
@@ -163,38 +161,5 @@ void TCalculoTaxasCCDoProduto::CalcularTaxasCC()
     const Currency receitaSemProduto =
         tcVenda(FVenda, "RECEITAS").AsCurrency() - tcLinha(FVenda, "RECEITAS").AsCurrency();
     gravarProduto();
-    tcResomarReceitaVenda(FVenda, receitaSemProduto, true);
-}
-
-// --- the agency's card fee -----------------------------------------------------------------------
-
-void TCalculoTaxaCartaoAgenciaDoProduto::Executar(TDmBaseVendaClient& Venda)
-{
-    TCalculoTaxaCartaoAgenciaDoProduto calculo(Venda);
-    calculo.CalcularTaxaCartaoAgencia();
-}
-
-void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgenciaProduto()
-{
-    TQueryDataSet& linhas = *FVenda.cdsVendasProdutos;
-    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
-    TDataSetHelper::ExecutarSemEventosPost(linhas, [&] {
-        const Currency total =
-            ic.cds->Active()
-                ? TDataSetHelper::SumCondicional(*ic.cds, *ic.TAXA_CARTAO_AGENCIA,
-                                                 [&ic] { return !ic.FINANCEIRO_CANCELADO->AsBoolean(); })
-                : Currency();
-        linhas.Edit();
-        tcLinha(FVenda, "TAXA_CARTAO_AGENCIA").setAsCurrency(total.roundToCents());
-        FVenda.AtualizarValorReceitasProduto();
-        linhas.Post();
-    });
-}
-
-void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgencia()
-{
-    const Currency receitaSemProduto =
-        tcVenda(FVenda, "RECEITAS").AsCurrency() - tcLinha(FVenda, "RECEITAS").AsCurrency();
-    CalcularTaxaCartaoAgenciaProduto();
-    tcResomarReceitaVenda(FVenda, receitaSemProduto, false);
+    tcResomarReceitaVenda(FVenda, receitaSemProduto);
 }

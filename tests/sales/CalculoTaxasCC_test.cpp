@@ -7,6 +7,7 @@
 #include "registers/DmProduto.h"
 #include "registers/FornecedorDataClient.h"
 #include "registers/RepresentanteDataClient.h"
+#include "sales/CalculoTaxaCartaoAgenciaDoProduto.h"
 #include "sales/CalculoTaxasCCDoProduto.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 

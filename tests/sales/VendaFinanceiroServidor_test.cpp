@@ -153,3 +153,32 @@ TEST_F(VendaServidor, ItensDoFornecedorOrdenados)
     EXPECT_EQ(ff.cds->RecordCount(), 3);
     EXPECT_EQ(ff.cds->RecNo(), 1);
 }
+
+// The demo sale of the payments tab: three lines (an own operation, one through a representative),
+// their open balances and a refund, as the payment rows and supplier items list them.
+TEST_F(VendaServidor, VendaDemonstracaoDosPagamentos)
+{
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().AbrirVenda(valorDemo("SELECT md5('demo-financeiro-venda')::uuid::text")));
+    EXPECT_EQ(t.v().NUMERO->AsInteger(), 88001);
+    EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 3);
+    EXPECT_TRUE(t.v().ExisteProdutoOperacaoPropria());
+    t.v().AtualizarFinanceiro();
+    EXPECT_EQ(t.v().SaldoCliente(), psC("2900"));
+    TDmVendaFinanceiroCliente& fc = *t.v().PagamentosCliente();
+    QStringList descricoes;
+    Currency total;
+    TDataSetHelper::ForEach(*fc.cds, [&] {
+        descricoes << fc.descricao->AsString();
+        total += fc.valor->AsCurrency();
+    });
+    descricoes.sort();
+    EXPECT_EQ(descricoes, (QStringList{u"Reembolso"_s, u"Saldo"_s}));
+    EXPECT_EQ(total, psC("2870"));
+    EXPECT_EQ(fc.Saldo(), psC("2900"));
+    const auto pagantes = t.v().Pagantes();
+    ASSERT_EQ(pagantes.size(), 1u);
+    EXPECT_EQ(pagantes[0].Nome, u"Marcos Vieira Campos"_s);
+    EXPECT_EQ(t.v().FinanceiroFornecedorVenda()->cds->RecordCount(), 2);
+    t.v().CancelUpdates();
+}
