@@ -10,6 +10,7 @@
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "platform/Field.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
+#include "sales/SemControles.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 #include "sales/VendaFinanceiroFornecedorDataClient.h"
 
@@ -19,19 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Display controls off for the block, back on in every case.
-class TSaldosSemControles
-{
-public:
-    explicit TSaldosSemControles(TDataSet& ds) : m_ds(ds) { m_ds.DisableControls(); }
-    ~TSaldosSemControles() { m_ds.EnableControls(); }
-    TSaldosSemControles(const TSaldosSemControles&) = delete;
-    TSaldosSemControles& operator=(const TSaldosSemControles&) = delete;
-
-private:
-    TDataSet& m_ds;
-};
 
 // The current item's key, found again after the block (when it had one).
 void sdMantendoItem(TDmFinanceiroItemClient& Itens, const std::function<void()>& Proc)
@@ -118,7 +106,7 @@ void TDmBaseVendaClient::AtualizarSaldoPagamentos()
                 pagamentos += valor.AsCurrency();
         }
     }
-    TSaldosSemControles semControles(*cdsVendas);
+    TSemControles semControles{cdsVendas};
     if (cdsVendas->State() == TDataSetState::dsBrowse)
         cdsVendas->Edit();
     TDataSetHelper::DefinirValorSemEventos({SALDO}, QVariant::fromValue(saldo));
@@ -300,8 +288,7 @@ void TDmBaseVendaClient::AtualizarFinanceiroFornecedor()
 {
     DBHELPERS_ASSERT(cdsVendasProdutos->Active(), u"Os produtos da venda não estão abertos."_s);
     TQueryDataSet& ds = *FVendaFinanceiroFornecedor->cds;
-    TSaldosSemControles semLinhas(*cdsVendasProdutos);
-    TSaldosSemControles semItens(ds);
+    TSemControles semControles{cdsVendasProdutos, &ds};
     if (cdsVendasProdutos->IsEmpty()) {
         ds.Close();
         ds.OpenEmpty();

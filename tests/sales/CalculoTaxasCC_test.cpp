@@ -19,13 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Currency tcC(const char* v)
-{
-    const auto c = Currency::parse(QString::fromLatin1(v), u',');
-    if (!c)
-        throw std::invalid_argument(v);
-    return *c;
-}
+Currency tcC(const char* v) { return vmMoeda(v); }
 
 const char* const ProdutoTaxas = "d0000000-0000-4000-8000-0000000000c1";
 const char* const RepresentacaoTaxas = "d0000000-0000-4000-8000-0000000000c3";

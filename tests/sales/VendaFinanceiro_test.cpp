@@ -18,13 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Currency vfC(const char* v)
-{
-    const auto c = Currency::parse(QString::fromLatin1(v), u',');
-    if (!c)
-        throw std::invalid_argument(v);
-    return *c;
-}
+Currency vfC(const char* v) { return vmMoeda(v); }
 
 QString vfT(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 

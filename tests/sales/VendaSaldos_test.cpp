@@ -15,13 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Currency sdC(const char* v)
-{
-    const auto c = Currency::parse(QString::fromLatin1(v), u',');
-    if (!c)
-        throw std::invalid_argument(v);
-    return *c;
-}
+Currency sdC(const char* v) { return vmMoeda(v); }
 
 // An in-memory sale with lines A and B, items written straight into its item modules.
 struct TSaldos
