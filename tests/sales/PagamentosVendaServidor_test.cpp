@@ -2,6 +2,7 @@
 #include "VendaServidorTeste.h"
 
 #include "finance/FormaPagamentoDataClient.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
 #include "support/PgTestCluster.h"
 
 #include <QFile>
@@ -222,10 +223,24 @@ TEST_F(VendaServidor, ChequeDoClienteEnviadoAoFornecedor)
     ASSERT_EQ(s.v().ApplyUpdates(), 0);
     ASSERT_EQ(s.contar("i.financeiro_item_pagamento_id = '" + chequeCliente.toUtf8() + "'"), u"2"_s);
 
+    // The payments tab lists the cheque once over both items, still waiting for its entry.
+    s.v().AtualizarFinanceiroCliente();
+    TDmVendaFinanceiroCliente& linhas = *s.v().PagamentosCliente();
+    ASSERT_EQ(linhas.cds->RecordCount(), 1);
+    QStringList chaves{itens[0].ID, itens[1].ID};
+    chaves.sort();
+    EXPECT_EQ(linhas.ids->AsString(), chaves.join(u','));
+    EXPECT_EQ(linhas.financeiro_item_pagamento_id->AsString().trimmed(), chequeCliente);
+    EXPECT_EQ(linhas.descricao->AsString(), u"Cheque"_s);
+    EXPECT_TRUE(linhas.pagamento_nao_convertido->AsBoolean());
+    EXPECT_EQ(linhas.cheque_numero->AsString(), u"555"_s);
+    EXPECT_EQ(linhas.valor->AsCurrency(), psC("300"));
+    EXPECT_TRUE(linhas.ExistePagamentoNaoConvertido());
+
     // As the conversion does: the row's record is fetched, changed and the sale saved.
     pg.cds->Close();
     ASSERT_TRUE(pg.cds->TryGetRecordByPK(chequeCliente));
-    s.v().MarcarPagamentoComoEnviadoAoFornecedor(itens[0].ID + u',' + itens[1].ID);
+    s.v().MarcarPagamentoComoEnviadoAoFornecedor();
     const QString chequeFornecedor = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
     ASSERT_EQ(s.v().ApplyUpdates(), 0);
 
