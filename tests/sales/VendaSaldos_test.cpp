@@ -227,11 +227,12 @@ TEST(VendaSaldos, PagantesEAutorizacoes)
     linha("p1", "Ana", false, "99", FormaPagamentoVendaID::CartaoCredito, "C");
     const auto autorizacoes = s.t.v().PagamentosAutorizacaoDebito();
     ASSERT_EQ(autorizacoes.size(), 1u);
-    const QString informacoes = fc.cds->Locate(u"valor"_s, QVariant::fromValue(sdC("1234,56")))
-                                    ? fc.informacoes->AsString() : u"?"_s;
+    ASSERT_TRUE(fc.cds->Locate(u"valor"_s, QVariant::fromValue(sdC("1234,56"))));
+    // The row's information falls back on its own description ("Cartão de Crédito (Hotel Sol)").
+    const QString informacoes = fc.informacoes->AsString();
+    ASSERT_FALSE(informacoes.isEmpty());
     EXPECT_EQ(autorizacoes[0].ID, fc.id->AsString());
-    EXPECT_EQ(autorizacoes[0].Descricao,
-              informacoes.isEmpty() ? u"Hotel Sol - R$ 1.234,56"_s : u"Hotel Sol - %1 - R$ 1.234,56"_s.arg(informacoes));
+    EXPECT_EQ(autorizacoes[0].Descricao, u"Hotel Sol - %1 - R$ 1.234,56"_s.arg(informacoes));
 
     // Seeing a client invoice needs its right in some company.
     auto direitos = std::make_shared<TAutorizacaoFalsa>();
