@@ -181,6 +181,39 @@ TEST(VendaSaldos, PagamentosDaLinha)
     s.irPara(s.b);
     const QString y = s.item("FAT", "2");
     EXPECT_EQ(s.t.v().ProdutosVinculadosAoPagamento(y + u',' + x), (QStringList{s.a, s.b}));
+    // The items of the current payment row, in line order.
+    TDmVendaFinanceiroCliente& fc = *s.t.v().PagamentosCliente();
+    fc.cds->OpenEmpty();
+    fc.cds->Append();
+    fc.ids->setAsString(y + u',' + x);
+    fc.cancelado->setAsBoolean(false);
+    fc.cds->Post();
+    const auto itens = s.t.v().ItensPagamentoCliente();
+    ASSERT_EQ(itens.size(), 2u);
+    EXPECT_EQ(itens[0].ID, x);
+    EXPECT_EQ(itens[1].ID, y);
+}
+
+// The supplier's open balance of the sale and of a line, and what is still due to the line's
+// supplier after the agency's own figures.
+TEST(VendaSaldos, SaldoDoFornecedor)
+{
+    TSaldos s;
+    s.irPara(s.a);
+    s.itemDe(s.fo(), "F", "FAT", "-500", false);
+    s.irPara(s.b);
+    s.itemDe(s.fo(), "F", "FAT", "-300", false);
+    s.itemDe(s.fo(), "F", "RMB", "40", false);
+    EXPECT_EQ(s.t.v().SaldoFornecedor(), sdC("-800"));
+    EXPECT_EQ(s.t.v().SaldoProdutoAtualFornecedor(), sdC("-300"));
+    s.t.v().cdsVendasProdutos->Edit();
+    s.t.definir("TAXA_DU", "20");
+    s.t.definir("DESCONTO_TAXA_DU", "5");
+    s.t.v().cdsVendasProdutos->Post();
+    EXPECT_EQ(s.t.v().SaldoMaisReceitasFornecedorProduto(),
+              sdC("-300") - (sdC("20") + s.t.c("TAXA_RAV") + s.t.c("VALOR_COMISSAO") + s.t.c("VALOR_OVER")) +
+                  (sdC("5") + s.t.c("DESCONTO_TAXA_RAV") + s.t.c("TAXA_CC_RAV") + s.t.c("TAXA_CC_DU")));
+    EXPECT_EQ(s.t.v().SaldoExcluidoCliente(), Currency());
 }
 
 // The payers of the payment rows, the debit authorisations of card payments to suppliers and
