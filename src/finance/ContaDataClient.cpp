@@ -11,6 +11,9 @@
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
 #include "finance/MoedaDataClient.h"
+#include "data/StringUtils.h"
+#include "registers/CNPJUtils.h"
+#include "registers/CPFUtils.h"
 
 #include <memory>
 
@@ -260,6 +263,38 @@ bool TDmConta::PossuiContaBoleto(const QString& EmpresaID)
     std::unique_ptr<TDmConta> clone(Clonar(nullptr));
     clone->FiltrarContasEmpresa(EmpresaID);
     return clone->PossuiContaBoleto();
+}
+
+QString TDmConta::DadosParaDeposito(const QString& ContaID)
+{
+    if (ContaID.trimmed().isEmpty())
+        return {};
+    std::unique_ptr<TDmConta> clone(Clonar(nullptr));
+    return clone->DadosParaDepositoLookup(ContaID);
+}
+
+QString TDmConta::DadosParaDepositoLookup(const QString& ContaID)
+{
+    TQueryDataSet& ds = *FCdsContaLookup;
+    if (ContaID.trimmed().isEmpty() || !ds.Active() || !ds.LocateRecordByPk(ContaID) ||
+        LOOKUP_TIPO->AsString().trimmed() != QLatin1String(TipoConta::Corrente))
+        return {};
+    const auto texto = [&ds](const char* nome) { return ds.FieldByName(QString::fromLatin1(nome)).AsString(); };
+    QStringList linhas;
+    linhas << u"Banco: %1 - %2"_s.arg(texto("BANCO_NUMERO"), texto("BANCO_NOME"));
+    if (ds.FieldByName(u"AGENCIA_DIGITO"_s).IsNull())
+        linhas << u"Agência: %1"_s.arg(texto("AGENCIA"));
+    else
+        linhas << u"Agência: %1-%2"_s.arg(texto("AGENCIA"), texto("AGENCIA_DIGITO"));
+    if (texto("BANCO_NUMERO").trimmed() == u"104"_s)
+        linhas << u"Operação: %1"_s.arg(texto("OPERACAO_CAIXA"));
+    linhas << u"Conta: %1-%2"_s.arg(texto("NUMERO"), texto("DIGITO"));
+    const QString documento = texto("TITULAR_CPF_CNPJ").trimmed();
+    if (TCNPJUtils::Valido(documento))
+        linhas << u"CNPJ: %1"_s.arg(TStringUtils::FormatarCNPJ(documento));
+    else if (TCPFUtils::Valido(documento))
+        linhas << u"CPF: %1"_s.arg(TStringUtils::FormatarCPF(documento));
+    return linhas.join(u"\r\n"_s);
 }
 
 bool TDmConta::PossuiContaBoleto()

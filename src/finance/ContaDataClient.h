@@ -47,6 +47,11 @@ public:
     // this module's current filter.
     static bool PossuiContaBoleto(const QString& EmpresaID);
     bool PossuiContaBoleto();
+    // Deposit instructions of a current account, lines joined by CR LF (a fresh clone); empty
+    // for an empty id, an account not in the lookup or one of another kind.
+    static QString DadosParaDeposito(const QString& ContaID);
+    // The same from this module's lookup.
+    QString DadosParaDepositoLookup(const QString& ContaID);
 
     // --- filters (each rebuilds the per-kind lookups and the boleto lookup) ---------------------
     // The accounts of one company (a blank id: the accounts of no company).

@@ -19,6 +19,8 @@
 #include "sales/ComissoesVendasDataClient.h"
 #include "sales/DefinicaoCampo.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
+#include "sales/VendaFinanceiroFornecedorDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "sales/DmNavio.h"
 #include "sales/DmPacote.h"
@@ -318,6 +320,11 @@ TDmBaseVendaClient::TDmBaseVendaClient(QObject* owner) : TCustomDM(owner, QStrin
     };
     FItensCliente->cds->AddDependency(FDadosPagamento->cds);
     FItensFornecedor->cds->AddDependency(FDadosPagamento->cds);
+    // What the payments and supplier tabs list, read-only, fetched again after each change.
+    FVendaFinanceiroCliente = TCustomDM::Criar<TDmVendaFinanceiroCliente>(this);
+    FPagamentosCliente = FVendaFinanceiroCliente->cds;
+    FVendaFinanceiroFornecedor = TCustomDM::Criar<TDmVendaFinanceiroFornecedor>(this);
+    configurarEventosItens();
 
     CriarDadosFinanceiros();
 
@@ -517,7 +524,6 @@ void TDmBaseVendaClient::ExecutarReabertura() { throw ENotImplemented(u"Não imp
 void TDmBaseVendaClient::AtualizarItensProduto() { throw ENotImplemented(u"Não implementado"_s); }
 QString TDmBaseVendaClient::ObterPaganteID() { return PAGANTE_ID->AsString(); }
 void TDmBaseVendaClient::ValidarFechamento() { throw ENotImplemented(u"Não implementado"_s); }
-void TDmBaseVendaClient::AtualizarFinanceiroFornecedor() { throw ENotImplemented(u"Não implementado"_s); }
 
 void TDmBaseVendaClient::CancelUpdates()
 {

@@ -23,6 +23,8 @@ class TDmPessoaProdutoImpostoClient;
 class TDmProduto;
 class TDmProdutoVendaDataClient;
 class TDmTrechoAereoClient;
+class TDmVendaFinanceiroCliente;
+class TDmVendaFinanceiroFornecedor;
 class TDmVendedor;
 class TField;
 struct TTermosComissaoVenda;
@@ -227,6 +229,8 @@ public:
     // The current payment record, a client cheque over the listed client items, becomes a cheque
     // paid straight to the supplier.
     void MarcarPagamentoComoEnviadoAoFornecedor(const QString& IDs);
+    // The same over the client items of the current client payment row.
+    void MarcarPagamentoComoEnviadoAoFornecedor();
     // Items of the current supplier-side payment record lose their link to it.
     void ExcluirDadosPagamento();
     // The payment records of the current line's items paid straight to the supplier take the
@@ -237,15 +241,38 @@ public:
     void AtualizarFaturaItem();
     // The client payment rows of the sale's client items, fetched again.
     void AtualizarFinanceiroCliente();
-    // The rows the client payment module shows; the sale reloads them with its client items.
-    // Not owned: whoever sets them keeps them alive while set (nullptr clears).
-    void setPagamentosCliente(TQueryDataSet* ds) { FPagamentosCliente = ds; }
+    // The rows the sale reloads with its client items: its own client payments unless others
+    // are set. Not owned: whoever sets them keeps them alive while set (nullptr: the own again).
+    void setPagamentosCliente(TQueryDataSet* ds);
     // "fi.financeiro_item_id in (...)" with each key quoted.
     static QString CondicaoItensCliente(const QStringList& Chaves);
     void LimparDadosPagamento();
     void ValidarAlteracaoFormaPagamentoVendaFechada();
-    // The header's balance and payments; the balances fill it in.
-    virtual void AtualizarSaldoPagamentos() {}
+    // --- balances and payment queries (BaseVendaSaldos.cpp) ------------------------------------
+    // SALDO and PAGAMENTOS of the header from the client items of every line; the header is
+    // left in edit and the two do not count as a change of the sale.
+    virtual void AtualizarSaldoPagamentos();
+    Currency SaldoCliente();
+    Currency SaldoFornecedor();
+    Currency SaldoProdutoAtualCliente();
+    Currency SaldoProdutoAtualFornecedor();
+    Currency SaldoExcluidoCliente();
+    Currency SaldoMaisReceitasFornecedorProduto();
+    TSaldoCliente ExisteSaldoCliente();
+    // An id the sale does not hold raises "Registro não encontrado: %s".
+    Currency TotalPagamentosProduto(const QString& ProdutoID);
+    Currency TotalPagamentosAgenciasProduto(const QString& ProdutoID);
+    std::vector<TItemPagamento> ItensPagamentoCliente();
+    QStringList ProdutosVinculadosAoPagamento(const QString& FinanceiroItemIDs);
+    // The distinct payers of the payment rows (sorted), those whose rows are all cancelled out.
+    std::vector<TInformacoesPessoa> Pagantes();
+    bool MultiplosPagantes();
+    std::vector<TPagamentoAutorizacaoDebito> PagamentosAutorizacaoDebito();
+    bool VendaSemPagamento();
+    bool ExistePagamentoCartao();
+    bool ExistemPagamentosVinculados();
+    // A client invoice row needs the right to see client invoices in some company.
+    void VerificarPermissaoVerFatura();
     // Card fees are recomputed at the next line close.
     bool DeveCalcularTaxas() const { return FDeveCalcularTaxas; }
 
@@ -278,6 +305,8 @@ public:
     TDmFinanceiroItemCliente* ItensCliente() const { return FItensCliente; }
     TDmFinanceiroItemFornecedor* ItensFornecedor() const { return FItensFornecedor; }
     TDmFinanceiroItemPagamento* DadosPagamento() const { return FDadosPagamento; }
+    TDmVendaFinanceiroCliente* PagamentosCliente() const { return FVendaFinanceiroCliente; }
+    TDmVendaFinanceiroFornecedor* FinanceiroFornecedorVenda() const { return FVendaFinanceiroFornecedor; }
     TDmFinanceiro* FinanceiroCliente() const { return FFinanceiroCliente; }
     TDmFinanceiro* FinanceiroFornecedor() const { return FFinanceiroFornecedor; }
     TDmComissoesVendas* Comissao() const { return FComissao; }
@@ -365,7 +394,15 @@ private:
     void adicionarChequesFornecedor(const std::vector<TParcelaVenda>& Parcelas);
     void editarDadosPagamento();
     void copiarDadosPagamento(TField& ItemPagamento, TField& FormaPagamento);
+    // Refund totals of the current line, the current item found again by key.
+    void AtualizarReembolsoCliente();
+    void AtualizarReembolsoFornecedor();
+    void AtualizarValorReembolsoProduto(TField& Campo, Currency Total);
+    bool ExistemFaturasFornecedorVinculadas();
+    void configurarEventosItens();
     TQueryDataSet* FPagamentosCliente = nullptr;
+    TDmVendaFinanceiroCliente* FVendaFinanceiroCliente = nullptr;
+    TDmVendaFinanceiroFornecedor* FVendaFinanceiroFornecedor = nullptr;
     TDmVendedor* FVendedoresAtivos = nullptr;
     TDmDocumentoDuplicadoProdutoDataClient* FDocumentoDuplicado = nullptr;
 

@@ -11,6 +11,7 @@
 #include "platform/Field.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
+#include "sales/SemControles.h"
 
 #include <QDate>
 
@@ -35,27 +36,6 @@ void pgDefinirTexto(TField& f, const QString& texto)
     else
         f.setAsString(texto);
 }
-
-// Display controls off for the block, back on in every case.
-class TSemControles
-{
-public:
-    explicit TSemControles(std::initializer_list<TDataSet*> ds) : m_ds(ds)
-    {
-        for (TDataSet* d : m_ds)
-            d->DisableControls();
-    }
-    ~TSemControles()
-    {
-        for (TDataSet* d : m_ds)
-            d->EnableControls();
-    }
-    TSemControles(const TSemControles&) = delete;
-    TSemControles& operator=(const TSemControles&) = delete;
-
-private:
-    std::vector<TDataSet*> m_ds;
-};
 
 } // namespace
 

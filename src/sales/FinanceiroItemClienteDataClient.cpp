@@ -31,3 +31,27 @@ bool TDmFinanceiroItemCliente::LocalizarItemEmAberto(const QString& Tipo)
 }
 
 bool TDmFinanceiroItemCliente::IsSaldo() { return tipoE("SAL"); }
+
+bool TDmFinanceiroItemCliente::Cancelado() const { return FINANCEIRO_CANCELADO->AsBoolean(); }
+
+bool TDmFinanceiroItemCliente::LocalizarItemFaturarCliente()
+{
+    return TDataSetHelper::LocalizarPor(*cds, [this] {
+        return IsFaturar() && !LancamentoGerado() && FINANCEIRO_ITEM_PAGAMENTO_ID->IsNull();
+    });
+}
+
+bool TDmFinanceiroItemCliente::IsItemPagamento() const { return !tipoE("SAL") && !IsReembolso() && !Cancelado(); }
+
+bool TDmFinanceiroItemCliente::IsItemPagamentoAgencia() const
+{
+    return IsItemPagamento() && (FINANCEIRO_ITEM_PAGAMENTO_ID->IsNull() ||
+                                 PAGAMENTO_CLIENTE_FORNECEDOR->AsString() == u"C"_s);
+}
+
+Currency TDmFinanceiroItemCliente::TotalPagamentos() { return somar([this] { return IsItemPagamento(); }); }
+
+Currency TDmFinanceiroItemCliente::TotalPagamentosAgencia()
+{
+    return somar([this] { return IsItemPagamentoAgencia(); });
+}

@@ -16,6 +16,15 @@ public:
     bool LocalizarItemEmAberto(const QString& Tipo) override;
     // "SAL".
     bool IsSaldo() override;
+    bool Cancelado() const;
+    // The first "FAT" item neither in an entry nor in a payment record.
+    bool LocalizarItemFaturarCliente();
+    // Over the items in view: payments (not balance, not refund, not cancelled), and of those
+    // what the agency received (not paid straight to the supplier).
+    Currency TotalPagamentos();
+    Currency TotalPagamentosAgencia();
+    bool IsItemPagamento() const;
+    bool IsItemPagamentoAgencia() const;
 
 private:
     std::optional<QString> FCondicaoLado;

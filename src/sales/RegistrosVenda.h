@@ -103,6 +103,14 @@ struct TDadosCancelamento
     std::vector<TPassageiroCancelamento> Passageiros;
 };
 
+// A person as a list of them names it.
+struct TInformacoesPessoa
+{
+    QString ID;
+    int Codigo = 0;
+    QString Nome;
+};
+
 struct TSaldoCliente
 {
     bool Positivo = false;

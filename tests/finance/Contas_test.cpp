@@ -191,6 +191,45 @@ TEST_F(Contas, TipoDescricaoMoedaEContaAusente)
     uso.Cancel();
 }
 
+// The deposit instructions of a current account: bank, branch, Caixa's operation, account and
+// the holder's valid tax number; nothing for other kinds, unknown or empty ids.
+TEST_F(Contas, DadosParaDeposito)
+{
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    dm->cdsContaLookup()->Open();
+    EXPECT_EQ(dm->DadosParaDepositoLookup(ContaBBMatriz),
+              u"Banco: 001 - Banco do Brasil S.A.\r\nAgência: 1234-5\r\nConta: 98765-0"_s);
+    EXPECT_EQ(TDmConta::DadosParaDeposito(ContaBBMatriz), dm->DadosParaDepositoLookup(ContaBBMatriz));
+    EXPECT_EQ(dm->DadosParaDepositoLookup(ContaCaixaMatriz), QString());
+    EXPECT_EQ(dm->DadosParaDepositoLookup(u"00000000-0000-4000-8000-000000000000"_s), QString());
+    EXPECT_EQ(TDmConta::DadosParaDeposito(QString()), QString());
+    const auto conta = [&](const char* id, const char* banco, const char* documento) {
+        TQueryDataSet& l = *dm->cdsContaLookup();
+        l.Append();
+        dm->LOOKUP_CONTA_ID->setAsString(QString::fromLatin1(id));
+        dm->LOOKUP_EMPRESA_ID->setAsString(EmpresaCentral);
+        dm->LOOKUP_TIPO->setAsString(u"CCO"_s);
+        l.FieldByName(u"BANCO_NUMERO"_s).setAsString(QString::fromLatin1(banco));
+        l.FieldByName(u"BANCO_NOME"_s).setAsString(u"Banco"_s);
+        l.FieldByName(u"AGENCIA"_s).setAsString(u"0001"_s);
+        l.FieldByName(u"OPERACAO_CAIXA"_s).setAsString(u"013"_s);
+        l.FieldByName(u"NUMERO"_s).setAsString(u"777"_s);
+        l.FieldByName(u"DIGITO"_s).setAsString(u"1"_s);
+        l.FieldByName(u"TITULAR_CPF_CNPJ"_s).setAsString(QString::fromLatin1(documento));
+        l.Post();
+    };
+    conta("00000000-0000-4000-8000-0000000000d1", "104", "52998224725");
+    conta("00000000-0000-4000-8000-0000000000d2", "237", "11222333000181");
+    conta("00000000-0000-4000-8000-0000000000d3", "237", "11111111111");
+    EXPECT_EQ(dm->DadosParaDepositoLookup(u"00000000-0000-4000-8000-0000000000d1"_s),
+              u"Banco: 104 - Banco\r\nAgência: 0001\r\nOperação: 013\r\nConta: 777-1\r\nCPF: 529.982.247-25"_s);
+    EXPECT_EQ(dm->DadosParaDepositoLookup(u"00000000-0000-4000-8000-0000000000d2"_s),
+              u"Banco: 237 - Banco\r\nAgência: 0001\r\nConta: 777-1\r\nCNPJ: 11.222.333/0001-81"_s);
+    EXPECT_EQ(dm->DadosParaDepositoLookup(u"00000000-0000-4000-8000-0000000000d3"_s),
+              u"Banco: 237 - Banco\r\nAgência: 0001\r\nConta: 777-1"_s);
+    dm->cdsContaLookup()->CancelUpdates();
+}
+
 TEST_F(Contas, ContaCartaoPrecisaDaEmpresaDaFatura)
 {
     std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());

@@ -2,6 +2,7 @@
 #include "VendaServidorTeste.h"
 
 #include "finance/FormaPagamentoDataClient.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
 #include "support/PgTestCluster.h"
 
 #include <QFile>
@@ -40,14 +41,6 @@ private:
     static inline QStringList s_mensagens;
 };
 
-Currency psC(const char* v) { return *Currency::parse(QString::fromLatin1(v)); }
-
-QString psFornecimento(const QString& produto, const QString& fornecedor)
-{
-    return valorDemo("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + produto.toUtf8() + "', '" +
-                     fornecedor.toUtf8() + "') RETURNING fornecimento_id");
-}
-
 // The saved fields of every payment record held, by key.
 QMap<QString, QMap<QString, QString>> psRegistros(TQueryDataSet& ds)
 {
@@ -62,44 +55,6 @@ QMap<QString, QMap<QString, QString>> psRegistros(TQueryDataSet& ds)
     });
     return r;
 }
-
-// An open sale of two lines (A 600.00 to supplier A, B 400.00 to supplier B).
-struct TVendaDuasLinhas
-{
-    TVendaDuasLinhas()
-    {
-        pagante = vendaSrvPessoa("Pagante");
-        fornecedorA = vendaSrvPessoa("Hotel", "J");
-        fornecedorB = vendaSrvPessoa("Locadora", "J");
-        const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
-                                          TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
-                                          ", 'OU', '0') RETURNING id");
-        vendaSrvNovaVenda(t.v(), vendaSrvVendedor(), pagante);
-        const auto novaLinha = [&](const QString& fornecedor, const char* total) {
-            t.v().cdsVendasProdutos->Append();
-            t.p("PRODUTO_ID").setAsString(produto);
-            t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
-            t.p("FORNECEDOR_ID").setAsString(fornecedor);
-            t.p("TIPO").setAsString(u"OU"_s);
-            t.p("PASSAGEIROS").setAsString(u"0"_s);
-            t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
-            t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
-            t.v().cdsVendasProdutos->Post();
-            return t.v().VP_VENDAS_PRODUTOS_ID->AsString();
-        };
-        a = novaLinha(fornecedorA, "600");
-        b = novaLinha(fornecedorB, "400");
-    }
-    TDmBaseVendaClient& v() { return t.v(); }
-    QString contar(const QByteArray& condicao)
-    {
-        return valorDemo("SELECT count(*) FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
-                         "i.vendas_produtos_id WHERE vp.vendas_id = '" + v().ID->AsString().toUtf8() + "' AND " + condicao);
-    }
-
-    TVendaTeste t;
-    QString pagante, fornecedorA, fornecedorB, a, b;
-};
 
 } // namespace
 
@@ -268,10 +223,24 @@ TEST_F(VendaServidor, ChequeDoClienteEnviadoAoFornecedor)
     ASSERT_EQ(s.v().ApplyUpdates(), 0);
     ASSERT_EQ(s.contar("i.financeiro_item_pagamento_id = '" + chequeCliente.toUtf8() + "'"), u"2"_s);
 
+    // The payments tab lists the cheque once over both items, still waiting for its entry.
+    s.v().AtualizarFinanceiroCliente();
+    TDmVendaFinanceiroCliente& linhas = *s.v().PagamentosCliente();
+    ASSERT_EQ(linhas.cds->RecordCount(), 1);
+    QStringList chaves{itens[0].ID, itens[1].ID};
+    chaves.sort();
+    EXPECT_EQ(linhas.ids->AsString(), chaves.join(u','));
+    EXPECT_EQ(linhas.financeiro_item_pagamento_id->AsString().trimmed(), chequeCliente);
+    EXPECT_EQ(linhas.descricao->AsString(), u"Cheque"_s);
+    EXPECT_TRUE(linhas.pagamento_nao_convertido->AsBoolean());
+    EXPECT_EQ(linhas.cheque_numero->AsString(), u"555"_s);
+    EXPECT_EQ(linhas.valor->AsCurrency(), psC("300"));
+    EXPECT_TRUE(linhas.ExistePagamentoNaoConvertido());
+
     // As the conversion does: the row's record is fetched, changed and the sale saved.
     pg.cds->Close();
     ASSERT_TRUE(pg.cds->TryGetRecordByPK(chequeCliente));
-    s.v().MarcarPagamentoComoEnviadoAoFornecedor(itens[0].ID + u',' + itens[1].ID);
+    s.v().MarcarPagamentoComoEnviadoAoFornecedor();
     const QString chequeFornecedor = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
     ASSERT_EQ(s.v().ApplyUpdates(), 0);
 

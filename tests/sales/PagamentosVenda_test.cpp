@@ -33,13 +33,7 @@ public:
     QStringList fechados;
 };
 
-Currency pgC(const char* v)
-{
-    const auto c = Currency::parse(QString::fromLatin1(v), u',');
-    if (!c)
-        throw std::invalid_argument(v);
-    return *c;
-}
+Currency pgC(const char* v) { return vmMoeda(v); }
 
 // One item as the tests compare it.
 struct TItemVisto

@@ -16,8 +16,18 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+// An amount as typed in Brazil ("1234,5"); anything else stops the test.
+inline Currency vmMoeda(const char* v)
+{
+    const auto c = Currency::parse(QString::fromLatin1(v), u',');
+    if (!c)
+        throw std::invalid_argument(v);
+    return *c;
+}
 
 inline const char* const PaganteComRegra = "a0000000-0000-4000-8000-000000000001";
 inline const char* const Fornecimento = "f0000000-0000-4000-8000-000000000001";

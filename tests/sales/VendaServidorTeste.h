@@ -148,6 +148,54 @@ inline void vendaSrvNovaVenda(TDmBaseVendaClient& v, const QString& vendedor, co
     v.cdsVendas->Post();
 }
 
+inline Currency psC(const char* v) { return *Currency::parse(QString::fromLatin1(v)); }
+
+inline QString psFornecimento(const QString& produto, const QString& fornecedor)
+{
+    return valorDemo("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + produto.toUtf8() + "', '" +
+                     fornecedor.toUtf8() + "') RETURNING fornecimento_id");
+}
+
+// An open sale of two lines (A 600.00 to supplier A, B 400.00 to supplier B).
+struct TVendaDuasLinhas
+{
+    TVendaDuasLinhas()
+    {
+        pagante = vendaSrvPessoa("Pagante");
+        fornecedorA = vendaSrvPessoa("Hotel", "J");
+        fornecedorB = vendaSrvPessoa("Locadora", "J");
+        const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                          TSQLUtils::FormatarTexto(nomeUnico("Pacote")).toUtf8() +
+                                          ", 'OU', '0') RETURNING id");
+        vendaSrvNovaVenda(t.v(), vendaSrvVendedor(), pagante);
+        const auto novaLinha = [&](const QString& fornecedor, const char* total) {
+            t.v().cdsVendasProdutos->Append();
+            t.p("PRODUTO_ID").setAsString(produto);
+            t.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
+            t.p("FORNECEDOR_ID").setAsString(fornecedor);
+            t.p("TIPO").setAsString(u"OU"_s);
+            t.p("PASSAGEIROS").setAsString(u"0"_s);
+            t.p("DATA_INICIO").setAsDate(QDate(2027, 7, 1));
+            t.p("TOTAL_PRODUTOS").setAsCurrency(psC(total));
+            t.v().cdsVendasProdutos->Post();
+            return t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+        };
+        a = novaLinha(fornecedorA, "600");
+        b = novaLinha(fornecedorB, "400");
+    }
+    TDmBaseVendaClient& v() { return t.v(); }
+    QString contar(const QByteArray& condicao)
+    {
+        return valorDemo("SELECT count(*) FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
+                         "i.vendas_produtos_id WHERE vp.vendas_id = '" + v().ID->AsString().toUtf8() + "' AND " + condicao);
+    }
+
+    TVendaTeste t;
+    QString pagante, fornecedorA, fornecedorB, a, b;
+};
+
+
+
 class VendaServidor : public TFinanceServerTest
 {
 protected:

@@ -134,7 +134,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     v.PAGANTE_ID->setAsString(pagante);
     v.EMPRESA_ID->setAsString(empresa);
     t.f(vendas, "OBSERVACOES").setAsString(u"Lua de mel"_s);
-    t.f(vendas, "VALOR_FINAL").setAsCurrency(*Currency::parse(u"2350,75"_s));
+    t.f(vendas, "VALOR_FINAL").setAsCurrency(*Currency::parse(u"2350,75"_s, u','));
     vendas->Post();
     const QString vendaId = v.ID->AsString();
 
@@ -148,7 +148,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
         t.f(produtos, "PASSAGEIROS").setAsString(u"1"_s);
         t.f(produtos, "DATA_INICIO").setAsDate(QDate(2027, 3, 10));
         t.f(produtos, "DOCUMENTO").setAsString(doc);
-        t.f(produtos, "TOTAL_PRODUTOS").setAsCurrency(*Currency::parse(QString::fromLatin1(total)));
+        t.f(produtos, "TOTAL_PRODUTOS").setAsCurrency(*Currency::parse(QString::fromLatin1(total), u','));
         t.f(produtos, "PERCENTUAL_COMISSAO").setAsString(u"10,123456"_s);
         produtos->Post();
         return v.VP_VENDAS_PRODUTOS_ID->AsString();
@@ -171,7 +171,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
                               "TAXA2_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM", "TAXA_DU_MOEDA_ORIGEM",
                               "DESCONTO_TAXA_DU_MOEDA_ORIGEM", "TAXA_RAV_MOEDA_ORIGEM",
                               "DESCONTO_TAXA_RAV_MOEDA_ORIGEM", "VALOR_TOTAL_MOEDA_ORIGEM"})
-            t.f(pas.cds, c).setAsCurrency(*Currency::parse(u"750,25"_s));
+            t.f(pas.cds, c).setAsCurrency(*Currency::parse(u"750,25"_s, u','));
         pas.cds->Post();
     }
     TDmTrechoAereoClient& tr = *v.TrechoAereo();
@@ -208,7 +208,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     ic.cds->Append();
     ic.EMPRESA_ID->setAsString(empresa);
     ic.TIPO->setAsString(u"SAL"_s);
-    ic.VALOR->setAsCurrency(*Currency::parse(u"1500,50"_s));
+    ic.VALOR->setAsCurrency(*Currency::parse(u"1500,50"_s, u','));
     ic.PESSOA_ID->setAsString(pagante);
     ic.VENDA_ID->setAsString(vendaId);
     ic.cds->Post();
@@ -237,8 +237,8 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     com.VENDAS_PRODUTOS_ID->setAsString(linha1);
     com.DESCRICAO->setAsString(u"5% sobre a receita"_s);
     com.EMPRESA_ID->setAsString(empresa);
-    com.VALOR->setAsCurrency(*Currency::parse(u"75,03"_s));
-    com.SALDO->setAsCurrency(*Currency::parse(u"75,03"_s));
+    com.VALOR->setAsCurrency(*Currency::parse(u"75,03"_s, u','));
+    com.SALDO->setAsCurrency(*Currency::parse(u"75,03"_s, u','));
     com.cdsVendasComissao->Post();
 
     // One call saves the whole tree; the payment record goes before the items pointing to it.

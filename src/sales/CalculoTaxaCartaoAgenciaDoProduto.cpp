@@ -1,0 +1,56 @@
+#include "sales/CalculoTaxaCartaoAgenciaDoProduto.h"
+
+#include "data/DataSetHelper.h"
+#include "data/QueryDataSet.h"
+#include "platform/Field.h"
+#include "sales/BaseVendaDataClient.h"
+#include "sales/FinanceiroItemClienteDataClient.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TField& taLinha(TDmBaseVendaClient& v, const char* nome)
+{
+    return v.cdsVendasProdutos->FieldByName(QString::fromLatin1(nome));
+}
+
+TField& taVenda(TDmBaseVendaClient& v, const char* nome) { return v.cdsVendas->FieldByName(QString::fromLatin1(nome)); }
+
+} // namespace
+
+void TCalculoTaxaCartaoAgenciaDoProduto::Executar(TDmBaseVendaClient& Venda)
+{
+    TCalculoTaxaCartaoAgenciaDoProduto calculo(Venda);
+    calculo.CalcularTaxaCartaoAgencia();
+}
+
+void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgenciaProduto()
+{
+    TQueryDataSet& linhas = *FVenda.cdsVendasProdutos;
+    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
+    TDataSetHelper::ExecutarSemEventosPost(linhas, [&] {
+        const Currency total =
+            ic.cds->Active()
+                ? TDataSetHelper::SumCondicional(*ic.cds, *ic.TAXA_CARTAO_AGENCIA,
+                                                 [&ic] { return !ic.FINANCEIRO_CANCELADO->AsBoolean(); })
+                : Currency();
+        linhas.Edit();
+        taLinha(FVenda, "TAXA_CARTAO_AGENCIA").setAsCurrency(total.roundToCents());
+        FVenda.AtualizarValorReceitasProduto();
+        linhas.Post();
+    });
+}
+
+// The header stays in edit: the line close posts or applies it.
+void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgencia()
+{
+    const Currency receitaSemProduto =
+        taVenda(FVenda, "RECEITAS").AsCurrency() - taLinha(FVenda, "RECEITAS").AsCurrency();
+    CalcularTaxaCartaoAgenciaProduto();
+    TDataSetHelper::ExecutarSemEventosPost(*FVenda.cdsVendas, [&] {
+        const Currency receita = receitaSemProduto + taLinha(FVenda, "RECEITAS").AsCurrency();
+        FVenda.cdsVendas->Edit();
+        taVenda(FVenda, "RECEITAS").setAsCurrency(receita);
+    });
+}
