@@ -85,6 +85,8 @@ protected:
         if (IsSkipped())
             return;
         registrarCadastros();
+        // In-memory tests leave the shared products empty: loaded again from the server.
+        descartarCompartilhado<TDmProduto>();
         static const bool registrado = [] {
             registrarCompartilhados({&TDmVendaRepositorio::staticMetaObject});
             TBaseVendaModule::Registrar();

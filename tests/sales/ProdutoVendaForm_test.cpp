@@ -39,6 +39,8 @@ protected:
         if (IsSkipped())
             return;
         registrarCadastros();
+        // In-memory tests leave the shared products empty: loaded again from the server.
+        descartarCompartilhado<TDmProduto>();
         registrarCompartilhados({&TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
         TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
         GetParamManager().SetParamValue(TFrameProdutoVendaConfig::ParamMinimizarComissaoOver(), false);
