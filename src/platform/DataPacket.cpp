@@ -1201,10 +1201,16 @@ void TDataPacketWriter::writeValue(const QVariant& v)
 
 void TDataPacketWriter::writePgText(const char* text, int length)
 {
-    if (!text)
-        return writeNull();
     const uint8_t kind = currentKind();
-    // Texts, the most of a fetch, go without the cell in between.
+    // Nulls and texts, the most of a fetch, go without the cell in between.
+    if (!text) {
+        if (m_col == 0)
+            startRow();
+        char* bm = m_buf + m_rowPos;
+        bm[m_col >> 3] = char(bm[m_col >> 3] | (1 << (m_col & 7)));
+        advance();
+        return;
+    }
     if (kind == kText && length <= kMaxText) {
         if (m_col == 0)
             startRow();
@@ -1221,6 +1227,21 @@ void TDataPacketWriter::writePgText(const char* text, int length)
     if (isIntKind(kind))
         checkRange(m_fields[m_col], kind, c.i);
     putCurrent(c);
+}
+
+void TDataPacketWriter::expectRows(int64_t rows)
+{
+    if (m_rows <= 0 || m_col != 0 || rows <= m_rows)
+        return;
+    // A few rows tell little of the rest: past 64 MiB the geometric growth takes over.
+    constexpr double kMaxGuess = 64 * MiB;
+    const qsizetype first = m_countPos + qsizetype(sizeof(uint64_t));
+    const double perRow = double(m_size - first) / double(m_rows);
+    const double guess = std::min(double(m_size) + perRow * double(rows - m_rows) * 1.125 + 4096, kMaxGuess);
+    if (guess <= double(m_out.size()))
+        return;
+    m_out.resize(qsizetype(guess));
+    m_buf = m_out.data();
 }
 
 void TDataPacketWriter::finish()

@@ -78,6 +78,9 @@ public:
     // Text of a value for its field's type, from libpq's text form (the local server's fast path);
     // nullptr is Null.
     void writePgText(const char* text, int length);
+    // Room for a packet of this many rows in all, sized on the rows written so far, so that a
+    // large fetch is not copied each time its buffer grows.
+    void expectRows(int64_t rows);
     void finish();
     int64_t rowCount() const { return m_rows; }
 
