@@ -1280,7 +1280,19 @@ void TDataPacketReader::readCell(TPacketCell& cell)
     cell = TPacketCell{};
     if (!bitAt(nulls, m_col)) {
         cell.null = false;
-        readCellValue(in, m_kinds[m_col], kMaxPacketBlob, cell);
+        const uint8_t kind = m_kinds[m_col];
+        // Texts, the most of a fetch, with their two checks in line.
+        if (kind == kText && in.left() >= 4) {
+            const uint32_t n = qFromLittleEndian<uint32_t>(in.data.data() + in.pos);
+            if (n <= kMaxText && qsizetype(n) <= in.left() - 4) {
+                cell.bytes = QByteArrayView(in.data.data() + in.pos + 4, n);
+                in.pos += 4 + qsizetype(n);
+            } else {
+                readCellValue(in, kind, kMaxPacketBlob, cell);
+            }
+        } else {
+            readCellValue(in, kind, kMaxPacketBlob, cell);
+        }
     }
     m_pos = in.pos;
     if (++m_col == n) {

@@ -218,6 +218,38 @@ TEST(DataPacketStream, CellsCarryTheWireValues)
     EXPECT_THROW(r.readCell(c), EPacketError);
 }
 
+// Sizing the buffer ahead changes no byte, whatever the guess: short first rows, long ones
+// after, a guess past its cap, a call before any row or in the middle of one.
+TEST(DataPacketStream, RoomAskedAheadLeavesThePacketAsWritten)
+{
+    const auto write = [](bool ahead) {
+        QByteArray out;
+        TDataPacketWriter w(out);
+        w.writeHeader({field(u"ID"_s, TFieldType::ftLargeint), field(u"NOME"_s, TFieldType::ftWideMemo)});
+        if (ahead)
+            w.expectRows(100);
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray nome(i < 16 ? 1 : 5000 + i, char('a' + i % 26));
+            w.writePgText(QByteArray::number(i).constData(), int(QByteArray::number(i).size()));
+            if (ahead && i == 50)
+                w.expectRows(100);
+            w.writePgText(i % 7 == 0 ? nullptr : nome.constData(), int(nome.size()));
+            if (ahead && i == 15)
+                w.expectRows(100);
+            if (ahead && i == 20)
+                w.expectRows(int64_t(1) << 40);
+        }
+        w.finish();
+        return out;
+    };
+    const QByteArray plain = write(false);
+    EXPECT_EQ(plain, write(true));
+    const TDataPacket p = decodeDataPacket(plain);
+    ASSERT_EQ(100u, p.rows.size());
+    EXPECT_TRUE(p.rows[7][1].isNull());
+    EXPECT_EQ(QString(5099, u'v'), p.rows[99][1].toString());
+}
+
 TEST(DataPacketStream, EmptyPacketsAndIncompleteRows)
 {
     QByteArray noRows;
