@@ -11,7 +11,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <thread>
 
 using json = nlohmann::ordered_json;
 
@@ -217,15 +220,37 @@ void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const Q
         w.writeHeader(fields);
         // One libpq call for most cells: a text value never holds a NUL byte, and a Null reads as
         // an empty value.
-        for (int row = 0; row < n; ++row) {
-            for (int c = 0; c < nf; ++c) {
-                const char* v = PQgetvalue(res, row, c);
-                const int length = int(std::strlen(v));
-                w.writePgText(length == 0 && PQgetisnull(res, row, c) ? nullptr : v, length);
+        const auto writeRows = [res, nf](TDataPacketWriter& to, int from, int end) {
+            for (int row = from; row < end; ++row) {
+                for (int c = 0; c < nf; ++c) {
+                    const char* v = PQgetvalue(res, row, c);
+                    const int length = int(std::strlen(v));
+                    to.writePgText(length == 0 && PQgetisnull(res, row, c) ? nullptr : v, length);
+                }
+                if (row == from + 15)
+                    to.expectRows(end - from);
             }
-            if (row == 15)
-                w.expectRows(n);
-        }
+        };
+        // Reading a large result back is bound by memory, not by one core: its later rows are
+        // converted on threads of their own, each into a packet whose rows are then appended.
+        constexpr qint64 kCellsPerPart = 60000;
+        const int parts = int(std::clamp<qint64>(qint64(n) * nf / kCellsPerPart, 1,
+                                                 std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
+        std::vector<std::future<QByteArray>> later;
+        for (int k = 1; k < parts; ++k)
+            later.push_back(std::async(std::launch::async, [&fields, &writeRows, from = int(qint64(n) * k / parts),
+                                                             end = int(qint64(n) * (k + 1) / parts)] {
+                QByteArray part;
+                TDataPacketWriter pw(part);
+                pw.writeHeader(fields);
+                writeRows(pw, from, end);
+                pw.finish();
+                return part;
+            }));
+        writeRows(w, 0, int(qint64(n) / parts));
+        // Waited for in order; a failure of any is raised once all are done.
+        for (auto& f : later)
+            w.appendRows(f.get());
     }
     w.finish();
     conn.finish();

@@ -1018,6 +1018,7 @@ TDataPacketWriter::~TDataPacketWriter()
 void TDataPacketWriter::writeHeader(const std::vector<TPacketField>& fields)
 {
     Q_ASSERT(m_countPos < 0);
+    m_start = m_out.size();
     putHeader(m_out, kDataMagic, fields, m_kinds);
     m_fields = fields;
     m_countPos = m_out.size();
@@ -1242,6 +1243,23 @@ void TDataPacketWriter::expectRows(int64_t rows)
         return;
     m_out.resize(qsizetype(guess));
     m_buf = m_out.data();
+}
+
+void TDataPacketWriter::appendRows(QByteArrayView packet)
+{
+    Q_ASSERT(m_countPos >= 0);
+    if (m_col != 0)
+        cannotWrite(u"linhas acrescentadas no meio de uma linha."_s);
+    // The same fields write the same header, byte for byte, up to the row count (this packet may
+    // start after bytes of its caller's).
+    const qsizetype header = m_countPos - m_start;
+    const qsizetype rowsAt = header + qsizetype(sizeof(uint64_t));
+    if (packet.size() < rowsAt || std::memcmp(packet.data(), m_buf + m_start, size_t(header)) != 0)
+        cannotWrite(u"linhas acrescentadas de um pacote de outros campos."_s);
+    const uint64_t count = qFromLittleEndian<uint64_t>(packet.data() + header);
+    const qsizetype bytes = packet.size() - rowsAt;
+    std::memcpy(room(bytes), packet.data() + rowsAt, size_t(bytes));
+    m_rows += int64_t(count);
 }
 
 void TDataPacketWriter::finish()

@@ -250,6 +250,56 @@ TEST(DataPacketStream, RoomAskedAheadLeavesThePacketAsWritten)
     EXPECT_EQ(QString(5099, u'v'), p.rows[99][1].toString());
 }
 
+// Rows written in parts (as a large fetch does on several threads) and appended give the packet
+// written in one go, also behind bytes of the caller's; rows of other fields or an append in the
+// middle of a row are refused.
+TEST(DataPacketStream, RowsOfPartsAppendedGiveTheWholePacket)
+{
+    const std::vector<TPacketField> fields = {field(u"ID"_s, TFieldType::ftInteger), field(u"NOME"_s, TFieldType::ftString, 20)};
+    const auto rows = [](TDataPacketWriter& w, int from, int end) {
+        for (int i = from; i < end; ++i) {
+            w.writeInt(i);
+            if (i % 3 == 0)
+                w.writeNull();
+            else
+                w.writeUtf8(QByteArray(QByteArray("nome ") + QByteArray::number(i)));
+        }
+    };
+    QByteArray whole("pref");
+    TDataPacketWriter one(whole);
+    one.writeHeader(fields);
+    rows(one, 0, 10);
+    one.finish();
+
+    QByteArray parts("pref");
+    TDataPacketWriter w(parts);
+    w.writeHeader(fields);
+    rows(w, 0, 4);
+    for (const auto& [from, end] : {std::pair{4, 4}, std::pair{4, 9}, std::pair{9, 10}}) {
+        QByteArray part;
+        TDataPacketWriter pw(part);
+        pw.writeHeader(fields);
+        rows(pw, from, end);
+        pw.finish();
+        w.appendRows(part);
+    }
+    w.finish();
+    EXPECT_EQ(10, w.rowCount());
+    EXPECT_EQ(whole, parts);
+
+    QByteArray other;
+    TDataPacketWriter ow(other);
+    ow.writeHeader({field(u"ID"_s, TFieldType::ftLargeint), field(u"NOME"_s, TFieldType::ftString, 20)});
+    ow.finish();
+    QByteArray refused;
+    TDataPacketWriter rw(refused);
+    rw.writeHeader(fields);
+    EXPECT_THROW(rw.appendRows(other), EPacketError);
+    EXPECT_THROW(rw.appendRows(QByteArrayView(whole).sliced(4, 10)), EPacketError);
+    rw.writeInt(1);
+    EXPECT_THROW(rw.appendRows(QByteArrayView(whole).sliced(4)), EPacketError);
+}
+
 TEST(DataPacketStream, EmptyPacketsAndIncompleteRows)
 {
     QByteArray noRows;
