@@ -11,6 +11,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <thread>
 
 using json = nlohmann::ordered_json;
 
@@ -149,12 +153,14 @@ std::string toBase64(const QByteArray& v) { return v.toBase64().toStdString(); }
 
 void rollback(TPgConnection& conn) { TServerDatabase::rollback(conn); }
 
-void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs)
+void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs, const QByteArray& cardKey)
 {
     TServerDatabase::begin(conn, s.schema, TServerDatabase::TAccess::Read, timeoutMs);
-    // Reads see the caller too: row policies of per-user tables (notificacao) hold on it.
+    // Reads see the caller too: row policies of per-user tables (notificacao) hold on it. The card
+    // key goes with it, transaction-local and as a parameter, in the same round trip.
     try {
-        conn.exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
+        conn.exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true)",
+                  {pgText(s.userId), pgText(cardKey)});
     } catch (...) {
         rollback(conn);
         throw;
@@ -176,9 +182,8 @@ TDataSnapService::TDataSnapService(TPgPool& pool, const TProviderCatalogue& cata
 TPgPool::Lease TDataSnapService::openRead(const TSession& s, const TProviderDef& p)
 {
     auto conn = m_pool.acquire();
-    beginRead(*conn, s, m_settings.statementTimeoutMs);
+    beginRead(*conn, s, m_settings.statementTimeoutMs, m_settings.cardKey);
     try {
-        setCardKey(*conn);
         // Refused before anything of the call is read, on the call's own connection.
         TProviderRights::require(*conn, s, p, TProviderRights::TAccess::Read);
     } catch (...) {
@@ -201,22 +206,54 @@ void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const Q
 {
     // The whole result at once: libpq's single-row mode builds a result per row, column
     // descriptions included, and that took longer than the statement itself; the answer is held
-    // whole before it is sent in any case.
+    // whole before it is sent in any case. The transaction only read, and its rows are in hand:
+    // its end is on its way while the packet is written.
     TDataPacketWriter w(out);
     {
         const TPgResult r = conn.exec(sql.toUtf8(), params);
+        conn.send("COMMIT");
         const PGresult* res = r.get();
         const int nf = PQnfields(res), n = PQntuples(res);
         std::vector<TPacketField> fields;
         for (int c = 0; c < nf; ++c)
             fields.push_back(fieldOf(res, c, p));
         w.writeHeader(fields);
-        for (int row = 0; row < n; ++row)
-            for (int c = 0; c < nf; ++c)
-                w.writePgText(PQgetisnull(res, row, c) ? nullptr : PQgetvalue(res, row, c), PQgetlength(res, row, c));
+        // One libpq call for most cells: a text value never holds a NUL byte, and a Null reads as
+        // an empty value.
+        const auto writeRows = [res, nf](TDataPacketWriter& to, int from, int end) {
+            for (int row = from; row < end; ++row) {
+                for (int c = 0; c < nf; ++c) {
+                    const char* v = PQgetvalue(res, row, c);
+                    const int length = int(std::strlen(v));
+                    to.writePgText(length == 0 && PQgetisnull(res, row, c) ? nullptr : v, length);
+                }
+                if (row == from + 15)
+                    to.expectRows(end - from);
+            }
+        };
+        // Reading a large result back is bound by memory, not by one core: its later rows are
+        // converted on threads of their own, each into a packet whose rows are then appended.
+        constexpr qint64 kCellsPerPart = 60000;
+        const int parts = int(std::clamp<qint64>(qint64(n) * nf / kCellsPerPart, 1,
+                                                 std::clamp(int(std::thread::hardware_concurrency()), 1, 4)));
+        std::vector<std::future<QByteArray>> later;
+        for (int k = 1; k < parts; ++k)
+            later.push_back(std::async(std::launch::async, [&fields, &writeRows, from = int(qint64(n) * k / parts),
+                                                             end = int(qint64(n) * (k + 1) / parts)] {
+                QByteArray part;
+                TDataPacketWriter pw(part);
+                pw.writeHeader(fields);
+                writeRows(pw, from, end);
+                pw.finish();
+                return part;
+            }));
+        writeRows(w, 0, int(qint64(n) / parts));
+        // Waited for in order; a failure of any is raised once all are done.
+        for (auto& f : later)
+            w.appendRows(f.get());
     }
     w.finish();
-    conn.exec("COMMIT");
+    conn.finish();
     if (rows)
         *rows = w.rowCount();
 }
@@ -838,8 +875,7 @@ QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QStri
     if (!ident.match(table).hasMatch())
         throw EServiceError(QStringLiteral("Tabela inválida: %1").arg(table));
     auto conn = m_pool.acquire();
-    beginRead(*conn, s, m_settings.statementTimeoutMs);
-    setCardKey(*conn);
+    beginRead(*conn, s, m_settings.statementTimeoutMs, m_settings.cardKey);
     try {
         TProviderRights::requireTables(*conn, m_catalogue, s, {table.toLower()});
         const QByteArray sql = "SELECT to_char(max(atualizado_em), 'YYYY-MM-DD\"T\"HH24:MI:SS.US') FROM " +

@@ -52,6 +52,21 @@ TPgResult TPgConnection::exec(const QByteArray& sql, const std::vector<TPgParam>
                               a.lengths.data(), a.formats.data(), 0));
 }
 
+void TPgConnection::send(const QByteArray& sql)
+{
+    if (!PQsendQuery(m_conn.get(), sql.constData()))
+        throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
+}
+
+void TPgConnection::finish()
+{
+    // The last result carries the outcome; those before it are cleared as they come.
+    TPgResult last;
+    while (PGresult* r = PQgetResult(m_conn.get()))
+        last.reset(r);
+    check(last.release());
+}
+
 std::optional<QByteArray> TPgConnection::scalar(const QByteArray& sql, const std::vector<TPgParam>& params)
 {
     TPgResult r = exec(sql, params);

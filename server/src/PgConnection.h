@@ -46,6 +46,11 @@ public:
 
     TPgResult exec(const QByteArray& sql);
     TPgResult exec(const QByteArray& sql, const std::vector<TPgParam>& params);
+    // A statement sent without waiting for its answer, so that the caller's own work overlaps the
+    // round trip; finish() reads the answer. Until then the connection takes no other statement
+    // (exec() would drop the pending answer unread).
+    void send(const QByteArray& sql);
+    void finish();
     // The first column of the first row, or nullopt when there is no row or it is Null.
     std::optional<QByteArray> scalar(const QByteArray& sql, const std::vector<TPgParam>& params = {});
 

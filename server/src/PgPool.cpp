@@ -16,11 +16,25 @@ void TPgPool::prepareSession(TPgConnection& conn)
 TPgPool::Lease TPgPool::acquire()
 {
     std::unique_lock lock(m_mutex);
-    m_freed.wait(lock, [this] { return !m_idle.empty() || m_open < m_max; });
-    if (!m_idle.empty()) {
+    for (;;) {
+        m_freed.wait(lock, [this] { return !m_idle.empty() || m_open < m_max; });
+        if (m_idle.empty())
+            break;
         auto conn = std::move(m_idle.back());
         m_idle.pop_back();
-        return Lease(*this, std::move(conn));
+        lock.unlock();
+        // The reset sent when it came back has long been answered.
+        bool clean = false;
+        try {
+            conn->finish();
+            clean = PQtransactionStatus(conn->handle()) == PQTRANS_IDLE;
+        } catch (const EPgError&) {
+        }
+        if (clean)
+            return Lease(*this, std::move(conn));
+        conn.reset();
+        lock.lock();
+        --m_open;
     }
     ++m_open;
     lock.unlock();
@@ -42,10 +56,13 @@ void TPgPool::release(std::unique_ptr<TPgConnection> conn, bool discard)
         discard = true;
     if (conn && !discard) {
         // Back to the login role and its settings, no session lock, cursor, prepared statement,
-        // LISTEN or temporary table left.
-        PGresult* r = PQexec(conn->handle(), "DISCARD ALL");
-        discard = PQresultStatus(r) != PGRES_COMMAND_OK;
-        PQclear(r);
+        // LISTEN or temporary table left. Sent without waiting, the call's answer is not held up:
+        // the next acquire reads the reset's answer before it hands the connection out.
+        try {
+            conn->send("DISCARD ALL");
+        } catch (const EPgError&) {
+            discard = true;
+        }
     }
     std::lock_guard lock(m_mutex);
     if (discard || !conn)

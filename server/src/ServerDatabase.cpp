@@ -270,9 +270,10 @@ void TServerDatabase::begin(TPgConnection& conn, const QString& schema, TAccess 
 {
     if (!validSchemaName(schema))
         throw Exception(QStringLiteral("Esquema inválido."));
-    conn.exec(access == TAccess::Read ? "BEGIN READ ONLY" : "BEGIN");
+    // One round trip: the settings hold only inside the transaction they open.
     try {
-        conn.exec("SET LOCAL statement_timeout TO " + QByteArray::number(std::max(0, timeoutMs)) + "; SET LOCAL ROLE " +
+        conn.exec(QByteArray(access == TAccess::Read ? "BEGIN READ ONLY" : "BEGIN") + "; SET LOCAL statement_timeout TO " +
+                  QByteArray::number(std::max(0, timeoutMs)) + "; SET LOCAL ROLE " +
                   conn.quoteIdent(access == TAccess::Read ? readerRole(schema) : writerRole(schema)) +
                   "; SET LOCAL search_path TO " + conn.quoteIdent(schema.toUtf8()) + ", public");
     } catch (...) {

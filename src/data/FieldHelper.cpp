@@ -26,6 +26,11 @@ TDataSetState estado(const TField& f) { return f.DataSet()->State(); }
 
 bool TFieldHelper::Alterado(const TField& f)
 {
+    // Every text field is asked this at each post: the buffers answer first, with no cast and
+    // no value built.
+    if (f.DataSet()->State() == TDataSetState::dsEdit)
+        if (const std::optional<bool> editado = f.DataSet()->fieldEditedFromOriginal(f))
+            return *editado;
     const auto* cds = dynamic_cast<const TClientDataSet*>(f.DataSet());
     if (!cds)
         return f.NewValue().assigned;
@@ -42,9 +47,6 @@ bool TFieldHelper::Alterado(const TField& f)
         }
         throw Exception(u"UpdateStatus não suportado."_s);
     case TDataSetState::dsEdit:
-        // Every text field is asked this at each post: the buffers answer without building values.
-        if (const std::optional<bool> editado = cds->fieldEditedFromOriginal(f))
-            return *editado;
         return !ValoresIguais(f.Value(), f.OldValue().value);
     default:
         return false;

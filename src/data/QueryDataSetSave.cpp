@@ -185,14 +185,16 @@ void TQueryDataSet::DoBeforePost()
         if (f.Required() && f.IsNull())
             throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f.DisplayLabel()));
     }
+    // By type first: asking each field for Null costs more than the type test.
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& f = *Fields(i);
-        if (f.IsNull())
-            continue;
-        if (f.DataType() == TFieldType::ftDate)
-            TSQLUtils::ValidarData(f.AsDate());
-        else if (f.DataType() == TFieldType::ftDateTime || f.DataType() == TFieldType::ftTimeStamp)
+        const TFieldType t = f.DataType();
+        if (t == TFieldType::ftDate) {
+            if (!f.IsNull())
+                TSQLUtils::ValidarData(f.AsDate());
+        } else if ((t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp) && !f.IsNull()) {
             TSQLUtils::ValidarData(f.AsDateTime());
+        }
     }
     ValidarLookups();
     TWhereDataSet::DoBeforePost();

@@ -804,6 +804,9 @@ bool TClientDataSet::slotEqual(const uint8_t* a, const uint8_t* b, int slot) con
         return na == nb;
     const TRecordLayout& l = m_store->layout();
     const uint32_t off = l.offset(slot);
+    // The same reference is the same text or blob of the store: an edit leaves most untouched.
+    if (std::memcmp(a + off, b + off, TRecordLayout::slotBytes(l.kind(slot))) == 0)
+        return true;
     switch (l.kind(slot)) {
     case TSlotKind::String: return m_store->text(a, off).compare(m_store->text(b, off), Qt::CaseSensitive) == 0;
     case TSlotKind::Blob: return m_store->readBlob(a, off) == m_store->readBlob(b, off);

@@ -114,7 +114,7 @@ public:
     // Whether a stored field of the record being edited differs from the record as fetched (any
     // value but Null differs in a record inserted since), without building either value; nullopt
     // where the buffers cannot tell (not editing, calculated or floating-point fields).
-    std::optional<bool> fieldEditedFromOriginal(const TField& f) const;
+    std::optional<bool> fieldEditedFromOriginal(const TField& f) const override;
 
     // Store notifications from a sibling cursor.
     enum class TStoreChange { Inserted, Modified, Removed, Reset };

@@ -1018,6 +1018,7 @@ TDataPacketWriter::~TDataPacketWriter()
 void TDataPacketWriter::writeHeader(const std::vector<TPacketField>& fields)
 {
     Q_ASSERT(m_countPos < 0);
+    m_start = m_out.size();
     putHeader(m_out, kDataMagic, fields, m_kinds);
     m_fields = fields;
     m_countPos = m_out.size();
@@ -1201,10 +1202,16 @@ void TDataPacketWriter::writeValue(const QVariant& v)
 
 void TDataPacketWriter::writePgText(const char* text, int length)
 {
-    if (!text)
-        return writeNull();
     const uint8_t kind = currentKind();
-    // Texts, the most of a fetch, go without the cell in between.
+    // Nulls and texts, the most of a fetch, go without the cell in between.
+    if (!text) {
+        if (m_col == 0)
+            startRow();
+        char* bm = m_buf + m_rowPos;
+        bm[m_col >> 3] = char(bm[m_col >> 3] | (1 << (m_col & 7)));
+        advance();
+        return;
+    }
     if (kind == kText && length <= kMaxText) {
         if (m_col == 0)
             startRow();
@@ -1221,6 +1228,38 @@ void TDataPacketWriter::writePgText(const char* text, int length)
     if (isIntKind(kind))
         checkRange(m_fields[m_col], kind, c.i);
     putCurrent(c);
+}
+
+void TDataPacketWriter::expectRows(int64_t rows)
+{
+    if (m_rows <= 0 || m_col != 0 || rows <= m_rows)
+        return;
+    // A few rows tell little of the rest: past 64 MiB the geometric growth takes over.
+    constexpr double kMaxGuess = 64 * MiB;
+    const qsizetype first = m_countPos + qsizetype(sizeof(uint64_t));
+    const double perRow = double(m_size - first) / double(m_rows);
+    const double guess = std::min(double(m_size) + perRow * double(rows - m_rows) * 1.125 + 4096, kMaxGuess);
+    if (guess <= double(m_out.size()))
+        return;
+    m_out.resize(qsizetype(guess));
+    m_buf = m_out.data();
+}
+
+void TDataPacketWriter::appendRows(QByteArrayView packet)
+{
+    Q_ASSERT(m_countPos >= 0);
+    if (m_col != 0)
+        cannotWrite(u"linhas acrescentadas no meio de uma linha."_s);
+    // The same fields write the same header, byte for byte, up to the row count (this packet may
+    // start after bytes of its caller's).
+    const qsizetype header = m_countPos - m_start;
+    const qsizetype rowsAt = header + qsizetype(sizeof(uint64_t));
+    if (packet.size() < rowsAt || std::memcmp(packet.data(), m_buf + m_start, size_t(header)) != 0)
+        cannotWrite(u"linhas acrescentadas de um pacote de outros campos."_s);
+    const uint64_t count = qFromLittleEndian<uint64_t>(packet.data() + header);
+    const qsizetype bytes = packet.size() - rowsAt;
+    std::memcpy(room(bytes), packet.data() + rowsAt, size_t(bytes));
+    m_rows += int64_t(count);
 }
 
 void TDataPacketWriter::finish()
@@ -1259,7 +1298,19 @@ void TDataPacketReader::readCell(TPacketCell& cell)
     cell = TPacketCell{};
     if (!bitAt(nulls, m_col)) {
         cell.null = false;
-        readCellValue(in, m_kinds[m_col], kMaxPacketBlob, cell);
+        const uint8_t kind = m_kinds[m_col];
+        // Texts, the most of a fetch, with their two checks in line.
+        if (kind == kText && in.left() >= 4) {
+            const uint32_t n = qFromLittleEndian<uint32_t>(in.data.data() + in.pos);
+            if (n <= kMaxText && qsizetype(n) <= in.left() - 4) {
+                cell.bytes = QByteArrayView(in.data.data() + in.pos + 4, n);
+                in.pos += 4 + qsizetype(n);
+            } else {
+                readCellValue(in, kind, kMaxPacketBlob, cell);
+            }
+        } else {
+            readCellValue(in, kind, kMaxPacketBlob, cell);
+        }
     }
     m_pos = in.pos;
     if (++m_col == n) {

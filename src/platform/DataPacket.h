@@ -78,6 +78,11 @@ public:
     // Text of a value for its field's type, from libpq's text form (the local server's fast path);
     // nullptr is Null.
     void writePgText(const char* text, int length);
+    // Room for a packet of this many rows in all, sized on the rows written so far, so that a
+    // large fetch is not copied each time its buffer grows.
+    void expectRows(int64_t rows);
+    // The rows of a whole packet written with the same fields, after those written here.
+    void appendRows(QByteArrayView packet);
     void finish();
     int64_t rowCount() const { return m_rows; }
 
@@ -88,6 +93,7 @@ private:
     char* m_buf = nullptr;
     qsizetype m_size = 0;
     std::vector<TPacketField> m_fields;
+    qsizetype m_start = 0;        // where the packet begins in m_out
     qsizetype m_countPos = -1;
     size_t m_col = 0;
     int64_t m_rows = 0;

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A cursor over records with fields, states and events. The record source is the descendant's:
@@ -121,6 +122,9 @@ public:
     virtual TFieldValue fieldOldValue(const TField& f) const = 0;
     virtual TFieldValue fieldNewValue(const TField& f) const = 0;
     virtual TFieldValue fieldCurValue(const TField& f) const = 0;
+    // Whether a field of the record being edited differs from the record as fetched, where the
+    // dataset can tell without building values; nullopt elsewhere.
+    virtual std::optional<bool> fieldEditedFromOriginal(const TField&) const { return std::nullopt; }
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

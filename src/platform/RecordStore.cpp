@@ -5,6 +5,7 @@
 
 #include <QLatin1String>
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 using namespace Qt::StringLiterals;
@@ -423,8 +424,15 @@ namespace {
 // continuation byte); -1 when it holds anything else, malformed bytes included.
 qsizetype latin1Length(QByteArrayView utf8)
 {
-    qsizetype chars = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i, ++chars) {
+    // ASCII, the most of it, eight bytes at a time.
+    qsizetype i = 0;
+    for (uint64_t w = 0; i + 8 <= utf8.size(); i += 8) {
+        std::memcpy(&w, utf8.data() + i, sizeof w);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
+    qsizetype chars = i;
+    for (; i < utf8.size(); ++i, ++chars) {
         const uchar c = uchar(utf8[i]);
         if (c < 0x80)
             continue;

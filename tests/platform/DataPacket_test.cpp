@@ -218,6 +218,88 @@ TEST(DataPacketStream, CellsCarryTheWireValues)
     EXPECT_THROW(r.readCell(c), EPacketError);
 }
 
+// Sizing the buffer ahead changes no byte, whatever the guess: short first rows, long ones
+// after, a guess past its cap, a call before any row or in the middle of one.
+TEST(DataPacketStream, RoomAskedAheadLeavesThePacketAsWritten)
+{
+    const auto write = [](bool ahead) {
+        QByteArray out;
+        TDataPacketWriter w(out);
+        w.writeHeader({field(u"ID"_s, TFieldType::ftLargeint), field(u"NOME"_s, TFieldType::ftWideMemo)});
+        if (ahead)
+            w.expectRows(100);
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray nome(i < 16 ? 1 : 5000 + i, char('a' + i % 26));
+            w.writePgText(QByteArray::number(i).constData(), int(QByteArray::number(i).size()));
+            if (ahead && i == 50)
+                w.expectRows(100);
+            w.writePgText(i % 7 == 0 ? nullptr : nome.constData(), int(nome.size()));
+            if (ahead && i == 15)
+                w.expectRows(100);
+            if (ahead && i == 20)
+                w.expectRows(int64_t(1) << 40);
+        }
+        w.finish();
+        return out;
+    };
+    const QByteArray plain = write(false);
+    EXPECT_EQ(plain, write(true));
+    const TDataPacket p = decodeDataPacket(plain);
+    ASSERT_EQ(100u, p.rows.size());
+    EXPECT_TRUE(p.rows[7][1].isNull());
+    EXPECT_EQ(QString(5099, u'v'), p.rows[99][1].toString());
+}
+
+// Rows written in parts (as a large fetch does on several threads) and appended give the packet
+// written in one go, also behind bytes of the caller's; rows of other fields or an append in the
+// middle of a row are refused.
+TEST(DataPacketStream, RowsOfPartsAppendedGiveTheWholePacket)
+{
+    const std::vector<TPacketField> fields = {field(u"ID"_s, TFieldType::ftInteger), field(u"NOME"_s, TFieldType::ftString, 20)};
+    const auto rows = [](TDataPacketWriter& w, int from, int end) {
+        for (int i = from; i < end; ++i) {
+            w.writeInt(i);
+            if (i % 3 == 0)
+                w.writeNull();
+            else
+                w.writeUtf8(QByteArray(QByteArray("nome ") + QByteArray::number(i)));
+        }
+    };
+    QByteArray whole("pref");
+    TDataPacketWriter one(whole);
+    one.writeHeader(fields);
+    rows(one, 0, 10);
+    one.finish();
+
+    QByteArray parts("pref");
+    TDataPacketWriter w(parts);
+    w.writeHeader(fields);
+    rows(w, 0, 4);
+    for (const auto& [from, end] : {std::pair{4, 4}, std::pair{4, 9}, std::pair{9, 10}}) {
+        QByteArray part;
+        TDataPacketWriter pw(part);
+        pw.writeHeader(fields);
+        rows(pw, from, end);
+        pw.finish();
+        w.appendRows(part);
+    }
+    w.finish();
+    EXPECT_EQ(10, w.rowCount());
+    EXPECT_EQ(whole, parts);
+
+    QByteArray other;
+    TDataPacketWriter ow(other);
+    ow.writeHeader({field(u"ID"_s, TFieldType::ftLargeint), field(u"NOME"_s, TFieldType::ftString, 20)});
+    ow.finish();
+    QByteArray refused;
+    TDataPacketWriter rw(refused);
+    rw.writeHeader(fields);
+    EXPECT_THROW(rw.appendRows(other), EPacketError);
+    EXPECT_THROW(rw.appendRows(QByteArrayView(whole).sliced(4, 10)), EPacketError);
+    rw.writeInt(1);
+    EXPECT_THROW(rw.appendRows(QByteArrayView(whole).sliced(4)), EPacketError);
+}
+
 TEST(DataPacketStream, EmptyPacketsAndIncompleteRows)
 {
     QByteArray noRows;

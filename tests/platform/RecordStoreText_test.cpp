@@ -22,6 +22,10 @@ TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
         {"overlong encoding", "\xC0\x80x"},
         {"lone continuation", "x\xA9y"},
         {"four-byte character", "ok \xF0\x9F\x98\x80"},
+        {"long ascii", "b3e1c5a7-0000-4000-8000-00000000fa01"},
+        {"accent after a long ascii run", "Rua das Laranjeiras, n\xC2\xBA 10 - S\xC3\xA3o"},
+        {"beyond Latin-1 after a long ascii run", "Valor total em euros \xE2\x82\xAC"},
+        {"malformed after a long ascii run", "abcdefghijklmnop\xC3"},
     };
     QByteArray packet;
     TDataPacketWriter w(packet);

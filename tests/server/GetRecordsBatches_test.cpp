@@ -14,7 +14,9 @@ namespace {
 const char* const kProviders = R"({"providers": {
   "dspLoteTeste": {"sql": "SELECT l.seq, l.nome FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"]},
   "dspLoteLento": {"sql": "SELECT l.seq, l.nome FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"],
-                   "where": "pg_sleep(CASE WHEN l.seq IN (1000, 3000, 4400) THEN 0.8 ELSE 0 END) IS NOT NULL"}
+                   "where": "pg_sleep(CASE WHEN l.seq IN (1000, 3000, 4400) THEN 0.8 ELSE 0 END) IS NOT NULL"},
+  "dspLoteLargo": {"sql": "SELECT l.seq, l.nome, (l.seq * 10)::numeric(19,4) AS valor, l.seq % 5 = 0 AS par, CASE WHEN l.seq % 3 = 0 THEN NULL ELSE 'c' || l.seq END AS c1, l.seq + 1 AS c2, l.seq + 2 AS c3, l.seq + 3 AS c4, l.seq + 4 AS c5, l.seq + 5 AS c6, l.seq + 6 AS c7, l.seq + 7 AS c8, l.seq + 8 AS c9, l.seq + 9 AS c10, l.seq + 10 AS c11, l.seq + 11 AS c12, l.seq + 12 AS c13, l.seq + 13 AS c14, l.seq + 14 AS c15, l.seq + 15 AS c16, l.seq + 16 AS c17, l.seq + 17 AS c18, l.seq + 18 AS c19, l.seq + 19 AS c20, l.seq + 20 AS c21, l.seq + 21 AS c22, l.seq + 22 AS c23, l.seq + 23 AS c24, l.seq + 24 AS c25, l.seq + 25 AS c26 FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"]},
+  "dspLoteLargoRuim": {"sql": "SELECT l.seq, l.nome, (CASE WHEN l.seq = 4400 THEN 999999999999999 ELSE l.seq END)::numeric(19,4) AS valor, l.seq + 1 AS c2, l.seq + 2 AS c3, l.seq + 3 AS c4, l.seq + 4 AS c5, l.seq + 5 AS c6, l.seq + 6 AS c7, l.seq + 7 AS c8, l.seq + 8 AS c9, l.seq + 9 AS c10, l.seq + 10 AS c11, l.seq + 11 AS c12, l.seq + 12 AS c13, l.seq + 13 AS c14, l.seq + 14 AS c15, l.seq + 15 AS c16, l.seq + 16 AS c17, l.seq + 17 AS c18, l.seq + 18 AS c19, l.seq + 19 AS c20, l.seq + 20 AS c21, l.seq + 21 AS c22, l.seq + 22 AS c23, l.seq + 23 AS c24, l.seq + 24 AS c25, l.seq + 25 AS c26 FROM lote_teste l", "orderBy": "l.seq", "keyFields": ["SEQ"]}
 }})";
 
 // A server of its own over the shared cluster, with the shipped catalogue plus a table of rows.
@@ -122,6 +124,40 @@ TEST(LocalServerGetRecordsBatches, FailsWholeWhenALaterBatchFailsAndKeepsTheConn
         const auto r = s.getRecords(3, {});
         ASSERT_EQ(r.status, 200) << i << ": " << r.message;
         ASSERT_EQ(r.count, 3) << i;
+    }
+}
+
+// Rows enough to be written in parts on threads of their own: the packet is the rows in order,
+// every column in place; a value that cannot be written in a late part fails the whole call,
+// and the connections stay usable.
+TEST(LocalServerGetRecordsBatches, WideResultsWrittenInPartsKeepEveryRowInOrder)
+{
+    auto& s = BatchServer::instance();
+    const auto r = s.getRecords(-1, {}, "dspLoteLargo");
+    ASSERT_EQ(r.status, 200) << r.message;
+    ASSERT_EQ(r.count, 4500);
+    ASSERT_EQ(r.packet.rows.size(), 4500u);
+    ASSERT_EQ(r.packet.fields.size(), 30u);
+    for (int i = 0; i < 4500; ++i) {
+        const auto& row = r.packet.rows[size_t(i)];
+        const int seq = i + 1;
+        ASSERT_EQ(row[0].toInt(), seq) << i;
+        ASSERT_EQ(row[1].toString(), u"Lote %1"_s.arg(seq)) << i;
+        ASSERT_EQ(row[2].value<Currency>(), Currency::fromUnits(seq * 10)) << i;
+        ASSERT_EQ(row[3].toBool(), seq % 5 == 0) << i;
+        ASSERT_EQ(row[4].isNull(), seq % 3 == 0) << i;
+        if (seq % 3 != 0)
+            ASSERT_EQ(row[4].toString(), u"c%1"_s.arg(seq)) << i;
+        ASSERT_EQ(row[29].toInt(), seq + 25) << i;
+    }
+
+    const auto failed = s.getRecords(-1, {}, "dspLoteLargoRuim");
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_NE(failed.message.find("999999999999999"), std::string::npos) << failed.message;
+    for (int i = 0; i < 2 * s.server().settings().poolSize + 1; ++i) {
+        const auto again = s.getRecords(3, {}, "dspLoteLargo");
+        ASSERT_EQ(again.status, 200) << i << ": " << again.message;
+        ASSERT_EQ(again.count, 3) << i;
     }
 }
 
