@@ -535,6 +535,52 @@ void runAfterInsert(TPgConnection& conn, const TProviderDef& p, const TDeltaPack
     conn.exec(sql.toUtf8(), params);
 }
 
+// The fields of a delta whose values reach the triggers as settings, and what was last set in this
+// transaction (a row sets only what differs from the row before).
+struct TRowSettings
+{
+    std::vector<std::pair<size_t, QByteArray>> fields; // delta field, setting name
+    QHash<QByteArray, QString> set;
+
+    TRowSettings(const TProviderDef& p, const TDeltaPacket& delta)
+    {
+        for (size_t i = 0; i < delta.fields.size(); ++i)
+            if (const TProviderField* pf = p.field(delta.fields[i].name.toUpper()); pf && !pf->setting.isEmpty())
+                fields.emplace_back(i, pf->setting.toUtf8());
+        // Each delta starts with them empty (the one before cleared them, or none ran).
+        for (const auto& f : fields)
+            set.insert(f.second, QString());
+    }
+
+    static QString textOf(const QVariant& v) { return isNullValue(v) ? QString() : v.toString(); }
+
+    void apply(TPgConnection& conn, const TDeltaRow& row)
+    {
+        for (const auto& [i, name] : fields) {
+            QVariant v;
+            if (row.status != TUpdateStatus::usDeleted && i < row.newValues.size() && row.newValues[i].assigned)
+                v = row.newValues[i].value;
+            else if (row.status != TUpdateStatus::usInserted && i < row.oldValues.size())
+                v = row.oldValues[i];
+            const QString text = textOf(v);
+            if (auto it = set.constFind(name); it != set.constEnd() && *it == text)
+                continue;
+            conn.exec("SELECT set_config($1, $2, true)", {pgText(name), pgText(text.toUtf8())});
+            set.insert(name, text);
+        }
+    }
+
+    // What comes after the delta (other providers, the triggers at commit) reads none of its values.
+    void clear(TPgConnection& conn)
+    {
+        for (const auto& f : fields)
+            if (auto it = set.constFind(f.second); it == set.constEnd() || !it->isEmpty()) {
+                conn.exec("SELECT set_config($1, '', true)", {pgText(f.second)});
+                set.insert(f.second, QString());
+            }
+    }
+};
+
 TUpdateKind kindOf(TUpdateStatus s)
 {
     return s == TUpdateStatus::usInserted ? TUpdateKind::ukInsert
@@ -598,6 +644,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 const TApplyFields fields = applyFields(p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
+                TRowSettings settings(p, delta);
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
                         break;
@@ -618,6 +665,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                                 return;
                             }
                         }
+                        settings.apply(*conn, row);
                         touched = applyRow(*conn, p, fields, delta, row);
                         if (touched == 0) {
                             failed.message = p.staleMessage.isEmpty()
@@ -649,6 +697,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             conn->exec("RELEASE SAVEPOINT zinvo_linha");
                         } catch (const EPgError& e) {
                             conn->exec("ROLLBACK TO SAVEPOINT zinvo_linha");
+                            // The row's settings went back to what they were: unknown here.
+                            settings.set.clear();
                             failed.rowIndex = int(i);
                             failed.message = e.message();
                             failed.errorCode = e.sqlState().toInt(nullptr, 36);
@@ -665,6 +715,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                         ++totalErrors;
                     }
                 }
+                settings.clear(*conn);
                 if (!providers.contains(p.name))
                     providers << p.name;
                 results.push_back({{"Provider", in.provider.toStdString()},

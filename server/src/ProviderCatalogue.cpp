@@ -140,6 +140,10 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                     f.label = text(fobj, "label");
                     f.logged = fobj.value("log", true);
                     f.secret = fobj.value("secret", false);
+                    f.setting = text(fobj, "setting");
+                    if (!f.setting.isEmpty() && !f.setting.startsWith(QLatin1String("zinvo.")))
+                        throw Exception(QStringLiteral("o campo %1 passa a configuração \"%2\", fora de \"zinvo.\"")
+                                            .arg(QString::fromStdString(fname), f.setting));
                     if (fobj.contains("flags"))
                         f.flags = parseFlags(fobj["flags"]);
                     def.fields.insert(QString::fromStdString(fname).toUpper(), f);

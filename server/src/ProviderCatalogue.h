@@ -19,6 +19,9 @@ struct TProviderField
     QString label;          // the field's caption in change-log lines; empty: its name
     bool logged = true;     // "log": false leaves it out of change-log lines
     bool secret = false;    // its values never reach a change-log line (also by name, TLogMask)
+    // "setting": "zinvo.<name>": never a column; an apply hands the row's value to the table's
+    // triggers as that transaction-local setting before the row's statement runs.
+    QString setting;
 };
 
 // A named data source: the SELECT a fetch runs and the table an apply writes.

@@ -74,6 +74,8 @@ void TFinanceiroLiquidado::Excluir(TDmFinanceiro& Financeiro)
     fechar();
 }
 
+QString TFinanceiroLiquidado::Gravar(TDmFinanceiro& Financeiro) { return finLiqGravar(Financeiro); }
+
 bool TFinanceiroLiquidado::ExisteContaLiquidadaNaSelecao(TDmFinanceiro& Financeiro)
 {
     TDmFinanceiro& f = Financeiro;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TDmFinanceiro;
 
 // Deletes entries that may be settled: the settlement and its movements go first.
@@ -11,5 +13,7 @@ public:
     static bool ExcluirRegistro(TDmFinanceiro& Financeiro, bool ApplyUpdates);
     // Every entry of the module in one save; a refusal cancels the local changes and raises.
     static void Excluir(TDmFinanceiro& Financeiro);
+    // Saves the module; a refusal cancels the local changes. The server's message, empty on success.
+    static QString Gravar(TDmFinanceiro& Financeiro);
     static bool ExisteContaLiquidadaNaSelecao(TDmFinanceiro& Financeiro);
 };
