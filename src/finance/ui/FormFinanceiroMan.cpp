@@ -16,6 +16,7 @@
 #include "finance/ui/ConfiguradorLookupComboBoxConta.h"
 #include "finance/ui/ConfiguradorLookupComboBoxProduto.h"
 #include "finance/ui/FormLancamentoCategoriaMan.h"
+#include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/DataSource.h"
@@ -1399,12 +1400,10 @@ void TFormFinanceiroMan::ActionParcelasExecute()
 {
     if (!FFinanceiro)
         return;
-    if (!AbrirParcelasAdicionais)
-        throw EValidationError(u"As parcelas adicionais não estão disponíveis nesta versão."_s);
+    // The request goes with the entry: OK saves both and closes.
     if (!FFinanceiro->cdsParcelas->Active())
         FFinanceiro->cdsParcelas->CreateDataSet();
-    const auto abrir = AbrirParcelasAdicionais;
-    if (abrir(*FFinanceiro))
+    if (TFormParcelasAdicionais::Novo(*FFinanceiro->cdsParcelas, this))
         ActionOk()->trigger();
 }
 

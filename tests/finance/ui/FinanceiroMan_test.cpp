@@ -12,6 +12,7 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/FormFinanceiroMan.h"
+#include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
@@ -591,6 +592,54 @@ TEST_F(FinanceiroMan, GrupoDeRecorrencia)
         EXPECT_FALSE(f.SpinQuantidade->isVisibleTo(&f));
         EXPECT_EQ(f.ComboPeriodicidade->count(), 7);
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FinanceiroMan, ParcelasGravaOLancamentoComAsParcelasEFecha)
+{
+    const QString descricao = u"Parcelas pelo editor %1"_s.arg(NovoGUID().left(8));
+    const QString id = copiaDe(idDemo("financeiro-demo-2"), u"descricao = '%1'"_s.arg(descricao));
+    limpeza.prepend(u"DELETE FROM financeiro WHERE descricao LIKE '%1%%'"_s.arg(descricao));
+    editar(id, [&](TFormFinanceiroMan& f) {
+        bool pediu = false;
+        AoAbrirModal([&](QWidget* w) {
+            auto* dialogo = qobject_cast<TFormParcelasAdicionais*>(w);
+            ASSERT_NE(dialogo, nullptr);
+            pediu = true;
+            dialogo->EditQuantidade()->setValue(1);
+            dialogo->ButtonOk()->click();
+        });
+        f.ActionParcelas->trigger();
+        EXPECT_TRUE(pediu);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT count(*) FROM financeiro WHERE descricao LIKE '%1%%'"_s.arg(descricao).toUtf8()), u"2"_s);
+    EXPECT_TRUE(dm->cdsParcelas->IsEmpty());
+}
+
+// The sale editor's own entries: the editor posts, the sale saves later; the details stay open.
+TEST_F(FinanceiroMan, PelaVendaSemAplicarNemFecharDetalhes)
+{
+    const QString id = copiaDe(idDemo("editor-avulso-venda"));
+    novoModulo();
+    dm->cdsFinanceiro->GetRecordByPK(id);
+    form = std::make_unique<TFormFinanceiroMan>();
+    form->SetCloseDetails(false);
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        dm->DESCRICAO->setAsString(u"Taxa de emissão revista"_s);
+        e.ActionOkExecute();
+    });
+    EXPECT_TRUE(form->EditarRegistro(dm.get(), false));
+    EXPECT_EQ(dm->DESCRICAO->AsString(), u"Taxa de emissão revista"_s);
+    EXPECT_TRUE(dm->cdsFinanceiro->ChangeCount() > 0);
+    EXPECT_TRUE(dm->Categorias()->cds->Active());
+    EXPECT_EQ(valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"Venda 81001 - taxa de emissão"_s);
 }
 
 } // namespace
