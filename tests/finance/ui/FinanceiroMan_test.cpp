@@ -104,6 +104,7 @@ protected:
         // The company pickers ask the companies of the session (other tests take them away).
         if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
             TEmpresasDisponiveis::Instalar();
+        registrarUsuarioDemo(conexaoDemo());
         SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
             try {
                 std::rethrow_exception(e);
