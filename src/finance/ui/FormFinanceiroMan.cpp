@@ -25,6 +25,7 @@
 #include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
+#include "forms/FormatoNumero.h"
 #include "forms/IEntityModule.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DataBinding.h"
@@ -756,6 +757,7 @@ void TFormFinanceiroMan::FormShow()
     FramePessoa->setEnabled(!somenteLeitura);
     FramePessoa->Combo()->setEnabled(!somenteLeitura && !f.BoletoEmitido());
     atualizarDiasAtraso();
+    TabGroup->setTabVisible(TabGroup->indexOf(TabItensFatura), f.IsFaturaCartao());
     if (f.IsFaturaCartao()) {
         LabelAviso->setText(u"Esta é uma fatura de cartão. Alguns campos não podem ser alterados."_s);
         LabelAviso->show();
@@ -806,7 +808,7 @@ void TFormFinanceiroMan::prepararGrids()
                 GridViewCategorias->DataController()->Summary().AddFooterSummaryItem(FColunaCategoriaValor, skSum);
             // The net value: lines of the entry's negative kind count against it.
             total->OnGetText = [this](TGridSummaryItem*, const QVariant&, QString& texto) {
-                texto = TotalCategorias().toString(2);
+                texto = TFormatoNumero::Moeda().Formatar(TotalCategorias());
             };
         }
     }
