@@ -3,6 +3,8 @@
 // and the account dialog.
 #include "FinanceiroFalso.h"
 #include "Flutuantes.h"
+#include "ConexaoTelaDireitos.h"
+#include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
@@ -252,35 +254,8 @@ ZINVO_SCREENSHOT(DialogoParcelasAdicionais, "financeiro-parcelas-adicionais")
 
 namespace {
 
-const QString EditorTelaCentral = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
-const QString EditorTelaPraia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
-
-// No server behind the pictures: every fetch answers no rows.
-class TConexaoTelaEditorFinanceiro : public IClientConnection
-{
-public:
-    int ApplyCDS(const QList<IApplyDataSet*>&, int) override { return 0; }
-    void GetRecords(const QString& ProviderName, int, int& RecordCount, int, const QString&, const QVariantList&,
-                    const QString&, QByteArray& Data) override
-    {
-        TDataPacket p;
-        // Full access for the session.
-        if (ProviderName.compare(u"dspDireitos"_s, Qt::CaseInsensitive) == 0) {
-            for (const char* nome : {"EMPRESA_ID", "DIREITO_ID", "USUARIO_ID", "ACESSO_TOTAL"}) {
-                TPacketField f;
-                f.name = QLatin1String(nome);
-                f.dataType = TFieldType::ftString;
-                f.size = f.name == u"ACESSO_TOTAL"_s ? 1 : 36;
-                p.fields.push_back(f);
-            }
-            p.rows.push_back({QVariant(), QVariant(), QVariant(), u"1"_s});
-        }
-        RecordCount = int(p.rows.size());
-        Data = encodeDataPacket(p);
-    }
-    void RowRequest(const QString&, const QByteArray&, int, const QString&, QByteArray&) override {}
-    QString Schema() const override { return u"demo"_s; }
-};
+const QString EditorTelaCentral = EmpresaTelaCentral;
+const QString EditorTelaPraia = EmpresaTelaPraia;
 
 class TAutorizacaoTelaFinanceiro : public IAutorizacao
 {
@@ -309,24 +284,13 @@ void prepararEditorFinanceiroTela()
     if (pronto)
         return;
     pronto = true;
-    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaEditorFinanceiro>(), true);
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaDireitos>(), true);
     if (!TAppRegistry::Instance().TryGet<IFaturaAPIFabrica>())
         TAppRegistry::Instance().Add<IFaturaAPIFabrica>(std::make_shared<TFaturaAPIFabricaTela>(), true);
     if (!TAppRegistry::Instance().TryGet<IUsuarioAtual>())
         TAppRegistry::Instance().Add<IUsuarioAtual>(std::make_shared<TUsuarioTelaFinanceiro>(), true);
     TLookup& lookup = GetLookup();
-    if (!lookup.ClassesRegistradas().contains(&TDmEmpresaLookupClient::staticMetaObject)) {
-        auto empresas = std::unique_ptr<TDmEmpresaLookupClient>(TCustomDM::Criar<TDmEmpresaLookupClient>());
-        empresas->cds->OpenEmpty();
-        for (const auto& [id, nome] : {std::pair{EditorTelaCentral, u"Agência Central"_s}, std::pair{EditorTelaPraia, u"Filial Praia"_s}}) {
-            empresas->cds->Append();
-            empresas->EMPRESA_ID->setAsString(id);
-            empresas->NOME->setAsString(nome);
-            empresas->cds->Post();
-        }
-        empresas->cds->MergeChangeLog();
-        lookup.Registrar(std::move(empresas));
-    }
+    registrarEmpresasTela();
     if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
         TEmpresasDisponiveis::Instalar();
     // The locks of the finance settings, off, for the pictures' session only.
