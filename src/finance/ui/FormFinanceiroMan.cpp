@@ -32,6 +32,7 @@
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/GridSite.h"
+#include "forms/ui/HintUtils.h"
 #include "forms/ui/Pergunta.h"
 #include "data/DataSetHelper.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
@@ -623,7 +624,7 @@ void TFormFinanceiroMan::SetDataModule(TCustomDM* ADataModule)
     };
     f.OnFecharTela = [this] { SetModalResult(mrCancel); };
     f.OnEmissaoAtualizada = [this] {
-        DateEmissao->setToolTip(u"Emissão atualizada para a mesma data do vencimento."_s);
+        THintUtils::MostrarInformacao(DateEmissao, u"Emissão atualizada para a mesma data do vencimento."_s);
     };
     f.OnDadosBoletoAlterados = [] {
         TMensagem::Informacao(u"As alterações estão sendo processadas."_s,
