@@ -1,9 +1,11 @@
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 
+#include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "finance/ui/CategoriaModule.h"
 #include "finance/ui/CentroCustoModule.h"
 #include "finance/ui/DmCentroCustoRepositorio.h"
+#include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/GrupoCategoriaFinanceiroModule.h"
 
 void RegistrarTelasFinanceiro()
@@ -13,4 +15,8 @@ void RegistrarTelasFinanceiro()
     TCategoriaModule::Registrar();
     TGrupoCategoriaFinanceiroModule::Registrar();
     TCentroCustoModule::Registrar();
+    // The entry editor, found by name by the finance module and the screens above this library.
+    TAppRegistry& registro = TAppRegistry::Instance();
+    if (!registro.FindClass(TFormFinanceiroMan::staticMetaObject))
+        registro.AddClass<TFormFinanceiroMan>();
 }

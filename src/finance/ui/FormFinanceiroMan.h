@@ -1,0 +1,234 @@
+#pragma once
+
+#include "forms/ui/FormBaseEditDx.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class TControleFatura;
+class TCurrencyEdit;
+class TDateEditNulo;
+class TDmFinanceiro;
+class TFinanceiroAlteracao;
+class TFrameAnexoS3;
+class TFrameCategoriaSelecao;
+class TFrameLookupV2;
+class TFrameSelecaoCliente;
+class TGrid;
+class TGridColumn;
+class TGridTableView;
+class TImageComboBox;
+class TLookupComboBox;
+
+// The editor of one finance entry of a TDmFinanceiro: payables and receivables, the entries of a
+// sale, client, supplier and card invoices and commission entries, each kind showing what it
+// needs. It binds to the module of its opener: one editor at a time, its reactions installed in
+// the module's events while bound and every one of them removed when it goes.
+class TFormFinanceiroMan : public TFormBaseEditDx
+{
+    Q_OBJECT
+
+public:
+    // The finance module's access and the attachment permissions of the finance entries.
+    static constexpr const char* PermissaoModuloFinanceiro = "{368984F6-14DA-4B88-B81D-BAEA6550734C}";
+    static constexpr const char* PermissaoAdicionarAnexo = "{3E5A72BB-672B-49C9-84C6-ED5AB1F9F4E2}";
+    static constexpr const char* PermissaoRestaurarAnexo = "{5B87259B-069D-4115-A3BC-2A8B2F94B32E}";
+    static constexpr const char* PermissaoExcluirAnexo = "{2A5633B4-66A5-4B7B-810E-E77D0BE828ED}";
+    static constexpr const char* PermissaoExcluirAnexoDefinitivo = "{33F9ECDD-3362-43A6-976E-B33AA49784B4}";
+    // The sales module that edits the linked sale.
+    static constexpr const char* ModuleIDVendas = "{86847829-6AC9-4FBC-84D5-EF0093DEE800}";
+
+    Q_INVOKABLE explicit TFormFinanceiroMan(QWidget* parent = nullptr);
+    ~TFormFinanceiroMan() override;
+
+    void SetDataModule(TCustomDM* ADataModule) override;
+    using TFormBaseEditDx::SetDataModule;
+    TDmFinanceiro* Financeiro() const { return FFinanceiro; }
+
+    // The entry of that id, opening on the movement of MovimentacaoID when the entry holds it.
+    bool Editar(const QString& ID, const QString& MovimentacaoID);
+    void AbrirAbaMovimentacao();
+    void ValidarEntradas() override;
+    void ExibirMensagemRestaurarComissao();
+    // The caption by the entry's kind (after show, a reload and a move between invoices).
+    void AtualizarTitulo();
+    // The pages and actions each kind shows.
+    void ConfigurarVisibilidade();
+    // The linked sale: the entry saved, the sale edited, the entry read again.
+    void AbrirVenda();
+    void ActionParcelasExecute();
+    void ActionRestaurarExecute();
+
+    // The details of a client invoice (the billing library's data module), or null.
+    TCustomDM* Fatura() const { return FFatura; }
+    TFinanceiroAlteracao* FinanceiroAlteracao() const { return FFinanceiroAlteracao.get(); }
+    TControleFatura* ControleFatura() const { return FControleFatura.get(); }
+
+    // --- controls ----------------------------------------------------------------------------
+    QLabel* LabelAviso = nullptr;
+    QLineEdit* EditNumero = nullptr;
+    TDateEditNulo* DateEmissao = nullptr;
+    TLookupComboBox* ComboEmpresa = nullptr;
+    TFrameSelecaoCliente* FramePessoa = nullptr;
+    QLineEdit* EditDescricao = nullptr;
+    QLineEdit* EditDocumento = nullptr;
+    TLookupComboBox* ComboConta = nullptr;
+    TDateEditNulo* DateVencimento = nullptr;
+    TCurrencyEdit* EditValor = nullptr;
+    TDateEditNulo* DateLiquidacao = nullptr;
+    TCurrencyEdit* EditValorFinal = nullptr;
+    QLabel* LabelVendaNumero = nullptr;
+    QLineEdit* EditFaturaNumero = nullptr;
+    QLabel* LabelSituacao = nullptr;
+    QPlainTextEdit* MemoObservacoes = nullptr;
+    QGroupBox* GroupRecorrencia = nullptr;
+    QCheckBox* CheckRepetir = nullptr;
+    QRadioButton* RadioRecorrente = nullptr;
+    QRadioButton* RadioParcelado = nullptr;
+    TImageComboBox* ComboPeriodicidade = nullptr;
+    QSpinBox* SpinQuantidade = nullptr;
+    QTabWidget* TabGroup = nullptr;
+    QWidget* TabItensFatura = nullptr;
+    QWidget* TabCategorias = nullptr;
+    QWidget* TabMovimentacoes = nullptr;
+    TFrameCategoriaSelecao* FrameCategoria = nullptr;
+    TGrid* GridCategorias = nullptr;
+    TGridTableView* GridViewCategorias = nullptr;
+    TGrid* GridMovimentacoes = nullptr;
+    TGridTableView* GridViewMovimentacoes = nullptr;
+    TGrid* GridItensFatura = nullptr;
+    TGridTableView* GridViewItensFatura = nullptr;
+    QLabel* LabelCadastradoPor = nullptr;
+    QLabel* LabelCadastradoEm = nullptr;
+    QLabel* LabelDiasAtraso = nullptr;
+
+    QWidget* TabComissoes = nullptr;
+    QWidget* TabItens = nullptr;
+    QWidget* TabBoleto = nullptr;
+    QWidget* TabRateios = nullptr;
+    QWidget* TabAnexos = nullptr;
+    TGrid* GridComissoes = nullptr;
+    TGridTableView* GridViewComissoes = nullptr;
+    TGrid* GridItens = nullptr;
+    TGridTableView* GridViewItens = nullptr;
+    QWidget* GroupNavegacaoItens = nullptr;
+    QWidget* GroupBotoesItens = nullptr;
+    TFrameAnexoS3* FrameAnexos = nullptr;
+
+    QLineEdit* EditBoletoNumero = nullptr;
+    QLineEdit* EditNossoNumero = nullptr;
+    TLookupComboBox* ComboContaBoleto = nullptr;
+    QLineEdit* EditSituacaoCobranca = nullptr;
+    QPlainTextEdit* MemoRejeicao = nullptr;
+    QPlainTextEdit* MemoDemonstrativo = nullptr;
+
+    TLookupComboBox* ComboOperacaoPropria = nullptr;
+    QGroupBox* GroupEntreEmpresas = nullptr;
+    TLookupComboBox* ComboEmpresaRateio = nullptr;
+    TGrid* GridRateio = nullptr;
+    TGridTableView* GridViewRateio = nullptr;
+    QGroupBox* GroupEntreCentrosCusto = nullptr;
+    TFrameLookupV2* FrameCentroCusto = nullptr;
+    TGrid* GridCentroCusto = nullptr;
+    TGridTableView* GridViewCentroCusto = nullptr;
+
+    QToolButton* ButtonEnviarEmail = nullptr;
+    QToolButton* ButtonImprimir = nullptr;
+    QPushButton* ButtonFecharFatura = nullptr;
+    QPushButton* ButtonReabrirFatura = nullptr;
+    QPushButton* ButtonReenviarRemessa = nullptr;
+    QToolButton* ButtonOkOpcoes = nullptr;
+    QAction* ActionParcelas = nullptr;
+    QAction *ActionImprimirRecibo = nullptr, *ActionImprimirBoleto = nullptr, *ActionImprimirCarne = nullptr,
+            *ActionImprimirCheque = nullptr, *ActionImprimirFatura = nullptr;
+    QAction *ActionEmailBoleto = nullptr, *ActionEmailFatura = nullptr, *ActionEmailBoletoFatura = nullptr;
+
+    // --- user actions the controls run (tests call them) ---------------------------------------
+    void CategoriaEscolhida(const QString& CategoriaID);
+    void EditarCategoria();
+    void CentroCustoEscolhido(const QVariant& CentroCustoID);
+    void EditarCentroCusto();
+    void EmpresaRateioEscolhida(const QVariant& EmpresaID);
+    void EditarRateio();
+    void RepetirAlterado();
+    void TipoRecorrenciaAlterado();
+    // The net value of the entry's category lines (the footer of the categories grid).
+    Currency TotalCategorias() const;
+    // The companies the "Empresa:" picker lists.
+    QStringList EmpresasListadas() const;
+    void RateiosShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void DoAfterShow() override;
+    bool AplicarAlteracoes() override;
+    void Excluir() override;
+    void ConfigurarEdicao() override;
+    void AtualizarAbaCamposPersonalizados() override;
+    void DetalhesEvento(TOperacaoRegistro Operacao, QVariant& Detalhes) override;
+    bool MostrarExcluirRestaurar() override;
+    void MarcarComoExcluido() override;
+    bool ConfirmarExclusao() override { return false; }
+    bool DeveRegistrarEvento(TOperacaoRegistro Operacao) override;
+    // The balance a partial settlement leaves (the movements tab gives it its behaviour).
+    virtual void TratarSaldoPendente() {}
+
+private:
+    void criarDetalhes();
+    void criarPaginas();
+    void criarRodape();
+    void vincularCampos();
+    void FormShow();
+    void DoShow();
+    void configurarEmpresa();
+    void empresaAlterada();
+    void configurarContaPrevisao();
+    void configurarRecorrencia();
+    void lerRecorrencia();
+    void aplicarTamanhoDescricao();
+    void atualizarDiasAtraso();
+    void atualizarCores();
+    void atualizarRotulos();
+    void prepararGrids();
+    void desligarEventos();
+    void salvarLayouts();
+    QString layoutItens() const;
+    bool acessoModuloFinanceiro() const;
+    bool possuiPermissao(const QString& PermissaoID, const QString& EmpresaID) const;
+    void setTabVisivel(QWidget* Pagina, bool Visivel);
+    bool executar(const std::function<void()>& Acao);
+
+    TDmFinanceiro* FFinanceiro = nullptr;
+    QPointer<TCustomDM> FFatura;
+    std::unique_ptr<TFinanceiroAlteracao> FFinanceiroAlteracao;
+    std::unique_ptr<TControleFatura> FControleFatura;
+    QString FMovimentacaoID;
+    QString FOpcaoRecorrentes;
+    bool FPesquisaItensAdicionarFaturaAtiva = false;
+    bool FPesquisaItensAdicionarFaturaConfigurada = false;
+    bool FExportando = false;
+    bool FRateiosConfigurado = false;
+    bool FLendoRecorrencia = false;
+    bool FAlterandoEmpresa = false;
+    bool FPessoaConfigurada = false;
+    int FEmpresasListadas = 0;
+    TGridColumn* FColunaCategoriaValor = nullptr;
+    QFormLayout* FLayoutEsquerda = nullptr;
+    QFormLayout* FLayoutDireita = nullptr;
+    QFormLayout* FLayoutOperacao = nullptr;
+};
