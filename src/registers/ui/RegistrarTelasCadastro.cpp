@@ -5,6 +5,7 @@
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/EnviadorDeEmail.h"
 #include "registers/ui/EnviarEmailModule.h"
+#include "registers/ui/FormConfig.h"
 #include "registers/ui/FormEnviarEmail.h"
 #include "registers/ui/MailExport.h"
 #include "registers/ui/MarcadorModule.h"
@@ -37,6 +38,7 @@ void RegistrarTelasCadastro()
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
+    TConfigModule::Registrar();
     TfrxMailExport::Registrar();
     InstalarSeletorPessoaEmail();
     InstalarPesquisaCEPAssistente();

@@ -5,6 +5,8 @@
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
 #include "sales/ui/DmNavioRepositorio.h"
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
+#include "sales/ui/FrameConfigCategorias.h"
+#include "sales/ui/FrameConfigVendas.h"
 
 namespace {
 
@@ -22,5 +24,13 @@ public:
 void RegistrarTelasVendas()
 {
     GetLookup().Registrar<TDmNavioRepositorio>();
-    TAppRegistry::Instance().Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
+    TAppRegistry& registro = TAppRegistry::Instance();
+    registro.Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
+    // The settings pages of the sales module and of the supplier invoices, named by class.
+    if (!registro.FindClass(TFrameConfigVendas::staticMetaObject))
+        registro.AddClass<TFrameConfigVendas>();
+    if (!registro.FindClass(TFrameConfigRecebimento::staticMetaObject))
+        registro.AddClass<TFrameConfigRecebimento>();
+    if (!registro.FindClass(TFrameConfigFechamentoFornecedor::staticMetaObject))
+        registro.AddClass<TFrameConfigFechamentoFornecedor>();
 }
