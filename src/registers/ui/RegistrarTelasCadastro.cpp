@@ -1,6 +1,7 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
 #include "registers/PessoaCadastro.h"
+#include "registers/ui/AjudaModules.h"
 #include "registers/ui/CidadeModule.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/EnviadorDeEmail.h"
@@ -39,6 +40,7 @@ void RegistrarTelasCadastro()
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
     TConfigModule::Registrar();
+    RegistrarModulosAjuda();
     TfrxMailExport::Registrar();
     InstalarSeletorPessoaEmail();
     InstalarPesquisaCEPAssistente();
