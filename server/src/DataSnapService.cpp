@@ -285,6 +285,18 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
     return checked;
 }
 
+QString TDataSnapService::restrictedRows(TPgConnection& conn, const TSession& s, const TProviderDef& p,
+                                         std::vector<TPgParam>& params, QSet<int>* used)
+{
+    if (p.restrictWhere.isEmpty() || TProviderRights::holds(conn, s, p.restrictUnless))
+        return {};
+    params.push_back(pgText(s.userId));
+    const int index = int(params.size());
+    if (used)
+        used->insert(index);
+    return QString(p.restrictWhere).replace(QStringLiteral("$CALLER"), u'$' + QString::number(index));
+}
+
 TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& providerName, int count, int,
                                            const QString& commandText, const json& params, const QString& where)
 {
@@ -331,6 +343,8 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
             conditions << u'(' + TClientSql::bindNames(p.where, indexes, &used) + u')';
         if (!client.where.isEmpty())
             conditions << u'(' + client.where + u')';
+        if (const QString own = restrictedRows(*conn, s, p, values, &used); !own.isEmpty())
+            conditions << u'(' + own + u')';
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         // The provider's order breaks the ties of the client's (a search ranked by relevance lists
@@ -729,6 +743,8 @@ TCustomAnswer TDataSnapService::rowRequest(const TSession& s, const QString& pro
             sql += QStringLiteral(" AND (") + p.where + u')';
         if (!client.where.isEmpty())
             sql += QStringLiteral(" AND (") + client.where + u')';
+        if (const QString own = restrictedRows(*conn, s, p, params); !own.isEmpty())
+            sql += QStringLiteral(" AND (") + own + u')';
         fetch(*conn, p, sql, params, nullptr, content);
     } catch (...) {
         rollback(*conn);

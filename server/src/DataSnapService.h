@@ -79,6 +79,10 @@ private:
     // The client's conditions checked and resolved against the provider, their subqueries
     // checked against the caller's rights; the array parameters of their long IN lists are
     // appended to params.
+    // The provider's row restriction for this caller, "$CALLER" bound to a parameter appended to
+    // params; empty when the provider restricts nothing or the caller holds its permission.
+    QString restrictedRows(TPgConnection& conn, const TSession& s, const TProviderDef& p, std::vector<TPgParam>& params,
+                           QSet<int>* used = nullptr);
     TClientSqlChecked checkWhere(TPgConnection& conn, const TSession& s, const TProviderDef& p, const QString& where,
                                  const QHash<QString, int>& indexes, const QSet<QString>& published,
                                  std::vector<TPgParam>& params);

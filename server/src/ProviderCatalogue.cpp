@@ -125,6 +125,15 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                 for (const json& k : p["updateWhere"])
                     def.updateWhere << QString::fromStdString(k.get<std::string>()).toUpper();
             readPermissions(p, def);
+            if (p.contains("restrictRows")) {
+                const json& r = p["restrictRows"];
+                if (!r.is_object() || !r.contains("unless"))
+                    throw Exception(QStringLiteral("\"restrictRows\" deve ter \"unless\" e \"where\""));
+                def.restrictUnless = permissionId(r["unless"]);
+                def.restrictWhere = text(r, "where");
+                if (def.restrictUnless.isEmpty() || def.restrictWhere.isEmpty())
+                    throw Exception(QStringLiteral("\"restrictRows\" deve ter \"unless\" e \"where\""));
+            }
             if (p.contains("mergePermission"))
                 def.mergePermission = permissionId(p["mergePermission"]);
             if (p.contains("keyFields"))
@@ -147,6 +156,9 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.tables = TClientSql::tablesOf(def.sql);
             if (!def.where.isEmpty())
                 def.tables += TClientSql::tablesOf(QStringLiteral("SELECT 1 WHERE ") + def.where);
+            if (!def.restrictWhere.isEmpty())
+                def.tables += TClientSql::tablesOf(QStringLiteral("SELECT 1 WHERE ") +
+                                                   QString(def.restrictWhere).replace(QStringLiteral("$CALLER"), QStringLiteral("''")));
             if (!def.table.isEmpty())
                 def.tables.insert(def.table.toLower());
             const QString key = def.name.toLower();

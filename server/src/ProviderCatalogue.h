@@ -61,6 +61,12 @@ struct TProviderDef
     // "staleMessage": the text a row gets when its record was changed or removed since it was
     // read; empty: the generic "Record not found or changed by another user".
     QString staleMessage;
+    // "restrictRows": {"unless": "<id>", "where": "<condition>"}: a caller who holds the permission
+    // in no company reads only the rows of the condition (ANDed with every other one, in fetches
+    // and row requests alike). "$CALLER" in it stands for the caller's user id, bound by the
+    // server; nothing the client sends reaches it.
+    QString restrictUnless;
+    QString restrictWhere;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;

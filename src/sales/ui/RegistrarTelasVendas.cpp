@@ -3,7 +3,9 @@
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
+#include "sales/ui/BaseVendaModule.h"
 #include "sales/ui/DmNavioRepositorio.h"
+#include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
 #include "sales/ui/FrameConfigCategorias.h"
 #include "sales/ui/FrameConfigVendas.h"
@@ -24,6 +26,8 @@ public:
 void RegistrarTelasVendas()
 {
     GetLookup().Registrar<TDmNavioRepositorio>();
+    GetLookup().Registrar<TDmVendaRepositorio>();
+    TBaseVendaModule::Registrar();
     TAppRegistry& registro = TAppRegistry::Instance();
     registro.Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
     // The settings pages of the sales module and of the supplier invoices, named by class.

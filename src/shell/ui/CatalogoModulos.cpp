@@ -385,8 +385,13 @@ std::vector<TEntradaCatalogo> TCatalogoModulos::Entradas(const TCondicoes& Condi
 
 std::unique_ptr<TModule> TCatalogoModulos::CriarModulo(const TModuleManager& Manager, const TEntradaCatalogo& Entrada)
 {
-    if (std::unique_ptr<TModule> m = Manager.CreateModule(Entrada.ClassName))
+    if (std::unique_ptr<TModule> m = Manager.CreateModule(Entrada.ClassName)) {
+        // A module standing in for the entry's class (the sales base until the full sales module
+        // lands) keeps the entry's settings pages.
+        if (m->ConfigFrames().empty())
+            TModuloCatalogo::RegistrarPaginas(*m, Entrada.Paginas);
         return m;
+    }
     const auto propria = proprias().constFind(Entrada.ClassName);
     if (propria != proprias().cend())
         return propria.value()();

@@ -62,6 +62,9 @@ public:
     QString Schema() const override { return u"demo"_s; }
 };
 
+} // namespace
+
+// Also the sales list's: the companies and the rights of a full-access session.
 void prepararTelasTarefas()
 {
     static bool pronto = false;
@@ -111,6 +114,8 @@ void prepararTelasTarefas()
     GetParamManager().SetUserID(TarefaTelaAna);
     GetParamManager().SetCompanyID(TarefaTelaCentral);
 }
+
+namespace {
 
 // Rows as read from the server: the save events (history, e-mail) stay out of the filling.
 void semEventosDeGravacao(TDmTarefaClient& dm, const std::function<void()>& preencher)
