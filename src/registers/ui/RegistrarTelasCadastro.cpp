@@ -3,6 +3,7 @@
 #include "registers/PessoaCadastro.h"
 #include "registers/ui/AjudaModules.h"
 #include "registers/ui/CidadeModule.h"
+#include "registers/ui/FormAniversariantes.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/EnviadorDeEmail.h"
 #include "registers/ui/EnviarEmailModule.h"
@@ -59,6 +60,8 @@ void RegistrarTelasCadastro()
     TCidadeModule::Registrar();
     TMarcadorModule::Registrar();
     TTarefaModule::Registrar();
+    if (!TAppRegistry::Instance().FindClass(TFormAniversariantes::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TFormAniversariantes>();
     if (!TAppRegistry::Instance().FindClass(TTarefaFrame::staticMetaObject))
         TAppRegistry::Instance().AddClass<TTarefaFrame>();
 }
