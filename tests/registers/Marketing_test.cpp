@@ -97,3 +97,144 @@ TEST_F(Aniversariantes, APeriodOf31DaysIsAcceptedAnd32Refused)
     f.Periodo->SetDataFim(QDate());
     EXPECT_FALSE(pesquisar(f).isEmpty()) << "both dates are required";
 }
+
+// --- e-mail by client and the labels, on the screens of the commission library ------------------
+
+#include "commissions/EtiquetaReport.h"
+#include "commissions/ui/FormsMarketing.h"
+#include "commissions/ui/RegistrarTelasComissoes.h"
+#include "data/LookupData.h"
+#include "forms/GridColumn.h"
+#include "forms/ui/CurrencyEdit.h"
+#include "forms/GridTableView.h"
+#include "platform/RelatorioExportacaoPDF.h"
+#include "registers/DmProduto.h"
+#include "registers/EmpresaDisponiveis.h"
+#include "reports/SaidaRelatorio.h"
+#include "sales/DmNavio.h"
+#include "sales/DmPacote.h"
+#include "sales/ui/DmNavioRepositorio.h"
+#include "sales/ui/DmVendaRepositorio.h"
+#include "ParametrosSMTPTeste.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// The preview writes the prepared labels to a PDF instead.
+class TSaidaPDF : public TSaidaRelatorio
+{
+public:
+    explicit TSaidaPDF(QString arquivo) : Arquivo(std::move(arquivo)) {}
+    void Visualizar(TCustomDmReport& m) override
+    {
+        TRelatorioExportacaoPDF::Exportar(m.Report().Preparado(), Arquivo, m.Report().Nome);
+    }
+    bool Imprimir(TRelatorio&) override { return false; }
+    QString Arquivo;
+};
+
+class ListasMarketing : public Aniversariantes
+{
+protected:
+    void SetUp() override
+    {
+        Aniversariantes::SetUp();
+        if (IsSkipped())
+            return;
+        TLookup& lookup = GetLookup();
+        for (const QMetaObject* m : {&TDmProduto::staticMetaObject, &TDmPacote::staticMetaObject, &TDmNavio::staticMetaObject,
+                                     &TDmVendaRepositorio::staticMetaObject, &TDmNavioRepositorio::staticMetaObject})
+            if (!lookup.ClassesRegistradas().contains(m))
+                lookup.Registrar(*m);
+        TEmpresasDisponiveis::Instalar();
+        RegistrarTelasComissoes(parametrosSMTP());
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            TSaidaRelatorio::Instalar(nullptr);
+            TDmEtiquetaReport::ObterLayout = nullptr;
+        }
+        Aniversariantes::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ListasMarketing, EmailByClientWithEveryComboAtAllSearchesOnlyByCompanyAndTags)
+{
+    TFormEmailPorCliente f;
+    f.SetStoreGrid(false);
+    EXPECT_EQ(f.Filtros.ComboPacote->currentText(), u"[ Todos ]"_s);
+    EXPECT_EQ(f.Filtros.ComboTransporte->currentText(), u"[ Todos ]"_s);
+    EXPECT_EQ(f.Filtros.ComboNavio->currentText(), u"[ Todos ]"_s);
+    EXPECT_EQ(f.Filtros.ComboDestinoNavio->currentText(), u"[ Todos ]"_s);
+    f.ActionPesquisarExecute();
+    const QString where = f.DataSet()->Where();
+    EXPECT_TRUE(where.contains(u"EMPRESA_ID"_s, Qt::CaseInsensitive)) << where.toStdString();
+    for (const char* campo : {"CIDADE_ID", "DATA_VENDA", "TOTAL_PRODUTOS", "PRODUTO_ID", "TRANSPORTE", "NOME_PACOTE",
+                              "NOME_NAVIO", "DESTINO_NAVIO", "PESSOA_ID"})
+        EXPECT_FALSE(where.contains(QString::fromLatin1(campo), Qt::CaseInsensitive)) << campo << ": " << where.toStdString();
+    // A minimum of 0 sets no bound; a maximum does.
+    f.Filtros.EditValorFinal->setValue(Currency::fromUnits(500));
+    f.ActionPesquisarExecute();
+    const QString comValor = f.DataSet()->Where();
+    EXPECT_EQ(comValor.count(u"TOTAL_PRODUTOS"_s, Qt::CaseInsensitive), 1) << comValor.toStdString();
+}
+
+TEST_F(ListasMarketing, BirthdayLabelsListTheGridsRowsInItsOrder)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QDate dia(1970, 3, 7);
+    QStringList nomes;
+    for (const char* p : {"Ana Etiqueta", "Bia Etiqueta", "Caio Etiqueta"}) {
+        const QString nome = nomeUnico(p);
+        valorDemo("INSERT INTO pessoa (nome, tipo, data_nascimento, endereco, numero, bairro, cep) VALUES ('" +
+                  nome.toUtf8() + "', 'F', '" + dia.toString(Qt::ISODate).toUtf8() +
+                  "', 'Rua das Flores', '12', 'Centro', '01310100') RETURNING 1");
+        nomes << nome;
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"etiquetas.pdf"_s);
+    TSaidaRelatorio::Instalar(std::make_shared<TSaidaPDF>(arquivo));
+    TDmEtiquetaReport::ObterLayout = [](TDmEtiquetaReport&) { return TDmEtiquetaReport::Pimaco6081; };
+
+    TFormAniversariantes f;
+    f.SetStoreGrid(false);
+    f.Periodo->SetDataInicio(QDate(2026, 3, 7));
+    f.Periodo->SetDataFim(QDate(2026, 3, 7));
+    f.ActionPesquisarExecute();
+    ASSERT_GE(f.DataSet()->RecordCount(), 3);
+    TGridColumn* nome = f.GridView->GetColumnByFieldName(u"NOME"_s);
+    ASSERT_NE(nome, nullptr);
+    nome->SetSortOrder(soDescending);
+    f.ImprimirEtiquetas();
+    ASSERT_TRUE(QFile::exists(arquivo));
+    QProcess texto;
+    texto.start(u"pdftotext"_s, {u"-layout"_s, arquivo, u"-"_s});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString saida = QString::fromUtf8(texto.readAllStandardOutput());
+    const qsizetype a = saida.indexOf(nomes[0]), b = saida.indexOf(nomes[1]), c = saida.indexOf(nomes[2]);
+    ASSERT_GE(a, 0) << saida.toStdString();
+    ASSERT_GE(b, 0);
+    ASSERT_GE(c, 0);
+    EXPECT_LT(c, b) << "Caio before Bia, as the grid shows them";
+    EXPECT_LT(b, a);
+    EXPECT_TRUE(saida.contains(u"Rua das Flores, 12"_s)) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(u"01310-100"_s)) << saida.toStdString();
+}
+
+TEST(EtiquetaTexto, EmptyPartsAndLinesAreLeftOut)
+{
+    EXPECT_EQ(TDmEtiquetaReport::MontarTexto(u"Ana"_s, u"Rua A"_s, u"10"_s, QString(), QString(), u"01310100"_s,
+                                             u"São Paulo"_s, u"SP"_s),
+              u"Ana\r\nRua A, 10\r\n01310-100 - São Paulo - SP"_s);
+    EXPECT_EQ(TDmEtiquetaReport::MontarTexto(u"Bia"_s, QString(), QString(), u"Apto 2"_s, u"Centro"_s, QString(),
+                                             QString(), QString()),
+              u"Bia\r\nApto 2 - Centro"_s);
+}
