@@ -84,6 +84,11 @@ TDmAniversariantes::TDmAniversariantes(QObject* owner) : TCustomDM(owner)
     CIDADE_NOME = campo("CIDADE_NOME", TFieldType::ftString, 50, u"Cidade"_s);
     CIDADE_UF = campo("CIDADE_UF", TFieldType::ftFixedChar, 2, u"UF"_s);
     PAIS = campo("PAIS", TFieldType::ftString, 30, u"País"_s);
+    DATA_NASCIMENTO->setDisplayWidth(11);
+    IDADE->setDisplayWidth(6);
+    for (TField* telefone : {TELEFONE, TELEFONE_COMERCIAL, TELEFONE_CELULAR})
+        telefone->setDisplayWidth(16);
+    EMAIL->setDisplayWidth(30);
     PESSOA_ID->setProviderFlags(PESSOA_ID->ProviderFlags() | pfInKey);
     cdsAniversariantes->setReadOnly(true);
     cdsAniversariantes->Params().CreateParam(TFieldType::ftDate, u"DATA_INICIO"_s, TParamType::ptInput);

@@ -88,7 +88,7 @@ TAjudaModule::TAjudaModule() : TModuloAjudaBase(ModuleID, u"&Ajuda Online"_s, 7)
     }
 }
 
-TAjudaModule::~TAjudaModule() { delete FFiltro; }
+TAjudaModule::~TAjudaModule() { delete FFiltro.data(); }
 
 void TAjudaModule::Execute() { TAjuda::Abrir(QString()); }
 

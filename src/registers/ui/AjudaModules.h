@@ -2,6 +2,7 @@
 
 #include "shell/NonVisualModule.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -63,7 +64,8 @@ public:
     static void PrepararRelatorio(TRelatorioErro& Relatorio);
 
 private:
-    QObject* FFiltro = nullptr;
+    // The application owns it; it may go first at the end of the run.
+    QPointer<QObject> FFiltro;
 };
 
 class TCondicoesUsoModule : public TModuloAjudaBase
