@@ -2,6 +2,7 @@
 
 #include "data/CursorEspera.h"
 #include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
 #include "data/StringUtils.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"

@@ -3,6 +3,7 @@
 // the company reload sent once, the general and sales pages' settings, the long-text dialog with
 // the web API's suggested text, and the rich-text frame's actions.
 #include "LoggedInServerTest.h"
+#include "MensagemTela.h"
 #include "ParametrosSMTPTeste.h"
 #include "RegistersServerTest.h"
 #include "ZinvoAPIServidor.h"
@@ -189,16 +190,8 @@ protected:
     // The message OK shows, or empty when OK passed.
     static QString mensagemOK(TFormConfig& f)
     {
-        QString mensagem;
-        SetTratadorExcecaoTela([&mensagem](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const Exception& ex) {
-                mensagem = ex.message();
-            }
-        });
-        const bool ok = f.ActionOKExecute();
-        SetTratadorExcecaoTela(nullptr);
+        bool ok = false;
+        const QString mensagem = mensagemMostrada([&] { ok = f.ActionOKExecute(); });
         return ok ? QString() : mensagem;
     }
     static TFrameConfigVendas* vendas(const TFormConfig& f)
@@ -442,15 +435,8 @@ TEST_F(ConfigTexto, AnEmptyTextLoadsTheSuggestionAndAStoredOneIsKept)
     d.DoAfterShow();
     EXPECT_EQ(d.MemoTexto()->toPlainText(), u"Recebi de %s."_s);
     d.MemoTexto()->setPlainText(u"   "_s);
-    QString mensagem;
-    SetTratadorExcecaoTela([&mensagem](std::exception_ptr e, QWidget*) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& ex) {
-            mensagem = ex.message();
-        }
-    });
-    EXPECT_FALSE(d.ActionOKExecute());
-    SetTratadorExcecaoTela(nullptr);
+    bool ok = true;
+    const QString mensagem = mensagemMostrada([&] { ok = d.ActionOKExecute(); });
+    EXPECT_FALSE(ok);
     EXPECT_EQ(mensagem, u"Informe um texto para a impressão."_s);
 }

@@ -1,5 +1,6 @@
 // The marketing lists against the local server: birthdays within a period of at most 31 days,
 // also across the year end.
+#include "MensagemTela.h"
 #include "PessoaServidorTeste.h"
 
 #include "data/DateUtilsZinvo.h"
@@ -44,21 +45,7 @@ protected:
     // The message a search shows, empty when it ran.
     static QString pesquisar(TFormAniversariantes& f)
     {
-        QString mensagem;
-        SetTratadorExcecaoTela([&mensagem](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const Exception& ex) {
-                mensagem = ex.message();
-            }
-        });
-        try {
-            f.ActionPesquisarExecute();
-        } catch (const Exception& ex) {
-            mensagem = ex.message();
-        }
-        SetTratadorExcecaoTela(nullptr);
-        return mensagem;
+        return mensagemMostrada([&f] { f.ActionPesquisarExecute(); });
     }
 };
 

@@ -66,6 +66,20 @@ TCheckComboBox* comboMarcador()
     return combo;
 }
 
+TConfiguradorComboMarcador* configurarMarcador(TCheckComboBox* Combo)
+{
+    return TCheckComboHelper::Criar<TConfiguradorComboMarcador>(Combo, TDisponibilidadeItemSemMarcador::sgIndisponivel);
+}
+
+// The "Enviar" button of the e-mail lists, at the end of the tool bar.
+QAction* acaoEnviar(QWidget* Form, QToolBar* Barra)
+{
+    auto* acao = new QAction(u"Enviar"_s, Form);
+    acao->setObjectName(u"ActionEnviar"_s);
+    Barra->addAction(acao);
+    return acao;
+}
+
 void listaCidades(TDisplayEmptyLookupComboBox* Combo)
 {
     TDmCidadeClient* cidades = GetLookup().Obter<TDmCidadeClient>();
@@ -210,11 +224,8 @@ TFormEmailPorPessoa::TFormEmailPorPessoa(QWidget* parent)
     l->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
     listaCidades(ComboCidade);
-    FMarcador = TCheckComboHelper::Criar<TConfiguradorComboMarcador>(ComboMarcador,
-                                                                      TDisponibilidadeItemSemMarcador::sgIndisponivel);
-    ActionEnviar = new QAction(u"Enviar"_s, this);
-    ActionEnviar->setObjectName(u"ActionEnviar"_s);
-    dxBarManagerBar1->addAction(ActionEnviar);
+    FMarcador = configurarMarcador(ComboMarcador);
+    ActionEnviar = acaoEnviar(this, dxBarManagerBar1);
     connect(ActionEnviar, &QAction::triggered, this, [this] { Executar([this] { Enviar(); }); });
 }
 
@@ -247,11 +258,8 @@ TFormEmailPorCliente::TFormEmailPorCliente(QWidget* parent)
     l1->addStretch(1);
     l2->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
-    FMarcador = TCheckComboHelper::Criar<TConfiguradorComboMarcador>(ComboMarcador,
-                                                                      TDisponibilidadeItemSemMarcador::sgIndisponivel);
-    ActionEnviar = new QAction(u"Enviar"_s, this);
-    ActionEnviar->setObjectName(u"ActionEnviar"_s);
-    dxBarManagerBar1->addAction(ActionEnviar);
+    FMarcador = configurarMarcador(ComboMarcador);
+    ActionEnviar = acaoEnviar(this, dxBarManagerBar1);
     connect(ActionEnviar, &QAction::triggered, this, [this] { Executar([this] { Enviar(); }); });
 }
 
@@ -331,8 +339,7 @@ TFormEtiquetasPorCliente::TFormEtiquetasPorCliente(QWidget* parent)
     l1->addStretch(1);
     l2->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
-    FMarcador = TCheckComboHelper::Criar<TConfiguradorComboMarcador>(ComboMarcador,
-                                                                      TDisponibilidadeItemSemMarcador::sgIndisponivel);
+    FMarcador = configurarMarcador(ComboMarcador);
 }
 
 void TFormEtiquetasPorCliente::LimparFiltros()
@@ -374,8 +381,7 @@ TFormEtiquetaPessoa::TFormEtiquetaPessoa(QWidget* parent)
     l->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
     listaCidades(ComboCidade);
-    FMarcador = TCheckComboHelper::Criar<TConfiguradorComboMarcador>(ComboMarcador,
-                                                                      TDisponibilidadeItemSemMarcador::sgIndisponivel);
+    FMarcador = configurarMarcador(ComboMarcador);
 }
 
 void TFormEtiquetaPessoa::AdicionarCondicoes()

@@ -8,6 +8,7 @@
 #include "forms/ui/TratamentoExcecao.h"
 #include "shell/ZinvoAPIConfig.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
