@@ -135,3 +135,18 @@ inline void guardarMelhor(double& melhor, double segundos)
     if (melhor == 0 || segundos < melhor)
         melhor = segundos;
 }
+
+// Runs a statement on the bench's own libpq connection and reads every value of its result, as
+// a hand-written client would; gives the number of rows.
+inline int lerResultadoCompleto(PGconn* db, const QByteArray& sql)
+{
+    PGresult* r = PQexec(db, sql.constData());
+    qint64 bytes = 0;
+    for (int i = 0; i < PQntuples(r); ++i)
+        for (int c = 0; c < PQnfields(r); ++c)
+            bytes += PQgetlength(r, i, c);
+    const int linhas = PQntuples(r);
+    PQclear(r);
+    benchmark::DoNotOptimize(bytes);
+    return linhas;
+}

@@ -104,20 +104,6 @@ void limpar()
 
 double g_buscaDm = 0, g_buscaLibpq = 0, g_gravaDm = 0, g_gravaLibpq = 0, g_listaDm = 0, g_listaLibpq = 0;
 
-// The baseline's read: the statement's rows and every byte of them, as a client would touch them.
-int lerTudo(PGconn* db, const QByteArray& sql)
-{
-    PGresult* r = PQexec(db, sql.constData());
-    qint64 bytes = 0;
-    for (int i = 0; i < PQntuples(r); ++i)
-        for (int c = 0; c < PQnfields(r); ++c)
-            bytes += PQgetlength(r, i, c);
-    const int linhas = PQntuples(r);
-    PQclear(r);
-    benchmark::DoNotOptimize(bytes);
-    return linhas;
-}
-
 void BM_BuscaTextoPessoas(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
@@ -146,7 +132,7 @@ void BM_BuscaTextoLibpq(benchmark::State& state)
     PGconn* db = servidor().db();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const int linhas = lerTudo(db, g_sqlBusca);
+        const int linhas = lerResultadoCompleto(db, g_sqlBusca);
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (linhas != kLimite) {
             state.SkipWithError("busca incompleta");
@@ -191,7 +177,7 @@ void BM_ListaMarcadorUltimoContatoLibpq(benchmark::State& state)
     PGconn* db = servidor().db();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const int linhas = lerTudo(db, g_sqlLista);
+        const int linhas = lerResultadoCompleto(db, g_sqlLista);
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (linhas == 0) {
             state.SkipWithError("lista vazia");

@@ -86,9 +86,7 @@ protected:
             return;
         registrarCadastros();
         static const bool registrado = [] {
-            for (const QMetaObject* m : {&TDmVendaRepositorio::staticMetaObject})
-                if (!GetLookup().ClassesRegistradas().contains(m))
-                    GetLookup().Registrar(*m);
+            registrarCompartilhados({&TDmVendaRepositorio::staticMetaObject});
             TBaseVendaModule::Registrar();
             return true;
         }();

@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 
@@ -166,6 +167,14 @@ protected:
     {
         servicos.reset();
         TFinanceServerTest::TearDown();
+    }
+    // The shared data modules of the given classes, each registered once.
+    static void registrarCompartilhados(std::initializer_list<const QMetaObject*> classes)
+    {
+        TLookup& lookup = GetLookup();
+        for (const QMetaObject* m : classes)
+            if (!lookup.ClassesRegistradas().contains(m))
+                lookup.Registrar(*m);
     }
 
     std::unique_ptr<TServicosVendaTeste> servicos;

@@ -11,6 +11,7 @@
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/CheckComboBox.h"
+#include "forms/ui/EditItemImageComboBox.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/PeriodoFrame.h"

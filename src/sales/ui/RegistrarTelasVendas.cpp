@@ -3,7 +3,11 @@
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
+#include "data/ParamManager.h"
 #include "sales/ui/BaseVendaModule.h"
+#include "sales/ui/DmProdutoRepositorio.h"
+#include "sales/ui/FormBaseProdutoVendaMan.h"
+#include "sales/ui/FrameProdutoVendaConfig.h"
 #include "sales/ui/DmNavioRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
@@ -28,13 +32,17 @@ void RegistrarTelasVendas()
     GetLookup().Registrar<TDmNavioRepositorio>();
     GetLookup().Registrar<TDmVendaRepositorio>();
     TBaseVendaModule::Registrar();
+    GetLookup().Registrar<TDmProdutoRepositorio>();
     TAppRegistry& registro = TAppRegistry::Instance();
+    // The product form and its settings page, and the settings pages of the sales module and of the
+    // supplier invoices, named by class.
+    for (const QMetaObject* classe :
+         {&TFormBaseProdutoVendaMan::staticMetaObject, &TFrameProdutoVendaConfig::staticMetaObject,
+          &TFrameConfigVendas::staticMetaObject, &TFrameConfigRecebimento::staticMetaObject,
+          &TFrameConfigFechamentoFornecedor::staticMetaObject})
+        if (!registro.FindClass(*classe))
+            registro.AddClass(*classe);
+    if (GetParamManager().HasRemoteParams())
+        TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
     registro.Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
-    // The settings pages of the sales module and of the supplier invoices, named by class.
-    if (!registro.FindClass(TFrameConfigVendas::staticMetaObject))
-        registro.AddClass<TFrameConfigVendas>();
-    if (!registro.FindClass(TFrameConfigRecebimento::staticMetaObject))
-        registro.AddClass<TFrameConfigRecebimento>();
-    if (!registro.FindClass(TFrameConfigFechamentoFornecedor::staticMetaObject))
-        registro.AddClass<TFrameConfigFechamentoFornecedor>();
 }

@@ -224,12 +224,14 @@ public:
 
 ZINVO_SCREENSHOT(PessoaFisicaVendas, "pessoa-fisica-vendas")
 {
+    // The sales come from this connection even when another screen left its own registered.
     TAppRegistry& registro = TAppRegistry::Instance();
-    const bool tinha = registro.TryGet<IClientConnection>() != nullptr;
-    if (!tinha)
-        registro.Add<IClientConnection>(std::make_shared<TConexaoVendasPessoa>());
+    const std::shared_ptr<IClientConnection> anterior = registro.TryGet<IClientConnection>();
+    registro.Add<IClientConnection>(std::make_shared<TConexaoVendasPessoa>(), true);
     std::unique_ptr<QWidget> tela = editorTela(TTipoTela::Fisica, u"Vendas"_s);
-    if (!tinha)
+    if (anterior)
+        registro.Add<IClientConnection>(anterior, true);
+    else
         registro.Remove<IClientConnection>();
     return tela;
 }

@@ -1,6 +1,7 @@
 // Pictures of the products register: the product editor with its supplies, the supply form with
 // its representatives and the Lei Kandir rule form, over data modules filled in memory.
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
@@ -31,23 +32,9 @@ QString pessoaTela(int n) { return u"00000000-0000-4000-9000-%1"_s.arg(n, 12, 10
 // The product lookup of the program with the three Lei Kandir products.
 void registrarProdutosTela()
 {
-    auto produtos = std::make_unique<TDmProduto>();
-    produtos->AfterConstruction();
-    produtos->setAutorizacao(std::make_shared<TAutorizacaoTelaProdutos>());
-    produtos->cdsProduto->OpenEmpty();
-    for (const auto& [id, nome, tipo] : {std::tuple{ProdutoConsts::PassagemAerea, "Passagem Aérea", "PA"},
-                                         std::tuple{ProdutoConsts::SeguroViagem, "Seguro Viagem", "SV"},
-                                         std::tuple{ProdutoConsts::Transporte, "Transporte", "OU"}}) {
-        produtos->cdsProduto->Append();
-        produtos->ID->setAsString(QString::fromLatin1(id));
-        produtos->NOME->setAsString(QString::fromUtf8(nome));
-        produtos->TIPO->setAsString(QString::fromLatin1(tipo));
-        // The lookup holds no supplies.
-        produtos->Fornecedor()->cdsFornecedor->Close();
-        produtos->cdsProduto->Post();
-    }
-    produtos->cdsProduto->MergeChangeLog();
-    GetLookup().Registrar(std::move(produtos));
+    ::registrarProdutosTela({{ProdutoConsts::PassagemAerea, "Passagem Aérea", "PA"},
+                             {ProdutoConsts::SeguroViagem, "Seguro Viagem", "SV"},
+                             {ProdutoConsts::Transporte, "Transporte", "OU"}});
 }
 
 template <class F> class TEditorTela : public F
@@ -99,6 +86,25 @@ TDmProduto* produtoTela(QObject* dono, const QString& produtoID)
 }
 
 } // namespace
+
+void registrarProdutosTela(std::initializer_list<TProdutoTela> lista)
+{
+    auto produtos = std::make_unique<TDmProduto>();
+    produtos->AfterConstruction();
+    produtos->setAutorizacao(std::make_shared<TAutorizacaoTelaProdutos>());
+    produtos->cdsProduto->OpenEmpty();
+    for (const auto& [id, nome, tipo] : lista) {
+        produtos->cdsProduto->Append();
+        produtos->ID->setAsString(QString::fromLatin1(id));
+        produtos->NOME->setAsString(QString::fromUtf8(nome));
+        produtos->TIPO->setAsString(QString::fromLatin1(tipo));
+        // The lookup holds no supplies.
+        produtos->Fornecedor()->cdsFornecedor->Close();
+        produtos->cdsProduto->Post();
+    }
+    produtos->cdsProduto->MergeChangeLog();
+    GetLookup().Registrar(std::move(produtos));
+}
 
 ZINVO_SCREENSHOT(EditorProduto, "produto-editor")
 {

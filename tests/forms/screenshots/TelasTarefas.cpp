@@ -2,6 +2,7 @@
 // task editor with the history details off and on, and the person tasks frame, over data
 // modules filled in memory.
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
@@ -64,7 +65,7 @@ public:
 
 } // namespace
 
-// Also the sales list's: the companies and the rights of a full-access session.
+// Also the sales list's.
 void prepararTelasTarefas()
 {
     static bool pronto = false;

@@ -1,6 +1,7 @@
 // Pictures of the sales: the sales list with open, closed, deleted and printed sales of two
 // companies, over data modules filled in memory.
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
@@ -11,15 +12,16 @@
 #include "registers/DmVendedor.h"
 #include "registers/FornecedorDataClient.h"
 #include "sales/BaseVendaDataClient.h"
+#include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
+#include "sales/ui/FormBaseProdutoVendaMan.h"
+#include "sales/ui/FormServisosInclusosView.h"
 #include "sales/ui/FormBaseVendaCon.h"
 #include "shell/ui/FormTabSheet.h"
 
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
-
-void prepararTelasTarefas();
 
 namespace {
 
@@ -46,10 +48,9 @@ void prepararTelasVendas()
     if (!lookup.ClassesRegistradas().contains(&TDmVendaRepositorio::staticMetaObject))
         lookup.Registrar<TDmVendaRepositorio>();
     if (!lookup.ClassesRegistradas().contains(&TDmProduto::staticMetaObject)) {
-        auto produtos = std::unique_ptr<TDmProduto>(TCustomDM::Criar<TDmProduto>());
-        produtos->cdsProduto->OpenEmpty();
-        produtos->cdsFornecedorRepresentanteLookup->OpenEmpty();
-        lookup.Registrar(std::move(produtos));
+        registrarProdutosTela({{"00000000-0000-4000-9600-000000000001", "Pacote Paris Clássico", "OU"},
+                               {"39476d8f-d375-4daa-94ea-4136da2be63a", "Passagem Aérea", "PA"}});
+        lookup.Obter<TDmProduto>()->cdsFornecedorRepresentanteLookup->OpenEmpty();
     }
     if (!lookup.ClassesRegistradas().contains(&TDmVendedor::staticMetaObject)) {
         auto dono = std::unique_ptr<TDmVendedor>(TCustomDM::Criar<TDmVendedor>());
@@ -120,4 +121,59 @@ ZINVO_SCREENSHOT(ListaVendas, "vendas-lista")
     TFormTabSheet::Criar(form, abas.get());
     abas->resize(1366, 560);
     return abas;
+}
+
+namespace {
+
+class TFormProdutoVendaTela : public TFormBaseProdutoVendaMan
+{
+public:
+    void Iniciar() { IniciarEdicao(); }
+};
+
+} // namespace
+
+// The base product form on an air line in dollars of an open sale.
+ZINVO_SCREENSHOT(ProdutoVendaBase, "vendas-produto-base")
+{
+    prepararTelasVendas();
+    if (!GetLookup().ClassesRegistradas().contains(&TDmProdutoRepositorio::staticMetaObject))
+        GetLookup().Registrar<TDmProdutoRepositorio>();
+    auto form = std::make_unique<TFormProdutoVendaTela>();
+    auto* dm = TCustomDM::Criar<TDmBaseVendaClient>(form.get());
+    dm->NovaVenda();
+    TQueryDataSet& v = *dm->cdsVendas;
+    v.Append();
+    dm->NUMERO->setAsInteger(84001);
+    dm->PAGANTE_ID->setAsString(u"00000000-0000-4000-9500-000000084001"_s);
+    dm->VENDEDOR_ID->setAsString(u"00000000-0000-4000-9300-000000000001"_s);
+    dm->EMPRESA_ID->setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+    v.Post();
+    TQueryDataSet& l = *dm->cdsVendasProdutos;
+    l.Append();
+    const auto definir = [&](const char* campo, const QVariant& valor) {
+        if (TField* f = l.FindField(QString::fromLatin1(campo)))
+            f->setValue(valor);
+    };
+    definir("PRODUTO_ID", u"00000000-0000-4000-9600-000000000001"_s);
+    definir("TIPO", u"OU"_s);
+    definir("DOCUMENTO", u"RES-55120"_s);
+    definir("DATA_INICIO", QDate::currentDate().addDays(30));
+    definir("DATA_FIM", QDate::currentDate().addDays(37));
+    definir("DESCRICAO", u"Traslado aeroporto-hotel, café da manhã e city tour"_s);
+    definir("MOEDA_ORIGEM", u"USD"_s);
+    definir("MOEDA_VENDA", u"BRL"_s);
+    definir("OBSERVACOES", u"Confirmar horário do traslado com o guia."_s);
+    form->SetDataSet(&l);
+    form->Iniciar();
+    form->resize(1040, 700);
+    return form;
+}
+
+ZINVO_SCREENSHOT(ServicosInclusos, "vendas-servicos-inclusos")
+{
+    return std::make_unique<TFormServisosInclusosView>(
+        nullptr, u"Traslado aeroporto-hotel-aeroporto em carro privativo.\nCafé da manhã diário.\nCity tour de meio dia com "
+                 u"guia em português.\nIngresso para o museu do Louvre com horário marcado.\nSeguro viagem com cobertura de "
+                 u"US$ 60.000."_s);
 }

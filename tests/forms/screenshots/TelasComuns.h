@@ -1,0 +1,13 @@
+#pragma once
+
+#include <initializer_list>
+#include <tuple>
+
+// What the pictures of several registers share.
+
+// The companies, the rights of a full-access session and the in-memory lookups of the tasks.
+void prepararTelasTarefas();
+
+// The product lookup of the program with the given products (id, name, type), without supplies.
+using TProdutoTela = std::tuple<const char*, const char*, const char*>;
+void registrarProdutosTela(std::initializer_list<TProdutoTela> produtos);
