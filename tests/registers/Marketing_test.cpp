@@ -92,6 +92,8 @@ TEST_F(Aniversariantes, APeriodOf31DaysIsAcceptedAnd32Refused)
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/LookupData.h"
 #include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/GridTableView.h"
 #include "platform/RelatorioExportacaoPDF.h"
@@ -108,6 +110,7 @@ TEST_F(Aniversariantes, APeriodOf31DaysIsAcceptedAnd32Refused)
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace {
 
@@ -171,6 +174,40 @@ TEST_F(ListasMarketing, EmailByClientWithEveryComboAtAllSearchesOnlyByCompanyAnd
     f.ActionPesquisarExecute();
     const QString comValor = f.DataSet()->Where();
     EXPECT_EQ(comValor.count(u"TOTAL_PRODUTOS"_s, Qt::CaseInsensitive), 1) << comValor.toStdString();
+}
+
+TEST_F(ListasMarketing, AddingTheSameRowsTwiceKeepsOneCopyAndWarns)
+{
+    TFormEmailPorPessoa f;
+    f.SetStoreGrid(false);
+    TQueryDataSet* ds = f.DataSet();
+    ds->setReadOnly(false);
+    ds->OpenEmpty();
+    for (const char* nome : {"Ana", "Bruno", "Carla"}) {
+        ds->Append();
+        ds->FieldByName(u"PESSOA_ID"_s).setAsString(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        ds->FieldByName(u"NOME"_s).setAsString(QString::fromLatin1(nome));
+        ds->FieldByName(u"EMAIL"_s).setAsString(QString::fromLatin1(nome).toLower() + u"@example.com"_s);
+        ds->Post();
+    }
+    ds->MergeChangeLog();
+    ds->setReadOnly(true);
+    QStringList avisos;
+    const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        avisos << d.LabelMensagem()->text() + d.LabelTitulo()->text();
+        return mrOk;
+    });
+    TGridDataController* dc = f.GridView->DataController();
+    dc->ChangeRecordSelection(0, true);
+    dc->ChangeRecordSelection(1, true);
+    f.AdicionarSelecionados();
+    EXPECT_EQ(f.DataSetCopia()->RecordCount(), 2);
+    EXPECT_TRUE(avisos.isEmpty());
+    // All three: the two already there are left out, the third is added.
+    f.AdicionarTodos();
+    EXPECT_EQ(f.DataSetCopia()->RecordCount(), 3);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(u"Alguns itens duplicados não foram adicionados."_s)) << avisos.first().toStdString();
 }
 
 TEST_F(ListasMarketing, BirthdayLabelsListTheGridsRowsInItsOrder)
