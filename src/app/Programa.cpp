@@ -1,6 +1,7 @@
 #include "app/Programa.h"
 
 #include "billing/RegistrarBilling.h"
+#include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
 #include "finance/ui/RegistrarTelasFinanceiro.h"
@@ -25,4 +26,5 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
+    RegistrarTelasComissoes(Params);
 }

@@ -482,6 +482,8 @@ void TDmBaseVendaClient::Registrar(TParamManager& Params)
     registrar("LiquidarCheque", true, E::ssCompany);
     registrar("TaxaCartaoCredito", QVariant::fromValue(Currency()), E::ssCompany);
     registrar("TaxaCartaoDebito", QVariant::fromValue(Currency()), E::ssCompany);
+    // Read by the sale payments; set on the sales settings page.
+    registrar("DiasRecebimentoCredito", 30, E::ssCompany);
     // The service-invoice settings read it too: the ISS rate withheld by paying clients.
     registrar("ISS", 0.0, E::ssCompany);
 }

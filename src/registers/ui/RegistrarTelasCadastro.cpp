@@ -1,10 +1,13 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
 #include "registers/PessoaCadastro.h"
+#include "registers/ui/AjudaModules.h"
 #include "registers/ui/CidadeModule.h"
+#include "registers/ui/FormAniversariantes.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/EnviadorDeEmail.h"
 #include "registers/ui/EnviarEmailModule.h"
+#include "registers/ui/FormConfig.h"
 #include "registers/ui/FormEnviarEmail.h"
 #include "registers/ui/MailExport.h"
 #include "registers/ui/MarcadorModule.h"
@@ -37,6 +40,8 @@ void RegistrarTelasCadastro()
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
+    TConfigModule::Registrar();
+    RegistrarModulosAjuda();
     TfrxMailExport::Registrar();
     InstalarSeletorPessoaEmail();
     InstalarPesquisaCEPAssistente();
@@ -55,6 +60,8 @@ void RegistrarTelasCadastro()
     TCidadeModule::Registrar();
     TMarcadorModule::Registrar();
     TTarefaModule::Registrar();
+    if (!TAppRegistry::Instance().FindClass(TFormAniversariantes::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TFormAniversariantes>();
     if (!TAppRegistry::Instance().FindClass(TTarefaFrame::staticMetaObject))
         TAppRegistry::Instance().AddClass<TTarefaFrame>();
 }

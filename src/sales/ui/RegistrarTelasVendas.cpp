@@ -11,6 +11,8 @@
 #include "sales/ui/DmNavioRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
+#include "sales/ui/FrameConfigCategorias.h"
+#include "sales/ui/FrameConfigVendas.h"
 
 namespace {
 
@@ -32,10 +34,15 @@ void RegistrarTelasVendas()
     TBaseVendaModule::Registrar();
     GetLookup().Registrar<TDmProdutoRepositorio>();
     TAppRegistry& registro = TAppRegistry::Instance();
-    for (const QMetaObject* classe : {&TFormBaseProdutoVendaMan::staticMetaObject, &TFrameProdutoVendaConfig::staticMetaObject})
+    // The product form and its settings page, and the settings pages of the sales module and of the
+    // supplier invoices, named by class.
+    for (const QMetaObject* classe :
+         {&TFormBaseProdutoVendaMan::staticMetaObject, &TFrameProdutoVendaConfig::staticMetaObject,
+          &TFrameConfigVendas::staticMetaObject, &TFrameConfigRecebimento::staticMetaObject,
+          &TFrameConfigFechamentoFornecedor::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     if (GetParamManager().HasRemoteParams())
         TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
-    TAppRegistry::Instance().Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
+    registro.Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);
 }

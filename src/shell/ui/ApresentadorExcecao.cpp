@@ -4,6 +4,7 @@
 #include "data/Log.h"
 #include "data/LogHandler.h"
 #include "data/ParamManager.h"
+#include "data/ShellUtils.h"
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "forms/ui/Mensagem.h"
@@ -31,6 +32,8 @@ struct TGanchos
     std::function<QString()> legenda;
     std::function<bool()> desatualizado;
     std::function<void()> encerrar;
+    std::function<void(TRelatorioErro&)> relatorio;
+    std::function<bool(const TRelatorioErro&, const QString&)> envio;
 };
 TGanchos& ganchos()
 {
@@ -281,7 +284,54 @@ void TApresentadorExcecao::Tratar(std::exception_ptr erro, QWidget* origem)
             detalhes += u"\n\nO log do erro foi salvo em:\n%1"_s.arg(QDir::toNativeSeparators(arquivo));
         info.Detalhes = detalhes;
     }
-    TMensagem::Exibir(info);
+    const TRelatorioErro relatorio = PrepararRelatorio(arquivo);
+    if (!t.Reduzido) {
+        if (!relatorio.Mensagem().isEmpty())
+            info.Mensagem = relatorio.Mensagem() + u"\r\n\r\n"_s + info.Mensagem;
+        QString cabecalho;
+        for (const auto& [campo, valor] : relatorio.Cabecalho)
+            cabecalho += u"%1: %2\n"_s.arg(campo, valor);
+        if (!cabecalho.isEmpty())
+            info.Detalhes = cabecalho + u'\n' + info.Detalhes;
+        if (relatorio.BotaoEnviar && !relatorio.Enviado && !arquivo.isEmpty()) {
+            info.Opcoes = {TOpcaoTela::Create(u"Enviar relatório"_s, mrYes, false),
+                           TOpcaoTela::Create(u"Fechar"_s, mrOk, true)};
+        }
+    }
+    if (TMensagem::Exibir(info) == mrYes && EntregarRelatorio)
+        EntregarRelatorio(arquivo);
+}
+
+TRelatorioErro TApresentadorExcecao::PrepararRelatorio(const QString& Arquivo)
+{
+    std::function<void(TRelatorioErro&)> gancho;
+    std::function<bool(const TRelatorioErro&, const QString&)> envio;
+    {
+        std::lock_guard lock(ganchos().mutex);
+        gancho = ganchos().relatorio;
+        envio = ganchos().envio;
+    }
+    TRelatorioErro r;
+    if (gancho)
+        gancho(r);
+    r.Enviado = r.EnvioAutomatico && envio && envio(r, Arquivo);
+    return r;
+}
+
+std::function<void(const QString&)> TApresentadorExcecao::EntregarRelatorio = [](const QString& Arquivo) {
+    TShellUtils::TryExecute(QFileInfo(Arquivo).absolutePath());
+};
+
+void TApresentadorExcecao::SetGanchoRelatorio(std::function<void(TRelatorioErro&)> gancho)
+{
+    std::lock_guard lock(ganchos().mutex);
+    ganchos().relatorio = std::move(gancho);
+}
+
+void TApresentadorExcecao::SetEnvioRelatorio(std::function<bool(const TRelatorioErro&, const QString&)> envio)
+{
+    std::lock_guard lock(ganchos().mutex);
+    ganchos().envio = std::move(envio);
 }
 
 void TApresentadorExcecao::Instalar()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -21,6 +23,24 @@ struct TTratamentoErro
     bool Reduzido = false;
     // The program closes after the box.
     bool Encerrar = false;
+};
+
+// What the error dialog of an unexpected error says and does; the report hook fills it.
+struct TRelatorioErro
+{
+    // Header fields of the report ("Empresa"), in order.
+    QList<QPair<QString, QString>> Cabecalho;
+    // The dialog's text when the report went by itself, and when it did not.
+    QString MensagemEnviado;
+    QString MensagemNaoEnviado;
+    // Send by itself (only where a sender is installed), save the report, show the send button.
+    bool EnvioAutomatico = false;
+    bool SalvarAutomatico = true;
+    bool BotaoEnviar = true;
+    // Set by the presenter: whether the report really went.
+    bool Enviado = false;
+    // The text shown: MensagemEnviado only when the report went, else MensagemNaoEnviado.
+    QString Mensagem() const { return Enviado ? MensagemEnviado : MensagemNaoEnviado; }
 };
 
 // The program's exception hook: passes over EAbort (an operation abandoned on purpose), logs every
@@ -55,4 +75,14 @@ public:
     static void SetLegendaTelaAtiva(std::function<QString()> legenda);
     static void SetAplicativoDesatualizado(std::function<bool()> desatualizado);
     static void SetEncerrarAplicativo(std::function<void()> encerrar);
+
+    // Run for every error report: adds header fields and chooses the dialog's message and options.
+    static void SetGanchoRelatorio(std::function<void(TRelatorioErro&)> gancho);
+    // Sends a report by itself (true when it went); none is installed, so reports never leave
+    // the computer unless the user hands them on.
+    static void SetEnvioRelatorio(std::function<bool(const TRelatorioErro&, const QString& Arquivo)> envio);
+    // What the dialog of the next report shows: the hook's choices, and whether it went.
+    static TRelatorioErro PrepararRelatorio(const QString& Arquivo);
+    // The send button: hands the saved report to the user (its folder opened).
+    static std::function<void(const QString& Arquivo)> EntregarRelatorio;
 };

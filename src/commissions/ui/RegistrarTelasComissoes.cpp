@@ -1,0 +1,53 @@
+#include "commissions/ui/RegistrarTelasComissoes.h"
+
+#include "commissions/EtiquetaReport.h"
+#include "commissions/ui/FormLayoutEtiqueta.h"
+#include "commissions/ui/FormsMarketing.h"
+#include "data/AppRegistry.h"
+#include "data/QueryDataSet.h"
+#include "forms/ui/cxGridUtils.h"
+#include "platform/DataSet.h"
+#include "registers/ui/EtiquetasIntf.h"
+
+namespace {
+
+class TImpressaoEtiquetas : public IImpressaoEtiquetas
+{
+public:
+    void Imprimir(const QString& Titulo, TQueryDataSet& DataSet, const TCamposEtiqueta& Campos,
+                  TGridTableView* Grid) override
+    {
+        TDmEtiquetaReport report(nullptr, Titulo);
+        report.SetDataSet(static_cast<TDataSet*>(&DataSet));
+        TDataSet& ds = *report.DataSet();
+        report.FCampoNome = ds.FindField(Campos.Nome);
+        report.FCampoEndereco = ds.FindField(Campos.Endereco);
+        report.FCampoNumero = ds.FindField(Campos.Numero);
+        report.FCampoComplemento = ds.FindField(Campos.Complemento);
+        report.FCampoBairro = ds.FindField(Campos.Bairro);
+        report.FCampoCEP = ds.FindField(Campos.CEP);
+        report.FCampoCidade = ds.FindField(Campos.Cidade);
+        report.FCampoUF = ds.FindField(Campos.UF);
+        ExecutarComRegistrosSelecionados(Grid, [&report] { report.Imprimir(); }, orsManterOrdenacaoGrid);
+    }
+};
+
+template <class T> void registrar(TAppRegistry& Registro)
+{
+    if (!Registro.FindClass(T::staticMetaObject))
+        Registro.AddClass<T>();
+}
+
+} // namespace
+
+void RegistrarTelasComissoes(TParamManager& Params)
+{
+    TDmEtiquetaReport::RegistrarParametros(Params);
+    TDmEtiquetaReport::ObterLayout = &TFormLayoutEtiqueta::ObterLayout;
+    TAppRegistry& registro = TAppRegistry::Instance();
+    registrar<TFormEmailPorPessoa>(registro);
+    registrar<TFormEmailPorCliente>(registro);
+    registrar<TFormEtiquetasPorCliente>(registro);
+    registrar<TFormEtiquetaPessoa>(registro);
+    registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
+}
