@@ -1,4 +1,5 @@
 #include "BenchLocalServer.h"
+#include "BenchServicos.h"
 #include "BenchParametros.h"
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/RegistrarBilling.h"
@@ -27,13 +28,6 @@ constexpr int kFornecedores = 5;
 constexpr double kMaximo = 3.0;
 const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
-
-class TAutorizacaoBenchFatura : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
 
 std::vector<QByteArray> g_fornecedores;
 
@@ -86,7 +80,8 @@ void BM_GerarFaturasFornecedor(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
     TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchFatura>(), true);
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
+    TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
     static const bool registrado = [&] {
         registrarParametrosBench(conn, QStringLiteral("{3B7E1A9C-5D2F-4C8B-9E6A-1F0D2C3B4A59}"), kEmpresa, [](TParamManager& m) {
             RegistrarRegisters(m);

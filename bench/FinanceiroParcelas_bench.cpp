@@ -1,4 +1,5 @@
 #include "BenchLocalServer.h"
+#include "BenchServicos.h"
 #include "BenchParametros.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
@@ -35,23 +36,6 @@ const char* const kCategorias[] = {"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a704", "2a1b
                                    "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a708"};
 const char* const kCentros[] = {"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801", "3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b802"};
 
-class TAutorizacaoBenchParcelas : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
-
-// The entries' copy in the web API is not part of the comparison: its posts are dropped.
-class TWebApiMuda : public IRESTApiVerbs
-{
-public:
-    void Post(const QString&, const nlohmann::ordered_json&) override {}
-    void PostAsync(const QString&, const nlohmann::ordered_json&) override {}
-    void Delete(const QString&) override {}
-    void DeleteAsync(const QString&) override {}
-};
-
 QByteArray g_pessoa;
 
 TBenchLocalServer& servidor()
@@ -78,7 +62,7 @@ void BM_ParcelasAdicionaisGerador(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
     TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchParcelas>(), true);
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
     TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
     static const bool registrado = [&] {
         registrarParametrosBench(conn, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5D}"), kEmpresa, [](TParamManager& m) {

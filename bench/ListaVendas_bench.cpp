@@ -1,4 +1,5 @@
 #include "BenchLocalServer.h"
+#include "BenchServicos.h"
 #include "ServicosVendaTeste.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
@@ -27,13 +28,6 @@ constexpr int kLimite = 30000;
 constexpr double kMaxRatio = 2.0;
 const QString kCentral = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QString kPraia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
-
-class TAutorizacaoBench : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
 
 QByteArray g_sql;
 QDate inicio() { return QDate::currentDate().addYears(-1); }
@@ -98,11 +92,11 @@ void BM_ListaVendas(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
     TServicosVendaTeste servicos;
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBench>(), true);
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
     std::unique_ptr<TDmBaseVendaClient> dm(TCustomDM::Criar<TDmBaseVendaClient>());
-    dm->setAutorizacao(std::make_shared<TAutorizacaoBench>());
+    dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
     dm->cdsVendas->setClientConnection(conn);
-    dm->cdsVendas->setAutorizacao(std::make_shared<TAutorizacaoBench>());
+    dm->cdsVendas->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         // The conditions in the order the sales list adds them.

@@ -1,4 +1,5 @@
 #include "BenchLocalServer.h"
+#include "BenchServicos.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
@@ -30,14 +31,6 @@ namespace {
 constexpr int kCadastradas = 100000;
 constexpr int kLote = 20000;
 constexpr double kMaxRatio = 3.0;
-
-// The bench's user has full access.
-class TAutorizacaoImportacaoBench : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
 
 QChar digitoBench(const QString& s, int pesoInicial, bool cnpj)
 {
@@ -131,7 +124,7 @@ double g_dm = 0, g_libpq = 0;
 void BM_LimpezaTPessoaImportacao(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoImportacaoBench>(), true);
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
     TAppRegistry::Instance().Add<IUsuarioAtual>(
         std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
     // The shared places and salespeople the person client reaches read through the same connection.

@@ -1,4 +1,5 @@
 #include "BenchLocalServer.h"
+#include "BenchServicos.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/QueryDataSet.h"
@@ -33,14 +34,6 @@ constexpr double kMaxBusca = 2.5;
 constexpr double kMaxGravacao = 2.0;
 constexpr double kMaxLista = 2.5;
 const QString kTermo = u"silva"_s;
-
-// The bench's user has full access.
-class TAutorizacaoBench : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
 
 QString g_marcador;
 QByteArray g_sqlBusca;
@@ -193,7 +186,7 @@ BENCHMARK(BM_ListaMarcadorUltimoContatoLibpq)->Unit(benchmark::kMillisecond)->Us
 void BM_GravarPessoaComPapeis(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBench>(), true);
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
     TAppRegistry::Instance().Add<IUsuarioAtual>(
         std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
     int n = 0;

@@ -563,7 +563,9 @@ TEST_F(FrameAnexoS3Test, RenameSaveAsAndOpenWorkOnTheFocusedRow)
 
     // Opened by the desktop from a temporary "Anexo…" file with the row's extension.
     const QString registro = pasta.filePath(u"aberto.txt"_s);
-    const QString abridor = arquivo(u"abridor.sh"_s, "#!/bin/sh\necho \"$1\" > \"" + registro.toUtf8() + "\"\n");
+    // Written aside and renamed: the file appears whole, never empty while the shell writes it.
+    const QString abridor = arquivo(u"abridor.sh"_s, "#!/bin/sh\necho \"$1\" > \"" + registro.toUtf8() + ".tmp\" && mv \"" +
+                                                         registro.toUtf8() + ".tmp\" \"" + registro.toUtf8() + "\"\n");
     QFile::setPermissions(abridor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString anterior = TShellUtils::Opener();
     TShellUtils::SetOpener(abridor);

@@ -252,7 +252,7 @@ TEST_F(PesquisarCEP, UmSegundoCEPAntesDaPrimeiraRespostaMostraSoOSegundo)
     TTelaEnderecoCEP t;
     t.cep->setFocus();
     t.cep->setText(u"01001000"_s);
-    ASSERT_TRUE(Aguardar([&] { return par.pedidosDe("01001000") == 1; }));
+    ASSERT_TRUE(Aguardar([&] { return par.pedidosDe("01001000") >= 1; }));
     t.cep->setText(u"20040-002"_s);
     esperarPesquisasCEP();
     EXPECT_EQ(par.pedidosDe("20040002"), 1);

@@ -184,6 +184,8 @@ TFormFinanceiroMan::~TFormFinanceiroMan()
     FControleFatura.reset();
 }
 
+TDmFinanceiro* TFormFinanceiroMan::Financeiro() const { return FFinanceiro; }
+
 bool TFormFinanceiroMan::executar(const std::function<void()>& Acao) { return ExecutarTratandoExcecao(this, Acao); }
 
 // ---- layout -----------------------------------------------------------------------------------------

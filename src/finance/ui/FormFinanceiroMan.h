@@ -57,7 +57,7 @@ public:
 
     void SetDataModule(TCustomDM* ADataModule) override;
     using TFormBaseEditDx::SetDataModule;
-    TDmFinanceiro* Financeiro() const { return FFinanceiro; }
+    TDmFinanceiro* Financeiro() const;
 
     // The entry of that id, opening on the movement of MovimentacaoID when the entry holds it.
     bool Editar(const QString& ID, const QString& MovimentacaoID);
@@ -213,7 +213,8 @@ private:
     void setTabVisivel(QWidget* Pagina, bool Visivel);
     bool executar(const std::function<void()>& Acao);
 
-    TDmFinanceiro* FFinanceiro = nullptr;
+    // The module may die first (owned elsewhere): the handlers are then gone with it.
+    QPointer<TDmFinanceiro> FFinanceiro;
     QPointer<TCustomDM> FFatura;
     std::unique_ptr<TFinanceiroAlteracao> FFinanceiroAlteracao;
     std::unique_ptr<TControleFatura> FControleFatura;
