@@ -484,8 +484,8 @@ bool TDmFinanceiro::IsAvulsoFornecedorManual() const { return IsAvulsoFornecedor
 
 bool TDmFinanceiro::IsFaturaSemItens()
 {
-    // The invoice items come with their own client; until then an invoice shows none.
-    return true;
+    // Known once the items were fetched (the editor fetches them with the entry).
+    return !FFaturaItem->cds->Active() || FFaturaItem->cds->IsEmpty();
 }
 
 bool TDmFinanceiro::IsFaturaControladaPeloSistema()

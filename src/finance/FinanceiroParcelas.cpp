@@ -66,6 +66,9 @@ void TFinanceiroParcelas::executar()
                 TDataSetHelper::PostSemEventos(lancamentos);
             gravar();
             f.AbrirComCategoriasEMovimentacoes(id);
+            // Reading it back switches the per-entry filtering off: the lines of a second new
+            // instalment would otherwise be fetched over those of the first.
+            lancamentos.setFilterDetails(true);
             for (TQueryDataSet* ds : {f.cdsFinanceiroCentroCusto, f.cdsFinanceiroRateio})
                 lancamentos.FetchDetail(ds);
             marcarPontoDeRetorno();
@@ -126,7 +129,7 @@ void TFinanceiroParcelas::lerRateios()
 {
     TDmFinanceiro& f = FFinanceiro;
     TDataSetHelper::ForEach(*f.cdsFinanceiroRateio, [&] {
-        FRateios.push_back({f.RT_EMPRESA_ID->AsString(), f.RT_PERCENTUAL->AsFloat()});
+        FRateios.push_back({f.RT_EMPRESA_ID->AsString(), f.RT_EMPRESA->AsString(), f.RT_PERCENTUAL->AsFloat()});
     });
 }
 
@@ -218,6 +221,7 @@ void TFinanceiroParcelas::novaParcela(int n)
     for (const TRateio& r : FRateios) {
         f.cdsFinanceiroRateio->Append();
         f.RT_EMPRESA_ID->setAsString(r.EmpresaID);
+        f.RT_EMPRESA->setAsString(r.Empresa);
         f.RT_PERCENTUAL->setAsFloat(r.Percentual);
         f.cdsFinanceiroRateio->Post();
     }
@@ -260,6 +264,9 @@ void TFinanceiroParcelas::desfazer()
             continue;
         if (ds->State() != TDataSetState::dsBrowse)
             ds->Cancel();
-        ds->setSavePoint(ponto);
+        // A save that failed after the server kept the changes has merged them: nothing of the
+        // run is pending there, and the refusal's own message is what the user must see.
+        if (ponto <= ds->SavePoint())
+            ds->setSavePoint(ponto);
     }
 }

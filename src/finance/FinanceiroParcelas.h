@@ -56,7 +56,8 @@ private:
     };
     struct TRateio
     {
-        QString EmpresaID;
+        // The company's name goes with it: a line without it is refused.
+        QString EmpresaID, Empresa;
         double Percentual = 0;
     };
 

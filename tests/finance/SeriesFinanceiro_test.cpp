@@ -101,6 +101,25 @@ protected:
         return valorDemo("SELECT count(*) FROM financeiro WHERE pessoa_id = " + seSql(pessoa) + " AND " + condicao)
             .toInt();
     }
+    // A new payable the server has still to number, in a module as the editor has it (lines read
+    // by entry), with one line of the value and a monthly request; not yet posted.
+    void semNumeroComPedido(const char* descricao, const QDate& vencimento, int valor, int quantidade)
+    {
+        dm = moduloFinanceiro();
+        dm->setTipoLancamento(tlPagar);
+        dm->cdsFinanceiro->setClientConnection(conexao.semPosse());
+        TDmFinanceiro& f = *dm;
+        novoLancamento(f, pessoa, QString::fromUtf8(descricao), vencimento);
+        f.cdsFinanceiro->FetchDetails({f.Categorias()->cds});
+        f.Categorias()->Adicionar(seCategoria, QString::fromUtf8(descricao), coManual, Currency::fromUnits(valor));
+        f.Categorias()->cds->Post();
+        f.VALOR->setAsCurrency(Currency::fromUnits(valor));
+        TClientDataSet& p = *f.cdsParcelas;
+        p.Append();
+        p.FieldByName(u"QUANTIDADE"_s).setAsInteger(quantidade);
+        p.FieldByName(u"PERIODICIDADE"_s).setAsInteger(int(TPeriodicidade::pMensal));
+        p.Post();
+    }
     QString linhasCC() const { return centroCusto.isEmpty() ? u"0"_s : u"1"_s; }
 
     // Answers every question with the next answer (the button of that caption; none: closed).
@@ -407,7 +426,7 @@ TEST_F(SeriesFinanceiro, RedefinirDataLiquidacao)
 
 // Instalments of an entry written from a sale keep the sale and take no own operation; without a
 // sale the copies take it. Cost-centre and apportionment lines are copied.
-TEST_F(SeriesFinanceiro, DISABLED_ParcelasAdicionaisCopiamVendaOperacaoELinhas)
+TEST_F(SeriesFinanceiro, ParcelasAdicionaisCopiamVendaOperacaoELinhas)
 {
     // Own operations are products; the entry's sale is not a reference the finance tables check.
     const QString operacao = valorDemo("SELECT id FROM produto ORDER BY 1 LIMIT 1");
@@ -441,7 +460,8 @@ TEST_F(SeriesFinanceiro, DISABLED_ParcelasAdicionaisCopiamVendaOperacaoELinhas)
         }
         f.VALOR->setAsCurrency(Currency::fromUnits(90));
         if (comVenda) {
-            // Written from a sale: only the balance of a partial payment becomes a new entry.
+            // An ad-hoc entry of a sale: only the balance of a partial payment becomes a new entry.
+            f.TIPO->setAsString(u"avulso_venda"_s);
             f.STATUS_PAGAMENTO->setAsInteger(spParcialGerar);
             f.cdsFinanceiro->FetchDetails({f.Movimentacoes()->cds});
             f.AdicionarMovimentacao(ContaBBMatriz, u"fc9f5c65-71b2-4bab-ba56-aee44fe6d998"_s);
@@ -474,7 +494,7 @@ TEST_F(SeriesFinanceiro, DISABLED_ParcelasAdicionaisCopiamVendaOperacaoELinhas)
 
 // The series is refused at its second save (the entry, still unnumbered, was saved first): the
 // entry stays as stored, no instalment remains, and the message says so.
-TEST_F(SeriesFinanceiro, DISABLED_ParcelasRecusadasNaSegundaGravacao)
+TEST_F(SeriesFinanceiro, ParcelasRecusadasNaSegundaGravacao)
 {
     executarDemo("CREATE OR REPLACE FUNCTION teste_recusar_parcela() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                  "IF NEW.pessoa_id = " + seSql(pessoa) + " AND NEW.status_pagamento = 3 THEN "
@@ -482,20 +502,8 @@ TEST_F(SeriesFinanceiro, DISABLED_ParcelasRecusadasNaSegundaGravacao)
                  "DROP TRIGGER IF EXISTS teste_recusar_parcela ON financeiro; "
                  "CREATE TRIGGER teste_recusar_parcela BEFORE INSERT ON financeiro FOR EACH ROW "
                  "EXECUTE FUNCTION teste_recusar_parcela()");
-    dm = moduloFinanceiro();
-    dm->setTipoLancamento(tlPagar);
-    dm->cdsFinanceiro->setClientConnection(conexao.semPosse());
+    semNumeroComPedido("Recusa", QDate(2031, 9, 1), 50, 2);
     TDmFinanceiro& f = *dm;
-    novoLancamento(f, pessoa, u"Recusa"_s, QDate(2031, 9, 1));
-    f.cdsFinanceiro->FetchDetails({f.Categorias()->cds});
-    f.Categorias()->Adicionar(seCategoria, u"Recusa"_s, coManual, Currency::fromUnits(50));
-    f.Categorias()->cds->Post();
-    f.VALOR->setAsCurrency(Currency::fromUnits(50));
-    TClientDataSet& p = *f.cdsParcelas;
-    p.Append();
-    p.FieldByName(u"QUANTIDADE"_s).setAsInteger(2);
-    p.FieldByName(u"PERIODICIDADE"_s).setAsInteger(int(TPeriodicidade::pMensal));
-    p.Post();
     const QString mensagem = mensagemFinanceira([&] { f.cdsFinanceiro->Post(); });
     executarDemo("DROP TRIGGER IF EXISTS teste_recusar_parcela ON financeiro");
     EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8(TFinanceiroParcelas::MensagemFalhaGravacao))) << mensagem.toStdString();
@@ -504,6 +512,19 @@ TEST_F(SeriesFinanceiro, DISABLED_ParcelasRecusadasNaSegundaGravacao)
     ASSERT_EQ(f.cdsFinanceiro->RecordCount(), 1);
     EXPECT_EQ(f.DESCRICAO->AsString(), u"Recusa"_s);
     EXPECT_EQ(f.cdsFinanceiro->ChangeCount(), 0);
+}
+
+// An entry the server has still to number, with two more instalments: read back after its first
+// save, it keeps splitting by entry.
+TEST_F(SeriesFinanceiro, SemNumeroDuasParcelasAdicionais)
+{
+    semNumeroComPedido("Academia", QDate(2031, 10, 31), 120, 2);
+    TDmFinanceiro& f = *dm;
+    const QString erro = mensagemFinanceira([&] { f.cdsFinanceiro->Post(); });
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(serie(), (QStringList{u"Academia 1/3|2031-10-31|120.00|0|1|0"_s, u"Academia 2/3|2031-11-30|120.00|0|1|0"_s,
+                                    u"Academia 3/3|2031-12-31|120.00|0|1|0"_s}))
+        << serie().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -185,4 +185,10 @@ TEST(ClientSql, ProviderSqlBindsNamesAndListsItsTables)
                u"t"_s);
     EXPECT_EQ(c.find(u"dspPessoa"_s)->tables, (QSet<QString>{u"pessoa"_s, u"grupo"_s}));
     EXPECT_THROW(c.loadJson(R"({"providers":{"dspX":{"sql":"SELECT FROM WHERE"}}})", u"t"_s), Exception);
+    // A field handed to the triggers as a setting: only under "zinvo.", never a server setting.
+    c.loadJson(R"({"providers":{"dspS":{"sql":"SELECT 0 AS n","fields":{"N":{"setting":"zinvo.n"}}}}})", u"t"_s);
+    EXPECT_EQ(c.find(u"dspS"_s)->field(u"N"_s)->setting, u"zinvo.n"_s);
+    EXPECT_THROW(c.loadJson(R"({"providers":{"dspT":{"sql":"SELECT 0 AS n","fields":{"N":{"setting":"search_path"}}}}})",
+                            u"t"_s),
+                 Exception);
 }

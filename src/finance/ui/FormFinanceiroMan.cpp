@@ -16,6 +16,7 @@
 #include "finance/ui/ConfiguradorLookupComboBoxConta.h"
 #include "finance/ui/ConfiguradorLookupComboBoxProduto.h"
 #include "finance/ui/FormLancamentoCategoriaMan.h"
+#include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/DataSource.h"
@@ -656,7 +657,7 @@ void TFormFinanceiroMan::vincularCampos()
         {EditValor, "VALOR"},             {DateLiquidacao, "LIQUIDACAO"},   {EditValorFinal, "VALOR_FINAL"},
         {EditFaturaNumero, "FATURA_NUMERO"}, {MemoObservacoes, "OBSERVACOES"}, {EditBoletoNumero, "BOLETO_NUMERO"},
         {EditNossoNumero, "BOLETO_NOSSO_NUMERO"}, {ComboContaBoleto, "CONTA_BOLETO_ID"},
-        {EditSituacaoCobranca, "COBRANCA_SITUACAO"}, {MemoRejeicao, "REGISTRO_REJEICAO"},
+        {MemoRejeicao, "REGISTRO_REJEICAO"},
         {MemoDemonstrativo, "BOLETO_DEMONSTRATIVO"}, {ComboEmpresa, "EMPRESA_ID"},
     };
     for (const auto& [editor, campo] : campos)
@@ -822,13 +823,15 @@ Currency TFormFinanceiroMan::TotalCategorias() const
 {
     if (!FFinanceiro || !FFinanceiro->Categorias()->cds->Active())
         return Currency();
+    // Read through the grid's records: walking the dataset would post a line being edited.
     TDmFinanceiroCategoriaClient& c = *FFinanceiro->Categorias();
     const QString negativo = QString(c.GetTipoNegativo());
+    TGridDataController* dc = GridViewCategorias->DataController();
     Currency total;
-    TDataSetHelper::ForEach(*c.cds, [&] {
-        const Currency v = c.VALOR->AsCurrency();
-        total = c.TIPO->AsString() == negativo ? total - v : total + v;
-    });
+    for (int r = 0; r < dc->RecordCount(); ++r) {
+        const Currency v = dc->Value(r, c.VALOR).value<Currency>();
+        total = dc->Value(r, c.TIPO).toString() == negativo ? total - v : total + v;
+    }
     return total;
 }
 
@@ -857,6 +860,7 @@ void TFormFinanceiroMan::atualizarRotulos()
 {
     TDmFinanceiro& f = *FFinanceiro;
     LabelVendaNumero->setText(f.VENDA_NUMERO->AsString());
+    EditSituacaoCobranca->setText(f.COBRANCA_SITUACAO->DisplayText());
     LabelCadastradoPor->setText(f.CADASTRADO_POR_NOME->AsString());
     LabelCadastradoEm->setText(f.CADASTRADO_EM->IsNull() ? QString()
                                                           : f.CADASTRADO_EM->AsDateTime().toString(u"dd/MM/yyyy HH:mm"_s));
@@ -1282,6 +1286,8 @@ void TFormFinanceiroMan::EmpresaRateioEscolhida(const QVariant& EmpresaID)
         // A company already there gets another line: shares of one company may differ in kind.
         f.cdsFinanceiroRateio->Append();
         f.RT_EMPRESA_ID->setValue(EmpresaID);
+        if (const int linha = ComboEmpresaRateio->RowOf(EmpresaID); f.RT_EMPRESA->IsNull() && linha >= 0)
+            f.RT_EMPRESA->setAsString(ComboEmpresaRateio->itemText(linha));
         std::unique_ptr<TFormPercentualMan> form(TFormBaseCore::Criar<TFormPercentualMan>(nullptr, f.RT_PERCENTUAL, f.RT_VALOR));
         form->NovoRegistro(f.cdsFinanceiroRateio, false, false);
     } catch (...) {
@@ -1394,12 +1400,10 @@ void TFormFinanceiroMan::ActionParcelasExecute()
 {
     if (!FFinanceiro)
         return;
-    if (!AbrirParcelasAdicionais)
-        throw EValidationError(u"As parcelas adicionais não estão disponíveis nesta versão."_s);
+    // The request goes with the entry: OK saves both and closes.
     if (!FFinanceiro->cdsParcelas->Active())
         FFinanceiro->cdsParcelas->CreateDataSet();
-    const auto abrir = AbrirParcelasAdicionais;
-    if (abrir(*FFinanceiro))
+    if (TFormParcelasAdicionais::Novo(*FFinanceiro->cdsParcelas, this))
         ActionOk()->trigger();
 }
 

@@ -78,10 +78,6 @@ public:
     TFinanceiroAlteracao* FinanceiroAlteracao() const { return FFinanceiroAlteracao.get(); }
     TControleFatura* ControleFatura() const { return FControleFatura.get(); }
 
-    // Additional instalments: the dialog over the module's instalments (cdsParcelas); true when
-    // confirmed. Installed by the library of the dialog.
-    static inline std::function<bool(TDmFinanceiro& Financeiro)> AbrirParcelasAdicionais;
-
     // --- controls ----------------------------------------------------------------------------
     QLabel* LabelAviso = nullptr;
     QLineEdit* EditNumero = nullptr;

@@ -13,17 +13,20 @@
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/ui/FormCategoriaFinanceiroCon.h"
 #include "finance/ui/FormLancamentoCategoriaMan.h"
+#include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
 #include "finance/ui/FormSelecionarConta.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/LookupComboBox.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 
@@ -202,5 +205,19 @@ ZINVO_SCREENSHOT(DialogoSelecionarConta, "financeiro-selecionar-conta")
     }
     auto form = std::make_unique<TFormSelecionarConta>(nullptr, TTipoConta::tcCorrente, &contas);
     DepoisDeExibir(form.get(), [f = form.get()] { FixarListaAberta(f, f->ComboConta()); });
+    return form;
+}
+
+ZINVO_SCREENSHOT(DialogoParcelasAdicionais, "financeiro-parcelas-adicionais")
+{
+    static TClientDataSet parcelas;
+    if (!parcelas.Active()) {
+        parcelas.CreateField(u"QUANTIDADE"_s, TFieldType::ftInteger);
+        parcelas.CreateField(u"PERIODICIDADE"_s, TFieldType::ftInteger);
+        parcelas.CreateField(u"USARDATAVENCIMENTO"_s, TFieldType::ftBoolean);
+        parcelas.CreateDataSet();
+    }
+    auto form = std::make_unique<TFormParcelasAdicionais>(nullptr, parcelas);
+    form->EditQuantidade()->setValue(3);
     return form;
 }

@@ -1,0 +1,646 @@
+// The finance entry editor against the local server: what each kind shows and its title, the
+// read-only entry, the company picker, the movement to focus, the date and movement checks, the
+// save in one call and a refused one, delete and restore, the linked sale, one editor per module,
+// the description's length and the days overdue; the category lines, apportionment and recurrence.
+#include "FinanceServerTest.h"
+#include "FormsTestSupport.h"
+
+#include "billing/FaturaClienteDataClient.h"
+#include "billing/RegistrarBilling.h"
+#include "data/QueryDataSet.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/ui/FormFinanceiroMan.h"
+#include "finance/ui/FormParcelasAdicionais.h"
+#include "finance/ui/FormPercentualMan.h"
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
+#include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/ImageComboBox.h"
+#include "forms/ui/LookupComboBox.h"
+#include "forms/ui/TratamentoExcecao.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "data/EmpresaDisponiveisIntf.h"
+#include "registers/EmpresaDisponiveis.h"
+#include "registers/ui/FrameSelecaoCliente.h"
+#include "shell/EntityModule.h"
+#include "shell/ModuleManager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString idDemo(const char* nome) { return valorDemo("SELECT md5('" + QByteArray(nome) + "')::uuid::text"); }
+
+// A user who may do everything, in every company.
+class TAutorizacaoTotal : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString&, const QString&) override { return true; }
+    void CheckPermission(const QString&, const QString&) override {}
+};
+
+// The user holds the finance edit right in the head office only.
+class TAutorizacaoSoCentral : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString& Permissao, const QString& Empresa) override
+    {
+        return Permissao != QLatin1String(TDmFinanceiro::PermissaoEditarLancamento) || Empresa.isEmpty() ||
+               Empresa == financedemo::EmpresaCentral;
+    }
+    void CheckPermission(const QString&, const QString&) override {}
+};
+
+// The sales module as the sale editor's library registers it: Editar is recorded.
+class TVendaModuleTeste : public TEntityModule
+{
+public:
+    TVendaModuleTeste()
+    {
+        SetID(QString::fromLatin1(TFormFinanceiroMan::ModuleIDVendas));
+        SetRequirePermission(false);
+        SetMenuCategory(u"&Cadastros"_s);
+        SetMenuCaption(u"Vendas"_s);
+        SetInMenu(false);
+    }
+    bool Editar(const QString& ID) override
+    {
+        VendasEditadas << ID;
+        if (AoEditar)
+            AoEditar();
+        return true;
+    }
+    QStringList VendasEditadas;
+    std::function<void()> AoEditar;
+};
+
+class FinanceiroMan : public TFinanceCadastrosServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceCadastrosServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        static const bool billing = [] {
+            RegistrarBilling(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(billing);
+        // The company pickers ask the companies of the session (other tests take them away).
+        if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
+            TEmpresasDisponiveis::Instalar();
+        registrarUsuarioDemo(conexaoDemo());
+        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const EAbort&) {
+            } catch (const Exception& x) {
+                erros << x.message();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        SetTratadorExcecaoTela({});
+        form.reset();
+        form.reset();
+        dm.reset();
+        for (const QString& sql : limpeza)
+            executarDemo(sql.toUtf8());
+        TFinanceCadastrosServerTest::TearDown();
+    }
+
+    void novoModulo(std::shared_ptr<IAutorizacao> autorizacao = std::make_shared<TAutorizacaoTotal>(),
+                    QStringList empresas = {financedemo::EmpresaCentral, financedemo::EmpresaPraia})
+    {
+        // The editor goes before the module it is bound to, as in the program.
+        form.reset();
+        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
+        dm->setAutorizacao(std::move(autorizacao));
+        dm->EmpresasComPermissao = [empresas](const QString&) { return empresas; };
+    }
+    // The editor over the module, on the entry of that id, shown; acao runs while it is open.
+    void editar(const QString& id, const std::function<void(TFormFinanceiroMan&)>& acao, const QString& movimento = {})
+    {
+        if (!dm)
+            novoModulo();
+        form.reset();
+        form = std::make_unique<TFormFinanceiroMan>();
+        form->SetDataModule(dm.get());
+        bool executou = false;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            executou = true;
+            acao(static_cast<TFormFinanceiroMan&>(e));
+        });
+        form->Editar(id, movimento.isEmpty() ? u"-"_s : movimento);
+        EXPECT_TRUE(executou) << id.toStdString();
+    }
+    // A copy of a demo entry of this test, with its own id.
+    QString copiaDe(const QString& id, const QString& ajustes = {})
+    {
+        const QString novo = NovoGUID();
+        executarDemo(u"CREATE TEMP TABLE t_copia AS SELECT * FROM financeiro WHERE financeiro_id = '%1'; "
+                     "ALTER TABLE t_copia DROP COLUMN fts_document; "
+                     "UPDATE t_copia SET financeiro_id = '%2', numero = NULL, fatura_numero = NULL%3; "
+                     "DO $c$ BEGIN EXECUTE 'INSERT INTO financeiro (' || (SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) "
+                     "FROM pg_attribute WHERE attrelid = 't_copia'::regclass AND attnum > 0 AND NOT attisdropped) || ') SELECT * FROM t_copia'; END $c$; "
+                     "DROP TABLE t_copia; "
+                     "INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, categoria_financeiro_id, tipo, valor, origem) "
+                     "SELECT gen_random_uuid()::text, '%2', categoria_financeiro_id, tipo, valor, origem "
+                     "FROM financeiro_categoria WHERE financeiro_id = '%1';"_s
+                         .arg(id, novo, ajustes.isEmpty() ? QString() : u", "_s + ajustes)
+                         .toUtf8());
+        limpeza << u"DELETE FROM financeiro WHERE financeiro_id = '%1'"_s.arg(novo);
+        return novo;
+    }
+    static bool paginaVisivel(TFormFinanceiroMan& f, QWidget* pagina)
+    {
+        return f.cxPageControl()->isTabVisible(f.cxPageControl()->indexOf(pagina));
+    }
+
+    std::unique_ptr<TDmFinanceiro> dm;
+    std::unique_ptr<TFormFinanceiroMan> form;
+    QStringList erros;
+    QStringList limpeza;
+};
+
+// ---- kinds -------------------------------------------------------------------------------------------
+
+TEST_F(FinanceiroMan, CadaTipoMostraSuasPaginasETitulo)
+{
+    struct Caso
+    {
+        const char* Entrada;
+        const char* Titulo;
+        bool Itens, Rateios, Comissoes, Recorrencia, Parcelas, Excluir;
+    };
+    const Caso casos[] = {
+        {"financeiro-demo-2", "Conta a Pagar", false, true, false, true, true, true},
+        {"financeiro-demo-1", "Conta a Receber", false, true, false, true, true, true},
+        {"documentos-fatura-cliente", "Conta a Receber - Fatura Cliente", true, true, false, false, false, false},
+        {"editor-avulso-fornecedor", "Conta a Pagar - Pagamento Avulso", true, true, false, false, false, true},
+        {"documentos-fatura-cartao", "Conta a Pagar - Fatura Cartão de Crédito", false, false, false, false, true, false},
+        {"editor-comissao-lucia", "Conta a Pagar - Comissões", false, true, true, true, false, true},
+        {"editor-pagamento-venda", "Conta a Receber", true, true, false, false, false, true},
+        {"editor-avulso-venda", "Conta a Receber", false, true, false, false, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Entrada);
+        form.reset();
+        dm.reset();
+        editar(idDemo(c.Entrada), [&](TFormFinanceiroMan& f) {
+            EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.Titulo));
+            EXPECT_EQ(paginaVisivel(f, f.TabItens), c.Itens);
+            EXPECT_EQ(paginaVisivel(f, f.TabRateios), c.Rateios);
+            EXPECT_EQ(paginaVisivel(f, f.TabComissoes), c.Comissoes);
+            EXPECT_EQ(f.GroupRecorrencia->isVisibleTo(&f), c.Recorrencia);
+            EXPECT_EQ(f.ActionParcelas->isVisible(), c.Parcelas);
+            EXPECT_EQ(f.ButtonOkOpcoes->isVisibleTo(&f), c.Parcelas);
+            EXPECT_EQ(f.ButtonExcluir()->isVisibleTo(&f), c.Excluir);
+            EXPECT_FALSE(f.LayoutGroupRestaurar()->isVisibleTo(&f));
+            EXPECT_EQ(f.TabGroup->currentWidget(), f.TabCategorias);
+        });
+    }
+}
+
+TEST_F(FinanceiroMan, FaturaClienteCarregaOsDetalhesESituacao)
+{
+    editar(idDemo("documentos-fatura-cliente"), [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.LabelSituacao->text(), u"Aberta"_s);
+        EXPECT_TRUE(f.EditFaturaNumero->isVisibleTo(&f));
+        EXPECT_EQ(f.EditFaturaNumero->text(), u"8105"_s);
+        auto* fatura = qobject_cast<TDmFaturaClienteClient*>(f.Fatura());
+        ASSERT_NE(fatura, nullptr);
+        EXPECT_EQ(fatura->FaturaProdutos()->cdsFaturaProdutos->RecordCount(), 2);
+        EXPECT_EQ(fatura->FaturaDetalhes()->cdsFaturaDetalhes->RecordCount(), 2);
+        EXPECT_FALSE(fatura->FaturaProdutos()->FATURA_PRODUTOS_ID->AsString().isEmpty());
+    });
+}
+
+TEST_F(FinanceiroMan, FaturaSemProdutosAbreOsDetalhesVazios)
+{
+    TDmFaturaClienteClient fatura;
+    fatura.AfterConstruction();
+    fatura.CarregarDetalhes(idDemo("documentos-fatura-cartao"));
+    EXPECT_TRUE(fatura.FaturaProdutos()->cdsFaturaProdutos->Active());
+    EXPECT_EQ(fatura.FaturaProdutos()->cdsFaturaProdutos->RecordCount(), 0);
+    EXPECT_EQ(fatura.FaturaDetalhes()->cdsFaturaDetalhes->RecordCount(), 0);
+}
+
+TEST_F(FinanceiroMan, SomenteLeituraNaoAlteraCategoriasMovimentosNemPessoa)
+{
+    novoModulo();
+    form = std::make_unique<TFormFinanceiroMan>();
+    form->SetDataModule(dm.get());
+    bool executou = false;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        executou = true;
+        auto& f = static_cast<TFormFinanceiroMan&>(e);
+        EXPECT_EQ(f.windowTitle(), u"Conta a Pagar - Somente Leitura"_s);
+        EXPECT_TRUE(dm->Categorias()->cds->ReadOnly());
+        EXPECT_TRUE(dm->Movimentacoes()->cds->ReadOnly());
+        EXPECT_FALSE(f.FramePessoa->isEnabled());
+        EXPECT_EQ(mensagemFinanceira([&] { f.CategoriaEscolhida(u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705"_s); }),
+                  u"Não é possível alterar um registro aberto somente para leitura."_s);
+    });
+    form->VisualizarRegistro(idDemo("financeiro-demo-2"));
+    EXPECT_TRUE(executou);
+}
+
+TEST_F(FinanceiroMan, EmpresaSemPermissaoMostraSoAEmpresaDoLancamento)
+{
+    const QString praia = idDemo("financeiro-demo-3");
+    novoModulo(std::make_shared<TAutorizacaoSoCentral>(), {financedemo::EmpresaCentral});
+    editar(praia, [](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.EmpresasListadas(), QStringList{financedemo::EmpresaPraia});
+        EXPECT_FALSE(f.ComboEmpresa->isVisibleTo(&f));
+    });
+    form.reset();
+    dm.reset();
+    novoModulo(std::make_shared<TAutorizacaoTotal>(), {financedemo::EmpresaCentral, financedemo::EmpresaPraia});
+    editar(praia, [](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.EmpresasListadas().size(), 2);
+        EXPECT_TRUE(f.ComboEmpresa->isVisibleTo(&f));
+    });
+}
+
+TEST_F(FinanceiroMan, EditarComMovimentacaoAbreNaAbaDeMovimentacoes)
+{
+    const QList<QStringList> mov =
+        linhasDemo("SELECT conta_movimento_id, financeiro_id FROM conta_movimento WHERE financeiro_id IS NOT NULL "
+                   "ORDER BY conta_movimento_id LIMIT 1");
+    ASSERT_EQ(mov.size(), 1);
+    editar(mov[0][1], [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.TabGroup->currentWidget(), f.TabMovimentacoes);
+        TGridDataController* dc = f.GridViewMovimentacoes->DataController();
+        ASSERT_GE(dc->FocusedRecordIndex(), 0);
+        EXPECT_EQ(dc->Value(dc->FocusedRecordIndex(), dm->Movimentacoes()->CONTA_MOVIMENTO_ID).toString(), mov[0][0]);
+    }, mov[0][0]);
+    form.reset();
+    dm.reset();
+    editar(mov[0][1], [&](TFormFinanceiroMan& f) { EXPECT_EQ(f.TabGroup->currentWidget(), f.TabCategorias); },
+           NovoGUID());
+}
+
+// ---- validation -------------------------------------------------------------------------------------------
+
+TEST_F(FinanceiroMan, DatasDeEmissaoEVencimento)
+{
+    const QString msg = u"A data de emissão do lançamento não pode ser maior do que a data de vencimento ou liquidação."_s;
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        const QDate vencimento = dm->VENCIMENTO->AsDate();
+        dm->EMISSAO->setAsDate(vencimento);
+        EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), QString());
+        dm->EMISSAO->setAsDate(vencimento.addDays(1));
+        EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), msg);
+    });
+    // Stored that way: unchanged dates pass.
+    form.reset();
+    dm.reset();
+    const QString torto = copiaDe(idDemo("financeiro-demo-2"), u"emissao = vencimento + 1"_s);
+    editar(torto, [&](TFormFinanceiroMan& f) {
+        dm->DESCRICAO->setAsString(u"Aluguel da loja - corrigido"_s);
+        EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), QString());
+        dm->EMISSAO->setAsDate(dm->EMISSAO->AsDate().addDays(1));
+        EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), msg);
+    });
+}
+
+TEST_F(FinanceiroMan, LiquidacaoSemMovimentacaoPedeUmaMovimentacao)
+{
+    editar(copiaDe(idDemo("financeiro-demo-2")), [&](TFormFinanceiroMan& f) {
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), u"É necessário adicionar uma movimentação."_s);
+    });
+}
+
+// ---- save, delete, restore ------------------------------------------------------------------------------
+
+TEST_F(FinanceiroMan, OkGravaOLancamentoESuasCategorias)
+{
+    const QString id = copiaDe(idDemo("financeiro-demo-2"));
+    editar(id, [&](TFormFinanceiroMan& f) {
+        dm->DESCRICAO->setAsString(u"Aluguel com reajuste"_s);
+        dm->Categorias()->cds->First();
+        dm->Categorias()->cds->Edit();
+        dm->Categorias()->VALOR->setAsCurrency(Currency::fromUnits(3000));
+        dm->Categorias()->cds->Post();
+        dm->Categorias()->Adicionar(u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s, QString(), coManual, Currency::fromUnits(200));
+        dm->Categorias()->cds->Post();
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"Aluguel com reajuste"_s);
+    EXPECT_EQ(valorDemo(u"SELECT count(*) || '/' || sum(valor)::numeric(19,2) FROM financeiro_categoria WHERE financeiro_id = '%1'"_s
+                            .arg(id)
+                            .toUtf8()),
+              u"2/3200.00"_s);
+}
+
+TEST_F(FinanceiroMan, RecusaDoServidorMantemOEditorAbertoComAsAlteracoes)
+{
+    const QString id = copiaDe(idDemo("financeiro-demo-2"));
+    executarDemo(u"CREATE OR REPLACE FUNCTION demo.t_recusar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF NEW.descricao = 'recusar' THEN RAISE EXCEPTION 'Lançamento recusado pelo teste.'; END IF; "
+                 "RETURN NEW; END $$; "
+                 "CREATE TRIGGER t_recusar BEFORE UPDATE ON financeiro FOR EACH ROW EXECUTE FUNCTION demo.t_recusar();"_s
+                     .toUtf8());
+    limpeza.prepend(u"DROP TRIGGER IF EXISTS t_recusar ON financeiro; DROP FUNCTION IF EXISTS demo.t_recusar();"_s);
+    editar(id, [&](TFormFinanceiroMan& f) {
+        dm->DESCRICAO->setAsString(u"recusar"_s);
+        f.ActionOkExecute();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(dm->DESCRICAO->AsString(), u"recusar"_s);
+    });
+    EXPECT_FALSE(erros.isEmpty());
+    EXPECT_EQ(valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"Aluguel da loja"_s);
+}
+
+TEST_F(FinanceiroMan, RestaurarComissaoExcluidaSoMostraAMensagem)
+{
+    const QString id = copiaDe(idDemo("editor-comissao-lucia"), u"cancelado = '1'"_s);
+    QString titulo;
+    editar(id, [&](TFormFinanceiroMan& f) {
+        EXPECT_TRUE(f.LayoutGroupRestaurar()->isVisibleTo(&f));
+        EXPECT_EQ(f.LabelExcluido()->text(), u"Lançamento de comissão excluído."_s);
+        const TRespostaAutomaticaDialogo ok([&](TDialogoMensagem& d) -> TModalResult {
+            titulo = d.LabelTitulo()->text();
+            return mrOk;
+        });
+        f.ActionRestaurar()->trigger();
+        EXPECT_TRUE(dm->IsCancelado());
+        f.ActionOkExecute();
+    });
+    EXPECT_TRUE(titulo.contains(u"Restaurar comissão"_s)) << titulo.toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT cancelado FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()), u"1"_s);
+}
+
+TEST_F(FinanceiroMan, VendaVinculadaGravaAntesAbreEReleOLancamento)
+{
+    // The sales module stays registered for the run, as the program's would.
+    auto* modulo = dynamic_cast<TVendaModuleTeste*>(ModuleManager().FindModule(QString::fromLatin1(TFormFinanceiroMan::ModuleIDVendas)));
+    if (!modulo) {
+        auto novo = TModule::Criar<TVendaModuleTeste>();
+        modulo = novo.get();
+        ModuleManager().RegisterModule(std::move(novo));
+    }
+    ASSERT_NE(modulo, nullptr);
+    modulo->VendasEditadas.clear();
+    const QString id = copiaDe(idDemo("editor-pagamento-venda"));
+    QString descricaoNoServidor;
+    modulo->AoEditar = [&] {
+        descricaoNoServidor = valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+        executarDemo(u"UPDATE financeiro SET documento = 'VND-1' WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+    };
+    editar(id, [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.LabelVendaNumero->text(), u"81001"_s);
+        EXPECT_TRUE(f.LabelVendaNumero->isVisibleTo(&f));
+        dm->DESCRICAO->setAsString(u"Venda 81001 - entrada revista"_s);
+        f.AbrirVenda();
+        EXPECT_EQ(dm->FINANCEIRO_ID->AsString(), id);
+        EXPECT_EQ(dm->DOCUMENTO->AsString(), u"VND-1"_s);
+        EXPECT_EQ(dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(modulo->VendasEditadas, QStringList{idDemo("documentos-venda")});
+    EXPECT_EQ(descricaoNoServidor, u"Venda 81001 - entrada revista"_s);
+    // The sale's editor took the entry away: the entry's editor closes.
+    modulo->AoEditar = [&] { executarDemo(u"DELETE FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()); };
+    form.reset();
+    dm.reset();
+    editar(id, [&](TFormFinanceiroMan& f) {
+        f.AbrirVenda();
+        EXPECT_FALSE(f.isVisible());
+    });
+    modulo->AoEditar = nullptr;
+}
+
+TEST_F(FinanceiroMan, UmEditorPorModulo)
+{
+    novoModulo();
+    auto primeiro = std::make_unique<TFormFinanceiroMan>();
+    primeiro->SetDataModule(dm.get());
+    auto segundo = std::make_unique<TFormFinanceiroMan>();
+    EXPECT_THROW(segundo->SetDataModule(dm.get()), EAssertionFailed);
+    primeiro.reset();
+    EXPECT_FALSE(dm->OnLiquidacaoAlterada);
+    EXPECT_FALSE(dm->OnFecharTela);
+    EXPECT_NO_THROW(segundo->SetDataModule(dm.get()));
+    EXPECT_TRUE(dm->OnLiquidacaoAlterada);
+}
+
+TEST_F(FinanceiroMan, DescricaoLongaContinuaEditavelInteira)
+{
+    novoModulo();
+    const int tamanho = dm->DESCRICAO->Size();
+    ASSERT_GT(tamanho, 10);
+    const QString longa = QString(tamanho - 5, u'x');
+    const QString id = copiaDe(idDemo("financeiro-demo-2"), u"descricao = '%1'"_s.arg(longa));
+    editar(id, [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.EditDescricao->text(), longa);
+        EXPECT_GE(f.EditDescricao->maxLength(), longa.size());
+    });
+    form.reset();
+    dm.reset();
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) { EXPECT_EQ(f.EditDescricao->maxLength(), tamanho - 10); });
+}
+
+TEST_F(FinanceiroMan, DiasDeAtraso)
+{
+    // Settled on its due day, two days ago.
+    editar(idDemo("documentos-pagar-guia"), [](TFormFinanceiroMan& f) { EXPECT_EQ(f.LabelDiasAtraso->text(), u"0 dias de atraso"_s); });
+    form.reset();
+    dm.reset();
+    editar(idDemo("financeiro-demo-3"), [](TFormFinanceiroMan& f) { EXPECT_EQ(f.LabelDiasAtraso->text(), u"3 dias de atraso"_s); });
+    form.reset();
+    dm.reset();
+    editar(idDemo("financeiro-demo-2"), [](TFormFinanceiroMan& f) { EXPECT_TRUE(f.LabelDiasAtraso->text().isEmpty()); });
+}
+
+// ---- categories, apportionment, recurrence ---------------------------------------------------------------
+
+TEST_F(FinanceiroMan, CategoriaNovaPropostaComOSaldoNuncaNegativo)
+{
+    const QString despesa = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s;
+    struct Caso { const char* Nome; Currency Linha; Currency Proposta; };
+    // Final value 3200: a line of 3100 leaves 100 to propose, one of 3300 is 100 over.
+    const Caso casos[] = {{"abaixo", Currency::fromUnits(3100), Currency::fromUnits(100)},
+                          {"acima", Currency::fromUnits(3300), Currency::fromUnits(100)}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        form.reset();
+        dm.reset();
+        editar(copiaDe(idDemo("financeiro-demo-2")), [&](TFormFinanceiroMan& f) {
+            TDmFinanceiroCategoriaClient& cat = *dm->Categorias();
+            cat.cds->First();
+            cat.cds->Edit();
+            cat.VALOR->setAsCurrency(c.Linha);
+            cat.cds->Post();
+            dm->VALOR_FINAL->setAsCurrency(Currency::fromUnits(3200));
+            Currency proposta;
+            bool abriu = false;
+            AoAbrirEditor([&](TFormBaseEditDx&) {
+                abriu = true;
+                proposta = cat.VALOR->AsCurrency();
+            });
+            f.CategoriaEscolhida(despesa);
+            EXPECT_TRUE(abriu);
+            EXPECT_EQ(proposta, c.Proposta);
+            EXPECT_TRUE(f.FrameCategoria->CategoriaID().isEmpty());
+        });
+    }
+}
+
+TEST_F(FinanceiroMan, RodapeDasCategoriasMostraOValorLiquido)
+{
+    const struct { const char* Entrada; Currency Total; } casos[] = {
+        {"financeiro-demo-1", Currency::fromUnits(90)}, {"financeiro-demo-2", Currency::fromUnits(-90)}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Entrada);
+        form.reset();
+        dm.reset();
+        editar(copiaDe(idDemo(c.Entrada)), [&](TFormFinanceiroMan& f) {
+            TDmFinanceiroCategoriaClient& cat = *dm->Categorias();
+            while (!cat.cds->IsEmpty())
+                cat.cds->Delete();
+            cat.Adicionar(u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701"_s, QString(), coManual, Currency::fromUnits(100));
+            cat.cds->Post();
+            cat.Adicionar(u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s, QString(), coManual, Currency::fromUnits(10));
+            cat.cds->Post();
+            EXPECT_EQ(f.TotalCategorias(), c.Total);
+        });
+    }
+}
+
+TEST_F(FinanceiroMan, CentroDeCustoPresenteEditadoEmpresaPresenteAdicionada)
+{
+    const TLocaleBrasil locale;
+    const QString id = idDemo("financeiro-demo-2");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        f.RateiosShow();
+        TQueryDataSet* cc = dm->cdsFinanceiroCentroCusto;
+        ASSERT_EQ(cc->RecordCount(), 2);
+        TDataSetState estado = TDataSetState::dsInactive;
+        QString centro;
+        AoAbrirEditor([&](TFormBaseEditDx&) {
+            estado = cc->State();
+            centro = dm->CC_CENTRO_CUSTO_ID->AsString();
+        });
+        f.CentroCustoEscolhido(u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s);
+        EXPECT_EQ(estado, TDataSetState::dsEdit);
+        EXPECT_EQ(centro, u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s);
+        EXPECT_EQ(cc->RecordCount(), 2);
+
+        TQueryDataSet* rateio = dm->cdsFinanceiroRateio;
+        for (int i = 0; i < 2; ++i) {
+            AoAbrirEditor([&](TFormBaseEditDx& p) {
+                EXPECT_EQ(rateio->State(), TDataSetState::dsInsert);
+                dm->RT_PERCENTUAL->setAsCurrency(Currency::fromUnits(10));
+
+                p.ActionOkExecute();
+            });
+            f.EmpresaRateioEscolhida(financedemo::EmpresaCentral);
+        }
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+        EXPECT_EQ(rateio->RecordCount(), 2);
+        EXPECT_TRUE(f.ComboEmpresaRateio->Value().isNull() || f.ComboEmpresaRateio->Value().toString().isEmpty());
+    });
+}
+
+TEST_F(FinanceiroMan, GrupoDeRecorrencia)
+{
+    editar(copiaDe(idDemo("financeiro-demo-2")), [&](TFormFinanceiroMan& f) {
+        const auto valores = [&] {
+            return std::tuple(dm->TIPO_RECORRENCIA->AsInteger(), dm->PERIODICIDADE->AsInteger(), dm->PARCELAS->AsInteger());
+        };
+        EXPECT_FALSE(f.RadioRecorrente->isVisibleTo(&f));
+        f.CheckRepetir->click();
+        EXPECT_EQ(valores(), std::tuple(1, 3, 0));
+        EXPECT_TRUE(f.RadioRecorrente->isChecked());
+        EXPECT_TRUE(f.ComboPeriodicidade->isVisibleTo(&f));
+        EXPECT_FALSE(f.SpinQuantidade->isVisibleTo(&f));
+        f.RadioParcelado->click();
+        EXPECT_EQ(std::get<0>(valores()), 2);
+        EXPECT_EQ(std::get<2>(valores()), 2);
+        EXPECT_TRUE(f.SpinQuantidade->isVisibleTo(&f));
+        EXPECT_EQ(f.SpinQuantidade->minimum(), 2);
+        EXPECT_EQ(f.SpinQuantidade->maximum(), 200);
+        f.CheckRepetir->click();
+        EXPECT_EQ(std::get<0>(valores()), 0);
+        EXPECT_EQ(std::get<1>(valores()), 0);
+        EXPECT_FALSE(f.ComboPeriodicidade->isVisibleTo(&f));
+        EXPECT_FALSE(f.SpinQuantidade->isVisibleTo(&f));
+        EXPECT_EQ(f.ComboPeriodicidade->count(), 7);
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FinanceiroMan, ParcelasGravaOLancamentoComAsParcelasEFecha)
+{
+    const QString descricao = u"Parcelas pelo editor %1"_s.arg(NovoGUID().left(8));
+    const QString id = copiaDe(idDemo("financeiro-demo-2"), u"descricao = '%1'"_s.arg(descricao));
+    limpeza.prepend(u"DELETE FROM financeiro WHERE descricao LIKE '%1%%'"_s.arg(descricao));
+    editar(id, [&](TFormFinanceiroMan& f) {
+        bool pediu = false;
+        AoAbrirModal([&](QWidget* w) {
+            auto* dialogo = qobject_cast<TFormParcelasAdicionais*>(w);
+            ASSERT_NE(dialogo, nullptr);
+            pediu = true;
+            dialogo->EditQuantidade()->setValue(1);
+            dialogo->ButtonOk()->click();
+        });
+        f.ActionParcelas->trigger();
+        EXPECT_TRUE(pediu);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT count(*) FROM financeiro WHERE descricao LIKE '%1%%'"_s.arg(descricao).toUtf8()), u"2"_s);
+    EXPECT_TRUE(dm->cdsParcelas->IsEmpty());
+}
+
+// The sale editor's own entries: the editor posts, the sale saves later; the details stay open.
+TEST_F(FinanceiroMan, PelaVendaSemAplicarNemFecharDetalhes)
+{
+    const QString id = copiaDe(idDemo("editor-avulso-venda"));
+    novoModulo();
+    dm->cdsFinanceiro->GetRecordByPK(id);
+    form = std::make_unique<TFormFinanceiroMan>();
+    form->SetCloseDetails(false);
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        dm->DESCRICAO->setAsString(u"Taxa de emissão revista"_s);
+        e.ActionOkExecute();
+    });
+    EXPECT_TRUE(form->EditarRegistro(dm.get(), false));
+    EXPECT_EQ(dm->DESCRICAO->AsString(), u"Taxa de emissão revista"_s);
+    EXPECT_TRUE(dm->cdsFinanceiro->ChangeCount() > 0);
+    EXPECT_TRUE(dm->Categorias()->cds->Active());
+    EXPECT_EQ(valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"Venda 81001 - taxa de emissão"_s);
+}
+
+} // namespace
