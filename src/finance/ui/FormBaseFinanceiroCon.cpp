@@ -49,6 +49,8 @@ void TFormBaseFinanceiroCon::SetDataSet(TQueryDataSet* Value)
     if (!GridViewColumnValorFinal)
         return;
     GridViewColumnValorFinal->setObjectName(u"GridViewColumnValorFinal"_s);
+    // Room for the total of a page of entries, "-R$ 99.999,99".
+    GridViewColumnValorFinal->SetMinWidth(110);
     TGridSummary& sumario = GridView->DataController()->Summary();
     const auto negarPagar = [this](int Registro, QVariant& Valor) {
         TDmFinanceiro* dm = Financeiro();

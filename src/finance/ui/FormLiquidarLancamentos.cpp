@@ -1,5 +1,6 @@
 #include "finance/ui/FormLiquidarLancamentos.h"
 
+#include "data/DataSetHelper.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
@@ -200,6 +201,14 @@ void TFormLiquidarLancamentos::Preparar()
 
 void TFormLiquidarLancamentos::configurarControles()
 {
+    ConfigurarContas();
+    ConfigurarFormasPagamento(QString());
+    ComboOperadora->clear();
+    ComboOperadora->addItems(OperadorasCartao());
+}
+
+void TFormLiquidarLancamentos::ConfigurarContas()
+{
     // Receivable companies first, then payable ones: the account list of both.
     QStringList empresas = TEmpresasDisponiveis::Lista(QString::fromLatin1(TDmFinanceiro::PermissaoLiquidarContaReceber));
     for (const QString& e : TEmpresasDisponiveis::Lista(QString::fromLatin1(TDmFinanceiro::PermissaoLiquidarContaPagar)))
@@ -207,19 +216,43 @@ void TFormLiquidarLancamentos::configurarControles()
             empresas << e;
     FContaLookup = TDmConta::Clonar(this);
     FContaLookup->FiltrarContasEmpresas(empresas);
-    TQueryDataSet* contas = FContaLookup->cdsContaLookup();
+    FContas = FContaLookup->cdsContaLookup();
     if (!FMostrarContasCartao)
-        contas->AddFilter(FContaLookup->LOOKUP_TIPO, fcNotEqual, QString::fromLatin1(TipoConta::CartaoCredito), qoAND);
-    TConfiguradorLookupComboBox::Executar(ComboConta, contas, ocComboListaFixa);
-    TConfiguradorLookupComboBoxFormaPagamento::ConfigurarFormasPagamentoFinanceiro(ComboFormaPagamento);
-    ComboOperadora->clear();
-    ComboOperadora->addItems(OperadorasCartao());
+        FContas->AddFilter(FContaLookup->LOOKUP_TIPO, fcNotEqual, QString::fromLatin1(TipoConta::CartaoCredito), qoAND);
+    TConfiguradorLookupComboBox::Executar(ComboConta, FContas, ocComboListaFixa);
 }
 
-QString TFormLiquidarLancamentos::moedaConta() const
+void TFormLiquidarLancamentos::ConfigurarFormasPagamento(const QString& TipoConta)
 {
-    return FContaPrevisao.isEmpty() ? QString() : FContaLookup->ObterMoedaCodigo(FContaPrevisao);
+    TConfiguradorLookupComboBoxFormaPagamento::ConfigurarFormasPagamentoFinanceiro(ComboFormaPagamento, TipoConta);
 }
+
+std::optional<TDecimalFixo> TFormLiquidarLancamentos::UltimoCambio(const QString& Moeda, const QString& MoedaDestino)
+{
+    TDmMoedaClient* moedas = GetLookup().Obter<TDmMoedaClient>();
+    return MoedaDestino.isEmpty() ? moedas->ObterUltimoValorCambio(Moeda)
+                                  : moedas->ObterUltimoValorCambio(Moeda, MoedaDestino);
+}
+
+QString TFormLiquidarLancamentos::campoConta(const char* Campo) const
+{
+    if (FContaPrevisao.isEmpty() || !FContas || !FContas->Active())
+        return {};
+    TField* id = FContas->FindField(u"CONTA_ID"_s);
+    TField* campo = FContas->FindField(QString::fromLatin1(Campo));
+    if (!id || !campo)
+        return {};
+    QString valor;
+    TDataSetHelper::ForEach(*FContas, [&](bool& parar) {
+        if (id->AsString() == FContaPrevisao) {
+            valor = campo->AsString().trimmed();
+            parar = true;
+        }
+    });
+    return valor;
+}
+
+QString TFormLiquidarLancamentos::moedaConta() const { return campoConta("MOEDA"); }
 
 QString TFormLiquidarLancamentos::formaPagamento() const
 {
@@ -228,8 +261,7 @@ QString TFormLiquidarLancamentos::formaPagamento() const
 
 bool TFormLiquidarLancamentos::ContaCartao() const
 {
-    return !FContaPrevisao.isEmpty() && FContaLookup &&
-           FContaLookup->GetTipoConta(FContaPrevisao) == TTipoConta::tcCartaoCredito;
+    return campoConta("TIPO") == QLatin1String(TipoConta::CartaoCredito);
 }
 
 void TFormLiquidarLancamentos::contaAlterada(bool Completo)
@@ -247,8 +279,7 @@ void TFormLiquidarLancamentos::contaAlterada(bool Completo)
     const bool antes = FAtualizando;
     FAtualizando = true;
     if (escolhida)
-        TConfiguradorLookupComboBoxFormaPagamento::ConfigurarFormasPagamentoFinanceiro(
-            ComboFormaPagamento, TipoConta::Codigo(FContaLookup->GetTipoConta(FContaPrevisao)));
+        ConfigurarFormasPagamento(campoConta("TIPO"));
     ComboFormaPagamento->setValue(QVariant());
     mostrar(ComboFormaPagamento, !FLiquidarUsandoDadosVenda && escolhida && !cartao);
     mostrar(EditData, !cartao);
@@ -270,9 +301,8 @@ void TFormLiquidarLancamentos::atualizarCambios()
     LabelCambioReferencia->setText(u"Valor de 1 %1 em %2:"_s.arg(moeda, u"BRL"_s));
     if (!escolhida)
         return;
-    TDmMoedaClient* moedas = GetLookup().Obter<TDmMoedaClient>();
-    EditCambioReferencia->setValorDecimal(moedas->ObterUltimoValorCambio(moeda));
-    EditCambio->setValorDecimal(moedas->ObterUltimoValorCambio(moeda, FMoedaLiquidacao));
+    EditCambioReferencia->setValorDecimal(UltimoCambio(moeda, QString()));
+    EditCambio->setValorDecimal(UltimoCambio(moeda, FMoedaLiquidacao));
 }
 
 void TFormLiquidarLancamentos::aplicarLayout()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "finance/LiquidarLancamentos.h"
+#include "forms/DecimalFixo.h"
 #include "forms/ModalResult.h"
 #include "forms/ui/FormBaseDialog.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,7 @@ class TCurrencyEdit;
 class TDateEditNulo;
 class TDmConta;
 class TLookupComboBox;
+class TQueryDataSet;
 
 // "Liquidar Lançamentos": the date, account and payment data that settle the selected entries,
 // or the sale-data mode where each entry keeps the payment data of its sale.
@@ -71,9 +74,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Where the lists come from (the shared lookups unless replaced): the accounts (CONTA_ID,
+    // TIPO, MOEDA) into ComboConta and FContas, the payment methods for an account kind (empty:
+    // every one of finance entries), the last rates.
+    virtual void ConfigurarContas();
+    virtual void ConfigurarFormasPagamento(const QString& TipoConta);
+    virtual std::optional<TDecimalFixo> UltimoCambio(const QString& Moeda, const QString& MoedaDestino);
+    TQueryDataSet* FContas = nullptr;
 
 private:
     void configurarControles();
+    QString campoConta(const char* Campo) const;
     void contaAlterada(bool Completo);
     void aplicarLayout();
     void atualizarCambios();
