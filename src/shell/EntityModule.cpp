@@ -24,7 +24,8 @@ namespace {
 class TEntityModuleDoCatalogo : public TEntityModule
 {
 public:
-    TEntityModuleDoCatalogo(const TEntradaCatalogo& Entrada, const QMetaObject* DataModule) : FPaginas(Entrada.Paginas)
+    TEntityModuleDoCatalogo(const TEntradaCatalogo& Entrada, const QMetaObject* DataModule)
+        : FPaginas(Entrada.Paginas), FManFormClass(Entrada.ManFormClass)
     {
         TModuloCatalogo::AplicarEntrada(*this, Entrada);
         // A register opens its list in a tab.
@@ -32,6 +33,16 @@ public:
         SetDataModuleClass(DataModule);
         if (!Entrada.FormClass.isEmpty())
             SetFormClass(TModuloCatalogo::FormClassPorNome(Entrada.FormClass));
+    }
+
+    // The editor named by the entry, looked up when first needed: its library may register it
+    // after the module list is built.
+    const QMetaObject* GetManFormClass(TCustomDM* ADataModule) override
+    {
+        if (!ManFormClass() && !FManFormClass.isEmpty())
+            if (const QMetaObject* classe = TClassePorNome::Classe(FManFormClass))
+                SetManFormClass(classe);
+        return TEntityModule::GetManFormClass(ADataModule);
     }
 
 protected:
@@ -43,6 +54,7 @@ protected:
 
 private:
     std::vector<TPaginaCatalogo> FPaginas;
+    QString FManFormClass;
 };
 
 TFormBaseEditDx* criarEditorDoModulo(const QMetaObject* classe)

@@ -50,6 +50,7 @@ struct TEntradaCatalogo
     bool Modal = false;
     QString FormClass;       // the list or screen form
     QString DataModuleClass; // a register's data module
+    QString ManFormClass;    // a register's editor, registered by name by its library (empty: generated)
     QString PaginaWeb;       // a link module's page
     std::vector<TPaginaCatalogo> Paginas;
 

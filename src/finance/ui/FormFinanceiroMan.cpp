@@ -25,12 +25,14 @@
 #include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
+#include "forms/FormatoNumero.h"
 #include "forms/IEntityModule.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DataBinding.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/GridSite.h"
+#include "forms/ui/HintUtils.h"
 #include "forms/ui/Pergunta.h"
 #include "data/DataSetHelper.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
@@ -622,7 +624,7 @@ void TFormFinanceiroMan::SetDataModule(TCustomDM* ADataModule)
     };
     f.OnFecharTela = [this] { SetModalResult(mrCancel); };
     f.OnEmissaoAtualizada = [this] {
-        DateEmissao->setToolTip(u"Emissão atualizada para a mesma data do vencimento."_s);
+        THintUtils::MostrarInformacao(DateEmissao, u"Emissão atualizada para a mesma data do vencimento."_s);
     };
     f.OnDadosBoletoAlterados = [] {
         TMensagem::Informacao(u"As alterações estão sendo processadas."_s,
@@ -756,6 +758,7 @@ void TFormFinanceiroMan::FormShow()
     FramePessoa->setEnabled(!somenteLeitura);
     FramePessoa->Combo()->setEnabled(!somenteLeitura && !f.BoletoEmitido());
     atualizarDiasAtraso();
+    TabGroup->setTabVisible(TabGroup->indexOf(TabItensFatura), f.IsFaturaCartao());
     if (f.IsFaturaCartao()) {
         LabelAviso->setText(u"Esta é uma fatura de cartão. Alguns campos não podem ser alterados."_s);
         LabelAviso->show();
@@ -806,7 +809,7 @@ void TFormFinanceiroMan::prepararGrids()
                 GridViewCategorias->DataController()->Summary().AddFooterSummaryItem(FColunaCategoriaValor, skSum);
             // The net value: lines of the entry's negative kind count against it.
             total->OnGetText = [this](TGridSummaryItem*, const QVariant&, QString& texto) {
-                texto = TotalCategorias().toString(2);
+                texto = TFormatoNumero::Moeda().Formatar(TotalCategorias());
             };
         }
     }

@@ -106,6 +106,12 @@ T modal(T e)
     return e;
 }
 
+T comEditor(T e, const QString& editor)
+{
+    e.ManFormClass = editor;
+    return e;
+}
+
 T comPaginas(T e, std::vector<TPaginaCatalogo> paginas)
 {
     e.Paginas = std::move(paginas);
@@ -204,8 +210,9 @@ std::vector<TEntradaCatalogo> TCatalogoModulos::Entradas(const TCondicoes& Condi
                  u"TDmCidadeClient"_s),
         entidade(u"TContaModule"_s, u"{AB65687F-E64E-406C-946F-EC3F9D922861}"_s, Cadastros, u"C&ontas e Cartões"_s,
                  u"TFormContaCon"_s, u"TDmConta"_s),
-        comPaginas(entidade(u"TFinanceiroModule"_s, u"{368984F6-14DA-4B88-B81D-BAEA6550734C}"_s, Financeiro,
-                            u"&Contas a Pagar/Receber"_s, u"TFormFinanceiroCon"_s, u"TDmFinanceiro"_s, 3, 4),
+        comPaginas(comEditor(entidade(u"TFinanceiroModule"_s, u"{368984F6-14DA-4B88-B81D-BAEA6550734C}"_s, Financeiro,
+                                      u"&Contas a Pagar/Receber"_s, u"TFormFinanceiroCon"_s, u"TDmFinanceiro"_s, 3, 4),
+                             u"TFormFinanceiroMan"_s),
                    {paginaDoModulo(u"TFrameConfigFinanceiro"_s, u"{61A6BEED-654F-4729-BFF7-C8884B0A7CC9}"_s, Req)}),
         visual(u"TProcessarRetornoModule"_s, u"{CAB6B563-FFFF-4FBE-9BA0-2CF6C5EF71DC}"_s, Financeiro,
                u"Processar Retorno"_s, u"TFormProcessarRetorno"_s),

@@ -7,22 +7,25 @@
 
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/RegistrarBilling.h"
+#include "data/EmpresaDisponiveisIntf.h"
 #include "data/QueryDataSet.h"
+#include "data/RecursiveEnumerator.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
+#include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/HintUtils.h"
 #include "forms/ui/ImageComboBox.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
-#include "data/EmpresaDisponiveisIntf.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/EntityModule.h"
@@ -318,6 +321,18 @@ TEST_F(FinanceiroMan, DatasDeEmissaoEVencimento)
         EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), QString());
         dm->EMISSAO->setAsDate(dm->EMISSAO->AsDate().addDays(1));
         EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), msg);
+    });
+}
+
+TEST_F(FinanceiroMan, VencimentoAntesDaEmissaoLevaAEmissaoEAvisaNumBalao)
+{
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        const QDate emissao = dm->EMISSAO->AsDate();
+        dm->VENCIMENTO->setAsDate(emissao.addDays(-3));
+        EXPECT_EQ(dm->EMISSAO->AsDate(), emissao.addDays(-3));
+        EXPECT_EQ(THintUtils::ControleDoBalao(), static_cast<QWidget*>(f.DateEmissao));
+        EXPECT_EQ(THintUtils::TextoDoBalao(), u"Emissão atualizada para a mesma data do vencimento."_s);
+        THintUtils::CloseHint();
     });
 }
 

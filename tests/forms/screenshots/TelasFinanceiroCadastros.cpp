@@ -3,9 +3,37 @@
 // and the account dialog.
 #include "FinanceiroFalso.h"
 #include "Flutuantes.h"
+#include "ConexaoTelaDireitos.h"
+#include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
 
+#include "data/AppRegistry.h"
+#include "data/AutorizacaoIntf.h"
+#include "data/ClientConnectionIntf.h"
 #include "data/LookupData.h"
+#include "data/UsuarioAtualIntf.h"
+#include "data/RecursiveEnumerator.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/FaturaItemDataClient.h"
+#include "finance/FaturaAPIIntf.h"
+#include "finance/ContaDataClient.h"
+#include "finance/BloqueioFinanceiro.h"
+#include "data/ParamManager.h"
+#include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaPorEmpresaDataClient.h"
+#include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/DmCentroCusto.h"
+#include "finance/FormaPagamentoDataClient.h"
+#include "finance/MoedaDataClient.h"
+#include "finance/PermissaoAcessoPorContaLookup.h"
+#include "finance/ui/FormFinanceiroMan.h"
+#include "platform/DataPacket.h"
+#include "registers/DmAnexo.h"
+#include "registers/EmpresaLookupDataClient.h"
+#include "registers/EmpresaDisponiveis.h"
+#include "data/EmpresaDisponiveisIntf.h"
 #include "data/QueryDataSet.h"
 #include "finance/CategoriaFinanceiroDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
@@ -220,4 +248,228 @@ ZINVO_SCREENSHOT(DialogoParcelasAdicionais, "financeiro-parcelas-adicionais")
     auto form = std::make_unique<TFormParcelasAdicionais>(nullptr, parcelas);
     form->EditQuantidade()->setValue(3);
     return form;
+}
+
+// ---- the entry editor over entries filled in memory -----------------------------------------------------
+
+namespace {
+
+const QString EditorTelaCentral = EmpresaTelaCentral;
+const QString EditorTelaPraia = EmpresaTelaPraia;
+
+class TAutorizacaoTelaFinanceiro : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString&, const QString&) override { return true; }
+    void CheckPermission(const QString&, const QString&) override {}
+};
+
+class TUsuarioTelaFinanceiro : public IUsuarioAtual
+{
+public:
+    TDadosUsuario Dados() override { return {u"00000000-0000-4000-9000-0000000000f1"_s, u"Ana Ribeiro"_s, u"ana@solviagens.com.br"_s}; }
+};
+
+// The invoices' web API is never called by the pictures.
+class TFaturaAPIFabricaTela : public IFaturaAPIFabrica
+{
+public:
+    std::unique_ptr<IFaturaAPI> Criar() override { return nullptr; }
+};
+
+void prepararEditorFinanceiroTela()
+{
+    registrarCategoriasTela();
+    static bool pronto = false;
+    if (pronto)
+        return;
+    pronto = true;
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaDireitos>(), true);
+    if (!TAppRegistry::Instance().TryGet<IFaturaAPIFabrica>())
+        TAppRegistry::Instance().Add<IFaturaAPIFabrica>(std::make_shared<TFaturaAPIFabricaTela>(), true);
+    if (!TAppRegistry::Instance().TryGet<IUsuarioAtual>())
+        TAppRegistry::Instance().Add<IUsuarioAtual>(std::make_shared<TUsuarioTelaFinanceiro>(), true);
+    TLookup& lookup = GetLookup();
+    registrarEmpresasTela();
+    if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
+        TEmpresasDisponiveis::Instalar();
+    // The locks of the finance settings, off, for the pictures' session only.
+    TParamManager& params = GetParamManager();
+    for (const auto& [nome, padrao] : {std::pair{TBloqueioFinanceiro::BloquearAcrescimoDesconto, QVariant(false)},
+                                      std::pair{TBloqueioFinanceiro::BloquearAcrescimoDescontoValor, QVariant::fromValue(Currency())},
+                                      std::pair{TBloqueioFinanceiro::BloquearDiasMovimentacao, QVariant(false)},
+                                      std::pair{TBloqueioFinanceiro::BloquearDiasMovimentacaoValor, QVariant(0)},
+                                      std::pair{TBloqueioFinanceiro::BloquearDiasVencimento, QVariant(false)},
+                                      std::pair{TBloqueioFinanceiro::BloquearDiasVencimentoValor, QVariant(0)}})
+        if (!params.HasParam(QString::fromLatin1(nome)))
+            params.RegisterParam(QString::fromLatin1(nome), padrao, TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
+    // Each shared list empty, opened here: nothing is fetched.
+    const auto registrar = [&lookup]<class T>() {
+        if (lookup.ClassesRegistradas().contains(&T::staticMetaObject))
+            return;
+        auto dm = std::unique_ptr<T>(TCustomDM::Criar<T>());
+        for (TQueryDataSet* d : dm->QueryDataSets())
+            if (!d->Active())
+                d->OpenEmpty();
+        lookup.Registrar(std::move(dm));
+    };
+    registrar.template operator()<TDmContaPorUsuarioClient>();
+    registrar.template operator()<TDmContaPorEmpresaClient>();
+    registrar.template operator()<TDmContaCobrancaClient>();
+    registrar.template operator()<TDmFormaPagamento>();
+    registrar.template operator()<TDmMoedaClient>();
+    registrar.template operator()<TDmPermissaoAcessoPorContaLookup>();
+    registrar.template operator()<TDmCentroCusto>();
+    if (!lookup.ClassesRegistradas().contains(&TDmConta::staticMetaObject)) {
+        auto contas = std::unique_ptr<TDmConta>(TCustomDM::Criar<TDmConta>());
+        for (TQueryDataSet* d : {contas->cdsConta, contas->cdsContaLookup(), contas->cdsBanco})
+            if (!d->Active())
+                d->OpenEmpty();
+        lookup.Registrar(std::move(contas));
+    }
+}
+
+class TFormFinanceiroManTela : public TFormFinanceiroMan
+{
+public:
+    void Iniciar() { IniciarEdicao(); }
+};
+
+struct TLinhaTela
+{
+    const char16_t* Categoria;
+    const char16_t* Nome;
+    const char* Tipo;
+    int Valor;
+};
+
+// An editor over one entry of the kind, with its category lines, shown on the page asked.
+std::unique_ptr<QWidget> editorFinanceiroTela(const QString& Tipo, const QString& Movimento, const QString& Descricao,
+                                              int Valor, std::initializer_list<TLinhaTela> Linhas,
+                                              const std::function<void(TDmFinanceiro&)>& Ajustes = {},
+                                              const std::function<void(TFormFinanceiroMan&)>& AposExibir = {})
+{
+    prepararEditorFinanceiroTela();
+    auto form = std::make_unique<TFormFinanceiroManTela>();
+    auto* dm = TCustomDM::Criar<TDmFinanceiro>(form.get());
+    dm->setAutorizacao(std::make_shared<TAutorizacaoTelaFinanceiro>());
+    dm->EmpresasComPermissao = [](const QString&) { return QStringList{EditorTelaCentral, EditorTelaPraia}; };
+    TDmFinanceiro& f = *dm;
+    f.cdsFinanceiro->OpenEmpty();
+    for (TQueryDataSet* d : {f.Movimentacoes()->cds, f.DadosPagamento()->cds, f.FaturaItem()->cds,
+                             f.cdsFinanceiroCentroCusto, f.cdsFinanceiroRateio, f.cdsFaturaCartaoDetalhes,
+                             f.cdsComissoesDetalhes, f.Anexos()->cds})
+        d->OpenEmpty();
+    f.cdsFinanceiro->Append();
+    f.FINANCEIRO_ID->setAsString(u"00000000-0000-4000-9000-00000000e001"_s);
+    f.TIPO->setAsString(Tipo);
+    f.MOVIMENTO->setAsString(Movimento);
+    f.EMPRESA_ID->setAsString(EditorTelaCentral);
+    f.EMPRESA_NOME->setAsString(u"Agência Central"_s);
+    f.PESSOA_ID->setAsString(u"00000000-0000-4000-9000-00000000e101"_s);
+    f.PESSOA_NOME->setAsString(Movimento == u"C"_s ? u"Helena Moraes"_s : u"Mar Aberto Operadora"_s);
+    f.NUMERO->setAsString(u"81005"_s);
+    f.DESCRICAO->setAsString(Descricao);
+    f.DOCUMENTO->setAsString(u"FAT-81005"_s);
+    f.EMISSAO->setAsDate(QDate(2026, 12, 1));
+    f.VENCIMENTO->setAsDate(QDate(2026, 12, 28));
+    f.VALOR->setAsCurrency(Currency::fromUnits(Valor));
+    f.VALOR_FINAL->setAsCurrency(Currency::fromUnits(Valor));
+    f.CADASTRADO_POR_NOME->setAsString(u"Ana Ribeiro"_s);
+    f.CADASTRADO_EM->setAsDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 42)));
+    f.OBSERVACOES->setAsString(u"Conferir com o extrato do mês."_s);
+    if (Ajustes)
+        Ajustes(f);
+    TDmFinanceiroCategoriaClient& c = *f.Categorias();
+    if (!c.cds->Active())
+        c.cds->OpenEmpty();
+    for (const TLinhaTela& l : Linhas) {
+        c.cds->Append();
+        c.FINANCEIRO_CATEGORIA_ID->setAsString(NovoGUID());
+        c.FINANCEIRO_ID->setAsString(f.FINANCEIRO_ID->AsString());
+        c.CATEGORIA_FINANCEIRO_ID->setAsString(QString::fromUtf16(l.Categoria));
+        c.CATEGORIA_DESCRICAO->setAsString(QString::fromUtf16(l.Nome));
+        c.CATEGORIA_NOME->setAsString(QString::fromUtf16(l.Nome));
+        c.TIPO->setAsString(QString::fromLatin1(l.Tipo));
+        c.ORIGEM->setAsString(u"manual"_s);
+        c.VALOR->setAsCurrency(Currency::fromUnits(l.Valor));
+        c.cds->Post();
+    }
+    f.cdsFinanceiro->Post();
+    f.cdsFinanceiro->MergeChangeLog();
+    c.cds->MergeChangeLog();
+    form->SetDataModule(dm);
+    form->Iniciar();
+    form->resize(form->Escalar(900), form->Escalar(640));
+    if (AposExibir)
+        DepoisDeExibir(form.get(), [f = form.get(), AposExibir] { AposExibir(*f); });
+    return form;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(EditorFinanceiroPagar, "financeiro-editor-pagar")
+{
+    return editorFinanceiroTela(u"normal"_s, u"D"_s, u"Aluguel da loja - dezembro"_s, 3200,
+                                {{u"c06", u"Despesas administrativas - Aluguel", "D", 3000},
+                                 {u"c07", u"Despesas administrativas - Energia elétrica", "D", 200}});
+}
+
+ZINVO_SCREENSHOT(EditorFinanceiroReceber, "financeiro-editor-receber")
+{
+    return editorFinanceiroTela(u"normal"_s, u"C"_s, u"Pacote Nordeste - entrada"_s, 1470,
+                                {{u"c01", u"Receitas de vendas - Venda de pacotes", "R", 1500},
+                                 {u"c12", u"Despesas financeiras - Taxa de cartão", "D", 30}});
+}
+
+ZINVO_SCREENSHOT(EditorFinanceiroFaturaCliente, "financeiro-editor-fatura-cliente")
+{
+    return editorFinanceiroTela(u"fatura_cliente"_s, u"C"_s, u"Fatura de viagem - família Moraes"_s, 2150,
+                                {{u"c03", u"Receitas de vendas - Venda de passagens", "R", 2150}},
+                                [](TDmFinanceiro& f) {
+                                    f.GERADO_SISTEMA->setAsBoolean(true);
+                                    f.FATURA_NUMERO->setAsInteger(8105);
+                                    f.FATURA_FECHADA->setAsBoolean(false);
+                                });
+}
+
+ZINVO_SCREENSHOT(EditorFinanceiroFaturaCartao, "financeiro-editor-fatura-cartao")
+{
+    return editorFinanceiroTela(u"fatura_cartao_credito"_s, u"D"_s, u"Fatura do cartão - viagens da equipe"_s, 845,
+                                {{u"c06", u"Despesas administrativas - Aluguel", "D", 820},
+                                 {u"c12", u"Despesas financeiras - Taxa de cartão", "D", 25}},
+                                [](TDmFinanceiro& f) { f.GERADO_SISTEMA->setAsBoolean(true); });
+}
+
+ZINVO_SCREENSHOT(EditorFinanceiroRateios, "financeiro-editor-rateios")
+{
+    return editorFinanceiroTela(
+        u"normal"_s, u"D"_s, u"Aluguel da loja - dezembro"_s, 3200, {{u"c06", u"Despesas administrativas - Aluguel", "D", 3200}},
+        {}, [](TFormFinanceiroMan& form) {
+            TDmFinanceiro& f = *form.Financeiro();
+            const struct { const char16_t* id; const char16_t* nome; int pct; } centros[] = {
+                {u"00000000-0000-4000-9000-00000000cc01", u"Administrativo", 70},
+                {u"00000000-0000-4000-9000-00000000cc02", u"Comercial", 30}};
+            for (const auto& c : centros) {
+                f.cdsFinanceiroCentroCusto->Append();
+                f.CC_FINANCEIRO_CENTRO_CUSTO_ID->setAsString(NovoGUID());
+                f.CC_CENTRO_CUSTO_ID->setAsString(QString::fromUtf16(c.id));
+                f.CC_DESCRICAO->setAsString(QString::fromUtf16(c.nome));
+                f.CC_PERCENTUAL->setAsFloat(c.pct);
+                f.CC_VALOR->setAsCurrency(Currency::fromUnits(32 * c.pct));
+                f.cdsFinanceiroCentroCusto->Post();
+            }
+            const struct { const QString* id; const char16_t* nome; int pct; } empresas[] = {
+                {&EditorTelaCentral, u"Agência Central", 60}, {&EditorTelaPraia, u"Filial Praia", 40}};
+            for (const auto& e : empresas) {
+                f.cdsFinanceiroRateio->Append();
+                f.RT_FINANCEIRO_RATEIO_ID->setAsString(NovoGUID());
+                f.RT_EMPRESA_ID->setAsString(*e.id);
+                f.RT_EMPRESA->setAsString(QString::fromUtf16(e.nome));
+                f.RT_PERCENTUAL->setAsFloat(e.pct);
+                f.RT_VALOR->setAsCurrency(Currency::fromUnits(32 * e.pct));
+                f.cdsFinanceiroRateio->Post();
+            }
+            form.cxPageControl()->setCurrentWidget(form.TabRateios);
+        });
 }

@@ -1,6 +1,8 @@
 // Pictures of the tasks: the task list in its colours with the unseen counter on the tab, the
 // task editor with the history details off and on, and the person tasks frame, over data
 // modules filled in memory.
+#include "ConexaoTelaDireitos.h"
+#include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
@@ -31,36 +33,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString TarefaTelaCentral = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
-const QString TarefaTelaPraia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+const QString TarefaTelaCentral = EmpresaTelaCentral;
+const QString TarefaTelaPraia = EmpresaTelaPraia;
 const QString TarefaTelaAna = u"00000000-0000-4000-9000-0000000000f1"_s;
 const QString TarefaTelaBruno = u"00000000-0000-4000-9000-0000000000f2"_s;
-
-// The rights of the pictures: full access for the session; nothing else is asked of a server.
-class TConexaoTelaTarefas : public IClientConnection
-{
-public:
-    int ApplyCDS(const QList<IApplyDataSet*>&, int) override { return 0; }
-    void GetRecords(const QString& ProviderName, int, int& RecordCount, int, const QString&, const QVariantList&, const QString&,
-                    QByteArray& Data) override
-    {
-        TDataPacket p;
-        if (ProviderName.compare(u"dspDireitos"_s, Qt::CaseInsensitive) == 0) {
-            for (const char* nome : {"EMPRESA_ID", "DIREITO_ID", "USUARIO_ID", "ACESSO_TOTAL"}) {
-                TPacketField f;
-                f.name = QLatin1String(nome);
-                f.dataType = TFieldType::ftString;
-                f.size = f.name == u"ACESSO_TOTAL"_s ? 1 : 36;
-                p.fields.push_back(f);
-            }
-            p.rows.push_back({QVariant(), QVariant(), TarefaTelaAna, u"1"_s});
-        }
-        RecordCount = int(p.rows.size());
-        Data = encodeDataPacket(p);
-    }
-    void RowRequest(const QString&, const QByteArray&, int, const QString&, QByteArray&) override {}
-    QString Schema() const override { return u"demo"_s; }
-};
 
 void prepararTelasTarefas()
 {
@@ -68,20 +44,9 @@ void prepararTelasTarefas()
     if (pronto)
         return;
     pronto = true;
-    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaTarefas>(), true);
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaDireitos>(TarefaTelaAna), true);
     TLookup& lookup = GetLookup();
-    if (!lookup.ClassesRegistradas().contains(&TDmEmpresaLookupClient::staticMetaObject)) {
-        auto empresas = std::unique_ptr<TDmEmpresaLookupClient>(TCustomDM::Criar<TDmEmpresaLookupClient>());
-        empresas->cds->OpenEmpty();
-        for (const auto& [id, nome] : {std::pair{TarefaTelaCentral, u"Agência Central"_s}, std::pair{TarefaTelaPraia, u"Filial Praia"_s}}) {
-            empresas->cds->Append();
-            empresas->EMPRESA_ID->setAsString(id);
-            empresas->NOME->setAsString(nome);
-            empresas->cds->Post();
-        }
-        empresas->cds->MergeChangeLog();
-        lookup.Registrar(std::move(empresas));
-    }
+    registrarEmpresasTela();
     auto categorias = std::unique_ptr<TDmCategoriaTarefa>(TCustomDM::Criar<TDmCategoriaTarefa>());
     categorias->cdsCategoriaTarefa->OpenEmpty();
     for (const char* c : {"Atendimento", "Cobrança", "Documentação", "Pós-venda"}) {
