@@ -278,7 +278,8 @@ bool TFormFinanceiroCon::abrirEditor(const std::function<bool(TFormBaseEditDx&)>
 bool TFormFinanceiroCon::NovoRegistro()
 {
     TDmFinanceiro* f = Financeiro();
-    if (!f)
+    // The module opens its own editor; without one, the entry editor registered by name.
+    if (!f || EntityModule())
         return TFormBaseFinanceiroCon::NovoRegistro();
     if (!f->cdsFinanceiro->Active()) {
         f->cdsFinanceiro->OpenEmpty();
@@ -290,7 +291,7 @@ bool TFormFinanceiroCon::NovoRegistro()
 bool TFormFinanceiroCon::EditarRegistro()
 {
     TDmFinanceiro* f = Financeiro();
-    if (!f)
+    if (!f || EntityModule())
         return TFormBaseFinanceiroCon::EditarRegistro();
     return abrirEditor([f](TFormBaseEditDx& e) { return e.EditarRegistro(static_cast<TCustomDM*>(f), true); });
 }

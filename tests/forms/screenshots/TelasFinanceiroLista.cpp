@@ -1,5 +1,7 @@
 // Pictures of "Contas a Pagar/Receber" with its balance and colours and of "Liquidar Lançamentos"
 // in its normal and sale-data modes, over datasets filled in memory.
+#include "ConexaoTelaDireitos.h"
+#include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
@@ -19,47 +21,18 @@
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
-#include "platform/DataPacket.h"
 #include "platform/Field.h"
-#include "registers/EmpresaLookupDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "shell/ui/FormTabSheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString ListaTelaCentral = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
-const QString ListaTelaPraia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
-
-// Full access for the session; every other fetch answers no rows.
-class TConexaoTelaFinanceiro : public IClientConnection
-{
-public:
-    int ApplyCDS(const QList<IApplyDataSet*>&, int) override { return 0; }
-    void GetRecords(const QString& ProviderName, int, int& RecordCount, int, const QString&, const QVariantList&,
-                    const QString&, QByteArray& Data) override
-    {
-        TDataPacket p;
-        if (ProviderName.compare(u"dspDireitos"_s, Qt::CaseInsensitive) == 0) {
-            for (const char* nome : {"EMPRESA_ID", "DIREITO_ID", "USUARIO_ID", "ACESSO_TOTAL"}) {
-                TPacketField f;
-                f.name = QLatin1String(nome);
-                f.dataType = TFieldType::ftString;
-                f.size = f.name == u"ACESSO_TOTAL"_s ? 1 : 36;
-                p.fields.push_back(f);
-            }
-            p.rows.push_back({QVariant(), QVariant(), u"00000000-0000-4000-9000-0000000000f1"_s, u"1"_s});
-        }
-        RecordCount = int(p.rows.size());
-        Data = encodeDataPacket(p);
-    }
-    void RowRequest(const QString&, const QByteArray&, int, const QString&, QByteArray&) override {}
-    QString Schema() const override { return u"demo"_s; }
-};
 
 void prepararTelasFinanceiro()
 {
@@ -67,22 +40,9 @@ void prepararTelasFinanceiro()
     if (pronto)
         return;
     pronto = true;
-    GetParamManager().SetCompanyID(ListaTelaCentral);
-    if (!TAppRegistry::Instance().TryGet<IClientConnection>())
-        TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaFinanceiro>(), true);
-    TLookup& lookup = GetLookup();
-    if (!lookup.ClassesRegistradas().contains(&TDmEmpresaLookupClient::staticMetaObject)) {
-        auto empresas = std::unique_ptr<TDmEmpresaLookupClient>(TCustomDM::Criar<TDmEmpresaLookupClient>());
-        empresas->cds->OpenEmpty();
-        for (const auto& [id, nome] : {std::pair{ListaTelaCentral, u"Agência Central"_s}, std::pair{ListaTelaPraia, u"Filial Praia"_s}}) {
-            empresas->cds->Append();
-            empresas->EMPRESA_ID->setAsString(id);
-            empresas->NOME->setAsString(nome);
-            empresas->cds->Post();
-        }
-        empresas->cds->MergeChangeLog();
-        lookup.Registrar(std::move(empresas));
-    }
+    GetParamManager().SetCompanyID(EmpresaTelaCentral);
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaDireitos>(), true);
+    registrarEmpresasTela();
 }
 
 struct TLancamentoTela
@@ -107,8 +67,9 @@ public:
 ZINVO_SCREENSHOT(ListaContasPagarReceber, "financeiro-lista")
 {
     prepararTelasFinanceiro();
-    auto form = std::make_unique<TFormFinanceiroConTela>();
-    auto* dm = TCustomDM::Criar<TDmFinanceiro>(form.get());
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormFinanceiroConTela;
+    auto* dm = TCustomDM::Criar<TDmFinanceiro>(form);
     dm->cdsFinanceiro->OpenEmpty();
     const TLancamentoTela lista[] = {
         {"1204", "Marina Albuquerque", "Pacote Nordeste - entrada", -6, "C", 150000, false, false, "normal"},
@@ -136,7 +97,7 @@ ZINVO_SCREENSHOT(ListaContasPagarReceber, "financeiro-lista")
         for (const TLancamentoTela& l : lista) {
             dm->cdsFinanceiro->Append();
             dm->FINANCEIRO_ID->setAsString(u"00000000-0000-4000-9300-%1"_s.arg(++n, 12, 10, QChar(u'0')));
-            dm->EMPRESA_ID->setAsString(ListaTelaCentral);
+            dm->EMPRESA_ID->setAsString(EmpresaTelaCentral);
             dm->EMPRESA_NOME->setAsString(u"Agência Central"_s);
             dm->NUMERO->setAsString(QString::fromUtf8(l.numero));
             dm->PESSOA_NOME->setAsString(QString::fromUtf8(l.pessoa));
@@ -164,8 +125,9 @@ ZINVO_SCREENSHOT(ListaContasPagarReceber, "financeiro-lista")
     dm->cdsFinanceiro->First();
     form->SetDataModule(dm);
     form->AposPesquisar();
-    form->resize(1280, 560);
-    DepoisDeExibir(form.get(), [f = form.get()] {
+    TFormTabSheet::Criar(form, abas.get());
+    abas->resize(1280, 560);
+    DepoisDeExibir(abas.get(), [f = form] {
         f->ComboSituacao->setCurrentIndex(TFormFinanceiroCon::sfTodas);
         f->PeriodoFrame->SetDataInicio(QDate::currentDate().addDays(-7));
         if (TGridColumn* c = f->GridView->GetColumnByFieldName(u"VENCIMENTO"_s))
@@ -175,7 +137,7 @@ ZINVO_SCREENSHOT(ListaContasPagarReceber, "financeiro-lista")
         if (TGridColumn* c = f->GridView->GetColumnByFieldName(u"DESCRICAO"_s))
             c->SetWidth(300);
     });
-    return form;
+    return abas;
 }
 
 // The dialog over lists of its own: three accounts, the payment methods, fixed rates.
