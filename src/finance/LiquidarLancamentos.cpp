@@ -78,24 +78,29 @@ void TLiquidarLancamentos::ExecutarComFormasPagamentoVenda(const QString& ContaI
     TDmFinanceiro& f = FFinanceiro;
     TDetalhesLiquidacao detalhes(f);
     TDataSetHelper::ForEach(*f.cdsFinanceiro, [&] {
-        TDmFinanceiroDadosPagamento& p = *f.DadosPagamento();
         TDadosLiquidacao d;
         d.Data = DataLiquidacao;
         d.ContaID = ContaID;
         d.FormaPagamentoID = f.FORMA_PAGAMENTO_ID->AsString();
-        if (!p.cds->IsEmpty()) {
-            d.NumeroCheque = p.CHEQUE_NUMERO->AsInteger();
-            d.Banco = p.BANCO->AsString();
-            d.CPJCNPJ = p.CPF_CNPJ->AsString();
-            d.Operadora = p.CARTAO_OPERADORA->AsString();
-            d.UltimosQuatroDigitos = p.CARTAO_ULTIMOS_DIGITOS->AsString();
-            d.Autorizacao = p.AUTORIZACAO_CARTAO->AsString();
-        }
-        d.TaxaCartao = f.Categorias()->ValorTotalCategoriasTaxaCartao();
+        PreencherDadosPagamento(f, d);
         FDadosLiquidacao = d;
         liquidar();
     });
     gravar();
+}
+
+void TLiquidarLancamentos::PreencherDadosPagamento(TDmFinanceiro& Financeiro, TDadosLiquidacao& Dados)
+{
+    TDmFinanceiroDadosPagamento& p = *Financeiro.DadosPagamento();
+    if (!p.cds->IsEmpty()) {
+        Dados.NumeroCheque = p.CHEQUE_NUMERO->AsInteger();
+        Dados.Banco = p.BANCO->AsString();
+        Dados.CPJCNPJ = p.CPF_CNPJ->AsString();
+        Dados.Operadora = p.CARTAO_OPERADORA->AsString();
+        Dados.UltimosQuatroDigitos = p.CARTAO_ULTIMOS_DIGITOS->AsString();
+        Dados.Autorizacao = p.AUTORIZACAO_CARTAO->AsString();
+    }
+    Dados.TaxaCartao = Financeiro.Categorias()->ValorTotalCategoriasTaxaCartao();
 }
 
 void TLiquidarLancamentos::liquidar()

@@ -41,6 +41,9 @@ public:
     void ExecutarComFormasPagamentoVenda(const QString& ContaID, const QDate& DataLiquidacao);
 
     const TDadosLiquidacao& DadosLiquidacao() const { return FDadosLiquidacao; }
+    // The current entry's cheque and card data and its card-fee total (its details fetched):
+    // what settles it with the data of its sale.
+    static void PreencherDadosPagamento(TDmFinanceiro& Financeiro, TDadosLiquidacao& Dados);
 
 private:
     void liquidar();

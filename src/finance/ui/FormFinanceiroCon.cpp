@@ -360,17 +360,8 @@ void TFormFinanceiroCon::Liquidar()
             const TFieldValue forma = TDataSetHelper::ValorComum(ds, *f.FORMA_PAGAMENTO_ID);
             dialogo.FFormaPagamento = forma.assigned && !forma.value.isNull() ? forma.value.toString() : QString();
             f.cdsFinanceiro->FetchDetails({f.Categorias()->cds, f.DadosPagamento()->cds});
-            TDmFinanceiroDadosPagamento& p = *f.DadosPagamento();
-            if (!p.cds->IsEmpty() && selecionados == 1) {
-                TDadosLiquidacao& d = dialogo.FDadosLiquidacao;
-                d.NumeroCheque = p.CHEQUE_NUMERO->AsInteger();
-                d.Banco = p.BANCO->AsString();
-                d.CPJCNPJ = p.CPF_CNPJ->AsString();
-                d.Operadora = p.CARTAO_OPERADORA->AsString();
-                d.UltimosQuatroDigitos = p.CARTAO_ULTIMOS_DIGITOS->AsString();
-                d.Autorizacao = p.AUTORIZACAO_CARTAO->AsString();
-                d.TaxaCartao = f.Categorias()->ValorTotalCategoriasTaxaCartao();
-            }
+            if (!f.DadosPagamento()->cds->IsEmpty() && selecionados == 1)
+                TLiquidarLancamentos::PreencherDadosPagamento(f, dialogo.FDadosLiquidacao);
             f.Categorias()->cds->Close();
             f.DadosPagamento()->cds->Close();
         }

@@ -7,6 +7,7 @@
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
+#include "registers/EmpresaDisponiveis.h"
 #include "finance/ContaDataClient.h"
 #include "finance/DocumentosCobrancaIntf.h"
 #include "finance/FinanceiroDataClient.h"
@@ -111,6 +112,9 @@ protected:
         marca = nomeUnico("Lista");
         pessoa = valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + lisSql(marca) + ", 'F') RETURNING pessoa_id");
         TAppRegistry& r = TAppRegistry::Instance();
+        // Other tests of this program may have taken the companies' service away.
+        if (!r.TryGet<IEmpresaDisponiveis>())
+            r.Add<IEmpresaDisponiveis>(std::make_shared<TEmpresasDisponiveis>(), true);
         r.AddClass<TCobrancaBoleto>();
         r.AddClass<TImpressaoCheque>();
     }
@@ -418,19 +422,18 @@ TEST_F(FinanceiroLista, LiquidarDaListaEMoedasDiferentes)
         d.AoConfirmar();
         return mrOk;
     };
+    const TRespostaAutomaticaDialogo r = responder({});
     selecionar({a, dolar});
-    {
-        const TRespostaAutomaticaDialogo r = responder({});
-        form->ActionLiquidar->trigger();
-    }
+    form->ActionLiquidar->trigger();
     EXPECT_EQ(dialogos, 0);
-    ASSERT_FALSE(perguntas.empty());
+    ASSERT_EQ(perguntas.size(), 1u);
     EXPECT_TRUE(perguntas.back().texto.contains(u"Não é possível liquidar múltiplos lançamentos de moedas diferentes."_s))
         << perguntas.back().texto.toStdString();
 
     selecionar({a, b});
     form->ActionLiquidar->trigger();
     EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(perguntas.size(), 1u) << perguntas.back().texto.toStdString();
     EXPECT_EQ(quantos("SELECT count(*) FROM financeiro WHERE liquidacao = current_date AND financeiro_id IN (" + lisSql(a) +
                       ", " + lisSql(b) + ")"), 2);
     EXPECT_EQ(quantos("SELECT count(*) FROM conta_movimento WHERE conta_id = " + lisSql(ContaBBMatriz) +
