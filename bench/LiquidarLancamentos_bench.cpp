@@ -26,7 +26,10 @@ using namespace Qt::StringLiterals;
 // transaction for all.
 namespace {
 
-constexpr int kLancamentos = 10000;
+// ZINVO_BENCH_LIQUIDAR sets another count (a quick look at how the time grows).
+const int kLancamentos = qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR") > 0
+                             ? qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR")
+                             : 10000;
 constexpr double kMaximoPorLancamento = 3.0;
 constexpr double kMaximoNumaGravacao = 2.0;
 const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
@@ -184,12 +187,12 @@ void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melho
             for (const auto& [id, valor, forma] : linhas) {
                 if (!umaTransacao)
                     TBenchLocalServer::exec(db, "BEGIN");
-                TBenchLocalServer::execParams(db, "UPDATE financeiro SET liquidacao = $2, atualizado_em = now() WHERE financeiro_id = $1",
+                TBenchLocalServer::execParams(db, "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1",
                                               {id, hoje});
                 TBenchLocalServer::execParams(
                     db,
                     "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
-                    "valor_origem, cambio, moeda_conta, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL', 'BRL')",
+                    "valor_origem, cambio, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL')",
                     {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta, umaTransacao ? forma : QByteArray(),
                      hoje, valor});
                 if (!umaTransacao)
