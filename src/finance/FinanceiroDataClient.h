@@ -131,6 +131,8 @@ public:
     // The first instalment's number: "123" becomes "123-1"; a number with "-" stays.
     void PreencherNumeroParcela(const QString& Numero);
     void VerificarPermissaoTodasEmpresas(const QString& Permissao);
+    // "Liquidar conta a receber" or "a pagar" in the current entry's company; raises the refusal.
+    void VerificarPermissaoLiquidarLancamento() { verificarPermissaoLiquidarLancamento(); }
     // For a receivable, the card-fee line goes; the final value follows the categories.
     void DeletarCategoriaTaxaCartao();
 

@@ -184,11 +184,18 @@ bool TGridSummary::FooterSobreSelecionados() const
 }
 
 QVariant TGridSummary::Calcular(TGridSummaryKind kind, TGridColumn* column,
-                                const std::function<void(const std::function<void(int)>&)>& registros) const
+                                const std::function<void(const std::function<void(int)>&)>& registros,
+                                const TGridSummaryItem* item) const
 {
     TAcumulador acc(kind, m_controller->ComparadorTexto());
     TField* f = column ? column->Field() : nullptr;
-    registros([&](int r) { acc.adicionar(f ? m_controller->Value(r, f) : QVariant()); });
+    const auto* valorRegistro = item && item->OnGetRecordValue ? &item->OnGetRecordValue : nullptr;
+    registros([&](int r) {
+        QVariant v = f ? m_controller->Value(r, f) : QVariant();
+        if (valorRegistro)
+            (*valorRegistro)(r, v);
+        acc.adicionar(v);
+    });
     return acc.resultado();
 }
 
@@ -209,7 +216,7 @@ QVariant TGridSummary::FooterSummaryValue(int i) const
                     for (int p = 0; p < n; ++p)
                         f(m_controller->RecordAtPosition(p));
                 }
-            });
+            }, &item);
         }
         m_footerValido = true;
     }
@@ -254,7 +261,7 @@ void TGridSummary::garantirGrupos() const
                 Calcular(item.Kind(), item.Column(), [&, inicio = inicio, fim = fim](const std::function<void(int)>& f) {
                     for (int p = inicio; p < fim; ++p)
                         f(m_controller->RecordAtPosition(p));
-                });
+                }, &item);
         }
     }
     m_gruposValidos = true;

@@ -54,7 +54,8 @@ public:
 
     // The summary of kind over the values of column in the records given by a walker.
     QVariant Calcular(TGridSummaryKind kind, TGridColumn* column,
-                      const std::function<void(const std::function<void(int)>&)>& registros) const;
+                      const std::function<void(const std::function<void(int)>&)>& registros,
+                      const TGridSummaryItem* item = nullptr) const;
     QString FormatarValor(const TGridSummaryItem& item, const QVariant& value) const;
 
     // The items of a column that was removed go with it.

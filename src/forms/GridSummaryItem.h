@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/GridColumn.h" // the column is held through a QPointer
+#include "forms/GridStyle.h"
 #include "forms/GridTypes.h"
 
 #include <QPointer>
@@ -25,6 +26,10 @@ public:
 
     // The text of the value: called after the format was applied.
     std::function<void(TGridSummaryItem* Sender, const QVariant& AValue, QString& AText)> OnGetText;
+    // The value a record adds to the summary (a sign turned, say); the column's value without it.
+    std::function<void(int ARecordIndex, QVariant& AValue)> OnGetRecordValue;
+    // A footer cell's style for the value; the footer's own when it leaves AStyle null.
+    std::function<void(const QVariant& AValue, const TGridStyle*& AStyle)> OnGetFooterStyle;
 
 private:
     QPointer<TGridColumn> m_column;

@@ -5,6 +5,7 @@
 #include "finance/ui/CategoriaModule.h"
 #include "finance/ui/CentroCustoModule.h"
 #include "finance/ui/DmCentroCustoRepositorio.h"
+#include "finance/ui/FormFinanceiroCon.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/GrupoCategoriaFinanceiroModule.h"
 
@@ -19,4 +20,7 @@ void RegistrarTelasFinanceiro()
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TFormFinanceiroMan::staticMetaObject))
         registro.AddClass<TFormFinanceiroMan>();
+    // "Contas a Pagar/Receber": the finance module of the catalogue opens it by name.
+    if (!registro.FindClass(TFormFinanceiroCon::staticMetaObject))
+        registro.AddClass<TFormFinanceiroCon>();
 }

@@ -481,9 +481,17 @@ void TGridPainter::pintarRodape(QPainter& p, const QRect& area)
             p.setPen(pal.color(QPalette::Mid));
             p.setBrush(pal.color(QPalette::Base).darker(102));
             p.drawRect(cel.adjusted(0, 0, -1, -1));
-            p.setPen(*s.TextColor());
+            TGridStyle estilo = s;
+            if (const TGridSummaryItem* item = sum.FooterSummaryItem(i); item->OnGetFooterStyle) {
+                const TGridStyle* proprio = nullptr;
+                item->OnGetFooterStyle(sum.FooterSummaryValue(i), proprio);
+                if (proprio)
+                    estilo = estilo.Mesclado(*proprio);
+            }
+            p.setPen(*estilo.TextColor());
+            p.setFont(*estilo.Font());
             const QString t = sum.FooterSummaryText(i);
-            const QFontMetrics fm(*s.Font());
+            const QFontMetrics fm(*estilo.Font());
             p.drawText(cel.adjusted(3, 0, -4, 0), int(Qt::AlignVCenter | Qt::AlignRight),
                        fm.elidedText(t, Qt::ElideLeft, cel.width() - 7));
             ++linha;

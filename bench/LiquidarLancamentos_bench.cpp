@@ -1,0 +1,244 @@
+#include "BenchLocalServer.h"
+#include "BenchParametros.h"
+#include "data/AppRegistry.h"
+#include "data/AutorizacaoIntf.h"
+#include "data/ClientConnectionIntf.h"
+#include "data/QueryDataSet.h"
+#include "data/RESTApiVerbsIntf.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/FormaPagamentoDataClient.h"
+#include "finance/LiquidarLancamentos.h"
+#include "finance/RegistrarFinance.h"
+#include "registers/RegistrarRegisters.h"
+
+#include <QUuid>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+// Settling 10 000 open receivables through TLiquidarLancamentos and the local server against
+// hand-written libpq doing the same reads (the entries, then their category lines, movements and
+// payment data in one query each) and writes (the settlement date and one movement per entry):
+// Executar against one transaction per entry, ExecutarComFormasPagamentoVenda against one
+// transaction for all.
+namespace {
+
+// ZINVO_BENCH_LIQUIDAR sets another count (a quick look at how the time grows).
+const int kLancamentos = qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR") > 0
+                             ? qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR")
+                             : 10000;
+constexpr double kMaximoPorLancamento = 3.0;
+constexpr double kMaximoNumaGravacao = 2.0;
+const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
+const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
+
+class TAutorizacaoBenchLiquidar : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString&, const QString&) override { return true; }
+    void CheckPermission(const QString&, const QString&) override {}
+};
+
+class TWebApiMudaLiquidar : public IRESTApiVerbs
+{
+public:
+    void Post(const QString&, const nlohmann::ordered_json&) override {}
+    void PostAsync(const QString&, const nlohmann::ordered_json&) override {}
+    void Delete(const QString&) override {}
+    void DeleteAsync(const QString&) override {}
+};
+
+QByteArray g_pessoa;
+
+TBenchLocalServer& servidor()
+{
+    static const std::unique_ptr<TBenchLocalServer> s = [] {
+        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_liquidar.json"_s);
+        PGresult* r = PQexec(server->db(), "INSERT INTO pessoa (nome, tipo) VALUES ('Bench cliente', 'F') RETURNING pessoa_id");
+        g_pessoa = QByteArray(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        server->start();
+        return server;
+    }();
+    return *s;
+}
+
+// A batch of open receivables of the bench's person, with one category line each.
+QByteArray criarLote(const QByteArray& marca)
+{
+    PGconn* db = servidor().db();
+    TBenchLocalServer::execParams(
+        db,
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento, pessoa_id, "
+        "forma_pagamento_id) SELECT $1, $2, current_date, current_date - 1, 1 + (i % 900) / 100.0, 1 + (i % 900) / 100.0, "
+        "'C', $3, $4 FROM generate_series(1, $5) i",
+        {kEmpresa.toLatin1(), marca, g_pessoa, QByteArray(TDmFormaPagamento::Dinheiro), QByteArray::number(kLancamentos)});
+    TBenchLocalServer::execParams(db,
+                                  "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) "
+                                  "SELECT financeiro_id, $1, 'R', valor_final FROM financeiro WHERE descricao = $2",
+                                  {kCategoria, marca});
+    return marca;
+}
+
+bool conferir(const QByteArray& marca)
+{
+    const QByteArray sql = "SELECT count(*) FROM financeiro f WHERE f.descricao = '" + marca +
+                           "' AND f.liquidacao IS NOT NULL AND (SELECT count(*) FROM conta_movimento m WHERE "
+                           "m.financeiro_id = f.financeiro_id) = 1";
+    PGresult* r = PQexec(servidor().db(), sql.constData());
+    const bool ok = QByteArray(PQgetvalue(r, 0, 0)).toInt() == kLancamentos;
+    PQclear(r);
+    return ok;
+}
+
+std::shared_ptr<TClientConnectionRest> conexao()
+{
+    static const std::shared_ptr<TClientConnectionRest> conn = [] {
+        std::shared_ptr<TClientConnectionRest> c = servidor().conectar();
+        TAppRegistry::Instance().AddComponent<IClientConnection>(c.get(), true);
+        TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLiquidar>(), true);
+        TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMudaLiquidar>(), true);
+        registrarParametrosBench(c, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5E}"), kEmpresa, [](TParamManager& m) {
+            RegistrarRegisters(m);
+            RegistrarFinance(m);
+        });
+        return c;
+    }();
+    return conn;
+}
+
+double g_executar = 0, g_executarLibpq = 0, g_venda = 0, g_vendaLibpq = 0;
+
+void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, double& melhor)
+{
+    std::shared_ptr<TClientConnectionRest> conn = conexao();
+    int lote = 0;
+    for (auto _ : state) {
+        const QByteArray marca = criarLote("Bench liquidar " + QByteArray(dadosVenda ? "venda " : "") + QByteArray::number(++lote));
+        std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
+        dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLiquidar>());
+        dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
+        for (TQueryDataSet* ds : dm->QueryDataSets())
+            ds->setClientConnection(conn);
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            dm->cdsFinanceiro->AddCondition(dm->DESCRICAO, qcEqual, QString::fromLatin1(marca));
+            dm->cdsFinanceiro->Open();
+            TLiquidarLancamentos liquidar(*dm);
+            if (dadosVenda) {
+                liquidar.ExecutarComFormasPagamentoVenda(QString::fromLatin1(kConta), QDate::currentDate());
+            } else {
+                TDadosLiquidacao d;
+                d.Data = QDate::currentDate();
+                d.ContaID = QString::fromLatin1(kConta);
+                liquidar.Executar(d);
+            }
+        } catch (const Exception& e) {
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!conferir(marca)) {
+            state.SkipWithError("lançamentos não liquidados");
+            return;
+        }
+        guardarMelhor(melhor, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+
+void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melhor)
+{
+    PGconn* db = servidor().db();
+    int lote = 0;
+    for (auto _ : state) {
+        const QByteArray marca = criarLote("Bench libpq " + QByteArray(umaTransacao ? "venda " : "") + QByteArray::number(++lote));
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            PGresult* r = PQexecParams(db, "SELECT financeiro_id, valor_final, forma_pagamento_id FROM financeiro WHERE descricao = $1 "
+                                           "ORDER BY vencimento, numero",
+                                       1, nullptr, std::array<const char*, 1>{marca.constData()}.data(), nullptr, nullptr, 0);
+            const int n = PQntuples(r);
+            std::vector<std::array<QByteArray, 3>> linhas;
+            linhas.resize(size_t(n));
+            QByteArray ids = "{";
+            for (int i = 0; i < n; ++i) {
+                linhas[size_t(i)] = {PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2)};
+                if (i)
+                    ids += ',';
+                ids += linhas[size_t(i)][0];
+            }
+            ids += '}';
+            PQclear(r);
+            for (const char* detalhe : {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
+                                        "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)",
+                                        "SELECT * FROM financeiro_dados_pagamento WHERE financeiro_id = ANY($1)"}) {
+                PGresult* d = PQexecParams(db, detalhe, 1, nullptr, std::array<const char*, 1>{ids.constData()}.data(),
+                                           nullptr, nullptr, 0);
+                PQclear(d);
+            }
+            const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+            if (umaTransacao)
+                TBenchLocalServer::exec(db, "BEGIN");
+            for (const auto& [id, valor, forma] : linhas) {
+                if (!umaTransacao)
+                    TBenchLocalServer::exec(db, "BEGIN");
+                TBenchLocalServer::execParams(db, "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1",
+                                              {id, hoje});
+                TBenchLocalServer::execParams(
+                    db,
+                    "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
+                    "valor_origem, cambio, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL')",
+                    {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta, umaTransacao ? forma : QByteArray(),
+                     hoje, valor});
+                if (!umaTransacao)
+                    TBenchLocalServer::exec(db, "COMMIT");
+            }
+            if (umaTransacao)
+                TBenchLocalServer::exec(db, "COMMIT");
+        } catch (const Exception& e) {
+            PQclear(PQexec(db, "ROLLBACK"));
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!conferir(marca)) {
+            state.SkipWithError("lançamentos não liquidados");
+            return;
+        }
+        guardarMelhor(melhor, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+
+void BM_LiquidarExecutar(benchmark::State& s) { liquidarPeloModulo(s, false, g_executar); }
+void BM_LiquidarExecutarLibpq(benchmark::State& s) { liquidarPeloLibpq(s, false, g_executarLibpq); }
+void BM_LiquidarDadosVenda(benchmark::State& s) { liquidarPeloModulo(s, true, g_venda); }
+void BM_LiquidarDadosVendaLibpq(benchmark::State& s) { liquidarPeloLibpq(s, true, g_vendaLibpq); }
+BENCHMARK(BM_LiquidarExecutar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LiquidarExecutarLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LiquidarDadosVenda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LiquidarDadosVendaLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
+        if (g_executar <= 0 || g_executarLibpq <= 0 || g_venda <= 0 || g_vendaLibpq <= 0)
+            return 1;
+        const double porLancamento = g_executar / g_executarLibpq;
+        const double numaGravacao = g_venda / g_vendaLibpq;
+        std::printf("%d lançamentos liquidados, uma gravação por lançamento: TLiquidarLancamentos %.0f ms, libpq %.0f ms, "
+                    "razão %.2f (máximo %.1f)\n",
+                    kLancamentos, g_executar * 1000, g_executarLibpq * 1000, porLancamento, kMaximoPorLancamento);
+        std::printf("%d lançamentos liquidados com os dados da venda numa gravação: TLiquidarLancamentos %.0f ms, libpq %.0f ms, "
+                    "razão %.2f (máximo %.1f)\n",
+                    kLancamentos, g_venda * 1000, g_vendaLibpq * 1000, numaGravacao, kMaximoNumaGravacao);
+        return porLancamento <= kMaximoPorLancamento && numaGravacao <= kMaximoNumaGravacao ? 0 : 2;
+    });
+}

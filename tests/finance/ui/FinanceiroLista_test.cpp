@@ -1,0 +1,539 @@
+// "Contas a Pagar/Receber" against the local server: the default search, the type and situation
+// filters, the user's own entries, the balance and its colour, the refusals of the search, the row
+// limit, the actions on the selection (boletos and cheques through the registered billing classes,
+// the settlement and the delete) and the settlement dialog's layout rules.
+#include "FinanceServerTest.h"
+
+#include "data/AppRegistry.h"
+#include "data/QueryDataSet.h"
+#include "data/SQLUtils.h"
+#include "registers/EmpresaDisponiveis.h"
+#include "finance/ContaDataClient.h"
+#include "finance/DocumentosCobrancaIntf.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/FinanceiroLimiteConsulta.h"
+#include "finance/FormaPagamentoDataClient.h"
+#include "finance/ui/FormFinanceiroCon.h"
+#include "finance/ui/FormLiquidarLancamentos.h"
+#include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
+#include "forms/GridSummary.h"
+#include "forms/GridSummaryItem.h"
+#include "forms/GridTableView.h"
+#include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/DateEditNulo.h"
+#include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/ImageComboBox.h"
+#include "forms/ui/LookupComboBox.h"
+#include "forms/ui/PeriodoFrame.h"
+#include "platform/Field.h"
+#include <QDir>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace financedemo;
+
+// Recording doubles of the billing library's classes, registered by the same names.
+class TCobrancaBoleto : public QObject, public ICobrancaBoletoFinanceiro
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCobrancaBoleto(QObject* owner = nullptr) : QObject(owner) {}
+    void Configurar(TDmFinanceiro&, TTipoImpressaoCobranca Tipo) override { tipo = Tipo; }
+    bool GerarBoletos(const QStringList& KeyList) override
+    {
+        chaves = KeyList;
+        QPdfWriter pdf(arquivo);
+        QPainter p(&pdf);
+        p.drawText(100, 100, KeyList.join(u' '));
+        return true;
+    }
+    void Visualizar() override { ++visualizacoes; }
+
+    static inline QStringList chaves;
+    static inline TTipoImpressaoCobranca tipo = TTipoImpressaoCobranca::ticBoleto;
+    static inline int visualizacoes = 0;
+    static inline QString arquivo;
+};
+
+class TImpressaoCheque : public QObject, public IImpressaoChequeFinanceiro
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TImpressaoCheque(QObject* owner = nullptr) : QObject(owner) {}
+    void SetFinanceiro(TDmFinanceiro* Financeiro) override { financeiro = Financeiro; }
+    void ImprimirMultiplos() override
+    {
+        impressos.clear();
+        TQueryDataSet& ds = *financeiro->cdsFinanceiro;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            impressos << financeiro->FINANCEIRO_ID->AsString();
+    }
+
+    static inline TDmFinanceiro* financeiro = nullptr;
+    static inline QStringList impressos;
+};
+
+namespace {
+
+QByteArray lisSql(const QString& texto) { return TSQLUtils::FormatarTexto(texto).toUtf8(); }
+
+struct TPerguntaLista
+{
+    QString titulo, texto;
+    QStringList botoes;
+};
+
+class FinanceiroLista : public TFinanceCadastrosServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceCadastrosServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        marca = nomeUnico("Lista");
+        pessoa = valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + lisSql(marca) + ", 'F') RETURNING pessoa_id");
+        TAppRegistry& r = TAppRegistry::Instance();
+        // Other tests of this program may have taken the companies' service away.
+        if (!r.TryGet<IEmpresaDisponiveis>())
+            r.Add<IEmpresaDisponiveis>(std::make_shared<TEmpresasDisponiveis>(), true);
+        r.AddClass<TCobrancaBoleto>();
+        r.AddClass<TImpressaoCheque>();
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        TFormLiquidarLancamentos::Exibir = nullptr;
+        form.reset();
+        dm.reset();
+        TAppRegistry& r = TAppRegistry::Instance();
+        r.RemoveClass(TCobrancaBoleto::staticMetaObject);
+        r.RemoveClass(TImpressaoCheque::staticMetaObject);
+        // Nothing of this test stays open for the lists of the next ones.
+        executarDemo("UPDATE financeiro SET cancelado = '1' WHERE pessoa_id = " + lisSql(pessoa));
+    }
+
+    // A stored entry of this test's person; extra SQL columns and values may follow.
+    QString lancamento(const char* movimento, const QByteArray& valor, int diasVencimento, const QByteArray& colunas = "",
+                       const QByteArray& valores = "", QString cadastradoPor = QString())
+    {
+        if (cadastradoPor.isEmpty())
+            cadastradoPor = LocalTestServer::instance().demoUserId();
+        const QString id = valorDemo(
+            "INSERT INTO financeiro (empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento, pessoa_id, "
+            "cadastrado_por" + colunas + ") VALUES (" + lisSql(EmpresaCentral) + ", " + lisSql(marca) +
+            ", current_date + " + QByteArray::number(diasVencimento) + ", current_date - 20, " + valor + ", " + valor +
+            ", '" + movimento + "', " + lisSql(pessoa) + ", " + lisSql(cadastradoPor) + valores +
+            ") RETURNING financeiro_id");
+        executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) VALUES (" +
+                     lisSql(id) + ", " + (movimento[0] == 'C' ? "'2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R'"
+                                                              : "'2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a704', 'D'") +
+                     ", " + valor + ")");
+        return id;
+    }
+
+    // The list shown with its default search.
+    void abrirLista(std::shared_ptr<IAutorizacao> autorizacao = {})
+    {
+        dm = moduloFinanceiro();
+        dm->setAutorizacao(std::make_shared<TAutorizacaoLivre>());
+        form = std::make_unique<TFormFinanceiroCon>();
+        form->SetStoreGrid(false);
+        if (autorizacao)
+            form->SetAutorizacao(std::move(autorizacao));
+        form->SetDataModule(dm.get());
+        form->resize(1200, 600);
+        form->show();
+        QTRY_VERIFY_WITH_TIMEOUT(dm->cdsFinanceiro->Active(), 5000);
+    }
+
+    void pesquisar()
+    {
+        form->ActionPesquisar->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // This test's listed entries, in the grid's order.
+    QStringList listados() const
+    {
+        QStringList r;
+        const TGridDataController* dc = form->GridView->DataController();
+        for (int p = 0; p < dc->PositionCount(); ++p) {
+            const int registro = dc->RecordAtPosition(p);
+            if (dc->Value(registro, dm->PESSOA_ID).toString() == pessoa)
+                r << dc->Value(registro, dm->FINANCEIRO_ID).toString();
+        }
+        return r;
+    }
+
+    void selecionar(const QStringList& ids)
+    {
+        TGridDataController* dc = form->GridView->DataController();
+        dc->ClearSelection();
+        for (int r = 0; r < dc->RecordCount(); ++r)
+            if (ids.contains(dc->Value(r, dm->FINANCEIRO_ID).toString())) {
+                dc->SetFocusedRecordIndex(r);
+                dc->ChangeRecordSelection(r, true);
+            }
+        ASSERT_EQ(dc->SelectedRecordCount(), ids.size());
+    }
+
+    // Search by this test's description only.
+    void soDestaLista(int situacao, int tipo = TFormFinanceiroCon::tfTodos)
+    {
+        form->EditPesquisar->setText(marca);
+        form->ComboSituacao->setCurrentIndex(situacao);
+        form->ComboTipo->setValue(tipo);
+        form->PeriodoFrame->SetDataInicio(QDate());
+        form->PeriodoFrame->SetDataFim(QDate());
+        pesquisar();
+    }
+
+    TRespostaAutomaticaDialogo responder(QStringList respostas)
+    {
+        return TRespostaAutomaticaDialogo([this, respostas](TDialogoMensagem& d) mutable -> TModalResult {
+            TPerguntaLista p{d.LabelTitulo()->text(), QTextDocumentFragment::fromHtml(d.LabelMensagem()->text()).toPlainText(), {}};
+            for (QPushButton* b : d.Botoes())
+                p.botoes << b->text();
+            perguntas.push_back(p);
+            const QString resposta = respostas.isEmpty() ? QString() : respostas.takeFirst();
+            QPushButton* b = resposta.isEmpty() ? nullptr : d.Botao(resposta);
+            if (!b)
+                return mrOk;
+            b->click();
+            return TModalResult(d.result());
+        });
+    }
+
+    static int quantos(const QByteArray& sql) { return valorDemo(sql).toInt(); }
+
+    QString marca, pessoa;
+    std::unique_ptr<TDmFinanceiro> dm;
+    std::unique_ptr<TFormFinanceiroCon> form;
+    std::vector<TPerguntaLista> perguntas;
+};
+
+TEST_F(FinanceiroLista, PesquisaPadraoSituacoesTiposEUsuario)
+{
+    const QString ontem = lancamento("C", "100", -1);
+    const QString anteontem = lancamento("D", "40", -2);
+    const QString futuro = lancamento("C", "10", 5);
+    const QString liquidado = lancamento("C", "20", -3, ", liquidacao", ", current_date");
+    const QString excluido = lancamento("C", "30", -3, ", cancelado", ", '1'");
+    const QString outraEmpresa = valorDemo("UPDATE financeiro SET empresa_id = " + lisSql(EmpresaPraia) +
+                                           " WHERE financeiro_id = " + lisSql(lancamento("C", "50", -4)) +
+                                           " RETURNING financeiro_id");
+    const QString fornecedor = lancamento("D", "70", -5, ", tipo", ", 'fatura_fornecedor'");
+    const QString avulso = lancamento("D", "80", -6, ", tipo", ", 'avulso_fornecedor'");
+    const QString deOutro = lancamento("C", "60", -7, "", "", pessoa);
+
+    abrirLista();
+    EXPECT_EQ(form->ComboSituacao->currentText(), u"Em aberto"_s);
+    EXPECT_EQ(form->ComboDataDe->currentText(), u"Vencimento"_s);
+    EXPECT_EQ(form->PeriodoFrame->DataFim(), QDate::currentDate());
+    EXPECT_EQ(form->PeriodoFrame->DataLimite(), QDate::currentDate().addMonths(60));
+    EXPECT_EQ(form->ComboTipo->count(), 9);
+    EXPECT_EQ(form->ComboTipo->itemText(6), u"Faturas fornecedores"_s);
+    // Open, of the current company, due up to today, by due date.
+    EXPECT_EQ(listados(), (QStringList{deOutro, avulso, fornecedor, anteontem, ontem}));
+    Q_UNUSED(futuro)
+    Q_UNUSED(outraEmpresa)
+
+    soDestaLista(TFormFinanceiroCon::sfTodas, TFormFinanceiroCon::tfFaturasFornecedores);
+    EXPECT_EQ(listados(), (QStringList{avulso, fornecedor}));
+    soDestaLista(TFormFinanceiroCon::sfExcluido);
+    EXPECT_EQ(listados(), QStringList{excluido});
+    soDestaLista(TFormFinanceiroCon::sfLiquidado);
+    EXPECT_EQ(listados(), QStringList{liquidado});
+    soDestaLista(TFormFinanceiroCon::sfTodas);
+    EXPECT_FALSE(listados().contains(excluido));
+    // Settled and due later too, but only of the current company.
+    EXPECT_EQ(listados().size(), 7);
+
+    // Without the right to see others' entries: only those the user registered.
+    form.reset();
+    abrirLista(std::make_shared<TAutorizacaoFalsa>());
+    EXPECT_EQ(listados(), (QStringList{avulso, fornecedor, anteontem, ontem})) << listados().join(u' ').toStdString() << " "
+                                                                              << deOutro.toStdString();
+}
+
+TEST_F(FinanceiroLista, TotalComPagarNegativoEmVermelhoECores)
+{
+    const QString pagar = lancamento("D", "100", -1);
+    const QString receber = lancamento("C", "30", -1, ", liquidacao", ", current_date");
+    const QString cancelado = lancamento("C", "55", -1, ", cancelado", ", '1'");
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfTodas);
+    ASSERT_EQ(listados().size(), 2);
+    const TGridSummary& s = form->GridView->DataController()->Summary();
+    ASSERT_EQ(s.FooterSummaryItemCount(), 1);
+    EXPECT_EQ(s.FooterSummaryValue(0).value<Currency>(), Currency::fromUnits(-70));
+    EXPECT_EQ(s.FooterSummaryText(0), u"-R$ 70,00"_s);
+    const TGridStyle* estilo = nullptr;
+    s.FooterSummaryItem(0)->OnGetFooterStyle(s.FooterSummaryValue(0), estilo);
+    EXPECT_EQ(estilo, &TDmRepositorioDx::Instance().cxStyleVermelho);
+
+    // Open payable red bold, settled receivable plain, cancelled grey.
+    soDestaLista(TFormFinanceiroCon::sfExcluido);
+    const TGridDataController* dc = form->GridView->DataController();
+    const TDmRepositorioDx& r = TDmRepositorioDx::Instance();
+    ASSERT_EQ(listados(), QStringList{cancelado});
+    EXPECT_EQ(form->EstiloRegistro(dc->RecordAtPosition(0)), &r.cxStyleCinza);
+    soDestaLista(TFormFinanceiroCon::sfTodas);
+    for (int p = 0; p < dc->PositionCount(); ++p) {
+        const int registro = dc->RecordAtPosition(p);
+        const QString id = dc->Value(registro, dm->FINANCEIRO_ID).toString();
+        EXPECT_EQ(form->EstiloRegistro(registro), id == pagar ? &r.cxStyleVermelhoNegrito : nullptr);
+    }
+    Q_UNUSED(receber)
+}
+
+TEST_F(FinanceiroLista, RecusasDaPesquisaELimiteDeLinhas)
+{
+    abrirLista();
+    form->EditPesquisar->clear();
+    form->ComboSituacao->setCurrentIndex(TFormFinanceiroCon::sfTodas);
+    form->ComboTipo->setValue(int(TFormFinanceiroCon::tfTodos));
+    form->PeriodoFrame->SetDataInicio(QDate());
+    form->PeriodoFrame->SetDataFim(QDate());
+    {
+        const TRespostaAutomaticaDialogo r = responder({});
+        pesquisar();
+    }
+    ASSERT_EQ(perguntas.size(), 1u);
+    EXPECT_EQ(perguntas[0].texto, u"Utilize ao menos um filtro para pesquisar."_s);
+
+    form->ComboSituacao->setCurrentIndex(TFormFinanceiroCon::sfEmAberto);
+    form->PeriodoFrame->SetDataFim(TFinanceiroLimiteConsulta::DataLimite().addDays(1));
+    dm->cdsFinanceiro->ClearConditions();
+    EXPECT_EQ(mensagemFinanceira([&] { form->AdicionarCondicoes(); }), u"Data final fora do limite permitido."_s);
+    EXPECT_EQ(TFinanceiroLimiteConsulta::DataLimite(QDate(2024, 2, 29)), QDate(2029, 2, 28));
+    EXPECT_EQ(TFinanceiroLimiteConsulta::DataLimite(QDate(2026, 1, 31)), QDate(2031, 1, 31));
+
+    // 30 000 rows: the base's warning with that figure.
+    executarDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id) "
+                 "SELECT " + lisSql(EmpresaCentral) + ", " + lisSql(marca) + ", current_date, 1, 1, 'C', " + lisSql(pessoa) +
+                 " FROM generate_series(1, 30001)");
+    perguntas.clear();
+    {
+        const TRespostaAutomaticaDialogo r = responder({});
+        soDestaLista(TFormFinanceiroCon::sfEmAberto);
+    }
+    EXPECT_EQ(dm->cdsFinanceiro->RecordCount(), TFormFinanceiroCon::LimiteRegistrosFinanceiro);
+    ASSERT_FALSE(perguntas.empty());
+    EXPECT_EQ(perguntas.back().texto, u"Essa consulta retornou muitos registros. Serão exibidos os 30000 primeiros."_s);
+}
+
+TEST_F(FinanceiroLista, AcoesDaSelecaoChegamAsClassesDeCobranca)
+{
+    TCobrancaBoleto::arquivo = QDir::tempPath() + u"/zinvo-boletos-%1.pdf"_s.arg(QCoreApplication::applicationPid());
+    const QString r1 = lancamento("C", "10", -1);
+    const QString r2 = lancamento("C", "20", -2);
+    const QString p1 = lancamento("D", "30", -3);
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfEmAberto);
+
+    selecionar({r1, p1});
+    form->AtualizarAcoesSelecao();
+    EXPECT_FALSE(form->ActionGerarBoletos->isVisible());
+    EXPECT_FALSE(form->ActionGerarCarne->isVisible());
+    EXPECT_FALSE(form->ActionImprimirCheque->isVisible());
+
+    selecionar({r1, r2});
+    form->AtualizarAcoesSelecao();
+    EXPECT_TRUE(form->ActionGerarBoletos->isVisible());
+    form->ActionGerarCarne->trigger();
+    QStringList esperados{r1, r2};
+    esperados.sort();
+    QStringList chaves = TCobrancaBoleto::chaves;
+    chaves.sort();
+    EXPECT_EQ(chaves, esperados);
+    EXPECT_EQ(TCobrancaBoleto::tipo, TTipoImpressaoCobranca::ticCarne);
+    EXPECT_EQ(TCobrancaBoleto::visualizacoes, 1);
+    EXPECT_TRUE(QFile(TCobrancaBoleto::arquivo).size() > 0);
+
+    selecionar({p1});
+    form->AtualizarAcoesSelecao();
+    EXPECT_TRUE(form->ActionImprimirCheque->isVisible());
+    form->ActionImprimirCheque->trigger();
+    EXPECT_EQ(TImpressaoCheque::impressos, QStringList{p1});
+    EXPECT_EQ(TImpressaoCheque::financeiro, dm.get());
+    EXPECT_EQ(dm->cdsFinanceiro->RecordCount(), 3) << "the filter of the selection is gone";
+}
+
+TEST_F(FinanceiroLista, ExcluirTresComLiquidadoRecorrenteNumaGravacao)
+{
+    const QString a = lancamento("C", "10", -1);
+    const QString b = lancamento("C", "20", -2);
+    const QString c = lancamento("C", "30", -3, ", liquidacao, tipo_recorrencia, periodicidade", ", current_date, 2, 3");
+    executarDemo("INSERT INTO conta_movimento (financeiro_id, conta_id, data, valor, valor_origem) VALUES (" + lisSql(c) +
+                 ", " + lisSql(ContaBBMatriz) + ", current_date, 30, 30)");
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfTodas);
+    selecionar({a, b, c});
+    {
+        const TRespostaAutomaticaDialogo r = responder({u"Remover liquidação e excluir"_s, u"Excluir apenas estes"_s});
+        form->ActionExcluir->trigger();
+    }
+    ASSERT_EQ(perguntas.size(), 2u) << perguntas.back().titulo.toStdString() << " " << perguntas.back().texto.toStdString();
+    EXPECT_EQ(perguntas[0].texto, u"A seleção possui contas liquidadas.\n\nDeseja remover a liquidação e excluir?"_s);
+    EXPECT_EQ(perguntas[1].texto, u"A seleção possui lançamentos que se repetem em outras datas."_s);
+    EXPECT_EQ(quantos("SELECT count(*) FROM financeiro WHERE cancelado = '1' AND financeiro_id IN (" + lisSql(a) + ", " +
+                      lisSql(b) + ", " + lisSql(c) + ")"), 3);
+    EXPECT_EQ(quantos("SELECT count(*) FROM conta_movimento WHERE financeiro_id = " + lisSql(c)), 0);
+}
+
+TEST_F(FinanceiroLista, LiquidarDaListaEMoedasDiferentes)
+{
+    const QString a = lancamento("C", "10", -1);
+    const QString b = lancamento("C", "25", -2);
+    const QString dolar = lancamento("C", "5", -3, ", moeda", ", 'USD'");
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfEmAberto);
+
+    int dialogos = 0;
+    TFormLiquidarLancamentos::Exibir = [&](TFormLiquidarLancamentos& d) {
+        ++dialogos;
+        d.Preparar();
+        EXPECT_FALSE(d.FLiquidarUsandoDadosVenda);
+        EXPECT_FALSE(d.FMostrarContasCartao) << "receivables only";
+        EXPECT_LT(d.ComboConta->RowOf(ContaCartaoCorporativo), 0);
+        d.ComboConta->setValue(ContaBBMatriz);
+        d.ValidarEntradas();
+        d.AoConfirmar();
+        return mrOk;
+    };
+    const TRespostaAutomaticaDialogo r = responder({});
+    selecionar({a, dolar});
+    form->ActionLiquidar->trigger();
+    EXPECT_EQ(dialogos, 0);
+    ASSERT_EQ(perguntas.size(), 1u);
+    EXPECT_TRUE(perguntas.back().texto.contains(u"Não é possível liquidar múltiplos lançamentos de moedas diferentes."_s))
+        << perguntas.back().texto.toStdString();
+
+    selecionar({a, b});
+    form->ActionLiquidar->trigger();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(perguntas.size(), 1u) << perguntas.back().texto.toStdString();
+    EXPECT_EQ(quantos("SELECT count(*) FROM financeiro WHERE liquidacao = current_date AND financeiro_id IN (" + lisSql(a) +
+                      ", " + lisSql(b) + ")"), 2);
+    EXPECT_EQ(quantos("SELECT count(*) FROM conta_movimento WHERE conta_id = " + lisSql(ContaBBMatriz) +
+                      " AND financeiro_id IN (" + lisSql(a) + ", " + lisSql(b) + ")"), 2);
+}
+
+class LiquidarLancamentosDialogo : public TFinanceCadastrosServerTest
+{
+};
+
+TEST_F(LiquidarLancamentosDialogo, ContaCartaoMoedaEValidacao)
+{
+    // A credit-card account: no date, the card method forced, instalments shown.
+    {
+        TFormLiquidarLancamentos d;
+        d.FMoedaLiquidacao = u"BRL"_s;
+        d.FMostrarContasCartao = true;
+        d.FContaPrevisao = ContaCartaoCorporativo;
+        d.Preparar();
+        EXPECT_TRUE(d.ContaCartao());
+        EXPECT_FALSE(d.ItemVisivel(d.EditData));
+        EXPECT_EQ(d.ComboFormaPagamento->Value().toString(), QString::fromLatin1(TDmFormaPagamento::CartaoCredito));
+        EXPECT_FALSE(d.ItemVisivel(d.ComboFormaPagamento));
+        EXPECT_TRUE(d.ItemVisivel(d.SpinParcelas));
+        EXPECT_EQ(d.SpinParcelas->maximum(), 99);
+        EXPECT_FALSE(d.ItemVisivel(d.GrupoDadosLiquidacao));
+        EXPECT_FALSE(d.ItemVisivel(d.CheckDadosVenda));
+        d.SpinParcelas->setValue(3);
+        d.ValidarEntradas();
+        d.AoConfirmar();
+        EXPECT_EQ(d.FDadosLiquidacao.Parcelas, 3);
+        EXPECT_EQ(d.FDadosLiquidacao.ContaID, ContaCartaoCorporativo);
+    }
+    // An account in another currency: both rates, the reference one captioned.
+    {
+        TFormLiquidarLancamentos d;
+        d.FMoedaLiquidacao = u"BRL"_s;
+        d.Preparar();
+        EXPECT_FALSE(d.ItemVisivel(d.EditCambio));
+        d.ComboConta->setValue(ContaDolar);
+        EXPECT_TRUE(d.ItemVisivel(d.EditCambio));
+        EXPECT_TRUE(d.ItemVisivel(d.EditCambioReferencia));
+        EXPECT_EQ(d.LabelCambioReferencia->text(), u"Valor de 1 USD em BRL:"_s);
+        d.ComboConta->setValue(ContaBBMatriz);
+        EXPECT_FALSE(d.ItemVisivel(d.EditCambio));
+        EXPECT_FALSE(d.ItemVisivel(d.EditCambioReferencia));
+        d.AoConfirmar();
+        EXPECT_EQ(d.FDadosLiquidacao.Cambio, 0.0);
+        EXPECT_EQ(d.FDadosLiquidacao.CambioReferencia, 0.0);
+    }
+    // The checks on OK, in order.
+    {
+        TFormLiquidarLancamentos d;
+        d.FMoedaLiquidacao = u"BRL"_s;
+        d.Preparar();
+        d.EditData->setData(QDate());
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); }), u"Informe a data de liquidação."_s);
+        d.EditData->setData(QDate::currentDate());
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); }), u"Informe uma conta."_s);
+        d.ComboConta->setValue(ContaBBMatriz);
+        ASSERT_TRUE(d.ItemVisivel(d.ComboFormaPagamento));
+        d.ComboFormaPagamento->setValue(QString::fromLatin1(TDmFormaPagamento::Cheque));
+        EXPECT_TRUE(d.ItemVisivel(d.GrupoCheque));
+        EXPECT_FALSE(d.ItemVisivel(d.GrupoDadosLiquidacao));
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); }),
+                  u"Número do cheque é obrigatório para a forma de pagamento cheque."_s);
+        d.EditChequeNumero->setText(u"12a"_s);
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); }), u"Número do cheque deve possuir somente números."_s);
+        d.EditChequeNumero->setText(u"4510"_s);
+        d.EditBanco->setText(u"341"_s);
+        d.ValidarEntradas();
+        d.AoConfirmar();
+        EXPECT_EQ(d.FDadosLiquidacao.NumeroCheque, 4510);
+        EXPECT_EQ(d.FDadosLiquidacao.Banco, u"341"_s);
+        EXPECT_EQ(d.FDadosLiquidacao.FormaPagamentoID, QString::fromLatin1(TDmFormaPagamento::Cheque));
+        d.ComboFormaPagamento->setValue(QString::fromLatin1(TDmFormaPagamento::CartaoDebito));
+        EXPECT_TRUE(d.ItemVisivel(d.GrupoDadosLiquidacao));
+        EXPECT_FALSE(d.ItemVisivel(d.EditAutorizacao));
+        d.ComboFormaPagamento->setValue(QString::fromLatin1(TDmFormaPagamento::CartaoCredito));
+        EXPECT_TRUE(d.ItemVisivel(d.EditAutorizacao));
+    }
+    // Sale-data mode: only date and account; unchecked, the normal items come back.
+    {
+        TFormLiquidarLancamentos d;
+        d.FMoedaLiquidacao = u"BRL"_s;
+        d.FLiquidarUsandoDadosVenda = true;
+        d.FContaPrevisao = ContaBBMatriz;
+        d.Preparar();
+        EXPECT_TRUE(d.CheckDadosVenda->isChecked());
+        EXPECT_TRUE(d.ItemVisivel(d.CheckDadosVenda));
+        EXPECT_FALSE(d.ItemVisivel(d.ComboFormaPagamento));
+        EXPECT_FALSE(d.ItemVisivel(d.SpinParcelas));
+        d.ValidarEntradas();
+        d.CheckDadosVenda->setChecked(false);
+        EXPECT_FALSE(d.FLiquidarUsandoDadosVenda);
+        EXPECT_TRUE(d.ItemVisivel(d.ComboFormaPagamento));
+    }
+}
+
+} // namespace
+
+#include "FinanceiroLista_test.moc"
