@@ -2,6 +2,7 @@
 #include "reports/DetalhamentoRetencaoFatura.h"
 #include "reports/ImpressaoPersonalizada.h"
 #include "reports/RetencaoFaturaProdutos.h"
+#include "reports/VariaveisRetencaoFatura.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,32 @@ TEST(DetalhamentoRetencaoFatura, LinhasDoBlocoDeTotais)
             TDetalhamentoRetencaoFatura::Detalhamento(TRetencaoFaturaProdutos::DefinirRetencao(f), f.Financeiro);
         EXPECT_EQ(d.Descricoes, k.descricoes) << k.nome;
         EXPECT_EQ(d.Valores, k.valores) << k.nome;
+    }
+}
+
+TEST(VariaveisRetencaoFatura, NomesExatos)
+{
+    TFaturaClienteMemoria f;
+    produtoComRetencao(f, 1);
+    f.Pronto();
+    const TTotalRetencaoFaturaProdutos t = TRetencaoFaturaProdutos::DefinirRetencao(f);
+    const struct
+    {
+        const char* nome;
+        const char* valor; // nullptr: not answered
+    } casos[] = {
+        {"ValorBaseValor", "820"},       {"ValorBaseTxTxServico", "40"}, {"ValorBaseTotal", "967"},
+        {"IR_VALOR", "12.3"},            {"PERCENTUAL_IR_VALOR", "1.2"}, {"TotalPercValor", "5.85"},
+        {"TotalPercTxServico", "5.85"},  {"RetencaoTotalTxDURAV", "4"}, {"TotalLiquidoTxServico", "37.66"},
+        {"TOTAL_COFINS", "22.97"},       {"RetencaoTotal", "57.14"},    {"TotalLiquidoTotal", "909.86"},
+        {"totalliquidototal", nullptr},  {"ValorBaseTxServico", nullptr}, {"Detalhes", nullptr},
+    };
+    for (const auto& k : casos) {
+        const std::optional<Currency> v = TVariaveisRetencaoFatura::Valor(QString::fromLatin1(k.nome), t);
+        if (!k.valor)
+            EXPECT_FALSE(v.has_value()) << k.nome;
+        else
+            EXPECT_EQ(v, std::optional<Currency>(moedaFatura(k.valor))) << k.nome;
     }
 }
 
