@@ -7,6 +7,9 @@
 #include "platform/Field.h"
 #include "reports/DadosRelatorioIntf.h"
 
+#include <QHash>
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -135,8 +138,11 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
     TField& faturado = FProdutos.FieldByName(u"VALOR_FATURADO"_s);
     TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
     TField& produtos = FProdutos.FieldByName(u"TOTAL_PRODUTOS"_s);
+    // ProdutosID of each centre also as a set, for large invoices.
+    QHash<QString, QSet<QString>> contados;
     percorrer(FProdutos, [&] {
-        TTotaisFatura& t = (*totais)[centro.AsString()];
+        const QString chave = centro.AsString();
+        TTotaisFatura& t = (*totais)[chave];
         const Currency valor = faturado.AsCurrency();
         if (valor < Currency()) {
             t.LinhaReembolso += valor.abs();
@@ -145,7 +151,9 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
         t.Faturado += valor;
         // A sale product invoiced in several rows counts once.
         const QString produtoID = id.AsString();
-        if (!t.ProdutosID.contains(produtoID)) {
+        QSet<QString>& ja = contados[chave];
+        if (!ja.contains(produtoID)) {
+            ja.insert(produtoID);
             t.ProdutosID.append(produtoID);
             t.Produtos += produtos.AsCurrency();
         }
