@@ -20,6 +20,8 @@
 #include "finance/ui/FormPercentualMan.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/DataSource.h"
+#include "forms/DecimalFixo.h"
+#include "forms/FormatoNumero.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
@@ -100,6 +102,19 @@ TGrid* novaGrade(QWidget* pai, const QString& nome, TGridTableView*& view)
     view->OptionsData.Deleting = false;
     view->OptionsView.GroupByBox = false;
     view->OptionsView.ColumnAutoWidth = true;
+    return grid;
+}
+
+// A picker on a labelled row above a grid with footer totals, filling the container.
+TGrid* seletorSobreGrade(QWidget* pai, const QString& rotulo, QWidget* seletor, const QString& nome, TGridTableView*& view)
+{
+    auto* coluna = new QVBoxLayout(pai);
+    auto* linha = new QFormLayout;
+    linha->addRow(rotulo, seletor);
+    coluna->addLayout(linha);
+    TGrid* grid = novaGrade(pai, nome, view);
+    view->OptionsView.Footer = true;
+    coluna->addWidget(grid, 1);
     return grid;
 }
 
@@ -327,15 +342,10 @@ void TFormFinanceiroMan::criarDetalhes()
 
     TabCategorias = new QWidget(TabGroup);
     TabCategorias->setObjectName(u"TabCategorias"_s);
-    auto* vCat = new QVBoxLayout(TabCategorias);
-    auto* fCat = new QFormLayout;
     FrameCategoria = new TFrameCategoriaSelecao(TabCategorias);
     FrameCategoria->setObjectName(u"FrameCategoria"_s);
-    fCat->addRow(u"Adicionar Categoria:"_s, FrameCategoria);
-    vCat->addLayout(fCat);
-    GridCategorias = novaGrade(TabCategorias, u"GridCategorias"_s, GridViewCategorias);
-    GridViewCategorias->OptionsView.Footer = true;
-    vCat->addWidget(GridCategorias, 1);
+    GridCategorias = seletorSobreGrade(TabCategorias, u"Adicionar Categoria:"_s, FrameCategoria, u"GridCategorias"_s,
+                                       GridViewCategorias);
     TabGroup->addTab(TabCategorias, u"Categorias"_s);
     FrameCategoria->OnCategoriaAlterada = [this] {
         const QString id = FrameCategoria->CategoriaID();
@@ -468,28 +478,17 @@ void TFormFinanceiroMan::criarPaginas()
     vRat->addLayout(fOp);
     GroupEntreEmpresas = new QGroupBox(u"Entre Empresas"_s, TabRateios);
     GroupEntreEmpresas->setObjectName(u"GroupEntreEmpresas"_s);
-    auto* vEmp = new QVBoxLayout(GroupEntreEmpresas);
-    auto* fEmp = new QFormLayout;
     ComboEmpresaRateio = new TLookupComboBox(GroupEntreEmpresas);
     ComboEmpresaRateio->setObjectName(u"ComboEmpresaRateio"_s);
-    fEmp->addRow(u"Empresa:"_s, ComboEmpresaRateio);
-    vEmp->addLayout(fEmp);
-    GridRateio = novaGrade(GroupEntreEmpresas, u"GridRateio"_s, GridViewRateio);
-    GridViewRateio->OptionsView.Footer = true;
-    vEmp->addWidget(GridRateio, 1);
+    GridRateio = seletorSobreGrade(GroupEntreEmpresas, u"Empresa:"_s, ComboEmpresaRateio, u"GridRateio"_s, GridViewRateio);
     vRat->addWidget(GroupEntreEmpresas, 1);
     GroupEntreCentrosCusto = new QGroupBox(u"Entre Centros de Custo"_s, TabRateios);
     GroupEntreCentrosCusto->setObjectName(u"GroupEntreCentrosCusto"_s);
-    auto* vCC = new QVBoxLayout(GroupEntreCentrosCusto);
-    auto* fCC = new QFormLayout;
     FrameCentroCusto = new TFrameLookupV2(GroupEntreCentrosCusto);
     FrameCentroCusto->setObjectName(u"FrameCentroCusto"_s);
     FrameCentroCusto->ConfigureInMemoryDataSource();
-    fCC->addRow(u"Centro de Custo:"_s, FrameCentroCusto);
-    vCC->addLayout(fCC);
-    GridCentroCusto = novaGrade(GroupEntreCentrosCusto, u"GridCentroCusto"_s, GridViewCentroCusto);
-    GridViewCentroCusto->OptionsView.Footer = true;
-    vCC->addWidget(GridCentroCusto, 1);
+    GridCentroCusto = seletorSobreGrade(GroupEntreCentrosCusto, u"Centro de Custo:"_s, FrameCentroCusto,
+                                        u"GridCentroCusto"_s, GridViewCentroCusto);
     vRat->addWidget(GroupEntreCentrosCusto, 1);
     connect(ComboEmpresaRateio, &TLookupComboBox::valueChanged, this, [this] {
         const QVariant v = ComboEmpresaRateio->Value();
@@ -541,31 +540,26 @@ void TFormFinanceiroMan::criarRodape()
     const int posOk = rodape->indexOf(ButtonOk());
     int pos = posOk;
 
-    ButtonEnviarEmail = new QToolButton(this);
-    ButtonEnviarEmail->setObjectName(u"ButtonEnviarEmail"_s);
-    ButtonEnviarEmail->setText(u"Enviar por e-mail"_s);
-    ButtonEnviarEmail->setPopupMode(QToolButton::InstantPopup);
-    ButtonEnviarEmail->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* menuEmail = new QMenu(ButtonEnviarEmail);
-    ActionEmailBoleto = menuEmail->addAction(u"Boleto"_s);
-    ActionEmailFatura = menuEmail->addAction(u"Fatura"_s);
-    ActionEmailBoletoFatura = menuEmail->addAction(u"Boleto e Fatura"_s);
-    ButtonEnviarEmail->setMenu(menuEmail);
-    rodape->insertWidget(pos++, ButtonEnviarEmail);
-
-    ButtonImprimir = new QToolButton(this);
-    ButtonImprimir->setObjectName(u"ButtonImprimir"_s);
-    ButtonImprimir->setText(u"Imprimir"_s);
-    ButtonImprimir->setPopupMode(QToolButton::InstantPopup);
-    ButtonImprimir->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* menuImprimir = new QMenu(ButtonImprimir);
-    ActionImprimirRecibo = menuImprimir->addAction(u"Recibo"_s);
-    ActionImprimirBoleto = menuImprimir->addAction(u"Boleto"_s);
-    ActionImprimirCarne = menuImprimir->addAction(u"Carnê"_s);
-    ActionImprimirCheque = menuImprimir->addAction(u"Cheque"_s);
-    ActionImprimirFatura = menuImprimir->addAction(u"Fatura"_s);
-    ButtonImprimir->setMenu(menuImprimir);
-    rodape->insertWidget(pos++, ButtonImprimir);
+    // A drop-down button of the bar: its menu takes the given entries, in order.
+    const auto menu = [&](QToolButton*& b, const QString& nome, const QString& texto,
+                          std::initializer_list<std::pair<QAction**, QString>> entradas) {
+        b = new QToolButton(this);
+        b->setObjectName(nome);
+        b->setText(texto);
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* m = new QMenu(b);
+        for (const auto& [acao, rotulo] : entradas)
+            *acao = m->addAction(rotulo);
+        b->setMenu(m);
+        rodape->insertWidget(pos++, b);
+    };
+    menu(ButtonEnviarEmail, u"ButtonEnviarEmail"_s, u"Enviar por e-mail"_s,
+         {{&ActionEmailBoleto, u"Boleto"_s}, {&ActionEmailFatura, u"Fatura"_s},
+          {&ActionEmailBoletoFatura, u"Boleto e Fatura"_s}});
+    menu(ButtonImprimir, u"ButtonImprimir"_s, u"Imprimir"_s,
+         {{&ActionImprimirRecibo, u"Recibo"_s}, {&ActionImprimirBoleto, u"Boleto"_s}, {&ActionImprimirCarne, u"Carnê"_s},
+          {&ActionImprimirCheque, u"Cheque"_s}, {&ActionImprimirFatura, u"Fatura"_s}});
 
     const auto botao = [&](QPushButton*& b, const QString& nome, const QString& texto) {
         b = new QPushButton(texto, this);
@@ -803,6 +797,9 @@ void TFormFinanceiroMan::prepararGrids()
 {
     if (GridViewCategorias->ColumnCount() == 0 && FFinanceiro->Categorias()->cds->Active()) {
         CriarColunas(GridViewCategorias);
+        RestoreFromIniFile(GridViewCategorias);
+        // The net total is the design's, not the saved layout's.
+        GridViewCategorias->DataController()->Summary().ClearFooterSummaryItems();
         FColunaCategoriaValor = GridViewCategorias->GetColumnByFieldName(u"VALOR"_s);
         if (FColunaCategoriaValor) {
             TGridSummaryItem* total =
@@ -815,8 +812,10 @@ void TFormFinanceiroMan::prepararGrids()
     }
     if (GridViewMovimentacoes->ColumnCount() == 0 && FFinanceiro->Movimentacoes()->cds->Active())
         CriarColunas(GridViewMovimentacoes);
-    if (GridViewItens->ColumnCount() == 0 && FFinanceiro->FaturaItem()->cds->Active())
+    if (GridViewItens->ColumnCount() == 0 && FFinanceiro->FaturaItem()->cds->Active()) {
         CriarColunas(GridViewItens);
+        RestoreFromIniFile(GridViewItens, layoutItens());
+    }
     if (GridViewItensFatura->ColumnCount() == 0 && FFinanceiro->cdsFaturaCartaoDetalhes->Active())
         CriarColunas(GridViewItensFatura);
     GridViewCategorias->DataController()->Summary().Invalidar();
@@ -1209,6 +1208,12 @@ void TFormFinanceiroMan::RateiosShow()
                 texto = nome;
         };
         TGridColumn* percentual = coluna(GridViewCentroCusto, u"PERCENTUAL"_s, u"Percentual"_s);
+        percentual->OnGetDisplayText = [this](TGridColumn*, int registro, QString& texto) {
+            if (!FFinanceiro)
+                return;
+            const QVariant valor = GridViewCentroCusto->DataController()->Value(registro, FFinanceiro->CC_PERCENTUAL);
+            texto = TFormatoNumero::PercentualQuatroDecimais().Formatar(TDecimalFixo::DeVariant(valor, 4));
+        };
         coluna(GridViewCentroCusto, u"VALOR"_s, u"Valor"_s);
         GridViewCentroCusto->DataController()->Summary().AddFooterSummaryItem(percentual, skSum, u",0.00%"_s);
     }
@@ -1435,6 +1440,12 @@ void TFormFinanceiroMan::AbrirVenda()
 
 // ---- close ----------------------------------------------------------------------------------------------------
 
+// The items grid keeps one layout per entry kind.
+QString TFormFinanceiroMan::layoutItens() const
+{
+    return u"%1_%2"_s.arg(GridViewItens->objectName(), FFinanceiro->TIPO->AsString());
+}
+
 void TFormFinanceiroMan::salvarLayouts()
 {
     if (!FFinanceiro || GridViewCategorias->ColumnCount() == 0)
@@ -1442,7 +1453,7 @@ void TFormFinanceiroMan::salvarLayouts()
     try {
         StoreToIniFile(GridViewCategorias);
         if (GridViewItens->ColumnCount() > 0)
-            StoreToIniFile(GridViewItens, u"%1_%2"_s.arg(GridViewItens->objectName(), FFinanceiro->TIPO->AsString()));
+            StoreToIniFile(GridViewItens, layoutItens());
     } catch (const Exception&) {
         // A layout that cannot be written is no reason to keep the editor.
     }

@@ -207,6 +207,7 @@ private:
     void prepararGrids();
     void desligarEventos();
     void salvarLayouts();
+    QString layoutItens() const;
     bool acessoModuloFinanceiro() const;
     bool possuiPermissao(const QString& PermissaoID, const QString& EmpresaID) const;
     void setTabVisivel(QWidget* Pagina, bool Visivel);

@@ -17,8 +17,11 @@
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
+#include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
+#include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/HintUtils.h"
 #include "forms/ui/ImageComboBox.h"
@@ -32,13 +35,16 @@
 #include "shell/ModuleManager.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -527,6 +533,32 @@ TEST_F(FinanceiroMan, CategoriaNovaPropostaComOSaldoNuncaNegativo)
     }
 }
 
+TEST_F(FinanceiroMan, GradeDasCategoriasVoltaComOLayoutGuardado)
+{
+    // The layouts of this test in a folder of its own.
+    QTemporaryDir pasta;
+    const QByteArray anterior = qgetenv("APPDATA");
+    qputenv("APPDATA", QFile::encodeName(pasta.path()));
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        f.GridViewCategorias->GetColumnByFieldName(u"VALOR"_s)->SetWidth(217);
+    });
+    form.reset();
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.GridViewCategorias->GetColumnByFieldName(u"VALOR"_s)->Width(), 217);
+        EXPECT_EQ(f.GridViewCategorias->DataController()->Summary().FooterSummaryItemCount(), 1);
+    });
+    form.reset();
+    // Opened again, still one net total.
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(f.GridViewCategorias->DataController()->Summary().FooterSummaryItemCount(), 1);
+    });
+    form.reset();
+    if (anterior.isNull())
+        qunsetenv("APPDATA");
+    else
+        qputenv("APPDATA", anterior);
+}
+
 TEST_F(FinanceiroMan, RodapeDasCategoriasMostraOValorLiquido)
 {
     const struct { const char* Entrada; Currency Total; } casos[] = {
@@ -556,6 +588,10 @@ TEST_F(FinanceiroMan, CentroDeCustoPresenteEditadoEmpresaPresenteAdicionada)
         f.RateiosShow();
         TQueryDataSet* cc = dm->cdsFinanceiroCentroCusto;
         ASSERT_EQ(cc->RecordCount(), 2);
+        // Percentages of the cost centres with four decimals.
+        const QString texto = f.GridViewCentroCusto->DataController()->DisplayText(
+            0, f.GridViewCentroCusto->GetColumnByFieldName(u"PERCENTUAL"_s));
+        EXPECT_TRUE(QRegularExpression(u"^\\d+,\\d{4}%$"_s).match(texto).hasMatch()) << texto.toStdString();
         TDataSetState estado = TDataSetState::dsInactive;
         QString centro;
         AoAbrirEditor([&](TFormBaseEditDx&) {
