@@ -17,7 +17,7 @@ void RegistrarPrograma(TParamManager& Params)
 {
     RegistrarConexao(Params);
     RegistrarForms(Params);
-    RegistrarReports();
+    RegistrarReports(Params);
     RegistrarShell(Params);
     RegistrarRegisters(Params);
     RegistrarFinance(Params);

@@ -81,3 +81,20 @@ public:
     virtual ~IPassageirosFaturaRelatorio() = default;
     virtual std::unique_ptr<IFonteRelatorio> NovoCliente() = 0;
 };
+
+// A client invoice as its documents read it: the invoiced sale products and, while a product is
+// current, its passengers and air legs. Implemented by the invoices' data client.
+class IFaturaClienteRelatorio
+{
+public:
+    virtual ~IFaturaClienteRelatorio() = default;
+    // VENDAS_PRODUTOS_ID, TIPO, CENTRO_CUSTO, VALOR_FATURADO, TOTAL_PRODUTOS, the fees, discounts
+    // and the Lei Kandir retention fields per base.
+    virtual TDataSet* Produtos() = 0;
+    // VENDAS_PRODUTOS_ID, NOME, TAXA1, TAXA2 (PASSAGEIROS carries the label of the list).
+    virtual TDataSet* Passageiros() = 0;
+    // ORIGEM, DESTINO, SAIDA, CHEGADA (TRECHOS carries the label of the list).
+    virtual TDataSet* Trechos() = 0;
+    // The agency prints the product's external number.
+    virtual bool NumeroExternoConfigurado() = 0;
+};

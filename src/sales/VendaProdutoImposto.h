@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Retencao.h"
 #include "platform/Currency.h"
 
 #include <QStringList>
@@ -8,37 +9,6 @@ class TDmBaseVendaClient;
 
 // Lei Kandir retentions of sale lines: the IR, CSLL, PIS and COFINS a paying client withholds over
 // four bases of an air-ticket, travel-insurance or transport line, by the payer's tax rules.
-
-// One value per tax and base.
-struct TValoresRetencao
-{
-    Currency SobreValor, IRSobreValor, CSLLSobreValor, PISSobreValor, COFINSSobreValor;
-    Currency SobreTaxaEmbarque, IRSobreTaxaEmbarque, CSLLSobreTaxaEmbarque, PISSobreTaxaEmbarque,
-        COFINSSobreTaxaEmbarque;
-    Currency SobreTxDURAV, IRSobreTxDURAV, CSLLSobreTxDURAV, PISSobreTxDURAV, COFINSSobreTxDURAV;
-    Currency SobreTxServico, IRSobreTxServico, CSLLSobreTxServico, PISSobreTxServico, COFINSSobreTxServico;
-
-    void Iniciar() { *this = TValoresRetencao(); }
-};
-
-// Amounts (Valor) and rates in percent (Percentual) of one line.
-struct TRetencao
-{
-    TValoresRetencao Valor;
-    TValoresRetencao Percentual;
-
-    void Iniciar();
-    Currency TotalIR() const;
-    Currency TotalCSLL() const;
-    Currency TotalPIS() const;
-    Currency TotalCOFINS() const;
-    Currency RetencaoTotalSobreValor() const;
-    Currency RetencaoTotalSobreTxEmbarque() const;
-    Currency RetencaoTotalSobreTxDURAV() const;
-    Currency RetencaoTotalSobreTxServico() const;
-    // The four totals of Valor; rates never enter a sum.
-    Currency RetencaoTotal() const;
-};
 
 // What a sale retains, per base.
 struct TTotalRetencao

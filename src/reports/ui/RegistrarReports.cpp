@@ -1,8 +1,10 @@
 #include "reports/ui/RegistrarReports.h"
 
+#include "reports/FaturaPersonalizadaData.h"
 #include "reports/ui/SaidaRelatorioTela.h"
 
-void RegistrarReports()
+void RegistrarReports(TParamManager& Params)
 {
     TSaidaRelatorioTela::Instalar();
+    TFaturaPersonalizadaData::RegistrarParametros(Params);
 }

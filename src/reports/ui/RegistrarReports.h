@@ -1,5 +1,7 @@
 #pragma once
 
-// Start-up of the report layer: reports preview and print through the program's windows.
-// Called once by the program.
-void RegistrarReports();
+class TParamManager;
+
+// Start-up of the report layer: reports preview and print through the program's windows; the
+// settings of the documents are registered before login. Called once by the program.
+void RegistrarReports(TParamManager& Params);

@@ -1,0 +1,428 @@
+#include "reports/FaturaPersonalizadaData.h"
+
+#include "data/ParamManager.h"
+#include "data/StringHelperEx.h"
+#include "platform/Bookmark.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "reports/DadosRelatorioIntf.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const CamposDetalhe[] = {"NumeroVenda", "NumeroExterno", "DataVenda", "DataInicio",
+                                     "DataFim", "Produto", "Documento", "Fornecedor",
+                                     "Aprovador", "Solicitante", "Vendedor", "Intermediario"};
+const char* const CamposValor[] = {"TotalProdutos", "TaxaServico", "TaxaRAV", "DescontoTaxaRAV",
+                                   "TaxaDU", "DescontoTaxaDU", "TotalTaxas", "Desconto",
+                                   "Abatimentos", "LeiKandir", "ValorTotal", "ValorFaturado"};
+
+QString l1(const char* s) { return QString::fromLatin1(s); }
+
+// Walks the products and puts them back where the report left them.
+template <typename F>
+void percorrer(TDataSet& ds, F&& f)
+{
+    const TBookmark marca = ds.GetBookmark();
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next())
+        f();
+    if (ds.BookmarkValid(marca))
+        ds.GotoBookmark(marca);
+    ds.EnableControls();
+}
+
+} // namespace
+
+void TFaturaPersonalizadaData::RegistrarParametros(TParamManager& Params)
+{
+    // The settings live in the server's store.
+    if (!Params.HasRemoteParams())
+        return;
+    for (const char* nome : {ParamFaturaClienteSelecionada, ParamCamposFaturaPersonalizada})
+        if (!Params.HasParam(l1(nome)))
+            Params.RegisterParam(l1(nome), QString(), TParamSystemScope::ssUser, TParamPersistenceScope::psRemote);
+}
+
+TFaturaPersonalizadaData::TFaturaPersonalizadaData(IFaturaClienteRelatorio& Fatura, TDataSet& Financeiro)
+    : FFatura(Fatura), FFinanceiro(Financeiro), FProdutos(*Fatura.Produtos())
+{
+    RegistrarCampos();
+    RegistrarCamposTotais();
+}
+
+TFaturaPersonalizadaData::~TFaturaPersonalizadaData() = default;
+
+void TFaturaPersonalizadaData::RegistrarCampos()
+{
+    const auto produto = [this](const char* id, const char* campo) {
+        const QString nome = l1(campo);
+        if (TField* f = FProdutos.FindField(nome))
+            AdicionarCampo(l1(id), *f);
+        else
+            AdicionarCampo(l1(id), nome, nome);
+    };
+    const auto detalhe = [this](const char* id, TDataSet* ds, const char* campo) {
+        TField* f = ds ? ds->FindField(l1(campo)) : nullptr;
+        if (f)
+            AdicionarCampo(l1(id), *f);
+        else
+            AdicionarCampo(l1(id), l1(campo), l1(id));
+    };
+    if (FFatura.NumeroExternoConfigurado())
+        produto("NumeroExterno", "NUMERO_EXTERNO");
+    produto("NumeroVenda", "NUMERO");
+    produto("DataVenda", "DATA_VENDA");
+    produto("DataInicio", "DATA_INICIO");
+    produto("DataFim", "DATA_FIM");
+    produto("Documento", "DOCUMENTO");
+    produto("Produto", "PRODUTO");
+    produto("Fornecedor", "FORNECEDOR");
+    produto("Solicitante", "SOLICITANTE");
+    produto("Aprovador", "APROVADOR");
+    produto("Vendedor", "VENDEDOR");
+    produto("Intermediario", "INTERMEDIARIO");
+    produto("TotalTaxas", "TOTAL_TAXAS");
+    produto("TaxaDU", "TAXA_DU");
+    produto("DescontoTaxaDU", "DESCONTO_TAXA_DU");
+    produto("TaxaRAV", "TAXA_RAV");
+    produto("DescontoTaxaRAV", "DESCONTO_TAXA_RAV");
+    produto("TaxaServico", "TAXA_SERVICO");
+    produto("Abatimentos", "ABATIMENTOS");
+    produto("Desconto", "DESCONTO");
+    produto("ValorTotal", "VALOR_TOTAL");
+    detalhe("Passageiros", FFatura.Passageiros(), "PASSAGEIROS");
+    detalhe("Trechos", FFatura.Trechos(), "TRECHOS");
+    produto("Descricao", "DESCRICAO");
+    produto("Observacoes", "OBSERVACOES");
+    produto("Aceite", "ACEITE");
+    AdicionarCampo(u"LeiKandir"_s, u"LeiKandir"_s, u"Lei Kandir"_s);
+}
+
+void TFaturaPersonalizadaData::RegistrarCamposTotais()
+{
+    AdicionarCampo(u"TotalProdutosFatura"_s, u"TotalProdutosFatura"_s, u"Total Produtos"_s);
+    const auto produto = [this](const char* id, const char* campo) {
+        if (TField* f = FProdutos.FindField(l1(campo)))
+            AdicionarCampo(l1(id), *f);
+        else
+            AdicionarCampo(l1(id), l1(campo), l1(campo));
+    };
+    produto("TotalProdutos", "TOTAL_PRODUTOS");
+    produto("ValorFaturado", "VALOR_FATURADO");
+}
+
+QString TFaturaPersonalizadaData::TextoCamposSelecionados()
+{
+    return GetParamManager().ValorOuPadrao(l1(ParamCamposFaturaPersonalizada)).toString();
+}
+
+void TFaturaPersonalizadaData::CarregarSelecionados() { DefinirLista(TextoCamposSelecionados()); }
+
+bool TFaturaPersonalizadaData::CampoSelecionado(const QString& Campo)
+{
+    CarregarSelecionados();
+    return Selecionado(Campo);
+}
+
+const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
+{
+    if (FTotaisFatura)
+        return *FTotaisFatura;
+    auto totais = std::make_unique<TTotaisFaturaCentroCusto>();
+    TField& centro = FProdutos.FieldByName(u"CENTRO_CUSTO"_s);
+    TField& faturado = FProdutos.FieldByName(u"VALOR_FATURADO"_s);
+    TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+    TField& produtos = FProdutos.FieldByName(u"TOTAL_PRODUTOS"_s);
+    // ProdutosID of each centre also as a set, for large invoices.
+    QHash<QString, QSet<QString>> contados;
+    percorrer(FProdutos, [&] {
+        const QString chave = centro.AsString();
+        TTotaisFatura& t = (*totais)[chave];
+        const Currency valor = faturado.AsCurrency();
+        if (valor < Currency()) {
+            t.LinhaReembolso += valor.abs();
+            return;
+        }
+        t.Faturado += valor;
+        // A sale product invoiced in several rows counts once.
+        const QString produtoID = id.AsString();
+        QSet<QString>& ja = contados[chave];
+        if (!ja.contains(produtoID)) {
+            ja.insert(produtoID);
+            t.ProdutosID.append(produtoID);
+            t.Produtos += produtos.AsCurrency();
+        }
+    });
+    FTotaisFatura = std::move(totais);
+    return *FTotaisFatura;
+}
+
+const TTotalRetencaoFaturaProdutos& TFaturaPersonalizadaData::TotalRetencao()
+{
+    if (!FTotalRetencao) {
+        // The report asks while it prints a product: the current row must stay.
+        const TBookmark marca = FProdutos.GetBookmark();
+        FProdutos.DisableControls();
+        FTotalRetencao = TRetencaoFaturaProdutos::DefinirRetencao(FFatura);
+        if (FProdutos.BookmarkValid(marca))
+            FProdutos.GotoBookmark(marca);
+        FProdutos.EnableControls();
+    }
+    return *FTotalRetencao;
+}
+
+QString TFaturaPersonalizadaData::TextoDetalhesFatura()
+{
+    LimparTexto();
+    CarregarSelecionados();
+    MontarCamposDetalhe();
+    MontarValores();
+    return FTexto;
+}
+
+QString TFaturaPersonalizadaData::TextoRodapeDetalhesFatura()
+{
+    LimparTexto();
+    CarregarSelecionados();
+    MontarRodape();
+    return FTexto;
+}
+
+bool TFaturaPersonalizadaData::PossuiRetencao()
+{
+    return TotalRetencao().Retencao.RetencaoTotal() > Currency() && CampoSelecionado(u"LeiKandir"_s);
+}
+
+QString TFaturaPersonalizadaData::DescricaoValoresTotais()
+{
+    return TDetalhamentoRetencaoFatura::Detalhamento(TotalRetencao(), FFinanceiro).Descricoes.join(u'\n');
+}
+
+QString TFaturaPersonalizadaData::ValoresTotais()
+{
+    return TDetalhamentoRetencaoFatura::Detalhamento(TotalRetencao(), FFinanceiro).Valores.join(u'\n');
+}
+
+void TFaturaPersonalizadaData::MontarCamposDetalhe()
+{
+    QString linha;
+    for (const char* id : CamposDetalhe) {
+        if (!Selecionado(l1(id)))
+            continue;
+        const TCampoPersonalizado campo = ObterCampo(l1(id));
+        TField* f = campo.FieldName.isEmpty() ? nullptr : FProdutos.FindField(campo.FieldName);
+        if (f && !f->DisplayText().isEmpty())
+            AdicionarTexto(linha, *f);
+    }
+    if (!linha.isEmpty()) {
+        AdicionarLinha(linha);
+        AdicionarLinha(QString());
+    }
+}
+
+QString TFaturaPersonalizadaData::FormatarCelulaValor(const QString& Rotulo, Currency Valor) const
+{
+    return TStringHelperEx::Format(u"%-19s"_s, Rotulo + u": "_s) +
+           TStringHelperEx::Format(u"%14s"_s, FormatarValor(Valor)) + QString(6, u' ');
+}
+
+void TFaturaPersonalizadaData::MontarValores()
+{
+    int celula = 0;
+    for (const char* idc : CamposValor) {
+        const QString id = l1(idc);
+        const bool sempre = id == u"ValorFaturado"_s || id == u"TotalProdutos"_s;
+        if (!sempre && !Selecionado(id))
+            continue;
+        QString rotulo = ObterDisplayLabel(id);
+        Currency valor;
+        if (id == u"TotalProdutos"_s) {
+            if (!Selecionado(u"TotalProdutosFatura"_s))
+                continue;
+            valor = TotalProdutosImpresso();
+        } else if (id == u"TotalTaxas"_s)
+            valor = ValorTotalTaxas();
+        else if (id == u"TaxaDU"_s)
+            valor = ValorTaxaDU();
+        else if (id == u"TaxaRAV"_s)
+            valor = ValorTaxaRAV();
+        else if (id == u"TaxaServico"_s)
+            valor = ValorTaxaServico();
+        else if (id == u"LeiKandir"_s) {
+            if (Reembolso())
+                continue;
+            rotulo = u"Retenções"_s;
+            valor = TotalRetencoesProduto();
+        } else {
+            valor = ValorCampo(id);
+            if (id == u"ValorFaturado"_s && valor < Currency()) {
+                valor = valor.abs();
+                rotulo = u"Valor Reembolso"_s;
+            }
+        }
+        if (celula > 0 && celula % 3 == 0)
+            FTexto += u'\n';
+        FTexto += FormatarCelulaValor(rotulo, valor);
+        ++celula;
+    }
+}
+
+Currency TFaturaPersonalizadaData::Valor(const char* Campo) const { return FProdutos.FieldByName(l1(Campo)).AsCurrency(); }
+
+Currency TFaturaPersonalizadaData::ValorCampo(const QString& ID) const
+{
+    const TCampoPersonalizado c = ObterCampo(ID);
+    TField* f = c.FieldName.isEmpty() ? nullptr : FProdutos.FindField(c.FieldName);
+    return f ? f->AsCurrency() : Currency();
+}
+
+bool TFaturaPersonalizadaData::Reembolso() const { return Valor("VALOR_FATURADO") < Currency(); }
+
+bool TFaturaPersonalizadaData::DescontarRetencao(Currency Valor)
+{
+    if (Reembolso() || Selecionado(u"LeiKandir"_s))
+        return false;
+    return Valor > Currency();
+}
+
+Currency TFaturaPersonalizadaData::ValorTaxaDU()
+{
+    Currency v = Valor("TAXA_DU");
+    if (!Selecionado(u"DescontoTaxaDU"_s))
+        v -= Valor("DESCONTO_TAXA_DU");
+    if (DescontarRetencao(v))
+        v -= Valor("RETENCAO_SOBRE_TX_DURAV");
+    return v;
+}
+
+Currency TFaturaPersonalizadaData::ValorTaxaRAV()
+{
+    Currency v = Valor("TAXA_RAV");
+    if (!Selecionado(u"DescontoTaxaRAV"_s))
+        v -= Valor("DESCONTO_TAXA_RAV");
+    // The DU/RAV retention comes off the DU fee when there is one.
+    if (DescontarRetencao(v) && Valor("TAXA_DU") <= Currency())
+        v -= Valor("RETENCAO_SOBRE_TX_DURAV");
+    return v;
+}
+
+Currency TFaturaPersonalizadaData::ValorTaxaServico()
+{
+    Currency v = Valor("TAXA_SERVICO");
+    if (DescontarRetencao(v))
+        v -= Valor("RETENCAO_SOBRE_TX_SERVICO");
+    return v;
+}
+
+Currency TFaturaPersonalizadaData::ValorTotalTaxas()
+{
+    Currency v = Valor("TOTAL_TAXAS");
+    if (DescontarRetencao(v))
+        v -= Valor("RETENCAO_SOBRE_TX_EMBARQUE");
+    if (!Selecionado(u"TaxaRAV"_s))
+        v += ValorTaxaRAV();
+    if (!Selecionado(u"TaxaDU"_s))
+        v += ValorTaxaDU();
+    return v;
+}
+
+Currency TFaturaPersonalizadaData::TotalRetencoesProduto()
+{
+    return Valor("RETENCAO_ISS") + Valor("RETENCAO_SOBRE_VALOR") + Valor("RETENCAO_SOBRE_TX_EMBARQUE") +
+           Valor("RETENCAO_SOBRE_TX_DURAV") + Valor("RETENCAO_SOBRE_TX_SERVICO");
+}
+
+Currency TFaturaPersonalizadaData::TotalProdutosImpresso()
+{
+    Currency p = Valor("TOTAL_PRODUTOS") + Valor("ABATIMENTOS");
+    const bool totalTaxas = Selecionado(u"TotalTaxas"_s);
+    const bool reembolso = Reembolso();
+    for (const char* idc : CamposValor) {
+        const QString id = l1(idc);
+        if (id == u"ValorFaturado"_s || id == u"ValorTotal"_s || id == u"TotalProdutos"_s || Selecionado(id))
+            continue;
+        if (totalTaxas && (id == u"TaxaRAV"_s || id == u"DescontoTaxaRAV"_s || id == u"TaxaDU"_s ||
+                           id == u"DescontoTaxaDU"_s))
+            continue;
+        // A fee in its own cell already prints net of its discount.
+        if ((id == u"DescontoTaxaDU"_s && Selecionado(u"TaxaDU"_s)) ||
+            (id == u"DescontoTaxaRAV"_s && Selecionado(u"TaxaRAV"_s)))
+            continue;
+        Currency valor;
+        if (id == u"LeiKandir"_s) {
+            if (reembolso)
+                continue;
+            // The fees folded in here come gross: their retentions go off with the products'.
+            valor = Valor("RETENCAO_ISS") + Valor("RETENCAO_SOBRE_VALOR");
+            if (!Selecionado(u"TaxaServico"_s))
+                valor += Valor("RETENCAO_SOBRE_TX_SERVICO");
+            if (!totalTaxas) {
+                valor += Valor("RETENCAO_SOBRE_TX_EMBARQUE");
+                const QString fonteDURAV = Valor("TAXA_DU") > Currency() ? u"TaxaDU"_s : u"TaxaRAV"_s;
+                if (!Selecionado(fonteDURAV))
+                    valor += Valor("RETENCAO_SOBRE_TX_DURAV");
+            }
+        } else
+            valor = ValorCampo(id);
+        const bool subtrai = id == u"Desconto"_s || id == u"DescontoTaxaDU"_s || id == u"DescontoTaxaRAV"_s ||
+                             id == u"Abatimentos"_s || id == u"LeiKandir"_s;
+        if (subtrai)
+            p -= valor;
+        else
+            p += valor;
+    }
+    return p;
+}
+
+void TFaturaPersonalizadaData::MontarRodape()
+{
+    for (const char* idc : {"Passageiros", "Trechos", "Descricao", "Observacoes"}) {
+        const QString id = l1(idc);
+        if (!Selecionado(id))
+            continue;
+        if (id == u"Passageiros"_s)
+            MontarPassageiros();
+        else if (id == u"Trechos"_s)
+            MontarTrechos();
+        else {
+            TField* f = FProdutos.FindField(ObterCampo(id).FieldName);
+            if (f && !f->DisplayText().isEmpty())
+                AdicionarLinha(ObterDisplayLabel(id) + u": "_s + f->DisplayText());
+        }
+    }
+}
+
+void TFaturaPersonalizadaData::MontarPassageiros()
+{
+    TDataSet* p = FFatura.Passageiros();
+    if (!p || p->IsEmpty())
+        return;
+    QString linha = ObterDisplayLabel(u"Passageiros"_s) + u": "_s;
+    TField& nome = p->FieldByName(u"NOME"_s);
+    for (p->First(); !p->Eof(); p->Next())
+        AdicionarItem(linha, nome.AsString() + u", "_s);
+    linha.chop(2);
+    AdicionarLinha(linha);
+}
+
+void TFaturaPersonalizadaData::MontarTrechos()
+{
+    TDataSet* t = FFatura.Trechos();
+    if (!t || t->IsEmpty())
+        return;
+    FTexto += ObterDisplayLabel(u"Trechos"_s) + u": "_s;
+    bool primeiro = true;
+    for (t->First(); !t->Eof(); t->Next()) {
+        const QString trecho = t->FieldByName(u"ORIGEM"_s).AsString().trimmed() + u" / "_s +
+                               t->FieldByName(u"DESTINO"_s).AsString().trimmed() + u" - "_s +
+                               t->FieldByName(u"SAIDA"_s).DisplayText() + u" / "_s +
+                               t->FieldByName(u"CHEGADA"_s).DisplayText();
+        AdicionarLinha(primeiro ? trecho : QString(9, u' ') + trecho);
+        primeiro = false;
+    }
+}

@@ -1,0 +1,153 @@
+#include "reports/RetencaoFaturaProdutos.h"
+
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "reports/DadosRelatorioIntf.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The fields of one retention base and where they add up.
+struct TBaseRetencaoFatura
+{
+    TField* Sobre;
+    TField* IR;
+    TField* CSLL;
+    TField* PIS;
+    TField* COFINS;
+    TField* PercSobre;
+    TField* PercIR;
+    TField* PercCSLL;
+    TField* PercPIS;
+    TField* PercCOFINS;
+    Currency TValoresRetencao::*VSobre;
+    Currency TValoresRetencao::*VIR;
+    Currency TValoresRetencao::*VCSLL;
+    Currency TValoresRetencao::*VPIS;
+    Currency TValoresRetencao::*VCOFINS;
+};
+
+TBaseRetencaoFatura base(TDataSet& p, const QString& sufixo, Currency TValoresRetencao::*s, Currency TValoresRetencao::*ir,
+                         Currency TValoresRetencao::*csll, Currency TValoresRetencao::*pis,
+                         Currency TValoresRetencao::*cofins)
+{
+    const auto f = [&](const QString& prefixo) { return &p.FieldByName(prefixo + sufixo); };
+    return {f(u"RETENCAO_SOBRE_"_s), f(u"IR_"_s), f(u"CSLL_"_s), f(u"PIS_"_s), f(u"COFINS_"_s),
+            f(u"PERCENTUAL_SOBRE_"_s), f(u"PERCENTUAL_IR_"_s), f(u"PERCENTUAL_CSLL_"_s), f(u"PERCENTUAL_PIS_"_s),
+            f(u"PERCENTUAL_COFINS_"_s), s, ir, csll, pis, cofins};
+}
+
+// The base grows and the retained amounts add up; the rates are assigned.
+void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r)
+{
+    const Currency sobre = b.Sobre->AsCurrency();
+    if (sobre <= Currency())
+        return;
+    acumulado += valorBase;
+    r.Valor.*b.VSobre += sobre;
+    r.Valor.*b.VIR += b.IR->AsCurrency();
+    r.Valor.*b.VCSLL += b.CSLL->AsCurrency();
+    r.Valor.*b.VPIS += b.PIS->AsCurrency();
+    r.Valor.*b.VCOFINS += b.COFINS->AsCurrency();
+    const Currency perc = b.PercSobre->AsCurrency();
+    if (perc > Currency()) {
+        r.Percentual.*b.VSobre = perc;
+        r.Percentual.*b.VIR = b.PercIR->AsCurrency();
+        r.Percentual.*b.VCSLL = b.PercCSLL->AsCurrency();
+        r.Percentual.*b.VPIS = b.PercPIS->AsCurrency();
+        r.Percentual.*b.VCOFINS = b.PercCOFINS->AsCurrency();
+    }
+}
+
+} // namespace
+
+TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(IFaturaClienteRelatorio& Fatura)
+{
+    return DefinirRetencao(*Fatura.Produtos(), Fatura.Passageiros());
+}
+
+TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros)
+{
+    using V = TValoresRetencao;
+    TTotalRetencaoFaturaProdutos t;
+    TDataSet& p = Produtos;
+    TField& id = p.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+    TField& tipo = p.FieldByName(u"TIPO"_s);
+    TField& faturado = p.FieldByName(u"VALOR_FATURADO"_s);
+    TField& totalProdutos = p.FieldByName(u"TOTAL_PRODUTOS"_s);
+    TField& abatimentos = p.FieldByName(u"ABATIMENTOS"_s);
+    TField& desconto = p.FieldByName(u"DESCONTO"_s);
+    TField& taxaDU = p.FieldByName(u"TAXA_DU"_s);
+    TField& descontoDU = p.FieldByName(u"DESCONTO_TAXA_DU"_s);
+    TField& taxaRAV = p.FieldByName(u"TAXA_RAV"_s);
+    TField& descontoRAV = p.FieldByName(u"DESCONTO_TAXA_RAV"_s);
+    TField& taxaServico = p.FieldByName(u"TAXA_SERVICO"_s);
+    TField& iss = p.FieldByName(u"RETENCAO_ISS"_s);
+    const TBaseRetencaoFatura bValor = base(p, u"VALOR"_s, &V::SobreValor, &V::IRSobreValor, &V::CSLLSobreValor,
+                                            &V::PISSobreValor, &V::COFINSSobreValor);
+    const TBaseRetencaoFatura bEmbarque =
+        base(p, u"TX_EMBARQUE"_s, &V::SobreTaxaEmbarque, &V::IRSobreTaxaEmbarque, &V::CSLLSobreTaxaEmbarque,
+             &V::PISSobreTaxaEmbarque, &V::COFINSSobreTaxaEmbarque);
+    const TBaseRetencaoFatura bDURAV = base(p, u"TX_DURAV"_s, &V::SobreTxDURAV, &V::IRSobreTxDURAV, &V::CSLLSobreTxDURAV,
+                                            &V::PISSobreTxDURAV, &V::COFINSSobreTxDURAV);
+    const TBaseRetencaoFatura bServico =
+        base(p, u"TX_SERVICO"_s, &V::SobreTxServico, &V::IRSobreTxServico, &V::CSLLSobreTxServico,
+             &V::PISSobreTxServico, &V::COFINSSobreTxServico);
+
+    TField* pasProduto = nullptr;
+    TField* taxa1 = nullptr;
+    TField* taxa2 = nullptr;
+    if (Passageiros) {
+        pasProduto = &Passageiros->FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+        taxa1 = &Passageiros->FieldByName(u"TAXA1"_s);
+        taxa2 = &Passageiros->FieldByName(u"TAXA2"_s);
+    }
+
+    for (p.First(); !p.Eof(); p.Next()) {
+        const Currency valorFaturado = faturado.AsCurrency();
+        if (valorFaturado < Currency()) {
+            t.TotalReembolso += valorFaturado.abs();
+            continue;
+        }
+        t.TotalFaturado += valorFaturado;
+
+        // The passengers of the product: TAXA1 is the boarding tax of an air ticket only.
+        Currency embarque, outras;
+        if (Passageiros) {
+            const QString produtoID = id.AsString();
+            const bool aereo = tipo.AsString() == u"PA"_s;
+            for (Passageiros->First(); !Passageiros->Eof(); Passageiros->Next()) {
+                if (pasProduto->AsString() != produtoID)
+                    continue;
+                if (aereo) {
+                    embarque += taxa1->AsCurrency();
+                    outras += taxa2->AsCurrency();
+                } else
+                    outras += taxa1->AsCurrency();
+            }
+        }
+        t.TotalOutrasTaxas += outras;
+
+        const Currency du = taxaDU.AsCurrency(), dDu = descontoDU.AsCurrency();
+        const Currency rav = taxaRAV.AsCurrency(), dRav = descontoRAV.AsCurrency();
+        const Currency produtos = totalProdutos.AsCurrency();
+        t.TotalTaxaDURAV += du + rav;
+        t.TotalDescontoTaxaDURAV += dDu + dRav;
+        t.TotalProdutos += produtos;
+        t.TotalDescontos += desconto.AsCurrency();
+        t.RetencaoISS += iss.AsCurrency();
+
+        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao);
+        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao);
+        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao);
+        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao);
+    }
+
+    t.TotalLiquidoValor = t.BaseSobreValor - t.Retencao.Valor.SobreValor;
+    t.TotalLiquidoTaxaEmbarque = t.BaseSobreTaxaEmbarque - t.Retencao.Valor.SobreTaxaEmbarque;
+    t.TotalLiquidoTxDURAV = t.BaseSobreTaxaDURAV - t.Retencao.Valor.SobreTxDURAV;
+    t.TotalLiquidoTxServico = t.BaseSobreTaxaServico - t.Retencao.Valor.SobreTxServico;
+    t.TotalLiquido = t.TotalLiquidoValor + t.TotalLiquidoTaxaEmbarque + t.TotalLiquidoTxDURAV + t.TotalLiquidoTxServico;
+    return t;
+}

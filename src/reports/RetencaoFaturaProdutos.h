@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/Retencao.h"
+#include "platform/Currency.h"
+
+class IFaturaClienteRelatorio;
+class TDataSet;
+
+// The products of one client invoice added up: retentions per base, their bases, and the totals.
+struct TTotalRetencaoFaturaProdutos
+{
+    // Amounts summed; rates those of the last product that had one.
+    TRetencao Retencao;
+    Currency BaseSobreValor;
+    Currency BaseSobreTaxaEmbarque;
+    Currency BaseSobreTaxaDURAV;
+    Currency BaseSobreTaxaServico;
+    Currency TotalProdutos;
+    Currency TotalTaxaDURAV;
+    Currency TotalDescontoTaxaDURAV;
+    Currency TotalOutrasTaxas;
+    Currency TotalDescontos;
+    Currency TotalFaturado;
+    Currency TotalReembolso;
+    Currency TotalLiquidoValor;
+    Currency TotalLiquidoTaxaEmbarque;
+    Currency TotalLiquidoTxDURAV;
+    Currency TotalLiquidoTxServico;
+    Currency TotalLiquido;
+    Currency RetencaoISS;
+};
+
+class TRetencaoFaturaProdutos
+{
+public:
+    // Walks every product row (the last stays current). Refund rows (VALOR_FATURADO below zero)
+    // add only to TotalReembolso.
+    static TTotalRetencaoFaturaProdutos DefinirRetencao(IFaturaClienteRelatorio& Fatura);
+    static TTotalRetencaoFaturaProdutos DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros);
+};
