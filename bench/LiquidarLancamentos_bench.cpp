@@ -1,4 +1,5 @@
 #include "BenchLocalServer.h"
+#include "BenchServicos.h"
 #include "BenchParametros.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
@@ -35,22 +36,6 @@ constexpr double kMaximoNumaGravacao = 2.0;
 const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
 const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
-
-class TAutorizacaoBenchLiquidar : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
-
-class TWebApiMudaLiquidar : public IRESTApiVerbs
-{
-public:
-    void Post(const QString&, const nlohmann::ordered_json&) override {}
-    void PostAsync(const QString&, const nlohmann::ordered_json&) override {}
-    void Delete(const QString&) override {}
-    void DeleteAsync(const QString&) override {}
-};
 
 QByteArray g_pessoa;
 
@@ -100,8 +85,8 @@ std::shared_ptr<TClientConnectionRest> conexao()
     static const std::shared_ptr<TClientConnectionRest> conn = [] {
         std::shared_ptr<TClientConnectionRest> c = servidor().conectar();
         TAppRegistry::Instance().AddComponent<IClientConnection>(c.get(), true);
-        TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLiquidar>(), true);
-        TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMudaLiquidar>(), true);
+        TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
+        TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
         registrarParametrosBench(c, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5E}"), kEmpresa, [](TParamManager& m) {
             RegistrarRegisters(m);
             RegistrarFinance(m);
@@ -120,7 +105,7 @@ void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, double& melhor
     for (auto _ : state) {
         const QByteArray marca = criarLote("Bench liquidar " + QByteArray(dadosVenda ? "venda " : "") + QByteArray::number(++lote));
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLiquidar>());
+        dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
         for (TQueryDataSet* ds : dm->QueryDataSets())
             ds->setClientConnection(conn);
