@@ -7,8 +7,13 @@ const TProdutosPorPagamento::TPartes& TProdutosPorPagamento::Partes(const TPagam
     return it == FIndice.end() ? vazio : FEntradas[it->second].second;
 }
 
-void TProdutosPorPagamento::Adicionar(TPagamento* pagamento, std::unique_ptr<TProduto> parte)
+void TProdutosPorPagamento::Adicionar(TPagamento* pagamento, TProduto parte)
 {
+    // The fill hands an instalment its parts one after another.
+    if (!FEntradas.empty() && FEntradas.back().first == pagamento) {
+        FEntradas.back().second.push_back(std::move(parte));
+        return;
+    }
     auto [it, novo] = FIndice.try_emplace(pagamento, FEntradas.size());
     if (novo)
         FEntradas.emplace_back(pagamento, TPartes());
@@ -26,7 +31,7 @@ void TRateioPagamentoProduto::AdicionarParte(TProdutosPorPagamento& resultado, T
                                              const TProduto& produto, Currency valor)
 {
     resultado.Adicionar(&pagamento,
-                        std::make_unique<TProduto>(produto.ID, valor, TaxaParte(valor, pagamento.TaxaCartaoAgencia)));
+                        TProduto(produto.ID, valor, TaxaParte(valor, pagamento.TaxaCartaoAgencia)));
     pagamento.FValorNaoUtilizado -= valor;
 }
 

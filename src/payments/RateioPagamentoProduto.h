@@ -48,12 +48,12 @@ public:
     Currency ValorTaxaCartaoAgencia;
 };
 
-// The parts each instalment pays, keyed by the instalment object itself. Owns the parts, not the
-// instalments. Entries keep the order in which the instalments got their first part.
+// The parts each instalment pays, keyed by the instalment object itself. Holds the parts by value,
+// not the instalments. Entries keep the order in which the instalments got their first part.
 class TProdutosPorPagamento
 {
 public:
-    using TPartes = std::vector<std::unique_ptr<TProduto>>;
+    using TPartes = std::vector<TProduto>;
 
     int Count() const { return int(FEntradas.size()); }
     bool ContainsKey(const TPagamento* pagamento) const { return FIndice.count(pagamento) != 0; }
@@ -61,7 +61,7 @@ public:
     const TPartes& Partes(const TPagamento* pagamento) const;
     const std::vector<std::pair<TPagamento*, TPartes>>& Entradas() const { return FEntradas; }
 
-    void Adicionar(TPagamento* pagamento, std::unique_ptr<TProduto> parte);
+    void Adicionar(TPagamento* pagamento, TProduto parte);
 
 private:
     std::vector<std::pair<TPagamento*, TPartes>> FEntradas;

@@ -43,7 +43,7 @@ QString partes(const TProdutosPorPagamento& r, const TPagamento* p)
 {
     QStringList l;
     for (const auto& parte : r.Partes(p))
-        l << parte->ID + u'=' + parte->Valor().toString(2) + u'/' + parte->ValorTaxaCartaoAgencia.toString(2);
+        l << parte.ID + u'=' + parte.Valor().toString(2) + u'/' + parte.ValorTaxaCartaoAgencia.toString(2);
     return l.join(u' ');
 }
 
@@ -114,8 +114,8 @@ TEST(RateioPagamentoProduto, FeesArePerPartAndNotReconciled)
     auto r = t.ratear();
     Currency soma;
     for (const auto& parte : r->Partes(p)) {
-        EXPECT_EQ(parte->ValorTaxaCartaoAgencia, C("0.83"));
-        soma += parte->ValorTaxaCartaoAgencia;
+        EXPECT_EQ(parte.ValorTaxaCartaoAgencia, C("0.83"));
+        soma += parte.ValorTaxaCartaoAgencia;
     }
     EXPECT_EQ(r->Partes(p).size(), 3u);
     EXPECT_EQ(soma, C("2.49"));
@@ -225,8 +225,8 @@ TEST(RateioPagamentoProduto, EveryInstalmentsPartsSumToWhatItCovers)
         for (const auto& pag : t.pagamentos) {
             Currency soma;
             for (const auto& parte : r->Partes(pag.get())) {
-                soma += parte->Valor();
-                EXPECT_EQ(parte->ValorTaxaCartaoAgencia, TRateioPagamentoProduto::TaxaParte(parte->Valor(), pag->TaxaCartaoAgencia));
+                soma += parte.Valor();
+                EXPECT_EQ(parte.ValorTaxaCartaoAgencia, TRateioPagamentoProduto::TaxaParte(parte.Valor(), pag->TaxaCartaoAgencia));
             }
             EXPECT_EQ(soma, pag->Valor() - pag->ValorNaoUtilizado()) << "rodada " << rodada;
             totalPartes += soma;
