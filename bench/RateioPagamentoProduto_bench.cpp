@@ -1,5 +1,8 @@
 #include "BenchRatios.h"
+#include "payments/ParcelasData.h"
 #include "payments/RateioPagamentoProduto.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -71,6 +74,33 @@ void BM_Ratear(benchmark::State& state)
 }
 BENCHMARK(BM_Ratear)->Unit(benchmark::kMicrosecond);
 
+// The same payment as an instalment list: what the payment module hands the sale.
+void BM_DadosParcelas(benchmark::State& state)
+{
+    const Entrada& e = entrada();
+    std::unique_ptr<TDmParcelas> dm(TCustomDM::Criar<TDmParcelas>());
+    Currency total;
+    for (int64_t v : e.parcelasRaw)
+        total += Currency::fromRaw(v);
+    dm->Atualizar(kParcelas, total, QDate(2026, 1, 10), TPeriodicidade::pMensal, std::nullopt);
+    // The generated split differs by cents from the input's; the instalments are set to the same values.
+    int i = 0;
+    for (dm->cds->First(); !dm->cds->Eof(); dm->cds->Next()) {
+        dm->cds->Edit();
+        dm->cds->FieldByName(u"Valor"_s).setAsCurrency(Currency::fromRaw(e.parcelasRaw[size_t(i++)]));
+        dm->cds->Post();
+    }
+    std::vector<TProdutoPagamento> produtos;
+    for (int k = 0; k < kProdutos; ++k)
+        produtos.emplace_back(e.ids[size_t(k)], Currency::fromRaw(e.produtosRaw[size_t(k)]), Currency());
+    const TParcelaVenda modelo;
+    for (auto _ : state) {
+        auto parcelas = dm->Ratear(produtos, Currency::fromRaw(kTaxaRaw), modelo);
+        benchmark::DoNotOptimize(parcelas.data());
+    }
+}
+BENCHMARK(BM_DadosParcelas)->Unit(benchmark::kMicrosecond);
+
 struct Parte
 {
     int parcela;
@@ -128,6 +158,7 @@ int main(int argc, char** argv)
         return 1;
     const Target alvos[] = {
         {"Ratear / greedy fill by hand", reporter.ratio("BM_Ratear", "BM_BaseGulosaInteiros"), 2.0, "x"},
+        {"instalments' parts / greedy fill", reporter.ratio("BM_DadosParcelas", "BM_BaseGulosaInteiros"), 5.0, "x"},
     };
     return printTargets(alvos) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "payments/ParcelasData.h"
 
 #include "data/ZinvoLib.h"
+#include "payments/RateioPagamentoProduto.h"
 #include "platform/ClientDataSet.h"
 #include "data/ValidationError.h"
 #include "platform/Field.h"
@@ -60,4 +61,46 @@ void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Venciment
             throw;
         }
     }
+}
+
+std::vector<TParcelaVenda> TDmParcelas::Ratear(const std::vector<TProdutoPagamento>& Produtos,
+                                               Currency TaxaCartaoAgencia, const TParcelaVenda& Modelo) const
+{
+    std::vector<TParcelaVenda> parcelas;
+    std::vector<TPagamento> pagamentos;
+    pagamentos.reserve(size_t(cds->RecordCount()));
+    const TBookmark posicao = cds->GetBookmark();
+    cds->DisableControls();
+    for (cds->First(); !cds->Eof(); cds->Next()) {
+        pagamentos.emplace_back(cds->RecNo(), cds->FieldByName(u"Valor"_s).AsCurrency(), TaxaCartaoAgencia);
+        TParcelaVenda& p = parcelas.emplace_back(Modelo);
+        p.ChequeNumero = cds->FieldByName(u"ChequeNumero"_s).Value();
+        p.Vencimento = cds->FieldByName(u"Vencimento"_s).AsDate();
+        p.Produtos.clear();
+    }
+    if (cds->BookmarkValid(posicao))
+        cds->GotoBookmark(posicao);
+    cds->EnableControls();
+
+    std::vector<TProduto> produtos;
+    produtos.reserve(Produtos.size());
+    for (const TProdutoPagamento& p : Produtos)
+        produtos.emplace_back(p.ID, p.Valor, Currency());
+    std::vector<TPagamento*> refPagamentos;
+    refPagamentos.reserve(pagamentos.size());
+    for (TPagamento& p : pagamentos)
+        refPagamentos.push_back(&p);
+    std::vector<TProduto*> refProdutos;
+    refProdutos.reserve(produtos.size());
+    for (TProduto& p : produtos)
+        refProdutos.push_back(&p);
+
+    const auto rateio = TRateioPagamentoProduto::Ratear(refPagamentos, refProdutos);
+    for (size_t i = 0; i < pagamentos.size(); ++i) {
+        const auto& partes = rateio->Partes(&pagamentos[i]);
+        parcelas[i].Produtos.reserve(partes.size());
+        for (const TProduto& parte : partes)
+            parcelas[i].Produtos.emplace_back(parte.ID, parte.Valor(), parte.ValorTaxaCartaoAgencia);
+    }
+    return parcelas;
 }

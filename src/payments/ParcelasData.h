@@ -3,6 +3,7 @@
 #include "data/CustomDataModule.h"
 #include "data/DateUtilsZinvo.h"
 #include "platform/Currency.h"
+#include "sales/RegistrosVenda.h"
 
 #include <optional>
 
@@ -24,6 +25,12 @@ public:
     void Atualizar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
                    std::optional<int> ChequeNumero);
     Currency Total() const { return FTotal; }
+
+    // The instalments in list order, each a copy of Modelo with its own due date, cheque number and
+    // the parts of Produtos it pays (greedy fill, TaxaCartaoAgencia % fee per part). An instalment
+    // left without parts comes with none.
+    std::vector<TParcelaVenda> Ratear(const std::vector<TProdutoPagamento>& Produtos, Currency TaxaCartaoAgencia,
+                                      const TParcelaVenda& Modelo) const;
 
 private:
     Currency FTotal;

@@ -144,3 +144,40 @@ TEST_F(ParcelasData, NothingToSplitLeavesTheListEmpty)
         EXPECT_EQ(dm->Total(), C(c.total));
     }
 }
+
+TEST_F(ParcelasData, EachInstalmentCarriesTheProductsItPays)
+{
+    dm->cds->FieldByName(u"ChequeNumero"_s).setRequired(true);
+    dm->Atualizar(3, C("100.00"), QDate(2026, 6, 1), TPeriodicidade::pMensal, 501);
+    TParcelaVenda modelo;
+    modelo.ContaID = u"conta"_s;
+    modelo.ChequeBanco = u"341"_s;
+    modelo.Cartao.Numero = u"4111111111111111"_s;
+    modelo.Produtos.emplace_back(u"lixo"_s, C("1"), C("0"));
+    // A refund row among them: the first instalment takes it and pays that much more.
+    const std::vector<TProdutoPagamento> produtos = {
+        {u"A"_s, C("60.00"), {}}, {u"B"_s, C("70.00"), {}}, {u"R"_s, C("-30.00"), {}}};
+    const auto parcelas = dm->Ratear(produtos, C("3.5"), modelo);
+    ASSERT_EQ(parcelas.size(), 3u);
+    const char* const esperado[] = {"33.33", "33.33", "33.34"};
+    Currency porProduto[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& p = parcelas[i];
+        EXPECT_EQ(p.ChequeNumero.toInt(), 501 + int(i));
+        EXPECT_EQ(p.Vencimento, QDate(2026, 6 + int(i), 1));
+        EXPECT_EQ(p.ContaID, u"conta"_s);
+        EXPECT_EQ(p.Cartao.Numero, u"4111111111111111"_s);
+        Currency soma;
+        for (const auto& parte : p.Produtos) {
+            soma += parte.Valor;
+            EXPECT_NE(parte.ID, u"lixo"_s);
+            EXPECT_EQ(parte.ValorTaxaCartaoAgencia, (parte.Valor * C("0.035")).roundToCents()) << parte.ID.toStdString();
+            porProduto[parte.ID == u"A"_s ? 0 : parte.ID == u"B"_s ? 1 : 2] += parte.Valor;
+        }
+        EXPECT_EQ(soma, C(esperado[i])) << "instalment " << i;
+    }
+    EXPECT_EQ(parcelas[0].Produtos.front().ID, u"R"_s);
+    EXPECT_EQ(porProduto[0], C("60.00"));
+    EXPECT_EQ(porProduto[1], C("70.00"));
+    EXPECT_EQ(porProduto[2], C("-30.00"));
+}
