@@ -2,6 +2,7 @@
 
 #include "ValoresTeste.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <random>
