@@ -6,6 +6,7 @@
 #include "finance/RegistrarFinance.h"
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
+#include "payments/RegistrarPayments.h"
 #include "registers/RegistrarRegisters.h"
 #include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/RegistrarReports.h"
@@ -22,6 +23,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarRegisters(Params);
     RegistrarFinance(Params);
     RegistrarSales(Params);
+    RegistrarPayments(Params);
     RegistrarBilling(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();

@@ -1,0 +1,106 @@
+#include "payments/ParcelasData.h"
+
+#include "data/ZinvoLib.h"
+#include "payments/RateioPagamentoProduto.h"
+#include "platform/ClientDataSet.h"
+#include "data/ValidationError.h"
+#include "platform/Field.h"
+
+using namespace Qt::StringLiterals;
+
+TDmParcelas::TDmParcelas(QObject* owner) : TCustomDM(owner)
+{
+    cds = AddDataSet<TClientDataSet>(u"cds"_s);
+    cds->FieldDefs().Add(u"Parcela"_s, TFieldType::ftInteger);
+    cds->FieldDefs().Add(u"ChequeNumero"_s, TFieldType::ftInteger);
+    cds->FieldDefs().Add(u"Vencimento"_s, TFieldType::ftDate, 0, true);
+    cds->FieldDefs().Add(u"Valor"_s, TFieldType::ftCurrency, 0, true);
+    cds->CreateDataSet();
+    cds->FieldByName(u"ChequeNumero"_s).setDisplayLabel(u"Número Cheque"_s);
+    cds->setIndexFieldNames(u"Vencimento"_s);
+    cds->BeforePost = [](TDataSet& ds) {
+        if (ds.FieldByName(u"Valor"_s).AsCurrency() <= Currency())
+            throw EValidationError(u"Valor da parcela deve ser maior que zero."_s);
+    };
+}
+
+void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
+                            std::optional<int> ChequeNumero)
+{
+    FTotal = Valor;
+    cds->DisableControls();
+    struct Reativar {
+        TClientDataSet* ds;
+        ~Reativar() { ds->EnableControls(); }
+    } reativar{cds};
+
+    while (!cds->IsEmpty()) {
+        cds->First();
+        cds->Delete();
+    }
+    TField& cheque = cds->FieldByName(u"ChequeNumero"_s);
+    if (Parcelas < 1 || Valor <= Currency() || (!ChequeNumero && cheque.Required()))
+        return;
+
+    Currency parcela;
+    Currency diferenca;
+    DividirEmParcelas(Parcelas, parcela, diferenca, Valor);
+    int numero = ChequeNumero ? *ChequeNumero - 1 : 0;
+    for (int i = 1; i <= Parcelas; ++i) {
+        cds->Insert();
+        try {
+            cds->FieldByName(u"Parcela"_s).setAsInteger(i);
+            if (ChequeNumero)
+                cheque.setAsInteger(++numero);
+            cds->FieldByName(u"Vencimento"_s).setAsDate(TDateUtilsZinvo::GerarDataPeriodo(Periodo, i - 1, Vencimento));
+            cds->FieldByName(u"Valor"_s).setAsCurrency(i == Parcelas ? parcela + diferenca : parcela);
+            cds->Post();
+        } catch (...) {
+            // The refused row is not left half-inserted in the list.
+            cds->Cancel();
+            throw;
+        }
+    }
+}
+
+std::vector<TParcelaVenda> TDmParcelas::Ratear(const std::vector<TProdutoPagamento>& Produtos,
+                                               Currency TaxaCartaoAgencia, const TParcelaVenda& Modelo) const
+{
+    std::vector<TParcelaVenda> parcelas;
+    std::vector<TPagamento> pagamentos;
+    pagamentos.reserve(size_t(cds->RecordCount()));
+    const TBookmark posicao = cds->GetBookmark();
+    cds->DisableControls();
+    for (cds->First(); !cds->Eof(); cds->Next()) {
+        pagamentos.emplace_back(cds->RecNo(), cds->FieldByName(u"Valor"_s).AsCurrency(), TaxaCartaoAgencia);
+        TParcelaVenda& p = parcelas.emplace_back(Modelo);
+        p.ChequeNumero = cds->FieldByName(u"ChequeNumero"_s).Value();
+        p.Vencimento = cds->FieldByName(u"Vencimento"_s).AsDate();
+        p.Produtos.clear();
+    }
+    if (cds->BookmarkValid(posicao))
+        cds->GotoBookmark(posicao);
+    cds->EnableControls();
+
+    std::vector<TProduto> produtos;
+    produtos.reserve(Produtos.size());
+    for (const TProdutoPagamento& p : Produtos)
+        produtos.emplace_back(p.ID, p.Valor, Currency());
+    std::vector<TPagamento*> refPagamentos;
+    refPagamentos.reserve(pagamentos.size());
+    for (TPagamento& p : pagamentos)
+        refPagamentos.push_back(&p);
+    std::vector<TProduto*> refProdutos;
+    refProdutos.reserve(produtos.size());
+    for (TProduto& p : produtos)
+        refProdutos.push_back(&p);
+
+    const auto rateio = TRateioPagamentoProduto::Ratear(refPagamentos, refProdutos);
+    for (size_t i = 0; i < pagamentos.size(); ++i) {
+        const auto& partes = rateio->Partes(&pagamentos[i]);
+        parcelas[i].Produtos.reserve(partes.size());
+        for (const TProduto& parte : partes)
+            parcelas[i].Produtos.emplace_back(parte.ID, parte.Valor(), parte.ValorTaxaCartaoAgencia);
+    }
+    return parcelas;
+}
