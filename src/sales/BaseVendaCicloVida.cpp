@@ -250,8 +250,9 @@ void TDmBaseVendaClient::ValidarExclusaoProduto()
         throw EValidationError(u"Não é possível excluir um produto com passageiros cancelados."_s);
     if (ExistemFaturasFornecedorVinculadas())
         throw EValidationError(u"Não é possível excluir um produto com fatura fornecedor vinculada."_s);
-    if (TDataSetHelper::ContarPorValor(*cdsVendasProdutos, *VP_STATUS, VendaConsts::StatusProdutoExcluido,
-                                       TVariantRelationship::vrNotEqual) == 1)
+    int naoExcluidos = 0;
+    TDataSetHelper::ForEach(*cdsVendasProdutos, [&] { naoExcluidos += IsProdutoExcluido() ? 0 : 1; });
+    if (naoExcluidos == 1)
         throw EValidationError(u"Não é possível excluir todos os produtos da venda|"
                                "Adicione um novo produto antes de excluir ou exclua a venda."_s);
 }
