@@ -5,6 +5,7 @@
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/ProdutosComSaldoDivergente.h"
+#include "sales/VendaCancelamento.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,46 @@ TEST(VendaCicloVida, GravacaoFalhaDepoisDaExclusao)
     EXPECT_EQ(c.t.p("STATUS").AsInteger(), VendaConsts::StatusProdutoAtivo);
     EXPECT_FALSE(c.t.v().PermitirAlterarProduto);
     EXPECT_EQ(c.soma(c.ic(), "SAL"), cvC("200"));
+}
+
+// The dialog's rows of a line without passengers: one "Produto" row with today's date; the fine
+// is kept negative; unchecking clears the date and the amounts; a cancelled row needs a date.
+TEST(VendaCicloVida, CancelamentoDeProdutoSemPassageiros)
+{
+    TCiclo c;
+    const QString linha = c.linha("250");
+    c.t.v().cdsVendasProdutos->Edit();
+    c.t.definir("PASSAGEIROS", "0");
+    c.t.v().cdsVendasProdutos->Post();
+    TDmVendaCancelamento dm(nullptr, c.t.v());
+    dm.Novo(linha);
+    ASSERT_EQ(dm.cds->RecordCount(), 1);
+    EXPECT_EQ(dm.nome->DisplayLabel(), u"Produto"_s);
+    EXPECT_TRUE(dm.cancelado->AsBoolean());
+    EXPECT_EQ(dm.data->AsDate(), QDate::currentDate());
+    EXPECT_EQ(dm.nome->AsString(), u"Hotel"_s);
+    EXPECT_EQ(dm.valor->AsCurrency(), c.t.c("VALOR_TOTAL"));
+    dm.setMulta(cvC("150"));
+    EXPECT_EQ(dm.Multa(), cvC("-150"));
+    TDadosCancelamento d = dm.Dados();
+    EXPECT_EQ(d.Data.toDate(), QDate::currentDate());
+    EXPECT_TRUE(d.Passageiros.empty());
+    EXPECT_EQ(d.Multa.value<Currency>(), cvC("-150"));
+
+    dm.AtualizarCanceladoTodos(false);
+    EXPECT_TRUE(dm.data->IsNull());
+    EXPECT_EQ(dm.Multa(), Currency());
+    EXPECT_FALSE(dm.ExisteCancelado());
+    dm.AtualizarData(QDate(2027, 3, 2));
+    EXPECT_TRUE(dm.cancelado->AsBoolean()) << "a date marks the row cancelled";
+    EXPECT_TRUE(dm.TodosCancelados());
+    dm.cds->Edit();
+    dm.data->Clear();
+    dm.cds->Post();
+    try {
+        dm.Validar();
+        ADD_FAILURE();
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Informe a data de cancelamento."_s);
+    }
 }
