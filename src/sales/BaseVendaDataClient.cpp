@@ -376,6 +376,7 @@ void TDmBaseVendaClient::configurarVendas()
 {
     const auto campo = [this](const char* nome) { return &cdsVendas->FieldByName(QString::fromLatin1(nome)); };
     ID = campo("ID");
+    cdsVendas->OnValidarExclusao = [this](TDataSet&) { ValidarExclusao(); };
     VENDEDOR_ID = campo("VENDEDOR_ID");
     PAGANTE_ID = campo("PAGANTE_ID");
     NUMERO = campo("NUMERO");
@@ -522,10 +523,6 @@ void TDmBaseVendaClient::CriarViews()
 }
 
 // The rules of these operations come with the sale's values, life cycle and payments.
-void TDmBaseVendaClient::ExecutarReabertura() { throw ENotImplemented(u"Não implementado"_s); }
-void TDmBaseVendaClient::AtualizarItensProduto() { throw ENotImplemented(u"Não implementado"_s); }
-QString TDmBaseVendaClient::ObterPaganteID() { return PAGANTE_ID->AsString(); }
-void TDmBaseVendaClient::ValidarFechamento() { throw ENotImplemented(u"Não implementado"_s); }
 
 void TDmBaseVendaClient::CancelUpdates()
 {

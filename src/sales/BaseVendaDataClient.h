@@ -185,8 +185,8 @@ public:
     void ValidarAdicaoPagamento(const QString& Tipo);
     virtual void ValidarEdicaoProduto();
     virtual void ValidarAlteracaoPassageiro();
-    // The line's automatic items follow its values; the life cycle fills it in.
-    virtual void FecharProdutoAtual() {}
+    // The line's supplier items follow a new supplier, then its automatic items are recomputed.
+    virtual void FecharProdutoAtual();
     // Whether the document typed on the current line is used on another line of the same product
     // and supply; an empty document asks nothing.
     bool DocumentoDuplicado(const QString& Documento);
@@ -275,6 +275,18 @@ public:
     void VerificarPermissaoVerFatura();
     // Card fees are recomputed at the next line close.
     bool DeveCalcularTaxas() const { return FDeveCalcularTaxas; }
+
+    // --- life cycle (BaseVendaCicloVida.cpp) ----------------------------------------------------
+    void Fechar();
+    void FecharProduto(const QString& ProdutoID);
+    void ValidarSaldoCliente();
+    void Reabrir();
+    void ProcessarCancelamento(const TDadosCancelamento& Dados, TOpcoesCancelarProduto Opcoes);
+    void MarcarProdutoComoExcluido();
+    void ValidarExclusaoProduto();
+    void RestaurarProduto();
+    void ValidarImpressaoRecibo();
+    void MarcarReciboImpresso();
 
     // --- opening and saving ---------------------------------------------------------------------
     // The sale of that id with every detail; false when there is none.
@@ -389,6 +401,12 @@ private:
     void situacaoAlterada();
     void validarAdicaoOperacaoPropria(const QString& ProdutoID);
     void validarFornecedorItens();
+    void ValidarExclusao();
+    void validarRestauracaoOperacaoPropria();
+    void atualizarItemSaldoCliente();
+    void atualizarItemMultaFornecedor();
+    void atualizarItemFaturarFornecedor();
+    void atualizarItemLeiKandir();
     void registrarEventoOperacaoPropria(const QString& Descricao);
     void cancelarDetalhes();
     void adicionarChequesFornecedor(const std::vector<TParcelaVenda>& Parcelas);

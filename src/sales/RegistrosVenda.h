@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <vector>
 
 // The records the sale's payment, refund and cancellation operations take and give.
@@ -93,6 +94,20 @@ struct TPassageiroCancelamento
 {
     QString ID;
     QVariant Data;
+};
+
+// What a cancellation does besides the dates (the cancellation dialog builds it).
+enum class TOpcaoCancelarProduto { ocCalcularComissao = 1, ocExcluirSaldoFornecedor = 2, ocExcluirSaldoCliente = 4 };
+struct TOpcoesCancelarProduto
+{
+    int Bits = 0;
+    TOpcoesCancelarProduto() = default;
+    TOpcoesCancelarProduto(std::initializer_list<TOpcaoCancelarProduto> l)
+    {
+        for (auto o : l)
+            Bits |= static_cast<int>(o);
+    }
+    bool Contem(TOpcaoCancelarProduto o) const { return (Bits & static_cast<int>(o)) != 0; }
 };
 
 struct TDadosCancelamento

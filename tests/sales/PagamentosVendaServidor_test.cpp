@@ -226,7 +226,9 @@ TEST_F(VendaServidor, ChequeDoClienteEnviadoAoFornecedor)
     // The payments tab lists the cheque once over both items, still waiting for its entry.
     s.v().AtualizarFinanceiroCliente();
     TDmVendaFinanceiroCliente& linhas = *s.v().PagamentosCliente();
-    ASSERT_EQ(linhas.cds->RecordCount(), 1);
+    // Beside the cheque, the lines' open balance has a row of its own.
+    ASSERT_EQ(linhas.cds->RecordCount(), 2);
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*linhas.cds, [&] { return linhas.descricao->AsString() == u"Cheque"_s; }));
     QStringList chaves{itens[0].ID, itens[1].ID};
     chaves.sort();
     EXPECT_EQ(linhas.ids->AsString(), chaves.join(u','));
@@ -283,12 +285,16 @@ TEST_F(VendaServidor, AtualizacaoDosItensEDosPagamentosDoCliente)
     s.v().AtualizarFaturaItem();
     TDmFinanceiroItemCliente& ic = *s.v().ItensCliente();
     int clientes = 0;
-    TDataSetHelper::ForEachSemFiltro(*ic.cds, [&] { ++clientes; });
+    // The payments; each line also has its automatic open balance.
+    TDataSetHelper::ForEachSemFiltro(*ic.cds, [&] { clientes += ic.IsSaldo() ? 0 : 1; });
     EXPECT_EQ(clientes, 2);
     ASSERT_TRUE(s.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.a));
-    ASSERT_EQ(ic.cds->RecordCount(), 1) << "the items follow their line again";
+    ASSERT_EQ(ic.cds->RecordCount(), 2) << "the items follow their line again";
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*ic.cds, [&] { return !ic.IsSaldo(); }));
     EXPECT_EQ(ic.DESCRICAO->AsString(), u"Revisto"_s);
-    EXPECT_EQ(s.v().ItensFornecedor()->cds->RecordCount(), 0);
+    // Only the line's automatic supplier balance.
+    ASSERT_EQ(s.v().ItensFornecedor()->cds->RecordCount(), 1);
+    EXPECT_TRUE(s.v().ItensFornecedor()->IsSaldo());
 
     // The client payment rows: the sale's client items and nothing else.
     std::unique_ptr<TDmFinanceiroItemClient> linhas(TCustomDM::Criar<TDmFinanceiroItemClient>());

@@ -45,6 +45,7 @@ protected:
         TDmBaseVendaClient& v = *venda;
         // A posted line totals the sale into its header, which checks the user's rights.
         v.cdsVendas->setAutorizacao(std::make_shared<TAutorizacaoLivre>());
+        v.setAutorizacao(std::make_shared<TAutorizacaoLivre>());
         v.NovaVenda();
         v.cdsVendas->Append();
         v.ID->setAsString(vjVenda);

@@ -3,6 +3,7 @@
 #include "ServicosVendaTeste.h"
 
 #include "data/QueryDataSet.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "forms/DecimalFixo.h"
 #include "platform/Field.h"
 #include "registers/ProdutoConsts.h"
@@ -50,6 +51,8 @@ struct TVendaMemoria
                 ds->setAutorizacao(livre);
         }
         venda->NovaVenda();
+        // No server settings in memory: supplier invoices are not automatic.
+        venda->ItensFornecedor()->FaturaFornecedorAutomatica = [] { return false; };
         // The person lookups are the server's; these passengers have none.
         passageiro().OnPessoaPassageiroAlterada = nullptr;
         TQueryDataSet& v = *venda->cdsVendas;

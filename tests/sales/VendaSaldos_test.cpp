@@ -31,6 +31,9 @@ struct TSaldos
         t.novaLinha(tipo);
         t.definir("TOTAL_PRODUTOS", "100");
         t.v().cdsVendasProdutos->Post();
+        // These tests write the items by hand: the line's automatic balance goes.
+        while (!ic().cds->IsEmpty())
+            ic().cds->Delete();
         return t.v().VP_VENDAS_PRODUTOS_ID->AsString();
     }
     TDmFinanceiroItemCliente& ic() { return *t.v().ItensCliente(); }

@@ -182,6 +182,9 @@ struct TVendaDuasLinhas
         };
         a = novaLinha(fornecedorA, "600");
         b = novaLinha(fornecedorB, "400");
+        // The tests write the items they need: the lines' automatic balances go.
+        for (TQueryDataSet* ds : {t.v().ItensCliente()->cds, t.v().ItensFornecedor()->cds})
+            TDataSetHelper::ForEachSemFiltro(*ds, [ds](bool&) { ds->Delete(); });
     }
     TDmBaseVendaClient& v() { return t.v(); }
     QString contar(const QByteArray& condicao)

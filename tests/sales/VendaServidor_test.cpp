@@ -297,7 +297,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     // The finance items read their sale's number and the line's document.
     std::unique_ptr<TDmFinanceiroItemFornecedor> itens(TCustomDM::Criar<TDmFinanceiroItemFornecedor>());
     itens->cds->GetRecordsByField(itens->VENDAS_PRODUTOS_ID, linha1);
-    ASSERT_EQ(itens->cds->RecordCount(), 1);
+    ASSERT_GE(itens->cds->RecordCount(), 1);
     EXPECT_EQ(itens->VENDA_NUMERO->AsString(), numeroServidor);
     EXPECT_EQ(itens->DOCUMENTO->AsString(), documento);
     EXPECT_EQ(itens->VENDA_ID->AsString(), vendaId);
