@@ -15,7 +15,10 @@
 #include "registers/ui/PessoaConZinvo.h"
 #include "registers/ui/PessoaMan.h"
 #include "shell/ConexaoConfig.h"
+#include "shell/ModuleManager.h"
 #include "shell/ui/BarManager.h"
+#include "shell/ui/CatalogoModulos.h"
+#include "shell/ui/ClassePorNome.h"
 #include "shell/ui/Inicializacao.h"
 #include "shell/ui/LoginForm.h"
 #include "shell/ui/MainForm.h"
@@ -87,6 +90,13 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
     QCoreApplication::setApplicationVersion(u"25.2.3.1"_s);
     RegistrarPrograma(GetParamManager());
     GetParamManager().SetParamValue(TFormMain::ParamNaoPerguntarParaFechar(), true);
+    // A register whose list the program has, and no module class of its own, is offered with its
+    // data module: the menu opens it instead of telling the user it is not available.
+    for (const TEntradaCatalogo& e : TCatalogoModulos::Entradas({}))
+        if (e.Tipo == TEntradaCatalogo::tcEntidade && !ModuleManager().HasModuleClass(e.ClassName) &&
+            !e.FormClass.isEmpty() && TClassePorNome::Registrada(e.FormClass))
+            EXPECT_TRUE(TClassePorNome::Registrada(e.DataModuleClass)) << e.ClassName.toStdString() << " "
+                                                                       << e.DataModuleClass.toStdString();
 
     // The agency and its user are set up, as the demonstration data leaves them: no first-run assistant.
     valorPrograma("INSERT INTO param (nome, valor) SELECT 'PrimeiroAcesso', 'False' WHERE NOT EXISTS (SELECT 1 FROM "

@@ -2,6 +2,7 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "finance/FinanceiroDataClient.h"
 #include "finance/ui/CategoriaModule.h"
 #include "finance/ui/CentroCustoModule.h"
 #include "finance/ui/DmCentroCustoRepositorio.h"
@@ -20,7 +21,11 @@ void RegistrarTelasFinanceiro()
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TFormFinanceiroMan::staticMetaObject))
         registro.AddClass<TFormFinanceiroMan>();
-    // "Contas a Pagar/Receber": the finance module of the catalogue opens it by name.
+    // "Contas a Pagar/Receber": the finance module of the catalogue opens it by name, with the
+    // entries' module, also by name.
+    if (!registro.FindClass(TDmFinanceiro::staticMetaObject))
+        registro.AddClass<TDmFinanceiro>();
+    // The list itself.
     if (!registro.FindClass(TFormFinanceiroCon::staticMetaObject))
         registro.AddClass<TFormFinanceiroCon>();
 }
