@@ -18,6 +18,8 @@
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <tuple>
 
@@ -115,6 +117,15 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
     const auto cartao = [&] { return contas.GetTipoConta(m.CONTA_ID->AsString()) == TTipoConta::tcCartaoCredito; };
     const auto vincular = [&](const QString& fatura) { finFcVincular(m, fatura, &FVinculosFaturaCartao); };
     TDataSetHelper::ExecutarSemFiltro(*m.cds, [&] {
+        // Only a changed movement of a card account is linked: without one, nothing below walks the
+        // movements (a save of one entry among thousands fetched would locate every one of them).
+        bool cartaoAlterado = false;
+        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] { cartaoAlterado = cartaoAlterado || (finFcAlterado(m) && cartao()); });
+        if (!cartaoAlterado) {
+            if (IsFaturaCartao() && TFieldHelper::Alterado(*LIQUIDACAO))
+                faturas->AtualizarLiquidacaoFaturaAtual(FINANCEIRO_ID->AsString(), LIQUIDACAO->AsDate());
+            return;
+        }
         const QStringList ordem = finFcOrdenados(m);
         const auto localizar = [&](const QString& id) { m.cds->LocateRecordByPk(id); };
 
@@ -222,9 +233,19 @@ void TDmFinanceiro::DesvincularMovimentosDaFaturaCartaoCredito()
         return;
     TDmConta& contas = *ContaLookup();
     TDataSetHelper::ExecutarSemFiltro(*m.cds, [&] {
+        // Only modified movements are looked at: the others are not located at all.
+        QSet<QString> modificados;
+        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] {
+            if (m.cds->UpdateStatus() == TUpdateStatus::usModified)
+                modificados.insert(m.CONTA_MOVIMENTO_ID->AsString());
+        });
+        if (modificados.isEmpty())
+            return;
         for (const QString& id : finFcOrdenados(m)) {
+            if (!modificados.contains(id))
+                continue;
             m.cds->LocateRecordByPk(id);
-            if (m.cds->UpdateStatus() != TUpdateStatus::usModified || !contas.ContaAlteradaDeCartaoParaOutroTipo(m.CONTA_ID))
+            if (!contas.ContaAlteradaDeCartaoParaOutroTipo(m.CONTA_ID))
                 continue;
             const QString anterior = finFcTextoAntigo(*m.FATURA_CARTAO_ID);
             if (!anterior.isEmpty()) {
