@@ -1,7 +1,12 @@
 #pragma once
 
-#include "data/RESTApiVerbsIntf.h"
+#include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
+#include "data/ClientConnectionIntf.h"
+#include "data/RESTApiVerbsIntf.h"
+
+#include <QObject>
+#include <memory>
 
 // What the benchmarks register in the program's place: every right granted, and the web API's
 // copy of the entries dropped (it is not part of any comparison).
@@ -20,3 +25,13 @@ public:
     void Delete(const QString&) override {}
     void DeleteAsync(const QString&) override {}
 };
+
+// The program's services for a benchmark that saves through the data modules: its connection,
+// every right, and the web API's copy dropped.
+inline void registrarServicosBench(QObject* Conexao)
+{
+    TAppRegistry& registro = TAppRegistry::Instance();
+    registro.AddComponent<IClientConnection>(Conexao, true);
+    registro.Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
+    registro.Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
+}

@@ -79,9 +79,7 @@ double g_dm = 0, g_libpq = 0;
 void BM_GerarFaturasFornecedor(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-    TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
+    registrarServicosBench(conn.get());
     static const bool registrado = [&] {
         registrarParametrosBench(conn, QStringLiteral("{3B7E1A9C-5D2F-4C8B-9E6A-1F0D2C3B4A59}"), kEmpresa, [](TParamManager& m) {
             RegistrarRegisters(m);

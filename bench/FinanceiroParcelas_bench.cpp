@@ -61,9 +61,7 @@ double g_dm = 0, g_libpq = 0;
 void BM_ParcelasAdicionaisGerador(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-    TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
+    registrarServicosBench(conn.get());
     static const bool registrado = [&] {
         registrarParametrosBench(conn, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5D}"), kEmpresa, [](TParamManager& m) {
             RegistrarRegisters(m);

@@ -84,9 +84,7 @@ std::shared_ptr<TClientConnectionRest> conexao()
 {
     static const std::shared_ptr<TClientConnectionRest> conn = [] {
         std::shared_ptr<TClientConnectionRest> c = servidor().conectar();
-        TAppRegistry::Instance().AddComponent<IClientConnection>(c.get(), true);
-        TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-        TAppRegistry::Instance().Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
+        registrarServicosBench(c.get());
         registrarParametrosBench(c, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5E}"), kEmpresa, [](TParamManager& m) {
             RegistrarRegisters(m);
             RegistrarFinance(m);
