@@ -119,22 +119,12 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
     TDataSetHelper::ExecutarSemFiltro(*m.cds, [&] {
         // Only a changed movement of a card account is linked: without one, nothing below walks the
         // movements (a save of one entry among thousands fetched would locate every one of them).
-        bool cartaoAlterado = false;
-        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] { cartaoAlterado = cartaoAlterado || (finFcAlterado(m) && cartao()); });
-        if (!cartaoAlterado) {
-            if (IsFaturaCartao() && TFieldHelper::Alterado(*LIQUIDACAO))
-                faturas->AtualizarLiquidacaoFaturaAtual(FINANCEIRO_ID->AsString(), LIQUIDACAO->AsDate());
-            return;
-        }
-        const QStringList ordem = finFcOrdenados(m);
-        const auto localizar = [&](const QString& id) { m.cds->LocateRecordByPk(id); };
-
         QStringList contasCartao;
-        for (const QString& id : ordem) {
-            localizar(id);
+        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] {
             if (finFcAlterado(m) && cartao() && !contasCartao.contains(m.CONTA_ID->AsString()))
                 contasCartao << m.CONTA_ID->AsString();
-        }
+        });
+        contasCartao.sort();
         if (!contasCartao.isEmpty()) {
             faturas->cds->DefaultOperator = qoOR;
             for (const QString& c : contasCartao)
@@ -143,14 +133,17 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
         }
         if (IsFaturaCartao() && TFieldHelper::Alterado(*LIQUIDACAO))
             faturas->AtualizarLiquidacaoFaturaAtual(FINANCEIRO_ID->AsString(), LIQUIDACAO->AsDate());
+        if (contasCartao.isEmpty())
+            return;
+        const QStringList ordem = finFcOrdenados(m);
+        const auto localizar = [&](const QString& id) { m.cds->LocateRecordByPk(id); };
 
         std::vector<std::pair<QString, QDate>> semFatura;
-        bool parcelas = false, algum = false;
+        bool parcelas = false;
         for (const QString& id : ordem) {
             localizar(id);
             if (!finFcAlterado(m) || !cartao())
                 continue;
-            algum = true;
             if (m.FATURA_CARTAO_ID->IsNull() && m.PARCELA_NUMERO->AsInteger() < 2) {
                 const TFatura f = faturas->ProximaFaturaEmAberto(m.CONTA_ID->AsString(), vencimentos, m.DATA->AsDate());
                 if (!f.ID.isEmpty())
@@ -161,8 +154,6 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
                 parcelas = true;
             }
         }
-        if (!algum)
-            return;
 
         TDmFinanceiro& buffer = *FBufferFaturaCartao;
         // The invoice of that account and due date, made in the buffer when it does not exist.
