@@ -172,12 +172,11 @@ ZINVO_SCREENSHOT(ConsultaCamposPesquisa, "consulta-campos-pesquisa")
 ZINVO_SCREENSHOT(ConsultaExportarDetalhes, "consulta-exportar-detalhes")
 {
     TParamManager& params = GetParamManager();
-    if (!params.HasParam(TFormBaseConsultaGrid::ParamExportarDetalhes())) {
-        params.RegisterParam(TFormBaseConsultaGrid::ParamNaoPerguntarExportarDetalhes(), false,
-                             TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
-        params.RegisterParam(TFormBaseConsultaGrid::ParamExportarDetalhes(), false, TParamSystemScope::ssCompany,
-                             TParamPersistenceScope::psSession);
-    }
+    // Each on its own: another picture may have registered one of them already.
+    for (const QString& nome :
+         {TFormBaseConsultaGrid::ParamNaoPerguntarExportarDetalhes(), TFormBaseConsultaGrid::ParamExportarDetalhes()})
+        if (!params.HasParam(nome))
+            params.RegisterParam(nome, false, TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
     auto f = std::make_unique<TFormListaVendasTela>();
     f->GridLevel1->Add()->SetGridView(f->Grid->CreateView<TGridTableView>());
     DepoisDeExibir(f.get(), [f = f.get()] {
