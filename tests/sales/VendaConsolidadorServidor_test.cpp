@@ -130,18 +130,22 @@ TEST_F(VendaServidor, ConsolidadorVendaEmDolarFechada)
 
     TQueryDataSet& linhas = *v.cdsVendasProdutos;
     linhas.Append();
-    t.p("PRODUTO_ID").setAsString(QString::fromLatin1(ProdutoConsts::PassagemAerea));
-    t.p("FORNECIMENTO_ID").setAsString(vcsDemo("fornecimento-usd"));
-    t.p("FORNECEDOR_ID").setAsString(fornecedor);
-    t.p("TIPO").setAsString(u"PA"_s);
-    t.p("PASSAGEIROS").setAsString(u"1"_s);
+    const std::pair<const char*, QString> campos[] = {
+        {"PRODUTO_ID", QString::fromLatin1(ProdutoConsts::PassagemAerea)},
+        {"FORNECIMENTO_ID", vcsDemo("fornecimento-usd")},
+        {"FORNECEDOR_ID", fornecedor},
+        {"TIPO", u"PA"_s},
+        {"PASSAGEIROS", u"1"_s},
+        {"DOCUMENTO", nomeUnico("LOC").right(8)},
+        {"MOEDA_ORIGEM", u"USD"_s},
+        {"CAMBIO_OPERADORA", u"5"_s},
+        {"PERCENTUAL_COMISSAO", u"7"_s},
+        {"PERCENTUAL_COMISSAO_INTERMED", u"2"_s},
+        {"TAXA_SERVICO_MOEDA_ORIGEM", u"10"_s},
+    };
+    for (const auto& [campo, valor] : campos)
+        t.p(campo).setAsString(valor);
     t.p("DATA_INICIO").setAsDate(QDate(2027, 6, 3));
-    t.p("DOCUMENTO").setAsString(nomeUnico("LOC").right(8));
-    t.p("MOEDA_ORIGEM").setAsString(u"USD"_s);
-    t.p("CAMBIO_OPERADORA").setAsString(u"5"_s);
-    t.p("PERCENTUAL_COMISSAO").setAsString(u"7"_s);
-    t.p("PERCENTUAL_COMISSAO_INTERMED").setAsString(u"2"_s);
-    t.p("TAXA_SERVICO_MOEDA_ORIGEM").setAsString(u"10"_s);
     linhas.Post();
 
     TDmPassageiroVenda& pas = pasVenda(t);
