@@ -101,6 +101,8 @@ void TDmVendaConsolidadorClient::configurarEventos()
 
 void TDmVendaConsolidadorClient::AtualizarPromotor()
 {
+    if (!cdsVendas->Active())
+        return;
     const QString intermediario = cdsVendas->FieldByName(u"INTERMEDIARIO_ID"_s).AsString().trimmed();
     QVariant promotor, nome;
     if (!intermediario.isEmpty())
