@@ -1,8 +1,15 @@
 #include "finance/MoedaHelper.h"
 
 #include "forms/FormatoExibicao.h"
+#include "platform/Field.h"
 
 #include <QVariant>
+
+void TMoedaHelper::ConfigurarFormatoMoedaSemSimbolo(const std::vector<TField*>& Campos)
+{
+    for (TField* f : Campos)
+        f->setEditMask(FormatoMoedaSemSimbolo());
+}
 
 QString TMoedaHelper::FormatarMoedaSemSimbolo(Currency Valor)
 {

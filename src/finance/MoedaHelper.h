@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <vector>
+
+class TField;
+
 // The display formats of amounts and exchange rates without a currency symbol, as the finance
 // screens show them (money two places, rates six), and the text of a value in them.
 class TMoedaHelper
@@ -14,6 +18,9 @@ public:
 
     static QString FormatoMoedaSemSimbolo() { return QStringLiteral(",0.00;-,0.00"); }
     static QString FormatoCambioSemSimbolo() { return QStringLiteral(",0.000000;-,0.000000"); }
+
+    // Money fields shown without the currency symbol, whatever format they had.
+    static void ConfigurarFormatoMoedaSemSimbolo(const std::vector<TField*>& Campos);
 
     static QString FormatarMoedaSemSimbolo(Currency Valor);
     static QString FormatarCambioSemSimbolo(const TDecimalFixo& Valor);

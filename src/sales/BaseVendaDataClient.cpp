@@ -454,6 +454,8 @@ void TDmBaseVendaClient::configurarProdutos()
     VP_DATA_VENCIMENTO->setVisible(false);
     // New lines start active, in reais, with every figure at zero.
     cdsVendasProdutos->OnNewRecord = [this](TDataSet&) { novoProdutoPadroes(); };
+    // However the lines are fetched (opening the sale, closing it), their client-side totals follow.
+    cdsVendasProdutos->AfterOpen = [this](TDataSet&) { AtualizarTotalRetencao(); };
 }
 
 void TDmBaseVendaClient::Registrar(TParamManager& Params)
@@ -693,7 +695,6 @@ bool TDmBaseVendaClient::AbrirVenda(const QString& VendaID)
         return false;
     cdsVendas->FetchAllDetails(true);
     cdsVendasProdutos->FetchAllDetails(true);
-    AtualizarTotalRetencao();
     FDadosPagamento->cds->Close();
     FDadosPagamento->cds->OpenEmpty();
     ConfigurarCamposAdicionais();

@@ -361,6 +361,8 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // Off while a new line takes its defaults: the value rules of a subclass wait as well.
+    bool RegrasValoresAtivas() const { return FRegrasValoresAtivas; }
     // Common body of the client-side payments: open sale (refunds aside), then one item per
     // line paid, completed from Dados; lines paid 0 are skipped.
     std::vector<TItemPagamento> AdicionarItensPagamentoCliente(const QString& Tipo,

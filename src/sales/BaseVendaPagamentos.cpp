@@ -80,6 +80,8 @@ void TDmBaseVendaClient::AdicionarItemCliente(Currency Valor, const QString& Tip
         return;
     if (Tipo == ItemSaldo && FItensCliente->SomarAoItemEmAberto(Tipo, Valor))
         return;
+    // Asked first: a sale without payer gets no half-written item.
+    const QString pagante = ObterPaganteID();
     TDmFinanceiroItemCliente& ic = *FItensCliente;
     ic.cds->Append();
     ic.VENDA_ID->setAsString(ID->AsString());
@@ -87,7 +89,7 @@ void TDmBaseVendaClient::AdicionarItemCliente(Currency Valor, const QString& Tip
     ic.MOEDA->setAsString(vp("MOEDA_VENDA").AsString());
     ic.CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(VendaConsts::ItemCliente));
     ic.VALOR->setAsCurrency(Valor);
-    ic.PESSOA_ID->setAsString(ObterPaganteID());
+    ic.PESSOA_ID->setAsString(pagante);
     ic.TIPO->setAsString(Tipo);
     if (Tipo == ItemFaturar)
         copiarDadosPagamento(*ic.FINANCEIRO_ITEM_PAGAMENTO_ID, *ic.FORMA_PAGAMENTO_ID);

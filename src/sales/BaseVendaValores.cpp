@@ -619,6 +619,9 @@ void TDmBaseVendaClient::AtualizarTotalRetencao()
             TVendaHelper::MoedaOrigem(total, TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
         cdsVendasProdutos->AtualizarValoresServidor(
             {{&vp("RETENCAO_TOTAL"), QVariant::fromValue(total)}, {&vp("RETENCAO_TOTAL_MOEDA_ORIGEM"), QVariant::fromValue(origem)}});
+        // The server adds up the line total as an agency sale does; a module that totals its
+        // lines otherwise shows its own.
+        cdsVendasProdutos->AtualizarValoresServidor({{&vp("VALOR_TOTAL"), QVariant::fromValue(CalcularValorTotal())}});
     });
 }
 

@@ -15,17 +15,22 @@ constexpr __int128 pow10(int n)
 
 } // namespace
 
-Currency TVendaHelper::ComCambio(Currency Valor, const TDecimalFixo& Cambio)
+Currency TVendaHelper::ComCambio(Currency Valor, const TDecimalFixo& Cambio, int Casas)
 {
-    // raw is 10^-4 and the rate 10^-casas: the cents are raw × rate ÷ 10^(casas + 2).
-    return Currency::fromCents(divRoundHalfAway(__int128(Valor.raw()) * Cambio.unidades(), pow10(Cambio.casas() + 2)));
+    // raw is 10^-4 and the rate 10^-casas: to Casas decimals divide by 10^(casas + 4 - Casas).
+    const int casasValor = Currency::Decimals - Casas;
+    const int64_t r = divRoundHalfAway(__int128(Valor.raw()) * Cambio.unidades(), pow10(Cambio.casas() + casasValor));
+    return Currency::fromRaw(int64_t(__int128(r) * pow10(casasValor)));
 }
 
-Currency TVendaHelper::MoedaOrigem(Currency Valor, const TDecimalFixo& Cambio)
+Currency TVendaHelper::MoedaOrigem(Currency Valor, const TDecimalFixo& Cambio, int Casas)
 {
     if (Cambio.isZero())
         return {};
-    return Currency::fromCents(divRoundHalfAway(__int128(Valor.raw()) * pow10(Cambio.casas()), __int128(Cambio.unidades()) * 100));
+    const int casasValor = Currency::Decimals - Casas;
+    const int64_t r = divRoundHalfAway(__int128(Valor.raw()) * pow10(Cambio.casas()),
+                                       __int128(Cambio.unidades()) * pow10(casasValor));
+    return Currency::fromRaw(int64_t(__int128(r) * pow10(casasValor)));
 }
 
 void TVendaHelper::AlterarValorComCambio(TField& CampoMoedaOrigem, TField& CampoComCambio, const TDecimalFixo& Cambio)

@@ -37,9 +37,10 @@ public:
     // CampoMoedaOrigem := CampoComCambio ÷ Cambio, to cents, without events.
     static void AlterarValorMoedaOrigem(TField& CampoComCambio, TField& CampoMoedaOrigem, const TDecimalFixo& Cambio);
 
-    static Currency ComCambio(Currency Valor, const TDecimalFixo& Cambio);
+    // Rounded to Casas decimals (2 or 4).
+    static Currency ComCambio(Currency Valor, const TDecimalFixo& Cambio, int Casas = 2);
     // A rate of 0 gives 0 (the exchange-rate rule keeps it out of a line).
-    static Currency MoedaOrigem(Currency Valor, const TDecimalFixo& Cambio);
+    static Currency MoedaOrigem(Currency Valor, const TDecimalFixo& Cambio, int Casas = 2);
 
     // Percentual ÷ 100 × Base, rounded to Casas decimals (2 or 4).
     static Currency AplicarPercentual(Currency Base, const TDecimalFixo& Percentual, int Casas);

@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -81,9 +82,11 @@ inline QList<TQueryDataSet*> vendaSrvDataSets(TDmBaseVendaClient& venda)
 // them when none are given).
 struct TVendaTeste
 {
-    explicit TVendaTeste(std::shared_ptr<TAutorizacaoFalsa> direitos = nullptr)
+    // A module of the given class when criar is set.
+    explicit TVendaTeste(std::shared_ptr<TAutorizacaoFalsa> direitos = nullptr,
+                         const std::function<TDmBaseVendaClient*()>& criar = {})
     {
-        venda.reset(TCustomDM::Criar<TDmBaseVendaClient>());
+        venda.reset(criar ? criar() : TCustomDM::Criar<TDmBaseVendaClient>());
         for (TQueryDataSet* ds : vendaSrvDataSets(*venda)) {
             ds->setClientConnection(conexao.semPosse());
             if (direitos)
