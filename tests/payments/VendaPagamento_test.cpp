@@ -1,6 +1,7 @@
 #include "VendaPagamentoTeste.h"
 
 #include "data/ValidationError.h"
+#include "payments/VendaFinanceiroCliente.h"
 #include "platform/Exception.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 
@@ -331,10 +332,12 @@ TEST(VendaPagamento, CartaoAgenciaDatasPadrao)
     m->NovoPagamento(F::fpvCartaoAgencia, QString());
     EXPECT_EQ(m->cdsCartaoTipo->AsInteger(), 0);
     EXPECT_EQ(m->cdsVencimento->AsDate(), QDate(2027, 3, 8));
-    EXPECT_EQ(m->cdsTaxaCartaoAgencia->AsCurrency(), Currency()) << "no fee setting here: 0 %";
+    // The company's fee as configured (0 % where the process has no setting).
+    EXPECT_EQ(m->cdsTaxaCartaoAgencia->AsCurrency(), TVendaFinanceiroCliente::TaxaCartaoConfigurada(u"TaxaCartaoCredito"_s));
     EXPECT_EQ(vpParcelas(*m), QStringList{u"300@08/03"_s});
     m->cdsCartaoTipo->setAsInteger(1);
     EXPECT_EQ(m->cdsVencimento->AsDate(), QDate(2027, 2, 8));
+    EXPECT_EQ(m->cdsTaxaCartaoAgencia->AsCurrency(), TVendaFinanceiroCliente::TaxaCartaoConfigurada(u"TaxaCartaoDebito"_s));
     EXPECT_EQ(vpParcelas(*m), QStringList{u"300@08/02"_s});
 
     // Other kinds keep the sale date.
