@@ -2,6 +2,7 @@
 
 #include "data/CustomDataModule.h"
 #include "data/DateUtilsZinvo.h"
+#include "payments/RateioPagamentoProduto.h"
 #include "platform/Currency.h"
 #include "sales/RegistrosVenda.h"
 
@@ -31,6 +32,9 @@ public:
     // the parts of Produtos it pays (greedy fill, TaxaCartaoAgencia % fee per part). An instalment
     // left without parts comes with none.
     std::vector<TParcelaVenda> Ratear(const std::vector<TProdutoPagamento>& Produtos, Currency TaxaCartaoAgencia,
+                                      const TParcelaVenda& Modelo) const;
+    // The same over products already made (their values are consumed).
+    std::vector<TParcelaVenda> Ratear(std::vector<TProduto> Produtos, Currency TaxaCartaoAgencia,
                                       const TParcelaVenda& Modelo) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "finance/ContaDataClient.h"
 #include "finance/MoedaHelper.h"
 #include "payments/ParcelasData.h"
+#include "payments/RateioPagamentoProduto.h"
 #include "payments/VendaFinanceiroCliente.h"
 #include "platform/Field.h"
 #include "registers/CNPJUtils.h"
@@ -38,6 +39,24 @@ TField* criar(TQueryDataSet& ds, const char* nome, TFieldType tipo, int tamanho 
     if (rotulo)
         f->setDisplayLabel(QString::fromUtf8(rotulo));
     return f;
+}
+
+// A stored money value as the dataset gives it (null is zero).
+Currency moeda(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency();
+}
+
+// One product per balance row, in row order, read in place (hundreds of rows on every request).
+template<class T>
+std::vector<T> produtosDasLinhas(TQueryDataSet& saldo, const TField& produto, const TField& valor)
+{
+    const int linhas = saldo.RecordCount();
+    std::vector<T> r;
+    r.reserve(size_t(linhas));
+    for (int linha = 0; linha < linhas; ++linha)
+        r.emplace_back(saldo.valueAt(linha, produto).toString(), moeda(saldo.valueAt(linha, valor)), Currency());
+    return r;
 }
 
 bool formaEntre(F forma, std::initializer_list<F> formas)
@@ -487,12 +506,7 @@ Currency TDmVendaPagamento::Saldo() { return TDataSetHelper::Sum(*cdsSaldo, *cds
 
 std::vector<TProdutoPagamento> TDmVendaPagamento::Produtos()
 {
-    std::vector<TProdutoPagamento> r;
-    r.reserve(size_t(cdsSaldo->RecordCount()));
-    TDataSetHelper::ForEach(*cdsSaldo, [&] {
-        r.emplace_back(cdsSaldoProdutoID->AsString(), cdsSaldoValorPago->AsCurrency(), Currency());
-    });
-    return r;
+    return produtosDasLinhas<TProdutoPagamento>(*cdsSaldo, *cdsSaldoProdutoID, *cdsSaldoValorPago);
 }
 
 std::vector<TParcelaVenda> TDmVendaPagamento::DadosParcelas()
@@ -515,7 +529,8 @@ std::vector<TParcelaVenda> TDmVendaPagamento::DadosParcelas()
                                                                                  : TTipoCartao::tcCredito;
     if (TField* pagante = FieldPaganteID())
         modelo.PaganteID = pagante->AsString();
-    return FParcelas->Ratear(Produtos(), cdsTaxaCartaoAgencia->AsCurrency(), modelo);
+    return FParcelas->Ratear(produtosDasLinhas<TProduto>(*cdsSaldo, *cdsSaldoProdutoID, *cdsSaldoValorPago),
+                             cdsTaxaCartaoAgencia->AsCurrency(), modelo);
 }
 
 TDadosPagamento TDmVendaPagamento::DadosPagamento()
