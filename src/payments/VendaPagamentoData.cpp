@@ -131,12 +131,20 @@ TDmVendaPagamento::TDmVendaPagamento(QObject* owner, TDmBaseVendaClient* Venda) 
         if (FVenda)
             cdsVencimento->setValue(FVenda->DATA_VENDA->Value());
         cdsPeriodo->setAsInteger(int(TPeriodicidade::pMensal));
+        FNovoRegistro = true;
+        struct TFim
+        {
+            bool& v;
+            ~TFim() { v = false; }
+        } fim{FNovoRegistro};
         cdsCartaoTipo->setAsInteger(int(TTipoCartao::tcCredito));
     };
     cds->BeforePost = [this](TDataSet&) { ValidarPagamento(); };
     for (TField* f : {cdsParcelas, cdsPeriodo, cdsVencimento, cdsChequeNumero})
         f->OnChange = [this](TField&) { AtualizarParcelas(); };
     cdsCartaoTipo->OnChange = [this](TField&) { AtualizarDadosCartao(); };
+    // A fee typed by hand stands for the setting that could not be read.
+    cdsTaxaCartaoAgencia->OnChange = [this](TField&) { FErroTaxaCartao.clear(); };
     cdsPaganteID->OnChange = [this](TField&) {
         if (formaEntre(FFormaPagamento, {F::fpvChequeDiretoFornecedor, F::fpvCheque}))
             AtualizarDocumentoCheque();
@@ -363,8 +371,17 @@ void TDmVendaPagamento::AtualizarDadosCartao()
     const bool credito = cdsCartaoTipo->AsInteger() == int(TTipoCartao::tcCredito);
     cdsVencimento->setAsDate(credito ? TVendaFinanceiroCliente::PrevisaoRecebimentoCartao(data)
                                      : TVendaFinanceiroCliente::PrevisaoRecebimentoDebito(data));
-    cdsTaxaCartaoAgencia->setAsCurrency(
-        TVendaFinanceiroCliente::TaxaCartaoConfigurada(credito ? u"TaxaCartaoCredito"_s : u"TaxaCartaoDebito"_s));
+    FErroTaxaCartao.clear();
+    try {
+        cdsTaxaCartaoAgencia->setAsCurrency(
+            TVendaFinanceiroCliente::TaxaCartaoConfigurada(credito ? u"TaxaCartaoCredito"_s : u"TaxaCartaoDebito"_s));
+    } catch (const EValidationError& e) {
+        // A payment just begun still opens: the setting's message comes when it is confirmed.
+        if (!FNovoRegistro)
+            throw;
+        cdsTaxaCartaoAgencia->Clear();
+        FErroTaxaCartao = e.message();
+    }
 }
 
 // --- balance rows ---------------------------------------------------------------------------------
@@ -626,6 +643,8 @@ void TDmVendaPagamento::AtualizarParcelas()
 
 void TDmVendaPagamento::ValidarPagamento()
 {
+    if (!FErroTaxaCartao.isEmpty() && FFormaPagamento == F::fpvCartaoAgencia)
+        throw EValidationError(FErroTaxaCartao);
     const int parcelas = cdsParcelas->AsInteger();
     if (parcelas <= 0)
         throw EValidationError(u"Quantidade de parcelas inválida."_s);

@@ -154,6 +154,9 @@ protected:
     bool FEditando = false;
     TDataSetNotifyEvent FOldBeforePost;
     bool FPreenchendo = false;
+    bool FNovoRegistro = false;
+    // The card fee setting could not be read when the payment began.
+    QString FErroTaxaCartao;
 
 private:
     void CarregarSaldos(const QString& ProdutoID, const QStringList& IDs);

@@ -179,3 +179,39 @@ TEST_F(VendaPagamentoServidor, FormasNaVendaDemonstracao)
     EXPECT_EQ(produtos, esperados);
     t.v().CancelUpdates();
 }
+
+// A card fee setting the program cannot read: the payment still begins, with no fee and the
+// setting's message when it is confirmed; a fee typed by hand is accepted; switching the card
+// kind tells at once.
+TEST_F(VendaPagamentoServidor, TaxaCartaoMalConfigurada)
+{
+    const QByteArray onde = " WHERE nome = 'TaxaCartaoCredito' AND empresa_id = '" + financedemo::EmpresaCentral.toUtf8() + "'";
+    executarDemo("UPDATE param SET valor = '3,5%'" + onde);
+    GetParamManager().Refresh();
+    struct TRestaurar
+    {
+        QByteArray onde;
+        ~TRestaurar()
+        {
+            executarDemo("UPDATE param SET valor = '3,5'" + onde);
+            GetParamManager().Refresh();
+        }
+    } restaurar{onde};
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().AbrirVenda(idDemo("demo-financeiro-venda")));
+    std::unique_ptr<TDmVendaPagamento> m(TDmVendaPagamento::Criar(nullptr, &t.v()));
+    m->NovoPagamento(F::fpvCartaoAgencia, QString());
+    EXPECT_TRUE(m->cdsTaxaCartaoAgencia->IsNull());
+    const QString erro = mensagemFinanceira([&] { m->cds->Post(); });
+    EXPECT_TRUE(erro.contains(u"\"TaxaCartaoCredito\""_s)) << erro.toStdString();
+    EXPECT_EQ(m->cds->State(), TDataSetState::dsInsert);
+    m->cdsTaxaCartaoAgencia->setAsCurrency(psC("4"));
+    EXPECT_EQ(mensagemFinanceira([&] { m->cds->Post(); }), QString());
+    m->cds->Edit();
+    m->cdsCartaoTipo->setAsInteger(int(TTipoCartao::tcDebito));
+    EXPECT_EQ(m->cdsTaxaCartaoAgencia->AsCurrency(), psC("2"));
+    EXPECT_TRUE(mensagemFinanceira([&] { m->cdsCartaoTipo->setAsInteger(int(TTipoCartao::tcCredito)); })
+                    .contains(u"\"TaxaCartaoCredito\""_s));
+    m->cds->Cancel();
+    t.v().CancelUpdates();
+}

@@ -547,3 +547,33 @@ TEST(VendaPagamento, FiltroPorFornecedorEProdutosMarcados)
     EXPECT_EQ(vpLinhas(*m), (QStringList{u"OP:50:50:N"_s, u"OU:300:300:N"_s, u"OU:100:100:S"_s}));
     EXPECT_EQ(avisos, 5);
 }
+
+// Editing a payment kept in the sale's payment record: the record becomes the edited dataset,
+// its changes are logged as an edit under the supplier's name.
+TEST(VendaPagamento, EditarRegistroDePagamentoDaVenda)
+{
+    TVendaPagamentoMemoria s;
+    TDmFinanceiroItemPagamento& pg = *s.t.v().DadosPagamento();
+    pg.cds->OpenEmpty();
+    pg.cds->Append();
+    pg.PESSOA_ID->setAsString(QString::fromLatin1(VpFornecedorA));
+    pg.cds->FieldByName(u"OPERADORA"_s).setAsString(u"Visa"_s);
+    pg.cds->Post();
+    const QString registro = pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    pg.cds->Append();
+    pg.PESSOA_ID->setAsString(QString::fromLatin1(VpFornecedorB));
+    pg.cds->Post();
+    pg.cds->MergeChangeLog();
+    const QString item = s.cliente(s.a, "FAT", "150");
+    auto m = s.modulo();
+    m->EditarPagamento(item, registro, F::fpvCartaoFornecedor);
+    ASSERT_EQ(m->DataSet(), pg.cds);
+    EXPECT_EQ(pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString(), registro);
+    EXPECT_EQ(vpLinhas(*m), QStringList{u"OU:150:150:S"_s});
+    pg.cds->Edit();
+    pg.cds->FieldByName(u"OPERADORA"_s).setAsString(u"Elo"_s);
+    ASSERT_EQ(erroAoGravar(*pg.cds), QString());
+    EXPECT_EQ(m->Log()->LOG_ACAO->AsString(), u"Edição"_s);
+    EXPECT_EQ(m->Log()->DESCRICAO->AsString(),
+              u"Forma de Pagamento: \"Cartão de Crédito Fornecedor (Pessoa 0a)\"\r\nOperadora de \"Visa\" para \"Elo\" "_s);
+}
