@@ -2,6 +2,7 @@
 
 #include "data/DataSetHelper.h"
 #include "data/DateUtilsZinvo.h"
+#include "data/Log.h"
 #include "data/QueryDataSet.h"
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
@@ -167,7 +168,11 @@ TDmVendaPagamento::TDmVendaPagamento(QObject* owner, TDmBaseVendaClient* Venda) 
 
 TDmVendaPagamento::~TDmVendaPagamento()
 {
-    Desvincular();
+    try {
+        Desvincular();
+    } catch (...) {
+        TLog::Exception(std::current_exception(), u"Pagamento da venda: histórico não entregue à venda"_s);
+    }
     // The card data goes with the module.
     if (cds->Active())
         cds->Close();
