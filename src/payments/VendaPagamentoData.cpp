@@ -180,9 +180,9 @@ TDmVendaPagamento::~TDmVendaPagamento()
 
 void TDmVendaPagamento::Desvincular()
 {
-    TQueryDataSet* editado = DataSet();
-    if (editado && editado != cds && FVendaViva)
-        editado->BeforePost = FOldBeforePost;
+    if (FEnganchado && (FEnganchado == cds || FVendaViva))
+        FEnganchado->BeforePost = FOldBeforePost;
+    FEnganchado = nullptr;
     FOldBeforePost = nullptr;
     if (!FVendaViva || FLog->cdsLog->Master() != FVenda->cdsVendas)
         return;
@@ -279,13 +279,13 @@ bool TDmVendaPagamento::FormaFornecedor() const
 
 void TDmVendaPagamento::DefinirDataSetEditado(TQueryDataSet* DataSet)
 {
-    TQueryDataSet* anterior = this->DataSet();
-    if (anterior && anterior != DataSet) {
-        anterior->BeforePost = FOldBeforePost;
-        FOldBeforePost = nullptr;
-    } else if (anterior == DataSet && FOldBeforePost) {
+    if (FEnganchado == DataSet)
         return;
+    if (FEnganchado) {
+        FEnganchado->BeforePost = FOldBeforePost;
+        FOldBeforePost = nullptr;
     }
+    FEnganchado = DataSet;
     SetDataSet(DataSet);
     FOldBeforePost = DataSet->BeforePost;
     DataSet->BeforePost = [this](TDataSet& ds) { AntesGravarEditado(ds); };

@@ -582,3 +582,17 @@ TEST(VendaPagamento, EditarRegistroDePagamentoDaVenda)
     EXPECT_EQ(m->Log()->DESCRICAO->AsString(),
               u"Forma de Pagamento: \"Cartão de Crédito Fornecedor (Pessoa 0a)\"\r\nOperadora de \"Visa\" para \"Elo\" "_s);
 }
+
+// A module that edits the sale's payment record keeps its own payment's checks.
+TEST(VendaPagamento, ChecagemPropriaComRegistroDaVenda)
+{
+    TVendaPagamentoMemoria s;
+    s.cliente(s.a, "SAL", "300");
+    auto m = s.modulo();
+    m->NovoPagamento(F::fpvCreditoAgencia, QString());
+    ASSERT_EQ(m->DataSet(), s.t.v().DadosPagamento()->cds);
+    m->cds->Append();
+    m->cdsParcelas->setAsInteger(0);
+    EXPECT_EQ(erroAoGravar(*m->cds), u"Quantidade de parcelas inválida."_s);
+    m->cds->Cancel();
+}
