@@ -1,3 +1,4 @@
+#include "registers/DmLogClient.h"
 #include "sales/BaseVendaDataClient.h"
 
 #include "data/AppRegistry.h"
@@ -542,6 +543,12 @@ void TDmBaseVendaClient::CancelUpdates()
                 ds->Cancel();
                 ds->CancelUpdates();
             }
+    // Change-log rows of payments entered on the sale and not saved yet.
+    for (TDmLogClient* log : findChildren<TDmLogClient*>(Qt::FindDirectChildrenOnly))
+        if (log->cdsLog->Active()) {
+            log->cdsLog->Cancel();
+            log->cdsLog->CancelUpdates();
+        }
 }
 
 // --- state ----------------------------------------------------------------------------------------
