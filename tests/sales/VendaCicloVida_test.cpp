@@ -347,3 +347,33 @@ TEST(VendaCicloVida, CancelamentoDeProdutoSemPassageiros)
         EXPECT_EQ(e.message(), u"Informe a data de cancelamento."_s);
     }
 }
+
+// Closing during an import saves nothing (there is no server here: a save would raise) and still
+// writes the closed state and the lines' card-fee marks; the closing flag is cleared after.
+TEST(VendaCicloVida, FecharDuranteImportacao)
+{
+    TCiclo c;
+    c.linha("0");
+    c.linha("0");
+    c.t.v().BeginImport();
+    EXPECT_NO_THROW(c.t.v().Fechar());
+    c.t.v().EndImport();
+    EXPECT_EQ(c.t.cab("SITUACAO").AsString(), u"F"_s);
+    EXPECT_GT(c.t.v().cdsVendas->ChangeCount(), 0) << "nothing was saved";
+    int linhas = 0;
+    TDataSetHelper::ForEach(*c.t.v().cdsVendasProdutos, [&] {
+        ++linhas;
+        EXPECT_TRUE(c.t.p("TAXA_CC_ALTERADA_PELO_USUARIO").AsBoolean());
+    });
+    EXPECT_EQ(linhas, 2);
+    // A later header change is judged as on any closed sale: the flag did not stay set.
+    c.t.v().cdsVendas->Edit();
+    try {
+        c.t.cab("OBSERVACOES").setAsString(u"depois"_s);
+        c.t.v().cdsVendas->Post();
+        ADD_FAILURE() << "a closed sale changed";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Não é possível alterar vendas fechadas."_s);
+    }
+    c.t.v().cdsVendas->Cancel();
+}
