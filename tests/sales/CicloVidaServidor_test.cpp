@@ -349,3 +349,178 @@ TEST_F(VendaServidor, ReabrirVendaAbertaEFechada)
     EXPECT_EQ(cvsSituacao(venda.venda), u"A"_s);
     TDataSetHelper::ForEach(*t.v().cdsVendasProdutos, [&] { EXPECT_TRUE(t.p("TAXA_CC_ALTERADA_PELO_USUARIO").AsBoolean()); });
 }
+
+// A whole sale through its life: an air ticket of three passengers over two segments with a Lei
+// Kandir retention, a lodging paid to the hotel by card, a package and a line by quantity, with
+// client payments, saved in one call; closed, given a commission, reopened, a line cancelled with
+// a fine and its supplier balance dropped, another deleted and restored. The server holds each
+// step as the client has it.
+TEST_F(VendaServidor, VendaInteiraPeloCicloDeVida)
+{
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString vendedor = vendaSrvVendedor();
+    const auto produto = [](const char* nome, const char* tipo, const char* passageiros) {
+        return valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                         TSQLUtils::FormatarTexto(nomeUnico(nome)).toUtf8() + ", '" + tipo + "', '" + passageiros +
+                         "') RETURNING id");
+    };
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    vendaSrvNovaVenda(v, vendedor, pagante);
+    TQueryDataSet& linhas = *v.cdsVendasProdutos;
+    const auto novaLinha = [&](const char* nome, const char* tipo, bool passageiros,
+                               const std::function<void()>& valores) {
+        const QString fornecedor = vendaSrvPessoa(nome, "J");
+        const QString p = produto(nome, tipo, passageiros ? "1" : "0");
+        linhas.Append();
+        t.p("PRODUTO_ID").setAsString(p);
+        t.p("FORNECIMENTO_ID").setAsString(psFornecimento(p, fornecedor));
+        t.p("FORNECEDOR_ID").setAsString(fornecedor);
+        t.p("TIPO").setAsString(QString::fromLatin1(tipo));
+        t.p("PASSAGEIROS").setAsString(passageiros ? u"1"_s : u"0"_s);
+        t.p("DOCUMENTO").setAsString(nomeUnico("D").right(8));
+        t.p("DATA_INICIO").setAsDate(QDate(2027, 3, 10));
+        valores();
+        linhas.Post();
+        return std::pair{v.VP_VENDAS_PRODUTOS_ID->AsString(), fornecedor};
+    };
+
+    const auto [aereo, cia] = novaLinha("Aérea", "PA", true, [] {});
+    for (const char* nome : {"Ana", "Bruno", "Carla"}) {
+        pasVenda(t).Adicionar(vendaSrvPessoa(nome));
+        pasVenda(t).cds->FieldByName(u"VALOR"_s).setAsCurrency(psC("800"));
+        pasVenda(t).cds->Post();
+    }
+    TDmTrechoAereoClient& tr = *v.TrechoAereo();
+    for (const auto& [origem, destino, saida] :
+         {std::tuple{"GRU", "LIS", QDateTime(QDate(2027, 3, 10), QTime(22, 5))},
+          std::tuple{"LIS", "GRU", QDateTime(QDate(2027, 3, 24), QTime(9, 15))}}) {
+        tr.cds->Append();
+        tr.ORIGEM->setAsString(QString::fromLatin1(origem));
+        tr.DESTINO->setAsString(QString::fromLatin1(destino));
+        tr.SAIDA->setAsDateTime(saida);
+        tr.CHEGADA->setAsDateTime(saida.addSecs(11 * 3600));
+        tr.CODIGO_CIA_AEREA->setAsString(u"TP"_s);
+        tr.VOO_NUMERO->setAsInteger(82);
+        tr.cds->Post();
+    }
+    linhas.CheckBrowseMode();
+    ASSERT_TRUE(linhas.Locate(u"VENDAS_PRODUTOS_ID"_s, aereo));
+    linhas.Edit();
+    t.p("RETENCAO_SOBRE_VALOR").setAsCurrency(psC("36"));
+    linhas.Post();
+    const auto [hotel, hoteleiro] = novaLinha("Hotel", "DH", false, [&] {
+        t.p("DATA_FIM").setAsDate(QDate(2027, 3, 14));
+        t.p("TOTAL_PRODUTOS").setAsCurrency(psC("1200"));
+    });
+    const auto [pacote, operadora] = novaLinha("Pacote", "PT", false, [&] { t.p("TOTAL_PRODUTOS").setAsCurrency(psC("2500")); });
+    const auto [quantidade, loja] = novaLinha("Ingressos", "OU", false, [&] {
+        t.p("QUANTIDADE").setAsInteger(3);
+        t.p("VALOR_UNITARIO").setAsCurrency(psC("150"));
+    });
+    EXPECT_EQ(t.p("TOTAL_PRODUTOS").AsCurrency(), psC("450"));
+    Q_UNUSED(cia);
+    Q_UNUSED(operadora);
+    Q_UNUSED(loja);
+
+    // 400 of the lodging paid to the hotel by card; the client's balance of every line invoiced.
+    TDmFinanceiroItemPagamento& pg = *v.DadosPagamento();
+    pg.cds->Append();
+    pg.NUMERO->setAsString(u"5500%1"_s.arg(QDateTime::currentMSecsSinceEpoch() % 1000000000000LL, 12, 10, QChar(u'0')));
+    pg.cds->FieldByName(u"NOME"_s).setAsString(u"ANA SOUZA"_s);
+    pg.cds->FieldByName(u"OPERADORA"_s).setAsString(u"Mastercard"_s);
+    pg.cds->FieldByName(u"VALIDADE"_s).setAsDate(QDate(2029, 12, 31));
+    pg.PARCELAS->setAsInteger(2);
+    v.AdicionarPagamentoCartaoFornecedor({{hotel, psC("400"), Currency()}}, QString());
+    std::vector<TProdutoPagamento> saldos;
+    for (const QString& l : {aereo, hotel, pacote, quantidade}) {
+        ASSERT_TRUE(linhas.Locate(u"VENDAS_PRODUTOS_ID"_s, l));
+        saldos.push_back({l, v.SaldoProdutoAtualCliente(), Currency()});
+        EXPECT_GT(saldos.back().Valor, Currency());
+    }
+    TDadosPagamento faturar;
+    faturar.Vencimento = QDate(2027, 3, 1);
+    faturar.Descricao = u"Faturado ao cliente"_s;
+    v.AdicionarPagamentoFaturar(saldos, faturar);
+    const int antes = t.conexao.gravacoes;
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(t.conexao.gravacoes, antes + 1) << "the whole sale in one call";
+    const QString venda = v.ID->AsString();
+
+    const auto recarregadaIgual = [&](const char* passo) {
+        SCOPED_TRACE(passo);
+        TVendaTeste r;
+        ASSERT_TRUE(r.v().AbrirVenda(venda));
+        vendaSrvCompararGravados(*v.cdsVendas, *r.v().cdsVendas);
+        vendaSrvCompararGravados(*v.cdsVendasProdutos, *r.v().cdsVendasProdutos);
+        vendaSrvCompararGravados(*v.Produto()->FPassageiro->cds, *r.v().Produto()->FPassageiro->cds);
+        vendaSrvCompararGravados(*v.TrechoAereo()->cds, *r.v().TrechoAereo()->cds);
+        vendaSrvCompararGravados(*v.ItensCliente()->cds, *r.v().ItensCliente()->cds);
+        vendaSrvCompararGravados(*v.ItensFornecedor()->cds, *r.v().ItensFornecedor()->cds);
+        if (v.Comissao()->cdsVendasComissao->Active()) {
+            r.v().AbrirComissoes();
+            vendaSrvCompararGravados(*v.Comissao()->cdsVendasComissao, *r.v().Comissao()->cdsVendasComissao);
+        }
+    };
+    const auto itens = [&](const QString& linha, const char* condicao) {
+        return valorDemo("SELECT coalesce(sum(valor), 0)::numeric(19,2)::text || '/' || count(*) FROM financeiro_item "
+                         "WHERE vendas_produtos_id = '" + linha.toUtf8() + "' AND " + condicao);
+    };
+    recarregadaIgual("gravada");
+    EXPECT_EQ(itens(aereo, "cliente_fornecedor = 'F' AND tipo = 'LEI'"), u"36.00/1"_s);
+    EXPECT_EQ(itens(hotel, "cliente_fornecedor = 'F' AND tipo = 'FAT' AND financeiro_item_pagamento_id IS NOT NULL"),
+              u"-400.00/1"_s);
+
+    v.Fechar();
+    EXPECT_EQ(cvsSituacao(venda), u"F"_s);
+    // The supplier's open balance of each line: what is owed less what was paid to it.
+    EXPECT_EQ(itens(hotel, "cliente_fornecedor = 'F' AND tipo = 'FAT' AND financeiro_item_pagamento_id IS NULL"),
+              u"-800.00/1"_s);
+    EXPECT_EQ(itens(pacote, "cliente_fornecedor = 'F' AND tipo = 'FAT'"), u"-2500.00/1"_s);
+    EXPECT_EQ(itens(quantidade, "cliente_fornecedor = 'F' AND tipo = 'FAT'"), u"-450.00/1"_s);
+    EXPECT_EQ(itens(aereo, "cliente_fornecedor = 'F' AND tipo = 'LEI'"), u"36.00/1"_s) << "closing adds no second one";
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
+                        "i.vendas_produtos_id WHERE vp.vendas_id = '" + venda.toUtf8() + "' AND i.tipo = 'SAL'"),
+              u"0"_s)
+        << "a paid sale keeps no client balance";
+    recarregadaIgual("fechada");
+
+    v.AbrirComissoes();
+    TDmComissoesVendas& com = *v.Comissao();
+    com.cdsVendasComissao->Append();
+    com.PESSOA_ID->setAsString(vendedor);
+    com.VENDAS_PRODUTOS_ID->setAsString(pacote);
+    com.DESCRICAO->setAsString(u"5% sobre o pacote"_s);
+    com.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
+    com.VALOR->setAsCurrency(psC("125"));
+    com.SALDO->setAsCurrency(psC("125"));
+    com.cdsVendasComissao->Post();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    recarregadaIgual("com comissão");
+
+    v.Reabrir();
+    EXPECT_EQ(cvsSituacao(venda), u"A"_s);
+    recarregadaIgual("reaberta");
+
+    ASSERT_TRUE(linhas.Locate(u"VENDAS_PRODUTOS_ID"_s, pacote));
+    TDadosCancelamento dados;
+    dados.Data = QDate::currentDate();
+    dados.Multa = QVariant::fromValue(psC("-150"));
+    v.ProcessarCancelamento(dados, {TOpcaoCancelarProduto::ocExcluirSaldoFornecedor, TOpcaoCancelarProduto::ocCalcularComissao});
+    EXPECT_EQ(cvsStatus(pacote), u"1"_s);
+    EXPECT_EQ(itens(pacote, "cliente_fornecedor = 'F' AND tipo = 'FAT'"), u"0.00/0"_s);
+    EXPECT_EQ(itens(pacote, "cliente_fornecedor = 'F' AND tipo = 'MUL'"), u"-150.00/1"_s);
+    recarregadaIgual("produto cancelado");
+
+    // A line without payments may go and come back.
+    const auto [seguro, seguradora] = novaLinha("Seguro", "SV", false, [&] { t.p("TOTAL_PRODUTOS").setAsCurrency(psC("90")); });
+    Q_UNUSED(seguradora);
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    v.MarcarProdutoComoExcluido();
+    EXPECT_EQ(cvsStatus(seguro), u"2"_s);
+    EXPECT_EQ(itens(seguro, "tipo IN ('SAL', 'FAT', 'LEI')"), u"0.00/0"_s) << "a deleted line owes nothing";
+    recarregadaIgual("produto excluído");
+    v.RestaurarProduto();
+    EXPECT_EQ(cvsStatus(seguro), u"0"_s);
+    recarregadaIgual("produto restaurado");
+}
