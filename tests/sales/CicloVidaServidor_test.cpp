@@ -244,23 +244,8 @@ TEST_F(VendaServidor, CancelamentoParcialETotalComPassageiros)
 {
     TVendaTeste t;
     TDmBaseVendaClient& v = t.v();
-    vendaSrvNovaVenda(v, vendaSrvVendedor(), vendaSrvPessoa("Pagante"));
-    const QString fornecedor = vendaSrvPessoa("Operadora", "J");
-    v.cdsVendasProdutos->Append();
-    t.p("PRODUTO_ID").setAsString(QString::fromLatin1(ProdutoConsts::Outros));
-    t.p("FORNECIMENTO_ID").setAsString(psFornecimento(QString::fromLatin1(ProdutoConsts::Outros), fornecedor));
-    t.p("FORNECEDOR_ID").setAsString(fornecedor);
-    t.p("TIPO").setAsString(u"OU"_s);
-    t.p("PASSAGEIROS").setAsString(u"1"_s);
-    t.p("DATA_INICIO").setAsDate(QDate(2027, 6, 1));
-    v.cdsVendasProdutos->Post();
+    const QStringList passageiros = vendaSrvLinhaDoisPassageiros(t, "0");
     const QString linha = v.VP_VENDAS_PRODUTOS_ID->AsString();
-    QStringList passageiros;
-    for (const char* nome : {"Ana", "Bruno"}) {
-        pasVenda(t).Adicionar(vendaSrvPessoa(nome));
-        pasVenda(t).cds->Post();
-        passageiros << pasVenda(t).VENDAS_PRODUTOS_PASSAGEIROS_ID->AsString();
-    }
     ASSERT_EQ(v.ApplyUpdates(), 0);
     const QDate hoje = v.DATA_VENDA->AsDate();
     const auto linhaNoServidor = [&] {
@@ -451,16 +436,7 @@ TEST_F(VendaServidor, VendaInteiraPeloCicloDeVida)
         SCOPED_TRACE(passo);
         TVendaTeste r;
         ASSERT_TRUE(r.v().AbrirVenda(venda));
-        vendaSrvCompararGravados(*v.cdsVendas, *r.v().cdsVendas);
-        vendaSrvCompararGravados(*v.cdsVendasProdutos, *r.v().cdsVendasProdutos);
-        vendaSrvCompararGravados(*v.Produto()->FPassageiro->cds, *r.v().Produto()->FPassageiro->cds);
-        vendaSrvCompararGravados(*v.TrechoAereo()->cds, *r.v().TrechoAereo()->cds);
-        vendaSrvCompararGravados(*v.ItensCliente()->cds, *r.v().ItensCliente()->cds);
-        vendaSrvCompararGravados(*v.ItensFornecedor()->cds, *r.v().ItensFornecedor()->cds);
-        if (v.Comissao()->cdsVendasComissao->Active()) {
-            r.v().AbrirComissoes();
-            vendaSrvCompararGravados(*v.Comissao()->cdsVendasComissao, *r.v().Comissao()->cdsVendasComissao);
-        }
+        vendaSrvCompararVenda(v, r.v());
     };
     const auto itens = [&](const QString& linha, const char* condicao) {
         return valorDemo("SELECT coalesce(sum(valor), 0)::numeric(19,2)::text || '/' || count(*) FROM financeiro_item "

@@ -264,25 +264,8 @@ TEST_F(VendaServidor, DialogoCancelamentoGrava)
 {
     TVendaTeste t;
     TDmBaseVendaClient& v = t.v();
-    vendaSrvNovaVenda(v, vendaSrvVendedor(), vendaSrvPessoa("Pagante"));
-    const QString fornecedor = vendaSrvPessoa("Operadora", "J");
-    v.cdsVendasProdutos->Append();
-    t.p("PRODUTO_ID").setAsString(QString::fromLatin1(ProdutoConsts::Outros));
-    t.p("FORNECIMENTO_ID").setAsString(psFornecimento(QString::fromLatin1(ProdutoConsts::Outros), fornecedor));
-    t.p("FORNECEDOR_ID").setAsString(fornecedor);
-    t.p("TIPO").setAsString(u"OU"_s);
-    t.p("PASSAGEIROS").setAsString(u"1"_s);
-    t.p("DATA_INICIO").setAsDate(QDate(2027, 6, 1));
-    v.cdsVendasProdutos->Post();
+    vendaSrvLinhaDoisPassageiros(t, "400");
     const QString linha = v.VP_VENDAS_PRODUTOS_ID->AsString();
-    for (const char* nome : {"Ana", "Bruno"}) {
-        pasVenda(t).Adicionar(vendaSrvPessoa(nome));
-        pasVenda(t).cds->FieldByName(u"VALOR"_s).setAsCurrency(psC("400"));
-        pasVenda(t).cds->Post();
-    }
-    // The line's items follow its passengers' values at its next post.
-    v.cdsVendasProdutos->Edit();
-    v.cdsVendasProdutos->Post();
     ASSERT_EQ(v.ApplyUpdates(), 0);
     const auto noServidor = [&] {
         return linhasDemo("SELECT status, passageiro_cancelado::text, coalesce(multa_fornecedor, 0)::numeric(19,2)::text, "
