@@ -183,6 +183,9 @@ TEST(FormCancelarProduto, SemPassageirosEOperacaoPropria)
         t.v().cdsVendasProdutos->Edit();
         TDataSetHelper::DefinirValorSemEventos({&t.p("TIPO")}, QString::fromLatin1(tipo));
         TDataSetHelper::PostSemEventos(*t.v().cdsVendasProdutos);
+        const bool propria = QLatin1String(tipo) == u"OP"_s;
+        // The other caption of the supplier's box, with automatic supplier invoices.
+        t.v().ItensFornecedor()->FaturaFornecedorAutomatica = [propria] { return !propria; };
         TDialogoCancelamento d(t.v());
         TFormCancelarProduto& f = d.f;
         ASSERT_EQ(d.c().cds->RecordCount(), 1);
@@ -197,8 +200,9 @@ TEST(FormCancelarProduto, SemPassageirosEOperacaoPropria)
         EXPECT_FALSE(f.DataCancelamentoVisivel()) << "the row holds the date";
         EXPECT_TRUE(f.CheckBoxCalcularComissao()->isVisible());
         EXPECT_TRUE(f.CheckBoxCalcularComissao()->isChecked()) << "the stored value, not the check box's opposite";
-        const bool propria = QLatin1String(tipo) == u"OP"_s;
         EXPECT_EQ(f.LayoutGroupExcluirSaldoFornecedor()->isVisible(), !propria);
+        if (!propria)
+            EXPECT_EQ(f.CheckBoxExcluirSaldoFornecedor()->text(), u"Excluir os itens da fatura fornecedor em aberto"_s);
         f.CheckBoxExcluirSaldoFornecedor()->setChecked(true);
         EXPECT_EQ(f.MultaFornecedorVisivel(), !propria);
         EXPECT_TRUE(d.erros.isEmpty());
