@@ -665,10 +665,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     for (const bool porLinha : {false, true}) {
         TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
-            // The caller, for the defaults and triggers that record who did it, and whether his
-            // login has full access, for the triggers that judge his rights.
-            conn->exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.acesso_total', $2, true)",
-                       {pgText(s.userId), pgText(QByteArray(s.fullAccess ? "1" : "0"))});
+            TProviderRights::setCaller(*conn, s);
             setCardKey(*conn);
             if (!key.isEmpty()) {
                 // One apply per key at a time; a committed one is answered again as it was.

@@ -78,12 +78,13 @@ const QStringList DireitosBalcao = {u"7de26e38-e704-4c8a-aff2-da475bcce086"_s, u
 // row: the sale module's client is given every right, as a client that skips its own checks.
 struct TBalcaoSemDireitos
 {
-    TBalcaoSemDireitos()
+    // A login with full access needs no group.
+    explicit TBalcaoSemDireitos(bool acessoTotal = false)
     {
         LocalTestServer& servidor = LocalTestServer::instance();
         const QString login = nomeUnico("ciclo").left(30);
         const QByteArray senha = "senha-ciclo-1";
-        usuario = servidor.server().createUser(login, senha, u"demo"_s, false);
+        usuario = servidor.server().createUser(login, senha, u"demo"_s, acessoTotal);
         grupo = nomeUnico("grupo").left(30).toUtf8();
         valorDemo("INSERT INTO grupo_usuario (grupo_usuario_id, nome, acesso_total) VALUES ('" + grupo + "', '" + grupo +
                   "', '0') RETURNING grupo_usuario_id");
@@ -235,6 +236,12 @@ TEST_F(VendaServidor, DireitosDoCicloDeVidaNoServidor)
             }
         }
     }
+    // A full-access login in no group closes as the rights of its token say.
+    TBalcaoSemDireitos gerente(true);
+    TVendaSemValor venda;
+    std::unique_ptr<TDmBaseVendaClient> v = gerente.abrir(venda.venda);
+    EXPECT_NO_THROW(v->Fechar());
+    EXPECT_EQ(cvsSituacao(venda.venda), u"F"_s);
 }
 
 // Cancelling one of two passengers keeps the line active and marks it; cancelling the other too
