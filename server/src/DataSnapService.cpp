@@ -665,8 +665,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     for (const bool porLinha : {false, true}) {
         TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
-            // The caller, for the defaults and triggers that record who did it.
-            conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
+            TProviderRights::setCaller(*conn, s);
             setCardKey(*conn);
             if (!key.isEmpty()) {
                 // One apply per key at a time; a committed one is answered again as it was.

@@ -153,6 +153,11 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                     if (!f.setting.isEmpty() && !f.setting.startsWith(QLatin1String("zinvo.")))
                         throw Exception(QStringLiteral("o campo %1 passa a configuração \"%2\", fora de \"zinvo.\"")
                                             .arg(QString::fromStdString(fname), f.setting));
+                    // Who calls and what he may do are the server's to say, never a row's value.
+                    for (const char* reservada : {"zinvo.usuario_id", "zinvo.acesso_total", "zinvo.chave_cartao"})
+                        if (f.setting.compare(QLatin1String(reservada), Qt::CaseInsensitive) == 0)
+                            throw Exception(QStringLiteral("o campo %1 passa a configuração reservada \"%2\"")
+                                                .arg(QString::fromStdString(fname), f.setting));
                     if (fobj.contains("flags"))
                         f.flags = parseFlags(fobj["flags"]);
                     def.fields.insert(QString::fromStdString(fname).toUpper(), f);

@@ -15,6 +15,12 @@ constexpr int kRightsTimeoutMs = 30000;
 
 } // namespace
 
+void TProviderRights::setCaller(TPgConnection& conn, const TSession& s)
+{
+    conn.exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.acesso_total', $2, true)",
+              {pgText(s.userId), pgText(QByteArray(s.fullAccess ? "1" : "0"))});
+}
+
 bool TProviderRights::holds(TPgConnection& conn, const TSession& s, const QString& permission)
 {
     if (permission.isEmpty() || s.fullAccess)

@@ -44,5 +44,10 @@ public:
     static void requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue, const TSession& s,
                               const QSet<QString>& tables);
 
+    // The caller of a writing transaction, for the defaults and triggers that record who did it
+    // ("zinvo.usuario_id") and those that judge his rights ("zinvo.acesso_total": "1" for a
+    // full-access login), both transaction-local.
+    static void setCaller(TPgConnection& conn, const TSession& s);
+
     static inline const QString FullAccessOnly = QStringLiteral("acesso_total");
 };

@@ -103,7 +103,7 @@ void TRecordMerge::run(const TSession& s, const QString& payload)
     auto conn = m_pool.acquire();
     TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
     try {
-        conn->exec("SELECT set_config('zinvo.usuario_id', $1, true)", {pgText(s.userId)});
+        TProviderRights::setCaller(*conn, s);
         if (!TProviderRights::holds(*conn, s, p->mergePermission) || !TProviderRights::holds(*conn, s, p->applyPermission) ||
             !TProviderRights::holds(*conn, s, p->deletePermission))
             mergeRecusar(QStringLiteral("Você não tem permissão para executar esta tarefa."));

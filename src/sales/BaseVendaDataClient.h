@@ -154,6 +154,8 @@ public:
     QString OperacaoPropriaID() const;
     QString OperacaoPropriaDescricao() const;
     bool ProdutoSemPassageiro() const;
+    // The setting of automatic supplier invoices, as the supplier items read it.
+    bool FaturaFornecedorAutomaticaHabilitada() const;
     QString RepresentanteOuFornecedor() const;
     QString RepresentanteOuFornecedorID() const;
     // Caption of the line's start date for its product type.

@@ -183,6 +183,10 @@ bool TDmBaseVendaClient::IsVendaOperacaoPropria() const { return !OPERACAO_PROPR
 QString TDmBaseVendaClient::OperacaoPropriaID() const { return OPERACAO_PROPRIA_ID->AsString(); }
 QString TDmBaseVendaClient::OperacaoPropriaDescricao() const { return OPERACAO_PROPRIA_NOME->AsString(); }
 bool TDmBaseVendaClient::ProdutoSemPassageiro() const { return vp("PASSAGEIROS").AsString() == u"0"_s; }
+bool TDmBaseVendaClient::FaturaFornecedorAutomaticaHabilitada() const
+{
+    return FItensFornecedor->FaturaFornecedorAutomatica && FItensFornecedor->FaturaFornecedorAutomatica();
+}
 
 QString TDmBaseVendaClient::RepresentanteOuFornecedor() const
 {

@@ -16,11 +16,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const TDefinicaoCampo CamposCancelamento[] = {
+    // Data fields of an in-memory dataset: the grid edits "cancelado" and "data" in place.
     {"passageiro_id", TFieldType::ftString, 36, dcChave | dcOculto, nullptr, nullptr},
-    {"cancelado", TFieldType::ftBoolean, 0, dcCliente, nullptr, "Cancelado"},
-    {"data", TFieldType::ftDate, 0, dcCliente, nullptr, "Data de cancelamento"},
-    {"nome", TFieldType::ftString, 50, dcCliente, nullptr, "Nome"},
-    {"valor", TFieldType::ftCurrency, 0, dcCliente, nullptr, "Valor Total"},
+    {"cancelado", TFieldType::ftBoolean, 0, 0, nullptr, "Cancelado"},
+    {"data", TFieldType::ftDate, 0, 0, nullptr, "Data de cancelamento"},
+    {"nome", TFieldType::ftString, 50, 0, nullptr, "Nome"},
+    {"valor", TFieldType::ftCurrency, 0, 0, nullptr, "Valor Total"},
 };
 
 } // namespace
@@ -100,14 +101,17 @@ void TDmVendaCancelamento::Novo(const QString& ProdutoVendaID)
         TField& dataLinha = linhas.FieldByName(u"DATA_CANCELAMENTO"_s);
         linha(ProdutoVendaID, true, dataLinha.IsNull() ? QVariant(QDate::currentDate()) : QVariant(dataLinha.AsDate()),
               linhas.FieldByName(u"PRODUTO"_s).AsString(), linhas.FieldByName(u"VALOR_TOTAL"_s).AsCurrency());
-        return;
+    } else {
+        TDmPassageiroVenda& p = *FVenda.Produto()->FPassageiro;
+        TDataSetHelper::ForEach(*p.cds, [&] {
+            linha(p.VENDAS_PRODUTOS_PASSAGEIROS_ID->AsString(), !p.DATA_CANCELAMENTO->IsNull(),
+                  p.DATA_CANCELAMENTO->IsNull() ? QVariant() : QVariant(p.DATA_CANCELAMENTO->AsDate()),
+                  p.PASSAGEIRO_NOME->AsString(), p.VALOR_TOTAL->AsCurrency());
+        });
     }
-    TDmPassageiroVenda& p = *FVenda.Produto()->FPassageiro;
-    TDataSetHelper::ForEach(*p.cds, [&] {
-        linha(p.VENDAS_PRODUTOS_PASSAGEIROS_ID->AsString(), !p.DATA_CANCELAMENTO->IsNull(),
-              p.DATA_CANCELAMENTO->IsNull() ? QVariant() : QVariant(p.DATA_CANCELAMENTO->AsDate()),
-              p.PASSAGEIRO_NOME->AsString(), p.VALOR_TOTAL->AsCurrency());
-    });
+    // The stored amounts, after the rows: loading an active row is no unchecking.
+    FMulta = linhas.FieldByName(u"MULTA_FORNECEDOR"_s).AsCurrency();
+    FSaldoExcluido = linhas.FieldByName(u"SALDO_EXCLUIDO"_s).AsCurrency();
 }
 
 void TDmVendaCancelamento::paraTodas(const std::function<void()>& f)

@@ -347,3 +347,166 @@ TEST(VendaCicloVida, CancelamentoDeProdutoSemPassageiros)
         EXPECT_EQ(e.message(), u"Informe a data de cancelamento."_s);
     }
 }
+
+// Closing during an import saves nothing (there is no server here: a save would raise) and still
+// writes the closed state and the lines' card-fee marks; the closing flag is cleared after.
+TEST(VendaCicloVida, FecharDuranteImportacao)
+{
+    TCiclo c;
+    c.linha("0");
+    c.linha("0");
+    c.t.v().BeginImport();
+    EXPECT_NO_THROW(c.t.v().Fechar());
+    c.t.v().EndImport();
+    EXPECT_EQ(c.t.cab("SITUACAO").AsString(), u"F"_s);
+    EXPECT_GT(c.t.v().cdsVendas->ChangeCount(), 0) << "nothing was saved";
+    int linhas = 0;
+    TDataSetHelper::ForEach(*c.t.v().cdsVendasProdutos, [&] {
+        ++linhas;
+        EXPECT_TRUE(c.t.p("TAXA_CC_ALTERADA_PELO_USUARIO").AsBoolean());
+    });
+    EXPECT_EQ(linhas, 2);
+    // A later header change is judged as on any closed sale: the flag did not stay set.
+    c.t.v().cdsVendas->Edit();
+    try {
+        c.t.cab("OBSERVACOES").setAsString(u"depois"_s);
+        c.t.v().cdsVendas->Post();
+        ADD_FAILURE() << "a closed sale changed";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Não é possível alterar vendas fechadas."_s);
+    }
+    c.t.v().cdsVendas->Cancel();
+}
+
+// The checks before the sale itself is deleted, each refusal undoing the pending changes and told
+// to the screen; the lines' items are seen whatever line is current, and filtered again after.
+TEST(VendaCicloVida, ExclusaoDaVenda)
+{
+    struct TCaso
+    {
+        const char* nome;
+        const char* tipoLinha;
+        std::function<void(TCiclo&)> preparar;
+        QString recusa; // empty: allowed
+    };
+    const auto itemCliente = [](TCiclo& c, const char* tipo, bool liquidado, bool cancelado) {
+        TDmFinanceiroItemCliente& ic = c.ic();
+        ic.cds->Append();
+        ic.VENDA_ID->setAsString(c.t.v().ID->AsString());
+        ic.EMPRESA_ID->setAsString(c.t.v().EMPRESA_ID->AsString());
+        ic.PESSOA_ID->setAsString(c.t.v().PAGANTE_ID->AsString());
+        ic.TIPO->setAsString(QString::fromLatin1(tipo));
+        ic.VALOR->setAsCurrency(cvC("10"));
+        ic.FINANCEIRO_ID->setAsString(u"lancamento-1"_s);
+        for (auto [campo, valor] : {std::pair{ic.FINANCEIRO_LIQUIDADO, liquidado}, std::pair{ic.FINANCEIRO_CANCELADO, cancelado}}) {
+            campo->setReadOnly(false);
+            campo->setAsBoolean(valor);
+        }
+        ic.cds->Post();
+    };
+    const TCaso casos[] = {
+        {"sem impedimento", "OU", [](TCiclo&) {}, QString()},
+        {"produto cancelado", "OU",
+         [](TCiclo& c) {
+             c.t.v().PermitirAlterarProduto = true;
+             c.editar([&] { c.t.p("STATUS").setAsInteger(VendaConsts::StatusProdutoCancelado); });
+             c.t.v().PermitirAlterarProduto = false;
+         },
+         u"Não é possível excluir vendas com produtos cancelados."_s},
+        {"fechada", "OU", [](TCiclo& c) { c.t.situacao("F"); }, u"Não é possível excluir vendas fechadas."_s},
+        {"lançamento liquidado", "OU", [&](TCiclo& c) { itemCliente(c, "FAT", true, false); },
+         u"Não é possível excluir vendas com lançamentos liquidados."_s},
+        {"liquidado e depois cancelado", "OU", [&](TCiclo& c) { itemCliente(c, "FAT", true, true); }, QString()},
+        {"faturada ao fornecedor", "OU", [](TCiclo& c) { c.itemFornecedor("FAT", "-50", false, true); },
+         u"Não é possível excluir vendas já faturadas para o fornecedor."_s},
+        {"faturada num produto CV", "CV", [](TCiclo& c) { c.itemFornecedor("FAT", "-50", false, true); }, QString()},
+        {"CVC zerado faturado", "OU", [](TCiclo& c) { c.itemFornecedor("CVC", "0", false, true); }, QString()},
+        {"reembolso", "OU", [&](TCiclo& c) { itemCliente(c, "RMB", false, false); },
+         u"Não é possível excluir vendas com reembolsos."_s},
+        {"reembolso cancelado", "OU", [&](TCiclo& c) { itemCliente(c, "RMB", false, true); }, QString()},
+    };
+    for (const TCaso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        TCiclo c;
+        const QString primeira = c.linha("0", k.tipoLinha);
+        const QString outra = c.linha("0");
+        TDmBaseVendaClient& v = c.t.v();
+        ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, primeira));
+        k.preparar(c);
+        for (TQueryDataSet* ds : {v.cdsVendas, v.cdsVendasProdutos, c.ic().cds, c.fo().cds})
+            ds->MergeChangeLog();
+        // The sale is deleted from the other line: the items of the first still count.
+        ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, outra));
+        v.setFechando(true);
+        v.cdsVendas->Edit();
+        c.t.cab("OBSERVACOES").setAsString(u"antes de excluir"_s);
+        v.cdsVendas->Post();
+        v.setFechando(false);
+        int avisos = 0;
+        v.OnErroValidacaoAoExcluir = [&] { ++avisos; };
+        const std::optional<QString> erro = [&]() -> std::optional<QString> {
+            try {
+                v.cdsVendas->OnValidarExclusao(*v.cdsVendas);
+            } catch (const EValidationError& e) {
+                return e.message();
+            }
+            return std::nullopt;
+        }();
+        EXPECT_EQ(erro.value_or(QString()).toStdString(), k.recusa.toStdString());
+        EXPECT_EQ(avisos, k.recusa.isEmpty() ? 0 : 1);
+        EXPECT_EQ(c.t.cab("OBSERVACOES").AsString().isEmpty(), !k.recusa.isEmpty()) << "a refusal undoes the changes";
+        EXPECT_TRUE(v.cdsVendasProdutos->FilterDetails());
+        EXPECT_EQ(v.cdsVendasProdutos->RecordCount(), 2);
+    }
+}
+
+// An own-operation line comes back only alone and only as the sale's operation.
+TEST(VendaCicloVida, RestauracaoDeOperacaoPropria)
+{
+    const QString maisDeUma = u"Não é possível adicionar mais de uma operação própria na venda."_s;
+    const QString outraOperacao = u"Não é possível adicionar um produto de uma operação diferente da selecionada na venda."_s;
+    struct TCaso
+    {
+        const char* nome;
+        int statusDaOutra; // -1: no other own-operation line
+        const char* produto;
+        QString recusa;
+    } casos[] = {
+        {"outra ativa", VendaConsts::StatusProdutoAtivo, ProdutoConsts::Outros, maisDeUma},
+        {"outra cancelada", VendaConsts::StatusProdutoCancelado, ProdutoConsts::Outros, maisDeUma},
+        {"outra excluída, operação diferente", VendaConsts::StatusProdutoExcluido, "00000000-0000-4000-9600-00000000000f",
+         outraOperacao},
+        {"sozinha e da venda", -1, ProdutoConsts::Outros, QString()},
+    };
+    for (const TCaso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        TCiclo c;
+        TDmBaseVendaClient& v = c.t.v();
+        // Only the types matter here: the own operation's register is not in memory.
+        const auto operacaoPropria = [&](const char* produto, int status) {
+            c.linha("0");
+            v.cdsVendasProdutos->Edit();
+            TDataSetHelper::DefinirValorSemEventos({&c.t.p("TIPO")}, u"OP"_s);
+            TDataSetHelper::DefinirValorSemEventos({&c.t.p("PRODUTO_ID")}, QString::fromLatin1(produto));
+            TDataSetHelper::DefinirValorSemEventos({&c.t.p("STATUS")}, status);
+            TDataSetHelper::PostSemEventos(*v.cdsVendasProdutos);
+            return v.VP_VENDAS_PRODUTOS_ID->AsString();
+        };
+        v.cdsVendas->Edit();
+        TDataSetHelper::DefinirValorSemEventos({v.OPERACAO_PROPRIA_ID}, QString::fromLatin1(ProdutoConsts::Outros));
+        TDataSetHelper::PostSemEventos(*v.cdsVendas);
+        if (k.statusDaOutra >= 0)
+            operacaoPropria(ProdutoConsts::Outros, k.statusDaOutra);
+        const QString excluida = operacaoPropria(k.produto, VendaConsts::StatusProdutoExcluido);
+        ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, excluida));
+        QString erro;
+        try {
+            v.RestaurarProduto();
+        } catch (const EValidationError& e) {
+            erro = e.message();
+        } catch (const Exception&) {
+            erro = u"(gravação)"_s; // past the checks, the save has no server here
+        }
+        EXPECT_EQ(erro.toStdString(), (k.recusa.isEmpty() ? u"(gravação)"_s : k.recusa).toStdString());
+    }
+}

@@ -140,6 +140,21 @@ inline void vendaSrvCompararGravados(TQueryDataSet& salvo, TQueryDataSet& lido)
 
 inline TDmPassageiroVenda& pasVenda(TVendaTeste& t) { return *t.v().Produto()->FPassageiro; }
 
+// Every dataset of a sale as saved against the same sale read again (commissions when opened).
+inline void vendaSrvCompararVenda(TDmBaseVendaClient& salvo, TDmBaseVendaClient& lido)
+{
+    vendaSrvCompararGravados(*salvo.cdsVendas, *lido.cdsVendas);
+    vendaSrvCompararGravados(*salvo.cdsVendasProdutos, *lido.cdsVendasProdutos);
+    vendaSrvCompararGravados(*salvo.Produto()->FPassageiro->cds, *lido.Produto()->FPassageiro->cds);
+    vendaSrvCompararGravados(*salvo.TrechoAereo()->cds, *lido.TrechoAereo()->cds);
+    vendaSrvCompararGravados(*salvo.ItensCliente()->cds, *lido.ItensCliente()->cds);
+    vendaSrvCompararGravados(*salvo.ItensFornecedor()->cds, *lido.ItensFornecedor()->cds);
+    if (salvo.Comissao()->cdsVendasComissao->Active()) {
+        lido.AbrirComissoes();
+        vendaSrvCompararGravados(*salvo.Comissao()->cdsVendasComissao, *lido.Comissao()->cdsVendasComissao);
+    }
+}
+
 // A new open sale of the salesperson and payer in the central company, posted.
 inline void vendaSrvNovaVenda(TDmBaseVendaClient& v, const QString& vendedor, const QString& pagante)
 {
@@ -157,6 +172,33 @@ inline QString psFornecimento(const QString& produto, const QString& fornecedor)
 {
     return valorDemo("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + produto.toUtf8() + "', '" +
                      fornecedor.toUtf8() + "') RETURNING fornecimento_id");
+}
+
+// A new open sale of one line to a supplier of its own with two passengers, Ana and Bruno, each
+// worth Valor; the line is posted again so its items follow them. The passengers' ids, in order.
+inline QStringList vendaSrvLinhaDoisPassageiros(TVendaTeste& t, const char* Valor)
+{
+    TDmBaseVendaClient& v = t.v();
+    vendaSrvNovaVenda(v, vendaSrvVendedor(), vendaSrvPessoa("Pagante"));
+    const QString fornecedor = vendaSrvPessoa("Operadora", "J");
+    v.cdsVendasProdutos->Append();
+    t.p("PRODUTO_ID").setAsString(QString::fromLatin1(ProdutoConsts::Outros));
+    t.p("FORNECIMENTO_ID").setAsString(psFornecimento(QString::fromLatin1(ProdutoConsts::Outros), fornecedor));
+    t.p("FORNECEDOR_ID").setAsString(fornecedor);
+    t.p("TIPO").setAsString(u"OU"_s);
+    t.p("PASSAGEIROS").setAsString(u"1"_s);
+    t.p("DATA_INICIO").setAsDate(QDate(2027, 6, 1));
+    v.cdsVendasProdutos->Post();
+    QStringList passageiros;
+    for (const char* nome : {"Ana", "Bruno"}) {
+        pasVenda(t).Adicionar(vendaSrvPessoa(nome));
+        pasVenda(t).cds->FieldByName(u"VALOR"_s).setAsCurrency(psC(Valor));
+        pasVenda(t).cds->Post();
+        passageiros << pasVenda(t).VENDAS_PRODUTOS_PASSAGEIROS_ID->AsString();
+    }
+    v.cdsVendasProdutos->Edit();
+    v.cdsVendasProdutos->Post();
+    return passageiros;
 }
 
 // An open sale of two lines (A 600.00 to supplier A, B 400.00 to supplier B).

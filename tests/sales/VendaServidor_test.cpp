@@ -273,14 +273,7 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     // Reloaded, every field written reads back as it was sent.
     TVendaTeste r;
     ASSERT_TRUE(r.v().AbrirVenda(vendaId));
-    r.v().AbrirComissoes();
-    vendaSrvCompararGravados(*v.cdsVendas, *r.v().cdsVendas);
-    vendaSrvCompararGravados(*v.cdsVendasProdutos, *r.v().cdsVendasProdutos);
-    vendaSrvCompararGravados(*v.Produto()->FPassageiro->cds, *r.v().Produto()->FPassageiro->cds);
-    vendaSrvCompararGravados(*v.TrechoAereo()->cds, *r.v().TrechoAereo()->cds);
-    vendaSrvCompararGravados(*v.ItensCliente()->cds, *r.v().ItensCliente()->cds);
-    vendaSrvCompararGravados(*v.ItensFornecedor()->cds, *r.v().ItensFornecedor()->cds);
-    vendaSrvCompararGravados(*v.Comissao()->cdsVendasComissao, *r.v().Comissao()->cdsVendasComissao);
+    vendaSrvCompararVenda(v, r.v());
     // The payment record reads back in the clear for the client.
     TDmFinanceiroItemPagamento& pagamento = *r.v().DadosPagamento();
     pagamento.cds->Close();

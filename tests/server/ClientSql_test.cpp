@@ -191,4 +191,11 @@ TEST(ClientSql, ProviderSqlBindsNamesAndListsItsTables)
     EXPECT_THROW(c.loadJson(R"({"providers":{"dspT":{"sql":"SELECT 0 AS n","fields":{"N":{"setting":"search_path"}}}}})",
                             u"t"_s),
                  Exception);
+    // Nor the caller's identity and rights, which the triggers trust.
+    for (const char* nome : {"zinvo.usuario_id", "ZINVO.ACESSO_TOTAL", "zinvo.chave_cartao"})
+        EXPECT_THROW(c.loadJson(QByteArray(R"({"providers":{"dspU":{"sql":"SELECT 0 AS n","fields":{"N":{"setting":")") +
+                                    nome + R"("}}}}})",
+                                u"t"_s),
+                     Exception)
+            << nome;
 }

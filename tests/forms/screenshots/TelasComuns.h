@@ -11,3 +11,6 @@ void prepararTelasTarefas();
 // The product lookup of the program with the given products (id, name, type), without supplies.
 using TProdutoTela = std::tuple<const char*, const char*, const char*>;
 void registrarProdutosTela(std::initializer_list<TProdutoTela> produtos);
+
+// The user, the shared products and salespeople of the sales pictures, in memory.
+void prepararTelasVendas();

@@ -38,6 +38,8 @@ public:
     void AbrirConsulta() override {}
 };
 
+} // namespace
+
 // The shared products and salespeople the filters list, held in memory.
 void prepararTelasVendas()
 {
@@ -68,8 +70,6 @@ void prepararTelasVendas()
         lookup.Registrar(std::move(dono));
     }
 }
-
-} // namespace
 
 ZINVO_SCREENSHOT(ListaVendas, "vendas-lista")
 {
