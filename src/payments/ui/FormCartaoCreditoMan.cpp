@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 
@@ -121,6 +123,12 @@ void TFormCartaoCreditoMan::showEvent(QShowEvent* event)
         FLabelCodigoSeguranca->setVisible(codigo);
     FLabelAviso->setVisible(!codigo);
     mostrarValidade();
+    // Cards have no deleted mark: an expired one is deleted for good, and none is restored.
+    const bool excluir = MostrarExcluirRestaurar() && !EmInclusao() && !DataSet()->ReadOnly();
+    ActionExcluir()->setEnabled(excluir);
+    ButtonExcluir()->setVisible(excluir);
+    ActionRestaurar()->setEnabled(false);
+    LayoutGroupRestaurar()->setVisible(false);
 }
 
 void TFormCartaoCreditoMan::mostrarValidade()

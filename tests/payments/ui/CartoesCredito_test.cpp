@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 using namespace pagamentosdemo;
@@ -145,8 +146,7 @@ TEST_F(CartoesCredito, CartaoVencidoMostraAnoPassadoNoTopoEPodeSerExcluido)
 TEST_F(CartoesCredito, AlterarCartaoAvisaQueVendasNaoMudamEExcluirVencidoApaga)
 {
     const QString pessoa = novaPessoa();
-    executarDemo("INSERT INTO cartao_credito (id, nome, numero, validade, operadora, pessoa_id) VALUES "
-                 "(md5('" + pessoa.toUtf8() + "'), 'ANTIGO', '4000000000000002', '2020-05-31', 'Visa', '" + pessoa.toUtf8() + "')");
+    gravarCartao(pessoa, u"4000000000000002"_s, u"Visa"_s, QDate(2020, 5, 31));
     cartoes->AbrirTodosCartoesPessoa(pessoa);
     ASSERT_EQ(cartoes->cdsCartaoCredito->RecordCount(), 1);
     AoAbrirEditor([&](TFormBaseEditDx& e) {

@@ -6,6 +6,9 @@
 #include "data/ValidationError.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "data/QueryDataSet.h"
+#include "platform/Field.h"
+#include "registers/CartaoCreditoDataClient.h"
 #include "registers/CartaoPassagemIntegracao.h"
 
 #include <QLabel>
@@ -31,6 +34,7 @@ protected:
             return;
         TCartaoPassagemIntegracao::RegistrarFormatosPadrao();
         registrarUsuarioDemo(conexaoDemo());
+        cartoesDemo();
         SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
             try {
                 std::rethrow_exception(e);
@@ -58,6 +62,40 @@ protected:
         for (const QString& sql : limpeza)
             executarDemo(sql.toUtf8());
         TFinanceCadastrosServerTest::TearDown();
+    }
+
+    // A card stored through the server (which encrypts its number); the expiry is written after,
+    // as a card that expired since it was registered.
+    static QString gravarCartao(const QString& pessoa, const QString& numero, const QString& operadora,
+                                const QDate& validade, const QString& passagem = {}, const QString& id = {})
+    {
+        std::unique_ptr<TDmCartaoCredito> c(TCustomDM::Criar<TDmCartaoCredito>());
+        c->AbrirTodosCartoesPessoa(pessoa);
+        c->cdsCartaoCredito->Append();
+        if (!id.isEmpty())
+            c->ID->setAsString(id);
+        c->NOME->setAsString(QStringLiteral("TITULAR DEMO"));
+        c->NUMERO->setAsString(numero);
+        c->OPERADORA->setAsString(operadora);
+        c->VALIDADE->setAsDate(QDate(2030, 1, 31));
+        if (!passagem.isEmpty())
+            c->CARTAO_PASSAGEM->setAsString(passagem);
+        c->cdsCartaoCredito->Post();
+        const QString novo = c->ID->AsString();
+        EXPECT_EQ(c->cdsCartaoCredito->ApplyUpdates(0), 0);
+        executarDemo("UPDATE cartao_credito SET validade = '" + validade.toString(Qt::ISODate).toUtf8() + "' WHERE id = '" +
+                     novo.toUtf8() + "'");
+        return novo;
+    }
+    // The demo payer's cards as the demo customer has them (the test customer has no seeds).
+    static void cartoesDemo()
+    {
+        if (!valorDemo("SELECT 1 FROM cartao_credito WHERE id = '" + pagamentosdemo::CartaoVisa().toUtf8() + "'").isEmpty())
+            return;
+        gravarCartao(pagamentosdemo::Marcos(), pagamentosdemo::NumeroVisa, QStringLiteral("Visa"), QDate(2028, 2, 29),
+                     QStringLiteral("CTA"), pagamentosdemo::CartaoVisa());
+        gravarCartao(pagamentosdemo::Marcos(), QStringLiteral("5555555555554444"), QStringLiteral("MasterCard"),
+                     QDate(2019, 8, 31), {}, pagamentosdemo::CartaoMaster());
     }
 
     // A person of this test only, removed at the end with everything of it.
