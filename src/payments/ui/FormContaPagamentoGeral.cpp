@@ -269,9 +269,11 @@ void TFormContaPagamentoGeral::contaAlterada()
     TDmFinanceiroContaMovimento& m = *FMovimento;
     if (m.cds->State() == TDataSetState::dsBrowse)
         m.cds->Edit();
+    const QString conta = FComboConta->Value().toString();
+    if (m.CONTA_ID->AsString() != conta)
+        m.CONTA_ID->setAsString(conta);
     if (!FEditadoPelaVenda)
         m.FORMA_PAGAMENTO_ID->Clear();
-    const QString conta = m.CONTA_ID->AsString();
     if (!conta.isEmpty() && FContaLookup->cdsContaLookup()->LocateRecordByPk(conta)) {
         // The exchange fields follow the currency of the account chosen.
         const QString moeda = FContaLookup->ObterMoedaCodigo(conta);
@@ -287,6 +289,13 @@ void TFormContaPagamentoGeral::contaAlterada()
 
 void TFormContaPagamentoGeral::formaPagamentoAlterada()
 {
+    TDmFinanceiroContaMovimento& m = *FMovimento;
+    const QString formaEscolhida = FComboFormaPagamento->Value().toString();
+    if (m.FORMA_PAGAMENTO_ID->AsString() != formaEscolhida) {
+        if (m.cds->State() == TDataSetState::dsBrowse)
+            m.cds->Edit();
+        m.FORMA_PAGAMENTO_ID->setAsString(formaEscolhida);
+    }
     if (forma(TDmFormaPagamento::CartaoCredito))
         configurarFrameCartao();
     regrasFormaPagamento();
