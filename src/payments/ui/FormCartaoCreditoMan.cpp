@@ -60,9 +60,11 @@ TFormCartaoCreditoMan::TFormCartaoCreditoMan(QWidget* parent) : TFormBaseEditDx(
     linha->setContentsMargins(0, 0, 0, 0);
     FComboMes = new QComboBox(validade);
     FComboMes->setObjectName(u"ComboMes"_s);
+    FComboMes->setMinimumWidth(Escalar(60));
     TCartaoCreditoDXUtils::PreencherComboMesVencimento(FComboMes);
     FComboAno = new QComboBox(validade);
     FComboAno->setObjectName(u"ComboAno"_s);
+    FComboAno->setMinimumWidth(Escalar(80));
     TCartaoCreditoDXUtils::PreencherComboAnoVencimento(FComboAno);
     FLabelVencido = new QLabel(u"Vencido"_s, validade);
     FLabelVencido->setObjectName(u"LabelVencido"_s);

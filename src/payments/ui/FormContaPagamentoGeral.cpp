@@ -84,6 +84,8 @@ TFormContaPagamentoGeral::TFormContaPagamentoGeral(QWidget* parent, bool Editado
 
     FComboOperadoraDebito = new QComboBox(g);
     FComboOperadoraDebito->setObjectName(u"ComboOperadoraDebito"_s);
+    // Before the binding: filling the list later would clear the bound brand.
+    TConfiguradorComboBoxCartoes::Configurar(FComboOperadoraDebito);
     FEditUltimosDigitosDebito = new QLineEdit(g);
     FEditUltimosDigitosDebito->setObjectName(u"EditUltimosDigitosDebito"_s);
     FEditUltimosDigitosDebito->setMaxLength(4);
@@ -215,9 +217,6 @@ void TFormContaPagamentoGeral::mostrar()
         FContaLookup->FiltrarContasEmpresa(empresa);
     }
     FEditCpfCnpj->setPlaceholderText(u"opcional"_s);
-    TConfiguradorComboBoxCartoes::Configurar(FComboOperadoraDebito);
-    if (TDataBinding* v = TDataBinding::De(FComboOperadoraDebito))
-        v->Ler();
     FLendoParcelas = true;
     FSpinParcelas->setValue(m.PARCELAS->IsNull() ? 0 : m.PARCELAS->AsInteger());
     FLendoParcelas = false;
@@ -334,6 +333,13 @@ void TFormContaPagamentoGeral::regrasCambio()
     mostrarLinha(FEditValorOrigem, diferente && !FEditadoPelaVenda);
     mostrarLinha(FEditCambio, diferente && !FEditadoPelaVenda);
     mostrarLinha(FEditCambioReferencia, !moedaConta.isEmpty() && moedaConta != u"BRL"_s && !FEditadoPelaVenda);
+    // Two values on screen: each names its currency.
+    const auto rotular = [this](QWidget* Editor, const QString& Moeda) {
+        if (auto* rotulo = qobject_cast<QLabel*>(LayoutMovimentacao()->labelForField(Editor)))
+            rotulo->setText(Moeda.isEmpty() ? u"Valor:"_s : u"Valor (%1):"_s.arg(Moeda));
+    };
+    rotular(FEditValorOrigem, diferente ? m.MOEDA_FINANCEIRO->AsString() : QString());
+    rotular(EditValor(), diferente ? moedaConta : QString());
 }
 
 bool TFormContaPagamentoGeral::taxaVisivel() const

@@ -77,6 +77,7 @@ TFramePagamentoCartaoAgencia::TFramePagamentoCartaoAgencia(QWidget* parent) : TF
     l->addWidget(FRadioInformar, 2, 0);
     l->addWidget(FGrupoInformar, 3, 0);
     l->addWidget(linhaFim, 4, 0);
+    l->setRowStretch(5, 1);
 
     connect(FRadioCadastro, &QRadioButton::toggled, this, [this] { atualizarHabilitados(); });
     connect(FRadioInformar, &QRadioButton::toggled, this, [this](bool marcado) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ui/Frame.h"
+#include "payments/ui/ConfiguradorComboBoxCartaoCredito.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,7 +13,6 @@ class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
-class TConfiguradorComboBoxCartaoCredito;
 class TDataSet;
 class TDataSource;
 class TField;
