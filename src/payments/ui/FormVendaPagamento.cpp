@@ -12,6 +12,7 @@
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/EditItemMoeda.h"
 #include "forms/ui/Grid.h"
+#include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/cxGridTableViewEditEnterESCForwarder.h"
 #include "forms/ui/cxGridUtils.h"
 #include "payments/VendaPagamentoData.h"
@@ -24,6 +25,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QShowEvent>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +167,11 @@ void TFormVendaPagamento::showEvent(QShowEvent* event)
     TFormBaseEditDx::showEvent(event);
     if (event->spontaneous() || !FPagamento)
         return;
+    ExecutarTratandoExcecao(this, [this] { mostrar(); });
+}
+
+void TFormVendaPagamento::mostrar()
+{
     // The payer: the sale's passengers come first.
     TField* pagante = FPagamento->FieldPaganteID();
     if (pagante && !FFramePagante->CampoID())
@@ -183,6 +191,15 @@ void TFormVendaPagamento::ConfigurarGrid()
     TGridTableView* v = FGridView;
     v->BeginUpdate();
     CriarColunas(v);
+    // Names and documents take the width their field size would give them; the values must
+    // stay readable beside them.
+    for (TGridColumn* c : v->VisibleColumns()) {
+        const TField* f = c->Field();
+        if (f && f->DataType() == TFieldType::ftString && c->Width() > Escalar(130))
+            c->SetWidth(Escalar(130));
+        else if (f && f->DataType() == TFieldType::ftCurrency)
+            c->SetWidth(std::max(c->Width(), Escalar(115)));
+    }
     TGridColumn* gerar = v->GetColumnByFieldName(FPagamento->cdsSaldoGerar->FieldName());
     TGridColumn* valor = v->GetColumnByFieldName(FPagamento->cdsSaldoValorPago->FieldName());
     if (FNovo) {

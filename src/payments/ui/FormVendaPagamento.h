@@ -70,6 +70,8 @@ protected:
     bool FNovo = false;
 
 private:
+    void mostrar();
+
     TGrid* FGrid = nullptr;
     TGridTableView* FGridView = nullptr;
     TDateEditNulo* FEditVencimento = nullptr;

@@ -30,6 +30,8 @@ TFormVendaPagamentoFornecedor::TFormVendaPagamentoFornecedor(QWidget* parent) : 
     FComboFornecedor->setMinimumWidth(Escalar(260));
     // Whom the payment goes to comes first.
     LayoutDetalhes()->insertRow(0, u"&Fornecedor/Representante:"_s, FComboFornecedor);
+    // The balance, income and direction columns join the grid.
+    resize(Escalar(860), height());
 }
 
 void TFormVendaPagamentoFornecedor::showEvent(QShowEvent* event)

@@ -1,10 +1,13 @@
 // Pictures of the payment screens over data in memory: the card editor (new and expired), the
 // person's card list, the agency-card frame, and the movement payment form with the card fee, on
 // a credit-card account, in a foreign currency and in the sale editor's reduced mode.
+#include "ConexaoTelaDireitos.h"
 #include "EmpresasTela.h"
 #include "FinanceiroTela.h"
 #include "ScreenshotRegistry.h"
+#include "VendaPagamentoTeste.h"
 
+#include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "finance/ContaDataClient.h"
@@ -17,6 +20,8 @@
 #include "payments/ui/FormCartaoCreditoMan.h"
 #include "payments/ui/FormContaPagamentoGeral.h"
 #include "payments/ui/FrameCartaoCredito.h"
+#include "payments/ui/FormVendaPagamento.h"
+#include "payments/ui/FormVendaPagamentoFornecedor.h"
 #include "payments/ui/FramePagamentoCartaoAgencia.h"
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
@@ -294,4 +299,105 @@ ZINVO_SCREENSHOT(FrameCartaoAgencia, "pagamento-cartao-agencia")
     l->addWidget(frame);
     tela->resize(420, 260);
     return tela;
+}
+
+namespace {
+
+// A sale in memory with three lines the client still owes and what each supplier is owed.
+struct TVendaTela : TVendaPagamentoMemoria
+{
+    TVendaTela()
+    {
+        cliente(a, "SAL", "1850");
+        cliente(b, "SAL", "620,40");
+        cliente(op, "SAL", "180");
+        item(fo(), a, "FAT", "-1520", VpFornecedorA);
+        item(fo(), b, "FAT", "-540", VpRepresentanteB);
+    }
+};
+
+// The pictures' server, which also knows the sale's payer.
+class TConexaoTelaPagante : public TConexaoTelaDireitos
+{
+public:
+    void GetRecords(const QString& ProviderName, int Limite, int& RecordCount, int Opcoes, const QString& Where,
+                    const QVariantList& Params, const QString& Comando, QByteArray& Data) override
+    {
+        if (ProviderName.compare(u"dspPessoaLookup"_s, Qt::CaseInsensitive) != 0) {
+            TConexaoTelaDireitos::GetRecords(ProviderName, Limite, RecordCount, Opcoes, Where, Params, Comando, Data);
+            return;
+        }
+        TDataPacket p;
+        const std::pair<const char*, int> campos[] = {{"PESSOA_ID", 36}, {"NOME", 50}, {"RAZAO_SOCIAL", 100}, {"TIPO", 1},
+                                                      {"CODIGO", 0},     {"CPF", 11},  {"CNPJ", 14},          {"EMAIL", 200}};
+        for (const auto& [nome, tamanho] : campos) {
+            TPacketField f;
+            f.name = QLatin1String(nome);
+            f.dataType = tamanho == 0 ? TFieldType::ftInteger : TFieldType::ftString;
+            f.size = tamanho;
+            p.fields.push_back(f);
+        }
+        p.rows.push_back({QString::fromLatin1(PaganteComRegra), u"Marcos Vieira Campos"_s, QVariant(), u"F"_s, 1042,
+                          u"27415836928"_s, QVariant(), u"marcos.campos@example.com"_s});
+        RecordCount = 1;
+        Data = encodeDataPacket(p);
+    }
+};
+
+template<class Form, class Modulo>
+std::unique_ptr<QWidget> pagamentoVendaTela(TFormaPagamentoVenda Forma, const std::function<void(Modulo&)>& Ajustes = {})
+{
+    prepararPagamentosTela();
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaPagante>(), true);
+    auto venda = std::make_shared<TVendaTela>();
+    std::shared_ptr<Modulo> m(venda->template modulo<Modulo>().release());
+    m->NovoPagamento(Forma, QString());
+    if (Ajustes)
+        Ajustes(*m);
+    auto form = std::make_unique<Form>();
+    form->FormaPagamento(Forma);
+    form->SetDataModule(m.get());
+    form->IniciarInclusaoTela();
+    // The sale and its module go with the form.
+    QObject::connect(form.get(), &QObject::destroyed, [venda, m]() mutable {
+        m.reset();
+        venda.reset();
+    });
+    return form;
+}
+
+class TFormVendaPagamentoTela : public TFormVendaPagamento
+{
+public:
+    void IniciarInclusaoTela() { IniciarInclusao(); }
+};
+
+class TFormVendaPagamentoFornecedorTela : public TFormVendaPagamentoFornecedor
+{
+public:
+    void IniciarInclusaoTela() { IniciarInclusao(); }
+};
+
+} // namespace
+
+ZINVO_SCREENSHOT(PagamentoVendaDinheiro, "pagamento-venda-dinheiro")
+{
+    return pagamentoVendaTela<TFormVendaPagamentoTela, TDmVendaPagamento>(
+        TFormaPagamentoVenda::fpvDinheiro, [](TDmVendaPagamento& m) {
+            // Part of one line paid now, another left for later.
+            m.cdsSaldo->First();
+            m.cdsSaldo->Edit();
+            m.cdsSaldoValorPago->setAsCurrency(Currency::fromUnits(1000));
+            m.cdsSaldo->Post();
+            m.cdsSaldo->Next();
+            m.cdsSaldo->Edit();
+            m.cdsSaldoValorPago->setAsCurrency(Currency());
+            m.cdsSaldo->Post();
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaFornecedor, "pagamento-venda-fornecedor")
+{
+    return pagamentoVendaTela<TFormVendaPagamentoFornecedorTela, TDmVendaPagamentoFornecedor>(
+        TFormaPagamentoVenda::fpvOutrosFornecedor);
 }

@@ -171,8 +171,9 @@ TEST_F(ContaPagamentoGeral, TaxaDoCartaoSoEmRecebimentoNaContaCorrente)
             EXPECT_EQ(f.LinhaVisivel(f.EditValor()), !c.Taxa) << caso;
             EXPECT_EQ(f.LinhaVisivel(f.ComboOperadoraDebito()), c.Forma == cpDebito) << caso;
             EXPECT_EQ(f.LinhaVisivel(f.FrameCartao()), c.Forma == cpCredito) << caso;
-            if (c.Taxa)
+            if (c.Taxa) {
                 EXPECT_EQ(QApplication::focusWidget(), f.EditValorOriginalTaxa()) << caso;
+            }
         });
     }
 }
