@@ -180,35 +180,37 @@ TDmVendaPagamento::~TDmVendaPagamento()
 
 void TDmVendaPagamento::Desvincular()
 {
-    TQueryDataSet* editado = DataSet();
-    if (editado && editado != cds && FVendaViva)
-        editado->BeforePost = FOldBeforePost;
+    if (FEnganchado && (FEnganchado == cds || FVendaViva))
+        FEnganchado->BeforePost = FOldBeforePost;
+    FEnganchado = nullptr;
     FOldBeforePost = nullptr;
     if (!FVendaViva || FLog->cdsLog->Master() != FVenda->cdsVendas)
         return;
-    if (FLog->cdsLog->Active())
-        FLog->cdsLog->CheckBrowseMode();
-    if (FLog->cdsLog->Active() && FLog->cdsLog->ChangeCount() > 0) {
-        // Written but not saved yet: the rows wait under the sale for its save.
-        TDmLogClient* pendente = FVenda->findChild<TDmLogClient*>(QString::fromLatin1(NomeLogPendente),
-                                                                   Qt::FindDirectChildrenOnly);
-        if (!pendente) {
-            FLog->setParent(FVenda);
-            FLog->setObjectName(QString::fromLatin1(NomeLogPendente));
-            FLog = nullptr;
-            return;
-        }
-        if (!pendente->cdsLog->Active())
-            pendente->cdsLog->OpenEmpty();
-        TDataSetHelper::ForEachSemFiltro(*FLog->cdsLog, [&] {
-            pendente->cdsLog->Append();
-            for (TField* f : {pendente->LOG_ID, pendente->LOG_ACAO, pendente->ORIGEM, pendente->DESCRICAO,
-                              pendente->PESSOA_ID})
-                f->setValue(FLog->cdsLog->FieldByName(f->FieldName()).Value());
-            pendente->cdsLog->Post();
-        });
+    TQueryDataSet& log = *FLog->cdsLog;
+    if (log.Active())
+        log.CheckBrowseMode();
+    FVenda->cdsVendas->RemoveDetail(&log);
+    if (!log.Active() || log.ChangeCount() == 0)
+        return;
+    // Written but not saved yet: the rows wait under the sale and go with its next save (saved
+    // before it, never fetched with it; the sale's cancel drops them).
+    TDmLogClient* pendente =
+        FVenda->findChild<TDmLogClient*>(QString::fromLatin1(NomeLogPendente), Qt::FindDirectChildrenOnly);
+    if (!pendente) {
+        FLog->setParent(FVenda);
+        FLog->setObjectName(QString::fromLatin1(NomeLogPendente));
+        FVenda->cdsVendas->AddDependency(&log);
+        FLog = nullptr;
+        return;
     }
-    FVenda->cdsVendas->RemoveDetail(FLog->cdsLog);
+    if (!pendente->cdsLog->Active())
+        pendente->cdsLog->OpenEmpty();
+    TDataSetHelper::ForEachSemFiltro(log, [&] {
+        pendente->cdsLog->Append();
+        for (TField* f : {pendente->LOG_ID, pendente->LOG_ACAO, pendente->ORIGEM, pendente->DESCRICAO, pendente->PESSOA_ID})
+            f->setValue(log.FieldByName(f->FieldName()).Value());
+        pendente->cdsLog->Post();
+    });
 }
 
 void TDmVendaPagamento::DataModuleCreate()
@@ -277,13 +279,13 @@ bool TDmVendaPagamento::FormaFornecedor() const
 
 void TDmVendaPagamento::DefinirDataSetEditado(TQueryDataSet* DataSet)
 {
-    TQueryDataSet* anterior = this->DataSet();
-    if (anterior && anterior != DataSet) {
-        anterior->BeforePost = FOldBeforePost;
-        FOldBeforePost = nullptr;
-    } else if (anterior == DataSet && FOldBeforePost) {
+    if (FEnganchado == DataSet)
         return;
+    if (FEnganchado) {
+        FEnganchado->BeforePost = FOldBeforePost;
+        FOldBeforePost = nullptr;
     }
+    FEnganchado = DataSet;
     SetDataSet(DataSet);
     FOldBeforePost = DataSet->BeforePost;
     DataSet->BeforePost = [this](TDataSet& ds) { AntesGravarEditado(ds); };

@@ -153,6 +153,8 @@ protected:
     TFormaPagamentoVenda FFormaPagamento = TFormaPagamentoVenda::fpvDinheiro;
     bool FEditando = false;
     TDataSetNotifyEvent FOldBeforePost;
+    // The dataset whose BeforePost the module replaced.
+    TQueryDataSet* FEnganchado = nullptr;
     bool FPreenchendo = false;
     bool FNovoRegistro = false;
     // The card fee setting could not be read when the payment began.

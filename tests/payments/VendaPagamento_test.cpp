@@ -451,16 +451,18 @@ TEST(VendaPagamento, VendaFechadaRecusaAlteracao)
 }
 
 // Log rows written while the module lived are saved with the sale even when the module goes
-// first; the payment modules after it add to the same waiting rows.
+// first: they wait under the sale, saved before it and never fetched with it; the payment
+// modules after it add to the same waiting rows; the sale's cancel drops them.
 TEST(VendaPagamento, LogSobreviveAoModulo)
 {
     TVendaPagamentoMemoria s;
     s.cliente(s.a, "SAL", "300");
     TQueryDataSet& vendas = *s.t.v().cdsVendas;
     const int detalhes = vendas.DetailsCount();
+    const qsizetype dependencias = vendas.Dependencies().size();
     for (F forma : {F::fpvDinheiro, F::fpvFaturar}) {
         auto m = s.modulo();
-        EXPECT_EQ(vendas.DetailsCount(), detalhes + (forma == F::fpvDinheiro ? 1 : 2));
+        EXPECT_EQ(vendas.DetailsCount(), detalhes + 1) << "a detail while the module lives";
         m->NovoPagamento(forma, QString());
         ASSERT_EQ(erroAoGravar(*m->cds), QString());
     }
@@ -469,15 +471,18 @@ TEST(VendaPagamento, LogSobreviveAoModulo)
         auto m = s.modulo();
         m->NovoPagamento(F::fpvDinheiro, QString());
     }
-    EXPECT_EQ(vendas.DetailsCount(), detalhes + 1);
+    EXPECT_EQ(vendas.DetailsCount(), detalhes);
     auto* pendente = s.t.v().findChild<TDmLogClient*>(u"LogPagamentosVenda"_s);
     ASSERT_TRUE(pendente);
-    EXPECT_EQ(pendente->cdsLog->Master(), &vendas);
+    ASSERT_EQ(vendas.Dependencies().size(), dependencias + 1);
+    EXPECT_EQ(vendas.Dependencies().last(), pendente->cdsLog);
     ASSERT_EQ(pendente->cdsLog->RecordCount(), 2);
     QStringList formas;
     TDataSetHelper::ForEach(*pendente->cdsLog, [&] { formas << pendente->DESCRICAO->AsString().section(u"\r\n"_s, 0, 0); });
     formas.sort();
     EXPECT_EQ(formas, (QStringList{u"Forma de Pagamento: \"Dinheiro\""_s, u"Forma de Pagamento: \"Faturar\""_s}));
+    s.t.v().CancelUpdates();
+    EXPECT_EQ(pendente->cdsLog->RecordCount(), 0);
 }
 
 // Editing existing items: only those ids, their payer, due date, cost centre and description
@@ -576,4 +581,18 @@ TEST(VendaPagamento, EditarRegistroDePagamentoDaVenda)
     EXPECT_EQ(m->Log()->LOG_ACAO->AsString(), u"Edição"_s);
     EXPECT_EQ(m->Log()->DESCRICAO->AsString(),
               u"Forma de Pagamento: \"Cartão de Crédito Fornecedor (Pessoa 0a)\"\r\nOperadora de \"Visa\" para \"Elo\" "_s);
+}
+
+// A module that edits the sale's payment record keeps its own payment's checks.
+TEST(VendaPagamento, ChecagemPropriaComRegistroDaVenda)
+{
+    TVendaPagamentoMemoria s;
+    s.cliente(s.a, "SAL", "300");
+    auto m = s.modulo();
+    m->NovoPagamento(F::fpvCreditoAgencia, QString());
+    ASSERT_EQ(m->DataSet(), s.t.v().DadosPagamento()->cds);
+    m->cds->Append();
+    m->cdsParcelas->setAsInteger(0);
+    EXPECT_EQ(erroAoGravar(*m->cds), u"Quantidade de parcelas inválida."_s);
+    m->cds->Cancel();
 }
