@@ -133,16 +133,27 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
 {
     if (FTotaisFatura)
         return *FTotaisFatura;
-    auto totais = std::make_unique<TTotaisFaturaCentroCusto>();
     TField& centro = FProdutos.FieldByName(u"CENTRO_CUSTO"_s);
     TField& faturado = FProdutos.FieldByName(u"VALOR_FATURADO"_s);
     TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
     TField& produtos = FProdutos.FieldByName(u"TOTAL_PRODUTOS"_s);
-    // ProdutosID of each centre also as a set, for large invoices.
-    QHash<QString, QSet<QString>> contados;
+    // Each centre's totals with the products it counted, found once per row; a run of rows of
+    // one centre finds it without the hash.
+    struct TAcumulado
+    {
+        TTotaisFatura Totais;
+        QSet<QString> Contados;
+    };
+    QHash<QString, TAcumulado> acumulados;
+    QString ultimaChave;
+    TAcumulado* ultimo = nullptr;
     percorrer(FProdutos, [&] {
         const QString chave = centro.AsString();
-        TTotaisFatura& t = (*totais)[chave];
+        if (!ultimo || chave != ultimaChave) {
+            ultimo = &acumulados[chave];
+            ultimaChave = chave;
+        }
+        TTotaisFatura& t = ultimo->Totais;
         const Currency valor = faturado.AsCurrency();
         if (valor < Currency()) {
             t.LinhaReembolso += valor.abs();
@@ -151,13 +162,17 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
         t.Faturado += valor;
         // A sale product invoiced in several rows counts once.
         const QString produtoID = id.AsString();
-        QSet<QString>& ja = contados[chave];
-        if (!ja.contains(produtoID)) {
-            ja.insert(produtoID);
+        const qsizetype antes = ultimo->Contados.size();
+        ultimo->Contados.insert(produtoID);
+        if (ultimo->Contados.size() != antes) {
             t.ProdutosID.append(produtoID);
             t.Produtos += produtos.AsCurrency();
         }
     });
+    auto totais = std::make_unique<TTotaisFaturaCentroCusto>();
+    totais->reserve(acumulados.size());
+    for (auto it = acumulados.begin(); it != acumulados.end(); ++it)
+        totais->insert(it.key(), std::move(it->Totais));
     FTotaisFatura = std::move(totais);
     return *FTotaisFatura;
 }

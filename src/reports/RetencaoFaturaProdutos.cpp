@@ -38,8 +38,10 @@ TBaseRetencaoFatura base(TDataSet& p, const QString& sufixo, Currency TValoresRe
             f(u"PERCENTUAL_COFINS_"_s), s, ir, csll, pis, cofins};
 }
 
-// The base grows and the retained amounts add up; the rates are assigned.
-void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r)
+// The base grows and the retained amounts add up. The rates are those of the last product with
+// one: only its row number is kept here, and its rates are read once after the walk.
+void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r, int linha,
+               int& linhaPercentual)
 {
     const Currency sobre = b.Sobre->AsCurrency();
     if (sobre <= Currency())
@@ -50,14 +52,17 @@ void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumu
     r.Valor.*b.VCSLL += b.CSLL->AsCurrency();
     r.Valor.*b.VPIS += b.PIS->AsCurrency();
     r.Valor.*b.VCOFINS += b.COFINS->AsCurrency();
-    const Currency perc = b.PercSobre->AsCurrency();
-    if (perc > Currency()) {
-        r.Percentual.*b.VSobre = perc;
-        r.Percentual.*b.VIR = b.PercIR->AsCurrency();
-        r.Percentual.*b.VCSLL = b.PercCSLL->AsCurrency();
-        r.Percentual.*b.VPIS = b.PercPIS->AsCurrency();
-        r.Percentual.*b.VCOFINS = b.PercCOFINS->AsCurrency();
-    }
+    if (b.PercSobre->AsCurrency() > Currency())
+        linhaPercentual = linha;
+}
+
+void atribuirPercentuais(const TBaseRetencaoFatura& b, TRetencao& r)
+{
+    r.Percentual.*b.VSobre = b.PercSobre->AsCurrency();
+    r.Percentual.*b.VIR = b.PercIR->AsCurrency();
+    r.Percentual.*b.VCSLL = b.PercCSLL->AsCurrency();
+    r.Percentual.*b.VPIS = b.PercPIS->AsCurrency();
+    r.Percentual.*b.VCOFINS = b.PercCOFINS->AsCurrency();
 }
 
 } // namespace
@@ -104,7 +109,10 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
         taxa2 = &Passageiros->FieldByName(u"TAXA2"_s);
     }
 
-    for (p.First(); !p.Eof(); p.Next()) {
+    const TBaseRetencaoFatura* bases[] = {&bValor, &bEmbarque, &bDURAV, &bServico};
+    int linhasPercentual[] = {-1, -1, -1, -1};
+    int linha = 0;
+    for (p.First(); !p.Eof(); p.Next(), ++linha) {
         const Currency valorFaturado = faturado.AsCurrency();
         if (valorFaturado < Currency()) {
             t.TotalReembolso += valorFaturado.abs();
@@ -138,10 +146,21 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
         t.TotalDescontos += desconto.AsCurrency();
         t.RetencaoISS += iss.AsCurrency();
 
-        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao);
-        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao);
-        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao);
-        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao);
+        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao, linha, linhasPercentual[0]);
+        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao, linha, linhasPercentual[1]);
+        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao, linha, linhasPercentual[2]);
+        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao, linha, linhasPercentual[3]);
+    }
+    if (linha > 0) {
+        const int ultima = p.RecNo();
+        for (int i = 0; i < 4; ++i)
+            if (linhasPercentual[i] >= 0) {
+                p.setRecNo(linhasPercentual[i] + 1);
+                atribuirPercentuais(*bases[i], t.Retencao);
+            }
+        // The last row stays current, as after the walk.
+        if (p.RecNo() != ultima)
+            p.setRecNo(ultima);
     }
 
     t.TotalLiquidoValor = t.BaseSobreValor - t.Retencao.Valor.SobreValor;
