@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/QueryDataSet.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Currency.h"
 #include "reports/DadosRelatorioIntf.h"
@@ -148,12 +149,12 @@ public:
         seguir();
     }
 
-    TDataSet* Produtos() override { return &Produtos_; }
+    TQueryDataSet* Produtos() override { return &Produtos_; }
     TDataSet* Passageiros() override { return &Passageiros_; }
     TDataSet* Trechos() override { return &Trechos_; }
     bool NumeroExternoConfigurado() override { return NumeroExterno; }
 
-    TClientDataSet Produtos_;
+    TQueryDataSet Produtos_;
     TClientDataSet Passageiros_;
     TClientDataSet Trechos_;
     TClientDataSet Financeiro;
