@@ -49,6 +49,7 @@ namespace {
 // The cells the built-in layouts add to the named ones: the headings of the tax columns and the
 // net-amount column.
 const QStringList ObjetosTabela = {u"MemoPercTitulo"_s, u"MemoRetencaoTitulo"_s, u"MemoTotalPercTitulo"_s,
+                                   u"MemoPercTotalVazio"_s, u"MemoTotalPercTotalVazio"_s,
                                     u"MemoLeiKandirLiquido"_s, u"MemoTotalLiquidoValor"_s,
                                     u"MemoTotalLiquidoTxEmbarque"_s, u"MemoTotalLiquidoTxDURAV"_s,
                                     u"MemoTotalLiquidoTxServico"_s, u"MemoTotalLiquidoTotal"_s};

@@ -91,6 +91,7 @@ protected:
     {
         const QString arquivo = pasta.filePath(nome);
         r.ExportarPDF(arquivo);
+        if (qEnvironmentVariableIsSet("F59_DBG")) QFile::copy(arquivo, u"/tmp/f59/"_s + nome);
         return pdfParaTexto(arquivo);
     }
 
