@@ -23,19 +23,6 @@ const char* const CamposValor[] = {"TotalProdutos", "TaxaServico", "TaxaRAV", "D
 
 QString l1(const char* s) { return QString::fromLatin1(s); }
 
-// Walks the products and puts them back where the report left them.
-template <typename F>
-void percorrer(TDataSet& ds, F&& f)
-{
-    const TBookmark marca = ds.GetBookmark();
-    ds.DisableControls();
-    for (ds.First(); !ds.Eof(); ds.Next())
-        f();
-    if (ds.BookmarkValid(marca))
-        ds.GotoBookmark(marca);
-    ds.EnableControls();
-}
-
 } // namespace
 
 void TFaturaPersonalizadaData::RegistrarParametros(TParamManager& Params)
@@ -131,8 +118,20 @@ bool TFaturaPersonalizadaData::CampoSelecionado(const QString& Campo)
 
 const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
 {
-    if (FTotaisFatura)
-        return *FTotaisFatura;
+    if (!FTotaisFatura)
+        Somar();
+    return *FTotaisFatura;
+}
+
+const TTotalRetencaoFaturaProdutos& TFaturaPersonalizadaData::TotalRetencao()
+{
+    if (!FTotalRetencao)
+        Somar();
+    return *FTotalRetencao;
+}
+
+void TFaturaPersonalizadaData::Somar()
+{
     TField& centro = FProdutos.FieldByName(u"CENTRO_CUSTO"_s);
     TField& faturado = FProdutos.FieldByName(u"VALOR_FATURADO"_s);
     TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
@@ -147,7 +146,7 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
     QHash<QString, TAcumulado> acumulados;
     QString ultimaChave;
     TAcumulado* ultimo = nullptr;
-    percorrer(FProdutos, [&] {
+    const auto somarCentro = [&] {
         const QString chave = centro.AsString();
         if (!ultimo || chave != ultimaChave) {
             ultimo = &acumulados[chave];
@@ -168,27 +167,20 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
             t.ProdutosID.append(produtoID);
             t.Produtos += produtos.AsCurrency();
         }
-    });
+    };
+    // The report asks while it prints a product: the current row must stay. The retentions and
+    // the cost-centre totals come from one walk.
+    const TBookmark marca = FProdutos.GetBookmark();
+    FProdutos.DisableControls();
+    FTotalRetencao = TRetencaoFaturaProdutos::DefinirRetencao(FProdutos, FFatura.Passageiros(), somarCentro);
+    if (FProdutos.BookmarkValid(marca))
+        FProdutos.GotoBookmark(marca);
+    FProdutos.EnableControls();
     auto totais = std::make_unique<TTotaisFaturaCentroCusto>();
     totais->reserve(acumulados.size());
     for (auto it = acumulados.begin(); it != acumulados.end(); ++it)
         totais->insert(it.key(), std::move(it->Totais));
     FTotaisFatura = std::move(totais);
-    return *FTotaisFatura;
-}
-
-const TTotalRetencaoFaturaProdutos& TFaturaPersonalizadaData::TotalRetencao()
-{
-    if (!FTotalRetencao) {
-        // The report asks while it prints a product: the current row must stay.
-        const TBookmark marca = FProdutos.GetBookmark();
-        FProdutos.DisableControls();
-        FTotalRetencao = TRetencaoFaturaProdutos::DefinirRetencao(FFatura);
-        if (FProdutos.BookmarkValid(marca))
-            FProdutos.GotoBookmark(marca);
-        FProdutos.EnableControls();
-    }
-    return *FTotalRetencao;
 }
 
 QString TFaturaPersonalizadaData::TextoDetalhesFatura()

@@ -72,7 +72,8 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(IFaturaCli
     return DefinirRetencao(*Fatura.Produtos(), Fatura.Passageiros());
 }
 
-TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros)
+TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros,
+                                                                      const std::function<void()>& ACadaProduto)
 {
     using V = TValoresRetencao;
     TTotalRetencaoFaturaProdutos t;
@@ -113,6 +114,8 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
     int linhasPercentual[] = {-1, -1, -1, -1};
     int linha = 0;
     for (p.First(); !p.Eof(); p.Next(), ++linha) {
+        if (ACadaProduto)
+            ACadaProduto();
         const Currency valorFaturado = faturado.AsCurrency();
         if (valorFaturado < Currency()) {
             t.TotalReembolso += valorFaturado.abs();

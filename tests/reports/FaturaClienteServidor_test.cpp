@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,7 +92,6 @@ protected:
     {
         const QString arquivo = pasta.filePath(nome);
         r.ExportarPDF(arquivo);
-        if (qEnvironmentVariableIsSet("F59_DBG")) QFile::copy(arquivo, u"/tmp/f59/"_s + nome);
         return pdfParaTexto(arquivo);
     }
 
@@ -172,6 +172,19 @@ TEST_F(FaturaClienteServidor, PadraoComRetencoesEReembolso)
     EXPECT_EQ(fatura->Produtos()->Master(), nullptr);
     EXPECT_EQ(fatura->Produtos()->RecordCount(), 4);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FaturaClienteServidor, CadaLinhaDeProdutoTemSuaChave)
+{
+    // Two air tickets among four rows: numbering them under the type index once skipped a row.
+    fatura->CarregarDetalhes(idFatura("faturas-cliente-retencao"));
+    TQueryDataSet* produtos = fatura->Produtos();
+    QSet<QString> chaves;
+    for (produtos->First(); !produtos->Eof(); produtos->Next())
+        chaves.insert(produtos->FieldByName(u"FATURA_PRODUTOS_ID"_s).AsString());
+    EXPECT_EQ(produtos->RecordCount(), 4);
+    EXPECT_EQ(chaves.size(), 4);
+    EXPECT_FALSE(chaves.contains(QString()));
 }
 
 TEST_F(FaturaClienteServidor, MostrarRetencoesFalsoNoReembolso)
