@@ -88,12 +88,7 @@ protected:
         return r;
     }
 
-    QString pdf(TCustomDmReport& r, const QString& nome)
-    {
-        const QString arquivo = pasta.filePath(nome);
-        r.ExportarPDF(arquivo);
-        return pdfParaTexto(arquivo);
-    }
+    QString pdf(TCustomDmReport& r, const QString& nome) { return textoDoRelatorio(r, pasta, nome); }
 
     static void selecionar(const QString& campos)
     {
