@@ -82,7 +82,12 @@ void TDmBaseFaturaClienteReport::DefinirNomeFatura()
     Report().Nome = u"Fatura "_s + FFinanceiro->DataSet()->FieldByName(u"FATURA_NUMERO"_s).AsString();
 }
 
-QString TDmBaseFaturaClienteReport::ObterNomeDocumento() { return FFinanceiro->TextoTipoFatura(); }
+QString TDmBaseFaturaClienteReport::ObterNomeDocumento()
+{
+    // Before the first action no entry is open yet.
+    const TQueryDataSet* lancamento = FFinanceiro->DataSet();
+    return lancamento && lancamento->Active() && !lancamento->IsEmpty() ? FFinanceiro->TextoTipoFatura() : QString();
+}
 
 void TDmBaseFaturaClienteReport::ReportGetValue(const QString& VarName, QVariant& Value)
 {

@@ -298,4 +298,18 @@ TEST_F(FaturaClienteServidor, FaturaSemProdutosNaoImprime)
     }
 }
 
+TEST_F(FaturaClienteServidor, SemFaturaEhErroDeProgramacao)
+{
+    std::unique_ptr<TDmFaturaReport> r(TCustomDM::Criar<TDmFaturaReport>());
+    try {
+        r->Preparar();
+        FAIL() << "prepared without an invoice";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_TRUE(e.message().contains(u"FaturaReportData"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Nothing open yet: the document has no name to track.
+    EXPECT_EQ(r->ObterNomeDocumento(), QString());
+}
+
 } // namespace
