@@ -1,6 +1,7 @@
 #include "reports/FaturaPersonalizadaData.h"
 
 #include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
 #include "data/StringHelperEx.h"
 #include "platform/Bookmark.h"
 #include "platform/DataSet.h"

@@ -1,5 +1,6 @@
 #include "reports/RetencaoFaturaProdutos.h"
 
+#include "data/QueryDataSet.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "reports/DadosRelatorioIntf.h"
