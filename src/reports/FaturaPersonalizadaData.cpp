@@ -134,9 +134,7 @@ const TTotalRetencaoFaturaProdutos& TFaturaPersonalizadaData::TotalRetencao()
 void TFaturaPersonalizadaData::Somar()
 {
     TField& centro = FProdutos.FieldByName(u"CENTRO_CUSTO"_s);
-    TField& faturado = FProdutos.FieldByName(u"VALOR_FATURADO"_s);
     TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
-    TField& produtos = FProdutos.FieldByName(u"TOTAL_PRODUTOS"_s);
     // Each centre's totals with the products it counted, found once per row; a run of rows of
     // one centre finds it without the hash.
     struct TAcumulado
@@ -147,14 +145,13 @@ void TFaturaPersonalizadaData::Somar()
     QHash<QString, TAcumulado> acumulados;
     QString ultimaChave;
     TAcumulado* ultimo = nullptr;
-    const auto somarCentro = [&] {
+    const auto somarCentro = [&](Currency valor, Currency totalProdutos) {
         const QString chave = centro.AsString();
         if (!ultimo || chave != ultimaChave) {
             ultimo = &acumulados[chave];
             ultimaChave = chave;
         }
         TTotaisFatura& t = ultimo->Totais;
-        const Currency valor = faturado.AsCurrency();
         if (valor < Currency()) {
             t.LinhaReembolso += valor.abs();
             return;
@@ -166,7 +163,7 @@ void TFaturaPersonalizadaData::Somar()
         ultimo->Contados.insert(produtoID);
         if (ultimo->Contados.size() != antes) {
             t.ProdutosID.append(produtoID);
-            t.Produtos += produtos.AsCurrency();
+            t.Produtos += totalProdutos;
         }
     };
     // The report asks while it prints a product: the current row must stay. The retentions and

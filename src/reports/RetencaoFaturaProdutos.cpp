@@ -40,9 +40,9 @@ TBaseRetencaoFatura base(TDataSet& p, const QString& sufixo, Currency TValoresRe
 }
 
 // The base grows and the retained amounts add up. The rates are those of the last product with
-// one: only its row number is kept here, and its rates are read once after the walk.
+// one: they are looked for after the walk, from the last product with retention on the base.
 void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r, int linha,
-               int& linhaPercentual)
+               int& ultimaComRetencao)
 {
     const Currency sobre = b.Sobre->AsCurrency();
     if (sobre <= Currency())
@@ -53,8 +53,7 @@ void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumu
     r.Valor.*b.VCSLL += b.CSLL->AsCurrency();
     r.Valor.*b.VPIS += b.PIS->AsCurrency();
     r.Valor.*b.VCOFINS += b.COFINS->AsCurrency();
-    if (b.PercSobre->AsCurrency() > Currency())
-        linhaPercentual = linha;
+    ultimaComRetencao = linha;
 }
 
 void atribuirPercentuais(const TBaseRetencaoFatura& b, TRetencao& r)
@@ -74,7 +73,7 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(IFaturaCli
 }
 
 TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros,
-                                                                      const std::function<void()>& ACadaProduto)
+                                                                      const TACadaProduto& ACadaProduto)
 {
     using V = TValoresRetencao;
     TTotalRetencaoFaturaProdutos t;
@@ -112,16 +111,19 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
     }
 
     const TBaseRetencaoFatura* bases[] = {&bValor, &bEmbarque, &bDURAV, &bServico};
-    int linhasPercentual[] = {-1, -1, -1, -1};
+    int ultimasComRetencao[] = {-1, -1, -1, -1};
     int linha = 0;
     for (p.First(); !p.Eof(); p.Next(), ++linha) {
-        if (ACadaProduto)
-            ACadaProduto();
         const Currency valorFaturado = faturado.AsCurrency();
         if (valorFaturado < Currency()) {
+            if (ACadaProduto)
+                ACadaProduto(valorFaturado, Currency());
             t.TotalReembolso += valorFaturado.abs();
             continue;
         }
+        const Currency produtos = totalProdutos.AsCurrency();
+        if (ACadaProduto)
+            ACadaProduto(valorFaturado, produtos);
         t.TotalFaturado += valorFaturado;
 
         // The passengers of the product: TAXA1 is the boarding tax of an air ticket only.
@@ -143,25 +145,34 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
 
         const Currency du = taxaDU.AsCurrency(), dDu = descontoDU.AsCurrency();
         const Currency rav = taxaRAV.AsCurrency(), dRav = descontoRAV.AsCurrency();
-        const Currency produtos = totalProdutos.AsCurrency();
         t.TotalTaxaDURAV += du + rav;
         t.TotalDescontoTaxaDURAV += dDu + dRav;
         t.TotalProdutos += produtos;
         t.TotalDescontos += desconto.AsCurrency();
         t.RetencaoISS += iss.AsCurrency();
 
-        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao, linha, linhasPercentual[0]);
-        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao, linha, linhasPercentual[1]);
-        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao, linha, linhasPercentual[2]);
-        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao, linha, linhasPercentual[3]);
+        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao, linha, ultimasComRetencao[0]);
+        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao, linha, ultimasComRetencao[1]);
+        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao, linha, ultimasComRetencao[2]);
+        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao, linha, ultimasComRetencao[3]);
     }
     if (linha > 0) {
         const int ultima = p.RecNo();
-        for (int i = 0; i < 4; ++i)
-            if (linhasPercentual[i] >= 0) {
-                p.setRecNo(linhasPercentual[i] + 1);
-                atribuirPercentuais(*bases[i], t.Retencao);
+        for (int i = 0; i < 4; ++i) {
+            const TBaseRetencaoFatura& b = *bases[i];
+            // Usually the last product with retention has its rates; a refund, or a product
+            // without retention on the base, is passed over on the way back.
+            for (int l = ultimasComRetencao[i]; l >= 0; --l) {
+                p.setRecNo(l + 1);
+                if (l != ultimasComRetencao[i] &&
+                    (faturado.AsCurrency() < Currency() || b.Sobre->AsCurrency() <= Currency()))
+                    continue;
+                if (b.PercSobre->AsCurrency() > Currency()) {
+                    atribuirPercentuais(b, t.Retencao);
+                    break;
+                }
             }
+        }
         // The last row stays current, as after the walk.
         if (p.RecNo() != ultima)
             p.setRecNo(ultima);
