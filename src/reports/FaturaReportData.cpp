@@ -83,8 +83,12 @@ void TDmFaturaReport::FinalizarDados()
 
 void TDmFaturaReport::DesligarProdutos()
 {
-    if (FProdutosLigados && FProdutosLigados->Master() == cdsTipoProdutos)
-        cdsTipoProdutos->RemoveDetail(FProdutosLigados);
+    // Only compared, never followed: a products dataset that died first has left the details already.
+    for (int i = 0; FProdutosLigados && i < cdsTipoProdutos->DetailsCount(); ++i)
+        if (cdsTipoProdutos->GetDetail(i) == FProdutosLigados) {
+            cdsTipoProdutos->RemoveDetail(FProdutosLigados);
+            break;
+        }
     FProdutosLigados = nullptr;
 }
 

@@ -201,6 +201,18 @@ TEST_F(FaturaClienteServidor, MostrarRetencoesFalsoNoReembolso)
     r->FinalizarDados();
 }
 
+TEST_F(FaturaClienteServidor, FaturaQueSaiAntesDoRelatorioNaoFicaLigada)
+{
+    auto r = relatorio<TDmFaturaReport>("faturas-cliente-retencao");
+    r->ConfigurarDados();
+    ASSERT_EQ(r->cdsTipoProdutos->DetailsCount(), 1);
+    // A failed print leaves the products linked; the invoice may go first.
+    r->FFatura = nullptr;
+    fatura.reset();
+    EXPECT_EQ(r->cdsTipoProdutos->DetailsCount(), 0);
+    r.reset();
+}
+
 TEST_F(FaturaClienteServidor, PadraoSemRetencoesLevantaAsInstrucoes)
 {
     auto r = relatorio<TDmFaturaReport>("documentos-fatura-cliente");
