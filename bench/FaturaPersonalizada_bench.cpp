@@ -1,6 +1,7 @@
 // The custom client invoice's sums over a large invoice: the retention totals and the cost-centre
 // totals against a hand-written loop summing the same values from plain arrays.
 #include "BenchRatios.h"
+#include "data/QueryDataSet.h"
 #include "platform/ClientDataSet.h"
 #include "reports/DadosRelatorioIntf.h"
 #include "reports/FaturaPersonalizadaData.h"
@@ -77,12 +78,12 @@ public:
                 r.append(QString::fromLatin1(p) + QString::fromLatin1(b));
         return r;
     }
-    TDataSet* Produtos() override { return &ds; }
+    TQueryDataSet* Produtos() override { return &ds; }
     TDataSet* Passageiros() override { return nullptr; }
     TDataSet* Trechos() override { return nullptr; }
     bool NumeroExternoConfigurado() override { return false; }
 
-    TClientDataSet ds;
+    TQueryDataSet ds;
     TClientDataSet financeiro;
     TArrays a;
 };

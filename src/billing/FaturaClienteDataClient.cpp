@@ -4,6 +4,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
+#include "platform/Bookmark.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "sales/TrechoAereoDataClient.h"
@@ -111,7 +112,15 @@ TDmFaturaProdutosClient::TDmFaturaProdutosClient(QObject* owner) : TCustomDM(own
                  {"INTERMEDIARIO", Texto, 50, "Intermediário"},
                  {"APROVADOR", Texto, 50, "Aprovador"},
                  {"FEE_AGENCIA", Valor, 0, nullptr},
-                 {"RETENCAO_ISS", Valor, 0, "Retenção ISS"}});
+                 {"RETENCAO_ISS", Valor, 0, "Retenção ISS"},
+                 {"DESCONTO_TAXA_DU", Valor, 0, "Desconto Taxa DU"},
+                 {"DESCONTO_TAXA_RAV", Valor, 0, "Desconto Taxa RAV"},
+                 {"ACEITE", Texto, 100, "Aceite"}});
+    // The Lei Kandir retentions per base: amounts and rates, read by the documents.
+    for (const char* base : {"VALOR", "TX_EMBARQUE", "TX_DURAV", "TX_SERVICO"})
+        for (const char* parte : {"RETENCAO_SOBRE_", "IR_", "CSLL_", "PIS_", "COFINS_", "PERCENTUAL_SOBRE_",
+                                  "PERCENTUAL_IR_", "PERCENTUAL_CSLL_", "PERCENTUAL_PIS_", "PERCENTUAL_COFINS_"})
+            cdsFaturaProdutos->CreateField(QString::fromLatin1(parte) + QString::fromLatin1(base), Valor, 0)->setVisible(false);
     // The client-side key: a row of its own per invoiced item.
     FATURA_PRODUTOS_ID = cdsFaturaProdutos->CreateField(u"FATURA_PRODUTOS_ID"_s, Texto, 36, TFieldKind::fkInternalCalc);
     FATURA_PRODUTOS_ID->setVisible(false);
@@ -140,12 +149,15 @@ void TDmFaturaProdutosClient::numerarLinhas()
     if (ds.IsEmpty())
         return;
     const TBookmark marca = ds.GetBookmark();
-    ds.First();
-    while (!ds.Eof()) {
+    // A posted row may move among the rows of its index value: every row is found by its mark.
+    QList<TBookmark> linhas;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        linhas.append(ds.GetBookmark());
+    for (const TBookmark& linha : std::as_const(linhas)) {
+        ds.GotoBookmark(linha);
         ds.Edit();
         FATURA_PRODUTOS_ID->setAsString(NovoGUID());
         ds.Post();
-        ds.Next();
     }
     ds.GotoBookmark(marca);
 }
@@ -194,6 +206,14 @@ void TDmFaturaClienteClient::CarregarDetalhes(const QString& FaturaID)
         ds->GetRecordsByField(ds->FindField(u"FINANCEIRO_ID"_s), FaturaID);
     }
 }
+
+TQueryDataSet* TDmFaturaClienteClient::Produtos() { return FFaturaProdutos->cdsFaturaProdutos; }
+
+TDataSet* TDmFaturaClienteClient::Passageiros() { return FFaturaPassageiros->cdsFaturaPassageiros; }
+
+TDataSet* TDmFaturaClienteClient::Trechos() { return FTrechoAereo->cds; }
+
+bool TDmFaturaClienteClient::NumeroExternoConfigurado() { return FFaturaProdutos->NumeroExternoConfigurado(); }
 
 TCategoriasConfig TDmFaturaClienteClient::Configuracao()
 {

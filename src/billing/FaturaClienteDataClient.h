@@ -2,6 +2,7 @@
 
 #include "billing/FaturaCategorias.h"
 #include "data/CustomDataModule.h"
+#include "reports/DadosRelatorioIntf.h"
 
 class TDmTrechoAereoClient;
 class TField;
@@ -39,8 +40,8 @@ public:
 };
 
 // The details of a client invoice (its sales, products, passengers and flight legs) and the
-// category settings of client invoices.
-class TDmFaturaClienteClient : public TCustomDM
+// category settings of client invoices. The client-invoice documents read it as it is.
+class TDmFaturaClienteClient : public TCustomDM, public IFaturaClienteRelatorio
 {
     Q_OBJECT
 
@@ -55,6 +56,11 @@ public:
     TDmFaturaProdutosClient* FaturaProdutos() const { return FFaturaProdutos; }
     TDmFaturaPassageirosClient* FaturaPassageiros() const { return FFaturaPassageiros; }
     TDmTrechoAereoClient* TrechoAereo() const { return FTrechoAereo; }
+
+    TQueryDataSet* Produtos() override;
+    TDataSet* Passageiros() override;
+    TDataSet* Trechos() override;
+    bool NumeroExternoConfigurado() override;
 
     // The category settings of client invoices.
     static TCategoriasConfig Configuracao();

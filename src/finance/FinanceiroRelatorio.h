@@ -23,3 +23,6 @@ public:
 private:
     TDmFinanceiro& FFinanceiro;
 };
+
+// Start-up: the documents fetch the finance entries they print through it.
+void InstalarLancamentosRelatorio();

@@ -12,6 +12,7 @@
 #include "finance/DmCentroCusto.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/FinanceiroRelatorio.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
@@ -37,4 +38,5 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmCentroCusto>();
     TDmFinanceiro::Registrar(Params);
     TDmFaturaItemClient::Registrar(Params);
+    InstalarLancamentosRelatorio();
 }

@@ -140,7 +140,14 @@ double TField::AsFloat() const
     return d;
 }
 
-Currency TField::AsCurrency() const { return variantToCurrency(Value()); }
+Currency TField::AsCurrency() const
+{
+    // Money fields hold a Currency: taken as it is, without the conversions of other types.
+    const QVariant v = Value();
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return *static_cast<const Currency*>(v.constData());
+    return variantToCurrency(v);
+}
 
 bool TField::AsBoolean() const
 {

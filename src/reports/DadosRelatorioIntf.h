@@ -73,6 +73,23 @@ public:
     virtual QString TextoTipoFatura() = 0;
 };
 
+// A finance entry a report fetches itself and keeps for one document.
+class ILancamentoRelatorio : public IFinanceiroRelatorio
+{
+public:
+    // By primary key; "Registro não encontrado: " and the key when absent (an empty key too).
+    virtual void Abrir(const QString& FinanceiroID) = 0;
+};
+
+// The finance entries' side of the documents, registered by the finance entries.
+class ILancamentosRelatorio
+{
+public:
+    static constexpr const char* IID = "{5E2C7A94-1D3B-4F68-8A0E-C6B9F4217D35}";
+    virtual ~ILancamentosRelatorio() = default;
+    virtual std::unique_ptr<ILancamentoRelatorio> NovoLancamento() = 0;
+};
+
 // The passengers of invoice items (PASSAGEIRO, FINANCEIRO_ITEM_ID), registered by the invoices.
 class IPassageirosFaturaRelatorio
 {
@@ -89,8 +106,9 @@ class IFaturaClienteRelatorio
 public:
     virtual ~IFaturaClienteRelatorio() = default;
     // VENDAS_PRODUTOS_ID, TIPO, CENTRO_CUSTO, VALOR_FATURADO, TOTAL_PRODUTOS, the fees, discounts
-    // and the Lei Kandir retention fields per base.
-    virtual TDataSet* Produtos() = 0;
+    // and the Lei Kandir retention fields per base. The reports order it, fetch its details (the
+    // passengers and legs) and link it below a master of their own.
+    virtual TQueryDataSet* Produtos() = 0;
     // VENDAS_PRODUTOS_ID, NOME, TAXA1, TAXA2 (PASSAGEIROS carries the label of the list).
     virtual TDataSet* Passageiros() = 0;
     // ORIGEM, DESTINO, SAIDA, CHEGADA (TRECHOS carries the label of the list).

@@ -1,6 +1,7 @@
 #include "reports/FaturaPersonalizadaData.h"
 
 #include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
 #include "data/StringHelperEx.h"
 #include "platform/Bookmark.h"
 #include "platform/DataSet.h"
@@ -22,19 +23,6 @@ const char* const CamposValor[] = {"TotalProdutos", "TaxaServico", "TaxaRAV", "D
                                    "Abatimentos", "LeiKandir", "ValorTotal", "ValorFaturado"};
 
 QString l1(const char* s) { return QString::fromLatin1(s); }
-
-// Walks the products and puts them back where the report left them.
-template <typename F>
-void percorrer(TDataSet& ds, F&& f)
-{
-    const TBookmark marca = ds.GetBookmark();
-    ds.DisableControls();
-    for (ds.First(); !ds.Eof(); ds.Next())
-        f();
-    if (ds.BookmarkValid(marca))
-        ds.GotoBookmark(marca);
-    ds.EnableControls();
-}
 
 } // namespace
 
@@ -131,19 +119,39 @@ bool TFaturaPersonalizadaData::CampoSelecionado(const QString& Campo)
 
 const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
 {
-    if (FTotaisFatura)
-        return *FTotaisFatura;
-    auto totais = std::make_unique<TTotaisFaturaCentroCusto>();
+    if (!FTotaisFatura)
+        Somar();
+    return *FTotaisFatura;
+}
+
+const TTotalRetencaoFaturaProdutos& TFaturaPersonalizadaData::TotalRetencao()
+{
+    if (!FTotalRetencao)
+        Somar();
+    return *FTotalRetencao;
+}
+
+void TFaturaPersonalizadaData::Somar()
+{
     TField& centro = FProdutos.FieldByName(u"CENTRO_CUSTO"_s);
-    TField& faturado = FProdutos.FieldByName(u"VALOR_FATURADO"_s);
     TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
-    TField& produtos = FProdutos.FieldByName(u"TOTAL_PRODUTOS"_s);
-    // ProdutosID of each centre also as a set, for large invoices.
-    QHash<QString, QSet<QString>> contados;
-    percorrer(FProdutos, [&] {
+    // Each centre's totals with the products it counted, found once per row; a run of rows of
+    // one centre finds it without the hash.
+    struct TAcumulado
+    {
+        TTotaisFatura Totais;
+        QSet<QString> Contados;
+    };
+    QHash<QString, TAcumulado> acumulados;
+    QString ultimaChave;
+    TAcumulado* ultimo = nullptr;
+    const auto somarCentro = [&](Currency valor, Currency totalProdutos) {
         const QString chave = centro.AsString();
-        TTotaisFatura& t = (*totais)[chave];
-        const Currency valor = faturado.AsCurrency();
+        if (!ultimo || chave != ultimaChave) {
+            ultimo = &acumulados[chave];
+            ultimaChave = chave;
+        }
+        TTotaisFatura& t = ultimo->Totais;
         if (valor < Currency()) {
             t.LinhaReembolso += valor.abs();
             return;
@@ -151,29 +159,26 @@ const TTotaisFaturaCentroCusto& TFaturaPersonalizadaData::TotaisFatura()
         t.Faturado += valor;
         // A sale product invoiced in several rows counts once.
         const QString produtoID = id.AsString();
-        QSet<QString>& ja = contados[chave];
-        if (!ja.contains(produtoID)) {
-            ja.insert(produtoID);
+        const qsizetype antes = ultimo->Contados.size();
+        ultimo->Contados.insert(produtoID);
+        if (ultimo->Contados.size() != antes) {
             t.ProdutosID.append(produtoID);
-            t.Produtos += produtos.AsCurrency();
+            t.Produtos += totalProdutos;
         }
-    });
+    };
+    // The report asks while it prints a product: the current row must stay. The retentions and
+    // the cost-centre totals come from one walk.
+    const TBookmark marca = FProdutos.GetBookmark();
+    FProdutos.DisableControls();
+    FTotalRetencao = TRetencaoFaturaProdutos::DefinirRetencao(FProdutos, FFatura.Passageiros(), somarCentro);
+    if (FProdutos.BookmarkValid(marca))
+        FProdutos.GotoBookmark(marca);
+    FProdutos.EnableControls();
+    auto totais = std::make_unique<TTotaisFaturaCentroCusto>();
+    totais->reserve(acumulados.size());
+    for (auto it = acumulados.begin(); it != acumulados.end(); ++it)
+        totais->insert(it.key(), std::move(it->Totais));
     FTotaisFatura = std::move(totais);
-    return *FTotaisFatura;
-}
-
-const TTotalRetencaoFaturaProdutos& TFaturaPersonalizadaData::TotalRetencao()
-{
-    if (!FTotalRetencao) {
-        // The report asks while it prints a product: the current row must stay.
-        const TBookmark marca = FProdutos.GetBookmark();
-        FProdutos.DisableControls();
-        FTotalRetencao = TRetencaoFaturaProdutos::DefinirRetencao(FFatura);
-        if (FProdutos.BookmarkValid(marca))
-            FProdutos.GotoBookmark(marca);
-        FProdutos.EnableControls();
-    }
-    return *FTotalRetencao;
 }
 
 QString TFaturaPersonalizadaData::TextoDetalhesFatura()

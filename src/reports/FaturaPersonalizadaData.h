@@ -74,6 +74,8 @@ protected:
 private:
     void RegistrarCampos();
     void RegistrarCamposTotais();
+    // The retentions and the cost-centre totals.
+    void Somar();
     void MontarCamposDetalhe();
     void MontarValores();
     void MontarRodape();

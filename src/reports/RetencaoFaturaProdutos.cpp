@@ -1,5 +1,6 @@
 #include "reports/RetencaoFaturaProdutos.h"
 
+#include "data/QueryDataSet.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "reports/DadosRelatorioIntf.h"
@@ -38,8 +39,10 @@ TBaseRetencaoFatura base(TDataSet& p, const QString& sufixo, Currency TValoresRe
             f(u"PERCENTUAL_COFINS_"_s), s, ir, csll, pis, cofins};
 }
 
-// The base grows and the retained amounts add up; the rates are assigned.
-void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r)
+// The base grows and the retained amounts add up. The rates are those of the last product with
+// one: they are looked for after the walk, from the last product with retention on the base.
+void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r, int linha,
+               int& ultimaComRetencao)
 {
     const Currency sobre = b.Sobre->AsCurrency();
     if (sobre <= Currency())
@@ -50,14 +53,16 @@ void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumu
     r.Valor.*b.VCSLL += b.CSLL->AsCurrency();
     r.Valor.*b.VPIS += b.PIS->AsCurrency();
     r.Valor.*b.VCOFINS += b.COFINS->AsCurrency();
-    const Currency perc = b.PercSobre->AsCurrency();
-    if (perc > Currency()) {
-        r.Percentual.*b.VSobre = perc;
-        r.Percentual.*b.VIR = b.PercIR->AsCurrency();
-        r.Percentual.*b.VCSLL = b.PercCSLL->AsCurrency();
-        r.Percentual.*b.VPIS = b.PercPIS->AsCurrency();
-        r.Percentual.*b.VCOFINS = b.PercCOFINS->AsCurrency();
-    }
+    ultimaComRetencao = linha;
+}
+
+void atribuirPercentuais(const TBaseRetencaoFatura& b, TRetencao& r)
+{
+    r.Percentual.*b.VSobre = b.PercSobre->AsCurrency();
+    r.Percentual.*b.VIR = b.PercIR->AsCurrency();
+    r.Percentual.*b.VCSLL = b.PercCSLL->AsCurrency();
+    r.Percentual.*b.VPIS = b.PercPIS->AsCurrency();
+    r.Percentual.*b.VCOFINS = b.PercCOFINS->AsCurrency();
 }
 
 } // namespace
@@ -67,7 +72,8 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(IFaturaCli
     return DefinirRetencao(*Fatura.Produtos(), Fatura.Passageiros());
 }
 
-TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros)
+TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros,
+                                                                      const TACadaProduto& ACadaProduto)
 {
     using V = TValoresRetencao;
     TTotalRetencaoFaturaProdutos t;
@@ -104,12 +110,20 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
         taxa2 = &Passageiros->FieldByName(u"TAXA2"_s);
     }
 
-    for (p.First(); !p.Eof(); p.Next()) {
+    const TBaseRetencaoFatura* bases[] = {&bValor, &bEmbarque, &bDURAV, &bServico};
+    int ultimasComRetencao[] = {-1, -1, -1, -1};
+    int linha = 0;
+    for (p.First(); !p.Eof(); p.Next(), ++linha) {
         const Currency valorFaturado = faturado.AsCurrency();
         if (valorFaturado < Currency()) {
+            if (ACadaProduto)
+                ACadaProduto(valorFaturado, Currency());
             t.TotalReembolso += valorFaturado.abs();
             continue;
         }
+        const Currency produtos = totalProdutos.AsCurrency();
+        if (ACadaProduto)
+            ACadaProduto(valorFaturado, produtos);
         t.TotalFaturado += valorFaturado;
 
         // The passengers of the product: TAXA1 is the boarding tax of an air ticket only.
@@ -131,17 +145,37 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
 
         const Currency du = taxaDU.AsCurrency(), dDu = descontoDU.AsCurrency();
         const Currency rav = taxaRAV.AsCurrency(), dRav = descontoRAV.AsCurrency();
-        const Currency produtos = totalProdutos.AsCurrency();
         t.TotalTaxaDURAV += du + rav;
         t.TotalDescontoTaxaDURAV += dDu + dRav;
         t.TotalProdutos += produtos;
         t.TotalDescontos += desconto.AsCurrency();
         t.RetencaoISS += iss.AsCurrency();
 
-        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao);
-        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao);
-        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao);
-        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao);
+        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao, linha, ultimasComRetencao[0]);
+        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao, linha, ultimasComRetencao[1]);
+        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao, linha, ultimasComRetencao[2]);
+        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao, linha, ultimasComRetencao[3]);
+    }
+    if (linha > 0) {
+        const int ultima = p.RecNo();
+        for (int i = 0; i < 4; ++i) {
+            const TBaseRetencaoFatura& b = *bases[i];
+            // Usually the last product with retention has its rates; a refund, or a product
+            // without retention on the base, is passed over on the way back.
+            for (int l = ultimasComRetencao[i]; l >= 0; --l) {
+                p.setRecNo(l + 1);
+                if (l != ultimasComRetencao[i] &&
+                    (faturado.AsCurrency() < Currency() || b.Sobre->AsCurrency() <= Currency()))
+                    continue;
+                if (b.PercSobre->AsCurrency() > Currency()) {
+                    atribuirPercentuais(b, t.Retencao);
+                    break;
+                }
+            }
+        }
+        // The last row stays current, as after the walk.
+        if (p.RecNo() != ultima)
+            p.setRecNo(ultima);
     }
 
     t.TotalLiquidoValor = t.BaseSobreValor - t.Retencao.Valor.SobreValor;

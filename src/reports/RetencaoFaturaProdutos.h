@@ -3,6 +3,8 @@
 #include "data/Retencao.h"
 #include "platform/Currency.h"
 
+#include <functional>
+
 class IFaturaClienteRelatorio;
 class TDataSet;
 
@@ -36,5 +38,9 @@ public:
     // Walks every product row (the last stays current). Refund rows (VALOR_FATURADO below zero)
     // add only to TotalReembolso.
     static TTotalRetencaoFaturaProdutos DefinirRetencao(IFaturaClienteRelatorio& Fatura);
-    static TTotalRetencaoFaturaProdutos DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros);
+    // ACadaProduto runs on every row, refunds included, for sums of the caller's own in the same
+    // walk: it gets the row's VALOR_FATURADO and, unless a refund, its TOTAL_PRODUTOS.
+    using TACadaProduto = std::function<void(Currency ValorFaturado, Currency TotalProdutos)>;
+    static TTotalRetencaoFaturaProdutos DefinirRetencao(TDataSet& Produtos, TDataSet* Passageiros,
+                                                        const TACadaProduto& ACadaProduto = {});
 };

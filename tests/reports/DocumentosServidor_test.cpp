@@ -83,12 +83,7 @@ protected:
         return r;
     }
 
-    QString pdf(TCustomDmReport& r, const QString& nome)
-    {
-        const QString arquivo = pasta.filePath(nome);
-        r.ExportarPDF(arquivo);
-        return pdfParaTexto(arquivo);
-    }
+    QString pdf(TCustomDmReport& r, const QString& nome) { return textoDoRelatorio(r, pasta, nome); }
 
     std::unique_ptr<TDmFinanceiro> financeiro;
     std::unique_ptr<TFinanceiroRelatorio> dados;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/QueryDataSet.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Currency.h"
 #include "reports/DadosRelatorioIntf.h"
@@ -45,6 +46,11 @@ public:
         texto("DESCRICAO", "Descrição");
         texto("OBSERVACOES", "Observações");
         texto("ACEITE", "Aceite");
+        // What the built-in layouts print of a product.
+        for (const char* c : {"FINANCEIRO_ID", "FATURA_PRODUTOS_ID", "PASSAGEIROS", "QUANTIDADE", "DIARIAS", "REGIME",
+                              "CATEGORIA_QUARTO", "TIPO_ACOMODACAO", "NOME_NAVIO", "DESTINO_NAVIO", "TIPO_CABINE",
+                              "NUMERO_CABINE", "NOME_PACOTE", "TRANSPORTE", "DESTINO", "LOCAL_RETIRADA", "LOCAL_DEVOLUCAO"})
+            texto(c, c);
         valor(u"VALOR_FATURADO"_s, u"Valor Faturado"_s);
         valor(u"TOTAL_PRODUTOS"_s, u"Total Produtos"_s);
         valor(u"ABATIMENTOS"_s, u"Abatimentos"_s);
@@ -64,12 +70,15 @@ public:
         Produtos_.CreateDataSet();
         for (const auto& [nome, rotulo] : m_rotulos)
             Produtos_.FieldByName(nome).setDisplayLabel(rotulo);
+        Produtos_.setPKField(&Produtos_.FieldByName(u"VENDAS_PRODUTOS_ID"_s));
 
         Passageiros_.FieldDefs().Add(u"VENDAS_PRODUTOS_ID"_s, TFieldType::ftInteger);
         Passageiros_.FieldDefs().Add(u"NOME"_s, TFieldType::ftString, 60);
         Passageiros_.FieldDefs().Add(u"PASSAGEIROS"_s, TFieldType::ftString, 10);
         Passageiros_.FieldDefs().Add(u"TAXA1"_s, TFieldType::ftBCD);
         Passageiros_.FieldDefs().Add(u"TAXA2"_s, TFieldType::ftBCD);
+        for (const char* c : {"DOCUMENTO", "VALOR", "TAXAS", "DESCONTO_TAXAS", "VALOR_TOTAL", "CENTRO_CUSTO"})
+            Passageiros_.FieldDefs().Add(QString::fromLatin1(c), TFieldType::ftString, 40);
         Passageiros_.CreateDataSet();
         Passageiros_.FieldByName(u"PASSAGEIROS"_s).setDisplayLabel(u"Passageiros"_s);
 
@@ -79,6 +88,8 @@ public:
         Trechos_.FieldDefs().Add(u"DESTINO"_s, TFieldType::ftString, 60);
         Trechos_.FieldDefs().Add(u"SAIDA"_s, TFieldType::ftString, 20);
         Trechos_.FieldDefs().Add(u"CHEGADA"_s, TFieldType::ftString, 20);
+        for (const char* c : {"CODIGO_CIA_AEREA", "VOO_NUMERO", "CLASSE", "AEROPORTO_ORIGEM", "AEROPORTO_DESTINO"})
+            Trechos_.FieldDefs().Add(QString::fromLatin1(c), TFieldType::ftString, 60);
         Trechos_.CreateDataSet();
         Trechos_.FieldByName(u"TRECHOS"_s).setDisplayLabel(u"Trechos"_s);
 
@@ -102,6 +113,8 @@ public:
     {
         Produtos_.Append();
         Produtos_.FieldByName(u"VENDAS_PRODUTOS_ID"_s).setAsInteger(id);
+        // A key of its own per row, as the invoices' data client gives.
+        Produtos_.FieldByName(u"FATURA_PRODUTOS_ID"_s).setAsString(u"%1-%2"_s.arg(id).arg(Produtos_.RecordCount()));
         for (const auto& [nome, valor] : valores) {
             TField& f = Produtos_.FieldByName(QString::fromLatin1(nome));
             if (f.DataType() == TFieldType::ftBCD)
@@ -148,12 +161,12 @@ public:
         seguir();
     }
 
-    TDataSet* Produtos() override { return &Produtos_; }
+    TQueryDataSet* Produtos() override { return &Produtos_; }
     TDataSet* Passageiros() override { return &Passageiros_; }
     TDataSet* Trechos() override { return &Trechos_; }
     bool NumeroExternoConfigurado() override { return NumeroExterno; }
 
-    TClientDataSet Produtos_;
+    TQueryDataSet Produtos_;
     TClientDataSet Passageiros_;
     TClientDataSet Trechos_;
     TClientDataSet Financeiro;

@@ -168,6 +168,25 @@ TEST(RetencaoFaturaProdutos, SomaBasesRetencoesETotais)
     EXPECT_EQ(f.Produtos_.FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsInteger(), 4);
 }
 
+TEST(RetencaoFaturaProdutos, TaxaSoDeProdutoComRetencaoNaBase)
+{
+    TFaturaClienteMemoria f;
+    f.Produto(1, {{"TIPO", "OU"}, {"VALOR_FATURADO", "100"}, {"TOTAL_PRODUTOS", "100"}, {"RETENCAO_SOBRE_VALOR", "5"},
+                  {"PERCENTUAL_SOBRE_VALOR", "5"}, {"PERCENTUAL_IR_VALOR", "1.5"}});
+    // A rate without retention on the base, and the last product with retention without a rate.
+    f.Produto(2, {{"TIPO", "OU"}, {"VALOR_FATURADO", "50"}, {"TOTAL_PRODUTOS", "50"}, {"PERCENTUAL_SOBRE_VALOR", "7"},
+                  {"PERCENTUAL_IR_VALOR", "4.8"}});
+    f.Produto(3, {{"TIPO", "OU"}, {"VALOR_FATURADO", "20"}, {"TOTAL_PRODUTOS", "20"}, {"RETENCAO_SOBRE_VALOR", "1"}});
+    f.Produto(4, {{"TIPO", "OU"}, {"VALOR_FATURADO", "30"}, {"TOTAL_PRODUTOS", "30"}});
+    f.Pronto();
+    const TTotalRetencaoFaturaProdutos t = TRetencaoFaturaProdutos::DefinirRetencao(f);
+    EXPECT_EQ(t.Retencao.Percentual.SobreValor, moedaFatura("5"));
+    EXPECT_EQ(t.Retencao.Percentual.IRSobreValor, moedaFatura("1.5"));
+    EXPECT_EQ(t.Retencao.Valor.SobreValor, moedaFatura("6"));
+    EXPECT_EQ(t.BaseSobreValor, moedaFatura("120"));
+    EXPECT_EQ(f.Produtos_.FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsInteger(), 4);
+}
+
 TEST(RetencaoFaturaProdutos, TaxaEmbarqueSoDeAereo)
 {
     TFaturaClienteMemoria f;

@@ -16,6 +16,15 @@ inline QString pdfParaTexto(const QString& arquivo)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The report exported to that file of the folder and read back.
+template<class TRelatorio, class TPasta>
+QString textoDoRelatorio(TRelatorio& relatorio, const TPasta& pasta, const QString& nome)
+{
+    const QString arquivo = pasta.filePath(nome);
+    relatorio.ExportarPDF(arquivo);
+    return pdfParaTexto(arquivo);
+}
+
 // Every expected line appears in the text, each after the one before.
 inline void esperarEmOrdem(const QString& texto, const QStringList& esperadas)
 {

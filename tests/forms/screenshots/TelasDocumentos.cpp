@@ -1,13 +1,18 @@
-// The previews of the company-headed documents: the receipt of a receivable and a simplified
-// client invoice with passengers, over sample data kept in memory.
+// The previews of the company-headed documents: the receipt of a receivable, a simplified client
+// invoice with passengers, and the standard and custom client invoices with retentions, over
+// sample data kept in memory.
+#include "FaturaClienteMemoria.h"
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
+#include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "platform/DataPacket.h"
 #include "platform/Field.h"
 #include "reports/DadosRelatorioIntf.h"
+#include "reports/FaturaPersonalizadaReportData.h"
+#include "reports/FaturaReportData.h"
 #include "reports/FaturaSimplificadaReportData.h"
 #include "reports/ReciboReportData.h"
 #include "reports/ui/FormPreviewRelatorio.h"
@@ -26,6 +31,7 @@ namespace {
 const QString DocEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QString DocCliente = u"5b0e2d1c-7a3f-4c8e-9d21-3e4f5a6b7c81"_s;
 const QString DocUsuario = u"7d3c1b2a-4e5f-4a6b-8c7d-9e0f1a2b3c41"_s;
+const QString DocInstituto = u"2c4e6a8b-1d3f-4b5a-9c7e-0f2a4c6e8a12"_s;
 
 // A dataset in memory with text fields of those names (money, dates and pictures by suffix).
 std::unique_ptr<TQueryDataSet> dataSetMemoria(const QString& nome, const QStringList& campos)
@@ -111,6 +117,10 @@ public:
                          u"Apto 31"_s, u"Jardim Paulista"_s, u"01426001"_s, u"São Paulo"_s, u"SP"_s, u"1133334444"_s,
                          u"11987654321"_s, u"38172649509"_s, QVariant(), u"32.456.789-1"_s, QVariant(),
                          u"helena.moraes@example.com"_s});
+        linha(*Pessoas, {DocInstituto, u"Instituto Paulista de Pesquisas"_s, u"Instituto Paulista de Pesquisas Aplicadas"_s,
+                         u"J"_s, u"Rua da Consolação"_s, u"930"_s, QVariant(), u"Consolação"_s, u"01302000"_s,
+                         u"São Paulo"_s, u"SP"_s, u"1131204400"_s, QVariant(), QVariant(), u"61888999000172"_s,
+                         QVariant(), u"Isento"_s, u"compras@ipp.example.org"_s});
         linha(*Imagens, {DocEmpresa, logotipo()});
         linha(*Usuarios, {DocUsuario, u"Ana Ribeiro"_s, u"ana@agenciacentral.com.br"_s});
     }
@@ -233,6 +243,116 @@ private:
     std::unique_ptr<TQueryDataSet> Lancamento, Itens;
 };
 
+// The client invoice's entry, fetched by the invoice reports.
+class TLancamentoMemoria : public ILancamentoRelatorio
+{
+public:
+    TLancamentoMemoria()
+        : Lancamento(dataSetMemoria(u"cdsFinanceiro"_s,
+                                    {u"FINANCEIRO_ID"_s, u"EMPRESA_ID"_s, u"PESSOA_ID"_s, u"NUMERO"_s, u"FATURA_NUMERO"_s,
+                                     u"MOVIMENTO"_s, u"MOEDA"_s, u"VALOR"_s, u"VALOR_FINAL"_s, u"VENCIMENTO"_s,
+                                     u"EMISSAO"_s, u"DESCRICAO"_s, u"OBSERVACOES"_s, u"DOCUMENTO"_s, u"BOLETO_NUMERO"_s}))
+    {
+        const QDate hoje(2026, 3, 16);
+        const QVariant valor = QVariant::fromValue(*Currency::parse(u"3244.48"));
+        linha(*Lancamento, {u"f9"_s, DocEmpresa, DocInstituto, u"90001"_s, 9001, u"C"_s, u"BRL"_s, valor, valor,
+                            hoje.addDays(25), hoje, u"Fatura de viagens - congresso em Recife"_s,
+                            u"Empenho 2026NE000431."_s, u"NE-2026-0431"_s});
+        Lancamento->First();
+    }
+
+    void Abrir(const QString&) override {}
+    TQueryDataSet* DataSet() override { return Lancamento.get(); }
+    bool IsContaReceber() override { return true; }
+    bool IsFaturaCliente() override { return true; }
+    bool IsFaturaCartao() override { return false; }
+    Currency ValorTotalCategoriasSemTaxas() override { return Lancamento->FieldByName(u"VALOR_FINAL"_s).AsCurrency(); }
+    TQueryDataSet* ItensFatura() override { return nullptr; }
+    TQueryDataSet* Movimentacoes() override { return nullptr; }
+    QString TextoTipoFatura() override { return u"Fatura Cliente"_s; }
+
+private:
+    std::unique_ptr<TQueryDataSet> Lancamento;
+};
+
+class TLancamentosMemoria : public ILancamentosRelatorio
+{
+public:
+    std::unique_ptr<ILancamentoRelatorio> NovoLancamento() override { return std::make_unique<TLancamentoMemoria>(); }
+};
+
+// The invoice of the local server's demo: an air ticket and a hotel with retentions, an insurance
+// without passengers and a refunded ticket, over two cost centres.
+TFaturaClienteMemoria& faturaRetencao()
+{
+    static TFaturaClienteMemoria f;
+    static const bool pronta = [] {
+        const auto produto = [](int id, TFaturaClienteMemoria::TValores comuns, TFaturaClienteMemoria::TValores valores) {
+            f.Produto(id, comuns);
+            f.Produtos_.Edit();
+            for (const auto& [nome, valor] : valores) {
+                TField& c = f.Produtos_.FieldByName(QString::fromLatin1(nome));
+                if (c.DataType() == TFieldType::ftBCD)
+                    c.setAsCurrency(*Currency::parse(QString::fromLatin1(valor)));
+                else
+                    c.setAsString(QString::fromUtf8(valor));
+            }
+            f.Produtos_.Post();
+        };
+        const TFaturaClienteMemoria::TValores retencaoValor = {
+            {"RETENCAO_SOBRE_VALOR", "117"}, {"IR_VALOR", "24"}, {"CSLL_VALOR", "20"}, {"PIS_VALOR", "13"},
+            {"COFINS_VALOR", "60"}, {"PERCENTUAL_SOBRE_VALOR", "5.85"}, {"PERCENTUAL_IR_VALOR", "1.2"},
+            {"PERCENTUAL_CSLL_VALOR", "1"}, {"PERCENTUAL_PIS_VALOR", "0.65"}, {"PERCENTUAL_COFINS_VALOR", "3"},
+            {"RETENCAO_SOBRE_TX_DURAV", "9.45"}, {"IR_TX_DURAV", "4.8"}, {"CSLL_TX_DURAV", "1"},
+            {"PIS_TX_DURAV", "0.65"}, {"COFINS_TX_DURAV", "3"}, {"PERCENTUAL_SOBRE_TX_DURAV", "9.45"},
+            {"PERCENTUAL_IR_TX_DURAV", "4.8"}, {"PERCENTUAL_CSLL_TX_DURAV", "1"}, {"PERCENTUAL_PIS_TX_DURAV", "0.65"},
+            {"PERCENTUAL_COFINS_TX_DURAV", "3"}};
+        produto(1, {{"FINANCEIRO_ID", "f9"}, {"TIPO", "PA"}, {"PASSAGEIROS", "1"}, {"CENTRO_CUSTO", "Diretoria"},
+                    {"NUMERO", "90001"}, {"DATA_VENDA", "10/03/2026"}, {"DATA_INICIO", "29/03/2026"},
+                    {"DATA_FIM", "03/04/2026"}, {"PRODUTO", "Passagem Aérea"}, {"FORNECEDOR", "Azul Celeste Linhas Aéreas"},
+                    {"DOCUMENTO", "QX7PLM"}, {"NUMERO_EXTERNO", "OC-2026-118"}, {"DESCRICAO", "Bagagem de 23 kg incluída"},
+                    {"VALOR_FATURADO", "2273.55"}, {"TOTAL_PRODUTOS", "2000"}, {"TOTAL_TAXAS", "300"},
+                    {"TAXA_DU", "100"}, {"VALOR_TOTAL", "2400"}},
+                retencaoValor);
+        produto(2, {{"FINANCEIRO_ID", "f9"}, {"TIPO", "DH"}, {"PASSAGEIROS", "1"}, {"CENTRO_CUSTO", "Comercial"},
+                    {"NUMERO", "90001"}, {"DATA_VENDA", "10/03/2026"}, {"DATA_INICIO", "30/03/2026"},
+                    {"DATA_FIM", "02/04/2026"}, {"PRODUTO", "Hospedagem"}, {"FORNECEDOR", "Hotel Vista do Lago"},
+                    {"DOCUMENTO", "RES-44021"}, {"DIARIAS", "3"}, {"REGIME", "Café da manhã"},
+                    {"CATEGORIA_QUARTO", "Luxo"}, {"TIPO_ACOMODACAO", "Single"}, {"VALOR_FATURADO", "1140.93"},
+                    {"TOTAL_PRODUTOS", "1200"}, {"TAXA_SERVICO", "60"}, {"VALOR_TOTAL", "1260"}},
+                {{"RETENCAO_SOBRE_VALOR", "113.4"}, {"IR_VALOR", "57.6"}, {"CSLL_VALOR", "12"}, {"PIS_VALOR", "7.8"},
+                 {"COFINS_VALOR", "36"}, {"PERCENTUAL_SOBRE_VALOR", "9.45"}, {"PERCENTUAL_IR_VALOR", "4.8"},
+                 {"PERCENTUAL_CSLL_VALOR", "1"}, {"PERCENTUAL_PIS_VALOR", "0.65"}, {"PERCENTUAL_COFINS_VALOR", "3"},
+                 {"RETENCAO_SOBRE_TX_SERVICO", "5.67"}, {"IR_TX_SERVICO", "2.88"}, {"CSLL_TX_SERVICO", "0.6"},
+                 {"PIS_TX_SERVICO", "0.39"}, {"COFINS_TX_SERVICO", "1.8"}, {"PERCENTUAL_SOBRE_TX_SERVICO", "9.45"},
+                 {"PERCENTUAL_IR_TX_SERVICO", "4.8"}, {"PERCENTUAL_CSLL_TX_SERVICO", "1"},
+                 {"PERCENTUAL_PIS_TX_SERVICO", "0.65"}, {"PERCENTUAL_COFINS_TX_SERVICO", "3"}});
+        produto(3, {{"FINANCEIRO_ID", "f9"}, {"TIPO", "SV"}, {"PASSAGEIROS", "0"}, {"CENTRO_CUSTO", "Comercial"},
+                    {"NUMERO", "90001"}, {"DATA_VENDA", "10/03/2026"}, {"DATA_INICIO", "31/03/2026"},
+                    {"DATA_FIM", "03/04/2026"}, {"PRODUTO", "Seguro Viagem"}, {"FORNECEDOR", "Horizonte Seguros"},
+                    {"DOCUMENTO", "APL-90213"}, {"QUANTIDADE", "2"}, {"VALOR_FATURADO", "180"},
+                    {"TOTAL_PRODUTOS", "180"}, {"VALOR_TOTAL", "180"}},
+                {});
+        produto(4, {{"FINANCEIRO_ID", "f9"}, {"TIPO", "PA"}, {"PASSAGEIROS", "1"}, {"CENTRO_CUSTO", "Diretoria"},
+                    {"NUMERO", "90002"}, {"DATA_VENDA", "04/02/2026"}, {"DATA_INICIO", "24/02/2026"},
+                    {"DATA_FIM", "26/02/2026"}, {"PRODUTO", "Passagem Aérea"}, {"FORNECEDOR", "Azul Celeste Linhas Aéreas"},
+                    {"DOCUMENTO", "RF3KDA"}, {"VALOR_FATURADO", "-350"}, {"TOTAL_PRODUTOS", "350"},
+                    {"VALOR_TOTAL", "350"}},
+                {});
+        f.Passageiro(1, u"Marina Albuquerque Reis"_s, "120", "30");
+        f.Passageiro(1, u"Otávio Sampaio Neto"_s, "120", "30");
+        f.Passageiro(2, u"Marina Albuquerque Reis"_s, "0");
+        f.Passageiro(4, u"Otávio Sampaio Neto"_s, "0");
+        f.Trecho(1, u"GRU"_s, u"REC"_s, u"29/03/2026 07:10"_s, u"29/03/2026 10:25"_s);
+        f.Trecho(1, u"REC"_s, u"GRU"_s, u"03/04/2026 18:40"_s, u"03/04/2026 22:05"_s);
+        f.Entrada("3244.48", "3244.48");
+        f.Pronto();
+        return true;
+    }();
+    Q_UNUSED(pronta);
+    return f;
+}
+
 void prepararDocumentos()
 {
     static bool pronto = false;
@@ -241,6 +361,17 @@ void prepararDocumentos()
     pronto = true;
     TAppRegistry::Instance().Add<ICadastrosRelatorio>(std::make_shared<TCadastrosMemoria>(), true);
     TAppRegistry::Instance().Add<IPassageirosFaturaRelatorio>(std::make_shared<TFontePassageirosMemoria>(), true);
+    TAppRegistry::Instance().Add<ILancamentosRelatorio>(std::make_shared<TLancamentosMemoria>(), true);
+    TParamManager& params = GetParamManager();
+    const std::pair<const char*, const char*> parametros[] = {
+        {"InstrucoesFatura", "Pagamento por PIX (chave financeiro@agenciacentral.com.br) ou depósito no Banco do Brasil, "
+                             "agência 1234-5, conta 67890-1."},
+        {"CamposFaturaPersonalizada", "NumeroVenda;Produto;Fornecedor;Documento;TotalProdutosFatura;TaxaDU;TaxaServico;"
+                                      "TotalTaxas;LeiKandir;Passageiros;Trechos;Aceite"}};
+    for (const auto& [nome, valor] : parametros)
+        if (!params.HasParam(QString::fromLatin1(nome)))
+            params.RegisterParam(QString::fromLatin1(nome), QString::fromUtf8(valor), TParamSystemScope::ssUser,
+                                 TParamPersistenceScope::psSession);
 }
 
 // The head office's instructions, as its invoice settings would give them.
@@ -297,6 +428,47 @@ ZINVO_SCREENSHOT(PreviewFaturaSimplificada, "relatorio-fatura-simplificada")
 {
     prepararDocumentos();
     auto tela = std::make_unique<TPreviewDocumento<TFaturaTela>>(true);
+    auto* p = tela.get();
+    DepoisDeExibir(p, [p] { p->setZoom(1.0); });
+    return tela;
+}
+
+namespace {
+
+// A client invoice's report over the sample invoice with retentions.
+template<class TModulo>
+struct TFaturaClienteAmostra
+{
+    TFaturaClienteAmostra() : Modulo(TCustomDM::Criar<TModulo>())
+    {
+        Modulo->FFatura = &faturaRetencao();
+        Modulo->Preparar();
+    }
+    std::unique_ptr<TModulo> Modulo;
+};
+
+template<class TModulo>
+class TPreviewFaturaCliente : private TFaturaClienteAmostra<TModulo>, public TFormPreviewRelatorio
+{
+public:
+    TPreviewFaturaCliente() : TFormPreviewRelatorio(this->Modulo->Report(), this->Modulo.get()) { resize(1000, 860); }
+};
+
+} // namespace
+
+ZINVO_SCREENSHOT(PreviewFaturaCliente, "relatorio-fatura-cliente")
+{
+    prepararDocumentos();
+    auto tela = std::make_unique<TPreviewFaturaCliente<TDmFaturaReport>>();
+    auto* p = tela.get();
+    DepoisDeExibir(p, [p] { p->setZoom(1.0); });
+    return tela;
+}
+
+ZINVO_SCREENSHOT(PreviewFaturaClientePersonalizada, "relatorio-fatura-cliente-personalizada")
+{
+    prepararDocumentos();
+    auto tela = std::make_unique<TPreviewFaturaCliente<TDmFaturaPersonalizadaReport>>();
     auto* p = tela.get();
     DepoisDeExibir(p, [p] { p->setZoom(1.0); });
     return tela;
