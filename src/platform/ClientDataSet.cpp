@@ -747,7 +747,8 @@ void TClientDataSet::AtualizarValoresServidor(const std::vector<std::pair<const 
         if (m_store->hasOriginal(id))
             m_store->write(layout, const_cast<uint8_t*>(m_store->original(id)), f->m_storeSlot, f->DataType(), v);
     }
-    calculateFields();
+    // The fields read the current record's copy: it takes the new values at once.
+    loadCurrent();
     notify(TDataEvent::deRecordChange);
 }
 

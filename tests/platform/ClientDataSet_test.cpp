@@ -179,6 +179,24 @@ TEST(ClientDataSet, RevertRecordUndoesOnlyTheCurrentRecordAndMergeAcceptsAll)
     EXPECT_EQ(ds.FieldByName(u"VALOR"_s).OldValue().value.value<Currency>(), Currency::fromUnits(7));
 }
 
+TEST(ClientDataSet, ServerValuesAreReadBackAtOnceAndLeaveNothingToSave)
+{
+    TClientDataSet ds;
+    fillSample(ds, sampleRows());
+    ds.setRecNo(2);
+    TField& valor = ds.FieldByName(u"VALOR"_s);
+    ds.AtualizarValoresServidor({{&valor, QVariant::fromValue(Currency::fromUnits(36))}});
+    // A second value computed from the first one sees it without moving the cursor.
+    EXPECT_EQ(valor.AsCurrency(), Currency::fromUnits(36));
+    ds.AtualizarValoresServidor({{&valor, QVariant::fromValue(valor.AsCurrency() + Currency::fromUnits(1))}});
+    EXPECT_EQ(valor.AsCurrency(), Currency::fromUnits(37));
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(valor.OldValue().value.value<Currency>(), Currency::fromUnits(37));
+    ds.First();
+    ds.setRecNo(2);
+    EXPECT_EQ(valor.AsCurrency(), Currency::fromUnits(37));
+}
+
 TEST(ClientDataSet, StatusFilterShowsOnlyTheChosenKinds)
 {
     TClientDataSet ds;
