@@ -1,0 +1,79 @@
+-- The account statement: an account's movements of a period with, after each day's movements, the
+-- balance at the end of that day, marked closed up to the account's cash-closing date. Movements on
+-- a closed day can be neither added, changed nor removed.
+
+-- Movements that count in an account's balance: transfers and those of entries not deleted.
+CREATE OR REPLACE FUNCTION extrato_conta(p_conta varchar, p_inicio date, p_fim date)
+RETURNS TABLE (fechado varchar(1), data date, conta_movimento_id varchar(36), financeiro_id varchar(36),
+               numero varchar(10), descricao varchar(150), documento varchar(50), pessoa_nome varchar(50),
+               pessoa_documento varchar(14), valor numeric(19,4), banco varchar(3), cheque integer,
+               cartao_operadora varchar(30), cartao_final varchar(4), boleto_numero integer,
+               cartao_passagem varchar(10), ordem integer)
+LANGUAGE sql STABLE AS $$
+  WITH mov AS (
+    SELECT cm.conta_movimento_id, cm.financeiro_id, cm.data, cm.valor, cm.descricao AS descricao_movimento,
+           cm.documento AS documento_movimento, cm.banco, cm.cheque_numero, cm.cartao_operadora,
+           cm.cartao_ultimos_digitos, cm.cartao_passagem, f.numero, f.descricao, f.documento, f.boleto_numero,
+           p.nome AS pessoa_nome, coalesce(nullif(p.cnpj, ''), p.cpf) AS pessoa_documento
+      FROM conta_movimento cm
+      LEFT JOIN financeiro f ON f.financeiro_id = cm.financeiro_id
+      LEFT JOIN pessoa p ON p.pessoa_id = f.pessoa_id
+     WHERE cm.conta_id = p_conta AND cm.data BETWEEN p_inicio AND p_fim
+       AND (cm.financeiro_id IS NULL OR f.cancelado = '0')
+  ), abertura AS (
+    SELECT c.fechamento_caixa,
+           c.saldo_inicial + coalesce((SELECT sum(cm.valor) FROM conta_movimento cm
+                                        LEFT JOIN financeiro f ON f.financeiro_id = cm.financeiro_id
+                                       WHERE cm.conta_id = p_conta AND cm.data < p_inicio
+                                         AND (cm.financeiro_id IS NULL OR f.cancelado = '0')), 0) AS saldo
+      FROM conta c WHERE c.conta_id = p_conta
+  ), totais AS (
+    SELECT mov.data, sum(mov.valor) AS total FROM mov GROUP BY mov.data
+  ), dias AS (
+    -- Every day of the period up to today, and later days that have movements.
+    SELECT d::date AS data FROM generate_series(p_inicio::timestamp, least(p_fim, current_date)::timestamp,
+                                                interval '1 day') d
+    UNION SELECT totais.data FROM totais
+  )
+  SELECT NULL::varchar(1), m.data, m.conta_movimento_id, m.financeiro_id, m.numero,
+         coalesce(nullif(m.descricao_movimento, ''), m.descricao)::varchar(150),
+         coalesce(nullif(m.documento, ''), m.documento_movimento)::varchar(50), m.pessoa_nome::varchar(50),
+         m.pessoa_documento::varchar(14), m.valor, m.banco, m.cheque_numero, m.cartao_operadora,
+         m.cartao_ultimos_digitos, m.boleto_numero, m.cartao_passagem, 0
+    FROM mov m
+  UNION ALL
+  SELECT (CASE WHEN a.fechamento_caixa IS NOT NULL AND dias.data <= a.fechamento_caixa THEN '1' ELSE '0' END)::varchar(1),
+         dias.data, NULL, NULL, NULL, 'Saldo'::varchar(150), NULL, NULL, NULL,
+         (a.saldo + sum(coalesce(t.total, 0)) OVER (ORDER BY dias.data))::numeric(19,4),
+         NULL, NULL, NULL, NULL, NULL, NULL, 1
+    FROM dias CROSS JOIN abertura a LEFT JOIN totais t ON t.data = dias.data
+$$;
+
+-- The closed days of an account are kept as they were checked.
+CREATE OR REPLACE FUNCTION conta_movimento_caixa_fechado() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  fechamento date;
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    IF TG_OP = 'UPDATE' AND NEW.data IS NOT DISTINCT FROM OLD.data AND NEW.valor IS NOT DISTINCT FROM OLD.valor
+       AND NEW.conta_id IS NOT DISTINCT FROM OLD.conta_id AND NEW.valor_origem IS NOT DISTINCT FROM OLD.valor_origem THEN
+      RETURN NEW;
+    END IF;
+    SELECT c.fechamento_caixa INTO fechamento FROM conta c WHERE c.conta_id = OLD.conta_id;
+    IF fechamento IS NOT NULL AND OLD.data <= fechamento THEN
+      RAISE EXCEPTION 'ValidationError: O caixa desta conta está fechado até %. Movimentações até essa data não podem ser alteradas.',
+        to_char(fechamento, 'DD/MM/YYYY') USING ERRCODE = 'P0001';
+    END IF;
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    SELECT c.fechamento_caixa INTO fechamento FROM conta c WHERE c.conta_id = NEW.conta_id;
+    IF fechamento IS NOT NULL AND NEW.data <= fechamento THEN
+      RAISE EXCEPTION 'ValidationError: O caixa desta conta está fechado até %. Movimentações até essa data não podem ser alteradas.',
+        to_char(fechamento, 'DD/MM/YYYY') USING ERRCODE = 'P0001';
+    END IF;
+    RETURN NEW;
+  END IF;
+  RETURN OLD;
+END $$;
+CREATE OR REPLACE TRIGGER conta_movimento_caixa_fechado BEFORE INSERT OR UPDATE OR DELETE ON conta_movimento
+  FOR EACH ROW EXECUTE FUNCTION conta_movimento_caixa_fechado();
