@@ -223,10 +223,16 @@ void TDmExtratoConta::mover(int Dias)
         TDataSetHelper::ForEach(*cdsExtratoConta, [&] {
             lancamentos.FindRecordByPK(FINANCEIRO_ID->AsString());
             movimentos.FindRecordByPK(CONTA_MOVIMENTO_ID->AsString());
+            const QDate liquidacao = f.LIQUIDACAO->AsDate();
+            const QDate ultimoAntes = f.Movimentacoes()->MaiorDataDeMovimentacao();
             movimentos.Edit();
             f.Movimentacoes()->DATA->setAsDate(f.Movimentacoes()->DATA->AsDate().addDays(Dias));
             movimentos.Post();
             lancamentos.Edit();
+            // The settlement date follows the last payment it was dated by, and is never after it.
+            const QDate ultimo = f.Movimentacoes()->MaiorDataDeMovimentacao();
+            if (liquidacao.isValid() && ultimo.isValid() && (liquidacao == ultimoAntes || liquidacao > ultimo))
+                f.LIQUIDACAO->setAsDate(ultimo);
             lancamentos.Post();
             ++linhas;
         });

@@ -47,6 +47,14 @@ public:
 
 bool extVazio(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
+// The grid hands values as the dataset keeps them: money may come as its text.
+Currency extMoeda(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    return Currency::parse(v.toString().trimmed(), u'.').value_or(Currency());
+}
+
 } // namespace
 
 TFormExtratoConta::TFormExtratoConta(QWidget* parent) : TFormBaseConsultaGrid(parent)
@@ -114,8 +122,7 @@ TFormExtratoConta::TFormExtratoConta(QWidget* parent) : TFormBaseConsultaGrid(pa
         sumario.SetOptions(sumario.Options() | soMultipleSelectedRecords);
         TGridSummaryItem* rodape = sumario.AddFooterSummaryItem(GridViewColumnValor, skSum);
         rodape->OnGetRecordValue = [this](int Registro, QVariant& Valor) {
-            if (saldoNoRegistro(Registro))
-                Valor = QVariant::fromValue(Currency());
+            Valor = QVariant::fromValue(saldoNoRegistro(Registro) ? Currency() : extMoeda(Valor));
         };
     }
     GridView->OnCellClick = [this](TGridTableView*, const TGridRowInfo& r, TGridColumn* c, bool& handled) {
@@ -251,7 +258,7 @@ Currency TFormExtratoConta::SomaSelecionados() const
     TGridDataController* dc = GridView->DataController();
     for (const int r : dc->SelectedRecordIndexes()) {
         if (!saldoNoRegistro(r))
-            soma += dc->Value(r, FExtrato->VALOR).value<Currency>();
+            soma += extMoeda(dc->Value(r, FExtrato->VALOR));
     }
     return soma;
 }
@@ -280,7 +287,7 @@ void TFormExtratoConta::GridViewStylesGetContentStyle(TGridTableView* Sender, co
                                                       TGridColumn* AItem, const TGridStyle*& AStyle)
 {
     if (ARecord.IsData()) {
-        const Currency valor = GridView->DataController()->Value(ARecord.RecordIndex, FExtrato->VALOR).value<Currency>();
+        const Currency valor = extMoeda(GridView->DataController()->Value(ARecord.RecordIndex, FExtrato->VALOR));
         const TDmRepositorioDx& r = TDmRepositorioDx::Instance();
         if (saldoNoRegistro(ARecord.RecordIndex))
             AStyle = valor < Currency() ? &r.cxStyleVermelhoNegrito : &r.cxStyleNegrito;
