@@ -197,11 +197,13 @@ void TFrameConfigFinanceiro::LerParametros()
     using B = TBloqueioFinanceiro;
     CheckBloquearAcrescimoDesconto->setChecked(valor(B::BloquearAcrescimoDesconto).toBool());
     const QVariant limite = valor(B::BloquearAcrescimoDescontoValor);
-    if (limite.metaType() == QMetaType::fromType<Currency>())
+    if (limite.metaType() == QMetaType::fromType<Currency>()) {
         EditBloquearAcrescimoDescontoValor->setValue(limite.value<Currency>());
-    else
+    } else {
+        const QString texto = limite.toString().trimmed();
         EditBloquearAcrescimoDescontoValor->setValue(
-            Currency::parse(limite.toString().trimmed(), u'.').value_or(Currency()));
+            Currency::parse(texto, u'.').value_or(Currency::parse(texto, u',').value_or(Currency())));
+    }
     CheckBloquearDiasMovimentacao->setChecked(valor(B::BloquearDiasMovimentacao).toBool());
     EditBloquearDiasMovimentacaoValor->setText(textoDias(valor(B::BloquearDiasMovimentacaoValor)));
     CheckBloquearDiasVencimento->setChecked(valor(B::BloquearDiasVencimento).toBool());
