@@ -17,7 +17,8 @@ TDmResumoFinanceiroClient::TDmResumoFinanceiroClient(QObject* owner) : TCustomDM
     TQueryDataSet* ds = cdsResumoFinanceiro;
     CODIGO = ds->CreateField(u"CODIGO"_s, T::ftInteger);
     CODIGO->setVisible(false);
-    DESCRICAO = ds->CreateField(u"DESCRICAO"_s, T::ftWideMemo);
+    // Text of the server's own choosing, shown as a grid column (memos get none).
+    DESCRICAO = ds->CreateField(u"DESCRICAO"_s, T::ftWideString, 100);
     DESCRICAO->setDisplayLabel(u"Descrição"_s);
     MOEDA = ds->CreateField(u"MOEDA"_s, T::ftString, 3);
     MOEDA->setDisplayLabel(u"Moeda"_s);

@@ -106,6 +106,18 @@ TFormExtratoConta::TFormExtratoConta(QWidget* parent) : TFormBaseConsultaGrid(pa
     GridView->OptionsCustomize.ColumnFiltering = false;
     GridView->OptionsView.GroupByBox = false;
 
+    // The view "Padrão": closed mark, date, person, CPF/CNPJ, description, payment and amount; the
+    // number and the document stay offered.
+    const char* const padrao[] = {"FECHADO", "DATA", "PESSOA_NOME", "CPFCNPJ", "DESCRICAO", "INFORMACOES", "VALOR"};
+    int posicao = 0;
+    for (const char* nome : padrao)
+        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(nome)))
+            c->SetIndex(GridViewColumnNumeroLinha ? ++posicao : posicao++);
+    for (const char* nome : {"NUMERO", "DOCUMENTO"})
+        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(nome)))
+            c->SetVisible(false);
+    if (TGridColumn* c = GridView->GetColumnByFieldName(u"CPFCNPJ"_s))
+        c->SetMinWidth(130);
     GridViewColumnFechado = GridView->GetColumnByFieldName(u"FECHADO"_s);
     if (GridViewColumnFechado) {
         GridViewColumnFechado->setObjectName(u"GridViewColumnFechado"_s);

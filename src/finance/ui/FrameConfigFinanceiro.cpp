@@ -77,8 +77,10 @@ TFrameConfigFinanceiro::TFrameConfigFinanceiro(QWidget* owner) : TFrameBaseConfi
     TConfiguradorImageComboBox::Adicionar(ComboTipoImpressora, ImpressoraMatricial, u"Matricial"_s);
     TConfiguradorImageComboBox::Adicionar(ComboTipoImpressora, ImpressoraBematech, u"Bematech DP-20"_s);
     ComboTipoImpressora->setMinimumWidth(200);
+    ComboTipoImpressora->setMaximumWidth(260);
     ComboPortaImpressora = new QComboBox(grupoImpressao);
     ComboPortaImpressora->setObjectName(u"ComboPortaImpressora"_s);
+    ComboPortaImpressora->setMaximumWidth(120);
     ComboPortaImpressora->addItems({u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s, u"LPT1"_s, u"LPT2"_s});
     FLayoutImpressao->addRow(u"Tipo de Impressora:"_s, ComboTipoImpressora);
     FLayoutImpressao->addRow(u"Porta Impressora:"_s, ComboPortaImpressora);
