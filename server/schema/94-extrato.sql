@@ -49,7 +49,8 @@ LANGUAGE sql STABLE AS $$
     FROM dias CROSS JOIN abertura a LEFT JOIN totais t ON t.data = dias.data
 $$;
 
--- The closed days of an account are kept as they were checked.
+-- The closed days of an account are kept as they were checked. After the row, so that a row an
+-- insert skips on a conflict (the demonstration's rows, provisioned again) is never refused.
 CREATE OR REPLACE FUNCTION conta_movimento_caixa_fechado() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   fechamento date;
@@ -75,5 +76,6 @@ BEGIN
   END IF;
   RETURN OLD;
 END $$;
-CREATE OR REPLACE TRIGGER conta_movimento_caixa_fechado BEFORE INSERT OR UPDATE OR DELETE ON conta_movimento
+DROP TRIGGER IF EXISTS conta_movimento_caixa_fechado ON conta_movimento;
+CREATE TRIGGER conta_movimento_caixa_fechado AFTER INSERT OR UPDATE OR DELETE ON conta_movimento
   FOR EACH ROW EXECUTE FUNCTION conta_movimento_caixa_fechado();

@@ -118,6 +118,11 @@ TFormExtratoConta::TFormExtratoConta(QWidget* parent) : TFormBaseConsultaGrid(pa
             c->SetVisible(false);
     if (TGridColumn* c = GridView->GetColumnByFieldName(u"CPFCNPJ"_s))
         c->SetMinWidth(130);
+    // Room for the amount on a common screen: the long texts do not take the whole row.
+    for (const auto& [nome, largura] : {std::pair{"PESSOA_NOME", 200}, std::pair{"DESCRICAO", 300},
+                                        std::pair{"INFORMACOES", 220}, std::pair{"VALOR", 120}})
+        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(nome)))
+            c->SetWidth(largura);
     GridViewColumnFechado = GridView->GetColumnByFieldName(u"FECHADO"_s);
     if (GridViewColumnFechado) {
         GridViewColumnFechado->setObjectName(u"GridViewColumnFechado"_s);

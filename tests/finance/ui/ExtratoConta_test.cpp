@@ -244,6 +244,12 @@ TEST_F(ExtratoConta, OutroUsuarioMudaDiaAbertoAnteriorFechamentoFalhaEFuncionaAp
                                                  "WHERE conta_id = " + extSql(conta) + " AND data = " + extData(dia), true);
     const QString erro = QString::fromUtf8(PQresultErrorMessage(r.get()));
     EXPECT_TRUE(erro.contains(u"O caixa desta conta está fechado até %1."_s.arg(dia.toString(u"dd/MM/yyyy"_s)))) << qPrintable(erro);
+    // A row of the closed day given again and skipped on its conflict (the demonstration provisioned
+    // again) is no change: the insert passes.
+    const auto r2 = PgTestCluster::exec(
+        db.get(), "SET search_path TO demo, public; INSERT INTO conta_movimento SELECT * FROM conta_movimento WHERE conta_id = " +
+                      extSql(conta) + " AND data = " + extData(dia) + " ON CONFLICT DO NOTHING", true);
+    EXPECT_EQ(PQresultStatus(r2.get()), PGRES_COMMAND_OK) << PQresultErrorMessage(r2.get());
     // A later open day still takes them.
     lancamento("C", 1, hoje);
 }
@@ -343,6 +349,8 @@ TEST_F(ExtratoConta, TelaRodapeSomaSelecionadosEMoverSoSemTransferenciaNemSaldo)
     const int transf = registroDe([&] { return e.IsTransferencia(); });
     const int saldo = registroDe([&] { return e.IsSaldo(); });
     ASSERT_TRUE(credito >= 0 && debito >= 0 && transf >= 0 && saldo >= 0);
+    // The amounts come as money and show as money, two decimals with thousands apart.
+    EXPECT_EQ(dc->DisplayText(debito, form.GridViewColumnValor), u"-12,00"_s);
 
     dc->ClearSelection();
     dc->ChangeRecordSelection(credito, true);
