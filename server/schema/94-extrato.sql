@@ -51,30 +51,30 @@ $$;
 
 -- The closed days of an account are kept as they were checked. After the row, so that a row an
 -- insert skips on a conflict (the demonstration's rows, provisioned again) is never refused.
-CREATE OR REPLACE FUNCTION conta_movimento_caixa_fechado() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION conta_caixa_fechado_recusar(p_conta_id varchar, p_data date) RETURNS void
+LANGUAGE plpgsql AS $$
 DECLARE
   fechamento date;
 BEGIN
+  SELECT c.fechamento_caixa INTO fechamento FROM conta c WHERE c.conta_id = p_conta_id;
+  IF fechamento IS NOT NULL AND p_data <= fechamento THEN
+    RAISE EXCEPTION 'ValidationError: O caixa desta conta está fechado até %. Movimentações até essa data não podem ser alteradas.',
+      to_char(fechamento, 'DD/MM/YYYY') USING ERRCODE = 'P0001';
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION conta_movimento_caixa_fechado() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'UPDATE' AND NEW.data IS NOT DISTINCT FROM OLD.data AND NEW.valor IS NOT DISTINCT FROM OLD.valor
+     AND NEW.conta_id IS NOT DISTINCT FROM OLD.conta_id AND NEW.valor_origem IS NOT DISTINCT FROM OLD.valor_origem THEN
+    RETURN NULL;
+  END IF;
   IF TG_OP IN ('UPDATE', 'DELETE') THEN
-    IF TG_OP = 'UPDATE' AND NEW.data IS NOT DISTINCT FROM OLD.data AND NEW.valor IS NOT DISTINCT FROM OLD.valor
-       AND NEW.conta_id IS NOT DISTINCT FROM OLD.conta_id AND NEW.valor_origem IS NOT DISTINCT FROM OLD.valor_origem THEN
-      RETURN NEW;
-    END IF;
-    SELECT c.fechamento_caixa INTO fechamento FROM conta c WHERE c.conta_id = OLD.conta_id;
-    IF fechamento IS NOT NULL AND OLD.data <= fechamento THEN
-      RAISE EXCEPTION 'ValidationError: O caixa desta conta está fechado até %. Movimentações até essa data não podem ser alteradas.',
-        to_char(fechamento, 'DD/MM/YYYY') USING ERRCODE = 'P0001';
-    END IF;
+    PERFORM conta_caixa_fechado_recusar(OLD.conta_id, OLD.data);
   END IF;
   IF TG_OP IN ('INSERT', 'UPDATE') THEN
-    SELECT c.fechamento_caixa INTO fechamento FROM conta c WHERE c.conta_id = NEW.conta_id;
-    IF fechamento IS NOT NULL AND NEW.data <= fechamento THEN
-      RAISE EXCEPTION 'ValidationError: O caixa desta conta está fechado até %. Movimentações até essa data não podem ser alteradas.',
-        to_char(fechamento, 'DD/MM/YYYY') USING ERRCODE = 'P0001';
-    END IF;
-    RETURN NEW;
+    PERFORM conta_caixa_fechado_recusar(NEW.conta_id, NEW.data);
   END IF;
-  RETURN OLD;
+  RETURN NULL;
 END $$;
 DROP TRIGGER IF EXISTS conta_movimento_caixa_fechado ON conta_movimento;
 CREATE TRIGGER conta_movimento_caixa_fechado AFTER INSERT OR UPDATE OR DELETE ON conta_movimento

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ui/BaseConsultaGrid.h"
+#include "platform/Currency.h"
 
 #include <QString>
 

@@ -9,6 +9,7 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/ui/ConfiguradorLookupComboBoxConta.h"
 #include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/CurrencyEdit.h"

@@ -10,6 +10,7 @@
 #include "data/Refresher.h"
 #include "data/SQLUtils.h"
 #include "finance/ExtratoContaDataClient.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ResumoFinanceiroConsulta.h"

@@ -29,6 +29,7 @@
 #include "shell/ui/FormTabSheet.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
