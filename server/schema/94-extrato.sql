@@ -79,3 +79,28 @@ END $$;
 DROP TRIGGER IF EXISTS conta_movimento_caixa_fechado ON conta_movimento;
 CREATE TRIGGER conta_movimento_caixa_fechado AFTER INSERT OR UPDATE OR DELETE ON conta_movimento
   FOR EACH ROW EXECUTE FUNCTION conta_movimento_caixa_fechado();
+
+-- Demo: the branch's cash over the last three months, deposited in its Itaú account every three
+-- days and supplied from it every week (transfers both), the days up to a month ago closed.
+INSERT INTO conta_movimento (conta_movimento_id, conta_id, forma_pagamento_id, data, descricao, valor, valor_origem)
+SELECT md5('extrato-demo-saida-' || d)::uuid::text,
+       CASE WHEN d % 7 = 0 THEN 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03' ELSE 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e06' END,
+       '6941cea7-3cef-4d7f-8341-89e01af27dec', current_date - d,
+       CASE WHEN d % 7 = 0 THEN 'Suprimento do caixa' ELSE 'Depósito do caixa' END,
+       -(CASE WHEN d % 7 = 0 THEN 300 ELSE 450 + 35 * (d % 5) END), -(CASE WHEN d % 7 = 0 THEN 300 ELSE 450 + 35 * (d % 5) END)
+  FROM generate_series(1, 90) d WHERE d % 3 = 0 OR d % 7 = 0
+ON CONFLICT DO NOTHING;
+INSERT INTO conta_movimento (conta_movimento_id, conta_id, forma_pagamento_id, data, descricao, valor, valor_origem,
+                             transferencia_id)
+SELECT md5('extrato-demo-entrada-' || d)::uuid::text,
+       CASE WHEN d % 7 = 0 THEN 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e06' ELSE 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03' END,
+       '9d850486-8d76-4b2e-8024-f9e704d9afd1', current_date - d,
+       CASE WHEN d % 7 = 0 THEN 'Suprimento do caixa' ELSE 'Depósito do caixa' END,
+       CASE WHEN d % 7 = 0 THEN 300 ELSE 450 + 35 * (d % 5) END, CASE WHEN d % 7 = 0 THEN 300 ELSE 450 + 35 * (d % 5) END,
+       md5('extrato-demo-saida-' || d)::uuid::text
+  FROM generate_series(1, 90) d WHERE d % 3 = 0 OR d % 7 = 0
+ON CONFLICT DO NOTHING;
+-- The cash opened with what it deposits over the months.
+UPDATE conta SET saldo_inicial = 15000 WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e06' AND saldo_inicial = 0;
+UPDATE conta SET fechamento_caixa = current_date - 30
+ WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e06' AND fechamento_caixa IS NULL;
