@@ -35,6 +35,7 @@ public:
 
     // Today as the application server tells it; by default from the registered connection.
     static inline std::function<QDate()> DataServidor;
+    static QDate hojeNoServidor();
 
 private:
     explicit TBloqueioFinanceiro(const QString& EmpresaID) : FEmpresaID(EmpresaID) {}
@@ -43,7 +44,6 @@ private:
     void validarAcrescimoDesconto(Currency Valor) const;
     void validarData(const QDate& Data, const QString& Caption, const char* Bloquear, const char* Limite) const;
     QVariant valor(const char* Parametro) const;
-    static QDate hojeNoServidor();
 
     QString FEmpresaID;
 };

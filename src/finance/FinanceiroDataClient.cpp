@@ -393,6 +393,9 @@ void TDmFinanceiro::Registrar(TParamManager& Params)
     registrar("CategoriaPadraoTaxaBanco", QVariant());
     registrar("CategoriaPadraoTaxaCartao", u"126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2"_s);
     registrar("ContaPrevisaoPadrao", QString());
+    // The cheque printer of the company.
+    registrar("PadraoImpressaoCheque", u"icMatricial"_s);
+    registrar("PortaImpressoraCheque", u"COM1"_s);
     // The franchise settings belong to the imports; registered here, once, for the supplier
     // invoice test.
     registrar("CVC_Agencia", false);

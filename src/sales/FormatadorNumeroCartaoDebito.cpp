@@ -1,7 +1,7 @@
 #include "sales/FormatadorNumeroCartaoDebito.h"
 
 #include "finance/FormaPagamentoDataClient.h"
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 
 #include <QStringList>
 

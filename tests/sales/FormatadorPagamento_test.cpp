@@ -1,6 +1,6 @@
 #include "finance/FormaPagamentoDataClient.h"
 #include "platform/ClientDataSet.h"
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 #include "sales/FormatadorNumeroCartaoDebito.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
-#include "finance/FinanceiroDataClient.h"
 #include "finance/ui/CategoriaModule.h"
 #include "finance/ui/CentroCustoModule.h"
 #include "finance/ui/DmCentroCustoRepositorio.h"
-#include "finance/ui/FormFinanceiroCon.h"
-#include "finance/ui/FormFinanceiroMan.h"
+#include "finance/ui/ExtratoContaModule.h"
+#include "finance/ui/FinanceiroModule.h"
+#include "finance/ui/FormTransferencia.h"
 #include "finance/ui/GrupoCategoriaFinanceiroModule.h"
 
 void RegistrarTelasFinanceiro()
@@ -17,15 +17,12 @@ void RegistrarTelasFinanceiro()
     TCategoriaModule::Registrar();
     TGrupoCategoriaFinanceiroModule::Registrar();
     TCentroCustoModule::Registrar();
-    // The entry editor, found by name by the finance module and the screens above this library.
+    // "Contas a Pagar/Receber" with its list, editor and settings page; the screens above this
+    // library also find the editor and the entries' module by name.
+    TFinanceiroModule::Registrar();
+    TExtratoContaModule::Registrar();
+    // "Transferência entre Contas": the catalogue's modal module opens the dialog by name.
     TAppRegistry& registro = TAppRegistry::Instance();
-    if (!registro.FindClass(TFormFinanceiroMan::staticMetaObject))
-        registro.AddClass<TFormFinanceiroMan>();
-    // "Contas a Pagar/Receber": the finance module of the catalogue opens it by name, with the
-    // entries' module, also by name.
-    if (!registro.FindClass(TDmFinanceiro::staticMetaObject))
-        registro.AddClass<TDmFinanceiro>();
-    // The list itself.
-    if (!registro.FindClass(TFormFinanceiroCon::staticMetaObject))
-        registro.AddClass<TFormFinanceiroCon>();
+    if (!registro.FindClass(TFormTransferencia::staticMetaObject))
+        registro.AddClass<TFormTransferencia>();
 }

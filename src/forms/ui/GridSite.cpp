@@ -1072,6 +1072,16 @@ void TGridSite::mousePressEvent(QMouseEvent* event)
                               FocusedDataController() == hit.dc;
         focarCelula(hit.dc, hit.linha, hit.coluna, event->modifiers(), true);
         if (hit.area == haCelula && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            // A click the view takes for itself (a mark toggled by a question, say) ends here: what it
+            // did may have changed the rows under the mouse.
+            TGridTableView* v = hit.dc->GridView();
+            if (v->OnCellClick) {
+                bool tratado = false;
+                const TGridRowInfo linha = hit.dc->Row(hit.linha);
+                ExecutarTratandoExcecao(this, [&] { v->OnCellClick(v, linha, hit.coluna, tratado); });
+                if (tratado)
+                    return;
+            }
             TEditItem* item = TGridCellEditing::ItemDaColuna(hit.coluna);
             if (item && item->ValueOnClick(hit.dc->Value(hit.dc->Row(hit.linha).RecordIndex, hit.coluna)).isValid())
                 clicarValor(hit.dc, hit.linha, hit.coluna);

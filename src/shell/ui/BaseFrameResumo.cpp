@@ -71,10 +71,12 @@ void TFrameBaseResumo::SetAtivo(bool Value)
     if (!FDataSet)
         return;
     if (Value)
-        FDataSet->Open();
+        AbrirDataSet();
     else
         FDataSet->Close();
 }
+
+void TFrameBaseResumo::AbrirDataSet() { FDataSet->Open(); }
 
 void TFrameBaseResumo::SetDataSet(TQueryDataSet* Value)
 {

@@ -32,6 +32,11 @@ public:
     // Whether the amount column shows the record's amount in red.
     bool ValorEmVermelho(int RecordIndex) const;
 
+protected:
+    // Opens the bound dataset when the widget is activated; widgets whose data client sets its
+    // own conditions open through it.
+    virtual void AbrirDataSet();
+
 private:
     TGrid* FGrid = nullptr;
     TGridTableView* FGridView = nullptr;

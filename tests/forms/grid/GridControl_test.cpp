@@ -220,6 +220,37 @@ TEST_F(GridControl, ACheckBoxFlipsWithAClickAndPostsAtOnce)
     EXPECT_EQ(dados.ds.FieldByName(u"NUMERO"_s).AsString(), u"1"_s);
 }
 
+TEST_F(GridControl, ATableViewsCellClickTakesAPlainClickBeforeTheCellsOwnAction)
+{
+    dados.ds.FieldByName(u"NUMERO"_s).setTag(10);
+    col(u"NUMERO"_s)->SetProperties(TDmRepositorioDx::Instance().cxEditRepositoryCheckBoxItem);
+    dados.ds.setRecNo(2);
+    const QString antes = dados.ds.FieldByName(u"NUMERO"_s).AsString();
+    int cliques = 0;
+    int registro = -1;
+    bool tratar = true;
+    view->OnCellClick = [&](TGridTableView*, const TGridRowInfo& r, TGridColumn* c, bool& handled) {
+        if (c != col(u"NUMERO"_s))
+            return;
+        ++cliques;
+        registro = r.RecordIndex;
+        handled = tratar;
+    };
+    mostrar();
+    clicar(1, u"NUMERO"_s);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_EQ(registro, dc->RecordAtPosition(1));
+    // Handled: the check box stays as it was.
+    dados.ds.setRecNo(2);
+    EXPECT_EQ(dados.ds.FieldByName(u"NUMERO"_s).AsString(), antes);
+    // Not handled: the cell does what it does.
+    tratar = false;
+    clicar(1, u"NUMERO"_s);
+    EXPECT_EQ(cliques, 2);
+    dados.ds.setRecNo(2);
+    EXPECT_NE(dados.ds.FieldByName(u"NUMERO"_s).AsString(), antes);
+}
+
 TEST_F(GridControl, ARefusedValueStaysInTheEditorAndEscCancelsIt)
 {
     TExcecoesMostradas excecoes;

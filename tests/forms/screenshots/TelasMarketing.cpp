@@ -94,6 +94,9 @@ template <class T> void vazio(TLookup& lookup)
     lookup.Registrar(std::move(dm));
 }
 
+} // namespace
+
+// Also for the finance pictures: the settings they read and the empty lists they use.
 void prepararTelasMarketing()
 {
     static bool pronto = false;
@@ -140,6 +143,8 @@ void prepararTelasMarketing()
         if (!gerente.GetModulePermissionID(id))
             gerente.RegisterModulePermissions(std::make_unique<TVisualModulePermission>(id, u"Tela"_s));
 }
+
+namespace {
 
 std::unique_ptr<TFormConfigZinvo> dialogoConfig(int aba)
 {

@@ -1,4 +1,4 @@
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 
 #include "data/StringUtils.h"
 #include "platform/Field.h"
