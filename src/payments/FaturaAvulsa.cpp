@@ -1,0 +1,53 @@
+#include "payments/FaturaAvulsa.h"
+
+#include "data/AppRegistry.h"
+#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
+#include "finance/ServicosFaturaIntf.h"
+#include "platform/DataSetTypes.h"
+#include "sales/BaseVendaDataClient.h"
+
+namespace {
+
+std::shared_ptr<IServicosFatura> faServicos() { return TAppRegistry::Instance().Get<IServicosFatura>(); }
+
+} // namespace
+
+QString TFaturaFornecedorAvulsaFaturamentoManual::GerarFatura(const QList<TIDValor>& Itens, const QString& Descricao,
+                                                              const QDate& Emissao)
+{
+    QList<TIDValor> itens;
+    for (const TIDValor& i : Itens)
+        if (!i.Valor.isZero())
+            itens << i;
+    if (itens.isEmpty())
+        throw EAbort(QString());
+    const QString id = faServicos()->GerarFaturaFornecedorAvulsa(itens, Descricao, Emissao);
+    if (id.isEmpty())
+        throw EAbort(QString());
+    return id;
+}
+
+QString TFaturaAvulsaFaturamentoAutomatico::GerarFatura(const QList<TIDValor>& Itens, const QString& Descricao,
+                                                        const QDate& Emissao)
+{
+    // An invoice without items is not asked for: it ends as the manual path does.
+    QList<TIDValor> itens;
+    for (const TIDValor& i : Itens)
+        if (!i.Valor.isZero())
+            itens << i;
+    if (itens.isEmpty())
+        throw EAbort(QString());
+    return faServicos()->GerarFaturaAvulsa(itens, Descricao, Emissao, QDate::currentDate());
+}
+
+std::unique_ptr<TFaturaAvulsa> TFaturaFornecedorAvulsa::ClasseFatura(TDmBaseVendaClient& Venda)
+{
+    if (!Venda.IsProdutoCVC() && TConfiguracaoFaturaFornecedorAutomatica::Habilitada())
+        return std::make_unique<TFaturaAvulsaFaturamentoAutomatico>(Venda);
+    return std::make_unique<TFaturaFornecedorAvulsaFaturamentoManual>(Venda);
+}
+
+std::unique_ptr<TFaturaAvulsa> TFaturaClienteAvulsa::ClasseFatura(TDmBaseVendaClient& Venda)
+{
+    return std::make_unique<TFaturaAvulsaFaturamentoAutomatico>(Venda);
+}
