@@ -57,7 +57,9 @@ void TVendaFinanceiro::Salvar(bool ReverterTudo)
     try {
         erros = FVenda.ApplyUpdates();
     } catch (...) {
+        // The server's refusal raised by the apply is its message: shown once, after the revert.
         itens.RemoveDependency(FFinanceiro->cdsFinanceiro);
+        reverter(ReverterTudo);
         throw;
     }
     itens.RemoveDependency(FFinanceiro->cdsFinanceiro);

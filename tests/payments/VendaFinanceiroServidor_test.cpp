@@ -221,3 +221,71 @@ TEST_F(LancamentosVenda, SemContaDeDinheiroNadaMuda)
         EXPECT_EQ(e.message(), u"Forma de pagamento inválida."_s);
     }
 }
+
+// Changing the sale's company moves its client items and every entry they point to (a sale with
+// active entries refuses the change: only deleted ones remain to move) in one save; a payer change
+// follows into the entries the same way.
+TEST_F(LancamentosVenda, EmpresaEPaganteSeguemParaOsLancamentos)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const QDate vencimento(2027, 6, 30);
+    const auto dinheiro = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, vfDados(s.pagante, vencimento));
+    const QString um = TVendaFinanceiroCliente::GerarLancamentoEmAberto(v, dinheiro, vfDados(s.pagante, vencimento));
+    const auto outro = v.AdicionarPagamentoFaturar({{s.b, psC("40"), Currency()}}, vfDados(s.pagante, vencimento));
+    const QString dois = TVendaFinanceiroCliente::GerarLancamentoEmAberto(v, outro, vfDados(s.pagante, vencimento));
+    const QByteArray lista = "(" + q(um) + ", " + q(dois) + ")";
+    executarDemo("UPDATE financeiro SET cancelado = '1' WHERE financeiro_id IN " + lista);
+    ASSERT_TRUE(v.AbrirVenda(v.ID->AsString()));
+
+    const int antes = s.t.conexao.gravacoes;
+    v.cdsVendas->Edit();
+    v.EMPRESA_ID->setAsString(financedemo::EmpresaPraia);
+    EXPECT_EQ(s.t.conexao.gravacoes - antes, 1);
+    EXPECT_EQ(consultar("SELECT DISTINCT empresa_id, cancelado FROM financeiro WHERE financeiro_id IN " + lista),
+              QStringList{financedemo::EmpresaPraia + u"|1"_s});
+    EXPECT_EQ(consultar("SELECT DISTINCT empresa_id FROM financeiro_item WHERE financeiro_id IN " + lista),
+              QStringList{financedemo::EmpresaPraia});
+    EXPECT_EQ(consultar("SELECT empresa_id FROM vendas WHERE id = " + q(v.ID->AsString())),
+              QStringList{financedemo::EmpresaPraia});
+
+    const QString novoPagante = vendaSrvPessoa("Outro pagante");
+    if (v.cdsVendas->State() == TDataSetState::dsBrowse)
+        v.cdsVendas->Edit();
+    v.PAGANTE_ID->setAsString(novoPagante);
+    EXPECT_EQ(consultar("SELECT DISTINCT pessoa_id FROM financeiro WHERE financeiro_id IN " + lista),
+              QStringList{novoPagante});
+    // The header's change went with that save.
+    EXPECT_EQ(consultar("SELECT pagante_id FROM vendas WHERE id = " + q(v.ID->AsString())), QStringList{novoPagante});
+    EXPECT_EQ(v.cdsVendas->State(), TDataSetState::dsBrowse);
+}
+
+// A save the server refuses puts the item datasets back where they were when the builder began
+// and ends quietly; what was pending before it stays pending.
+TEST_F(LancamentosVenda, GravacaoRecusadaVoltaAoPontoDeSalvamento)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TQueryDataSet& itens = *v.ItensCliente()->cds;
+    const auto pendente = vfItem(v, s.a, "FAT", "25");
+    const int pendentes = itens.ChangeCount();
+    ASSERT_GT(pendentes, 0);
+    {
+        TVendaFinanceiroCliente b(v, nullptr);
+        b.AbrirFinanceiros({});
+        const auto item = vfItem(v, s.b, "FAT", "60");
+        TVendaFinanceiroCliente::TDados d;
+        // No such person: the server refuses the entry.
+        d.PessoaID = u"00000000-0000-0000-0000-00000000dead"_s;
+        d.Vencimento = QDate(2027, 6, 30);
+        b.GerarLancamentoItens({item}, d);
+        // The server's refusal is the message the user sees.
+        EXPECT_TRUE(mensagemFinanceira([&] { b.Salvar(false); }).contains(u"fk_financeiro_pessoa"_s));
+    }
+    EXPECT_EQ(itens.ChangeCount(), pendentes);
+    bool achou = false;
+    TDataSetHelper::ExecutarSemFiltro(itens, [&] { achou = itens.Locate(u"FINANCEIRO_ITEM_ID"_s, pendente.ID); });
+    EXPECT_TRUE(achou);
+    EXPECT_TRUE(consultar("SELECT 1 FROM financeiro WHERE venda_id = " + q(v.ID->AsString())).isEmpty());
+}
