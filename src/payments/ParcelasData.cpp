@@ -39,7 +39,7 @@ void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Venciment
         cds->Delete();
     }
     TField& cheque = cds->FieldByName(u"ChequeNumero"_s);
-    if (Parcelas < 1 || Valor <= Currency() || (!ChequeNumero && cheque.Required()))
+    if (Parcelas < 1 || Valor <= Currency() || !Vencimento.isValid() || (!ChequeNumero && cheque.Required()))
         return;
 
     Currency parcela;

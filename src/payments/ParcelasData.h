@@ -20,7 +20,8 @@ public:
 
     TClientDataSet* cds = nullptr;
 
-    // Empty when Parcelas < 1, Valor <= 0, or cheque numbers are required and none is given.
+    // Empty when Parcelas < 1, Valor <= 0, without a first due date, or when cheque numbers are
+    // required and none is given.
     // A row whose instalment rounds to zero is refused ("Valor da parcela deve ser maior que zero.").
     void Atualizar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
                    std::optional<int> ChequeNumero);
