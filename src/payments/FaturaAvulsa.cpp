@@ -5,6 +5,7 @@
 #include "finance/ServicosFaturaIntf.h"
 #include "platform/DataSetTypes.h"
 #include "sales/BaseVendaDataClient.h"
+#include "payments/VendaPagamentoFornecedorData.h"
 
 namespace {
 
@@ -40,11 +41,35 @@ QString TFaturaAvulsaFaturamentoAutomatico::GerarFatura(const QList<TIDValor>& I
     return faServicos()->GerarFaturaAvulsa(itens, Descricao, Emissao, QDate::currentDate());
 }
 
-std::unique_ptr<TFaturaAvulsa> TFaturaFornecedorAvulsa::ClasseFatura(TDmBaseVendaClient& Venda)
+std::unique_ptr<TFaturaFornecedorAvulsa> TFaturaFornecedorAvulsa::ClasseFatura(TDmBaseVendaClient& Venda)
 {
     if (!Venda.IsProdutoCVC() && TConfiguracaoFaturaFornecedorAutomatica::Habilitada())
         return std::make_unique<TFaturaAvulsaFaturamentoAutomatico>(Venda);
     return std::make_unique<TFaturaFornecedorAvulsaFaturamentoManual>(Venda);
+}
+
+QString TFaturaFornecedorAvulsa::Gerar(TDmBaseVendaClient& Venda, const TFuncEditarItens& EditarItens,
+                                      const QString& ProdutoID, TOpcaoGerar Tipo)
+{
+    std::unique_ptr<TFaturaFornecedorAvulsa> fatura = ClasseFatura(Venda);
+    fatura->OnEditarItens = EditarItens;
+    fatura->Tipo = Tipo;
+    fatura->ProdutoID = ProdutoID;
+    return fatura->Gerar();
+}
+
+QString TFaturaFornecedorAvulsa::Gerar()
+{
+    std::unique_ptr<TDmVendaPagamentoFornecedor> pagamento(
+        TDmVendaPagamento::Criar<TDmVendaPagamentoFornecedor>(nullptr, &FVenda));
+    pagamento->AdicionarItensPagamentoAvulso();
+    if (OnEditarItens && !OnEditarItens(*pagamento, ProdutoID, Tipo))
+        return {};
+    const QString descricao = pagamento->Descricao();
+    QList<TIDValor> itens;
+    for (const TIDValor& i : pagamento->ItensFornecedor())
+        itens << i;
+    return GerarFatura(itens, descricao, QDate());
 }
 
 std::unique_ptr<TFaturaAvulsa> TFaturaClienteAvulsa::ClasseFatura(TDmBaseVendaClient& Venda)
