@@ -237,3 +237,46 @@ TEST_F(FaturaAvulsaVenda, ExclusaoDeReembolsoFornecedor)
     EXPECT_EQ(mensagemFinanceira([&] { TVendaFinanceiroFornecedor::RestaurarPagamentoSelecionado(v, *f); }),
               QString::fromUtf8(TVendaFinanceiroFornecedor::MensagemRestauracaoRecusada));
 }
+
+// Deleting a supplier entry deletes its refund item when the entry is the only thing under that
+// product; with two refunds under one product none of them goes.
+TEST_F(FaturaAvulsaVenda, ExclusaoDeLancamentoFornecedorComReembolsos)
+{
+    TVendaComItens t;
+    TDmBaseVendaClient& v = t.v();
+    const auto entrada = [&](const char* valor) {
+        const QString id = valorDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, "
+                                     "valor_final, tipo) VALUES (" + q(financedemo::EmpresaCentral) +
+                                     ", 'Reembolso', '2027-06-30', 'C', " + q(t.s.fornecedorA) + ", " + valor + ", " + valor +
+                                     ", 'normal') RETURNING financeiro_id");
+        executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) VALUES (" + q(id) +
+                     ", " + q(Receita) + ", 'R', " + valor + ")");
+        return id;
+    };
+    const auto reembolso = [&](const QString& linha, const QString& financeiro, const char* valor) {
+        return valorDemo("INSERT INTO financeiro_item (vendas_produtos_id, empresa_id, cliente_fornecedor, tipo, valor, "
+                         "pessoa_id, financeiro_id, vencimento) VALUES (" + q(linha) + ", " + q(financedemo::EmpresaCentral) +
+                         ", 'F', 'RMB', " + valor + ", " + q(t.s.fornecedorA) + ", " + q(financeiro) +
+                         ", '2027-06-30') RETURNING financeiro_item_id");
+    };
+    const QString sozinha = entrada("20");
+    const QString unico = reembolso(t.s.a, sozinha, "20");
+    const QString dupla = entrada("30");
+    const QString r1 = reembolso(t.s.b, dupla, "10");
+    const QString r2 = reembolso(t.s.b, dupla, "20");
+    ASSERT_TRUE(v.AbrirVenda(v.ID->AsString()));
+    v.AtualizarFinanceiroFornecedor();
+
+    for (const QString& id : {sozinha, dupla}) {
+        std::unique_ptr<TDmFinanceiro> f(TCustomDM::Criar<TDmFinanceiro>());
+        f->AbrirComCategoriasEMovimentacoes(id);
+        TVendaFinanceiroFornecedor::ExcluirPagamentoSelecionado(v, *f);
+    }
+    EXPECT_EQ(consultar("SELECT cancelado FROM financeiro WHERE financeiro_id IN (" + q(sozinha) + ", " + q(dupla) + ")"),
+              (QStringList{u"1"_s, u"1"_s}));
+    EXPECT_TRUE(consultar("SELECT 1 FROM financeiro_item WHERE financeiro_item_id = " + q(unico)).isEmpty());
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id IN (" + q(r1) + ", " + q(r2) + ")"),
+              QStringList{u"2"_s});
+    EXPECT_EQ(consultar("SELECT count(*) FROM log WHERE log_id = " + q(v.ID->AsString()) + " AND log_acao = 'Exclusão'"),
+              QStringList{u"1"_s});
+}
