@@ -5,6 +5,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "payments/VendaFinanceiroCliente.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
+#include "shell/AutorizacaoDataClient.h"
 
 using namespace Qt::StringLiterals;
 
@@ -288,4 +289,31 @@ TEST_F(LancamentosVenda, GravacaoRecusadaVoltaAoPontoDeSalvamento)
     TDataSetHelper::ExecutarSemFiltro(itens, [&] { achou = itens.Locate(u"FINANCEIRO_ITEM_ID"_s, pendente.ID); });
     EXPECT_TRUE(achou);
     EXPECT_TRUE(consultar("SELECT 1 FROM financeiro WHERE venda_id = " + q(v.ID->AsString())).isEmpty());
+}
+
+// The entries are written with full access: a clerk who may edit the sale but not finance entries
+// still gets the entry of her cash payment; the sale's own checks keep her rights.
+TEST_F(LancamentosVenda, LancamentoComAcessoTotal)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto vendedora = std::make_shared<TAutorizacaoLivre>();
+    v.setAutorizacao(vendedora);
+    for (TQueryDataSet* ds : vendaSrvDataSets(v))
+        ds->setAutorizacao(vendedora);
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("90"), Currency()}}, vfDados(s.pagante, QDate(2027, 6, 30)));
+    TDmAutorizacao& autorizacao = DmAutorizacao();
+    autorizacao.SetFullAccess(false);
+    const bool podeEditar = autorizacao.HasPermission(QString::fromLatin1(TDmFinanceiro::PermissaoEditarLancamento),
+                                                      financedemo::EmpresaCentral);
+    QString id, erro;
+    try {
+        id = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, vfDados(s.pagante, QDate(2027, 6, 30)));
+    } catch (const Exception& e) {
+        erro = e.message();
+    }
+    autorizacao.SetFullAccess(true);
+    EXPECT_FALSE(podeEditar) << "the demo user must lack the right for this test to prove anything";
+    EXPECT_EQ(erro, QString());
+    EXPECT_EQ(entrada(id).left(8), u"C|90.00|"_s);
 }
