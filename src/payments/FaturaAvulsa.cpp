@@ -11,10 +11,8 @@ namespace {
 
 std::shared_ptr<IServicosFatura> faServicos() { return TAppRegistry::Instance().Get<IServicosFatura>(); }
 
-} // namespace
-
-QString TFaturaFornecedorAvulsaFaturamentoManual::GerarFatura(const QList<TIDValor>& Itens, const QString& Descricao,
-                                                              const QDate& Emissao)
+// The items worth something; none ends the invoicing quietly.
+QList<TIDValor> faItensComValor(const QList<TIDValor>& Itens)
 {
     QList<TIDValor> itens;
     for (const TIDValor& i : Itens)
@@ -22,7 +20,15 @@ QString TFaturaFornecedorAvulsaFaturamentoManual::GerarFatura(const QList<TIDVal
             itens << i;
     if (itens.isEmpty())
         throw EAbort(QString());
-    const QString id = faServicos()->GerarFaturaFornecedorAvulsa(itens, Descricao, Emissao);
+    return itens;
+}
+
+} // namespace
+
+QString TFaturaFornecedorAvulsaFaturamentoManual::GerarFatura(const QList<TIDValor>& Itens, const QString& Descricao,
+                                                              const QDate& Emissao)
+{
+    const QString id = faServicos()->GerarFaturaFornecedorAvulsa(faItensComValor(Itens), Descricao, Emissao);
     if (id.isEmpty())
         throw EAbort(QString());
     return id;
@@ -32,13 +38,7 @@ QString TFaturaAvulsaFaturamentoAutomatico::GerarFatura(const QList<TIDValor>& I
                                                         const QDate& Emissao)
 {
     // An invoice without items is not asked for: it ends as the manual path does.
-    QList<TIDValor> itens;
-    for (const TIDValor& i : Itens)
-        if (!i.Valor.isZero())
-            itens << i;
-    if (itens.isEmpty())
-        throw EAbort(QString());
-    return faServicos()->GerarFaturaAvulsa(itens, Descricao, Emissao, QDate::currentDate());
+    return faServicos()->GerarFaturaAvulsa(faItensComValor(Itens), Descricao, Emissao, QDate::currentDate());
 }
 
 std::unique_ptr<TFaturaFornecedorAvulsa> TFaturaFornecedorAvulsa::ClasseFatura(TDmBaseVendaClient& Venda)

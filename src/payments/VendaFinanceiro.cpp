@@ -1,18 +1,19 @@
 #include "payments/VendaFinanceiro.h"
 
+#include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FinanceiroItemDataClient.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Field.h"
 #include "registers/DmLogClient.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
-#include "finance/FinanceiroItemFornecedorDataClient.h"
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +111,31 @@ void TVendaFinanceiro::AbrirFinanceiros(const QStringList& IDs)
         ds.Open();
         ds.FetchAllDetails(detalhes, true);
     }
+}
+
+void TVendaFinanceiro::AtualizarEmpresaItens(TDmFinanceiroItemClient& Itens, const QString& EmpresaID)
+{
+    TQueryDataSet& ds = *Itens.cds;
+    if (!ds.Active())
+        return;
+    TDataSetHelper::ForEachSemFiltro(ds, [&] {
+        ds.Edit();
+        Itens.EMPRESA_ID->setAsString(EmpresaID);
+        ds.Post();
+    });
+}
+
+QStringList TVendaFinanceiro::FinanceiroIDsItens(TDmFinanceiroItemClient& Itens)
+{
+    QStringList ids;
+    TQueryDataSet& ds = *Itens.cds;
+    if (!ds.Active())
+        return ids;
+    TDataSetHelper::ForEachSemFiltro(ds, [&] {
+        if (!Itens.FINANCEIRO_ID->AsString().isEmpty())
+            ids << Itens.FINANCEIRO_ID->AsString();
+    });
+    return ids;
 }
 
 void TVendaFinanceiro::AtualizarEmpresa(const QString& EmpresaID)

@@ -53,6 +53,10 @@ public:
     void AbrirFinanceiros(const QStringList& IDs);
 
 protected:
+    // Every item of the module (filter off) takes the company / the entries its items point to.
+    static void AtualizarEmpresaItens(TDmFinanceiroItemClient& Itens, const QString& EmpresaID);
+    static QStringList FinanceiroIDsItens(TDmFinanceiroItemClient& Itens);
+
     TDmBaseVendaClient& FVenda;
     TDmFinanceiroItemClient* FItensCliente;
     TDmFinanceiroItemClient* FItensFornecedor;

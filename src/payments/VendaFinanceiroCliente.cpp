@@ -225,12 +225,22 @@ QString TVendaFinanceiroCliente::gerarLancamento(TDmBaseVendaClient& Venda, cons
     }
 }
 
+TVendaFinanceiroCliente::TDados TVendaFinanceiroCliente::dadosDoPagamento(TFormaPagamentoVenda Forma,
+                                                                          const TDadosPagamento& Dados)
+{
+    TDados d;
+    d.FormaPagamento = Forma;
+    d.Vencimento = vfcData(Dados.Vencimento);
+    d.PessoaID = Dados.PaganteID;
+    d.PessoaNome = Dados.Pagante;
+    return d;
+}
+
 QString TVendaFinanceiroCliente::GerarLancamentoDinheiro(TDmBaseVendaClient& Venda,
                                                          const std::vector<TItemPagamento>& Itens,
                                                          const TDadosPagamento& Dados)
 {
-    TDados d;
-    d.FormaPagamento = TFormaPagamentoVenda::fpvDinheiro;
+    TDados d = dadosDoPagamento(TFormaPagamentoVenda::fpvDinheiro, Dados);
     try {
         d.ContaID = ContaPadrao(d.FormaPagamento);
     } catch (...) {
@@ -239,9 +249,6 @@ QString TVendaFinanceiroCliente::GerarLancamentoDinheiro(TDmBaseVendaClient& Ven
         Venda.AtualizarSaldoPagamentos();
         throw;
     }
-    d.Vencimento = vfcData(Dados.Vencimento);
-    d.PessoaID = Dados.PaganteID;
-    d.PessoaNome = Dados.Pagante;
     return gerarLancamento(Venda, Itens, d);
 }
 
@@ -249,25 +256,18 @@ QString TVendaFinanceiroCliente::GerarLancamentoDeposito(TDmBaseVendaClient& Ven
                                                          const std::vector<TItemPagamento>& Itens,
                                                          const TDadosPagamento& Dados)
 {
-    TDados d;
-    d.FormaPagamento = TFormaPagamentoVenda::fpvDeposito;
-    d.Vencimento = vfcData(Dados.Vencimento);
+    TDados d = dadosDoPagamento(TFormaPagamentoVenda::fpvDeposito, Dados);
     d.ContaID = Dados.ContaID;
-    d.PessoaID = Dados.PaganteID;
-    d.PessoaNome = Dados.Pagante;
     return gerarLancamento(Venda, Itens, d);
 }
 
+// Neither account nor payment method.
 QString TVendaFinanceiroCliente::GerarLancamentoEmAberto(TDmBaseVendaClient& Venda,
                                                          const std::vector<TItemPagamento>& Itens,
                                                          const TDadosPagamento& Dados)
 {
-    TDados d;
-    d.FormaPagamento = TFormaPagamentoVenda::fpvOutros;
-    d.Vencimento = vfcData(Dados.Vencimento);
+    TDados d = dadosDoPagamento(TFormaPagamentoVenda::fpvOutros, Dados);
     d.Informacoes = Dados.Informacoes;
-    d.PessoaID = Dados.PaganteID;
-    d.PessoaNome = Dados.Pagante;
     return gerarLancamento(Venda, Itens, d);
 }
 
@@ -322,28 +322,10 @@ void TVendaFinanceiroCliente::AtualizarPaganteDoFinanceiro(TDmBaseVendaClient& V
 
 void TVendaFinanceiroCliente::AtualizarEmpresaDoFinanceiroItem(const QString& EmpresaID)
 {
-    TQueryDataSet& ds = *FItensCliente->cds;
-    if (!ds.Active())
-        return;
-    TDataSetHelper::ForEachSemFiltro(ds, [&] {
-        ds.Edit();
-        FItensCliente->EMPRESA_ID->setAsString(EmpresaID);
-        ds.Post();
-    });
+    AtualizarEmpresaItens(*FItensCliente, EmpresaID);
 }
 
-QStringList TVendaFinanceiroCliente::FinanceiroIDs()
-{
-    QStringList ids;
-    TQueryDataSet& ds = *FItensCliente->cds;
-    if (!ds.Active())
-        return ids;
-    TDataSetHelper::ForEachSemFiltro(ds, [&] {
-        if (!FItensCliente->FINANCEIRO_ID->AsString().isEmpty())
-            ids << FItensCliente->FINANCEIRO_ID->AsString();
-    });
-    return ids;
-}
+QStringList TVendaFinanceiroCliente::FinanceiroIDs() { return FinanceiroIDsItens(*FItensCliente); }
 
 void TVendaFinanceiroCliente::ExcluirSelecionado()
 {

@@ -106,6 +106,7 @@ private:
     void escreverLancamento(const TDados& Dados);
     // The client items' pending changes go and the sale's balances are computed again.
     void desfazerItens();
+    static TDados dadosDoPagamento(TFormaPagamentoVenda Forma, const TDadosPagamento& Dados);
     static QString gerarLancamento(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
                                    const TDados& Dados);
 

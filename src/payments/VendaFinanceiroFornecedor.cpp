@@ -33,28 +33,10 @@ void TVendaFinanceiroFornecedor::AtualizarEmpresaDoFinanceiro(TDmBaseVendaClient
 
 void TVendaFinanceiroFornecedor::AtualizarEmpresaDoFinanceiroItem(const QString& EmpresaID)
 {
-    TQueryDataSet& ds = *FItensFornecedor->cds;
-    if (!ds.Active())
-        return;
-    TDataSetHelper::ForEachSemFiltro(ds, [&] {
-        ds.Edit();
-        FItensFornecedor->EMPRESA_ID->setAsString(EmpresaID);
-        ds.Post();
-    });
+    AtualizarEmpresaItens(*FItensFornecedor, EmpresaID);
 }
 
-QStringList TVendaFinanceiroFornecedor::FinanceiroIDs()
-{
-    QStringList ids;
-    TQueryDataSet& ds = *FItensFornecedor->cds;
-    if (!ds.Active())
-        return ids;
-    TDataSetHelper::ForEachSemFiltro(ds, [&] {
-        if (!FItensFornecedor->FINANCEIRO_ID->AsString().isEmpty())
-            ids << FItensFornecedor->FINANCEIRO_ID->AsString();
-    });
-    return ids;
-}
+QStringList TVendaFinanceiroFornecedor::FinanceiroIDs() { return FinanceiroIDsItens(*FItensFornecedor); }
 
 void TVendaFinanceiroFornecedor::excluirReembolso()
 {

@@ -187,8 +187,8 @@ TEST_F(LancamentosVenda, CategoriasPorTipoDeItem)
     const QString id = TVendaFinanceiroCliente::GerarLancamentoEmAberto(v, {pago, reembolso, lei},
                                                                         vfDados(s.pagante, QDate(2027, 6, 30)));
     EXPECT_EQ(entrada(id), u"C|180.00|2027-06-30|||||0|pagamento_venda|Pagamento venda"_s);
-    EXPECT_EQ(categorias(id), (QStringList{Receita + u" 200.00"_s, LeiKandir + u" 10.00"_s,
-                                           ReembolsoDebito + u" 30.00"_s, TaxaCartao + u" 5.00"_s}));
+    EXPECT_EQ(categorias(id), (QStringList{TaxaCartao + u" 5.00"_s, Receita + u" 200.00"_s, LeiKandir + u" 10.00"_s,
+                                           ReembolsoDebito + u" 30.00"_s}));
 }
 
 // Without a receiving account for cash the payment is refused with its message: the items and

@@ -21,7 +21,7 @@ protected:
     static inline const QString LeiKandir = QStringLiteral("2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a702");
     static inline const QString Despesa = QStringLiteral("2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705");
     static inline const QString ReembolsoDebito = QStringLiteral("2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706");
-    static inline const QString TaxaCartao = QStringLiteral("2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a708");
+    static inline const QString TaxaCartao = QStringLiteral("126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2");
 
     void SetUp() override
     {
