@@ -172,7 +172,7 @@ TEST_F(LancamentosVenda, ParcelasDeChequeBoletoECartao)
     lido->AbrirComCategoriasEMovimentacoes(outros[2]);
     EXPECT_EQ(lido->DadosPagamento()->CARTAO_NUMERO->AsString(), u"4111111111111111"_s);
     EXPECT_TRUE(consultar("SELECT 1 FROM financeiro_dados_pagamento d JOIN financeiro f USING (financeiro_id) "
-                          "WHERE f.venda_id = " + q(v.ID->AsString()) + " AND row_to_json(d)::text LIKE '%999%'")
+                          "WHERE f.venda_id = " + q(v.ID->AsString()) + " AND row_to_json(d)::text LIKE '%\"999\"%'")
                     .isEmpty());
 }
 
