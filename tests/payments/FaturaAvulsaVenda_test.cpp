@@ -1,3 +1,4 @@
+#include "BillingWebTest.h"
 #include "VendaPagamentosTeste.h"
 #include "support/QtPrinters.h"
 
@@ -8,8 +9,6 @@
 #include "payments/VendaFinanceiroCliente.h"
 #include "payments/VendaFinanceiroFornecedor.h"
 #include "sales/VendaFinanceiroFornecedorDataClient.h"
-#include "shell/ZinvoApiAutenticacao.h"
-#include "shell/ZinvoWeb.h"
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -24,19 +23,14 @@ protected:
         VendaPagamentos::SetUp();
         if (IsSkipped())
             return;
-        web().reset();
-        TZinvoWeb::SetFonteEndereco(nullptr);
-        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoApiAutenticacao::SetDominioLogin(QStringLiteral("web.zinvo.test"));
+        reiniciarWebApiTeste();
         TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
             TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
-            TZinvoApiAutenticacao::Instance()->LimparToken();
-            TZinvoWeb::LimparCache();
+            encerrarWebApiTeste();
         }
         VendaPagamentos::TearDown();
     }
