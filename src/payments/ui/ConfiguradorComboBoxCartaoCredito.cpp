@@ -9,7 +9,7 @@
 #include "payments/ui/FormCartaoCreditoMan.h"
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 
 #include <QComboBox>
 

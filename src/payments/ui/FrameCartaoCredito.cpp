@@ -15,7 +15,7 @@
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "registers/ui/PessoaMan.h"
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 
 #include <QAction>
 #include <QToolBar>

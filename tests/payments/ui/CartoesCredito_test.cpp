@@ -18,7 +18,7 @@
 #include "payments/ui/FramePagamentoCartaoAgencia.h"
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 
 #include <QAction>
 #include <QComboBox>
