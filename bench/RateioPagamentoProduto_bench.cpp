@@ -1,8 +1,13 @@
 #include "BenchRatios.h"
+#include "VendaMemoria.h"
+
 #include "payments/ParcelasData.h"
 #include "payments/RateioPagamentoProduto.h"
+#include "payments/VendaPagamentoData.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -13,8 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
-// The apportionment of a payment in 50 instalments over 500 product lines (fee 3.5 %) against a
-// greedy fill written by hand over plain integer vectors: the same order, parts and fees.
+// The apportionment of a payment in 50 instalments over 500 product lines (fee 3.5 %), alone and
+// through the sale payment module, against a greedy fill written by hand over plain integer
+// vectors: the same order, parts and fees.
 namespace {
 
 constexpr int kParcelas = 50;
@@ -74,28 +80,35 @@ void BM_Ratear(benchmark::State& state)
 }
 BENCHMARK(BM_Ratear)->Unit(benchmark::kMicrosecond);
 
-// The same payment as an instalment list: what the payment module hands the sale.
+// The same payment entered on the sale payment module: 500 balance rows, 50 instalments, the
+// agency card fee; DadosParcelas reads both datasets and hands back the instalments with parts.
 void BM_DadosParcelas(benchmark::State& state)
 {
     const Entrada& e = entrada();
-    std::unique_ptr<TDmParcelas> dm(TCustomDM::Criar<TDmParcelas>());
-    Currency total;
-    for (int64_t v : e.parcelasRaw)
-        total += Currency::fromRaw(v);
-    dm->Atualizar(kParcelas, total, QDate(2026, 1, 10), TPeriodicidade::pMensal, std::nullopt);
-    // The generated split differs by cents from the input's; the instalments are set to the same values.
-    int i = 0;
-    for (dm->cds->First(); !dm->cds->Eof(); dm->cds->Next()) {
-        dm->cds->Edit();
-        dm->cds->FieldByName(u"Valor"_s).setAsCurrency(Currency::fromRaw(e.parcelasRaw[size_t(i++)]));
-        dm->cds->Post();
+    TVendaMemoria venda;
+    std::unique_ptr<TDmVendaPagamento> m(TDmVendaPagamento::Criar(nullptr, &venda.v()));
+    m->PossuiContaBoleto = [](const QString&) { return false; };
+    m->NovoPagamento(TFormaPagamentoVenda::fpvCartaoAgencia, QString());
+    for (int k = 0; k < kProdutos; ++k) {
+        m->cdsSaldo->Append();
+        m->cdsSaldoProdutoID->setAsString(e.ids[size_t(k)]);
+        m->cdsSaldoGerar->setAsBoolean(true);
+        m->cdsSaldoSaldo->setAsCurrency(Currency::fromRaw(e.produtosRaw[size_t(k)]));
+        m->cdsSaldo->Post();
     }
-    std::vector<TProdutoPagamento> produtos;
-    for (int k = 0; k < kProdutos; ++k)
-        produtos.emplace_back(e.ids[size_t(k)], Currency::fromRaw(e.produtosRaw[size_t(k)]), Currency());
-    const TParcelaVenda modelo;
+    m->cdsTaxaCartaoAgencia->setAsCurrency(Currency::fromRaw(kTaxaRaw));
+    m->cdsParcelas->setAsInteger(kParcelas);
+    // The generated split differs by cents from the input's; the instalments are set to the same values.
+    TClientDataSet& lista = *m->Parcelas()->cds;
+    int i = 0;
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        lista.Edit();
+        lista.FieldByName(u"Valor"_s).setAsCurrency(Currency::fromRaw(e.parcelasRaw[size_t(i++)]));
+        lista.Post();
+    }
+    m->cds->Post();
     for (auto _ : state) {
-        auto parcelas = dm->Ratear(produtos, Currency::fromRaw(kTaxaRaw), modelo);
+        auto parcelas = m->DadosParcelas();
         benchmark::DoNotOptimize(parcelas.data());
     }
 }
@@ -153,12 +166,14 @@ BENCHMARK(BM_BaseGulosaInteiros)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The sale module's timers and paths want an application.
+    QCoreApplication app(argc, argv);
     RecordingReporter reporter;
     if (!runBenchmarks(argc, argv, reporter))
         return 1;
     const Target alvos[] = {
         {"Ratear / greedy fill by hand", reporter.ratio("BM_Ratear", "BM_BaseGulosaInteiros"), 2.0, "x"},
-        {"instalments' parts / greedy fill", reporter.ratio("BM_DadosParcelas", "BM_BaseGulosaInteiros"), 5.0, "x"},
+        {"DadosParcelas / greedy fill", reporter.ratio("BM_DadosParcelas", "BM_BaseGulosaInteiros"), 5.0, "x"},
     };
     return printTargets(alvos) ? 0 : 1;
 }

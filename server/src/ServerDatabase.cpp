@@ -259,6 +259,14 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
                       "(date_trunc('month', current_date) + interval '3 years')::date, 'Visa', $1::text "
                       "WHERE EXISTS (SELECT 1 FROM " + s + ".pessoa WHERE pessoa_id = $1::text) ON CONFLICT DO NOTHING",
                       {pgText(beatriz)});
+            // The demo payer of the demo sale: a current Visa with its ticket-card code and a
+            // MasterCard that expired long ago.
+            conn.exec("INSERT INTO " + s + ".cartao_credito (id, nome, numero, validade, operadora, pessoa_id, cartao_passagem) "
+                      "SELECT v.id, 'MARCOS V CAMPOS', v.numero, v.validade::date, v.operadora, p.pessoa_id, v.passagem "
+                      "FROM " + s + ".pessoa p, (VALUES (md5('demo-cartao-marcos-visa')::uuid::text, '4556737586899855', "
+                      "'2028-02-29', 'Visa', 'CTA'), (md5('demo-cartao-marcos-master')::uuid::text, '5555555555554444', "
+                      "'2019-08-31', 'MasterCard', NULL)) AS v (id, numero, validade, operadora, passagem) "
+                      "WHERE p.pessoa_id = md5('demo-financeiro-venda-marcos')::uuid::text ON CONFLICT DO NOTHING");
         }
         conn.exec("COMMIT");
     } catch (...) {

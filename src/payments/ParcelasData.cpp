@@ -39,7 +39,7 @@ void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Venciment
         cds->Delete();
     }
     TField& cheque = cds->FieldByName(u"ChequeNumero"_s);
-    if (Parcelas < 1 || Valor <= Currency() || (!ChequeNumero && cheque.Required()))
+    if (Parcelas < 1 || Valor <= Currency() || !Vencimento.isValid() || (!ChequeNumero && cheque.Required()))
         return;
 
     Currency parcela;
@@ -66,26 +66,35 @@ void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Venciment
 std::vector<TParcelaVenda> TDmParcelas::Ratear(const std::vector<TProdutoPagamento>& Produtos,
                                                Currency TaxaCartaoAgencia, const TParcelaVenda& Modelo) const
 {
-    std::vector<TParcelaVenda> parcelas;
-    std::vector<TPagamento> pagamentos;
-    pagamentos.reserve(size_t(cds->RecordCount()));
-    const TBookmark posicao = cds->GetBookmark();
-    cds->DisableControls();
-    for (cds->First(); !cds->Eof(); cds->Next()) {
-        pagamentos.emplace_back(cds->RecNo(), cds->FieldByName(u"Valor"_s).AsCurrency(), TaxaCartaoAgencia);
-        TParcelaVenda& p = parcelas.emplace_back(Modelo);
-        p.ChequeNumero = cds->FieldByName(u"ChequeNumero"_s).Value();
-        p.Vencimento = cds->FieldByName(u"Vencimento"_s).AsDate();
-        p.Produtos.clear();
-    }
-    if (cds->BookmarkValid(posicao))
-        cds->GotoBookmark(posicao);
-    cds->EnableControls();
-
     std::vector<TProduto> produtos;
     produtos.reserve(Produtos.size());
     for (const TProdutoPagamento& p : Produtos)
         produtos.emplace_back(p.ID, p.Valor, Currency());
+    return Ratear(std::move(produtos), TaxaCartaoAgencia, Modelo);
+}
+
+std::vector<TParcelaVenda> TDmParcelas::Ratear(std::vector<TProduto> produtos, Currency TaxaCartaoAgencia,
+                                               const TParcelaVenda& Modelo) const
+{
+    std::vector<TParcelaVenda> parcelas;
+    std::vector<TPagamento> pagamentos;
+    // Rows read in place, the cursor left alone: the list is read on every request.
+    const int linhas = cds->RecordCount();
+    pagamentos.reserve(size_t(linhas));
+    parcelas.reserve(size_t(linhas));
+    const TField& cheque = cds->FieldByName(u"ChequeNumero"_s);
+    const TField& vencimento = cds->FieldByName(u"Vencimento"_s);
+    const TField& valor = cds->FieldByName(u"Valor"_s);
+    for (int linha = 0; linha < linhas; ++linha) {
+        const QVariant v = cds->valueAt(linha, valor);
+        pagamentos.emplace_back(linha + 1, v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency(),
+                                TaxaCartaoAgencia);
+        TParcelaVenda& p = parcelas.emplace_back(Modelo);
+        p.ChequeNumero = cds->valueAt(linha, cheque);
+        p.Vencimento = cds->valueAt(linha, vencimento).toDate();
+        p.Produtos.clear();
+    }
+
     std::vector<TPagamento*> refPagamentos;
     refPagamentos.reserve(pagamentos.size());
     for (TPagamento& p : pagamentos)

@@ -2,6 +2,7 @@
 
 #include "data/CustomDataModule.h"
 #include "data/DateUtilsZinvo.h"
+#include "payments/RateioPagamentoProduto.h"
 #include "platform/Currency.h"
 #include "sales/RegistrosVenda.h"
 
@@ -20,7 +21,8 @@ public:
 
     TClientDataSet* cds = nullptr;
 
-    // Empty when Parcelas < 1, Valor <= 0, or cheque numbers are required and none is given.
+    // Empty when Parcelas < 1, Valor <= 0, without a first due date, or when cheque numbers are
+    // required and none is given.
     // A row whose instalment rounds to zero is refused ("Valor da parcela deve ser maior que zero.").
     void Atualizar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
                    std::optional<int> ChequeNumero);
@@ -30,6 +32,9 @@ public:
     // the parts of Produtos it pays (greedy fill, TaxaCartaoAgencia % fee per part). An instalment
     // left without parts comes with none.
     std::vector<TParcelaVenda> Ratear(const std::vector<TProdutoPagamento>& Produtos, Currency TaxaCartaoAgencia,
+                                      const TParcelaVenda& Modelo) const;
+    // The same over products already made (their values are consumed).
+    std::vector<TParcelaVenda> Ratear(std::vector<TProduto> Produtos, Currency TaxaCartaoAgencia,
                                       const TParcelaVenda& Modelo) const;
 
 private:

@@ -1,3 +1,4 @@
+#include "registers/DmLogClient.h"
 #include "sales/BaseVendaDataClient.h"
 
 #include "data/AppRegistry.h"
@@ -540,6 +541,12 @@ void TDmBaseVendaClient::CancelUpdates()
                 ds->Cancel();
                 ds->CancelUpdates();
             }
+    // Change-log rows of payments entered on the sale and not saved yet.
+    for (TDmLogClient* log : findChildren<TDmLogClient*>(Qt::FindDirectChildrenOnly))
+        if (log->cdsLog->Active()) {
+            log->cdsLog->Cancel();
+            log->cdsLog->CancelUpdates();
+        }
 }
 
 // --- state ----------------------------------------------------------------------------------------

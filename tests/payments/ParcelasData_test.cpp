@@ -136,10 +136,12 @@ TEST_F(ParcelasData, ChequeNumbersRunFromTheFirst)
 
 TEST_F(ParcelasData, NothingToSplitLeavesTheListEmpty)
 {
-    struct Caso { int n; const char* total; };
-    for (const Caso c : {Caso{0, "100.00"}, Caso{-1, "100.00"}, Caso{3, "0.00"}, Caso{2, "-10.00"}}) {
+    struct Caso { int n; const char* total; QDate primeiro = QDate(2026, 2, 1); };
+    // No first due date yet (a payment just begun): nothing either.
+    for (const Caso c : {Caso{0, "100.00"}, Caso{-1, "100.00"}, Caso{3, "0.00"}, Caso{2, "-10.00"},
+                         Caso{2, "10.00", QDate()}}) {
         dm->Atualizar(2, C("20.00"), QDate(2026, 2, 1), TPeriodicidade::pMensal, std::nullopt);
-        dm->Atualizar(c.n, C(c.total), QDate(2026, 2, 1), TPeriodicidade::pMensal, std::nullopt);
+        dm->Atualizar(c.n, C(c.total), c.primeiro, TPeriodicidade::pMensal, std::nullopt);
         EXPECT_EQ(dm->cds->RecordCount(), 0) << c.n << " " << c.total;
         EXPECT_EQ(dm->Total(), C(c.total));
     }
