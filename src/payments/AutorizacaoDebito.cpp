@@ -32,12 +32,14 @@ namespace {
 struct TEsvaziarCartao
 {
     TDmCartaoCredito& cartao;
+    decltype(TDataSet::OnNewRecord) aoInserir;
     ~TEsvaziarCartao()
     {
         TQueryDataSet& ds = *cartao.cdsCartaoCredito;
         if (ds.State() == TDataSetState::dsInsert || ds.State() == TDataSetState::dsEdit)
             ds.Cancel();
         ds.Close();
+        ds.OnNewRecord = aoInserir;
         cartao.setImprimindoAutorizacaoDebito(false);
     }
 };
@@ -166,25 +168,32 @@ void TAutorizacaoDebito::LerCartao()
 {
     TDmFinanceiroItemPagamento& pagamento = *FVenda.DadosPagamento();
     TDmCartaoCredito& c = *FCartaoCredito;
-    TEsvaziarCartao esvaziar{c};
-    c.setImprimindoAutorizacaoDebito(true);
     TQueryDataSet& cartao = *c.cdsCartaoCredito;
+    TEsvaziarCartao esvaziar{c, cartao.OnNewRecord};
+    c.setImprimindoAutorizacaoDebito(true);
     cartao.Close();
     cartao.OpenEmpty();
-    cartao.Append();
-    c.ID->setAsString(NovoGUID());
-    c.PESSOA_ID->setAsString(NovoGUID());
+    // A card of nobody: a new id as its person, never saved.
+    cartao.OnNewRecord = [&c, anterior = esvaziar.aoInserir](TDataSet& ds) {
+        if (anterior)
+            anterior(ds);
+        c.ID->setAsString(NovoGUID());
+        c.PESSOA_ID->setAsString(NovoGUID());
+    };
     QString codigo;
     const QString numero = pagamento.cds->FieldByName(u"NUMERO"_s).AsString();
     if (numero.trimmed().isEmpty()) {
-        // The clerk types the card for this print; cancelling ends it.
+        // The clerk types the card for this print (the card form inserts it); cancelling ends it.
         if (!FOnSolicitarDadosCartao)
             throw EAbort(QString());
         FOnSolicitarDadosCartao(c);
         if (cartao.State() == TDataSetState::dsInsert)
             cartao.Post();
+        if (cartao.IsEmpty())
+            throw EAbort(QString());
         codigo = c.CVV->AsString();
     } else {
+        cartao.Append();
         c.NUMERO->setAsString(numero);
         c.VALIDADE->setValue(pagamento.cds->FieldByName(u"VALIDADE"_s).Value());
         c.NOME->setAsString(pagamento.cds->FieldByName(u"NOME"_s).AsString());

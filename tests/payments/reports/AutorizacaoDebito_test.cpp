@@ -167,7 +167,11 @@ protected:
         };
         a->FOnSolicitarDadosCartao = [this](TDmCartaoCredito& c) {
             ++cartoesPedidos;
-            estadoCartao = c.cdsCartaoCredito->State();
+            // As the card form does: a new record, given an id and a person of its own.
+            c.cdsCartaoCredito->Append();
+            EXPECT_FALSE(c.ID->AsString().isEmpty());
+            EXPECT_FALSE(c.PESSOA_ID->AsString().isEmpty());
+            EXPECT_TRUE(c.ImprimindoAutorizacaoDebito());
             c.NUMERO->setAsString(u"5555555555554444"_s);
             c.NOME->setAsString(u"FERNANDA ROCHA"_s);
             c.OPERADORA->setAsString(u"MasterCard"_s);
@@ -230,7 +234,6 @@ protected:
     TVendaTeste t;
     TConfigAutorizacaoDebito config;
     int cartoesPedidos = 0;
-    TDataSetState estadoCartao = TDataSetState::dsInactive;
     QTemporaryDir pasta;
 };
 
@@ -287,7 +290,6 @@ TEST_F(AutorizacaoDebitoServidor, APaymentWithoutACardNumberAsksTheCardForThisPr
     TDmAutorizacaoDebito& d = a->Dados();
     EXPECT_FALSE(config.SolicitarValorParcelas) << "one instalment";
     EXPECT_EQ(cartoesPedidos, 1);
-    EXPECT_EQ(estadoCartao, TDataSetState::dsInsert);
     EXPECT_EQ(d.OPERADORA_CARTAO->AsString(), u"MasterCard"_s);
     EXPECT_EQ(d.NUMERO_CARTAO->AsString(),
               TFormatadorNumeroCartaoCredito::Formatar(u"MasterCard"_s, u"5555555555554444"_s));
