@@ -83,11 +83,11 @@ void TBaseAutorizacaoDebitoImpressao::configurarImpressao(const TConfigAutorizac
         throw EAbort(QString());
 }
 
-void TBaseAutorizacaoDebitoImpressao::solicitarDadosCartao(TDmCartaoCredito& Cartao)
+void TBaseAutorizacaoDebitoImpressao::PrepararFormCartao(TFormCartaoCreditoMan& Form, const QString& Informacoes,
+                                                         Currency Valor)
 {
-    const std::unique_ptr<TFormCartaoCreditoMan> form(TFormCartaoCreditoMan::Criar<TFormCartaoCreditoMan>());
     // Typed for this print only: the form says so under the card.
-    auto* nota = new QWidget(form.get());
+    auto* nota = new QWidget(&Form);
     nota->setObjectName(u"NotaDadosNaoArmazenados"_s);
     auto* linha = new QHBoxLayout(nota);
     linha->setContentsMargins(0, 0, 0, 0);
@@ -99,10 +99,16 @@ void TBaseAutorizacaoDebitoImpressao::solicitarDadosCartao(TDmCartaoCredito& Car
     texto->setWordWrap(true);
     linha->addWidget(icone, 0, Qt::AlignTop);
     linha->addWidget(texto, 1);
-    form->LayoutDetalhes()->addRow(nota);
+    Form.LayoutDetalhes()->addRow(nota);
+    Form.resize(Form.width(), Form.height() + Form.Escalar(36));
+    Form.setWindowTitle(TStringHelperEx::Format(u"Cartão de Crédito: %s - %m"_s, Informacoes, Valor));
+}
+
+void TBaseAutorizacaoDebitoImpressao::solicitarDadosCartao(TDmCartaoCredito& Cartao)
+{
+    const std::unique_ptr<TFormCartaoCreditoMan> form(TFormCartaoCreditoMan::Criar<TFormCartaoCreditoMan>());
     const TDmVendaFinanceiroCliente& fc = *FVenda.PagamentosCliente();
-    form->setWindowTitle(TStringHelperEx::Format(u"Cartão de Crédito: %s - %m"_s, fc.informacoes->AsString(),
-                                                 fc.valor->AsCurrency()));
+    PrepararFormCartao(*form, fc.informacoes->AsString(), fc.valor->AsCurrency());
     if (!form->NovoRegistro(&Cartao, false, false))
         throw EAbort(QString());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Currency.h"
+
 #include <QString>
 #include <memory>
 
@@ -7,6 +9,7 @@ class TAutorizacaoDebito;
 class TDmBaseAutorizacaoDebitoReport;
 class TDmBaseVendaClient;
 class TDmCartaoCredito;
+class TFormCartaoCreditoMan;
 class TRelatorio;
 struct TConfigAutorizacaoDebito;
 struct TDadosAutorizacaoDebito;
@@ -32,6 +35,10 @@ public:
 
     TDmBaseAutorizacaoDebitoReport& Relatorio();
     TAutorizacaoDebito& AutorizacaoDebito();
+
+    // The card form of one print: the caption of the payment and the note that nothing typed
+    // is stored.
+    static void PrepararFormCartao(TFormCartaoCreditoMan& Form, const QString& Informacoes, Currency Valor);
 
 protected:
     // The CVC form never asks the instalments.
