@@ -60,6 +60,7 @@ private:
     void configurarImpressao(const TConfigAutorizacaoDebito& Config, TDadosAutorizacaoDebito& Dados);
     void solicitarDadosCartao(TDmCartaoCredito& Cartao);
 
-    std::unique_ptr<TDmBaseAutorizacaoDebitoReport> FRelatorio;
+    // The document reads the data: it goes first.
     std::unique_ptr<TAutorizacaoDebito> FAutorizacaoDebito;
+    std::unique_ptr<TDmBaseAutorizacaoDebitoReport> FRelatorio;
 };

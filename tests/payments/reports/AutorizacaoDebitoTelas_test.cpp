@@ -1,5 +1,5 @@
 #include "FormsTestSupport.h"
-#include "VendaServidorTeste.h"
+#include "AutorizacaoDebitoVendaTeste.h"
 
 #include "forms/ui/BalaoValidacao.h"
 #include "forms/ui/CurrencyEdit.h"
@@ -13,8 +13,6 @@
 #include "payments/ui/FormCartaoCreditoMan.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Relatorio.h"
-#include "registers/RegistrarRegisters.h"
-#include "sales/VendaFinanceiroClienteDataClient.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,33 +132,9 @@ TEST(AutorizacaoDebitoParcelamento, TheInstalmentGroupOnlyWithSeveralAndNeverOnT
 }
 
 // The print over the demo sale, the dialog and the card form answered as a clerk would.
-class AutorizacaoDebitoImpressao : public VendaServidor
+class AutorizacaoDebitoImpressao : public TAutorizacaoDebitoVendaTeste
 {
 protected:
-    void SetUp() override
-    {
-        VendaServidor::SetUp();
-        if (IsSkipped())
-            return;
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
-        ASSERT_TRUE(t.v().AbrirVenda(valorDemo("SELECT md5('autorizacao-debito-venda')::uuid::text")));
-        t.v().AtualizarFinanceiroCliente();
-    }
-    QString idPagamento(const char* chave)
-    {
-        TDmVendaFinanceiroCliente& fc = *t.v().PagamentosCliente();
-        const QString pagamento = valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text");
-        QString id;
-        TDataSetHelper::ForEachSemFiltro(*fc.cds, [&](bool& parar) {
-            if (fc.financeiro_item_pagamento_id->AsString() == pagamento)
-                id = fc.id->AsString(), parar = true;
-        });
-        return id;
-    }
     // Answers the instalment dialog, then (when asked) the card form.
     void responder(bool confirmarDialogo, bool confirmarCartao = true)
     {
@@ -197,7 +171,6 @@ protected:
         });
     }
 
-    TVendaTeste t;
     bool grupoVisivel = false, nota = false, codigoVisivel = false;
     QString tituloDialogo, tituloCartao;
 };

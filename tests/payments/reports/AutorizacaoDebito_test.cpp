@@ -1,7 +1,7 @@
 #include "EventosRastreados.h"
 #include "LogCaptura.h"
 #include "TextoPdf.h"
-#include "VendaServidorTeste.h"
+#include "AutorizacaoDebitoVendaTeste.h"
 
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
@@ -15,9 +15,7 @@
 #include "platform/DataSetTypes.h"
 #include "platform/RelatorioExportacaoPDF.h"
 #include "registers/CartaoCreditoDataClient.h"
-#include "registers/RegistrarRegisters.h"
 #include "sales/FormatadorNumeroCartaoCredito.h"
-#include "sales/VendaFinanceiroClienteDataClient.h"
 #include "shell/ZinvoAPIConfig.h"
 #include "shell/ZinvoApiAutenticacao.h"
 #include "shell/ZinvoWeb.h"
@@ -94,9 +92,6 @@ TEST(AutorizacaoDebitoValores, InstalmentsWithAndWithoutAFirstOne)
 
 namespace {
 
-// The rows of server/schema/97-autorizacao-debito-demo.sql.
-QString idDemo(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
-
 const QString TextoMatriz = u"Esta autorização vale somente para a venda indicada. Confira os dados do cartão com um "
                             "documento do titular e guarde esta via assinada junto com a venda."_s;
 const QString TextoSugerido = u"O titular do cartão declara reconhecer o débito autorizado acima e que não o contestará "
@@ -105,19 +100,14 @@ const QString TextoSugerido = u"O titular do cartão declara reconhecer o débit
 
 } // namespace
 
-class AutorizacaoDebitoServidor : public VendaServidor
+class AutorizacaoDebitoServidor : public TAutorizacaoDebitoVendaTeste
 {
 protected:
     void SetUp() override
     {
-        VendaServidor::SetUp();
+        TAutorizacaoDebitoVendaTeste::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
         // The web API of the local server, its address and token obtained again as in a new run.
         LocalTestServer::instance().server().webApi().reset();
         TZinvoWeb::SetFonteEndereco(nullptr);
@@ -125,26 +115,12 @@ protected:
         TZinvoApiAutenticacao::Instance()->LimparToken();
         TZinvoApiAutenticacao::SetDominioLogin(u"web.zinvo.test"_s);
         eventosRastreados().clear();
-        // The demo card number, encrypted under the server's key as the program's start-up writes it.
-        static const bool numeroGravado = [] {
-            valorDemo("SELECT set_config('zinvo.chave_cartao', " +
-                      TSQLUtils::FormatarTexto(QString::fromUtf8(LocalTestServer::instance().server().settings().cardKey))
-                          .toUtf8() +
-                      ", false); UPDATE financeiro_item_pagamento SET numero = '4111111111111111' WHERE "
-                      "financeiro_item_pagamento_id = md5('autorizacao-debito-cartao')::uuid::text AND numero IS NULL "
-                      "RETURNING 1");
-            return true;
-        }();
-        Q_UNUSED(numeroGravado);
-        ASSERT_TRUE(t.v().AbrirVenda(idDemo("autorizacao-debito-venda")));
-        t.v().AtualizarFinanceiroCliente();
-        ASSERT_TRUE(t.v().PagamentosCliente()->cds->Active());
     }
     void TearDown() override
     {
         TZinvoApiAutenticacao::Instance()->LimparToken();
         TZinvoWeb::LimparCache();
-        VendaServidor::TearDown();
+        TAutorizacaoDebitoVendaTeste::TearDown();
     }
 
     int pedidosTexto()
@@ -183,21 +159,6 @@ protected:
         return a;
     }
 
-    // The client row of the card payment's items.
-    QString idPagamento(const char* pagamento)
-    {
-        TDmVendaFinanceiroCliente& fc = *t.v().PagamentosCliente();
-        QString id;
-        TDataSetHelper::ForEachSemFiltro(*fc.cds, [&](bool& parar) {
-            if (fc.financeiro_item_pagamento_id->AsString() == idDemo(pagamento)) {
-                id = fc.id->AsString();
-                parar = true;
-            }
-        });
-        EXPECT_FALSE(id.isEmpty()) << pagamento;
-        return id;
-    }
-
     QStringList passageiros(TDmAutorizacaoDebito& d)
     {
         return TDataSetHelper::ToStringList(*d.cdsPassageiros, *d.PASSAGEIRO_NOME);
@@ -231,7 +192,6 @@ protected:
         return t;
     }
 
-    TVendaTeste t;
     TConfigAutorizacaoDebito config;
     int cartoesPedidos = 0;
     QTemporaryDir pasta;
@@ -378,6 +338,17 @@ TEST_F(AutorizacaoDebitoServidor, TheNormalDocumentReadsBackFromItsPdfWithoutThe
     EXPECT_FALSE(mascarado.contains(u"4111 1111"_s));
     ASSERT_EQ(eventosRastreados().size(), 2u);
     EXPECT_EQ(eventosRastreados()[1].Descricao, u"Sim"_s);
+
+    // Every font travels with the file.
+    if (!QStandardPaths::findExecutable(u"pdffonts"_s).isEmpty()) {
+        QProcess fontes;
+        fontes.start(u"pdffonts"_s, {pasta.filePath(u"autorizacao.pdf"_s)});
+        ASSERT_TRUE(fontes.waitForFinished(30000));
+        const QStringList linhas = QString::fromUtf8(fontes.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GT(linhas.size(), 2);
+        for (const QString& l : linhas.mid(2))
+            EXPECT_TRUE(l.contains(u" yes "_s)) << l.toStdString();
+    }
 
     // One page as a picture, for a look.
     if (!QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty()) {
