@@ -51,6 +51,10 @@ TAutorizacaoDebito::TAutorizacaoDebito(TDmBaseVendaClient& Venda)
 {
     FDados.reset(TCustomDM::Criar<TDmAutorizacaoDebito>());
     FCartaoCredito.reset(TCustomDM::Criar<TDmCartaoCredito>());
+    // The sale's own payment record may be in use by its editor: the print reads a copy of the
+    // row over the same connection.
+    FPagamento.reset(TCustomDM::Criar<TDmFinanceiroItemPagamento>());
+    FPagamento->cds->setClientConnection(Venda.DadosPagamento()->cds->ClientConnection());
 }
 
 TAutorizacaoDebito::~TAutorizacaoDebito() = default;
@@ -86,7 +90,7 @@ void TAutorizacaoDebito::Configurar()
         falhar(u"Pagamento %1 não encontrado."_s.arg(pagamentos.front().ID), __LINE__);
     FProdutos = FVenda.ProdutosVinculadosAoPagamento(fc.ids->AsString());
 
-    TDmFinanceiroItemPagamento& pagamento = *FVenda.DadosPagamento();
+    TDmFinanceiroItemPagamento& pagamento = *FPagamento;
     struct TFecharPagamento
     {
         TQueryDataSet& ds;
@@ -149,7 +153,7 @@ void TAutorizacaoDebito::ConfigurarPagamento(const QString& PagamentoID)
 
 void TAutorizacaoDebito::configurarImpressao()
 {
-    TDmFinanceiroItemPagamento& pagamento = *FVenda.DadosPagamento();
+    TDmFinanceiroItemPagamento& pagamento = *FPagamento;
     TConfigAutorizacaoDebito config;
     config.SolicitarCodigoSeguranca = true;
     config.SolicitarValorParcelas = pagamento.PARCELAS->AsInteger() > 1;
@@ -166,7 +170,7 @@ void TAutorizacaoDebito::configurarImpressao()
 
 void TAutorizacaoDebito::LerCartao()
 {
-    TDmFinanceiroItemPagamento& pagamento = *FVenda.DadosPagamento();
+    TDmFinanceiroItemPagamento& pagamento = *FPagamento;
     TDmCartaoCredito& c = *FCartaoCredito;
     TQueryDataSet& cartao = *c.cdsCartaoCredito;
     TEsvaziarCartao esvaziar{c, cartao.OnNewRecord};
@@ -240,7 +244,7 @@ void TAutorizacaoDebito::preencherValores()
 {
     TDmAutorizacaoDebito& d = *FDados;
     const TValores v = CalcularValores(FFinanceiroCliente.valor->AsCurrency(),
-                                       FVenda.DadosPagamento()->PARCELAS->AsInteger(), FValorPrimeiraParcela);
+                                       FPagamento->PARCELAS->AsInteger(), FValorPrimeiraParcela);
     d.PARCELAS->setAsInteger(v.Parcelas);
     d.VALOR->setAsCurrency(v.Valor);
     if (v.ValorPrimeiraParcela > Currency())

@@ -10,6 +10,7 @@
 class TDmAutorizacaoDebito;
 class TDmBaseVendaClient;
 class TDmCartaoCredito;
+class TDmFinanceiroItemPagamento;
 class TDmVendaFinanceiroCliente;
 
 // What the print asks the clerk before a debit authorisation.
@@ -71,6 +72,7 @@ protected:
     TDmVendaFinanceiroCliente& FFinanceiroCliente;
     std::unique_ptr<TDmAutorizacaoDebito> FDados;
     std::unique_ptr<TDmCartaoCredito> FCartaoCredito;
+    std::unique_ptr<TDmFinanceiroItemPagamento> FPagamento;
     QStringList FProdutos;
     QString FCodigoSeguranca;
     Currency FValorPrimeiraParcela;

@@ -199,7 +199,10 @@ protected:
 
 TEST_F(AutorizacaoDebitoServidor, GathersThePaymentCardSuppliersAndPassengers)
 {
+    t.v().cdsVendasProdutos->First();
+    const QString linha = t.v().VP_VENDAS_PRODUTOS_ID->AsString();
     auto a = configurar("autorizacao-debito-cartao");
+    EXPECT_EQ(t.v().VP_VENDAS_PRODUTOS_ID->AsString(), linha) << "the sale's current line stays";
     TDmAutorizacaoDebito& d = a->Dados();
     EXPECT_TRUE(config.SolicitarCodigoSeguranca);
     EXPECT_TRUE(config.SolicitarValorParcelas) << "three instalments";
@@ -226,8 +229,10 @@ TEST_F(AutorizacaoDebitoServidor, GathersThePaymentCardSuppliersAndPassengers)
     EXPECT_TRUE(d.VALOR_PRIMEIRA_PARCELA->IsNull());
     EXPECT_EQ(d.VALOR_PARCELA->AsCurrency(), adC("300"));
     EXPECT_EQ(passageiros(d), (QStringList{u"Fernanda Lima Rocha"_s, u"Gustavo Lima Rocha"_s, u"Helena Lima Rocha"_s}));
-    // The payment record is closed again, and the client rows have no filter left.
-    EXPECT_FALSE(t.v().DadosPagamento()->cds->Active());
+    // The sale's own payment record is left as it was (open and empty for a new payment), and
+    // the client rows have no filter left.
+    EXPECT_TRUE(t.v().DadosPagamento()->cds->Active());
+    EXPECT_TRUE(t.v().DadosPagamento()->cds->IsEmpty());
     EXPECT_FALSE(t.v().PagamentosCliente()->cds->Filtered());
     EXPECT_EQ(t.v().PagamentosCliente()->cds->RecordCount(), 3);
 
