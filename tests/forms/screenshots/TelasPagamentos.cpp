@@ -12,6 +12,7 @@
 #include "data/QueryDataSet.h"
 #include "finance/ContaDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"

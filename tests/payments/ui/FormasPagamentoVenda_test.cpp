@@ -4,6 +4,7 @@
 #include "PagamentosTelaTeste.h"
 #include "VendaPagamentoTeste.h"
 
+#include "forms/FormatoNumero.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
