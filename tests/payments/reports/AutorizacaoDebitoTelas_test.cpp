@@ -13,6 +13,8 @@
 #include "payments/ui/FormCartaoCreditoMan.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Relatorio.h"
+#include "reports/CustomReportData.h"
+#include "reports/SaidaRelatorio.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A preview that counts the pages it was shown.
+class TPreviewContado : public TSaidaRelatorio
+{
+public:
+    void Visualizar(TCustomDmReport& m) override
+    {
+        ++Visualizacoes;
+        Paginas = m.Report().Preparado().Count();
+        Nome = m.NomeArquivoPDF();
+    }
+    bool Imprimir(TRelatorio&) override { return false; }
+    int Visualizacoes = 0, Paginas = 0;
+    QString Nome;
+};
 
 Currency atC(const char* v) { return *Currency::parse(QString::fromLatin1(v)); }
 
@@ -217,4 +234,36 @@ TEST_F(AutorizacaoDebitoImpressao, CancellingEitherStepEndsThePrintSilently)
     responder(false);
     EXPECT_THROW(cvc.Preparar(idPagamento("autorizacao-debito-cartao")), EAbort);
     EXPECT_FALSE(grupoVisivel);
+}
+
+TEST_F(AutorizacaoDebitoImpressao, TheSalesOneCardPaymentPreviews)
+{
+    // The client rows hold the one payment to print, as the sale editor leaves them.
+    TDmVendaFinanceiroCliente& fc = *t.v().PagamentosCliente();
+    const QString id = idPagamento("autorizacao-debito-cartao");
+    fc.cds->OnFilterRecord = [&fc, id](TDataSet&, bool& aceitar) { aceitar = fc.id->AsString() == id; };
+    fc.cds->setFiltered(true);
+    auto saida = std::make_shared<TPreviewContado>();
+    TSaidaRelatorio::Instalar(saida);
+    struct TDesfazer
+    {
+        TDmVendaFinanceiroCliente& fc;
+        ~TDesfazer()
+        {
+            TSaidaRelatorio::Instalar(nullptr);
+            fc.cds->setFiltered(false);
+            fc.cds->OnFilterRecord = nullptr;
+        }
+    } desfazer{fc};
+    responder(true);
+    TBaseAutorizacaoDebitoImpressao::Imprimir(t.v());
+    EXPECT_TRUE(grupoVisivel);
+    EXPECT_EQ(saida->Visualizacoes, 1);
+    EXPECT_EQ(saida->Paginas, 2);
+    EXPECT_EQ(saida->Nome, u"Autorização de débito - Venda Nº 97001"_s);
+    // The CVC form is one page.
+    responder(true);
+    TAutorizacaoDebitoImpressaoCVC::Imprimir(t.v());
+    EXPECT_EQ(saida->Visualizacoes, 2);
+    EXPECT_EQ(saida->Paginas, 1);
 }
