@@ -20,6 +20,8 @@
 #include "shell/ZinvoApiAutenticacao.h"
 #include "shell/ZinvoWeb.h"
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -179,6 +181,12 @@ protected:
             return {};
         const QString arquivo = pasta.filePath(nome);
         TRelatorioExportacaoPDF::Exportar(preparado->Preparado(), arquivo, preparado->Nome);
+        // Kept for a look when asked.
+        const QString copias = qEnvironmentVariable("ZINVO_PASTA_DOCUMENTOS");
+        if (!copias.isEmpty()) {
+            QFile::remove(copias + u'/' + nome);
+            QFile::copy(arquivo, copias + u'/' + nome);
+        }
         return pdfParaTexto(arquivo);
     }
 
@@ -362,11 +370,7 @@ TEST_F(AutorizacaoDebitoServidor, TheNormalDocumentReadsBackFromItsPdfWithoutThe
                                   pasta.filePath(u"autorizacao.pdf"_s), pasta.filePath(u"pagina"_s)});
         ASSERT_TRUE(ppm.waitForFinished(30000));
         EXPECT_EQ(ppm.exitCode(), 0);
-        const QString destino = qEnvironmentVariable("ZINVO_PAGINA_AUTORIZACAO");
-        if (!destino.isEmpty()) {
-            QFile::remove(destino);
-            QFile::copy(pasta.filePath(u"pagina-1.png"_s), destino);
-        }
+        EXPECT_TRUE(QImage(pasta.filePath(u"pagina-1.png"_s)).width() > 0);
     }
 }
 
