@@ -251,6 +251,9 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
             // The card triggers name the schema's own functions.
             conn.exec("SET LOCAL search_path TO " + s + ", public");
             conn.exec("SELECT set_config('zinvo.chave_cartao', $1, true)", {pgText(cardKey)});
+            // The card of the debit-authorisation demo sale (schema file 97), encrypted here.
+            conn.exec("UPDATE " + s + ".financeiro_item_pagamento SET numero = '4111111111111111' "
+                      "WHERE financeiro_item_pagamento_id = md5('autorizacao-debito-cartao')::uuid::text AND numero IS NULL");
             conn.exec("INSERT INTO " + s + ".cartao_credito (id, nome, numero, validade, operadora, pessoa_id) "
                       "SELECT md5('demo-cartao-beatriz')::uuid::text, 'BEATRIZ A PRADO', '4111111111111111', "
                       "(date_trunc('month', current_date) + interval '3 years')::date, 'Visa', $1::text "
