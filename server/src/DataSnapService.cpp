@@ -614,7 +614,7 @@ struct TRowSettings
             params.push_back(pgText(name));
             params.push_back(pgText(text));
         }
-        conn.exec(sql, params);
+        conn.later(sql, std::move(params));
     }
 
     void apply(TPgConnection& conn, const TDeltaRow& row)
@@ -680,19 +680,19 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     // refused row gets its own message.
     struct TRefazerPorLinha {};
     for (const bool porLinha : {false, true}) {
-        TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
+        TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
             // The caller, for the defaults and triggers that record who did it, and the card key,
             // in one round trip; with a key, one apply per key at a time (the lock taken in the
             // same statement) and a committed one answered again as it was (read after the lock,
             // by a statement of its own, so that it sees what the holder committed).
             if (key.isEmpty())
-                conn->exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true)",
-                           {pgText(s.userId), pgText(m_settings.cardKey)});
+                conn->later("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true)",
+                            {pgText(s.userId), pgText(m_settings.cardKey)});
             else
-                conn->exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true), "
+                conn->later("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true), "
                            "pg_advisory_xact_lock(hashtext($3))",
-                           {pgText(s.userId), pgText(m_settings.cardKey), pgText(s.schema.toUtf8() + '/' + key)});
+                            {pgText(s.userId), pgText(m_settings.cardKey), pgText(s.schema.toUtf8() + '/' + key)});
             if (!key.isEmpty()) {
                 if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
                     conn->exec("COMMIT");
@@ -803,7 +803,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 return results;
             }
             if (!key.isEmpty())
-                conn->exec("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
+                conn->later("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
             conn->exec("COMMIT");
             if (!providers.isEmpty())

@@ -298,8 +298,7 @@ QStringList TQueryDataSetToJsonConverter::GerarRecursosRegistroAtual() const
 
 QStringList TQueryDataSetToJsonConverter::GerarRecursosTodosRegistrosExcluidosDataSetAtual() const
 {
-    // Without pending changes there is no deleted record to look for.
-    if (!FDataSet->Active() || FTabela.isEmpty() || FDataSet->ChangeCount() == 0)
+    if (!FDataSet->Active() || FTabela.isEmpty() || !FDataSet->HasDeletedRecords())
         return {};
     // Deleted records are invisible in the dataset itself; a clone of its cursor shows them
     // without disturbing its filters or position.

@@ -151,6 +151,16 @@ void TClientDataSet::CopyDataFrom(const TClientDataSet& source)
     Open();
 }
 
+bool TClientDataSet::HasDeletedRecords() const
+{
+    if (!m_store || m_store->changeCount() == 0)
+        return false;
+    for (uint32_t id : m_store->changedRecords())
+        if (m_store->status(id) == TUpdateStatus::usDeleted)
+            return true;
+    return false;
+}
+
 void TClientDataSet::CloneCursor(TClientDataSet& source, bool reset, bool keepSettings)
 {
     source.checkActive();

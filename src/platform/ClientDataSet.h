@@ -57,6 +57,8 @@ public:
     TUpdateStatus UpdateStatus() const; // of the current record
     TUpdateStatus UpdateStatusAt(int row) const; // of a visible row (0-based), without moving to it
     int ChangeCount() const { return m_store ? m_store->changeCount() : 0; }
+    // Whether a record deleted here waits to be saved (as many steps as there are changes).
+    bool HasDeletedRecords() const;
     int SavePoint() const { return m_store ? m_store->savePoint() : 0; }
     void setSavePoint(int v);
     void CancelUpdates();
