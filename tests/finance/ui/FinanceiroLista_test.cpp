@@ -6,6 +6,7 @@
 #include "VendaModuleTeste.h"
 
 #include "data/AppRegistry.h"
+#include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "registers/EmpresaDisponiveis.h"
@@ -534,6 +535,77 @@ TEST_F(FinanceiroLista, NumeroOrdenadoPelasPartes)
     EXPECT_EQ(listados(), (QStringList{ids[3], ids[1], ids[2], ids[0]}));
     form->GridViewColumnNumero->SetSortOrder(soDescending);
     EXPECT_EQ(listados(), (QStringList{ids[0], ids[2], ids[1], ids[3]}));
+}
+
+TEST_F(FinanceiroLista, DemonstracaoTemLancamentosEmCadaSituacao)
+{
+    const auto demo = [](const char* chave) {
+        return valorDemo(QByteArray("SELECT md5('") + chave + "')::uuid::text");
+    };
+    abrirLista();
+    const auto ids = [&](int situacao, int tipo) {
+        form->EditPesquisar->clear();
+        form->ComboSituacao->setCurrentIndex(situacao);
+        form->ComboTipo->setValue(tipo);
+        form->PeriodoFrame->SetDataInicio(QDate());
+        form->PeriodoFrame->SetDataFim(QDate());
+        pesquisar();
+        QStringList r;
+        TDataSetHelper::ForEach(*dm->cdsFinanceiro, [&] { r << dm->FINANCEIRO_ID->AsString(); });
+        return r;
+    };
+    const struct
+    {
+        int situacao, tipo;
+        const char* chave;
+    } casos[] = {
+        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfReceber, "lista-receber-atrasado"},
+        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfPagar, "lista-pagar-atrasado"},
+        {TFormFinanceiroCon::sfExcluido, TFormFinanceiroCon::tfTodos, "lista-pagar-excluido"},
+        {TFormFinanceiroCon::sfLiquidado, TFormFinanceiroCon::tfReceber, "lista-receber-liquidado"},
+        {TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos, "lista-receber-atrasado"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao, "lista-fatura-cartao-fechada"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfComissoes, "editor-comissao-lucia"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasClientes, "documentos-fatura-cliente"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasFornecedores, "editor-avulso-fornecedor"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfAvulsosVendas, "editor-avulso-venda"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfPagamentosVendas, "editor-pagamento-venda"},
+    };
+    for (const auto& c : casos)
+        EXPECT_TRUE(ids(c.situacao, c.tipo).contains(demo(c.chave))) << c.chave;
+    // Only the bank-wallet boleto awaiting return is issued among the open ones.
+    const QStringList semBoleto = ids(TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos);
+    EXPECT_FALSE(semBoleto.contains(demo("lista-boleto-aguardando")));
+    EXPECT_FALSE(semBoleto.contains(demo("lista-pagar-atrasado"))) << "payables carry no boleto";
+
+    // The remittance can be resent for the bank-wallet entry, not for the hosted billing one.
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfReceber);
+    TGridDataController* dc = form->GridView->DataController();
+    const auto selecionarDemo = [&](const char* chave) {
+        dc->ClearSelection();
+        for (int r = 0; r < dc->RecordCount(); ++r)
+            if (dc->Value(r, dm->FINANCEIRO_ID).toString() == demo(chave)) {
+                dc->SetFocusedRecordIndex(r);
+                dc->ChangeRecordSelection(r, true);
+                return r;
+            }
+        return -1;
+    };
+    ASSERT_GE(selecionarDemo("lista-boleto-aguardando"), 0);
+    form->AtualizarAcoesSelecao();
+    EXPECT_TRUE(form->ActionReenviarRemessa->isVisible());
+    ASSERT_GE(selecionarDemo("lista-boleto-fintech"), 0);
+    form->AtualizarAcoesSelecao();
+    EXPECT_FALSE(form->ActionReenviarRemessa->isVisible());
+
+    // The closed card invoice is drawn underlined.
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao);
+    const int fechada = selecionarDemo("lista-fatura-cartao-fechada");
+    ASSERT_GE(fechada, 0);
+    const TGridStyle* estilo = form->EstiloRegistro(fechada);
+    ASSERT_NE(estilo, nullptr);
+    ASSERT_TRUE(estilo->Font().has_value());
+    EXPECT_TRUE(estilo->Font()->underline());
 }
 
 class LiquidarLancamentosDialogo : public TFinanceCadastrosServerTest
