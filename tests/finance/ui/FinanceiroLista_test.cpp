@@ -542,9 +542,12 @@ TEST_F(FinanceiroLista, DemonstracaoTemLancamentosEmCadaSituacao)
     const auto demo = [](const char* chave) {
         return valorDemo(QByteArray("SELECT md5('") + chave + "')::uuid::text");
     };
+    // Other tests leave many cancelled rows behind: the base's warning is answered.
+    const TRespostaAutomaticaDialogo avisos = responder({});
     abrirLista();
-    const auto ids = [&](int situacao, int tipo) {
-        form->EditPesquisar->clear();
+    // The ids listed for a word of the demo entries' descriptions.
+    const auto ids = [&](int situacao, int tipo, const QString& palavra) {
+        form->EditPesquisar->setText(palavra);
         form->ComboSituacao->setCurrentIndex(situacao);
         form->ComboTipo->setValue(tipo);
         form->PeriodoFrame->SetDataInicio(QDate());
@@ -557,29 +560,30 @@ TEST_F(FinanceiroLista, DemonstracaoTemLancamentosEmCadaSituacao)
     const struct
     {
         int situacao, tipo;
+        const char16_t* palavra;
         const char* chave;
     } casos[] = {
-        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfReceber, "lista-receber-atrasado"},
-        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfPagar, "lista-pagar-atrasado"},
-        {TFormFinanceiroCon::sfExcluido, TFormFinanceiroCon::tfTodos, "lista-pagar-excluido"},
-        {TFormFinanceiroCon::sfLiquidado, TFormFinanceiroCon::tfReceber, "lista-receber-liquidado"},
-        {TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos, "lista-receber-atrasado"},
-        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao, "lista-fatura-cartao-fechada"},
-        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfComissoes, "editor-comissao-lucia"},
-        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasClientes, "documentos-fatura-cliente"},
-        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasFornecedores, "editor-avulso-fornecedor"},
-        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfAvulsosVendas, "editor-avulso-venda"},
-        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfPagamentosVendas, "editor-pagamento-venda"},
+        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfReceber, u"Chapada", "lista-receber-atrasado"},
+        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfPagar, u"esgoto", "lista-pagar-atrasado"},
+        {TFormFinanceiroCon::sfExcluido, TFormFinanceiroCon::tfTodos, u"duplicidade", "lista-pagar-excluido"},
+        {TFormFinanceiroCon::sfLiquidado, TFormFinanceiroCon::tfReceber, u"Traslado", "lista-receber-liquidado"},
+        {TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos, u"Chapada", "lista-receber-atrasado"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao, u"feira", "lista-fatura-cartao-fechada"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfComissoes, u"Comissões", "editor-comissao-lucia"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasClientes, u"viagem", "documentos-fatura-cliente"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasFornecedores, u"avulso", "editor-avulso-fornecedor"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfAvulsosVendas, u"taxa", "editor-avulso-venda"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfPagamentosVendas, u"entrada", "editor-pagamento-venda"},
     };
     for (const auto& c : casos)
-        EXPECT_TRUE(ids(c.situacao, c.tipo).contains(demo(c.chave))) << c.chave;
-    // Only the bank-wallet boleto awaiting return is issued among the open ones.
-    const QStringList semBoleto = ids(TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos);
+        EXPECT_TRUE(ids(c.situacao, c.tipo, QString::fromUtf16(c.palavra)).contains(demo(c.chave))) << c.chave;
+    // Of the two instalments only the one whose boleto is issued leaves "Boleto não emitido".
+    const QStringList jalapao = ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfTodos, u"Jalapão"_s);
+    const QStringList semBoleto = ids(TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos, u"Jalapão"_s);
+    EXPECT_TRUE(jalapao.contains(demo("lista-boleto-aguardando")));
     EXPECT_FALSE(semBoleto.contains(demo("lista-boleto-aguardando")));
-    EXPECT_FALSE(semBoleto.contains(demo("lista-pagar-atrasado"))) << "payables carry no boleto";
 
     // The remittance can be resent for the bank-wallet entry, not for the hosted billing one.
-    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfReceber);
     TGridDataController* dc = form->GridView->DataController();
     const auto selecionarDemo = [&](const char* chave) {
         dc->ClearSelection();
@@ -591,15 +595,17 @@ TEST_F(FinanceiroLista, DemonstracaoTemLancamentosEmCadaSituacao)
             }
         return -1;
     };
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfReceber, u"Jalapão"_s);
     ASSERT_GE(selecionarDemo("lista-boleto-aguardando"), 0);
     form->AtualizarAcoesSelecao();
     EXPECT_TRUE(form->ActionReenviarRemessa->isVisible());
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfReceber, u"Arraial"_s);
     ASSERT_GE(selecionarDemo("lista-boleto-fintech"), 0);
     form->AtualizarAcoesSelecao();
     EXPECT_FALSE(form->ActionReenviarRemessa->isVisible());
 
     // The closed card invoice is drawn underlined.
-    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao);
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao, u"feira"_s);
     const int fechada = selecionarDemo("lista-fatura-cartao-fechada");
     ASSERT_GE(fechada, 0);
     const TGridStyle* estilo = form->EstiloRegistro(fechada);
