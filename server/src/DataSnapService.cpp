@@ -169,12 +169,6 @@ void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs, const QByt
 
 } // namespace
 
-void TDataSnapService::setCardKey(TPgConnection& conn) const
-{
-    // Transaction-local, as a parameter: it never appears in a statement's text.
-    conn.exec("SELECT set_config('zinvo.chave_cartao', $1, true)", {pgText(m_settings.cardKey)});
-}
-
 TDataSnapService::TDataSnapService(TPgPool& pool, const TProviderCatalogue& catalogue, TEventHub& events,
                                    const TServerSettings& settings)
     : m_pool(pool), m_catalogue(catalogue), m_events(events), m_settings(settings) {}
@@ -605,8 +599,27 @@ struct TRowSettings
 
     static QString textOf(const QVariant& v) { return isNullValue(v) ? QString() : v.toString(); }
 
+    // Every setting that changed goes in one statement.
+    static void setAll(TPgConnection& conn, const std::vector<std::pair<QByteArray, QByteArray>>& values)
+    {
+        if (values.empty())
+            return;
+        QByteArray sql = "SELECT ";
+        std::vector<TPgParam> params;
+        for (const auto& [name, text] : values) {
+            if (!params.empty())
+                sql += ", ";
+            sql += "set_config($" + QByteArray::number(params.size() + 1) + ", $" + QByteArray::number(params.size() + 2) +
+                   ", true)";
+            params.push_back(pgText(name));
+            params.push_back(pgText(text));
+        }
+        conn.later(sql, std::move(params));
+    }
+
     void apply(TPgConnection& conn, const TDeltaRow& row)
     {
+        std::vector<std::pair<QByteArray, QByteArray>> values;
         for (const auto& [i, name] : fields) {
             QVariant v;
             if (row.status != TUpdateStatus::usDeleted && i < row.newValues.size() && row.newValues[i].assigned)
@@ -616,19 +629,23 @@ struct TRowSettings
             const QString text = textOf(v);
             if (auto it = set.constFind(name); it != set.constEnd() && *it == text)
                 continue;
-            conn.exec("SELECT set_config($1, $2, true)", {pgText(name), pgText(text.toUtf8())});
-            set.insert(name, text);
+            values.emplace_back(name, text.toUtf8());
         }
+        setAll(conn, values);
+        for (const auto& [name, text] : values)
+            set.insert(name, QString::fromUtf8(text));
     }
 
     // What comes after the delta (other providers, the triggers at commit) reads none of its values.
     void clear(TPgConnection& conn)
     {
+        std::vector<std::pair<QByteArray, QByteArray>> values;
         for (const auto& f : fields)
-            if (auto it = set.constFind(f.second); it == set.constEnd() || !it->isEmpty()) {
-                conn.exec("SELECT set_config($1, '', true)", {pgText(f.second)});
-                set.insert(f.second, QString());
-            }
+            if (auto it = set.constFind(f.second); it == set.constEnd() || !it->isEmpty())
+                values.emplace_back(f.second, QByteArray(""));
+        setAll(conn, values);
+        for (const auto& [name, _] : values)
+            set.insert(name, QString());
     }
 };
 
@@ -663,13 +680,23 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     // refused row gets its own message.
     struct TRefazerPorLinha {};
     for (const bool porLinha : {false, true}) {
-        TServerDatabase::begin(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
+        TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
-            TProviderRights::setCaller(*conn, s);
-            setCardKey(*conn);
+            // The caller (who did it, and whether with full access, for the defaults and the
+            // triggers that check rights) and the card key, in one round trip; with a key, one
+            // apply per key at a time (the lock taken in the same statement) and a committed one
+            // answered again as it was (read after the lock, by a statement of its own, so that it
+            // sees what the holder committed).
+            const QByteArray caller = "SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.acesso_total', $2, "
+                                      "true), set_config('zinvo.chave_cartao', $3, true)";
+            const QByteArray total = s.fullAccess ? "1" : "0";
+            if (key.isEmpty())
+                conn->later(caller, {pgText(s.userId), pgText(total), pgText(m_settings.cardKey)});
+            else
+                conn->later(caller + ", pg_advisory_xact_lock(hashtext($4))",
+                            {pgText(s.userId), pgText(total), pgText(m_settings.cardKey),
+                             pgText(s.schema.toUtf8() + '/' + key)});
             if (!key.isEmpty()) {
-                // One apply per key at a time; a committed one is answered again as it was.
-                conn->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
                 if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
                     conn->exec("COMMIT");
                     return json::parse(stored->begin(), stored->end());
@@ -779,7 +806,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 return results;
             }
             if (!key.isEmpty())
-                conn->exec("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
+                conn->later("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
             conn->exec("COMMIT");
             if (!providers.isEmpty())

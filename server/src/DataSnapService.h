@@ -54,8 +54,6 @@ public:
     static QByteArray idempotencyKey(const QByteArray& ownerData);
 
 private:
-    // The key of the stored cards' numbers and security codes, for the request's transaction.
-    void setCardKey(TPgConnection& conn) const;
     // A read request's connection in its transaction, once the caller's right to the provider holds.
     TPgPool::Lease openRead(const TSession& s, const TProviderDef& p);
     TPgPool& m_pool;

@@ -1,5 +1,7 @@
 #include "PgConnection.h"
 
+#include <utility>
+
 namespace {
 
 // The arrays libpq takes for the parameters of one statement.
@@ -43,17 +45,82 @@ TPgResult TPgConnection::check(PGresult* raw)
                    QByteArray(state ? state : ""), QString::fromUtf8(constraint ? constraint : ""));
 }
 
-TPgResult TPgConnection::exec(const QByteArray& sql) { return check(PQexec(m_conn.get(), sql.constData())); }
+TPgResult TPgConnection::exec(const QByteArray& sql)
+{
+    if (!m_later.empty()) {
+        // One statement goes in the pipeline; several (simple protocol only) after it.
+        if (!sql.contains(';'))
+            return pipeline(&sql, {});
+        pipeline(nullptr, {});
+    }
+    return check(PQexec(m_conn.get(), sql.constData()));
+}
 
 TPgResult TPgConnection::exec(const QByteArray& sql, const std::vector<TPgParam>& params)
 {
+    if (!m_later.empty())
+        return pipeline(&sql, params);
     const TPgParamArrays a(params);
     return check(PQexecParams(m_conn.get(), sql.constData(), int(params.size()), a.types.data(), a.values.data(),
                               a.lengths.data(), a.formats.data(), 0));
 }
 
+void TPgConnection::later(const QByteArray& sql, std::vector<TPgParam> params)
+{
+    m_later.push_back({sql, std::move(params)});
+}
+
+TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgParam>& params)
+{
+    std::vector<TLater> fila = std::exchange(m_later, {});
+    PGconn* c = m_conn.get();
+    const auto erroConexao = [c] { return EPgError(QString::fromUtf8(PQerrorMessage(c)).trimmed()); };
+    if (!PQenterPipelineMode(c))
+        throw erroConexao();
+    bool enviado = true;
+    const auto enviar = [&](const QByteArray& texto, const std::vector<TPgParam>& valores) {
+        const TPgParamArrays a(valores);
+        enviado = enviado && PQsendQueryParams(c, texto.constData(), int(valores.size()), a.types.data(),
+                                               a.values.data(), a.lengths.data(), a.formats.data(), 0);
+    };
+    for (const TLater& l : fila)
+        enviar(l.sql, l.params);
+    if (sql)
+        enviar(*sql, params);
+    enviado = enviado && PQpipelineSync(c);
+    if (!enviado) {
+        const EPgError e = erroConexao();
+        PQexitPipelineMode(c);
+        throw e;
+    }
+    // Each statement's results end with a null; the sync point closes the pipeline. After a
+    // failure the statements behind it come back aborted.
+    TPgResult primeiroErro, ultimo;
+    const size_t n = fila.size() + (sql ? 1 : 0);
+    for (size_t i = 0; i < n; ++i)
+        while (PGresult* r = PQgetResult(c)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED && !primeiroErro)
+                primeiroErro.reset(r);
+            else if (sql && i + 1 == n && st != PGRES_PIPELINE_ABORTED)
+                ultimo.reset(r);
+            else
+                PQclear(r);
+        }
+    if (PGresult* r = PQgetResult(c))
+        PQclear(r);
+    const bool saiu = PQexitPipelineMode(c);
+    if (primeiroErro)
+        check(primeiroErro.release());
+    if (!saiu)
+        throw erroConexao();
+    return sql ? check(ultimo.release()) : TPgResult();
+}
+
 void TPgConnection::send(const QByteArray& sql)
 {
+    // What a reset would undo is never sent.
+    m_later.clear();
     if (!PQsendQuery(m_conn.get(), sql.constData()))
         throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
 }

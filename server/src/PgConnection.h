@@ -51,6 +51,13 @@ public:
     // (exec() would drop the pending answer unread).
     void send(const QByteArray& sql);
     void finish();
+    // A statement whose answer nobody reads (a setting, a log row): queued, and sent in one
+    // pipeline with the next statement that is waited for (exec, scalar), so that it costs no
+    // round trip of its own. A failure among the queued ones is raised by that statement, as the
+    // first failure of the pipeline; a rollback or a reset drops what is still queued.
+    void later(const QByteArray& sql, std::vector<TPgParam> params);
+    void dropLater() { m_later.clear(); }
+    bool hasLater() const { return !m_later.empty(); }
     // The first column of the first row, or nullopt when there is no row or it is Null.
     std::optional<QByteArray> scalar(const QByteArray& sql, const std::vector<TPgParam>& params = {});
 
@@ -65,8 +72,17 @@ public:
     TPgResult check(PGresult* r);
 
 private:
+    struct TLater
+    {
+        QByteArray sql;
+        std::vector<TPgParam> params;
+    };
+    // The queued statements, then the given one when there is one, in one pipeline.
+    TPgResult pipeline(const QByteArray* sql, const std::vector<TPgParam>& params);
+
     struct Deleter { void operator()(PGconn* c) const { PQfinish(c); } };
     std::unique_ptr<PGconn, Deleter> m_conn;
+    std::vector<TLater> m_later;
 };
 
 inline TPgParam pgText(const QByteArray& v) { return TPgParam{v}; }

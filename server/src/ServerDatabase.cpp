@@ -275,7 +275,21 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
     }
 }
 
-void TServerDatabase::rollback(TPgConnection& conn) { PQclear(PQexec(conn.handle(), "ROLLBACK")); }
+void TServerDatabase::rollback(TPgConnection& conn)
+{
+    conn.dropLater();
+    PQclear(PQexec(conn.handle(), "ROLLBACK"));
+}
+
+void TServerDatabase::beginLater(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs)
+{
+    if (!validSchemaName(schema))
+        throw Exception(QStringLiteral("Esquema inválido."));
+    conn.later(access == TAccess::Read ? "BEGIN READ ONLY" : "BEGIN", {});
+    conn.later("SET LOCAL statement_timeout TO " + QByteArray::number(std::max(0, timeoutMs)), {});
+    conn.later("SET LOCAL ROLE " + conn.quoteIdent(access == TAccess::Read ? readerRole(schema) : writerRole(schema)), {});
+    conn.later("SET LOCAL search_path TO " + conn.quoteIdent(schema.toUtf8()) + ", public", {});
+}
 
 void TServerDatabase::begin(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs)
 {

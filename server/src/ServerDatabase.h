@@ -42,5 +42,8 @@ public:
     // role, or read-write under its writing role; the schema first on the search path and the
     // statement time-out for every statement. Rolls back and rethrows on failure.
     static void begin(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs);
+    // The same statements queued on the connection (TPgConnection::later): they open the
+    // transaction in the pipeline of its first statement, a failure among them raised there.
+    static void beginLater(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs);
     static void rollback(TPgConnection& conn);
 };

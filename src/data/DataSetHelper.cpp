@@ -146,6 +146,19 @@ void TDataSetHelper::ExecutarSemFiltro(TDataSet& ds, const TProc& proc)
     semFiltro(ds, true, proc);
 }
 
+void TDataSetHelper::ForEachAlterado(TClientDataSet& ds, TUpdateStatusSet Status,
+                                     const std::function<void(TClientDataSet& Clone)>& proc)
+{
+    DBHELPERS_ASSERT(bool(proc), QString());
+    if (!ds.Active() || ds.ChangeCount() == 0)
+        return;
+    TClientDataSet clone;
+    clone.setStatusFilter(Status);
+    clone.CloneCursor(ds, false, true);
+    for (clone.First(); !clone.Eof(); clone.Next())
+        proc(clone);
+}
+
 void TDataSetHelper::ExecutarSemEventosPost(TDataSet& ds, const TProc& proc)
 {
     DBHELPERS_ASSERT(bool(proc), QString());

@@ -51,6 +51,11 @@ public:
     static void ForEachSemFiltro(TDataSet& ds, const TProc& proc);
     // proc with the filter text emptied and filtering off; filter, flag and position come back.
     static void ExecutarSemFiltro(TDataSet& ds, const TProc& proc);
+    // The records of ds with a pending change of the given kinds, through a clone of its cursor
+    // (proc reads the clone's fields): ds keeps its filter, view and position, and a record
+    // without changes costs only a look at its status.
+    static void ForEachAlterado(TClientDataSet& ds, TUpdateStatusSet Status,
+                                const std::function<void(TClientDataSet& Clone)>& proc);
     // proc with BeforePost and AfterPost detached; both put back.
     static void ExecutarSemEventosPost(TDataSet& ds, const TProc& proc);
     static void PostSemEventos(TDataSet& ds);

@@ -236,6 +236,8 @@ public:
     void setFilterDetails(bool v);
     void DoFilterDetail(TQueryDataSet* Detail);
     void DoNotFilterDetail(TQueryDataSet* Detail);
+    // The local filter that shows a detail the rows of one master key (what DoFilterDetail sets).
+    static QString FiltroChave(const TField& ForeignKey, const QString& Chave);
     // Called after scrolling has filtered the details.
     TDataSetNotifyEvent AfterFilterDetails;
     // Closes every detail, and theirs; FilterDetails goes off.

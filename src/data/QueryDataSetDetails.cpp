@@ -237,12 +237,15 @@ void TQueryDataSet::DoFilterDetail(TQueryDataSet* Detail)
             Detail->setFiltered(true);
         } else if (Detail->FForeignKeyField) {
             verificar(FPKField, "TQueryDataSet", u"PKField não definido: "_s + Identificacao());
-            QString chave = FPKField->AsString();
-            chave.replace(u'\'', u"''"_s);
-            Detail->setFilter(Detail->FForeignKeyField->FieldName() + u"='"_s + chave + u'\'');
+            Detail->setFilter(FiltroChave(*Detail->FForeignKeyField, FPKField->AsString()));
             Detail->setFiltered(true);
         }
     });
+}
+
+QString TQueryDataSet::FiltroChave(const TField& ForeignKey, const QString& Chave)
+{
+    return ForeignKey.FieldName() + u"='"_s + QString(Chave).replace(u'\'', u"''"_s) + u'\'';
 }
 
 void TQueryDataSet::DoNotFilterDetail(TQueryDataSet* Detail)

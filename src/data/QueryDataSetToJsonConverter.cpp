@@ -14,9 +14,6 @@ namespace {
 
 QString chaveTexto(const TField& f) { return f.AsString(); }
 
-// A text literal of the local filter.
-QString literalFiltro(const QString& s) { return u'\'' + QString(s).replace(u"'"_s, u"''"_s) + u'\''; }
-
 void anexar(QStringList& to, const QStringList& from) { to += from; }
 
 } // namespace
@@ -188,6 +185,19 @@ void TQueryDataSetToJsonConverter::ForEachDetailFiltered(const TStep& step) cons
             continue;
         d.CheckBrowseMode();
         const TBookmark at = d.GetBookmark();
+        const TField* pk = FDataSet->PKField();
+        TField* fk = d.ForeignKeyField();
+        const QString desejado = !fk ? QString()
+                               : FDataSet->IsEmpty() || !pk ? u"1 = 0"_s
+                                                            : TQueryDataSet::FiltroChave(*fk, chaveTexto(*pk));
+        // A master that filters its details already shows this one only the current row's
+        // records: filtering again would walk every fetched record twice for nothing.
+        if (!fk || (d.Filtered() && d.Filter() == desejado)) {
+            step(d);
+            if (d.BookmarkValid(at))
+                d.GotoBookmark(at);
+            continue;
+        }
         const QString filtro = d.Filter();
         const bool filtrado = d.Filtered();
         auto restaurar = [&] {
@@ -199,13 +209,8 @@ void TQueryDataSetToJsonConverter::ForEachDetailFiltered(const TStep& step) cons
                 d.GotoBookmark(at);
         };
         try {
-            // A detail linked through a parameter holds only this master's records already.
-            if (TField* fk = d.ForeignKeyField()) {
-                const TField* pk = FDataSet->PKField();
-                d.setFilter(FDataSet->IsEmpty() || !pk ? u"1 = 0"_s
-                                                       : fk->FieldName() + u" = "_s + literalFiltro(chaveTexto(*pk)));
-                d.setFiltered(true);
-            }
+            d.setFilter(desejado);
+            d.setFiltered(true);
             step(d);
         } catch (...) {
             restaurar();
@@ -293,7 +298,7 @@ QStringList TQueryDataSetToJsonConverter::GerarRecursosRegistroAtual() const
 
 QStringList TQueryDataSetToJsonConverter::GerarRecursosTodosRegistrosExcluidosDataSetAtual() const
 {
-    if (!FDataSet->Active() || FTabela.isEmpty())
+    if (!FDataSet->Active() || FTabela.isEmpty() || !FDataSet->HasDeletedRecords())
         return {};
     // Deleted records are invisible in the dataset itself; a clone of its cursor shows them
     // without disturbing its filters or position.

@@ -111,27 +111,33 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
     TDmFinanceiroContaMovimento& m = *FMovimentacoes;
     if (!m.cds->Active())
         return;
+    m.cds->CheckBrowseMode();
     TDmConta& contas = *ContaLookup();
+    // Only a changed movement of a card account is linked: without one, nothing below walks the
+    // movements (a save of one entry among thousands fetched would locate every one of them), and
+    // only the changed ones are looked at to know it.
+    QStringList contasCartao;
+    TDataSetHelper::ForEachAlterado(*m.cds, usbModified | usbInserted, [&](TClientDataSet& alterado) {
+        const QString conta = alterado.FieldByName(u"CONTA_ID"_s).AsString();
+        if (!contasCartao.contains(conta) && contas.GetTipoConta(conta) == TTipoConta::tcCartaoCredito)
+            contasCartao << conta;
+    });
+    contasCartao.sort();
+    const bool liquidacaoFatura = IsFaturaCartao() && TFieldHelper::Alterado(*LIQUIDACAO);
+    if (contasCartao.isEmpty() && !liquidacaoFatura)
+        return;
     TDmFaturaCartaoVencimentos& vencimentos = *FaturaCartaoVencimentos();
     std::unique_ptr<TDmFaturaCartaoFaturas> faturas(TCustomDM::Criar<TDmFaturaCartaoFaturas>());
     const auto cartao = [&] { return contas.GetTipoConta(m.CONTA_ID->AsString()) == TTipoConta::tcCartaoCredito; };
     const auto vincular = [&](const QString& fatura) { finFcVincular(m, fatura, &FVinculosFaturaCartao); };
     TDataSetHelper::ExecutarSemFiltro(*m.cds, [&] {
-        // Only a changed movement of a card account is linked: without one, nothing below walks the
-        // movements (a save of one entry among thousands fetched would locate every one of them).
-        QStringList contasCartao;
-        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] {
-            if (finFcAlterado(m) && cartao() && !contasCartao.contains(m.CONTA_ID->AsString()))
-                contasCartao << m.CONTA_ID->AsString();
-        });
-        contasCartao.sort();
         if (!contasCartao.isEmpty()) {
             faturas->cds->DefaultOperator = qoOR;
             for (const QString& c : contasCartao)
                 faturas->cds->AddCondition(faturas->CONTA_ID, qcEqual, c);
             faturas->cds->Open();
         }
-        if (IsFaturaCartao() && TFieldHelper::Alterado(*LIQUIDACAO))
+        if (liquidacaoFatura)
             faturas->AtualizarLiquidacaoFaturaAtual(FINANCEIRO_ID->AsString(), LIQUIDACAO->AsDate());
         if (contasCartao.isEmpty())
             return;
@@ -222,16 +228,16 @@ void TDmFinanceiro::DesvincularMovimentosDaFaturaCartaoCredito()
     TDmFinanceiroContaMovimento& m = *FMovimentacoes;
     if (!m.cds->Active())
         return;
+    m.cds->CheckBrowseMode();
+    // Only modified movements are looked at: the others are neither walked nor located.
+    QSet<QString> modificados;
+    TDataSetHelper::ForEachAlterado(*m.cds, usbModified, [&](TClientDataSet& alterado) {
+        modificados.insert(alterado.FieldByName(u"CONTA_MOVIMENTO_ID"_s).AsString());
+    });
+    if (modificados.isEmpty())
+        return;
     TDmConta& contas = *ContaLookup();
     TDataSetHelper::ExecutarSemFiltro(*m.cds, [&] {
-        // Only modified movements are looked at: the others are not located at all.
-        QSet<QString> modificados;
-        TDataSetHelper::ForEachSemFiltro(*m.cds, [&] {
-            if (m.cds->UpdateStatus() == TUpdateStatus::usModified)
-                modificados.insert(m.CONTA_MOVIMENTO_ID->AsString());
-        });
-        if (modificados.isEmpty())
-            return;
         for (const QString& id : finFcOrdenados(m)) {
             if (!modificados.contains(id))
                 continue;

@@ -151,6 +151,16 @@ void TClientDataSet::CopyDataFrom(const TClientDataSet& source)
     Open();
 }
 
+bool TClientDataSet::HasDeletedRecords() const
+{
+    if (!m_store || m_store->changeCount() == 0)
+        return false;
+    for (uint32_t id : m_store->changedRecords())
+        if (m_store->status(id) == TUpdateStatus::usDeleted)
+            return true;
+    return false;
+}
+
 void TClientDataSet::CloneCursor(TClientDataSet& source, bool reset, bool keepSettings)
 {
     source.checkActive();
@@ -610,17 +620,27 @@ void TClientDataSet::broadcast(TStoreChange change, uint32_t id)
             c->storeChanged(change, id);
 }
 
-void TClientDataSet::resetAllCursors()
+void TClientDataSet::resetAllCursors(TStoreChange change)
 {
     const auto cursors = m_store->cursors();
     for (TClientDataSet* c : cursors)
-        c->storeChanged(TStoreChange::Reset, 0);
+        c->storeChanged(change, 0);
 }
 
 void TClientDataSet::storeChanged(TStoreChange change, uint32_t id)
 {
     if (!Active())
         return;
+    if (change == TStoreChange::Merged) {
+        // A view of the default statuses shows the same records before and after a merge, unless
+        // a record filter event could read their statuses: it is not walked again.
+        if (m_statusFilter == usbDefault && !OnFilterRecord) {
+            loadCurrent();
+            notify(TDataEvent::deDataSetChange);
+            return;
+        }
+        change = TStoreChange::Reset;
+    }
     if (change == TStoreChange::Reset || (change == TStoreChange::Inserted && m_indexKeys.empty())) {
         rebuildView();
         notify(TDataEvent::deDataSetChange);
@@ -629,6 +649,13 @@ void TClientDataSet::storeChanged(TStoreChange change, uint32_t id)
     const uint32_t cur = currentId();
     const auto it = std::find(m_view.begin(), m_view.end(), id);
     const int p = it == m_view.end() ? -1 : int(it - m_view.begin());
+    if (p < 0 && m_indexKeys.empty() && isVisible(id)) {
+        // A record this view did not show (its filter or statuses) shows now: its place is the
+        // natural order's.
+        rebuildView();
+        notify(TDataEvent::deDataSetChange);
+        return;
+    }
     if (p >= 0)
         m_view.erase(m_view.begin() + p);
     if (isVisible(id)) {
@@ -1225,7 +1252,7 @@ void TClientDataSet::MergeChangeLog()
     checkActive();
     CheckBrowseMode();
     m_store->mergeChangeLog();
-    resetAllCursors();
+    resetAllCursors(TStoreChange::Merged);
 }
 
 TDeltaPacket TClientDataSet::Delta() const
@@ -1335,7 +1362,7 @@ bool TClientDataSet::Reconcile(const TReconcilePacket& packet)
             if (id < m_store->allocatedCount() && !m_store->isGone(id))
                 m_store->mergeRecord(id);
         m_lastDelta.clear();
-        resetAllCursors();
+        resetAllCursors(TStoreChange::Merged);
         return true;
     }
     for (const TReconcileRow& r : packet.rows)

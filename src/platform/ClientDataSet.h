@@ -57,6 +57,8 @@ public:
     TUpdateStatus UpdateStatus() const; // of the current record
     TUpdateStatus UpdateStatusAt(int row) const; // of a visible row (0-based), without moving to it
     int ChangeCount() const { return m_store ? m_store->changeCount() : 0; }
+    // Whether a record deleted here waits to be saved (as many steps as there are changes).
+    bool HasDeletedRecords() const;
     int SavePoint() const { return m_store ? m_store->savePoint() : 0; }
     void setSavePoint(int v);
     void CancelUpdates();
@@ -116,8 +118,9 @@ public:
     // where the buffers cannot tell (not editing, calculated or floating-point fields).
     std::optional<bool> fieldEditedFromOriginal(const TField& f) const override;
 
-    // Store notifications from a sibling cursor.
-    enum class TStoreChange { Inserted, Modified, Removed, Reset };
+    // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
+    // deleted ones went), values untouched.
+    enum class TStoreChange { Inserted, Modified, Removed, Reset, Merged };
     void storeChanged(TStoreChange change, uint32_t id);
 
 protected:
@@ -184,7 +187,7 @@ private:
     uint8_t* activeBuffer() const;
     uint8_t* writableBuffer(const TField& f);
     void broadcast(TStoreChange change, uint32_t id);
-    void resetAllCursors();
+    void resetAllCursors(TStoreChange change = TStoreChange::Reset);
     void readRows(class TDataPacketReader& reader);
     // Internally calculated fields of the records fetched since position `from` of the natural
     // order, as a fetch computes them (OnCalcFields in the internal-calculation state).

@@ -20,6 +20,9 @@ const char* const SecretNames[] = {"pin", "pwd", "key", "pass", "auth"};
 
 QString withoutAccents(QStringView text)
 {
+    // Plain ASCII (field names, mostly) has nothing to decompose.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toString().toLower();
     QString out = text.toString().normalized(QString::NormalizationForm_D);
     out.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
     return out.toLower();

@@ -375,6 +375,53 @@ TEST(ClientDataSet, ReconcileHandsEachRefusedRowToTheHandler)
     EXPECT_EQ(ids(ds), (QList<int>{1, 2, 3, 4, 5, 8}));
 }
 
+TEST(ClientDataSet, ASavedChangeKeepsTheViewsOfEveryCursorRight)
+{
+    TFakeServerDataSet ds;
+    fillSample(ds, sampleRows());
+    ds.server = [](const TDeltaPacket&) { return TReconcilePacket(); };
+    ds.setFilter(u"ID < 5"_s);
+    ds.setFiltered(true);
+    TClientDataSet todos, pendentes, excluidos;
+    todos.CloneCursor(ds, true);
+    pendentes.setStatusFilter(usbModified | usbInserted);
+    pendentes.CloneCursor(ds, false, true);
+    excluidos.setStatusFilter(usbDeleted);
+    excluidos.CloneCursor(ds, false, true);
+
+    ASSERT_TRUE(ds.Locate(u"ID"_s, 3));
+    ds.Edit();
+    ds.FieldByName(u"NOME"_s).setAsString(u"Bruna"_s);
+    ds.Post();
+    ASSERT_TRUE(ds.Locate(u"ID"_s, 2));
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName(u"ID"_s).setAsInteger(0);
+    ds.Post();
+    ASSERT_TRUE(ds.Locate(u"ID"_s, 3));
+    EXPECT_EQ(ids(pendentes), (QList<int>{3, 0}));
+    EXPECT_EQ(ids(excluidos), QList<int>{2});
+
+    ASSERT_EQ(ds.ApplyUpdates(0), 0);
+    // The saved ones are plain records now: the views of pending and deleted ones are empty, the
+    // others show the same records, the cursor where it was, with the saved values.
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(ids(ds), (QList<int>{1, 3, 4, 0}));
+    EXPECT_EQ(ds.FieldByName(u"ID"_s).AsInteger(), 3);
+    EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), u"Bruna"_s);
+    EXPECT_EQ(ids(todos), (QList<int>{1, 3, 4, 5, 0}));
+    EXPECT_TRUE(ids(pendentes).isEmpty());
+    EXPECT_TRUE(ids(excluidos).isEmpty());
+
+    ds.Edit();
+    ds.FieldByName(u"NOME"_s).setAsString(u"Bruno"_s);
+    ds.Post();
+    EXPECT_EQ(ids(pendentes), QList<int>{3});
+    ds.MergeChangeLog();
+    EXPECT_TRUE(ids(pendentes).isEmpty());
+    EXPECT_EQ(ids(ds), (QList<int>{1, 3, 4, 0}));
+}
+
 TEST(ClientDataSet, ReconcileActionsCorrectAbortAndMergeOnRequest)
 {
     TClientDataSet ds;

@@ -107,6 +107,7 @@ TEST_F(Aniversariantes, APeriodOf31DaysIsAcceptedAnd32Refused)
 #include "ParametrosSMTPTeste.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>

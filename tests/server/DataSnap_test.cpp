@@ -1,4 +1,6 @@
 #include "LocalTestServer.h"
+#include "PgConnection.h"
+#include "ServerDatabase.h"
 #include "platform/DataPacket.h"
 
 #include <QtEndian>
@@ -396,4 +398,51 @@ TEST(LocalServerApply, AFloatingOldValueMatchesItsNumericColumn)
     PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET limite_credito = 0.11 WHERE cpf_cnpj = 'fl-1'");
     const auto stale = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(delta)}}, -1));
     EXPECT_EQ(stale.json()["result"][0][0]["ErrorCount"], 1) << stale.body;
+}
+
+// Statements queued on a connection travel with the next one that is waited for: in order, in
+// one pipeline; the first failure among them is what that statement raises, and nothing behind
+// it runs. A rollback drops what is still queued.
+TEST(PgConnectionPipeline, QueuedStatementsRunInOrderAndTheirFailureIsRaisedByTheNext)
+{
+    LocalTestServer::instance();
+    TPgConnection conn(PgTestCluster::instance().connInfo());
+    conn.exec("CREATE TEMP TABLE fila_teste (n integer PRIMARY KEY)");
+
+    conn.later("BEGIN", {});
+    conn.later("INSERT INTO fila_teste VALUES ($1)", {pgText(QByteArray("1"))});
+    conn.later("SELECT set_config('zinvo.fila', $1, true)", {pgText(QByteArray("dois"))});
+    EXPECT_TRUE(conn.hasLater());
+    TPgResult r = conn.exec("SELECT count(*), current_setting('zinvo.fila') FROM fila_teste");
+    EXPECT_FALSE(conn.hasLater());
+    EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 0)), "1");
+    EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 1)), "dois");
+    conn.exec("COMMIT");
+
+    // A duplicate key among the queued ones: raised by the waited statement, the rest aborted.
+    conn.exec("BEGIN");
+    conn.later("INSERT INTO fila_teste VALUES (2)", {});
+    conn.later("INSERT INTO fila_teste VALUES (1)", {});
+    conn.later("INSERT INTO fila_teste VALUES (3)", {});
+    try {
+        conn.exec("SELECT 1");
+        ADD_FAILURE() << "the queued failure was not raised";
+    } catch (const EPgError& e) {
+        EXPECT_EQ(e.sqlState(), "23505");
+        EXPECT_EQ(e.constraint(), u"fila_teste_pkey"_s);
+    }
+    TServerDatabase::rollback(conn);
+    EXPECT_EQ(*conn.scalar("SELECT string_agg(n::text, ',' ORDER BY n) FROM fila_teste"), "1");
+
+    // Queued and then rolled back: never sent. A single statement after a queue goes in the
+    // pipeline; several are run after it.
+    conn.exec("BEGIN");
+    conn.later("INSERT INTO fila_teste VALUES (4)", {});
+    TServerDatabase::rollback(conn);
+    EXPECT_FALSE(conn.hasLater());
+    conn.later("INSERT INTO fila_teste VALUES (5)", {});
+    conn.exec("INSERT INTO fila_teste VALUES (6); INSERT INTO fila_teste VALUES (7)");
+    conn.later("INSERT INTO fila_teste VALUES (8)", {});
+    conn.exec("INSERT INTO fila_teste VALUES (9)");
+    EXPECT_EQ(*conn.scalar("SELECT string_agg(n::text, ',' ORDER BY n) FROM fila_teste"), "1,5,6,7,8,9");
 }

@@ -3,8 +3,10 @@
 // limit, the actions on the selection (boletos and cheques through the registered billing classes,
 // the settlement and the delete) and the settlement dialog's layout rules.
 #include "FinanceServerTest.h"
+#include "VendaModuleTeste.h"
 
 #include "data/AppRegistry.h"
+#include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "registers/EmpresaDisponiveis.h"
@@ -439,6 +441,177 @@ TEST_F(FinanceiroLista, LiquidarDaListaEMoedasDiferentes)
                       ", " + lisSql(b) + ")"), 2);
     EXPECT_EQ(quantos("SELECT count(*) FROM conta_movimento WHERE conta_id = " + lisSql(ContaBBMatriz) +
                       " AND financeiro_id IN (" + lisSql(a) + ", " + lisSql(b) + ")"), 2);
+}
+
+TEST_F(FinanceiroLista, AbrirVendaSoComUmaLinhaDeVendaEReleALista)
+{
+    TVendaModuleTeste& modulo = TVendaModuleTeste::Registrado();
+    modulo.VendasEditadas.clear();
+    const QString venda = valorDemo("SELECT md5('documentos-venda')::uuid::text");
+    const QString daVenda = lancamento("C", "10", -1, ", venda_id, tipo", ", " + lisSql(venda) + ", 'pagamento_venda'");
+    const QString avulso = lancamento("C", "20", -2);
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfEmAberto);
+
+    // Exactly one row, linked to a sale.
+    for (const QStringList& selecao : {QStringList{avulso}, QStringList{daVenda, avulso}}) {
+        selecionar(selecao);
+        form->AtualizarAcoesSelecao();
+        EXPECT_FALSE(form->ActionAbrirVenda->isVisible()) << selecao.join(u' ').toStdString();
+    }
+    selecionar({daVenda});
+    form->AtualizarAcoesSelecao();
+    ASSERT_TRUE(form->ActionAbrirVenda->isVisible());
+
+    // The sale's editor changed the entry: the list shows it as saved.
+    modulo.AoEditar = [&] {
+        executarDemo("UPDATE financeiro SET documento = 'VND-9' WHERE financeiro_id = " + lisSql(daVenda));
+    };
+    form->ActionAbrirVenda->trigger();
+    modulo.AoEditar = nullptr;
+    EXPECT_EQ(modulo.VendasEditadas, QStringList{venda});
+    ASSERT_TRUE(dm->cdsFinanceiro->LocateRecordByPk(daVenda));
+    EXPECT_EQ(dm->DOCUMENTO->AsString(), u"VND-9"_s);
+    EXPECT_EQ(listados().size(), 2);
+}
+
+TEST_F(FinanceiroLista, ReenviarRemessaPerguntaERestauraSoOsAguardandoRetorno)
+{
+    const QByteArray carteira = "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'", fintech = "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'";
+    const QByteArray colunas = ", conta_boleto_id, boleto_emitido, cobranca_situacao, cobranca_situacao_anterior";
+    const QString aguardando = lancamento("C", "10", -1, colunas, ", " + carteira + ", '1', 2, 1");
+    const QString registrado = lancamento("C", "20", -2, colunas, ", " + carteira + ", '1', 3, 2");
+    const QString aguardandoFintech = lancamento("C", "30", -3, colunas, ", " + fintech + ", '1', 2, 1");
+    const QString pagar = lancamento("D", "40", -4);
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfEmAberto);
+
+    const auto visivel = [&](const QStringList& selecao) {
+        selecionar(selecao);
+        form->AtualizarAcoesSelecao();
+        return form->ActionReenviarRemessa->isVisible();
+    };
+    EXPECT_TRUE(visivel({aguardando}));
+    EXPECT_TRUE(visivel({aguardando, registrado}));
+    EXPECT_FALSE(visivel({registrado})) << "none awaits the bank's return";
+    EXPECT_FALSE(visivel({aguardando, pagar})) << "a payable among them";
+    EXPECT_FALSE(visivel({aguardandoFintech})) << "one row of a hosted billing account";
+    EXPECT_TRUE(visivel({aguardandoFintech, registrado}));
+
+    const auto situacoes = [&] {
+        return valorDemo("SELECT string_agg(cobranca_situacao::text, ',' ORDER BY valor) FROM financeiro WHERE financeiro_id IN (" +
+                         lisSql(aguardando) + ", " + lisSql(registrado) + ", " + lisSql(aguardandoFintech) + ")");
+    };
+    // "Não" changes nothing; "Sim" restores the previous state of the bank-wallet one only.
+    for (const QString& resposta : {u"Não"_s, u"Sim"_s}) {
+        ASSERT_TRUE(visivel({aguardando, registrado, aguardandoFintech}));
+        perguntas.clear();
+        {
+            const TRespostaAutomaticaDialogo r = responder({resposta});
+            form->ActionReenviarRemessa->trigger();
+        }
+        ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].titulo, u"Alterar a situação"_s);
+        EXPECT_EQ(perguntas[0].texto,
+                  u"Restaurar a situação dos títulos que estão aguardando retorno?\n\nUtilize esta opção somente caso não "
+                  "tenha enviado a remessa para o banco. Caso já tenha enviado, processe o retorno do banco."_s);
+        EXPECT_EQ(situacoes(), resposta == u"Sim"_s ? u"1,3,2"_s : u"2,3,2"_s) << resposta.toStdString();
+    }
+}
+
+TEST_F(FinanceiroLista, NumeroOrdenadoPelasPartes)
+{
+    const QStringList numeros{u"1200-3"_s, u"95-1"_s, u"930-2"_s, u"95-0"_s};
+    QStringList ids;
+    for (const QString& n : numeros)
+        ids << lancamento("C", "10", -1, ", numero", ", " + lisSql(n));
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfEmAberto);
+    for (int i = 0; i < form->GridView->ColumnCount(); ++i)
+        form->GridView->Columns(i)->SetSortOrder(soNone);
+    ASSERT_NE(form->GridViewColumnNumero, nullptr);
+    form->GridViewColumnNumero->SetSortOrder(soAscending);
+    // By the number, then the check digit; as texts "1200-3" would come first.
+    EXPECT_EQ(listados(), (QStringList{ids[3], ids[1], ids[2], ids[0]}));
+    form->GridViewColumnNumero->SetSortOrder(soDescending);
+    EXPECT_EQ(listados(), (QStringList{ids[0], ids[2], ids[1], ids[3]}));
+}
+
+TEST_F(FinanceiroLista, DemonstracaoTemLancamentosEmCadaSituacao)
+{
+    const auto demo = [](const char* chave) {
+        return valorDemo(QByteArray("SELECT md5('") + chave + "')::uuid::text");
+    };
+    // Other tests leave many cancelled rows behind: the base's warning is answered.
+    const TRespostaAutomaticaDialogo avisos = responder({});
+    abrirLista();
+    // The ids listed for a word of the demo entries' descriptions.
+    const auto ids = [&](int situacao, int tipo, const QString& palavra) {
+        form->EditPesquisar->setText(palavra);
+        form->ComboSituacao->setCurrentIndex(situacao);
+        form->ComboTipo->setValue(tipo);
+        form->PeriodoFrame->SetDataInicio(QDate());
+        form->PeriodoFrame->SetDataFim(QDate());
+        pesquisar();
+        QStringList r;
+        TDataSetHelper::ForEach(*dm->cdsFinanceiro, [&] { r << dm->FINANCEIRO_ID->AsString(); });
+        return r;
+    };
+    const struct
+    {
+        int situacao, tipo;
+        const char16_t* palavra;
+        const char* chave;
+    } casos[] = {
+        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfReceber, u"Chapada", "lista-receber-atrasado"},
+        {TFormFinanceiroCon::sfEmAtraso, TFormFinanceiroCon::tfPagar, u"esgoto", "lista-pagar-atrasado"},
+        {TFormFinanceiroCon::sfExcluido, TFormFinanceiroCon::tfTodos, u"duplicidade", "lista-pagar-excluido"},
+        {TFormFinanceiroCon::sfLiquidado, TFormFinanceiroCon::tfReceber, u"Traslado", "lista-receber-liquidado"},
+        {TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos, u"Chapada", "lista-receber-atrasado"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao, u"feira", "lista-fatura-cartao-fechada"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfComissoes, u"Comissões", "editor-comissao-lucia"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasClientes, u"viagem", "documentos-fatura-cliente"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasFornecedores, u"avulso", "editor-avulso-fornecedor"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfAvulsosVendas, u"taxa", "editor-avulso-venda"},
+        {TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfPagamentosVendas, u"entrada", "editor-pagamento-venda"},
+    };
+    for (const auto& c : casos)
+        EXPECT_TRUE(ids(c.situacao, c.tipo, QString::fromUtf16(c.palavra)).contains(demo(c.chave))) << c.chave;
+    // Of the two instalments only the one whose boleto is issued leaves "Boleto não emitido".
+    const QStringList jalapao = ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfTodos, u"Jalapão"_s);
+    const QStringList semBoleto = ids(TFormFinanceiroCon::sfBoletoNaoEmitido, TFormFinanceiroCon::tfTodos, u"Jalapão"_s);
+    EXPECT_TRUE(jalapao.contains(demo("lista-boleto-aguardando")));
+    EXPECT_FALSE(semBoleto.contains(demo("lista-boleto-aguardando")));
+
+    // The remittance can be resent for the bank-wallet entry, not for the hosted billing one.
+    TGridDataController* dc = form->GridView->DataController();
+    const auto selecionarDemo = [&](const char* chave) {
+        dc->ClearSelection();
+        for (int r = 0; r < dc->RecordCount(); ++r)
+            if (dc->Value(r, dm->FINANCEIRO_ID).toString() == demo(chave)) {
+                dc->SetFocusedRecordIndex(r);
+                dc->ChangeRecordSelection(r, true);
+                return r;
+            }
+        return -1;
+    };
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfReceber, u"Jalapão"_s);
+    ASSERT_GE(selecionarDemo("lista-boleto-aguardando"), 0);
+    form->AtualizarAcoesSelecao();
+    EXPECT_TRUE(form->ActionReenviarRemessa->isVisible());
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfReceber, u"Arraial"_s);
+    ASSERT_GE(selecionarDemo("lista-boleto-fintech"), 0);
+    form->AtualizarAcoesSelecao();
+    EXPECT_FALSE(form->ActionReenviarRemessa->isVisible());
+
+    // The closed card invoice is drawn underlined.
+    ids(TFormFinanceiroCon::sfEmAberto, TFormFinanceiroCon::tfFaturasCartao, u"feira"_s);
+    const int fechada = selecionarDemo("lista-fatura-cartao-fechada");
+    ASSERT_GE(fechada, 0);
+    const TGridStyle* estilo = form->EstiloRegistro(fechada);
+    ASSERT_NE(estilo, nullptr);
+    ASSERT_TRUE(estilo->Font().has_value());
+    EXPECT_TRUE(estilo->Font()->underline());
 }
 
 class LiquidarLancamentosDialogo : public TFinanceCadastrosServerTest

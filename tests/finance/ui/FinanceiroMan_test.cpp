@@ -4,6 +4,7 @@
 // the description's length and the days overdue; the category lines, apportionment and recurrence.
 #include "FinanceServerTest.h"
 #include "FormsTestSupport.h"
+#include "VendaModuleTeste.h"
 
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/RegistrarBilling.h"
@@ -72,29 +73,6 @@ public:
                Empresa == financedemo::EmpresaCentral;
     }
     void CheckPermission(const QString&, const QString&) override {}
-};
-
-// The sales module as the sale editor's library registers it: Editar is recorded.
-class TVendaModuleTeste : public TEntityModule
-{
-public:
-    TVendaModuleTeste()
-    {
-        SetID(QString::fromLatin1(TFormFinanceiroMan::ModuleIDVendas));
-        SetRequirePermission(false);
-        SetMenuCategory(u"&Cadastros"_s);
-        SetMenuCaption(u"Vendas"_s);
-        SetInMenu(false);
-    }
-    bool Editar(const QString& ID) override
-    {
-        VendasEditadas << ID;
-        if (AoEditar)
-            AoEditar();
-        return true;
-    }
-    QStringList VendasEditadas;
-    std::function<void()> AoEditar;
 };
 
 class FinanceiroMan : public TFinanceCadastrosServerTest
@@ -419,14 +397,7 @@ TEST_F(FinanceiroMan, RestaurarComissaoExcluidaSoMostraAMensagem)
 
 TEST_F(FinanceiroMan, VendaVinculadaGravaAntesAbreEReleOLancamento)
 {
-    // The sales module stays registered for the run, as the program's would.
-    auto* modulo = dynamic_cast<TVendaModuleTeste*>(ModuleManager().FindModule(QString::fromLatin1(TFormFinanceiroMan::ModuleIDVendas)));
-    if (!modulo) {
-        auto novo = TModule::Criar<TVendaModuleTeste>();
-        modulo = novo.get();
-        ModuleManager().RegisterModule(std::move(novo));
-    }
-    ASSERT_NE(modulo, nullptr);
+    TVendaModuleTeste* modulo = &TVendaModuleTeste::Registrado();
     modulo->VendasEditadas.clear();
     const QString id = copiaDe(idDemo("editor-pagamento-venda"));
     QString descricaoNoServidor;
