@@ -204,6 +204,7 @@ void TDmCustomVendaReportData::ConfigurarDados()
 
     // Mended: the filter the sale editor had comes back afterwards.
     TQueryDataSet& produtos = Produtos();
+    FProdutoAnterior = FVenda->VP_VENDAS_PRODUTOS_ID->AsString();
     FFiltroAnteriorProdutos = produtos.Filter();
     FFiltradoAnteriorProdutos = produtos.Filtered();
     FVenda->FiltrarProdutosAtivos();
@@ -244,6 +245,8 @@ void TDmCustomVendaReportData::FinalizarDados()
     produtos.setFilter(FFiltroAnteriorProdutos);
     if (FFiltradoAnteriorProdutos)
         produtos.setFiltered(true);
+    if (!FProdutoAnterior.isEmpty())
+        produtos.Locate(u"VENDAS_PRODUTOS_ID"_s, FProdutoAnterior);
 }
 
 void TDmCustomVendaReportData::ReportGetValue(const QString& VarName, QVariant& Value)
@@ -282,7 +285,6 @@ void TDmBaseVendaReportData::PreencherCDSTipoProdutos()
     FTipoProdutos->FieldDefs().Add(u"TIPO"_s, TFieldType::ftString, 2);
     FTipoProdutos->CreateDataSet();
     TQueryDataSet& produtos = Produtos();
-    FProdutoAntesDoRelatorio = FVenda->VP_VENDAS_PRODUTOS_ID->AsString();
     TDataSetHelper::ForEach(produtos, [&] {
         FTipoProdutos->Append();
         FTipoProdutos->FieldByName(u"VENDAS_PRODUTOS_ID"_s).setAsString(FVenda->VP_VENDAS_PRODUTOS_ID->AsString());
@@ -307,8 +309,6 @@ void TDmBaseVendaReportData::FinalizarDados()
     TDmCustomVendaReportData::FinalizarDados();
     frxTipoProdutos->setDataSet(nullptr);
     FTipoProdutos.reset();
-    if (!FProdutoAntesDoRelatorio.isEmpty())
-        Produtos().Locate(u"VENDAS_PRODUTOS_ID"_s, FProdutoAntesDoRelatorio);
 }
 
 // ---- payments -----------------------------------------------------------------------------------

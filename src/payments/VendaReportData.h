@@ -83,7 +83,8 @@ protected:
     QString FOrdenacaoAnteriorProdutos;
 
 private:
-    // What the product dataset had before the report filtered it.
+    // What the product dataset had before the report filtered it, and its current line.
+    QString FProdutoAnterior;
     QString FFiltroAnteriorProdutos;
     bool FFiltradoAnteriorProdutos = false;
 };
@@ -108,7 +109,6 @@ public:
 private:
     void PreencherCDSTipoProdutos();
     std::unique_ptr<TClientDataSet> FTipoProdutos;
-    QString FProdutoAntesDoRelatorio;
 };
 
 // Adds the sale's client payments ("Pagamento"): not cancelled, of a value above 0, by payer and

@@ -1,3 +1,4 @@
+#include "TextoPdf.h"
 #include "VendaServidorTeste.h"
 
 #include "data/DataSetHelper.h"
@@ -9,7 +10,6 @@
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,15 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString idDocVenda(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
-
-QString textoPdf(const QString& arquivo)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, arquivo, u"-"_s});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The documents of the demo sale 98001 (server/schema/98-documentos-venda-demo.sql) over the
 // open sale module, as the sale editor holds it.
@@ -83,12 +74,11 @@ protected:
 
     QString pdf(TCustomDmReport& r, const QString& nome)
     {
-        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
-            return QString();
         const QString arquivo = pasta.filePath(nome);
         r.ExportarPDF(arquivo);
-        return textoPdf(arquivo);
+        return pdfParaTexto(arquivo);
     }
+    bool semPdfToText() const { return QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty(); }
 
     std::unique_ptr<TVendaTeste> t;
     QString beatriz, valeVerde;
@@ -249,4 +239,102 @@ TEST_F(DocumentosVendaServidor, VoucherSoLinhasAtivasSemPassageiroCancelado)
     ASSERT_TRUE(produtos.Locate(u"DOCUMENTO"_s, u"PKG-220"_s));
     EXPECT_EQ(r->frxFornecedor->DataSet()->FieldByName(u"NOME"_s).AsString(), u"Mar Aberto Operadora"_s);
     r->FinalizarDados();
+}
+
+// The sale: payer, products by family in date order (the cancelled lodging kept, the deleted line
+// left out), each family's own line, discount, included services and remarks only where present,
+// the payments and the totals with the balance of the deleted line.
+TEST_F(DocumentosVendaServidor, VendaEmPdf)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto r = documento<TDmVendaReport>();
+    const QString texto = pdf(*r, u"venda.pdf"_s);
+    esperarEmOrdem(texto, {u"Agência Central"_s, u"Venda Nº 98001"_s, u"Pagante: Beatriz Lemos Andrade"_s,
+                           u"Vendedor:"_s, u"Produtos Valor"_s,
+                           u"Aéreo Passagem Aérea - Azul Celeste Linhas Aéreas 1.890,00"_s,
+                           u"Voo ACL 3301: GRU → SSA"_s, u"Passageiro: Rafael Andrade"_s,
+                           u"Hospedagem Hospedagem - Pousada Mar Azul 1.200,00"_s, u"Acomodação: Suíte Vista Mar"_s,
+                           u"Desconto: 30,00"_s, u"Serviços inclusos: Café da manhã incluso"_s,
+                           u"Observações: Check-in a partir das 14h"_s,
+                           u"Hospedagem - Pousada Mar Azul (cancelado) 800,00"_s,
+                           u"Pacote Pacote Terrestre - Mar Aberto Operadora 1.500,00"_s,
+                           u"Pacote: Chapada Diamantina"_s, u"Locação de Veículo Locação de Veículo"_s,
+                           u"Produto Outros - Mar Aberto Operadora 300,00"_s, u"Cruzeiro Cruzeiro"_s,
+                           u"Navio: Costa Serena"_s, u"Formas de pagamento"_s, u"Boleto"_s, u"4.350,00"_s, u"Total produtos: 7.200,00"_s, u"Descontos: -30,00"_s,
+                           u"Acréscimos adicionados: 80,00"_s, u"Descontos adicionados: -30,00"_s,
+                           u"Valor: 7.350,00"_s, u"Saldo de produtos excluídos: 150,00"_s});
+    EXPECT_FALSE(texto.contains(u"TRF-1"_s));
+    EXPECT_FALSE(texto.contains(u"Hospedagem Hospedagem - Pousada Mar Azul (cancelado)"_s));
+    // One discount line, one remark: the other lines have none.
+    EXPECT_EQ(texto.count(u"Desconto: "_s), 1);
+    EXPECT_EQ(texto.count(u"Observações: "_s), 1);
+    // A cancelled payment and one of 0 are no part of the document.
+    EXPECT_FALSE(texto.contains(u" 500,00"_s));
+    EXPECT_FALSE(texto.contains(u"Dinheiro"_s));
+}
+
+// The detailed sale: each passenger's taxes and the summary's boarding taxes, cruise gratuities
+// and card fees (negated, the deleted line's fee included).
+TEST_F(DocumentosVendaServidor, VendaDetalhadaEmPdf)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto r = documento<TDmVendaDetalhadaReport>();
+    const QString texto = pdf(*r, u"detalhada.pdf"_s);
+    esperarEmOrdem(texto, {u"Venda Nº 98001"_s, u"Passageiro: Beatriz Lemos Andrade Taxa 1: 45,00 Taxa 2: 0,00"_s,
+                           u"Passageiro: Beatriz Lemos Andrade Taxa 1: 0,00 Taxa 2: 60,00"_s, u"Valor: 7.350,00"_s,
+                           u"Taxas de embarque: 90,00"_s, u"Gorjetas (cruzeiro): 60,00"_s,
+                           u"Taxa cartão RAV: -17,50"_s, u"Taxa cartão DU: -7,50"_s});
+}
+
+// A receipt for one of two payers: her amount in money and words, the sentence on the sale's
+// total, the payer column of the payments.
+TEST_F(DocumentosVendaServidor, ReciboDeUmPaganteEmPdf)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto r = documento<TDmReciboVendaReport>(beatriz);
+    const QString texto = pdf(*r, u"recibo.pdf"_s);
+    esperarEmOrdem(texto, {u"Recibo - Venda Nº 98001 R$ 4.350,00"_s, u"Recebemos de: Beatriz Lemos Andrade"_s,
+                           u"A quantia de QUATRO MIL E TREZENTOS E CINQUENTA REAIS, referente à venda Nº 98001"_s,
+                           u"O total deste recibo é de R$ 7.350,00 (SETE MIL E TREZENTOS E CINQUENTA REAIS)"_s,
+                           u"conforme consta nas formas de pagamento."_s, u"Pagante"_s, u"Vale Verde"_s,
+                           u"Beatriz Lemos Andrade"_s, u"Agência Central Viagens e Turismo Ltda."_s});
+
+    // The company as payer: "razão social - nome".
+    auto empresa = documento<TDmReciboVendaReport>(valeVerde);
+    esperarEmOrdem(pdf(*empresa, u"recibo-empresa.pdf"_s),
+                   {u"R$ 3.000,00"_s, u"Recebemos de: Vale Verde Engenharia Ltda. - Vale Verde"_s});
+}
+
+// The receipt with contract ends with the company's contract text.
+TEST_F(DocumentosVendaServidor, ReciboComContratoEmPdf)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto r = documento<TDmReciboComContratoVendaReport>();
+    const QString texto = pdf(*r, u"contrato.pdf"_s);
+    esperarEmOrdem(texto, {u"Recibo com Contrato - Venda Nº 98001 R$ 7.350,00"_s, u"Formas de pagamento"_s,
+                           u"Contrato"_s,
+                           u"O contratante declara conhecer as condições gerais de viagem da agência."_s,
+                           u"Agência Central Viagens e Turismo Ltda."_s});
+}
+
+// One voucher per active lodging, package, car rental and other line with its supplier and the
+// passengers not cancelled.
+TEST_F(DocumentosVendaServidor, VoucherEmPdf)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto r = documento<TDmVoucherReport>();
+    const QString texto = pdf(*r, u"voucher.pdf"_s);
+    esperarEmOrdem(texto, {u"Voucher - Venda Nº 98001 Hospedagem"_s, u"Documento: RES-4471"_s,
+                           u"Serviços inclusos: Café da manhã incluso"_s, u"Fornecedor: Pousada Mar Azul"_s,
+                           u"Passageiro: Beatriz Lemos Andrade"_s, u"Passageiro: Rafael Andrade"_s,
+                           u"Voucher - Venda Nº 98001 Pacote"_s, u"Documento: PKG-220"_s,
+                           u"Fornecedor: Mar Aberto Operadora"_s, u"Voucher - Venda Nº 98001 Locação de Veículo"_s,
+                           u"Documento: CAR-51"_s, u"Voucher - Venda Nº 98001 Outros"_s, u"Documento: OUT-7"_s});
+    for (const QString& fora : {u"RES-4472"_s, u"LOC98A"_s, u"CRZ-9"_s, u"TRF-1"_s, u"Lúcia Ferraz"_s})
+        EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
 }
