@@ -6,7 +6,7 @@
 
 INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo, cpf, cnpj, endereco, numero, bairro, cep, cidade_id,
                     telefone, telefone_celular, email) VALUES
-  (md5('docvenda-beatriz')::uuid::text, 'Beatriz Lemos Andrade', NULL, 'F', '52998224725', NULL, 'Rua Harmonia', '88',
+  (md5('docvenda-beatriz')::uuid::text, 'Beatriz Lemos Andrade', NULL, 'F', '11144477735', NULL, 'Rua Harmonia', '88',
    'Vila Madalena', '05435000', md5('cidade-BR-3550308')::uuid::text, '1132105544', '11991234567',
    'beatriz.andrade@example.com'),
   (md5('docvenda-valeverde')::uuid::text, 'Vale Verde', 'Vale Verde Engenharia Ltda.', 'J', NULL, '11444777000161',

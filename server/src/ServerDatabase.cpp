@@ -251,11 +251,22 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
             // The card triggers name the schema's own functions.
             conn.exec("SET LOCAL search_path TO " + s + ", public");
             conn.exec("SELECT set_config('zinvo.chave_cartao', $1, true)", {pgText(cardKey)});
+            // The card of the debit-authorisation demo sale (schema file 97), encrypted here.
+            conn.exec("UPDATE " + s + ".financeiro_item_pagamento SET numero = '4111111111111111' "
+                      "WHERE financeiro_item_pagamento_id = md5('autorizacao-debito-cartao')::uuid::text AND numero IS NULL");
             conn.exec("INSERT INTO " + s + ".cartao_credito (id, nome, numero, validade, operadora, pessoa_id) "
                       "SELECT md5('demo-cartao-beatriz')::uuid::text, 'BEATRIZ A PRADO', '4111111111111111', "
                       "(date_trunc('month', current_date) + interval '3 years')::date, 'Visa', $1::text "
                       "WHERE EXISTS (SELECT 1 FROM " + s + ".pessoa WHERE pessoa_id = $1::text) ON CONFLICT DO NOTHING",
                       {pgText(beatriz)});
+            // The demo payer of the demo sale: a current Visa with its ticket-card code and a
+            // MasterCard that expired long ago.
+            conn.exec("INSERT INTO " + s + ".cartao_credito (id, nome, numero, validade, operadora, pessoa_id, cartao_passagem) "
+                      "SELECT v.id, 'MARCOS V CAMPOS', v.numero, v.validade::date, v.operadora, p.pessoa_id, v.passagem "
+                      "FROM " + s + ".pessoa p, (VALUES (md5('demo-cartao-marcos-visa')::uuid::text, '4556737586899855', "
+                      "'2028-02-29', 'Visa', 'CTA'), (md5('demo-cartao-marcos-master')::uuid::text, '5555555555554444', "
+                      "'2019-08-31', 'MasterCard', NULL)) AS v (id, numero, validade, operadora, passagem) "
+                      "WHERE p.pessoa_id = md5('demo-financeiro-venda-marcos')::uuid::text ON CONFLICT DO NOTHING");
         }
         conn.exec("COMMIT");
     } catch (...) {

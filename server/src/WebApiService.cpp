@@ -14,6 +14,19 @@ namespace {
 
 constexpr qint64 LinkLifetimeSeconds = 300;
 
+// The texts the web API suggests for settings left blank ("config/defaults/<key>"), unless a
+// test stored another.
+const std::map<QString, std::string>& sugestoesPadrao()
+{
+    static const std::map<QString, std::string> s = {
+        {QStringLiteral("TextoAutorizacaoDebito"),
+         "O titular do cartão declara reconhecer o débito autorizado acima e que não o contestará junto à "
+         "administradora do cartão. A autorização só vale com a assinatura do titular, igual à do documento "
+         "apresentado."},
+    };
+    return s;
+}
+
 void sendJson(httplib::Response& res, int status, const json& body)
 {
     res.status = status;
@@ -333,7 +346,12 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     if (segments.size() == 3 && segments[0] == u"config" && segments[1] == u"defaults") {
         if (method == "GET") {
             const auto it = store.find(key);
-            return sendJson(res, 200, it == store.end() ? json::object() : it->second);
+            if (it != store.end())
+                return sendJson(res, 200, it->second);
+            const auto sugestao = sugestoesPadrao().find(segments[2]);
+            return sendJson(res, 200, sugestao == sugestoesPadrao().end()
+                                          ? json::object()
+                                          : json{{"name", segments[2].toStdString()}, {"value", sugestao->second}});
         }
         if (method == "PUT" && body.is_object()) {
             store[key] = body;

@@ -7,6 +7,7 @@
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
 #include "payments/RegistrarPayments.h"
+#include "payments/ui/RegistrarTelasPagamentos.h"
 #include "registers/RegistrarRegisters.h"
 #include "registers/ui/RegistrarTelasCadastro.h"
 #include "reports/ui/RegistrarReports.h"
@@ -28,5 +29,6 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
+    RegistrarTelasPagamentos();
     RegistrarTelasComissoes(Params);
 }

@@ -9,6 +9,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
+#include "payments/WebConfigUtils.h"
 #include "platform/RelatorioBanda.h"
 #include "registers/PessoaDataClient.h"
 #include "reports/Extensos.h"
@@ -88,14 +89,6 @@ TTotalCategoriasAdicionadas TTotalizadorCategoriasAdicionadas::Executar(const QS
 {
     TTotalizadorCategoriasAdicionadas t(FinanceiroIDs);
     return t.Calcular();
-}
-
-// ---- the company text ---------------------------------------------------------------------------
-
-QString TextoReciboEmpresa(const QString& EmpresaID)
-{
-    Q_UNUSED(EmpresaID)
-    return GetParamManager().ParamByName(u"TextoRecibo"_s).BlobAsString();
 }
 
 // ---- custom level -------------------------------------------------------------------------------
@@ -430,7 +423,7 @@ void TDmReciboComContratoVendaReport::ReportGetValue(const QString& VarName, QVa
 {
     TDmBaseVendaPagamentoReport::ReportGetValue(VarName, Value);
     if (VarName == u"TextoRecibo"_s)
-        Value = TextoReciboEmpresa(FEmpresaID);
+        Value = TWebConfigUtils::Texto(u"TextoRecibo"_s, FEmpresaID);
 }
 
 TDmVendaDetalhadaReport::TDmVendaDetalhadaReport(QObject* owner) : TDmBaseVendaPagamentoReport(owner) {}

@@ -220,6 +220,3 @@ private:
     QString FFiltroPassageiros;
     bool FFiltradoPassageiros = false;
 };
-
-// The company text of the receipt with contract; replaceable until the web settings read it.
-QString TextoReciboEmpresa(const QString& EmpresaID);

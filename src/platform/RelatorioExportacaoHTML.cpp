@@ -37,7 +37,7 @@ QString TRelatorioExportacaoHTML::Html(const TRelatorioPreparado& preparado, con
     for (const TRelatorioPaginaPreparada& p : preparado.Paginas()) {
         h += u"<div class=\"p\" style=\"width:%1;height:%2\">\n"_s.arg(px(p.Largura), px(p.Altura));
         for (const TRelatorioOperacao& op : p.Operacoes) {
-            if (!op.Visivel(false))
+            if (!op.Visivel(TRelatorioDestino::Arquivo))
                 continue;
             const QRectF& r = op.Retangulo;
             switch (op.tipo) {

@@ -21,7 +21,7 @@ QImage TRelatorioExportacaoImagem::Pagina(const TRelatorioPaginaPreparada& pagin
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    TRelatorioRenderizador::DesenharPagina(p, pagina, k, tela);
+    TRelatorioRenderizador::DesenharPagina(p, pagina, k, tela ? TRelatorioDestino::Tela : TRelatorioDestino::Arquivo);
     return img;
 }
 

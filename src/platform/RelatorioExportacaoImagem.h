@@ -12,7 +12,8 @@
 class TRelatorioExportacaoImagem
 {
 public:
-    // The page on white at `dpi` dots per inch; `tela` chooses the objects of the screen.
+    // The page on white at `dpi` dots per inch; `tela` chooses the objects of the screen, else
+    // those of a file.
     static QImage Pagina(const TRelatorioPaginaPreparada& pagina, double dpi, bool tela);
     // The files written; ERelatorioErro when one cannot be.
     static QStringList ExportarJPEG(const TRelatorioPreparado& preparado, const QString& arquivo, double dpi = 96,

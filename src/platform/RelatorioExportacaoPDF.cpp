@@ -25,7 +25,7 @@ void TRelatorioExportacaoPDF::Exportar(const TRelatorioPreparado& preparado, con
             // An empty report still makes a valid, blank document.
             QPainter p(&pdf);
         } else {
-            TRelatorioRenderizador::Imprimir(pdf, preparado);
+            TRelatorioRenderizador::Imprimir(pdf, preparado, 0, -1, 1, TRelatorioDestino::Arquivo);
         }
     }
     if (f.error() != QFileDevice::NoError)

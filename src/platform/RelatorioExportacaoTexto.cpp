@@ -38,7 +38,7 @@ QString TRelatorioExportacaoTexto::Texto(const TRelatorioPreparado& preparado)
     for (const TRelatorioPaginaPreparada& p : preparado.Paginas()) {
         std::map<int, std::vector<TTrecho>> grade;
         for (const TRelatorioOperacao& op : p.Operacoes) {
-            if (op.tipo != TRelatorioOperacao::Tipo::Texto || !op.Visivel(false))
+            if (op.tipo != TRelatorioOperacao::Tipo::Texto || !op.Visivel(TRelatorioDestino::Arquivo))
                 continue;
             const TRelatorioEstiloTexto& e = *op.Estilo;
             for (qsizetype i = 0; i < op.Linhas.size(); ++i) {

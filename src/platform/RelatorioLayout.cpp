@@ -442,7 +442,8 @@ private:
         if (j.contains("visivel")) o->Visivel = logico(j["visivel"], u"visivel"_s);
         if (j.contains("saida"))
             o->Saida = escolha<TRelatorioSaida>(j["saida"], {{"sempre", TRelatorioSaida::Sempre}, {"tela", TRelatorioSaida::SomenteTela},
-                                                             {"impressao", TRelatorioSaida::SomenteImpressao}},
+                                                             {"impressao", TRelatorioSaida::SomenteImpressao},
+                                                             {"naoExportar", TRelatorioSaida::NuncaEmArquivo}},
                                                 onde);
         if (j.contains("condicao"))
             o->Condicao = compilar(texto(j["condicao"], u"condicao"_s), onde);

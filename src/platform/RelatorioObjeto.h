@@ -9,8 +9,13 @@
 class TRelatorioBanda;
 
 // Where an object appears: everywhere, only on screen (a pre-printed form's picture in the
-// preview) or only on paper and in exported files.
-enum class TRelatorioSaida { Sempre, SomenteTela, SomenteImpressao };
+// preview), only on paper and in exported files, or in the preview and on paper but never in a
+// file (what was typed for one print, such as a card's security code).
+enum class TRelatorioSaida { Sempre, SomenteTela, SomenteImpressao, NuncaEmArquivo };
+
+// Where prepared pages go: the preview, a printer, or a file (PDF, e-mail attachment, picture,
+// text, HTML).
+enum class TRelatorioDestino { Tela, Papel, Arquivo };
 
 // The border of an object: which sides, in mm and colour.
 struct TRelatorioBorda

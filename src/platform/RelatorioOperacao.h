@@ -44,10 +44,19 @@ struct TRelatorioOperacao
     double Raio = 0;
     std::shared_ptr<const QImage> Imagem;
 
-    bool Visivel(bool tela) const
+    bool Visivel(TRelatorioDestino destino) const
     {
-        return Saida == TRelatorioSaida::Sempre || (tela ? Saida == TRelatorioSaida::SomenteTela
-                                                         : Saida == TRelatorioSaida::SomenteImpressao);
+        switch (Saida) {
+        case TRelatorioSaida::Sempre:
+            return true;
+        case TRelatorioSaida::SomenteTela:
+            return destino == TRelatorioDestino::Tela;
+        case TRelatorioSaida::SomenteImpressao:
+            return destino != TRelatorioDestino::Tela;
+        case TRelatorioSaida::NuncaEmArquivo:
+            return destino != TRelatorioDestino::Arquivo;
+        }
+        return true;
     }
 };
 

@@ -95,11 +95,11 @@ void desenharRico(QPainter& painter, const TRelatorioOperacao& op, double k, QPo
 } // namespace
 
 void TRelatorioRenderizador::DesenharPagina(QPainter& painter, const TRelatorioPaginaPreparada& pagina,
-                                            double k, bool tela, QPointF o)
+                                            double k, TRelatorioDestino destino, QPointF o)
 {
     const TRelatorioEstiloTexto* ultimoEstilo = nullptr;
     for (const TRelatorioOperacao& op : pagina.Operacoes) {
-        if (!op.Visivel(tela))
+        if (!op.Visivel(destino))
             continue;
         const QRectF& r = op.Retangulo;
         const QRectF px(o.x() + r.left() * k, o.y() + r.top() * k, r.width() * k, r.height() * k);
@@ -150,7 +150,7 @@ void TRelatorioRenderizador::DefinirPagina(QPagedPaintDevice& dispositivo, const
 }
 
 void TRelatorioRenderizador::Imprimir(QPagedPaintDevice& dispositivo, const TRelatorioPreparado& preparado, int de,
-                                      int ate, int copias)
+                                      int ate, int copias, TRelatorioDestino destino)
 {
     if (preparado.Vazio())
         return;
@@ -171,7 +171,7 @@ void TRelatorioRenderizador::Imprimir(QPagedPaintDevice& dispositivo, const TRel
             }
             primeira = false;
             const double k = dispositivo.logicalDpiX() / 25.4;
-            DesenharPagina(painter, p, k, false);
+            DesenharPagina(painter, p, k, destino);
         }
     painter.end();
 }

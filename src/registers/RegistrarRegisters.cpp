@@ -5,6 +5,7 @@
 #include "data/ParamManager.h"
 #include "registers/CadastroEmailUsuario.h"
 #include "registers/CadastrosRelatorio.h"
+#include "registers/CartaoPassagemIntegracao.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/ClienteDemonstracaoModule.h"
 #include "registers/CustomFieldsMetadataCadastro.h"
@@ -69,6 +70,8 @@ void RegistrarRegisters(TParamManager& Params)
     TEmpresasDisponiveis::Instalar();
     TPessoaCadastro::Instalar();
     TCadastrosRelatorio::Instalar();
+    // The ticket-card codes a stored card may carry; the card-ticket export attaches its classes.
+    TCartaoPassagemIntegracao::RegistrarFormatosPadrao();
     // The session's user reads its name and e-mail from the user's own person record.
     TUsuarioAtual::SetFontePadrao([](IClientConnection& conexao) -> TUsuarioAtual::TFonte {
         TUsuarioAtual::TFonte porConexao = TUsuarioAtual::FonteConexao(conexao);

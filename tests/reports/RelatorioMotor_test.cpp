@@ -274,17 +274,22 @@ TEST(RelatorioMotor, ScreenOnlyAndPrintOnlyObjects)
         {"tipo": "titulo", "altura": 20, "objetos": [
             {"tipo": "texto", "largura": 90, "altura": 5, "texto": "Sempre"},
             {"tipo": "texto", "y": 5, "largura": 90, "altura": 5, "texto": "Formulário", "saida": "tela"},
-            {"tipo": "texto", "y": 10, "largura": 90, "altura": 5, "texto": "Só papel", "saida": "impressao"}]}]}]})J");
+            {"tipo": "texto", "y": 10, "largura": 90, "altura": 5, "texto": "Só papel", "saida": "impressao"},
+            {"tipo": "texto", "y": 15, "largura": 90, "altura": 5, "texto": "123", "saida": "naoExportar"}]}]}]})J");
     r.Preparar();
-    QStringList tela, papel;
+    QStringList tela, papel, arquivo;
     for (const auto& op : r.Preparado().Pagina(0).Operacoes) {
-        if (op.Visivel(true))
+        if (op.Visivel(TRelatorioDestino::Tela))
             tela << op.Linhas;
-        if (op.Visivel(false))
+        if (op.Visivel(TRelatorioDestino::Papel))
             papel << op.Linhas;
+        if (op.Visivel(TRelatorioDestino::Arquivo))
+            arquivo << op.Linhas;
     }
-    EXPECT_EQ(tela, (QStringList{u"Sempre"_s, u"Formulário"_s}));
-    EXPECT_EQ(papel, (QStringList{u"Sempre"_s, u"Só papel"_s}));
+    EXPECT_EQ(tela, (QStringList{u"Sempre"_s, u"Formulário"_s, u"123"_s}));
+    EXPECT_EQ(papel, (QStringList{u"Sempre"_s, u"Só papel"_s, u"123"_s}));
+    // Typed for one print: never in a file.
+    EXPECT_EQ(arquivo, (QStringList{u"Sempre"_s, u"Só papel"_s}));
 }
 
 TEST(RelatorioMotor, PictureFromABlobFieldKeepsItsProportions)

@@ -213,7 +213,7 @@ bool TFormPreviewRelatorio::Localizar(const QString& texto)
     int indice = 0;
     for (int p = 0; p < prep.Count(); ++p)
         for (const TRelatorioOperacao& op : prep.Pagina(p).Operacoes) {
-            if (op.tipo != TRelatorioOperacao::Tipo::Texto || !op.Visivel(true))
+            if (op.tipo != TRelatorioOperacao::Tipo::Texto || !op.Visivel(TRelatorioDestino::Tela))
                 continue;
             if (!op.Linhas.join(u' ').contains(texto, Qt::CaseInsensitive))
                 continue;

@@ -71,7 +71,10 @@ void TSaidaRelatorioTela::ImprimirEm(QPrinter& impressora, const TRelatorioPrepa
                                      int copias)
 {
     impressora.setFullPage(true);
-    TRelatorioRenderizador::Imprimir(impressora, preparado, de > 0 ? de - 1 : 0, ate > 0 ? ate - 1 : -1, copias);
+    // "Print to file" writes a file: what must never leave the print stays out of it.
+    const bool arquivo = impressora.outputFormat() == QPrinter::PdfFormat || !impressora.outputFileName().isEmpty();
+    TRelatorioRenderizador::Imprimir(impressora, preparado, de > 0 ? de - 1 : 0, ate > 0 ? ate - 1 : -1, copias,
+                                     arquivo ? TRelatorioDestino::Arquivo : TRelatorioDestino::Papel);
 }
 
 void TSaidaRelatorioTela::ImprimirTexto(QPrinter& impressora, const QString& texto)

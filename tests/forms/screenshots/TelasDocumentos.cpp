@@ -1,5 +1,6 @@
-// The previews of the company-headed documents: the receipt of a receivable and a simplified
-// client invoice with passengers, over sample data kept in memory.
+// The previews of the company-headed documents: the receipt of a receivable, a simplified client
+// invoice with passengers and a card payment's debit authorisation with the dialog and the card
+// form it asks, over sample data kept in memory.
 #include "ScreenshotRegistry.h"
 
 #include "data/AppRegistry.h"
@@ -11,6 +12,18 @@
 #include "reports/FaturaSimplificadaReportData.h"
 #include "reports/ReciboReportData.h"
 #include "reports/ui/FormPreviewRelatorio.h"
+#include "payments/AutorizacaoDebitoReport.h"
+#include "payments/DmAutorizacaoDebito.h"
+#include "payments/ui/BaseAutorizacaoDebitoImpressao.h"
+#include "payments/ui/FormAutorizacaoDebitoParcelamento.h"
+#include "payments/ui/FormCartaoCreditoMan.h"
+#include "platform/ClientDataSet.h"
+#include "registers/CartaoCreditoDataClient.h"
+#include "support/AutorizacaoFalsa.h"
+#include "forms/ui/CurrencyEdit.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QBuffer>
 #include <QDate>
@@ -297,6 +310,114 @@ ZINVO_SCREENSHOT(PreviewFaturaSimplificada, "relatorio-fatura-simplificada")
 {
     prepararDocumentos();
     auto tela = std::make_unique<TPreviewDocumento<TFaturaTela>>(true);
+    auto* p = tela.get();
+    DepoisDeExibir(p, [p] { p->setZoom(1.0); });
+    return tela;
+}
+
+namespace {
+
+// The agency's text, as the head office's setting would give it.
+class TAutorizacaoDebitoTela : public TDmAutorizacaoDebitoReport
+{
+public:
+    using TDmAutorizacaoDebitoReport::TDmAutorizacaoDebitoReport;
+    void ReportGetValue(const QString& VarName, QVariant& Value) override
+    {
+        if (VarName == u"TextoAutorizacaoDebito"_s) {
+            Value = u"Esta autorização vale somente para a venda indicada. Confira os dados do cartão com um documento "
+                    "do titular e guarde esta via assinada junto com a venda."_s;
+            return;
+        }
+        TDmAutorizacaoDebitoReport::ReportGetValue(VarName, Value);
+    }
+};
+
+// R$ 900,00 on a Visa in three instalments over a flight and a package, with three passengers.
+struct TAutorizacaoAmostra
+{
+    TAutorizacaoAmostra() : Dados(TCustomDM::Criar<TDmAutorizacaoDebito>()), Modulo(TCustomDM::Criar<TAutorizacaoDebitoTela>())
+    {
+        TDmAutorizacaoDebito& d = *Dados;
+        d.cdsDados->Append();
+        d.VENDA_NUMERO->setAsInteger(97001);
+        d.EMPRESA_ID->setAsString(DocEmpresa);
+        d.NOME_RAZAO_SOCIAL->setAsString(u"Fernanda Lima Rocha"_s);
+        d.CPF_CNPJ->setAsString(u"52998224725"_s);
+        d.TELEFONE->setAsString(u"(11) 3322-4455"_s);
+        d.OPERADORA_CARTAO->setAsString(u"Visa"_s);
+        d.TITULAR_CARTAO->setAsString(u"FERNANDA L ROCHA"_s);
+        d.NUMERO_CARTAO->setAsString(u"4111 11** **** 1111"_s);
+        d.CVV_CARTAO->setAsString(u"737"_s);
+        d.VALIDADE_CARTAO->setAsDate(QDate(2029, 6, 30));
+        d.FORNECEDORES->setAsString(u"Azul Celeste Linhas Aéreas/Mar Aberto Operadora"_s);
+        d.REPRESENTANTE->setAsString(u"Rota Sul Representações"_s);
+        d.PARCELAS->setAsInteger(3);
+        d.VALOR->setAsCurrency(*Currency::parse(u"900"_s));
+        d.VALOR_PARCELA->setAsCurrency(*Currency::parse(u"300"_s));
+        d.cdsDados->Post();
+        for (const QString& nome : {u"Fernanda Lima Rocha"_s, u"Gustavo Lima Rocha"_s, u"Helena Lima Rocha"_s}) {
+            d.cdsPassageiros->Append();
+            d.PASSAGEIRO_NOME->setAsString(nome);
+            d.cdsPassageiros->Post();
+        }
+        Modulo->setAutorizacao(std::make_shared<TAutorizacaoLivre>());
+        Modulo->Imprimir(d, TDmBaseAutorizacaoDebitoReport::acPreparar);
+    }
+    std::unique_ptr<TDmAutorizacaoDebito> Dados;
+    std::unique_ptr<TAutorizacaoDebitoTela> Modulo;
+};
+
+class TPreviewAutorizacao : private TAutorizacaoAmostra, public TFormPreviewRelatorio
+{
+public:
+    TPreviewAutorizacao() : TAutorizacaoAmostra(), TFormPreviewRelatorio(Modulo->Report(), Modulo.get()) { resize(1000, 860); }
+};
+
+class TFormCartaoAutorizacaoTela : public TFormCartaoCreditoMan
+{
+public:
+    TFormCartaoAutorizacaoTela() : FCartao(TCustomDM::Criar<TDmCartaoCredito>(this))
+    {
+        FCartao->setImprimindoAutorizacaoDebito(true);
+        FCartao->cdsCartaoCredito->OpenEmpty();
+        SetDataModule(FCartao);
+        FCartao->cdsCartaoCredito->Append();
+        IniciarInclusao();
+        TBaseAutorizacaoDebitoImpressao::PrepararFormCartao(*this, u"Mar Aberto Operadora - Cartão de Crédito"_s,
+                                                            *Currency::parse(u"100"_s));
+    }
+
+private:
+    TDmCartaoCredito* FCartao;
+};
+
+} // namespace
+
+ZINVO_SCREENSHOT(AutorizacaoDebitoParcelamento, "autorizacao-debito-parcelamento")
+{
+    auto d = std::make_unique<TFormAutorizacaoDebitoParcelamento>();
+    TConfigAutorizacaoDebito c;
+    c.SolicitarCodigoSeguranca = true;
+    c.SolicitarValorParcelas = true;
+    c.ValorTotal = *Currency::parse(u"900"_s);
+    c.Informacoes = u"Rota Sul Representações - R$ 900,00"_s;
+    d->Configurar(c, true);
+    d->RadioValorDiferente()->setChecked(true);
+    d->EditValorPrimeiraParcela()->setValue(*Currency::parse(u"100"_s));
+    d->EditCodigoSeguranca()->setText(u"737"_s);
+    return d;
+}
+
+ZINVO_SCREENSHOT(AutorizacaoDebitoCartao, "autorizacao-debito-cartao")
+{
+    return std::make_unique<TFormCartaoAutorizacaoTela>();
+}
+
+ZINVO_SCREENSHOT(PreviewAutorizacaoDebito, "relatorio-autorizacao-debito")
+{
+    prepararDocumentos();
+    auto tela = std::make_unique<TPreviewAutorizacao>();
     auto* p = tela.get();
     DepoisDeExibir(p, [p] { p->setZoom(1.0); });
     return tela;

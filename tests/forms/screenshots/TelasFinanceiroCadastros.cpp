@@ -2,6 +2,7 @@
 // picker with its list open, the categories register, the category-line and percentage editors
 // and the account dialog.
 #include "FinanceiroFalso.h"
+#include "FinanceiroTela.h"
 #include "Flutuantes.h"
 #include "ConexaoTelaDireitos.h"
 #include "EmpresasTela.h"
@@ -328,6 +329,12 @@ void prepararEditorFinanceiroTela()
         lookup.Registrar(std::move(contas));
     }
 }
+
+} // namespace
+
+void PrepararFinanceiroTela() { prepararEditorFinanceiroTela(); }
+
+namespace {
 
 class TFormFinanceiroManTela : public TFormFinanceiroMan
 {

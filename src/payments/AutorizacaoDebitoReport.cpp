@@ -1,0 +1,3 @@
+#include "payments/AutorizacaoDebitoReport.h"
+
+TDmAutorizacaoDebitoReport::TDmAutorizacaoDebitoReport(QObject* owner) : TDmBaseAutorizacaoDebitoReport(owner) {}
