@@ -176,3 +176,70 @@ SELECT 'TextoRecibo', '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', NULL,
  WHERE NOT EXISTS (SELECT 1 FROM param q WHERE q.nome = 'TextoRecibo'
                      AND q.empresa_id = '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11')
 ON CONFLICT DO NOTHING;
+
+-- Demo sale 98002 for the operation order: an air line paid by a supplier card in three
+-- instalments (two items of the same card payment) and by an invoiced part above its agency fee,
+-- with a cancelled item; a second air line whose invoiced items are exactly its fees.
+INSERT INTO vendas (id, vendedor_id, pagante_id, numero, data_venda, empresa_id, situacao, total_produtos, valor_final)
+SELECT md5('docop')::uuid::text, 'e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02', md5('docvenda-beatriz')::uuid::text, 98002,
+       current_date - 2, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'A', 1330, 1330
+ WHERE EXISTS (SELECT 1 FROM pessoa WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text)
+ON CONFLICT DO NOTHING;
+INSERT INTO vendas_produtos (vendas_produtos_id, vendas_id, produto_id, fornecimento_id, tipo, data_inicio, data_fim,
+                             documento, passageiros, valor_unitario, total_produtos, total_cliente, fee_agencia,
+                             taxa_servico, descricao, observacoes, status)
+SELECT md5('docop-' || v.chave)::uuid::text, md5('docop')::uuid::text, '39476d8f-d375-4daa-94ea-4136da2be63a',
+       md5('fornecimento-aereo-azul')::uuid::text, 'PA', current_date + v.inicio, current_date + v.inicio + 5,
+       v.documento, '1', v.valor, v.valor, v.valor + v.fee + v.taxa, v.fee, v.taxa, v.descricao, v.observacoes, 0
+  FROM (VALUES
+    ('aereo', 45, 'LOC98B', 1200::numeric, 50::numeric, 0::numeric, 'Bagagem de 23 kg', 'Assento na janela'),
+    ('aereo-faturado', 50, 'LOC98C', 0::numeric, 50::numeric, 30::numeric, NULL, NULL)
+  ) AS v (chave, inicio, documento, valor, fee, taxa, descricao, observacoes)
+ WHERE EXISTS (SELECT 1 FROM vendas WHERE id = md5('docop')::uuid::text)
+ON CONFLICT DO NOTHING;
+INSERT INTO vendas_produtos_passageiros (vendas_produtos_passageiros_id, vendas_produtos_id, pessoa_id, passageiro_nome,
+                                         valor, valor_total, valor_cliente)
+SELECT md5('docop-pax-' || p.linha)::uuid::text, md5('docop-' || p.linha)::uuid::text,
+       md5('docvenda-beatriz')::uuid::text, 'Beatriz Lemos Andrade', p.valor, p.valor, p.valor
+  FROM (VALUES ('aereo', 1200::numeric), ('aereo-faturado', 0::numeric)) AS p (linha, valor)
+ WHERE EXISTS (SELECT 1 FROM vendas_produtos WHERE vendas_produtos_id = md5('docop-' || p.linha)::uuid::text)
+ON CONFLICT DO NOTHING;
+INSERT INTO trecho_aereo (trecho_aereo_id, vendas_produtos_id, origem, destino, saida, chegada, codigo_cia_aerea,
+                          voo_numero, classe)
+SELECT md5('docop-trecho')::uuid::text, md5('docop-aereo')::uuid::text, 'GRU', 'REC', (current_date + 45) + time '07:30',
+       (current_date + 45) + time '10:45', 'ACL', 4410, 'Y'
+ WHERE EXISTS (SELECT 1 FROM vendas_produtos WHERE vendas_produtos_id = md5('docop-aereo')::uuid::text)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro_item_pagamento (financeiro_item_pagamento_id, parcelas, validade, nome, operadora, moeda, valor,
+                                       pessoa_id, vencimento, forma_pagamento_id, cliente_fornecedor,
+                                       cartao_ultimos_digitos, pagante_id)
+SELECT md5('docop-cartao')::uuid::text, 3, '2028-09-30'::date, 'BEATRIZ L ANDRADE', 'Visa', 'BRL', 1000,
+       md5('fornecedor-aerea-azul-celeste')::uuid::text, current_date - 2, '348e3bd9-7e6a-47cf-a387-8e685996a56f', 'F',
+       '1111', md5('docvenda-beatriz')::uuid::text
+ WHERE EXISTS (SELECT 1 FROM vendas WHERE id = md5('docop')::uuid::text)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento,
+                        pessoa_id, numero, cancelado, venda_id, tipo)
+SELECT md5('docop-fin-' || f.chave)::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Venda 98002',
+       current_date + 10, current_date - 2, f.valor, f.valor, 'C', md5('docvenda-beatriz')::uuid::text, f.numero,
+       f.cancelado, md5('docop')::uuid::text, 'pagamento_venda'
+  FROM (VALUES ('fatura', 330::numeric, '98201', '0'), ('cancelado', 70::numeric, '98202', '1'))
+       AS f (chave, valor, numero, cancelado)
+ WHERE EXISTS (SELECT 1 FROM vendas WHERE id = md5('docop')::uuid::text)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro_item (financeiro_item_id, financeiro_id, financeiro_item_pagamento_id, vendas_produtos_id,
+                             empresa_id, cliente_fornecedor, tipo, valor, pessoa_id, vencimento, produto,
+                             forma_pagamento_id)
+SELECT md5('docop-item-' || i.n)::uuid::text, CASE WHEN i.fin <> '' THEN md5('docop-fin-' || i.fin)::uuid::text END,
+       CASE WHEN i.cartao THEN md5('docop-cartao')::uuid::text END, md5('docop-' || i.linha)::uuid::text,
+       '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'C', i.tipo, i.valor, md5('docvenda-beatriz')::uuid::text,
+       current_date + 10, 'Passagem Aérea', CASE WHEN i.cartao THEN '348e3bd9-7e6a-47cf-a387-8e685996a56f' END
+  FROM (VALUES
+    (1, '', 'aereo', 'FAT', 600::numeric, true),
+    (2, '', 'aereo', 'FAT', 400::numeric, true),
+    (3, 'fatura', 'aereo', 'DIN', 250::numeric, false),
+    (4, 'cancelado', 'aereo', 'DIN', 70::numeric, false),
+    (5, 'fatura', 'aereo-faturado', 'DIN', 80::numeric, false)
+  ) AS i (n, fin, linha, tipo, valor, cartao)
+ WHERE EXISTS (SELECT 1 FROM vendas_produtos WHERE vendas_produtos_id = md5('docop-' || i.linha)::uuid::text)
+ON CONFLICT DO NOTHING;
