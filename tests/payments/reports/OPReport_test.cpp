@@ -2,6 +2,8 @@
 #include "VendaServidorTeste.h"
 
 #include "data/SQLUtils.h"
+#include "data/ValidationError.h"
+#include "payments/ConfigImpressaoOP.h"
 #include "payments/OPReportData.h"
 #include "payments/RegistrarPayments.h"
 #include "platform/ClientDataSet.h"
@@ -9,6 +11,8 @@
 #include "registers/RegistrarRegisters.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -147,4 +151,39 @@ TEST_F(OPReportServidor, OPEmPdf)
     esperarEmOrdem(pdfParaTexto(arquivo), {u"Passageiro: Beatriz Lemos Andrade"_s,
                                            u"Serviços inclusos: Bagagem de 23 kg"_s,
                                            u"Observações: Assento na janela"_s, u"Formas de pagamento"_s});
+}
+
+// The dialog starts from the last choice; a line still being inserted has no OP.
+TEST_F(OPReportServidor, DialogoLembraAEscolhaEVendaNaoGravada)
+{
+    {
+        std::unique_ptr<TConfigImpressaoOP> d(TFormBaseCore::Criar<TConfigImpressaoOP>());
+        QFile::remove(d->NomeArquivoIni());
+    }
+    {
+        std::unique_ptr<TConfigImpressaoOP> d(TFormBaseCore::Criar<TConfigImpressaoOP>());
+        d->show();
+        EXPECT_EQ(d->windowTitle(), u"Incluir na Impressão"_s);
+        EXPECT_FALSE(d->cbImprimirServicosInclusos()->isChecked());
+        EXPECT_FALSE(d->cbImprimirObservacoes()->isChecked());
+        d->cbImprimirObservacoes()->setChecked(true);
+        EXPECT_TRUE(d->ActionOKExecute());
+        EXPECT_FALSE(d->DeveImprimirServicos());
+        EXPECT_TRUE(d->DeveImprimirObservacoes());
+    }
+    {
+        std::unique_ptr<TConfigImpressaoOP> d(TFormBaseCore::Criar<TConfigImpressaoOP>());
+        d->show();
+        EXPECT_FALSE(d->cbImprimirServicosInclusos()->isChecked());
+        EXPECT_TRUE(d->cbImprimirObservacoes()->isChecked());
+        d->ActionCancelarExecute();
+    }
+    t.v().cdsVendasProdutos->Append();
+    try {
+        TConfigImpressaoOP::ImprimirOP(t.v());
+        ADD_FAILURE() << "no refusal";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"É necessário gravar a venda antes de imprimir a OP!"_s);
+    }
+    t.v().cdsVendasProdutos->Cancel();
 }
