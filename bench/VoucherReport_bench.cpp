@@ -2,6 +2,7 @@
 // prepared and exported to PDF, against QPdfWriter drawing the same texts at the same positions by
 // hand, in the same run. The sale lives on the local test server, as the sale documents' tests
 // use it.
+#include "BenchTextosPdf.h"
 #include "VendaServidorTeste.h"
 
 #include "payments/RegistrarPayments.h"
@@ -71,33 +72,12 @@ void guardarMelhor(double& melhor, double s)
         melhor = s;
 }
 
-struct TTexto
-{
-    QFont fonte;
-    QPointF ponto; // mm, baseline
-    QString texto;
-};
-std::vector<std::vector<TTexto>> g_paginasTexto;
+TPaginasTexto g_paginasTexto;
 
 void guardarTextos(TRelatorio& r)
 {
-    if (!g_paginasTexto.empty())
-        return;
-    for (const auto& p : r.Preparado().Paginas()) {
-        auto& textos = g_paginasTexto.emplace_back();
-        for (const auto& op : p.Operacoes) {
-            if (op.tipo != TRelatorioOperacao::Tipo::Texto)
-                continue;
-            const auto& e = *op.Estilo;
-            for (qsizetype i = 0; i < op.Linhas.size(); ++i) {
-                double x = op.Retangulo.left() + e.MargemX;
-                if (e.AlinhamentoH == TRelatorioAlinhamentoH::Direita)
-                    x = op.Retangulo.right() - e.MargemX - op.Larguras[size_t(i)];
-                textos.push_back(
-                    {e.Fonte, QPointF(x, op.Retangulo.top() + e.MargemY + i * e.AlturaLinha + e.Ascendente), op.Linhas[i]});
-            }
-        }
-    }
+    if (g_paginasTexto.empty())
+        g_paginasTexto = textosDasPaginas(r.Preparado());
 }
 
 // The voucher's pages laid out and written, its data bound from the open sale beforehand (the
@@ -146,29 +126,7 @@ void BM_QPdfWriterDireto(benchmark::State& state)
     const QString arquivo = g_pasta->filePath(u"direto.pdf"_s);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        {
-            QPdfWriter pdf(arquivo);
-            pdf.setResolution(TRelatorioExportacaoPDF::Resolucao);
-            pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter painter(&pdf);
-            const double k = pdf.logicalDpiX() / 25.4;
-            bool primeira = true;
-            for (const auto& textos : g_paginasTexto) {
-                if (!primeira)
-                    pdf.newPage();
-                primeira = false;
-                const QFont* atual = nullptr;
-                for (const TTexto& t : textos) {
-                    if (!atual || !(*atual == t.fonte)) {
-                        painter.setFont(t.fonte);
-                        atual = &t.fonte;
-                    }
-                    painter.drawText(QPointF(t.ponto.x() * k, t.ponto.y() * k), t.texto);
-                }
-            }
-        }
+        desenharTextosPdf(g_paginasTexto, arquivo);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         guardarMelhor(g_melhorDireto, s);
         state.SetIterationTime(s);
