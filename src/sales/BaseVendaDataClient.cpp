@@ -1,4 +1,3 @@
-#include "registers/DmLogClient.h"
 #include "sales/BaseVendaDataClient.h"
 
 #include "data/AppRegistry.h"
@@ -16,6 +15,7 @@
 #include "finance/NaoImplementado.h"
 #include "platform/ClientDataSet.h"
 #include "registers/DmAnexo.h"
+#include "registers/DmLogClient.h"
 #include "registers/DmProduto.h"
 #include "sales/ComissoesVendasDataClient.h"
 #include "sales/DefinicaoCampo.h"
