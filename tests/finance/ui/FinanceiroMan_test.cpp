@@ -13,6 +13,7 @@
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/FormaPagamentoDataClient.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
@@ -27,6 +28,7 @@
 #include "forms/ui/ImageComboBox.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "payments/ui/RegistrarTelasPagamentos.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
@@ -344,8 +346,10 @@ TEST_F(FinanceiroMan, VencimentoAntesDaEmissaoLevaAEmissaoEAvisaNumBalao)
 
 TEST_F(FinanceiroMan, LiquidacaoSemMovimentacaoPedeUmaMovimentacao)
 {
-    editar(copiaDe(idDemo("financeiro-demo-2")), [&](TFormFinanceiroMan& f) {
+    // Without a forecast account no payment form opens by itself.
+    editar(copiaDe(idDemo("financeiro-demo-2"), u"conta_id = NULL"_s), [&](TFormFinanceiroMan& f) {
         dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        THintUtils::CloseHint();
         EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), u"É necessário adicionar uma movimentação."_s);
     });
 }
@@ -692,6 +696,158 @@ TEST_F(FinanceiroMan, PelaVendaSemAplicarNemFecharDetalhes)
     EXPECT_TRUE(dm->Categorias()->cds->Active());
     EXPECT_EQ(valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
               u"Venda 81001 - taxa de emissão"_s);
+}
+
+// ---- settling ---------------------------------------------------------------------------------------------
+
+// The entry editor settling an entry: the payment form the movements open in, found by its name.
+class FinanceiroManLiquidacao : public FinanceiroMan
+{
+protected:
+    void SetUp() override
+    {
+        FinanceiroMan::SetUp();
+        if (IsSkipped())
+            return;
+        RegistrarTelasPagamentos();
+    }
+    // A copy of the rent payable settled today with one movement paying valor of it.
+    QString liquidadoCom(const char* valor)
+    {
+        const QString id = copiaDe(idDemo("financeiro-demo-2"), u"liquidacao = current_date - 1"_s);
+        const QString mov = NovoGUID();
+        executarDemo(u"INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, "
+                     "descricao, valor, valor_origem) VALUES ('%1', '%2', '%3', '%4', current_date - 1, 'Aluguel', -%5, -%5)"_s
+                         .arg(mov, id, financedemo::ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro),
+                              QString::fromLatin1(valor))
+                         .toUtf8());
+        limpeza.prepend(u"DELETE FROM conta_movimento WHERE conta_movimento_id = '%1'"_s.arg(mov));
+        return id;
+    }
+    // The payment form of the next movement: confirmed with OK or cancelled.
+    void formPagamento(bool confirmar, int* aberturas = nullptr)
+    {
+        AoAbrirEditor([confirmar, aberturas](TFormBaseEditDx& p) {
+            EXPECT_STREQ(p.metaObject()->className(), "TFormContaPagamentoGeral");
+            if (aberturas)
+                ++*aberturas;
+            if (confirmar)
+                p.ActionOkExecute();
+        });
+    }
+    bool abaMovimentacoes(TFormFinanceiroMan& f) { return f.TabGroup->isTabVisible(f.TabGroup->indexOf(f.TabMovimentacoes)); }
+};
+
+TEST_F(FinanceiroManLiquidacao, LiquidacaoComContaAbreOPagamentoECancelarLimpaAData)
+{
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        EXPECT_FALSE(abaMovimentacoes(f));
+        EXPECT_TRUE(f.ComboConta->isVisibleTo(&f));
+        int aberturas = 0;
+        formPagamento(false, &aberturas);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_EQ(aberturas, 1);
+        EXPECT_TRUE(dm->LIQUIDACAO->IsNull());
+        EXPECT_FALSE(abaMovimentacoes(f));
+        EXPECT_FALSE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_TRUE(f.ComboConta->isVisibleTo(&f));
+
+        // Confirmed: the tab shows, the forecast account hides and the balance is what is left.
+        formPagamento(true, &aberturas);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_EQ(aberturas, 2);
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        EXPECT_EQ(f.TabGroup->currentWidget(), f.TabMovimentacoes);
+        EXPECT_FALSE(f.ComboConta->isVisibleTo(&f));
+        EXPECT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_EQ(f.LabelSaldo->text(), QLocale().toString(dm->GetSaldoPagamento().toDouble(), 'f', 2).remove(QLocale().groupSeparator()));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, CancelarOSegundoMovimentoMantemOPrimeiro)
+{
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        formPagamento(true);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        ASSERT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        const int antes = dm->Movimentacoes()->cds->RecordCount();
+        formPagamento(false);
+        f.ContaMovimentacaoEscolhida(financedemo::ContaCaixaMatriz);
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), antes);
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        EXPECT_TRUE(f.ComboContaMovimentacao->Value().isNull()) << "the picker is empty again";
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, SemContaPrevisaoMostraOBalaoNoSeletorDeConta)
+{
+    const QString id = copiaDe(idDemo("financeiro-demo-2"), u"conta_id = NULL"_s);
+    editar(id, [&](TFormFinanceiroMan& f) {
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        EXPECT_EQ(THintUtils::ControleDoBalao(), static_cast<QWidget*>(f.ComboContaMovimentacao));
+        EXPECT_EQ(THintUtils::TextoDoBalao(), u"Informe as movimentações."_s);
+        THintUtils::CloseHint();
+    });
+}
+
+TEST_F(FinanceiroManLiquidacao, LiquidadoAntesRecusaNovoMovimentoSalvoSeADataMudou)
+{
+    const QString id = liquidadoCom("3200");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        EXPECT_TRUE(abaMovimentacoes(f));
+        const int antes = dm->Movimentacoes()->cds->RecordCount();
+        EXPECT_EQ(mensagemFinanceira([&] { f.AdicionarMovimentacao(financedemo::ContaCaixaMatriz); }),
+                  u"Não é possível adicionar movimentações em um lançamento liquidado."_s);
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), antes);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        int aberturas = 0;
+        formPagamento(false, &aberturas);
+        EXPECT_EQ(mensagemFinanceira([&] { f.AdicionarMovimentacao(financedemo::ContaCaixaMatriz); }), QString());
+        EXPECT_EQ(aberturas, 1);
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), antes);
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull()) << "the earlier movement keeps the date";
+    });
+    // Paid in part before: a further payment is taken.
+    form.reset();
+    dm.reset();
+    editar(liquidadoCom("3000"), [&](TFormFinanceiroMan& f) {
+        int aberturas = 0;
+        formPagamento(false, &aberturas);
+        EXPECT_EQ(mensagemFinanceira([&] { f.AdicionarMovimentacao(financedemo::ContaCaixaMatriz); }), QString());
+        EXPECT_EQ(aberturas, 1);
+    });
+}
+
+TEST_F(FinanceiroManLiquidacao, LimparALiquidacaoPerguntaENaoMantemOsMovimentos)
+{
+    const QString id = liquidadoCom("3200");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        QStringList perguntas;
+        {
+            const TRespostaAutomaticaDialogo nao([&](TDialogoMensagem& d) -> TModalResult {
+                perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+                return mrNo;
+            });
+            dm->LIQUIDACAO->Clear();
+        }
+        EXPECT_EQ(perguntas, QStringList{u"É necessário remover todas as movimentações. Confirma?"_s});
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull());
+        EXPECT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        {
+            const TRespostaAutomaticaDialogo sim([&](TDialogoMensagem&) -> TModalResult { return mrYes; });
+            dm->LIQUIDACAO->Clear();
+        }
+        EXPECT_TRUE(dm->LIQUIDACAO->IsNull());
+        EXPECT_FALSE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_FALSE(abaMovimentacoes(f));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
 
 } // namespace
