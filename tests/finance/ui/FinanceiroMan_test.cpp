@@ -17,6 +17,9 @@
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
+#include "finance/ui/FormSaldoPendentePagamento.h"
+#include "finance/ui/FiltroSelecaoDeCategorias.h"
+#include "data/ParamManager.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -736,6 +739,44 @@ protected:
         });
     }
     bool abaMovimentacoes(TFormFinanceiroMan& f) { return f.TabGroup->isTabVisible(f.TabGroup->indexOf(f.TabMovimentacoes)); }
+    // A copy of a demo entry of 100,00 (one category line), settled today and paid pago by one
+    // movement (none: open), under a description of its own; the entries its save writes go with it.
+    QString pagoEmParte(const char* entrada, const char* pago)
+    {
+        const QString descricao = u"Saldo %1"_s.arg(NovoGUID().left(8));
+        const QString id = copiaDe(idDemo(entrada), u"valor = 100, valor_final = 100, descricao = '%1'"_s.arg(descricao));
+        executarDemo(u"DELETE FROM financeiro_categoria WHERE financeiro_id = '%1' AND financeiro_categoria_id <> "
+                     "(SELECT min(financeiro_categoria_id) FROM financeiro_categoria WHERE financeiro_id = '%1'); "
+                     "UPDATE financeiro_categoria SET valor = 100 WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+        limpeza.prepend(u"DELETE FROM financeiro WHERE descricao LIKE '%1%'"_s.arg(descricao));
+        limpeza.prepend(u"DELETE FROM conta_movimento WHERE financeiro_id IN (SELECT financeiro_id FROM financeiro "
+                        "WHERE descricao LIKE '%1%')"_s.arg(descricao));
+        if (!pago)
+            return id;
+        const bool receber = valorDemo(u"SELECT movimento FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()) == u"C"_s;
+        executarDemo(u"UPDATE financeiro SET liquidacao = current_date WHERE financeiro_id = '%1'; "
+                     "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, "
+                     "descricao, valor, valor_origem) VALUES (gen_random_uuid()::text, '%1', '%2', '%3', current_date, "
+                     "'Pagamento', %4%5, %4%5)"_s
+                         .arg(id, financedemo::ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro),
+                              receber ? QString() : u"-"_s, QString::fromLatin1(pago))
+                         .toUtf8());
+        return id;
+    }
+    // A setting of the session for one test, put back afterwards.
+    void parametro(const QString& nome, const QVariant& valor)
+    {
+        const QVariant anterior = GetParamManager().GetParamValue(nome);
+        restaurar.push_back([nome, anterior] { GetParamManager().SetParamValue(nome, anterior); });
+        GetParamManager().SetParamValue(nome, valor);
+    }
+    void TearDown() override
+    {
+        for (auto& r : restaurar)
+            r();
+        FinanceiroMan::TearDown();
+    }
+    std::vector<std::function<void()>> restaurar;
 };
 
 TEST_F(FinanceiroManLiquidacao, LiquidacaoComContaAbreOPagamentoECancelarLimpaAData)
@@ -848,6 +889,109 @@ TEST_F(FinanceiroManLiquidacao, LimparALiquidacaoPerguntaENaoMantemOsMovimentos)
         EXPECT_FALSE(abaMovimentacoes(f));
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, DialogoDoSaldoPorTipoEValorPago)
+{
+    TLocaleBrasil brasil;
+    const QString desconto = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s;
+    parametro(u"CategoriaPadraoDesconto"_s, desconto);
+    struct Caso
+    {
+        const char *Entrada, *Pago, *Titulo;
+        bool Radios;
+        const char *Tipo, *Parcial;
+        bool Preselecionada;
+    };
+    const Caso casos[] = {
+        {"financeiro-demo-1", "90", "Existe um saldo de R$ 10,00. Selecione a opção desejada:", true, "D",
+         "Este é um pagamento parcial. Desejo gerar uma nova conta a receber com o saldo.", true},
+        {"financeiro-demo-1", "110", "Existe um valor adicional de R$ 10,00. Selecione uma categoria para a adição do acréscimo:",
+         false, "R", nullptr, false},
+        {"financeiro-demo-2", "90", "Existe um saldo de R$ 10,00. Selecione a opção desejada:", true, "R",
+         "Este é um pagamento parcial. Desejo gerar uma nova conta a pagar com o saldo.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Entrada) + " " + c.Pago);
+        form.reset();
+        dm.reset();
+        editar(pagoEmParte(c.Entrada, c.Pago), [&](TFormFinanceiroMan& f) {
+            TFormSaldoPendentePagamento d(&f, *dm);
+            d.Preparar();
+            EXPECT_EQ(d.windowTitle(), u"Saldo"_s);
+            EXPECT_EQ(d.GroupSaldo->title(), QString::fromUtf8(c.Titulo));
+            EXPECT_EQ(d.RadioDesconto->isVisibleTo(&d), c.Radios);
+            EXPECT_EQ(d.RadioParcial->isVisibleTo(&d), c.Radios);
+            EXPECT_TRUE(d.RadioDesconto->isChecked());
+            if (c.Parcial)
+                EXPECT_EQ(d.RadioParcial->text(), QString::fromUtf8(c.Parcial));
+            EXPECT_EQ(d.FrameCategoria->Filtro()->Tipo(), QString::fromLatin1(c.Tipo));
+            EXPECT_EQ(d.FrameCategoria->CategoriaID(), c.Preselecionada ? desconto : QString());
+            d.RadioParcial->setChecked(true);
+            EXPECT_FALSE(d.FrameCategoria->isEnabled());
+        });
+    }
+}
+
+TEST_F(FinanceiroManLiquidacao, DescontoSemCategoriaERegistroDaCategoriaPadrao)
+{
+    const QString desconto = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s;
+    parametro(u"CategoriaPadraoDesconto"_s, QString());
+    editar(pagoEmParte("financeiro-demo-1", "90"), [&](TFormFinanceiroMan& f) {
+        TFormSaldoPendentePagamento d(&f, *dm);
+        d.Preparar();
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); }), u"Selecione uma categoria"_s);
+        d.FrameCategoria->SetCategoriaID(desconto);
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); d.AoConfirmar(); }), QString());
+        EXPECT_EQ(GetParamManager().GetParamValue(u"CategoriaPadraoDesconto"_s).toString(), desconto);
+        EXPECT_EQ(dm->VALOR_FINAL->AsCurrency(), Currency::fromUnits(90));
+        // Set already: another choice leaves the setting alone.
+        dm->Categorias()->cds->Last();
+        dm->Categorias()->cds->Delete();
+        dm->VALOR_FINAL->setAsCurrency(Currency::fromUnits(100));
+        d.Preparar();
+        EXPECT_EQ(d.FrameCategoria->CategoriaID(), desconto);
+        const QString outra = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705"_s;
+        d.FrameCategoria->SetCategoriaID(outra);
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); d.AoConfirmar(); }), QString());
+        EXPECT_EQ(GetParamManager().GetParamValue(u"CategoriaPadraoDesconto"_s).toString(), desconto);
+    });
+}
+
+TEST_F(FinanceiroManLiquidacao, PagamentoParcialGravaUmLancamentoComOSaldo)
+{
+    const QString id = pagoEmParte("financeiro-demo-2", nullptr);
+    const QString descricao = valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+    editar(id, [&](TFormFinanceiroMan& f) {
+        // Settled in this edit with 90,00 of the 100,00.
+        AoAbrirEditor([](TFormBaseEditDx& p) {
+            p.DataSet()->FieldByName(u"VALOR_ORIGEM"_s).setAsCurrency(Currency::fromUnits(-90));
+            p.ActionOkExecute();
+        });
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        ASSERT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        // Closed without OK first: the editor stays open, the entry as it was.
+        AoAbrirModal([](QWidget* w) { w->close(); });
+        f.ActionOkExecute();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(dm->STATUS_PAGAMENTO->AsInteger(), spNormal);
+        ASSERT_NE(f.FormSaldo(), nullptr);
+        AoAbrirModal([](QWidget* w) {
+            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RadioParcial->setChecked(true);
+            d->ActionOKExecute();
+        });
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    // The entry keeps what was paid, settled; the balance is an open entry of its own.
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(valor_final::numeric(10,2)::text || (liquidacao IS NULL)::text, ' ' ORDER BY "
+                        "valor_final) FROM financeiro WHERE descricao LIKE '%1 %' AND cancelado IS DISTINCT FROM '1'"_s
+                            .arg(descricao)
+                            .toUtf8()),
+              u"10.00true 90.00false"_s);
 }
 
 } // namespace
