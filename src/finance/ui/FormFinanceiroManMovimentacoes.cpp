@@ -7,6 +7,7 @@
 #include "data/DataSetHelper.h"
 #include "data/FieldHelper.h"
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetView.h"
 #include "data/ValidationError.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 #include "finance/FaturaItemDataClient.h"
@@ -23,6 +24,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/FormBaseCore.h"
 #include "forms/ui/Grid.h"
+#include "forms/ui/cxGridUtils.h"
 #include "forms/ui/HintUtils.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/Mensagem.h"
@@ -91,6 +93,15 @@ void TFormFinanceiroMan::configurarContasMovimentacao()
                                                                ocComboListaFixa, empresa);
     QSignalBlocker bloqueio(ComboContaMovimentacao);
     ComboContaMovimentacao->setValue(QVariant());
+    TQueryDataSet& movimentos = *f.Movimentacoes()->cds;
+    if (movimentos.Active() && GridViewMovimentacoes->ColumnCount() > 0) {
+        // The exchange columns only when a movement is in another currency than the entry.
+        const bool cambio = f.Movimentacoes()->TemMovimentacaoComMoedaDiferente();
+        if (TQueryDataSetView* visao = movimentos.GetViewByName(cambio ? u"Padrão Com Câmbio"_s : u"Padrão Sem Câmbio"_s)) {
+            movimentos.setCurrentView(visao);
+            ConfigurarColunasPelaVisao(GridViewMovimentacoes);
+        }
+    }
     if (!FFiltroMovimentacoesPendentes && GridViewMovimentacoes->ColumnCount() > 0)
         if (TGridColumn* data = GridViewMovimentacoes->GetColumnByFieldName(u"DATA"_s)) {
             // Pending movements (no date yet) stay out of the list.

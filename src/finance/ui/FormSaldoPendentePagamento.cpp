@@ -35,7 +35,8 @@ TFormSaldoPendentePagamento::TFormSaldoPendentePagamento(QWidget* AOwner, TDmFin
     v->addWidget(RadioParcial);
     LayoutDetalhes()->addRow(GroupSaldo);
     connect(RadioDesconto, &QRadioButton::toggled, this, [this](bool marcado) { FrameCategoria->SetEnabled(marcado); });
-    setMinimumWidth(520);
+    // Both captions and the longer message fit on one line.
+    setMinimumWidth(Escalar(680));
 }
 
 void TFormSaldoPendentePagamento::showEvent(QShowEvent* event)
@@ -67,6 +68,8 @@ void TFormSaldoPendentePagamento::Preparar()
     RadioDesconto->setVisible(falta);
     RadioParcial->setVisible(falta);
     FrameCategoria->SetEnabled(true);
+    // Only as tall as what shows.
+    resize(width(), minimumSizeHint().height());
 }
 
 void TFormSaldoPendentePagamento::ValidarEntradas()
