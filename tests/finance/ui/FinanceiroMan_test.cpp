@@ -994,4 +994,81 @@ TEST_F(FinanceiroManLiquidacao, PagamentoParcialGravaUmLancamentoComOSaldo)
               u"10.00true 90.00false"_s);
 }
 
+// An invoice settled in this edit with one payment of valor on the head office's cash.
+static void pagarNaEdicao(TFormFinanceiroMan& f, TDmFinanceiro& dm, Currency valor)
+{
+    dm.LIQUIDACAO->setAsDate(QDate::currentDate());
+    THintUtils::CloseHint();
+    if (!dm.Movimentacoes()->ExisteMovimentacao()) {
+        AoAbrirEditor([valor](TFormBaseEditDx& p) {
+            p.DataSet()->FieldByName(u"VALOR_ORIGEM"_s).setAsCurrency(valor);
+            p.ActionOkExecute();
+        });
+        f.ContaMovimentacaoEscolhida(financedemo::ContaCaixaMatriz);
+    }
+    ASSERT_TRUE(dm.Movimentacoes()->ExisteMovimentacao());
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaClienteAutomaticaPagaEmParteRecusaExcessoEPergunta)
+{
+    const QString id = copiaDe(idDemo("documentos-fatura-cliente"), u"gerado_sistema = true, conta_id = NULL"_s);
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaClienteAutomatica());
+        const Currency total = dm->VALOR_FINAL->AsCurrency();
+        // Above the categories: the error, no question.
+        pagarNaEdicao(f, *dm, total + Currency::fromUnits(50));
+        QStringList perguntas;
+        {
+            const TRespostaAutomaticaDialogo nao([&](TDialogoMensagem& d) -> TModalResult {
+                perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+                return mrNo;
+            });
+            f.ActionOkExecute();
+            EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'\n').toStdString();
+            ASSERT_EQ(erros.size(), 1);
+            EXPECT_EQ(erros.first(), u"O valor das movimentações não pode ser maior que o valor das categorias.|"
+                                     u"Adicione uma categoria com o valor do saldo para efetuar a liquidação."_s);
+            erros.clear();
+            // Below: the question; No keeps the editor open, the entry unsettled on the server.
+            dm->Movimentacoes()->cds->Edit();
+            dm->Movimentacoes()->VALOR_ORIGEM->setAsCurrency(total - Currency::fromUnits(50));
+            dm->Movimentacoes()->cds->Post();
+            f.ActionOkExecute();
+        }
+        EXPECT_EQ(perguntas.size(), 1);
+        if (!perguntas.isEmpty())
+            EXPECT_TRUE(perguntas.first().contains(u"O saldo será movido para a próxima fatura."_s)) << perguntas.first().toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_NE(dm->STATUS_PAGAMENTO->AsInteger(), spParcialGerado);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT coalesce(liquidacao::text, '-') FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"-"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmPartePerguntaAntesDeLevarOSaldo)
+{
+    const QString id = copiaDe(idDemo("documentos-fatura-cartao"), u"conta_id = NULL"_s);
+    limpeza.prepend(u"DELETE FROM conta_movimento WHERE financeiro_id = '%1'"_s.arg(id));
+    // The invoice's lines come from its card purchases, none added by hand.
+    executarDemo(u"UPDATE financeiro_categoria SET origem = 'fatura' WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaCartao());
+        const Currency total = dm->VALOR_FINAL->AsCurrency();
+        pagarNaEdicao(f, *dm, -(total - Currency::fromUnits(100)));
+        QStringList perguntas;
+        const TRespostaAutomaticaDialogo nao([&](TDialogoMensagem& d) -> TModalResult {
+            perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+            return mrNo;
+        });
+        f.ActionOkExecute();
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas.first().contains(u"O saldo pendente será lançado na próxima fatura. Continuar?"_s))
+            << perguntas.first().toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), 1);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
 } // namespace
