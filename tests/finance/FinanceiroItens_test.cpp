@@ -15,6 +15,9 @@
 #include "data/EmpresaDisponiveisIntf.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "finance/SaldoPendenteFaturaFornecedor.h"
+#include "finance/SaldoPendenteFaturaCliente.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroConsts.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
@@ -471,6 +474,34 @@ TEST_F(FinanceiroItens, SaldoDaFaturaFornecedorFicaEmAbertoESomaNaSegundaParcial
     EXPECT_TRUE(TSaldoPendenteFaturaFornecedor::ExisteSaldoPendente(*std::unique_ptr<TDmFinanceiroItemFornecedor>(
                                                                         TCustomDM::Criar<TDmFinanceiroItemFornecedor>()),
                                                                     fatura));
+}
+
+TEST_F(FinanceiroItens, FaturaClientePagaEmParteFicaComOsItensPagosESuasLinhasGeradas)
+{
+    if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
+        TEmpresasDisponiveis::Instalar();
+    const QString fatura = lancamento("fatura_cliente", false, true);
+    executarDemo("UPDATE financeiro SET movimento = 'C', valor = 230, valor_final = 230 WHERE financeiro_id = " +
+                 fiTexto(fatura) + "; INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, "
+                 "categoria_financeiro_id, tipo, valor, origem) VALUES (gen_random_uuid()::text, " + fiTexto(fatura) +
+                 ", '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 230, 'fatura')");
+    for (const char* v : {"100", "80", "50"})
+        item("C", "FAT", v, fatura);
+    std::unique_ptr<TDmFinanceiro> f(TCustomDM::Criar<TDmFinanceiro>());
+    f->EmpresasComPermissao = [](const QString&) { return QStringList{EmpresaCentral}; };
+    f->AbrirComCategoriasEMovimentacoes(fatura);
+    f->cdsFinanceiro->Edit();
+    f->LIQUIDACAO->setAsDate(QDate::currentDate());
+    f->AdicionarMovimentacao(ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro));
+    f->Movimentacoes()->VALOR_ORIGEM->setAsCurrency(fiValor("150"));
+    f->Movimentacoes()->cds->Post();
+    TSaldoPendenteFaturaCliente::Executar(*f);
+    EXPECT_EQ(f->FaturaItem()->TotalItensTipoFaturaPositivo(), fiValor("150"));
+    EXPECT_EQ(f->VALOR_FINAL->AsCurrency(), fiValor("150"));
+    EXPECT_EQ(f->STATUS_PAGAMENTO->AsInteger(), spParcialGerado);
+    TDmFinanceiroCategoriaClient& c = *f->Categorias();
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*c.cds, [&c] { return c.IsFaturaReceita(); }));
+    EXPECT_EQ(c.VALOR->AsCurrency(), fiValor("150"));
 }
 
 } // namespace
