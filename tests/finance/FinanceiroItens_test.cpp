@@ -10,6 +10,16 @@
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "finance/FinanceiroItemUtils.h"
 #include "finance/NaoImplementado.h"
+#include "finance/RateioItensFatura.h"
+#include "data/AppRegistry.h"
+#include "data/EmpresaDisponiveisIntf.h"
+#include "registers/EmpresaDisponiveis.h"
+#include "finance/SaldoPendenteFaturaFornecedor.h"
+#include "finance/SaldoPendenteFaturaCliente.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroConsts.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
+#include "finance/FormaPagamentoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +401,107 @@ TEST_F(FinanceiroItens, PesquisaDeItensDeOutrasFaturasDoCliente)
     fornecedor.sort();
     EXPECT_EQ(fornecedor, (QStringList{u"5"_s, u"8"_s})) << fornecedor.join(u' ').toStdString();
     EXPECT_TRUE(pesquisa->cds->LocateRecordByPk(avulsa));
+}
+
+// --- what a partial payment leaves on an invoice ----------------------------------------------------
+
+TEST_F(FinanceiroItens, RateioMantemNaFaturaSoOQueOValorCobre)
+{
+    struct Caso
+    {
+        const char* Valor;
+        std::vector<const char*> Itens;
+        const char* Resultado; // the free items (F), then those on the invoice (L), by value
+    };
+    const Caso casos[] = {
+        // Smallest first: 50 and 80 whole, 100 cut to 20 and its rest of 80 free.
+        {"150", {"100", "80", "50"}, "80.00F 20.00L 50.00L 80.00L"},
+        {"-150", {"-100", "-80", "-50"}, "-80.00F -80.00L -50.00L -20.00L"},
+        // The other sign offsets the amount and stays.
+        {"100", {"200", "-40"}, "60.00F -40.00L 140.00L"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Valor);
+        novaPessoa();
+        const QString fatura = lancamento("fatura_cliente", false, true);
+        for (const char* v : c.Itens)
+            item("C", "FAT", v, fatura);
+        std::unique_ptr<TDmFaturaItemClient> itens(TCustomDM::Criar<TDmFaturaItemClient>());
+        itens->cds->AddCondition(itens->FINANCEIRO_ID, qcEqual, fatura);
+        itens->cds->Open();
+        TRateioItensFatura::Ratear(*itens, fiValor(c.Valor));
+        ASSERT_EQ(itens->cds->ApplyUpdates(0), 0);
+        EXPECT_EQ(valorDemo("SELECT string_agg(valor::numeric(10,2)::text || CASE WHEN financeiro_id IS NULL THEN 'F' "
+                            "ELSE 'L' END, ' ' ORDER BY financeiro_id IS NOT NULL, valor) FROM financeiro_item WHERE "
+                            "pessoa_id = " + fiTexto(pessoa)),
+                  QString::fromLatin1(c.Resultado));
+    }
+}
+
+TEST_F(FinanceiroItens, SaldoDaFaturaFornecedorFicaEmAbertoESomaNaSegundaParcial)
+{
+    // The entry module checks its company against the session's.
+    if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
+        TEmpresasDisponiveis::Instalar();
+    const QString fatura = lancamento("fatura_fornecedor", false, false);
+    executarDemo("UPDATE financeiro SET numero = '55', valor = 1000, valor_final = 1000, vencimento = current_date + 9 "
+                 "WHERE financeiro_id = " + fiTexto(fatura) + "; INSERT INTO financeiro_categoria (financeiro_categoria_id, "
+                 "financeiro_id, categoria_financeiro_id, tipo, valor, origem) VALUES (gen_random_uuid()::text, " +
+                 fiTexto(fatura) + ", '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705', 'D', 1000, 'fatura')");
+    const auto pagar = [&](const char* valor) {
+        std::unique_ptr<TDmFinanceiro> f(TCustomDM::Criar<TDmFinanceiro>());
+        f->EmpresasComPermissao = [](const QString&) { return QStringList{EmpresaCentral}; };
+        f->AbrirComCategoriasEMovimentacoes(fatura);
+        f->cdsFinanceiro->Edit();
+        f->LIQUIDACAO->setAsDate(QDate::currentDate());
+        f->AdicionarMovimentacao(ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro));
+        f->Movimentacoes()->VALOR_ORIGEM->setAsCurrency(-fiValor(valor));
+        f->Movimentacoes()->cds->Post();
+        TSaldoPendenteFaturaFornecedor::Executar(*f);
+        EXPECT_EQ(f->VALOR_FINAL->AsCurrency(), fiValor(valor));
+        // Undone here: only the balance item goes to the server, as the entry's detail.
+        f->Movimentacoes()->cds->CancelUpdates();
+        f->cdsFinanceiro->Cancel();
+        ASSERT_EQ(f->ItemSaldo()->cds->ApplyUpdates(0), 0);
+    };
+    const QByteArray sql = "SELECT string_agg(valor::numeric(10,2) || ' ' || tipo || ' ' || cliente_fornecedor || ' ' || "
+                           "descricao || ' ' || (vencimento = current_date + 9) || ' ' || (financeiro_id IS NULL), '; ') "
+                           "FROM financeiro_item WHERE saldo_pendente_financeiro_id = " + fiTexto(fatura);
+    pagar("700");
+    EXPECT_EQ(valorDemo(sql), u"-300.00 FAT F Saldo pagamento parcial da Fatura Nº 55 true true"_s);
+    pagar("900");
+    EXPECT_EQ(valorDemo(sql), u"-400.00 FAT F Saldo pagamento parcial da Fatura Nº 55 true true"_s);
+    EXPECT_TRUE(TSaldoPendenteFaturaFornecedor::ExisteSaldoPendente(*std::unique_ptr<TDmFinanceiroItemFornecedor>(
+                                                                        TCustomDM::Criar<TDmFinanceiroItemFornecedor>()),
+                                                                    fatura));
+}
+
+TEST_F(FinanceiroItens, FaturaClientePagaEmParteFicaComOsItensPagosESuasLinhasGeradas)
+{
+    if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
+        TEmpresasDisponiveis::Instalar();
+    const QString fatura = lancamento("fatura_cliente", false, true);
+    executarDemo("UPDATE financeiro SET movimento = 'C', valor = 230, valor_final = 230 WHERE financeiro_id = " +
+                 fiTexto(fatura) + "; INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, "
+                 "categoria_financeiro_id, tipo, valor, origem) VALUES (gen_random_uuid()::text, " + fiTexto(fatura) +
+                 ", '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 230, 'fatura')");
+    for (const char* v : {"100", "80", "50"})
+        item("C", "FAT", v, fatura);
+    std::unique_ptr<TDmFinanceiro> f(TCustomDM::Criar<TDmFinanceiro>());
+    f->EmpresasComPermissao = [](const QString&) { return QStringList{EmpresaCentral}; };
+    f->AbrirComCategoriasEMovimentacoes(fatura);
+    f->cdsFinanceiro->Edit();
+    f->LIQUIDACAO->setAsDate(QDate::currentDate());
+    f->AdicionarMovimentacao(ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro));
+    f->Movimentacoes()->VALOR_ORIGEM->setAsCurrency(fiValor("150"));
+    f->Movimentacoes()->cds->Post();
+    TSaldoPendenteFaturaCliente::Executar(*f);
+    EXPECT_EQ(f->FaturaItem()->TotalItensTipoFaturaPositivo(), fiValor("150"));
+    EXPECT_EQ(f->VALOR_FINAL->AsCurrency(), fiValor("150"));
+    EXPECT_EQ(f->STATUS_PAGAMENTO->AsInteger(), spParcialGerado);
+    TDmFinanceiroCategoriaClient& c = *f->Categorias();
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*c.cds, [&c] { return c.IsFaturaReceita(); }));
+    EXPECT_EQ(c.VALOR->AsCurrency(), fiValor("150"));
 }
 
 } // namespace

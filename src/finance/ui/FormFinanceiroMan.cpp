@@ -54,6 +54,7 @@
 #include "registers/ui/FrameAnexoS3.h"
 #include "registers/ui/FrameLookupV2.h"
 #include "registers/ui/FrameSelecaoCliente.h"
+#include "shell/FiltroRegistrosGrid.h"
 #include "shell/ModuleManager.h"
 
 #include <QAction>
@@ -182,6 +183,9 @@ TFormFinanceiroMan::~TFormFinanceiroMan()
     desligarEventos();
     FFinanceiroAlteracao.reset();
     FControleFatura.reset();
+    // The filter lets go of its view, which goes with the page before the form's own children.
+    delete FFiltroMovimentacoesPendentes;
+    FFiltroMovimentacoesPendentes = nullptr;
 }
 
 TDmFinanceiro* TFormFinanceiroMan::Financeiro() const { return FFinanceiro; }
@@ -376,9 +380,8 @@ void TFormFinanceiroMan::criarDetalhes()
 
     TabMovimentacoes = new QWidget(TabGroup);
     TabMovimentacoes->setObjectName(u"TabMovimentacoes"_s);
-    auto* vMov = new QVBoxLayout(TabMovimentacoes);
     GridMovimentacoes = novaGrade(TabMovimentacoes, u"GridMovimentacoes"_s, GridViewMovimentacoes);
-    vMov->addWidget(GridMovimentacoes);
+    criarMovimentacoes(TabMovimentacoes);
     TabGroup->addTab(TabMovimentacoes, u"Movimentações"_s);
     TabGroup->setMinimumHeight(Escalar(190));
     raiz->addRow(TabGroup);
@@ -611,7 +614,11 @@ void TFormFinanceiroMan::SetDataModule(TCustomDM* ADataModule)
 
     f.OnLiquidacaoAlterada = [this] {
         if (FFinanceiro)
-            FLayoutEsquerda->setRowVisible(ComboConta, FFinanceiro->LIQUIDACAO->IsNull());
+            liquidacaoAlterada();
+    };
+    f.LIQUIDACAO->OnValidate = [this](TField&) {
+        if (FFinanceiro)
+            validarLiquidacao();
     };
     f.OnSaldoPendenteAoLiquidar = [this] { TratarSaldoPendente(); };
     f.OnConfirmarFaturaSeraCancelada = [] {
@@ -629,7 +636,10 @@ void TFormFinanceiroMan::SetDataModule(TCustomDM* ADataModule)
     f.OnMovimentoChanged = [] {};
     f.OnFaturaInvalidaChanged = [] {};
     f.OnFaturaFechadaAtualizada = [] {};
-    f.Movimentacoes()->OnAdicionarMovimento = [] {};
+    f.Movimentacoes()->OnAdicionarMovimento = [this] {
+        if (FFinanceiro)
+            validarNovaMovimentacao();
+    };
     f.setUsuarioEditandoRegistro(true);
 
     FrameAnexos->SetAnexos(f.Anexos());
@@ -676,6 +686,7 @@ void TFormFinanceiroMan::desligarEventos()
     TDmFinanceiro& f = *FFinanceiro;
     f.OnLiquidacaoAlterada = nullptr;
     f.OnSaldoPendenteAoLiquidar = nullptr;
+    f.LIQUIDACAO->OnValidate = nullptr;
     f.OnConfirmarFaturaSeraCancelada = nullptr;
     f.OnFecharTela = nullptr;
     f.OnEmissaoAtualizada = nullptr;
@@ -783,6 +794,9 @@ void TFormFinanceiroMan::DoShow()
     if (QuantidadeValidadores() == 0)
         AdicionarValidador<TValidadorDataMinima>(QList<QDateEdit*>{DateVencimento, DateEmissao});
     atualizarRotulos();
+    configurarContasMovimentacao();
+    AtualizarVisibilidadeMovimentacoes();
+    AtualizarSaldo();
 }
 
 void TFormFinanceiroMan::DoAfterShow()

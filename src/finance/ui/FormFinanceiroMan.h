@@ -23,6 +23,8 @@ class TControleFatura;
 class TCurrencyEdit;
 class TDateEditNulo;
 class TDmFinanceiro;
+class TFiltroRegistrosGrid;
+class TFormSaldoPendentePagamento;
 class TFinanceiroAlteracao;
 class TFrameAnexoS3;
 class TFrameCategoriaSelecao;
@@ -110,6 +112,9 @@ public:
     TGridTableView* GridViewCategorias = nullptr;
     TGrid* GridMovimentacoes = nullptr;
     TGridTableView* GridViewMovimentacoes = nullptr;
+    TLookupComboBox* ComboContaMovimentacao = nullptr;
+    QLabel* LabelSaldo = nullptr;
+    QAction* ActionAbrirFatura = nullptr;
     TGrid* GridItensFatura = nullptr;
     TGridTableView* GridViewItensFatura = nullptr;
     QLabel* LabelCadastradoPor = nullptr;
@@ -172,6 +177,22 @@ public:
     QStringList EmpresasListadas() const;
     void RateiosShow();
 
+    // --- settling: the movements tab ------------------------------------------------------------
+    // "Selecione a conta:" chose an account: a new movement on it, the picker empty again.
+    void ContaMovimentacaoEscolhida(const QVariant& ContaID);
+    // A new movement on the account, edited in the payment form; false when it was cancelled.
+    bool AdicionarMovimentacao(const QString& ContaID);
+    // The focused movement in the payment form.
+    void EditarMovimentacao();
+    // The card invoice of the focused movement in its own editor.
+    void AbrirFaturaCartao();
+    void AtualizarSaldo();
+    void AtualizarVisibilidadeMovimentacoes();
+    // The pending-balance dialog of this editor (made at the first partial settlement).
+    TFormSaldoPendentePagamento* FormSaldo() const { return FFormSaldo; }
+    // The class name of the payment form a movement opens in (registered by the payment screens).
+    static constexpr const char* ClasseFormPagamento = "TFormContaPagamentoGeral";
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -185,8 +206,8 @@ protected:
     void MarcarComoExcluido() override;
     bool ConfirmarExclusao() override { return false; }
     bool DeveRegistrarEvento(TOperacaoRegistro Operacao) override;
-    // The balance a partial settlement leaves (the movements tab gives it its behaviour).
-    virtual void TratarSaldoPendente() {}
+    // The balance a partial settlement leaves, by the entry's kind; EAbort stops the save.
+    virtual void TratarSaldoPendente();
 
 private:
     void criarDetalhes();
@@ -212,6 +233,13 @@ private:
     bool possuiPermissao(const QString& PermissaoID, const QString& EmpresaID) const;
     void setTabVisivel(QWidget* Pagina, bool Visivel);
     bool executar(const std::function<void()>& Acao);
+    void criarMovimentacoes(QWidget* Pagina);
+    void configurarContasMovimentacao();
+    void liquidacaoAlterada();
+    void validarLiquidacao();
+    void validarNovaMovimentacao();
+    bool abrirFormPagamento(bool Novo);
+    void registrarLiquidacaoParcial();
 
     // The module may die first (owned elsewhere): the handlers are then gone with it.
     QPointer<TDmFinanceiro> FFinanceiro;
@@ -232,4 +260,7 @@ private:
     QFormLayout* FLayoutEsquerda = nullptr;
     QFormLayout* FLayoutDireita = nullptr;
     QFormLayout* FLayoutOperacao = nullptr;
+    TFiltroRegistrosGrid* FFiltroMovimentacoesPendentes = nullptr;
+    TFormSaldoPendentePagamento* FFormSaldo = nullptr;
+    bool FAdicionandoMovimentacao = false;
 };

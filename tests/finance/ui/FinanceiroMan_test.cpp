@@ -14,9 +14,13 @@
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/FormaPagamentoDataClient.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
+#include "finance/ui/FormSaldoPendentePagamento.h"
+#include "finance/ui/FiltroSelecaoDeCategorias.h"
+#include "data/ParamManager.h"
 #include "finance/ui/FrameCategoriaSelecao.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -28,6 +32,7 @@
 #include "forms/ui/ImageComboBox.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "payments/ui/RegistrarTelasPagamentos.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
@@ -322,8 +327,10 @@ TEST_F(FinanceiroMan, VencimentoAntesDaEmissaoLevaAEmissaoEAvisaNumBalao)
 
 TEST_F(FinanceiroMan, LiquidacaoSemMovimentacaoPedeUmaMovimentacao)
 {
-    editar(copiaDe(idDemo("financeiro-demo-2")), [&](TFormFinanceiroMan& f) {
+    // Without a forecast account no payment form opens by itself.
+    editar(copiaDe(idDemo("financeiro-demo-2"), u"conta_id = NULL"_s), [&](TFormFinanceiroMan& f) {
         dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        THintUtils::CloseHint();
         EXPECT_EQ(mensagemFinanceira([&] { f.ValidarEntradas(); }), u"É necessário adicionar uma movimentação."_s);
     });
 }
@@ -663,6 +670,376 @@ TEST_F(FinanceiroMan, PelaVendaSemAplicarNemFecharDetalhes)
     EXPECT_TRUE(dm->Categorias()->cds->Active());
     EXPECT_EQ(valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
               u"Venda 81001 - taxa de emissão"_s);
+}
+
+// ---- settling ---------------------------------------------------------------------------------------------
+
+// The entry editor settling an entry: the payment form the movements open in, found by its name.
+class FinanceiroManLiquidacao : public FinanceiroMan
+{
+protected:
+    void SetUp() override
+    {
+        FinanceiroMan::SetUp();
+        if (IsSkipped())
+            return;
+        RegistrarTelasPagamentos();
+    }
+    // A copy of the rent payable settled today with one movement paying valor of it.
+    QString liquidadoCom(const char* valor)
+    {
+        const QString id = copiaDe(idDemo("financeiro-demo-2"), u"liquidacao = current_date - 1"_s);
+        const QString mov = NovoGUID();
+        executarDemo(u"INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, "
+                     "descricao, valor, valor_origem) VALUES ('%1', '%2', '%3', '%4', current_date - 1, 'Aluguel', -%5, -%5)"_s
+                         .arg(mov, id, financedemo::ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro),
+                              QString::fromLatin1(valor))
+                         .toUtf8());
+        limpeza.prepend(u"DELETE FROM conta_movimento WHERE conta_movimento_id = '%1'"_s.arg(mov));
+        return id;
+    }
+    // The payment form of the next movement: confirmed with OK or cancelled.
+    void formPagamento(bool confirmar, int* aberturas = nullptr)
+    {
+        AoAbrirEditor([confirmar, aberturas](TFormBaseEditDx& p) {
+            EXPECT_STREQ(p.metaObject()->className(), "TFormContaPagamentoGeral");
+            if (aberturas)
+                ++*aberturas;
+            if (confirmar)
+                p.ActionOkExecute();
+        });
+    }
+    bool abaMovimentacoes(TFormFinanceiroMan& f) { return f.TabGroup->isTabVisible(f.TabGroup->indexOf(f.TabMovimentacoes)); }
+    // A copy of a demo entry of 100,00 (one category line), settled today and paid pago by one
+    // movement (none: open), under a description of its own; the entries its save writes go with it.
+    QString pagoEmParte(const char* entrada, const char* pago)
+    {
+        const QString descricao = u"Saldo %1"_s.arg(NovoGUID().left(8));
+        const QString id = copiaDe(idDemo(entrada), u"valor = 100, valor_final = 100, descricao = '%1'"_s.arg(descricao));
+        executarDemo(u"DELETE FROM financeiro_categoria WHERE financeiro_id = '%1' AND financeiro_categoria_id <> "
+                     "(SELECT min(financeiro_categoria_id) FROM financeiro_categoria WHERE financeiro_id = '%1'); "
+                     "UPDATE financeiro_categoria SET valor = 100 WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+        limpeza.prepend(u"DELETE FROM financeiro WHERE descricao LIKE '%1%'"_s.arg(descricao));
+        limpeza.prepend(u"DELETE FROM conta_movimento WHERE financeiro_id IN (SELECT financeiro_id FROM financeiro "
+                        "WHERE descricao LIKE '%1%')"_s.arg(descricao));
+        if (!pago)
+            return id;
+        const bool receber = valorDemo(u"SELECT movimento FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()) == u"C"_s;
+        executarDemo(u"UPDATE financeiro SET liquidacao = current_date WHERE financeiro_id = '%1'; "
+                     "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, "
+                     "descricao, valor, valor_origem) VALUES (gen_random_uuid()::text, '%1', '%2', '%3', current_date, "
+                     "'Pagamento', %4%5, %4%5)"_s
+                         .arg(id, financedemo::ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::Dinheiro),
+                              receber ? QString() : u"-"_s, QString::fromLatin1(pago))
+                         .toUtf8());
+        return id;
+    }
+    // A setting of the session for one test, put back afterwards.
+    void parametro(const QString& nome, const QVariant& valor)
+    {
+        const QVariant anterior = GetParamManager().GetParamValue(nome);
+        restaurar.push_back([nome, anterior] { GetParamManager().SetParamValue(nome, anterior); });
+        GetParamManager().SetParamValue(nome, valor);
+    }
+    void TearDown() override
+    {
+        for (auto& r : restaurar)
+            r();
+        FinanceiroMan::TearDown();
+    }
+    std::vector<std::function<void()>> restaurar;
+};
+
+TEST_F(FinanceiroManLiquidacao, LiquidacaoComContaAbreOPagamentoECancelarLimpaAData)
+{
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        EXPECT_FALSE(abaMovimentacoes(f));
+        EXPECT_TRUE(f.ComboConta->isVisibleTo(&f));
+        int aberturas = 0;
+        formPagamento(false, &aberturas);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_EQ(aberturas, 1);
+        EXPECT_TRUE(dm->LIQUIDACAO->IsNull());
+        EXPECT_FALSE(abaMovimentacoes(f));
+        EXPECT_FALSE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_TRUE(f.ComboConta->isVisibleTo(&f));
+
+        // Confirmed: the tab shows, the forecast account hides and the balance is what is left.
+        formPagamento(true, &aberturas);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_EQ(aberturas, 2);
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        EXPECT_EQ(f.TabGroup->currentWidget(), f.TabMovimentacoes);
+        EXPECT_FALSE(f.ComboConta->isVisibleTo(&f));
+        EXPECT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_EQ(f.LabelSaldo->text(), QLocale().toString(dm->GetSaldoPagamento().toDouble(), 'f', 2).remove(QLocale().groupSeparator()));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, CancelarOSegundoMovimentoMantemOPrimeiro)
+{
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        formPagamento(true);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        ASSERT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        const int antes = dm->Movimentacoes()->cds->RecordCount();
+        formPagamento(false);
+        f.ContaMovimentacaoEscolhida(financedemo::ContaCaixaMatriz);
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), antes);
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        EXPECT_TRUE(f.ComboContaMovimentacao->Value().isNull()) << "the picker is empty again";
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, SemContaPrevisaoMostraOBalaoNoSeletorDeConta)
+{
+    const QString id = copiaDe(idDemo("financeiro-demo-2"), u"conta_id = NULL"_s);
+    editar(id, [&](TFormFinanceiroMan& f) {
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        EXPECT_EQ(THintUtils::ControleDoBalao(), static_cast<QWidget*>(f.ComboContaMovimentacao));
+        EXPECT_EQ(THintUtils::TextoDoBalao(), u"Informe as movimentações."_s);
+        THintUtils::CloseHint();
+    });
+}
+
+TEST_F(FinanceiroManLiquidacao, LiquidadoAntesRecusaNovoMovimentoSalvoSeADataMudou)
+{
+    const QString id = liquidadoCom("3200");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        EXPECT_TRUE(abaMovimentacoes(f));
+        const int antes = dm->Movimentacoes()->cds->RecordCount();
+        EXPECT_EQ(mensagemFinanceira([&] { f.AdicionarMovimentacao(financedemo::ContaCaixaMatriz); }),
+                  u"Não é possível adicionar movimentações em um lançamento liquidado."_s);
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), antes);
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        int aberturas = 0;
+        formPagamento(false, &aberturas);
+        EXPECT_EQ(mensagemFinanceira([&] { f.AdicionarMovimentacao(financedemo::ContaCaixaMatriz); }), QString());
+        EXPECT_EQ(aberturas, 1);
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), antes);
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull()) << "the earlier movement keeps the date";
+    });
+    // Paid in part before: a further payment is taken.
+    form.reset();
+    dm.reset();
+    editar(liquidadoCom("3000"), [&](TFormFinanceiroMan& f) {
+        int aberturas = 0;
+        formPagamento(false, &aberturas);
+        EXPECT_EQ(mensagemFinanceira([&] { f.AdicionarMovimentacao(financedemo::ContaCaixaMatriz); }), QString());
+        EXPECT_EQ(aberturas, 1);
+    });
+}
+
+TEST_F(FinanceiroManLiquidacao, LimparALiquidacaoPerguntaENaoMantemOsMovimentos)
+{
+    const QString id = liquidadoCom("3200");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        QStringList perguntas;
+        {
+            const TRespostaAutomaticaDialogo nao([&](TDialogoMensagem& d) -> TModalResult {
+                perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+                return mrNo;
+            });
+            dm->LIQUIDACAO->Clear();
+        }
+        EXPECT_EQ(perguntas, QStringList{u"É necessário remover todas as movimentações. Confirma?"_s});
+        EXPECT_FALSE(dm->LIQUIDACAO->IsNull());
+        EXPECT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_TRUE(abaMovimentacoes(f));
+        {
+            const TRespostaAutomaticaDialogo sim([&](TDialogoMensagem&) -> TModalResult { return mrYes; });
+            dm->LIQUIDACAO->Clear();
+        }
+        EXPECT_TRUE(dm->LIQUIDACAO->IsNull());
+        EXPECT_FALSE(dm->Movimentacoes()->ExisteMovimentacao());
+        EXPECT_FALSE(abaMovimentacoes(f));
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, DialogoDoSaldoPorTipoEValorPago)
+{
+    TLocaleBrasil brasil;
+    const QString desconto = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s;
+    parametro(u"CategoriaPadraoDesconto"_s, desconto);
+    struct Caso
+    {
+        const char *Entrada, *Pago, *Titulo;
+        bool Radios;
+        const char *Tipo, *Parcial;
+        bool Preselecionada;
+    };
+    const Caso casos[] = {
+        {"financeiro-demo-1", "90", "Existe um saldo de R$ 10,00. Selecione a opção desejada:", true, "D",
+         "Este é um pagamento parcial. Desejo gerar uma nova conta a receber com o saldo.", true},
+        {"financeiro-demo-1", "110", "Existe um valor adicional de R$ 10,00. Selecione uma categoria para a adição do acréscimo:",
+         false, "R", nullptr, false},
+        {"financeiro-demo-2", "90", "Existe um saldo de R$ 10,00. Selecione a opção desejada:", true, "R",
+         "Este é um pagamento parcial. Desejo gerar uma nova conta a pagar com o saldo.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Entrada) + " " + c.Pago);
+        form.reset();
+        dm.reset();
+        editar(pagoEmParte(c.Entrada, c.Pago), [&](TFormFinanceiroMan& f) {
+            TFormSaldoPendentePagamento d(&f, *dm);
+            d.Preparar();
+            EXPECT_EQ(d.windowTitle(), u"Saldo"_s);
+            EXPECT_EQ(d.GroupSaldo->title(), QString::fromUtf8(c.Titulo));
+            EXPECT_EQ(d.RadioDesconto->isVisibleTo(&d), c.Radios);
+            EXPECT_EQ(d.RadioParcial->isVisibleTo(&d), c.Radios);
+            EXPECT_TRUE(d.RadioDesconto->isChecked());
+            if (c.Parcial)
+                EXPECT_EQ(d.RadioParcial->text(), QString::fromUtf8(c.Parcial));
+            EXPECT_EQ(d.FrameCategoria->Filtro()->Tipo(), QString::fromLatin1(c.Tipo));
+            EXPECT_EQ(d.FrameCategoria->CategoriaID(), c.Preselecionada ? desconto : QString());
+            d.RadioParcial->setChecked(true);
+            EXPECT_FALSE(d.FrameCategoria->isEnabled());
+        });
+    }
+}
+
+TEST_F(FinanceiroManLiquidacao, DescontoSemCategoriaERegistroDaCategoriaPadrao)
+{
+    const QString desconto = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a706"_s;
+    parametro(u"CategoriaPadraoDesconto"_s, QString());
+    editar(pagoEmParte("financeiro-demo-1", "90"), [&](TFormFinanceiroMan& f) {
+        TFormSaldoPendentePagamento d(&f, *dm);
+        d.Preparar();
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); }), u"Selecione uma categoria"_s);
+        d.FrameCategoria->SetCategoriaID(desconto);
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); d.AoConfirmar(); }), QString());
+        EXPECT_EQ(GetParamManager().GetParamValue(u"CategoriaPadraoDesconto"_s).toString(), desconto);
+        EXPECT_EQ(dm->VALOR_FINAL->AsCurrency(), Currency::fromUnits(90));
+        // Set already: another choice leaves the setting alone.
+        dm->Categorias()->cds->Last();
+        dm->Categorias()->cds->Delete();
+        dm->VALOR_FINAL->setAsCurrency(Currency::fromUnits(100));
+        d.Preparar();
+        EXPECT_EQ(d.FrameCategoria->CategoriaID(), desconto);
+        const QString outra = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705"_s;
+        d.FrameCategoria->SetCategoriaID(outra);
+        EXPECT_EQ(mensagemFinanceira([&] { d.ValidarEntradas(); d.AoConfirmar(); }), QString());
+        EXPECT_EQ(GetParamManager().GetParamValue(u"CategoriaPadraoDesconto"_s).toString(), desconto);
+    });
+}
+
+TEST_F(FinanceiroManLiquidacao, PagamentoParcialGravaUmLancamentoComOSaldo)
+{
+    const QString id = pagoEmParte("financeiro-demo-2", nullptr);
+    const QString descricao = valorDemo(u"SELECT descricao FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+    editar(id, [&](TFormFinanceiroMan& f) {
+        // Settled in this edit with 90,00 of the 100,00.
+        AoAbrirEditor([](TFormBaseEditDx& p) {
+            p.DataSet()->FieldByName(u"VALOR_ORIGEM"_s).setAsCurrency(Currency::fromUnits(-90));
+            p.ActionOkExecute();
+        });
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        ASSERT_TRUE(dm->Movimentacoes()->ExisteMovimentacao());
+        // Closed without OK first: the editor stays open, the entry as it was.
+        AoAbrirModal([](QWidget* w) { w->close(); });
+        f.ActionOkExecute();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(dm->STATUS_PAGAMENTO->AsInteger(), spNormal);
+        ASSERT_NE(f.FormSaldo(), nullptr);
+        AoAbrirModal([](QWidget* w) {
+            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RadioParcial->setChecked(true);
+            d->ActionOKExecute();
+        });
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    // The entry keeps what was paid, settled; the balance is an open entry of its own.
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(valor_final::numeric(10,2)::text || (liquidacao IS NULL)::text, ' ' ORDER BY "
+                        "valor_final) FROM financeiro WHERE descricao LIKE '%1 %' AND cancelado IS DISTINCT FROM '1'"_s
+                            .arg(descricao)
+                            .toUtf8()),
+              u"10.00true 90.00false"_s);
+}
+
+// An invoice settled in this edit with one payment of valor on the head office's cash.
+static void pagarNaEdicao(TFormFinanceiroMan& f, TDmFinanceiro& dm, Currency valor)
+{
+    dm.LIQUIDACAO->setAsDate(QDate::currentDate());
+    THintUtils::CloseHint();
+    if (!dm.Movimentacoes()->ExisteMovimentacao()) {
+        AoAbrirEditor([valor](TFormBaseEditDx& p) {
+            p.DataSet()->FieldByName(u"VALOR_ORIGEM"_s).setAsCurrency(valor);
+            p.ActionOkExecute();
+        });
+        f.ContaMovimentacaoEscolhida(financedemo::ContaCaixaMatriz);
+    }
+    ASSERT_TRUE(dm.Movimentacoes()->ExisteMovimentacao());
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaClienteAutomaticaPagaEmParteRecusaExcessoEPergunta)
+{
+    const QString id = copiaDe(idDemo("documentos-fatura-cliente"), u"gerado_sistema = true, conta_id = NULL"_s);
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaClienteAutomatica());
+        const Currency total = dm->VALOR_FINAL->AsCurrency();
+        // Above the categories: the error, no question.
+        pagarNaEdicao(f, *dm, total + Currency::fromUnits(50));
+        QStringList perguntas;
+        {
+            const TRespostaAutomaticaDialogo nao([&](TDialogoMensagem& d) -> TModalResult {
+                perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+                return mrNo;
+            });
+            f.ActionOkExecute();
+            EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'\n').toStdString();
+            ASSERT_EQ(erros.size(), 1);
+            EXPECT_EQ(erros.first(), u"O valor das movimentações não pode ser maior que o valor das categorias.|"
+                                     u"Adicione uma categoria com o valor do saldo para efetuar a liquidação."_s);
+            erros.clear();
+            // Below: the question; No keeps the editor open, the entry unsettled on the server.
+            dm->Movimentacoes()->cds->Edit();
+            dm->Movimentacoes()->VALOR_ORIGEM->setAsCurrency(total - Currency::fromUnits(50));
+            dm->Movimentacoes()->cds->Post();
+            f.ActionOkExecute();
+        }
+        EXPECT_EQ(perguntas.size(), 1);
+        if (!perguntas.isEmpty())
+            EXPECT_TRUE(perguntas.first().contains(u"O saldo será movido para a próxima fatura."_s)) << perguntas.first().toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_NE(dm->STATUS_PAGAMENTO->AsInteger(), spParcialGerado);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT coalesce(liquidacao::text, '-') FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"-"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmPartePerguntaAntesDeLevarOSaldo)
+{
+    const QString id = copiaDe(idDemo("documentos-fatura-cartao"), u"conta_id = NULL"_s);
+    limpeza.prepend(u"DELETE FROM conta_movimento WHERE financeiro_id = '%1'"_s.arg(id));
+    // The invoice's lines come from its card purchases, none added by hand.
+    executarDemo(u"UPDATE financeiro_categoria SET origem = 'fatura' WHERE financeiro_id = '%1'"_s.arg(id).toUtf8());
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaCartao());
+        const Currency total = dm->VALOR_FINAL->AsCurrency();
+        pagarNaEdicao(f, *dm, -(total - Currency::fromUnits(100)));
+        QStringList perguntas;
+        const TRespostaAutomaticaDialogo nao([&](TDialogoMensagem& d) -> TModalResult {
+            perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+            return mrNo;
+        });
+        f.ActionOkExecute();
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas.first().contains(u"O saldo pendente será lançado na próxima fatura. Continuar?"_s))
+            << perguntas.first().toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), 1);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "data/ClientConnectionIntf.h"
 #include "data/LookupData.h"
 #include "data/UsuarioAtualIntf.h"
+#include "data/DataSetHelper.h"
 #include "data/RecursiveEnumerator.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
@@ -20,6 +21,7 @@
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FaturaAPIIntf.h"
 #include "finance/ContaDataClient.h"
+#include "finance/TipoConta.h"
 #include "finance/BloqueioFinanceiro.h"
 #include "data/ParamManager.h"
 #include "finance/ContaCobrancaDataClient.h"
@@ -30,6 +32,7 @@
 #include "finance/MoedaDataClient.h"
 #include "finance/PermissaoAcessoPorContaLookup.h"
 #include "finance/ui/FormFinanceiroMan.h"
+#include "finance/ui/FormSaldoPendentePagamento.h"
 #include "platform/DataPacket.h"
 #include "registers/DmAnexo.h"
 #include "registers/EmpresaLookupDataClient.h"
@@ -350,15 +353,13 @@ struct TLinhaTela
     int Valor;
 };
 
-// An editor over one entry of the kind, with its category lines, shown on the page asked.
-std::unique_ptr<QWidget> editorFinanceiroTela(const QString& Tipo, const QString& Movimento, const QString& Descricao,
-                                              int Valor, std::initializer_list<TLinhaTela> Linhas,
-                                              const std::function<void(TDmFinanceiro&)>& Ajustes = {},
-                                              const std::function<void(TFormFinanceiroMan&)>& AposExibir = {})
+// A module over one entry of the kind with its category lines, owned by Dono.
+TDmFinanceiro* financeiroTela(QObject* Dono, const QString& Tipo, const QString& Movimento, const QString& Descricao,
+                              int Valor, std::initializer_list<TLinhaTela> Linhas,
+                              const std::function<void(TDmFinanceiro&)>& Ajustes = {})
 {
     prepararEditorFinanceiroTela();
-    auto form = std::make_unique<TFormFinanceiroManTela>();
-    auto* dm = TCustomDM::Criar<TDmFinanceiro>(form.get());
+    auto* dm = TCustomDM::Criar<TDmFinanceiro>(Dono);
     dm->setAutorizacao(std::make_shared<TAutorizacaoTelaFinanceiro>());
     dm->EmpresasComPermissao = [](const QString&) { return QStringList{EditorTelaCentral, EditorTelaPraia}; };
     TDmFinanceiro& f = *dm;
@@ -405,6 +406,51 @@ std::unique_ptr<QWidget> editorFinanceiroTela(const QString& Tipo, const QString
     f.cdsFinanceiro->Post();
     f.cdsFinanceiro->MergeChangeLog();
     c.cds->MergeChangeLog();
+    f.Movimentacoes()->cds->MergeChangeLog();
+    return dm;
+}
+
+// A movement of the entry, paid on that account.
+void movimentoTela(TDmFinanceiro& f, const QString& Conta, const QString& Forma, const QDate& Data, int Valor)
+{
+    TDmFinanceiroContaMovimento& m = *f.Movimentacoes();
+    m.cds->Append();
+    m.CONTA_MOVIMENTO_ID->setAsString(NovoGUID());
+    m.FINANCEIRO_ID->setAsString(f.FINANCEIRO_ID->AsString());
+    m.DATA->setAsDate(Data);
+    m.DESCRICAO->setAsString(f.DESCRICAO->AsString());
+    // The account joins the pictures' account list, so the movement's check finds it.
+    TDmConta& contas = *f.ContaLookup();
+    const QString conta = NovoGUID();
+    contas.cdsContaLookup()->Append();
+    contas.LOOKUP_CONTA_ID->setAsString(conta);
+    contas.LOOKUP_EMPRESA_ID->setAsString(f.EMPRESA_ID->AsString());
+    contas.LOOKUP_DESCRICAO->setAsString(Conta);
+    contas.LOOKUP_TIPO->setAsString(QString::fromLatin1(TipoConta::Caixa));
+    contas.LOOKUP_MOEDA->setAsString(u"BRL"_s);
+    contas.cdsContaLookup()->Post();
+    m.CONTA_ID->setAsString(conta);
+    m.CONTA_DESCRICAO->setAsString(Conta);
+    m.FORMA_PAGAMENTO_NOME->setAsString(Forma);
+    m.MOEDA_CONTA->setAsString(u"BRL"_s);
+    m.MOEDA_FINANCEIRO->setAsString(u"BRL"_s);
+    const Currency v = Currency::fromUnits(f.MOVIMENTO->AsString() == u"C"_s ? Valor : -Valor);
+    m.VALOR->setAsCurrency(v);
+    m.VALOR_ORIGEM->setAsCurrency(v);
+    m.VALOR_ABSOLUTO->setAsCurrency(v.abs());
+    m.VALOR_ORIGEM_ABSOLUTO->setAsCurrency(v.abs());
+    m.cds->Post();
+}
+
+// An editor over one entry of the kind, with its category lines, shown on the page asked.
+std::unique_ptr<QWidget> editorFinanceiroTela(const QString& Tipo, const QString& Movimento, const QString& Descricao,
+                                              int Valor, std::initializer_list<TLinhaTela> Linhas,
+                                              const std::function<void(TDmFinanceiro&)>& Ajustes = {},
+                                              const std::function<void(TFormFinanceiroMan&)>& AposExibir = {})
+{
+    prepararEditorFinanceiroTela();
+    auto form = std::make_unique<TFormFinanceiroManTela>();
+    TDmFinanceiro* dm = financeiroTela(form.get(), Tipo, Movimento, Descricao, Valor, Linhas, Ajustes);
     form->SetDataModule(dm);
     form->Iniciar();
     form->resize(form->Escalar(900), form->Escalar(640));
@@ -480,3 +526,45 @@ ZINVO_SCREENSHOT(EditorFinanceiroRateios, "financeiro-editor-rateios")
             form.cxPageControl()->setCurrentWidget(form.TabRateios);
         });
 }
+
+ZINVO_SCREENSHOT(EditorFinanceiroMovimentacoes, "financeiro-editor-movimentacoes")
+{
+    return editorFinanceiroTela(u"normal"_s, u"C"_s, u"Pacote Nordeste - entrada"_s, 1500,
+                                {{u"c01", u"Receitas de vendas - Venda de pacotes", "R", 1500}}, {},
+                                [](TFormFinanceiroMan& form) {
+                                    TDmFinanceiro& f = *form.Financeiro();
+                                    movimentoTela(f, u"Caixa da matriz"_s, u"Dinheiro"_s, QDate(2026, 12, 8), 1000);
+                                    movimentoTela(f, u"Itaú - conta corrente"_s, u"Transferência"_s, QDate(2026, 12, 10), 400);
+                                    f.LIQUIDACAO->setAsDate(QDate(2026, 12, 10));
+                                    form.AtualizarSaldo();
+                                });
+}
+
+namespace {
+
+// The "Saldo" dialog over a receivable of 100,00 paid Pago, being settled.
+std::unique_ptr<QWidget> saldoTela(int Pago)
+{
+    prepararEditorFinanceiroTela();
+    // The default discount category: none yet in the pictures' session.
+    for (const char* nome : {"CategoriaPadraoDesconto", "CategoriaPadraoAcrescimo"})
+        if (!GetParamManager().HasParam(QString::fromLatin1(nome)))
+            GetParamManager().RegisterParam(QString::fromLatin1(nome), QString(), TParamSystemScope::ssCompany,
+                                            TParamPersistenceScope::psSession);
+    auto dono = std::make_unique<QObject>();
+    TDmFinanceiro* f = financeiroTela(dono.get(), u"normal"_s, u"C"_s, u"Passeio de escuna"_s, 100,
+                                      {{u"c01", u"Receitas de vendas - Venda de pacotes", "R", 100}});
+    f->cdsFinanceiro->Edit();
+    movimentoTela(*f, u"Caixa da matriz"_s, u"Dinheiro"_s, QDate(2026, 12, 10), Pago);
+    f->LIQUIDACAO->setAsDate(QDate(2026, 12, 10));
+    auto dialogo = std::make_unique<TFormSaldoPendentePagamento>(nullptr, *f);
+    dono.release()->setParent(dialogo.get());
+    dialogo->Preparar();
+    return dialogo;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(SaldoPendenteDesconto, "financeiro-saldo-pendente") { return saldoTela(90); }
+
+ZINVO_SCREENSHOT(SaldoPendenteAcrescimo, "financeiro-saldo-acrescimo") { return saldoTela(110); }

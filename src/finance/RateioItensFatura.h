@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+class TDmFaturaItemClient;
+
+// Keeps on an invoice only as many of its items as an amount covers: items of the other sign
+// offset the amount and stay, the item that crosses it is cut and its rest is appended as a free
+// copy, the items beyond it leave the invoice. Every change stays in the item dataset's change
+// log; the caller saves them.
+class TRateioItensFatura
+{
+public:
+    static void Ratear(TDmFaturaItemClient& Itens, Currency Valor);
+
+private:
+    TRateioItensFatura(TDmFaturaItemClient& Itens, Currency Valor);
+    void executar();
+
+    TDmFaturaItemClient& FItens;
+    Currency FValor;
+    Currency FSoma;
+    Currency FSaldo;
+    QString FItenClonarID;
+    bool FDebito = false;
+};
