@@ -45,6 +45,38 @@ QStringList TServicosFatura::GerarFaturaFornecedor(const QStringList& ItensIDs, 
     return dm->FaturasGeradas();
 }
 
+QString TServicosFatura::GerarFaturaFornecedorAvulsa(const QList<TIDValor>& Itens, const QString& Descricao,
+                                                    const QDate& Emissao)
+{
+    QStringList ids;
+    for (const TIDValor& i : Itens)
+        if (!i.Valor.isZero())
+            ids << i.ID;
+    if (ids.isEmpty())
+        return {};
+    std::unique_ptr<TDmFaturaFornecedorClient> dm(TCustomDM::Criar<TDmFaturaFornecedorClient>());
+    dm->setManterSinalValorGerar(true);
+    TQueryDataSet& ds = *dm->cds;
+    ds.ClearConditions();
+    ds.AddCondition(dm->FINANCEIRO_ITEM_ID, ids);
+    ds.Open();
+    for (const TIDValor& i : Itens) {
+        if (i.Valor.isZero())
+            continue;
+        ds.FindRecordByPK(i.ID);
+        ds.Edit();
+        dm->VALOR_GERAR->setAsCurrency(i.Valor);
+        ds.Post();
+    }
+    dm->setEmissaoFatura(Emissao);
+    if (!Descricao.isEmpty())
+        dm->setDescricaoFatura(Descricao);
+    if (!dm->GerarFaturas())
+        return {};
+    const QStringList geradas = dm->FaturasGeradas();
+    return geradas.isEmpty() ? QString() : geradas.first();
+}
+
 QString TServicosFatura::GerarFaturaAvulsa(const QList<TIDValor>& Itens, const QString& Descricao,
                                            const QDate& Emissao, const QDate& Vencimento)
 {

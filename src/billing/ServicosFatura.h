@@ -10,6 +10,8 @@ public:
                                  TFinanceiroCategoriaOrigem Origem) override;
     QStringList GerarFaturaFornecedor(const QStringList& ItensIDs, const QString& Descricao,
                                       const QDate& Emissao) override;
+    QString GerarFaturaFornecedorAvulsa(const QList<TIDValor>& Itens, const QString& Descricao,
+                                        const QDate& Emissao) override;
     QString GerarFaturaAvulsa(const QList<TIDValor>& Itens, const QString& Descricao, const QDate& Emissao,
                               const QDate& Vencimento) override;
 };

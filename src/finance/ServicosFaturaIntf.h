@@ -37,6 +37,10 @@ public:
     // invoices written. A null issue date means today.
     virtual QStringList GerarFaturaFornecedor(const QStringList& ItensIDs, const QString& Descricao,
                                               const QDate& Emissao) = 0;
+    // One supplier invoice of the open supplier items for the given values, signs kept (the
+    // ad-hoc invoice of a sale); the key of the entry written, empty when nothing was generated.
+    virtual QString GerarFaturaFornecedorAvulsa(const QList<TIDValor>& Itens, const QString& Descricao,
+                                                const QDate& Emissao) = 0;
     // A one-off invoice of the items through the web API; the key of the invoice, empty when a
     // paid or closed invoice ended it quietly. A null issue date leaves it to the server.
     virtual QString GerarFaturaAvulsa(const QList<TIDValor>& Itens, const QString& Descricao, const QDate& Emissao,

@@ -1,10 +1,368 @@
 #include "payments/VendaFinanceiroCliente.h"
 
+#include "data/AppRegistry.h"
+#include "data/DataSetHelper.h"
 #include "data/DateUtilsZinvo.h"
 #include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
+#include "finance/FinanceiroDadosPagamentoDataClient.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/NaoImplementado.h"
+#include "payments/AnalyticsVenda.h"
+#include "payments/FaturaAvulsa.h"
+#include "platform/DataSetTypes.h"
+#include "platform/Field.h"
+#include "sales/BaseVendaDataClient.h"
+#include "sales/FinanceiroItemClienteDataClient.h"
+#include "sales/RegistrosVenda.h"
+#include "shell/AutorizacaoDataClient.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void vfcAssert(bool condicao, const char* texto)
+{
+    if (!condicao)
+        throw EAssertionFailed(QString::fromUtf8(texto));
+}
+
+QDate vfcData(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    return v.toDate();
+}
+
+} // namespace
+
+TVendaFinanceiroCliente::TVendaFinanceiroCliente(TDmBaseVendaClient& Venda, TDmFinanceiro* Financeiro)
+    : TVendaFinanceiro(Venda, Financeiro), FAnalytics(std::make_unique<TAnalyticsVenda>(Venda))
+{
+}
+
+TVendaFinanceiroCliente::~TVendaFinanceiroCliente() = default;
+
+QString TVendaFinanceiroCliente::ContaPadrao(TFormaPagamentoVenda Forma)
+{
+    QString nome;
+    if (Forma == TFormaPagamentoVenda::fpvDinheiro)
+        nome = u"ContaPadraoDinheiro"_s;
+    else if (Forma == TFormaPagamentoVenda::fpvCheque)
+        nome = u"ContaPadraoCheque"_s;
+    else
+        throw EValidationError(u"Forma de pagamento inválida."_s);
+    const QString conta = GetParamManager().ValorOuPadrao(nome).toString().trimmed();
+    if (conta.isEmpty())
+        throw EValidationError(u"Conta para recebimento em %1 não configurada."_s.arg(DescricaoFormaPagamentoVenda(Forma)));
+    return conta;
+}
+
+void TVendaFinanceiroCliente::desfazerItens()
+{
+    if (FItensCliente->cds->Active())
+        FItensCliente->cds->CancelUpdates();
+    FVenda.AtualizarSaldoPagamentos();
+}
+
+QString TVendaFinanceiroCliente::GerarLancamentoItens(const std::vector<TItemPagamento>& Itens, TDados Dados)
+{
+    vfcAssert(!Itens.empty(), "TVendaFinanceiroCliente.GerarLancamentoItens: nenhum item.");
+    FValores.clear();
+    Dados.Valor = Currency();
+    TQueryDataSet& linhas = *FVenda.cdsVendasProdutos;
+    using N = IServicosFatura::TNatureza;
+    for (const TItemPagamento& item : Itens) {
+        linhas.FindRecordByPK(item.ProdutoID);
+        Dados.Valor += item.Valor;
+        if (Dados.PessoaID.isEmpty()) {
+            Dados.PessoaID = item.PessoaID;
+            Dados.PessoaNome = item.PessoaNome;
+        }
+        if (item.Tipo == u"RMB"_s)
+            FValores.append({N::Reembolso, item.Valor});
+        else if (item.Tipo == u"LEI"_s)
+            FValores.append({N::LeiKandir, item.Valor});
+        else
+            FValores.append({N::Normal, item.Valor});
+        if (FVenda.TipoProduto() == u"CV"_s)
+            Dados.Documento = linhas.FieldByName(u"DOCUMENTO"_s).AsString();
+        if (item.ValorTaxaCartaoAgencia > Currency())
+            FValores.append({N::TaxaCartao, item.ValorTaxaCartaoAgencia});
+    }
+    TDmFinanceiro& f = Financeiro();
+    try {
+        DmAutorizacao().ExecuteWithFullAccess([&] { escreverLancamento(Dados); });
+    } catch (...) {
+        if (FItensCliente->cds->Active())
+            FItensCliente->cds->CancelUpdates();
+        throw;
+    }
+    const QString id = f.FINANCEIRO_ID->AsString();
+    TDmFinanceiroItemClient& ic = *FItensCliente;
+    for (const TItemPagamento& item : Itens) {
+        linhas.FindRecordByPK(item.ProdutoID);
+        ic.cds->FindRecordByPK(item.ID);
+        ic.cds->Edit();
+        ic.FINANCEIRO_ID->setAsString(id);
+        ic.PESSOA_ID->setAsString(Dados.PessoaID);
+        ic.PESSOA_NOME->setAsString(Dados.PessoaNome);
+        ic.cds->Post();
+    }
+    return id;
+}
+
+void TVendaFinanceiroCliente::escreverLancamento(const TDados& Dados)
+{
+    TDmFinanceiro& f = Financeiro();
+    TQueryDataSet& ds = *f.cdsFinanceiro;
+    ds.Append();
+    f.VENDA_ID->setAsString(FVenda.ID->AsString());
+    f.VENDA_NUMERO->setValue(FVenda.NUMERO->Value());
+    f.EMPRESA_ID->setAsString(FVenda.EMPRESA_ID->AsString());
+    f.EMISSAO->setAsDate(Dados.Emissao.isValid() ? Dados.Emissao : FVenda.DATA_VENDA->AsDate());
+    f.MOVIMENTO->setAsString(Dados.Valor > Currency() ? u"C"_s : u"D"_s);
+    f.PESSOA_ID->setAsString(Dados.PessoaID);
+    f.PESSOA_NOME->setAsString(Dados.PessoaNome);
+    f.DESCRICAO->setAsString(Dados.Descricao.isEmpty() ? QString::fromUtf8(DescricaoPagamentoVenda) : Dados.Descricao);
+    if (Dados.Vencimento.isValid())
+        f.VENCIMENTO->setAsDate(Dados.Vencimento);
+    f.VALOR->setAsCurrency(Dados.Valor.abs());
+    f.STATUS_PAGAMENTO->setAsInteger(int(Dados.StatusParcela));
+    f.OBSERVACOES->setAsString(Dados.Informacoes);
+    f.DOCUMENTO->setAsString(Dados.Documento);
+    f.TIPO->setAsString(QString::fromLatin1(TipoPagamentoVenda));
+    TAppRegistry::Instance().Get<IServicosFatura>()->AdicionarCategorias(*f.Categorias(), IServicosFatura::TLado::Cliente,
+                                                                         FValores, coVenda);
+
+    const auto dadosPagamento = [&f](const std::function<void(TDmFinanceiroDadosPagamento&)>& Preencher) {
+        TDmFinanceiroDadosPagamento& p = *f.DadosPagamento();
+        p.cds->Append();
+        Preencher(p);
+        p.cds->Post();
+    };
+    using F = TFormaPagamentoVenda;
+    switch (Dados.FormaPagamento) {
+    case F::fpvDinheiro: {
+        const QString dinheiro = QString::fromLatin1(FormaPagamentoVendaID::Dinheiro);
+        f.CONTA_ID->setAsString(Dados.ContaID);
+        f.FORMA_PAGAMENTO_ID->setAsString(dinheiro);
+        if (GetParamManager().ValorOuPadrao(u"LiquidarDinheiro"_s, true).toBool()) {
+            f.LIQUIDACAO->setAsDate(Dados.Vencimento);
+            TDmFinanceiroContaMovimento& m = *f.Movimentacoes();
+            m.Adicionar(Dados.ContaID, dinheiro);
+            m.DATA->setAsDate(Dados.Vencimento);
+            m.FORMA_PAGAMENTO_ID->setAsString(dinheiro);
+            m.cds->Post();
+        }
+        break;
+    }
+    case F::fpvCheque: {
+        const QString cheque = QString::fromLatin1(FormaPagamentoVendaID::Cheque);
+        f.CONTA_ID->setAsString(Dados.ContaID);
+        f.FORMA_PAGAMENTO_ID->setAsString(cheque);
+        dadosPagamento([&](TDmFinanceiroDadosPagamento& p) {
+            p.CHEQUE_NUMERO->setValue(Dados.ChequeNumero);
+            p.BANCO->setValue(Dados.ChequeBanco);
+            p.CPF_CNPJ->setAsString(Dados.ChequeCpfCnpj);
+        });
+        if (GetParamManager().ValorOuPadrao(u"LiquidarCheque"_s, true).toBool()) {
+            f.LIQUIDACAO->setAsDate(FVenda.DATA_VENDA->AsDate());
+            f.AdicionarMovimentacao(Dados.ContaID, cheque);
+            TDmFinanceiroContaMovimento& m = *f.Movimentacoes();
+            m.DATA->setAsDate(Dados.Vencimento);
+            m.cds->Post();
+        }
+        break;
+    }
+    case F::fpvBoleto:
+        f.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Boleto));
+        if (Dados.GerarBoleto)
+            f.CONTA_BOLETO_ID->setAsString(Dados.ContaID);
+        else
+            f.CONTA_ID->setAsString(Dados.ContaID);
+        break;
+    case F::fpvDeposito:
+        f.CONTA_ID->setAsString(Dados.ContaID);
+        f.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Deposito));
+        break;
+    case F::fpvCartaoAgencia:
+        f.CONTA_ID->setAsString(Dados.ContaID);
+        f.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(Dados.CartaoTipo == TTipoCartao::tcDebito
+                                                                  ? FormaPagamentoVendaID::CartaoDebito
+                                                                  : FormaPagamentoVendaID::CartaoCredito));
+        // The security code is never stored.
+        dadosPagamento([&](TDmFinanceiroDadosPagamento& p) {
+            p.CARTAO_NUMERO->setAsString(Dados.Cartao.Numero);
+            p.CARTAO_OPERADORA->setAsString(Dados.Cartao.Operadora);
+            p.CARTAO_NOME->setAsString(Dados.Cartao.Nome);
+            p.CARTAO_VALIDADE->setValue(Dados.Cartao.Validade);
+            p.CARTAO_PASSAGEM->setAsString(Dados.Cartao.CartaoPassagem);
+            p.CARTAO_ULTIMOS_DIGITOS->setAsString(Dados.CartaoUltimosDigitos);
+            p.AUTORIZACAO_CARTAO->setAsString(Dados.CartaoAutorizacao);
+        });
+        break;
+    default:
+        break;
+    }
+    ds.Post();
+}
+
+QString TVendaFinanceiroCliente::gerarLancamento(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
+                                                 const TDados& Dados)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    try {
+        b.AbrirFinanceiros({});
+        const QString id = b.GerarLancamentoItens(Itens, Dados);
+        b.Salvar(true);
+        return id;
+    } catch (...) {
+        b.desfazerItens();
+        throw;
+    }
+}
+
+TVendaFinanceiroCliente::TDados TVendaFinanceiroCliente::dadosDoPagamento(TFormaPagamentoVenda Forma,
+                                                                          const TDadosPagamento& Dados)
+{
+    TDados d;
+    d.FormaPagamento = Forma;
+    d.Vencimento = vfcData(Dados.Vencimento);
+    d.PessoaID = Dados.PaganteID;
+    d.PessoaNome = Dados.Pagante;
+    return d;
+}
+
+QString TVendaFinanceiroCliente::GerarLancamentoDinheiro(TDmBaseVendaClient& Venda,
+                                                         const std::vector<TItemPagamento>& Itens,
+                                                         const TDadosPagamento& Dados)
+{
+    TDados d = dadosDoPagamento(TFormaPagamentoVenda::fpvDinheiro, Dados);
+    try {
+        d.ContaID = ContaPadrao(d.FormaPagamento);
+    } catch (...) {
+        if (Venda.ItensCliente()->cds->Active())
+            Venda.ItensCliente()->cds->CancelUpdates();
+        Venda.AtualizarSaldoPagamentos();
+        throw;
+    }
+    return gerarLancamento(Venda, Itens, d);
+}
+
+QString TVendaFinanceiroCliente::GerarLancamentoDeposito(TDmBaseVendaClient& Venda,
+                                                         const std::vector<TItemPagamento>& Itens,
+                                                         const TDadosPagamento& Dados)
+{
+    TDados d = dadosDoPagamento(TFormaPagamentoVenda::fpvDeposito, Dados);
+    d.ContaID = Dados.ContaID;
+    return gerarLancamento(Venda, Itens, d);
+}
+
+// Neither account nor payment method.
+QString TVendaFinanceiroCliente::GerarLancamentoEmAberto(TDmBaseVendaClient& Venda,
+                                                         const std::vector<TItemPagamento>& Itens,
+                                                         const TDadosPagamento& Dados)
+{
+    TDados d = dadosDoPagamento(TFormaPagamentoVenda::fpvOutros, Dados);
+    d.Informacoes = Dados.Informacoes;
+    return gerarLancamento(Venda, Itens, d);
+}
+
+QStringList TVendaFinanceiroCliente::GerarParcelas(TDmBaseVendaClient& Venda, const std::vector<TParcelaVenda>& Parcelas)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    QStringList ids;
+    try {
+        b.AbrirFinanceiros({});
+        for (size_t i = 0; i < Parcelas.size(); ++i) {
+            const TParcelaVenda& p = Parcelas[i];
+            using F = TFormaPagamentoVenda;
+            vfcAssert(p.FormaPagamento == F::fpvCheque || p.FormaPagamento == F::fpvBoleto ||
+                          p.FormaPagamento == F::fpvCartaoAgencia,
+                      "TVendaFinanceiroCliente.GerarParcelas: forma de pagamento sem parcelas.");
+            TDados d;
+            d.FormaPagamento = p.FormaPagamento;
+            d.ChequeNumero = p.ChequeNumero;
+            d.ChequeBanco = p.ChequeBanco;
+            d.ChequeCpfCnpj = p.ChequeCpfCnpj;
+            d.Cartao = p.Cartao;
+            d.CartaoUltimosDigitos = p.CartaoUltimosDigitos;
+            d.CartaoAutorizacao = p.CartaoAutorizacao;
+            d.CartaoTipo = p.CartaoTipo;
+            d.PessoaID = p.PaganteID;
+            d.PessoaNome = p.Pagante;
+            d.GerarBoleto = p.GerarBoleto;
+            d.StatusParcela = i == 0 ? spNormal : spParcelado;
+            d.ContaID = p.FormaPagamento == F::fpvCheque ? ContaPadrao(F::fpvCheque) : p.ContaID;
+            d.Vencimento = p.Vencimento;
+            ids << b.GerarLancamentoItens(p.Itens, d);
+        }
+        b.Salvar(true);
+    } catch (...) {
+        b.desfazerItens();
+        throw;
+    }
+    return ids;
+}
+
+void TVendaFinanceiroCliente::AtualizarEmpresaDoFinanceiro(TDmBaseVendaClient& Venda, const QString& EmpresaID)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    b.AtualizarEmpresa(EmpresaID);
+}
+
+void TVendaFinanceiroCliente::AtualizarPaganteDoFinanceiro(TDmBaseVendaClient& Venda, const QString& PessoaID)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    b.AtualizarPagante(PessoaID);
+}
+
+void TVendaFinanceiroCliente::AtualizarEmpresaDoFinanceiroItem(const QString& EmpresaID)
+{
+    AtualizarEmpresaItens(*FItensCliente, EmpresaID);
+}
+
+QStringList TVendaFinanceiroCliente::FinanceiroIDs() { return FinanceiroIDsItens(*FItensCliente); }
+
+void TVendaFinanceiroCliente::ExcluirSelecionado()
+{
+    throw ENotImplemented(u"A exclusão de pagamentos do cliente não está disponível."_s);
+}
+
+void TVendaFinanceiroCliente::RestaurarSelecionado()
+{
+    throw ENotImplemented(u"A restauração de pagamentos do cliente não está disponível."_s);
+}
+
+QString TVendaFinanceiroCliente::GerarReembolso(const TItemPagamento& Item)
+{
+    if (FVenda.ApplyUpdates() != 0)
+        throw EAbort(QString());
+    return TFaturaAvulsa::Gerar<TFaturaClienteAvulsa>(FVenda, {TIDValor::Create(Item.ID, false, Item.Valor)},
+                                                      u"Reembolso Cliente"_s, vfcData(Item.Emissao));
+}
+
+QString TVendaFinanceiroCliente::GerarLancamentoReembolso(TDmBaseVendaClient& Venda, const TItemPagamento& Item)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    return b.GerarReembolso(Item);
+}
+
+void TVendaFinanceiroCliente::AbrirFinanceiroAvulso(TDmBaseVendaClient& Venda, TDmFinanceiro& Financeiro)
+{
+    TQueryDataSet& ds = *Financeiro.cdsFinanceiro;
+    ds.Close();
+    ds.ClearConditions();
+    ds.AddCondition(Financeiro.VENDA_ID, qcEqual, Venda.ID->AsString());
+    ds.AddCondition(Financeiro.TIPO, qcEqual, u"avulso_venda"_s);
+    if (Venda.cdsVendas->State() == TDataSetState::dsInsert)
+        ds.OpenEmpty();
+    else
+        ds.Open();
+}
 
 void TVendaFinanceiroCliente::Registrar(TParamManager& Params)
 {

@@ -1,21 +1,77 @@
 #pragma once
 
+#include "finance/FinanceiroConsts.h"
+#include "finance/ServicosFaturaIntf.h"
+#include "payments/VendaFinanceiro.h"
 #include "platform/Currency.h"
+#include "registers/CartaoCreditoConsts.h"
+#include "registers/CartaoCreditoDataClient.h"
+#include "sales/VendaConsts.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
+class TAnalyticsVenda;
 class TParamManager;
+struct TDadosPagamento;
+struct TParcelaVenda;
 
-// Finance entries of a sale's client side: for now the expected receipt dates of card payments
-// and the card fee settings the payment module reads.
-class TVendaFinanceiroCliente
+// The client side of a sale's finance entries: the receivables its payments become, kept in step
+// with the sale's company and payer; and the card receipt dates and fee settings the payments read.
+class TVendaFinanceiroCliente : public TVendaFinanceiro
 {
 public:
-    TVendaFinanceiroCliente() = delete;
+    // The entry written from items.
+    struct TDados
+    {
+        TFormaPagamentoVenda FormaPagamento = TFormaPagamentoVenda::fpvOutros;
+        Currency Valor;
+        QString PessoaID;
+        QString PessoaNome;
+        QDate Emissao;
+        QDate Vencimento;
+        QString ContaID;
+        QVariant ChequeNumero;
+        QVariant ChequeBanco;
+        QString ChequeCpfCnpj;
+        QString CartaoUltimosDigitos;
+        QString CartaoAutorizacao;
+        TTipoCartao CartaoTipo = TTipoCartao::tcCredito;
+        TCartao Cartao;
+        TStatusPagamento StatusParcela = spNormal;
+        QString Informacoes;
+        QString Documento;
+        bool GerarBoleto = false;
+        QString Descricao;
+    };
 
     static constexpr int DiasRecebimentoCreditoPadrao = 30;
+    static constexpr const char* TipoPagamentoVenda = "pagamento_venda";
+    static constexpr const char* DescricaoPagamentoVenda = "Pagamento venda";
+
+    TVendaFinanceiroCliente(TDmBaseVendaClient& Venda, TDmFinanceiro* Financeiro);
+    ~TVendaFinanceiroCliente() override;
+
+    // --- class operations: each builds a builder on the sale, does one job and frees it ------
+    // One entry over every item; its key.
+    static QString GerarLancamentoDinheiro(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
+                                           const TDadosPagamento& Dados);
+    static QString GerarLancamentoDeposito(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
+                                           const TDadosPagamento& Dados);
+    // Without account or payment method.
+    static QString GerarLancamentoEmAberto(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
+                                           const TDadosPagamento& Dados);
+    // One entry per cheque, bank-slip or agency-card instalment, in order; their keys.
+    static QStringList GerarParcelas(TDmBaseVendaClient& Venda, const std::vector<TParcelaVenda>& Parcelas);
+    static void AtualizarEmpresaDoFinanceiro(TDmBaseVendaClient& Venda, const QString& EmpresaID);
+    static void AtualizarPaganteDoFinanceiro(TDmBaseVendaClient& Venda, const QString& PessoaID);
+    // The sale's ad-hoc entries ("avulso_venda") into the module; none for a sale being inserted.
+    static void AbrirFinanceiroAvulso(TDmBaseVendaClient& Venda, TDmFinanceiro& Financeiro);
+    // The client refund of the item as a one-off client invoice; its key.
+    static QString GerarLancamentoReembolso(TDmBaseVendaClient& Venda, const TItemPagamento& Item);
 
     // "DiasRecebimentoCredito": company scope, on the server, default 30.
     static void Registrar(TParamManager& Params);
@@ -30,4 +86,30 @@ public:
     // text not in the program's number format raises EValidationError naming the setting.
     static Currency TaxaCartaoConfigurada(const QString& NomeConfiguracao, const QVariant& Valor);
     static Currency TaxaCartaoConfigurada(const QString& NomeConfiguracao);
+
+    // The receiving account setting of cash ("ContaPadraoDinheiro") or cheque ("ContaPadraoCheque").
+    static QString ContaPadrao(TFormaPagamentoVenda Forma);
+
+    // --- the builder's steps --------------------------------------------------------------------
+    void AtualizarEmpresaDoFinanceiroItem(const QString& EmpresaID) override;
+    QStringList FinanceiroIDs() override;
+    void ExcluirSelecionado() override;
+    void RestaurarSelecionado() override;
+    QString GerarReembolso(const TItemPagamento& Item) override;
+
+    // One entry over the items (at least one), the items pointing to it; its key.
+    QString GerarLancamentoItens(const std::vector<TItemPagamento>& Itens, TDados Dados);
+
+    TAnalyticsVenda& Analytics() const { return *FAnalytics; }
+
+private:
+    void escreverLancamento(const TDados& Dados);
+    // The client items' pending changes go and the sale's balances are computed again.
+    void desfazerItens();
+    static TDados dadosDoPagamento(TFormaPagamentoVenda Forma, const TDadosPagamento& Dados);
+    static QString gerarLancamento(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
+                                   const TDados& Dados);
+
+    QList<IServicosFatura::TValor> FValores;
+    std::unique_ptr<TAnalyticsVenda> FAnalytics;
 };

@@ -558,8 +558,15 @@ void TClientDataSet::placeRecord(uint32_t id, int oldPos, bool inserted)
         auto rest = m_view;
         rest.erase(rest.begin() + oldPos);
         if (visible) {
+            // Among equal keys the record keeps its place: an edit that leaves its keys alone
+            // does not move it, so walking the index while editing visits every row once.
+            const uint8_t* rec = m_store->record(id);
+            const size_t p = size_t(oldPos);
+            const bool noLugar = !m_indexKeys.empty() &&
+                                 (p == 0 || compareRecords(m_store->record(rest[p - 1]), rec) <= 0) &&
+                                 (p >= rest.size() || compareRecords(rec, m_store->record(rest[p])) <= 0);
             std::swap(rest, m_view);
-            q = sortedPosition(id);
+            q = noLugar ? p : sortedPosition(id);
             std::swap(rest, m_view);
         }
         if (visible && q == size_t(oldPos)) {
@@ -625,7 +632,17 @@ void TClientDataSet::storeChanged(TStoreChange change, uint32_t id)
     if (p >= 0)
         m_view.erase(m_view.begin() + p);
     if (isVisible(id)) {
-        const size_t q = m_indexKeys.empty() ? size_t(p) : sortedPosition(id);
+        size_t q = size_t(p);
+        if (!m_indexKeys.empty()) {
+            // A record whose keys still sort where it stands keeps its place among equal keys:
+            // editing rows while walking the index visits each of them once.
+            const uint8_t* rec = m_store->record(id);
+            const bool ficaNoLugar = p >= 0 &&
+                                     (p == 0 || compareRecords(m_store->record(m_view[size_t(p - 1)]), rec) <= 0) &&
+                                     (size_t(p) >= m_view.size() || compareRecords(rec, m_store->record(m_view[size_t(p)])) <= 0);
+            if (!ficaNoLugar)
+                q = sortedPosition(id);
+        }
         m_view.insert(m_view.begin() + qsizetype(q), id);
     }
     const auto c = std::find(m_view.begin(), m_view.end(), cur);

@@ -519,6 +519,31 @@ TEST(ClientDataSet, IndexOrderHoldsUnderEditsAndTheCursorFollows)
     EXPECT_EQ(ds.IndexFieldNames(), u"ID"_s);
 }
 
+// Rows of equal index keys keep their places when an edit leaves the keys alone: walking the index
+// and editing each row visits every row once.
+TEST(ClientDataSet, EditingRowsOfEqualKeysWhileWalkingVisitsEachOnce)
+{
+    TClientDataSet ds;
+    fillSample(ds, sampleRows());
+    ds.setIndexFieldNames(u"DATA"_s);
+    const QList<int> antes = ids(ds);
+    QList<int> vistos;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        vistos << ds.FieldByName(u"ID"_s).AsInteger();
+        ds.Edit();
+        ds.FieldByName(u"NOME"_s).setAsString(u"x"_s);
+        ds.Post();
+    }
+    EXPECT_EQ(vistos, antes);
+    EXPECT_EQ(ids(ds), antes);
+    // A key that changes still moves the row.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(u"DATA"_s).setAsDate(QDate(2030, 1, 1));
+    ds.Post();
+    EXPECT_EQ(ids(ds).last(), antes.first());
+}
+
 TEST(ClientDataSet, LocateHonoursOptionsWithAndWithoutIndex)
 {
     TClientDataSet ds;
