@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TFormVendaFaturaFornecedor::TFormVendaFaturaFornecedor(QWidget* parent) : TFormVendaPagamentoFornecedor(parent)
@@ -139,6 +141,7 @@ void TFormVendaFaturaFornecedor::ConfigurarGrid()
             movimento->SetProperties(itens);
         }
         movimento->SetVisible(true);
+        movimento->SetWidth(std::max(movimento->Width(), Escalar(90)));
     }
     v->EndUpdate();
     aplicarEdicaoMovimento();
