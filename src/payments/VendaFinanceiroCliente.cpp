@@ -60,11 +60,11 @@ QString TVendaFinanceiroCliente::ContaPadrao(TFormaPagamentoVenda Forma)
     return conta;
 }
 
-void TVendaFinanceiroCliente::desfazerItens()
+void TVendaFinanceiroCliente::desfazerItens(TDmBaseVendaClient& Venda)
 {
-    if (FItensCliente->cds->Active())
-        FItensCliente->cds->CancelUpdates();
-    FVenda.AtualizarSaldoPagamentos();
+    if (Venda.ItensCliente()->cds->Active())
+        Venda.ItensCliente()->cds->CancelUpdates();
+    Venda.AtualizarSaldoPagamentos();
 }
 
 QString TVendaFinanceiroCliente::GerarLancamentoItens(const std::vector<TItemPagamento>& Itens, TDados Dados)
@@ -220,7 +220,7 @@ QString TVendaFinanceiroCliente::gerarLancamento(TDmBaseVendaClient& Venda, cons
         b.Salvar(true);
         return id;
     } catch (...) {
-        b.desfazerItens();
+        desfazerItens(Venda);
         throw;
     }
 }
@@ -244,9 +244,7 @@ QString TVendaFinanceiroCliente::GerarLancamentoDinheiro(TDmBaseVendaClient& Ven
     try {
         d.ContaID = ContaPadrao(d.FormaPagamento);
     } catch (...) {
-        if (Venda.ItensCliente()->cds->Active())
-            Venda.ItensCliente()->cds->CancelUpdates();
-        Venda.AtualizarSaldoPagamentos();
+        desfazerItens(Venda);
         throw;
     }
     return gerarLancamento(Venda, Itens, d);
@@ -302,7 +300,7 @@ QStringList TVendaFinanceiroCliente::GerarParcelas(TDmBaseVendaClient& Venda, co
         }
         b.Salvar(true);
     } catch (...) {
-        b.desfazerItens();
+        desfazerItens(Venda);
         throw;
     }
     return ids;

@@ -105,7 +105,7 @@ public:
 private:
     void escreverLancamento(const TDados& Dados);
     // The client items' pending changes go and the sale's balances are computed again.
-    void desfazerItens();
+    static void desfazerItens(TDmBaseVendaClient& Venda);
     static TDados dadosDoPagamento(TFormaPagamentoVenda Forma, const TDadosPagamento& Dados);
     static QString gerarLancamento(TDmBaseVendaClient& Venda, const std::vector<TItemPagamento>& Itens,
                                    const TDados& Dados);

@@ -13,8 +13,23 @@
 #include <QStringList>
 #include <functional>
 
-// Invoices against the local server's web API, with its state, address and token forgotten, as
-// in a new run.
+// The local server's web API with its state, address and token forgotten, as in a new run; and
+// its token and addresses forgotten again at the end.
+inline void reiniciarWebApiTeste()
+{
+    LocalTestServer::instance().server().webApi().reset();
+    TZinvoWeb::SetFonteEndereco(nullptr);
+    TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
+    TZinvoApiAutenticacao::Instance()->LimparToken();
+    TZinvoApiAutenticacao::SetDominioLogin(QStringLiteral("web.zinvo.test"));
+}
+inline void encerrarWebApiTeste()
+{
+    TZinvoApiAutenticacao::Instance()->LimparToken();
+    TZinvoWeb::LimparCache();
+}
+
+// Invoices against the local server's web API, as in a new run.
 class TBillingWebTest : public TBillingServerTest
 {
 protected:
@@ -23,17 +38,9 @@ protected:
         TBillingServerTest::SetUp();
         if (IsSkipped())
             return;
-        web().reset();
-        TZinvoWeb::SetFonteEndereco(nullptr);
-        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoApiAutenticacao::SetDominioLogin(QStringLiteral("web.zinvo.test"));
+        reiniciarWebApiTeste();
     }
-    void TearDown() override
-    {
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoWeb::LimparCache();
-    }
+    void TearDown() override { encerrarWebApiTeste(); }
     static TWebApiService& web() { return LocalTestServer::instance().server().webApi(); }
     static QString mensagem(const std::function<void()>& f) { return mensagemFinanceira(f); }
 

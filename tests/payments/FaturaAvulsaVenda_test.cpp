@@ -1,3 +1,4 @@
+#include "BillingWebTest.h"
 #include "VendaPagamentosTeste.h"
 #include "support/QtPrinters.h"
 
@@ -8,8 +9,6 @@
 #include "payments/VendaFinanceiroCliente.h"
 #include "payments/VendaFinanceiroFornecedor.h"
 #include "sales/VendaFinanceiroFornecedorDataClient.h"
-#include "shell/ZinvoApiAutenticacao.h"
-#include "shell/ZinvoWeb.h"
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -24,19 +23,14 @@ protected:
         VendaPagamentos::SetUp();
         if (IsSkipped())
             return;
-        web().reset();
-        TZinvoWeb::SetFonteEndereco(nullptr);
-        TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-        TZinvoApiAutenticacao::Instance()->LimparToken();
-        TZinvoApiAutenticacao::SetDominioLogin(QStringLiteral("web.zinvo.test"));
+        reiniciarWebApiTeste();
         TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
             TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
-            TZinvoApiAutenticacao::Instance()->LimparToken();
-            TZinvoWeb::LimparCache();
+            encerrarWebApiTeste();
         }
         VendaPagamentos::TearDown();
     }
@@ -279,4 +273,25 @@ TEST_F(FaturaAvulsaVenda, ExclusaoDeLancamentoFornecedorComReembolsos)
               QStringList{u"2"_s});
     EXPECT_EQ(consultar("SELECT count(*) FROM log WHERE log_id = " + q(v.ID->AsString()) + " AND log_acao = 'Exclusão'"),
               QStringList{u"1"_s});
+}
+
+// The demo: the head office receives cash and cheques in its accounts, and sale 88002 has a CVC
+// line with an open supplier item, invoiced by hand even with automatic invoicing on, and a line
+// whose supplier item is already in a supplier invoice.
+TEST_F(FaturaAvulsaVenda, DemonstracaoDaVenda88002)
+{
+    EXPECT_EQ(consultar("SELECT nome || '=' || valor FROM param WHERE empresa_id = " + q(financedemo::EmpresaCentral) +
+                        " AND usuario_id IS NULL AND nome IN ('ContaPadraoDinheiro', 'ContaPadraoCheque') ORDER BY nome"),
+              (QStringList{u"ContaPadraoCheque="_s + Cheques, u"ContaPadraoDinheiro="_s + Caixa}));
+    const QString venda = valorDemo("SELECT id FROM vendas WHERE numero = 88002");
+    ASSERT_FALSE(venda.isEmpty());
+    EXPECT_EQ(consultar("SELECT vp.tipo || ' ' || i.tipo || ' ' || (i.financeiro_id IS NOT NULL) FROM financeiro_item i "
+                        "JOIN vendas_produtos vp USING (vendas_produtos_id) WHERE vp.vendas_id = " + q(venda) +
+                        " AND i.cliente_fornecedor = 'F' ORDER BY 1"),
+              (QStringList{u"CV CVC false"_s, u"OU FAT true"_s}));
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().AbrirVenda(venda));
+    TConfiguracaoFaturaFornecedorAutomatica::Habilitar();
+    ASSERT_TRUE(t.v().cdsVendasProdutos->Locate(u"TIPO"_s, u"CV"_s));
+    EXPECT_TRUE(dynamic_cast<TFaturaFornecedorAvulsaFaturamentoManual*>(TFaturaFornecedorAvulsa::ClasseFatura(t.v()).get()));
 }

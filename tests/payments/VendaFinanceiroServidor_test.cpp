@@ -1,3 +1,4 @@
+#include "LogCaptura.h"
 #include "VendaPagamentosTeste.h"
 #include "support/QtPrinters.h"
 
@@ -6,6 +7,8 @@
 #include "payments/VendaFinanceiroCliente.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -154,6 +157,7 @@ TEST_F(LancamentosVenda, ParcelasDeChequeBoletoECartao)
     cartao.CartaoAutorizacao = u"A1B2"_s;
     cartao.Vencimento = QDate(2027, 6, 2);
     cartao.Itens = v.AdicionarPagamentoFaturar({{s.b, psC("50"), Currency()}}, vfDados(s.pagante, cartao.Vencimento));
+    TLogCaptura::instance().limpar();
     const QStringList outros = TVendaFinanceiroCliente::GerarParcelas(v, {boleto, semBoleto, cartao});
     ASSERT_EQ(outros.size(), 3);
     const QString formaBoleto = QString::fromLatin1(FormaPagamentoVendaID::Boleto);
@@ -171,8 +175,15 @@ TEST_F(LancamentosVenda, ParcelasDeChequeBoletoECartao)
     std::unique_ptr<TDmFinanceiro> lido(TCustomDM::Criar<TDmFinanceiro>());
     lido->AbrirComCategoriasEMovimentacoes(outros[2]);
     EXPECT_EQ(lido->DadosPagamento()->CARTAO_NUMERO->AsString(), u"4111111111111111"_s);
+    // The number reaches no log: neither the program's, nor the change log, nor the server's.
+    for (const QString& linha : TLogCaptura::instance().linhas())
+        EXPECT_FALSE(linha.contains(u"4111111111111111"_s)) << linha.toStdString();
+    EXPECT_TRUE(consultar("SELECT 1 FROM log WHERE descricao LIKE '%4111111111111111%'").isEmpty());
+    QFile logServidor(PgTestCluster::instance().socketDir() + u"/server.log"_s);
+    ASSERT_TRUE(logServidor.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(logServidor.readAll().contains("4111111111111111"));
     EXPECT_TRUE(consultar("SELECT 1 FROM financeiro_dados_pagamento d JOIN financeiro f USING (financeiro_id) "
-                          "WHERE f.venda_id = " + q(v.ID->AsString()) + " AND row_to_json(d)::text LIKE '%999%'")
+                          "WHERE f.venda_id = " + q(v.ID->AsString()) + " AND row_to_json(d)::text LIKE '%\"999\"%'")
                     .isEmpty());
 }
 
@@ -316,4 +327,37 @@ TEST_F(LancamentosVenda, LancamentoComAcessoTotal)
     EXPECT_FALSE(podeEditar) << "the demo user must lack the right for this test to prove anything";
     EXPECT_EQ(erro, QString());
     EXPECT_EQ(entrada(id).left(8), u"C|90.00|"_s);
+}
+
+// The sale's ad-hoc entries are those of kind "avulso_venda"; a sale being inserted has none.
+TEST_F(LancamentosVenda, LancamentosAvulsosDaVenda)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    std::unique_ptr<TDmFinanceiro> f(TCustomDM::Criar<TDmFinanceiro>());
+    v.cdsVendas->Edit();
+    ASSERT_EQ(v.cdsVendas->State(), TDataSetState::dsEdit);
+    TVendaFinanceiroCliente::AbrirFinanceiroAvulso(v, *f);
+    EXPECT_TRUE(f->cdsFinanceiro->Active());
+    v.cdsVendas->Post();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const auto lancamento = [&](const char* tipo) {
+        return valorDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, tipo, "
+                         "venda_id) VALUES (" + q(financedemo::EmpresaCentral) + ", 'Avulso', '2027-06-30', 'D', " +
+                         q(s.pagante) + ", 10, '" + tipo + "', " + q(v.ID->AsString()) + ") RETURNING financeiro_id");
+    };
+    const QString avulso = lancamento("avulso_venda");
+    lancamento("pagamento_venda");
+    TVendaFinanceiroCliente::AbrirFinanceiroAvulso(v, *f);
+    ASSERT_EQ(f->cdsFinanceiro->RecordCount(), 1);
+    EXPECT_EQ(f->FINANCEIRO_ID->AsString(), avulso);
+
+    TVendaDuasLinhas nova;
+    nova.v().cdsVendas->Edit();
+    nova.v().cdsVendas->Cancel();
+    nova.v().cdsVendas->Append();
+    TVendaFinanceiroCliente::AbrirFinanceiroAvulso(nova.v(), *f);
+    EXPECT_TRUE(f->cdsFinanceiro->Active());
+    EXPECT_EQ(f->cdsFinanceiro->RecordCount(), 0);
+    nova.v().cdsVendas->Cancel();
 }

@@ -55,15 +55,9 @@ protected:
     // The rows of a query on the demo schema, each its columns joined by "|".
     static QStringList consultar(const QByteArray& sql)
     {
-        auto db = PgTestCluster::instance().connect();
-        auto r = PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
         QStringList linhas;
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
-            QStringList c;
-            for (int j = 0; j < PQnfields(r.get()); ++j)
-                c << QString::fromUtf8(PQgetvalue(r.get(), i, j));
-            linhas << c.join(u'|');
-        }
+        for (const QStringList& l : linhasDemo(sql))
+            linhas << l.join(u'|');
         return linhas;
     }
     static QByteArray q(const QString& s) { return TSQLUtils::FormatarTexto(s).toUtf8(); }
