@@ -15,6 +15,7 @@
 #include "registers/ui/FrameSelecaoCliente.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 
