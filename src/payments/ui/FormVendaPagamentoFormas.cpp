@@ -522,8 +522,9 @@ TFormVendaPagamentoCredito::TFormVendaPagamentoCredito(QWidget* parent) : TFormV
 
 TFormVendaPagamentoCredito::~TFormVendaPagamentoCredito()
 {
-    if (FPagamento && FPagamento->Venda())
-        FPagamento->Venda()->DadosPagamento()->OnVendaOrigemCreditoChanged = nullptr;
+    // The module outlives the form.
+    if (FPagamento && FPagamento->Venda() && FLigadoOrigem)
+        FPagamento->Venda()->DadosPagamento()->OnVendaOrigemCreditoChanged = FOrigemAnterior;
 }
 
 void TFormVendaPagamentoCredito::FormaPagamento(TFormaPagamentoVenda Forma)
@@ -550,7 +551,16 @@ void TFormVendaPagamentoCredito::showEvent(QShowEvent* event)
 void TFormVendaPagamentoCredito::ConfigurarGrupoOrigemCredito()
 {
     LayoutCampos()->setRowVisible(FGrupoOrigem, FCreditoAgencia);
-    FPagamento->Venda()->DadosPagamento()->OnVendaOrigemCreditoChanged = [this] { atualizarRemover(); };
+    TDmFinanceiroItemPagamento* dados = FPagamento->Venda()->DadosPagamento();
+    if (!FLigadoOrigem) {
+        FLigadoOrigem = true;
+        FOrigemAnterior = dados->OnVendaOrigemCreditoChanged;
+        dados->OnVendaOrigemCreditoChanged = [this] {
+            if (FOrigemAnterior)
+                FOrigemAnterior();
+            atualizarRemover();
+        };
+    }
     atualizarRemover();
 }
 

@@ -202,6 +202,8 @@ private:
     QLineEdit* FEditVendaOrigem = nullptr;
     QToolButton* FButtonRemover = nullptr;
     QLabel* FLabelAbrirVenda = nullptr;
+    std::function<void()> FOrigemAnterior;
+    bool FLigadoOrigem = false;
 };
 
 // A card paid straight to the supplier: one of the payer's stored cards, instalments,
