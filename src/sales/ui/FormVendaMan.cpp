@@ -5,6 +5,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "forms/FormatoNumero.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
@@ -37,6 +38,8 @@
 #include "platform/IniFile.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/ComissoesVendasDataClient.h"
+#include "sales/FinanceiroItemClienteDataClient.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "sales/PessoaPassageiro.h"
 #include "sales/ProdutosComSaldoDivergente.h"
 #include "sales/ValidacaoPaganteVenda.h"
@@ -135,13 +138,14 @@ TFormVendaMan::TFormVendaMan(QWidget* parent) : TFormBaseEditDx(parent)
     setObjectName(u"FormVendaMan"_s);
     setWindowTitle(u"Venda"_s);
     FVendaRepositorio = new TDmVendaRepositorio(this);
-    // Active salespeople; the sale's own is added on show even when inactive.
-    FVendedoresAtivosLookup = GetLookup().Copiar<TDmVendedor>(this);
-    FVendedoresAtivosLookup->FiltrarSituacao(TSituacaoVendedor::svAtivo);
-    FProdutosAtivos = GetLookup().Copiar<TDmProduto>(this);
-    FProdutosAtivos->FiltrarProdutosAtivos();
     FValidacaoPagante = new TValidacaoPaganteVenda;
     criarDetalhes();
+    // The copies the combos list go with their combos. Active salespeople only; the sale's own
+    // is added on show even when inactive.
+    FVendedoresAtivosLookup = GetLookup().Copiar<TDmVendedor>(FComboVendedor);
+    FVendedoresAtivosLookup->FiltrarSituacao(TSituacaoVendedor::svAtivo);
+    FProdutosAtivos = GetLookup().Copiar<TDmProduto>(FComboProduto);
+    FProdutosAtivos->FiltrarProdutosAtivos();
     TConfiguradorLookupComboBox::Executar(FComboProduto, FProdutosAtivos->cdsProduto, ocComboListaFixa);
     criarAbas();
     criarRodape();
@@ -181,7 +185,7 @@ void TFormVendaMan::criarDetalhes()
     // Left column: the header of the sale and its totals.
     auto* esquerda = new QWidget(linha);
     esquerda->setObjectName(u"LayoutGroupDadosVenda"_s);
-    esquerda->setMaximumWidth(Escalar(330));
+    esquerda->setMaximumWidth(Escalar(360));
     auto* vEsq = new QVBoxLayout(esquerda);
     vEsq->setContentsMargins(0, 0, 0, 0);
     FLayoutDados = new QFormLayout;
@@ -744,7 +748,14 @@ void TFormVendaMan::AtualizarPagamentos()
             FStatusKeeperFornecedor->Restore();
     };
     try {
-        FVenda->AtualizarFinanceiro();
+        // Items not saved yet are not fetched over: their balances are summed as they are.
+        bool pendente = false;
+        for (TQueryDataSet* ds : {FVenda->cdsVendasProdutos, FVenda->ItensCliente()->cds, FVenda->ItensFornecedor()->cds})
+            pendente = pendente || (ds->Active() && ds->ChangeCount() > 0);
+        if (pendente)
+            FVenda->AtualizarSaldoPagamentos();
+        else
+            FVenda->AtualizarFinanceiro();
         FBoletos.clear();
         FExistePagamentoFaturar = false;
         TQueryDataSet& pagamentos = *FVenda->PagamentosCliente()->cds;
@@ -777,9 +788,10 @@ void TFormVendaMan::AtualizarTotaisVenda()
     if (!FVenda || !FVenda->cdsVendas->Active())
         return;
     TQueryDataSet& c = *FVenda->cdsVendas;
+    const TFormatoNumero moeda = TFormatoNumero::Moeda();
     for (auto it = FTotais.cbegin(); it != FTotais.cend(); ++it)
         if (TField* f = c.FindField(it.key()))
-            it.value()->setText(f->DisplayText());
+            it.value()->setText(moeda.Formatar(f->AsCurrency()));
     FLabelNumero->setText(FVenda->NUMERO->IsNull() ? QString() : FVenda->NUMERO->AsString());
     FLabelSituacao->setText(FVenda->SITUACAO->DisplayText());
     FLabelRecibo->setText(FVenda->RECIBO_IMPRESSO->AsBoolean() ? u"Impresso"_s : u"Não impresso"_s);
