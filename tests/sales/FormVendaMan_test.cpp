@@ -4,14 +4,18 @@
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "registers/DmProduto.h"
 #include "registers/EmpresaLookupDataClient.h"
 #include "registers/DmVendedor.h"
+#include "sales/ui/DmProdutoRepositorio.h"
+#include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormVendaMan.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -50,7 +54,8 @@ protected:
         if (IsSkipped())
             return;
         registrarCompartilhados(
-            {&TDmVendedor::staticMetaObject, &TDmProduto::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject});
+            {&TDmVendedor::staticMetaObject, &TDmProduto::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject,
+             &TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
     }
     // A saved sale of two lines, as the sales list holds it: the header without its details.
     QString salvarVenda()
@@ -279,6 +284,98 @@ TEST_F(FormVendaMan, ImpressaoIndisponivel)
     ASSERT_FALSE(form.PopupMenuImpressao()->actions().isEmpty());
     form.PopupMenuImpressao()->actions().first()->trigger();
     EXPECT_EQ(tela.erros, QStringList{TFormVendaMan::MensagemImpressaoIndisponivel()});
+    form.close();
+}
+
+// Deleting asks first and saves at once; the line leaves the grid until "Mostrar Excluídos";
+// restoring brings it back. A closed sale asks to be reopened first, and no stops everything.
+TEST_F(FormVendaMan, ExcluirERestaurarProduto)
+{
+    const QString id = salvarVenda();
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
+    QStringList perguntas;
+    TModalResult resposta = mrCancel;
+    TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
+        perguntas << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString());
+        return resposta;
+    });
+    TErrosTela tela;
+    TFormVendaMan form;
+    form.SetDataModule(&t.v());
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    TGridDataController& dc = *form.GridViewProdutos()->DataController();
+    const QString linha = t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+    const auto status = [&] {
+        return valorDemo("SELECT status FROM vendas_produtos WHERE vendas_produtos_id = '" + linha.toUtf8() + "'").toStdString();
+    };
+    form.ActionExcluirProduto()->trigger();
+    EXPECT_EQ(perguntas.join(u'|').toStdString(), "Confirma a exclusão deste produto?");
+    EXPECT_EQ(status(), "0");
+    resposta = mrOk;
+    form.ActionExcluirProduto()->trigger();
+    EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    EXPECT_EQ(status(), "2");
+    EXPECT_EQ(dc.RowCount(), 1);
+    form.CheckBoxMostrarProdutosExcluidos()->setChecked(true);
+    EXPECT_EQ(dc.RowCount(), 2);
+    ASSERT_TRUE(t.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, linha));
+    dc.ClearSelection();
+    dc.SetFocusedRecordIndex(dc.FindRecordIndexByKey(linha));
+    dc.ChangeRecordSelection(dc.FocusedRecordIndex(), true);
+    form.AtualizarAcoesProduto();
+    EXPECT_TRUE(form.ActionRestaurarProduto()->isVisible());
+    EXPECT_FALSE(form.ActionExcluirProduto()->isVisible());
+    // Closed: the reopen question comes first; no leaves the line deleted.
+    t.v().cdsVendas->Edit();
+    TDataSetHelper::DefinirValorSemEventos({t.v().SITUACAO}, u"F"_s);
+    perguntas.clear();
+    resposta = mrCancel;
+    form.ActionRestaurarProduto()->trigger();
+    EXPECT_EQ(perguntas.join(u'|').toStdString(), "A venda está fechada");
+    EXPECT_EQ(status(), "2");
+    t.v().cdsVendas->Cancel();
+    perguntas.clear();
+    form.ActionRestaurarProduto()->trigger();
+    EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'|').toStdString();
+    EXPECT_EQ(status(), "0");
+    form.close();
+}
+
+// A product type chosen in "Novo:" whose form is cancelled leaves the combo empty and saves
+// nothing.
+TEST_F(FormVendaMan, NovoProdutoCanceladoNaoGrava)
+{
+    const QString id = salvarVenda();
+    const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                      TSQLUtils::FormatarTexto(nomeUnico("Traslado")).toUtf8() +
+                                      ", 'OU', '0') RETURNING id");
+    TDmProduto* produtos = GetLookup().Obter<TDmProduto>();
+    produtos->cdsProduto->Close();
+    produtos->OpenLookups();
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
+    TErrosTela tela;
+    TFormVendaMan form;
+    form.SetDataModule(&t.v());
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    ASSERT_GE(form.ComboProduto()->RowOf(produto), 0);
+    bool abriu = false;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        abriu = true;
+        e.ActionCancelarExecute();
+    });
+    form.ComboProduto()->setValue(produto);
+    EXPECT_TRUE(abriu);
+    EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    EXPECT_TRUE(form.ComboProduto()->Value().toString().isEmpty());
+    EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 2);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE vendas_id = '" + id.toUtf8() + "'").toStdString(), "2");
     form.close();
 }
 
