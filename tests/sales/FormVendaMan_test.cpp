@@ -45,6 +45,24 @@ struct TErrosTela
     QStringList erros;
 };
 
+// The editor shown (not modal) over a saved sale as the list holds it, its errors collected.
+struct TEditorAberto
+{
+    explicit TEditorAberto(const QString& VendaID, std::shared_ptr<TAutorizacaoFalsa> Direitos = nullptr)
+        : t(std::move(Direitos))
+    {
+        EXPECT_TRUE(t.v().cdsVendas->TryGetRecordByPK(VendaID));
+        form.SetDataModule(&t.v());
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    }
+    ~TEditorAberto() { form.close(); }
+    TVendaTeste t;
+    TErrosTela tela;
+    TFormVendaMan form;
+};
+
 class FormVendaMan : public VendaServidor
 {
 protected:
@@ -162,17 +180,10 @@ TEST_F(FormVendaMan, VendedorInativoAparece)
     const QString vendedor = valorDemo("SELECT vendedor_id FROM vendas WHERE id = '" + id.toUtf8() + "'");
     valorDemo("UPDATE vendedor SET ativo = false WHERE vendedor_id = '" + vendedor.toUtf8() + "' RETURNING vendedor_id");
     atualizarVendedores();
-    TVendaTeste t;
-    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
-    TErrosTela tela;
-    TFormVendaMan form;
-    form.SetDataModule(&t.v());
-    form.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    TEditorAberto e(id);
+    TFormVendaMan& form = e.form;
     EXPECT_EQ(form.ComboVendedor()->Value().toString().toStdString(), vendedor.toStdString());
     EXPECT_GE(form.ComboVendedor()->RowOf(vendedor), 0);
-    form.close();
 }
 
 // Tabs, the revenue total and the footer follow the user's rights.
@@ -199,35 +210,23 @@ TEST_F(FormVendaMan, PermissoesDasAbas)
             direitos << d + u'|' + empresa;
         // Viewing the sale of another salesperson.
         direitos << QString::fromLatin1(TDmBaseVendaClient::PermissaoConsultarVendasOutrosVendedores) + u'|' + empresa;
-        TVendaTeste t(std::make_shared<TAutorizacaoFalsa>(direitos));
-        ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
-        TErrosTela tela;
-        TFormVendaMan form;
-        form.SetDataModule(&t.v());
-        form.show();
-        QApplication::processEvents();
-        EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+        TEditorAberto e(id, std::make_shared<TAutorizacaoFalsa>(direitos));
+        TFormVendaMan& form = e.form;
         EXPECT_EQ(form.AbaVisivel(form.TabFinanceiro()), c.financeiro) << c.direitos.join(u',').toStdString();
         EXPECT_EQ(form.AbaVisivel(form.cxTabSheetComissoes()), c.comissoes) << c.direitos.join(u',').toStdString();
         EXPECT_EQ(form.TotalReceitasVisivel(), c.receitas) << c.direitos.join(u',').toStdString();
         EXPECT_EQ(form.ButtonFecharVenda()->isVisibleTo(&form), c.fechar) << c.direitos.join(u',').toStdString();
         EXPECT_TRUE(form.ButtonImprimir()->isVisibleTo(&form));
-        form.close();
-    }
+        }
 }
 
 // What the product bar offers for the focused line and the selection.
 TEST_F(FormVendaMan, AcoesProduto)
 {
     const QString id = salvarVenda();
-    TVendaTeste t;
-    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
-    TErrosTela tela;
-    TFormVendaMan form;
-    form.SetDataModule(&t.v());
-    form.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    TFormVendaMan& form = e.form;
     TGridDataController& dc = *form.GridViewProdutos()->DataController();
     const auto visiveis = [&] {
         QStringList v;
@@ -267,24 +266,18 @@ TEST_F(FormVendaMan, AcoesProduto)
     EXPECT_EQ(visiveis(), "ActionEditarProduto ActionCancelarProduto");
     form.AtualizarBotoesRodape();
     EXPECT_FALSE(form.ButtonImprimir()->isVisibleTo(&form));
-    form.close();
 }
 
 // Printing says plainly that it is not there yet.
 TEST_F(FormVendaMan, ImpressaoIndisponivel)
 {
     const QString id = salvarVenda();
-    TVendaTeste t;
-    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
-    TErrosTela tela;
-    TFormVendaMan form;
-    form.SetDataModule(&t.v());
-    form.show();
-    QApplication::processEvents();
+    TEditorAberto e(id);
+    TErrosTela& tela = e.tela;
+    TFormVendaMan& form = e.form;
     ASSERT_FALSE(form.PopupMenuImpressao()->actions().isEmpty());
     form.PopupMenuImpressao()->actions().first()->trigger();
     EXPECT_EQ(tela.erros, QStringList{TFormVendaMan::MensagemImpressaoIndisponivel()});
-    form.close();
 }
 
 // Deleting asks first and saves at once; the line leaves the grid until "Mostrar Excluídos";
@@ -292,20 +285,16 @@ TEST_F(FormVendaMan, ImpressaoIndisponivel)
 TEST_F(FormVendaMan, ExcluirERestaurarProduto)
 {
     const QString id = salvarVenda();
-    TVendaTeste t;
-    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
     QStringList perguntas;
     TModalResult resposta = mrCancel;
     TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
         perguntas << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString());
         return resposta;
     });
-    TErrosTela tela;
-    TFormVendaMan form;
-    form.SetDataModule(&t.v());
-    form.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    TErrosTela& tela = e.tela;
+    TFormVendaMan& form = e.form;
     TGridDataController& dc = *form.GridViewProdutos()->DataController();
     const QString linha = t.v().VP_VENDAS_PRODUTOS_ID->AsString();
     const auto status = [&] {
@@ -342,7 +331,6 @@ TEST_F(FormVendaMan, ExcluirERestaurarProduto)
     EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
     EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'|').toStdString();
     EXPECT_EQ(status(), "0");
-    form.close();
 }
 
 // A product type chosen in "Novo:" whose form is cancelled leaves the combo empty and saves
@@ -356,14 +344,10 @@ TEST_F(FormVendaMan, NovoProdutoCanceladoNaoGrava)
     TDmProduto* produtos = GetLookup().Obter<TDmProduto>();
     produtos->cdsProduto->Close();
     produtos->OpenLookups();
-    TVendaTeste t;
-    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
-    TErrosTela tela;
-    TFormVendaMan form;
-    form.SetDataModule(&t.v());
-    form.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    TErrosTela& tela = e.tela;
+    TFormVendaMan& form = e.form;
     ASSERT_GE(form.ComboProduto()->RowOf(produto), 0);
     bool abriu = false;
     AoAbrirEditor([&](TFormBaseEditDx& e) {
@@ -376,7 +360,36 @@ TEST_F(FormVendaMan, NovoProdutoCanceladoNaoGrava)
     EXPECT_TRUE(form.ComboProduto()->Value().toString().isEmpty());
     EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 2);
     EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE vendas_id = '" + id.toUtf8() + "'").toStdString(), "2");
-    form.close();
+}
+
+} // namespace
+
+namespace {
+
+// "Fechar" closes the sale through the sale module and the footer offers "Reabrir"; reopening
+// brings "Fechar" back. Each step is saved by the module.
+TEST_F(FormVendaMan, FecharEReabrir)
+{
+    const QString id = salvarVenda();
+    QStringList mensagens;
+    TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
+        mensagens << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString());
+        return mrOk;
+    });
+    TEditorAberto e(id);
+    const auto situacao = [&] { return valorDemo("SELECT situacao FROM vendas WHERE id = '" + id.toUtf8() + "'").toStdString(); };
+    ASSERT_TRUE(e.form.ButtonFecharVenda()->isVisibleTo(&e.form));
+    e.form.ButtonFecharVenda()->click();
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'|').toStdString();
+    EXPECT_EQ(situacao(), "F");
+    EXPECT_FALSE(e.form.ButtonFecharVenda()->isVisibleTo(&e.form));
+    EXPECT_TRUE(e.form.ButtonReabrirVenda()->isVisibleTo(&e.form));
+    e.form.ButtonReabrirVenda()->click();
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    EXPECT_EQ(situacao(), "A");
+    EXPECT_TRUE(e.form.ButtonFecharVenda()->isVisibleTo(&e.form));
+    EXPECT_FALSE(e.form.ButtonReabrirVenda()->isVisibleTo(&e.form));
 }
 
 } // namespace

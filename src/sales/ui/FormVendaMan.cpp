@@ -99,6 +99,18 @@ TGridTableView* novaGrade(QWidget* pai, const char* nomeGrid, const char* nomeVi
     return v;
 }
 
+// "Mostrar Excluídos" at the right end of a bar.
+QCheckBox* mostrarExcluidos(QToolBar* Barra, const char* Nome)
+{
+    auto* espaco = new QWidget(Barra);
+    espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Barra->addWidget(espaco);
+    auto* check = new QCheckBox(u"Mostrar Excluídos"_s, Barra);
+    check->setObjectName(QString::fromLatin1(Nome));
+    Barra->addWidget(check);
+    return check;
+}
+
 void melhorAjuste(TGrid* grid)
 {
     if (grid && grid->Site())
@@ -185,6 +197,7 @@ void TFormVendaMan::criarDetalhes()
     // Left column: the header of the sale and its totals.
     auto* esquerda = new QWidget(linha);
     esquerda->setObjectName(u"LayoutGroupDadosVenda"_s);
+    esquerda->setMinimumWidth(Escalar(330));
     esquerda->setMaximumWidth(Escalar(360));
     auto* vEsq = new QVBoxLayout(esquerda);
     vEsq->setContentsMargins(0, 0, 0, 0);
@@ -302,12 +315,7 @@ void TFormVendaMan::criarDetalhes()
     auto* barCliente = new QToolBar(grupoPagamentos);
     barCliente->setObjectName(u"BarCliente"_s);
     barCliente->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* espaco = new QWidget(barCliente);
-    espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    barCliente->addWidget(espaco);
-    FCheckMostrarPagamentosExcluidos = new QCheckBox(u"Mostrar Excluídos"_s, barCliente);
-    FCheckMostrarPagamentosExcluidos->setObjectName(u"CheckBoxMostrarPagamentosExcluidos"_s);
-    barCliente->addWidget(FCheckMostrarPagamentosExcluidos);
+    FCheckMostrarPagamentosExcluidos = mostrarExcluidos(barCliente, "CheckBoxMostrarPagamentosExcluidos");
     vPag->addWidget(barCliente);
     FGridViewCliente = novaGrade(grupoPagamentos, "GridCliente", "GridViewCliente", FGridCliente);
     FGridViewCliente->OptionsSelection.MultiSelect = true;
@@ -405,12 +413,7 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
     if (auto* b = qobject_cast<QToolButton*>(FBarProduto->widgetForAction(FSubItemCancelamento)))
         b->setPopupMode(QToolButton::InstantPopup);
 
-    auto* espaco = new QWidget(FBarProduto);
-    espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    FBarProduto->addWidget(espaco);
-    FCheckMostrarProdutosExcluidos = new QCheckBox(u"Mostrar Excluídos"_s, FBarProduto);
-    FCheckMostrarProdutosExcluidos->setObjectName(u"CheckBoxMostrarProdutosExcluidos"_s);
-    FBarProduto->addWidget(FCheckMostrarProdutosExcluidos);
+    FCheckMostrarProdutosExcluidos = mostrarExcluidos(FBarProduto, "CheckBoxMostrarProdutosExcluidos");
 
     connect(FActionEditarProduto, &QAction::triggered, this, [this] { executar([this] { EditarProduto(); }); });
     connect(FActionExcluirProduto, &QAction::triggered, this, [this] { executar([this] { ExcluirProduto(); }); });
