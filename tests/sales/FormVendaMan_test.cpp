@@ -275,8 +275,19 @@ TEST_F(FormVendaMan, ImpressaoIndisponivel)
     TEditorAberto e(id);
     TErrosTela& tela = e.tela;
     TFormVendaMan& form = e.form;
-    ASSERT_FALSE(form.PopupMenuImpressao()->actions().isEmpty());
-    form.PopupMenuImpressao()->actions().first()->trigger();
+    // Without card, bank slip or invoiced payment the sale prints its own documents only.
+    QStringList itens;
+    QAction* venda = nullptr;
+    for (QAction* a : form.PopupMenuImpressao()->actions())
+        if (!a->isSeparator() && a->isVisible()) {
+            itens << a->text();
+            if (a->text() == u"Venda"_s)
+                venda = a;
+        }
+    EXPECT_EQ(itens.join(u'|').toStdString(),
+              "Recibo|Recibo com Contrato|Venda|Venda Detalhada|Voucher|Impressão Múltipla");
+    ASSERT_TRUE(venda);
+    venda->trigger();
     EXPECT_EQ(tela.erros, QStringList{TFormVendaMan::MensagemImpressaoIndisponivel()});
 }
 

@@ -1,6 +1,7 @@
 #include "sales/ui/FormVendaMan.h"
 
 #include "data/AppRegistry.h"
+#include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -782,7 +783,25 @@ void TFormVendaMan::AtualizarPagamentos()
     AtualizarTotaisVenda();
 }
 
-void TFormVendaMan::AtualizarAcoesPagamento() {}
+void TFormVendaMan::AtualizarAcoesPagamento()
+{
+    if (!FVenda)
+        return;
+    // The print items that need a card payment, bank slips or an invoiced payment.
+    const bool cartao = FVenda->ExistePagamentoCartao();
+    for (QAction* a : FMenuImpressao->actions()) {
+        if (a->isSeparator())
+            continue;
+        switch (TTipoImpressaoVenda(a->data().toInt())) {
+        case TTipoImpressaoVenda::tiAutorizacaoDebito:
+        case TTipoImpressaoVenda::tiAutorizacaoDebitoCVC: a->setVisible(cartao); break;
+        case TTipoImpressaoVenda::tiBoleto:
+        case TTipoImpressaoVenda::tiCarne: a->setVisible(!FBoletos.isEmpty()); break;
+        case TTipoImpressaoVenda::tiNotaDebito: a->setVisible(FExistePagamentoFaturar); break;
+        default: break;
+        }
+    }
+}
 
 // ---- header ----------------------------------------------------------------------------------------------
 
