@@ -48,10 +48,12 @@ struct TErrosTela
 // The editor shown (not modal) over a saved sale as the list holds it, its errors collected.
 struct TEditorAberto
 {
-    explicit TEditorAberto(const QString& VendaID, std::shared_ptr<TAutorizacaoFalsa> Direitos = nullptr)
+    explicit TEditorAberto(const QString& VendaID, std::shared_ptr<TAutorizacaoFalsa> Direitos = nullptr,
+                           std::function<QStringList(const QString&)> Empresas = {})
         : t(std::move(Direitos))
     {
         EXPECT_TRUE(t.v().cdsVendas->TryGetRecordByPK(VendaID));
+        form.EmpresasComPermissao = std::move(Empresas);
         form.SetDataModule(&t.v());
         form.show();
         QApplication::processEvents();
@@ -401,6 +403,40 @@ TEST_F(FormVendaMan, FecharEReabrir)
     EXPECT_EQ(situacao(), "A");
     EXPECT_TRUE(e.form.ButtonFecharVenda()->isVisibleTo(&e.form));
     EXPECT_FALSE(e.form.ButtonReabrirVenda()->isVisibleTo(&e.form));
+}
+
+} // namespace
+
+namespace {
+
+// "Empresa:" shows only with more than one company to choose; a company the user may not choose
+// shows its name instead.
+TEST_F(FormVendaMan, EmpresaPelasEmpresasDisponiveis)
+{
+    const QString id = salvarVenda();
+    const QString central = financedemo::EmpresaCentral;
+    const QString outra = u"00000000-0000-4000-8000-00000000e999"_s;
+    struct Caso
+    {
+        QStringList empresas;
+        bool combo, rotulo;
+    };
+    const Caso casos[] = {
+        {{central}, false, false},
+        {{central, outra}, true, false},
+        {{outra}, false, true},
+    };
+    for (const Caso& c : casos) {
+        TEditorAberto e(id, nullptr, [&](const QString& modulo) {
+            EXPECT_EQ(modulo.toStdString(), TDmBaseVendaClient::ModuleIDVendas);
+            return c.empresas;
+        });
+        const std::string caso = c.empresas.join(u',').toStdString();
+        EXPECT_EQ(e.form.ItemEmpresaVisivel(), c.combo) << caso;
+        EXPECT_EQ(e.form.LabelEmpresaVisivel(), c.rotulo) << caso;
+        if (c.rotulo)
+            EXPECT_EQ(e.form.LabelEmpresa()->text().toStdString(), e.t.v().LOJA_NOME->AsString().toStdString());
+    }
 }
 
 } // namespace

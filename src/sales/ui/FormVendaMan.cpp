@@ -589,6 +589,8 @@ bool TFormVendaMan::AbaVisivel(QWidget* Aba) const { return cxPageControl()->isT
 
 bool TFormVendaMan::ItemEmpresaVisivel() const { return FLayoutDados->isRowVisible(FComboEmpresa); }
 
+bool TFormVendaMan::LabelEmpresaVisivel() const { return FLayoutDados->isRowVisible(FLabelEmpresa); }
+
 bool TFormVendaMan::TotalReceitasVisivel() const { return FLayoutTotais->isRowVisible(FTotais.value(u"RECEITAS"_s)); }
 
 void TFormVendaMan::doShow()
@@ -846,7 +848,7 @@ void TFormVendaMan::configurarEmpresa()
 {
     TDmBaseVendaClient& v = *FVenda;
     const QString modulo = QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas);
-    const QStringList empresas = TEmpresasDisponiveis::Lista(modulo);
+    const QStringList empresas = EmpresasComPermissao ? EmpresasComPermissao(modulo) : TEmpresasDisponiveis::Lista(modulo);
     const QString empresa = v.EMPRESA_ID->AsString();
     const bool disponivel = empresa.isEmpty() || empresas.contains(empresa);
     FAtualizandoEmpresa = true;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QFormLayout;
@@ -95,6 +97,9 @@ public:
     TLookupComboBox* ComboEmpresa() const { return FComboEmpresa; }
     QLabel* LabelEmpresa() const { return FLabelEmpresa; }
     bool ItemEmpresaVisivel() const;
+    bool LabelEmpresaVisivel() const;
+    // The companies the user may choose for sales (by default those of the sales module's rights).
+    std::function<QStringList(const QString& PermissaoID)> EmpresasComPermissao;
     TDisplayEmptyLookupComboBox* ComboVendedor() const { return FComboVendedor; }
     QLabel* LabelSituacao() const { return FLabelSituacao; }
     TDateEditNulo* EditDataVenda() const { return FEditDataVenda; }
