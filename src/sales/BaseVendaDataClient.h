@@ -154,6 +154,14 @@ public:
     QString OperacaoPropriaID() const;
     QString OperacaoPropriaDescricao() const;
     bool ProdutoSemPassageiro() const;
+    // Some passenger of the current line is cancelled.
+    bool ExistePassageiroCancelado() const;
+    // Deleting is offered on an open sale for an active line without cancelled passengers;
+    // restoring for a deleted line.
+    bool ExibirBotaoExcluirProduto() const;
+    bool ExibirBotaoRestaurarProduto() const;
+    // The sale has an own operation, or the products register has an active one to choose.
+    bool PermiteSelecionarOperacaoPropria();
     // The setting of automatic supplier invoices, as the supplier items read it.
     bool FaturaFornecedorAutomaticaHabilitada() const;
     QString RepresentanteOuFornecedor() const;

@@ -173,6 +173,16 @@ bool TDmBaseVendaClient::VendedorPreenchido() const { return !VENDEDOR_ID->AsStr
 bool TDmBaseVendaClient::IsProdutoAtivo() const { return VP_STATUS->AsInteger() == VendaConsts::StatusProdutoAtivo; }
 bool TDmBaseVendaClient::IsProdutoCancelado() const { return VP_STATUS->AsInteger() == VendaConsts::StatusProdutoCancelado; }
 bool TDmBaseVendaClient::IsProdutoExcluido() const { return VP_STATUS->AsInteger() == VendaConsts::StatusProdutoExcluido; }
+bool TDmBaseVendaClient::ExistePassageiroCancelado() const { return vp("PASSAGEIRO_CANCELADO").AsBoolean(); }
+bool TDmBaseVendaClient::ExibirBotaoExcluirProduto() const
+{
+    return Aberta() && IsProdutoAtivo() && !ExistePassageiroCancelado();
+}
+bool TDmBaseVendaClient::ExibirBotaoRestaurarProduto() const { return IsProdutoExcluido(); }
+bool TDmBaseVendaClient::PermiteSelecionarOperacaoPropria()
+{
+    return IsVendaOperacaoPropria() || ProdutoLookup()->ExisteProdutoAtivoOperacaoPropria();
+}
 bool TDmBaseVendaClient::IsProdutoCVC() const { return TipoProduto() == u"CV"_s; }
 bool TDmBaseVendaClient::IsProdutoAtualOperacaoPropria() const
 {

@@ -575,6 +575,14 @@ void TFormBaseProdutoVendaMan::dadosAlterados()
     if (!FPreparado || FAjustandoDatas || !DataSet() || !DataSet()->Active())
         return;
     const QVariant inicio = campo("DATA_INICIO") ? campo("DATA_INICIO")->Value() : QVariant();
+    // A row cancelled or only browsed is no typing to follow: nothing is written into it.
+    const TDataSetState estado = DataSet()->State();
+    if (estado != TDataSetState::dsEdit && estado != TDataSetState::dsInsert) {
+        FInicioVisto = inicio;
+        FDocumentoVisto = campo("DOCUMENTO") ? campo("DOCUMENTO")->Value() : QVariant();
+        FFornecimentoVisto = campo("FORNECIMENTO_ID") ? campo("FORNECIMENTO_ID")->Value() : QVariant();
+        return;
+    }
     if (inicio != FInicioVisto) {
         FInicioVisto = inicio;
         inicioAlterado();

@@ -13,6 +13,7 @@
 #include "sales/ui/FormAlterarTaxasCCComissoes.h"
 #include "sales/ui/FrameConfigCategorias.h"
 #include "sales/ui/FrameConfigVendas.h"
+#include "sales/ui/FormVendaMan.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void RegistrarTelasVendas()
     // The product form and its settings page, and the settings pages of the sales module and of the
     // supplier invoices, named by class.
     for (const QMetaObject* classe :
-         {&TFormBaseProdutoVendaMan::staticMetaObject, &TFrameProdutoVendaConfig::staticMetaObject,
+         {&TFormBaseProdutoVendaMan::staticMetaObject, &TFormVendaMan::staticMetaObject, &TFrameProdutoVendaConfig::staticMetaObject,
           &TFrameConfigVendas::staticMetaObject, &TFrameConfigRecebimento::staticMetaObject,
           &TFrameConfigFechamentoFornecedor::staticMetaObject})
         if (!registro.FindClass(*classe))

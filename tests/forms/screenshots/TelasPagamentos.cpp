@@ -40,6 +40,8 @@
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "registers/CartaoPassagemIntegracao.h"
+#include "sales/ui/FormVendaMan.h"
+#include "TelasComuns.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <QGroupBox>
@@ -707,4 +709,45 @@ ZINVO_SCREENSHOT(FormaPagamentoGenerica, "pagamento-forma-generica")
     form->SetDataModule(dm);
     form->Iniciar();
     return form;
+}
+
+namespace {
+
+// The sale editor over the in-memory sale of three lines with their open balances; Aba picks the
+// tab shown.
+std::unique_ptr<QWidget> editorVendaTela(int Aba)
+{
+    prepararPagamentosTela();
+    prepararTelasVendas();
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaPagante>(), true);
+    auto venda = std::make_shared<TVendaTela>();
+    TDmBaseVendaClient& v = venda->t.v();
+    v.cdsVendas->Edit();
+    v.NUMERO->setAsInteger(88001);
+    v.EMPRESA_ID->setAsString(EmpresaTelaCentral);
+    v.LOJA_NOME->setAsString(u"Agência Central"_s);
+    v.VENDEDOR_ID->setAsString(u"00000000-0000-4000-9300-000000000001"_s);
+    v.cdsVendas->FieldByName(u"PAGANTE_NOME"_s).setAsString(u"Marcos Vieira Campos"_s);
+    v.cdsVendas->FieldByName(u"DATA_EMBARQUE"_s).setAsDate(TVendaPagamentoMemoria::DataVenda.addDays(40));
+    v.cdsVendas->FieldByName(u"DATA_RETORNO"_s).setAsDate(TVendaPagamentoMemoria::DataVenda.addDays(47));
+    v.cdsVendas->FieldByName(u"OBSERVACOES"_s).setAsString(u"Lua de mel: pedir quarto com vista para o mar."_s);
+    v.cdsVendas->Post();
+    auto form = std::make_unique<TFormVendaMan>();
+    form->SetDataModule(&v);
+    form->cxPageControl()->setCurrentIndex(Aba);
+    // The sale goes with the form.
+    QObject::connect(form.get(), &QObject::destroyed, [venda]() mutable { venda.reset(); });
+    return form;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(EditorVenda, "vendas-editor")
+{
+    return editorVendaTela(0);
+}
+
+ZINVO_SCREENSHOT(EditorVendaObservacoes, "vendas-editor-observacoes")
+{
+    return editorVendaTela(1);
 }
