@@ -2,6 +2,7 @@
 
 #include "data/AppRegistry.h"
 #include "platform/Field.h"
+#include "payments/FormaPagamentoGenericaData.h"
 #include "payments/VendaFinanceiroCliente.h"
 #include "payments/VendaFinanceiroFornecedor.h"
 #include "sales/BaseVendaDataClient.h"
@@ -34,5 +35,6 @@ public:
 void RegistrarPayments(TParamManager& Params)
 {
     TVendaFinanceiroCliente::Registrar(Params);
+    RegistrarFormaPagamentoGenerica();
     TAppRegistry::Instance().Add<IVendaFinanceiro>(std::make_shared<TVendaFinanceiroServico>(), true);
 }

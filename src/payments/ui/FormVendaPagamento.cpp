@@ -83,7 +83,8 @@ TFormVendaPagamento::TFormVendaPagamento(QWidget* parent) : TFormBaseEditDx(pare
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     FLabelSaldoTitulo = new QLabel(u"Saldo:"_s, FGrupoTotais);
-    totais->addWidget(new QLabel(u"Total:"_s, FGrupoTotais), 0, 0);
+    FLabelTotalTitulo = new QLabel(u"Total:"_s, FGrupoTotais);
+    totais->addWidget(FLabelTotalTitulo, 0, 0);
     totais->addWidget(FLabelTotal, 0, 1);
     totais->addWidget(FLabelSaldoTitulo, 1, 0);
     totais->addWidget(FLabelSaldo, 1, 1);
@@ -127,6 +128,17 @@ void TFormVendaPagamento::SetDataModule(TCustomDM* ADataModule)
     FGridView->DataController()->SetDataSet(FPagamento->cdsSaldo);
     if (!TDataBinding::De(FEditVencimento))
         new TDataBinding(FEditVencimento, DataSource(), FPagamento->cdsVencimento->FieldName());
+}
+
+void TFormVendaPagamento::MoverVencimento(QFormLayout* Destino, const QString& Rotulo)
+{
+    const QFormLayout::TakeRowResult linha = FLayoutCampos->takeRow(FEditVencimento);
+    if (linha.labelItem) {
+        delete linha.labelItem->widget();
+        delete linha.labelItem;
+    }
+    delete linha.fieldItem;
+    Destino->addRow(Rotulo, FEditVencimento);
 }
 
 void TFormVendaPagamento::FormaPagamento(TFormaPagamentoVenda Forma)

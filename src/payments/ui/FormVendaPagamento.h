@@ -57,6 +57,7 @@ public:
     QLabel* LabelTotal() const { return FLabelTotal; }
     QLabel* LabelSaldo() const { return FLabelSaldo; }
     QLabel* LabelSaldoTitulo() const { return FLabelSaldoTitulo; }
+    QLabel* LabelTotalTitulo() const { return FLabelTotalTitulo; }
 
 protected:
     void IniciarInclusao() override;
@@ -65,6 +66,8 @@ protected:
     void ValidarEntradas() override;
     // Rows above the products grid and below it, for the forms of each kind.
     QFormLayout* LayoutCampos() const { return FLayoutCampos; }
+    // The due date leaves those rows for a group of the form's own, under its own caption.
+    void MoverVencimento(QFormLayout* Destino, const QString& Rotulo);
 
     TDmVendaPagamento* FPagamento = nullptr;
     bool FNovo = false;
@@ -81,6 +84,7 @@ private:
     QLabel* FLabelTotal = nullptr;
     QLabel* FLabelSaldo = nullptr;
     QLabel* FLabelSaldoTitulo = nullptr;
+    QLabel* FLabelTotalTitulo = nullptr;
     QFormLayout* FLayoutCampos = nullptr;
     bool FAposExibirFeito = false;
     std::function<void(TDataSet&)> FAfterPostSaldoAnterior;

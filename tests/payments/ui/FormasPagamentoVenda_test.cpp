@@ -26,26 +26,6 @@ namespace {
 class FormasPagamentoVenda : public TPagamentosTelaTest
 {
 protected:
-    // The form over the module, shown as new (or edited); acao runs while it is open.
-    template<class Form = TFormVendaPagamento>
-    void abrir(TDmVendaPagamento& m, bool novo, const std::type_identity_t<std::function<void(Form&)>>& acao,
-               F forma = F::fpvDinheiro, const std::type_identity_t<std::function<void(Form&)>>& antes = {})
-    {
-        bool executou = false;
-        AoAbrirEditor([&](TFormBaseEditDx& e) {
-            executou = true;
-            acao(static_cast<Form&>(e));
-        });
-        const std::unique_ptr<Form> form(TFormBaseCore::Criar<Form>());
-        form->FormaPagamento(forma);
-        if (antes)
-            antes(*form);
-        if (novo)
-            form->NovoRegistro(static_cast<TCustomDM*>(&m), false, false);
-        else
-            form->EditarRegistro(static_cast<TCustomDM*>(&m), false);
-        EXPECT_TRUE(executou);
-    }
     static const TGridStyle* estilo(TFormVendaPagamento& f, int registro)
     {
         TGridTableView* v = f.GridViewProdutos();

@@ -10,9 +10,16 @@
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "registers/CartaoPassagemIntegracao.h"
+#include "payments/VendaPagamentoData.h"
+#include "payments/ui/FormVendaPagamento.h"
+#include "sales/VendaConsts.h"
 
 #include <QLabel>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 // The demo payer of the demo sale and his stored cards (server/src/ServerDatabase.cpp).
 namespace pagamentosdemo {
@@ -107,6 +114,26 @@ protected:
         return id;
     }
 
+    // The form over the module, shown as new (or edited); acao runs while it is open.
+    template<class Form = TFormVendaPagamento>
+    void abrir(TDmVendaPagamento& m, bool novo, const std::type_identity_t<std::function<void(Form&)>>& acao,
+               TFormaPagamentoVenda forma = TFormaPagamentoVenda::fpvDinheiro, const std::type_identity_t<std::function<void(Form&)>>& antes = {})
+    {
+        bool executou = false;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            executou = true;
+            acao(static_cast<Form&>(e));
+        });
+        const std::unique_ptr<Form> form(TFormBaseCore::Criar<Form>());
+        form->FormaPagamento(forma);
+        if (antes)
+            antes(*form);
+        if (novo)
+            form->NovoRegistro(static_cast<TCustomDM*>(&m), false, false);
+        else
+            form->EditarRegistro(static_cast<TCustomDM*>(&m), false);
+        EXPECT_TRUE(executou);
+    }
     QStringList erros;
     QList<QPointer<QWidget>> controles;
     QStringList mensagens;
