@@ -1,11 +1,27 @@
 #include "payments/ui/PagamentoVendaHelper.h"
 
-#include "data/AppRegistry.h"
 #include "forms/ui/FormBaseCore.h"
 #include "payments/ui/FormVendaPagamento.h"
 #include "platform/Exception.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QHash<QString, const QMetaObject*>& pvhForms()
+{
+    static QHash<QString, const QMetaObject*> forms;
+    return forms;
+}
+
+} // namespace
+
+void TPagamentoVendaHelper::RegistrarForm(const QMetaObject& Classe)
+{
+    pvhForms().insert(QString::fromLatin1(Classe.className()), &Classe);
+}
 
 TPagamentoVendaHelper::TPagamentoVendaHelper()
 {
@@ -45,7 +61,7 @@ const QMetaObject& TPagamentoVendaHelper::FormVendaPagamentoClass(TFormaPagament
                                                                   TAcaoPagamento Acao)
 {
     const QString nome = NomeFormVendaPagamento(FormaPagamento, Acao);
-    const QMetaObject* classe = TAppRegistry::Instance().FindClassByName(nome);
+    const QMetaObject* classe = pvhForms().value(nome);
     if (!classe)
         throw EAssertionFailed(u"Formulário de pagamento não registrado: %1."_s.arg(nome));
     return *classe;

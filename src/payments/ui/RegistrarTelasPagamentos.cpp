@@ -7,6 +7,7 @@
 #include "payments/ui/FormVendaPagamentoFormas.h"
 #include "payments/ui/FormVendaPagamentoOutros.h"
 #include "payments/ui/FrameCartaoCredito.h"
+#include "payments/ui/PagamentoVendaHelper.h"
 
 void RegistrarTelasPagamentos()
 {
@@ -25,6 +26,5 @@ void RegistrarTelasPagamentos()
           &TFormVendaPagamentoCartaoCreditoFornecedor::staticMetaObject,
           &TFormVendaPagamentoChequeFornecedor::staticMetaObject, &TFormVendaPagamentoChequesFornecedor::staticMetaObject,
           &TFormVendaPagamentoOutrosFornecedor::staticMetaObject, &TFormVendaPagamentoOutros::staticMetaObject})
-        if (!registro.FindClassByName(QString::fromLatin1(classe->className())))
-            registro.AddClass(*classe);
+        TPagamentoVendaHelper::RegistrarForm(*classe);
 }
