@@ -130,6 +130,7 @@ void TFormAdicionarReembolsoCliente::showEvent(QShowEvent* event)
     FConfigurado = true;
     const QString pagante = FVenda->PAGANTE_ID->AsString();
     FFramePessoa->Configurar(FVenda->PassageirosID(), pagante);
+    FFramePessoa->setVisible(true);
     FFramePessoa->MensagemValidacao = MensagemPessoa;
     if (!pagante.isEmpty())
         FFramePessoa->SetPessoaID(pagante);

@@ -282,3 +282,61 @@ TEST_F(ControlePagamentoVenda, ReembolsoComFalhaNaoDuplicaItem)
     EXPECT_FALSE(r.FinanceiroID.isEmpty());
     EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'RMB'"), u"1"_s);
 }
+
+// Recorded client cheques without entry: "Gerar Lançamento" turns one into its cheque entry over its
+// items (the record gone); "Enviado ao Fornecedor" turns the other into a supplier cheque, saved at once.
+TEST_F(ControlePagamentoVenda, GerarLancamentoEEnviadoAoFornecedor)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    TDmFinanceiroItemPagamento& pg = *v.DadosPagamento();
+    QStringList registros;
+    for (const int numero : {555, 556}) {
+        pg.cds->Append();
+        pg.CLIENTE_FORNECEDOR->setAsString(u"C"_s);
+        pg.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Cheque));
+        pg.PESSOA_ID->setAsString(s.pagante);
+        pg.VALOR->setAsCurrency(psC("100"));
+        pg.cds->FieldByName(u"CHEQUE_NUMERO"_s).setAsInteger(numero);
+        pg.cds->FieldByName(u"BANCO"_s).setAsString(u"237"_s);
+        pg.cds->FieldByName(u"CPF_CNPJ"_s).setAsString(u"11122233396"_s);
+        pg.cds->FieldByName(u"VENCIMENTO"_s).setAsDate(QDate(2027, 5, 5));
+        v.AdicionarPagamentoFaturar({{numero == 555 ? s.a : s.b, psC("100"), Currency()}}, QString());
+        pg.cds->Post();
+        registros << pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    }
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const auto irPara = [&](const QString& registro) {
+        v.AtualizarFinanceiroCliente();
+        TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+        return TDataSetHelper::LocalizarPor(
+            *l.cds, [&] { return l.financeiro_item_pagamento_id->AsString().trimmed() == registro; });
+    };
+
+    ASSERT_TRUE(irPara(registros[0]));
+    const int antes = s.t.conexao.gravacoes;
+    const QString id = TConversorPagamentosVenda::GerarLancamentoPagamento(v);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(s.t.conexao.gravacoes - antes, 1);
+    EXPECT_EQ(consultar("SELECT valor::numeric(19,2), vencimento, forma_pagamento_id FROM financeiro WHERE financeiro_id = " +
+                        q(id)),
+              QStringList{u"100.00|2027-05-05|"_s + QString::fromLatin1(FormaPagamentoVendaID::Cheque)});
+    EXPECT_EQ(consultar("SELECT cheque_numero, banco FROM financeiro_dados_pagamento WHERE financeiro_id = " + q(id)),
+              QStringList{u"555|237"_s});
+    EXPECT_EQ(s.contar("i.financeiro_id = " + q(id) + " AND i.valor = 100"), u"1"_s);
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = " +
+                        q(registros[0])).value(0),
+              u"0"_s);
+
+    ASSERT_TRUE(irPara(registros[1]));
+    TConversorPagamentosVenda::MarcarPagamentoComoEnviadoAoFornecedor(v);
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = " +
+                        q(registros[1])).value(0),
+              u"0"_s);
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item_pagamento p JOIN financeiro_item i USING "
+                        "(financeiro_item_pagamento_id) JOIN vendas_produtos vp USING (vendas_produtos_id) WHERE "
+                        "p.cliente_fornecedor = 'F' AND p.cheque_numero = 556 AND vp.vendas_id = " + q(v.ID->AsString()))
+                  .value(0)
+                  .toInt() > 0,
+              true);
+}
