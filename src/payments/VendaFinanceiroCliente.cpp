@@ -495,6 +495,12 @@ void TVendaFinanceiroCliente::excluirTodosPagamentos()
     AbrirFinanceiros(financeiros);
     cancelarItens(itens, false);
     excluirFinanceiro();
+    // A sale deleted in the middle of its own edit: the entries go with the sale's save.
+    if (FVenda.cdsVendas->State() != TDataSetState::dsBrowse) {
+        FItensCliente->cds->AddDependency(Financeiro().cdsFinanceiro);
+        FManterDependencia = true;
+        return;
+    }
     Salvar(false);
 }
 
@@ -613,7 +619,8 @@ void TVendaFinanceiroCliente::ExcluirPagamentos(TDmBaseVendaClient& Venda, const
 
 void TVendaFinanceiroCliente::ExcluirPagamentos(TDmBaseVendaClient& Venda)
 {
-    TVendaFinanceiroCliente b(Venda, nullptr);
+    // The sale's own entry module: it outlives the builder when the save is the sale's.
+    TVendaFinanceiroCliente b(Venda, Venda.FinanceiroCliente());
     b.excluirTodosPagamentos();
 }
 

@@ -146,3 +146,18 @@ TEST_F(ExclusaoPagamentosCliente, RecusasNaoGravam)
     EXPECT_EQ(s.t.conexao.gravacoes, antes);
     EXPECT_EQ(cancelado(id), u"0"_s);
 }
+
+// Deleting the sale deletes its payments: the cash entry soft-deleted, the sale deleted on the server.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPerdeOsPagamentos)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+    const QString id = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    v.AtualizarFinanceiroCliente();
+    v.cdsVendas->MarcarRegistroComoExcluido();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(cancelado(id), u"1"_s);
+    EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(v.ID->AsString())).value(0),
+              QString::fromLatin1(VendaConsts::SituacaoExcluida));
+}

@@ -10,6 +10,7 @@
 #include "payments/ui/ConfiguradorComboBoxCartaoCredito.h"
 #include "payments/ui/PagamentoVendaHelper.h"
 #include "forms/ui/Grid.h"
+#include "forms/ui/ImageComboBox.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "sales/BaseVendaDataClient.h"

@@ -7,6 +7,7 @@
 #include "data/LookupData.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/LookupComboBox.h"
 #include "payments/FormaPagamentoGenericaData.h"
 #include "payments/VendaPagamentoFornecedorData.h"
