@@ -496,7 +496,7 @@ void TVendaFinanceiroCliente::excluirTodosPagamentos()
     cancelarItens(itens, false);
     excluirFinanceiro();
     // A sale deleted in the middle of its own edit: the entries go with the sale's save.
-    if (FVenda.cdsVendas->State() != TDataSetState::dsBrowse) {
+    if (FVenda.Excluida() && FVenda.cdsVendas->State() != TDataSetState::dsBrowse) {
         FItensCliente->cds->AddDependency(Financeiro().cdsFinanceiro);
         FManterDependencia = true;
         return;
