@@ -22,6 +22,8 @@
 #include "sales/VendaFinanceiroClienteDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -357,17 +359,38 @@ void TVendaFinanceiroCliente::validarExclusaoPagamentos()
         throw EValidationError(QString::fromUtf8(MensagemFaturaFechada));
 }
 
+void TVendaFinanceiroCliente::comItensDasLinhas(const QStringList& ItemIDs, const std::function<void()>& Proc,
+                                                 const std::function<void()>& AposLinha)
+{
+    const QSet<QString> alvo(ItemIDs.begin(), ItemIDs.end());
+    if (alvo.isEmpty())
+        return;
+    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
+    // One pass over the lines: each line's items of the list, then the line.
+    TDataSetHelper::ForEachSemFiltro(*FVenda.cdsVendasProdutos, [&] {
+        QStringList daLinha;
+        for (ic.cds->First(); !ic.cds->Eof(); ic.cds->Next())
+            if (alvo.contains(ic.FINANCEIRO_ITEM_ID->AsString()))
+                daLinha << ic.FINANCEIRO_ITEM_ID->AsString();
+        for (const QString& id : daLinha)
+            if (ic.cds->Locate(ic.FINANCEIRO_ITEM_ID->FieldName(), id))
+                Proc();
+        if (!daLinha.isEmpty() && AposLinha)
+            AposLinha();
+    });
+}
+
 void TVendaFinanceiroCliente::cancelarItens(const QStringList& ItemIDs, bool FecharProdutos)
 {
     TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
     TDmFinanceiroItemClient& fo = *FItensFornecedor;
     TDmFinanceiro& f = Financeiro();
     try {
-        for (const QString& id : ItemIDs) {
-            TDataSetHelper::ForEachSemFiltro(*FVenda.cdsVendasProdutos, [&] {
-                if (!ic.cds->Locate(ic.FINANCEIRO_ITEM_ID->FieldName(), id) || ic.IsSaldo())
+        comItensDasLinhas(
+            ItemIDs,
+            [&] {
+                if (ic.IsSaldo())
                     return;
-                const QString produto = FVenda.VP_VENDAS_PRODUTOS_ID->AsString();
                 if (ic.LancamentoGerado()) {
                     if (!f.cdsFinanceiro->Locate(f.FINANCEIRO_ID->FieldName(), ic.FINANCEIRO_ID->AsString()))
                         throw EValidationError(u"Não foi possível gravar suas alterações.\r\n\r\nOs dados foram "
@@ -388,10 +411,11 @@ void TVendaFinanceiroCliente::cancelarItens(const QStringList& ItemIDs, bool Fec
                         fo.cds->Locate(fo.FINANCEIRO_ITEM_PAGAMENTO_ID->FieldName(), pagamento))
                         fo.cds->Delete();
                 }
+            },
+            [&] {
                 if (FecharProdutos)
-                    FVenda.FecharProduto(produto);
+                    FVenda.FecharProduto(FVenda.VP_VENDAS_PRODUTOS_ID->AsString());
             });
-        }
     } catch (...) {
         if (ic.cds->Active())
             ic.cds->CancelUpdates();
@@ -529,17 +553,15 @@ void TVendaFinanceiroCliente::validarRestauracaoPagamentos()
 void TVendaFinanceiroCliente::restaurarItens(const QStringList& ItemIDs, QStringList& Financeiros)
 {
     TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
-    for (const QString& id : ItemIDs) {
-        TDataSetHelper::ForEachSemFiltro(*FVenda.cdsVendasProdutos, [&] {
-            if (!ic.cds->Locate(ic.FINANCEIRO_ITEM_ID->FieldName(), id))
-                return;
+    comItensDasLinhas(
+        ItemIDs,
+        [&] {
             Financeiros << ic.FINANCEIRO_ID->AsString();
             ic.cds->Edit();
             ic.FINANCEIRO_CANCELADO->setAsBoolean(false);
             ic.cds->Post();
-            FVenda.FecharProduto(FVenda.VP_VENDAS_PRODUTOS_ID->AsString());
-        });
-    }
+        },
+        [&] { FVenda.FecharProduto(FVenda.VP_VENDAS_PRODUTOS_ID->AsString()); });
 }
 
 void TVendaFinanceiroCliente::restaurarFinanceiro(const QStringList& IDs)

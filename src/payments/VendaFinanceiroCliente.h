@@ -134,6 +134,9 @@ private:
     void validarProdutoExcluido();
     // The items leave their payment; an entry missing among the opened ones means another user.
     void cancelarItens(const QStringList& ItemIDs, bool FecharProdutos);
+    // Proc with each listed client item current (its line too), AposLinha once per line that had one.
+    void comItensDasLinhas(const QStringList& ItemIDs, const std::function<void()>& Proc,
+                           const std::function<void()>& AposLinha);
     // Items back, their entries collected.
     void restaurarItens(const QStringList& ItemIDs, QStringList& Financeiros);
     void excluirFinanceiro();
