@@ -112,6 +112,20 @@ TGrid* criarGridParcelas(QWidget* parent, TGridTableView*& View)
     return grid;
 }
 
+// The payment's own fields beside the instalments they make.
+QWidget* linhaComParcelas(QWidget* parent, QWidget* Dados, TGrid* Parcelas)
+{
+    auto* linha = new QWidget(parent);
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(Dados, 0, Qt::AlignTop);
+    auto* parcelas = new QVBoxLayout;
+    parcelas->addWidget(new QLabel(u"Parcelas:"_s, linha));
+    parcelas->addWidget(Parcelas, 1);
+    h->addLayout(parcelas, 1);
+    return linha;
+}
+
 void ligarGridParcelas(TGridTableView* View, TDmVendaPagamento* Pagamento)
 {
     View->DataController()->SetDataSet(Pagamento->Parcelas()->cds);
@@ -252,15 +266,7 @@ TFormVendaPagamentoCheque::TFormVendaPagamentoCheque(QWidget* parent) : TFormVen
     FLayoutCheque->addRow(u"CPF/CN&PJ:"_s, FEditCpfCnpj);
     MoverVencimento(FLayoutCheque, u"&Vencimento:"_s);
     FGridParcelas = criarGridParcelas(area, FGridViewParcelas);
-    auto* linha = new QWidget(area);
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(FGrupoCheque);
-    auto* parcelas = new QVBoxLayout;
-    parcelas->addWidget(new QLabel(u"Parcelas:"_s, linha));
-    parcelas->addWidget(FGridParcelas, 1);
-    h->addLayout(parcelas, 1);
-    LayoutCampos()->addRow(linha);
+    LayoutCampos()->addRow(linhaComParcelas(area, FGrupoCheque, FGridParcelas));
     resize(Escalar(780), Escalar(560));
 }
 
@@ -305,15 +311,7 @@ TFormVendaPagamentoBoleto::TFormVendaPagamentoBoleto(QWidget* parent) : TFormVen
     l->addRow(u"Perío&do:"_s, FComboPeriodo);
     MoverVencimento(l, u"&Vencimento:"_s);
     FGridParcelas = criarGridParcelas(area, FGridViewParcelas);
-    auto* linha = new QWidget(area);
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(dados, 0, Qt::AlignTop);
-    auto* parcelas = new QVBoxLayout;
-    parcelas->addWidget(new QLabel(u"Parcelas:"_s, linha));
-    parcelas->addWidget(FGridParcelas, 1);
-    h->addLayout(parcelas, 1);
-    LayoutCampos()->addRow(linha);
+    LayoutCampos()->addRow(linhaComParcelas(area, dados, FGridParcelas));
     resize(Escalar(780), Escalar(540));
 }
 

@@ -1,6 +1,8 @@
 // Pictures of the payment screens over data in memory: the card editor (new and expired), the
-// person's card list, the agency-card frame, and the movement payment form with the card fee, on
-// a credit-card account, in a foreign currency and in the sale editor's reduced mode.
+// person's card list, the agency-card frame, the movement payment form with the card fee, on
+// a credit-card account, in a foreign currency and in the sale editor's reduced mode, the sale
+// payment forms of each kind, "Gerar Fatura", the finance-item form and the ready-made payment
+// instructions.
 #include "ConexaoTelaDireitos.h"
 #include "EmpresasTela.h"
 #include "FinanceiroTela.h"
@@ -23,8 +25,18 @@
 #include "payments/ui/FrameCartaoCredito.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "payments/ui/FormAdicionarReembolso.h"
+#include <QLineEdit>
 #include "payments/ui/FormVendaPagamento.h"
 #include "payments/ui/FormVendaPagamentoFornecedor.h"
+#include "payments/FormaPagamentoGenericaData.h"
+#include "payments/ParcelasData.h"
+#include "payments/VendaPagamentoFornecedorData.h"
+#include "payments/ui/FormFinanceiroItemMan.h"
+#include "payments/ui/FormFormaPagamentoGenerica.h"
+#include "payments/ui/FormVendaFaturaFornecedor.h"
+#include "payments/ui/FormVendaPagamentoFormas.h"
+#include "payments/ui/FormVendaPagamentoOutros.h"
+#include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "payments/ui/FramePagamentoCartaoAgencia.h"
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
@@ -33,7 +45,6 @@
 
 #include <QGroupBox>
 #include <tuple>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -327,6 +338,25 @@ public:
     void GetRecords(const QString& ProviderName, int Limite, int& RecordCount, int Opcoes, const QString& Where,
                     const QVariantList& Params, const QString& Comando, QByteArray& Data) override
     {
+        // The payer has no stored card: an empty list of the card register's fields.
+        if (ProviderName.compare(u"dspCartaoCredito"_s, Qt::CaseInsensitive) == 0) {
+            std::unique_ptr<TDmCartaoCredito> cartoes(TCustomDM::Criar<TDmCartaoCredito>());
+            TDataPacket p;
+            const TDataSet& ds = *cartoes->cdsCartaoCredito;
+            for (int i = 0; i < ds.FieldCount(); ++i) {
+                const TField* c = ds.Fields(i);
+                if (c->FieldKind() != TFieldKind::fkData)
+                    continue;
+                TPacketField f;
+                f.name = c->FieldName();
+                f.dataType = c->DataType();
+                f.size = c->Size();
+                p.fields.push_back(f);
+            }
+            RecordCount = 0;
+            Data = encodeDataPacket(p);
+            return;
+        }
         if (ProviderName.compare(u"dspPessoaLookup"_s, Qt::CaseInsensitive) != 0) {
             TConexaoTelaDireitos::GetRecords(ProviderName, Limite, RecordCount, Opcoes, Where, Params, Comando, Data);
             return;
@@ -348,18 +378,37 @@ public:
     }
 };
 
+// A payment form as NovoRegistro opens it, without the modal loop.
+template<class F> class TPagamentoTela : public F
+{
+public:
+    void IniciarInclusaoTela() { this->IniciarInclusao(); }
+};
+using TFormVendaPagamentoTela = TPagamentoTela<TFormVendaPagamento>;
+using TFormVendaPagamentoFornecedorTela = TPagamentoTela<TFormVendaPagamentoFornecedor>;
+
 template<class Form, class Modulo>
-std::unique_ptr<QWidget> pagamentoVendaTela(TFormaPagamentoVenda Forma, const std::function<void(Modulo&)>& Ajustes = {})
+std::unique_ptr<QWidget> pagamentoVendaTela(TFormaPagamentoVenda Forma, const std::function<void(Modulo&)>& Ajustes = {},
+                                            const std::function<void(Form&)>& AjustesForm = {})
 {
     prepararPagamentosTela();
     TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaPagante>(), true);
     auto venda = std::make_shared<TVendaTela>();
+    // The head office's accounts.
+    venda->t.v().cdsVendas->Edit();
+    venda->t.v().EMPRESA_ID->setAsString(EmpresaTelaCentral);
+    venda->t.v().cdsVendas->Post();
     std::shared_ptr<Modulo> m(venda->template modulo<Modulo>().release());
-    m->NovoPagamento(Forma, QString());
+    if constexpr (std::is_base_of_v<TFormVendaFaturaFornecedor, Form>)
+        m->AdicionarItensPagamentoAvulso();
+    else
+        m->NovoPagamento(Forma, QString());
     if (Ajustes)
         Ajustes(*m);
     auto form = std::make_unique<Form>();
     form->FormaPagamento(Forma);
+    if (AjustesForm)
+        AjustesForm(*form);
     form->SetDataModule(m.get());
     form->IniciarInclusaoTela();
     // The sale and its module go with the form.
@@ -370,17 +419,6 @@ std::unique_ptr<QWidget> pagamentoVendaTela(TFormaPagamentoVenda Forma, const st
     return form;
 }
 
-class TFormVendaPagamentoTela : public TFormVendaPagamento
-{
-public:
-    void IniciarInclusaoTela() { IniciarInclusao(); }
-};
-
-class TFormVendaPagamentoFornecedorTela : public TFormVendaPagamentoFornecedor
-{
-public:
-    void IniciarInclusaoTela() { IniciarInclusao(); }
-};
 
 } // namespace
 
@@ -404,6 +442,263 @@ ZINVO_SCREENSHOT(PagamentoVendaFornecedor, "pagamento-venda-fornecedor")
 {
     return pagamentoVendaTela<TFormVendaPagamentoFornecedorTela, TDmVendaPagamentoFornecedor>(
         TFormaPagamentoVenda::fpvOutrosFornecedor);
+}
+
+namespace {
+
+using FP = TFormaPagamentoVenda;
+
+void editarPagamento(TDataSet& ds, const std::function<void()>& Acao)
+{
+    if (ds.State() == TDataSetState::dsBrowse)
+        ds.Edit();
+    Acao();
+}
+
+// The ready-made instructions of both sides, as the server lists them.
+void formasGenericasTela()
+{
+    if (GetLookup().ClassesRegistradas().contains(&TDmFormaPagamentoGenerica::staticMetaObject))
+        return;
+    auto g = std::make_unique<TDmFormaPagamentoGenerica>();
+    g->AfterConstruction();
+    g->cds->OpenEmpty();
+    const struct { const char* id; const char16_t* descricao; const char16_t* informacoes; const char* tipo; } linhas[] = {
+        {"f3a5c7e9-4b6d-4f8a-9c1e-5d7f9b1c3e01", u"PIX do fornecedor", u"Chave PIX: financeiro@hotelgramado.com.br\r\nEnviar comprovante ao hotel.", "F"},
+        {"f3a5c7e9-4b6d-4f8a-9c1e-5d7f9b1c3e02", u"Transferência internacional", u"SWIFT/IBAN informados na fatura.", "F"},
+        {"f3a5c7e9-4b6d-4f8a-9c1e-5d7f9b1c3e03", u"PIX da agência", u"Chave PIX: CNPJ 11.222.333/0001-81\r\nIdentifique o número da venda.", "A"},
+        {"f3a5c7e9-4b6d-4f8a-9c1e-5d7f9b1c3e04", u"Pagamento na loja", nullptr, "A"},
+    };
+    for (const auto& l : linhas) {
+        g->cds->Append();
+        g->FORMA_PAGAMENTO_GENERICA_ID->setAsString(QString::fromLatin1(l.id));
+        g->DESCRICAO->setAsString(QString::fromUtf16(l.descricao));
+        if (l.informacoes)
+            g->INFORMACOES->setAsString(QString::fromUtf16(l.informacoes));
+        g->TIPO->setAsString(QString::fromLatin1(l.tipo));
+        g->cds->Post();
+    }
+    g->cds->MergeChangeLog();
+    GetLookup().Registrar(std::move(g));
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(PagamentoVendaFaturar, "pagamento-venda-faturar")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoFaturar>, TDmVendaPagamento>(
+        FP::fpvFaturar, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] { m.cds->FieldByName(u"CentroCusto"_s).setAsString(u"Eventos corporativos"_s); });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaReembolso, "pagamento-venda-reembolso")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoReembolso>, TDmVendaPagamento>(
+        FP::fpvReembolso, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] { m.cds->FieldByName(u"Descricao"_s).setAsString(u"Diária não utilizada"_s); });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaDeposito, "pagamento-venda-deposito")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoDeposito>, TDmVendaPagamento>(
+        FP::fpvDeposito, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cdsContaID->setAsString(ContaBB);
+                m.cdsVencimento->setAsDate(HojeTela.addDays(3));
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaCheque, "pagamento-venda-cheque")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoCheque>, TDmVendaPagamento>(
+        FP::fpvCheque, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cds->FieldByName(u"ChequeBanco"_s).setAsString(u"001"_s);
+                m.cdsChequeNumero->setAsInteger(850101);
+                m.cdsVencimento->setAsDate(HojeTela.addDays(30));
+                m.cdsPeriodo->setAsInteger(2);
+                m.cdsParcelas->setAsInteger(3);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaBoleto, "pagamento-venda-boleto")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoBoleto>, TDmVendaPagamento>(
+        FP::fpvBoleto, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cdsContaID->setAsString(ContaBB);
+                m.cdsVencimento->setAsDate(HojeTela.addDays(10));
+                m.cdsPeriodo->setAsInteger(2);
+                m.cdsParcelas->setAsInteger(2);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaCartaoAgencia, "pagamento-venda-cartao-agencia")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoCartaoCreditoAgencia>, TDmVendaPagamento>(
+        FP::fpvCartaoAgencia, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cdsContaID->setAsString(ContaBB);
+                m.cdsVencimento->setAsDate(HojeTela.addDays(30));
+                m.cdsTaxaCartaoAgencia->setAsCurrency(Currency::fromUnits(3));
+                m.cdsCartaoTipo->setAsInteger(0);
+                m.cdsParcelas->setAsInteger(3);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaCartaoAgenciaDebito, "pagamento-venda-cartao-agencia-debito")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoCartaoCreditoAgencia>, TDmVendaPagamento>(
+        FP::fpvCartaoAgencia, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cdsContaID->setAsString(ContaBB);
+                m.cdsVencimento->setAsDate(HojeTela.addDays(1));
+                m.cdsCartaoTipo->setAsInteger(1);
+                m.cds->FieldByName(u"CartaoOperadora"_s).setAsString(u"Visa"_s);
+                m.cds->FieldByName(u"CartaoUltimosDigitos"_s).setAsString(u"9855"_s);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaCreditoAgencia, "pagamento-venda-credito-agencia")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoCredito>, TDmVendaPagamento>(
+        FP::fpvCreditoAgencia, [](TDmVendaPagamento& m) {
+            TQueryDataSet& d = *m.Venda()->DadosPagamento()->cds;
+            editarPagamento(d, [&] { d.FieldByName(u"DOCUMENTO"_s).setAsString(u"CRED-2231"_s); });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaCartaoFornecedor, "pagamento-venda-cartao-fornecedor")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoCartaoCreditoFornecedor>, TDmVendaPagamentoFornecedor>(
+        FP::fpvCartaoFornecedor, [](TDmVendaPagamentoFornecedor& m) {
+            TQueryDataSet& d = *m.Venda()->DadosPagamento()->cds;
+            editarPagamento(d, [&] {
+                d.FieldByName(u"CARTAO_PASSAGEM"_s).setAsString(u"EBTA"_s);
+                d.FieldByName(u"AUTORIZACAO_CARTAO"_s).setAsString(u"A83K21"_s);
+                d.FieldByName(u"CARTAO_PASSAGEM_REQUISICAO"_s).setAsString(u"REQ-000451"_s);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaChequeFornecedor, "pagamento-venda-cheque-fornecedor")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoChequeFornecedor>, TDmVendaPagamentoFornecedor>(
+        FP::fpvOutrosFornecedor, [](TDmVendaPagamentoFornecedor& m) {
+            TQueryDataSet& d = *m.Venda()->DadosPagamento()->cds;
+            editarPagamento(d, [&] {
+                d.FieldByName(u"BANCO"_s).setAsString(u"237"_s);
+                d.FieldByName(u"CHEQUE_NUMERO"_s).setAsInteger(12044);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaChequesFornecedor, "pagamento-venda-cheques-fornecedor")
+{
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoChequesFornecedor>, TDmVendaPagamentoFornecedor>(
+        FP::fpvChequeDiretoFornecedor, [](TDmVendaPagamentoFornecedor& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cds->FieldByName(u"ChequeBanco"_s).setAsString(u"341"_s);
+                m.cdsChequeNumero->setAsInteger(300201);
+                m.cdsVencimento->setAsDate(HojeTela.addDays(15));
+                m.cdsPeriodo->setAsInteger(2);
+                m.cdsParcelas->setAsInteger(2);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaOutrosFornecedor, "pagamento-venda-outros-fornecedor")
+{
+    formasGenericasTela();
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoOutrosFornecedor>, TDmVendaPagamentoFornecedor>(
+        FP::fpvOutrosFornecedor, [](TDmVendaPagamentoFornecedor& m) {
+            TQueryDataSet& d = *m.Venda()->DadosPagamento()->cds;
+            editarPagamento(d, [&] {
+                d.FieldByName(u"DETALHES"_s).setAsString(
+                    u"PIX do fornecedor\r\nChave PIX: financeiro@hotelgramado.com.br\r\nEnviar comprovante ao hotel."_s);
+            });
+        });
+}
+
+ZINVO_SCREENSHOT(PagamentoVendaOutros, "pagamento-venda-outros")
+{
+    formasGenericasTela();
+    return pagamentoVendaTela<TPagamentoTela<TFormVendaPagamentoOutros>, TDmVendaPagamento>(
+        FP::fpvOutros, [](TDmVendaPagamento& m) {
+            editarPagamento(*m.cds, [&] {
+                m.cdsVencimento->setAsDate(HojeTela.addDays(2));
+                m.cds->FieldByName(u"Informacoes"_s).setAsString(u"Pagamento na loja\r\n"_s);
+            });
+        });
+}
+
+namespace {
+
+std::unique_ptr<QWidget> gerarFaturaTela(TOpcaoGerar Opcao)
+{
+    using Form = TPagamentoTela<TFormVendaFaturaFornecedor>;
+    return pagamentoVendaTela<Form, TDmVendaPagamentoFornecedor>(FP::fpvFaturar, {}, [Opcao](Form& f) {
+        f.FFornecedorIDSelecionar = QString::fromLatin1(VpFornecedorA);
+        f.FTipo = Opcao;
+    });
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(GerarFaturaSaldo, "pagamento-gerar-fatura-saldo") { return gerarFaturaTela(TOpcaoGerar::ogSaldo); }
+
+ZINVO_SCREENSHOT(GerarFaturaSinal, "pagamento-gerar-fatura-sinal") { return gerarFaturaTela(TOpcaoGerar::ogSinal); }
+
+namespace {
+
+template<class F> class TEditorPagamentoTela : public F
+{
+public:
+    void Iniciar() { this->IniciarEdicao(); }
+};
+
+} // namespace
+
+ZINVO_SCREENSHOT(FinanceiroItemMan, "pagamento-financeiro-item")
+{
+    prepararPagamentosTela();
+    auto venda = std::make_shared<TVendaTela>();
+    TDmFinanceiroItemClient& itens = venda->fo();
+    itens.cds->First();
+    itens.cds->Edit();
+    itens.VENCIMENTO->setAsDate(HojeTela.addDays(20));
+    itens.DESCRICAO->setAsString(u"Hospedagem Hotel Gramado - 3 diárias"_s);
+    itens.cds->Post();
+    auto form = std::make_unique<TEditorPagamentoTela<TFormFinanceiroItemMan>>();
+    form->SetDataModule(&itens);
+    form->Iniciar();
+    QObject::connect(form.get(), &QObject::destroyed, [venda]() mutable { venda.reset(); });
+    return form;
+}
+
+ZINVO_SCREENSHOT(FormaPagamentoGenerica, "pagamento-forma-generica")
+{
+    prepararPagamentosTela();
+    auto form = std::make_unique<TEditorPagamentoTela<TFormFormaPagamentoGenerica>>();
+    auto* dm = TCustomDM::Criar<TDmFormaPagamentoGenerica>(form.get());
+    dm->cds->OpenEmpty();
+    dm->cds->Append();
+    dm->FORMA_PAGAMENTO_GENERICA_ID->setAsString(u"f3a5c7e9-4b6d-4f8a-9c1e-5d7f9b1c3e01"_s);
+    dm->DESCRICAO->setAsString(u"PIX do fornecedor"_s);
+    dm->INFORMACOES->setAsString(u"Chave PIX: financeiro@hotelgramado.com.br\nEnviar comprovante ao hotel."_s);
+    dm->TIPO->setAsString(u"F"_s);
+    dm->cds->Post();
+    dm->cds->MergeChangeLog();
+    form->SetDataModule(dm);
+    form->Iniciar();
+    return form;
 }
 
 namespace {

@@ -23,20 +23,7 @@ using F = TFormaPagamentoVenda;
 
 namespace {
 
-class FormasPagamentoVenda : public TPagamentosTelaTest
-{
-protected:
-    static const TGridStyle* estilo(TFormVendaPagamento& f, int registro)
-    {
-        TGridTableView* v = f.GridViewProdutos();
-        TGridRowInfo linha;
-        linha.Index = registro;
-        linha.RecordIndex = registro;
-        const TGridStyle* s = nullptr;
-        v->Styles.OnGetContentStyle(v, linha, v->Columns(0), s);
-        return s;
-    }
-};
+using FormasPagamentoVenda = TPagamentosTelaTest;
 
 TEST_F(FormasPagamentoVenda, NovoMostraGerarESaldoEditadoOculta)
 {

@@ -12,6 +12,7 @@
 #include "registers/CartaoPassagemIntegracao.h"
 #include "payments/VendaPagamentoData.h"
 #include "payments/ui/FormVendaPagamento.h"
+#include "forms/GridTableView.h"
 #include "sales/VendaConsts.h"
 
 #include <QLabel>
@@ -133,6 +134,17 @@ protected:
         else
             form->EditarRegistro(static_cast<TCustomDM*>(&m), false);
         EXPECT_TRUE(executou);
+    }
+    // The style a row of the products grid is drawn with.
+    static const TGridStyle* estilo(TFormVendaPagamento& f, int registro)
+    {
+        TGridTableView* v = f.GridViewProdutos();
+        TGridRowInfo linha;
+        linha.Index = registro;
+        linha.RecordIndex = registro;
+        const TGridStyle* s = nullptr;
+        v->Styles.OnGetContentStyle(v, linha, v->Columns(0), s);
+        return s;
     }
     QStringList erros;
     QList<QPointer<QWidget>> controles;
