@@ -340,3 +340,32 @@ TEST_F(ControlePagamentoVenda, GerarLancamentoEEnviadoAoFornecedor)
                   .toInt() > 0,
               true);
 }
+
+// A payment gathered into a client invoice is deleted by leaving the invoice: its item goes, the
+// invoice stays, not cancelled and unsettled.
+TEST_F(ControlePagamentoVenda, PagamentoEmFaturaClienteExcluido)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TDadosReembolso r;
+    r.ProdutoID = s.a;
+    r.PessoaID = s.pagante;
+    r.Valor = psC("-45");
+    r.Emissao = QDate::currentDate();
+    const TItemPagamento item = v.AdicionarReembolsoCliente(r);
+    const QString fatura = TVendaFinanceiroCliente::GerarLancamentoReembolso(v, item);
+    ASSERT_FALSE(fatura.isEmpty());
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    v.AtualizarFaturaItem();
+    v.AtualizarFinanceiroCliente();
+    TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*l.cds, [&] { return l.financeiro_id->AsString() == fatura; }));
+    ASSERT_TRUE(l.IsFaturaCliente());
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {l.id->AsString()});
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id = " + q(item.ID)).value(0), u"0"_s);
+    EXPECT_EQ(consultar("SELECT cancelado || '|' || coalesce(liquidacao::text, '') FROM financeiro WHERE financeiro_id = " +
+                        q(fatura))
+                  .value(0),
+              u"0|"_s);
+}
