@@ -24,8 +24,10 @@ public:
     {
         TVendaFinanceiroCliente::AtualizarPaganteDoFinanceiro(Venda, Venda.PAGANTE_ID->AsString());
     }
-    // Deleting a sale's client payments comes with their deletion and restoring.
-    void RemoverPagamentosCliente(TDmBaseVendaClient&) override {}
+    void RemoverPagamentosCliente(TDmBaseVendaClient& Venda) override
+    {
+        TVendaFinanceiroCliente::ExcluirPagamentos(Venda);
+    }
 };
 
 } // namespace

@@ -41,9 +41,10 @@ TVendaFinanceiro::TVendaFinanceiro(TDmBaseVendaClient& Venda, TDmFinanceiro* Fin
 TVendaFinanceiro::~TVendaFinanceiro()
 {
     FVenda.cdsVendas->RemoveDependency(FLog->cdsLog);
-    FItensCliente->cds->RemoveDependency(FFinanceiro->cdsFinanceiro);
+    if (!FManterDependencia)
+        FItensCliente->cds->RemoveDependency(FFinanceiro->cdsFinanceiro);
     if (!FFinanceiroProprio) {
-        FFinanceiro->setAllowApplyUpdates(false);
+        FFinanceiro->setAllowApplyUpdates(FManterDependencia);
         if (FFinanceiro->cdsFinanceiro->Active())
             FFinanceiro->cdsFinanceiro->setFilterDetails(FFiltravaDetalhes);
     }

@@ -58,6 +58,8 @@ protected:
     static QStringList FinanceiroIDsItens(TDmFinanceiroItemClient& Itens);
 
     TDmBaseVendaClient& FVenda;
+    // The entries stay a dependency of the client items: the sale's own save carries them.
+    bool FManterDependencia = false;
     TDmFinanceiroItemClient* FItensCliente;
     TDmFinanceiroItemClient* FItensFornecedor;
 

@@ -9,15 +9,20 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
-#include "finance/NaoImplementado.h"
+#include "finance/FinanceiroItemFornecedorDataClient.h"
+#include "finance/FinanceiroLiquidado.h"
 #include "payments/AnalyticsVenda.h"
 #include "payments/FaturaAvulsa.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Field.h"
+#include "registers/DmLogClient.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/RegistrosVenda.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -325,14 +330,338 @@ void TVendaFinanceiroCliente::AtualizarEmpresaDoFinanceiroItem(const QString& Em
 
 QStringList TVendaFinanceiroCliente::FinanceiroIDs() { return FinanceiroIDsItens(*FItensCliente); }
 
+bool TVendaFinanceiroCliente::entradaAtualEFatura() const
+{
+    TDmFinanceiro& f = Financeiro();
+    return f.cdsFinanceiro->Active() && !f.cdsFinanceiro->IsEmpty() && f.IsFaturaClienteFornecedor();
+}
+
+void TVendaFinanceiroCliente::validarAlteracaoPagamentos(const QString& Acao)
+{
+    vfcAssert(FItensCliente->cds->ChangeCount() == 0,
+              "TVendaFinanceiroCliente: os itens do cliente têm alterações pendentes.");
+    if (FVenda.Fechada())
+        throw EValidationError(QString::fromUtf8(MensagemVendaAberta).arg(Acao.toLower()));
+    FVenda.CheckPermissaoReciboImpresso();
+}
+
+void TVendaFinanceiroCliente::validarExclusaoPagamentos()
+{
+    TDmVendaFinanceiroCliente& lista = *FVenda.PagamentosCliente();
+    TQueryDataSet& ds = *lista.cds;
+    if (!ds.Active() || ds.IsEmpty())
+        return;
+    if (!ds.Filtered() && !TDataSetHelper::Existe(ds, [&] { return lista.Ativo(); }))
+        return;
+    if (!TDataSetHelper::Existe(ds, [&] { return !lista.cancelado->AsBoolean(); }))
+        throw EValidationError(QString::fromUtf8(MensagemSelecioneAtiva));
+    if (TDataSetHelper::Existe(ds, [&] { return lista.FaturaClienteFechada(); }))
+        throw EValidationError(QString::fromUtf8(MensagemFaturaFechada));
+}
+
+void TVendaFinanceiroCliente::comItensDasLinhas(const QStringList& ItemIDs, const std::function<void()>& Proc,
+                                                 const std::function<void()>& AposLinha)
+{
+    const QSet<QString> alvo(ItemIDs.begin(), ItemIDs.end());
+    if (alvo.isEmpty())
+        return;
+    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
+    // One pass over the lines: each line's items of the list, then the line.
+    TDataSetHelper::ForEachSemFiltro(*FVenda.cdsVendasProdutos, [&] {
+        QStringList daLinha;
+        for (ic.cds->First(); !ic.cds->Eof(); ic.cds->Next())
+            if (alvo.contains(ic.FINANCEIRO_ITEM_ID->AsString()))
+                daLinha << ic.FINANCEIRO_ITEM_ID->AsString();
+        for (const QString& id : daLinha)
+            if (ic.cds->Locate(ic.FINANCEIRO_ITEM_ID->FieldName(), id))
+                Proc();
+        if (!daLinha.isEmpty() && AposLinha)
+            AposLinha();
+    });
+}
+
+void TVendaFinanceiroCliente::cancelarItens(const QStringList& ItemIDs, bool FecharProdutos)
+{
+    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
+    TDmFinanceiroItemClient& fo = *FItensFornecedor;
+    TDmFinanceiro& f = Financeiro();
+    try {
+        comItensDasLinhas(
+            ItemIDs,
+            [&] {
+                if (ic.IsSaldo())
+                    return;
+                if (ic.LancamentoGerado()) {
+                    if (!f.cdsFinanceiro->Locate(f.FINANCEIRO_ID->FieldName(), ic.FINANCEIRO_ID->AsString()))
+                        throw EValidationError(u"Não foi possível gravar suas alterações.\r\n\r\nOs dados foram "
+                                               "modificados por outro usuário enquanto você estava visualizando.\r\n"
+                                               "Reabra a tela da venda antes de continuar."_s);
+                    if (f.IsFaturaCliente()) {
+                        DmAutorizacao().ExecuteWithFullAccess([&] { f.RemoverDadosLiquidacao(); });
+                        ic.cds->Delete();
+                    } else {
+                        ic.cds->Edit();
+                        ic.FINANCEIRO_CANCELADO->setAsBoolean(true);
+                        ic.cds->Post();
+                    }
+                } else {
+                    const QString pagamento = ic.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+                    ic.cds->Delete();
+                    if (!pagamento.isEmpty() && fo.cds->Active() &&
+                        fo.cds->Locate(fo.FINANCEIRO_ITEM_PAGAMENTO_ID->FieldName(), pagamento))
+                        fo.cds->Delete();
+                }
+            },
+            [&] {
+                if (FecharProdutos)
+                    FVenda.FecharProduto(FVenda.VP_VENDAS_PRODUTOS_ID->AsString());
+            });
+    } catch (...) {
+        if (ic.cds->Active())
+            ic.cds->CancelUpdates();
+        throw;
+    }
+}
+
+void TVendaFinanceiroCliente::excluirFinanceiro()
+{
+    TDmFinanceiro& f = Financeiro();
+    TQueryDataSet& ds = *f.cdsFinanceiro;
+    ds.PermitirAlterarRegistroExcluido = true;
+    try {
+        DmAutorizacao().ExecuteWithFullAccess([&] {
+            for (ds.First(); !ds.Eof(); ds.Next())
+                if (!f.IsFaturaCliente() && !f.IsCancelado())
+                    TFinanceiroLiquidado::ExcluirRegistro(f, false);
+        });
+    } catch (...) {
+        ds.PermitirAlterarRegistroExcluido = false;
+        throw;
+    }
+    ds.PermitirAlterarRegistroExcluido = false;
+}
+
+void TVendaFinanceiroCliente::registrarExclusao()
+{
+    TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
+    TDmLogClient& log = Log();
+    log.cdsLog->Append();
+    log.LOG_ACAO->setAsString(TDmLogClient::AcaoExclusao());
+    log.LOG_ID->setAsString(FVenda.ID->AsString());
+    log.ORIGEM->setAsString(u"VENDAS"_s);
+    log.AdicionarCampoLog(u"Forma de Pagamento"_s, l.Descricao(), QString());
+    QList<TField*> campos;
+    if (l.IsCheque())
+        campos = {l.banco, l.cheque_numero, l.cpf_cnpj};
+    else if (l.IsCartaoFornecedor())
+        campos = {l.cartao_final, l.operadora, l.autorizacao_cartao, l.requisicao, l.referente, l.parcelas};
+    else if (l.IsFaturaCliente())
+        campos = {l.centro_custo};
+    else if (l.IsReembolso())
+        campos = {l.financeiro_item_descricao};
+    else if (l.IsOutros())
+        campos = {l.detalhes};
+    else if (l.IsCreditoAgencia() || l.IsCreditoFornecedor())
+        campos = {l.documento};
+    campos << l.vencimento << l.liquidacao << l.valor;
+    for (TField* c : campos)
+        log.AdicionarCampoLog(*c);
+    log.cdsLog->Post();
+}
+
+void TVendaFinanceiroCliente::excluirPagamentos(const QStringList& IDs)
+{
+    validarAlteracaoPagamentos(u"Excluir"_s);
+    validarExclusaoPagamentos();
+    TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
+    Log().cdsLog->Close();
+    Log().cdsLog->OpenEmpty();
+    QStringList financeiros, itens;
+    for (const QString& id : IDs) {
+        if (!l.cds->Locate(l.id->FieldName(), id) || l.cancelado->AsBoolean())
+            continue;
+        if (!l.financeiro_id->AsString().isEmpty())
+            financeiros << l.financeiro_id->AsString();
+        itens << l.ids->AsString().split(u',', Qt::SkipEmptyParts);
+        registrarExclusao();
+    }
+    AbrirFinanceiros(financeiros);
+    cancelarItens(itens, true);
+    excluirFinanceiro();
+    Salvar(false);
+    TDataSetHelper::ForEachSemFiltro(*l.cds, [&] { Analytics().PagamentoExcluido(l.TipoEventoPagamento()); });
+}
+
+void TVendaFinanceiroCliente::excluirTodosPagamentos()
+{
+    validarAlteracaoPagamentos(u"Excluir"_s);
+    validarExclusaoPagamentos();
+    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
+    TDmFinanceiroItemFornecedor& fo = *FVenda.ItensFornecedor();
+    QStringList financeiros, itens;
+    TDataSetHelper::ForEachSemFiltro(*FVenda.cdsVendasProdutos, [&] {
+        for (ic.cds->First(); !ic.cds->Eof(); ic.cds->Next()) {
+            if (ic.FINANCEIRO_CANCELADO->AsBoolean())
+                continue;
+            itens << ic.FINANCEIRO_ITEM_ID->AsString();
+            if (ic.LancamentoGerado())
+                financeiros << ic.FINANCEIRO_ID->AsString();
+        }
+        if (!fo.cds->Active())
+            return;
+        for (fo.cds->First(); !fo.cds->Eof();) {
+            if (fo.PermiteExcluir())
+                fo.cds->Delete();
+            else
+                fo.cds->Next();
+        }
+    });
+    AbrirFinanceiros(financeiros);
+    cancelarItens(itens, false);
+    excluirFinanceiro();
+    // A sale deleted in the middle of its own edit: the entries go with the sale's save.
+    if (FVenda.Excluida() && FVenda.cdsVendas->State() != TDataSetState::dsBrowse) {
+        FItensCliente->cds->AddDependency(Financeiro().cdsFinanceiro);
+        FManterDependencia = true;
+        return;
+    }
+    Salvar(false);
+}
+
+void TVendaFinanceiroCliente::validarProdutoExcluido()
+{
+    TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
+    bool excluido = !l.cds->Active() || l.cds->IsEmpty();
+    if (!excluido)
+        FVenda.PercorrerItensPagamento(l.ids->AsString(), [&] { excluido = excluido || FVenda.IsProdutoExcluido(); });
+    if (excluido)
+        throw EValidationError(QString::fromUtf8(MensagemProdutoExcluido));
+}
+
+void TVendaFinanceiroCliente::validarRestauracaoPagamentos()
+{
+    TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
+    if (!l.cds->Active() || !TDataSetHelper::Existe(*l.cds, [&] { return l.cancelado->AsBoolean(); }))
+        throw EValidationError(QString::fromUtf8(MensagemSelecioneExcluida));
+    TDataSetHelper::ForEach(*l.cds, [&] {
+        validarProdutoExcluido();
+        if (!l.ExistemItensVinculadosAoPagamento())
+            throw EValidationError(QString::fromUtf8(MensagemSemItensVinculados));
+    });
+}
+
+void TVendaFinanceiroCliente::restaurarItens(const QStringList& ItemIDs, QStringList& Financeiros)
+{
+    TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
+    comItensDasLinhas(
+        ItemIDs,
+        [&] {
+            Financeiros << ic.FINANCEIRO_ID->AsString();
+            ic.cds->Edit();
+            ic.FINANCEIRO_CANCELADO->setAsBoolean(false);
+            ic.cds->Post();
+        },
+        [&] { FVenda.FecharProduto(FVenda.VP_VENDAS_PRODUTOS_ID->AsString()); });
+}
+
+void TVendaFinanceiroCliente::restaurarFinanceiro(const QStringList& IDs)
+{
+    QStringList ids;
+    for (const QString& id : IDs)
+        if (!id.isEmpty())
+            ids << id;
+    if (ids.isEmpty())
+        return;
+    AbrirFinanceiros(ids);
+    TDmFinanceiro& f = Financeiro();
+    TQueryDataSet& ds = *f.cdsFinanceiro;
+    ds.PermitirAlterarRegistroExcluido = true;
+    try {
+        DmAutorizacao().ExecuteWithFullAccess([&] {
+            for (ds.First(); !ds.Eof(); ds.Next())
+                if (f.IsCancelado())
+                    ds.MarcarRegistroComoAtivo();
+        });
+    } catch (...) {
+        ds.PermitirAlterarRegistroExcluido = false;
+        throw;
+    }
+    ds.PermitirAlterarRegistroExcluido = false;
+}
+
+void TVendaFinanceiroCliente::restaurarPagamentos(const QStringList& IDs)
+{
+    validarAlteracaoPagamentos(u"Restaurar"_s);
+    validarRestauracaoPagamentos();
+    TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
+    QStringList financeiros;
+    try {
+        for (const QString& id : IDs) {
+            if (!l.cds->Locate(l.id->FieldName(), id) || !l.cancelado->AsBoolean())
+                continue;
+            financeiros << l.financeiro_id->AsString();
+            restaurarItens(l.ids->AsString().split(u',', Qt::SkipEmptyParts), financeiros);
+        }
+        restaurarFinanceiro(financeiros);
+    } catch (...) {
+        desfazerItens(FVenda);
+        throw;
+    }
+    Salvar(true);
+    TDataSetHelper::ForEachSemFiltro(*l.cds, [&] { Analytics().PagamentoRestaurado(l.TipoEventoPagamento()); });
+}
+
 void TVendaFinanceiroCliente::ExcluirSelecionado()
 {
-    throw ENotImplemented(u"A exclusão de pagamentos do cliente não está disponível."_s);
+    validarAlteracaoPagamentos(u"Excluir"_s);
+    if (!entradaAtualEFatura())
+        cancelarItens(FVenda.PagamentosCliente()->ids->AsString().split(u',', Qt::SkipEmptyParts), true);
+    Salvar(false);
 }
 
 void TVendaFinanceiroCliente::RestaurarSelecionado()
 {
-    throw ENotImplemented(u"A restauração de pagamentos do cliente não está disponível."_s);
+    validarProdutoExcluido();
+    validarAlteracaoPagamentos(u"Restaurar"_s);
+    TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
+    if (!l.ExistemItensVinculadosAoPagamento())
+        throw EValidationError(QString::fromUtf8(MensagemSemItensVinculados));
+    if (!entradaAtualEFatura()) {
+        QStringList ignorados;
+        restaurarItens(l.ids->AsString().split(u',', Qt::SkipEmptyParts), ignorados);
+    }
+    Salvar(true);
+}
+
+void TVendaFinanceiroCliente::ExcluirPagamentos(TDmBaseVendaClient& Venda, const QStringList& IDs)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    b.excluirPagamentos(IDs);
+}
+
+void TVendaFinanceiroCliente::ExcluirPagamentos(TDmBaseVendaClient& Venda)
+{
+    // The sale's own entry module: it outlives the builder when the save is the sale's.
+    TVendaFinanceiroCliente b(Venda, Venda.FinanceiroCliente());
+    b.excluirTodosPagamentos();
+}
+
+void TVendaFinanceiroCliente::RestaurarPagamentos(TDmBaseVendaClient& Venda, const QStringList& IDs)
+{
+    TVendaFinanceiroCliente b(Venda, nullptr);
+    b.restaurarPagamentos(IDs);
+}
+
+void TVendaFinanceiroCliente::ExcluirPagamentoSelecionado(TDmBaseVendaClient& Venda, TDmFinanceiro& Financeiro)
+{
+    TVendaFinanceiroCliente b(Venda, &Financeiro);
+    b.ExcluirSelecionado();
+}
+
+void TVendaFinanceiroCliente::RestaurarPagamentoSelecionado(TDmBaseVendaClient& Venda, TDmFinanceiro& Financeiro)
+{
+    TVendaFinanceiroCliente b(Venda, &Financeiro);
+    b.RestaurarSelecionado();
 }
 
 QString TVendaFinanceiroCliente::GerarReembolso(const TItemPagamento& Item)

@@ -73,6 +73,30 @@ public:
     // The client refund of the item as a one-off client invoice; its key.
     static QString GerarLancamentoReembolso(TDmBaseVendaClient& Venda, const TItemPagamento& Item);
 
+    // Those client payment rows deleted in one save: ordinary payments keep cancelled items and a
+    // soft-deleted entry, payments in a client invoice leave it (the invoice kept, unsettled),
+    // payments without entry lose their items. One log row and one usage event per payment.
+    static void ExcluirPagamentos(TDmBaseVendaClient& Venda, const QStringList& IDs);
+    // Every payment of a sale being deleted; the product lines stay as they are.
+    static void ExcluirPagamentos(TDmBaseVendaClient& Venda);
+    // Cancelled rows back with their entries, in one save.
+    static void RestaurarPagamentos(TDmBaseVendaClient& Venda, const QStringList& IDs);
+    // The entry current in Financeiro was deleted / restored in the entry editor: its items follow.
+    static void ExcluirPagamentoSelecionado(TDmBaseVendaClient& Venda, TDmFinanceiro& Financeiro);
+    static void RestaurarPagamentoSelecionado(TDmBaseVendaClient& Venda, TDmFinanceiro& Financeiro);
+
+    static constexpr const char* MensagemVendaAberta = "Só é possível %1 pagamentos em vendas abertas.";
+    static constexpr const char* MensagemSelecioneAtiva = "Selecione uma forma de pagamento ativa para a exclusão.";
+    static constexpr const char* MensagemFaturaFechada =
+        "Existem um ou mais pagamentos vinculados a faturas fechadas.|É necessário reabrir a fatura para excluir os "
+        "pagamentos.";
+    static constexpr const char* MensagemSelecioneExcluida =
+        "Selecione uma forma de pagamento excluída para a restauração.";
+    static constexpr const char* MensagemProdutoExcluido =
+        "Existem um ou mais pagamentos relacionados à um produto excluído.\r\nRestaure o produto excluído antes de "
+        "restaurar os pagamentos.";
+    static constexpr const char* MensagemSemItensVinculados = "Só é possível restaurar pagamentos vinculados a um produto.";
+
     // "DiasRecebimentoCredito": company scope, on the server, default 30.
     static void Registrar(TParamManager& Params);
 
@@ -103,6 +127,25 @@ public:
     TAnalyticsVenda& Analytics() const { return *FAnalytics; }
 
 private:
+    // "Excluir" / "Restaurar": open sale, printed-receipt right.
+    void validarAlteracaoPagamentos(const QString& Acao);
+    void validarExclusaoPagamentos();
+    void validarRestauracaoPagamentos();
+    void validarProdutoExcluido();
+    // The items leave their payment; an entry missing among the opened ones means another user.
+    void cancelarItens(const QStringList& ItemIDs, bool FecharProdutos);
+    // Proc with each listed client item current (its line too), AposLinha once per line that had one.
+    void comItensDasLinhas(const QStringList& ItemIDs, const std::function<void()>& Proc,
+                           const std::function<void()>& AposLinha);
+    // Items back, their entries collected.
+    void restaurarItens(const QStringList& ItemIDs, QStringList& Financeiros);
+    void excluirFinanceiro();
+    void restaurarFinanceiro(const QStringList& IDs);
+    void excluirPagamentos(const QStringList& IDs);
+    void excluirTodosPagamentos();
+    void restaurarPagamentos(const QStringList& IDs);
+    void registrarExclusao();
+    bool entradaAtualEFatura() const;
     void escreverLancamento(const TDados& Dados);
     // The client items' pending changes go and the sale's balances are computed again.
     static void desfazerItens(TDmBaseVendaClient& Venda);

@@ -3,7 +3,11 @@
 #include "data/AppRegistry.h"
 #include "payments/ui/FormContaPagamentoGeral.h"
 #include "payments/ui/FormaPagamentoGenericaModule.h"
+#include "payments/ui/FormVendaPagamento.h"
+#include "payments/ui/FormVendaPagamentoFormas.h"
+#include "payments/ui/FormVendaPagamentoOutros.h"
 #include "payments/ui/FrameCartaoCredito.h"
+#include "payments/ui/PagamentoVendaHelper.h"
 
 void RegistrarTelasPagamentos()
 {
@@ -13,4 +17,14 @@ void RegistrarTelasPagamentos()
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TFormContaPagamentoGeral::staticMetaObject))
         registro.AddClass<TFormContaPagamentoGeral>();
+    // The sale's payment forms by kind, made by name by the payment controllers.
+    for (const QMetaObject* classe :
+         {&TFormVendaPagamento::staticMetaObject, &TFormVendaPagamentoFaturar::staticMetaObject,
+          &TFormVendaPagamentoReembolso::staticMetaObject, &TFormVendaPagamentoDeposito::staticMetaObject,
+          &TFormVendaPagamentoCheque::staticMetaObject, &TFormVendaPagamentoBoleto::staticMetaObject,
+          &TFormVendaPagamentoCartaoCreditoAgencia::staticMetaObject, &TFormVendaPagamentoCredito::staticMetaObject,
+          &TFormVendaPagamentoCartaoCreditoFornecedor::staticMetaObject,
+          &TFormVendaPagamentoChequeFornecedor::staticMetaObject, &TFormVendaPagamentoChequesFornecedor::staticMetaObject,
+          &TFormVendaPagamentoOutrosFornecedor::staticMetaObject, &TFormVendaPagamentoOutros::staticMetaObject})
+        TPagamentoVendaHelper::RegistrarForm(*classe);
 }

@@ -25,6 +25,9 @@
 #include "payments/ui/FormCartaoCreditoMan.h"
 #include "payments/ui/FormContaPagamentoGeral.h"
 #include "payments/ui/FrameCartaoCredito.h"
+#include "forms/ui/CurrencyEdit.h"
+#include "payments/ui/FormAdicionarReembolso.h"
+#include <QLineEdit>
 #include "payments/ui/FormVendaPagamento.h"
 #include "payments/ui/FormVendaPagamentoFornecedor.h"
 #include "payments/FormaPagamentoGenericaData.h"
@@ -740,6 +743,36 @@ std::unique_ptr<QWidget> editorVendaTela(int Aba)
     return form;
 }
 
+template<class Base>
+class TFormReembolsoTela : public Base
+{
+public:
+    explicit TFormReembolsoTela(std::shared_ptr<TVendaTela> Venda) : FVendaTela(std::move(Venda))
+    {
+        this->FVenda = &FVendaTela->t.v();
+        this->FOnNovoReembolso = [](const TDadosReembolso&) {};
+    }
+
+private:
+    std::shared_ptr<TVendaTela> FVendaTela;
+};
+
+template<class Base>
+std::unique_ptr<QWidget> reembolsoTela(const char* Valor, const char* Descricao)
+{
+    prepararPagamentosTela();
+    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaPagante>(), true);
+    auto venda = std::make_shared<TVendaTela>();
+    venda->t.v().cdsVendas->Edit();
+    venda->t.v().PAGANTE_ID->setAsString(QString::fromLatin1(PaganteComRegra));
+    venda->t.v().cdsVendas->Post();
+    venda->t.v().cdsVendasProdutos->FindRecordByPK(venda->a);
+    auto form = std::make_unique<TFormReembolsoTela<Base>>(venda);
+    form->EditValor()->setValue(*Currency::parse(QString::fromLatin1(Valor), u',', u'.'));
+    form->EditDescricao()->setText(QString::fromUtf8(Descricao));
+    return form;
+}
+
 } // namespace
 
 ZINVO_SCREENSHOT(EditorVenda, "vendas-editor")
@@ -750,4 +783,18 @@ ZINVO_SCREENSHOT(EditorVenda, "vendas-editor")
 ZINVO_SCREENSHOT(EditorVendaObservacoes, "vendas-editor-observacoes")
 {
     return editorVendaTela(1);
+}
+
+ZINVO_SCREENSHOT(ReembolsoCliente, "pagamento-reembolso-cliente")
+{
+    auto tela = reembolsoTela<TFormAdicionarReembolsoCliente>("150,00", "Diária não utilizada");
+    static_cast<TFormAdicionarReembolso*>(tela.get())->RadioFaturar()->setChecked(true);
+    return tela;
+}
+
+ZINVO_SCREENSHOT(ReembolsoFornecedor, "pagamento-reembolso-fornecedor")
+{
+    auto tela = reembolsoTela<TFormAdicionarReembolsoFornecedor>("80,00", "Multa de cancelamento devolvida");
+    static_cast<TFormAdicionarReembolso*>(tela.get())->RadioGerarConta()->setChecked(true);
+    return tela;
 }

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using F = TFormaPagamentoVenda;

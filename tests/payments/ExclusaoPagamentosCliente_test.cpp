@@ -1,0 +1,163 @@
+#include "VendaPagamentosTeste.h"
+
+#include "data/DataSetHelper.h"
+#include "data/ValidationError.h"
+#include "finance/FinanceiroDataClient.h"
+#include "payments/VendaFinanceiroCliente.h"
+#include "sales/FinanceiroItemClienteDataClient.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TDadosPagamento epDados(const QString& pagante)
+{
+    TDadosPagamento d;
+    d.PaganteID = pagante;
+    d.Vencimento = QDate(2027, 6, 30);
+    return d;
+}
+
+} // namespace
+
+class ExclusaoPagamentosCliente : public VendaPagamentos
+{
+protected:
+    // The client payment row of that entry (or, with an empty id, the first without entry) is made current; its id.
+    static QString linha(TDmBaseVendaClient& v, const QString& financeiro)
+    {
+        v.AtualizarFinanceiroCliente();
+        TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+        const bool achou = TDataSetHelper::LocalizarPor(*l.cds, [&] {
+            return financeiro.isEmpty() ? l.financeiro_id->AsString().isEmpty() && l.tipo->AsString() == u"FAT"_s
+                                        : l.financeiro_id->AsString() == financeiro;
+        });
+        return achou ? l.id->AsString() : QString();
+    }
+    static QString cancelado(const QString& financeiro)
+    {
+        return consultar("SELECT cancelado FROM financeiro WHERE financeiro_id = " + q(financeiro)).value(0);
+    }
+    // The items keep pointing to their entry (cancelled or not): "count".
+    static QString itensDaEntrada(const QString& financeiro)
+    {
+        return consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_id = " + q(financeiro)).value(0);
+    }
+    static QString logsExclusao(const QString& venda)
+    {
+        return consultar("SELECT count(*) FROM log WHERE log_id = " + q(venda) +
+                         " AND log_acao = 'Exclusão' AND upper(origem) = 'VENDAS' AND descricao LIKE '%Forma de Pagamento%'")
+            .value(0);
+    }
+};
+
+// Cash and a deposit are deleted in one save: their items cancelled, their entries soft-deleted and
+// one log row each; restoring the deposit brings its items and entry back, the cash stays deleted.
+// A payment still waiting for its entry loses its items and cannot come back.
+TEST_F(ExclusaoPagamentosCliente, ExcluirDoisRestaurarUm)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto dinheiro = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+    const QString idDinheiro = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, dinheiro, epDados(s.pagante));
+    TDadosPagamento dep = epDados(s.pagante);
+    dep.ContaID = financedemo::ContaBBMatriz;
+    const auto deposito = v.AdicionarPagamentoFaturar({{s.b, psC("70"), Currency()}}, dep);
+    const QString idDeposito = TVendaFinanceiroCliente::GerarLancamentoDeposito(v, deposito, dep);
+    v.AdicionarPagamentoFaturar({{s.a, psC("30"), Currency()}}, epDados(s.pagante));
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    ASSERT_EQ(cancelado(idDinheiro), u"0"_s);
+    const QString venda = v.ID->AsString();
+    const QString logsAntes = logsExclusao(venda);
+
+    const QString l1 = linha(v, idDinheiro), l2 = linha(v, idDeposito);
+    ASSERT_FALSE(l1.isEmpty());
+    ASSERT_FALSE(l2.isEmpty());
+    const int antes = s.t.conexao.gravacoes;
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {l1, l2});
+    EXPECT_EQ(s.t.conexao.gravacoes - antes, 1) << "items, entries and log rows in the sale's one save";
+    EXPECT_EQ(cancelado(idDinheiro), u"1"_s);
+    EXPECT_EQ(cancelado(idDeposito), u"1"_s);
+    EXPECT_EQ(itensDaEntrada(idDinheiro), u"1"_s);
+    EXPECT_EQ(itensDaEntrada(idDeposito), u"1"_s);
+    EXPECT_EQ(consultar("SELECT count(*) FROM conta_movimento WHERE financeiro_id = " + q(idDinheiro)).value(0), u"0"_s)
+        << "the cash settlement goes with the entry";
+    EXPECT_EQ(logsExclusao(venda).toInt() - logsAntes.toInt(), 2);
+
+    // Nothing cancelled left to delete among the rows shown: a list filtered to the cancelled ones refuses.
+    v.AtualizarFinanceiroCliente();
+    TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+    const QString l1Cancelada = linha(v, idDinheiro);
+    l.cds->OnFilterRecord = [&l](TDataSet&, bool& aceitar) { aceitar = l.cancelado->AsBoolean(); };
+    l.cds->setFiltered(true);
+    try {
+        TVendaFinanceiroCliente::ExcluirPagamentos(v, {l1Cancelada});
+        ADD_FAILURE() << "filtered list without active rows";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(TVendaFinanceiroCliente::MensagemSelecioneAtiva));
+    }
+    l.cds->setFiltered(false);
+    l.cds->OnFilterRecord = {};
+
+    const int antesRestaurar = s.t.conexao.gravacoes;
+    TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha(v, idDeposito)});
+    EXPECT_EQ(s.t.conexao.gravacoes - antesRestaurar, 1);
+    EXPECT_EQ(cancelado(idDeposito), u"0"_s);
+    EXPECT_EQ(itensDaEntrada(idDeposito), u"1"_s);
+    EXPECT_EQ(cancelado(idDinheiro), u"1"_s);
+
+    // The payment without entry: its items go, nothing to restore afterwards.
+    const QString semEntrada = linha(v, QString());
+    ASSERT_FALSE(semEntrada.isEmpty());
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {semEntrada});
+    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'FAT' AND i.valor = 30"), u"0"_s);
+}
+
+// Refusals leave the server as it was: a closed sale (excluir / restaurar), nothing cancelled to restore.
+TEST_F(ExclusaoPagamentosCliente, RecusasNaoGravam)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+    const QString id = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    const QString l1 = linha(v, id);
+    const int antes = s.t.conexao.gravacoes;
+    try {
+        TVendaFinanceiroCliente::RestaurarPagamentos(v, {l1});
+        ADD_FAILURE() << "nothing cancelled";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(TVendaFinanceiroCliente::MensagemSelecioneExcluida));
+    }
+    v.cdsVendas->Edit();
+    v.SITUACAO->setAsString(QString::fromLatin1(VendaConsts::SituacaoFechada));
+    for (const auto& [acao, palavra] : {std::pair{0, "excluir"}, std::pair{1, "restaurar"}}) {
+        try {
+            if (acao == 0)
+                TVendaFinanceiroCliente::ExcluirPagamentos(v, {l1});
+            else
+                TVendaFinanceiroCliente::RestaurarPagamentos(v, {l1});
+            ADD_FAILURE() << palavra;
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Só é possível %1 pagamentos em vendas abertas."_s.arg(QString::fromLatin1(palavra)));
+        }
+    }
+    v.cdsVendas->Cancel();
+    EXPECT_EQ(s.t.conexao.gravacoes, antes);
+    EXPECT_EQ(cancelado(id), u"0"_s);
+}
+
+// Deleting the sale deletes its payments: the cash entry soft-deleted, the sale deleted on the server.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPerdeOsPagamentos)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+    const QString id = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    v.AtualizarFinanceiroCliente();
+    v.cdsVendas->MarcarRegistroComoExcluido();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(cancelado(id), u"1"_s);
+    EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(v.ID->AsString())).value(0),
+              QString::fromLatin1(VendaConsts::SituacaoExcluida));
+}

@@ -1,0 +1,371 @@
+// The payment controllers, conversion, entry edits and refunds of a sale saved on the local
+// server, with their forms driven offscreen.
+#include "BillingWebTest.h"
+#include "FormsTestSupport.h"
+#include "VendaPagamentosTeste.h"
+
+#include "data/DataSetHelper.h"
+#include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/TratamentoExcecao.h"
+#include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/FinanceiroLiquidado.h"
+#include "payments/EdicaoPagamentoVenda.h"
+#include "payments/FormaPagamentoVendaHelper.h"
+#include "payments/VendaFinanceiroCliente.h"
+#include "payments/VendaPagamentoData.h"
+#include "payments/ui/ControlePagamentoVenda.h"
+#include "payments/ui/ControleReembolso.h"
+#include "payments/ui/FormAdicionarReembolso.h"
+#include "payments/ui/FormVendaPagamento.h"
+#include "payments/ui/PagamentoVendaHelper.h"
+#include "payments/ui/RegistrarTelasPagamentos.h"
+#include "sales/FinanceiroItemClienteDataClient.h"
+#include "sales/FinanceiroItemPagamentoDataClient.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+using F = TFormaPagamentoVenda;
+
+namespace {
+
+class ControlePagamentoVenda : public VendaPagamentos
+{
+protected:
+    void SetUp() override
+    {
+        VendaPagamentos::SetUp();
+        if (IsSkipped())
+            return;
+        RegistrarTelasPagamentos();
+        reiniciarWebApiTeste();
+        TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
+        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const EAbort&) {
+            } catch (const Exception& x) {
+                erros << x.message();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            SetTratadorExcecaoTela({});
+            TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
+            encerrarWebApiTeste();
+        }
+        VendaPagamentos::TearDown();
+    }
+    static TWebApiService& web() { return LocalTestServer::instance().server().webApi(); }
+
+    // Each line of the sale gets its open balance again (the fixture removed them).
+    static void saldos(TVendaDuasLinhas& s)
+    {
+        for (const auto& [linha, valor] : {std::pair{s.a, "600"}, std::pair{s.b, "400"}}) {
+            s.v().cdsVendasProdutos->FindRecordByPK(linha);
+            s.v().AdicionarItemCliente(psC(valor), u"SAL"_s);
+        }
+        ASSERT_EQ(s.v().ApplyUpdates(), 0);
+    }
+    // In the open payment form: pay that much of the first product, then OK.
+    static void pagar(TFormBaseEditDx& e, const char* valor)
+    {
+        TDmVendaPagamento& m = *static_cast<TFormVendaPagamento&>(e).Pagamento();
+        m.cdsSaldo->First();
+        m.cdsSaldo->Edit();
+        m.cdsSaldoValorPago->setAsCurrency(psC(valor));
+        m.cdsSaldo->Post();
+        e.ActionOkExecute();
+    }
+    // The refund dialog: value, settlement (Faturar or the entry), then acao (OK by default).
+    static void reembolso(const char* valor, bool gerar, std::function<void(TFormAdicionarReembolso&)> acao = {})
+    {
+        AoAbrirModal([=](QWidget* w) {
+            auto* d = qobject_cast<TFormAdicionarReembolso*>(w);
+            ASSERT_TRUE(d);
+            if (valor)
+                d->EditValor()->setValue(psC(valor));
+            (gerar ? d->RadioGerarConta() : d->RadioFaturar())->setChecked(true);
+            if (acao)
+                acao(*d);
+            else
+                d->ActionOKExecute();
+            if (d->isVisible())
+                d->ActionCancelarExecute();
+        });
+    }
+    QStringList erros;
+};
+
+} // namespace
+
+// Payment-form rules come before the type rules; a refund to invoice below zero is a return.
+TEST_F(ControlePagamentoVenda, FormaDaLinhaEFormularioPorTipo)
+{
+    namespace ID = FormaPagamentoVendaID;
+    const struct {
+        const char* forma;
+        const char* lado;
+        const char* tipo;
+        const char* valor;
+        F esperado;
+    } casos[] = {
+        {ID::OutrosFornecedor, "F", "FAT", "10", F::fpvOutrosFornecedor},
+        {ID::CartaoCredito, "F", "FAT", "10", F::fpvCartaoFornecedor},
+        {ID::Cheque, "F", "FAT", "10", F::fpvChequeDiretoFornecedor},
+        {ID::Credito, "F", "RMB", "10", F::fpvCreditoFornecedor},
+        {ID::Credito, "C", "FAT", "10", F::fpvCreditoAgencia},
+        {"", "C", "REI", "10", F::fpvRetidoIntermediario},
+        {"", "C", "RMB", "-10", F::fpvReembolso},
+        {"", "C", "FAT", "-10", F::fpvDevolucaoFaturar},
+        {"", "C", "FAT", "0", F::fpvFaturar},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TFormaPagamentoVendaHelper::FormaPagamentoVenda(QString::fromLatin1(c.forma), QString::fromLatin1(c.lado),
+                                                                  QString::fromLatin1(c.tipo), psC(c.valor)),
+                  c.esperado)
+            << c.forma << c.tipo << c.valor;
+
+    EXPECT_EQ(TPagamentoVendaHelper::NomeFormVendaPagamento(F::fpvChequeDiretoFornecedor, TAcaoPagamento::apInserir),
+              u"TFormVendaPagamentoChequesFornecedor"_s);
+    EXPECT_EQ(TPagamentoVendaHelper::NomeFormVendaPagamento(F::fpvChequeDiretoFornecedor, TAcaoPagamento::apEditar),
+              u"TFormVendaPagamentoChequeFornecedor"_s);
+    // Every kind's form is registered and made by name, told its kind.
+    for (int i = 0; i < QuantidadeFormasPagamentoVenda; ++i) {
+        const F forma = F(i);
+        std::unique_ptr<TFormVendaPagamento> f(TPagamentoVendaHelper::CriarForm(forma, TAcaoPagamento::apEditar));
+        EXPECT_EQ(QString::fromLatin1(f->metaObject()->className()),
+                  TPagamentoVendaHelper::NomeFormVendaPagamento(forma, TAcaoPagamento::apEditar));
+    }
+}
+
+// Cash of 100.00 through its form: one entry and one save; Cancel writes nothing. The entry then
+// deleted in the entry editor cancels its item in the sale's save; on a deleted sale it cannot
+// come back.
+TEST_F(ControlePagamentoVenda, NovoDinheiroEEdicaoDoLancamento)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    saldos(s);
+    {
+        TControlePagamentoVenda c(v);
+        const int antes = s.t.conexao.gravacoes;
+        AoAbrirEditor([](TFormBaseEditDx&) {});
+        EXPECT_FALSE(c.Novo(F::fpvDinheiro, s.a));
+        EXPECT_EQ(s.t.conexao.gravacoes, antes);
+        AoAbrirEditor([](TFormBaseEditDx& e) { pagar(e, "100"); });
+        ASSERT_TRUE(c.Novo(F::fpvDinheiro, s.a));
+        EXPECT_EQ(s.t.conexao.gravacoes - antes, 1);
+        EXPECT_EQ(c.FormaDePagamento(), F::fpvDinheiro);
+        EXPECT_EQ(c.PaganteID(), s.pagante);
+    }
+    const QString venda = v.ID->AsString();
+    const QStringList entradas = consultar("SELECT financeiro_id, valor::numeric(19,2), forma_pagamento_id FROM financeiro "
+                                           "WHERE venda_id = " + q(venda));
+    ASSERT_EQ(entradas.size(), 1);
+    const QString id = entradas[0].section(u'|', 0, 0);
+    EXPECT_EQ(entradas[0].section(u'|', 1), u"100.00|"_s + QString::fromLatin1(FormaPagamentoVendaID::Dinheiro));
+    EXPECT_EQ(consultar("SELECT sum(valor)::numeric(19,2) FROM financeiro_item WHERE financeiro_id = " + q(id)).value(0),
+              u"100.00"_s);
+
+    // Cancelling the entry editor writes nothing.
+    v.AtualizarFinanceiroCliente();
+    EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaCliente>(v, id, [](TDmFinanceiro&) { return false; }),
+              TResultadoEdicao::reEdicaoCancelada);
+
+    // Deleted in the entry editor: the row of that entry is the current one, as the sale editor has it.
+    TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*l.cds, [&] { return l.financeiro_id->AsString() == id; }));
+    int antesDepois = 0;
+    TEdicaoPagamentoVendaCliente edicao(v, [](TDmFinanceiro& f) {
+        TFinanceiroLiquidado::ExcluirRegistro(f, false);
+        return true;
+    });
+    edicao.FBeforeApplyUpdates = [&] { ++antesDepois; };
+    edicao.FAfterApplyUpdates = [&] { ++antesDepois; };
+    EXPECT_EQ(edicao.Editar(id), TResultadoEdicao::reExcluido);
+    EXPECT_EQ(antesDepois, 2);
+    EXPECT_EQ(consultar("SELECT cancelado FROM financeiro WHERE financeiro_id = " + q(id)).value(0), u"1"_s);
+
+    // The sale deleted: restoring the entry is refused and nothing is saved.
+    v.cdsVendas->Edit();
+    v.SITUACAO->setAsString(QString::fromLatin1(VendaConsts::SituacaoExcluida));
+    const int antes = s.t.conexao.gravacoes;
+    EXPECT_THROW(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaCliente>(v, id, [](TDmFinanceiro& f) {
+                     f.cdsFinanceiro->PermitirAlterarRegistroExcluido = true;
+                     f.cdsFinanceiro->MarcarRegistroComoAtivo();
+                     return true;
+                 }),
+                 EValidationError);
+    EXPECT_EQ(s.t.conexao.gravacoes, antes);
+    EXPECT_EQ(consultar("SELECT cancelado FROM financeiro WHERE financeiro_id = " + q(id)).value(0), u"1"_s);
+    v.cdsVendas->Cancel();
+}
+
+// A client refund of 150.00 to invoice is an item of -150.00 with no entry; a supplier refund of
+// 80.00 paid with its payable generated; the dialogs refuse a zero value, preset "Receber" for
+// suppliers and name the product without a dash when it has no document.
+TEST_F(ControlePagamentoVenda, ReembolsosClienteEFornecedor)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    v.cdsVendasProdutos->FindRecordByPK(s.a);
+    const QString produto = v.cdsVendasProdutos->FieldByName(u"PRODUTO"_s).AsString();
+
+    // Zero refused; the caption and the client's payment radios.
+    reembolso("0", false, [&](TFormAdicionarReembolso& d) {
+        EXPECT_EQ(d.windowTitle(), u"Reembolso Cliente: %1"_s.arg(produto));
+        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a pagar"_s);
+        EXPECT_FALSE(d.ActionOKExecute());
+    });
+    TControleReembolsoCliente cancelado(v);
+    EXPECT_FALSE(cancelado.Adicionar().OK);
+    EXPECT_EQ(erros, QStringList{TFormAdicionarReembolso::MensagemValor});
+
+    reembolso("150", false);
+    TControleReembolsoCliente cliente(v);
+    const TReembolsoResult r = cliente.Adicionar();
+    EXPECT_TRUE(r.OK);
+    EXPECT_EQ(r.Valor, psC("-150"));
+    EXPECT_TRUE(r.FinanceiroID.isEmpty());
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'RMB' AND i.valor = -150 AND i.financeiro_id IS NULL"),
+              u"1"_s);
+
+    v.cdsVendasProdutos->FindRecordByPK(s.a);
+    reembolso("80", true, [&](TFormAdicionarReembolso& d) {
+        auto& f = static_cast<TFormAdicionarReembolsoFornecedor&>(d);
+        EXPECT_TRUE(f.RadioReceber()->isChecked());
+        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a receber"_s);
+        f.RadioPagar()->setChecked(true);
+        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a pagar"_s);
+        d.ActionOKExecute();
+    });
+    TControleReembolsoFornecedor fornecedor(v);
+    const TReembolsoResult rf = fornecedor.Adicionar();
+    EXPECT_TRUE(rf.OK);
+    EXPECT_EQ(rf.Valor, psC("-80"));
+    ASSERT_FALSE(rf.FinanceiroID.isEmpty());
+    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
+                       q(rf.FinanceiroID)),
+              u"1"_s);
+    // It opens in the entry editor (a supplier invoice: closing the editor still refreshes the sale).
+    EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, rf.FinanceiroID,
+                                                                              [](TDmFinanceiro&) { return false; }),
+              TResultadoEdicao::reEditado);
+}
+
+// The client refund's entry fails (the web API answers 500): the dialog stays with the message; OK
+// again leaves exactly one refund item, now invoiced.
+TEST_F(ControlePagamentoVenda, ReembolsoComFalhaNaoDuplicaItem)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    v.cdsVendasProdutos->FindRecordByPK(s.a);
+    web().failNext(500, 1, u"invoices"_s);
+    reembolso("150", true, [&](TFormAdicionarReembolso& d) {
+        EXPECT_FALSE(d.ActionOKExecute());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(erros.size(), 1);
+        EXPECT_TRUE(d.ActionOKExecute());
+    });
+    TControleReembolsoCliente cliente(v);
+    const TReembolsoResult r = cliente.Adicionar();
+    EXPECT_TRUE(r.OK);
+    EXPECT_FALSE(r.FinanceiroID.isEmpty());
+    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'RMB'"), u"1"_s);
+}
+
+// Recorded client cheques without entry: "Gerar Lançamento" turns one into its cheque entry over its
+// items (the record gone); "Enviado ao Fornecedor" turns the other into a supplier cheque, saved at once.
+TEST_F(ControlePagamentoVenda, GerarLancamentoEEnviadoAoFornecedor)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    TDmFinanceiroItemPagamento& pg = *v.DadosPagamento();
+    QStringList registros;
+    for (const int numero : {555, 556}) {
+        pg.cds->Append();
+        pg.CLIENTE_FORNECEDOR->setAsString(u"C"_s);
+        pg.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(FormaPagamentoVendaID::Cheque));
+        pg.PESSOA_ID->setAsString(s.pagante);
+        pg.VALOR->setAsCurrency(psC("100"));
+        pg.cds->FieldByName(u"CHEQUE_NUMERO"_s).setAsInteger(numero);
+        pg.cds->FieldByName(u"BANCO"_s).setAsString(u"237"_s);
+        pg.cds->FieldByName(u"CPF_CNPJ"_s).setAsString(u"11122233396"_s);
+        pg.cds->FieldByName(u"VENCIMENTO"_s).setAsDate(QDate(2027, 5, 5));
+        v.AdicionarPagamentoFaturar({{numero == 555 ? s.a : s.b, psC("100"), Currency()}}, QString());
+        pg.cds->Post();
+        registros << pg.FINANCEIRO_ITEM_PAGAMENTO_ID->AsString();
+    }
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const auto irPara = [&](const QString& registro) {
+        v.AtualizarFinanceiroCliente();
+        TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+        return TDataSetHelper::LocalizarPor(
+            *l.cds, [&] { return l.financeiro_item_pagamento_id->AsString().trimmed() == registro; });
+    };
+
+    ASSERT_TRUE(irPara(registros[0]));
+    const int antes = s.t.conexao.gravacoes;
+    const QString id = TConversorPagamentosVenda::GerarLancamentoPagamento(v);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(s.t.conexao.gravacoes - antes, 1);
+    EXPECT_EQ(consultar("SELECT valor::numeric(19,2), vencimento, forma_pagamento_id FROM financeiro WHERE financeiro_id = " +
+                        q(id)),
+              QStringList{u"100.00|2027-05-05|"_s + QString::fromLatin1(FormaPagamentoVendaID::Cheque)});
+    EXPECT_EQ(consultar("SELECT cheque_numero, banco FROM financeiro_dados_pagamento WHERE financeiro_id = " + q(id)),
+              QStringList{u"555|237"_s});
+    EXPECT_EQ(s.contar("i.financeiro_id = " + q(id) + " AND i.valor = 100"), u"1"_s);
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = " +
+                        q(registros[0])).value(0),
+              u"0"_s);
+
+    ASSERT_TRUE(irPara(registros[1]));
+    TConversorPagamentosVenda::MarcarPagamentoComoEnviadoAoFornecedor(v);
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item_pagamento WHERE financeiro_item_pagamento_id = " +
+                        q(registros[1])).value(0),
+              u"0"_s);
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item_pagamento p JOIN financeiro_item i USING "
+                        "(financeiro_item_pagamento_id) JOIN vendas_produtos vp USING (vendas_produtos_id) WHERE "
+                        "p.cliente_fornecedor = 'F' AND p.cheque_numero = 556 AND vp.vendas_id = " + q(v.ID->AsString()))
+                  .value(0)
+                  .toInt() > 0,
+              true);
+}
+
+// A payment gathered into a client invoice is deleted by leaving the invoice: its item goes, the
+// invoice stays, not cancelled and unsettled.
+TEST_F(ControlePagamentoVenda, PagamentoEmFaturaClienteExcluido)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TDadosReembolso r;
+    r.ProdutoID = s.a;
+    r.PessoaID = s.pagante;
+    r.Valor = psC("-45");
+    r.Emissao = QDate::currentDate();
+    const TItemPagamento item = v.AdicionarReembolsoCliente(r);
+    const QString fatura = TVendaFinanceiroCliente::GerarLancamentoReembolso(v, item);
+    ASSERT_FALSE(fatura.isEmpty());
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    v.AtualizarFaturaItem();
+    v.AtualizarFinanceiroCliente();
+    TDmVendaFinanceiroCliente& l = *v.PagamentosCliente();
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*l.cds, [&] { return l.financeiro_id->AsString() == fatura; }));
+    ASSERT_TRUE(l.IsFaturaCliente());
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {l.id->AsString()});
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id = " + q(item.ID)).value(0), u"0"_s);
+    EXPECT_EQ(consultar("SELECT cancelado || '|' || coalesce(liquidacao::text, '') FROM financeiro WHERE financeiro_id = " +
+                        q(fatura))
+                  .value(0),
+              u"0|"_s);
+}
