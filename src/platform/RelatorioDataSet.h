@@ -27,6 +27,8 @@ public:
 
     // "NOME=Nome" style: the field answers to the alias; with an empty alias it is hidden.
     void DefinirAlias(const QString& campo, const QString& alias);
+    // A list that replaces an inherited one starts empty.
+    void LimparAliases() { m_aliases.clear(); }
     // The dataset field for a name of the layout: the alias first, then the field's own name
     // unless hidden; null when none.
     TField* Campo(const QString& nome) const;
