@@ -8,7 +8,7 @@
 #include "sales/BaseVendaDataClient.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
-#include "sales/FormatadorNumeroCartaoCredito.h"
+#include "finance/FormatadorNumeroCartaoCredito.h"
 
 using namespace Qt::StringLiterals;
 
