@@ -2,6 +2,8 @@
 
 #include "data/AppRegistry.h"
 #include "platform/Field.h"
+#include "payments/NotaDebitoPersonalizadaData.h"
+#include "payments/NotaDebitoPersonalizadaReportData.h"
 #include "payments/VendaFinanceiroCliente.h"
 #include "payments/VendaFinanceiroFornecedor.h"
 #include "sales/BaseVendaDataClient.h"
@@ -32,5 +34,7 @@ public:
 void RegistrarPayments(TParamManager& Params)
 {
     TVendaFinanceiroCliente::Registrar(Params);
+    TNotaDebitoPersonalizadaData::RegistrarParametros(Params);
+    TDmNotaDebitoPersonalizadaReport::RegistrarParametros(Params);
     TAppRegistry::Instance().Add<IVendaFinanceiro>(std::make_shared<TVendaFinanceiroServico>(), true);
 }
