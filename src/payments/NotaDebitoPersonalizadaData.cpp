@@ -35,7 +35,12 @@ QString dataHora(TDataSet& ds, const char* campo)
     TField* f = ds.FindField(QString::fromLatin1(campo));
     if (!f || f->IsNull())
         return {};
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f->AsDateTime(), u"ddd dd/MM/yyyy hh:mm"_s);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    // The short day name of the regional settings has three letters ("dom"), without the point.
+    QString dia = br.dayName(f->AsDateTime().date().dayOfWeek(), QLocale::ShortFormat);
+    if (dia.endsWith(u'.'))
+        dia.chop(1);
+    return dia + u' ' + br.toString(f->AsDateTime(), u"dd/MM/yyyy hh:mm"_s);
 }
 
 QString esquerda(const QString& t, int largura) { return t.leftJustified(largura, u' '); }

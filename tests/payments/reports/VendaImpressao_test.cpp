@@ -1,16 +1,28 @@
+#include "TextoPdf.h"
 #include "VendaServidorTeste.h"
 
+#include "data/DataSetHelper.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "payments/BaseNotaDebito.h"
 #include "payments/NotaDebitoPersonalizadaData.h"
+#include "payments/NotaDebitoPersonalizadaReportData.h"
+#include "payments/ui/NotaDebitoReportSelecao.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/VendaImpressao.h"
 #include "payments/ui/VendaImpressaoMultiplaForm.h"
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
+#include "platform/RelatorioExportacaoPDF.h"
 #include "registers/RegistrarRegisters.h"
 #include "reports/SaidaRelatorio.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
 #include <QCheckBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -59,10 +71,14 @@ public:
         ++vezes;
         nome = modulo.Report().Nome;
         paginas = modulo.Report().Preparado().Count();
+        if (!arquivoPDF.isEmpty())
+            TRelatorioExportacaoPDF::Exportar(modulo.Report().Preparado(), arquivoPDF, nome);
     }
     bool Imprimir(TRelatorio&) override { return false; }
     int vezes = 0;
     QString nome;
+    // Where the preview's PDF export writes what was shown; empty: nothing written.
+    QString arquivoPDF;
     int paginas = 0;
 };
 
@@ -136,4 +152,224 @@ TEST_F(VendaImpressaoServidor, TodasReciboAntesDoVoucher)
     TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla&) { return int(QDialog::Rejected); };
     TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiTodas);
     EXPECT_EQ(saida->vezes, 0);
+}
+
+namespace {
+
+// Sale 123: a copy of the demo sale 98001 with two open invoice entries of the payer, one over the
+// air line and the lodging, the other over the air line again.
+class NotaDebitoServidor : public VendaImpressaoServidor
+{
+protected:
+    void SetUp() override
+    {
+        VendaImpressaoServidor::SetUp();
+        if (IsSkipped())
+            return;
+        criarVenda123();
+        venda = std::make_unique<TVendaTeste>();
+        ASSERT_TRUE(venda->v().AbrirVenda(idDoc("notadebito")));
+        venda->v().AtualizarFinanceiroCliente();
+        ASSERT_EQ(venda->v().NUMERO->AsInteger(), 123);
+        GetParamManager().SetParamValue(u"CamposNotaDebitoPersonalizada"_s, QString());
+    }
+    void TearDown() override
+    {
+        TFormNotaDebitoReportSelecao::OnExecutar = nullptr;
+        venda.reset();
+        VendaImpressaoServidor::TearDown();
+    }
+
+    static void criarVenda123()
+    {
+        // Copies of the rows with new keys; generated columns are left to the server.
+        const auto copiar = [](const char* tabela, const QByteArray& chaves, const QByteArray& origem) {
+            const QByteArray colunas =
+                valorDemo("SELECT string_agg(column_name, ', ' ORDER BY ordinal_position) FROM "
+                          "information_schema.columns WHERE table_schema = 'demo' AND table_name = '" +
+                          QByteArray(tabela) + "' AND is_generated = 'NEVER' AND is_identity = 'NO'")
+                    .toUtf8();
+            executarDemo("INSERT INTO " + QByteArray(tabela) + " (" + colunas + ") SELECT " + colunas +
+                         " FROM (SELECT (jsonb_populate_record(NULL::" + tabela + ", to_jsonb(x) || jsonb_build_object(" +
+                         chaves + "))).* " + origem + ") r ON CONFLICT DO NOTHING");
+        };
+        copiar("vendas", "'id', md5('notadebito')::uuid::text, 'numero', 123, 'recibo_impresso', '0'",
+               "FROM vendas x WHERE x.id = md5('docvenda')::uuid::text");
+        copiar("vendas_produtos",
+               "'vendas_produtos_id', md5('nd-' || x.vendas_produtos_id)::uuid::text, 'vendas_id', "
+               "md5('notadebito')::uuid::text",
+               "FROM vendas_produtos x WHERE x.vendas_id = md5('docvenda')::uuid::text");
+        copiar("vendas_produtos_passageiros",
+               "'vendas_produtos_passageiros_id', md5('nd-' || x.vendas_produtos_passageiros_id)::uuid::text, "
+               "'vendas_produtos_id', md5('nd-' || x.vendas_produtos_id)::uuid::text",
+               "FROM vendas_produtos_passageiros x JOIN vendas_produtos p ON p.vendas_produtos_id = "
+               "x.vendas_produtos_id WHERE p.vendas_id = md5('docvenda')::uuid::text");
+        copiar("trecho_aereo",
+               "'trecho_aereo_id', md5('nd-' || x.trecho_aereo_id)::uuid::text, 'vendas_produtos_id', "
+               "md5('nd-' || x.vendas_produtos_id)::uuid::text",
+               "FROM trecho_aereo x JOIN vendas_produtos p ON p.vendas_produtos_id = x.vendas_produtos_id "
+               "WHERE p.vendas_id = md5('docvenda')::uuid::text");
+        executarDemo(R"(
+UPDATE vendas_produtos SET taxa_cc_rav = 0, taxa_cc_du = 0 WHERE vendas_id = md5('notadebito')::uuid::text;
+INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento,
+                        pessoa_id, numero, cancelado, venda_id, tipo)
+SELECT md5('nd-fin-' || f.n)::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Venda 123', current_date + 20,
+       current_date, f.valor, f.valor, 'C', md5('docvenda-beatriz')::uuid::text, f.numero, '0',
+       md5('notadebito')::uuid::text, 'fatura_cliente'
+  FROM (VALUES (1, 1500::numeric, '12301'), (2, 200::numeric, '12302')) AS f (n, valor, numero)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro_item (financeiro_item_id, financeiro_id, vendas_produtos_id, empresa_id, cliente_fornecedor, tipo,
+                             valor, pessoa_id, vencimento, produto)
+SELECT md5('nd-item-' || i.n)::uuid::text, md5('nd-fin-' || i.fin)::uuid::text,
+       md5('nd-' || md5('docvenda-' || i.linha)::uuid::text)::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'C',
+       'FAT', i.valor, md5('docvenda-beatriz')::uuid::text, current_date + 20, i.produto
+  FROM (VALUES (1, 1, 'PA', 1000::numeric, 'Passagem Aérea'), (2, 1, 'DH', 500::numeric, 'Hospedagem'),
+               (3, 2, 'PA', 200::numeric, 'Passagem Aérea')) AS i (n, fin, linha, valor, produto)
+ON CONFLICT DO NOTHING;)");
+    }
+
+    std::unique_ptr<TVendaTeste> venda;
+};
+
+} // namespace
+
+// The amounts to invoice add up per line (two entries on the air line), only those lines stay in
+// the copy, and the sale being edited is not touched.
+TEST_F(NotaDebitoServidor, ValoresAFaturarPorProduto)
+{
+    QStringList produtos;
+    QList<Currency> valores;
+    TBaseNotaDebito nota(venda->v().ID->AsString(), [&](TDmBaseVendaClient& copia) {
+        EXPECT_NE(&copia, &venda->v());
+        TDataSetHelper::ForEach(*copia.cdsVendasProdutos, [&] {
+            produtos << copia.cdsVendasProdutos->FieldByName(u"TIPO"_s).AsString();
+            valores << copia.cdsVendasProdutos->FieldByName(u"VALOR_FATURAR"_s).AsCurrency();
+        });
+        TNotaDebitoPersonalizadaData dados(copia);
+        EXPECT_EQ(dados.TextoServicosProdutosRelacionados(),
+                  u"Pela presente, iremos faturar os produtos e/ou serviços abaixo relacionados:"_s);
+    });
+    nota.Imprimir();
+    produtos.sort();
+    EXPECT_EQ(produtos, (QStringList{u"DH"_s, u"PA"_s}));
+    EXPECT_TRUE(valores.contains(Currency::fromUnits(1200)));
+    EXPECT_TRUE(valores.contains(Currency::fromUnits(500)));
+    EXPECT_EQ(nota.Produtos().size(), 2);
+    EXPECT_FALSE(venda->v().cdsVendas->ChangeCount() > 0);
+}
+
+TEST_F(NotaDebitoServidor, SemPagamentoFaturarRecusa)
+{
+    try {
+        TBaseNotaDebito::Imprimir(idDoc("docvenda"), [](TDmBaseVendaClient&) { ADD_FAILURE(); });
+        FAIL() << "no error";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Nenhum produto a faturar encontrado."_s);
+    }
+}
+
+// The fixed-width text of the air line: the chosen pieces, the passenger table with all five
+// value columns (cost centre 20 wide) and the segments; nothing ticked prints only fixed fields.
+TEST_F(NotaDebitoServidor, TextoDetalhes)
+{
+    GetParamManager().SetParamValue(u"CamposNotaDebitoPersonalizada"_s,
+                                    u"Destino;Passageiros;TotalTaxas;TaxaDURAV;DescontoTaxaDURAV;ValorTotal;Trechos;"
+                                    "ServicosInclusos;Observacoes;TipoAcomodacao"_s);
+    QString pa, dh, vazio;
+    TBaseNotaDebito::Imprimir(venda->v().ID->AsString(), [&](TDmBaseVendaClient& copia) {
+        TNotaDebitoPersonalizadaData dados(copia);
+        TQueryDataSet& p = *copia.cdsVendasProdutos;
+        ASSERT_TRUE(p.Locate(u"TIPO"_s, u"PA"_s));
+        pa = dados.TextoDetalhesNotaDebido();
+        EXPECT_EQ(dados.TamanhoCampoCentroCustoPax(), 20);
+        ASSERT_TRUE(p.Locate(u"TIPO"_s, u"DH"_s));
+        dh = dados.TextoDetalhesNotaDebido();
+        GetParamManager().SetParamValue(u"CamposNotaDebitoPersonalizada"_s, QString());
+        TNotaDebitoPersonalizadaData nada(copia);
+        vazio = nada.TextoDetalhesNotaDebido();
+    });
+    const QStringList l = pa.split(u'\n');
+    ASSERT_GE(l.size(), 8);
+    const QString cabecalho = u"Passageiro"_s.leftJustified(51) + u"Documento"_s.leftJustified(31) +
+                              u"Centro de Custo"_s.leftJustified(20) + u"       Valor Total Taxas Taxa DU/RAV Desc DU/RAV"_s +
+                              u"  Valor Total"_s;
+    EXPECT_EQ(l[0], cabecalho);
+    EXPECT_EQ(l[0].size(), 163);
+    EXPECT_EQ(l[1], u"Beatriz Lemos Andrade"_s.leftJustified(102) + u"   R$ 945,00    R$ 45,00     R$ 0,00     R$ 0,00"_s +
+                        u"    R$ 945,00"_s);
+    EXPECT_EQ(l[3], u""_s);
+    EXPECT_EQ(l[4], u"Cia  Voo         Classe  Origem                                          Saída                 "
+                    "Destino                                         Chegada             "_s);
+    const QRegularExpression trecho(u"^ACL  3301        Y       GRU {45}[a-zá]{3} \\d\\d/\\d\\d/\\d{4} 08:15 +SSA "_s);
+    EXPECT_TRUE(trecho.match(l[5]).hasMatch()) << l[5].toStdString();
+    // No "Destino" piece: the air line has none.
+    EXPECT_FALSE(pa.contains(u"Destino:"_s));
+
+    EXPECT_TRUE(dh.startsWith(u"Tipo de Acomodação: Suíte Vista Mar        \n\n"_s)) << dh.toStdString();
+    EXPECT_TRUE(dh.contains(u"\nServiços Inclusos: Café da manhã incluso\n"_s));
+    EXPECT_TRUE(dh.contains(u"\nObservações:       Check-in a partir das 14h\n"_s));
+    EXPECT_EQ(vazio, QString());
+}
+
+// Without the tax columns the passenger's value takes the taxes, and the cost centre widens.
+TEST_F(NotaDebitoServidor, TaxasNoValorDoCliente)
+{
+    GetParamManager().SetParamValue(u"CamposNotaDebitoPersonalizada"_s, u"Passageiros"_s);
+    TBaseNotaDebito::Imprimir(venda->v().ID->AsString(), [&](TDmBaseVendaClient& copia) {
+        ASSERT_TRUE(copia.cdsVendasProdutos->Locate(u"TIPO"_s, u"PA"_s));
+        TNotaDebitoPersonalizadaData dados(copia);
+        const QStringList l = dados.TextoDetalhesNotaDebido().split(u'\n');
+        EXPECT_EQ(dados.TamanhoCampoCentroCustoPax(), 163 - 12 - 82);
+        ASSERT_GE(l.size(), 2);
+        EXPECT_EQ(l[0], u"Passageiro"_s.leftJustified(51) + u"Documento"_s.leftJustified(31) +
+                            u"Centro de Custo"_s.leftJustified(69) + u"       Valor"_s);
+        EXPECT_EQ(l[1], u"Beatriz Lemos Andrade"_s.leftJustified(151) + u"   R$ 990,00"_s);
+        // The line's taxes fold into its value the same way.
+        EXPECT_EQ(dados.TaxasProduto(), copia.cdsVendasProdutos->FieldByName(u"TOTAL_TAXAS"_s).AsCurrency() +
+                                            copia.cdsVendasProdutos->FieldByName(u"TAXA_SERVICO"_s).AsCurrency() +
+                                            copia.cdsVendasProdutos->FieldByName(u"TAXA_DU"_s).AsCurrency() +
+                                            copia.cdsVendasProdutos->FieldByName(u"TAXA_RAV"_s).AsCurrency());
+    });
+}
+
+// The debit note through the print bundle: the field choice asked first, one preview named after
+// the note, its PDF/A with every font embedded and the texts in order. Cancelling the choice
+// prints nothing.
+TEST_F(NotaDebitoServidor, NotaDebitoNoPdf)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty() || QStandardPaths::findExecutable(u"pdffonts"_s).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir pasta;
+    saida->arquivoPDF = pasta.filePath(u"nota.pdf"_s);
+    TFormNotaDebitoReportSelecao::OnExecutar = [](TFormNotaDebitoReportSelecao&) { return int(QDialog::Rejected); };
+    TVendaImpressao::Imprimir(venda->v(), TTipoImpressao::tiNotaDebito);
+    EXPECT_EQ(saida->vezes, 0);
+
+    TFormNotaDebitoReportSelecao::OnExecutar = [](TFormNotaDebitoReportSelecao& f) {
+        return f.ActionOKExecute() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    TVendaImpressao::Imprimir(venda->v(), TTipoImpressao::tiNotaDebito);
+    ASSERT_EQ(saida->vezes, 1);
+    EXPECT_EQ(saida->nome, u"Nota de Débito - Venda 123"_s);
+    // Kept for a look when asked.
+    if (const QString copias = qEnvironmentVariable("ZINVO_PASTA_DOCUMENTOS"); !copias.isEmpty()) {
+        QFile::remove(copias + u"/NotaDebito.pdf"_s);
+        QFile::copy(saida->arquivoPDF, copias + u"/NotaDebito.pdf"_s);
+    }
+    const QString texto = pdfParaTexto(saida->arquivoPDF);
+    esperarEmOrdem(texto, {u"Nota de Débito - Venda Nº 123"_s, u"Beatriz Lemos Andrade"_s,
+                           u"Pela presente, iremos faturar os produtos e/ou serviços abaixo relacionados:"_s,
+                           u"LOC98A"_s, u"Passageiro"_s, u"Café da manhã incluso"_s, u"Totais"_s});
+    QProcess fontes;
+    fontes.start(u"pdffonts"_s, {saida->arquivoPDF});
+    ASSERT_TRUE(fontes.waitForFinished(30000));
+    const QStringList linhas = QString::fromUtf8(fontes.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(linhas.size(), 2);
+    for (const QString& l : linhas.mid(2))
+        EXPECT_TRUE(l.contains(u" yes "_s)) << l.toStdString();
+    QFile pdf(saida->arquivoPDF);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("pdfaid:part"));
+    // Every field was ticked the first time (empty setting) and is stored now.
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"CamposNotaDebitoPersonalizada"_s).toString().isEmpty());
 }
