@@ -15,10 +15,15 @@
 #include "platform/Relatorio.h"
 #include "platform/RelatorioExportacaoPDF.h"
 #include "registers/RegistrarRegisters.h"
+#include "registers/ui/FormEnviarEmail.h"
 #include "reports/SaidaRelatorio.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -372,4 +377,129 @@ TEST_F(NotaDebitoServidor, NotaDebitoNoPdf)
     EXPECT_TRUE(pdf.readAll().contains("pdfaid:part"));
     // Every field was ticked the first time (empty setting) and is stored now.
     EXPECT_FALSE(GetParamManager().GetParamValue(u"CamposNotaDebitoPersonalizada"_s).toString().isEmpty());
+}
+
+namespace {
+
+void marcar(TFormVendaImpresssoMultipla& f, const QStringList& textos)
+{
+    for (QCheckBox* c : f.Itens())
+        for (const QString& t : textos)
+            if (c->text().startsWith(t))
+                c->setChecked(true);
+}
+
+} // namespace
+
+// A receipt and the voucher ticked: one preview, the receipt's pages first, named after the sale;
+// the receipt is marked printed on the server before the preview, even though nothing printed.
+TEST_F(VendaImpressaoServidor, ReciboEVoucherNumaVisualizacao)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    const auto reabrir = qScopeGuard(
+        [] { executarDemo("UPDATE vendas SET recibo_impresso = '0' WHERE id = md5('docvenda')::uuid::text"); });
+    QTemporaryDir pasta;
+    saida->arquivoPDF = pasta.filePath(u"documentos.pdf"_s);
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
+        marcar(f, {u"Voucher"_s, u"Recibo - Pagante: Beatriz"_s});
+        return int(QDialog::Accepted);
+    };
+    TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiTodas);
+    ASSERT_EQ(saida->vezes, 1);
+    EXPECT_EQ(saida->nome, u"Documentos - Venda Nº 98001"_s);
+    EXPECT_GE(saida->paginas, 2);
+    esperarEmOrdem(pdfParaTexto(saida->arquivoPDF), {u"Recibo"_s, u"Beatriz Lemos Andrade"_s, u"Voucher - Venda Nº 98001"_s});
+    EXPECT_EQ(valorDemo("SELECT recibo_impresso FROM vendas WHERE id = md5('docvenda')::uuid::text"), u"1"_s);
+}
+
+// Nothing ticked shows nothing; a voucher of a sale whose only lodging line is cancelled is
+// refused and nothing is shown, not even the documents prepared before it.
+TEST_F(NotaDebitoServidor, NadaMarcadoEVoucherIndisponivel)
+{
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla&) { return int(QDialog::Accepted); };
+    TVendaImpressao::Imprimir(venda->v(), TTipoImpressao::tiTodas);
+    EXPECT_EQ(saida->vezes, 0);
+
+    // Every line but the cancelled lodging deleted; put back afterwards.
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE vendas_produtos n SET status = o.status FROM vendas_produtos o "
+                     "WHERE n.vendas_produtos_id = md5('nd-' || o.vendas_produtos_id)::uuid::text");
+    });
+    executarDemo("UPDATE vendas_produtos SET status = 2 WHERE vendas_id = md5('notadebito')::uuid::text "
+                 "AND documento <> 'RES-4472'");
+    TVendaTeste so;
+    ASSERT_TRUE(so.v().AbrirVenda(idDoc("notadebito")));
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
+        marcar(f, {u"Venda Detalhada"_s, u"Voucher"_s});
+        return int(QDialog::Accepted);
+    };
+    try {
+        TVendaImpressao::Imprimir(so.v(), TTipoImpressao::tiTodas);
+        ADD_FAILURE() << "no error";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Voucher não disponível para estes produtos."_s);
+    }
+    EXPECT_EQ(saida->vezes, 0);
+}
+
+// Receipts for one of two payers: two items; ticking the second gives that payer. Bank slips on
+// a sale without any open: the dialog opens empty and prints nothing.
+TEST_F(VendaImpressaoServidor, ReciboDeDoisPagantesEBoletoSemEntradas)
+{
+    QStringList textos;
+    TFormVendaImpresssoMultipla::OnExecutar = [&](TFormVendaImpresssoMultipla& f) {
+        for (QCheckBox* c : f.Itens())
+            textos << c->text();
+        if (!f.Itens().isEmpty())
+            f.Itens().last()->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    const auto recibos = TFormVendaImpresssoMultipla::CarregarImpressoes(t->v(), TTipoImpressao::tiRecibo);
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_TRUE(textos[0].startsWith(u"Recibo - Pagante: "_s));
+    ASSERT_EQ(recibos.size(), 1u);
+    EXPECT_EQ(recibos[0].Tipo, TTipoImpressao::tiRecibo);
+    EXPECT_EQ(recibos[0].PaganteID, t->v().Pagantes().back().ID);
+
+    textos.clear();
+    EXPECT_TRUE(TFormVendaImpresssoMultipla::CarregarImpressoes(t->v(), TTipoImpressao::tiBoleto).empty());
+    EXPECT_TRUE(textos.isEmpty());
+}
+
+// The bundle mailed to the payer: "Documentos - Venda Nº 98001.pdf" attached, the subject the
+// bundle's name, the origin of the print; the file is gone after the form closed.
+TEST_F(VendaImpressaoServidor, EmailDoPacoteAoPagante)
+{
+    const auto reabrir = qScopeGuard(
+        [] { executarDemo("UPDATE vendas SET recibo_impresso = '0' WHERE id = md5('docvenda')::uuid::text"); });
+    TVendaImpressao impressao(t->v(), TTipoImpressao::tiTodas);
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
+        marcar(f, {u"Venda Detalhada"_s});
+        return int(QDialog::Accepted);
+    };
+    impressao.ImprimirDocumentos();
+    ASSERT_EQ(saida->vezes, 1);
+    EXPECT_EQ(impressao.NomeDocumento(), u"Documentos - Venda Nº 98001"_s);
+
+    QString assunto, anexo, destinatario;
+    bool existia = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFormEnviarEmail*>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "no compose form";
+            return;
+        }
+        assunto = form->Assunto();
+        anexo = form->Anexos().value(0);
+        existia = QFileInfo::exists(anexo);
+        destinatario = form->QuantidadeDestinatarios() > 0 ? form->EmailDestinatario(0) : QString();
+        static_cast<QDialog*>(form)->reject();
+    });
+    impressao.EnviarEmail();
+    EXPECT_EQ(assunto, u"Documentos - Venda Nº 98001"_s);
+    EXPECT_EQ(QFileInfo(anexo).fileName(), u"Documentos - Venda Nº 98001.pdf"_s);
+    EXPECT_TRUE(existia);
+    EXPECT_FALSE(QFileInfo::exists(anexo));
+    EXPECT_EQ(destinatario, u"beatriz.andrade@example.com"_s);
 }
