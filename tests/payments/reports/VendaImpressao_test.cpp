@@ -503,3 +503,23 @@ TEST_F(VendaImpressaoServidor, EmailDoPacoteAoPagante)
     EXPECT_FALSE(QFileInfo::exists(anexo));
     EXPECT_EQ(destinatario, u"beatriz.andrade@example.com"_s);
 }
+
+// The Lei Kandir summary of the lines to invoice and the retentions' total with the ISS.
+TEST_F(NotaDebitoServidor, ResumoLeiKandir)
+{
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE vendas_produtos SET retencao_sobre_valor = 0, retencao_sobre_tx_embarque = 0, "
+                     "retencao_iss = 0 WHERE vendas_id = md5('notadebito')::uuid::text");
+    });
+    executarDemo("UPDATE vendas_produtos SET retencao_sobre_valor = 18, retencao_sobre_tx_embarque = 4.5, "
+                 "retencao_iss = 10 WHERE vendas_produtos_id = md5('nd-' || md5('docvenda-PA')::uuid::text)::uuid::text");
+    TBaseNotaDebito::Imprimir(venda->v().ID->AsString(), [&](TDmBaseVendaClient& copia) {
+        TNotaDebitoPersonalizadaData dados(copia);
+        EXPECT_EQ(dados.TextoLeiKandir(),
+                  u"  Valor Produto  Taxa de Embarque      Taxa DU/RAV  Taxa de Serviço   Retenção Total\n"
+                  "       R$ 18,00           R$ 4,50          R$ 0,00          R$ 0,00         R$ 22,50"_s);
+        // The sale's ISS is the sum of its lines'.
+        EXPECT_EQ(dados.RetencaoISS(), Currency::fromUnits(10));
+        EXPECT_EQ(dados.TotalRetencoes(), Currency::fromCents(3250));
+    });
+}
