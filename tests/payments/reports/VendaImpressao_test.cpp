@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QTimer>
 #include <QProcess>
@@ -253,6 +254,9 @@ TEST_F(NotaDebitoServidor, ValoresAFaturarPorProduto)
         TNotaDebitoPersonalizadaData dados(copia);
         EXPECT_EQ(dados.TextoServicosProdutosRelacionados(),
                   u"Pela presente, iremos faturar os produtos e/ou serviços abaixo relacionados:"_s);
+        copia.cdsVendasProdutos->FilterByKeyList({copia.VP_VENDAS_PRODUTOS_ID->AsString()});
+        EXPECT_EQ(dados.TextoServicosProdutosRelacionados(),
+                  u"Pela presente, iremos faturar o produto ou serviço abaixo relacionado:"_s);
     });
     nota.Imprimir();
     produtos.sort();
@@ -522,4 +526,49 @@ TEST_F(NotaDebitoServidor, ResumoLeiKandir)
         EXPECT_EQ(dados.RetencaoISS(), Currency::fromUnits(10));
         EXPECT_EQ(dados.TotalRetencoes(), Currency::fromCents(3250));
     });
+}
+
+// The field choice: ticked labels stored as their ids in list order; nothing ticked stores an
+// empty choice, which ticks every field the next time; Cancel keeps what was stored.
+TEST_F(NotaDebitoServidor, EscolhaDosCampos)
+{
+    const auto campos = [] { return GetParamManager().GetParamValue(u"CamposNotaDebitoPersonalizada"_s).toString(); };
+    const auto marcados = [](TFormNotaDebitoReportSelecao& f) {
+        QStringList r;
+        for (int i = 0; i < f.ListBox()->count(); ++i)
+            if (f.ListBox()->item(i)->checkState() == Qt::Checked)
+                r << f.ListBox()->item(i)->text();
+        return r;
+    };
+    {
+        TFormNotaDebitoReportSelecao f;
+        EXPECT_EQ(f.windowTitle(), u"Impressão Nota de Débito"_s);
+        // The fixed fields are not offered; every other one is ticked while nothing is stored.
+        EXPECT_EQ(marcados(f).size(), f.ListBox()->count());
+        for (int i = 0; i < f.ListBox()->count(); ++i)
+            EXPECT_NE(f.ListBox()->item(i)->text(), u"Valor"_s);
+        for (int i = 0; i < f.ListBox()->count(); ++i) {
+            const QString t = f.ListBox()->item(i)->text();
+            f.ListBox()->item(i)->setCheckState(t == u"Trechos"_s || t == u"Passageiros"_s ? Qt::Checked : Qt::Unchecked);
+        }
+        ASSERT_TRUE(f.ActionOKExecute());
+    }
+    EXPECT_EQ(campos(), u"Passageiros;Trechos"_s);
+    {
+        TFormNotaDebitoReportSelecao f;
+        EXPECT_EQ(marcados(f), (QStringList{u"Passageiros"_s, u"Trechos"_s}));
+        for (int i = 0; i < f.ListBox()->count(); ++i)
+            f.ListBox()->item(i)->setCheckState(Qt::Unchecked);
+        f.ActionCancelarExecute();
+    }
+    EXPECT_EQ(campos(), u"Passageiros;Trechos"_s);
+    {
+        TFormNotaDebitoReportSelecao f;
+        for (int i = 0; i < f.ListBox()->count(); ++i)
+            f.ListBox()->item(i)->setCheckState(Qt::Unchecked);
+        ASSERT_TRUE(f.ActionOKExecute());
+    }
+    EXPECT_EQ(campos(), QString());
+    TFormNotaDebitoReportSelecao f;
+    EXPECT_EQ(marcados(f).size(), f.ListBox()->count());
 }
