@@ -1,5 +1,7 @@
 // A 1,000-page report, one master band per row, prepared and exported to PDF, against
 // QPdfWriter drawing the same texts at the same positions by hand, in the same run.
+#include "BenchTextosPdf.h"
+
 #include "platform/ClientDataSet.h"
 #include "platform/Relatorio.h"
 #include "platform/RelatorioDataSet.h"
@@ -103,54 +105,11 @@ void BM_QPdfWriterDireto(benchmark::State& state)
     TDados& d = dados();
     if (d.relatorio.Preparado().Count() != kPaginas)
         d.relatorio.Preparar();
-    struct TTexto
-    {
-        QFont fonte;
-        QPointF ponto; // mm, baseline
-        QString texto;
-    };
-    std::vector<std::vector<TTexto>> paginas;
-    for (const auto& p : d.relatorio.Preparado().Paginas()) {
-        auto& textos = paginas.emplace_back();
-        for (const auto& op : p.Operacoes) {
-            if (op.tipo != TRelatorioOperacao::Tipo::Texto)
-                continue;
-            const auto& e = *op.Estilo;
-            for (qsizetype i = 0; i < op.Linhas.size(); ++i) {
-                double x = op.Retangulo.left() + e.MargemX;
-                if (e.AlinhamentoH == TRelatorioAlinhamentoH::Direita)
-                    x = op.Retangulo.right() - e.MargemX - op.Larguras[size_t(i)];
-                textos.push_back({e.Fonte, QPointF(x, op.Retangulo.top() + e.MargemY + i * e.AlturaLinha + e.Ascendente),
-                                  op.Linhas[i]});
-            }
-        }
-    }
+    const TPaginasTexto paginas = textosDasPaginas(d.relatorio.Preparado());
     const QString arquivo = d.pasta.filePath(u"direto.pdf"_s);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        {
-            QPdfWriter pdf(arquivo);
-            pdf.setResolution(TRelatorioExportacaoPDF::Resolucao);
-            pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter painter(&pdf);
-            const double k = pdf.logicalDpiX() / 25.4;
-            bool primeira = true;
-            for (const auto& textos : paginas) {
-                if (!primeira)
-                    pdf.newPage();
-                primeira = false;
-                const QFont* atual = nullptr;
-                for (const TTexto& t : textos) {
-                    if (!atual || !(*atual == t.fonte)) {
-                        painter.setFont(t.fonte);
-                        atual = &t.fonte;
-                    }
-                    painter.drawText(QPointF(t.ponto.x() * k, t.ponto.y() * k), t.texto);
-                }
-            }
-        }
+        desenharTextosPdf(paginas, arquivo);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         guardarMelhor(g_melhorDireto, s);
         state.SetIterationTime(s);

@@ -26,6 +26,8 @@ TConfigImpressaoOP::TConfigImpressaoOP(QWidget* parent) : TFormBaseDialog(parent
     FcbObservacoes->setObjectName(u"cbImprimirObservacoes"_s);
     LayoutDetalhes()->addRow(FcbServicos);
     LayoutDetalhes()->addRow(FcbObservacoes);
+    // Two boxes: the dialog stays small.
+    resize(Escalar(300), Escalar(130));
 }
 
 void TConfigImpressaoOP::showEvent(QShowEvent* event)

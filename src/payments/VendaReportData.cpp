@@ -223,10 +223,19 @@ void TDmCustomVendaReportData::ConfigurarDados()
     FOrdenacaoAnteriorProdutos = produtos.IndexFieldNames();
     produtos.setIndexFieldNames(u"DATA_INICIO;DATA_FIM"_s);
 
-    FTotalCategoriasAdicionadas = {};
-    const QStringList ativos = FVenda->PagamentosCliente()->FinanceiroAtivoIDs();
-    if (!ativos.isEmpty())
-        FTotalCategoriasAdicionadas = TTotalizadorCategoriasAdicionadas::Executar(ativos);
+    // Totalled when the layout first asks: a document without them fetches no entries.
+    FTotalCategoriasAdicionadas.reset();
+}
+
+const TTotalCategoriasAdicionadas& TDmCustomVendaReportData::TotalCategoriasAdicionadas()
+{
+    if (!FTotalCategoriasAdicionadas) {
+        FTotalCategoriasAdicionadas = TTotalCategoriasAdicionadas{};
+        const QStringList ativos = FVenda->PagamentosCliente()->FinanceiroAtivoIDs();
+        if (!ativos.isEmpty())
+            FTotalCategoriasAdicionadas = TTotalizadorCategoriasAdicionadas::Executar(ativos);
+    }
+    return *FTotalCategoriasAdicionadas;
 }
 
 void TDmCustomVendaReportData::FinalizarDados()
@@ -248,9 +257,9 @@ void TDmCustomVendaReportData::ReportGetValue(const QString& VarName, QVariant& 
     if (VarName == u"SaldoExcluidoCliente"_s)
         Value = QVariant::fromValue(FSaldoExcluido);
     else if (VarName == u"CategoriasAdicionadasDescontos"_s)
-        Value = QVariant::fromValue(Currency() - FTotalCategoriasAdicionadas.Descontos);
+        Value = QVariant::fromValue(Currency() - TotalCategoriasAdicionadas().Descontos);
     else if (VarName == u"CategoriasAdicionadasAcrescimos"_s)
-        Value = QVariant::fromValue(FTotalCategoriasAdicionadas.Acrescimos);
+        Value = QVariant::fromValue(TotalCategoriasAdicionadas().Acrescimos);
     else if (VarName == u"PaganteTelefones"_s)
         Value = FPagante->Telefones();
 }

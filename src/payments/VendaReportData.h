@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TClientDataSet;
 class TDataSet;
@@ -63,7 +64,8 @@ public:
     void ReportGetValue(const QString& VarName, QVariant& Value) override;
 
     TDmPessoaClient& Pagante() const { return *FPagante; }
-    const TTotalCategoriasAdicionadas& TotalCategoriasAdicionadas() const { return FTotalCategoriasAdicionadas; }
+    // The added categories of the sale's active client entries (0 without any).
+    const TTotalCategoriasAdicionadas& TotalCategoriasAdicionadas();
 
     TRelatorioDataSet *frxVendas, *frxPagante, *frxVendasProdutos, *frxProdutosPassageiros, *frxTrechos,
         *frxVendedor;
@@ -79,7 +81,7 @@ protected:
     std::unique_ptr<TDmPessoaClient> FPagante;
     std::unique_ptr<TDmPessoaClient> FVendedor;
     Currency FSaldoExcluido;
-    TTotalCategoriasAdicionadas FTotalCategoriasAdicionadas;
+    std::optional<TTotalCategoriasAdicionadas> FTotalCategoriasAdicionadas;
     QString FOrdenacaoAnteriorProdutos;
 
 private:

@@ -17,6 +17,8 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/MoedaDataClient.h"
+#include "payments/ConfigImpressaoOP.h"
+#include <QCheckBox>
 #include "payments/ui/CartaoCreditoSelecaoContaMovimento.h"
 #include "payments/ui/FormCartaoCreditoMan.h"
 #include "payments/ui/FormContaPagamentoGeral.h"
@@ -401,4 +403,13 @@ ZINVO_SCREENSHOT(PagamentoVendaFornecedor, "pagamento-venda-fornecedor")
 {
     return pagamentoVendaTela<TFormVendaPagamentoFornecedorTela, TDmVendaPagamentoFornecedor>(
         TFormaPagamentoVenda::fpvOutrosFornecedor);
+}
+
+// The operation order's options, services ticked.
+ZINVO_SCREENSHOT(ConfigImpressaoOP, "pagamento-op-incluir-impressao")
+{
+    auto d = std::unique_ptr<TConfigImpressaoOP>(TFormBaseCore::Criar<TConfigImpressaoOP>());
+    auto* p = d.get();
+    DepoisDeExibir(p, [p] { p->cbImprimirServicosInclusos()->setChecked(true); });
+    return d;
 }

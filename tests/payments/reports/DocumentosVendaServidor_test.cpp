@@ -1,11 +1,9 @@
 #include "TextoPdf.h"
-#include "VendaServidorTeste.h"
+#include "DocumentosVendaTeste.h"
 
 #include "data/DataSetHelper.h"
-#include "payments/RegistrarPayments.h"
 #include "payments/VendaReportData.h"
 #include "platform/Field.h"
-#include "registers/RegistrarRegisters.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
@@ -17,37 +15,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString idDocVenda(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
-
 // The documents of the demo sale 98001 (server/schema/98-documentos-venda-demo.sql) over the
 // open sale module, as the sale editor holds it.
-class DocumentosVendaServidor : public VendaServidor
+class DocumentosVendaServidor : public TDocumentosVendaTeste
 {
 protected:
     void SetUp() override
     {
-        VendaServidor::SetUp();
+        TDocumentosVendaTeste::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            RegistrarPayments(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
-        t = std::make_unique<TVendaTeste>();
-        ASSERT_TRUE(t->v().AbrirVenda(idDocVenda("docvenda")));
-        t->v().AtualizarFinanceiroCliente();
+        abrirVenda("docvenda");
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(t->v().NUMERO->AsInteger(), 98001);
-        beatriz = idDocVenda("docvenda-beatriz");
-        valeVerde = idDocVenda("docvenda-valeverde");
+        beatriz = idDemo("docvenda-beatriz");
+        valeVerde = idDemo("docvenda-valeverde");
     }
-    void TearDown() override
-    {
-        t.reset();
-        VendaServidor::TearDown();
-    }
-
     template <typename T>
     std::unique_ptr<T> documento(const QString& pagante = QString())
     {
@@ -80,7 +64,6 @@ protected:
     }
     bool semPdfToText() const { return QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty(); }
 
-    std::unique_ptr<TVendaTeste> t;
     QString beatriz, valeVerde;
     QTemporaryDir pasta;
 };
@@ -129,7 +112,7 @@ TEST_F(DocumentosVendaServidor, UmPaganteSemLancamentosAtivos)
     valorDemo("UPDATE financeiro SET cancelado = '1' WHERE financeiro_id = md5('docvenda-fin-beatriz')::uuid::text "
               "RETURNING 1");
     TVendaTeste outra;
-    ASSERT_TRUE(outra.v().AbrirVenda(idDocVenda("docvenda")));
+    ASSERT_TRUE(outra.v().AbrirVenda(idDemo("docvenda")));
     outra.v().AtualizarFinanceiroCliente();
     std::unique_ptr<TDmReciboVendaReport> r(TCustomDM::Criar<TDmReciboVendaReport>());
     r->setVenda(&outra.v());
@@ -181,7 +164,7 @@ TEST_F(DocumentosVendaServidor, VendaVoltaComoEstava)
         EXPECT_TRUE(produtos.Filtered());
         EXPECT_EQ(produtos.IndexFieldNames(), u"DOCUMENTO"_s);
         EXPECT_EQ(linhas(produtos, "DOCUMENTO"), ordemProdutos);
-        EXPECT_EQ(t->v().VP_VENDAS_PRODUTOS_ID->AsString(), idDocVenda("docvenda-PT"));
+        EXPECT_EQ(t->v().VP_VENDAS_PRODUTOS_ID->AsString(), idDemo("docvenda-PT"));
         EXPECT_EQ(pagamentos.Filter(), u"tipo = 'DIN'"_s);
         EXPECT_TRUE(pagamentos.Filtered());
         EXPECT_EQ(pagamentos.IndexFieldNames(), u"valor"_s);

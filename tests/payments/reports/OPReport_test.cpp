@@ -1,14 +1,11 @@
 #include "TextoPdf.h"
-#include "VendaServidorTeste.h"
+#include "DocumentosVendaTeste.h"
 
-#include "data/SQLUtils.h"
 #include "data/ValidationError.h"
 #include "payments/ConfigImpressaoOP.h"
 #include "payments/OPReportData.h"
-#include "payments/RegistrarPayments.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
-#include "registers/RegistrarRegisters.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
 #include <QCheckBox>
@@ -20,42 +17,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString idOP(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
-
-// The operation orders of the demo sale 98002 (server/schema/98-documentos-venda-demo.sql); its
-// card number written under the server's card key, as the program's start-up does.
-class OPReportServidor : public VendaServidor
+// The operation orders of the demo sale 98002.
+class OPReportServidor : public TDocumentosVendaTeste
 {
 protected:
     void SetUp() override
     {
-        VendaServidor::SetUp();
+        TDocumentosVendaTeste::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            RegistrarPayments(GetParamManager());
-            valorDemo("SELECT set_config('zinvo.chave_cartao', " +
-                      TSQLUtils::FormatarTexto(QString::fromUtf8(LocalTestServer::instance().server().settings().cardKey))
-                          .toUtf8() +
-                      ", false); UPDATE financeiro_item_pagamento SET numero = '4111111111111111' WHERE "
-                      "financeiro_item_pagamento_id = md5('docop-cartao')::uuid::text AND numero IS NULL RETURNING 1");
-            return true;
-        }();
-        Q_UNUSED(registrado);
-        ASSERT_TRUE(t.v().AbrirVenda(idOP("docop")));
-        t.v().AtualizarFinanceiroCliente();
+        abrirVenda("docop");
     }
 
     std::unique_ptr<TDmOPReport> op(const char* linha)
     {
-        EXPECT_TRUE(t.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, idOP(linha)));
+        EXPECT_TRUE(t->v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, idDemo(linha)));
         std::unique_ptr<TDmOPReport> r(TCustomDM::Criar<TDmOPReport>());
-        r->setVenda(&t.v());
+        r->setVenda(&t->v());
         return r;
     }
 
-    TVendaTeste t;
     QTemporaryDir pasta;
 };
 
@@ -70,7 +51,7 @@ TEST_F(OPReportServidor, CartaoEmTresVezesEFaturado)
     r->ConfigurarDados();
     TClientDataSet& formas = *r->cdsPagamentosOP();
     ASSERT_EQ(formas.RecordCount(), 2);
-    ASSERT_TRUE(formas.Locate(u"ID"_s, idOP("docop-cartao")));
+    ASSERT_TRUE(formas.Locate(u"ID"_s, idDemo("docop-cartao")));
     EXPECT_TRUE(formas.FieldByName(u"FORMA_PAGAMENTO"_s).AsString().startsWith(u"Cartão de crédito "_s))
         << formas.FieldByName(u"FORMA_PAGAMENTO"_s).AsString().toStdString();
     EXPECT_EQ(formas.FieldByName(u"VALOR"_s).AsCurrency(), Currency::fromUnits(1000));
@@ -90,7 +71,7 @@ TEST_F(OPReportServidor, CartaoEmTresVezesEFaturado)
     EXPECT_TRUE(r->EnderecoEmail().isEmpty());
     EXPECT_EQ(r->Report().Nome, u"OP - Venda Nº  98002"_s);
     EXPECT_EQ(r->NomeImpressao(), u"Ordem de Passagem"_s);
-    EXPECT_EQ(t.v().VP_VENDAS_PRODUTOS_ID->AsString(), idOP("docop-aereo"));
+    EXPECT_EQ(t->v().VP_VENDAS_PRODUTOS_ID->AsString(), idDemo("docop-aereo"));
 }
 
 // Invoiced items that add up exactly to the agency fee and the service fee leave no row.
@@ -178,12 +159,12 @@ TEST_F(OPReportServidor, DialogoLembraAEscolhaEVendaNaoGravada)
         EXPECT_TRUE(d->cbImprimirObservacoes()->isChecked());
         d->ActionCancelarExecute();
     }
-    t.v().cdsVendasProdutos->Append();
+    t->v().cdsVendasProdutos->Append();
     try {
-        TConfigImpressaoOP::ImprimirOP(t.v());
+        TConfigImpressaoOP::ImprimirOP(t->v());
         ADD_FAILURE() << "no refusal";
     } catch (const EValidationError& e) {
         EXPECT_EQ(e.message(), u"É necessário gravar a venda antes de imprimir a OP!"_s);
     }
-    t.v().cdsVendasProdutos->Cancel();
+    t->v().cdsVendasProdutos->Cancel();
 }
