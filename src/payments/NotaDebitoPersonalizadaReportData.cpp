@@ -47,11 +47,6 @@ void TDmNotaDebitoPersonalizadaReport::ConfigurarDados()
     definirVisibilidade();
 }
 
-void TDmNotaDebitoPersonalizadaReport::FinalizarDados()
-{
-    TDmCustomVendaReportData::FinalizarDados();
-}
-
 void TDmNotaDebitoPersonalizadaReport::DefinirNomeRelatorio()
 {
     Report().Nome = u"Nota de Débito - Venda "_s + NumeroVenda();

@@ -23,7 +23,6 @@ public:
 
     QString NomeImpressao() const override { return QStringLiteral("Nota de Débito"); }
     void ConfigurarDados() override;
-    void FinalizarDados() override;
     void ReportGetValue(const QString& VarName, QVariant& Value) override;
 
     TNotaDebitoPersonalizadaData* NotaDebito() const { return FNotaDebitoPersonalizadaData.get(); }

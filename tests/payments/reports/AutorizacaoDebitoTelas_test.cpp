@@ -153,7 +153,9 @@ class AutorizacaoDebitoImpressao : public TAutorizacaoDebitoVendaTeste
 {
 protected:
     // Answers the instalment dialog, then (when asked) the card form.
-    void responder(bool confirmarDialogo, bool confirmarCartao = true)
+    // pedirCartao: the payment has no card number, so the card form follows the dialog; else no
+    // watch is left behind for a form that never comes (it would catch the next dialog).
+    void responder(bool confirmarDialogo, bool confirmarCartao = true, bool pedirCartao = true)
     {
         AoAbrirModal([=, this](QWidget* w) {
             auto* d = qobject_cast<TFormAutorizacaoDebitoParcelamento*>(w);
@@ -165,6 +167,10 @@ protected:
                 return;
             }
             d->EditCodigoSeguranca()->setText(u"482"_s);
+            if (!pedirCartao) {
+                d->ActionOKExecute();
+                return;
+            }
             AoAbrirEditor([=, this](TFormBaseEditDx& e) {
                 auto& f = static_cast<TFormCartaoCreditoMan&>(e);
                 tituloCartao = f.windowTitle();
@@ -255,14 +261,14 @@ TEST_F(AutorizacaoDebitoImpressao, TheSalesOneCardPaymentPreviews)
             fc.cds->OnFilterRecord = nullptr;
         }
     } desfazer{fc};
-    responder(true);
+    responder(true, true, false);
     TBaseAutorizacaoDebitoImpressao::Imprimir(t.v());
     EXPECT_TRUE(grupoVisivel);
     EXPECT_EQ(saida->Visualizacoes, 1);
     EXPECT_EQ(saida->Paginas, 2);
     EXPECT_EQ(saida->Nome, u"Autorização de débito - Venda Nº 97001"_s);
     // The CVC form is one page.
-    responder(true);
+    responder(true, true, false);
     TAutorizacaoDebitoImpressaoCVC::Imprimir(t.v());
     EXPECT_EQ(saida->Visualizacoes, 2);
     EXPECT_EQ(saida->Paginas, 1);
