@@ -1,7 +1,10 @@
 #include "TextoPdf.h"
 #include "VendaServidorTeste.h"
 
+#include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
+#include "finance/DocumentosCobrancaIntf.h"
+#include "finance/FinanceiroDataClient.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "payments/BaseNotaDebito.h"
@@ -572,3 +575,63 @@ TEST_F(NotaDebitoServidor, EscolhaDosCampos)
     TFormNotaDebitoReportSelecao f;
     EXPECT_EQ(marcados(f).size(), f.ListBox()->count());
 }
+
+// The bank slips of billing as this print sees them: the entries and the kind it was given, and
+// one small prepared page per call.
+class TCobrancaBoleto : public QObject, public ICobrancaBoletoFinanceiro
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCobrancaBoleto(QObject* owner) : QObject(owner) {}
+    void Configurar(TDmFinanceiro& Financeiro, TTipoImpressaoCobranca Tipo) override
+    {
+        entradas = Financeiro.cdsFinanceiro->RecordCount();
+        tipos << Tipo;
+    }
+    bool GerarBoletos(const QStringList& KeyList) override
+    {
+        ids = KeyList;
+        return true;
+    }
+    void Visualizar() override {}
+    void Preparar(const std::function<void(TRelatorio*)>& Adicionar) override
+    {
+        TRelatorio r;
+        r.Nome = tipos.last() == TTipoImpressaoCobranca::ticCarne ? u"Carnê"_s : u"Boleto"_s;
+        r.Preparado().Paginas().emplace_back();
+        Adicionar(&r);
+    }
+    static inline int entradas = 0;
+    static inline QStringList ids;
+    static inline QList<TTipoImpressaoCobranca> tipos;
+};
+
+// Bank slips and booklet of the sale's open slip entries, from billing's class found by name:
+// the entries with a slip number, each kind once, their pages in the bundle.
+TEST_F(NotaDebitoServidor, BoletoECarneDaCobranca)
+{
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE financeiro SET boleto_numero = NULL WHERE financeiro_id = md5('nd-fin-1')::uuid::text");
+    });
+    executarDemo("UPDATE financeiro SET boleto_numero = '00190000090' WHERE financeiro_id = md5('nd-fin-1')::uuid::text");
+    TVendaTeste so;
+    ASSERT_TRUE(so.v().AbrirVenda(idDoc("notadebito")));
+    so.v().AtualizarFinanceiroCliente();
+    if (!TAppRegistry::Instance().FindClassByName(u"TCobrancaBoleto"_s))
+        TAppRegistry::Instance().AddClass<TCobrancaBoleto>();
+    TCobrancaBoleto::tipos.clear();
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
+        marcar(f, {u"Boleto"_s, u"Carnê"_s});
+        return int(QDialog::Accepted);
+    };
+    TVendaImpressao::Imprimir(so.v(), TTipoImpressao::tiTodas);
+    EXPECT_EQ(TCobrancaBoleto::ids, QStringList{idDoc("nd-fin-1")});
+    EXPECT_EQ(TCobrancaBoleto::entradas, 1);
+    EXPECT_EQ(TCobrancaBoleto::tipos,
+              (QList<TTipoImpressaoCobranca>{TTipoImpressaoCobranca::ticBoleto, TTipoImpressaoCobranca::ticCarne}));
+    ASSERT_EQ(saida->vezes, 1);
+    EXPECT_EQ(saida->paginas, 2);
+}
+
+#include "VendaImpressao_test.moc"
