@@ -1,5 +1,5 @@
 #include "TextoPdf.h"
-#include "VendaServidorTeste.h"
+#include "DocumentosVendaTeste.h"
 
 #include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
@@ -70,7 +70,6 @@ TEST(VendaImpressaoOrdem, OrdemPorTipo)
 
 namespace {
 
-QString idDoc(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
 
 class TSaidaGravada : public TSaidaRelatorio
 {
@@ -91,33 +90,23 @@ public:
     int paginas = 0;
 };
 
-class VendaImpressaoServidor : public VendaServidor
+class VendaImpressaoServidor : public TDocumentosVendaTeste
 {
 protected:
     void SetUp() override
     {
-        VendaServidor::SetUp();
+        TDocumentosVendaTeste::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarRegisters(GetParamManager());
-            RegistrarPayments(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
-        t = std::make_unique<TVendaTeste>();
-        ASSERT_TRUE(t->v().AbrirVenda(idDoc("docvenda")));
-        t->v().AtualizarFinanceiroCliente();
+        abrirVenda("docvenda");
         saida = std::make_shared<TSaidaGravada>();
         TSaidaRelatorio::Instalar(saida);
     }
     void TearDown() override
     {
         TFormVendaImpresssoMultipla::OnExecutar = nullptr;
-        t.reset();
-        VendaServidor::TearDown();
+        TDocumentosVendaTeste::TearDown();
     }
-    std::unique_ptr<TVendaTeste> t;
     std::shared_ptr<TSaidaGravada> saida;
 };
 
@@ -177,7 +166,7 @@ protected:
             return;
         criarVenda123();
         venda = std::make_unique<TVendaTeste>();
-        ASSERT_TRUE(venda->v().AbrirVenda(idDoc("notadebito")));
+        ASSERT_TRUE(venda->v().AbrirVenda(idDemo("notadebito")));
         venda->v().AtualizarFinanceiroCliente();
         ASSERT_EQ(venda->v().NUMERO->AsInteger(), 123);
         GetParamManager().SetParamValue(u"CamposNotaDebitoPersonalizada"_s, QString());
@@ -273,7 +262,7 @@ TEST_F(NotaDebitoServidor, ValoresAFaturarPorProduto)
 TEST_F(NotaDebitoServidor, SemPagamentoFaturarRecusa)
 {
     try {
-        TBaseNotaDebito::Imprimir(idDoc("docvenda"), [](TDmBaseVendaClient&) { ADD_FAILURE(); });
+        TBaseNotaDebito::Imprimir(idDemo("docvenda"), [](TDmBaseVendaClient&) { ADD_FAILURE(); });
         FAIL() << "no error";
     } catch (const EValidationError& e) {
         EXPECT_EQ(e.message(), u"Nenhum produto a faturar encontrado."_s);
@@ -436,7 +425,7 @@ TEST_F(NotaDebitoServidor, NadaMarcadoEVoucherIndisponivel)
     executarDemo("UPDATE vendas_produtos SET status = 2 WHERE vendas_id = md5('notadebito')::uuid::text "
                  "AND documento <> 'RES-4472'");
     TVendaTeste so;
-    ASSERT_TRUE(so.v().AbrirVenda(idDoc("notadebito")));
+    ASSERT_TRUE(so.v().AbrirVenda(idDemo("notadebito")));
     TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
         marcar(f, {u"Venda Detalhada"_s, u"Voucher"_s});
         return int(QDialog::Accepted);
@@ -616,7 +605,7 @@ TEST_F(NotaDebitoServidor, BoletoECarneDaCobranca)
     });
     executarDemo("UPDATE financeiro SET boleto_numero = '00190000090' WHERE financeiro_id = md5('nd-fin-1')::uuid::text");
     TVendaTeste so;
-    ASSERT_TRUE(so.v().AbrirVenda(idDoc("notadebito")));
+    ASSERT_TRUE(so.v().AbrirVenda(idDemo("notadebito")));
     so.v().AtualizarFinanceiroCliente();
     if (!TAppRegistry::Instance().FindClassByName(u"TCobrancaBoleto"_s))
         TAppRegistry::Instance().AddClass<TCobrancaBoleto>();
@@ -626,7 +615,7 @@ TEST_F(NotaDebitoServidor, BoletoECarneDaCobranca)
         return int(QDialog::Accepted);
     };
     TVendaImpressao::Imprimir(so.v(), TTipoImpressao::tiTodas);
-    EXPECT_EQ(TCobrancaBoleto::ids, QStringList{idDoc("nd-fin-1")});
+    EXPECT_EQ(TCobrancaBoleto::ids, QStringList{idDemo("nd-fin-1")});
     EXPECT_EQ(TCobrancaBoleto::entradas, 1);
     EXPECT_EQ(TCobrancaBoleto::tipos,
               (QList<TTipoImpressaoCobranca>{TTipoImpressaoCobranca::ticBoleto, TTipoImpressaoCobranca::ticCarne}));
