@@ -16,3 +16,8 @@ void RecusarDocumentoCobranca(const char* NomeClasse)
     Q_UNUSED(NomeClasse)
     throw EValidationError(u"A emissão de boletos e cheques não está disponível nesta versão."_s);
 }
+
+void ICobrancaBoletoFinanceiro::Preparar(const std::function<void(TRelatorio*)>&)
+{
+    RecusarDocumentoCobranca(NomeClasse);
+}

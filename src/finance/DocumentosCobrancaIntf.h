@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TDmFinanceiro;
+class TRelatorio;
 
 // Boletos, carnês and cheques of finance entries are made by the billing library, above this
 // one. It registers in TAppRegistry a QObject class named TCobrancaBoleto implementing
@@ -25,6 +27,9 @@ public:
     virtual bool GerarBoletos(const QStringList& KeyList) = 0;
     // The preview of what GerarBoletos made, from which the user prints.
     virtual void Visualizar() = 0;
+    // The prepared pages of what GerarBoletos made, handed to Adicionar (a sale's print bundle);
+    // a billing that cannot prepare them refuses.
+    virtual void Preparar(const std::function<void(TRelatorio* Relatorio)>& Adicionar);
 };
 
 class IImpressaoChequeFinanceiro

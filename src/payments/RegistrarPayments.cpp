@@ -3,6 +3,8 @@
 #include "data/AppRegistry.h"
 #include "platform/Field.h"
 #include "payments/FormaPagamentoGenericaData.h"
+#include "payments/NotaDebitoPersonalizadaData.h"
+#include "payments/NotaDebitoPersonalizadaReportData.h"
 #include "payments/VendaFinanceiroCliente.h"
 #include "payments/VendaFinanceiroFornecedor.h"
 #include "sales/BaseVendaDataClient.h"
@@ -36,5 +38,7 @@ void RegistrarPayments(TParamManager& Params)
 {
     TVendaFinanceiroCliente::Registrar(Params);
     RegistrarFormaPagamentoGenerica();
+    TNotaDebitoPersonalizadaData::RegistrarParametros(Params);
+    TDmNotaDebitoPersonalizadaReport::RegistrarParametros(Params);
     TAppRegistry::Instance().Add<IVendaFinanceiro>(std::make_shared<TVendaFinanceiroServico>(), true);
 }

@@ -152,9 +152,10 @@ TEST(AutorizacaoDebitoParcelamento, TheInstalmentGroupOnlyWithSeveralAndNeverOnT
 class AutorizacaoDebitoImpressao : public TAutorizacaoDebitoVendaTeste
 {
 protected:
-    // Answers the instalment dialog, then the card form when the payment has no card number to
-    // print (a watch left for a form that never opens would catch the next print's dialog).
-    void responder(bool confirmarDialogo, bool confirmarCartao = true, bool pedeCartao = true)
+    // Answers the instalment dialog, then (when asked) the card form.
+    // pedirCartao: the payment has no card number, so the card form follows the dialog; else no
+    // watch is left behind for a form that never comes (it would catch the next dialog).
+    void responder(bool confirmarDialogo, bool confirmarCartao = true, bool pedirCartao = true)
     {
         AoAbrirModal([=, this](QWidget* w) {
             auto* d = qobject_cast<TFormAutorizacaoDebitoParcelamento*>(w);
@@ -166,7 +167,7 @@ protected:
                 return;
             }
             d->EditCodigoSeguranca()->setText(u"482"_s);
-            if (!pedeCartao) {
+            if (!pedirCartao) {
                 d->ActionOKExecute();
                 return;
             }
