@@ -16,15 +16,21 @@ class TServicosVendaTeste
 public:
     TServicosVendaTeste()
     {
-        TAppRegistry::Instance().Add<IUsuarioAtual>(std::make_shared<TUsuario>(), true);
-        TAppRegistry::Instance().Add<IEmpresaDisponiveis>(std::make_shared<TEmpresas>(), true);
-        TAppRegistry::Instance().Add<IRESTApiVerbs>(web, true);
+        TAppRegistry& r = TAppRegistry::Instance();
+        FUsuario = r.TryGet<IUsuarioAtual>();
+        FEmpresas = r.TryGet<IEmpresaDisponiveis>();
+        FWeb = r.TryGet<IRESTApiVerbs>();
+        r.Add<IUsuarioAtual>(std::make_shared<TUsuario>(), true);
+        r.Add<IEmpresaDisponiveis>(std::make_shared<TEmpresas>(), true);
+        r.Add<IRESTApiVerbs>(web, true);
     }
+    // What was registered before comes back: a program that keeps its services (the screenshots)
+    // goes on with them.
     ~TServicosVendaTeste()
     {
-        TAppRegistry::Instance().Remove<IUsuarioAtual>();
-        TAppRegistry::Instance().Remove<IEmpresaDisponiveis>();
-        TAppRegistry::Instance().Remove<IRESTApiVerbs>();
+        devolver(FUsuario);
+        devolver(FEmpresas);
+        devolver(FWeb);
     }
     TServicosVendaTeste(const TServicosVendaTeste&) = delete;
     TServicosVendaTeste& operator=(const TServicosVendaTeste&) = delete;
@@ -45,6 +51,18 @@ public:
     std::shared_ptr<TWebGravada> web = std::make_shared<TWebGravada>();
 
 private:
+    template<class I>
+    static void devolver(const std::shared_ptr<I>& Anterior)
+    {
+        if (Anterior)
+            TAppRegistry::Instance().Add<I>(Anterior, true);
+        else
+            TAppRegistry::Instance().Remove<I>();
+    }
+    std::shared_ptr<IUsuarioAtual> FUsuario;
+    std::shared_ptr<IEmpresaDisponiveis> FEmpresas;
+    std::shared_ptr<IRESTApiVerbs> FWeb;
+
     class TUsuario : public IUsuarioAtual
     {
     public:

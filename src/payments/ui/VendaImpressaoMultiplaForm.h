@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ui/FormBaseDialog.h"
+#include "sales/VendaEditorServicosIntf.h"
 
 #include <QMap>
 #include <QString>
@@ -11,20 +12,8 @@ class QCheckBox;
 class QVBoxLayout;
 class TDmBaseVendaClient;
 
-// The documents a sale prints; the ordinals are those of the sale editor's print actions.
-enum class TTipoImpressao {
-    tiTodas,
-    tiAutorizacaoDebito,
-    tiAutorizacaoDebitoCVC,
-    tiBoleto,
-    tiCarne,
-    tiNotaDebito,
-    tiRecibo,
-    tiReciboComContrato,
-    tiVenda,
-    tiVendaDetalhada,
-    tiVoucher
-};
+// The documents a sale prints: the sale editor's own list, so that its print actions pass them on.
+using TTipoImpressao = TTipoImpressaoVenda;
 
 // One concrete document to print; Index is its place in the print order.
 struct TImpressao
