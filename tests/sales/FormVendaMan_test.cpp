@@ -10,6 +10,7 @@
 #include "registers/DmProduto.h"
 #include "registers/EmpresaLookupDataClient.h"
 #include "registers/DmVendedor.h"
+#include "sales/VendaEditorServicosIntf.h"
 #include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormVendaMan.h"
@@ -291,6 +292,32 @@ TEST_F(FormVendaMan, ImpressaoIndisponivel)
     ASSERT_TRUE(venda);
     venda->trigger();
     EXPECT_EQ(tela.erros, QStringList{TFormVendaMan::MensagemImpressaoIndisponivel()});
+}
+
+// With a printer registered the chosen document goes to it, and the grids keep their keys.
+TEST_F(FormVendaMan, ImpressaoRegistradaRecebeODocumento)
+{
+    class TImpressaoGravada : public IVendaImpressao
+    {
+    public:
+        void Imprimir(TDmBaseVendaClient&, TTipoImpressaoVenda Tipo, QWidget*) override { tipos.push_back(Tipo); }
+        std::vector<TTipoImpressaoVenda> tipos;
+    };
+    auto impressao = std::make_shared<TImpressaoGravada>();
+    TAppRegistry::Instance().Add<IVendaImpressao>(impressao, true);
+    struct TRemover
+    {
+        ~TRemover() { TAppRegistry::Instance().Remove<IVendaImpressao>(); }
+    } remover;
+    const QString id = salvarVenda();
+    TEditorAberto e(id);
+    const QString chaves = e.form.GridViewCliente()->DataController()->KeyFieldNames();
+    for (QAction* a : e.form.PopupMenuImpressao()->actions())
+        if (a->text() == u"Venda"_s)
+            a->trigger();
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'|').toStdString();
+    EXPECT_EQ(impressao->tipos, std::vector<TTipoImpressaoVenda>{TTipoImpressaoVenda::tiVenda});
+    EXPECT_EQ(e.form.GridViewCliente()->DataController()->KeyFieldNames(), chaves);
 }
 
 // Deleting asks first and saves at once; the line leaves the grid until "Mostrar Excluídos";

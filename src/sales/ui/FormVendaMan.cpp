@@ -692,8 +692,9 @@ void TFormVendaMan::configurarGridCliente()
     g->BeginUpdate();
     g->DataController()->SetDataSet(ds);
     CriarColunas(g);
-    if (ds->PKField())
-        g->DataController()->SetKeyFieldNames(ds->PKField()->FieldName());
+    // The rows' key, which the prints need to keep the selection: the module's own "id" when the
+    // dataset names none.
+    g->DataController()->SetKeyFieldNames(ds->PKField() ? ds->PKField()->FieldName() : u"id"_s);
     for (const char* oculta : {"cancelado", "MOEDA", "financeiro_id", "pagamento_nao_convertido", "liquidado"})
         if (TGridColumn* col = g->GetColumnByFieldName(QString::fromLatin1(oculta)))
             col->SetVisible(false);
@@ -1219,7 +1220,9 @@ void TFormVendaMan::Imprimir(TTipoImpressaoVenda Tipo)
         SalvarEContinuar();
     if (Tipo == TTipoImpressaoVenda::tiRecibo || Tipo == TTipoImpressaoVenda::tiReciboComContrato)
         FVenda->ValidarImpressaoRecibo();
-    PreservarEstadoGrids({FGridViewCliente, FGridViewProdutos}, [&] { impressao->Imprimir(*FVenda, Tipo, this); }, {});
+    // The selected rows come back by their keys, which the preserving sets for the print's time.
+    PreservarEstadoGrids({FGridViewCliente, FGridViewProdutos}, [&] { impressao->Imprimir(*FVenda, Tipo, this); },
+                         {FGridViewCliente->DataController()->KeyFieldNames(), u"VENDAS_PRODUTOS_ID"_s});
 }
 
 // ---- closing ---------------------------------------------------------------------------------------------
