@@ -1,6 +1,7 @@
 #include "BenchLocalServer.h"
 #include "BenchParametros.h"
 #include "BenchServicos.h"
+#include "BenchVendaServidor.h"
 #include "ServicosVendaTeste.h"
 #include "billing/RegistrarBilling.h"
 #include "data/AppRegistry.h"
@@ -37,28 +38,11 @@ const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
 const QByteArray kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
 
-QByteArray g_pagante, g_produto, g_fornecimento;
+TVendaBenchCadastros g_cadastros;
 
 TBenchLocalServer& servidor()
 {
-    static const std::unique_ptr<TBenchLocalServer> s = [] {
-        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_excluir_pagamentos.json"_s);
-        PGconn* db = server->db();
-        const auto valor = [db](const char* sql) {
-            PGresult* r = PQexec(db, sql);
-            const QByteArray v(PQgetvalue(r, 0, 0));
-            PQclear(r);
-            return v;
-        };
-        g_pagante = valor("INSERT INTO pessoa (nome, tipo) VALUES ('Bench pagante', 'F') RETURNING pessoa_id");
-        const QByteArray fornecedor = valor("INSERT INTO pessoa (nome, tipo) VALUES ('Bench hotel', 'J') RETURNING pessoa_id");
-        g_produto = valor("INSERT INTO produto (nome, tipo, passageiros) VALUES ('Bench pacote', 'OU', '0') RETURNING id");
-        g_fornecimento = valor(QByteArray("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + g_produto + "', '" +
-                                fornecedor + "') RETURNING fornecimento_id")
-                                   .constData());
-        server->start();
-        return server;
-    }();
+    static const std::unique_ptr<TBenchLocalServer> s = criarServidorVendaBench(u"bench_excluir_pagamentos.json"_s, g_cadastros);
     return *s;
 }
 
@@ -66,14 +50,14 @@ TBenchLocalServer& servidor()
 QByteArray novaVenda(PGconn* db)
 {
     PGresult* r = PQexec(db, QByteArray("INSERT INTO vendas (vendedor_id, pagante_id, empresa_id, data_venda, situacao, observacoes) "
-                              "VALUES ('" + g_pagante + "', '" + g_pagante + "', '" + kEmpresa.toLatin1() +
+                              "VALUES ('" + g_cadastros.pagante + "', '" + g_cadastros.pagante + "', '" + kEmpresa.toLatin1() +
                               "', current_date, 'A', 'Bench exclusao pagamentos') RETURNING id")
                                  .constData());
     const QByteArray id(PQgetvalue(r, 0, 0));
     PQclear(r);
     TBenchLocalServer::exec(db, QByteArray("INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, passageiros, "
-                                 "data_inicio, valor_unitario, total_produtos, total_cliente) SELECT '" + id + "', '" + g_produto + "', '" +
-                                 g_fornecimento + "', 'OU', '0', current_date + 30, 300, 300, 300 FROM generate_series(1, " +
+                                 "data_inicio, valor_unitario, total_produtos, total_cliente) SELECT '" + id + "', '" + g_cadastros.produto + "', '" +
+                                 g_cadastros.fornecimento + "', 'OU', '0', current_date + 30, 300, 300, 300 FROM generate_series(1, " +
                                  QByteArray::number(kLinhas) + ")")
                                     .constData());
     // Each line's three payments: an open entry and the client item it gathers.
@@ -83,10 +67,10 @@ QByteArray novaVenda(PGconn* db)
                                  "financeiro (financeiro_id, empresa_id, venda_id, descricao, emissao, vencimento, valor, "
                                  "valor_final, movimento, pessoa_id, cancelado, moeda, status_pagamento, tipo) SELECT fid, '" +
                                  kEmpresa.toLatin1() + "', '" + id + "', 'Pagamento venda', current_date, venc, 100, 100, 'C', '" +
-                                 g_pagante + "', '0', 'BRL', 0, 'pagamento_venda' FROM p) INSERT INTO financeiro_item "
+                                 g_cadastros.pagante + "', '0', 'BRL', 0, 'pagamento_venda' FROM p) INSERT INTO financeiro_item "
                                  "(vendas_produtos_id, empresa_id, cliente_fornecedor, tipo, valor, pessoa_id, financeiro_id, "
                                  "vencimento) SELECT vendas_produtos_id, '" + kEmpresa.toLatin1() + "', 'C', 'FAT', 100, '" +
-                                 g_pagante + "', fid, venc FROM p")
+                                 g_cadastros.pagante + "', fid, venc FROM p")
                                     .constData());
     TBenchLocalServer::exec(db, QByteArray("INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, "
                                  "categoria_financeiro_id, tipo, valor, valor_original, origem) SELECT gen_random_uuid()::text, "

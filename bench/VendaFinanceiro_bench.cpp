@@ -1,6 +1,7 @@
 #include "BenchLocalServer.h"
 #include "BenchParametros.h"
 #include "BenchServicos.h"
+#include "BenchVendaServidor.h"
 #include "ServicosVendaTeste.h"
 #include "billing/RegistrarBilling.h"
 #include "data/AppRegistry.h"
@@ -39,28 +40,11 @@ const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
 const QByteArray kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
 const QByteArray kCartao = "348e3bd9-7e6a-47cf-a387-8e685996a56f";
 
-QByteArray g_pagante, g_produto, g_fornecimento;
+TVendaBenchCadastros g_cadastros;
 
 TBenchLocalServer& servidor()
 {
-    static const std::unique_ptr<TBenchLocalServer> s = [] {
-        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_venda_financeiro.json"_s);
-        PGconn* db = server->db();
-        const auto valor = [db](const char* sql) {
-            PGresult* r = PQexec(db, sql);
-            const QByteArray v(PQgetvalue(r, 0, 0));
-            PQclear(r);
-            return v;
-        };
-        g_pagante = valor("INSERT INTO pessoa (nome, tipo) VALUES ('Bench pagante', 'F') RETURNING pessoa_id");
-        const QByteArray fornecedor = valor("INSERT INTO pessoa (nome, tipo) VALUES ('Bench hotel', 'J') RETURNING pessoa_id");
-        g_produto = valor("INSERT INTO produto (nome, tipo, passageiros) VALUES ('Bench pacote', 'OU', '0') RETURNING id");
-        g_fornecimento = valor(QByteArray("INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + g_produto + "', '" +
-                                fornecedor + "') RETURNING fornecimento_id")
-                                   .constData());
-        server->start();
-        return server;
-    }();
+    static const std::unique_ptr<TBenchLocalServer> s = criarServidorVendaBench(u"bench_venda_financeiro.json"_s, g_cadastros);
     return *s;
 }
 
@@ -70,14 +54,14 @@ QByteArray novoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).
 QByteArray novaVenda(PGconn* db)
 {
     PGresult* r = PQexec(db, QByteArray("INSERT INTO vendas (vendedor_id, pagante_id, empresa_id, data_venda, situacao, observacoes) "
-                              "VALUES ('" + g_pagante + "', '" + g_pagante + "', '" + kEmpresa.toLatin1() +
+                              "VALUES ('" + g_cadastros.pagante + "', '" + g_cadastros.pagante + "', '" + kEmpresa.toLatin1() +
                               "', current_date, 'A', 'Bench financeiro') RETURNING id")
                                  .constData());
     const QByteArray id(PQgetvalue(r, 0, 0));
     PQclear(r);
     TBenchLocalServer::exec(db, QByteArray("INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, passageiros, "
-                                 "data_inicio, valor_unitario, total_produtos, total_cliente) SELECT '" + id + "', '" + g_produto + "', '" +
-                                 g_fornecimento + "', 'OU', '0', current_date + 30, 100, 100, 100 FROM generate_series(1, " +
+                                 "data_inicio, valor_unitario, total_produtos, total_cliente) SELECT '" + id + "', '" + g_cadastros.produto + "', '" +
+                                 g_cadastros.fornecimento + "', 'OU', '0', current_date + 30, 100, 100, 100 FROM generate_series(1, " +
                                  QByteArray::number(kLinhas) + ")")
                                     .constData());
     return id;
@@ -125,7 +109,7 @@ void BM_ParcelasCartaoBuilder(benchmark::State& state)
             parcela.FormaPagamento = TFormaPagamentoVenda::fpvCartaoAgencia;
             parcela.ContaID = QString::fromLatin1(kConta);
             parcela.Vencimento = QDate::currentDate().addMonths(p + 1);
-            parcela.PaganteID = QString::fromLatin1(g_pagante);
+            parcela.PaganteID = QString::fromLatin1(g_cadastros.pagante);
             parcela.Cartao = {u"5500000000000004"_s, u"BENCH"_s, u"Mastercard"_s, QDate(2030, 12, 31), QString(), QString()};
             parcela.CartaoUltimosDigitos = u"0004"_s;
             std::vector<TProdutoPagamento> produtos;
@@ -172,7 +156,7 @@ void BM_ParcelasCartaoLibpq(benchmark::State& state)
         // The lines' open client balances, as the builder's sale has them saved.
         TBenchLocalServer::exec(db, QByteArray("INSERT INTO financeiro_item (vendas_produtos_id, empresa_id, cliente_fornecedor, "
                                                "tipo, valor, pessoa_id, vencimento) SELECT vendas_produtos_id, '" +
-                                               kEmpresa.toLatin1() + "', 'C', 'SAL', 100, '" + g_pagante +
+                                               kEmpresa.toLatin1() + "', 'C', 'SAL', 100, '" + g_cadastros.pagante +
                                                "', current_date FROM vendas_produtos WHERE vendas_id = '" + vendaId + "'")
                                         .constData());
         QList<QByteArray> linhas, saldos;
@@ -200,7 +184,7 @@ void BM_ParcelasCartaoLibpq(benchmark::State& state)
                     "valor_final, movimento, pessoa_id, cancelado, moeda, conta_id, forma_pagamento_id, status_pagamento, tipo) "
                     "VALUES ($1, $2, $3, 'Pagamento venda', current_date, $4, $5, $5, 'C', $6, '0', 'BRL', $7, $8, $9, "
                     "'pagamento_venda')",
-                    {id, kEmpresa.toLatin1(), vendaId, vencimento, valor, g_pagante, kConta, kCartao, p == 0 ? "0" : "3"});
+                    {id, kEmpresa.toLatin1(), vendaId, vencimento, valor, g_cadastros.pagante, kConta, kCartao, p == 0 ? "0" : "3"});
                 TBenchLocalServer::execParams(db,
                                               "INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', "
                                               "$2, 'financeiro')",
@@ -228,7 +212,7 @@ void BM_ParcelasCartaoLibpq(benchmark::State& state)
                                                   "INSERT INTO financeiro_item (financeiro_item_id, vendas_produtos_id, "
                                                   "empresa_id, cliente_fornecedor, tipo, valor, pessoa_id, financeiro_id, "
                                                   "vencimento) VALUES ($1, $2, $3, 'C', 'FAT', 100, $4, $5, $6)",
-                                                  {novoId(), linhas[n], kEmpresa.toLatin1(), g_pagante, id, vencimento});
+                                                  {novoId(), linhas[n], kEmpresa.toLatin1(), g_cadastros.pagante, id, vencimento});
                 }
             }
             TBenchLocalServer::execParams(db, "UPDATE vendas SET saldo = 0, atualizado_em = localtimestamp WHERE id = $1", {vendaId});
