@@ -103,14 +103,10 @@ BENCHMARK(BM_AniversariantesLibpq)->Unit(benchmark::kMillisecond)->UseManualTime
 int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 2;
-        const double x = g_dm / g_libpq;
-        std::printf("Aniversariantes de %s a %s em %d pessoas (%d linhas): TDmAniversariantes %.1f ms, libpq %.1f ms, razão "
-                    "%.2f (máximo %.1f): %s\n",
-                    qPrintable(kInicio.toString(u"dd/MM/yyyy"_s)), qPrintable(kFim.toString(u"dd/MM/yyyy"_s)), kPessoas, g_esperadas, g_dm * 1000, g_libpq * 1000, x, kMaxRatio,
-                    x <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaxRatio ? 0 : 2;
+        const QString oQue = QString::asprintf("Aniversariantes de %s a %s em %d pessoas (%d linhas)",
+            qPrintable(kInicio.toString(u"dd/MM/yyyy"_s)), qPrintable(kFim.toString(u"dd/MM/yyyy"_s)), kPessoas,
+            g_esperadas);
+        return relatarRazao(oQue, "TDmAniversariantes", g_dm, "libpq", g_libpq, kMaxRatio, 2);
     });
     try {
         limpar();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -134,6 +135,20 @@ inline void guardarMelhor(double& melhor, double segundos)
 {
     if (melhor == 0 || segundos < melhor)
         melhor = segundos;
+}
+
+// The closing line of a benchmark against a hand-written baseline, "<O que>: <Medido> x ms,
+// <Base> y ms, razão r (máximo m): ok", and the program's exit code: 0 within the limit, 2 above
+// it, SemMedida when one of the two did not run.
+inline int relatarRazao(const QString& OQue, const char* Medido, double Segundos, const char* Base, double SegundosBase,
+                        double Maximo, int SemMedida)
+{
+    if (Segundos <= 0 || SegundosBase <= 0)
+        return SemMedida;
+    const double x = Segundos / SegundosBase;
+    std::printf("%s: %s %.1f ms, %s %.1f ms, razão %.2f (máximo %.1f): %s\n", qPrintable(OQue), Medido, Segundos * 1000,
+                Base, SegundosBase * 1000, x, Maximo, x <= Maximo ? "ok" : "ACIMA DO LIMITE");
+    return x <= Maximo ? 0 : 2;
 }
 
 // Runs a statement on the bench's own libpq connection and reads every value of its result, as

@@ -189,13 +189,8 @@ void limpar()
 int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 1;
-        const double x = g_dm / g_libpq;
-        std::printf("300 pagamentos de 100 produtos excluídos numa gravação: TVendaFinanceiroCliente %.1f ms, libpq %.1f ms, "
-                    "razão %.2f (máximo %.1f): %s\n",
-                    g_dm * 1000, g_libpq * 1000, x, kMaximo, x <= kMaximo ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaximo ? 0 : 2;
+        const QString oQue = u"300 pagamentos de 100 produtos excluídos numa gravação"_s;
+        return relatarRazao(oQue, "TVendaFinanceiroCliente", g_dm, "libpq", g_libpq, kMaximo, 1);
     });
     try {
         limpar();

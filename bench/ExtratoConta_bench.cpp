@@ -164,14 +164,9 @@ BENCHMARK(BM_ExtratoContaLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()-
 int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 2;
-        const double x = g_dm / g_libpq;
-        std::printf("Extrato de conta de %d dias numa conta de %d movimentações (%d no período): TDmExtratoConta %.1f ms, "
-                    "libpq %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    kDias, kMovimentos, kNoPeriodo, g_dm * 1000, g_libpq * 1000, x, kMaxRatio,
-                    x <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaxRatio ? 0 : 2;
+        const QString oQue = QString::asprintf(
+            "Extrato de conta de %d dias numa conta de %d movimentações (%d no período)", kDias, kMovimentos, kNoPeriodo);
+        return relatarRazao(oQue, "TDmExtratoConta", g_dm, "libpq", g_libpq, kMaxRatio, 2);
     });
     try {
         limpar(servidor().db());

@@ -180,12 +180,7 @@ BENCHMARK(BM_GerarFaturasFornecedorLibpq)->Unit(benchmark::kMillisecond)->UseMan
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 1;
-        const double x = g_dm / g_libpq;
-        std::printf("Faturas de 500 itens de 5 fornecedores numa gravação: TDmFaturaFornecedorClient %.1f ms, "
-                    "libpq %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    g_dm * 1000, g_libpq * 1000, x, kMaximo, x <= kMaximo ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaximo ? 0 : 2;
+        const QString oQue = u"Faturas de 500 itens de 5 fornecedores numa gravação"_s;
+        return relatarRazao(oQue, "TDmFaturaFornecedorClient", g_dm, "libpq", g_libpq, kMaximo, 1);
     });
 }

@@ -147,15 +147,10 @@ BENCHMARK(BM_FaturaItemLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->M
 int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 1;
-        const double x = g_dm / g_libpq;
-        if (g_abertura > 0)
+        if (g_abertura > 0 && g_dm > 0 && g_libpq > 0)
             std::printf("Só a abertura: %.1f ms, razão %.2f sobre a libpq\n", g_abertura * 1000, g_abertura / g_libpq);
-        std::printf("Fatura de %d itens, metade selecionada e totalizada: TDmFaturaItemClient %.1f ms, libpq %.1f ms, "
-                    "razão %.2f (máximo %.1f): %s\n",
-                    kItens, g_dm * 1000, g_libpq * 1000, x, kMaximo, x <= kMaximo ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaximo ? 0 : 2;
+        const QString oQue = QString::asprintf("Fatura de %d itens, metade selecionada e totalizada", kItens);
+        return relatarRazao(oQue, "TDmFaturaItemClient", g_dm, "libpq", g_libpq, kMaximo, 1);
     });
     try {
         TBenchLocalServer::exec(servidor().db(),

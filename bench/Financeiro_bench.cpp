@@ -190,13 +190,8 @@ BENCHMARK(BM_GravarLancamentosLibpq)->Unit(benchmark::kMillisecond)->UseManualTi
 int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 1;
-        const double x = g_dm / g_libpq;
-        std::printf("Gravação de 1 000 lançamentos com 3 categorias e 2 centros de custo cada: TDmFinanceiro %.1f ms, "
-                    "libpq %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    g_dm * 1000, g_libpq * 1000, x, kMaximo, x <= kMaximo ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaximo ? 0 : 2;
+        const QString oQue = u"Gravação de 1 000 lançamentos com 3 categorias e 2 centros de custo cada"_s;
+        return relatarRazao(oQue, "TDmFinanceiro", g_dm, "libpq", g_libpq, kMaximo, 1);
     });
     try {
         limpar();

@@ -146,13 +146,9 @@ BENCHMARK(BM_ListaVendasLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->
 int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 2;
-        const double x = g_dm / g_libpq;
-        std::printf("Lista de vendas em %d vendas (situações, empresas, um ano, produto, limite %d): TDmBaseVendaClient "
-                    "%.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    kVendas, kLimite, g_dm * 1000, g_libpq * 1000, x, kMaxRatio, x <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaxRatio ? 0 : 2;
+        const QString oQue = QString::asprintf(
+            "Lista de vendas em %d vendas (situações, empresas, um ano, produto, limite %d)", kVendas, kLimite);
+        return relatarRazao(oQue, "TDmBaseVendaClient", g_dm, "libpq", g_libpq, kMaxRatio, 2);
     });
     try {
         limpar();

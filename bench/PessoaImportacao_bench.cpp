@@ -246,13 +246,8 @@ BENCHMARK(BM_LimpezaTPessoaImportacao)->Unit(benchmark::kMillisecond)->UseManual
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_dm <= 0 || g_libpq <= 0)
-            return 1;
-        const double x = g_dm / g_libpq;
-        std::printf("Limpeza de um lote de %d pessoas contra %d cadastradas (%d removidas): TPessoaImportacao %.1f ms, "
-                    "hash e libpq %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    kLote, kCadastradas, g_esperados, g_dm * 1000, g_libpq * 1000, x, kMaxRatio,
-                    x <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaxRatio ? 0 : 2;
+        const QString oQue = QString::asprintf("Limpeza de um lote de %d pessoas contra %d cadastradas (%d removidas)",
+            kLote, kCadastradas, g_esperados);
+        return relatarRazao(oQue, "TPessoaImportacao", g_dm, "hash e libpq", g_libpq, kMaxRatio, 1);
     });
 }
