@@ -692,9 +692,8 @@ void TFormVendaMan::configurarGridCliente()
     g->BeginUpdate();
     g->DataController()->SetDataSet(ds);
     CriarColunas(g);
-    // The rows' key, which the prints need to keep the selection: the module's own "id" when the
-    // dataset names none.
-    g->DataController()->SetKeyFieldNames(ds->PKField() ? ds->PKField()->FieldName() : u"id"_s);
+    if (ds->PKField())
+        g->DataController()->SetKeyFieldNames(ds->PKField()->FieldName());
     for (const char* oculta : {"cancelado", "MOEDA", "financeiro_id", "pagamento_nao_convertido", "liquidado"})
         if (TGridColumn* col = g->GetColumnByFieldName(QString::fromLatin1(oculta)))
             col->SetVisible(false);
