@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -280,4 +282,35 @@ TEST(ControlHelpers, LocalNumbers)
     for (const Caso& caso : casos)
         EXPECT_EQ(LerNumeroLocal(caso.texto), caso.valor) << caso.texto.toStdString();
     EXPECT_EQ(FormatarNumeroLocal(Currency::fromCents(123456789)), u"1.234.567,89"_s);
+}
+
+// With the bar's last tab hidden, choosing a tab already in view must not slide the tabs right;
+// choosing one beyond the bar's end still scrolls it whole into view.
+TEST(ControlHelpers, TabBarKeepsItsStartWhenTheLastTabIsHidden)
+{
+    QTabWidget abas;
+    abas.resize(780, 300);
+    const QStringList nomes{u"Detalhes"_s, u"Campos Personalizados"_s, u"Dados Adicionais"_s, u"Vendas"_s,
+                            u"Marcadores"_s, u"Dados Financeiros"_s, u"Contatos"_s, u"Usuário"_s, u"Anexos"_s,
+                            u"Tarefas"_s, u"Campos Adicionais"_s, u"Histórico"_s, u"Log"_s};
+    for (const QString& nome : nomes)
+        abas.addTab(new QLabel(nome), nome);
+    CorrigirRolagemAbas(&abas);
+    abas.setTabVisible(1, false);
+    abas.setTabVisible(11, false);
+    abas.setTabVisible(12, false);
+    QSignalSpy trocas(&abas, &QTabWidget::currentChanged);
+    abas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&abas));
+    QTabBar* barra = abas.tabBar();
+    ASSERT_GT(barra->tabRect(10).right(), barra->width()); // the bar has to scroll
+
+    for (int i : {3, 4, 0, 2}) {
+        abas.setCurrentIndex(i);
+        EXPECT_EQ(barra->tabRect(0).left(), 0) << i;
+    }
+    abas.setCurrentIndex(10);
+    EXPECT_LE(barra->tabRect(10).right(), barra->width()) << "the chosen tab is whole";
+    EXPECT_GE(barra->tabRect(10).left(), 0);
+    EXPECT_EQ(trocas.count(), 5) << "one change signal per choice";
 }

@@ -29,6 +29,7 @@
 #include "forms/GridTableView.h"
 #include "forms/FormatoNumero.h"
 #include "forms/IEntityModule.h"
+#include "forms/ui/ControlHelpers.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DataBinding.h"
 #include "forms/ui/DateEditNulo.h"
@@ -339,6 +340,7 @@ void TFormFinanceiroMan::criarDetalhes()
     // The card invoice's purchases, the category lines and the payments.
     TabGroup = new QTabWidget(area);
     TabGroup->setObjectName(u"TabGroup"_s);
+    CorrigirRolagemAbas(TabGroup);
     TabItensFatura = new QWidget(TabGroup);
     TabItensFatura->setObjectName(u"TabItensFatura"_s);
     auto* vItens = new QVBoxLayout(TabItensFatura);

@@ -13,7 +13,10 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -135,4 +138,32 @@ void ResetarEditSemValidacao(QWidget* edit)
 void AdicionarItem(QComboBox* combo, const QVariant& value, const QString& descricao)
 {
     combo->addItem(descricao, value);
+}
+
+void CorrigirRolagemAbas(QTabWidget* abas)
+{
+    QTabBar* barra = abas->tabBar();
+    QObject::connect(barra, &QTabBar::currentChanged, barra, [barra](int atual) {
+        const int ultima = barra->count() - 1;
+        if (atual < 0 || ultima <= 0 || barra->isTabVisible(ultima) || !barra->usesScrollButtons())
+            return;
+        int primeira = 0;
+        while (primeira < ultima && !barra->isTabVisible(primeira))
+            ++primeira;
+        if (barra->tabRect(primeira).left() <= 0)
+            return;
+        // Laying the tabs out again brings the bar back to its start; then it is scrolled forward
+        // with its own button until the chosen tab is whole.
+        const QSignalBlocker bloqueio(barra);
+        barra->setTabVisible(ultima, true);
+        barra->setTabVisible(ultima, false);
+        auto* direita = barra->findChild<QToolButton*>(u"ScrollRightButton"_s);
+        if (!direita)
+            return;
+        int fim = barra->width();
+        if (auto* esquerda = barra->findChild<QToolButton*>(u"ScrollLeftButton"_s); esquerda && esquerda->isVisible())
+            fim = qMin(fim, esquerda->geometry().left());
+        for (int i = 0; i < barra->count() && direita->isEnabled() && barra->tabRect(atual).right() > fim; ++i)
+            direita->click();
+    });
 }

@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QComboBox;
 class QFont;
+class QTabWidget;
 class QWidget;
 class Currency;
 
@@ -41,3 +42,7 @@ void DefinirTextoDoEditor(QWidget* edit, const QString& texto);
 std::optional<Currency> LerNumeroLocal(const QString& texto);
 // A value in the locale's number format with two decimals and group separators ("1.234,56").
 QString FormatarNumeroLocal(const Currency& valor, int decimais = 2);
+
+// Keeps the tab bar from sliding its tabs to the right when a tab already in view is chosen while
+// the bar's last tab is hidden (the toolkit then measures the bar's end from that hidden tab).
+void CorrigirRolagemAbas(QTabWidget* abas);

@@ -1,3 +1,4 @@
+#include "forms/ui/ControlHelpers.h"
 #include "forms/ui/FormBaseDialog.h"
 
 #include "data/CursorEspera.h"
@@ -25,6 +26,7 @@ TFormBaseDialog::TFormBaseDialog(QWidget* parent)
     m_pageControl = new QTabWidget(this);
     m_pageControl->setObjectName(u"PageControl"_s);
     m_pageControl->setDocumentMode(true);
+    CorrigirRolagemAbas(m_pageControl);
     m_tabDetalhes = new QWidget(m_pageControl);
     m_tabDetalhes->setObjectName(u"TabDetalhes"_s);
     m_layoutDetalhes = new QFormLayout(m_tabDetalhes);

@@ -1,3 +1,4 @@
+#include "forms/ui/ControlHelpers.h"
 #include "forms/ui/FormBaseEditDx.h"
 
 #include "data/Analytics.h"
@@ -100,6 +101,7 @@ void TFormBaseEditDx::criarControles()
     FPageControl->setObjectName(u"cxPageControl"_s);
     FPageControl->setFocusPolicy(Qt::NoFocus);
     FPageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
+    CorrigirRolagemAbas(FPageControl);
 
     FTabDetalhes = new QWidget(FPageControl);
     FTabDetalhes->setObjectName(u"cxTabSheetDetalhes"_s);
