@@ -4,6 +4,7 @@
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/PeriodoFrame.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,62 @@ TEST(TDateEditNulo, ClearsWithDelete)
     EXPECT_TRUE(edit.vazio());
     EXPECT_EQ(edit.data(), QDate());
     EXPECT_EQ(edit.text().trimmed(), QString());
+}
+
+// A typed date is the edit's value once, when typing ends, and never the dates it passes through
+// digit by digit (nor today, where typing into an empty edit starts).
+TEST(TDateEditNulo, TypedDateCountsOnceWhenTypingEnds)
+{
+    QWidget janela;
+    auto* edit = new TDateEditNulo(&janela);
+    edit->setDisplayFormat(u"dd/MM/yyyy"_s);
+    auto* outro = new QLineEdit(&janela);
+    outro->move(0, 40);
+    QList<QDate> avisos;
+    QObject::connect(edit, &TDateEditNulo::dataAlterada, [&] { avisos << edit->data(); });
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+
+    struct Caso { QDate inicial; QString digitos; bool comReturn; QDate esperada; };
+    const QDate hoje = QDate::currentDate();
+    const Caso casos[] = {
+        {QDate(), u"05012027"_s, true, d(5, 1, 2027)},
+        {d(18, 12, 2026), u"10112026"_s, false, d(10, 11, 2026)},
+        {QDate(), hoje.toString(u"ddMMyyyy"_s), false, hoje},
+        {d(18, 12, 2026), u"18122026"_s, false, QDate()},  // the same date: nothing to tell
+    };
+    for (const Caso& c : casos) {
+        outro->setFocus();
+        edit->setData(c.inicial);
+        avisos.clear();
+        edit->setFocus();
+        if (!edit->vazio())
+            edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(edit, c.digitos);
+        EXPECT_TRUE(avisos.isEmpty()) << c.digitos.toStdString() << " while typing: " << avisos.size();
+        if (c.comReturn)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            outro->setFocus();
+        if (c.esperada.isNull()) {
+            EXPECT_TRUE(avisos.isEmpty()) << c.digitos.toStdString();
+            continue;
+        }
+        ASSERT_EQ(avisos.size(), 1) << c.digitos.toStdString();
+        EXPECT_EQ(avisos.front(), c.esperada) << c.digitos.toStdString();
+        EXPECT_EQ(edit->data(), c.esperada);
+    }
+
+    // Confirmed without leaving the edit (a save by shortcut), today typed into an empty edit.
+    outro->setFocus();
+    edit->limpar();
+    avisos.clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, hoje.toString(u"ddMMyyyy"_s));
+    edit->confirmar();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos.front(), hoje);
 }
 
 TEST(TConfiguradorEdit, DatesEditWithFourDigitYears)

@@ -301,7 +301,9 @@ bool TDataBinding::PostEditValue()
 {
     if (!m_editor || !Field())
         return true;
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(m_editor.data()))
+    if (auto* data = qobject_cast<TDateEditNulo*>(m_editor.data()))
+        data->confirmar();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(m_editor.data()))
         spin->interpretText();
     if (m_tipo != TTipo::Texto)
         return true;

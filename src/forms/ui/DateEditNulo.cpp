@@ -16,13 +16,29 @@ TDateEditNulo::TDateEditNulo(QWidget* parent) : QDateEdit(parent)
     // The special text stands for the empty value, which sits on the lowest date.
     setSpecialValueText(u" "_s);
     setDate(sentinela());
+    // Digit by digit the edit passes through other dates (typing 2027 over 2026 goes by 2020):
+    // handlers of the change would act on each of them.
+    setKeyboardTracking(false);
     connect(this, &QDateEdit::dateChanged, this, [this] {
-        const QDate atual = data();
-        if (atual != m_ultima) {
-            m_ultima = atual;
-            emit dataAlterada();
-        }
+        if (!m_preenchendo)
+            avisar();
     });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TDateEditNulo::avisar);
+}
+
+void TDateEditNulo::avisar()
+{
+    const QDate atual = data();
+    if (atual != m_ultima) {
+        m_ultima = atual;
+        emit dataAlterada();
+    }
+}
+
+void TDateEditNulo::confirmar()
+{
+    interpretText();
+    avisar();
 }
 
 bool TDateEditNulo::vazio() const
@@ -83,9 +99,13 @@ void TDateEditNulo::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (vazio() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        // Today is only where typing starts, not a value of its own.
+        m_preenchendo = true;
         setData(QDate::currentDate());
-        setCurrentSectionIndex(0);
-        lineEdit()->selectAll();
+        m_preenchendo = false;
+        // The digits go into the first section, as over a date already there (with the whole
+        // text selected the edit took none of them and kept today).
+        setSelectedSection(sectionAt(0));
     }
     QDateEdit::keyPressEvent(event);
 }

@@ -4,7 +4,8 @@
 
 // A date edit that may be empty. Empty shows blank text and reads as a null QDate; Ctrl+Delete,
 // or Delete/Backspace over the whole text, empties it; typing into an empty edit starts from
-// today. A minimum date can be set apart from the empty value.
+// today. A minimum date can be set apart from the empty value. A typed date counts once it is
+// complete: on Return, on leaving the edit or on confirmar(), never digit by digit.
 class TDateEditNulo : public QDateEdit
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     QDate dataMinima() const { return m_minima; }
     void setDataMinima(const QDate& data);  // null: no minimum
 
+    // Takes what is typed as the value now (before a save read by a shortcut, say).
+    void confirmar();
+
 signals:
     void dataAlterada();
 
@@ -31,6 +35,8 @@ protected:
 
 private:
     static QDate sentinela();
+    void avisar();
     QDate m_minima;
     QDate m_ultima;
+    bool m_preenchendo = false;
 };
