@@ -13,11 +13,12 @@ VALUES
    NULL, NULL, NULL, NULL, NULL)
 ON CONFLICT DO NOTHING;
 
+-- The demo's one hotel product (several named alike confuse the product pickers).
 INSERT INTO produto (id, nome, tipo, passageiros, sistema, ativo)
-VALUES (md5('faturas-cliente-produto-hospedagem')::uuid::text, 'Hospedagem', 'DH', '1', '0', true)
+VALUES ('5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83', 'Hospedagem', 'DH', '1', '0', true)
 ON CONFLICT DO NOTHING;
 INSERT INTO fornecimento (fornecimento_id, produto_id, fornecedor_id, percentual_comissao, codigo_cia_aerea)
-VALUES (md5('faturas-cliente-fornecimento-hotel')::uuid::text, md5('faturas-cliente-produto-hospedagem')::uuid::text,
+VALUES (md5('faturas-cliente-fornecimento-hotel')::uuid::text, '5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83',
         md5('faturas-cliente-hotel')::uuid::text, 10, NULL)
 ON CONFLICT DO NOTHING;
 
@@ -55,7 +56,7 @@ VALUES
    9.45, 4.8, 1, 0.65, 3, 9.45, 4.8, 1, 0.65, 3,
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (md5('faturas-cliente-hospedagem')::uuid::text, md5('faturas-cliente-venda')::uuid::text,
-   md5('faturas-cliente-produto-hospedagem')::uuid::text, md5('faturas-cliente-fornecimento-hotel')::uuid::text, 'DH',
+   '5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83', md5('faturas-cliente-fornecimento-hotel')::uuid::text, 'DH',
    current_date + 14, current_date + 17, 'RES-44021', '1', 1, 3, 'Café da manhã', 'Luxo', 'Single',
    NULL, 'OC-2026-119', NULL, 1200, 0, 0, 60, 1260,
    113.40, 57.60, 12, 7.80, 36, 9.45, 4.8, 1, 0.65, 3,

@@ -20,14 +20,15 @@ INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo, cpf, cnpj, endereco, nu
    'Rua da Praia', '12', 'Centro', '45990000', NULL, '7332881000', NULL, 'reservas@pousadamarazul.com.br')
 ON CONFLICT DO NOTHING;
 
+-- The demo's one hotel product (several named alike confuse the product pickers).
 INSERT INTO produto (id, nome, tipo, passageiros, ativo) VALUES
-  (md5('docvenda-produto-DH')::uuid::text, 'Hospedagem', 'DH', '1', true),
+  ('5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83', 'Hospedagem', 'DH', '1', true),
   (md5('docvenda-produto-PT')::uuid::text, 'Pacote Terrestre', 'PT', '1', true),
   (md5('docvenda-produto-CM')::uuid::text, 'Cruzeiro', 'CM', '1', true),
   (md5('docvenda-produto-LV')::uuid::text, 'Locação de Veículo', 'LV', '1', true)
 ON CONFLICT DO NOTHING;
 INSERT INTO fornecimento (fornecimento_id, produto_id, fornecedor_id, percentual_comissao) VALUES
-  (md5('docvenda-fornecimento-DH')::uuid::text, md5('docvenda-produto-DH')::uuid::text,
+  (md5('docvenda-fornecimento-DH')::uuid::text, '5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83',
    md5('docvenda-pousada')::uuid::text, 10),
   (md5('docvenda-fornecimento-PT')::uuid::text, md5('docvenda-produto-PT')::uuid::text,
    md5('fornecedor-operadora-mar-aberto')::uuid::text, 10),
@@ -59,10 +60,10 @@ SELECT md5('docvenda-' || v.chave)::uuid::text, md5('docvenda')::uuid::text, v.p
     ('PA', '39476d8f-d375-4daa-94ea-4136da2be63a', md5('fornecimento-aereo-azul')::uuid::text, 'PA', 29,
      'LOC98A', '1', 1800::numeric, 90::numeric, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0::numeric,
      12.5::numeric, 7.5::numeric, 0::numeric),
-    ('DH', md5('docvenda-produto-DH')::uuid::text, md5('docvenda-fornecimento-DH')::uuid::text, 'DH', 30,
+    ('DH', '5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83', md5('docvenda-fornecimento-DH')::uuid::text, 'DH', 30,
      'RES-4471', '1', 1200::numeric, 0::numeric, 0, 'Café da manhã incluso', 'Check-in a partir das 14h', NULL, NULL,
      NULL, 'Suíte Vista Mar', 30::numeric, 0::numeric, 0::numeric, 0::numeric),
-    ('DH-cancelada', md5('docvenda-produto-DH')::uuid::text, md5('docvenda-fornecimento-DH')::uuid::text, 'DH', 31,
+    ('DH-cancelada', '5d7e3c1a-8b2f-4e6a-9c4d-1f0a2b3c4d83', md5('docvenda-fornecimento-DH')::uuid::text, 'DH', 31,
      'RES-4472', '1', 800::numeric, 0::numeric, 1, NULL, NULL, NULL, NULL, NULL, 'Quarto Standard', 0::numeric,
      0::numeric, 0::numeric, 0::numeric),
     ('PT', md5('docvenda-produto-PT')::uuid::text, md5('docvenda-fornecimento-PT')::uuid::text, 'PT', 32,
