@@ -69,7 +69,8 @@ void TDmFinanceiroContaMovimento::criarCampos()
     DESCRICAO = campo("DESCRICAO", T::ftString, 100);
     CONTA_ID = campo("CONTA_ID", T::ftString, 36);
     CONTA_DESCRICAO = campo("CONTA_DESCRICAO", T::ftString, 50);
-    FORMA_PAGAMENTO_NOME = campo("FORMA_PAGAMENTO_NOME", T::ftWideMemo, 30);
+    // A short text, not a memo: grids give memos no column, and this one is in both views.
+    FORMA_PAGAMENTO_NOME = campo("FORMA_PAGAMENTO_NOME", T::ftWideString, 30);
     CHEQUE_NUMERO = campo("CHEQUE_NUMERO", T::ftInteger);
     MOEDA_CONTA = campo("MOEDA_CONTA", T::ftFixedChar, 3);
     VALOR = campo("VALOR", T::ftCurrency);

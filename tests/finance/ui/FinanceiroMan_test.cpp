@@ -289,6 +289,33 @@ TEST_F(FinanceiroMan, EditarComMovimentacaoAbreNaAbaDeMovimentacoes)
            NovoGUID());
 }
 
+// The movements list shows what a clerk reads from it: the payment method and the value as money.
+TEST_F(FinanceiroMan, MovimentacoesMostramFormaDePagamentoEValorEmDinheiro)
+{
+    const QList<QStringList> mov =
+        linhasDemo("SELECT m.conta_movimento_id, m.financeiro_id FROM conta_movimento m "
+                   "WHERE m.financeiro_id IS NOT NULL AND m.forma_pagamento_id IS NOT NULL "
+                   "ORDER BY m.conta_movimento_id LIMIT 1");
+    ASSERT_EQ(mov.size(), 1);
+    editar(mov[0][1], [&](TFormFinanceiroMan& f) {
+        TGridDataController* dc = f.GridViewMovimentacoes->DataController();
+        const int linha = dc->FocusedRecordIndex();
+        ASSERT_GE(linha, 0);
+        QStringList visiveis;
+        for (int i = 0; i < f.GridViewMovimentacoes->ColumnCount(); ++i)
+            if (f.GridViewMovimentacoes->Columns(i)->Visible())
+                visiveis << f.GridViewMovimentacoes->Columns(i)->Caption();
+        EXPECT_TRUE(visiveis.contains(u"Forma de Pagamento"_s)) << visiveis.join(u", "_s).toStdString();
+        TGridColumn* forma = f.GridViewMovimentacoes->GetColumnByFieldName(u"FORMA_PAGAMENTO_NOME"_s);
+        ASSERT_TRUE(forma);
+        EXPECT_FALSE(dc->DisplayText(linha, forma).isEmpty());
+        TGridColumn* valor = f.GridViewMovimentacoes->GetColumnByFieldName(u"VALOR_ORIGEM_ABSOLUTO"_s);
+        ASSERT_TRUE(valor);
+        const QString texto = dc->DisplayText(linha, valor);
+        EXPECT_TRUE(QRegularExpression(u"^[0-9.]+,[0-9]{2}$"_s).match(texto).hasMatch()) << "[" << texto.toStdString() << "]";
+    }, mov[0][0]);
+}
+
 // ---- validation -------------------------------------------------------------------------------------------
 
 TEST_F(FinanceiroMan, DatasDeEmissaoEVencimento)
