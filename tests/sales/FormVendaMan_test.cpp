@@ -525,24 +525,34 @@ public:
     QStringList empresasPedidas, importadas, vinculos;
 };
 
-// Registered while it lives; what was registered before comes back.
+// A service registered while it lives; what was registered before comes back.
+template<class I>
+struct TRegistroTemporario
+{
+    explicit TRegistroTemporario(const std::shared_ptr<I>& Servico) : anterior(TAppRegistry::Instance().TryGet<I>())
+    {
+        TAppRegistry::Instance().Add<I>(Servico, true);
+    }
+    ~TRegistroTemporario()
+    {
+        if (anterior)
+            TAppRegistry::Instance().Add<I>(anterior, true);
+        else
+            TAppRegistry::Instance().Remove<I>();
+    }
+    TRegistroTemporario(const TRegistroTemporario&) = delete;
+    TRegistroTemporario& operator=(const TRegistroTemporario&) = delete;
+    std::shared_ptr<I> anterior;
+};
+
 struct TImportacaoRegistrada
 {
     explicit TImportacaoRegistrada(QList<TImportacaoTeste::TIntegracao> Integracoes = {})
-        : anterior(TAppRegistry::Instance().TryGet<IImportacaoVenda>())
     {
         importacao->integracoes = std::move(Integracoes);
-        TAppRegistry::Instance().Add<IImportacaoVenda>(importacao, true);
-    }
-    ~TImportacaoRegistrada()
-    {
-        if (anterior)
-            TAppRegistry::Instance().Add<IImportacaoVenda>(anterior, true);
-        else
-            TAppRegistry::Instance().Remove<IImportacaoVenda>();
     }
     std::shared_ptr<TImportacaoTeste> importacao = std::make_shared<TImportacaoTeste>();
-    std::shared_ptr<IImportacaoVenda> anterior;
+    TRegistroTemporario<IImportacaoVenda> registro{importacao};
 };
 
 // "Texto" per item, a disabled one marked.
@@ -647,14 +657,15 @@ TEST_F(FormVendaMan, ImportacaoGravaSoComProdutoNovo)
     const QString vendaAPI = u"4e0b7f5d-2a6c-4d94-b138-0f5e2c7a9d44"_s;
     r.importacao->aoImportar = [&](TDmBaseVendaClient& Venda) {
         TQueryDataSet& linhas = *Venda.cdsVendasProdutos;
-        QHash<QString, QVariant> copia;
+        // In this order: a supply chosen fills its supplier.
+        std::vector<std::pair<QString, QVariant>> copia;
         for (const char* campo : {"PRODUTO_ID", "FORNECIMENTO_ID", "FORNECEDOR_ID", "TIPO", "PASSAGEIROS"})
-            copia.insert(QString::fromLatin1(campo), linhas.FieldByName(QString::fromLatin1(campo)).Value());
+            copia.emplace_back(QString::fromLatin1(campo), linhas.FieldByName(QString::fromLatin1(campo)).Value());
         Venda.cdsVendas->Edit();
         Venda.PAGANTE_ID->setAsString(novoPagante);
         linhas.Append();
-        for (auto it = copia.cbegin(); it != copia.cend(); ++it)
-            linhas.FieldByName(it.key()).setValue(it.value());
+        for (const auto& [campo, valor] : copia)
+            linhas.FieldByName(campo).setValue(valor);
         linhas.FieldByName(u"DATA_INICIO"_s).setAsDate(QDate(2027, 8, 3));
         linhas.FieldByName(u"TOTAL_PRODUTOS"_s).setAsCurrency(psC("250"));
         linhas.FieldByName(u"INTEGRACAO_ID"_s).setAsString(IntegracaoSul);
@@ -867,19 +878,7 @@ TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
         int lidas = 0;
     };
     auto impressao = std::make_shared<TImpressaoPercorre>();
-    const auto anterior = TAppRegistry::Instance().TryGet<IVendaImpressao>();
-    TAppRegistry::Instance().Add<IVendaImpressao>(impressao, true);
-    struct TDevolver
-    {
-        std::shared_ptr<IVendaImpressao> anterior;
-        ~TDevolver()
-        {
-            if (anterior)
-                TAppRegistry::Instance().Add<IVendaImpressao>(anterior, true);
-            else
-                TAppRegistry::Instance().Remove<IVendaImpressao>();
-        }
-    } devolver{anterior};
+    const TRegistroTemporario<IVendaImpressao> impressoraRegistrada(impressao);
     const QString id = salvarVenda();
     TEditorAberto e(id);
     TGridDataController& dc = *e.form.GridViewProdutos()->DataController();
