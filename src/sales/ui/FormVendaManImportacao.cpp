@@ -3,9 +3,12 @@
 #include "sales/ui/FormVendaMan.h"
 
 #include "data/AppRegistry.h"
+#include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "forms/GridTableView.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
+#include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Field.h"
 #include "registers/ui/FrameSelecaoCliente.h"
