@@ -180,10 +180,7 @@ void TDmBaseVendaClient::ValidarSaldoCliente()
         const Currency saldo = FItensCliente->Saldo();
         if (saldo.isZero())
             return;
-        const QString documento = vp("DOCUMENTO").AsString().trimmed();
-        const QString descricao = u"%1 (%2)"_s.arg(vp("PRODUTO").AsString(),
-                                                   documento.isEmpty() ? u"Sem documento"_s : documento);
-        textos << u"%1: R$ %2"_s.arg(descricao, saldo.toString(2, u'.'));
+        textos << u"%1: R$ %2"_s.arg(DescricaoProdutoAtual(), saldo.toString(2, u'.'));
     });
     if (!textos.isEmpty())
         throw EProdutosComSaldoDivergente(textos.join(u"\r\n"_s));

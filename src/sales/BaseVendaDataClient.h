@@ -170,6 +170,10 @@ public:
     QString DataInicioCaption() const;
     // Some line not deleted is an own operation.
     bool ExisteProdutoOperacaoPropria();
+    // "PRODUTO (DOCUMENTO)" of the current line, "Sem documento" when it has none.
+    QString DescricaoProdutoAtual() const;
+    // The description of every active line, own operations aside, whose revenue is zero or less.
+    QStringList ProdutosSemReceita();
     // A new line of that product (own-operation checks first); unless importing, its details and
     // the company as supplier of an own operation.
     void AdicionarProduto(const QString& ProdutoID);

@@ -233,6 +233,24 @@ bool TDmBaseVendaClient::ExisteProdutoOperacaoPropria()
     return existe;
 }
 
+QString TDmBaseVendaClient::DescricaoProdutoAtual() const
+{
+    const QString documento = vp("DOCUMENTO").AsString().trimmed();
+    return u"%1 (%2)"_s.arg(vp("PRODUTO").AsString().trimmed(), documento.isEmpty() ? u"Sem documento"_s : documento);
+}
+
+QStringList TDmBaseVendaClient::ProdutosSemReceita()
+{
+    QStringList produtos;
+    if (!cdsVendasProdutos->Active())
+        return produtos;
+    TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&] {
+        if (IsProdutoAtivo() && !IsProdutoAtualOperacaoPropria() && CalcularReceitaProduto() <= Currency())
+            produtos << DescricaoProdutoAtual();
+    });
+    return produtos;
+}
+
 QDateTime TDmBaseVendaClient::DataHoraServidor()
 {
     auto conexao = TAppRegistry::Instance().TryGet<IClientConnection>(QString::fromLatin1(IClientConnection::IID));

@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 #include "VendaServidorTeste.h"
 
+#include "data/Ajuda.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
@@ -10,6 +11,9 @@
 #include "registers/DmProduto.h"
 #include "registers/EmpresaLookupDataClient.h"
 #include "registers/DmVendedor.h"
+#include "registers/ui/FrameAnexoS3.h"
+#include "registers/ui/FrameSelecaoCliente.h"
+#include "sales/ImportacaoVendaIntf.h"
 #include "sales/VendaEditorServicosIntf.h"
 #include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
@@ -37,6 +41,8 @@ struct TErrosTela
         SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
             try {
                 std::rethrow_exception(e);
+            } catch (const EAbort&) {
+                // Given up on purpose: the program shows nothing either.
             } catch (const Exception& x) {
                 erros << x.message();
             }
@@ -79,9 +85,20 @@ protected:
              &TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
     }
     // A saved sale of two lines, as the sales list holds it: the header without its details.
-    QString salvarVenda()
+    // Without revenue unless asked (an agency commission on each line).
+    QString salvarVenda(bool ComReceita = false)
     {
         TVendaDuasLinhas s;
+        if (ComReceita)
+            for (const QString& linha : {s.a, s.b}) {
+                EXPECT_TRUE(s.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, linha));
+                s.v().cdsVendasProdutos->Edit();
+                s.t.p("VALOR_COMISSAO").setAsCurrency(psC("60"));
+                s.v().cdsVendasProdutos->Post();
+            }
+        // As the two-line sale leaves them: without the automatic balances.
+        for (TQueryDataSet* ds : {s.v().ItensCliente()->cds, s.v().ItensFornecedor()->cds})
+            TDataSetHelper::ForEachSemFiltro(*ds, [ds](bool&) { ds->Delete(); });
         EXPECT_EQ(s.v().ApplyUpdates(), 0);
         atualizarVendedores();
         return s.v().ID->AsString();
@@ -410,7 +427,7 @@ namespace {
 // brings "Fechar" back. Each step is saved by the module.
 TEST_F(FormVendaMan, FecharEReabrir)
 {
-    const QString id = salvarVenda();
+    const QString id = salvarVenda(true);
     QStringList mensagens;
     TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
         mensagens << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString());
@@ -464,6 +481,423 @@ TEST_F(FormVendaMan, EmpresaPelasEmpresasDisponiveis)
         if (c.rotulo)
             EXPECT_EQ(e.form.LabelEmpresa()->text().toStdString(), e.t.v().LOJA_NOME->AsString().toStdString());
     }
+}
+
+} // namespace
+
+namespace {
+
+const QString IntegracaoSul = u"1b7e4c2a-9d3f-4a61-8e05-7c2b9f4d6a11"_s;
+const QString IntegracaoAerea = u"2c8f5d3b-0e4a-4b72-9f16-8d3c0a5e7b22"_s;
+const QString IntegracaoPraia = u"3d9a6e4c-1f5b-4c83-a027-9e4d1b6f8c33"_s;
+
+// The imports library as the editor sees it: integrations by company and an import that runs
+// what the test gives it, every call recorded.
+class TImportacaoTeste : public IImportacaoVenda
+{
+public:
+    struct TIntegracao
+    {
+        QString id, descricao, empresa;
+    };
+    QList<TIntegracaoVenda> IntegracoesAtivas(const QStringList& Empresas) override
+    {
+        empresasPedidas << Empresas.join(u',');
+        QList<TIntegracaoVenda> ativas;
+        for (const TIntegracao& i : integracoes)
+            if (i.empresa.isEmpty() || Empresas.contains(i.empresa))
+                ativas << TIntegracaoVenda{i.id, i.descricao};
+        return ativas;
+    }
+    void Importar(TDmBaseVendaClient& Venda, const QString& IntegracaoID, QWidget*) override
+    {
+        importadas << IntegracaoID;
+        if (aoImportar)
+            aoImportar(Venda);
+    }
+    void AtualizarVinculoVenda(const QString& IntegracaoID, const QString& VendaID, const QString& VendaAPIID) override
+    {
+        vinculos << IntegracaoID + u'|' + VendaID + u'|' + VendaAPIID;
+    }
+
+    QList<TIntegracao> integracoes;
+    std::function<void(TDmBaseVendaClient&)> aoImportar;
+    QStringList empresasPedidas, importadas, vinculos;
+};
+
+// A service registered while it lives; what was registered before comes back.
+template<class I>
+struct TRegistroTemporario
+{
+    explicit TRegistroTemporario(const std::shared_ptr<I>& Servico) : anterior(TAppRegistry::Instance().TryGet<I>())
+    {
+        TAppRegistry::Instance().Add<I>(Servico, true);
+    }
+    ~TRegistroTemporario()
+    {
+        if (anterior)
+            TAppRegistry::Instance().Add<I>(anterior, true);
+        else
+            TAppRegistry::Instance().Remove<I>();
+    }
+    TRegistroTemporario(const TRegistroTemporario&) = delete;
+    TRegistroTemporario& operator=(const TRegistroTemporario&) = delete;
+    std::shared_ptr<I> anterior;
+};
+
+struct TImportacaoRegistrada
+{
+    explicit TImportacaoRegistrada(QList<TImportacaoTeste::TIntegracao> Integracoes = {})
+    {
+        importacao->integracoes = std::move(Integracoes);
+    }
+    std::shared_ptr<TImportacaoTeste> importacao = std::make_shared<TImportacaoTeste>();
+    TRegistroTemporario<IImportacaoVenda> registro{importacao};
+};
+
+// "Texto" per item, a disabled one marked.
+std::string itensMenu(const QMenu* Menu)
+{
+    QStringList itens;
+    for (const QAction* a : Menu->actions())
+        itens << a->text() + (a->isEnabled() ? QString() : u" [inativo]"_s);
+    return itens.join(u'|').toStdString();
+}
+
+const std::string SemIntegracao = "(Nenhuma integração cadastrada) [inativo]";
+
+// The import menu lists the integrations of the sale's company and those of no company, by
+// description; with none (or no imports library at all) one disabled item says so.
+TEST_F(FormVendaMan, MenuImportacaoPelaEmpresaDaVenda)
+{
+    const QString id = salvarVenda();
+    {
+        TEditorAberto e(id);
+        EXPECT_EQ(itensMenu(e.form.PopupMenuIntegracao()), SemIntegracao);
+        EXPECT_EQ(e.form.ButtonImportar()->menu(), e.form.PopupMenuIntegracao());
+    }
+    struct Caso
+    {
+        const char* nome;
+        QList<TImportacaoTeste::TIntegracao> integracoes;
+        std::string menu;
+    };
+    const Caso casos[] = {
+        {"nenhuma", {}, SemIntegracao},
+        {"só de outra empresa", {{IntegracaoPraia, u"Receptivo Praia"_s, financedemo::EmpresaPraia}}, SemIntegracao},
+        {"da empresa e sem empresa, por descrição",
+         {{IntegracaoSul, u"Operadora Sul"_s, financedemo::EmpresaCentral},
+          {IntegracaoPraia, u"Receptivo Praia"_s, financedemo::EmpresaPraia},
+          {IntegracaoAerea, u"Consolidadora Aérea"_s, QString()}},
+         "Consolidadora Aérea|Operadora Sul"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TImportacaoRegistrada r(c.integracoes);
+        TEditorAberto e(id);
+        EXPECT_EQ(itensMenu(e.form.PopupMenuIntegracao()), c.menu);
+        EXPECT_EQ(r.importacao->empresasPedidas, QStringList{financedemo::EmpresaCentral});
+    }
+}
+
+// A closed sale or one without salesperson is refused before the integration is asked anything.
+TEST_F(FormVendaMan, ImportacaoRecusadaAntesDeImportar)
+{
+    const QString id = salvarVenda();
+    struct Caso
+    {
+        const char* campo;
+        QVariant valor;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"SITUACAO", u"F"_s, u"Só é possível adicionar produtos em vendas abertas."_s},
+        {"VENDEDOR_ID", QVariant(), u"Informe o vendedor."_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        TImportacaoRegistrada r({{IntegracaoSul, u"Operadora Sul"_s, QString()}});
+        TEditorAberto e(id);
+        TQueryDataSet& venda = *e.t.v().cdsVendas;
+        venda.Edit();
+        TDataSetHelper::DefinirValorSemEventos({&venda.FieldByName(QString::fromLatin1(c.campo))}, c.valor);
+        ASSERT_EQ(e.form.PopupMenuIntegracao()->actions().size(), 1);
+        e.form.PopupMenuIntegracao()->actions().constFirst()->trigger();
+        EXPECT_EQ(e.tela.erros, QStringList{c.mensagem});
+        EXPECT_TRUE(r.importacao->importadas.isEmpty());
+        venda.Cancel();
+    }
+}
+
+// An import that brings no product saves nothing, even when it touched the sale; one that brings
+// a line saves the sale with the payer it brought, and the web API hears which sale its booking
+// became.
+TEST_F(FormVendaMan, ImportacaoGravaSoComProdutoNovo)
+{
+    const QString id = salvarVenda();
+    const auto sql = [&](const char* campo) {
+        return valorDemo(QByteArray("SELECT coalesce(") + campo + "::text, '') FROM vendas WHERE id = '" + id.toUtf8() + "'");
+    };
+    const QString paganteAntes = sql("pagante_id");
+    TImportacaoRegistrada r({{IntegracaoSul, u"Operadora Sul"_s, QString()}});
+    TEditorAberto e(id);
+    TDmBaseVendaClient& v = e.t.v();
+    r.importacao->aoImportar = [](TDmBaseVendaClient& Venda) {
+        Venda.cdsVendas->Edit();
+        Venda.cdsVendas->FieldByName(u"OBSERVACOES"_s).setAsString(u"Reserva sem serviços"_s);
+    };
+    e.form.PopupMenuIntegracao()->actions().constFirst()->trigger();
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    EXPECT_EQ(r.importacao->importadas, QStringList{IntegracaoSul});
+    EXPECT_EQ(sql("observacoes"), QString());
+    EXPECT_EQ(v.cdsVendas->FieldByName(u"OBSERVACOES"_s).AsString(), u"Reserva sem serviços"_s);
+    v.CancelUpdates();
+
+    const QString novoPagante = vendaSrvPessoa("Pagante da reserva");
+    const QString vendaAPI = u"4e0b7f5d-2a6c-4d94-b138-0f5e2c7a9d44"_s;
+    r.importacao->aoImportar = [&](TDmBaseVendaClient& Venda) {
+        TQueryDataSet& linhas = *Venda.cdsVendasProdutos;
+        // In this order: a supply chosen fills its supplier.
+        std::vector<std::pair<QString, QVariant>> copia;
+        for (const char* campo : {"PRODUTO_ID", "FORNECIMENTO_ID", "FORNECEDOR_ID", "TIPO", "PASSAGEIROS"})
+            copia.emplace_back(QString::fromLatin1(campo), linhas.FieldByName(QString::fromLatin1(campo)).Value());
+        Venda.cdsVendas->Edit();
+        Venda.PAGANTE_ID->setAsString(novoPagante);
+        linhas.Append();
+        for (const auto& [campo, valor] : copia)
+            linhas.FieldByName(campo).setValue(valor);
+        linhas.FieldByName(u"DATA_INICIO"_s).setAsDate(QDate(2027, 8, 3));
+        linhas.FieldByName(u"TOTAL_PRODUTOS"_s).setAsCurrency(psC("250"));
+        linhas.FieldByName(u"INTEGRACAO_ID"_s).setAsString(IntegracaoSul);
+        linhas.FieldByName(u"ZINVO_API_VENDA_ID"_s).setAsString(vendaAPI);
+        linhas.Post();
+    };
+    e.form.PopupMenuIntegracao()->actions().constFirst()->trigger();
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE vendas_id = '" + id.toUtf8() + "'"), u"3"_s);
+    EXPECT_NE(novoPagante, paganteAntes);
+    EXPECT_EQ(sql("pagante_id"), novoPagante);
+    EXPECT_EQ(e.form.FramePagante()->PessoaID(), novoPagante);
+    EXPECT_EQ(r.importacao->vinculos, QStringList{IntegracaoSul + u'|' + id + u'|' + vendaAPI});
+}
+
+// A company the sale takes rebuilds the import menu and moves the attachments; one it refuses
+// (a closed sale) puts the combo back and leaves everything as it was.
+TEST_F(FormVendaMan, TrocaDeEmpresa)
+{
+    const QString id = salvarVenda();
+    const QString central = financedemo::EmpresaCentral;
+    const QString praia = financedemo::EmpresaPraia;
+    struct Caso
+    {
+        const char* situacao;
+        QString empresa;
+        std::string menu;
+        QStringList erros;
+    };
+    const Caso casos[] = {
+        {"A", praia, "Receptivo Praia", {}},
+        {"F", central, "Operadora Sul", {u"Não é possível trocar a empresa de vendas fechadas."_s}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        TImportacaoRegistrada r({{IntegracaoSul, u"Operadora Sul"_s, central}, {IntegracaoPraia, u"Receptivo Praia"_s, praia}});
+        TEditorAberto e(id, nullptr, [&](const QString&) { return QStringList{central, praia}; });
+        TDmBaseVendaClient& v = e.t.v();
+        ASSERT_TRUE(e.form.ItemEmpresaVisivel());
+        ASSERT_EQ(itensMenu(e.form.PopupMenuIntegracao()), "Operadora Sul");
+        v.cdsVendas->Edit();
+        TDataSetHelper::DefinirValorSemEventos({v.SITUACAO}, QString::fromLatin1(c.situacao));
+        ASSERT_GE(e.form.ComboEmpresa()->RowOf(praia), 0);
+        emit e.form.ComboEmpresa()->activated(e.form.ComboEmpresa()->RowOf(praia));
+        EXPECT_EQ(e.tela.erros, c.erros);
+        EXPECT_EQ(v.EMPRESA_ID->AsString(), c.empresa);
+        EXPECT_EQ(e.form.ComboEmpresa()->Value().toString(), c.empresa);
+        EXPECT_EQ(itensMenu(e.form.PopupMenuIntegracao()), c.menu);
+        EXPECT_EQ(e.form.AnexoFrame()->property("EmpresaID").toString(), c.empresa);
+        v.CancelUpdates();
+    }
+}
+
+// The payer's salesperson travels in the sale's own save: when the server refuses that save, and
+// when the clerk then cancels, the person keeps the salesperson he had.
+TEST_F(FormVendaMan, VendedorDoPaganteMantidoSemGravacao)
+{
+    const QString id = salvarVenda();
+    const QString pagante = valorDemo("SELECT pagante_id FROM vendas WHERE id = '" + id.toUtf8() + "'");
+    const QString antigo = vendaSrvVendedor();
+    const QString novo = vendaSrvVendedor();
+    executarDemo("UPDATE pessoa SET vendedor_id = '" + antigo.toUtf8() + "' WHERE pessoa_id = '" + pagante.toUtf8() + "'");
+    atualizarVendedores();
+    executarDemo("CREATE OR REPLACE FUNCTION teste_recusar_venda() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF NEW.id = '" + id.toUtf8() + "' THEN RAISE EXCEPTION 'venda recusada no teste'; END IF; "
+                 "RETURN NEW; END $$; DROP TRIGGER IF EXISTS teste_recusar_venda ON vendas; "
+                 "CREATE TRIGGER teste_recusar_venda BEFORE UPDATE ON vendas FOR EACH ROW "
+                 "EXECUTE FUNCTION teste_recusar_venda()");
+    struct TSemGatilho
+    {
+        ~TSemGatilho() { executarDemo("DROP TRIGGER IF EXISTS teste_recusar_venda ON vendas"); }
+    } semGatilho;
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
+    TErrosTela tela;
+    TFormVendaMan form;
+    form.SetDataModule(&t.v());
+    QString depoisDaFalha;
+    bool viu = false;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormVendaMan&>(e);
+        viu = true;
+        ASSERT_GE(f.ComboVendedor()->RowOf(novo), 0);
+        emit f.ComboVendedor()->activated(f.ComboVendedor()->RowOf(novo));
+        EXPECT_EQ(t.v().VENDEDOR_ID->AsString(), novo);
+        f.ActionOkExecute();
+        EXPECT_TRUE(f.isVisible());
+        depoisDaFalha = vendaSrvVendedorDaPessoa(pagante);
+        f.ActionCancelarExecute();
+    });
+    EXPECT_FALSE(form.EditarRegistro(true));
+    EXPECT_TRUE(viu);
+    ASSERT_EQ(tela.erros.size(), 1) << tela.erros.join(u'\n').toStdString();
+    EXPECT_TRUE(tela.erros.constFirst().contains(u"venda recusada no teste"_s)) << tela.erros.constFirst().toStdString();
+    EXPECT_EQ(depoisDaFalha, antigo);
+    EXPECT_EQ(vendaSrvVendedorDaPessoa(pagante), antigo);
+    EXPECT_NE(valorDemo("SELECT vendedor_id FROM vendas WHERE id = '" + id.toUtf8() + "'"), novo);
+}
+
+// Titles of the questions and messages shown, each answered with the given result.
+struct TDialogosRespondidos
+{
+    explicit TDialogosRespondidos(TModalResult Resposta)
+        : resposta(Resposta), respostas([this](TDialogoMensagem& d) {
+              titulos << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString());
+              textos << (d.LabelMensagem() ? d.LabelMensagem()->text() : QString());
+              QStringList botoes;
+              for (const QPushButton* b : d.Botoes())
+                  botoes << b->text();
+              this->botoes << botoes.join(u',');
+              return resposta;
+          })
+    {
+    }
+    TModalResult resposta;
+    QStringList titulos, textos, botoes;
+    TRespostaAutomaticaDialogo respostas;
+};
+
+// Products without revenue: the close asks once, naming them; no leaves the sale open without a
+// word, yes closes it.
+TEST_F(FormVendaMan, FecharComProdutoSemReceita)
+{
+    struct Caso
+    {
+        TModalResult resposta;
+        const char* situacao;
+    };
+    for (const Caso& c : {Caso{mrCancel, "A"}, Caso{mrOk, "F"}}) {
+        SCOPED_TRACE(c.situacao);
+        const QString id = salvarVenda();
+        TDialogosRespondidos dialogos(c.resposta);
+        TEditorAberto e(id);
+        const QString produto = e.t.v().cdsVendasProdutos->FieldByName(u"PRODUTO"_s).AsString();
+        ASSERT_FALSE(produto.isEmpty());
+        e.form.ButtonFecharVenda()->click();
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+        EXPECT_EQ(dialogos.titulos, QStringList{u"Existem produtos com receita zero"_s});
+        EXPECT_EQ(dialogos.textos.value(0).toStdString(),
+                  (u"%1 (Sem documento)<br>%1 (Sem documento)<br><br>Fechar a venda mesmo assim?"_s.arg(produto.toHtmlEscaped()))
+                      .toStdString());
+        EXPECT_TRUE(dialogos.botoes.value(0).contains(u"Fechar Venda"_s)) << dialogos.botoes.value(0).toStdString();
+        EXPECT_EQ(valorDemo("SELECT situacao FROM vendas WHERE id = '" + id.toUtf8() + "'").toStdString(), c.situacao);
+        EXPECT_EQ(e.form.ButtonReabrirVenda()->isVisibleTo(&e.form), c.resposta == mrOk);
+    }
+}
+
+// A booked-package line whose client balance is not settled: the close names it with a link to
+// the help article, and the sale stays open and editable.
+TEST_F(FormVendaMan, FecharComSaldoDivergente)
+{
+    const QString pagante = vendaSrvPessoa("Pagante");
+    const QString fornecedor = vendaSrvPessoa("Operadora", "J");
+    const QString produto = valorDemo("INSERT INTO produto (nome, tipo, passageiros) VALUES (" +
+                                      TSQLUtils::FormatarTexto(nomeUnico("Pacote CVC")).toUtf8() +
+                                      ", 'CV', '0') RETURNING id");
+    QString id;
+    {
+        TVendaTeste s;
+        vendaSrvNovaVenda(s.v(), vendaSrvVendedor(), pagante);
+        s.v().cdsVendasProdutos->Append();
+        s.p("PRODUTO_ID").setAsString(produto);
+        s.p("FORNECIMENTO_ID").setAsString(psFornecimento(produto, fornecedor));
+        s.p("FORNECEDOR_ID").setAsString(fornecedor);
+        s.p("TIPO").setAsString(u"CV"_s);
+        s.p("PASSAGEIROS").setAsString(u"0"_s);
+        s.p("DOCUMENTO").setAsString(u"LOC77"_s);
+        s.p("DATA_INICIO").setAsDate(QDate(2027, 9, 1));
+        s.p("TOTAL_PRODUTOS").setAsCurrency(psC("300"));
+        s.v().cdsVendasProdutos->Post();
+        ASSERT_EQ(s.v().ApplyUpdates(), 0);
+        id = s.v().ID->AsString();
+        atualizarVendedores();
+    }
+    TDialogosRespondidos dialogos(mrOk);
+    TEditorAberto e(id);
+    const QString nome = e.t.v().cdsVendasProdutos->FieldByName(u"PRODUTO"_s).AsString();
+    e.form.ButtonFecharVenda()->click();
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    EXPECT_EQ(dialogos.titulos,
+              (QStringList{u"Existem produtos com receita zero"_s, u"Não é possível fechar a venda"_s}));
+    const QString texto = dialogos.textos.value(1);
+    EXPECT_TRUE(texto.contains(u"<A href=\"%1\">Clique aqui</A> para saber mais."_s.arg(
+                    TAjuda::GerarURL(u"erro-produto-saldo-divergente"_s))))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(u"<br><br>%1 (LOC77): R$ 300.00"_s.arg(nome.toHtmlEscaped()))) << texto.toStdString();
+    EXPECT_EQ(valorDemo("SELECT situacao FROM vendas WHERE id = '" + id.toUtf8() + "'"), u"A"_s);
+    EXPECT_TRUE(e.form.ButtonFecharVenda()->isVisibleTo(&e.form));
+    EXPECT_TRUE(e.t.v().Aberta());
+    // Still editable: a note typed now is saved.
+    e.form.MemoObservacoes()->setPlainText(u"Conferir pagamento do pacote."_s);
+    e.form.SalvarEContinuar();
+    EXPECT_EQ(valorDemo("SELECT observacoes FROM vendas WHERE id = '" + id.toUtf8() + "'"), u"Conferir pagamento do pacote."_s);
+}
+
+// A document that walks the sale's lines leaves the products grid with the row focused and
+// selected before it.
+TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
+{
+    class TImpressaoPercorre : public IVendaImpressao
+    {
+    public:
+        void Imprimir(TDmBaseVendaClient& Venda, TTipoImpressaoVenda, QWidget*) override
+        {
+            TQueryDataSet& linhas = *Venda.cdsVendasProdutos;
+            for (linhas.First(); !linhas.Eof(); linhas.Next())
+                ++lidas;
+            linhas.Last();
+        }
+        int lidas = 0;
+    };
+    auto impressao = std::make_shared<TImpressaoPercorre>();
+    const TRegistroTemporario<IVendaImpressao> impressoraRegistrada(impressao);
+    const QString id = salvarVenda();
+    TEditorAberto e(id);
+    TGridDataController& dc = *e.form.GridViewProdutos()->DataController();
+    ASSERT_EQ(dc.RecordCount(), 2);
+    const auto chave = [&](int registro) { return dc.Value(registro, e.t.v().VP_VENDAS_PRODUTOS_ID).toString(); };
+    // The row the walk does not end on.
+    e.t.v().cdsVendasProdutos->Last();
+    const QString ultima = e.t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+    const int registro = chave(0) == ultima ? 1 : 0;
+    dc.ClearSelection();
+    dc.SetFocusedRecordIndex(registro);
+    dc.ChangeRecordSelection(registro, true);
+    const QString focada = chave(dc.FocusedRecordIndex());
+    ASSERT_NE(focada, ultima);
+    e.form.Imprimir(TTipoImpressaoVenda::tiVenda);
+    EXPECT_EQ(impressao->lidas, 2);
+    EXPECT_EQ(chave(dc.FocusedRecordIndex()), focada);
+    ASSERT_EQ(dc.SelectedRecordCount(), 1);
+    EXPECT_EQ(chave(dc.SelectedRecordIndexes().front()), focada);
 }
 
 } // namespace

@@ -211,6 +211,50 @@ TEST(VendaCicloVida, SaldoDoClienteAoFechar)
     }
 }
 
+// The products the close asks about: active lines, own operations aside, whose revenue is zero
+// or less, in line order, the document trimmed.
+TEST(VendaCicloVida, ProdutosSemReceita)
+{
+    struct TLinha
+    {
+        const char* tipo;
+        const char* documento;
+        const char* comissao;
+        const char* desconto;
+        int status;
+        const char* listado;
+    } linhas[] = {
+        {"OU", "LOC1", "0", "0", 0, "Hotel (LOC1)"},
+        {"OU", "LOC2", "15", "0", 0, nullptr},
+        {"OU", " LOC3 ", "10", "25", 0, "Hotel (LOC3)"},
+        {"OU", "", "0", "0", 0, "Hotel (Sem documento)"},
+        {"OP", "LOC5", "0", "0", 0, nullptr},
+        {"OU", "LOC6", "0", "0", 1, nullptr},
+        {"OU", "LOC7", "0", "0", 2, nullptr},
+    };
+    TCiclo c;
+    EXPECT_TRUE(c.t.v().ProdutosSemReceita().isEmpty());
+    QStringList esperados;
+    for (const TLinha& l : linhas) {
+        c.linha("100", "OU", l.documento);
+        c.editar([&] {
+            c.t.definir("VALOR_COMISSAO", l.comissao);
+            c.t.definir("DESCONTO", l.desconto);
+        });
+        // Type and state as saved before: the own operation's register is not in memory.
+        c.t.v().cdsVendasProdutos->Edit();
+        TDataSetHelper::DefinirValorSemEventos({&c.t.p("TIPO")}, QString::fromLatin1(l.tipo));
+        TDataSetHelper::DefinirValorSemEventos({c.t.v().VP_STATUS}, l.status);
+        TDataSetHelper::PostSemEventos(*c.t.v().cdsVendasProdutos);
+        if (l.listado)
+            esperados << QString::fromLatin1(l.listado);
+    }
+    const QString atual = c.t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+    EXPECT_EQ(c.t.v().ProdutosSemReceita(), esperados);
+    // The walk leaves the current line where it was.
+    EXPECT_EQ(c.t.v().VP_VENDAS_PRODUTOS_ID->AsString(), atual);
+}
+
 // Each move of the state table under its permission: refused without it, nothing changed.
 TEST(VendaCicloVida, PermissoesDasTransicoes)
 {

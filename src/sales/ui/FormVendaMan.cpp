@@ -1,5 +1,6 @@
 #include "sales/ui/FormVendaMan.h"
 
+#include "data/Ajuda.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
@@ -562,6 +563,7 @@ void TFormVendaMan::SetDataModule(TCustomDM* ADataModule)
     FGridViewProdutos->DataController()->SetKeyFieldNames(u"VENDAS_PRODUTOS_ID"_s);
     venda->OnErroValidacaoAoExcluir = [this] { AtualizarPagamentos(); };
     venda->OnPeriodoAtualizado = [this] { AtualizarPeriodo(); };
+    ligarVinculoZinvoAPI();
     FAnexoFrame->PermissaoAdicaoAnexoID = QString::fromLatin1(PermissaoAdicionarAnexos);
     FAnexoFrame->PermissaoRestaurarAnexoID = QString::fromLatin1(PermissaoRestaurarAnexos);
     FAnexoFrame->PermissaoExclusaoAnexoID = QString::fromLatin1(PermissaoExcluirAnexos);
@@ -649,6 +651,8 @@ void TFormVendaMan::doShow()
 void TFormVendaMan::DoAfterShow()
 {
     TFormBaseEditDx::DoAfterShow();
+    if (FVenda)
+        CarregarIntegracoes();
 }
 
 void TFormVendaMan::configurarGridProdutos()
@@ -879,7 +883,10 @@ void TFormVendaMan::empresaAlterada()
         if (TDataBinding* b = TDataBinding::De(FComboEmpresa))
             b->Ler();
         FAtualizandoEmpresa = false;
+        return;
     }
+    CarregarIntegracoes();
+    FAnexoFrame->setProperty("EmpresaID", FVenda->EMPRESA_ID->AsString());
 }
 
 void TFormVendaMan::configurarVendedor()
@@ -1175,16 +1182,39 @@ void TFormVendaMan::AtualizarBotoesRodape()
     AtualizarTotaisVenda();
 }
 
+void TFormVendaMan::ConfirmarProdutosSemReceita()
+{
+    const QStringList produtos = FVenda->ProdutosSemReceita();
+    if (produtos.isEmpty())
+        return;
+    TInfoPergunta info;
+    info.Titulo = u"Existem produtos com receita zero"_s;
+    info.Texto = u"%1\r\n\r\nFechar a venda mesmo assim?"_s.arg(produtos.join(u"\r\n"_s));
+    info.BotaoSim = u"Fechar Venda"_s;
+    info.Icone = ipAviso;
+    if (!TPergunta::Perguntar(info))
+        throw EAbort(QString());
+}
+
 void TFormVendaMan::FecharVenda()
 {
+    ConfirmarProdutosSemReceita();
     bool passou = true;
     try {
         TGradesEmAtualizacao grades{FGridViewProdutos, FGridViewCliente, FGridViewFornecedor};
         FVenda->Fechar();
     } catch (const EProdutosComSaldoDivergente& e) {
-        TMensagem::Erro(u"Não é possível fechar a venda"_s,
-                        u"Os produtos listados abaixo possuem divergências no vínculo com os pagamentos.\r\n"
-                        u"É necessário ajustar para fechar a venda.\r\n\r\n%1"_s.arg(e.message()));
+        // The lines are the module's own text: escaped, so a product name is never markup.
+        const auto html = [](const QString& texto) { return texto.toHtmlEscaped().replace(u"\r\n"_s, u"<br>"_s); };
+        TInfoTela info;
+        info.Titulo = u"Não é possível fechar a venda"_s;
+        info.Mensagem = html(u"Os produtos listados abaixo possuem divergências no vínculo com os pagamentos.\r\n"
+                             u"É necessário ajustar para fechar a venda. "_s) +
+                        u"<A href=\"%1\">Clique aqui</A>"_s.arg(TAjuda::GerarURL(u"erro-produto-saldo-divergente"_s).toHtmlEscaped()) +
+                        html(u" para saber mais.\r\n\r\n"_s + e.message());
+        info.Icone = tdiError;
+        info.UtilizaHiperLinkNaMensagem = true;
+        TMensagem::Exibir(info);
     } catch (...) {
         passou = false;
         IniciarEdicao();

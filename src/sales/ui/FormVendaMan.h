@@ -78,9 +78,16 @@ public:
     void ExcluirProduto();
     void RestaurarProduto();
     void ExecutarCancelamento();
+    // Before closing: a sale with products of no revenue closes only when the user agrees;
+    // otherwise the close is abandoned silently.
+    void ConfirmarProdutosSemReceita();
     void FecharVenda();
     void ReabrirVenda();
     void Imprimir(TTipoImpressaoVenda Tipo);
+    // The import menu: the integrations of the sale's company and of none.
+    void CarregarIntegracoes();
+    // Bookings of the menu item's integration into the open sale; saved when lines came in.
+    void ImportarVenda(int Indice);
     static QString MensagemImpressaoIndisponivel()
     {
         return QStringLiteral("A impressão da venda ainda não está disponível nesta versão.");
@@ -124,6 +131,7 @@ public:
     QToolBar* BarProduto() const { return FBarProduto; }
     TLookupComboBox* ComboProduto() const { return FComboProduto; }
     QToolButton* ButtonImportar() const { return FButtonImportar; }
+    QMenu* PopupMenuIntegracao() const { return FMenuIntegracao; }
     QCheckBox* CheckBoxMostrarProdutosExcluidos() const { return FCheckMostrarProdutosExcluidos; }
     QAction* ActionEditarProduto() const { return FActionEditarProduto; }
     QAction* ActionExcluirProduto() const { return FActionExcluirProduto; }
@@ -175,6 +183,7 @@ private:
     void atualizarVendedorPagante();
     void salvarLayouts();
     void desligarEventos();
+    void ligarVinculoZinvoAPI();
     bool permissao(const char* PermissaoID) const;
     bool executar(const std::function<void()>& Acao);
     int linhasSelecionadas() const;
@@ -227,6 +236,8 @@ private:
     TLookupComboBox* FComboProduto = nullptr;
     QToolButton* FButtonImportar = nullptr;
     QMenu* FMenuIntegracao = nullptr;
+    // Import-menu item index -> integration id.
+    QHash<int, QString> FIntegracoes;
     QCheckBox* FCheckMostrarProdutosExcluidos = nullptr;
     QCheckBox* FCheckMostrarPagamentosExcluidos = nullptr;
     QAction* FActionEditarProduto = nullptr;

@@ -4,6 +4,7 @@
 // payment forms of each kind, "Gerar Fatura", the finance-item form and the ready-made payment
 // instructions.
 #include "ConexaoTelaDireitos.h"
+#include "Flutuantes.h"
 #include "EmpresasTela.h"
 #include "FinanceiroTela.h"
 #include "ScreenshotRegistry.h"
@@ -43,11 +44,14 @@
 #include "platform/Field.h"
 #include "registers/CartaoCreditoDataClient.h"
 #include "registers/CartaoPassagemIntegracao.h"
+#include "sales/ImportacaoVendaIntf.h"
 #include "sales/ui/FormVendaMan.h"
 #include "TelasComuns.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <QGroupBox>
+#include <QMenu>
+#include <QToolButton>
 #include <tuple>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -783,6 +787,44 @@ ZINVO_SCREENSHOT(EditorVenda, "vendas-editor")
 ZINVO_SCREENSHOT(EditorVendaObservacoes, "vendas-editor-observacoes")
 {
     return editorVendaTela(1);
+}
+
+namespace {
+
+// Two integrations configured for the agency, as the imports library would list them.
+class TImportacaoTela : public IImportacaoVenda
+{
+public:
+    QList<TIntegracaoVenda> IntegracoesAtivas(const QStringList&) override
+    {
+        return {{u"5f1c8a6e-3b7d-4e05-9c49-1a6f3d8b0e55"_s, u"Operadora Sul - Reservas"_s},
+                {u"6a2d9b7f-4c8e-4f16-8d5a-2b7a4e9c1f66"_s, u"Consolidadora Aérea"_s}};
+    }
+    void Importar(TDmBaseVendaClient&, const QString&, QWidget*) override {}
+    void AtualizarVinculoVenda(const QString&, const QString&, const QString&) override {}
+};
+
+} // namespace
+
+// The product bar's "Importar" opened on the sale's integrations.
+ZINVO_SCREENSHOT(EditorVendaImportar, "vendas-editor-importar")
+{
+    const auto anterior = TAppRegistry::Instance().TryGet<IImportacaoVenda>();
+    TAppRegistry::Instance().Add<IImportacaoVenda>(std::make_shared<TImportacaoTela>(), true);
+    auto tela = editorVendaTela(0);
+    auto* form = static_cast<TFormVendaMan*>(tela.get());
+    QObject::connect(form, &QObject::destroyed, [anterior] {
+        if (anterior)
+            TAppRegistry::Instance().Add<IImportacaoVenda>(anterior, true);
+        else
+            TAppRegistry::Instance().Remove<IImportacaoVenda>();
+    });
+    DepoisDeExibir(form, [form] {
+        form->CarregarIntegracoes();
+        QToolButton* botao = form->ButtonImportar();
+        FixarMenuAberto(form, form->PopupMenuIntegracao(), botao->mapTo(form, QPoint(0, botao->height())));
+    });
+    return tela;
 }
 
 ZINVO_SCREENSHOT(ReembolsoCliente, "pagamento-reembolso-cliente")
