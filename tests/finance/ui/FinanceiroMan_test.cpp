@@ -15,6 +15,7 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
+#include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
@@ -38,11 +39,15 @@
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/EntityModule.h"
+#include "shell/EntityModulePermission.h"
 #include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -747,6 +752,33 @@ protected:
             r();
         FinanceiroMan::TearDown();
     }
+    // A copy of a demo invoice with copies of its items, under a mark of its own that the
+    // invoices and items its save writes carry too, and that takes them all away afterwards.
+    QString copiaFatura(const char* entrada)
+    {
+        const QString marca = u" #%1"_s.arg(NovoGUID().left(8));
+        const QString id = copiaDe(idDemo(entrada), u"conta_id = NULL, descricao = descricao || '%1'"_s.arg(marca));
+        executarDemo(u"INSERT INTO financeiro_item (financeiro_id, empresa_id, pessoa_id, descricao, produto, "
+                     "cliente_fornecedor, tipo, moeda, valor, vencimento, emissao) SELECT '%1', empresa_id, pessoa_id, "
+                     "descricao || '%2', produto, cliente_fornecedor, tipo, moeda, valor, vencimento, emissao "
+                     "FROM financeiro_item WHERE financeiro_id = '%3'"_s
+                         .arg(id, marca, idDemo(entrada))
+                         .toUtf8());
+        limpeza.prepend(u"DELETE FROM financeiro WHERE descricao LIKE '%%1'"_s.arg(marca));
+        limpeza.prepend(u"DELETE FROM financeiro_item WHERE descricao LIKE '%%1'"_s.arg(marca));
+        return id;
+    }
+    // The question asked on the save, answered with Yes.
+    QStringList salvarRespondendoSim(TFormFinanceiroMan& f)
+    {
+        QStringList perguntas;
+        const TRespostaAutomaticaDialogo sim([&](TDialogoMensagem& d) -> TModalResult {
+            perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+            return mrYes;
+        });
+        f.ActionOkExecute();
+        return perguntas;
+    }
     std::vector<std::function<void()>> restaurar;
 };
 
@@ -1038,6 +1070,174 @@ TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmPartePerguntaAntesDeLevarOSald
             << perguntas.first().toStdString();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), 1);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaClienteAutomaticaPagaEmParteGravaSoOsItensPagosESuasQuatroLinhas)
+{
+    const QString id = copiaFatura("parcial-fatura-automatica");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaClienteAutomatica());
+        pagarNaEdicao(f, *dm, Currency::fromUnits(700));
+        const QStringList perguntas = salvarRespondendoSim(f);
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas.first().contains(u"O saldo será movido para a próxima fatura."_s)) << perguntas.first().toStdString();
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT valor_final::numeric(10,2) || ' ' || status_pagamento || ' ' || (liquidacao = current_date) "
+                        "FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"700.00 2 true"_s);
+    // 1 000 cut to 850 beside the two debits; the refund of 200 and the rest of 150 are free for
+    // the next invoice.
+    const QString itens = u"SELECT string_agg(tipo || ' ' || valor::numeric(10,2), '; ' ORDER BY tipo, valor) FROM "
+                          "financeiro_item WHERE descricao LIKE (SELECT '%' || substring(descricao from ' #.*$') FROM "
+                          "financeiro WHERE financeiro_id = '%1') AND financeiro_id %2"_s;
+    EXPECT_EQ(valorDemo(itens.arg(id, u"= '%1'"_s.arg(id)).toUtf8()), u"FAT -100.00; FAT 850.00; RMB -50.00"_s);
+    EXPECT_EQ(valorDemo(itens.arg(id, u"IS NULL"_s).toUtf8()), u"FAT 150.00; RMB 200.00"_s);
+    // Each generated line is its items' total.
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(tipo || ' ' || origem || ' ' || valor::numeric(10,2), '; ' ORDER BY origem, tipo) "
+                        "FROM financeiro_categoria WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"D fatura 100.00; R fatura 850.00; D fatura_reembolso 50.00; R fatura_reembolso 0.00"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaClienteManualPagaEmParteLevaOSaldoAUmaNovaFatura)
+{
+    const QString id = copiaFatura("parcial-fatura-manual");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaCliente());
+        ASSERT_FALSE(dm->IsFaturaClienteAutomatica());
+        pagarNaEdicao(f, *dm, Currency::fromUnits(1500));
+        AoAbrirModal([](QWidget* w) {
+            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RadioParcial->setChecked(true);
+            d->ActionOKExecute();
+        });
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    const QString marca = u"(SELECT substring(descricao from ' #.*$') FROM financeiro WHERE financeiro_id = '%1')"_s.arg(id);
+    const QString nova = valorDemo(u"SELECT string_agg(financeiro_id, ',') FROM financeiro WHERE financeiro_id <> '%1' AND "
+                                   "descricao LIKE '%' || %2"_s.arg(id, marca).toUtf8());
+    ASSERT_FALSE(nova.isEmpty());
+    ASSERT_FALSE(nova.contains(u','));
+    const QString lancamento = u"SELECT valor_final::numeric(10,2) || ' ' || status_pagamento || ' ' || coalesce(liquidacao = "
+                               "current_date, false) || ' ' || tipo || ' ' || (numero LIKE '%-1') FROM financeiro WHERE "
+                               "financeiro_id = '%1'"_s;
+    EXPECT_EQ(valorDemo(lancamento.arg(id).toUtf8()), u"1500.00 2 true fatura_cliente true"_s);
+    EXPECT_EQ(valorDemo(lancamento.arg(nova).toUtf8()).section(u' ', 0, 3), u"650.00 2 false fatura_cliente"_s);
+    // 800 and 700 of the 1 200 paid; the rest of 500 and the refund in the new invoice.
+    const QString itens = u"SELECT string_agg(tipo || ' ' || valor::numeric(10,2), '; ' ORDER BY tipo, valor) FROM "
+                          "financeiro_item WHERE descricao LIKE '%' || %1 AND financeiro_id = '%2'"_s;
+    EXPECT_EQ(valorDemo(itens.arg(marca, id).toUtf8()), u"FAT 700.00; FAT 800.00"_s);
+    EXPECT_EQ(valorDemo(itens.arg(marca, nova).toUtf8()), u"FAT 500.00; RMB 150.00"_s);
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(origem || ' ' || valor::numeric(10,2), '; ' ORDER BY origem) FROM "
+                        "financeiro_categoria WHERE financeiro_id = '%1'"_s.arg(nova).toUtf8()),
+              u"fatura 500.00; fatura_reembolso 150.00"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmParteLevaOSaldoAProximaFaturaDoCartao)
+{
+    // Due far ahead, so that the next invoice of the card is a new one, made by this save.
+    const QString id = copiaDe(idDemo("documentos-fatura-cartao"), u"conta_id = NULL, vencimento = current_date + 400"_s);
+    executarDemo(u"UPDATE financeiro_categoria SET origem = 'fatura' WHERE financeiro_id = '%1'; "
+                 "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, fatura_cartao_id, "
+                 "forma_pagamento_id, data, descricao, valor) VALUES (gen_random_uuid()::text, %2, '%3', '%1', "
+                 "'348e3bd9-7e6a-47cf-a387-8e685996a56f', current_date - 10, 'Compra de teste', 845.30)"_s
+                     .arg(id, u"md5('parcial-compras-cartao')::uuid::text"_s, financedemo::ContaCartaoCorporativo)
+                     .toUtf8());
+    limpeza.prepend(u"DELETE FROM conta_movimento WHERE fatura_cartao_id = '%1' OR financeiro_id = '%1'"_s.arg(id));
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaCartao());
+        ASSERT_EQ(dm->VALOR_FINAL->AsCurrency(), *Currency::parse(u"845.30"));
+        pagarNaEdicao(f, *dm, -*Currency::parse(u"745.30"));
+        const QStringList perguntas = salvarRespondendoSim(f);
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    const QString proxima = valorDemo(u"SELECT fatura_cartao_id FROM conta_movimento WHERE financeiro_id = '%1' AND "
+                                      "conta_id = '%2'"_s.arg(id, financedemo::ContaCartaoCorporativo).toUtf8());
+    ASSERT_FALSE(proxima.isEmpty());
+    if (valorDemo(u"SELECT vencimento > current_date + 300 FROM financeiro WHERE financeiro_id = '%1'"_s.arg(proxima).toUtf8()) ==
+        u"t"_s)
+        limpeza << u"DELETE FROM financeiro WHERE financeiro_id = '%1'"_s.arg(proxima);
+    EXPECT_NE(proxima, id);
+    // Settled by what was paid and the balance, a purchase on the card on the invoice's due date
+    // that the card's next invoice carries.
+    EXPECT_EQ(valorDemo(u"SELECT valor_final::numeric(10,2) || ' ' || (liquidacao = current_date) FROM financeiro WHERE "
+                        "financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"845.30 true"_s);
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(valor_origem::numeric(10,2) || ' ' || (conta_id = '%2') || ' ' || (data = "
+                        "current_date + 400) || ' ' || (fatura_cartao_id IS NOT DISTINCT FROM '%3'), '; ' ORDER BY valor_origem) "
+                        "FROM conta_movimento WHERE financeiro_id = '%1'"_s.arg(id, financedemo::ContaCartaoCorporativo, proxima)
+                            .toUtf8()),
+              u"-745.30 false false false; -100.00 true true true"_s);
+    EXPECT_EQ(valorDemo(u"SELECT tipo || ' ' || valor::numeric(10,2) || ' ' || (liquidacao IS NULL) || ' ' || (vencimento > "
+                        "current_date + 400) FROM financeiro WHERE financeiro_id = '%1'"_s.arg(proxima).toUtf8()),
+              u"fatura_cartao_credito 100.00 true true"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, AbrirFaturaAbreAFaturaDoCartaoDaMovimentacao)
+{
+    // The finance module, with its permission set as the program's catalogue registers it, for
+    // this test only.
+    TAppRegistry& registro = TAppRegistry::Instance();
+    static TModulePermissionManager conjuntos;
+    static const bool registrado = [] {
+        conjuntos.RegisterModulePermissions(std::make_unique<TEntityModulePermission>(
+            QString::fromLatin1(TFinanceiroModule::ModuleIDFinanceiro), u"&Contas a Pagar/Receber"_s));
+        return true;
+    }();
+    Q_UNUSED(registrado);
+    const auto conjuntosAntes = registro.TryGet<IModulePermissionSets>();
+    registro.Add<IModulePermissionSets>(std::shared_ptr<IModulePermissionSets>(&conjuntos, [](IModulePermissionSets*) {}), true);
+    const bool semModulos = ModuleManager().ModuleCount() == 0;
+    if (!TFinanceiroModule::Instancia())
+        ModuleManager().RegisterModule(std::unique_ptr<TModule>(TModule::Criar<TFinanceiroModule>()));
+    restaurar.push_back([conjuntosAntes, semModulos] {
+        if (semModulos)
+            ModuleManager().Clear();
+        if (conjuntosAntes)
+            TAppRegistry::Instance().Add<IModulePermissionSets>(conjuntosAntes, true);
+        else
+            TAppRegistry::Instance().Remove<IModulePermissionSets>();
+    });
+    ASSERT_NE(TFinanceiroModule::Instancia(), nullptr);
+    // A movement of a cash payment has no card invoice: nothing to open.
+    editar(liquidadoCom("3200"), [&](TFormFinanceiroMan& f) { EXPECT_FALSE(f.ActionAbrirFatura->isVisible()); });
+    form.reset();
+    dm.reset();
+    QString aberta;
+    editar(idDemo("parcial-compras-cartao"), [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(f.ActionAbrirFatura->isVisible());
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            aberta = e.DataSet()->FieldByName(u"FINANCEIRO_ID"_s).AsString() + u' ' + e.windowTitle();
+        });
+        f.ActionAbrirFatura->trigger();
+    });
+    EXPECT_EQ(aberta, idDemo("documentos-fatura-cartao") + u" Conta a Pagar - Fatura Cartão de Crédito"_s);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, DataEscolhidaNoCalendarioGravaEPassaOFocoAsObservacoes)
+{
+    editar(liquidadoCom("3200"), [&](TFormFinanceiroMan& f) {
+        f.DateLiquidacao->setFocus();
+        const QDate ontem = QDate::currentDate().addDays(-1);
+        f.DateLiquidacao->calendarWidget()->setSelectedDate(ontem);
+        emit f.DateLiquidacao->calendarWidget()->clicked(ontem);
+        EXPECT_EQ(dm->LIQUIDACAO->AsDate(), ontem);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.MemoObservacoes->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        // Typed, the date leaves the focus where it is.
+        f.DateLiquidacao->setFocus();
+        f.DateLiquidacao->setData(QDate::currentDate());
+        QApplication::processEvents();
+        EXPECT_TRUE(f.DateLiquidacao->hasFocus());
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
