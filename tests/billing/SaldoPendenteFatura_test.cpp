@@ -39,26 +39,29 @@ protected:
     }
 
     // A client invoice made by hand, receivable, of valor with these lines ("categoria valor origem").
-    QString fatura(const char* numero, const char* valor, const QList<QByteArray>& linhas)
+    // A supplier invoice is payable, its lines debits.
+    QString fatura(const char* numero, const char* valor, const QList<QByteArray>& linhas,
+                   const char* tipo = "fatura_cliente")
     {
+        const bool cliente = QByteArray(tipo) == "fatura_cliente";
         const QString id = valorDemo("INSERT INTO financeiro (empresa_id, descricao, numero, vencimento, valor, valor_final, "
                                      "movimento, pessoa_id, tipo, gerado_sistema, moeda) VALUES (" +
                                      texto(EmpresaCentral) + ", 'Fatura de viagem', '" + numero +
-                                     "', current_date + 15, " + valor + ", " + valor + ", 'C', " + texto(pessoa) +
-                                     ", 'fatura_cliente', false, 'BRL') RETURNING financeiro_id");
+                                     "', current_date + 15, " + valor + ", " + valor + ", '" + (cliente ? "C" : "D") +
+                                     "', " + texto(pessoa) + ", '" + tipo + "', false, 'BRL') RETURNING financeiro_id");
         for (const QByteArray& l : linhas) {
             const QList<QByteArray> c = l.split(' ');
             executarDemo("INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, categoria_financeiro_id, "
-                         "tipo, valor, origem) VALUES (gen_random_uuid()::text, " + texto(id) + ", '" + c[0] + "', 'R', " +
-                         c[1] + ", '" + c[2] + "')");
+                         "tipo, valor, origem) VALUES (gen_random_uuid()::text, " + texto(id) + ", '" + c[0] + "', '" +
+                         (cliente ? "R" : "D") + "', " + c[1] + ", '" + c[2] + "')");
         }
         return id;
     }
-    void item(const QString& fatura, const char* tipo, const char* valor)
+    void item(const QString& fatura, const char* tipo, const char* valor, const char* lado = "C")
     {
         executarDemo("INSERT INTO financeiro_item (financeiro_id, empresa_id, pessoa_id, descricao, cliente_fornecedor, "
                      "tipo, moeda, valor) VALUES (" + texto(fatura) + ", " + texto(EmpresaCentral) + ", " + texto(pessoa) +
-                     ", 'Item " + tipo + "', 'C', '" + tipo + "', 'BRL', " + valor + ")");
+                     ", 'Item " + tipo + "', '" + lado + "', '" + tipo + "', 'BRL', " + valor + ")");
     }
     // The invoice settled today with one cash payment of pago and the "Saldo" dialog's partial
     // option, posted as the editor does; the module is kept for a look at what it holds.
@@ -154,6 +157,26 @@ TEST_F(SaldoPendenteFatura, FaturaDeItensZeradosCopiaOsItensEDivideAsLinhasPeloS
                         " THEN 'paga' WHEN " + texto(nova) + " THEN 'nova' ELSE 'livre' END || ' ' || copiado_zerado, '; ' "
                         "ORDER BY financeiro_id = " + texto(id) + ") FROM financeiro_item WHERE pessoa_id = " + texto(pessoa)),
               u"0.00 nova false; 0.00 nova false; 0.00 paga true; 0.00 paga true"_s);
+}
+
+TEST_F(SaldoPendenteFatura, FaturaFornecedorPagaEmParteLevaODebitoAsCategoriasDoFornecedor)
+{
+    using namespace billingdemo;
+    // As a consolidator's supplier invoice settled through the "Saldo" dialog.
+    const QString id = fatura("81", "1000", {Despesa.toUtf8() + " 1000 fatura"}, "fatura_fornecedor");
+    item(id, "FAT", "-600", "F");
+    item(id, "FAT", "-400", "F");
+    ASSERT_EQ(liquidarEmParte(id, "-700"), QString());
+
+    EXPECT_EQ(lancamento(id), u"81-1|700.00|700.00|2|t|t|fatura_fornecedor|D|t"_s);
+    const QString nova = novaFatura(id);
+    ASSERT_FALSE(nova.isEmpty());
+    EXPECT_EQ(consultar("SELECT string_agg(valor::numeric(10,2) || ' ' || CASE financeiro_id WHEN " + texto(id) +
+                        " THEN 'paga' WHEN " + texto(nova) + " THEN 'nova' ELSE 'livre' END, '; ' ORDER BY financeiro_id = " +
+                        texto(id) + ", valor) FROM financeiro_item WHERE pessoa_id = " + texto(pessoa)),
+              u"-300.00 nova; -400.00 paga; -300.00 paga"_s);
+    EXPECT_EQ(lancamento(nova).section(u'|', 1), u"300.00|300.00|2|f|t|fatura_fornecedor|D|t"_s);
+    EXPECT_EQ(linhas(nova), Despesa + u"|300.00|fatura"_s);
 }
 
 TEST_F(SaldoPendenteFatura, GravacaoRecusadaDeixaOLancamentoComoOUsuarioGravouENadaNoServidor)

@@ -2,12 +2,14 @@
 // read-only entry, the company picker, the movement to focus, the date and movement checks, the
 // save in one call and a refused one, delete and restore, the linked sale, one editor per module,
 // the description's length and the days overdue; the category lines, apportionment and recurrence.
+#include "ConjuntosPermissaoFinanceiro.h"
 #include "FinanceServerTest.h"
 #include "FormsTestSupport.h"
 #include "VendaModuleTeste.h"
 
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/RegistrarBilling.h"
+#include "data/DataSetHelper.h"
 #include "data/EmpresaDisponiveisIntf.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
@@ -39,9 +41,7 @@
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/EntityModule.h"
-#include "shell/EntityModulePermission.h"
 #include "shell/ModuleManager.h"
-#include "shell/ModulePermissionManager.h"
 
 #include <QApplication>
 #include <QFile>
@@ -1139,46 +1139,49 @@ TEST_F(FinanceiroManLiquidacao, FaturaClienteManualPagaEmParteLevaOSaldoAUmaNova
               u"fatura 500.00; fatura_reembolso 150.00"_s);
 }
 
-TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmParteLevaOSaldoAProximaFaturaDoCartao)
+TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmParteLancaOSaldoNoCartaoDaCompra)
 {
-    // Due far ahead, so that the next invoice of the card is a new one, made by this save.
-    const QString id = copiaDe(idDemo("documentos-fatura-cartao"), u"conta_id = NULL, vencimento = current_date + 400"_s);
-    executarDemo(u"UPDATE financeiro_categoria SET origem = 'fatura' WHERE financeiro_id = '%1'; "
-                 "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, fatura_cartao_id, "
-                 "forma_pagamento_id, data, descricao, valor) VALUES (gen_random_uuid()::text, %2, '%3', '%1', "
-                 "'348e3bd9-7e6a-47cf-a387-8e685996a56f', current_date - 10, 'Compra de teste', 845.30)"_s
-                     .arg(id, u"md5('parcial-compras-cartao')::uuid::text"_s, financedemo::ContaCartaoCorporativo)
-                     .toUtf8());
-    limpeza.prepend(u"DELETE FROM conta_movimento WHERE fatura_cartao_id = '%1' OR financeiro_id = '%1'"_s.arg(id));
+    // The corporate card's invoice of this month, with its purchase; nothing of this edit is saved
+    // (the save of such a balance into the card's next invoice is the card invoices' own).
+    const QString id = idDemo("financeiro-demo-fatura-cartao-0");
+    const QString antes = valorDemo(u"SELECT valor_final || ' ' || (liquidacao IS NULL) || ' ' || (SELECT count(*) FROM "
+                                    "conta_movimento WHERE financeiro_id = '%1') FROM financeiro WHERE financeiro_id = '%1'"_s
+                                        .arg(id)
+                                        .toUtf8());
     editar(id, [&](TFormFinanceiroMan& f) {
         ASSERT_TRUE(dm->IsFaturaCartao());
-        ASSERT_EQ(dm->VALOR_FINAL->AsCurrency(), *Currency::parse(u"845.30"));
-        pagarNaEdicao(f, *dm, -*Currency::parse(u"745.30"));
-        const QStringList perguntas = salvarRespondendoSim(f);
+        ASSERT_FALSE(dm->cdsFaturaCartaoDetalhes->Active()) << "the editor reads no purchases of its own";
+        const Currency total = dm->VALOR_FINAL->AsCurrency();
+        // The forecast account would open the payment form on the card itself.
+        dm->CONTA_ID->Clear();
+        pagarNaEdicao(f, *dm, -(total - Currency::fromUnits(100)));
+        QStringList perguntas;
+        {
+            const TRespostaAutomaticaDialogo sim([&](TDialogoMensagem& d) -> TModalResult {
+                perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+                return mrYes;
+            });
+            // What the editor's OK does before it sends the entry.
+            EXPECT_EQ(mensagemFinanceira([&] { dm->cdsFinanceiro->Post(); }), QString());
+        }
         ASSERT_EQ(perguntas.size(), 1);
-        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+        EXPECT_TRUE(perguntas.first().contains(u"O saldo pendente será lançado na próxima fatura. Continuar?"_s));
+        EXPECT_EQ(f.cxPageControl()->currentWidget(), f.cxTabSheetDetalhes());
+        // The balance: a purchase on the card of the invoice's purchases, on its due date; the
+        // invoice is settled by what was paid and that.
+        TDmFinanceiroContaMovimento& m = *dm->Movimentacoes();
+        ASSERT_EQ(m.cds->RecordCount(), 2);
+        ASSERT_TRUE(TDataSetHelper::LocalizarPor(*m.cds, [&m] { return m.CONTA_ID->AsString() == financedemo::ContaCartaoCorporativo; }));
+        EXPECT_EQ(m.VALOR_ORIGEM->AsCurrency(), -Currency::fromUnits(100));
+        EXPECT_EQ(m.DATA->AsDate(), dm->VENCIMENTO->AsDate());
+        EXPECT_EQ(m.FORMA_PAGAMENTO_ID->AsString(), u"348e3bd9-7e6a-47cf-a387-8e685996a56f"_s);
+        EXPECT_EQ(dm->VALOR_FINAL->AsCurrency(), total);
+        EXPECT_EQ(dm->GetSaldoPagamento(), Currency());
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
-    const QString proxima = valorDemo(u"SELECT fatura_cartao_id FROM conta_movimento WHERE financeiro_id = '%1' AND "
-                                      "conta_id = '%2'"_s.arg(id, financedemo::ContaCartaoCorporativo).toUtf8());
-    ASSERT_FALSE(proxima.isEmpty());
-    if (valorDemo(u"SELECT vencimento > current_date + 300 FROM financeiro WHERE financeiro_id = '%1'"_s.arg(proxima).toUtf8()) ==
-        u"t"_s)
-        limpeza << u"DELETE FROM financeiro WHERE financeiro_id = '%1'"_s.arg(proxima);
-    EXPECT_NE(proxima, id);
-    // Settled by what was paid and the balance, a purchase on the card on the invoice's due date
-    // that the card's next invoice carries.
-    EXPECT_EQ(valorDemo(u"SELECT valor_final::numeric(10,2) || ' ' || (liquidacao = current_date) FROM financeiro WHERE "
-                        "financeiro_id = '%1'"_s.arg(id).toUtf8()),
-              u"845.30 true"_s);
-    EXPECT_EQ(valorDemo(u"SELECT string_agg(valor_origem::numeric(10,2) || ' ' || (conta_id = '%2') || ' ' || (data = "
-                        "current_date + 400) || ' ' || (fatura_cartao_id IS NOT DISTINCT FROM '%3'), '; ' ORDER BY valor_origem) "
-                        "FROM conta_movimento WHERE financeiro_id = '%1'"_s.arg(id, financedemo::ContaCartaoCorporativo, proxima)
-                            .toUtf8()),
-              u"-745.30 false false false; -100.00 true true true"_s);
-    EXPECT_EQ(valorDemo(u"SELECT tipo || ' ' || valor::numeric(10,2) || ' ' || (liquidacao IS NULL) || ' ' || (vencimento > "
-                        "current_date + 400) FROM financeiro WHERE financeiro_id = '%1'"_s.arg(proxima).toUtf8()),
-              u"fatura_cartao_credito 100.00 true true"_s);
+    EXPECT_EQ(valorDemo(u"SELECT valor_final || ' ' || (liquidacao IS NULL) || ' ' || (SELECT count(*) FROM conta_movimento "
+                        "WHERE financeiro_id = '%1') FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              antes);
 }
 
 TEST_F(FinanceiroManLiquidacao, AbrirFaturaAbreAFaturaDoCartaoDaMovimentacao)
@@ -1186,15 +1189,9 @@ TEST_F(FinanceiroManLiquidacao, AbrirFaturaAbreAFaturaDoCartaoDaMovimentacao)
     // The finance module, with its permission set as the program's catalogue registers it, for
     // this test only.
     TAppRegistry& registro = TAppRegistry::Instance();
-    static TModulePermissionManager conjuntos;
-    static const bool registrado = [] {
-        conjuntos.RegisterModulePermissions(std::make_unique<TEntityModulePermission>(
-            QString::fromLatin1(TFinanceiroModule::ModuleIDFinanceiro), u"&Contas a Pagar/Receber"_s));
-        return true;
-    }();
-    Q_UNUSED(registrado);
     const auto conjuntosAntes = registro.TryGet<IModulePermissionSets>();
-    registro.Add<IModulePermissionSets>(std::shared_ptr<IModulePermissionSets>(&conjuntos, [](IModulePermissionSets*) {}), true);
+    registro.Add<IModulePermissionSets>(
+        std::shared_ptr<IModulePermissionSets>(&ConjuntosPermissaoFinanceiro(), [](IModulePermissionSets*) {}), true);
     const bool semModulos = ModuleManager().ModuleCount() == 0;
     if (!TFinanceiroModule::Instancia())
         ModuleManager().RegisterModule(std::unique_ptr<TModule>(TModule::Criar<TFinanceiroModule>()));
@@ -1211,15 +1208,18 @@ TEST_F(FinanceiroManLiquidacao, AbrirFaturaAbreAFaturaDoCartaoDaMovimentacao)
     editar(liquidadoCom("3200"), [&](TFormFinanceiroMan& f) { EXPECT_FALSE(f.ActionAbrirFatura->isVisible()); });
     form.reset();
     dm.reset();
-    QString aberta;
-    editar(idDemo("parcial-compras-cartao"), [&](TFormFinanceiroMan& f) {
+    QString aberta, fatura;
+    editar(idDemo("financeiro-demo-compras-cartao"), [&](TFormFinanceiroMan& f) {
         ASSERT_TRUE(f.ActionAbrirFatura->isVisible());
+        // The invoice of the movement the grid is on.
+        dm->Movimentacoes()->cds->Last();
+        fatura = dm->Movimentacoes()->FATURA_CARTAO_ID->AsString();
         AoAbrirEditor([&](TFormBaseEditDx& e) {
             aberta = e.DataSet()->FieldByName(u"FINANCEIRO_ID"_s).AsString() + u' ' + e.windowTitle();
         });
         f.ActionAbrirFatura->trigger();
     });
-    EXPECT_EQ(aberta, idDemo("documentos-fatura-cartao") + u" Conta a Pagar - Fatura Cartão de Crédito"_s);
+    EXPECT_EQ(aberta, fatura + u" Conta a Pagar - Fatura Cartão de Crédito"_s);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
 
