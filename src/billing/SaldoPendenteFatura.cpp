@@ -6,12 +6,12 @@
 #include "data/DataSetHelper.h"
 #include "data/DataSetUtils.h"
 #include "data/QueryDataSet.h"
-#include "data/ValidationError.h"
 #include "finance/ArredondamentoCategorias.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/PontosRetorno.h"
 #include "finance/RateioItensFatura.h"
 #include "platform/Field.h"
 
@@ -194,37 +194,14 @@ void TSaldoPendenteFatura::vincularItensNovaFatura()
 
 void TSaldoPendenteFatura::gravar()
 {
-    bool ok = false;
-    QString recusa;
-    try {
-        ok = FFinanceiro->ApplyUpdates();
-    } catch (const Exception& e) {
-        recusa = e.message();
-    }
-    if (ok)
-        return;
-    const QString mensagem = QString::fromUtf8(MensagemFalhaGravacao);
-    throw EValidationError(recusa.isEmpty() ? mensagem : mensagem + u"\r\n\r\n"_s + recusa);
+    GravarFinanceiroOuRecusar(*FFinanceiro, QString::fromUtf8(MensagemFalhaGravacao));
 }
 
 void TSaldoPendenteFatura::marcarPontoDeRetorno()
 {
     TDmFinanceiro& f = *FFinanceiro;
-    FPontosRetorno.clear();
-    for (TQueryDataSet* ds : {f.cdsFinanceiro, f.Categorias()->cds, FItens->cds})
-        if (ds->Active())
-            FPontosRetorno.emplace_back(ds, ds->SavePoint());
+    FPontosRetorno.Marcar({f.cdsFinanceiro, f.Categorias()->cds, FItens->cds});
 }
 
-void TSaldoPendenteFatura::desfazer()
-{
-    // What this run wrote goes; the entry stays as the user posted it, to be saved again.
-    for (const auto& [ds, ponto] : FPontosRetorno) {
-        if (!ds->Active())
-            continue;
-        if (ds->State() != TDataSetState::dsBrowse)
-            ds->Cancel();
-        if (ponto <= ds->SavePoint())
-            ds->setSavePoint(ponto);
-    }
-}
+// What this run wrote goes; the entry stays as the user posted it, to be saved again.
+void TSaldoPendenteFatura::desfazer() { FPontosRetorno.Desfazer(); }

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "finance/PontosRetorno.h"
 #include "finance/SaldoPendenteFaturaIntf.h"
 
 #include <QObject>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 class TDmFaturaItemClient;
 class TDmFinanceiro;
 class TFaturaCategorias;
-class TQueryDataSet;
 
 // An invoice settled in part: it closes with what was paid and whatever was not paid goes into a
 // new invoice of the same person — the items the payment does not cover or, when every item is
@@ -45,5 +43,5 @@ private:
     TDmFinanceiro* FFinanceiro = nullptr;
     TDmFaturaItemClient* FItens = nullptr;
     std::unique_ptr<TFaturaCategorias> FCategorias;
-    std::vector<std::pair<TQueryDataSet*, int>> FPontosRetorno;
+    TPontosRetorno FPontosRetorno;
 };

@@ -768,6 +768,17 @@ protected:
         limpeza.prepend(u"DELETE FROM financeiro_item WHERE descricao LIKE '%%1'"_s.arg(marca));
         return id;
     }
+    // Saved, the "Saldo" dialog answered with its partial-payment option.
+    static void salvarComoPagamentoParcial(TFormFinanceiroMan& f)
+    {
+        AoAbrirModal([](QWidget* w) {
+            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RadioParcial->setChecked(true);
+            d->ActionOKExecute();
+        });
+        f.ActionOkExecute();
+    }
     // The question asked on the save, answered with Yes.
     QStringList salvarRespondendoSim(TFormFinanceiroMan& f)
     {
@@ -979,13 +990,7 @@ TEST_F(FinanceiroManLiquidacao, PagamentoParcialGravaUmLancamentoComOSaldo)
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->STATUS_PAGAMENTO->AsInteger(), spNormal);
         ASSERT_NE(f.FormSaldo(), nullptr);
-        AoAbrirModal([](QWidget* w) {
-            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
-            ASSERT_NE(d, nullptr);
-            d->RadioParcial->setChecked(true);
-            d->ActionOKExecute();
-        });
-        f.ActionOkExecute();
+        salvarComoPagamentoParcial(f);
         EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
@@ -1109,13 +1114,7 @@ TEST_F(FinanceiroManLiquidacao, FaturaClienteManualPagaEmParteLevaOSaldoAUmaNova
         ASSERT_TRUE(dm->IsFaturaCliente());
         ASSERT_FALSE(dm->IsFaturaClienteAutomatica());
         pagarNaEdicao(f, *dm, Currency::fromUnits(1500));
-        AoAbrirModal([](QWidget* w) {
-            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
-            ASSERT_NE(d, nullptr);
-            d->RadioParcial->setChecked(true);
-            d->ActionOKExecute();
-        });
-        f.ActionOkExecute();
+        salvarComoPagamentoParcial(f);
         EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
