@@ -6,6 +6,7 @@
 #include "data/DataSetHelper.h"
 #include "data/DataSetUtils.h"
 #include "data/QueryDataSet.h"
+#include "data/RecursiveEnumerator.h"
 #include "finance/ArredondamentoCategorias.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"

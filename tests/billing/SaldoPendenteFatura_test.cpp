@@ -8,6 +8,7 @@
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "finance/FaturaItemDataClient.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroConsts.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
