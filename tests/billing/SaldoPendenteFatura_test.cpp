@@ -189,7 +189,7 @@ TEST_F(SaldoPendenteFatura, GravacaoRecusadaDeixaOLancamentoComoOUsuarioGravouEN
     // The server refuses every new invoice of this person.
     executarDemo("CREATE OR REPLACE FUNCTION recusar_fatura_teste() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                  "IF NEW.pessoa_id = " + texto(pessoa) + " THEN RAISE EXCEPTION 'Fatura recusada pelo teste'; END IF; "
-                 "RETURN NEW; END $$; CREATE TRIGGER recusar_fatura_teste BEFORE INSERT ON financeiro FOR EACH ROW "
+                 "RETURN NEW; END $$; DROP TRIGGER IF EXISTS recusar_fatura_teste ON financeiro; CREATE TRIGGER recusar_fatura_teste BEFORE INSERT ON financeiro FOR EACH ROW "
                  "EXECUTE FUNCTION recusar_fatura_teste();");
     const QString erro = liquidarEmParte(id, "100");
     executarDemo("DROP TRIGGER recusar_fatura_teste ON financeiro; DROP FUNCTION recusar_fatura_teste();");
