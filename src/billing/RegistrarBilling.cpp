@@ -3,6 +3,7 @@
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FinanceiroFaturaPassageiroDataClient.h"
+#include "billing/SaldoPendenteFatura.h"
 #include "billing/ServicosFatura.h"
 #include "billing/ZinvoAPIFatura.h"
 #include "data/AppRegistry.h"
@@ -24,4 +25,7 @@ void RegistrarBilling(TParamManager& Params)
     TDmFinanceiroFaturaPassageiroClient::Registrar(Params);
     TAppRegistry::Instance().Add<IServicosFatura>(std::make_shared<TServicosFatura>(), true);
     TAppRegistry::Instance().Add<IFaturaAPIFabrica>(std::make_shared<TFabricaFaturaAPI>(), true);
+    // The finance entries, below this library, move an invoice's open balance through it by name.
+    if (!TAppRegistry::Instance().FindClass(TSaldoPendenteFatura::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TSaldoPendenteFatura>();
 }

@@ -28,6 +28,7 @@
 #include "finance/FinanceiroParcelas.h"
 #include "finance/FinanceiroPercentuais.h"
 #include "finance/PermissaoAcessoPorContaHelper.h"
+#include "finance/SaldoPendenteFaturaIntf.h"
 #include "finance/ValidadorFaturaCartaoCredito.h"
 #include "finance/ValidadorFaturaConsolidador.h"
 #include "platform/ClientDataSet.h"
@@ -329,6 +330,7 @@ TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLat
     ligarPercentuais();
     ligarCobranca();
     GerarParcelasLancamento = [this] { TFinanceiroParcelas::Gerar(*this); };
+    LancarSaldoPendenteFatura = [this] { ISaldoPendenteFatura::LancarRegistrado(*this); };
 }
 
 void TDmFinanceiro::ligarPercentuais()

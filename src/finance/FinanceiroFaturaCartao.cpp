@@ -353,6 +353,9 @@ void TDmFinanceiro::LancarSaldoProximaFaturaCartao()
     if (IsContaPagar())
         saldo = -saldo;
     TDmFinanceiroContaMovimento& m = *FMovimentacoes;
+    // The card comes from the invoice's purchases, which the editor may not have read.
+    if (!cdsFaturaCartaoDetalhes->Active())
+        cdsFinanceiro->FetchDetails({cdsFaturaCartaoDetalhes});
     m.Adicionar(cdsFaturaCartaoDetalhes->FieldByName(u"CONTA_ID"_s).AsString(),
                 QString::fromLatin1(FinanceiroConsts::FormaPagamentoCartaoCredito));
     m.VALOR_ORIGEM->setAsCurrency(saldo);

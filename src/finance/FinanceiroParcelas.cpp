@@ -7,6 +7,7 @@
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/PontosRetorno.h"
 #include "platform/ClientDataSet.h"
 
 using namespace Qt::StringLiterals;
@@ -231,42 +232,20 @@ void TFinanceiroParcelas::novaParcela(int n)
 void TFinanceiroParcelas::marcarPontoDeRetorno()
 {
     TDmFinanceiro& f = FFinanceiro;
-    FPontosRetorno.clear();
-    for (TQueryDataSet* ds : {f.cdsFinanceiro, f.Categorias()->cds, f.Movimentacoes()->cds, f.cdsFinanceiroCentroCusto,
-                              f.cdsFinanceiroRateio})
-        if (ds->Active())
-            FPontosRetorno.emplace_back(ds, ds->SavePoint());
+    FPontosRetorno.Marcar({f.cdsFinanceiro, f.Categorias()->cds, f.Movimentacoes()->cds, f.cdsFinanceiroCentroCusto,
+                           f.cdsFinanceiroRateio});
 }
 
 void TFinanceiroParcelas::gravar()
 {
-    bool ok = false;
-    QString recusa;
     try {
-        ok = FFinanceiro.ApplyUpdates();
-    } catch (const Exception& e) {
-        recusa = e.message();
+        GravarFinanceiroOuRecusar(FFinanceiro, QString::fromUtf8(MensagemFalhaGravacao));
+    } catch (...) {
+        desfazer();
+        throw;
     }
-    if (ok) {
-        marcarPontoDeRetorno();
-        return;
-    }
-    desfazer();
-    throw EValidationError(recusa.isEmpty() ? QString::fromUtf8(MensagemFalhaGravacao)
-                                            : QString::fromUtf8(MensagemFalhaGravacao) + u"\r\n\r\n"_s + recusa);
+    marcarPontoDeRetorno();
 }
 
-void TFinanceiroParcelas::desfazer()
-{
-    // What this run wrote goes; what the user typed before it stays, to be saved again.
-    for (const auto& [ds, ponto] : FPontosRetorno) {
-        if (!ds->Active())
-            continue;
-        if (ds->State() != TDataSetState::dsBrowse)
-            ds->Cancel();
-        // A save that failed after the server kept the changes has merged them: nothing of the
-        // run is pending there, and the refusal's own message is what the user must see.
-        if (ponto <= ds->SavePoint())
-            ds->setSavePoint(ponto);
-    }
-}
+// What this run wrote goes; what the user typed before it stays, to be saved again.
+void TFinanceiroParcelas::desfazer() { FPontosRetorno.Desfazer(); }

@@ -2,6 +2,7 @@
 
 #include "data/DateUtilsZinvo.h"
 #include "finance/FinanceiroConsts.h"
+#include "finance/PontosRetorno.h"
 #include "platform/Currency.h"
 
 #include <QDate>
@@ -83,5 +84,5 @@ private:
     TPeriodicidade FPeriodicidade = TPeriodicidade::pMensal;
     TDadosParcelamento FDadosParcelamento;
     // Where each dataset's changes stood before the run (or its last save).
-    std::vector<std::pair<class TQueryDataSet*, int>> FPontosRetorno;
+    TPontosRetorno FPontosRetorno;
 };

@@ -1,9 +1,12 @@
 // The pending balance of client and supplier invoices settled in part, inside the entry editor.
 #include "finance/SaldoPendenteFaturaCliente.h"
 #include "finance/SaldoPendenteFaturaFornecedor.h"
+#include "finance/SaldoPendenteFaturaIntf.h"
 
+#include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
@@ -14,6 +17,19 @@
 #include "platform/Field.h"
 
 using namespace Qt::StringLiterals;
+
+// ---- the balance into a new invoice ----------------------------------------------------------------
+
+void ISaldoPendenteFatura::LancarRegistrado(TDmFinanceiro& Financeiro)
+{
+    const QString nome = QString::fromLatin1(NomeClasse);
+    const QMetaObject* classe = TAppRegistry::Instance().FindClassByName(nome);
+    std::unique_ptr<QObject> objeto(classe ? classe->newInstance() : nullptr);
+    auto* saldo = dynamic_cast<ISaldoPendenteFatura*>(objeto.get());
+    if (!saldo)
+        throw EValidationError(u"Classe %1 não registrada."_s.arg(nome));
+    saldo->Lancar(Financeiro);
+}
 
 // ---- client invoice -------------------------------------------------------------------------------
 

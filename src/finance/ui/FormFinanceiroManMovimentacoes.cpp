@@ -23,6 +23,7 @@
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/FormBaseCore.h"
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/cxGridUtils.h"
 #include "forms/ui/HintUtils.h"
@@ -34,9 +35,11 @@
 #include "shell/FiltroRegistrosGrid.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -82,6 +85,11 @@ void TFormFinanceiroMan::criarMovimentacoes(QWidget* Pagina)
         tratado = true;
         executar([this] { EditarMovimentacao(); });
     };
+    // A date picked in the calendar is committed first; then the notes take the focus.
+    DateLiquidacao->setCalendarPopup(true);
+    const auto focarObservacoes = [this] { MemoObservacoes->setFocus(); };
+    connect(DateLiquidacao->calendarWidget(), &QCalendarWidget::clicked, this, focarObservacoes, Qt::QueuedConnection);
+    connect(DateLiquidacao->calendarWidget(), &QCalendarWidget::activated, this, focarObservacoes, Qt::QueuedConnection);
 }
 
 void TFormFinanceiroMan::configurarContasMovimentacao()

@@ -2,12 +2,14 @@
 // read-only entry, the company picker, the movement to focus, the date and movement checks, the
 // save in one call and a refused one, delete and restore, the linked sale, one editor per module,
 // the description's length and the days overdue; the category lines, apportionment and recurrence.
+#include "ConjuntosPermissaoFinanceiro.h"
 #include "FinanceServerTest.h"
 #include "FormsTestSupport.h"
 #include "VendaModuleTeste.h"
 
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/RegistrarBilling.h"
+#include "data/DataSetHelper.h"
 #include "data/EmpresaDisponiveisIntf.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
@@ -15,6 +17,7 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
+#include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
 #include "finance/ui/FormPercentualMan.h"
@@ -42,7 +45,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -774,6 +779,44 @@ protected:
             r();
         FinanceiroMan::TearDown();
     }
+    // A copy of a demo invoice with copies of its items, under a mark of its own that the
+    // invoices and items its save writes carry too, and that takes them all away afterwards.
+    QString copiaFatura(const char* entrada)
+    {
+        const QString marca = u" #%1"_s.arg(NovoGUID().left(8));
+        const QString id = copiaDe(idDemo(entrada), u"conta_id = NULL, descricao = descricao || '%1'"_s.arg(marca));
+        executarDemo(u"INSERT INTO financeiro_item (financeiro_id, empresa_id, pessoa_id, descricao, produto, "
+                     "cliente_fornecedor, tipo, moeda, valor, vencimento, emissao) SELECT '%1', empresa_id, pessoa_id, "
+                     "descricao || '%2', produto, cliente_fornecedor, tipo, moeda, valor, vencimento, emissao "
+                     "FROM financeiro_item WHERE financeiro_id = '%3'"_s
+                         .arg(id, marca, idDemo(entrada))
+                         .toUtf8());
+        limpeza.prepend(u"DELETE FROM financeiro WHERE descricao LIKE '%%1'"_s.arg(marca));
+        limpeza.prepend(u"DELETE FROM financeiro_item WHERE descricao LIKE '%%1'"_s.arg(marca));
+        return id;
+    }
+    // Saved, the "Saldo" dialog answered with its partial-payment option.
+    static void salvarComoPagamentoParcial(TFormFinanceiroMan& f)
+    {
+        AoAbrirModal([](QWidget* w) {
+            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RadioParcial->setChecked(true);
+            d->ActionOKExecute();
+        });
+        f.ActionOkExecute();
+    }
+    // The question asked on the save, answered with Yes.
+    QStringList salvarRespondendoSim(TFormFinanceiroMan& f)
+    {
+        QStringList perguntas;
+        const TRespostaAutomaticaDialogo sim([&](TDialogoMensagem& d) -> TModalResult {
+            perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+            return mrYes;
+        });
+        f.ActionOkExecute();
+        return perguntas;
+    }
     std::vector<std::function<void()>> restaurar;
 };
 
@@ -974,13 +1017,7 @@ TEST_F(FinanceiroManLiquidacao, PagamentoParcialGravaUmLancamentoComOSaldo)
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->STATUS_PAGAMENTO->AsInteger(), spNormal);
         ASSERT_NE(f.FormSaldo(), nullptr);
-        AoAbrirModal([](QWidget* w) {
-            auto* d = qobject_cast<TFormSaldoPendentePagamento*>(w);
-            ASSERT_NE(d, nullptr);
-            d->RadioParcial->setChecked(true);
-            d->ActionOKExecute();
-        });
-        f.ActionOkExecute();
+        salvarComoPagamentoParcial(f);
         EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
@@ -1065,6 +1102,168 @@ TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmPartePerguntaAntesDeLevarOSald
             << perguntas.first().toStdString();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->Movimentacoes()->cds->RecordCount(), 1);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaClienteAutomaticaPagaEmParteGravaSoOsItensPagosESuasQuatroLinhas)
+{
+    const QString id = copiaFatura("parcial-fatura-automatica");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaClienteAutomatica());
+        pagarNaEdicao(f, *dm, Currency::fromUnits(700));
+        const QStringList perguntas = salvarRespondendoSim(f);
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas.first().contains(u"O saldo será movido para a próxima fatura."_s)) << perguntas.first().toStdString();
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT valor_final::numeric(10,2) || ' ' || status_pagamento || ' ' || (liquidacao = current_date) "
+                        "FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"700.00 2 true"_s);
+    // 1 000 cut to 850 beside the two debits; the refund of 200 and the rest of 150 are free for
+    // the next invoice.
+    const QString itens = u"SELECT string_agg(tipo || ' ' || valor::numeric(10,2), '; ' ORDER BY tipo, valor) FROM "
+                          "financeiro_item WHERE descricao LIKE (SELECT '%' || substring(descricao from ' #.*$') FROM "
+                          "financeiro WHERE financeiro_id = '%1') AND financeiro_id %2"_s;
+    EXPECT_EQ(valorDemo(itens.arg(id, u"= '%1'"_s.arg(id)).toUtf8()), u"FAT -100.00; FAT 850.00; RMB -50.00"_s);
+    EXPECT_EQ(valorDemo(itens.arg(id, u"IS NULL"_s).toUtf8()), u"FAT 150.00; RMB 200.00"_s);
+    // Each generated line is its items' total.
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(tipo || ' ' || origem || ' ' || valor::numeric(10,2), '; ' ORDER BY origem, tipo) "
+                        "FROM financeiro_categoria WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              u"D fatura 100.00; R fatura 850.00; D fatura_reembolso 50.00; R fatura_reembolso 0.00"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaClienteManualPagaEmParteLevaOSaldoAUmaNovaFatura)
+{
+    const QString id = copiaFatura("parcial-fatura-manual");
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaCliente());
+        ASSERT_FALSE(dm->IsFaturaClienteAutomatica());
+        pagarNaEdicao(f, *dm, Currency::fromUnits(1500));
+        salvarComoPagamentoParcial(f);
+        EXPECT_FALSE(f.isVisible()) << erros.join(u'\n').toStdString();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    const QString marca = u"(SELECT substring(descricao from ' #.*$') FROM financeiro WHERE financeiro_id = '%1')"_s.arg(id);
+    const QString nova = valorDemo(u"SELECT string_agg(financeiro_id, ',') FROM financeiro WHERE financeiro_id <> '%1' AND "
+                                   "descricao LIKE '%' || %2"_s.arg(id, marca).toUtf8());
+    ASSERT_FALSE(nova.isEmpty());
+    ASSERT_FALSE(nova.contains(u','));
+    const QString lancamento = u"SELECT valor_final::numeric(10,2) || ' ' || status_pagamento || ' ' || coalesce(liquidacao = "
+                               "current_date, false) || ' ' || tipo || ' ' || (numero LIKE '%-1') FROM financeiro WHERE "
+                               "financeiro_id = '%1'"_s;
+    EXPECT_EQ(valorDemo(lancamento.arg(id).toUtf8()), u"1500.00 2 true fatura_cliente true"_s);
+    EXPECT_EQ(valorDemo(lancamento.arg(nova).toUtf8()).section(u' ', 0, 3), u"650.00 2 false fatura_cliente"_s);
+    // 800 and 700 of the 1 200 paid; the rest of 500 and the refund in the new invoice.
+    const QString itens = u"SELECT string_agg(tipo || ' ' || valor::numeric(10,2), '; ' ORDER BY tipo, valor) FROM "
+                          "financeiro_item WHERE descricao LIKE '%' || %1 AND financeiro_id = '%2'"_s;
+    EXPECT_EQ(valorDemo(itens.arg(marca, id).toUtf8()), u"FAT 700.00; FAT 800.00"_s);
+    EXPECT_EQ(valorDemo(itens.arg(marca, nova).toUtf8()), u"FAT 500.00; RMB 150.00"_s);
+    EXPECT_EQ(valorDemo(u"SELECT string_agg(origem || ' ' || valor::numeric(10,2), '; ' ORDER BY origem) FROM "
+                        "financeiro_categoria WHERE financeiro_id = '%1'"_s.arg(nova).toUtf8()),
+              u"fatura 500.00; fatura_reembolso 150.00"_s);
+}
+
+TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmParteLancaOSaldoNoCartaoDaCompra)
+{
+    // The corporate card's invoice of this month, with its purchase; nothing of this edit is saved
+    // (the save of such a balance into the card's next invoice is the card invoices' own).
+    const QString id = idDemo("financeiro-demo-fatura-cartao-0");
+    const QString antes = valorDemo(u"SELECT valor_final || ' ' || (liquidacao IS NULL) || ' ' || (SELECT count(*) FROM "
+                                    "conta_movimento WHERE financeiro_id = '%1') FROM financeiro WHERE financeiro_id = '%1'"_s
+                                        .arg(id)
+                                        .toUtf8());
+    editar(id, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->IsFaturaCartao());
+        ASSERT_FALSE(dm->cdsFaturaCartaoDetalhes->Active()) << "the editor reads no purchases of its own";
+        const Currency total = dm->VALOR_FINAL->AsCurrency();
+        // The forecast account would open the payment form on the card itself.
+        dm->CONTA_ID->Clear();
+        pagarNaEdicao(f, *dm, -(total - Currency::fromUnits(100)));
+        QStringList perguntas;
+        {
+            const TRespostaAutomaticaDialogo sim([&](TDialogoMensagem& d) -> TModalResult {
+                perguntas << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+                return mrYes;
+            });
+            // What the editor's OK does before it sends the entry.
+            EXPECT_EQ(mensagemFinanceira([&] { dm->cdsFinanceiro->Post(); }), QString());
+        }
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas.first().contains(u"O saldo pendente será lançado na próxima fatura. Continuar?"_s));
+        EXPECT_EQ(f.cxPageControl()->currentWidget(), f.cxTabSheetDetalhes());
+        // The balance: a purchase on the card of the invoice's purchases, on its due date; the
+        // invoice is settled by what was paid and that.
+        TDmFinanceiroContaMovimento& m = *dm->Movimentacoes();
+        ASSERT_EQ(m.cds->RecordCount(), 2);
+        ASSERT_TRUE(TDataSetHelper::LocalizarPor(*m.cds, [&m] { return m.CONTA_ID->AsString() == financedemo::ContaCartaoCorporativo; }));
+        EXPECT_EQ(m.VALOR_ORIGEM->AsCurrency(), -Currency::fromUnits(100));
+        EXPECT_EQ(m.DATA->AsDate(), dm->VENCIMENTO->AsDate());
+        EXPECT_EQ(m.FORMA_PAGAMENTO_ID->AsString(), u"348e3bd9-7e6a-47cf-a387-8e685996a56f"_s);
+        EXPECT_EQ(dm->VALOR_FINAL->AsCurrency(), total);
+        EXPECT_EQ(dm->GetSaldoPagamento(), Currency());
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo(u"SELECT valor_final || ' ' || (liquidacao IS NULL) || ' ' || (SELECT count(*) FROM conta_movimento "
+                        "WHERE financeiro_id = '%1') FROM financeiro WHERE financeiro_id = '%1'"_s.arg(id).toUtf8()),
+              antes);
+}
+
+TEST_F(FinanceiroManLiquidacao, AbrirFaturaAbreAFaturaDoCartaoDaMovimentacao)
+{
+    // The finance module, with its permission set as the program's catalogue registers it, for
+    // this test only.
+    TAppRegistry& registro = TAppRegistry::Instance();
+    const auto conjuntosAntes = registro.TryGet<IModulePermissionSets>();
+    registro.Add<IModulePermissionSets>(
+        std::shared_ptr<IModulePermissionSets>(&ConjuntosPermissaoFinanceiro(), [](IModulePermissionSets*) {}), true);
+    const bool semModulos = ModuleManager().ModuleCount() == 0;
+    if (!TFinanceiroModule::Instancia())
+        ModuleManager().RegisterModule(std::unique_ptr<TModule>(TModule::Criar<TFinanceiroModule>()));
+    restaurar.push_back([conjuntosAntes, semModulos] {
+        if (semModulos)
+            ModuleManager().Clear();
+        if (conjuntosAntes)
+            TAppRegistry::Instance().Add<IModulePermissionSets>(conjuntosAntes, true);
+        else
+            TAppRegistry::Instance().Remove<IModulePermissionSets>();
+    });
+    ASSERT_NE(TFinanceiroModule::Instancia(), nullptr);
+    // A movement of a cash payment has no card invoice: nothing to open.
+    editar(liquidadoCom("3200"), [&](TFormFinanceiroMan& f) { EXPECT_FALSE(f.ActionAbrirFatura->isVisible()); });
+    form.reset();
+    dm.reset();
+    QString aberta, fatura;
+    editar(idDemo("financeiro-demo-compras-cartao"), [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(f.ActionAbrirFatura->isVisible());
+        // The invoice of the movement the grid is on.
+        dm->Movimentacoes()->cds->Last();
+        fatura = dm->Movimentacoes()->FATURA_CARTAO_ID->AsString();
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            aberta = e.DataSet()->FieldByName(u"FINANCEIRO_ID"_s).AsString() + u' ' + e.windowTitle();
+        });
+        f.ActionAbrirFatura->trigger();
+    });
+    EXPECT_EQ(aberta, fatura + u" Conta a Pagar - Fatura Cartão de Crédito"_s);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManLiquidacao, DataEscolhidaNoCalendarioGravaEPassaOFocoAsObservacoes)
+{
+    editar(liquidadoCom("3200"), [&](TFormFinanceiroMan& f) {
+        f.DateLiquidacao->setFocus();
+        const QDate ontem = QDate::currentDate().addDays(-1);
+        f.DateLiquidacao->calendarWidget()->setSelectedDate(ontem);
+        emit f.DateLiquidacao->calendarWidget()->clicked(ontem);
+        EXPECT_EQ(dm->LIQUIDACAO->AsDate(), ontem);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.MemoObservacoes->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        // Typed, the date leaves the focus where it is.
+        f.DateLiquidacao->setFocus();
+        f.DateLiquidacao->setData(QDate::currentDate());
+        QApplication::processEvents();
+        EXPECT_TRUE(f.DateLiquidacao->hasFocus());
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }

@@ -1,6 +1,7 @@
 // "Contas a Pagar/Receber" as a module: its place and settings page, the dashboard group lists in
 // tabs of the main window, the billing-account paths; the finance settings page read from and
 // written to the server's settings of a company.
+#include "ConjuntosPermissaoFinanceiro.h"
 #include "FinanceServerTest.h"
 
 #include "data/AppRegistry.h"
@@ -56,16 +57,9 @@ protected:
         if (!r.TryGet<IEmpresaDisponiveis>())
             r.Add<IEmpresaDisponiveis>(std::make_shared<TEmpresasDisponiveis>(), true);
         // The module's permission set, as the program's catalogue registers it.
-        // Once per run: the permissions service keeps the sets' messages.
-        static TModulePermissionManager conjuntos;
-        static const bool registrado = [] {
-            conjuntos.RegisterModulePermissions(std::make_unique<TEntityModulePermission>(
-                QString::fromLatin1(TFinanceiroModule::ModuleIDFinanceiro), u"&Contas a Pagar/Receber"_s));
-            return true;
-        }();
-        Q_UNUSED(registrado);
         conjuntosAntes = r.TryGet<IModulePermissionSets>();
-        r.Add<IModulePermissionSets>(std::shared_ptr<IModulePermissionSets>(&conjuntos, [](IModulePermissionSets*) {}), true);
+        r.Add<IModulePermissionSets>(
+            std::shared_ptr<IModulePermissionSets>(&ConjuntosPermissaoFinanceiro(), [](IModulePermissionSets*) {}), true);
     }
     void TearDown() override
     {
