@@ -161,3 +161,38 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPerdeOsPagamentos)
     EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(v.ID->AsString())).value(0),
               QString::fromLatin1(VendaConsts::SituacaoExcluida));
 }
+
+// A deleted payment of a product line deleted afterwards stays deleted until the line comes back:
+// the refusal names the deleted product and saves nothing; with the line restored the payment and
+// its entry return.
+TEST_F(ExclusaoPagamentosCliente, RestaurarSobreProdutoExcluido)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto itens = v.AdicionarPagamentoFaturar({{s.b, psC("70"), Currency()}}, epDados(s.pagante));
+    const QString id = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {linha(v, id)});
+    ASSERT_EQ(cancelado(id), u"1"_s);
+
+    ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.b));
+    v.MarcarProdutoComoExcluido();
+    ASSERT_TRUE(v.IsProdutoExcluido());
+    const int antes = s.t.conexao.gravacoes;
+    try {
+        TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha(v, id)});
+        ADD_FAILURE() << "payment of a deleted product line restored";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(TVendaFinanceiroCliente::MensagemProdutoExcluido));
+    }
+    EXPECT_EQ(s.t.conexao.gravacoes, antes);
+    EXPECT_EQ(cancelado(id), u"1"_s);
+    EXPECT_EQ(itensDaEntrada(id), u"1"_s);
+
+    ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.b));
+    v.RestaurarProduto();
+    TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha(v, id)});
+    EXPECT_EQ(cancelado(id), u"0"_s);
+    EXPECT_EQ(itensDaEntrada(id), u"1"_s);
+    EXPECT_EQ(consultar("SELECT status FROM vendas_produtos WHERE vendas_produtos_id = " + q(s.b)).value(0), u"0"_s);
+}

@@ -261,6 +261,41 @@ TEST_F(ControlePagamentoVenda, ReembolsosClienteEFornecedor)
               TResultadoEdicao::reEditado);
 }
 
+// With automatic invoicing on, the supplier refund's payable is asked of the web API (due on the
+// issue date, described "Reembolso Fornecedor", the item's value) and opens in the entry editor.
+TEST_F(ControlePagamentoVenda, ReembolsoFornecedorComFaturaAutomatica)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TConfiguracaoFaturaFornecedorAutomatica::Habilitar();
+    v.cdsVendasProdutos->FindRecordByPK(s.a);
+    reembolso("80", true, [](TFormAdicionarReembolso& d) {
+        static_cast<TFormAdicionarReembolsoFornecedor&>(d).RadioPagar()->setChecked(true);
+        d.ActionOKExecute();
+    });
+    TControleReembolsoFornecedor fornecedor(v);
+    const TReembolsoResult r = fornecedor.Adicionar();
+    EXPECT_TRUE(r.OK);
+    EXPECT_EQ(r.Valor, psC("-80"));
+    ASSERT_FALSE(r.FinanceiroID.isEmpty());
+    const QList<QByteArray> pedidos = web().requestBodies(u"POST"_s, u"api/v1/invoices"_s);
+    ASSERT_EQ(pedidos.size(), 1);
+    const auto corpo = nlohmann::json::parse(pedidos[0].toStdString());
+    EXPECT_EQ(corpo.value("description", std::string()), "Reembolso Fornecedor");
+    EXPECT_EQ(corpo.value("issue_date", std::string()), QDate::currentDate().toString(Qt::ISODate).toStdString());
+    ASSERT_EQ(corpo["items"].size(), 1u);
+    EXPECT_EQ(corpo["items"][0].value("value", 0.0), -80.0);
+    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
+                       q(r.FinanceiroID)),
+              u"1"_s);
+    EXPECT_EQ(consultar("SELECT tipo FROM financeiro WHERE financeiro_id = " + q(r.FinanceiroID)).value(0),
+              u"fatura_fornecedor"_s);
+    EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, r.FinanceiroID,
+                                                                              [](TDmFinanceiro&) { return false; }),
+              TResultadoEdicao::reEditado);
+}
+
 // The client refund's entry fails (the web API answers 500): the dialog stays with the message; OK
 // again leaves exactly one refund item, now invoiced.
 TEST_F(ControlePagamentoVenda, ReembolsoComFalhaNaoDuplicaItem)
