@@ -119,6 +119,13 @@ TFormVendaPagamentoOutros::TFormVendaPagamentoOutros(QWidget* parent) : TFormVen
     setObjectName(u"FormVendaPagamentoOutros"_s);
     LayoutDetalhes()->setRowVisible(ComboFornecedor(), false);
     LayoutCampos()->setRowVisible(EditVencimento(), true);
+    // The payer keeps its own place at the left instead of following the rows' width.
+    int linha = -1;
+    QFormLayout::ItemRole papel = QFormLayout::FieldRole;
+    LayoutCampos()->getWidgetPosition(FramePagante(), &linha, &papel);
+    if (QLayoutItem* item = LayoutCampos()->itemAt(linha, QFormLayout::FieldRole))
+        item->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FramePagante()->setMinimumWidth(Escalar(340));
     FIsPagamentoAgencia = true;
 }
 
