@@ -44,6 +44,21 @@ protected:
     {
         return consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_id = " + q(financeiro)).value(0);
     }
+    // Deleting and restoring that row are both refused with the open-sale message.
+    static void recusadoEmVendaFechada(TDmBaseVendaClient& v, const QString& linha)
+    {
+        for (const auto& [acao, palavra] : {std::pair{0, "excluir"}, std::pair{1, "restaurar"}}) {
+            try {
+                if (acao == 0)
+                    TVendaFinanceiroCliente::ExcluirPagamentos(v, {linha});
+                else
+                    TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha});
+                ADD_FAILURE() << palavra;
+            } catch (const EValidationError& e) {
+                EXPECT_EQ(e.message(), u"Só é possível %1 pagamentos em vendas abertas."_s.arg(QString::fromLatin1(palavra)));
+            }
+        }
+    }
     static QString logsExclusao(const QString& venda)
     {
         return consultar("SELECT count(*) FROM log WHERE log_id = " + q(venda) +
@@ -131,17 +146,7 @@ TEST_F(ExclusaoPagamentosCliente, RecusasNaoGravam)
     }
     v.cdsVendas->Edit();
     v.SITUACAO->setAsString(QString::fromLatin1(VendaConsts::SituacaoFechada));
-    for (const auto& [acao, palavra] : {std::pair{0, "excluir"}, std::pair{1, "restaurar"}}) {
-        try {
-            if (acao == 0)
-                TVendaFinanceiroCliente::ExcluirPagamentos(v, {l1});
-            else
-                TVendaFinanceiroCliente::RestaurarPagamentos(v, {l1});
-            ADD_FAILURE() << palavra;
-        } catch (const EValidationError& e) {
-            EXPECT_EQ(e.message(), u"Só é possível %1 pagamentos em vendas abertas."_s.arg(QString::fromLatin1(palavra)));
-        }
-    }
+    recusadoEmVendaFechada(v, l1);
     v.cdsVendas->Cancel();
     EXPECT_EQ(s.t.conexao.gravacoes, antes);
     EXPECT_EQ(cancelado(id), u"0"_s);
@@ -212,17 +217,7 @@ TEST_F(ExclusaoPagamentosCliente, VendasDeDemonstracao)
         const QString l = linha(v, dinheiro);
         ASSERT_FALSE(l.isEmpty());
         const int antes = t.conexao.gravacoes;
-        for (const auto& [acao, palavra] : {std::pair{0, "excluir"}, std::pair{1, "restaurar"}}) {
-            try {
-                if (acao == 0)
-                    TVendaFinanceiroCliente::ExcluirPagamentos(v, {l});
-                else
-                    TVendaFinanceiroCliente::RestaurarPagamentos(v, {l});
-                ADD_FAILURE() << palavra;
-            } catch (const EValidationError& e) {
-                EXPECT_EQ(e.message(), u"Só é possível %1 pagamentos em vendas abertas."_s.arg(QString::fromLatin1(palavra)));
-            }
-        }
+        recusadoEmVendaFechada(v, l);
         EXPECT_EQ(t.conexao.gravacoes, antes);
         EXPECT_EQ(cancelado(dinheiro), u"0"_s);
         EXPECT_EQ(consultar("SELECT count(*) FROM conta_movimento WHERE financeiro_id = " + q(dinheiro)).value(0), u"1"_s);

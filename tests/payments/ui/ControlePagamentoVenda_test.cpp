@@ -28,6 +28,7 @@
 #include "forms/ui/LookupComboBox.h"
 #include "payments/ui/PagamentoVendaHelper.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
+#include "registers/DmProduto.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
@@ -91,6 +92,34 @@ protected:
         m.cdsSaldoValorPago->setAsCurrency(psC(valor));
         m.cdsSaldo->Post();
         e.ActionOkExecute();
+    }
+    // A supplier refund of 80.00 on line A with its payable generated (the dialog set up by
+    // escolher before OK): the item of -80.00 in that entry, which opens in the entry editor (a
+    // supplier invoice: closing the editor still refreshes the sale). The entry's id.
+    static QString reembolsoFornecedorPagar(TVendaDuasLinhas& s,
+                                            const std::function<void(TFormAdicionarReembolsoFornecedor&)>& escolher)
+    {
+        TDmBaseVendaClient& v = s.v();
+        v.cdsVendasProdutos->FindRecordByPK(s.a);
+        reembolso("80", true, [&](TFormAdicionarReembolso& d) {
+            escolher(static_cast<TFormAdicionarReembolsoFornecedor&>(d));
+            d.ActionOKExecute();
+        });
+        TControleReembolsoFornecedor fornecedor(v);
+        const TReembolsoResult r = fornecedor.Adicionar();
+        EXPECT_TRUE(r.OK);
+        EXPECT_EQ(r.Valor, psC("-80"));
+        if (r.FinanceiroID.isEmpty()) {
+            ADD_FAILURE() << "no payable";
+            return {};
+        }
+        EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
+                           q(r.FinanceiroID)),
+                  u"1"_s);
+        EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, r.FinanceiroID,
+                                                                                  [](TDmFinanceiro&) { return false; }),
+                  TResultadoEdicao::reEditado);
+        return r.FinanceiroID;
     }
     // In the open payment form: pay that much of the balance row of that product line.
     static void pagarLinha(TFormBaseEditDx& e, const QString& produto, const char* valor)
@@ -234,6 +263,9 @@ TEST_F(ControlePagamentoVenda, NovoDinheiroEEdicaoDoLancamento)
 // fee, the card's security code is stored nowhere and every payment is listed once.
 TEST_F(ControlePagamentoVenda, VendaPagaDeTodasAsFormas)
 {
+    // The supplier card's fee rules are read from the shared products lookup: it must know this
+    // test's product, made after an earlier test may have loaded it (dropped before the sale holds it).
+    descartarCompartilhado<TDmProduto>();
     TVendaDuasLinhas s;
     TDmBaseVendaClient& v = s.v();
     saldos(s);
@@ -419,27 +451,13 @@ TEST_F(ControlePagamentoVenda, ReembolsosClienteEFornecedor)
     EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'RMB' AND i.valor = -150 AND i.financeiro_id IS NULL"),
               u"1"_s);
 
-    v.cdsVendasProdutos->FindRecordByPK(s.a);
-    reembolso("80", true, [&](TFormAdicionarReembolso& d) {
-        auto& f = static_cast<TFormAdicionarReembolsoFornecedor&>(d);
+    reembolsoFornecedorPagar(s, [](TFormAdicionarReembolsoFornecedor& f) {
         EXPECT_TRUE(f.RadioReceber()->isChecked());
-        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a receber"_s);
+        EXPECT_EQ(f.RadioGerarConta()->text(), u"Gerar conta a receber"_s);
         f.RadioPagar()->setChecked(true);
-        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a pagar"_s);
-        d.ActionOKExecute();
+        EXPECT_EQ(f.RadioGerarConta()->text(), u"Gerar conta a pagar"_s);
     });
-    TControleReembolsoFornecedor fornecedor(v);
-    const TReembolsoResult rf = fornecedor.Adicionar();
-    EXPECT_TRUE(rf.OK);
-    EXPECT_EQ(rf.Valor, psC("-80"));
-    ASSERT_FALSE(rf.FinanceiroID.isEmpty());
-    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
-                       q(rf.FinanceiroID)),
-              u"1"_s);
-    // It opens in the entry editor (a supplier invoice: closing the editor still refreshes the sale).
-    EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, rf.FinanceiroID,
-                                                                              [](TDmFinanceiro&) { return false; }),
-              TResultadoEdicao::reEditado);
+    EXPECT_TRUE(web().requestBodies(u"POST"_s, u"api/v1/invoices"_s).isEmpty()) << "invoiced by hand";
 }
 
 // With automatic invoicing on, the supplier refund's payable is asked of the web API (due on the
@@ -450,16 +468,9 @@ TEST_F(ControlePagamentoVenda, ReembolsoFornecedorComFaturaAutomatica)
     TDmBaseVendaClient& v = s.v();
     ASSERT_EQ(v.ApplyUpdates(), 0);
     TConfiguracaoFaturaFornecedorAutomatica::Habilitar();
-    v.cdsVendasProdutos->FindRecordByPK(s.a);
-    reembolso("80", true, [](TFormAdicionarReembolso& d) {
-        static_cast<TFormAdicionarReembolsoFornecedor&>(d).RadioPagar()->setChecked(true);
-        d.ActionOKExecute();
-    });
-    TControleReembolsoFornecedor fornecedor(v);
-    const TReembolsoResult r = fornecedor.Adicionar();
-    EXPECT_TRUE(r.OK);
-    EXPECT_EQ(r.Valor, psC("-80"));
-    ASSERT_FALSE(r.FinanceiroID.isEmpty());
+    const QString id = reembolsoFornecedorPagar(
+        s, [](TFormAdicionarReembolsoFornecedor& f) { f.RadioPagar()->setChecked(true); });
+    ASSERT_FALSE(id.isEmpty());
     const QList<QByteArray> pedidos = web().requestBodies(u"POST"_s, u"api/v1/invoices"_s);
     ASSERT_EQ(pedidos.size(), 1);
     const auto corpo = nlohmann::json::parse(pedidos[0].toStdString());
@@ -467,14 +478,7 @@ TEST_F(ControlePagamentoVenda, ReembolsoFornecedorComFaturaAutomatica)
     EXPECT_EQ(corpo.value("issue_date", std::string()), QDate::currentDate().toString(Qt::ISODate).toStdString());
     ASSERT_EQ(corpo["items"].size(), 1u);
     EXPECT_EQ(corpo["items"][0].value("value", 0.0), -80.0);
-    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
-                       q(r.FinanceiroID)),
-              u"1"_s);
-    EXPECT_EQ(consultar("SELECT tipo FROM financeiro WHERE financeiro_id = " + q(r.FinanceiroID)).value(0),
-              u"fatura_fornecedor"_s);
-    EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, r.FinanceiroID,
-                                                                              [](TDmFinanceiro&) { return false; }),
-              TResultadoEdicao::reEditado);
+    EXPECT_EQ(consultar("SELECT tipo FROM financeiro WHERE financeiro_id = " + q(id)).value(0), u"fatura_fornecedor"_s);
 }
 
 // The client refund's entry fails (the web API answers 500): the dialog stays with the message; OK
