@@ -12,6 +12,7 @@
 #include "payments/ui/FormaPagamentoGenericaModule.h"
 #include "platform/Field.h"
 #include "registers/ui/FrameLookupV2.h"
+#include "registers/ui/FrameSelecaoCliente.h"
 
 #include <QComboBox>
 #include <QFormLayout>

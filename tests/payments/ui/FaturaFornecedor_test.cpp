@@ -133,7 +133,7 @@ TEST_F(FaturaFornecedor, EventoDeUsoComAOpcaoEscolhida)
                     EXPECT_EQ(f.OpcaoSelecionada(), opcao);
                     ASSERT_TRUE(m->cdsSaldo->Locate(m->cdsSaldoProdutoID->FieldName(), s.a));
                     m->cdsSaldo->Edit();
-                    m->cdsSaldoValorPago->setAsCurrency(psC("-150"));
+                    m->cdsSaldoValorPago->setAsCurrency(vpC("-150"));
                     m->cdsSaldo->Post();
                     if (ok)
                         f.ActionOkExecute();
