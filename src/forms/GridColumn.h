@@ -49,6 +49,9 @@ public:
     void SetGroupable(bool v) { m_groupable = v; }
     bool Moveable() const { return m_moveable; }
     void SetMoveable(bool v) { m_moveable = v; }
+    // False: the user cannot hide the column (its entry in the columns menu stays checked).
+    bool Hideable() const { return m_hideable; }
+    void SetHideable(bool v) { m_hideable = v; }
     // Captions of the "(Blanks)" and "(NonBlanks)" entries of the column's filter list; a form
     // may give them its own words ("Sistema" for an empty "registered by").
     QString BlanksCaption() const { return m_blanksCaption; }
@@ -113,6 +116,7 @@ private:
     bool m_sortable = true;
     bool m_groupable = true;
     bool m_moveable = true;
+    bool m_hideable = true;
     QString m_headerHint;
     QString m_blanksCaption = BlanksCaptionPadrao();
     QString m_nonBlanksCaption = NonBlanksCaptionPadrao();

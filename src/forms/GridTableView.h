@@ -69,7 +69,7 @@ public:
         bool IncSearch = false;
         TGridColumn* IncSearchItem = nullptr; // the column searched; null: the focused one
         bool CellHints = false;               // cut texts shown whole under the mouse
-        int HintHidePause = 5000;             // milliseconds a hint stays
+        int HintHidePause = 5000;             // milliseconds a hint stays; 0: until the mouse leaves
         bool FocusCellOnTab = false;          // Tab moves between cells instead of leaving
         bool GoToNextCellOnEnter = false;
         bool ImmediateEditor = true;          // a click on the focused cell starts editing

@@ -44,6 +44,21 @@ protected:
     {
         return consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_id = " + q(financeiro)).value(0);
     }
+    // Deleting and restoring that row are both refused with the open-sale message.
+    static void recusadoEmVendaFechada(TDmBaseVendaClient& v, const QString& linha)
+    {
+        for (const auto& [acao, palavra] : {std::pair{0, "excluir"}, std::pair{1, "restaurar"}}) {
+            try {
+                if (acao == 0)
+                    TVendaFinanceiroCliente::ExcluirPagamentos(v, {linha});
+                else
+                    TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha});
+                ADD_FAILURE() << palavra;
+            } catch (const EValidationError& e) {
+                EXPECT_EQ(e.message(), u"Só é possível %1 pagamentos em vendas abertas."_s.arg(QString::fromLatin1(palavra)));
+            }
+        }
+    }
     static QString logsExclusao(const QString& venda)
     {
         return consultar("SELECT count(*) FROM log WHERE log_id = " + q(venda) +
@@ -131,17 +146,7 @@ TEST_F(ExclusaoPagamentosCliente, RecusasNaoGravam)
     }
     v.cdsVendas->Edit();
     v.SITUACAO->setAsString(QString::fromLatin1(VendaConsts::SituacaoFechada));
-    for (const auto& [acao, palavra] : {std::pair{0, "excluir"}, std::pair{1, "restaurar"}}) {
-        try {
-            if (acao == 0)
-                TVendaFinanceiroCliente::ExcluirPagamentos(v, {l1});
-            else
-                TVendaFinanceiroCliente::RestaurarPagamentos(v, {l1});
-            ADD_FAILURE() << palavra;
-        } catch (const EValidationError& e) {
-            EXPECT_EQ(e.message(), u"Só é possível %1 pagamentos em vendas abertas."_s.arg(QString::fromLatin1(palavra)));
-        }
-    }
+    recusadoEmVendaFechada(v, l1);
     v.cdsVendas->Cancel();
     EXPECT_EQ(s.t.conexao.gravacoes, antes);
     EXPECT_EQ(cancelado(id), u"0"_s);
@@ -160,4 +165,93 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPerdeOsPagamentos)
     EXPECT_EQ(cancelado(id), u"1"_s);
     EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(v.ID->AsString())).value(0),
               QString::fromLatin1(VendaConsts::SituacaoExcluida));
+}
+
+// A deleted payment of a product line deleted afterwards stays deleted until the line comes back:
+// the refusal names the deleted product and saves nothing; with the line restored the payment and
+// its entry return.
+TEST_F(ExclusaoPagamentosCliente, RestaurarSobreProdutoExcluido)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    const auto itens = v.AdicionarPagamentoFaturar({{s.b, psC("70"), Currency()}}, epDados(s.pagante));
+    const QString id = TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {linha(v, id)});
+    ASSERT_EQ(cancelado(id), u"1"_s);
+
+    ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.b));
+    v.MarcarProdutoComoExcluido();
+    ASSERT_TRUE(v.IsProdutoExcluido());
+    const int antes = s.t.conexao.gravacoes;
+    try {
+        TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha(v, id)});
+        ADD_FAILURE() << "payment of a deleted product line restored";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(TVendaFinanceiroCliente::MensagemProdutoExcluido));
+    }
+    EXPECT_EQ(s.t.conexao.gravacoes, antes);
+    EXPECT_EQ(cancelado(id), u"1"_s);
+    EXPECT_EQ(itensDaEntrada(id), u"1"_s);
+
+    ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, s.b));
+    v.RestaurarProduto();
+    TVendaFinanceiroCliente::RestaurarPagamentos(v, {linha(v, id)});
+    EXPECT_EQ(cancelado(id), u"0"_s);
+    EXPECT_EQ(itensDaEntrada(id), u"1"_s);
+    EXPECT_EQ(consultar("SELECT status FROM vendas_produtos WHERE vendas_produtos_id = " + q(s.b)).value(0), u"0"_s);
+}
+
+// The demo sales of these cases as the server ships them: the closed sale refuses both moves and
+// keeps its settled cash; in the open one the deleted line's cancelled cash cannot come back, and
+// the payment inside the client invoice is deleted by leaving the invoice, which stays unsettled.
+TEST_F(ExclusaoPagamentosCliente, VendasDeDemonstracao)
+{
+    const auto id = [](const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); };
+    {
+        TVendaTeste t;
+        TDmBaseVendaClient& v = t.v();
+        ASSERT_TRUE(v.AbrirVenda(id("demo-casos-venda-fechada")));
+        ASSERT_TRUE(v.Fechada());
+        const QString dinheiro = id("demo-casos-dinheiro-fechada");
+        const QString l = linha(v, dinheiro);
+        ASSERT_FALSE(l.isEmpty());
+        const int antes = t.conexao.gravacoes;
+        recusadoEmVendaFechada(v, l);
+        EXPECT_EQ(t.conexao.gravacoes, antes);
+        EXPECT_EQ(cancelado(dinheiro), u"0"_s);
+        EXPECT_EQ(consultar("SELECT count(*) FROM conta_movimento WHERE financeiro_id = " + q(dinheiro)).value(0), u"1"_s);
+    }
+
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    ASSERT_TRUE(v.AbrirVenda(id("demo-casos-venda-aberta")));
+    ASSERT_TRUE(v.Aberta());
+    const QString traslado = id("demo-casos-dinheiro-traslado");
+    const QString lTraslado = linha(v, traslado);
+    ASSERT_FALSE(lTraslado.isEmpty());
+    ASSERT_TRUE(v.PagamentosCliente()->cancelado->AsBoolean());
+    const int antes = t.conexao.gravacoes;
+    try {
+        TVendaFinanceiroCliente::RestaurarPagamentos(v, {lTraslado});
+        ADD_FAILURE() << "payment of the deleted line restored";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(TVendaFinanceiroCliente::MensagemProdutoExcluido));
+    }
+    EXPECT_EQ(t.conexao.gravacoes, antes);
+    EXPECT_EQ(cancelado(traslado), u"1"_s);
+
+    const QString fatura = id("demo-casos-fatura-cliente");
+    v.AtualizarFaturaItem();
+    const QString lFatura = linha(v, fatura);
+    ASSERT_FALSE(lFatura.isEmpty());
+    ASSERT_TRUE(v.PagamentosCliente()->IsFaturaCliente());
+    TVendaFinanceiroCliente::ExcluirPagamentos(v, {lFatura});
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro_item WHERE financeiro_item_id = " + q(id("demo-casos-item-fatura")))
+                  .value(0),
+              u"0"_s);
+    EXPECT_EQ(consultar("SELECT cancelado || '|' || coalesce(liquidacao::text, '') FROM financeiro WHERE financeiro_id = " +
+                        q(fatura))
+                  .value(0),
+              u"0|"_s);
 }

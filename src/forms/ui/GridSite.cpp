@@ -27,6 +27,8 @@
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -687,7 +689,8 @@ void TGridSite::mostrarDica(QHelpEvent* e, const THit& hit)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(e->globalPos(), texto, viewport(), QRect(), v->OptionsBehavior.HintHidePause);
+    const int pausa = v->OptionsBehavior.HintHidePause;
+    QToolTip::showText(e->globalPos(), texto, viewport(), QRect(), pausa > 0 ? pausa : std::numeric_limits<int>::max());
 }
 
 // ---- details -----------------------------------------------------------------------------------------
@@ -1408,9 +1411,10 @@ QMenu* TGridSite::CriarMenuColunas()
         QAction* a = menu->addAction(c->Caption().isEmpty() ? c->FieldName() : c->Caption());
         a->setCheckable(true);
         a->setChecked(c->Visible());
+        a->setEnabled(c->Hideable() || !c->Visible());
         QPointer<TGridColumn> coluna = c;
         connect(a, &QAction::toggled, this, [this, coluna](bool marcado) {
-            if (!coluna)
+            if (!coluna || (!marcado && !coluna->Hideable()))
                 return;
             coluna->SetVisible(marcado);
             if (m_view->OnColumnPosChanged)

@@ -132,6 +132,8 @@ void TFormVendaFaturaFornecedor::ConfigurarGrid()
     v->BeginUpdate();
     if (TGridColumn* total = v->GetColumnByFieldName(FPagamento->cdsSaldoValorTotal->FieldName()))
         total->SetHeaderHint(HintValorTotal);
+    // The formula of the total is long: it stays up while the mouse is on it.
+    v->OptionsBehavior.HintHidePause = 0;
     if (TGridColumn* movimento = ColunaMovimento()) {
         if (!qobject_cast<TEditItemImageComboBox*>(movimento->Properties())) {
             auto* itens = new TEditItemImageComboBox(movimento);
@@ -141,6 +143,7 @@ void TFormVendaFaturaFornecedor::ConfigurarGrid()
             movimento->SetProperties(itens);
         }
         movimento->SetVisible(true);
+        movimento->SetHideable(false);
         movimento->SetWidth(std::max(movimento->Width(), Escalar(90)));
     }
     v->EndUpdate();

@@ -12,6 +12,7 @@
 #include "payments/ui/FormaPagamentoGenericaModule.h"
 #include "platform/Field.h"
 #include "registers/ui/FrameLookupV2.h"
+#include "registers/ui/FrameSelecaoCliente.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -119,6 +120,13 @@ TFormVendaPagamentoOutros::TFormVendaPagamentoOutros(QWidget* parent) : TFormVen
     setObjectName(u"FormVendaPagamentoOutros"_s);
     LayoutDetalhes()->setRowVisible(ComboFornecedor(), false);
     LayoutCampos()->setRowVisible(EditVencimento(), true);
+    // The payer keeps its own place at the left instead of following the rows' width.
+    int linha = -1;
+    QFormLayout::ItemRole papel = QFormLayout::FieldRole;
+    LayoutCampos()->getWidgetPosition(FramePagante(), &linha, &papel);
+    if (QLayoutItem* item = LayoutCampos()->itemAt(linha, QFormLayout::FieldRole))
+        item->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FramePagante()->setMinimumWidth(Escalar(340));
     FIsPagamentoAgencia = true;
 }
 

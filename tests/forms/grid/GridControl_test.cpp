@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,62 @@ TEST_F(GridControl, HeaderClicksSortAndTheQuickCustomizationHidesColumns)
     memo->trigger();
     EXPECT_FALSE(col(u"MEMO"_s)->Visible());
     EXPECT_EQ(movida, col(u"MEMO"_s));
+}
+
+// A column the user may not hide keeps its checked, disabled entry in the columns menu, and even
+// a toggle of that entry leaves it shown; a hidden one can still be shown again.
+TEST_F(GridControl, AColumnThatCannotBeHiddenStaysShown)
+{
+    mostrar();
+    col(u"MEMO"_s)->SetHideable(false);
+    col(u"CLIENTE"_s)->SetHideable(false);
+    col(u"CLIENTE"_s)->SetVisible(false);
+    std::unique_ptr<QMenu> menu(site->CriarMenuColunas());
+    const auto entrada = [&](const QString& texto) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == texto)
+                return a;
+        return nullptr;
+    };
+    const struct
+    {
+        QString campo;
+        bool habilitada, visivelDepois;
+    } casos[] = {
+        {u"MEMO"_s, false, true},    // shown and not hideable: stays
+        {u"CLIENTE"_s, true, true},  // hidden: may be shown
+        {u"VALOR"_s, true, false},   // an ordinary column hides
+    };
+    for (const auto& c : casos) {
+        QAction* a = entrada(c.campo);
+        ASSERT_TRUE(a) << c.campo.toStdString();
+        EXPECT_EQ(a->isEnabled(), c.habilitada) << c.campo.toStdString();
+        a->setChecked(!a->isChecked());
+        EXPECT_EQ(col(c.campo)->Visible(), c.visivelDepois) << c.campo.toStdString();
+    }
+}
+
+// A header hint goes after the view's pause; with a pause of 0 it stays while the mouse is there.
+TEST_F(GridControl, AHeaderHintWithAndWithoutTimeout)
+{
+    mostrar();
+    col(u"VALOR"_s)->SetHeaderHint(u"Valor da venda"_s);
+    QWidget* cabecalho = site->findChild<QWidget*>(u"GridSiteCabecalho"_s);
+    ASSERT_TRUE(cabecalho);
+    const QRect celula = site->CellRect(0, col(u"VALOR"_s));
+    const QPoint ponto(celula.left() + 10, cabecalho->height() / 2);
+    for (const auto& [pausa, visivel] : {std::pair{150, false}, std::pair{0, true}}) {
+        QToolTip::hideText();
+        QTest::qWait(50);
+        view->OptionsBehavior.HintHidePause = pausa;
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, cabecalho->mapToGlobal(ponto));
+        QApplication::sendEvent(cabecalho, &ajuda);
+        ASSERT_TRUE(QToolTip::isVisible()) << pausa;
+        EXPECT_EQ(QToolTip::text(), u"Valor da venda"_s);
+        QTest::qWait(600);
+        EXPECT_EQ(QToolTip::isVisible(), visivel) << pausa;
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(GridControl, TheFilterListUsesTheColumnsWordsForBlanks)

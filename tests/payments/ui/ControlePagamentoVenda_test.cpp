@@ -17,15 +17,26 @@
 #include "payments/ui/ControlePagamentoVenda.h"
 #include "payments/ui/ControleReembolso.h"
 #include "payments/ui/FormAdicionarReembolso.h"
+#include "payments/ui/FormVendaFaturaFornecedor.h"
 #include "payments/ui/FormVendaPagamento.h"
+#include "payments/ui/FormVendaPagamentoFormas.h"
+#include "payments/ui/FramePagamentoCartaoAgencia.h"
+#include "payments/FaturaAvulsa.h"
+#include "payments/VendaPagamentoFornecedorData.h"
+#include "forms/ui/DateEditNulo.h"
+#include "forms/ui/ImageComboBox.h"
+#include "forms/ui/LookupComboBox.h"
 #include "payments/ui/PagamentoVendaHelper.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
+#include "registers/DmProduto.h"
 #include "sales/FinanceiroItemClienteDataClient.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 using namespace Qt::StringLiterals;
 using F = TFormaPagamentoVenda;
@@ -81,6 +92,43 @@ protected:
         m.cdsSaldoValorPago->setAsCurrency(psC(valor));
         m.cdsSaldo->Post();
         e.ActionOkExecute();
+    }
+    // A supplier refund of 80.00 on line A with its payable generated (the dialog set up by
+    // escolher before OK): the item of -80.00 in that entry, which opens in the entry editor (a
+    // supplier invoice: closing the editor still refreshes the sale). The entry's id.
+    static QString reembolsoFornecedorPagar(TVendaDuasLinhas& s,
+                                            const std::function<void(TFormAdicionarReembolsoFornecedor&)>& escolher)
+    {
+        TDmBaseVendaClient& v = s.v();
+        v.cdsVendasProdutos->FindRecordByPK(s.a);
+        reembolso("80", true, [&](TFormAdicionarReembolso& d) {
+            escolher(static_cast<TFormAdicionarReembolsoFornecedor&>(d));
+            d.ActionOKExecute();
+        });
+        TControleReembolsoFornecedor fornecedor(v);
+        const TReembolsoResult r = fornecedor.Adicionar();
+        EXPECT_TRUE(r.OK);
+        EXPECT_EQ(r.Valor, psC("-80"));
+        if (r.FinanceiroID.isEmpty()) {
+            ADD_FAILURE() << "no payable";
+            return {};
+        }
+        EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
+                           q(r.FinanceiroID)),
+                  u"1"_s);
+        EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, r.FinanceiroID,
+                                                                                  [](TDmFinanceiro&) { return false; }),
+                  TResultadoEdicao::reEditado);
+        return r.FinanceiroID;
+    }
+    // In the open payment form: pay that much of the balance row of that product line.
+    static void pagarLinha(TFormBaseEditDx& e, const QString& produto, const char* valor)
+    {
+        TDmVendaPagamento& m = *static_cast<TFormVendaPagamento&>(e).Pagamento();
+        ASSERT_TRUE(m.cdsSaldo->Locate(m.cdsSaldoProdutoID->FieldName(), produto));
+        m.cdsSaldo->Edit();
+        m.cdsSaldoValorPago->setAsCurrency(psC(valor));
+        m.cdsSaldo->Post();
     }
     // The refund dialog: value, settlement (Faturar or the entry), then acao (OK by default).
     static void reembolso(const char* valor, bool gerar, std::function<void(TFormAdicionarReembolso&)> acao = {})
@@ -207,6 +255,171 @@ TEST_F(ControlePagamentoVenda, NovoDinheiroEEdicaoDoLancamento)
     v.cdsVendas->Cancel();
 }
 
+// One sale paid in every way through the controllers and their forms, each saved on its own and
+// the sale saved after them, then read back: cash 100.00; 150.00 in three monthly cheques; a
+// boleto of 200.00 in two instalments; an agency credit card of 300.00 in three instalments at
+// 3.5 %; 200.00 to invoice; 100.00 on the supplier's card; a supplier down payment ("Sinal") of
+// 50.00. The items of each payment add up to it, each card instalment's fee line is its items'
+// fee, the card's security code is stored nowhere and every payment is listed once.
+TEST_F(ControlePagamentoVenda, VendaPagaDeTodasAsFormas)
+{
+    // The supplier card's fee rules are read from the shared products lookup: it must know this
+    // test's product, made after an earlier test may have loaded it (dropped before the sale holds it).
+    descartarCompartilhado<TDmProduto>();
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    saldos(s);
+    v.cdsVendasProdutos->FindRecordByPK(s.a);
+    v.AdicionarItemFornecedor(psC("-500"), u"FAT"_s, TPessoaSaldo::psFornecedor, u"Hotel"_s, false, QDate(2027, 7, 1));
+    v.cdsVendasProdutos->FindRecordByPK(s.b);
+    v.AdicionarItemFornecedor(psC("-300"), u"FAT"_s, TPessoaSaldo::psFornecedor, u"Locadora"_s, false, QDate(2027, 7, 1));
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const QString venda = v.ID->AsString();
+    const QDate vencimento(2027, 3, 10);
+    const auto ok = [&](TFormBaseEditDx& e) {
+        e.ActionOkExecute();
+        EXPECT_FALSE(e.isVisible()) << erros.join(u"; "_s).toStdString();
+    };
+
+    struct Passo
+    {
+        F forma;
+        bool linhaA;
+        std::function<void(TFormBaseEditDx&)> preencher;
+    };
+    const Passo passos[] = {
+        {F::fpvDinheiro, true, [&](TFormBaseEditDx& e) { pagarLinha(e, s.a, "100"); }},
+        {F::fpvCheque, true,
+         [&](TFormBaseEditDx& e) {
+             auto& f = static_cast<TFormVendaPagamentoCheque&>(e);
+             pagarLinha(e, s.a, "150");
+             f.EditVencimento()->setData(vencimento);
+             f.EditNumero()->setText(u"1001"_s);
+             emit f.EditNumero()->textEdited(u"1001"_s);
+             f.SpinParcelas()->setValue(3);
+             f.ComboPeriodo()->setValue(2);
+         }},
+        {F::fpvBoleto, false,
+         [&](TFormBaseEditDx& e) {
+             auto& f = static_cast<TFormVendaPagamentoBoleto&>(e);
+             pagarLinha(e, s.b, "200");
+             // The head office's one billing account, chosen by itself.
+             EXPECT_EQ(f.Pagamento()->cdsContaID->AsString(), ContaBoleto);
+             f.EditVencimento()->setData(vencimento);
+             f.Pagamento()->cdsParcelas->setAsInteger(2);
+             f.Pagamento()->cdsPeriodo->setAsInteger(2);
+         }},
+        {F::fpvCartaoAgencia, true,
+         [&](TFormBaseEditDx& e) {
+             auto& f = static_cast<TFormVendaPagamentoCartaoCreditoAgencia&>(e);
+             TDmVendaPagamento& m = *f.Pagamento();
+             pagarLinha(e, s.a, "300");
+             f.ComboTipo()->setValue(0);
+             m.cdsContaID->setAsString(financedemo::ContaBBMatriz);
+             f.EditVencimento()->setData(vencimento);
+             m.cdsTaxaCartaoAgencia->setAsCurrency(psC("3.5"));
+             m.cdsParcelas->setAsInteger(3);
+             f.FrameCartao()->RadioInformar()->setChecked(true);
+             f.FrameCartao()->ComboOperadora()->setCurrentText(u"Visa"_s);
+             f.FrameCartao()->EditUltimosDigitos()->setText(u"4242"_s);
+             emit f.FrameCartao()->EditUltimosDigitos()->textEdited(u"4242"_s);
+         }},
+        {F::fpvFaturar, false, [&](TFormBaseEditDx& e) { pagarLinha(e, s.b, "200"); }},
+        {F::fpvCartaoFornecedor, true, [&](TFormBaseEditDx& e) { pagarLinha(e, s.a, "-100"); }},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(int(p.forma));
+        erros.clear();
+        bool aberto = false;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            aberto = true;
+            p.preencher(e);
+            ok(e);
+        });
+        TControlePagamentoVenda c(v);
+        EXPECT_TRUE(c.Novo(p.forma, p.linhaA ? s.a : s.b));
+        EXPECT_TRUE(aberto);
+        EXPECT_EQ(c.FormaDePagamento(), p.forma);
+    }
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+
+    // The down payment to line B's supplier, through "Gerar Fatura".
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormVendaFaturaFornecedor&>(e);
+        EXPECT_TRUE(f.RadioSinal()->isChecked());
+        pagarLinha(e, s.b, "-50");
+        ok(e);
+    });
+    v.cdsVendasProdutos->FindRecordByPK(s.b);
+    const QString sinal = TFaturaFornecedorAvulsa::Gerar(v, TFormVendaFaturaFornecedor::FuncaoEditarItens(QString()), s.b,
+                                                         TOpcaoGerar::ogSinal);
+    ASSERT_FALSE(sinal.isEmpty());
+    EXPECT_EQ(consultar("SELECT tipo, movimento, valor::numeric(19,2), descricao FROM financeiro WHERE financeiro_id = " +
+                        q(sinal)),
+              QStringList{u"fatura_fornecedor|D|50.00|Sinal"_s});
+
+    // Read back: every entry of the sale, by payment method, with its items' sum.
+    const auto forma = [](const char* id) { return QString::fromLatin1(id); };
+    const QStringList entradas = consultar(
+        "SELECT f.forma_pagamento_id, f.valor::numeric(19,2), (SELECT sum(i.valor)::numeric(19,2) FROM financeiro_item i "
+        "WHERE i.financeiro_id = f.financeiro_id) FROM financeiro f WHERE f.venda_id = " + q(venda) +
+        " AND f.cancelado = '0' ORDER BY 1, f.vencimento, f.valor");
+    EXPECT_EQ(entradas.size(), 1 + 3 + 2 + 3) << entradas.join(u'\n').toStdString();
+    QMap<QString, QStringList> porForma;
+    for (const QString& l : entradas)
+        porForma[l.section(u'|', 0, 0)] << l.section(u'|', 1);
+    EXPECT_EQ(porForma.value(forma(FormaPagamentoVendaID::Dinheiro)), QStringList{u"100.00|100.00"_s});
+    EXPECT_EQ(porForma.value(forma(FormaPagamentoVendaID::Cheque)),
+              (QStringList{u"50.00|50.00"_s, u"50.00|50.00"_s, u"50.00|50.00"_s}));
+    EXPECT_EQ(porForma.value(forma(FormaPagamentoVendaID::Boleto)), (QStringList{u"100.00|100.00"_s, u"100.00|100.00"_s}));
+    EXPECT_EQ(consultar("SELECT DISTINCT conta_boleto_id FROM financeiro WHERE venda_id = " + q(venda) +
+                        " AND forma_pagamento_id = " + q(forma(FormaPagamentoVendaID::Boleto))),
+              QStringList{ContaBoleto});
+    EXPECT_EQ(porForma.value(forma(FormaPagamentoVendaID::CartaoCredito)),
+              (QStringList{u"100.00|100.00"_s, u"100.00|100.00"_s, u"100.00|100.00"_s}));
+    EXPECT_EQ(consultar("SELECT cheque_numero FROM financeiro_dados_pagamento d JOIN financeiro f USING (financeiro_id) "
+                        "WHERE f.venda_id = " + q(venda) + " AND d.cheque_numero IS NOT NULL ORDER BY 1"),
+              (QStringList{u"1001"_s, u"1002"_s, u"1003"_s}));
+    // Each card instalment: its fee line is its items' fee (3.5 % of 100.00), its card data kept
+    // without a security code.
+    const QStringList taxas = consultar(
+        "SELECT (SELECT sum(c.valor)::numeric(19,2) FROM financeiro_categoria c WHERE c.financeiro_id = f.financeiro_id "
+        "AND c.categoria_financeiro_id = " + q(TaxaCartao) + "), (SELECT sum(i.taxa_cartao_agencia)::numeric(19,2) FROM "
+        "financeiro_item i WHERE i.financeiro_id = f.financeiro_id), d.cartao_operadora, d.cartao_ultimos_digitos FROM financeiro f JOIN financeiro_dados_pagamento d USING (financeiro_id) "
+        "WHERE f.venda_id = " + q(venda) + " AND f.forma_pagamento_id = " + q(forma(FormaPagamentoVendaID::CartaoCredito)));
+    EXPECT_EQ(taxas, (QStringList(3, u"3.50|3.50|Visa|4242"_s)));
+    // Invoiced later: one item of 200.00 without entry; the supplier's card: its record and the
+    // client's and supplier's items of 100.00.
+    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'FAT' AND i.financeiro_id IS NULL AND "
+                       "i.financeiro_item_pagamento_id IS NULL AND i.valor = 200"),
+              u"1"_s);
+    EXPECT_EQ(consultar("SELECT p.cliente_fornecedor, p.forma_pagamento_id, sum(i.valor)::numeric(19,2) FROM "
+                        "financeiro_item_pagamento p JOIN financeiro_item i USING (financeiro_item_pagamento_id) JOIN "
+                        "vendas_produtos vp USING (vendas_produtos_id) WHERE vp.vendas_id = " + q(venda) +
+                        " GROUP BY 1, 2, i.cliente_fornecedor ORDER BY 3"),
+              (QStringList{u"F|%1|-100.00"_s.arg(forma(FormaPagamentoVendaID::CartaoCredito)),
+                           u"F|%1|100.00"_s.arg(forma(FormaPagamentoVendaID::CartaoCredito))}));
+
+    // Loaded again, the sale lists each payment once: cash, 3 cheques, 2 boletos, 3 card
+    // instalments, the invoice item, the supplier card.
+    TVendaTeste lida;
+    ASSERT_TRUE(lida.v().AbrirVenda(venda));
+    lida.v().AtualizarFinanceiroCliente();
+    TDmVendaFinanceiroCliente& l = *lida.v().PagamentosCliente();
+    QStringList linhas;
+    TDataSetHelper::ForEach(*l.cds, [&] {
+        if (l.tipo->AsString() == u"FAT"_s)
+            linhas << l.valor->AsString();
+    });
+    EXPECT_EQ(linhas.size(), 1 + 3 + 2 + 3 + 1 + 1) << linhas.join(u' ').toStdString();
+    Currency total;
+    TDataSetHelper::ForEach(*l.cds, [&] {
+        if (l.tipo->AsString() == u"FAT"_s)
+            total = total + l.valor->AsCurrency();
+    });
+    EXPECT_EQ(total, psC("1050"));
+}
+
 // A client refund of 150.00 to invoice is an item of -150.00 with no entry; a supplier refund of
 // 80.00 paid with its payable generated; the dialogs refuse a zero value, preset "Receber" for
 // suppliers and name the product without a dash when it has no document.
@@ -238,27 +451,34 @@ TEST_F(ControlePagamentoVenda, ReembolsosClienteEFornecedor)
     EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND i.tipo = 'RMB' AND i.valor = -150 AND i.financeiro_id IS NULL"),
               u"1"_s);
 
-    v.cdsVendasProdutos->FindRecordByPK(s.a);
-    reembolso("80", true, [&](TFormAdicionarReembolso& d) {
-        auto& f = static_cast<TFormAdicionarReembolsoFornecedor&>(d);
+    reembolsoFornecedorPagar(s, [](TFormAdicionarReembolsoFornecedor& f) {
         EXPECT_TRUE(f.RadioReceber()->isChecked());
-        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a receber"_s);
+        EXPECT_EQ(f.RadioGerarConta()->text(), u"Gerar conta a receber"_s);
         f.RadioPagar()->setChecked(true);
-        EXPECT_EQ(d.RadioGerarConta()->text(), u"Gerar conta a pagar"_s);
-        d.ActionOKExecute();
+        EXPECT_EQ(f.RadioGerarConta()->text(), u"Gerar conta a pagar"_s);
     });
-    TControleReembolsoFornecedor fornecedor(v);
-    const TReembolsoResult rf = fornecedor.Adicionar();
-    EXPECT_TRUE(rf.OK);
-    EXPECT_EQ(rf.Valor, psC("-80"));
-    ASSERT_FALSE(rf.FinanceiroID.isEmpty());
-    EXPECT_EQ(s.contar("i.cliente_fornecedor = 'F' AND i.tipo = 'RMB' AND i.valor = -80 AND i.financeiro_id = " +
-                       q(rf.FinanceiroID)),
-              u"1"_s);
-    // It opens in the entry editor (a supplier invoice: closing the editor still refreshes the sale).
-    EXPECT_EQ(TEdicaoPagamentoVenda::Editar<TEdicaoPagamentoVendaFornecedor>(v, rf.FinanceiroID,
-                                                                              [](TDmFinanceiro&) { return false; }),
-              TResultadoEdicao::reEditado);
+    EXPECT_TRUE(web().requestBodies(u"POST"_s, u"api/v1/invoices"_s).isEmpty()) << "invoiced by hand";
+}
+
+// With automatic invoicing on, the supplier refund's payable is asked of the web API (due on the
+// issue date, described "Reembolso Fornecedor", the item's value) and opens in the entry editor.
+TEST_F(ControlePagamentoVenda, ReembolsoFornecedorComFaturaAutomatica)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    TConfiguracaoFaturaFornecedorAutomatica::Habilitar();
+    const QString id = reembolsoFornecedorPagar(
+        s, [](TFormAdicionarReembolsoFornecedor& f) { f.RadioPagar()->setChecked(true); });
+    ASSERT_FALSE(id.isEmpty());
+    const QList<QByteArray> pedidos = web().requestBodies(u"POST"_s, u"api/v1/invoices"_s);
+    ASSERT_EQ(pedidos.size(), 1);
+    const auto corpo = nlohmann::json::parse(pedidos[0].toStdString());
+    EXPECT_EQ(corpo.value("description", std::string()), "Reembolso Fornecedor");
+    EXPECT_EQ(corpo.value("issue_date", std::string()), QDate::currentDate().toString(Qt::ISODate).toStdString());
+    ASSERT_EQ(corpo["items"].size(), 1u);
+    EXPECT_EQ(corpo["items"][0].value("value", 0.0), -80.0);
+    EXPECT_EQ(consultar("SELECT tipo FROM financeiro WHERE financeiro_id = " + q(id)).value(0), u"fatura_fornecedor"_s);
 }
 
 // The client refund's entry fails (the web API answers 500): the dialog stays with the message; OK

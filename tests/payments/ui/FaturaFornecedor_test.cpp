@@ -4,6 +4,8 @@
 #include "PagamentosTelaTeste.h"
 #include "VendaPagamentoTeste.h"
 
+#include "data/Analytics.h"
+#include "data/AppRegistry.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
@@ -22,7 +24,25 @@
 
 using F = TFormaPagamentoVenda;
 
+// The usage events of this program, "event|description" in the order sent (the tracker is made
+// from the registry's class on first use, so this registers before any test runs).
+class TAnalyticsPagamentosTela : public TAnalytics
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TAnalyticsPagamentosTela(QObject* parent = nullptr) : TAnalytics(parent) {}
+    void TrackEvent(const QString& e, const QString& d) override { eventos << e + u'|' + d; }
+    void TrackEvent(const QString& e, const QString& d, int, const QVariant&) override { eventos << e + u'|' + d; }
+    static inline QStringList eventos;
+};
+
 namespace {
+
+const bool analyticsRegistrado = [] {
+    TAppRegistry::Instance().AddClass<TAnalyticsPagamentosTela>();
+    return true;
+}();
 
 using FaturaFornecedor = TPagamentosTelaTest;
 
@@ -88,6 +108,50 @@ TEST_F(FaturaFornecedor, ProdutoPreselecionadoESinalSomenteLeituraVermelho)
         });
 }
 
+// Saving sends the ad-hoc payment's own event with the option chosen, instead of the generic
+// record event; Cancel sends nothing. The total's formula hint stays up and "Movimento" cannot be
+// hidden.
+TEST_F(FaturaFornecedor, EventoDeUsoComAOpcaoEscolhida)
+{
+    const std::pair<TOpcaoGerar, QString> casos[] = {{TOpcaoGerar::ogSaldo, u"Saldo"_s},
+                                                     {TOpcaoGerar::ogSaldoReceitas, u"Saldo + Receitas"_s},
+                                                     {TOpcaoGerar::ogSinal, u"Sinal"_s}};
+    for (const auto& [opcao, texto] : casos) {
+        for (const bool ok : {false, true}) {
+            TVendaPagamentoMemoria s;
+            s.item(s.fo(), s.a, "FAT", "-200", VpFornecedorA);
+            auto m = s.modulo<TDmVendaPagamentoFornecedor>();
+            m->AdicionarItensPagamentoAvulso();
+            TAnalyticsPagamentosTela::eventos.clear();
+            erros.clear();
+            abrir<TFormVendaFaturaFornecedor>(
+                *m, true,
+                [&](TFormVendaFaturaFornecedor& f) {
+                    EXPECT_EQ(f.GridViewProdutos()->OptionsBehavior.HintHidePause, 0);
+                    EXPECT_FALSE(f.ColunaMovimento()->Hideable());
+                    EXPECT_TRUE(f.GridViewProdutos()->GetColumnByFieldName(u"ValorTotal"_s)->Hideable());
+                    EXPECT_EQ(f.OpcaoSelecionada(), opcao);
+                    ASSERT_TRUE(m->cdsSaldo->Locate(m->cdsSaldoProdutoID->FieldName(), s.a));
+                    m->cdsSaldo->Edit();
+                    m->cdsSaldoValorPago->setAsCurrency(vpC("-150"));
+                    m->cdsSaldo->Post();
+                    if (ok)
+                        f.ActionOkExecute();
+                    else
+                        f.ActionCancelarExecute();
+                },
+                F::fpvFaturar, [&](TFormVendaFaturaFornecedor& f) {
+                    f.FFornecedorIDSelecionar = QString::fromLatin1(VpFornecedorA);
+                    f.FTipo = opcao;
+                });
+            EXPECT_EQ(erros, QStringList()) << texto.toStdString();
+            EXPECT_EQ(TAnalyticsPagamentosTela::eventos,
+                      ok ? QStringList{TFormVendaFaturaFornecedor::EventoUso + u'|' + texto} : QStringList())
+                << texto.toStdString() << ok;
+        }
+    }
+}
+
 TEST_F(FaturaFornecedor, ComecaNaOpcaoPedida)
 {
     TVendaPagamentoMemoria s;
@@ -138,3 +202,5 @@ TEST_F(FaturaFornecedor, ItemSemVencimentoRecusadoETituloPorTipo)
 }
 
 } // namespace
+
+#include "FaturaFornecedor_test.moc"

@@ -15,6 +15,7 @@
 #include "payments/ui/FormVendaPagamentoOutros.h"
 #include "payments/ui/FormaPagamentoGenericaModule.h"
 #include "registers/ui/FrameLookupV2.h"
+#include "registers/ui/FrameSelecaoCliente.h"
 #include "sales/FinanceiroItemPagamentoDataClient.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
@@ -120,6 +121,10 @@ TEST_F(FormasPagamentoGenericas, AgenciaMostraTodosOsProdutosEOsDaAgencia)
             EXPECT_FALSE(f.ComboFornecedor()->isVisible());
             EXPECT_TRUE(f.EditVencimento()->isVisible());
             EXPECT_EQ(f.GridViewProdutos()->DataController()->RecordCount(), 2) << "every supplier's products";
+            // The payer sits at the left at its own width, not stretched like the rows below it.
+            EXPECT_TRUE(f.FramePagante()->isVisible());
+            EXPECT_LT(f.FramePagante()->width(), f.FrameLookupFormaPagamento()->width());
+            EXPECT_EQ(f.FramePagante()->x(), f.FrameLookupFormaPagamento()->x());
             TLookupComboBox* combo = f.FrameLookupFormaPagamento()->Combo;
             const QStringList lista = chaves(combo);
             EXPECT_TRUE(lista.contains(PixAgencia));
