@@ -750,6 +750,7 @@ void TFormFinanceiroMan::FormShow()
     FramePessoa->Combo()->setEnabled(!somenteLeitura && !f.BoletoEmitido());
     atualizarDiasAtraso();
     TabGroup->setTabVisible(TabGroup->indexOf(TabItensFatura), f.IsFaturaCartao());
+    TabGroup->setTabVisible(TabGroup->indexOf(TabCategorias), !f.IsFaturaCartao());
     AtualizarAviso();
     atualizarCores();
     if (somenteLeitura && !windowTitle().endsWith(u" - Somente Leitura"_s))
@@ -760,7 +761,7 @@ void TFormFinanceiroMan::FormShow()
 void TFormFinanceiroMan::DoShow()
 {
     TDmFinanceiro& f = *FFinanceiro;
-    TabGroup->setCurrentWidget(TabCategorias);
+    TabGroup->setCurrentWidget(f.IsFaturaCartao() ? TabItensFatura : TabCategorias);
     configurarEmpresa();
     configurarContaPrevisao();
     auto* rotuloEm = findChild<QLabel*>(u"LabelEm"_s);
@@ -807,8 +808,11 @@ void TFormFinanceiroMan::prepararGrids()
     }
     if (GridViewMovimentacoes->ColumnCount() == 0 && FFinanceiro->Movimentacoes()->cds->Active())
         CriarColunas(GridViewMovimentacoes);
-    if (GridViewItensFatura->ColumnCount() == 0 && FFinanceiro->cdsFaturaCartaoDetalhes->Active())
+    if (GridViewItensFatura->ColumnCount() == 0 && FFinanceiro->cdsFaturaCartaoDetalhes->Active()) {
         CriarColunas(GridViewItensFatura);
+        if (TGridColumn* valor = GridViewItensFatura->GetColumnByFieldName(u"VALOR"_s))
+            GridViewItensFatura->DataController()->Summary().AddFooterSummaryItem(valor, skSum);
+    }
     GridViewCategorias->DataController()->Summary().Invalidar();
 }
 

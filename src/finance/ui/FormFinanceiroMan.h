@@ -271,6 +271,8 @@ public:
     std::function<QString()> EscolherArquivoConferencia;
     // The new ad-hoc invoice, in its own module, handed to the finance module's editor.
     std::function<bool(TDmFinanceiro& Nova)> EditarFaturaAvulsa;
+    // Fills the add-items search instead of the server (pictures of the screen).
+    std::function<void(TDmFaturaItemClient& Pesquisa)> OnAbrirPesquisaItens;
     // The due date "Mover itens" moves to (tests set it; empty asks the user).
     std::function<QDate()> EscolherDataMover;
     // The usage events of the invoice operations go here (null: the program's tracker).

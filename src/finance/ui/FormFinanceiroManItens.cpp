@@ -621,19 +621,22 @@ Currency TFormFinanceiroMan::TotalRodapeItens() const
         return Currency();
     TDmFaturaItemClient& itens = *FFinanceiro->FaturaItem();
     TGridColumn* tick = GridViewItens->GetColumnByFieldName(u"SELECIONADO"_s);
-    const bool soMarcados = itens.TotalItensSelecionados() > 0 && tick && tick->Visible();
     // Read through the grid's records, not the dataset's cursor (an edit may be under way).
     TGridDataController* dc = GridViewItens->DataController();
-    Currency total;
+    Currency todos, marcados;
+    bool algumMarcado = false;
     for (int i = 0; i < dc->RowCount(); ++i) {
         const TGridRowInfo r = dc->Row(i);
         if (!r.IsData())
             continue;
-        if (soMarcados && dc->Value(r.RecordIndex, itens.SELECIONADO).toInt() != 1)
-            continue;
-        total += dc->Value(r.RecordIndex, itens.VALOR).value<Currency>();
+        const Currency v = dc->Value(r.RecordIndex, itens.VALOR).value<Currency>();
+        todos += v;
+        if (dc->Value(r.RecordIndex, itens.SELECIONADO).toInt() == 1) {
+            algumMarcado = true;
+            marcados += v;
+        }
     }
-    return total;
+    return algumMarcado && tick && tick->Visible() ? marcados : todos;
 }
 
 void TFormFinanceiroMan::AtualizarValorConferido()
@@ -774,6 +777,8 @@ void TFormFinanceiroMan::prepararPesquisa()
     CriarColunasBanda(v, primeira);
     CriarColunasBanda(v, segunda);
     segunda->SetVisible(false);
+    // The bands carry no captions of their own: the column headers say it all.
+    v->OptionsBands.BandHeaders = false;
     RestoreFromIniFile(v);
     v->OptionsView.Header = true;
     for (int i = 0; i < v->ColumnCount(); ++i) {
@@ -809,7 +814,10 @@ void TFormFinanceiroMan::EntrarModoAdicionarItens()
 {
     TDmFinanceiro& f = *FFinanceiro;
     TCursorEspera espera;
-    f.FaturaItemPesquisa()->AbrirPesquisa(f.PESSOA_ID->AsString(), f.Tipo(), *f.FaturaItem());
+    if (OnAbrirPesquisaItens)
+        OnAbrirPesquisaItens(*f.FaturaItemPesquisa());
+    else
+        f.FaturaItemPesquisa()->AbrirPesquisa(f.PESSOA_ID->AsString(), f.Tipo(), *f.FaturaItem());
     if (!FPesquisaItensAdicionarFaturaConfigurada)
         prepararPesquisa();
     else
