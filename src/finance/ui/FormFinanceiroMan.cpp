@@ -735,6 +735,9 @@ void TFormFinanceiroMan::FormShow()
     for (TQueryDataSet* d : {f.Categorias()->cds, f.Movimentacoes()->cds, f.DadosPagamento()->cds, f.FaturaItem()->cds})
         if (!d->Active())
             detalhes << d;
+    // A card invoice shows its charges.
+    if (f.IsFaturaCartao() && !f.cdsFaturaCartaoDetalhes->Active())
+        detalhes << f.cdsFaturaCartaoDetalhes;
     if (!detalhes.isEmpty() && !f.cdsFinanceiro->IsEmpty())
         f.cdsFinanceiro->FetchDetails(detalhes);
     const bool somenteLeitura = f.cdsFinanceiro->ReadOnly();

@@ -11,7 +11,9 @@
 #include "data/AutorizacaoIntf.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "finance/ContaDataClient.h"
 #include "finance/ControleFatura.h"
+#include "finance/FormaPagamentoDataClient.h"
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
@@ -632,4 +634,86 @@ TEST_F(FinanceiroManFatura, ErroAoFecharFaturaFechaOEditorEMostraAMensagem)
     EXPECT_FALSE(erros.front().isEmpty());
     EXPECT_EQ(Consultar("SELECT fatura_fechada FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"),
               QStringList{u"f"_s});
+}
+
+TEST_F(FinanceiroManFatura, FaturaFechadaNoServidorPerguntaUmaVezAposRelerAFatura)
+{
+    for (const TModalResult resposta : {mrCancel, mrOk}) {
+        SCOPED_TRACE(resposta == mrOk ? "reaberta" : "recusada");
+        QStringList ids;
+        const QString id = fatura(NovaPessoa(), {u"10"_s, u"20"_s}, &ids, "C", true);
+        editar(id, [&](TFormFinanceiroMan&) {
+            // Closed elsewhere: the editor still shows it open.
+            Consultar("UPDATE financeiro SET fatura_fechada = true WHERE financeiro_id = '" + id.toUtf8() + "' RETURNING 1");
+            QStringList perguntas;
+            {
+                const TRespostaAutomaticaDialogo r(responder(perguntas, resposta));
+                ir(ids[1]);
+                itens().cds->Edit();
+                itens().VALOR->setAsCurrency(*Currency::parse(u"25"_s));
+            }
+            ASSERT_FALSE(perguntas.isEmpty());
+            EXPECT_TRUE(perguntas.front().startsWith(u"A fatura está fechada"_s)) << perguntas.front().toStdString();
+            EXPECT_EQ(valorItem(ids[1]), resposta == mrOk ? u"25.00"_s : u"20.00"_s);
+            EXPECT_EQ(Consultar("SELECT fatura_fechada FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"),
+                      QStringList{resposta == mrOk ? u"f"_s : u"t"_s});
+        });
+    }
+}
+
+TEST_F(FinanceiroManFatura, CompraDoCartaoVaiParaAProximaFaturaEVoltaAFaturaLiquidadaRecusa)
+{
+    const auto sql = [](const QString& t) -> QString { return u'\'' + t + u'\''; };
+    const QString operadora = u"b8c2d4e6-1f3a-4b7c-9d0e-2f3a4b5c6d01"_s;
+    const QString cartao = Consultar(
+        "INSERT INTO conta (descricao, tipo, fechamento_fatura, vencimento_fatura, operadora_cartao_id, empresa_cartao_id) "
+        "VALUES ('Cartão ' || gen_random_uuid()::text, 'CCR', 10, 20, " + sql(operadora).toUtf8() + ", " +
+        sql(financedemo::EmpresaCentral).toUtf8() + ") RETURNING conta_id").value(0);
+    Consultar("INSERT INTO conta_por_empresa (conta_id, empresa_id) VALUES (" + sql(cartao).toUtf8() + ", " +
+              sql(financedemo::EmpresaCentral).toUtf8() + ") RETURNING 1");
+    descartarCompartilhado<TDmConta>();
+    const auto faturaCartao = [&](const char* vencimento) {
+        return Consultar("INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, "
+                         "pessoa_id, tipo) VALUES (" + sql(financedemo::EmpresaCentral).toUtf8() + ", 'Fatura', '" +
+                         vencimento + "', 0, 0, 'D', " + sql(operadora).toUtf8() +
+                         ", 'fatura_cartao_credito') RETURNING financeiro_id").value(0);
+    };
+    const QString marco = faturaCartao("2031-03-20"), abril = faturaCartao("2031-04-20");
+    const QString compra = Consultar(
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, pessoa_id, liquidacao) "
+        "VALUES (" + sql(financedemo::EmpresaCentral).toUtf8() + ", 'Compras', '2031-03-05', 60, 60, 'D', " +
+        billingdemo::Imobiliaria.toUtf8() + ", '2031-03-05') RETURNING financeiro_id").value(0);
+    const auto movimento = [&](const QString& fatura, const char* valor) {
+        return Consultar("INSERT INTO conta_movimento (financeiro_id, conta_id, fatura_cartao_id, forma_pagamento_id, "
+                         "data, valor) VALUES (" + sql(compra).toUtf8() + ", " + sql(cartao).toUtf8() + ", " +
+                         sql(fatura).toUtf8() + ", " + sql(QString::fromLatin1(TDmFormaPagamento::CartaoCredito)).toUtf8() +
+                         ", '2031-03-05', " + valor + ") RETURNING conta_movimento_id").value(0);
+    };
+    const QString primeiro = movimento(marco, "-10");
+    movimento(marco, "-20");
+    movimento(abril, "-30");
+    const auto faturaDoMovimento = [&](const QString& m) {
+        return Consultar("SELECT fatura_cartao_id FROM conta_movimento WHERE conta_movimento_id = '" + m.toUtf8() + "'")
+            .value(0);
+    };
+    // To April and back to March, each from its invoice's editor.
+    const std::pair<QString, bool> passos[] = {{marco, true}, {abril, false}};
+    for (const auto& [fatura, proxima] : passos) {
+        editar(fatura, [&](TFormFinanceiroMan& f) {
+            EXPECT_EQ(f.TabGroup->currentWidget(), f.TabItensFatura);
+            ASSERT_TRUE(dm->cdsFaturaCartaoDetalhes->Locate(u"CONTA_MOVIMENTO_ID"_s, primeiro));
+            (proxima ? f.ActionMoverCartaoProxima : f.ActionMoverCartaoAnterior)->trigger();
+            EXPECT_FALSE(dm->cdsFaturaCartaoDetalhes->Locate(u"CONTA_MOVIMENTO_ID"_s, primeiro));
+        });
+        EXPECT_EQ(faturaDoMovimento(primeiro), proxima ? abril : marco);
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+
+    Consultar("UPDATE financeiro SET liquidacao = '2031-03-20' WHERE financeiro_id = '" + marco.toUtf8() + "' RETURNING 1");
+    editar(marco, [&](TFormFinanceiroMan& f) {
+        ASSERT_TRUE(dm->cdsFaturaCartaoDetalhes->Locate(u"CONTA_MOVIMENTO_ID"_s, primeiro));
+        f.ActionMoverCartaoProxima->trigger();
+    });
+    EXPECT_EQ(erros, QStringList{u"Não é possível mover uma movimentação de uma fatura liquidada."_s});
+    EXPECT_EQ(faturaDoMovimento(primeiro), marco);
 }

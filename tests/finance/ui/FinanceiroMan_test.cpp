@@ -205,7 +205,10 @@ TEST_F(FinanceiroMan, CadaTipoMostraSuasPaginasETitulo)
             EXPECT_EQ(f.ButtonOkOpcoes->isVisibleTo(&f), c.Parcelas);
             EXPECT_EQ(f.ButtonExcluir()->isVisibleTo(&f), c.Excluir);
             EXPECT_FALSE(f.LayoutGroupRestaurar()->isVisibleTo(&f));
-            EXPECT_EQ(f.TabGroup->currentWidget(), f.TabCategorias);
+            // A card invoice shows its charges instead of its category lines.
+            const bool cartao = dm->IsFaturaCartao();
+            EXPECT_EQ(f.TabGroup->currentWidget(), cartao ? f.TabItensFatura : f.TabCategorias);
+            EXPECT_EQ(f.TabGroup->isTabVisible(f.TabGroup->indexOf(f.TabCategorias)), !cartao);
         });
     }
 }
