@@ -689,6 +689,7 @@ void TFormFinanceiroMan::valorAlterado()
         return;
     const Currency valor = itens.VALOR->AsCurrency();
     itens.cds->Cancel();
+    FFechadaRespondida = false;
     {
         TCursorEspera espera;
         FControleFatura->AlteracaoItens().AtualizarValor(valor);
@@ -707,6 +708,7 @@ void TFormFinanceiroMan::conferidoAlterado()
     TDmFaturaItemClient& itens = *f.FaturaItem();
     const bool conferido = itens.CONFERIDO->AsBoolean();
     itens.cds->Cancel();
+    FFechadaRespondida = false;
     bool aceito = false;
     {
         TCursorEspera espera;
@@ -724,6 +726,7 @@ void TFormFinanceiroMan::centroCustoAlterado()
     TDmFaturaItemClient& itens = *FFinanceiro->FaturaItem();
     const QString centro = itens.CENTRO_CUSTO->AsString();
     itens.cds->Cancel();
+    FFechadaRespondida = false;
     {
         TCursorEspera espera;
         FControleFatura->AlteracaoItens().AtualizarCentroCusto(centro);
