@@ -5,6 +5,7 @@
 
 #include "data/Analytics.h"
 #include "data/CursorEspera.h"
+#include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ShellUtils.h"
 #include "data/ValidationError.h"
@@ -20,6 +21,7 @@
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
@@ -29,9 +31,11 @@
 #include "platform/Field.h"
 
 #include <QAction>
+#include <QFormLayout>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
