@@ -34,11 +34,14 @@
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ParametrosCadastro.h"
+#include "data/ShellUtils.h"
+#include "shell/EsperaProcesso.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -716,4 +719,66 @@ TEST_F(FinanceiroManFatura, CompraDoCartaoVaiParaAProximaFaturaEVoltaAFaturaLiqu
     });
     EXPECT_EQ(erros, QStringList{u"Não é possível mover uma movimentação de uma fatura liquidada."_s});
     EXPECT_EQ(faturaDoMovimento(primeiro), marco);
+}
+
+TEST_F(FinanceiroManFatura, ConferenciaViaArquivoRecusaLiquidadaEPendenciasEConfereOsDocumentos)
+{
+    QStringList ids;
+    const QString id = fatura(NovaPessoa(), {u"10"_s, u"20"_s}, &ids, "F", true);
+    // The first item sold under a document the file lists.
+    Consultar("WITH p AS (INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, data_inicio, documento) "
+              "VALUES (md5('faturas-cliente-venda')::uuid::text, '39476d8f-d375-4daa-94ea-4136da2be63a', "
+              "md5('fornecimento-aereo-azul')::uuid::text, 'PA', current_date, 'TKT-' || left(md5(random()::text), 12)) "
+              "RETURNING vendas_produtos_id, documento) UPDATE financeiro_item SET vendas_produtos_id = "
+              "(SELECT vendas_produtos_id FROM p) WHERE financeiro_item_id = '" + ids[0].toUtf8() + "' RETURNING 1");
+    const QString documento = Consultar("SELECT vp.documento FROM financeiro_item fi JOIN vendas_produtos vp USING "
+                                        "(vendas_produtos_id) WHERE fi.financeiro_item_id = '" + ids[0].toUtf8() + "'")
+                                  .value(0);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"extrato.txt"_s);
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(documento.toUtf8() + "\n");
+    }
+    TEsperaProcesso::SetFabrica([](QObject*) {
+        struct TSemEspera : TEsperaProcesso
+        {
+            void Aguardar(int) override {}
+        };
+        return std::make_unique<TSemEspera>();
+    });
+    const QString abridor = TShellUtils::Opener();
+    TShellUtils::SetOpener(u"true"_s);
+    editar(id, [&](TFormFinanceiroMan& f) {
+        int escolhas = 0;
+        f.EscolherArquivoConferencia = [&] {
+            ++escolhas;
+            return arquivo;
+        };
+        EXPECT_TRUE(f.ActionConferenciaArquivo->isVisible());
+        // Refusals before any file is asked for.
+        dm->LIQUIDACAO->setAsDate(QDate::currentDate());
+        f.ActionConferenciaArquivo->trigger();
+        dm->LIQUIDACAO->Clear();
+        ir(ids[1]);
+        itens().cds->Edit();
+        itens().DESCRICAO->setAsString(u"alterado"_s);
+        itens().cds->Post();
+        f.ActionConferenciaArquivo->trigger();
+        EXPECT_EQ(erros, (QStringList{u"Não é possível conferir faturas liquidadas."_s,
+                                      u"Existem alterações pendentes nos itens, salve ou cancele antes de continuar."_s}));
+        EXPECT_EQ(escolhas, 0);
+        erros.clear();
+        itens().cds->CancelUpdates();
+        f.ActionConferenciaArquivo->trigger();
+        EXPECT_EQ(escolhas, 1);
+        EXPECT_EQ(f.LabelValorConferido->text(), u"Valor Conferido: R$ 10,00"_s) << "the invoice read again";
+    });
+    TShellUtils::SetOpener(abridor);
+    TEsperaProcesso::SetFabrica(nullptr);
+    EXPECT_EQ(Consultar("SELECT conferido FROM financeiro_item WHERE financeiro_item_id IN " + Lista(ids) +
+                        " ORDER BY valor"),
+              (QStringList{u"t"_s, u"f"_s}));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
