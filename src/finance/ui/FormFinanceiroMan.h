@@ -344,6 +344,7 @@ private:
     bool faturaCliente() const;
     void aplicarEstiloEdicao(bool Edicao);
     TAnalytics& analytics() const;
+    bool perguntarEAtualizarFechamento(const QString& Titulo, const QString& Texto, const QString& Botao, bool Fechar);
 
     // The module may die first (owned elsewhere): the handlers are then gone with it.
     QPointer<TDmFinanceiro> FFinanceiro;

@@ -199,18 +199,24 @@ void TFormFinanceiroMan::ReabrirFatura()
     AtualizarAviso();
 }
 
+bool TFormFinanceiroMan::perguntarEAtualizarFechamento(const QString& Titulo, const QString& Texto,
+                                                       const QString& Botao, bool Fechar)
+{
+    if (!perguntarAviso(Titulo, Texto, Botao))
+        return false;
+    FFinanceiro->AtualizarFechamentoFatura(Fechar);
+    return true;
+}
+
 bool TFormFinanceiroMan::ExigirFaturaFechada()
 {
     TDmFinanceiro& f = *FFinanceiro;
     if (!f.IsFaturaCliente() || f.FATURA_FECHADA->AsBoolean())
         return true;
-    if (!perguntarAviso(u"A fatura está aberta"_s,
-                        u"Para realizar esta operação é preciso que esteja fechada.\r\n\r\nFechar a fatura bloqueia "
-                        "alterações para que a fatura possa ser enviada ao cliente."_s,
-                        u"Fechar Fatura"_s))
-        return false;
-    f.AtualizarFechamentoFatura(true);
-    return true;
+    return perguntarEAtualizarFechamento(u"A fatura está aberta"_s,
+                                         u"Para realizar esta operação é preciso que esteja fechada.\r\n\r\nFechar a "
+                                         "fatura bloqueia alterações para que a fatura possa ser enviada ao cliente."_s,
+                                         u"Fechar Fatura"_s, true);
 }
 
 // ---- the web API's questions ----------------------------------------------------------------------------
@@ -244,14 +250,11 @@ bool TFormFinanceiroMan::RespostaFaturaFechada()
         if (!f.FATURA_FECHADA->AsBoolean())
             return true;
     }
-    if (!perguntarAviso(u"A fatura está fechada"_s,
-                        u"Para realizar esta operação é preciso que esteja aberta.\r\n\r\nReabrir a fatura permite que "
-                        "a fatura seja alterada. Se a fatura já foi enviada ao cliente, considere fazer as alterações "
-                        "na próxima fatura."_s,
-                        u"Reabrir Fatura"_s))
-        return false;
-    f.AtualizarFechamentoFatura(false);
-    return true;
+    return perguntarEAtualizarFechamento(u"A fatura está fechada"_s,
+                                         u"Para realizar esta operação é preciso que esteja aberta.\r\n\r\nReabrir a "
+                                         "fatura permite que a fatura seja alterada. Se a fatura já foi enviada ao "
+                                         "cliente, considere fazer as alterações na próxima fatura."_s,
+                                         u"Reabrir Fatura"_s, false);
 }
 
 // ---- without items, the warning label ----------------------------------------------------------------

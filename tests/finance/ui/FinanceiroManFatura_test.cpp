@@ -3,6 +3,7 @@
 // items, fees, export; the settled-invoice answer, moves, ad-hoc billing, reprocessing, the
 // invalid-invoice message, navigation, a failed save, closing, and card charges between invoices.
 #include "BillingWebTest.h"
+#include "EditorFinanceiroTeste.h"
 #include "FormsTestSupport.h"
 #include "RegistersServerTest.h"
 
@@ -49,13 +50,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString idDemoFatura(const char* nome) { return valorDemo("SELECT md5('" + QByteArray(nome) + "')::uuid::text"); }
-
-class TAutorizacaoPlenaFatura : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
 
 // Everything but closing a client invoice.
 class TAutorizacaoSemFechar : public IAutorizacao
@@ -104,17 +98,7 @@ protected:
         if (IsSkipped())
             return;
         registrarCadastros();
-        if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
-            TEmpresasDisponiveis::Instalar();
-        registrarUsuarioDemo(conexaoDemo());
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EAbort&) {
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
+        prepararSessaoEditorFinanceiro(erros);
     }
     void TearDown() override
     {
@@ -126,7 +110,7 @@ protected:
 
     // The editor on the entry, shown on its items page; acao runs while it is open.
     void editar(const QString& id, const std::function<void(TFormFinanceiroMan&)>& acao,
-                std::shared_ptr<IAutorizacao> autorizacao = std::make_shared<TAutorizacaoPlenaFatura>())
+                std::shared_ptr<IAutorizacao> autorizacao = std::make_shared<TAutorizacaoLivre>())
     {
         form.reset();
         dm.reset(TCustomDM::Criar<TDmFinanceiro>());

@@ -3,6 +3,7 @@
 // save in one call and a refused one, delete and restore, the linked sale, one editor per module,
 // the description's length and the days overdue; the category lines, apportionment and recurrence.
 #include "FinanceServerTest.h"
+#include "EditorFinanceiroTeste.h"
 #include "FormsTestSupport.h"
 #include "VendaModuleTeste.h"
 
@@ -93,18 +94,7 @@ protected:
             return true;
         }();
         Q_UNUSED(billing);
-        // The company pickers ask the companies of the session (other tests take them away).
-        if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
-            TEmpresasDisponiveis::Instalar();
-        registrarUsuarioDemo(conexaoDemo());
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EAbort&) {
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
+        prepararSessaoEditorFinanceiro(erros);
     }
     void TearDown() override
     {
