@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <map>
+#include <set>
 #include <vector>
 
 using json = nlohmann::ordered_json;
@@ -67,6 +68,7 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
     try {
         requireEditRight(*conn, schema, userId, fullAccess);
         std::vector<TItem> list;
+        std::set<QString> left;
         QString person, currency, side, company;
         for (const json& i : *items) {
             const QString id = i.is_object() ? text(i, "id") : QString();
@@ -78,8 +80,16 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
                                            {pgText(id)});
             if (PQntuples(r.get()) == 0)
                 fail("item_not_found", QStringLiteral("Item %1 não encontrado.").arg(id));
-            if (!PQgetisnull(r.get(), 0, 0))
-                fail("item_invoiced", QStringLiteral("O item %1 já pertence a uma fatura.").arg(id));
+            // An item of an invoice of the billing rules may leave it for the new one; others are
+            // someone's invoice already.
+            if (!PQgetisnull(r.get(), 0, 0)) {
+                const QString from = value(r, 0, 0);
+                if (!conn->scalar("SELECT 1 FROM financeiro WHERE financeiro_id = $1 AND gerado_sistema",
+                                  {pgText(from)}))
+                    fail("item_invoiced", QStringLiteral("O item %1 já pertence a uma fatura.").arg(id));
+                requireOpen(*conn, from);
+                left.insert(from);
+            }
             if (list.empty()) {
                 person = value(r, 0, 1);
                 currency = value(r, 0, 2);
@@ -116,6 +126,8 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
                        {pgText(i.id), pgText((i.open - i.value).toString(4))});
         }
         refresh(*conn, invoiceId);
+        for (const QString& from : left)
+            refresh(*conn, from);
         conn->exec("COMMIT");
         return invoiceId;
     } catch (...) {

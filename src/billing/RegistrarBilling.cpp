@@ -2,6 +2,7 @@
 
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/FaturaFornecedorDataClient.h"
+#include "billing/FaturaFornecedorPassageirosDataClient.h"
 #include "billing/FinanceiroFaturaPassageiroDataClient.h"
 #include "billing/SaldoPendenteFatura.h"
 #include "billing/ServicosFatura.h"
@@ -23,6 +24,9 @@ void RegistrarBilling(TParamManager& Params)
     TDmFaturaClienteClient::Registrar(Params);
     TDmFaturaFornecedorClient::Registrar(Params);
     TDmFinanceiroFaturaPassageiroClient::Registrar(Params);
+    // The entry editor, below this library, makes the passengers of its items by name.
+    if (!TAppRegistry::Instance().FindClass(TDmFaturaFornecedorPassageiros::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TDmFaturaFornecedorPassageiros>();
     TAppRegistry::Instance().Add<IServicosFatura>(std::make_shared<TServicosFatura>(), true);
     TAppRegistry::Instance().Add<IFaturaAPIFabrica>(std::make_shared<TFabricaFaturaAPI>(), true);
     // The finance entries, below this library, move an invoice's open balance through it by name.

@@ -26,6 +26,7 @@
 #include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
+#include "forms/GridBandedTableView.h"
 #include "forms/GridTableView.h"
 #include "forms/FormatoNumero.h"
 #include "forms/IEntityModule.h"
@@ -170,6 +171,12 @@ TFormFinanceiroMan::TFormFinanceiroMan(QWidget* parent) : TFormBaseEditDx(parent
     criarDetalhes();
     criarPaginas();
     criarRodape();
+    criarMenuItensFatura();
+    // The items page is prepared on its first visit.
+    connect(cxPageControl(), &QTabWidget::currentChanged, this, [this] {
+        if (cxPageControl()->currentWidget() == TabItens && FFinanceiro && !ItensPreparados())
+            executar([this] { PrepararItens(); });
+    });
     // The sale's number is a link to the sale.
     new TCliqueLink(LabelVendaNumero, [this] { executar([this] { AbrirVenda(); }); });
     // Restoring a commission entry is refused with a message of its own.
@@ -431,32 +438,7 @@ void TFormFinanceiroMan::criarPaginas()
     GridComissoes = novaGrade(TabComissoes, u"GridComissoes"_s, GridViewComissoes);
     vCom->addWidget(GridComissoes);
 
-    auto* vItens = new QVBoxLayout(TabItens);
-    auto* barraItens = new QHBoxLayout;
-    GroupNavegacaoItens = new QWidget(TabItens);
-    GroupNavegacaoItens->setObjectName(u"GroupNavegacaoItens"_s);
-    auto* hNav = new QHBoxLayout(GroupNavegacaoItens);
-    hNav->setContentsMargins(0, 0, 0, 0);
-    for (const char* texto : {"< Fatura Anterior", "Próxima Fatura >"}) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), GroupNavegacaoItens);
-        b->setEnabled(false);
-        hNav->addWidget(b);
-    }
-    GroupBotoesItens = new QWidget(TabItens);
-    GroupBotoesItens->setObjectName(u"GroupBotoesItens"_s);
-    auto* hBot = new QHBoxLayout(GroupBotoesItens);
-    hBot->setContentsMargins(0, 0, 0, 0);
-    for (const char* texto : {"Adicionar Itens", "Mover Itens", "Reprocessar"}) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), GroupBotoesItens);
-        b->setEnabled(false);
-        hBot->addWidget(b);
-    }
-    barraItens->addWidget(GroupNavegacaoItens);
-    barraItens->addStretch(1);
-    barraItens->addWidget(GroupBotoesItens);
-    vItens->addLayout(barraItens);
-    GridItens = novaGrade(TabItens, u"GridItens"_s, GridViewItens);
-    vItens->addWidget(GridItens, 1);
+    criarItens(TabItens);
 
     auto* fBoleto = new QFormLayout(TabBoleto);
     EditBoletoNumero = somenteLeitura(TabBoleto, "EditBoletoNumero");
@@ -654,6 +636,7 @@ void TFormFinanceiroMan::SetDataModule(TCustomDM* ADataModule)
     FFinanceiroAlteracao = std::make_unique<TFinanceiroAlteracao>(f);
     // The invoice's navigation and item changes.
     FControleFatura = std::make_unique<TControleFatura>(f);
+    configurarFaturaEventos();
     vincularCampos();
 }
 
@@ -704,8 +687,9 @@ void TFormFinanceiroMan::desligarEventos()
         f.FaturaItem()->OnCentroCustoChange = nullptr;
     }
     f.setUsuarioEditandoRegistro(false);
-    for (TGridTableView* v : {GridViewCentroCusto, GridViewCategorias, GridViewMovimentacoes, GridViewItensFatura,
-                              GridViewComissoes, GridViewItens, GridViewRateio})
+    for (TGridTableView* v : {
+             GridViewCentroCusto, GridViewCategorias, GridViewMovimentacoes, GridViewItensFatura, GridViewComissoes,
+             GridViewItens, GridViewRateio, static_cast<TGridTableView*>(GridViewFaturaItemPesquisa)})
         v->DataController()->SetDataSet(nullptr);
     FFinanceiro = nullptr;
 }
@@ -753,6 +737,9 @@ void TFormFinanceiroMan::FormShow()
     for (TQueryDataSet* d : {f.Categorias()->cds, f.Movimentacoes()->cds, f.DadosPagamento()->cds, f.FaturaItem()->cds})
         if (!d->Active())
             detalhes << d;
+    // A card invoice shows its charges.
+    if (f.IsFaturaCartao() && !f.cdsFaturaCartaoDetalhes->Active())
+        detalhes << f.cdsFaturaCartaoDetalhes;
     if (!detalhes.isEmpty() && !f.cdsFinanceiro->IsEmpty())
         f.cdsFinanceiro->FetchDetails(detalhes);
     const bool somenteLeitura = f.cdsFinanceiro->ReadOnly();
@@ -768,12 +755,8 @@ void TFormFinanceiroMan::FormShow()
     FramePessoa->Combo()->setEnabled(!somenteLeitura && !f.BoletoEmitido());
     atualizarDiasAtraso();
     TabGroup->setTabVisible(TabGroup->indexOf(TabItensFatura), f.IsFaturaCartao());
-    if (f.IsFaturaCartao()) {
-        LabelAviso->setText(u"Esta é uma fatura de cartão. Alguns campos não podem ser alterados."_s);
-        LabelAviso->show();
-    } else {
-        LabelAviso->hide();
-    }
+    TabGroup->setTabVisible(TabGroup->indexOf(TabCategorias), !f.IsFaturaCartao());
+    AtualizarAviso();
     atualizarCores();
     if (somenteLeitura && !windowTitle().endsWith(u" - Somente Leitura"_s))
         setWindowTitle(windowTitle() + u" - Somente Leitura"_s);
@@ -783,7 +766,7 @@ void TFormFinanceiroMan::FormShow()
 void TFormFinanceiroMan::DoShow()
 {
     TDmFinanceiro& f = *FFinanceiro;
-    TabGroup->setCurrentWidget(TabCategorias);
+    TabGroup->setCurrentWidget(f.IsFaturaCartao() ? TabItensFatura : TabCategorias);
     configurarEmpresa();
     configurarContaPrevisao();
     auto* rotuloEm = findChild<QLabel*>(u"LabelEm"_s);
@@ -830,12 +813,11 @@ void TFormFinanceiroMan::prepararGrids()
     }
     if (GridViewMovimentacoes->ColumnCount() == 0 && FFinanceiro->Movimentacoes()->cds->Active())
         CriarColunas(GridViewMovimentacoes);
-    if (GridViewItens->ColumnCount() == 0 && FFinanceiro->FaturaItem()->cds->Active()) {
-        CriarColunas(GridViewItens);
-        RestoreFromIniFile(GridViewItens, layoutItens());
-    }
-    if (GridViewItensFatura->ColumnCount() == 0 && FFinanceiro->cdsFaturaCartaoDetalhes->Active())
+    if (GridViewItensFatura->ColumnCount() == 0 && FFinanceiro->cdsFaturaCartaoDetalhes->Active()) {
         CriarColunas(GridViewItensFatura);
+        if (TGridColumn* valor = GridViewItensFatura->GetColumnByFieldName(u"VALOR"_s))
+            GridViewItensFatura->DataController()->Summary().AddFooterSummaryItem(valor, skSum);
+    }
     GridViewCategorias->DataController()->Summary().Invalidar();
 }
 
@@ -1048,6 +1030,8 @@ void TFormFinanceiroMan::ConfigurarVisibilidade()
         itens = true;
     }
     setTabVisivel(TabItens, itens);
+    ButtonFecharFatura->setVisible(f.IsFaturaCliente() && !f.FATURA_FECHADA->AsBoolean());
+    ButtonReabrirFatura->setVisible(f.IsFaturaCliente() && f.FATURA_FECHADA->AsBoolean());
     if (itens) {
         GroupNavegacaoItens->setVisible(f.DeveUtilizarNavegacaoEntreFaturas());
         GroupBotoesItens->setVisible(f.DevePermitirMovimentacaoDosItens());

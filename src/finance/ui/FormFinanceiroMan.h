@@ -1,7 +1,9 @@
 #pragma once
 
 #include "forms/ui/FormBaseEditDx.h"
+#include "platform/Currency.h"
 
+#include <QDate>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class TAnalytics;
 class TControleFatura;
 class TCurrencyEdit;
 class TDateEditNulo;
@@ -32,7 +35,9 @@ class TFrameLookupV2;
 class TFrameSelecaoCliente;
 class TGrid;
 class TGridColumn;
+class TGridBandedTableView;
 class TGridTableView;
+class TDmFaturaItemClient;
 class TImageComboBox;
 class TLookupComboBox;
 
@@ -53,6 +58,8 @@ public:
     static constexpr const char* PermissaoExcluirAnexoDefinitivo = "{33F9ECDD-3362-43A6-976E-B33AA49784B4}";
     // The sales module that edits the linked sale.
     static constexpr const char* ModuleIDVendas = "{86847829-6AC9-4FBC-84D5-EF0093DEE800}";
+    // The franchise statements, where a statement's items come from.
+    static constexpr const char* ModuleIDExtratoCVC = "{E3EFAC6E-2D68-46A1-B143-C7EBF39BD7F6}";
 
     Q_INVOKABLE explicit TFormFinanceiroMan(QWidget* parent = nullptr);
     ~TFormFinanceiroMan() override;
@@ -193,6 +200,86 @@ public:
     // The class name of the payment form a movement opens in (registered by the payment screens).
     static constexpr const char* ClasseFormPagamento = "TFormContaPagamentoGeral";
 
+    // --- invoice items page ------------------------------------------------------------------
+    static constexpr const char* PermissaoAlterarTaxasCC = "{A9AE9E89-620B-49CE-B827-8F77F941C0E4}";
+    static constexpr const char* PermissaoExportar = "{29A5D2FF-6AFA-438E-BE75-5585680EDBDF}";
+    QLabel *LabelNumeroFatura = nullptr, *LabelVencimentoFatura = nullptr, *LabelSituacaoFatura = nullptr;
+    QPushButton *ButtonFaturaAnterior = nullptr, *ButtonProximaFatura = nullptr;
+    QLineEdit* EditPesquisar = nullptr;
+    QGroupBox *GroupAdicionarItens = nullptr, *GroupFaturaAtual = nullptr;
+    TGrid* GridFaturaItemPesquisa = nullptr;
+    TGridBandedTableView* GridViewFaturaItemPesquisa = nullptr;
+    TGridTableView *GridViewPassageiros = nullptr, *GridViewPassageirosPesquisa = nullptr;
+    QLabel* LabelValorConferido = nullptr;
+    QMenu* MenuItens = nullptr;
+    QMenu* MenuItensFatura = nullptr;
+    QAction *ActionVoltar = nullptr, *ActionPesquisar = nullptr, *ActionAdicionarItens = nullptr,
+            *ActionRemoverItens = nullptr, *ActionConferenciaArquivo = nullptr, *ActionFaturarAvulso = nullptr,
+            *ActionSelecionarTodos = nullptr, *ActionLimparSelecao = nullptr, *ActionMoverItens = nullptr,
+            *ActionMoverSelecionados = nullptr, *ActionFaturarAvulsoSelecionados = nullptr,
+            *ActionRecalcularVencimento = nullptr, *ActionAlterarTaxas = nullptr, *ActionExportar = nullptr,
+            *ActionExportarExcel = nullptr, *ActionExportarTexto = nullptr;
+    QAction *ActionMoverCartaoAnterior = nullptr, *ActionMoverCartaoProxima = nullptr,
+            *ActionMoverCartaoParcelasAnterior = nullptr, *ActionMoverCartaoParcelasProxima = nullptr;
+
+    // The page's first visit: grids, columns, layouts and the invoice's neighbours.
+    void PrepararItens();
+    bool ItensPreparados() const { return FItensPreparados; }
+    bool ModoAdicionarItens() const { return FPesquisaItensAdicionarFaturaAtiva; }
+    bool Exportando() const { return FExportando; }
+    void AtualizarAcoesItens();
+    void AtualizarColunasEditaveis();
+    void SelecionarTodosItens();
+    void LimparSelecaoItens();
+    // What the context menu does before it opens on the focused item.
+    void MenuItensAbrindo();
+    // The footer of the items grid: the ticked items while any is ticked.
+    Currency TotalRodapeItens() const;
+    void EntrarModoAdicionarItens();
+    void SairModoAdicionarItens();
+    void PesquisarItens(const QString& Texto);
+    // The "Adicionar" click of the focused search item, run once the click completed.
+    void AdicionarItemAFatura();
+    void AlterarTaxasCCComissoes();
+    void ExportarItens(int Tipo);
+    // Before an item change: false when the user declined to touch a conferred item.
+    bool ConfirmarItensConferidos(TDmFaturaItemClient& Itens);
+    void ItemDuploClique(TDmFaturaItemClient& Itens);
+    void AtualizarValorConferido();
+    void AtualizarLabelsNavegacao();
+    void RecarregarPassageiros();
+
+    // --- invoice operations ----------------------------------------------------------------------
+    void FecharFatura();
+    void ReabrirFatura();
+    // Before printing and e-mailing a client invoice: false when it stays open.
+    bool ExigirFaturaFechada();
+    bool RespostaFaturaLiquidada();
+    bool RespostaFaturaFechada();
+    void FaturaSemItens();
+    void AtualizarAviso();
+    void AvisoClicado();
+    QString TextoFaturaInvalida() const;
+    void NavegarFatura(bool Proxima);
+    void MoverItens();
+    void ReprocessarItens(const QString& Acao);
+    void FaturarAvulso();
+    void ConferirViaArquivo();
+    void MoverItemCartao(bool Proxima, bool Parcelas);
+    void DetalheCartaoDuploClique();
+    // The file "Conferência via arquivo" sends (tests set it; empty asks the user).
+    std::function<QString()> EscolherArquivoConferencia;
+    // The new ad-hoc invoice, in its own module, handed to the finance module's editor.
+    std::function<bool(TDmFinanceiro& Nova)> EditarFaturaAvulsa;
+    // Fills the add-items search instead of the server (pictures of the screen).
+    std::function<void(TDmFaturaItemClient& Pesquisa)> OnAbrirPesquisaItens;
+    // The due date "Mover itens" moves to (tests set it; empty asks the user).
+    std::function<QDate()> EscolherDataMover;
+    // The usage events of the invoice operations go here (null: the program's tracker).
+    void SetAnalytics(TAnalytics* Analytics) { FAnalytics = Analytics; }
+    // Runs inside an export, before the file is written (tests look at the grid then).
+    std::function<void()> OnAntesExportarItens;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -241,6 +328,24 @@ private:
     bool abrirFormPagamento(bool Novo);
     void registrarLiquidacaoParcial();
 
+    void criarItens(QWidget* Pagina);
+    void criarMenuItensFatura();
+    void configurarFaturaEventos();
+    void configurarPassageiros(TGrid* Grid, TGridTableView*& View, QObject*& Modulo, TDmFaturaItemClient& Itens);
+    void recarregarPassageiros(QObject* Modulo, TDmFaturaItemClient& Itens);
+    void prepararPesquisa();
+    void aposCarregarFatura();
+    void verificarFaturaSemItens();
+    void valorAlterado();
+    void conferidoAlterado();
+    void centroCustoAlterado();
+    bool salvarAntesDaAPI();
+    void atualizarFaturaDoServidor();
+    bool faturaCliente() const;
+    void aplicarEstiloEdicao(bool Edicao);
+    TAnalytics& analytics() const;
+    bool perguntarEAtualizarFechamento(const QString& Titulo, const QString& Texto, const QString& Botao, bool Fechar);
+
     // The module may die first (owned elsewhere): the handlers are then gone with it.
     QPointer<TDmFinanceiro> FFinanceiro;
     QPointer<TCustomDM> FFatura;
@@ -263,4 +368,9 @@ private:
     TFiltroRegistrosGrid* FFiltroMovimentacoesPendentes = nullptr;
     TFormSaldoPendentePagamento* FFormSaldo = nullptr;
     bool FAdicionandoMovimentacao = false;
+    bool FItensPreparados = false;
+    TAnalytics* FAnalytics = nullptr;
+    bool FFechadaRespondida = false;
+    QObject* FPassageiros = nullptr;
+    QObject* FPassageirosPesquisa = nullptr;
 };

@@ -4,6 +4,7 @@
 // the description's length and the days overdue; the category lines, apportionment and recurrence.
 #include "ConjuntosPermissaoFinanceiro.h"
 #include "FinanceServerTest.h"
+#include "EditorFinanceiroTeste.h"
 #include "FormsTestSupport.h"
 #include "VendaModuleTeste.h"
 
@@ -98,18 +99,7 @@ protected:
             return true;
         }();
         Q_UNUSED(billing);
-        // The company pickers ask the companies of the session (other tests take them away).
-        if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
-            TEmpresasDisponiveis::Instalar();
-        registrarUsuarioDemo(conexaoDemo());
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EAbort&) {
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
+        prepararSessaoEditorFinanceiro(erros);
     }
     void TearDown() override
     {
@@ -210,7 +200,10 @@ TEST_F(FinanceiroMan, CadaTipoMostraSuasPaginasETitulo)
             EXPECT_EQ(f.ButtonOkOpcoes->isVisibleTo(&f), c.Parcelas);
             EXPECT_EQ(f.ButtonExcluir()->isVisibleTo(&f), c.Excluir);
             EXPECT_FALSE(f.LayoutGroupRestaurar()->isVisibleTo(&f));
-            EXPECT_EQ(f.TabGroup->currentWidget(), f.TabCategorias);
+            // A card invoice shows its charges instead of its category lines.
+            const bool cartao = dm->IsFaturaCartao();
+            EXPECT_EQ(f.TabGroup->currentWidget(), cartao ? f.TabItensFatura : f.TabCategorias);
+            EXPECT_EQ(f.TabGroup->isTabVisible(f.TabGroup->indexOf(f.TabCategorias)), !cartao);
         });
     }
 }

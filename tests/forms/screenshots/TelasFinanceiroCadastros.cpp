@@ -274,11 +274,29 @@ public:
     TDadosUsuario Dados() override { return {u"00000000-0000-4000-9000-0000000000f1"_s, u"Ana Ribeiro"_s, u"ana@solviagens.com.br"_s}; }
 };
 
-// The invoices' web API is never called by the pictures.
+// The invoices' web API of the pictures: only a next invoice to step to, nothing changes.
+class TFaturaAPITela : public IFaturaAPI
+{
+public:
+    void AdicionarItem(const QString&, const QString&) override {}
+    bool AtualizarValor(const QString&, Currency) override { return false; }
+    bool AtualizarCentroCusto(const QString&, const QString&) override { return false; }
+    bool AtualizarConferido(const QString&, bool) override { return false; }
+    void ReprocessarItens(const QList<TIDValor>&) override {}
+    QString GerarFaturaAvulsa(const QList<TIDValor>&, const QString&, const QDate&, const QDate&) override { return {}; }
+    bool MoverItens(const QList<TIDValor>&, const QDate&) override { return true; }
+    TFaturaNavegacaoInfo ConsultarNavegacao(const QString&) override
+    {
+        return {u"00000000-0000-4000-9000-00000000e002"_s, QString()};
+    }
+    void SetOnFaturaLiquidada(std::function<bool()>) override {}
+    void SetOnFaturaFechada(std::function<bool()>) override {}
+};
+
 class TFaturaAPIFabricaTela : public IFaturaAPIFabrica
 {
 public:
-    std::unique_ptr<IFaturaAPI> Criar() override { return nullptr; }
+    std::unique_ptr<IFaturaAPI> Criar() override { return std::make_unique<TFaturaAPITela>(); }
 };
 
 void prepararEditorFinanceiroTela()
@@ -568,3 +586,128 @@ std::unique_ptr<QWidget> saldoTela(int Pago)
 ZINVO_SCREENSHOT(SaldoPendenteDesconto, "financeiro-saldo-pendente") { return saldoTela(90); }
 
 ZINVO_SCREENSHOT(SaldoPendenteAcrescimo, "financeiro-saldo-acrescimo") { return saldoTela(110); }
+
+namespace {
+
+struct TItemTela
+{
+    int Venda;
+    const char16_t* Produto;
+    const char16_t* Documento;
+    const char16_t* Fornecedor;
+    const char16_t* CentroCusto;
+    int Valor;
+    bool Marcado;
+};
+
+// Items of the pictures' invoice (or of the search), in dataset order.
+void itensTela(TDmFaturaItemClient& Itens, std::initializer_list<TItemTela> Linhas, const QString& Fatura)
+{
+    TQueryDataSet& c = *Itens.cds;
+    if (!c.Active())
+        c.OpenEmpty();
+    int n = 0;
+    for (const TItemTela& l : Linhas) {
+        c.Append();
+        Itens.FINANCEIRO_ITEM_ID->setAsString(u"00000000-0000-4000-9000-0000000f%1"_s.arg(++n + (Fatura.isEmpty() ? 500 : 0), 4, 10, QChar(u'0')));
+        Itens.FINANCEIRO_ID->setAsString(Fatura.isEmpty() ? u"00000000-0000-4000-9000-00000000e003"_s : Fatura);
+        Itens.EMPRESA_ID->setAsString(EditorTelaCentral);
+        Itens.PESSOA_ID->setAsString(u"00000000-0000-4000-9000-00000000e101"_s);
+        Itens.CLIENTE_FORNECEDOR->setAsString(u"C"_s);
+        Itens.TIPO->setAsString(u"FAT"_s);
+        Itens.MOEDA->setAsString(u"BRL"_s);
+        Itens.VENDAS_PRODUTOS_ID->setAsString(NovoGUID());
+        Itens.VENDA_NUMERO->setAsInteger(l.Venda);
+        Itens.DATA_VENDA->setAsDate(QDate(2026, 11, 20 + n));
+        Itens.PRODUTO->setAsString(QString::fromUtf16(l.Produto));
+        Itens.DOCUMENTO->setAsString(QString::fromUtf16(l.Documento));
+        Itens.FORNECEDOR->setAsString(QString::fromUtf16(l.Fornecedor));
+        Itens.DESCRICAO->setAsString(QString::fromUtf16(l.Produto));
+        Itens.CENTRO_CUSTO->setAsString(QString::fromUtf16(l.CentroCusto));
+        Itens.VALOR->setAsCurrency(Currency::fromUnits(l.Valor));
+        if (Fatura.isEmpty()) {
+            Itens.FINANCEIRO_NUMERO->setAsString(u"81002"_s);
+            Itens.FINANCEIRO_VENCIMENTO->setAsDate(QDate(2027, 1, 28));
+        }
+        Itens.SELECIONADO->setAsInteger(l.Marcado ? 1 : 0);
+        c.Post();
+    }
+    c.MergeChangeLog();
+}
+
+std::unique_ptr<QWidget> itensFaturaClienteTela(bool Adicionar)
+{
+    return editorFinanceiroTela(
+        u"fatura_cliente"_s, u"C"_s, u"Fatura de viagem - família Moraes"_s, 2150,
+        {{u"c03", u"Receitas de vendas - Venda de passagens", "R", 2150}},
+        [](TDmFinanceiro& f) {
+            f.GERADO_SISTEMA->setAsBoolean(true);
+            f.FATURA_NUMERO->setAsInteger(8105);
+            f.FATURA_FECHADA->setAsBoolean(false);
+            itensTela(*f.FaturaItem(),
+                      {{81020, u"Passagem Aérea", u"QX7PLM", u"Azul Linhas Aéreas", u"Diretoria", 1380, true},
+                       {81020, u"Hospedagem", u"RES-44021", u"Hotel Vista do Lago", u"Diretoria", 620, true},
+                       {81034, u"Seguro Viagem", u"APL-90213", u"Horizonte Seguros", u"Comercial", 180, false},
+                       {81041, u"Passagem Aérea", u"RF3KDA", u"Azul Linhas Aéreas", u"Comercial", -30, false}},
+                      f.FINANCEIRO_ID->AsString());
+        },
+        [Adicionar](TFormFinanceiroMan& form) {
+            form.OnAbrirPesquisaItens = [](TDmFaturaItemClient& p) {
+                itensTela(p,
+                          {{81052, u"Locação de Veículo", u"LV-20931", u"Rota Locadora", u"", 410, false},
+                           {81057, u"Passeio de Escuna", u"ESC-118", u"Mar Aberto Operadora", u"", 240, false}},
+                          QString());
+            };
+            form.cxPageControl()->setCurrentWidget(form.TabItens);
+            if (Adicionar)
+                form.EntrarModoAdicionarItens();
+        });
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(EditorFinanceiroFaturaClienteItens, "financeiro-editor-fatura-cliente-itens")
+{
+    return itensFaturaClienteTela(false);
+}
+
+ZINVO_SCREENSHOT(EditorFinanceiroFaturaClienteAdicionarItens, "financeiro-editor-fatura-cliente-adicionar-itens")
+{
+    return itensFaturaClienteTela(true);
+}
+
+ZINVO_SCREENSHOT(EditorFinanceiroFaturaCartaoDetalhes, "financeiro-editor-fatura-cartao-detalhes")
+{
+    return editorFinanceiroTela(
+        u"fatura_cartao_credito"_s, u"D"_s, u"Fatura do cartão - viagens da equipe"_s, 845,
+        {{u"c06", u"Despesas administrativas - Aluguel", "D", 820},
+         {u"c12", u"Despesas financeiras - Taxa de cartão", "D", 25}},
+        [](TDmFinanceiro& f) {
+            f.GERADO_SISTEMA->setAsBoolean(true);
+            TQueryDataSet& d = *f.cdsFaturaCartaoDetalhes;
+            const struct
+            {
+                const char16_t* Descricao;
+                const char16_t* Pessoa;
+                int Dia, Valor;
+            } compras[] = {{u"Passagens equipe comercial - parcela 2/3", u"Azul Linhas Aéreas", 3, 420},
+                           {u"Hotel convenção - parcela 1/2", u"Hotel Vista do Lago", 9, 300},
+                           {u"Material de escritório", u"Papelaria Central", 14, 125},
+                           {u"Estorno de tarifa", u"Banco do Cartão", 16, -25},
+                           {u"Táxi aeroporto", u"Rádio Táxi", 21, 25}};
+            int n = 0;
+            for (const auto& c : compras) {
+                d.Append();
+                d.FieldByName(u"CONTA_MOVIMENTO_ID"_s).setAsString(NovoGUID());
+                d.FieldByName(u"FINANCEIRO_ID"_s).setAsString(u"00000000-0000-4000-9000-0000000fc%1"_s.arg(++n, 3, 10, QChar(u'0')));
+                d.FieldByName(u"EMISSAO"_s).setAsDate(QDate(2026, 11, c.Dia));
+                d.FieldByName(u"NUMERO"_s).setAsString(QString::number(81100 + n));
+                d.FieldByName(u"DESCRICAO"_s).setAsString(QString::fromUtf16(c.Descricao));
+                d.FieldByName(u"PESSOA"_s).setAsString(QString::fromUtf16(c.Pessoa));
+                d.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromUnits(c.Valor));
+                d.Post();
+            }
+            d.MergeChangeLog();
+        },
+        [](TFormFinanceiroMan& form) { form.TabGroup->setCurrentWidget(form.TabItensFatura); });
+}
