@@ -1169,7 +1169,8 @@ TEST_F(FinanceiroManLiquidacao, FaturaCartaoPagaEmParteLancaOSaldoNoCartaoDaComp
                                         .toUtf8());
     editar(id, [&](TFormFinanceiroMan& f) {
         ASSERT_TRUE(dm->IsFaturaCartao());
-        ASSERT_FALSE(dm->cdsFaturaCartaoDetalhes->Active()) << "the editor reads no purchases of its own";
+        // The balance needs the invoice's purchases: they are fetched when not held.
+        dm->cdsFaturaCartaoDetalhes->Close();
         const Currency total = dm->VALOR_FINAL->AsCurrency();
         // The forecast account would open the payment form on the card itself.
         dm->CONTA_ID->Clear();
