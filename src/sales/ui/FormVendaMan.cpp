@@ -49,6 +49,8 @@
 #include "sales/VendaFinanceiroFornecedorDataClient.h"
 #include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormCancelarProduto.h"
+#include "sales/ui/FormVendaManComissoes.h"
+#include "sales/ui/FormVendaManFinanceiro.h"
 #include "sales/ui/ProdutoVendaHelper.h"
 #include "shell/FiltroRegistrosGrid.h"
 
@@ -169,6 +171,8 @@ TFormVendaMan::~TFormVendaMan()
 {
     desligarEventos();
     // They reach their views when they go: before the grids do.
+    delete FFinanceiroUi;
+    delete FComissoesUi;
     delete FFiltroProdutosExcluidos;
     delete FFiltroPagamentosExcluidos;
     delete FStatusKeeperCliente;
@@ -317,6 +321,8 @@ void TFormVendaMan::criarDetalhes()
     barCliente->setObjectName(u"BarCliente"_s);
     barCliente->setToolButtonStyle(Qt::ToolButtonTextOnly);
     FCheckMostrarPagamentosExcluidos = mostrarExcluidos(barCliente, "CheckBoxMostrarPagamentosExcluidos");
+    FFinanceiroUi = new TVendaManFinanceiro(*this);
+    FFinanceiroUi->CriarBarraCliente(barCliente);
     vPag->addWidget(barCliente);
     FGridViewCliente = novaGrade(grupoPagamentos, "GridCliente", "GridViewCliente", FGridCliente);
     FGridViewCliente->OptionsSelection.MultiSelect = true;
@@ -427,11 +433,13 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
                 ExecutarCancelamento();
             });
         });
-    // Refunds and the supplier's down payment belong to the payment screens.
-    for (QAction* a : {FActionReembolsoCliente, FActionReembolsoFornecedor, FActionSinalFornecedor})
-        connect(a, &QAction::triggered, this, [this] {
-            executar([] { throw EValidationError(u"Esta operação ainda não está disponível nesta versão."_s); });
-        });
+    // Refunds and the supplier's down payment go through the payment screens.
+    connect(FActionReembolsoCliente, &QAction::triggered, this,
+            [this] { executar([this] { FFinanceiroUi->AdicionarReembolso(false, sender()); }); });
+    connect(FActionReembolsoFornecedor, &QAction::triggered, this,
+            [this] { executar([this] { FFinanceiroUi->AdicionarReembolso(true, sender()); }); });
+    connect(FActionSinalFornecedor, &QAction::triggered, this,
+            [this] { executar([this] { FFinanceiroUi->SinalFornecedor(sender()); }); });
     connect(FCheckMostrarProdutosExcluidos, &QCheckBox::toggled, this, [this](bool marcado) {
         if (FFiltroProdutosExcluidos)
             marcado ? FFiltroProdutosExcluidos->Mostrar() : FFiltroProdutosExcluidos->Ocultar();
@@ -474,17 +482,21 @@ void TFormVendaMan::criarAbas()
     FGridViewFornecedor->OptionsSelection.MultiSelect = true;
     FGridViewFornecedor->OptionsBehavior.IncSearch = true;
     vForn->addWidget(FGridFornecedor);
+    FFinanceiroUi->CriarBarraFornecedor(vForn);
     vFin->addWidget(grupoFornecedor, 1);
     auto* grupoFinanceiro = new QGroupBox(u"Financeiro"_s, FTabFinanceiro);
     auto* vLanc = new QVBoxLayout(grupoFinanceiro);
     FGridViewFinanceiro = novaGrade(grupoFinanceiro, "GridLancamentos", "GridViewFinanceiro", FGridLancamentos);
     vLanc->addWidget(FGridLancamentos);
+    FFinanceiroUi->CriarBarraLancamentos(vLanc);
     vFin->addWidget(grupoFinanceiro, 1);
 
     auto* vCom = new QVBoxLayout(FTabComissoes);
     FGridViewComissoes = novaGrade(FTabComissoes, "GridComissoes", "GridViewComissoes", FGridComissoes);
     FGridViewComissoes->OptionsView.Footer = true;
     vCom->addWidget(FGridComissoes);
+    FComissoesUi = new TVendaManComissoes(*this);
+    FComissoesUi->CriarBarra(vCom);
 
     auto* vAnexos = new QVBoxLayout(FTabAnexos);
     FAnexoFrame = new TFrameAnexoS3(FTabAnexos);
@@ -615,6 +627,7 @@ void TFormVendaMan::doShow()
     configurarGridProdutos();
     configurarGridCliente();
     configurarGridFornecedor();
+    FFinanceiroUi->ConfigurarGrades();
     AtualizarPagamentos();
     melhorAjuste(FGridCliente);
     melhorAjuste(FGridFornecedor);
@@ -780,6 +793,8 @@ void TFormVendaMan::AtualizarPagamentos()
     }
     restaurar();
     AtualizarAcoesPagamento();
+    FFinanceiroUi->ExpandirGrupos();
+    FFinanceiroUi->AtualizarAcoesFornecedor();
     if (TGridColumn* pagante = FGridViewCliente->GetColumnByFieldName(u"pagante"_s))
         pagante->SetVisible(FVenda->MultiplosPagantes());
     AtualizarTotaisVenda();
@@ -803,6 +818,7 @@ void TFormVendaMan::AtualizarAcoesPagamento()
         default: break;
         }
     }
+    FFinanceiroUi->AtualizarAcoesPagamento();
 }
 
 // ---- header ----------------------------------------------------------------------------------------------
@@ -942,6 +958,8 @@ void TFormVendaMan::paginaAlterada(int Indice)
         AtualizarAcoesPagamento();
     } else if (pagina == FTabFinanceiro) {
         SelecionarPrimeiraLinha(FGridViewFornecedor);
+        FFinanceiroUi->AbrirLancamentos();
+        FFinanceiroUi->AtualizarAcoesFornecedor();
     } else if (pagina == FTabComissoes) {
         FVenda->AbrirComissoes();
         TGridTableView* g = FGridViewComissoes;
@@ -953,6 +971,7 @@ void TFormVendaMan::paginaAlterada(int Indice)
                 AdicionarSumarioRodape(g, {saldo}, skSum);
             g->EndUpdate();
         }
+        FComissoesUi->ConfigurarGrade();
     } else if (pagina == FTabAnexos) {
         if (!FVenda->Anexos()->cds->Active() || FAnexoFrame->Anexos() != FVenda->Anexos()) {
             FVenda->AbrirAnexos();
@@ -1160,6 +1179,8 @@ void TFormVendaMan::keyPressEvent(QKeyEvent* event)
         executar([this] { ExcluirProduto(); });
         return;
     }
+    if (event->key() == Qt::Key_Delete && FFinanceiroUi->TeclaDelete(focusWidget()))
+        return;
     TFormBaseEditDx::keyPressEvent(event);
 }
 
