@@ -5,6 +5,8 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "finance/FinanceiroLiquidado.h"
@@ -892,8 +894,11 @@ void TVendaManFinanceiro::ExcluirItemFornecedor()
 void TVendaManFinanceiro::AbrirLancamentos()
 {
     TDmBaseVendaClient& v = *FForm.Venda();
-    if (!FFinanceiro)
+    if (!FFinanceiro) {
         FFinanceiro.reset(TCustomDM::Criar<TDmFinanceiro>());
+        // The sale's own entries: deleted from here, not refused as entries of a sale.
+        FFinanceiro->SetEditandoPelaVenda(true);
+    }
     if (FFinanceiro->cdsFinanceiro->Active())
         return;
     servico()->AbrirFinanceiroAvulso(v, *FFinanceiro);
@@ -1002,7 +1007,7 @@ void TVendaManFinanceiro::ExcluirLancamentoAvulso()
     if (!sim)
         return;
     const QString movimento = f.MOVIMENTO->AsString();
-    f.AbrirComCategoriasEMovimentacoes(f.FINANCEIRO_ID->AsString());
+    f.cdsFinanceiro->FetchDetails({f.Categorias()->cds, f.Movimentacoes()->cds});
     const auto fechar = qScopeGuard([&f] { f.cdsFinanceiro->CloseDetails(); });
     if (!TFinanceiroLiquidado::ExcluirRegistro(f, true))
         return;

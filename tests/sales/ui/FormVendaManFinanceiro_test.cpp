@@ -541,10 +541,16 @@ TEST_F(VendaManFinanceiro, LancamentosAvulsos)
     TVendaDuasLinhas s;
     const QString id = venda(s, "600", "400");
     const auto lancamento = [&](const char* movimento, const char* valor) {
-        return valorDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, "
+        const QString entrada = valorDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, "
                          "valor_final, venda_id, tipo) VALUES (" + q(financedemo::EmpresaCentral) + ", 'Avulso', "
                          "'2027-06-30', '" + movimento + "', " + q(s.pagante) + ", " + valor + ", " + valor + ", " + q(id) +
                          ", 'avulso_venda') RETURNING financeiro_id");
+        // Its category line, as the entry editor writes it.
+        const bool pagar = QByteArrayView(movimento) == "D";
+        valorDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) VALUES (" +
+                  q(entrada) + ", " + q(pagar ? Despesa : Receita) + ", '" + (pagar ? "D" : "R") + "', " + valor +
+                  ") RETURNING financeiro_categoria_id");
+        return entrada;
     };
     lancamento("C", "100");
     const QString pagar = lancamento("D", "30");
@@ -559,8 +565,11 @@ TEST_F(VendaManFinanceiro, LancamentosAvulsos)
     EXPECT_EQ(moedaDoRodape(soma.FooterSummaryValue(0)), psC("70"));
     EXPECT_EQ(moedaDoRodape(soma.FooterSummaryValue(1)), psC("70"));
     TDmFinanceiro& fin = *f.Lancamentos();
-    ASSERT_TRUE(fin.cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, pagar));
-    const int registro = dc.FocusedRecordIndex();
+    int registro = -1;
+    for (int r = 0; r < dc.RecordCount(); ++r)
+        if (dc.Value(r, fin.FINANCEIRO_ID).toString() == pagar)
+            registro = r;
+    ASSERT_GE(registro, 0);
     EXPECT_EQ(estiloDe(g, registro), &TDmRepositorioDx::Instance().cxStyleVermelho);
     EXPECT_EQ(estiloDe(g, registro == 0 ? 1 : 0), nullptr);
     dc.ClearSelection();
@@ -584,11 +593,21 @@ TEST_F(VendaManFinanceiro, LancamentosAvulsos)
     f.ActionExcluirLancamento()->trigger();
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
     EXPECT_EQ(consultar("SELECT cancelado FROM financeiro WHERE financeiro_id = " + q(pagar)), QStringList{u"1"_s});
-    EXPECT_EQ(dc.RecordCount(), 1);
+    const auto mostrados = [&] {
+        int n = 0;
+        for (int r = 0; r < dc.RecordCount(); ++r)
+            n += dc.PassesFilter(r) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(mostrados(), 1);
     f.CheckBoxMostrarLancamentosAvulsosExcluidos()->setChecked(true);
-    ASSERT_EQ(dc.RecordCount(), 2);
+    ASSERT_EQ(mostrados(), 2);
+    int excluido = -1;
+    for (int r = 0; r < dc.RecordCount(); ++r)
+        if (dc.Value(r, fin.FINANCEIRO_ID).toString() == pagar)
+            excluido = r;
+    ASSERT_GE(excluido, 0);
     ASSERT_TRUE(fin.cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, pagar));
-    const int excluido = dc.FocusedRecordIndex();
     dc.ClearSelection();
     dc.ChangeRowSelection(dc.GetRowIndexByRecordIndex(excluido, true), true);
     f.AtualizarAcoesLancamentos();
