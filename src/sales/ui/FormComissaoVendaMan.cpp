@@ -27,6 +27,7 @@ TFormComissaoVendaMan::TFormComissaoVendaMan(QWidget* parent) : TFormBaseEditDx(
     QWidget* area = dxLayoutControlDetalhes();
     FFramePessoa = new TFrameSelecaoCliente(area);
     FFramePessoa->setObjectName(u"FramePessoa"_s);
+    FFramePessoa->show();
     FEditDescricao = new QLineEdit(area);
     FEditDescricao->setObjectName(u"EditDescricao"_s);
     FEditPercentual = new TCurrencyEdit(area);
