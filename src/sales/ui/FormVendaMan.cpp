@@ -51,6 +51,7 @@
 #include "sales/ui/FormCancelarProduto.h"
 #include "sales/ui/FormVendaManComissoes.h"
 #include "sales/ui/FormVendaManFinanceiro.h"
+#include "sales/ui/FormVendaManUtils.h"
 #include "sales/ui/ProdutoVendaHelper.h"
 #include "shell/FiltroRegistrosGrid.h"
 
@@ -102,42 +103,13 @@ TGridTableView* novaGrade(QWidget* pai, const char* nomeGrid, const char* nomeVi
     return v;
 }
 
-// "Mostrar Excluídos" at the right end of a bar.
-QCheckBox* mostrarExcluidos(QToolBar* Barra, const char* Nome)
-{
-    auto* espaco = new QWidget(Barra);
-    espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    Barra->addWidget(espaco);
-    auto* check = new QCheckBox(u"Mostrar Excluídos"_s, Barra);
-    check->setObjectName(QString::fromLatin1(Nome));
-    Barra->addWidget(check);
-    return check;
-}
+QCheckBox* mostrarExcluidos(QToolBar* Barra, const char* Nome) { return MostrarExcluidosNaBarra(Barra, Nome); }
 
 void melhorAjuste(TGrid* grid)
 {
     if (grid && grid->Site())
         grid->Site()->ApplyBestFitAll();
 }
-
-// Grid operations run with the views' painting held.
-class TGradesEmAtualizacao
-{
-public:
-    explicit TGradesEmAtualizacao(std::initializer_list<TGridTableView*> Views) : FViews(Views)
-    {
-        for (TGridTableView* v : FViews)
-            v->BeginUpdate();
-    }
-    ~TGradesEmAtualizacao()
-    {
-        for (TGridTableView* v : FViews)
-            v->EndUpdate();
-    }
-
-private:
-    std::vector<TGridTableView*> FViews;
-};
 
 const char* const CamposTotais[][2] = {{"TOTAL_PRODUTOS", "Produtos:"}, {"TOTAL_TAXAS", "Taxas:"},
                                        {"TOTAL_DESCONTO", "Descontos:"}, {"RECEITAS", "Receitas:"},

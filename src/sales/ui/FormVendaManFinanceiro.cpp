@@ -27,6 +27,7 @@
 #include "sales/VendaFinanceiroClienteDataClient.h"
 #include "sales/VendaFinanceiroFornecedorDataClient.h"
 #include "sales/ui/FormVendaMan.h"
+#include "sales/ui/FormVendaManUtils.h"
 #include "shell/FiltroRegistrosGrid.h"
 
 #include <QAction>
@@ -76,40 +77,11 @@ const TItemNovo ItensDevolucao[] = {
     {"ActionDevolucaoContaPagar", "Gerar Conta a Pagar", F::fpvDevolucaoContaPagar},
 };
 
-class TGradesFinanceiroEmAtualizacao
-{
-public:
-    explicit TGradesFinanceiroEmAtualizacao(std::initializer_list<TGridTableView*> Views) : FViews(Views)
-    {
-        for (TGridTableView* v : FViews)
-            v->BeginUpdate();
-    }
-    ~TGradesFinanceiroEmAtualizacao()
-    {
-        for (TGridTableView* v : FViews)
-            v->EndUpdate();
-    }
-
-private:
-    std::vector<TGridTableView*> FViews;
-};
-
 QAction* novaAcao(QObject* Dono, const char* Nome, const QString& Texto)
 {
     auto* a = new QAction(Texto, Dono);
     a->setObjectName(QString::fromLatin1(Nome));
     return a;
-}
-
-QCheckBox* barraMostrarExcluidos(QToolBar* Barra, const char* Nome)
-{
-    auto* espaco = new QWidget(Barra);
-    espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    Barra->addWidget(espaco);
-    auto* check = new QCheckBox(u"Mostrar Excluídos"_s, Barra);
-    check->setObjectName(QString::fromLatin1(Nome));
-    Barra->addWidget(check);
-    return check;
 }
 
 QToolBar* novaBarra(QWidget* Pai, const char* Nome)
@@ -311,7 +283,7 @@ void TVendaManFinanceiro::CriarBarraLancamentos(QVBoxLayout* Grupo)
     popupInstantaneo(FBarLancamentos, novo->menuAction());
     FBarLancamentos->addAction(FActionEditarLancamento);
     FBarLancamentos->addAction(FActionExcluirLancamento);
-    FCheckMostrarLancamentos = barraMostrarExcluidos(FBarLancamentos, "CheckBoxMostrarLancamentosAvulsosExcluidos");
+    FCheckMostrarLancamentos = MostrarExcluidosNaBarra(FBarLancamentos, "CheckBoxMostrarLancamentosAvulsosExcluidos");
     Grupo->insertWidget(0, FBarLancamentos);
     connect(FActionContaAPagar, &QAction::triggered, this, [this] { executar([this] { NovoLancamentoAvulso(u"D"_s); }); });
     connect(FActionContaAReceber, &QAction::triggered, this,
@@ -473,7 +445,7 @@ void TVendaManFinanceiro::AtualizarAcoesPagamento()
     TDmBaseVendaClient* v = FForm.Venda();
     if (!v || !FMenu || !v->cdsVendasProdutos->Active())
         return;
-    TGradesFinanceiroEmAtualizacao grades{FForm.GridViewProdutos(), FForm.GridViewCliente()};
+    TGradesEmAtualizacao grades{FForm.GridViewProdutos(), FForm.GridViewCliente()};
     const TSaldoCliente saldo = v->ExisteSaldoCliente();
     const bool aberta = v->Aberta();
     const bool agencia = saldo.Positivo && aberta;

@@ -1,6 +1,7 @@
 // The commission dialog and the cancellation-reason input: the percentage and value rules, a
 // commission added from the editor's Comissões tab saved on the local server, and the reason's
 // minimum length.
+#include "ErrosTelaTeste.h"
 #include "FormsTestSupport.h"
 #include "VendaPagamentosTeste.h"
 
@@ -24,27 +25,6 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct TErrosColetados
-{
-    TErrosColetados()
-    {
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EAbort&) {
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
-    }
-    ~TErrosColetados() { SetTratadorExcecaoTela({}); }
-    QStringList erros;
-};
-
-} // namespace
 
 // Cents and hundredths of a percent, halves away from zero; zero in, zero out.
 TEST(FormComissaoVendaMan, PercentualEValor)

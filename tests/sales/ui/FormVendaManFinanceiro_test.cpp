@@ -1,6 +1,7 @@
 // The finance of the sale editor against the local server with the payment screens registered:
 // which payment kinds and actions it offers, payments entered, deleted and restored, refunds,
 // the supplier items and their invoices, the ad-hoc entries and the commissions.
+#include "ErrosTelaTeste.h"
 #include "FormsTestSupport.h"
 #include "VendaPagamentosTeste.h"
 
@@ -99,14 +100,7 @@ protected:
             {&TDmVendedor::staticMetaObject, &TDmProduto::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject,
              &TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
         TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EAbort&) {
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
+        ColetarErrosTela(erros);
         resposta = std::make_unique<TRespostaAutomaticaDialogo>([this](TDialogoMensagem& d) {
             QString texto = d.LabelTitulo() ? d.LabelTitulo()->text() : QString();
             if (d.LabelMensagem() && !d.LabelMensagem()->text().isEmpty())
