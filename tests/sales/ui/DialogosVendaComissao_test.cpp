@@ -1,7 +1,7 @@
 // The commission dialog and the cancellation-reason input: the percentage and value rules, a
 // commission added from the editor's Comissões tab saved on the local server, and the reason's
 // minimum length.
-#include "ErrosTelaTeste.h"
+#include "VendaManTelaTeste.h"
 #include "FormsTestSupport.h"
 #include "VendaPagamentosTeste.h"
 
@@ -72,24 +72,7 @@ TEST(FormInputMotivoCancelameno, MinimoDeVinteCaracteres)
     EXPECT_EQ(motivo, QString(20, u'y'));
 }
 
-namespace {
-
-class ComissoesVenda : public VendaPagamentos
-{
-protected:
-    void SetUp() override
-    {
-        VendaPagamentos::SetUp();
-        if (IsSkipped())
-            return;
-        RegistrarTelasPagamentos();
-        registrarCompartilhados(
-            {&TDmVendedor::staticMetaObject, &TDmProduto::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject,
-             &TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
-    }
-};
-
-} // namespace
+using ComissoesVenda = VendaManTela;
 
 // On a closed sale of 1000,00: the salesperson's commission at 10 % is 100,00 and typing 250,00
 // makes it 25 %, saved; the intermediary's is refused without one; a commission without invoice
@@ -99,9 +82,7 @@ TEST_F(ComissoesVenda, AdicionadasPorFuncaoEPercentual)
     TVendaDuasLinhas s;
     ASSERT_EQ(s.v().ApplyUpdates(), 0);
     const QString id = s.v().ID->AsString();
-    TDmVendedor* vendedores = GetLookup().Obter<TDmVendedor>();
-    vendedores->cds->Close();
-    vendedores->OpenLookups();
+    atualizarVendedores();
     valorDemo("UPDATE vendas SET situacao = 'F' WHERE id = " + q(id) + " RETURNING id");
     TErrosColetados tela;
     QStringList mensagens;

@@ -1,7 +1,7 @@
 // The finance of the sale editor against the local server with the payment screens registered:
 // which payment kinds and actions it offers, payments entered, deleted and restored, refunds,
 // the supplier items and their invoices, the ad-hoc entries and the commissions.
-#include "ErrosTelaTeste.h"
+#include "VendaManTelaTeste.h"
 #include "FormsTestSupport.h"
 #include "VendaPagamentosTeste.h"
 
@@ -87,18 +87,14 @@ struct TEditorFinanceiro
     TFormVendaMan form;
 };
 
-class VendaManFinanceiro : public VendaPagamentos
+class VendaManFinanceiro : public VendaManTela
 {
 protected:
     void SetUp() override
     {
-        VendaPagamentos::SetUp();
+        VendaManTela::SetUp();
         if (IsSkipped())
             return;
-        RegistrarTelasPagamentos();
-        registrarCompartilhados(
-            {&TDmVendedor::staticMetaObject, &TDmProduto::staticMetaObject, &TDmEmpresaLookupClient::staticMetaObject,
-             &TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
         TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
         ColetarErrosTela(erros);
         resposta = std::make_unique<TRespostaAutomaticaDialogo>([this](TDialogoMensagem& d) {
@@ -116,13 +112,7 @@ protected:
             SetTratadorExcecaoTela({});
             TConfiguracaoFaturaFornecedorAutomatica::Desabilitar();
         }
-        VendaPagamentos::TearDown();
-    }
-    static void atualizarVendedores()
-    {
-        TDmVendedor* vendedores = GetLookup().Obter<TDmVendedor>();
-        vendedores->cds->Close();
-        vendedores->OpenLookups();
+        VendaManTela::TearDown();
     }
     // A saved two-line sale whose lines owe the given client balances.
     static QString venda(TVendaDuasLinhas& s, const char* saldoA, const char* saldoB)
