@@ -63,8 +63,9 @@ const TGridStyle* estiloDe(TGridTableView* v, int registro)
 // The editor shown (not modal) over a saved sale as the list holds it.
 struct TEditorFinanceiro
 {
-    explicit TEditorFinanceiro(const QString& VendaID, const std::function<TDmBaseVendaClient*()>& Criar = {})
-        : t(nullptr, Criar)
+    explicit TEditorFinanceiro(const QString& VendaID, const std::function<TDmBaseVendaClient*()>& Criar = {},
+                               std::shared_ptr<TAutorizacaoFalsa> Direitos = nullptr)
+        : t(std::move(Direitos), Criar)
     {
         EXPECT_TRUE(t.v().cdsVendas->TryGetRecordByPK(VendaID));
         form.SetDataModule(&t.v());
@@ -255,6 +256,14 @@ TEST_F(VendaManFinanceiro, AcoesDoPagamento)
     EXPECT_EQ(acoes(), "ActionGerarLancamento ActionEnviadoAoFornecedor ActionExcluirPagamento ActionRestaurarPagamento");
     f.CheckBoxMostrarPagamentosExcluidos()->setChecked(false);
 
+    // A double click asks first; declined, nothing is generated.
+    respostaDialogo = mrCancel;
+    f.DuploCliqueCliente();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(u"Pagamento sem lançamento gerado"_s)) << mensagens[0].toStdString();
+    EXPECT_EQ(consultar("SELECT count(*) FROM financeiro WHERE venda_id = " + q(id)).value(0), u"0"_s);
+    respostaDialogo = mrOk;
+
     // Generated, the entry opens in the entry editor (cancelled here) and the row is a payment.
     QStringList abertos;
     f.OnEditarLancamento = [&](TDmFinanceiro& fin) {
@@ -310,6 +319,33 @@ TEST_F(VendaManFinanceiro, PagamentosNovosExcluidosERestaurados)
             if (dc.Row(linha).IsData() && !dc.Value(dc.Row(linha).RecordIndex, p.financeiro_id).toString().isEmpty())
                 dc.ChangeRowSelection(linha, true);
     };
+
+    // "Editar Movimentação" of a payment with its account movement needs both finance rights
+    // in the sale's company.
+    {
+        const QString empresa = financedemo::EmpresaCentral;
+        const QString editar = QString::fromLatin1(TVendaManFinanceiro::PermissaoEditarFinanceiro) + u'|' + empresa;
+        const QString liquidado = QString::fromLatin1(TVendaManFinanceiro::PermissaoEditarLiquidado) + u'|' + empresa;
+        const QString outra = QString::fromLatin1(TVendaManFinanceiro::PermissaoEditarLiquidado) + u"|outra"_s;
+        struct Caso
+        {
+            QSet<QString> direitos;
+            bool visivel;
+        };
+        const Caso casos[] = {{{editar, liquidado}, true}, {{editar}, false}, {{liquidado}, false}, {{editar, outra}, false}};
+        for (const Caso& c : casos) {
+            QSet<QString> direitos = c.direitos;
+            direitos << QString::fromLatin1(TDmBaseVendaClient::PermissaoConsultarVendasOutrosVendedores) + u'|' + empresa
+                     << QString::fromLatin1(TFormVendaMan::PermissaoVerAbaFinanceiro) + u'|' + empresa;
+            TEditorFinanceiro m(id, {}, std::make_shared<TAutorizacaoFalsa>(direitos));
+            TDmVendaFinanceiroCliente& pm = *m.v().PagamentosCliente();
+            ASSERT_TRUE(focarPagamento(m.form.GridViewCliente(), [](TDmVendaFinanceiroCliente& l) {
+                return !l.conta_movimento_id->AsString().isEmpty();
+            }, pm));
+            m.f().AtualizarEditarMovimentacao();
+            EXPECT_EQ(m.f().ActionEditarMovimentacao()->isVisible(), c.visivel) << QStringList(c.direitos.values()).join(u',').toStdString();
+        }
+    }
 
     selecionarPagamentos();
     respostaDialogo = mrCancel;
