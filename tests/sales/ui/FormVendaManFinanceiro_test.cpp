@@ -648,3 +648,28 @@ TEST_F(VendaManFinanceiro, LancamentosAvulsos)
     EXPECT_EQ(venda, id);
     EXPECT_EQ(consultar("SELECT count(*) FROM financeiro WHERE venda_id = " + q(id)).value(0), u"2"_s);
 }
+
+// Kinds that need no more than the amount: each entered from the menu is saved with the sale and
+// listed under the agency's payments.
+TEST_F(VendaManFinanceiro, PagamentosPorTipoDoMenu)
+{
+    const F formas[] = {F::fpvDinheiro, F::fpvFaturar, F::fpvOutros};
+    for (F forma : formas) {
+        SCOPED_TRACE(int(forma));
+        TVendaDuasLinhas s;
+        const QString id = venda(s, "600", "400");
+        TEditorFinanceiro e(id);
+        erros.clear();
+        AoAbrirEditor([](TFormBaseEditDx& p) { pagar(p, "120"); });
+        e.f().Acao(forma)->trigger();
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+        EXPECT_EQ(s.contar("i.cliente_fornecedor = 'C' AND abs(i.valor) = 120"), u"1"_s);
+        TGridDataController& dc = *e.form.GridViewCliente()->DataController();
+        TDmVendaFinanceiroCliente& p = *e.v().PagamentosCliente();
+        QStringList valores;
+        for (int r = 0; r < dc.RecordCount(); ++r)
+            if (dc.PassesFilter(r))
+                valores << moedaDoRodape(dc.Value(r, p.valor)).toString(2);
+        EXPECT_TRUE(valores.contains(u"120.00"_s)) << valores.join(u',').toStdString();
+    }
+}
