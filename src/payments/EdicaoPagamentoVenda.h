@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/VendaEditorFinanceiroIntf.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -7,8 +9,6 @@
 class TDmBaseVendaClient;
 class TDmFinanceiro;
 
-// Ordinals are compared by callers: keep the order.
-enum class TResultadoEdicao { reEdicaoCancelada, reExcluido, reRestaurado, reEditado, reErroAoGravar };
 
 // Edits, deletes or restores one finance entry of a sale through the entry editor the sale editor
 // supplies; a deletion or a restore is carried to the sale's items and saved with the sale, any

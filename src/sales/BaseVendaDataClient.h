@@ -273,6 +273,8 @@ public:
     Currency SaldoExcluidoCliente();
     Currency SaldoMaisReceitasFornecedorProduto();
     TSaldoCliente ExisteSaldoCliente();
+    // Some line that is not an own operation still has a client balance to pay.
+    bool ExisteProdutoDiferenteOperacaoPropriaComSaldo();
     // An id the sale does not hold raises "Registro não encontrado: %s".
     Currency TotalPagamentosProduto(const QString& ProdutoID);
     Currency TotalPagamentosAgenciasProduto(const QString& ProdutoID);

@@ -145,6 +145,16 @@ TSaldoCliente TDmBaseVendaClient::ExisteSaldoCliente()
     return r;
 }
 
+bool TDmBaseVendaClient::ExisteProdutoDiferenteOperacaoPropriaComSaldo()
+{
+    bool existe = false;
+    TDataSetHelper::ForEach(*cdsVendasProdutos, [&](bool& parar) {
+        existe = !IsProdutoAtualOperacaoPropria() && SaldoProdutoAtualCliente() > Currency();
+        parar = existe;
+    });
+    return existe;
+}
+
 Currency TDmBaseVendaClient::TotalPagamentosProduto(const QString& ProdutoID)
 {
     cdsVendasProdutos->FindRecordByPK(ProdutoID);

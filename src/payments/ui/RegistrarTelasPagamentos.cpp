@@ -8,6 +8,7 @@
 #include "payments/ui/FormVendaPagamentoOutros.h"
 #include "payments/ui/FrameCartaoCredito.h"
 #include "payments/ui/PagamentoVendaHelper.h"
+#include "payments/ui/VendaEditorFinanceiro.h"
 
 void RegistrarTelasPagamentos()
 {
@@ -27,4 +28,5 @@ void RegistrarTelasPagamentos()
           &TFormVendaPagamentoChequeFornecedor::staticMetaObject, &TFormVendaPagamentoChequesFornecedor::staticMetaObject,
           &TFormVendaPagamentoOutrosFornecedor::staticMetaObject, &TFormVendaPagamentoOutros::staticMetaObject})
         TPagamentoVendaHelper::RegistrarForm(*classe);
+    RegistrarVendaEditorFinanceiro();
 }

@@ -50,6 +50,9 @@
 #include "sales/VendaFinanceiroFornecedorDataClient.h"
 #include "sales/ui/DmVendaRepositorio.h"
 #include "sales/ui/FormCancelarProduto.h"
+#include "sales/ui/FormVendaManComissoes.h"
+#include "sales/ui/FormVendaManFinanceiro.h"
+#include "sales/ui/FormVendaManUtils.h"
 #include "sales/ui/ProdutoVendaHelper.h"
 #include "shell/FiltroRegistrosGrid.h"
 
@@ -101,42 +104,13 @@ TGridTableView* novaGrade(QWidget* pai, const char* nomeGrid, const char* nomeVi
     return v;
 }
 
-// "Mostrar Excluídos" at the right end of a bar.
-QCheckBox* mostrarExcluidos(QToolBar* Barra, const char* Nome)
-{
-    auto* espaco = new QWidget(Barra);
-    espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    Barra->addWidget(espaco);
-    auto* check = new QCheckBox(u"Mostrar Excluídos"_s, Barra);
-    check->setObjectName(QString::fromLatin1(Nome));
-    Barra->addWidget(check);
-    return check;
-}
+QCheckBox* mostrarExcluidos(QToolBar* Barra, const char* Nome) { return MostrarExcluidosNaBarra(Barra, Nome); }
 
 void melhorAjuste(TGrid* grid)
 {
     if (grid && grid->Site())
         grid->Site()->ApplyBestFitAll();
 }
-
-// Grid operations run with the views' painting held.
-class TGradesEmAtualizacao
-{
-public:
-    explicit TGradesEmAtualizacao(std::initializer_list<TGridTableView*> Views) : FViews(Views)
-    {
-        for (TGridTableView* v : FViews)
-            v->BeginUpdate();
-    }
-    ~TGradesEmAtualizacao()
-    {
-        for (TGridTableView* v : FViews)
-            v->EndUpdate();
-    }
-
-private:
-    std::vector<TGridTableView*> FViews;
-};
 
 const char* const CamposTotais[][2] = {{"TOTAL_PRODUTOS", "Produtos:"}, {"TOTAL_TAXAS", "Taxas:"},
                                        {"TOTAL_DESCONTO", "Descontos:"}, {"RECEITAS", "Receitas:"},
@@ -170,6 +144,8 @@ TFormVendaMan::~TFormVendaMan()
 {
     desligarEventos();
     // They reach their views when they go: before the grids do.
+    delete FFinanceiroUi;
+    delete FComissoesUi;
     delete FFiltroProdutosExcluidos;
     delete FFiltroPagamentosExcluidos;
     delete FStatusKeeperCliente;
@@ -318,6 +294,8 @@ void TFormVendaMan::criarDetalhes()
     barCliente->setObjectName(u"BarCliente"_s);
     barCliente->setToolButtonStyle(Qt::ToolButtonTextOnly);
     FCheckMostrarPagamentosExcluidos = mostrarExcluidos(barCliente, "CheckBoxMostrarPagamentosExcluidos");
+    FFinanceiroUi = new TVendaManFinanceiro(*this);
+    FFinanceiroUi->CriarBarraCliente(barCliente);
     vPag->addWidget(barCliente);
     FGridViewCliente = novaGrade(grupoPagamentos, "GridCliente", "GridViewCliente", FGridCliente);
     FGridViewCliente->OptionsSelection.MultiSelect = true;
@@ -428,11 +406,13 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
                 ExecutarCancelamento();
             });
         });
-    // Refunds and the supplier's down payment belong to the payment screens.
-    for (QAction* a : {FActionReembolsoCliente, FActionReembolsoFornecedor, FActionSinalFornecedor})
-        connect(a, &QAction::triggered, this, [this] {
-            executar([] { throw EValidationError(u"Esta operação ainda não está disponível nesta versão."_s); });
-        });
+    // Refunds and the supplier's down payment go through the payment screens.
+    connect(FActionReembolsoCliente, &QAction::triggered, this,
+            [this] { executar([this] { FFinanceiroUi->AdicionarReembolso(false, sender()); }); });
+    connect(FActionReembolsoFornecedor, &QAction::triggered, this,
+            [this] { executar([this] { FFinanceiroUi->AdicionarReembolso(true, sender()); }); });
+    connect(FActionSinalFornecedor, &QAction::triggered, this,
+            [this] { executar([this] { FFinanceiroUi->SinalFornecedor(sender()); }); });
     connect(FCheckMostrarProdutosExcluidos, &QCheckBox::toggled, this, [this](bool marcado) {
         if (FFiltroProdutosExcluidos)
             marcado ? FFiltroProdutosExcluidos->Mostrar() : FFiltroProdutosExcluidos->Ocultar();
@@ -475,17 +455,21 @@ void TFormVendaMan::criarAbas()
     FGridViewFornecedor->OptionsSelection.MultiSelect = true;
     FGridViewFornecedor->OptionsBehavior.IncSearch = true;
     vForn->addWidget(FGridFornecedor);
+    FFinanceiroUi->CriarBarraFornecedor(vForn);
     vFin->addWidget(grupoFornecedor, 1);
     auto* grupoFinanceiro = new QGroupBox(u"Financeiro"_s, FTabFinanceiro);
     auto* vLanc = new QVBoxLayout(grupoFinanceiro);
     FGridViewFinanceiro = novaGrade(grupoFinanceiro, "GridLancamentos", "GridViewFinanceiro", FGridLancamentos);
     vLanc->addWidget(FGridLancamentos);
+    FFinanceiroUi->CriarBarraLancamentos(vLanc);
     vFin->addWidget(grupoFinanceiro, 1);
 
     auto* vCom = new QVBoxLayout(FTabComissoes);
     FGridViewComissoes = novaGrade(FTabComissoes, "GridComissoes", "GridViewComissoes", FGridComissoes);
     FGridViewComissoes->OptionsView.Footer = true;
     vCom->addWidget(FGridComissoes);
+    FComissoesUi = new TVendaManComissoes(*this);
+    FComissoesUi->CriarBarra(vCom);
 
     auto* vAnexos = new QVBoxLayout(FTabAnexos);
     FAnexoFrame = new TFrameAnexoS3(FTabAnexos);
@@ -617,6 +601,7 @@ void TFormVendaMan::doShow()
     configurarGridProdutos();
     configurarGridCliente();
     configurarGridFornecedor();
+    FFinanceiroUi->ConfigurarGrades();
     AtualizarPagamentos();
     melhorAjuste(FGridCliente);
     melhorAjuste(FGridFornecedor);
@@ -784,6 +769,8 @@ void TFormVendaMan::AtualizarPagamentos()
     }
     restaurar();
     AtualizarAcoesPagamento();
+    FFinanceiroUi->ExpandirGrupos();
+    FFinanceiroUi->AtualizarAcoesFornecedor();
     if (TGridColumn* pagante = FGridViewCliente->GetColumnByFieldName(u"pagante"_s))
         pagante->SetVisible(FVenda->MultiplosPagantes());
     AtualizarTotaisVenda();
@@ -807,6 +794,7 @@ void TFormVendaMan::AtualizarAcoesPagamento()
         default: break;
         }
     }
+    FFinanceiroUi->AtualizarAcoesPagamento();
 }
 
 // ---- header ----------------------------------------------------------------------------------------------
@@ -949,6 +937,8 @@ void TFormVendaMan::paginaAlterada(int Indice)
         AtualizarAcoesPagamento();
     } else if (pagina == FTabFinanceiro) {
         SelecionarPrimeiraLinha(FGridViewFornecedor);
+        FFinanceiroUi->AbrirLancamentos();
+        FFinanceiroUi->AtualizarAcoesFornecedor();
     } else if (pagina == FTabComissoes) {
         FVenda->AbrirComissoes();
         TGridTableView* g = FGridViewComissoes;
@@ -960,6 +950,7 @@ void TFormVendaMan::paginaAlterada(int Indice)
                 AdicionarSumarioRodape(g, {saldo}, skSum);
             g->EndUpdate();
         }
+        FComissoesUi->ConfigurarGrade();
     } else if (pagina == FTabAnexos) {
         if (!FVenda->Anexos()->cds->Active() || FAnexoFrame->Anexos() != FVenda->Anexos()) {
             FVenda->AbrirAnexos();
@@ -1167,6 +1158,8 @@ void TFormVendaMan::keyPressEvent(QKeyEvent* event)
         executar([this] { ExcluirProduto(); });
         return;
     }
+    if (event->key() == Qt::Key_Delete && FFinanceiroUi->TeclaDelete(focusWidget()))
+        return;
     TFormBaseEditDx::keyPressEvent(event);
 }
 

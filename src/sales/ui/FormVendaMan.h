@@ -33,6 +33,8 @@ class TGridTableView;
 class TLookupComboBox;
 class TProdutoVendaHelper;
 class TValidacaoPaganteVenda;
+class TVendaManComissoes;
+class TVendaManFinanceiro;
 class TcxGridDBTableStatus;
 
 // "Venda": the editor of one sale over its sale data module, the sales module's edit form. The
@@ -147,6 +149,9 @@ public:
     QToolButton* ButtonImprimir() const { return FButtonImprimir; }
     QMenu* PopupMenuImpressao() const { return FMenuImpressao; }
     QPlainTextEdit* MemoObservacoes() const { return FMemoObservacoes; }
+    // The payments, supplier items, ad-hoc entries and commissions, with their bars.
+    TVendaManFinanceiro* Financeiro() const { return FFinanceiroUi; }
+    TVendaManComissoes* Comissoes() const { return FComissoesUi; }
     TFrameAnexoS3* AnexoFrame() const { return FAnexoFrame; }
 
 protected:
@@ -162,6 +167,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class TVendaManFinanceiro;
+    friend class TVendaManComissoes;
     void doShow();
     void AtualizarTotaisVenda();
     void criarDetalhes();
@@ -266,4 +273,6 @@ private:
     QPushButton* FButtonReabrirVenda = nullptr;
     QToolButton* FButtonImprimir = nullptr;
     QMenu* FMenuImpressao = nullptr;
+    TVendaManFinanceiro* FFinanceiroUi = nullptr;
+    TVendaManComissoes* FComissoesUi = nullptr;
 };

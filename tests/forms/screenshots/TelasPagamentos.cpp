@@ -46,6 +46,10 @@
 #include "registers/CartaoPassagemIntegracao.h"
 #include "sales/ImportacaoVendaIntf.h"
 #include "sales/ui/FormVendaMan.h"
+#include "sales/ComissoesVendasDataClient.h"
+#include "sales/ui/FormComissaoVendaMan.h"
+#include "sales/ui/FormInputMotivoCancelamento.h"
+#include "sales/ui/FormVendaManFinanceiro.h"
 #include "TelasComuns.h"
 #include "support/AutorizacaoFalsa.h"
 
@@ -54,6 +58,8 @@
 #include <QToolButton>
 #include <tuple>
 #include <QRadioButton>
+#include <QMenu>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -789,6 +795,7 @@ ZINVO_SCREENSHOT(EditorVendaObservacoes, "vendas-editor-observacoes")
     return editorVendaTela(1);
 }
 
+<<<<<<< HEAD
 namespace {
 
 // Two integrations configured for the agency, as the imports library would list them.
@@ -823,10 +830,74 @@ ZINVO_SCREENSHOT(EditorVendaImportar, "vendas-editor-importar")
         form->CarregarIntegracoes();
         QToolButton* botao = form->ButtonImportar();
         FixarMenuAberto(form, form->PopupMenuIntegracao(), botao->mapTo(form, QPoint(0, botao->height())));
+=======
+ZINVO_SCREENSHOT(EditorVendaFinanceiro, "vendas-editor-financeiro")
+{
+    return editorVendaTela(2);
+}
+
+ZINVO_SCREENSHOT(EditorVendaComissoes, "vendas-editor-comissoes")
+{
+    return editorVendaTela(3);
+}
+
+// The client payments' "Novo" menu open under its button, with the kinds the balances allow.
+ZINVO_SCREENSHOT(EditorVendaMenuPagamento, "vendas-editor-menu-pagamento")
+{
+    auto tela = editorVendaTela(0);
+    auto* form = static_cast<TFormVendaMan*>(tela.get());
+    DepoisDeExibir(form, [form] {
+        QAction* novo = form->Financeiro()->MenuAdicionarPagamento();
+        auto* barra = form->findChild<QToolBar*>(u"BarCliente"_s);
+        QMenu* menu = novo->menu();
+        if (!barra || !menu)
+            return;
+        QWidget* botao = barra->widgetForAction(novo);
+        menu->setParent(form, Qt::Widget);
+        menu->move(botao->mapTo(form, botao->rect().bottomLeft()));
+        menu->adjustSize();
+        menu->show();
+        menu->raise();
+>>>>>>> s75
     });
     return tela;
 }
 
+<<<<<<< HEAD
+=======
+ZINVO_SCREENSHOT(ComissaoVendaMan, "vendas-comissao")
+{
+    prepararPagamentosTela();
+    auto venda = std::make_shared<TVendaTela>();
+    TDmBaseVendaClient& v = venda->t.v();
+    v.cdsVendas->Edit();
+    v.cdsVendas->FieldByName(u"TOTAL_PRODUTOS"_s).setAsCurrency(*Currency::parse(u"2470.40"_s));
+    v.cdsVendas->FieldByName(u"ABATIMENTOS"_s).setAsCurrency(*Currency::parse(u"70.40"_s));
+    v.cdsVendas->Post();
+    TQueryDataSet& c = *v.Comissao()->cdsVendasComissao;
+    c.OpenEmpty();
+    c.Append();
+    c.FieldByName(u"PESSOA_ID"_s).setAsString(u"00000000-0000-4000-9300-000000000001"_s);
+    c.FieldByName(u"PESSOA"_s).setAsString(u"Carla Mendes"_s);
+    c.FieldByName(u"DESCRICAO"_s).setAsString(u"Comissão Vendedor"_s);
+    auto form = std::make_unique<TEditorPagamentoTela<TFormComissaoVendaMan>>();
+    form->SetDataSet(&c);
+    form->Iniciar();
+    form->EditPercentual()->setValue(*Currency::parse(u"5"_s));
+    QObject::connect(form.get(), &QObject::destroyed, [venda]() mutable { venda.reset(); });
+    return form;
+}
+
+ZINVO_SCREENSHOT(MotivoCancelamento, "motivo-cancelamento")
+{
+    auto form = std::make_unique<TFormInputMotivoCancelameno>();
+    form->Configurar(u"Cancelar Nota Fiscal de Serviço"_s, u"Motivo do cancelamento:"_s, QString(), false,
+                     u"O motivo é enviado à prefeitura com o pedido de cancelamento."_s);
+    form->Edit()->setText(u"Serviço faturado em duplicidade"_s);
+    return form;
+}
+
+>>>>>>> s75
 ZINVO_SCREENSHOT(ReembolsoCliente, "pagamento-reembolso-cliente")
 {
     auto tela = reembolsoTela<TFormAdicionarReembolsoCliente>("150,00", "Diária não utilizada");
