@@ -795,7 +795,6 @@ ZINVO_SCREENSHOT(EditorVendaObservacoes, "vendas-editor-observacoes")
     return editorVendaTela(1);
 }
 
-<<<<<<< HEAD
 namespace {
 
 // Two integrations configured for the agency, as the imports library would list them.
@@ -830,7 +829,10 @@ ZINVO_SCREENSHOT(EditorVendaImportar, "vendas-editor-importar")
         form->CarregarIntegracoes();
         QToolButton* botao = form->ButtonImportar();
         FixarMenuAberto(form, form->PopupMenuIntegracao(), botao->mapTo(form, QPoint(0, botao->height())));
-=======
+    });
+    return tela;
+}
+
 ZINVO_SCREENSHOT(EditorVendaFinanceiro, "vendas-editor-financeiro")
 {
     return editorVendaTela(2);
@@ -858,13 +860,10 @@ ZINVO_SCREENSHOT(EditorVendaMenuPagamento, "vendas-editor-menu-pagamento")
         menu->adjustSize();
         menu->show();
         menu->raise();
->>>>>>> s75
     });
     return tela;
 }
 
-<<<<<<< HEAD
-=======
 ZINVO_SCREENSHOT(ComissaoVendaMan, "vendas-comissao")
 {
     prepararPagamentosTela();
@@ -897,7 +896,6 @@ ZINVO_SCREENSHOT(MotivoCancelamento, "motivo-cancelamento")
     return form;
 }
 
->>>>>>> s75
 ZINVO_SCREENSHOT(ReembolsoCliente, "pagamento-reembolso-cliente")
 {
     auto tela = reembolsoTela<TFormAdicionarReembolsoCliente>("150,00", "Diária não utilizada");
