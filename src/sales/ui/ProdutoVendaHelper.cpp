@@ -8,6 +8,9 @@
 #include "registers/ProdutoConsts.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/ui/FormBaseProdutoVendaMan.h"
+#include "sales/ui/FormProdutoVendaAereo.h"
+#include "sales/ui/FormsProdutoVenda.h"
+#include "data/AppRegistry.h"
 #include "shell/ui/ClassePorNome.h"
 
 #include <memory>
@@ -21,6 +24,24 @@ TProdutoVendaHelper::TProdutoVendaHelper(QObject* AOwner, TDmBaseVendaClient* Ve
                {u"CM"_s, u"TFormProdutoVendaCruzeiro"_s},        {u"PT"_s, u"TFormProdutoVendaPacote"_s},
                {u"SV"_s, u"TFormProdutoVendaSeguroViagem"_s},    {u"CV"_s, u"TFormProdutoVendaCVC"_s},
                {u"OU"_s, u"TFormProdutoVendaOutros"_s},          {u"PA"_s, u"TFormProdutoVendaAereoAgencia"_s}};
+}
+
+QList<const QMetaObject*> TProdutoVendaHelper::Formularios()
+{
+    return {&TFormProdutoVendaComPaxMan::staticMetaObject,        &TFormProdutoVendaSemPaxMan::staticMetaObject,
+            &TFormProdutoVendaHospedagem::staticMetaObject,       &TFormProdutoVendaLocacaoVeiculos::staticMetaObject,
+            &TFormProdutoVendaCruzeiro::staticMetaObject,         &TFormProdutoVendaPacote::staticMetaObject,
+            &TFormProdutoVendaSeguroViagem::staticMetaObject,     &TFormProdutoVendaOutros::staticMetaObject,
+            &TFormProdutoVendaCVC::staticMetaObject,              &TFormProdutoVendaAereo::staticMetaObject,
+            &TFormProdutoVendaAereoAgencia::staticMetaObject};
+}
+
+void TProdutoVendaHelper::RegistrarFormularios()
+{
+    TAppRegistry& registro = TAppRegistry::Instance();
+    for (const QMetaObject* classe : Formularios())
+        if (registro.FindClassByName(QString::fromLatin1(classe->className())) != classe)
+            registro.AddClass(*classe);
 }
 
 QString TProdutoVendaHelper::NomeFormulario(const QString& Tipo) const
@@ -41,7 +62,7 @@ QString TProdutoVendaHelper::NomeFormulario(const QString& Tipo) const
 
 const QMetaObject* TProdutoVendaHelper::GetProdutoManFormClass(const QString& Tipo) const
 {
-    // The forms by type come with their own library; until then every line opens the base form.
+    // A program without the forms by type registered opens every line in the base form.
     if (const QMetaObject* classe = TClassePorNome::Classe(NomeFormulario(Tipo)))
         return classe;
     return &TFormBaseProdutoVendaMan::staticMetaObject;
