@@ -155,6 +155,12 @@ TFormBaseProdutoVendaMan::TFormBaseProdutoVendaMan(QWidget* parent) : TFormBaseE
     ActionCriarCopia->setObjectName(u"ActionCriarCopia"_s);
     ActionCriarCopia->setToolTip(u"Grava este produto e cria uma cópia."_s);
     connect(ActionCriarCopia, &QAction::triggered, this, [this] { ActionCriarCopiaExecute(); });
+    // OK runs the product's own checks before the editor's save (and its required editors).
+    disconnect(ActionOk(), &QAction::triggered, this, nullptr);
+    connect(ActionOk(), &QAction::triggered, this, [this] {
+        if (ExecutarTratandoExcecao(this, [this] { ValidarProduto(); }))
+            ActionOkExecute();
+    });
     PopupMenuFornecedor = new QMenu(this);
     PopupMenuFornecedor->setObjectName(u"PopupMenuFornecedor"_s);
     PopupMenuFornecedor->addAction(ActionNovoFornecedor);
@@ -701,7 +707,10 @@ bool TFormBaseProdutoVendaMan::ActionCriarCopiaExecute()
     if (!ActionCriarCopia->isEnabled())
         return false;
     // OK's checks and save; the form stays open on the saved line.
-    if (!ExecutarTratandoExcecao(this, [this] { Salvar(); }))
+    if (!ExecutarTratandoExcecao(this, [this] {
+            ValidarProduto();
+            Salvar();
+        }))
         return false;
     return ExecutarTratandoExcecao(this, [this] {
         IniciarEdicao();

@@ -10,8 +10,6 @@
 #include "sales/ui/FormBaseProdutoVendaMan.h"
 #include "sales/ui/FormProdutoVendaAereo.h"
 #include "sales/ui/FormsProdutoVenda.h"
-#include "data/AppRegistry.h"
-#include "shell/ui/ClassePorNome.h"
 
 #include <memory>
 
@@ -36,12 +34,24 @@ QList<const QMetaObject*> TProdutoVendaHelper::Formularios()
             &TFormProdutoVendaAereoAgencia::staticMetaObject};
 }
 
+namespace {
+// The forms by exact class name: the program's class list keeps only the most derived class of a
+// line of descent, and these forms descend from one another.
+QHash<QByteArray, const QMetaObject*>& formularios()
+{
+    static QHash<QByteArray, const QMetaObject*> f;
+    return f;
+}
+} // namespace
+
+void TProdutoVendaHelper::RegistrarForm(const QMetaObject& Classe) { formularios().insert(Classe.className(), &Classe); }
+
+void TProdutoVendaHelper::RemoverForm(const QMetaObject& Classe) { formularios().remove(Classe.className()); }
+
 void TProdutoVendaHelper::RegistrarFormularios()
 {
-    TAppRegistry& registro = TAppRegistry::Instance();
     for (const QMetaObject* classe : Formularios())
-        if (registro.FindClassByName(QString::fromLatin1(classe->className())) != classe)
-            registro.AddClass(*classe);
+        RegistrarForm(*classe);
 }
 
 QString TProdutoVendaHelper::NomeFormulario(const QString& Tipo) const
@@ -63,7 +73,7 @@ QString TProdutoVendaHelper::NomeFormulario(const QString& Tipo) const
 const QMetaObject* TProdutoVendaHelper::GetProdutoManFormClass(const QString& Tipo) const
 {
     // A program without the forms by type registered opens every line in the base form.
-    if (const QMetaObject* classe = TClassePorNome::Classe(NomeFormulario(Tipo)))
+    if (const QMetaObject* classe = formularios().value(NomeFormulario(Tipo).toLatin1()))
         return classe;
     return &TFormBaseProdutoVendaMan::staticMetaObject;
 }
