@@ -721,8 +721,9 @@ bool TFormBaseProdutoVendaMan::ActionCriarCopiaExecute()
         TField* passageiros = campo("PASSAGEIROS");
         FUltimaInformacao = MensagemCopia(passageiros && passageiros->AsString() == u"1"_s);
         THintUtils::MostrarInformacao(cxDBVerticalGridProduto, FUltimaInformacao);
-        cxDBVerticalGridProduto->SetFocusedRow(EditDocumento);
+        // The first value the copy needs.
         cxDBVerticalGridProduto->setFocus();
+        cxDBVerticalGridProduto->SetFocusedRow(EditDocumento);
     });
 }
 
