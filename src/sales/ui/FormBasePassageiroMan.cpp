@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LarguraRotulo = 150;
+constexpr int LarguraRotulo = 180;
 constexpr int LarguraValor = 120;
 
 QLabel* rotulo(const QString& texto, QWidget* pai)

@@ -149,9 +149,12 @@ void TFormProdutoVendaComPaxMan::DoAfterShow()
     if (!v)
         return;
     cxGridPassageiros->Site()->ApplyBestFitAll();
-    FrameSelecaoPassageiro->SetTipoPessoa(tpFisica);
-    FrameSelecaoPassageiro->Configurar(v->PassageirosID(), v->PAGANTE_ID->AsString());
-    FrameSelecaoPassageiro->OnPessoaIDChanged = [this] { ExecutarTratandoExcecao(this, [this] { pessoaEscolhida(); }); };
+    // Queued after the show: a failure is shown, never left to the event loop.
+    ExecutarTratandoExcecao(this, [this, v] {
+        FrameSelecaoPassageiro->SetTipoPessoa(tpFisica);
+        FrameSelecaoPassageiro->Configurar(v->PassageirosID(), v->PAGANTE_ID->AsString());
+        FrameSelecaoPassageiro->OnPessoaIDChanged = [this] { ExecutarTratandoExcecao(this, [this] { pessoaEscolhida(); }); };
+    });
 }
 
 void TFormProdutoVendaComPaxMan::pessoaEscolhida()
