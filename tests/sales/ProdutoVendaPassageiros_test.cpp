@@ -1,11 +1,11 @@
-#include "FormsTestSupport.h"
-#include "VendaServidorTeste.h"
+#include "ProdutoVendaTeste.h"
 
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/VerticalGrid.h"
 #include "forms/ui/VerticalGridRow.h"
@@ -28,99 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TErrosPassageiro
+// Passengers, copies and saving of lines entered through the forms by type.
+class ProdutoVendaPassageiros : public TProdutoVendaServidor
 {
-    TErrosPassageiro()
-    {
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EAbort&) {
-                ++abortos;
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
-    }
-    ~TErrosPassageiro() { SetTratadorExcecaoTela({}); }
-    QStringList erros;
-    int abortos = 0;
-};
-
-// Passengers, copies and saving of lines entered through the forms by type, over a new sale of
-// the demo customer against the local server.
-class ProdutoVendaPassageiros : public VendaServidor
-{
-protected:
-    void SetUp() override
-    {
-        VendaServidor::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
-        descartarCompartilhado<TDmProduto>();
-        descartarCompartilhado<TDmProdutoRepositorio>();
-        registrarCompartilhados({&TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
-        TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
-        GetParamManager().SetParamValue(TFrameProdutoVendaConfig::ParamMinimizarComissaoOver(), false);
-        fornecimentoAereo = valorDemo("SELECT md5('fornecimento-aereo-azul')::uuid::text");
-        t = std::make_unique<TVendaTeste>();
-        vendaSrvNovaVenda(t->v(), vendaSrvVendedor(), vendaSrvPessoa("Pagante"));
-        erros = std::make_unique<TErrosPassageiro>();
-    }
-    void TearDown() override
-    {
-        erros.reset();
-        t.reset();
-        VendaServidor::TearDown();
-    }
-    TDmBaseVendaClient& v() { return t->v(); }
-    TDmPassageiroVenda& pax() { return pasVenda(*t); }
-    void novaLinha(const char* tipo, const char* produto = ProdutoConsts::PassagemAerea)
-    {
-        v().cdsVendasProdutos->Append();
-        t->p("PRODUTO_ID").setAsString(QString::fromLatin1(produto));
-        t->p("TIPO").setAsString(QString::fromLatin1(tipo));
-        t->p("FORNECIMENTO_ID").setAsString(fornecimentoAereo);
-        t->p("PASSAGEIROS").setAsString(u"1"_s);
-        t->p("DATA_INICIO").setAsDate(QDate(2027, 5, 10));
-    }
-    void passageiro(const char* nome, const char* valor)
-    {
-        pax().Adicionar(vendaSrvPessoa(nome));
-        pax().cds->FieldByName(u"VALOR"_s).setAsCurrency(psC(valor));
-        pax().cds->Post();
-    }
-    void trecho(const char* origem, const char* destino, const QDateTime& saida)
-    {
-        TDmTrechoAereoClient& tr = *v().TrechoAereo();
-        tr.cds->Append();
-        tr.ORIGEM->setAsString(QString::fromLatin1(origem));
-        tr.DESTINO->setAsString(QString::fromLatin1(destino));
-        tr.SAIDA->setAsDateTime(saida);
-        tr.CHEGADA->setAsDateTime(saida.addSecs(10 * 3600));
-        tr.CODIGO_CIA_AEREA->setAsString(u"AD"_s);
-        tr.VOO_NUMERO->setAsInteger(8700);
-        tr.cds->Post();
-    }
-    template <class F> bool modal(const std::function<void(F&)>& acao)
-    {
-        auto f = std::make_unique<F>();
-        AoAbrirEditor([&](TFormBaseEditDx& e) { acao(static_cast<F&>(e)); });
-        TQueryDataSet* linhas = v().cdsVendasProdutos;
-        return linhas->State() == TDataSetState::dsInsert ? f->NovoRegistro(linhas, false, false) : f->EditarRegistro(linhas, false);
-    }
-    // The rows of a detail dataset under a line, whatever the detail filter shows.
-    static int linhasDe(TQueryDataSet& ds, const QString& linha)
-    {
-        int n = 0;
-        TDataSetHelper::ForEachSemFiltro(ds, [&] { n += ds.FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsString() == linha; });
-        return n;
-    }
-
-    std::unique_ptr<TVendaTeste> t;
-    std::unique_ptr<TErrosPassageiro> erros;
-    QString fornecimentoAereo;
 };
 
 // A person chosen in "Adicionar Passageiro:" opens the air editor filled with the person; cancelled
@@ -197,7 +107,7 @@ TEST_F(ProdutoVendaPassageiros, EditorPorTipo)
 // the question after another origin currency keeps the old one.
 TEST_F(ProdutoVendaPassageiros, CambioRestauradoEMoedaMantida)
 {
-    novaLinha("OU", ProdutoConsts::Outros);
+    novaLinha("OU", true, ProdutoConsts::Outros);
     t->p("MOEDA_ORIGEM").setAsString(u"USD"_s);
     t->p("CAMBIO_OPERADORA").setAsString(u"5"_s);
     passageiro("Ana", "100");
@@ -258,6 +168,40 @@ TEST_F(ProdutoVendaPassageiros, OperacaoPropriaSemTaxas)
             e.ActionCancelarExecute();
         });
         f.EditarPassageiro();
+    });
+}
+
+// A cancelled passenger is drawn grey (the focused row keeps its look); "Editar Cadastro" only for a
+// passenger with a person.
+TEST_F(ProdutoVendaPassageiros, CanceladoCinzaECadastroSoComPessoa)
+{
+    novaLinha("OU", true, ProdutoConsts::Outros);
+    passageiro("Ana", "100");
+    pax().PermitirPassageiroSemPessoa = true;
+    pax().cds->Append();
+    pax().NOME_EMISSAO->setAsString(u"SEM CADASTRO"_s);
+    pax().DATA_CANCELAMENTO->setAsDate(QDate(2027, 4, 1));
+    pax().cds->Post();
+    pax().PermitirPassageiroSemPessoa = false;
+    v().cdsVendasProdutos->Post();
+    modal<TFormProdutoVendaOutros>([&](TFormProdutoVendaOutros& f) {
+        QApplication::processEvents();
+        TGridTableView& g = *f.GridViewPassageiros;
+        TGridDataController& dc = *g.DataController();
+        ASSERT_EQ(dc.RecordCount(), 2);
+        const auto estilo = [&](int registro) {
+            const TGridStyle* s = nullptr;
+            g.Styles.OnGetContentStyle(&g, TGridRowInfo{registro, registro, 0, -1}, nullptr, s);
+            return s;
+        };
+        const int cancelado = dc.Value(0, pax().DATA_CANCELAMENTO).isNull() ? 1 : 0;
+        dc.SetFocusedRecordIndex(1 - cancelado);
+        EXPECT_EQ(estilo(cancelado), &TDmRepositorioDx::Instance().cxStyleCinza);
+        EXPECT_EQ(estilo(1 - cancelado), nullptr);
+        EXPECT_TRUE(f.EditarCadastroVisivel());
+        dc.SetFocusedRecordIndex(cancelado);
+        EXPECT_EQ(estilo(cancelado), nullptr) << "the focused row keeps its own look";
+        EXPECT_FALSE(f.EditarCadastroVisivel());
     });
 }
 
