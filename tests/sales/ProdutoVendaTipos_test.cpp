@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;

@@ -19,6 +19,7 @@
 #include "forms/ui/VerticalGridRow.h"
 #include "forms/ui/cxGridUtils.h"
 #include "platform/Field.h"
+#include "registers/ui/FrameSelecaoCliente.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/ImpressaoOPIntf.h"
 #include "sales/TrechoAereoDataClient.h"

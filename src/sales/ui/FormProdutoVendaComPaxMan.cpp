@@ -6,6 +6,7 @@
 #include "forms/DataSource.h"
 #include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
+#include "forms/GridSummary.h"
 #include "forms/ui/GridSite.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/LookupComboBox.h"

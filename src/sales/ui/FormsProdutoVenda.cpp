@@ -103,6 +103,23 @@ void camposDeTexto(TFormBaseProdutoVendaMan& f, std::initializer_list<std::pair<
     Q_UNUSED(f)
 }
 
+// The destination row at the end of the product grid, its combo filled on show.
+TVerticalGridRow* linhaDestino(TFormBaseProdutoVendaMan& f)
+{
+    TVerticalGrid* g = f.cxDBVerticalGridProduto;
+    return Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+}
+
+// Lodging and car rental: a second spacer, the nights (read-only) and the destination.
+void linhasDiarias(TFormBaseProdutoVendaMan& f, TVerticalGridRow*& Espacador2, TVerticalGridRow*& Diarias,
+                   TVerticalGridRow*& Destino)
+{
+    TVerticalGrid* g = f.cxDBVerticalGridProduto;
+    Espacador2 = Linha(g, nullptr, "Espacador2", QString(), QString(), nullptr, true);
+    Diarias = Linha(g, nullptr, "EditDiarias", u"Diárias"_s, u"DIARIAS"_s, nullptr, true);
+    Destino = linhaDestino(f);
+}
+
 // The quantity's spin editor: never below one.
 class TEditItemQuantidade : public TEditItem
 {
@@ -138,10 +155,7 @@ TFormProdutoVendaHospedagem::TFormProdutoVendaHospedagem(QWidget* parent) : TFor
     Renomear(EditDocumento, u"Reserva"_s);
     Renomear(EditDataHoraInicio, u"Check-in"_s);
     Renomear(EditDataHoraFim, u"Check-out"_s);
-    TVerticalGrid* g = cxDBVerticalGridProduto;
-    Espacador2 = Linha(g, nullptr, "Espacador2", QString(), QString(), nullptr, true);
-    EditDiarias = Linha(g, nullptr, "EditDiarias", u"Diárias"_s, u"DIARIAS"_s, nullptr, true);
-    EditDestino = Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+    linhasDiarias(*this, Espacador2, EditDiarias, EditDestino);
     TVerticalGrid* s = cxDBVerticalGridServicosInclusos;
     alturaMemo(*this, 3);
     EditTipoAcomodacao = Linha(s, nullptr, "EditTipoAcomodacao", u"Acomodação"_s, u"TIPO_ACOMODACAO"_s);
@@ -181,10 +195,7 @@ TFormProdutoVendaLocacaoVeiculos::TFormProdutoVendaLocacaoVeiculos(QWidget* pare
     Renomear(EditDataHoraFim, u"Devolução"_s);
     Renomear(MemoDetalhesServicosInclusos, u"Extras Inclusos"_s);
     alturaMemo(*this, 3);
-    TVerticalGrid* g = cxDBVerticalGridProduto;
-    Espacador2 = Linha(g, nullptr, "Espacador2", QString(), QString(), nullptr, true);
-    EditDiarias = Linha(g, nullptr, "EditDiarias", u"Diárias"_s, u"DIARIAS"_s, nullptr, true);
-    EditDestino = Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+    linhasDiarias(*this, Espacador2, EditDiarias, EditDestino);
     TVerticalGrid* s = cxDBVerticalGridServicosInclusos;
     auto* categorias = new TEditItemComboBox({u"Econômico"_s, u"Econômico com ar"_s, u"Intermediário"_s, u"Executivo"_s,
                                               u"Utilitário"_s, u"Executivo Luxo"_s, u"Intermediário Wagon"_s, u"Pick-up"_s,
@@ -222,8 +233,7 @@ TFormProdutoVendaCruzeiro::TFormProdutoVendaCruzeiro(QWidget* parent) : TFormPro
     Renomear(EditDocumento, u"Booking"_s);
     Renomear(EditDataHoraInicio, u"Embarque"_s);
     Renomear(EditDataHoraFim, u"Retorno"_s);
-    TVerticalGrid* g = cxDBVerticalGridProduto;
-    EditDestino = Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+    EditDestino = linhaDestino(*this);
     TVerticalGrid* s = cxDBVerticalGridServicosInclusos;
     alturaMemo(*this, 9);
     EditDestinoNavio = Linha(s, nullptr, "EditDestinoNavio", u"Destino Navio"_s, u"DESTINO_NAVIO"_s);
@@ -279,8 +289,7 @@ TFormProdutoVendaPacote::TFormProdutoVendaPacote(QWidget* parent) : TFormProduto
 {
     setObjectName(u"FormProdutoVendaPacote"_s);
     setWindowTitle(u"Pacote"_s);
-    TVerticalGrid* g = cxDBVerticalGridProduto;
-    EditDestino = Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+    EditDestino = linhaDestino(*this);
     TVerticalGrid* s = cxDBVerticalGridServicosInclusos;
     alturaMemo(*this, 2);
     EditNomePacote = Linha(s, nullptr, "EditNomePacote", u"Nome Pacote"_s, u"NOME_PACOTE"_s);
@@ -317,8 +326,7 @@ TFormProdutoVendaSeguroViagem::TFormProdutoVendaSeguroViagem(QWidget* parent) : 
 {
     setObjectName(u"FormProdutoVendaSeguroViagem"_s);
     setWindowTitle(u"Seguro Viagem"_s);
-    TVerticalGrid* g = cxDBVerticalGridProduto;
-    EditDestino = Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+    EditDestino = linhaDestino(*this);
     alturaMemo(*this, 4);
     SetDataFimObrigatorio(true);
 }
@@ -340,8 +348,7 @@ TFormProdutoVendaOutros::TFormProdutoVendaOutros(QWidget* parent) : TFormProduto
 {
     setObjectName(u"FormProdutoVendaOutros"_s);
     setWindowTitle(u"Outros"_s);
-    TVerticalGrid* g = cxDBVerticalGridProduto;
-    EditDestino = Linha(g, nullptr, "EditDestino", u"Destino"_s, u"DESTINO"_s, new TEditItemComboBox({}, g));
+    EditDestino = linhaDestino(*this);
 }
 
 void TFormProdutoVendaOutros::PrepararTipo()

@@ -2,6 +2,10 @@
 
 #include "sales/ui/FormProdutoVendaComPaxMan.h"
 
+class TEditItem;
+class TVerticalGrid;
+class TVerticalGridRow;
+
 // The product forms by type: each renames rows to its product's vocabulary, adds the rows its
 // product needs, chooses the passenger editor and view and adds its own checks.
 

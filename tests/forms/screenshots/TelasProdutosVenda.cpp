@@ -17,6 +17,7 @@
 #include "sales/ui/FormsProdutoVenda.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
+#include "forms/GridTableView.h"
 
 #include <type_traits>
 
