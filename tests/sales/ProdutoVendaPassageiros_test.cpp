@@ -335,6 +335,18 @@ TEST_F(ProdutoVendaPassageiros, OkECriarCopiaPeloFormulario)
     });
     EXPECT_TRUE(salvo) << erros->erros.join(u'|').toStdString();
     EXPECT_EQ(v().cdsVendasProdutos->RecordCount(), 2);
+    // Cancelled after the copy: the copy goes, the line saved before it stays.
+    v().cdsVendasProdutos->Edit();
+    EXPECT_FALSE(modal<TFormProdutoVendaSemPaxMan>([&](TFormProdutoVendaSemPaxMan& f) {
+        ASSERT_TRUE(f.ActionCriarCopiaExecute()) << erros->erros.join(u'|').toStdString();
+        EXPECT_EQ(v().cdsVendasProdutos->State(), TDataSetState::dsInsert);
+    }));
+    EXPECT_EQ(v().cdsVendasProdutos->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(v().cdsVendasProdutos->RecordCount(), 2);
+    QStringList documentos;
+    TDataSetHelper::ForEach(*v().cdsVendasProdutos, [&] { documentos << t->p("DOCUMENTO").AsString(); });
+    documentos.sort();
+    EXPECT_EQ(documentos.join(u' ').toStdString(), "TR-1 TR-2");
     EXPECT_EQ(TFormBaseProdutoVendaMan::MensagemCopia(true).right(62).toStdString(),
               "Alguns dados como passageiros e documentos não foram copiados.");
 }
