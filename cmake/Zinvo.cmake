@@ -53,7 +53,7 @@ endfunction()
 # folder's label (`ctest -L platform`); one process per program keeps start-up and shared fixtures
 # (a database cluster) paid once. A single case: `platform_tests --gtest_filter=Currency.*`.
 function(zinvo_add_test name)
-  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LABEL;SOURCES;DEPENDS;EXCLUDE" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   endif()

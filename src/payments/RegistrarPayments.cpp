@@ -2,12 +2,15 @@
 
 #include "data/AppRegistry.h"
 #include "platform/Field.h"
+#include "payments/ConfigImpressaoOP.h"
 #include "payments/FormaPagamentoGenericaData.h"
 #include "payments/NotaDebitoPersonalizadaData.h"
 #include "payments/NotaDebitoPersonalizadaReportData.h"
 #include "payments/VendaFinanceiroCliente.h"
+#include "payments/OPReportData.h"
 #include "payments/VendaFinanceiroFornecedor.h"
 #include "sales/BaseVendaDataClient.h"
+#include "sales/ImpressaoOPIntf.h"
 #include "sales/VendaFinanceiroIntf.h"
 
 namespace {
@@ -32,6 +35,24 @@ public:
     }
 };
 
+// The operation order the agency's air-ticket form prints.
+class TImpressaoOPServico : public IImpressaoOP
+{
+public:
+    bool Opcoes(bool& ImprimirServicos, bool& ImprimirObservacoes, QWidget* Owner) override
+    {
+        return TConfigImpressaoOP::Executar(ImprimirServicos, ImprimirObservacoes, Owner);
+    }
+    void Visualizar(TDmBaseVendaClient& Venda, bool ImprimirServicos, bool ImprimirObservacoes) override
+    {
+        std::unique_ptr<TDmOPReport> r(TCustomDM::Criar<TDmOPReport>());
+        r->setVenda(&Venda);
+        r->DeveImprimirServicosInclusos = ImprimirServicos;
+        r->DeveImprimirObservacoes = ImprimirObservacoes;
+        r->Visualizar();
+    }
+};
+
 } // namespace
 
 void RegistrarPayments(TParamManager& Params)
@@ -41,4 +62,5 @@ void RegistrarPayments(TParamManager& Params)
     TNotaDebitoPersonalizadaData::RegistrarParametros(Params);
     TDmNotaDebitoPersonalizadaReport::RegistrarParametros(Params);
     TAppRegistry::Instance().Add<IVendaFinanceiro>(std::make_shared<TVendaFinanceiroServico>(), true);
+    TAppRegistry::Instance().Add<IImpressaoOP>(std::make_shared<TImpressaoOPServico>(), true);
 }

@@ -658,7 +658,8 @@ TDmMoedaClient* TDmBaseVendaClient::MoedaLookup()
 
 void TDmBaseVendaClient::AtualizarPeriodoPorTrechos()
 {
-    if (!cdsVendasProdutos->Active() || cdsVendasProdutos->IsEmpty())
+    // The first line of a sale, still being inserted, is a line too.
+    if (!cdsVendasProdutos->Active() || (cdsVendasProdutos->IsEmpty() && cdsVendasProdutos->State() != TDataSetState::dsInsert))
         return;
     if (cdsVendasProdutos->State() != TDataSetState::dsEdit && cdsVendasProdutos->State() != TDataSetState::dsInsert)
         cdsVendasProdutos->Edit();

@@ -2,6 +2,7 @@
 
 #include "forms/EditItem.h"
 #include "forms/ui/VerticalGrid.h"
+#include <algorithm>
 
 TVerticalGridRow::TVerticalGridRow(TVerticalGrid* grid, TVerticalGridRowKind kind, TVerticalGridRow* parentRow)
     : QObject(parentRow ? static_cast<QObject*>(parentRow) : static_cast<QObject*>(grid)), m_grid(grid), m_kind(kind),
@@ -75,4 +76,13 @@ TVerticalGridRow::TCelula& TVerticalGridRow::AddCell(const QString& caption, con
     m_cells.push_back(c);
     m_grid->atualizar();
     return m_cells.back();
+}
+
+void TVerticalGridRow::SetIndex(int Index)
+{
+    std::vector<TVerticalGridRow*>& irmas = m_parent ? m_parent->m_children : m_grid->m_raizes;
+    std::erase(irmas, this);
+    irmas.insert(irmas.begin() + std::clamp(Index, 0, int(irmas.size())), this);
+    m_grid->reconstruirOrdem();
+    m_grid->atualizar();
 }

@@ -64,6 +64,8 @@ public:
     int ChildCount() const { return int(m_children.size()); }
     TVerticalGridRow* Children(int i) const { return m_children[size_t(i)]; }
     bool HasChildren() const { return !m_children.empty(); }
+    // Moves the row to that place among its siblings (clamped), as if it had been made there.
+    void SetIndex(int Index);
 
 private:
     friend class TVerticalGrid;

@@ -37,6 +37,7 @@
 #include "registers/ui/FormRepresentacaoMan.h"
 #include "registers/ui/FormSelecaoPessoa.h"
 #include "sales/BaseVendaDataClient.h"
+#include "sales/CopiaProdutoVenda.h"
 #include "sales/NotasFiscaisProdutoVendaIntf.h"
 #include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
@@ -153,6 +154,13 @@ TFormBaseProdutoVendaMan::TFormBaseProdutoVendaMan(QWidget* parent) : TFormBaseE
     ActionCriarCopia = new QAction(u"OK && Criar Cópia"_s, this);
     ActionCriarCopia->setObjectName(u"ActionCriarCopia"_s);
     ActionCriarCopia->setToolTip(u"Grava este produto e cria uma cópia."_s);
+    connect(ActionCriarCopia, &QAction::triggered, this, [this] { ActionCriarCopiaExecute(); });
+    // OK runs the product's own checks before the editor's save (and its required editors).
+    disconnect(ActionOk(), &QAction::triggered, this, nullptr);
+    connect(ActionOk(), &QAction::triggered, this, [this] {
+        if (ExecutarTratandoExcecao(this, [this] { ValidarProduto(); }))
+            ActionOkExecute();
+    });
     PopupMenuFornecedor = new QMenu(this);
     PopupMenuFornecedor->setObjectName(u"PopupMenuFornecedor"_s);
     PopupMenuFornecedor->addAction(ActionNovoFornecedor);
@@ -479,6 +487,8 @@ void TFormBaseProdutoVendaMan::prepararExibicao()
         CategoriaComissao->SetExpanded(false);
         CategoriaOver->SetExpanded(false);
     }
+    PrepararTipo();
+    ajustar();
 }
 
 void TFormBaseProdutoVendaMan::ConfigurarFormatosValores()
@@ -650,6 +660,8 @@ void TFormBaseProdutoVendaMan::verificarDocumento()
 void TFormBaseProdutoVendaMan::validarCambio(TField& Campo)
 {
     Q_UNUSED(Campo)
+    if (PerguntaCambioDelegada)
+        return;
     TField* moedaOrigem = campo("MOEDA_ORIGEM");
     if (!moedaOrigem || moedaOrigem->AsString() == u"BRL"_s || moedaOrigem->AsString().isEmpty())
         return;
@@ -681,6 +693,38 @@ void TFormBaseProdutoVendaMan::ValidarProduto()
         throw EValidationError(u"%1 não pode ser anterior a %2."_s.arg(TituloDataFim(), TituloDataInicio()), cxDBVerticalGridProduto);
     if (FDataFimObrigatorio && vazio("DATA_FIM"))
         throw EValidationError(obrigatorio(TituloDataFim()), cxDBVerticalGridProduto);
+}
+
+QString TFormBaseProdutoVendaMan::MensagemCopia(bool ComPassageiros)
+{
+    return u"Produto gravado e cópia criada.\r\nEste cadastro é uma cópia do produto anterior.\r\n"_s +
+           (ComPassageiros ? u"Alguns dados como passageiros e documentos não foram copiados."_s
+                           : u"Alguns dados como documentos não foram copiados."_s);
+}
+
+bool TFormBaseProdutoVendaMan::ActionCriarCopiaExecute()
+{
+    if (!ActionCriarCopia->isEnabled())
+        return false;
+    // OK's checks and save; the form stays open on the saved line.
+    if (!ExecutarTratandoExcecao(this, [this] {
+            ValidarProduto();
+            Salvar();
+        }))
+        return false;
+    return ExecutarTratandoExcecao(this, [this] {
+        IniciarEdicao();
+        {
+            TCopiaProdutoVenda copia(*Venda());
+            copia.Copiar();
+        }
+        TField* passageiros = campo("PASSAGEIROS");
+        FUltimaInformacao = MensagemCopia(passageiros && passageiros->AsString() == u"1"_s);
+        THintUtils::MostrarInformacao(cxDBVerticalGridProduto, FUltimaInformacao);
+        // The first value the copy needs.
+        cxDBVerticalGridProduto->setFocus();
+        cxDBVerticalGridProduto->SetFocusedRow(EditDocumento);
+    });
 }
 
 void TFormBaseProdutoVendaMan::ActionEditarServicosInclusosExecute()

@@ -52,14 +52,24 @@ public:
     QDate DataMinimaFim() const;
     // The last duplicate-document warning shown (empty: none).
     QString UltimoAviso() const { return FUltimoAviso; }
+    // The last information hint shown (empty: none).
+    QString UltimaInformacao() const { return FUltimaInformacao; }
     // "Documento já cadastrado." from the document row's caption.
     static QString MensagemDocumentoDuplicado(const QString& Caption);
+
+    // "OK && Criar Cópia": the line saved as OK saves it, then a copy of it to go on with; false
+    // when the save failed (no copy).
+    bool ActionCriarCopiaExecute();
+    static QString MensagemCopia(bool ComPassageiros);
 
     // The included-services dialog on the line's DESCRICAO.
     void ActionEditarServicosInclusosExecute();
     // A supply (representation) of a chosen person for the line's product (supply).
     void ActionNovoFornecedorExecute();
     void ActionNovoRepresentanteExecute();
+
+    // While a passenger editor is up it asks the rate question itself.
+    bool PerguntaCambioDelegada = false;
 
     // Opens the services dialog (tests answer it); true when confirmed, with the text.
     static inline std::function<bool(QWidget* Parent, QString& Texto)> AbrirServicosInclusos;
@@ -106,6 +116,8 @@ protected:
     virtual void ConfigurarFormatosValores();
     // The spacer row shows exactly when the due-date row is hidden.
     virtual void AjustarEspacador();
+    // The steps of a form by type, once, after the base form's show processing.
+    virtual void PrepararTipo() {}
 
 private:
     void criarGrades();
@@ -127,6 +139,7 @@ private:
     bool FPreparado = false;
     bool FAjustandoDatas = false;
     QString FUltimoAviso;
+    QString FUltimaInformacao;
     TDmVendaRepositorio* FVendaRepositorio = nullptr;
     TDmProdutoRepositorio* FProdutoRepositorio = nullptr;
     TEditItemData* FItemDataFim = nullptr;

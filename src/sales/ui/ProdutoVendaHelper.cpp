@@ -8,7 +8,8 @@
 #include "registers/ProdutoConsts.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/ui/FormBaseProdutoVendaMan.h"
-#include "shell/ui/ClassePorNome.h"
+#include "sales/ui/FormProdutoVendaAereo.h"
+#include "sales/ui/FormsProdutoVenda.h"
 
 #include <memory>
 
@@ -21,6 +22,36 @@ TProdutoVendaHelper::TProdutoVendaHelper(QObject* AOwner, TDmBaseVendaClient* Ve
                {u"CM"_s, u"TFormProdutoVendaCruzeiro"_s},        {u"PT"_s, u"TFormProdutoVendaPacote"_s},
                {u"SV"_s, u"TFormProdutoVendaSeguroViagem"_s},    {u"CV"_s, u"TFormProdutoVendaCVC"_s},
                {u"OU"_s, u"TFormProdutoVendaOutros"_s},          {u"PA"_s, u"TFormProdutoVendaAereoAgencia"_s}};
+}
+
+QList<const QMetaObject*> TProdutoVendaHelper::Formularios()
+{
+    return {&TFormProdutoVendaComPaxMan::staticMetaObject,        &TFormProdutoVendaSemPaxMan::staticMetaObject,
+            &TFormProdutoVendaHospedagem::staticMetaObject,       &TFormProdutoVendaLocacaoVeiculos::staticMetaObject,
+            &TFormProdutoVendaCruzeiro::staticMetaObject,         &TFormProdutoVendaPacote::staticMetaObject,
+            &TFormProdutoVendaSeguroViagem::staticMetaObject,     &TFormProdutoVendaOutros::staticMetaObject,
+            &TFormProdutoVendaCVC::staticMetaObject,              &TFormProdutoVendaAereo::staticMetaObject,
+            &TFormProdutoVendaAereoAgencia::staticMetaObject};
+}
+
+namespace {
+// The forms by exact class name: the program's class list keeps only the most derived class of a
+// line of descent, and these forms descend from one another.
+QHash<QByteArray, const QMetaObject*>& formularios()
+{
+    static QHash<QByteArray, const QMetaObject*> f;
+    return f;
+}
+} // namespace
+
+void TProdutoVendaHelper::RegistrarForm(const QMetaObject& Classe) { formularios().insert(Classe.className(), &Classe); }
+
+void TProdutoVendaHelper::RemoverForm(const QMetaObject& Classe) { formularios().remove(Classe.className()); }
+
+void TProdutoVendaHelper::RegistrarFormularios()
+{
+    for (const QMetaObject* classe : Formularios())
+        RegistrarForm(*classe);
 }
 
 QString TProdutoVendaHelper::NomeFormulario(const QString& Tipo) const
@@ -41,8 +72,8 @@ QString TProdutoVendaHelper::NomeFormulario(const QString& Tipo) const
 
 const QMetaObject* TProdutoVendaHelper::GetProdutoManFormClass(const QString& Tipo) const
 {
-    // The forms by type come with their own library; until then every line opens the base form.
-    if (const QMetaObject* classe = TClassePorNome::Classe(NomeFormulario(Tipo)))
+    // A program without the forms by type registered opens every line in the base form.
+    if (const QMetaObject* classe = formularios().value(NomeFormulario(Tipo).toLatin1()))
         return classe;
     return &TFormBaseProdutoVendaMan::staticMetaObject;
 }

@@ -25,6 +25,12 @@ public:
     // never applying; true when closed with OK.
     bool EditarProduto();
 
+    // The forms of the type table and the generic ones, which the helper finds by exact class name.
+    static QList<const QMetaObject*> Formularios();
+    static void RegistrarFormularios();
+    static void RegistrarForm(const QMetaObject& Classe);
+    static void RemoverForm(const QMetaObject& Classe);
+
     // The type table, in its order.
     const QList<QPair<QString, QString>>& Tabela() const { return FTabela; }
 

@@ -14,6 +14,7 @@
 #include "sales/ui/FrameConfigCategorias.h"
 #include "sales/ui/FrameConfigVendas.h"
 #include "sales/ui/FormVendaMan.h"
+#include "sales/ui/ProdutoVendaHelper.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void RegistrarTelasVendas()
           &TFrameConfigFechamentoFornecedor::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
+    TProdutoVendaHelper::RegistrarFormularios();
     if (GetParamManager().HasRemoteParams())
         TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
     registro.Add<IAlterarTaxasCCComissoes>(std::make_shared<TAlterarTaxasCCComissoes>(), true);

@@ -2,6 +2,7 @@
 
 #include "forms/ui/VerticalGrid.h"
 #include "forms/ui/VerticalGridHelper.h"
+#include "forms/ui/VerticalGridRow.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
@@ -161,6 +162,45 @@ TEST_F(VerticalGridHelper, SingleCaptionDrawsTheFirstCaptionAloneAndTurnsHintsOf
     EXPECT_FALSE(desenhar(semCaption));
     // The slots were taken: a second helper on the same form is a programming error.
     EXPECT_THROW(TVerticalGridHelper(&form, vgoSingleCaptionInMultiEditor), EAssertionFailed);
+}
+
+} // namespace
+
+namespace {
+
+// A row moved among its siblings takes that place in the grid's order, under a category and at
+// the top level alike; an index out of range goes to the nearest end.
+TEST(VerticalGridRowIndex, MoveEntreIrmas)
+{
+    TVerticalGrid grid;
+    TVerticalGridRow* a = grid.AddEditorRow(u"A"_s, QString());
+    TVerticalGridRow* categoria = grid.AddCategory(u"C"_s);
+    TVerticalGridRow* c1 = grid.AddEditorRow(u"C1"_s, QString(), nullptr, categoria);
+    TVerticalGridRow* c2 = grid.AddEditorRow(u"C2"_s, QString(), nullptr, categoria);
+    TVerticalGridRow* b = grid.AddEditorRow(u"B"_s, QString());
+    const auto ordem = [&] {
+        QStringList nomes;
+        for (int i = 0; i < grid.RowCount(); ++i)
+            nomes << grid.Rows(i)->Caption();
+        return nomes.join(u' ').toStdString();
+    };
+    const struct
+    {
+        TVerticalGridRow* linha;
+        int indice;
+        const char* esperado;
+    } casos[] = {
+        {c2, 0, "A C C2 C1 B"},
+        {c2, 5, "A C C1 C2 B"},
+        {b, 0, "B A C C1 C2"},
+        {a, -3, "A B C C1 C2"},
+        {categoria, 1, "A C C1 C2 B"},
+    };
+    for (const auto& c : casos) {
+        c.linha->SetIndex(c.indice);
+        EXPECT_EQ(ordem(), c.esperado) << c.linha->Caption().toStdString() << " " << c.indice;
+    }
+    EXPECT_EQ(c1->ParentRow(), categoria);
 }
 
 } // namespace
