@@ -8,6 +8,22 @@
 #include "payments/ui/FormVendaPagamentoOutros.h"
 #include "payments/ui/FrameCartaoCredito.h"
 #include "payments/ui/PagamentoVendaHelper.h"
+#include "payments/ui/VendaImpressao.h"
+#include "sales/VendaEditorServicosIntf.h"
+
+namespace {
+
+// The sale editor's prints, through the bundle of the sale's documents.
+class TVendaImpressaoServico : public IVendaImpressao
+{
+public:
+    void Imprimir(TDmBaseVendaClient& Venda, TTipoImpressaoVenda Tipo, QWidget*) override
+    {
+        TVendaImpressao::Imprimir(Venda, Tipo);
+    }
+};
+
+} // namespace
 
 void RegistrarTelasPagamentos()
 {
@@ -27,4 +43,5 @@ void RegistrarTelasPagamentos()
           &TFormVendaPagamentoChequeFornecedor::staticMetaObject, &TFormVendaPagamentoChequesFornecedor::staticMetaObject,
           &TFormVendaPagamentoOutrosFornecedor::staticMetaObject, &TFormVendaPagamentoOutros::staticMetaObject})
         TPagamentoVendaHelper::RegistrarForm(*classe);
+    registro.Add<IVendaImpressao>(std::make_shared<TVendaImpressaoServico>(), true);
 }

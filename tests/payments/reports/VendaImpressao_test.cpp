@@ -152,6 +152,41 @@ TEST_F(VendaImpressaoServidor, TodasReciboAntesDoVoucher)
     EXPECT_EQ(saida->vezes, 0);
 }
 
+// Printed from a module holding several sales (the sales list's), each kind shows the pages of
+// the same kind printed from a module of the sale alone; a voucher is judged by the sale's own
+// lines.
+TEST_F(VendaImpressaoServidor, DaListaSoAVendaImpressa)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TVendaTeste lista;
+    abrirLista(lista, "docvenda");
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir pasta;
+    const auto texto = [&](TDmBaseVendaClient& v, TTipoImpressao tipo, const QString& nome) {
+        saida->arquivoPDF = pasta.filePath(nome);
+        TVendaImpressao::Imprimir(v, tipo);
+        return pdfParaTexto(saida->arquivoPDF);
+    };
+    for (TTipoImpressao tipo : {TTipoImpressao::tiVenda, TTipoImpressao::tiVendaDetalhada, TTipoImpressao::tiVoucher}) {
+        SCOPED_TRACE(int(tipo));
+        const QString esperado = texto(t->v(), tipo, u"sozinha.pdf"_s);
+        EXPECT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(texto(lista.v(), tipo, u"lista.pdf"_s).toStdString(), esperado.toStdString());
+    }
+    // Sale 98002 has only air lines; the other sales of the list have lines with vouchers.
+    ASSERT_TRUE(lista.v().cdsVendas->Locate(u"NUMERO"_s, 98002));
+    const int antes = saida->vezes;
+    try {
+        TVendaImpressao::Imprimir(lista.v(), TTipoImpressao::tiVoucher);
+        ADD_FAILURE() << "voucher printed";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Voucher não disponível para estes produtos."_s);
+    }
+    EXPECT_EQ(saida->vezes, antes);
+}
+
 namespace {
 
 // Sale 123: a copy of the demo sale 98001 with two open invoice entries of the payer, one over the
