@@ -14,3 +14,6 @@ void registrarProdutosTela(std::initializer_list<TProdutoTela> produtos);
 
 // The user, the shared products and salespeople of the sales pictures, in memory.
 void prepararTelasVendas();
+
+// The company header, its logo and the finance sources of the document previews, in memory.
+void prepararCabecalhoDocumentosTela();
