@@ -12,6 +12,7 @@
 #include "payments/NotaDebitoPersonalizadaReportData.h"
 #include "payments/ui/NotaDebitoReportSelecao.h"
 #include "payments/RegistrarPayments.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "payments/ui/VendaImpressao.h"
 #include "payments/ui/VendaImpressaoMultiplaForm.h"
 #include "platform/Field.h"
@@ -659,3 +660,79 @@ TEST_F(NotaDebitoServidor, BoletoECarneDaCobranca)
 }
 
 #include "VendaImpressao_test.moc"
+
+// What the debit note shows of the retentions follows a real Lei Kandir retention (the payer's
+// rule for the air product, from a supplier that gives it back; the ISS line only when the rule
+// retains ISS), and the company's instructions close it, as its settings store them.
+TEST_F(NotaDebitoServidor, RetencoesVisiveisEInstrucoesNoPdf)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    registrarCompartilhados({&TDmPessoaProdutoImpostoClient::staticMetaObject});
+    TParamManager& params = GetParamManager();
+    const QString nome = QString::fromLatin1(TDmNotaDebitoPersonalizadaReport::ParamInstrucoesNotaDebito);
+    ASSERT_TRUE(params.HasParam(nome)) << "the instructions are a company setting kept by the server";
+    const QString empresa = venda->v().EMPRESA_ID->AsString();
+    TParamItem& instrucoes = params.ParamByName(nome);
+    const QString antes = instrucoes.BlobAsStringByCompany(empresa);
+    const auto regras = [] {
+        TDmPessoaProdutoImpostoClient* r = GetLookup().Obter<TDmPessoaProdutoImpostoClient>();
+        r->cds->Close();
+        r->OpenLookups();
+    };
+    const auto restaurar = qScopeGuard([&] {
+        instrucoes.SetBlobAsStringByCompany(empresa, antes);
+        executarDemo("DELETE FROM pessoa_produto_imposto WHERE pessoa_produto_imposto_id = "
+                     "md5('nd-regra-lei-kandir')::uuid::text; UPDATE vendas_produtos SET retencao_sobre_valor = 0, "
+                     "retencao_sobre_tx_embarque = 0, retencao_iss = 0 WHERE vendas_id = md5('notadebito')::uuid::text");
+        regras();
+    });
+    instrucoes.SetBlobAsStringByCompany(empresa, u"Depósito no Banco do Brasil, agência 1234-5."_s);
+    TFormNotaDebitoReportSelecao::OnExecutar = [](TFormNotaDebitoReportSelecao& f) {
+        return f.ActionOKExecute() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    struct Caso
+    {
+        const char* regra; // reter_iss of the payer's rule; null: no rule
+        const char* iss;   // the line's ISS, as the rule computed it
+        QStringList visiveis, ocultos;
+    };
+    const Caso casos[] = {
+        {"true", "10",
+         {u"Retenções Total Retenções: 32,50"_s, u"Retenção ISS: 10,00"_s, u"Retenções Lei Kandir"_s,
+          u"Valor Produto Taxa de Embarque Taxa DU/RAV Taxa de Serviço Retenção Total"_s,
+          u"R$ 18,00 R$ 4,50 R$ 0,00 R$ 0,00 R$ 22,50"_s},
+         {}},
+        {"false", "0", {u"Retenções Total Retenções: 22,50"_s, u"Retenções Lei Kandir"_s}, {u"Retenção ISS"_s}},
+        // The amounts left on the line retain nothing without the rule.
+        {nullptr, "10", {}, {u"Retenções"_s, u"Retenção ISS"_s, u"Lei Kandir"_s}},
+    };
+    QTemporaryDir pasta;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.regra ? c.regra : "sem regra");
+        executarDemo("DELETE FROM pessoa_produto_imposto WHERE pessoa_produto_imposto_id = "
+                     "md5('nd-regra-lei-kandir')::uuid::text");
+        if (c.regra)
+            executarDemo("INSERT INTO pessoa_produto_imposto (pessoa_produto_imposto_id, pessoa_id, produto_id, "
+                         "ir_valor_nacional, csll_valor_nacional, cofins_valor_nacional, pis_valor_nacional, "
+                         "percentual_valor_nacional, reter_iss) VALUES (md5('nd-regra-lei-kandir')::uuid::text, "
+                         "md5('docvenda-beatriz')::uuid::text, '39476d8f-d375-4daa-94ea-4136da2be63a', 1.5, 1, 3, "
+                         "0.65, 100, " + QByteArray(c.regra) + ")");
+        executarDemo("UPDATE vendas_produtos SET retencao_sobre_valor = 18, retencao_sobre_tx_embarque = 4.5, "
+                     "retencao_iss = " + QByteArray(c.iss) +
+                     " WHERE vendas_produtos_id = md5('nd-' || md5('docvenda-PA')::uuid::text)::uuid::text");
+        regras();
+        saida->arquivoPDF = pasta.filePath(u"nota.pdf"_s);
+        const int vezes = saida->vezes;
+        TVendaImpressao::Imprimir(venda->v(), TTipoImpressao::tiNotaDebito);
+        ASSERT_EQ(saida->vezes, vezes + 1);
+        // Spaces of the fixed-width summary folded: pdftotext keeps them as they fall.
+        const QString texto = pdfParaTexto(saida->arquivoPDF).replace(QRegularExpression(u" +"_s), u" "_s);
+        SCOPED_TRACE(texto.toStdString());
+        QStringList esperadas = c.visiveis;
+        esperadas << u"Depósito no Banco do Brasil, agência 1234-5."_s;
+        esperarEmOrdem(texto, esperadas);
+        for (const QString& fora : c.ocultos)
+            EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
+    }
+}
