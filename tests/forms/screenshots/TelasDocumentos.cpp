@@ -429,7 +429,7 @@ public:
 
 } // namespace
 
-void prepararCabecalhoDocumentosTela() { prepararDocumentos(); }
+std::shared_ptr<ICadastrosRelatorio> cadastrosDocumentosTela() { return std::make_shared<TCadastrosMemoria>(); }
 
 
 ZINVO_SCREENSHOT(PreviewRecibo, "relatorio-recibo")

@@ -1,4 +1,5 @@
 #include "TextoPdf.h"
+#include "ParSMTP.h"
 #include "DocumentosVendaTeste.h"
 
 #include "data/AppRegistry.h"
@@ -20,6 +21,9 @@
 #include "platform/RelatorioExportacaoPDF.h"
 #include "registers/RegistrarRegisters.h"
 #include "registers/ui/FormEnviarEmail.h"
+#include "registers/SMTPUtils.h"
+#include "registers/ui/MailExport.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "reports/SaidaRelatorio.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
@@ -735,4 +739,85 @@ TEST_F(NotaDebitoServidor, RetencoesVisiveisEInstrucoesNoPdf)
         for (const QString& fora : c.ocultos)
             EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
     }
+}
+
+// The bundle mailed through the company's SMTP server (the test peer on loopback): the payer gets
+// one message with the bundle as "Documentos - Venda Nº 98001.pdf", and the file written for it
+// is gone afterwards.
+TEST_F(VendaImpressaoServidor, EmailDoPacoteEnviadoPeloSMTP)
+{
+    TParamManager& p = GetParamManager();
+    if (!p.HasParam(TSMTPUtils::ParamHost))
+        GTEST_SKIP() << "the SMTP settings are kept by the server";
+    TParSMTP par;
+    ASSERT_TRUE(par.Pronto()) << "python3-aiosmtpd is needed for the SMTP peer";
+    std::vector<std::pair<QString, QVariant>> antes;
+    for (const QString& n : {TSMTPUtils::ParamHostUsuario, TSMTPUtils::ParamUsuarioUsuario, TSMTPUtils::ParamAut,
+                             TSMTPUtils::ParamSSL, TSMTPUtils::ParamAutUsuario, TSMTPUtils::ParamSSLUsuario,
+                             TSMTPUtils::ParamHost, TSMTPUtils::ParamPorta, TSMTPUtils::ParamRemetenteUsuario,
+                             TSMTPUtils::ParamRemetenteNomeUsuario})
+        antes.emplace_back(n, p.GetParamValue(n));
+    const auto restaurar = qScopeGuard([&] {
+        for (const auto& [n, v] : antes)
+            p.SetParamValue(n, v);
+        TDialogoMensagem::SetRespostaAutomatica({});
+        executarDemo("UPDATE vendas SET recibo_impresso = '0' WHERE id = md5('docvenda')::uuid::text");
+    });
+    // The company's server on loopback, without login or TLS; no personal server.
+    for (const QString& n : {TSMTPUtils::ParamHostUsuario, TSMTPUtils::ParamUsuarioUsuario})
+        p.SetParamValue(n, QString());
+    for (const QString& n : {TSMTPUtils::ParamAut, TSMTPUtils::ParamSSL, TSMTPUtils::ParamAutUsuario,
+                             TSMTPUtils::ParamSSLUsuario})
+        p.SetParamValue(n, false);
+    p.SetParamValue(TSMTPUtils::ParamHost, u"127.0.0.1"_s);
+    p.SetParamValue(TSMTPUtils::ParamPorta, par.Porta());
+    p.SetParamValue(TSMTPUtils::ParamRemetenteUsuario, u"ana@agencia.com.br"_s);
+    p.SetParamValue(TSMTPUtils::ParamRemetenteNomeUsuario, u"Ana Freitas"_s);
+    TDialogoMensagem::SetRespostaAutomatica([](TDialogoMensagem&) { return mrYes; });
+
+    TVendaImpressao impressao(t->v(), TTipoImpressao::tiTodas);
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
+        marcar(f, {u"Venda"_s, u"Voucher"_s});
+        return int(QDialog::Accepted);
+    };
+    impressao.ImprimirDocumentos();
+    ASSERT_EQ(saida->vezes, 1);
+    QString anexo;
+    const auto configurar = impressao.MailExport().OnConfigurarEmail;
+    impressao.MailExport().OnConfigurarEmail = [&](TFormEnviarEmail& form) {
+        configurar(form);
+        anexo = form.Anexos().value(0);
+        QTimer::singleShot(0, &form, [&form] { form.Enviar(); });
+    };
+    impressao.EnviarEmail();
+    EXPECT_EQ(QFileInfo(anexo).fileName(), u"Documentos - Venda Nº 98001.pdf"_s);
+    EXPECT_FALSE(QFileInfo::exists(anexo));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(anexo).absolutePath()));
+
+    const auto recebidas = par.Recebidas();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_TRUE(recebidas[0].Para().contains(u"beatriz.andrade@example.com"_s)) << recebidas[0].Para().join(u',').toStdString();
+    const QByteArray m = recebidas[0].Conteudo;
+    EXPECT_TRUE(m.contains("Content-Type: application/pdf")) << m.left(3000).toStdString();
+    const QByteArray assunto = "Subject: =?UTF-8?B?" + u"Documentos - Venda Nº 98001"_s.toUtf8().toBase64() + "?=";
+    const QByteArray nomeArquivo = "filename=\"" + u"Documentos - Venda Nº 98001.pdf"_s.toUtf8() + '"';
+    EXPECT_TRUE(m.contains(assunto))
+        << m.left(1500).toStdString();
+    EXPECT_TRUE(m.contains(nomeArquivo));
+    // The attachment is the bundle in its print order: the voucher, the sale, the detailed sale.
+    const qsizetype parte = m.indexOf("Content-Type: application/pdf");
+    ASSERT_GE(parte, 0);
+    const qsizetype inicio = m.indexOf("\r\n\r\n", parte);
+    const qsizetype fim = m.indexOf("\r\n--", inicio);
+    ASSERT_TRUE(inicio > 0 && fim > inicio);
+    const QByteArray pdf = QByteArray::fromBase64(m.mid(inicio, fim - inicio));
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(u"recebido.pdf"_s));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(pdf);
+    arquivo.close();
+    if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        esperarEmOrdem(pdfParaTexto(arquivo.fileName()),
+                       {u"Voucher - Venda Nº 98001 Hospedagem"_s, u"Venda Nº 98001 Emissão"_s, u"Valor: 7.350,00"_s,
+                        u"Venda Nº 98001 Emissão"_s, u"Taxa cartão DU: -7,50"_s});
 }
