@@ -1,8 +1,8 @@
+#include "FormsTestSupport.h"
 #include "TextoPdf.h"
 #include "DocumentosVendaTeste.h"
 
 #include "data/AppRegistry.h"
-#include "forms/ui/TratamentoExcecao.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
 #include "payments/ui/VendaImpressao.h"
 #include "payments/ui/VendaImpressaoMultiplaForm.h"
@@ -67,17 +67,11 @@ protected:
         RegistrarTelasPagamentos();
         saida = std::make_shared<TVisualizacaoGravada>(pasta.filePath(u"visualizado.pdf"_s));
         TSaidaRelatorio::Instalar(saida);
-        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const Exception& x) {
-                erros << x.message();
-            }
-        });
+        tela = std::make_unique<TErrosTelaColetados>();
     }
     void TearDown() override
     {
-        SetTratadorExcecaoTela({});
+        tela.reset();
         TFormVendaImpresssoMultipla::OnExecutar = nullptr;
         TAppRegistry::Instance().Remove<IVendaImpressao>();
         TDocumentosVendaTeste::TearDown();
@@ -100,7 +94,7 @@ protected:
 
     QTemporaryDir pasta;
     std::shared_ptr<TVisualizacaoGravada> saida;
-    QStringList erros;
+    std::unique_ptr<TErrosTelaColetados> tela;
 };
 
 } // namespace
@@ -129,7 +123,7 @@ TEST_F(VendaEditorImpressao, CadaTipoDoMenuSoDaVenda)
     form.SetDataModule(&lista.v());
     form.show();
     QApplication::processEvents();
-    ASSERT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    ASSERT_TRUE(tela->erros.isEmpty()) << tela->erros.join(u'|').toStdString();
     // The receipts ask which payer: Beatriz's.
     TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
         for (QCheckBox* c : f.Itens())
@@ -160,8 +154,8 @@ TEST_F(VendaEditorImpressao, CadaTipoDoMenuSoDaVenda)
         QAction* a = acao(form, c.item);
         ASSERT_TRUE(a);
         a->trigger();
-        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
-        erros.clear();
+        EXPECT_TRUE(tela->erros.isEmpty()) << tela->erros.join(u'|').toStdString();
+        tela->erros.clear();
         ASSERT_EQ(saida->nomes, QStringList{c.nome});
         EXPECT_EQ(saida->textos.constLast().toStdString(), esperado.toStdString());
         EXPECT_FALSE(saida->textos.constLast().contains(u"AC-97001"_s));
