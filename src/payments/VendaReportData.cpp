@@ -182,6 +182,11 @@ void TDmCustomVendaReportData::setVenda(TDmBaseVendaClient* Valor)
     FSaldoExcluido = FVenda ? FVenda->SaldoExcluidoCliente() : Currency();
 }
 
+void TDmCustomVendaReportData::PercorrerProdutosDaVenda(TDmBaseVendaClient& Venda, const std::function<void()>& Proc)
+{
+    Venda.cdsVendasProdutos->ForEachComFiltro(Proc, Venda.VP_VENDAS_ID, fcEqual, Venda.ID->AsString());
+}
+
 QString TDmCustomVendaReportData::NumeroVenda() const { return FVenda->NUMERO->AsString(); }
 
 TQueryDataSet& TDmCustomVendaReportData::Produtos() const { return *FVenda->cdsVendasProdutos; }
@@ -201,6 +206,18 @@ void TDmCustomVendaReportData::ConfigurarDados()
     FFiltroAnteriorProdutos = produtos.Filter();
     FFiltradoAnteriorProdutos = produtos.Filtered();
     FVenda->FiltrarProdutosAtivos();
+    // Passengers and segments are walked through their line: each shows only that line's rows.
+    FDetalhesFiltradosAnteriorProdutos = produtos.FilterDetails();
+    // The sale editor fetches the lines only: the passengers and segments of the lines printed
+    // are fetched for the report's time.
+    FDetalhesAbertosPeloRelatorio.clear();
+    for (TQueryDataSet* d : {FVenda->Produto()->FPassageiro->cds, FVenda->TrechoAereo()->cds})
+        if (!d->Active())
+            FDetalhesAbertosPeloRelatorio << d;
+    if (!FDetalhesAbertosPeloRelatorio.isEmpty())
+        produtos.FetchAllDetails(FDetalhesAbertosPeloRelatorio, true);
+    if (!produtos.FilterDetails())
+        produtos.setFilterDetails(true);
 
     frxVendas->setDataSet(FVenda->cdsVendas);
     frxVendasProdutos->setDataSet(&produtos);
@@ -247,6 +264,11 @@ void TDmCustomVendaReportData::FinalizarDados()
     produtos.setFilter(FFiltroAnteriorProdutos);
     if (FFiltradoAnteriorProdutos)
         produtos.setFiltered(true);
+    for (TQueryDataSet* d : std::as_const(FDetalhesAbertosPeloRelatorio))
+        d->Close();
+    FDetalhesAbertosPeloRelatorio.clear();
+    if (!FDetalhesFiltradosAnteriorProdutos)
+        produtos.setFilterDetails(false);
     if (!FProdutoAnterior.isEmpty())
         produtos.Locate(u"VENDAS_PRODUTOS_ID"_s, FProdutoAnterior);
 }
@@ -445,7 +467,7 @@ void TDmVendaDetalhadaReport::ConfigurarDados()
     FTaxaCCRAV = Currency();
     FTaxaCCDU = Currency();
     // Deleted lines count too.
-    TDataSetHelper::ForEachSemFiltro(Produtos(), [&] {
+    PercorrerProdutosDaVenda(*FVenda, [&] {
         FTaxaCCRAV += moeda(&Produtos(), u"TAXA_CC_RAV");
         FTaxaCCDU += moeda(&Produtos(), u"TAXA_CC_DU");
     });

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,10 @@ public:
     TDmPessoaClient& Pagante() const { return *FPagante; }
     // The added categories of the sale's active client entries (0 without any).
     const TTotalCategoriasAdicionadas& TotalCategoriasAdicionadas();
+    // Walks every line of the sale, the deleted ones included, but none of another sale the
+    // module holds (a module of the sales list holds the lines of every sale listed); the filter
+    // and the current line come back afterwards.
+    static void PercorrerProdutosDaVenda(TDmBaseVendaClient& Venda, const std::function<void()>& Proc);
 
     TRelatorioDataSet *frxVendas, *frxPagante, *frxVendasProdutos, *frxProdutosPassageiros, *frxTrechos,
         *frxVendedor;
@@ -89,6 +94,8 @@ private:
     QString FProdutoAnterior;
     QString FFiltroAnteriorProdutos;
     bool FFiltradoAnteriorProdutos = false;
+    bool FDetalhesFiltradosAnteriorProdutos = true;
+    QList<TQueryDataSet*> FDetalhesAbertosPeloRelatorio;
 };
 
 // Adds the one-row-per-product driver "TipoProdutos": the layout walks it and prints each line

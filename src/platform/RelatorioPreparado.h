@@ -24,6 +24,12 @@ public:
     // Every text of every page, a page per block (find, plain-text export).
     QStringList Textos() const;
 
+    // The pages in a file of their own, to be shown, printed or joined later without preparing
+    // the report again. Carregar replaces the pages; ERelatorioErro when the file cannot be
+    // written or read, or is not such a file.
+    void Salvar(const QString& arquivo) const;
+    void Carregar(const QString& arquivo);
+
 private:
     std::vector<TRelatorioPaginaPreparada> m_paginas;
 };

@@ -14,6 +14,8 @@
 #include "sales/SemControles.h"
 
 #include <QDate>
+#include <QSet>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -487,9 +489,23 @@ void TDmBaseVendaClient::AtualizarFinanceiroCliente()
     TQueryDataSet& itens = *FItensCliente->cds;
     TQueryDataSet& pagamentos = *FPagamentosCliente;
     TSemControles semControles{&itens, &pagamentos};
+    // A module of the sales list may hold the items of every sale listed: only the open sale's
+    // lines count.
+    std::optional<QSet<QString>> linhasDaVenda;
+    if (cdsVendas->RecordCount() > 1 && cdsVendasProdutos->Active()) {
+        linhasDaVenda.emplace();
+        const QString venda = ID->AsString();
+        TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&] {
+            if (VP_VENDAS_ID->AsString() == venda)
+                linhasDaVenda->insert(VP_VENDAS_PRODUTOS_ID->AsString());
+        });
+    }
     QStringList chaves;
     if (itens.Active())
-        TDataSetHelper::ForEachSemFiltro(itens, [&] { chaves << FItensCliente->FINANCEIRO_ITEM_ID->AsString(); });
+        TDataSetHelper::ForEachSemFiltro(itens, [&] {
+            if (!linhasDaVenda || linhasDaVenda->contains(FItensCliente->VENDAS_PRODUTOS_ID->AsString()))
+                chaves << FItensCliente->FINANCEIRO_ITEM_ID->AsString();
+        });
     pagamentos.Close();
     pagamentos.ClearConditions();
     if (chaves.isEmpty()) {

@@ -931,7 +931,10 @@ void TDmBaseVendaClient::AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario
 
 void TDmBaseVendaClient::FiltrarProdutosAtivos()
 {
-    cdsVendasProdutos->setFilter(u"STATUS <> 2"_s);
+    // A module opened from the sales list holds the lines of every sale listed: the sale's own
+    // key stays in the filter.
+    cdsVendasProdutos->setFilter(u"("_s + TQueryDataSet::FiltroChave(*VP_VENDAS_ID, ID->AsString()) +
+                                 u") and (STATUS <> 2)"_s);
     cdsVendasProdutos->setFiltered(true);
 }
 

@@ -62,3 +62,27 @@ public:
 private:
     QLocale m_anterior;
 };
+
+#include "platform/Exception.h"
+#include "forms/ui/TratamentoExcecao.h"
+
+#include <QStringList>
+
+// The messages a screen would show for its errors, collected while this lives.
+struct TErrosTelaColetados
+{
+    TErrosTelaColetados()
+    {
+        SetTratadorExcecaoTela([this](std::exception_ptr e, QWidget*) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const Exception& x) {
+                erros << x.message();
+            }
+        });
+    }
+    ~TErrosTelaColetados() { SetTratadorExcecaoTela({}); }
+    TErrosTelaColetados(const TErrosTelaColetados&) = delete;
+    TErrosTelaColetados& operator=(const TErrosTelaColetados&) = delete;
+    QStringList erros;
+};

@@ -5,9 +5,17 @@
 #include "platform/RelatorioErro.h"
 #include "platform/RelatorioLayout.h"
 #include "platform/RelatorioMemo.h"
+#include "platform/RelatorioExportacaoPDF.h"
+#include "platform/RelatorioPreparado.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFontInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
@@ -373,3 +381,159 @@ TEST(RelatorioMotor, VariablesFromTheHookThenFromTheLayout)
 }
 
 } // namespace
+
+// Prepared pages written to a file come back as they were (texts, boxes, styles, pictures, rich
+// text, what prints where), can be joined to other pages, and a file that is not one is refused.
+TEST(RelatorioMotor, PreparedPagesSavedLoadedAndAppended)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    TRelatorioPreparado preparado;
+    auto& p1 = preparado.NovaPagina(210, 297);
+    auto estilo = std::make_shared<TRelatorioEstiloTexto>();
+    estilo->Fonte = QFont(u"DejaVu Sans"_s, 11, QFont::Bold);
+    estilo->Cor = Qt::blue;
+    estilo->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    estilo->AlturaLinha = 4.5;
+    TRelatorioOperacao texto;
+    texto.Retangulo = QRectF(10, 20, 80, 9);
+    texto.Linhas = {u"Venda Nº 98001"_s, u"Valor: 7.350,00"_s};
+    texto.Larguras = {31.5, 29.25};
+    texto.Estilo = estilo;
+    texto.Saida = TRelatorioSaida::NuncaEmArquivo;
+    p1.Operacoes.push_back(texto);
+    texto.Linhas = {u"Pagante: Beatriz"_s};
+    texto.Larguras = {30};
+    p1.Operacoes.push_back(texto);
+    TRelatorioOperacao linha;
+    linha.tipo = TRelatorioOperacao::Tipo::Linha;
+    linha.Retangulo = QRectF(QPointF(10, 30), QPointF(200, 30));
+    linha.Espessura = 0.5;
+    linha.EstiloLinha = Qt::DashLine;
+    p1.Operacoes.push_back(linha);
+    auto& p2 = preparado.NovaPagina(297, 210);
+    TRelatorioOperacao imagem;
+    imagem.tipo = TRelatorioOperacao::Tipo::Imagem;
+    imagem.Retangulo = QRectF(5, 5, 20, 10);
+    imagem.Imagem = std::make_shared<const QImage>(img);
+    p2.Operacoes.push_back(imagem);
+    TRelatorioOperacao rico;
+    rico.tipo = TRelatorioOperacao::Tipo::TextoRico;
+    rico.Linhas = {u"<b>Contrato</b>"_s};
+    rico.Fundo = Qt::yellow;
+    rico.Raio = 2;
+    p2.Operacoes.push_back(rico);
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"paginas.zrp"_s);
+    preparado.Salvar(arquivo);
+    TRelatorioPreparado lido;
+    lido.NovaPagina(10, 10);
+    lido.Carregar(arquivo);
+    ASSERT_EQ(lido.Count(), 2);
+    EXPECT_EQ(lido.Textos(), preparado.Textos());
+    EXPECT_EQ(lido.Pagina(1).Largura, 297);
+    EXPECT_EQ(lido.Pagina(1).Altura, 210);
+    const auto& t = lido.Pagina(0).Operacoes.at(0);
+    EXPECT_EQ(t.Retangulo, QRectF(10, 20, 80, 9));
+    EXPECT_EQ(t.Larguras, (std::vector<double>{31.5, 29.25}));
+    EXPECT_EQ(t.Saida, TRelatorioSaida::NuncaEmArquivo);
+    ASSERT_TRUE(t.Estilo);
+    EXPECT_EQ(t.Estilo->Fonte.family(), u"DejaVu Sans"_s);
+    EXPECT_TRUE(t.Estilo->Fonte.bold());
+    EXPECT_EQ(t.Estilo->Cor, QColor(Qt::blue));
+    EXPECT_EQ(t.Estilo->AlinhamentoH, TRelatorioAlinhamentoH::Direita);
+    EXPECT_DOUBLE_EQ(t.Estilo->AlturaLinha, 4.5);
+    // One style shared by the operations that shared it.
+    EXPECT_EQ(lido.Pagina(0).Operacoes.at(1).Estilo, t.Estilo);
+    const auto& l = lido.Pagina(0).Operacoes.at(2);
+    EXPECT_EQ(l.tipo, TRelatorioOperacao::Tipo::Linha);
+    EXPECT_EQ(l.EstiloLinha, Qt::DashLine);
+    EXPECT_DOUBLE_EQ(l.Espessura, 0.5);
+    EXPECT_FALSE(l.Estilo);
+    const auto& im = lido.Pagina(1).Operacoes.at(0);
+    ASSERT_TRUE(im.Imagem);
+    EXPECT_EQ(im.Imagem->size(), QSize(20, 10));
+    EXPECT_EQ(im.Imagem->pixelColor(3, 3), QColor(Qt::red));
+    const auto& r = lido.Pagina(1).Operacoes.at(1);
+    EXPECT_EQ(r.tipo, TRelatorioOperacao::Tipo::TextoRico);
+    EXPECT_EQ(r.Linhas, QStringList{u"<b>Contrato</b>"_s});
+    EXPECT_EQ(r.Fundo, QColor(Qt::yellow));
+
+    // Joined after another document's pages.
+    TRelatorioPreparado pacote;
+    pacote.NovaPagina(210, 297);
+    pacote.Adicionar(lido);
+    ASSERT_EQ(pacote.Count(), 3);
+    EXPECT_EQ(pacote.Textos().mid(1), preparado.Textos());
+
+    QByteArray truncado;
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        truncado = f.readAll();
+        truncado.chop(truncado.size() / 2);
+    }
+    for (const QByteArray& conteudo : {QByteArray("não são páginas"), QByteArray(), truncado}) {
+        const QString ruim = pasta.filePath(u"ruim.zrp"_s);
+        QFile f(ruim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+        f.close();
+        TRelatorioPreparado outro = pacote;
+        try {
+            outro.Carregar(ruim);
+            ADD_FAILURE() << "accepted " << conteudo.size() << " bytes";
+        } catch (const ERelatorioErro& e) {
+            EXPECT_TRUE(e.message().contains(u"não contém páginas de relatório"_s)) << e.message().toStdString();
+        }
+        // Nothing of the bad file replaces the pages.
+        EXPECT_EQ(outro.Count(), 3);
+    }
+    EXPECT_THROW(preparado.Salvar(pasta.filePath(u"nao/existe/paginas.zrp"_s)), ERelatorioErro);
+    EXPECT_THROW(lido.Carregar(pasta.filePath(u"nenhum.zrp"_s)), ERelatorioErro);
+}
+
+// A monospaced text keeps its columns: every character as wide as any other, lines never
+// wrapped; the PDF export of such a report is PDF/A-1b with every font embedded.
+TEST(RelatorioMotor, MonospacedTextAndPdfA)
+{
+    TRelatorio r;
+    carregar(r, R"J({"paginas": [{"margens": 10, "bandas": [
+        {"tipo": "titulo", "altura": 30, "objetos": [
+            {"tipo": "texto", "nome": "MemoDetalhes", "monoespacado": true, "largura": 40, "altura": 20,
+             "texto": "iiiiiiiiii|\nMMMMMMMMMM|\numa linha longa demais para a largura da caixa"},
+            {"tipo": "texto", "nome": "MemoProporcional", "y": 20, "largura": 190, "altura": 5, "texto": "iiiiiiiiii"}]}]}]})J");
+    ASSERT_TRUE(r.Preparar());
+    const auto* mono = acharTexto(r.Preparado().Pagina(0), u"MMMM"_s);
+    ASSERT_TRUE(mono);
+    ASSERT_TRUE(mono->Estilo);
+    EXPECT_TRUE(QFontInfo(mono->Estilo->Fonte).fixedPitch()) << QFontInfo(mono->Estilo->Fonte).family().toStdString();
+    ASSERT_EQ(mono->Linhas.size(), 3);
+    EXPECT_EQ(mono->Linhas.at(2), u"uma linha longa demais para a largura da caixa"_s);
+    EXPECT_NEAR(mono->Larguras.at(0), mono->Larguras.at(1), 0.01);
+    const auto& ops = r.Preparado().Pagina(0).Operacoes;
+    const auto prop = std::find_if(ops.begin(), ops.end(),
+                                   [](const TRelatorioOperacao& o) { return o.Linhas == QStringList{u"iiiiiiiiii"_s}; });
+    ASSERT_NE(prop, ops.end());
+    EXPECT_LT(prop->Larguras.at(0), mono->Larguras.at(0));
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"mono.pdf"_s);
+    TRelatorioExportacaoPDF::Exportar(r.Preparado(), arquivo, u"Monoespaçado"_s);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    // The XMP identification of PDF/A-1b, as attributes or as elements.
+    EXPECT_TRUE(QRegularExpression(u"pdfaid:part(=\"|>)1"_s).match(QString::fromLatin1(pdf)).hasMatch());
+    EXPECT_TRUE(QRegularExpression(u"pdfaid:conformance(=\"|>)B"_s).match(QString::fromLatin1(pdf)).hasMatch());
+    if (QStandardPaths::findExecutable(u"pdffonts"_s).isEmpty())
+        GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    QProcess fontes;
+    fontes.start(u"pdffonts"_s, {arquivo});
+    ASSERT_TRUE(fontes.waitForFinished(30000));
+    const QStringList linhas = QString::fromUtf8(fontes.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(linhas.size(), 3) << "expected a proportional and a monospaced font";
+    for (const QString& l : linhas.mid(2))
+        EXPECT_TRUE(l.contains(u" yes "_s)) << "font not embedded: " << l.toStdString();
+}

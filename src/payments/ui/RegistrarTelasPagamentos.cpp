@@ -9,6 +9,22 @@
 #include "payments/ui/FrameCartaoCredito.h"
 #include "payments/ui/PagamentoVendaHelper.h"
 #include "payments/ui/VendaEditorFinanceiro.h"
+#include "payments/ui/VendaImpressao.h"
+#include "sales/VendaEditorServicosIntf.h"
+
+namespace {
+
+// The sale editor's prints, through the bundle of the sale's documents.
+class TVendaImpressaoServico : public IVendaImpressao
+{
+public:
+    void Imprimir(TDmBaseVendaClient& Venda, TTipoImpressaoVenda Tipo, QWidget*) override
+    {
+        TVendaImpressao::Imprimir(Venda, Tipo);
+    }
+};
+
+} // namespace
 
 void RegistrarTelasPagamentos()
 {
@@ -29,4 +45,5 @@ void RegistrarTelasPagamentos()
           &TFormVendaPagamentoOutrosFornecedor::staticMetaObject, &TFormVendaPagamentoOutros::staticMetaObject})
         TPagamentoVendaHelper::RegistrarForm(*classe);
     RegistrarVendaEditorFinanceiro();
+    registro.Add<IVendaImpressao>(std::make_shared<TVendaImpressaoServico>(), true);
 }

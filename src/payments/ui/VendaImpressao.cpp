@@ -208,13 +208,12 @@ void TVendaImpressao::PrepararVoucher()
 {
     TQueryDataSet& produtos = *FVenda.cdsVendasProdutos;
     bool disponivel = false;
-    TDataSetHelper::ForEachSemFiltro(produtos, [&](bool& parar) {
+    TDmCustomVendaReportData::PercorrerProdutosDaVenda(FVenda, [&] {
         const int status = produtos.FieldByName(u"STATUS"_s).AsInteger();
-        if (status == 1 || status == 2)
+        if (disponivel || status == 1 || status == 2)
             return;
         const QString tipo = produtos.FieldByName(u"TIPO"_s).AsString();
         disponivel = tipo == u"DH"_s || tipo == u"LV"_s || tipo == u"PT"_s || tipo == u"OU"_s;
-        parar = disponivel;
     });
     if (!disponivel)
         throw EValidationError(u"Voucher não disponível para estes produtos."_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <tuple>
 
 // What the pictures of several registers share.
@@ -14,3 +15,7 @@ void registrarProdutosTela(std::initializer_list<TProdutoTela> produtos);
 
 // The user, the shared products and salespeople of the sales pictures, in memory.
 void prepararTelasVendas();
+
+// The company header and logo of the document previews, in memory.
+class ICadastrosRelatorio;
+std::shared_ptr<ICadastrosRelatorio> cadastrosDocumentosTela();

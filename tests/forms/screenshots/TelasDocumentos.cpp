@@ -4,6 +4,7 @@
 // in memory.
 #include "FaturaClienteMemoria.h"
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "data/AppRegistry.h"
 #include "data/ClientConnectionIntf.h"
@@ -427,6 +428,9 @@ public:
 };
 
 } // namespace
+
+std::shared_ptr<ICadastrosRelatorio> cadastrosDocumentosTela() { return std::make_shared<TCadastrosMemoria>(); }
+
 
 ZINVO_SCREENSHOT(PreviewRecibo, "relatorio-recibo")
 {

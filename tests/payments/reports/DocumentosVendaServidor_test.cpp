@@ -321,3 +321,125 @@ TEST_F(DocumentosVendaServidor, VoucherEmPdf)
     for (const QString& fora : {u"RES-4472"_s, u"LOC98A"_s, u"CRZ-9"_s, u"TRF-1"_s, u"Lúcia Ferraz"_s})
         EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
 }
+
+namespace {
+
+// The demo sale 98001 opened from a list of several sales.
+class DocumentosVendaDaLista : public DocumentosVendaServidor
+{
+protected:
+    void SetUp() override
+    {
+        DocumentosVendaServidor::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        lista = std::make_unique<TVendaTeste>();
+        abrirLista(*lista, "docvenda");
+        if (HasFatalFailure())
+            return;
+        TDmBaseVendaClient& v = lista->v();
+        linhasOutras = linhasSemFiltro(*v.cdsVendasProdutos);
+        ASSERT_GT(linhasOutras.size(), linhas(*v.cdsVendasProdutos, "DOCUMENTO").size());
+    }
+    void TearDown() override
+    {
+        lista.reset();
+        DocumentosVendaServidor::TearDown();
+    }
+    static QStringList linhasSemFiltro(TDataSet& ds)
+    {
+        QStringList r;
+        TDataSetHelper::ForEachSemFiltro(ds, [&] { r << ds.FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsString(); });
+        r.sort();
+        return r;
+    }
+    template <typename T> std::unique_ptr<T> documentoDaLista(const QString& pagante = QString())
+    {
+        std::unique_ptr<T> r(TCustomDM::Criar<T>());
+        r->setVenda(&lista->v());
+        r->setPaganteID(pagante);
+        return r;
+    }
+
+    std::unique_ptr<TVendaTeste> lista;
+    QStringList linhasOutras;
+};
+
+} // namespace
+
+// Each document of a sale opened from the list reads as the same document of the sale opened
+// alone, and the list's module keeps every sale's lines, its filter and its current line.
+TEST_F(DocumentosVendaDaLista, CadaDocumentoSoDaVendaImpressa)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    struct Caso
+    {
+        const char* nome;
+        std::unique_ptr<TDmCustomVendaReportData> sozinha, daLista;
+    };
+    std::vector<Caso> casos;
+    casos.push_back({"venda", documento<TDmVendaReport>(), documentoDaLista<TDmVendaReport>()});
+    casos.push_back({"detalhada", documento<TDmVendaDetalhadaReport>(), documentoDaLista<TDmVendaDetalhadaReport>()});
+    casos.push_back({"recibo", documento<TDmReciboVendaReport>(beatriz), documentoDaLista<TDmReciboVendaReport>(beatriz)});
+    casos.push_back({"contrato", documento<TDmReciboComContratoVendaReport>(valeVerde),
+                     documentoDaLista<TDmReciboComContratoVendaReport>(valeVerde)});
+    casos.push_back({"voucher", documento<TDmVoucherReport>(), documentoDaLista<TDmVoucherReport>()});
+    TQueryDataSet& produtos = *lista->v().cdsVendasProdutos;
+    TQueryDataSet& passageiros = *lista->v().Produto()->FPassageiro->cds;
+    const QString filtro = produtos.Filter();
+    const QString linhaAtual = lista->v().VP_VENDAS_PRODUTOS_ID->AsString();
+    const QStringList visiveis = linhas(produtos, "DOCUMENTO");
+    const int todosPassageiros = [&] {
+        int n = 0;
+        TDataSetHelper::ForEachSemFiltro(passageiros, [&] { ++n; });
+        return n;
+    }();
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString esperado = pdf(*c.sozinha, QString::fromLatin1(c.nome) + u"-sozinha.pdf"_s);
+        const QString texto = pdf(*c.daLista, QString::fromLatin1(c.nome) + u"-lista.pdf"_s);
+        EXPECT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(texto.toStdString(), esperado.toStdString());
+        EXPECT_FALSE(texto.contains(u"AC-97001"_s));
+        EXPECT_FALSE(texto.contains(u"CVC-88002"_s));
+        EXPECT_EQ(linhasSemFiltro(produtos), linhasOutras);
+        EXPECT_EQ(produtos.Filter(), filtro);
+        EXPECT_EQ(lista->v().VP_VENDAS_PRODUTOS_ID->AsString(), linhaAtual);
+        EXPECT_EQ(linhas(produtos, "DOCUMENTO"), visiveis);
+        int n = 0;
+        TDataSetHelper::ForEachSemFiltro(passageiros, [&] { ++n; });
+        EXPECT_EQ(n, todosPassageiros);
+    }
+}
+
+// What the documents total and list over the sale's own rows: the driver of product families,
+// the card fees of the detailed sale (the deleted line included), the voucher's lines and a
+// payer's payments.
+TEST_F(DocumentosVendaDaLista, TotaisEListasSoDaVendaImpressa)
+{
+    auto venda = documentoDaLista<TDmVendaReport>();
+    venda->ConfigurarDados();
+    EXPECT_EQ(linhas(*venda->frxTipoProdutos->DataSet(), "TIPO"),
+              (QStringList{u"PA"_s, u"DH"_s, u"DH"_s, u"PT"_s, u"LV"_s, u"OU"_s, u"CM"_s}));
+    EXPECT_EQ(linhas(*venda->frxPagamento->DataSet(), "valor"), (QStringList{u"3000.0000"_s, u"4350.0000"_s}));
+    venda->FinalizarDados();
+
+    auto detalhada = documentoDaLista<TDmVendaDetalhadaReport>();
+    detalhada->ConfigurarDados();
+    EXPECT_EQ(moeda(*detalhada, "TaxaCCRAV"), *Currency::parse(u"-17.50"_s));
+    EXPECT_EQ(moeda(*detalhada, "TaxaCCDU"), *Currency::parse(u"-7.50"_s));
+    detalhada->FinalizarDados();
+
+    auto recibo = documentoDaLista<TDmReciboVendaReport>(beatriz);
+    recibo->ConfigurarDados();
+    EXPECT_EQ(moeda(*recibo, "TotalPorPagante"), Currency::fromUnits(4350));
+    EXPECT_EQ(moeda(*recibo, "CategoriasAdicionadasAcrescimos"), Currency::fromUnits(80));
+    recibo->FinalizarDados();
+
+    auto voucher = documentoDaLista<TDmVoucherReport>();
+    voucher->ConfigurarDados();
+    EXPECT_EQ(linhas(*voucher->frxVendasProdutos->DataSet(), "DOCUMENTO"),
+              (QStringList{u"RES-4471"_s, u"PKG-220"_s, u"CAR-51"_s, u"OUT-7"_s}));
+    voucher->FinalizarDados();
+}

@@ -36,6 +36,28 @@ protected:
         VendaServidor::TearDown();
     }
 
+    // Several demo sales in one module, as the sale editor gets them from the sales list: the
+    // module's lines, passengers, segments and items hold the details of every sale listed, the
+    // one given made current (its own rows shown through the master's key).
+    static void abrirLista(TVendaTeste& lista, const char* chave)
+    {
+        TDmBaseVendaClient& v = lista.v();
+        TQueryDataSet& vendas = *v.cdsVendas;
+        vendas.Close();
+        vendas.ClearConditions();
+        vendas.AddCondition(v.NUMERO, QList<int>{97001, 98001, 98002, 88002});
+        vendas.setIndexFieldNames(QStringLiteral("NUMERO"));
+        vendas.Open();
+        ASSERT_EQ(vendas.RecordCount(), 4);
+        vendas.FetchAllDetails(true);
+        // The lines' details fetched for every listed sale, not only the current one.
+        vendas.setFilterDetails(false);
+        v.cdsVendasProdutos->FetchAllDetails(true);
+        vendas.setFilterDetails(true);
+        ASSERT_TRUE(vendas.Locate(QStringLiteral("ID"), idDemo(chave)));
+        v.AtualizarFinanceiroCliente();
+    }
+
     static QString idDemo(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
 
     std::unique_ptr<TVendaTeste> t;

@@ -168,3 +168,36 @@ TEST_F(OPReportServidor, DialogoLembraAEscolhaEVendaNaoGravada)
     }
     t->v().cdsVendasProdutos->Cancel();
 }
+
+// Sale 98002 opened from a list of several: the OP of each line reads as in a module of its own,
+// and the list's line stays current.
+TEST_F(OPReportServidor, OPDaVendaAbertaDaLista)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TVendaTeste lista;
+    abrirLista(lista, "docop");
+    if (HasFatalFailure())
+        return;
+    for (const char* linha : {"docop-aereo", "docop-aereo-faturado"}) {
+        SCOPED_TRACE(linha);
+        auto sozinha = op(linha);
+        sozinha->ConfigurarDados();
+        const int formasSozinha = sozinha->cdsPagamentosOP()->RecordCount();
+        sozinha->FinalizarDados();
+        const QString esperado = pasta.filePath(u"sozinha.pdf"_s);
+        sozinha->ExportarPDF(esperado);
+
+        ASSERT_TRUE(lista.v().cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, idDemo(linha)));
+        std::unique_ptr<TDmOPReport> r(TCustomDM::Criar<TDmOPReport>());
+        r->setVenda(&lista.v());
+        r->ConfigurarDados();
+        const int formas = r->cdsPagamentosOP()->RecordCount();
+        r->FinalizarDados();
+        EXPECT_EQ(formas, formasSozinha);
+        const QString arquivo = pasta.filePath(u"lista.pdf"_s);
+        r->ExportarPDF(arquivo);
+        EXPECT_EQ(pdfParaTexto(arquivo).toStdString(), pdfParaTexto(esperado).toStdString());
+        EXPECT_EQ(lista.v().VP_VENDAS_PRODUTOS_ID->AsString(), idDemo(linha));
+    }
+}

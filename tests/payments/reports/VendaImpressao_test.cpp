@@ -1,4 +1,5 @@
 #include "TextoPdf.h"
+#include "ParSMTP.h"
 #include "DocumentosVendaTeste.h"
 
 #include "data/AppRegistry.h"
@@ -12,6 +13,7 @@
 #include "payments/NotaDebitoPersonalizadaReportData.h"
 #include "payments/ui/NotaDebitoReportSelecao.h"
 #include "payments/RegistrarPayments.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "payments/ui/VendaImpressao.h"
 #include "payments/ui/VendaImpressaoMultiplaForm.h"
 #include "platform/Field.h"
@@ -19,6 +21,9 @@
 #include "platform/RelatorioExportacaoPDF.h"
 #include "registers/RegistrarRegisters.h"
 #include "registers/ui/FormEnviarEmail.h"
+#include "registers/SMTPUtils.h"
+#include "registers/ui/MailExport.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "reports/SaidaRelatorio.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
@@ -150,6 +155,41 @@ TEST_F(VendaImpressaoServidor, TodasReciboAntesDoVoucher)
     TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla&) { return int(QDialog::Rejected); };
     TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiTodas);
     EXPECT_EQ(saida->vezes, 0);
+}
+
+// Printed from a module holding several sales (the sales list's), each kind shows the pages of
+// the same kind printed from a module of the sale alone; a voucher is judged by the sale's own
+// lines.
+TEST_F(VendaImpressaoServidor, DaListaSoAVendaImpressa)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TVendaTeste lista;
+    abrirLista(lista, "docvenda");
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir pasta;
+    const auto texto = [&](TDmBaseVendaClient& v, TTipoImpressao tipo, const QString& nome) {
+        saida->arquivoPDF = pasta.filePath(nome);
+        TVendaImpressao::Imprimir(v, tipo);
+        return pdfParaTexto(saida->arquivoPDF);
+    };
+    for (TTipoImpressao tipo : {TTipoImpressao::tiVenda, TTipoImpressao::tiVendaDetalhada, TTipoImpressao::tiVoucher}) {
+        SCOPED_TRACE(int(tipo));
+        const QString esperado = texto(t->v(), tipo, u"sozinha.pdf"_s);
+        EXPECT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(texto(lista.v(), tipo, u"lista.pdf"_s).toStdString(), esperado.toStdString());
+    }
+    // Sale 98002 has only air lines; the other sales of the list have lines with vouchers.
+    ASSERT_TRUE(lista.v().cdsVendas->Locate(u"NUMERO"_s, 98002));
+    const int antes = saida->vezes;
+    try {
+        TVendaImpressao::Imprimir(lista.v(), TTipoImpressao::tiVoucher);
+        ADD_FAILURE() << "voucher printed";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Voucher não disponível para estes produtos."_s);
+    }
+    EXPECT_EQ(saida->vezes, antes);
 }
 
 namespace {
@@ -624,3 +664,160 @@ TEST_F(NotaDebitoServidor, BoletoECarneDaCobranca)
 }
 
 #include "VendaImpressao_test.moc"
+
+// What the debit note shows of the retentions follows a real Lei Kandir retention (the payer's
+// rule for the air product, from a supplier that gives it back; the ISS line only when the rule
+// retains ISS), and the company's instructions close it, as its settings store them.
+TEST_F(NotaDebitoServidor, RetencoesVisiveisEInstrucoesNoPdf)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    registrarCompartilhados({&TDmPessoaProdutoImpostoClient::staticMetaObject});
+    TParamManager& params = GetParamManager();
+    const QString nome = QString::fromLatin1(TDmNotaDebitoPersonalizadaReport::ParamInstrucoesNotaDebito);
+    ASSERT_TRUE(params.HasParam(nome)) << "the instructions are a company setting kept by the server";
+    const QString empresa = venda->v().EMPRESA_ID->AsString();
+    TParamItem& instrucoes = params.ParamByName(nome);
+    const QString antes = instrucoes.BlobAsStringByCompany(empresa);
+    const auto regras = [] {
+        TDmPessoaProdutoImpostoClient* r = GetLookup().Obter<TDmPessoaProdutoImpostoClient>();
+        r->cds->Close();
+        r->OpenLookups();
+    };
+    const auto restaurar = qScopeGuard([&] {
+        instrucoes.SetBlobAsStringByCompany(empresa, antes);
+        executarDemo("DELETE FROM pessoa_produto_imposto WHERE pessoa_produto_imposto_id = "
+                     "md5('nd-regra-lei-kandir')::uuid::text; UPDATE vendas_produtos SET retencao_sobre_valor = 0, "
+                     "retencao_sobre_tx_embarque = 0, retencao_iss = 0 WHERE vendas_id = md5('notadebito')::uuid::text");
+        regras();
+    });
+    instrucoes.SetBlobAsStringByCompany(empresa, u"Depósito no Banco do Brasil, agência 1234-5."_s);
+    TFormNotaDebitoReportSelecao::OnExecutar = [](TFormNotaDebitoReportSelecao& f) {
+        return f.ActionOKExecute() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    struct Caso
+    {
+        const char* regra; // reter_iss of the payer's rule; null: no rule
+        const char* iss;   // the line's ISS, as the rule computed it
+        QStringList visiveis, ocultos;
+    };
+    const Caso casos[] = {
+        {"true", "10",
+         {u"Retenções Total Retenções: 32,50"_s, u"Retenção ISS: 10,00"_s, u"Retenções Lei Kandir"_s,
+          u"Valor Produto Taxa de Embarque Taxa DU/RAV Taxa de Serviço Retenção Total"_s,
+          u"R$ 18,00 R$ 4,50 R$ 0,00 R$ 0,00 R$ 22,50"_s},
+         {}},
+        {"false", "0", {u"Retenções Total Retenções: 22,50"_s, u"Retenções Lei Kandir"_s}, {u"Retenção ISS"_s}},
+        // The amounts left on the line retain nothing without the rule.
+        {nullptr, "10", {}, {u"Retenções"_s, u"Retenção ISS"_s, u"Lei Kandir"_s}},
+    };
+    QTemporaryDir pasta;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.regra ? c.regra : "sem regra");
+        executarDemo("DELETE FROM pessoa_produto_imposto WHERE pessoa_produto_imposto_id = "
+                     "md5('nd-regra-lei-kandir')::uuid::text");
+        if (c.regra)
+            executarDemo("INSERT INTO pessoa_produto_imposto (pessoa_produto_imposto_id, pessoa_id, produto_id, "
+                         "ir_valor_nacional, csll_valor_nacional, cofins_valor_nacional, pis_valor_nacional, "
+                         "percentual_valor_nacional, reter_iss) VALUES (md5('nd-regra-lei-kandir')::uuid::text, "
+                         "md5('docvenda-beatriz')::uuid::text, '39476d8f-d375-4daa-94ea-4136da2be63a', 1.5, 1, 3, "
+                         "0.65, 100, " + QByteArray(c.regra) + ")");
+        executarDemo("UPDATE vendas_produtos SET retencao_sobre_valor = 18, retencao_sobre_tx_embarque = 4.5, "
+                     "retencao_iss = " + QByteArray(c.iss) +
+                     " WHERE vendas_produtos_id = md5('nd-' || md5('docvenda-PA')::uuid::text)::uuid::text");
+        regras();
+        saida->arquivoPDF = pasta.filePath(u"nota.pdf"_s);
+        const int vezes = saida->vezes;
+        TVendaImpressao::Imprimir(venda->v(), TTipoImpressao::tiNotaDebito);
+        ASSERT_EQ(saida->vezes, vezes + 1);
+        // Spaces of the fixed-width summary folded: pdftotext keeps them as they fall.
+        const QString texto = pdfParaTexto(saida->arquivoPDF).replace(QRegularExpression(u" +"_s), u" "_s);
+        SCOPED_TRACE(texto.toStdString());
+        QStringList esperadas = c.visiveis;
+        esperadas << u"Depósito no Banco do Brasil, agência 1234-5."_s;
+        esperarEmOrdem(texto, esperadas);
+        for (const QString& fora : c.ocultos)
+            EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
+    }
+}
+
+// The bundle mailed through the company's SMTP server (the test peer on loopback): the payer gets
+// one message with the bundle as "Documentos - Venda Nº 98001.pdf", and the file written for it
+// is gone afterwards.
+TEST_F(VendaImpressaoServidor, EmailDoPacoteEnviadoPeloSMTP)
+{
+    TParamManager& p = GetParamManager();
+    if (!p.HasParam(TSMTPUtils::ParamHost))
+        GTEST_SKIP() << "the SMTP settings are kept by the server";
+    TParSMTP par;
+    ASSERT_TRUE(par.Pronto()) << "python3-aiosmtpd is needed for the SMTP peer";
+    std::vector<std::pair<QString, QVariant>> antes;
+    for (const QString& n : {TSMTPUtils::ParamHostUsuario, TSMTPUtils::ParamUsuarioUsuario, TSMTPUtils::ParamAut,
+                             TSMTPUtils::ParamSSL, TSMTPUtils::ParamAutUsuario, TSMTPUtils::ParamSSLUsuario,
+                             TSMTPUtils::ParamHost, TSMTPUtils::ParamPorta, TSMTPUtils::ParamRemetenteUsuario,
+                             TSMTPUtils::ParamRemetenteNomeUsuario})
+        antes.emplace_back(n, p.GetParamValue(n));
+    const auto restaurar = qScopeGuard([&] {
+        for (const auto& [n, v] : antes)
+            p.SetParamValue(n, v);
+        TDialogoMensagem::SetRespostaAutomatica({});
+        executarDemo("UPDATE vendas SET recibo_impresso = '0' WHERE id = md5('docvenda')::uuid::text");
+    });
+    // The company's server on loopback, without login or TLS; no personal server.
+    for (const QString& n : {TSMTPUtils::ParamHostUsuario, TSMTPUtils::ParamUsuarioUsuario})
+        p.SetParamValue(n, QString());
+    for (const QString& n : {TSMTPUtils::ParamAut, TSMTPUtils::ParamSSL, TSMTPUtils::ParamAutUsuario,
+                             TSMTPUtils::ParamSSLUsuario})
+        p.SetParamValue(n, false);
+    p.SetParamValue(TSMTPUtils::ParamHost, u"127.0.0.1"_s);
+    p.SetParamValue(TSMTPUtils::ParamPorta, par.Porta());
+    p.SetParamValue(TSMTPUtils::ParamRemetenteUsuario, u"ana@agencia.com.br"_s);
+    p.SetParamValue(TSMTPUtils::ParamRemetenteNomeUsuario, u"Ana Freitas"_s);
+    TDialogoMensagem::SetRespostaAutomatica([](TDialogoMensagem&) { return mrYes; });
+
+    TVendaImpressao impressao(t->v(), TTipoImpressao::tiTodas);
+    TFormVendaImpresssoMultipla::OnExecutar = [](TFormVendaImpresssoMultipla& f) {
+        marcar(f, {u"Venda"_s, u"Voucher"_s});
+        return int(QDialog::Accepted);
+    };
+    impressao.ImprimirDocumentos();
+    ASSERT_EQ(saida->vezes, 1);
+    QString anexo;
+    const auto configurar = impressao.MailExport().OnConfigurarEmail;
+    impressao.MailExport().OnConfigurarEmail = [&](TFormEnviarEmail& form) {
+        configurar(form);
+        anexo = form.Anexos().value(0);
+        QTimer::singleShot(0, &form, [&form] { form.Enviar(); });
+    };
+    impressao.EnviarEmail();
+    EXPECT_EQ(QFileInfo(anexo).fileName(), u"Documentos - Venda Nº 98001.pdf"_s);
+    EXPECT_FALSE(QFileInfo::exists(anexo));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(anexo).absolutePath()));
+
+    const auto recebidas = par.Recebidas();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_TRUE(recebidas[0].Para().contains(u"beatriz.andrade@example.com"_s)) << recebidas[0].Para().join(u',').toStdString();
+    const QByteArray m = recebidas[0].Conteudo;
+    EXPECT_TRUE(m.contains("Content-Type: application/pdf")) << m.left(3000).toStdString();
+    const QByteArray assunto = "Subject: =?UTF-8?B?" + u"Documentos - Venda Nº 98001"_s.toUtf8().toBase64() + "?=";
+    const QByteArray nomeArquivo = "filename=\"" + u"Documentos - Venda Nº 98001.pdf"_s.toUtf8() + '"';
+    EXPECT_TRUE(m.contains(assunto))
+        << m.left(1500).toStdString();
+    EXPECT_TRUE(m.contains(nomeArquivo));
+    // The attachment is the bundle in its print order: the voucher, the sale, the detailed sale.
+    const qsizetype parte = m.indexOf("Content-Type: application/pdf");
+    ASSERT_GE(parte, 0);
+    const qsizetype inicio = m.indexOf("\r\n\r\n", parte);
+    const qsizetype fim = m.indexOf("\r\n--", inicio);
+    ASSERT_TRUE(inicio > 0 && fim > inicio);
+    const QByteArray pdf = QByteArray::fromBase64(m.mid(inicio, fim - inicio));
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(u"recebido.pdf"_s));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(pdf);
+    arquivo.close();
+    if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        esperarEmOrdem(pdfParaTexto(arquivo.fileName()),
+                       {u"Voucher - Venda Nº 98001 Hospedagem"_s, u"Venda Nº 98001 Emissão"_s, u"Valor: 7.350,00"_s,
+                        u"Venda Nº 98001 Emissão"_s, u"Taxa cartão DU: -7,50"_s});
+}
