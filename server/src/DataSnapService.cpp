@@ -546,7 +546,8 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, 
         const QByteArray set = sets.join(", ");
         sql = "UPDATE " + table + " SET " + set + " WHERE " + whereClause();
     }
-    TPgResult r = conn.exec(sql, params);
+    // The same statement serves every row changing the same fields: prepared once.
+    TPgResult r = conn.execPrepared(sql, params);
     return QByteArray(PQcmdTuples(r.get())).toInt();
 }
 
@@ -614,7 +615,7 @@ struct TRowSettings
             params.push_back(pgText(name));
             params.push_back(pgText(text));
         }
-        conn.later(sql, std::move(params));
+        conn.laterPrepared(sql, std::move(params));
     }
 
     void apply(TPgConnection& conn, const TDeltaRow& row)
@@ -691,9 +692,9 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                                       "true), set_config('zinvo.chave_cartao', $3, true)";
             const QByteArray total = s.fullAccess ? "1" : "0";
             if (key.isEmpty())
-                conn->later(caller, {pgText(s.userId), pgText(total), pgText(m_settings.cardKey)});
+                conn->laterPrepared(caller, {pgText(s.userId), pgText(total), pgText(m_settings.cardKey)});
             else
-                conn->later(caller + ", pg_advisory_xact_lock(hashtext($4))",
+                conn->laterPrepared(caller + ", pg_advisory_xact_lock(hashtext($4))",
                             {pgText(s.userId), pgText(total), pgText(m_settings.cardKey),
                              pgText(s.schema.toUtf8() + '/' + key)});
             if (!key.isEmpty()) {
@@ -806,7 +807,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 return results;
             }
             if (!key.isEmpty())
-                conn->later("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
+                conn->laterPrepared("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
             conn->exec("COMMIT");
             if (!providers.isEmpty())
