@@ -698,9 +698,11 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             {pgText(s.userId), pgText(total), pgText(m_settings.cardKey),
                              pgText(s.schema.toUtf8() + '/' + key)});
             if (!key.isEmpty()) {
-                if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
+                const TPgResult stored = conn->execPrepared("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)});
+                if (PQntuples(stored.get()) > 0 && !PQgetisnull(stored.get(), 0, 0)) {
+                    const QByteArray resposta(PQgetvalue(stored.get(), 0, 0), PQgetlength(stored.get(), 0, 0));
                     conn->exec("COMMIT");
-                    return json::parse(stored->begin(), stored->end());
+                    return json::parse(resposta.begin(), resposta.end());
                 }
             }
             json results = json::array();

@@ -183,12 +183,9 @@ void TPgConnection::sendReset()
 {
     // DISCARD ALL, but the statements this object prepared stay with their plans: each is a
     // statement of the server's own, named by its text, and holds nothing of whoever ran it.
-    // Statements prepared by SQL go. Session locks cannot be released one by one without a right
-    // the login role lacks: when one is held, finish() sends DISCARD ALL after all.
-    send("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; UNLISTEN *; DISCARD TEMP; DISCARD SEQUENCES; "
-         "DO $zinvo$DECLARE n text; BEGIN FOR n IN SELECT name FROM pg_prepared_statements WHERE from_sql LOOP "
-         "EXECUTE format('DEALLOCATE %I', n); END LOOP; END$zinvo$; "
-         "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()");
+    // A statement prepared by SQL (nothing of ours does that) makes finish() discard everything.
+    send("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; UNLISTEN *; SELECT pg_advisory_unlock_all(); "
+         "DISCARD TEMP; DISCARD SEQUENCES; SELECT count(*) FROM pg_prepared_statements WHERE from_sql");
     m_resetSent = true;
 }
 

@@ -528,25 +528,26 @@ TEST(PgConnectionPipeline, StatementsArePreparedOnceAndOutliveFailuresAndTheRese
     conn.execPrepared(inserir, {pgText(QByteArray("7"))});
     EXPECT_EQ(linhas(), "1,3,4,7,105");
 
-    conn.exec("PREPARE do_sql AS SELECT 1");
+    // The reset keeps them and lets go of session locks; the session's settings and temporary
+    // tables go.
     conn.exec("SET zinvo.marca TO 'deixada'");
+    conn.exec("SELECT pg_advisory_lock(4242)");
     const QByteArray antes = nossos();
     conn.sendReset();
     conn.finish();
-    EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_prepared_statements WHERE from_sql"), "0");
     EXPECT_EQ(nossos(), antes);
+    EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), "0");
     EXPECT_EQ(conn.scalar("SELECT coalesce(current_setting('zinvo.marca', true), '')").value_or("-"), "");
     EXPECT_EQ(conn.scalar("SELECT to_regclass('pg_temp.preparo_teste')::text").value_or("nenhuma"), "nenhuma");
     conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("de novo"))});
     EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_0')"), "de novo");
 
-    // A session lock held: the whole session is discarded, prepared statements included, and
-    // they are prepared again when next run.
-    conn.exec("SELECT pg_advisory_lock(4242)");
+    // A statement prepared by SQL: the whole session is discarded, ours included, and they are
+    // prepared again when next run.
+    conn.exec("PREPARE do_sql AS SELECT 1");
     conn.sendReset();
     conn.finish();
-    EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), "0");
-    EXPECT_EQ(nossos(), "0");
+    EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_prepared_statements"), "0");
     conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("outra vez"))});
     EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_0')"), "outra vez");
 }
