@@ -796,6 +796,10 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     }
                 }
                 settings.clear(*conn);
+                // A delta saved whole answers with no rows, and so with no fields to read them by:
+                // the answer (and its copy in the apply log) stays small.
+                if (reconcile.rows.empty())
+                    reconcile.fields.clear();
                 if (!providers.contains(p.name))
                     providers << p.name;
                 results.push_back({{"Provider", in.provider.toStdString()},
