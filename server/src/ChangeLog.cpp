@@ -87,6 +87,6 @@ void TChangeLog::write(TPgConnection& conn, const TProviderDef& p, const TDeltaP
             id = valueText(assigned ? row.newValues[i].value : (i < row.oldValues.size() ? row.oldValues[i] : QVariant()));
             break;
         }
-    conn.later("INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, $2, $3, $4)",
+    conn.laterPrepared("INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, $2, $3, $4)",
               {pgText(id.trimmed()), pgText(action(row)), pgText(text), pgText(p.table.toLower())});
 }

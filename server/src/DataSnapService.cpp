@@ -546,7 +546,8 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, 
         const QByteArray set = sets.join(", ");
         sql = "UPDATE " + table + " SET " + set + " WHERE " + whereClause();
     }
-    TPgResult r = conn.exec(sql, params);
+    // The same statement serves every row changing the same fields: prepared once.
+    TPgResult r = conn.execPrepared(sql, params);
     return QByteArray(PQcmdTuples(r.get())).toInt();
 }
 
@@ -614,7 +615,7 @@ struct TRowSettings
             params.push_back(pgText(name));
             params.push_back(pgText(text));
         }
-        conn.later(sql, std::move(params));
+        conn.laterPrepared(sql, std::move(params));
     }
 
     void apply(TPgConnection& conn, const TDeltaRow& row)
@@ -691,15 +692,17 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                                       "true), set_config('zinvo.chave_cartao', $3, true)";
             const QByteArray total = s.fullAccess ? "1" : "0";
             if (key.isEmpty())
-                conn->later(caller, {pgText(s.userId), pgText(total), pgText(m_settings.cardKey)});
+                conn->laterPrepared(caller, {pgText(s.userId), pgText(total), pgText(m_settings.cardKey)});
             else
-                conn->later(caller + ", pg_advisory_xact_lock(hashtext($4))",
+                conn->laterPrepared(caller + ", pg_advisory_xact_lock(hashtext($4))",
                             {pgText(s.userId), pgText(total), pgText(m_settings.cardKey),
                              pgText(s.schema.toUtf8() + '/' + key)});
             if (!key.isEmpty()) {
-                if (auto stored = conn->scalar("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)})) {
+                const TPgResult stored = conn->execPrepared("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)});
+                if (PQntuples(stored.get()) > 0 && !PQgetisnull(stored.get(), 0, 0)) {
+                    const QByteArray resposta(PQgetvalue(stored.get(), 0, 0), PQgetlength(stored.get(), 0, 0));
                     conn->exec("COMMIT");
-                    return json::parse(stored->begin(), stored->end());
+                    return json::parse(resposta.begin(), resposta.end());
                 }
             }
             json results = json::array();
@@ -793,6 +796,10 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     }
                 }
                 settings.clear(*conn);
+                // A delta saved whole answers with no rows, and so with no fields to read them by:
+                // the answer (and its copy in the apply log) stays small.
+                if (reconcile.rows.empty())
+                    reconcile.fields.clear();
                 if (!providers.contains(p.name))
                     providers << p.name;
                 results.push_back({{"Provider", in.provider.toStdString()},
@@ -806,7 +813,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 return results;
             }
             if (!key.isEmpty())
-                conn->later("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
+                conn->laterPrepared("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
             conn->exec("COMMIT");
             if (!providers.isEmpty())

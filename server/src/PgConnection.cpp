@@ -21,6 +21,21 @@ struct TPgParamArrays
     }
 };
 
+// Prepared statements kept per connection at most; past that they all go and the count restarts
+// (statements a caller builds with values in their text would pile up otherwise).
+constexpr size_t kMaxPrepared = 256;
+
+std::string preparedKey(const QByteArray& sql, const std::vector<TPgParam>& params)
+{
+    std::string key;
+    key.reserve(size_t(sql.size()) + params.size() * sizeof(Oid) + 1);
+    for (const TPgParam& p : params)
+        key.append(reinterpret_cast<const char*>(&p.type), sizeof(Oid));
+    key.push_back('\0');
+    key.append(sql.constData(), size_t(sql.size()));
+    return key;
+}
+
 } // namespace
 
 TPgConnection::TPgConnection(const QByteArray& connInfo) : m_conn(PQconnectdb(connInfo.constData()))
@@ -70,7 +85,17 @@ void TPgConnection::later(const QByteArray& sql, std::vector<TPgParam> params)
     m_later.push_back({sql, std::move(params)});
 }
 
-TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgParam>& params)
+void TPgConnection::laterPrepared(const QByteArray& sql, std::vector<TPgParam> params)
+{
+    m_later.push_back({sql, std::move(params), true});
+}
+
+TPgResult TPgConnection::execPrepared(const QByteArray& sql, const std::vector<TPgParam>& params)
+{
+    return pipeline(&sql, params, true);
+}
+
+TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgParam>& params, bool prepared)
 {
     std::vector<TLater> fila = std::exchange(m_later, {});
     PGconn* c = m_conn.get();
@@ -78,28 +103,59 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     if (!PQenterPipelineMode(c))
         throw erroConexao();
     bool enviado = true;
-    const auto enviar = [&](const QByteArray& texto, const std::vector<TPgParam>& valores) {
+    // A statement prepared in this pipeline, by its place among the answers: it exists only if
+    // its own answer says so.
+    std::vector<std::pair<size_t, std::string>> preparados;
+    size_t respostas = 0;
+    if (m_prepared.size() >= kMaxPrepared) {
+        m_prepared.clear();
+        enviado = PQsendQueryParams(c, "DEALLOCATE ALL", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        ++respostas;
+    }
+    const auto enviar = [&](const QByteArray& texto, const std::vector<TPgParam>& valores, bool preparar) {
         const TPgParamArrays a(valores);
-        enviado = enviado && PQsendQueryParams(c, texto.constData(), int(valores.size()), a.types.data(),
-                                               a.values.data(), a.lengths.data(), a.formats.data(), 0);
+        if (!preparar) {
+            enviado = enviado && PQsendQueryParams(c, texto.constData(), int(valores.size()), a.types.data(),
+                                                   a.values.data(), a.lengths.data(), a.formats.data(), 0);
+            ++respostas;
+            return;
+        }
+        std::string chave = preparedKey(texto, valores);
+        auto it = m_prepared.find(chave);
+        if (it == m_prepared.end()) {
+            const QByteArray nome = "zinvo_p" + QByteArray::number(++m_preparedSerial);
+            enviado = enviado && PQsendPrepare(c, nome.constData(), texto.constData(), int(valores.size()), a.types.data());
+            preparados.emplace_back(respostas++, chave);
+            it = m_prepared.emplace(std::move(chave), nome).first;
+        }
+        enviado = enviado && PQsendQueryPrepared(c, it->second.constData(), int(valores.size()), a.values.data(),
+                                                 a.lengths.data(), a.formats.data(), 0);
+        ++respostas;
     };
     for (const TLater& l : fila)
-        enviar(l.sql, l.params);
+        enviar(l.sql, l.params, l.prepared);
     if (sql)
-        enviar(*sql, params);
+        enviar(*sql, params, prepared);
     enviado = enviado && PQpipelineSync(c);
     if (!enviado) {
         const EPgError e = erroConexao();
         PQexitPipelineMode(c);
+        // Whether the server got them is unknown: they are prepared again under new names.
+        for (const auto& [_, chave] : preparados)
+            m_prepared.erase(chave);
         throw e;
     }
     // Each statement's results end with a null; the sync point closes the pipeline. After a
     // failure the statements behind it come back aborted.
     TPgResult primeiroErro, ultimo;
-    const size_t n = fila.size() + (sql ? 1 : 0);
-    for (size_t i = 0; i < n; ++i)
+    const size_t n = respostas;
+    auto preparado = preparados.begin();
+    for (size_t i = 0; i < n; ++i) {
+        const bool dePreparo = preparado != preparados.end() && preparado->first == i;
+        bool criado = false;
         while (PGresult* r = PQgetResult(c)) {
             const ExecStatusType st = PQresultStatus(r);
+            criado = criado || (dePreparo && st == PGRES_COMMAND_OK);
             if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED && !primeiroErro)
                 primeiroErro.reset(r);
             else if (sql && i + 1 == n && st != PGRES_PIPELINE_ABORTED)
@@ -107,6 +163,12 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
             else
                 PQclear(r);
         }
+        if (dePreparo) {
+            if (!criado)
+                m_prepared.erase(preparado->second);
+            ++preparado;
+        }
+    }
     if (PGresult* r = PQgetResult(c))
         PQclear(r);
     const bool saiu = PQexitPipelineMode(c);
@@ -117,10 +179,21 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     return sql ? check(ultimo.release()) : TPgResult();
 }
 
+void TPgConnection::sendReset()
+{
+    // DISCARD ALL, but the statements this object prepared stay with their plans: each is a
+    // statement of the server's own, named by its text, and holds nothing of whoever ran it.
+    // A statement prepared by SQL (nothing of ours does that) makes finish() discard everything.
+    send("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; UNLISTEN *; SELECT pg_advisory_unlock_all(); "
+         "DISCARD TEMP; DISCARD SEQUENCES; SELECT count(*) FROM pg_prepared_statements WHERE from_sql");
+    m_resetSent = true;
+}
+
 void TPgConnection::send(const QByteArray& sql)
 {
     // What a reset would undo is never sent.
     m_later.clear();
+    m_resetSent = false;
     if (!PQsendQuery(m_conn.get(), sql.constData()))
         throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
 }
@@ -131,7 +204,12 @@ void TPgConnection::finish()
     TPgResult last;
     while (PGresult* r = PQgetResult(m_conn.get()))
         last.reset(r);
-    check(last.release());
+    const bool reset = std::exchange(m_resetSent, false);
+    TPgResult r = check(last.release());
+    if (reset && PQntuples(r.get()) == 1 && QByteArray(PQgetvalue(r.get(), 0, 0)) != "0") {
+        m_prepared.clear();
+        check(PQexec(m_conn.get(), "DISCARD ALL"));
+    }
 }
 
 std::optional<QByteArray> TPgConnection::scalar(const QByteArray& sql, const std::vector<TPgParam>& params)

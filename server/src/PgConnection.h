@@ -7,6 +7,8 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // A database error with the fields the server hands back to the client.
@@ -56,6 +58,16 @@ public:
     // round trip of its own. A failure among the queued ones is raised by that statement, as the
     // first failure of the pipeline; a rollback or a reset drops what is still queued.
     void later(const QByteArray& sql, std::vector<TPgParam> params);
+    // The same for statements run again and again with other values: prepared once per
+    // connection (by text and parameter types, in the pipeline of their first run) and then
+    // only executed, which spares parsing and planning them each time. Only for statements with
+    // no result columns or fixed ones (a change of a table never changes what a prepared one
+    // returns): writes without RETURNING, settings.
+    TPgResult execPrepared(const QByteArray& sql, const std::vector<TPgParam>& params);
+    void laterPrepared(const QByteArray& sql, std::vector<TPgParam> params);
+    // Back to a fresh session for the next caller (role, settings, cursors, listens, locks,
+    // temporary tables), sent without waiting like send(); the prepared statements stay.
+    void sendReset();
     void dropLater() { m_later.clear(); }
     bool hasLater() const { return !m_later.empty(); }
     // The first column of the first row, or nullopt when there is no row or it is Null.
@@ -76,13 +88,18 @@ private:
     {
         QByteArray sql;
         std::vector<TPgParam> params;
+        bool prepared = false;
     };
     // The queued statements, then the given one when there is one, in one pipeline.
-    TPgResult pipeline(const QByteArray* sql, const std::vector<TPgParam>& params);
+    TPgResult pipeline(const QByteArray* sql, const std::vector<TPgParam>& params, bool prepared = false);
 
     struct Deleter { void operator()(PGconn* c) const { PQfinish(c); } };
     std::unique_ptr<PGconn, Deleter> m_conn;
     std::vector<TLater> m_later;
+    // Statement name by parameter types and text.
+    std::unordered_map<std::string, QByteArray> m_prepared;
+    int m_preparedSerial = 0;
+    bool m_resetSent = false;
 };
 
 inline TPgParam pgText(const QByteArray& v) { return TPgParam{v}; }

@@ -55,11 +55,12 @@ void TPgPool::release(std::unique_ptr<TPgConnection> conn, bool discard)
     if (conn && !discard && (!conn->ok() || PQtransactionStatus(conn->handle()) != PQTRANS_IDLE))
         discard = true;
     if (conn && !discard) {
-        // Back to the login role and its settings, no session lock, cursor, prepared statement,
-        // LISTEN or temporary table left. Sent without waiting, the call's answer is not held up:
-        // the next acquire reads the reset's answer before it hands the connection out.
+        // Back to the login role and its settings, no session lock, cursor, LISTEN or temporary
+        // table left (the server's own prepared statements stay). Sent without waiting, the
+        // call's answer is not held up: the next acquire reads the reset's answer before it hands
+        // the connection out.
         try {
-            conn->send("DISCARD ALL");
+            conn->sendReset();
         } catch (const EPgError&) {
             discard = true;
         }

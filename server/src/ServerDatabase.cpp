@@ -114,6 +114,9 @@ END $$)");
                  OR p.proname IN ('dblink', 'pg_terminate_backend', 'pg_cancel_backend', 'pg_reload_conf'))
   LOOP EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f.sig); END LOOP;
 END $$)");
+    // The reset between calls, as the login role, lets go of session locks (none of the request
+    // roles can take one).
+    conn.exec("GRANT EXECUTE ON FUNCTION pg_advisory_unlock_all() TO " + role);
     conn.exec("REVOKE TEMPORARY ON DATABASE " + conn.quoteIdent(PQdb(conn.handle())) + " FROM PUBLIC");
     conn.exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC");
     conn.exec("COMMIT");

@@ -481,10 +481,20 @@ void TClientDataSet::rebuildView()
     m_view.clear();
     if (!m_store)
         return;
-    reserveGrowing(m_view, m_store->naturalOrder().size());
-    for (uint32_t id : m_store->naturalOrder())
-        if (isVisible(id))
-            m_view.push_back(id);
+    // A filter holding a field = constant (a detail following its master's key) tests only the
+    // records an index files under that constant.
+    TEqualityKey key;
+    std::vector<uint32_t> candidates;
+    if (m_filtered && m_filterExpr && m_filterExpr->equalityKey(key) && m_store->keyCandidates(key, candidates)) {
+        for (uint32_t id : candidates)
+            if (isVisible(id))
+                m_view.push_back(id);
+    } else {
+        reserveGrowing(m_view, m_store->naturalOrder().size());
+        for (uint32_t id : m_store->naturalOrder())
+            if (isVisible(id))
+                m_view.push_back(id);
+    }
     if (!m_indexKeys.empty())
         std::stable_sort(m_view.begin(), m_view.end(), [this](uint32_t a, uint32_t b) {
             return compareRecords(m_store->record(a), m_store->record(b)) < 0;
@@ -791,6 +801,7 @@ void TClientDataSet::AtualizarValoresServidor(const std::vector<std::pair<const 
         if (m_store->hasOriginal(id))
             m_store->write(layout, const_cast<uint8_t*>(m_store->original(id)), f->m_storeSlot, f->DataType(), v);
     }
+    m_store->recordWritten(id);
     // The fields read the current record's copy: it takes the new values at once.
     loadCurrent();
     notify(TDataEvent::deRecordChange);
@@ -927,6 +938,7 @@ void TClientDataSet::calcFetched(size_t from)
         m_calcLayout.initRecord(buffer.data() + m_storeSize);
         DoOnCalcFields();
         std::memcpy(rec, buffer.data(), m_storeSize);
+        m_store->recordWritten(order[i]);
     }
 }
 

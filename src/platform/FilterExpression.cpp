@@ -441,6 +441,40 @@ int TFilterExpression::makeConstCompare(const Operand& field, Op op, const Opera
     return add(std::move(n));
 }
 
+bool TFilterExpression::equalityKey(TEqualityKey& key) const
+{
+    std::vector<int> pending{m_root};
+    while (!pending.empty()) {
+        const Node& n = m_nodes[size_t(pending.back())];
+        pending.pop_back();
+        if (n.kind == Kind::And) {
+            pending.insert(pending.end(), n.children.rbegin(), n.children.rend());
+            continue;
+        }
+        if (n.kind != Kind::CmpConst || n.op != Op::Eq || n.negate || n.prefix)
+            continue;
+        switch (n.slotKind) {
+        case TSlotKind::Double:
+        case TSlotKind::Blob: continue;
+        case TSlotKind::String:
+            // An index tells exact texts apart only.
+            if (m_cs != Qt::CaseSensitive)
+                continue;
+            key.text = n.text;
+            break;
+        default:
+            if (n.useDouble)
+                continue;
+            key.integer = n.i;
+        }
+        key.slot = n.slot;
+        key.kind = n.slotKind;
+        key.offset = n.offset;
+        return true;
+    }
+    return false;
+}
+
 TFilterExpression::Tri TFilterExpression::eval(int index, const uint8_t* rec) const
 {
     const Node& n = m_nodes[size_t(index)];

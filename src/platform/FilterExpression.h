@@ -9,6 +9,7 @@
 #include <vector>
 
 class TRecordStore;
+struct TEqualityKey;
 
 // A local filter expression, parsed once into a tree and evaluated on record buffers:
 // field names (bare, [bracketed] or "quoted"), 'text' literals (apostrophes doubled), numbers,
@@ -28,6 +29,9 @@ public:
                       TFilterOptions options);
 
     bool matches(const uint8_t* record) const { return eval(m_root, record) == True; }
+    // A field = constant that every matching record satisfies (the first one and-ed at the top),
+    // for an index to find the candidates by; false when there is none.
+    bool equalityKey(TEqualityKey& key) const;
 
 private:
     enum Tri : uint8_t { False = 0, True = 1, Unknown = 2 };

@@ -6,6 +6,7 @@
 #include <QLatin1String>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 using namespace Qt::StringLiterals;
@@ -144,6 +145,155 @@ uint32_t TRecordStore::Arena::append()
     return m_count++;
 }
 
+// Equality indexes over slots of the records, for key filters: a master moving from row to row
+// filters its details by key, and walking every record each time grows with the square of the
+// rows. An index files each record under a hash of its slot's value (nulls are filed nowhere, as
+// no equality holds for them); a lookup hands the records of one bucket in natural order, and the
+// cursor tests each against its whole filter, so a collision costs a test, never a wrong row.
+class TKeyIndexes
+{
+public:
+    struct Index
+    {
+        int slot = -1;
+        TSlotKind kind = TSlotKind::Int32;
+        uint32_t offset = 0;
+        uint32_t filedUpTo = 0; // records from here on were appended since: filed on the next lookup
+        std::vector<uint64_t> hashOf;
+        std::vector<uint8_t> filed;
+        std::unordered_map<uint64_t, std::vector<uint32_t>> buckets;
+    };
+    std::vector<Index> indexes;
+    // Place of each record in the natural order; appends extend it, anything else rebuilds it.
+    std::vector<uint32_t> naturalPos;
+    size_t naturalKnown = 0;
+    bool naturalValid = false;
+
+    static uint64_t hashText(const TStoredText& t)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (qsizetype i = 0; i < t.length; ++i) {
+            h ^= t.latin1 ? uint8_t(t.latin1[i]) : uint16_t(t.utf16[i]);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    static uint64_t hashInteger(int64_t v)
+    {
+        uint64_t x = uint64_t(v) + 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+    static bool indexable(TSlotKind k) { return k != TSlotKind::Double && k != TSlotKind::Blob; }
+
+    static void file(const TRecordStore& store, Index& ix, uint32_t id)
+    {
+        const uint8_t* rec = store.record(id);
+        if (TRecordLayout::isNull(rec, ix.slot)) {
+            ix.filed[id] = 0;
+            return;
+        }
+        const uint64_t h = ix.kind == TSlotKind::String ? hashText(store.text(rec, ix.offset))
+                                                        : hashInteger(TRecordLayout::getInteger(rec, ix.kind, ix.offset));
+        ix.hashOf[id] = h;
+        ix.filed[id] = 1;
+        ix.buckets[h].push_back(id);
+    }
+    static void catchUp(const TRecordStore& store, Index& ix)
+    {
+        const uint32_t n = store.allocatedCount();
+        if (ix.filedUpTo >= n)
+            return;
+        ix.hashOf.resize(n);
+        ix.filed.resize(n, 0);
+        for (uint32_t id = ix.filedUpTo; id < n; ++id)
+            file(store, ix, id);
+        ix.filedUpTo = n;
+    }
+    void written(const TRecordStore& store, uint32_t id)
+    {
+        for (Index& ix : indexes) {
+            if (id >= ix.filedUpTo)
+                continue;
+            if (ix.filed[id]) {
+                auto b = ix.buckets.find(ix.hashOf[id]);
+                if (b != ix.buckets.end()) {
+                    std::erase(b->second, id);
+                    if (b->second.empty())
+                        ix.buckets.erase(b);
+                }
+            }
+            file(store, ix, id);
+        }
+    }
+    void knowNatural(const TRecordStore& store)
+    {
+        const std::vector<uint32_t>& natural = store.naturalOrder();
+        if (!naturalValid || natural.size() < naturalKnown) {
+            naturalPos.assign(store.allocatedCount(), TRecordStore::npos);
+            naturalKnown = 0;
+            naturalValid = true;
+        }
+        if (naturalPos.size() < store.allocatedCount())
+            naturalPos.resize(store.allocatedCount(), TRecordStore::npos);
+        for (size_t i = naturalKnown; i < natural.size(); ++i)
+            naturalPos[natural[i]] = uint32_t(i);
+        naturalKnown = natural.size();
+    }
+};
+
+bool TRecordStore::keyCandidates(const TEqualityKey& key, std::vector<uint32_t>& out)
+{
+    out.clear();
+    if (!TKeyIndexes::indexable(key.kind) || key.slot < 0 || key.slot >= m_defs.Count())
+        return false;
+    if (!m_keyIndexes)
+        m_keyIndexes = std::make_unique<TKeyIndexes>();
+    TKeyIndexes& all = *m_keyIndexes;
+    auto ix = std::find_if(all.indexes.begin(), all.indexes.end(), [&](const TKeyIndexes::Index& i) { return i.slot == key.slot; });
+    if (ix == all.indexes.end()) {
+        TKeyIndexes::Index fresh;
+        fresh.slot = key.slot;
+        fresh.kind = TRecordLayout::slotKindOf(m_defs[key.slot].DataType);
+        fresh.offset = m_layout.offset(key.slot);
+        all.indexes.push_back(std::move(fresh));
+        ix = all.indexes.end() - 1;
+    }
+    if (ix->kind != key.kind || ix->offset != key.offset)
+        return false;
+    TKeyIndexes::catchUp(*this, *ix);
+    uint64_t h;
+    if (key.kind == TSlotKind::String) {
+        TStoredText t;
+        t.utf16 = reinterpret_cast<const char16_t*>(key.text.utf16());
+        t.length = key.text.size();
+        h = TKeyIndexes::hashText(t);
+    } else {
+        h = TKeyIndexes::hashInteger(key.integer);
+    }
+    const auto b = ix->buckets.find(h);
+    if (b == ix->buckets.end())
+        return true;
+    all.knowNatural(*this);
+    std::vector<std::pair<uint32_t, uint32_t>> placed; // natural position, id
+    placed.reserve(b->second.size());
+    for (uint32_t id : b->second)
+        if (all.naturalPos[id] != npos)
+            placed.emplace_back(all.naturalPos[id], id);
+    std::sort(placed.begin(), placed.end());
+    out.reserve(placed.size());
+    for (const auto& p : placed)
+        out.push_back(p.second);
+    return true;
+}
+
+void TRecordStore::recordWritten(uint32_t id)
+{
+    if (m_keyIndexes)
+        m_keyIndexes->written(*this, id);
+}
+
 TRecordStore::TRecordStore(const TFieldDefs& defs) : m_defs(defs)
 {
     for (const TFieldDef& d : m_defs)
@@ -199,6 +349,8 @@ uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
     m_status.push_back(usGone);
     setStatus(id, uint8_t(TUpdateStatus::usInserted));
     auto it = beforeId == npos ? m_natural.end() : std::find(m_natural.begin(), m_natural.end(), beforeId);
+    if (m_keyIndexes && it != m_natural.end())
+        m_keyIndexes->naturalValid = false;
     m_natural.insert(it, id);
     m_log.push_back({id, usGone, -1, -1});
     return id;
@@ -214,6 +366,7 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
         setStatus(id, uint8_t(TUpdateStatus::usModified));
     }
     std::memcpy(m_records.at(id), buffer, m_layout.size());
+    recordWritten(id);
 }
 
 void TRecordStore::deleteRecord(uint32_t id)
@@ -242,8 +395,10 @@ const uint8_t* TRecordStore::original(uint32_t id) const
 
 void TRecordStore::undo(const LogEntry& e)
 {
-    if (e.prevImage >= 0)
+    if (e.prevImage >= 0) {
         std::memcpy(m_records.at(e.id), m_images.at(uint32_t(e.prevImage)), m_layout.size());
+        recordWritten(e.id);
+    }
     setStatus(e.id, e.prevStatus);
     if (e.prevOriginal < 0)
         m_originals.erase(e.id);
@@ -343,8 +498,10 @@ void TRecordStore::mergeChangeLog()
 
 void TRecordStore::compactNatural()
 {
-    m_natural.erase(std::remove_if(m_natural.begin(), m_natural.end(), [this](uint32_t id) { return isGone(id); }),
-                    m_natural.end());
+    const auto kept = std::remove_if(m_natural.begin(), m_natural.end(), [this](uint32_t id) { return isGone(id); });
+    if (kept != m_natural.end() && m_keyIndexes)
+        m_keyIndexes->naturalValid = false;
+    m_natural.erase(kept, m_natural.end());
 }
 
 std::vector<uint32_t> TRecordStore::changedRecords() const
@@ -374,6 +531,7 @@ void TRecordStore::empty()
     m_poolCapacity = 0;
     m_bigTexts.clear();
     m_blobs.clear();
+    m_keyIndexes.reset();
 }
 
 char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)

@@ -14,6 +14,18 @@
 #include <vector>
 
 class TClientDataSet;
+class TKeyIndexes;
+
+// A field = constant condition (text compared exactly, or a slot read as an integer): what an
+// equality index finds candidate records by.
+struct TEqualityKey
+{
+    int slot = -1;
+    TSlotKind kind = TSlotKind::Int32;
+    uint32_t offset = 0;
+    int64_t integer = 0;
+    QString text;
+};
 
 // Room for n elements. A vector that already had room grows by half again at least: a fetch
 // appends packet after packet, and reserving exactly would copy every element each time.
@@ -137,6 +149,12 @@ public:
     // Packet cell into a slot (load fast path).
     void writeCell(uint8_t* rec, int slot, TFieldType type, const struct TPacketCell& cell);
 
+    // Every record whose slot may hold the key (those that do and perhaps a few more), in natural
+    // order; false for kinds without an index. The slot's index is built on first use and kept up
+    // to date by the store's edits; a buffer written in place is reported with recordWritten.
+    bool keyCandidates(const TEqualityKey& key, std::vector<uint32_t>& out);
+    void recordWritten(uint32_t id);
+
     // Cursors sharing this store, for change notifications.
     void attach(TClientDataSet* cursor) { m_cursors.push_back(cursor); }
     void detach(TClientDataSet* cursor);
@@ -206,4 +224,5 @@ private:
     std::vector<QString> m_bigTexts;
     std::vector<QByteArray> m_blobs;
     std::vector<TClientDataSet*> m_cursors;
+    std::unique_ptr<TKeyIndexes> m_keyIndexes;
 };

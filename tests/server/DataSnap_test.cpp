@@ -4,6 +4,7 @@
 #include "platform/DataPacket.h"
 
 #include <QtEndian>
+#include <functional>
 #include <thread>
 
 using json = nlohmann::ordered_json;
@@ -445,4 +446,108 @@ TEST(PgConnectionPipeline, QueuedStatementsRunInOrderAndTheirFailureIsRaisedByTh
     conn.later("INSERT INTO fila_teste VALUES (8)", {});
     conn.exec("INSERT INTO fila_teste VALUES (9)");
     EXPECT_EQ(*conn.scalar("SELECT string_agg(n::text, ',' ORDER BY n) FROM fila_teste"), "1,5,6,7,8,9");
+}
+
+// A statement run often is prepared once per connection, in the pipeline of its first run; one
+// whose preparing failed or was aborted is prepared again next time, a rollback keeps them, and
+// the reset between calls keeps them while it drops what SQL prepared and the session's state.
+TEST(PgConnectionPipeline, StatementsArePreparedOnceAndOutliveFailuresAndTheReset)
+{
+    LocalTestServer::instance();
+    TPgConnection conn(PgTestCluster::instance().connInfo());
+    conn.exec("CREATE TEMP TABLE preparo_teste (n integer PRIMARY KEY)");
+    auto nossos = [&] { return *conn.scalar("SELECT count(*) FROM pg_prepared_statements WHERE NOT from_sql"); };
+    auto linhas = [&] { return conn.scalar("SELECT string_agg(n::text, ',' ORDER BY n) FROM preparo_teste").value_or("-"); };
+    const QByteArray inserir = "INSERT INTO preparo_teste VALUES ($1)";
+
+    for (const char* n : {"1", "2"})
+        conn.execPrepared(inserir, {pgText(QByteArray(n))});
+    conn.laterPrepared(inserir, {pgText(QByteArray("3"))});
+    conn.laterPrepared(inserir, {pgText(QByteArray("4"))});
+    EXPECT_EQ(linhas(), "1,2,3,4");
+    EXPECT_EQ(nossos(), "1");
+    // Other parameter types make another statement.
+    conn.execPrepared(inserir, {TPgParam{QByteArray("5"), false, 23}});
+    EXPECT_EQ(nossos(), "2");
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> falhar;
+        QByteArray sqlState;
+    };
+    const QByteArray atualizar = "UPDATE preparo_teste SET n = n + 100 WHERE n = $1";
+    const std::vector<Caso> casos{
+        {"o preparo falha", [&] { conn.execPrepared("INSERT INTO tabela_inexistente VALUES ($1)", {pgText(QByteArray("1"))}); },
+         "42P01"},
+        {"abortado por um da fila",
+         [&] {
+             conn.later("INSERT INTO preparo_teste VALUES (1)", {});
+             conn.execPrepared(atualizar, {pgText(QByteArray("1"))});
+         },
+         "23505"},
+        {"abortado e enfileirado",
+         [&] {
+             conn.later("INSERT INTO preparo_teste VALUES (2)", {});
+             conn.laterPrepared(atualizar, {pgText(QByteArray("2"))});
+             conn.exec("SELECT 1");
+         },
+         "23505"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                c.falhar();
+                ADD_FAILURE() << "sem erro";
+            } catch (const EPgError& e) {
+                EXPECT_EQ(e.sqlState(), c.sqlState) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(linhas(), "1,2,3,4,5");
+    }
+    // Never prepared, so prepared now (not "does not exist").
+    conn.execPrepared(atualizar, {pgText(QByteArray("5"))});
+    EXPECT_EQ(linhas(), "1,2,3,4,105");
+    EXPECT_EQ(nossos(), "3");
+
+    conn.exec("BEGIN");
+    conn.execPrepared(inserir, {pgText(QByteArray("6"))});
+    conn.execPrepared("DELETE FROM preparo_teste WHERE n = $1", {pgText(QByteArray("1"))});
+    TServerDatabase::rollback(conn);
+    conn.execPrepared("DELETE FROM preparo_teste WHERE n = $1", {pgText(QByteArray("2"))});
+    EXPECT_EQ(linhas(), "1,3,4,105");
+    EXPECT_EQ(nossos(), "4");
+
+    // Past the limit they all go at once, and each statement still runs.
+    for (int i = 0; i < 300; ++i)
+        conn.execPrepared("SELECT set_config('zinvo.preparo_" + QByteArray::number(i) + "', $1, false)",
+                          {pgText(QByteArray::number(i))});
+    EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_299') || current_setting('zinvo.preparo_0')"), "2990");
+    EXPECT_LE(nossos().toInt(), 256);
+    conn.execPrepared(inserir, {pgText(QByteArray("7"))});
+    EXPECT_EQ(linhas(), "1,3,4,7,105");
+
+    // The reset keeps them and lets go of session locks; the session's settings and temporary
+    // tables go.
+    conn.exec("SET zinvo.marca TO 'deixada'");
+    conn.exec("SELECT pg_advisory_lock(4242)");
+    const QByteArray antes = nossos();
+    conn.sendReset();
+    conn.finish();
+    EXPECT_EQ(nossos(), antes);
+    EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), "0");
+    EXPECT_EQ(conn.scalar("SELECT coalesce(current_setting('zinvo.marca', true), '')").value_or("-"), "");
+    EXPECT_EQ(conn.scalar("SELECT to_regclass('pg_temp.preparo_teste')::text").value_or("nenhuma"), "nenhuma");
+    conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("de novo"))});
+    EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_0')"), "de novo");
+
+    // A statement prepared by SQL: the whole session is discarded, ours included, and they are
+    // prepared again when next run.
+    conn.exec("PREPARE do_sql AS SELECT 1");
+    conn.sendReset();
+    conn.finish();
+    EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_prepared_statements"), "0");
+    conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("outra vez"))});
+    EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_0')"), "outra vez");
 }

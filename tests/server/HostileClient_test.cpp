@@ -454,7 +454,8 @@ TEST(HostileClient, NothingOfACallSurvivesOnItsPooledConnection)
     EXPECT_EQ(value("SHOW DateStyle"), "ISO, DMY");
     EXPECT_EQ(value("SHOW statement_timeout"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), "0");
-    EXPECT_EQ(value("SELECT count(*) FROM pg_prepared_statements"), "0");
+    // Only the server's own prepared statements stay (they are named by their text).
+    EXPECT_EQ(value("SELECT count(*) FROM pg_prepared_statements WHERE from_sql OR name NOT LIKE 'zinvo\\_p%'"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM pg_listening_channels()"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM pg_cursors WHERE name = 'deixado'"), "0");
     EXPECT_EQ(snapshot(), before);
