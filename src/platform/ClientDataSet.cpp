@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -20,6 +21,70 @@ struct TPeekGuard
 };
 
 bool isEditing(TDataSetState s) { return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert; }
+
+// A packet decimal (an expression the server cannot type more closely) read into a money slot.
+bool isDecimalIntoMoney(TFieldType packetType, TSlotKind slot)
+{
+    return packetType == TFieldType::ftFMTBcd && slot == TSlotKind::Currency;
+}
+
+// Whether a packet column can be read into a slot made for def.
+bool packetColumnFits(const TFieldDef& def, TFieldType packetType)
+{
+    const TSlotKind k = TRecordLayout::slotKindOf(def.DataType);
+    return k == TRecordLayout::slotKindOf(packetType) || isDecimalIntoMoney(packetType, k);
+}
+
+// The exact value of decimal text; nullopt when a digit past the fourth decimal is not zero or
+// the value is beyond the range of money.
+std::optional<Currency> exactCurrency(QByteArrayView text)
+{
+    const qsizetype dot = text.indexOf('.');
+    if (dot >= 0 && text.size() - dot - 1 > Currency::Decimals) {
+        for (qsizetype i = dot + 1 + Currency::Decimals; i < text.size(); ++i)
+            if (text[i] != '0')
+                return std::nullopt;
+        text = text.first(dot + 1 + Currency::Decimals);
+    }
+    return Currency::parse(QString::fromLatin1(text));
+}
+
+// The flagged columns' decimals of every row of the packet, as money raw values in reading order
+// (nulls skipped); a value that does not fit raises, naming the field.
+std::vector<int64_t> decimalsIntoMoney(const TDataPacketReader& reader, const std::vector<bool>& toMoney,
+                                       const QString& dataSetName)
+{
+    std::vector<int64_t> money;
+    TDataPacketReader probe = reader;
+    const size_t cols = probe.fields().size();
+    TPacketCell cell;
+    for (int64_t r = 0; r < probe.rowCount(); ++r)
+        for (size_t c = 0; c < cols; ++c) {
+            probe.readCell(cell);
+            if (!toMoney[c] || cell.null)
+                continue;
+            const std::optional<Currency> v = exactCurrency(cell.bytes);
+            if (!v) {
+                QString shown = QString::fromLatin1(cell.bytes);
+                if (shown.size() > 40)
+                    shown = shown.left(40) + u"…"_s;
+                throw EDatabaseError(u"%1: o valor %2 do campo '%3' não cabe num valor monetário (até quatro casas "
+                                     "decimais e até 922.337.203.685.477,5807); os dados não foram lidos."_s
+                                         .arg(dataSetName, shown, probe.fields()[c].name));
+            }
+            money.push_back(v->raw());
+        }
+    return money;
+}
+
+// Which columns of the packet are decimals read into money slots of the layout.
+std::vector<bool> decimalColumnsIntoMoney(const TDataPacketReader& reader, const TRecordLayout& layout)
+{
+    std::vector<bool> out;
+    for (size_t c = 0; c < reader.fields().size(); ++c)
+        out.push_back(isDecimalIntoMoney(reader.fields()[c].dataType, layout.kind(int(c))));
+    return out;
+}
 } // namespace
 
 TClientDataSet::TClientDataSet() = default;
@@ -38,6 +103,12 @@ std::shared_ptr<TRecordStore> TClientDataSet::makeStore(const TFieldDefs& dataDe
     for (const TFieldDef& d : dataDefs) {
         TFieldDef c = d;
         c.Kind = TFieldKind::fkData;
+        // A money field over a computed decimal keeps money: the text is converted as it is read.
+        if (c.DataType == TFieldType::ftFMTBcd && hasPersistentFields())
+            if (const TField* f = FindField(c.Name);
+                f && f->FieldKind() == TFieldKind::fkData &&
+                (f->DataType() == TFieldType::ftCurrency || f->DataType() == TFieldType::ftBCD))
+                c.DataType = f->DataType();
         defs.Add(c);
     }
     if (hasPersistentFields())
@@ -257,13 +328,22 @@ void TClientDataSet::readRows(TDataPacketReader& reader)
     std::vector<TFieldType> types;
     for (const TPacketField& f : reader.fields())
         types.push_back(f.dataType);
+    const std::vector<bool> toMoney = decimalColumnsIntoMoney(reader, m_store->layout());
+    const bool anyToMoney = std::find(toMoney.begin(), toMoney.end(), true) != toMoney.end();
+    // Converted before any row is stored: a value that does not fit fails the whole fetch.
+    const std::vector<int64_t> money = anyToMoney ? decimalsIntoMoney(reader, toMoney, displayName()) : std::vector<int64_t>{};
     m_calcFetchedFrom = std::min(m_calcFetchedFrom, m_store->naturalOrder().size());
     m_store->reserve(m_store->naturalOrder().size() + size_t(reader.rowCount()));
     TPacketCell cell;
+    size_t nextMoney = 0;
     for (int64_t r = 0; r < reader.rowCount(); ++r) {
         uint8_t* rec = m_store->record(m_store->appendFetched());
         for (size_t c = 0; c < cols; ++c) {
             reader.readCell(cell);
+            if (toMoney[c] && !cell.null) {
+                cell.i = money[nextMoney++];
+                cell.bytes = {};
+            }
             m_store->writeCell(rec, int(c), types[c], cell);
         }
     }
@@ -294,7 +374,7 @@ void TClientDataSet::AppendData(const QByteArray& packet)
     for (size_t i = 0; i < reader.fields().size() && same; ++i)
         same = int(i) < defs.Count() && defs[int(i)].Kind == TFieldKind::fkData &&
                defs[int(i)].Name.compare(reader.fields()[i].name, Qt::CaseInsensitive) == 0 &&
-               TRecordLayout::slotKindOf(defs[int(i)].DataType) == TRecordLayout::slotKindOf(reader.fields()[i].dataType);
+               packetColumnFits(defs[int(i)], reader.fields()[i].dataType);
     if (!same || int(reader.fields().size()) != m_fieldDefs.Count())
         throw EDatabaseError(u"%1: os campos do pacote não conferem com os do dataset."_s.arg(displayName()));
     const int keep = m_pos;
@@ -1041,9 +1121,13 @@ void TClientDataSet::InternalRefresh()
     bool same = int(reader.fields().size()) == m_fieldDefs.Count();
     for (size_t i = 0; same && i < reader.fields().size(); ++i)
         same = defs[int(i)].Name.compare(reader.fields()[i].name, Qt::CaseInsensitive) == 0 &&
-               TRecordLayout::slotKindOf(defs[int(i)].DataType) == TRecordLayout::slotKindOf(reader.fields()[i].dataType);
+               packetColumnFits(defs[int(i)], reader.fields()[i].dataType);
     if (!same)
         throw EDatabaseError(u"%1: a estrutura dos dados mudou; reabra o dataset."_s.arg(displayName()));
+    // A decimal that does not fit fails here, before the records go.
+    if (const std::vector<bool> toMoney = decimalColumnsIntoMoney(reader, m_store->layout());
+        std::find(toMoney.begin(), toMoney.end(), true) != toMoney.end())
+        decimalsIntoMoney(reader, toMoney, displayName());
     const int keep = m_pos;
     m_store->empty();
     m_pos = -1;

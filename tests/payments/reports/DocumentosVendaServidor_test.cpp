@@ -92,7 +92,7 @@ TEST_F(DocumentosVendaServidor, ReciboDeUmDeDoisPagantes)
 
     TDataSet& pagamentos = *r->frxPagamento->DataSet();
     // By payer id, then due date.
-    EXPECT_EQ(linhas(pagamentos, "valor"), (QStringList{u"3000.0000"_s, u"4350.0000"_s}));
+    EXPECT_EQ(linhas(pagamentos, "valor"), (QStringList{u"3000"_s, u"4350"_s})); // money, not the decimal text
     EXPECT_EQ(linhas(*r->frxTipoProdutos->DataSet(), "TIPO"),
               (QStringList{u"PA"_s, u"DH"_s, u"DH"_s, u"PT"_s, u"LV"_s, u"OU"_s, u"CM"_s}));
     r->FinalizarDados();

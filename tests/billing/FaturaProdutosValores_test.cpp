@@ -1,0 +1,92 @@
+// The invoice products' retention figures are computed by the provider (coalesce of a column):
+// they reach the client's money fields as money, through the local server.
+#include "BillingServerTest.h"
+
+#include "billing/FaturaClienteDataClient.h"
+#include "data/QueryDataSet.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString FaturaRetencao = u"md5('faturas-cliente-retencao')::uuid::text"_s;
+const QByteArray ProdutoAereo = "md5('faturas-cliente-aereo')::uuid::text";
+
+// The first column of the first row of a query on the demo schema.
+QString consultarUm(const QByteArray& sql)
+{
+    auto db = PgTestCluster::instance().connect();
+    auto r = PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
+    return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+}
+
+void carregar(TDmFaturaProdutosClient& dm, const QString& faturaId)
+{
+    TQueryDataSet* ds = dm.cdsFaturaProdutos;
+    ds->Close();
+    ds->GetRecordsByField(ds->FindField(u"FINANCEIRO_ID"_s), faturaId);
+}
+
+// Sets a column of the air product for the test's life and gives the old value back after.
+struct TValorTemporario
+{
+    QByteArray coluna;
+    QString antigo;
+    TValorTemporario(const QByteArray& c, const QByteArray& valor) : coluna(c)
+    {
+        antigo = consultarUm("SELECT coalesce(" + coluna + "::text, 'NULL') FROM vendas_produtos "
+                                                 "WHERE vendas_produtos_id = " + ProdutoAereo);
+        definir(valor);
+    }
+    ~TValorTemporario() { definir(antigo == u"NULL"_s ? QByteArray("NULL") : "'" + antigo.toUtf8() + "'"); }
+    void definir(const QByteArray& valor)
+    {
+        consultarUm("UPDATE vendas_produtos SET " + coluna + " = " + valor +
+                                        " WHERE vendas_produtos_id = " + ProdutoAereo + " RETURNING 1");
+    }
+};
+} // namespace
+
+class FaturaProdutosValores : public TBillingServerTest {};
+
+TEST_F(FaturaProdutosValores, RetencoesCalculadasChegamComoValorMonetario)
+{
+    const QString fatura = consultarUm("SELECT " + FaturaRetencao.toUtf8());
+    TValorTemporario iss("retencao_iss", "12.3456");
+    TDmFaturaProdutosClient dm(nullptr);
+    carregar(dm, fatura);
+    TQueryDataSet* ds = dm.cdsFaturaProdutos;
+    ASSERT_TRUE(ds->Locate(u"VENDAS_PRODUTOS_ID"_s, consultarUm("SELECT " + ProdutoAereo)));
+    const struct
+    {
+        const char* campo;
+        const char* valor;
+    } casos[] = {
+        {"RETENCAO_ISS", "12.3456"},         // the column set above
+        {"RETENCAO_SOBRE_VALOR", "117"},
+        {"PERCENTUAL_SOBRE_VALOR", "5.85"},  // six decimals in the table, trailing zeros
+        {"RETENCAO_SOBRE_TX_SERVICO", "0"},  // a null column, coalesced
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QVariant v = ds->FieldByName(QString::fromLatin1(c.campo)).Value();
+        EXPECT_EQ(v.metaType(), QMetaType::fromType<Currency>()) << v.typeName();
+        EXPECT_EQ(v.value<Currency>(), *Currency::parse(QString::fromLatin1(c.valor)));
+    }
+}
+
+TEST_F(FaturaProdutosValores, UmaTaxaComMaisDeQuatroCasasFalhaALeituraSemArredondar)
+{
+    const QString fatura = consultarUm("SELECT " + FaturaRetencao.toUtf8());
+    TValorTemporario taxa("percentual_ir_valor", "1.234567");
+    TDmFaturaProdutosClient dm(nullptr);
+    try {
+        carregar(dm, fatura);
+        ADD_FAILURE() << "the fetch should fail";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(u"1.234567"_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"PERCENTUAL_IR_VALOR"_s)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(dm.cdsFaturaProdutos->Active());
+}
