@@ -120,7 +120,13 @@ TDmFaturaProdutosClient::TDmFaturaProdutosClient(QObject* owner) : TCustomDM(own
     for (const char* base : {"VALOR", "TX_EMBARQUE", "TX_DURAV", "TX_SERVICO"})
         for (const char* parte : {"RETENCAO_SOBRE_", "IR_", "CSLL_", "PIS_", "COFINS_", "PERCENTUAL_SOBRE_",
                                   "PERCENTUAL_IR_", "PERCENTUAL_CSLL_", "PERCENTUAL_PIS_", "PERCENTUAL_COFINS_"})
-            cdsFaturaProdutos->CreateField(QString::fromLatin1(parte) + QString::fromLatin1(base), Valor, 0)->setVisible(false);
+        {
+            // Rates are stored with six decimals: not money, which holds four.
+            const bool taxa = QByteArray(parte).startsWith("PERCENTUAL_");
+            cdsFaturaProdutos->CreateField(QString::fromLatin1(parte) + QString::fromLatin1(base),
+                                           taxa ? TFieldType::ftFloat : Valor, 0)
+                ->setVisible(false);
+        }
     // The client-side key: a row of its own per invoiced item.
     FATURA_PRODUTOS_ID = cdsFaturaProdutos->CreateField(u"FATURA_PRODUTOS_ID"_s, Texto, 36, TFieldKind::fkInternalCalc);
     FATURA_PRODUTOS_ID->setVisible(false);

@@ -65,7 +65,6 @@ TEST_F(FaturaProdutosValores, RetencoesCalculadasChegamComoValorMonetario)
     } casos[] = {
         {"RETENCAO_ISS", "12.3456"},         // the column set above
         {"RETENCAO_SOBRE_VALOR", "117"},
-        {"PERCENTUAL_SOBRE_VALOR", "5.85"},  // six decimals in the table, trailing zeros
         {"RETENCAO_SOBRE_TX_SERVICO", "0"},  // a null column, coalesced
     };
     for (const auto& c : casos) {
@@ -76,17 +75,15 @@ TEST_F(FaturaProdutosValores, RetencoesCalculadasChegamComoValorMonetario)
     }
 }
 
-TEST_F(FaturaProdutosValores, UmaTaxaComMaisDeQuatroCasasFalhaALeituraSemArredondar)
+TEST_F(FaturaProdutosValores, TaxasSaoLidasComSuasSeisCasas)
 {
+    // Rates are kept with six decimals: read whole, next to the amounts read as money.
     const QString fatura = consultarUm("SELECT " + FaturaRetencao.toUtf8());
     TValorTemporario taxa("percentual_ir_valor", "1.234567");
     TDmFaturaProdutosClient dm(nullptr);
-    try {
-        carregar(dm, fatura);
-        ADD_FAILURE() << "the fetch should fail";
-    } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(u"1.234567"_s)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(u"PERCENTUAL_IR_VALOR"_s)) << e.message().toStdString();
-    }
-    EXPECT_FALSE(dm.cdsFaturaProdutos->Active());
+    carregar(dm, fatura);
+    TQueryDataSet* ds = dm.cdsFaturaProdutos;
+    ASSERT_TRUE(ds->Locate(u"VENDAS_PRODUTOS_ID"_s, consultarUm("SELECT " + ProdutoAereo)));
+    EXPECT_DOUBLE_EQ(ds->FieldByName(u"PERCENTUAL_IR_VALOR"_s).AsFloat(), 1.234567);
+    EXPECT_DOUBLE_EQ(ds->FieldByName(u"PERCENTUAL_SOBRE_VALOR"_s).AsFloat(), 5.85);
 }

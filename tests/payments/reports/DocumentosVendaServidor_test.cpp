@@ -422,7 +422,7 @@ TEST_F(DocumentosVendaDaLista, TotaisEListasSoDaVendaImpressa)
     venda->ConfigurarDados();
     EXPECT_EQ(linhas(*venda->frxTipoProdutos->DataSet(), "TIPO"),
               (QStringList{u"PA"_s, u"DH"_s, u"DH"_s, u"PT"_s, u"LV"_s, u"OU"_s, u"CM"_s}));
-    EXPECT_EQ(linhas(*venda->frxPagamento->DataSet(), "valor"), (QStringList{u"3000.0000"_s, u"4350.0000"_s}));
+    EXPECT_EQ(linhas(*venda->frxPagamento->DataSet(), "valor"), (QStringList{u"3000"_s, u"4350"_s}));
     venda->FinalizarDados();
 
     auto detalhada = documentoDaLista<TDmVendaDetalhadaReport>();
