@@ -17,6 +17,8 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
+#include "finance/ui/CentroCustoModule.h"
+#include "finance/ui/DmCentroCustoRepositorio.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
@@ -39,6 +41,7 @@
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
+#include "registers/ui/FrameLookupV2.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
@@ -626,6 +629,26 @@ TEST_F(FinanceiroMan, CentroDeCustoPresenteEditadoEmpresaPresenteAdicionada)
         EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
         EXPECT_EQ(rateio->RecordCount(), 2);
         EXPECT_TRUE(f.ComboEmpresaRateio->Value().isNull() || f.ComboEmpresaRateio->Value().toString().isEmpty());
+    });
+}
+
+// The cost-centre picker of the page bound to the cost-centre register, as the program binds it,
+// lists the cost centres instead of failing on the register's data module.
+TEST_F(FinanceiroMan, RateiosComOCadastroDeCentrosDeCustoListaOsCentros)
+{
+    static const bool registrado = [] {
+        GetLookup().Registrar<TDmCentroCustoRepositorio>();
+        return true;
+    }();
+    Q_UNUSED(registrado);
+    // Outlives every editor of the run, as the registered module does in the program.
+    static TCentroCustoModule modulo;
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        f.FrameCentroCusto->SetEntityModule(&modulo);
+        f.RateiosShow();
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+        EXPECT_EQ(f.FrameCentroCusto->Module(), &modulo);
+        EXPECT_GE(f.FrameCentroCusto->Combo->RowOf(u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s), 0);
     });
 }
 
