@@ -652,6 +652,43 @@ TEST_F(FinanceiroMan, RateiosComOCadastroDeCentrosDeCustoListaOsCentros)
     });
 }
 
+// A share of 33,3333% of 3.200,00 is 1.066,6656: both apportionment grids show the share with four
+// decimals and the amount in cents.
+TEST_F(FinanceiroMan, RateiosMostramOPercentualComQuatroCasasEOValorEmCentavos)
+{
+    const TLocaleBrasil locale;
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        f.RateiosShow();
+        struct Caso
+        {
+            const char* grade;
+            TGridTableView* view;
+            TField* percentual;
+            std::function<void()> adicionar;
+        };
+        const Caso casos[] = {
+            {"empresas", f.GridViewRateio, dm->RT_PERCENTUAL,
+             [&] { f.EmpresaRateioEscolhida(financedemo::EmpresaPraia); }},
+            {"centros de custo", f.GridViewCentroCusto, dm->CC_PERCENTUAL,
+             [&] { f.CentroCustoEscolhido(u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b803"_s); }},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.grade);
+            AoAbrirEditor([&](TFormBaseEditDx& p) {
+                c.percentual->setAsFloat(33.3333);
+                p.ActionOkExecute();
+            });
+            c.adicionar();
+            EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+            TGridDataController* dc = c.view->DataController();
+            const int linha = dc->RecordCount() - 1;
+            ASSERT_GE(linha, 0);
+            EXPECT_EQ(dc->DisplayText(linha, c.view->GetColumnByFieldName(u"PERCENTUAL"_s)), u"33,3333%"_s);
+            EXPECT_EQ(dc->DisplayText(linha, c.view->GetColumnByFieldName(u"VALOR"_s)), u"1.066,67"_s);
+        }
+    });
+}
+
 TEST_F(FinanceiroMan, GrupoDeRecorrencia)
 {
     editar(copiaDe(idDemo("financeiro-demo-2")), [&](TFormFinanceiroMan& f) {
