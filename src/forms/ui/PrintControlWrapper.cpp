@@ -305,13 +305,13 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
         -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     const QStringList titulos = Titulos();
     // Column widths spread over the printable width after the grid's own widths, each wide enough
-    // for its bold title.
+    // for its bold title and a gap.
     QFont fonteTitulo = p.font();
     fonteTitulo.setBold(true);
     const QFontMetricsF fmTitulo(fonteTitulo, &printer);
     QList<qreal> minimos;
     for (const QString& t : titulos)
-        minimos << fmTitulo.horizontalAdvance(t) + 6;
+        minimos << fmTitulo.horizontalAdvance(t) + 2 * fmTitulo.averageCharWidth() + 4;
     const QList<qreal> larguras = LargurasColunas(pesosColunas(), minimos, pagina.width());
     const std::vector<TLinhaImpressa> linhas = Linhas();
     const QFontMetricsF fm(p.font(), &printer);
