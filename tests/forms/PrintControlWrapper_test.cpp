@@ -92,3 +92,31 @@ TEST_F(PrintControlWrapperTest, RowsFlowOverPagesWithTheChosenOrientationAndMarg
     EXPECT_GT(paisagem, retrato);
     EXPECT_EQ(TPrintControlWrapper::TextoRodape().left(17), u"Zinvo Sistemas - "_s);
 }
+
+// On paper each column keeps room for its title: a wide description column lends it to the narrow
+// date and value columns; the total width never changes.
+TEST(PrintControlWrapperLarguras, NarrowColumnsGetTheirTitlesRoomFromTheWideOnes)
+{
+    struct Caso
+    {
+        const char* nome;
+        QList<qreal> pesos, minimos;
+        qreal largura;
+        QList<qreal> esperado;
+    };
+    const Caso casos[] = {
+        {"all fit: the grid's proportions", {100, 300}, {20, 20}, 400, {100, 300}},
+        {"narrow ones raised, the wide one pays", {40, 560, 40, 40}, {60, 60, 60, 60}, 680, {60, 500, 60, 60}},
+        {"two wide ones pay by what they have above their minimum",
+         {10, 190, 100}, {50, 90, 50}, 300, {50, 163.33, 86.67}},
+        {"minimums that do not fit: the grid's proportions", {10, 10}, {300, 300}, 400, {200, 200}},
+        {"no widths at all", {0, 0}, {10, 10}, 100, {0, 0}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QList<qreal> r = TPrintControlWrapper::LargurasColunas(c.pesos, c.minimos, c.largura);
+        ASSERT_EQ(r.size(), c.esperado.size());
+        for (int i = 0; i < r.size(); ++i)
+            EXPECT_NEAR(r[i], c.esperado[i], 0.01) << i;
+    }
+}

@@ -129,6 +129,23 @@ TGridColumn* coluna(TGridTableView* view, const QString& campo, const QString& t
     return c;
 }
 
+// The "Percentual" and "Valor" columns of an apportionment grid: the share with four decimals, the
+// amount in cents (a share of an amount can have four decimals); returns the share column.
+TGridColumn* colunasPercentualValor(TGridTableView* view)
+{
+    TGridColumn* percentual = coluna(view, u"PERCENTUAL"_s, u"Percentual"_s);
+    percentual->OnGetDisplayText = [view](TGridColumn* c, int registro, QString& texto) {
+        const QVariant valor = view->DataController()->Value(registro, c->Field());
+        texto = TFormatoNumero::PercentualQuatroDecimais().Formatar(TDecimalFixo::DeVariant(valor, 4));
+    };
+    TGridColumn* valor = coluna(view, u"VALOR"_s, u"Valor"_s);
+    valor->OnGetDisplayText = [view](TGridColumn* c, int registro, QString& texto) {
+        const QVariant v = view->DataController()->Value(registro, c->Field());
+        texto = isNullValue(v) ? QString() : TFormatoNumero{2, {}, {}, true}.Formatar(v.value<Currency>());
+    };
+    return percentual;
+}
+
 // Clicks of a label (the sale's number).
 class TCliqueLink : public QObject
 {
@@ -1209,14 +1226,7 @@ void TFormFinanceiroMan::RateiosShow()
             if (!nome.isEmpty())
                 texto = nome;
         };
-        TGridColumn* percentual = coluna(GridViewCentroCusto, u"PERCENTUAL"_s, u"Percentual"_s);
-        percentual->OnGetDisplayText = [this](TGridColumn*, int registro, QString& texto) {
-            if (!FFinanceiro)
-                return;
-            const QVariant valor = GridViewCentroCusto->DataController()->Value(registro, FFinanceiro->CC_PERCENTUAL);
-            texto = TFormatoNumero::PercentualQuatroDecimais().Formatar(TDecimalFixo::DeVariant(valor, 4));
-        };
-        coluna(GridViewCentroCusto, u"VALOR"_s, u"Valor"_s);
+        TGridColumn* percentual = colunasPercentualValor(GridViewCentroCusto);
         GridViewCentroCusto->DataController()->Summary().AddFooterSummaryItem(percentual, skSum, u",0.00%"_s);
     }
     if (FRateiosConfigurado)
@@ -1236,8 +1246,7 @@ void TFormFinanceiroMan::RateiosShow()
     ComboOperacaoPropria->setEnabled(!f.IsVinculadoVenda());
     if (GridViewRateio->ColumnCount() == 0) {
         coluna(GridViewRateio, u"EMPRESA"_s, u"Empresa"_s);
-        TGridColumn* percentual = coluna(GridViewRateio, u"PERCENTUAL"_s, u"Percentual"_s);
-        coluna(GridViewRateio, u"VALOR"_s, u"Valor"_s);
+        TGridColumn* percentual = colunasPercentualValor(GridViewRateio);
         GridViewRateio->DataController()->Summary().AddFooterSummaryItem(percentual, skSum, u"0.00%"_s);
     }
 }

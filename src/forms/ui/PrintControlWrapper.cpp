@@ -261,6 +261,39 @@ TPrintControlWrapper::TCabecalho TPrintControlWrapper::Cabecalho(const QString& 
     return {Title, TextoPagina(Pagina, Total), FiltroGrid ? FiltroGrid() : QString()};
 }
 
+QList<qreal> TPrintControlWrapper::LargurasColunas(const QList<qreal>& Pesos, const QList<qreal>& Minimos, qreal Largura)
+{
+    qreal soma = 0;
+    for (qreal w : Pesos)
+        soma += w;
+    QList<qreal> larguras;
+    for (qreal w : Pesos)
+        larguras << (soma > 0 ? Largura * w / soma : 0);
+    qreal somaMinimos = 0;
+    for (int i = 0; i < larguras.size(); ++i)
+        somaMinimos += Minimos.value(i);
+    if (somaMinimos > Largura)
+        return larguras;
+    // Raise the narrow columns to their minimum; the wide ones give up the room in proportion to
+    // what they have above theirs (the minimums fit, so none falls below its own).
+    qreal falta = 0, sobra = 0;
+    for (int i = 0; i < larguras.size(); ++i) {
+        const qreal m = Minimos.value(i);
+        if (larguras[i] < m)
+            falta += m - larguras[i];
+        else
+            sobra += larguras[i] - m;
+    }
+    if (falta <= 0 || sobra <= 0)
+        return larguras;
+    const qreal fator = qMin<qreal>(1, falta / sobra);
+    for (int i = 0; i < larguras.size(); ++i) {
+        const qreal m = Minimos.value(i);
+        larguras[i] = larguras[i] < m ? m : larguras[i] - (larguras[i] - m) * fator;
+    }
+    return larguras;
+}
+
 int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora)
 {
     Q_ASSERT((FGrid && FGrid->model()) || FGridControl || FPivotGrid);
@@ -270,15 +303,16 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
         return 0;
     const QRectF pagina = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
         -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
-    // Column widths spread over the printable width after the grid's own widths.
-    const QList<qreal> pesos = pesosColunas();
-    qreal soma = 0;
-    for (qreal w : pesos)
-        soma += w;
-    QList<qreal> larguras;
-    for (qreal w : pesos)
-        larguras << (soma > 0 ? pagina.width() * w / soma : 0);
     const QStringList titulos = Titulos();
+    // Column widths spread over the printable width after the grid's own widths, each wide enough
+    // for its bold title and a gap.
+    QFont fonteTitulo = p.font();
+    fonteTitulo.setBold(true);
+    const QFontMetricsF fmTitulo(fonteTitulo, &printer);
+    QList<qreal> minimos;
+    for (const QString& t : titulos)
+        minimos << fmTitulo.horizontalAdvance(t) + 2 * fmTitulo.averageCharWidth() + 4;
+    const QList<qreal> larguras = LargurasColunas(pesosColunas(), minimos, pagina.width());
     const std::vector<TLinhaImpressa> linhas = Linhas();
     const QFontMetricsF fm(p.font(), &printer);
     const qreal linha = fm.height() * 1.4;

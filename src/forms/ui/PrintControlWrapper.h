@@ -76,6 +76,9 @@ public:
     // Lays the grid out on the printer's pages (orientation and 15 mm margins applied); the
     // number of pages.
     int Imprimir(QPrinter& printer, const QString& Title, const QDateTime& agora = QDateTime::currentDateTime());
+    // The columns' widths on a page of that width, after the grid's widths (pesos), each at least its
+    // minimum (its title) while the minimums fit: the room comes from the columns above theirs.
+    static QList<qreal> LargurasColunas(const QList<qreal>& Pesos, const QList<qreal>& Minimos, qreal Largura);
     // The print preview, modal.
     void PrintPreview(const QString& Title);
     // Sets the printer up as printing would (title, PDF title, orientation, margins).

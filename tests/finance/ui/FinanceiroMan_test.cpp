@@ -18,6 +18,8 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
+#include "finance/ui/CentroCustoModule.h"
+#include "finance/ui/DmCentroCustoRepositorio.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormParcelasAdicionais.h"
@@ -40,6 +42,7 @@
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
+#include "registers/ui/FrameLookupV2.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
@@ -619,6 +622,63 @@ TEST_F(FinanceiroMan, CentroDeCustoPresenteEditadoEmpresaPresenteAdicionada)
         EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
         EXPECT_EQ(rateio->RecordCount(), 2);
         EXPECT_TRUE(f.ComboEmpresaRateio->Value().isNull() || f.ComboEmpresaRateio->Value().toString().isEmpty());
+    });
+}
+
+// The cost-centre picker of the page bound to the cost-centre register, as the program binds it,
+// lists the cost centres instead of failing on the register's data module.
+TEST_F(FinanceiroMan, RateiosComOCadastroDeCentrosDeCustoListaOsCentros)
+{
+    static const bool registrado = [] {
+        GetLookup().Registrar<TDmCentroCustoRepositorio>();
+        return true;
+    }();
+    Q_UNUSED(registrado);
+    // Outlives every editor of the run, as the registered module does in the program.
+    static TCentroCustoModule modulo;
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        f.FrameCentroCusto->SetEntityModule(&modulo);
+        f.RateiosShow();
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+        EXPECT_EQ(f.FrameCentroCusto->Module(), &modulo);
+        EXPECT_GE(f.FrameCentroCusto->Combo->RowOf(u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b801"_s), 0);
+    });
+}
+
+// A share of 33,3333% of 3.200,00 is 1.066,6656: both apportionment grids show the share with four
+// decimals and the amount in cents.
+TEST_F(FinanceiroMan, RateiosMostramOPercentualComQuatroCasasEOValorEmCentavos)
+{
+    const TLocaleBrasil locale;
+    editar(idDemo("financeiro-demo-2"), [&](TFormFinanceiroMan& f) {
+        f.RateiosShow();
+        struct Caso
+        {
+            const char* grade;
+            TGridTableView* view;
+            TField* percentual;
+            std::function<void()> adicionar;
+        };
+        const Caso casos[] = {
+            {"empresas", f.GridViewRateio, dm->RT_PERCENTUAL,
+             [&] { f.EmpresaRateioEscolhida(financedemo::EmpresaPraia); }},
+            {"centros de custo", f.GridViewCentroCusto, dm->CC_PERCENTUAL,
+             [&] { f.CentroCustoEscolhido(u"3b2c4d5e-6f7a-4b81-8c92-d4e5f6a7b803"_s); }},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.grade);
+            AoAbrirEditor([&](TFormBaseEditDx& p) {
+                c.percentual->setAsFloat(33.3333);
+                p.ActionOkExecute();
+            });
+            c.adicionar();
+            EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+            TGridDataController* dc = c.view->DataController();
+            const int linha = dc->RecordCount() - 1;
+            ASSERT_GE(linha, 0);
+            EXPECT_EQ(dc->DisplayText(linha, c.view->GetColumnByFieldName(u"PERCENTUAL"_s)), u"33,3333%"_s);
+            EXPECT_EQ(dc->DisplayText(linha, c.view->GetColumnByFieldName(u"VALOR"_s)), u"1.066,67"_s);
+        }
     });
 }
 
