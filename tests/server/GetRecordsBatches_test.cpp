@@ -72,6 +72,7 @@ private:
                                         "GRANT SELECT ON demo.lote_teste TO zinvo_leitor_demo");
         m_server = LocalTestServer::instance().sibling([&](TServerSettings& s) {
             s.shareDir = share;
+            s.statementTimeoutMs = 2000;  // the slow provider's three sleeps add up past it
             s.dataDir = m_dir.filePath(u"data"_s);
             QDir().mkpath(s.dataDir);
         });

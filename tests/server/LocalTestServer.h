@@ -99,7 +99,8 @@ private:
         s.connInfo = cluster.connInfo();
         s.dataDir = m_dir.path();
         s.shareDir = TServerSettings::defaultShareDir();
-        s.statementTimeoutMs = 2000;
+        // Short enough for the time-out tests, long enough for a 30 000-row list on a loaded machine.
+        s.statementTimeoutMs = 10000;
         s.maxPollSeconds = 5;
         s.testMode = true;
         s.latestVersion = QStringLiteral("25.2.3.1");
