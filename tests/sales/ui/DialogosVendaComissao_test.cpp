@@ -142,3 +142,59 @@ TEST_F(ComissoesVenda, AdicionadasPorFuncaoEPercentual)
     t.v().cdsVendas->Cancel();
     form.close();
 }
+
+// A commission whose invoice exists: "Abrir Fatura" opens that entry in the entry editor, no alert;
+// saved there, the commissions are read again.
+TEST_F(ComissoesVenda, AbrirFaturaExistente)
+{
+    TVendaDuasLinhas s;
+    ASSERT_EQ(s.v().ApplyUpdates(), 0);
+    const QString id = s.v().ID->AsString();
+    atualizarVendedores();
+    valorDemo("UPDATE vendas SET situacao = 'F' WHERE id = " + q(id) + " RETURNING id");
+    const QString fatura = valorDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, "
+                                     "valor_final) VALUES (" + q(financedemo::EmpresaCentral) + ", 'Comissão', '2027-06-30', "
+                                     "'D', " + q(s.pagante) + ", 25, 25) RETURNING financeiro_id");
+    valorDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) VALUES (" + q(fatura) +
+              ", " + q(Despesa) + ", 'D', 25) RETURNING financeiro_categoria_id");
+    valorDemo("INSERT INTO vendas_comissao (vendas_id, financeiro_id, pessoa_id, funcao_pessoa_id, descricao, empresa_id, "
+              "valor) VALUES (" + q(id) + ", " + q(fatura) + ", " + q(s.pagante) + ", " +
+              q(QString::fromLatin1(TVendaManComissoes::FuncaoVendedor)) + ", 'Comissão', " +
+              q(financedemo::EmpresaCentral) + ", 25) RETURNING vendas_comissao_id");
+    TErrosColetados tela;
+    QStringList mensagens;
+    TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
+        mensagens << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString()) + u'|' +
+                         (d.LabelMensagem() ? d.LabelMensagem()->text() : QString());
+        return mrOk;
+    });
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
+    TFormVendaMan form;
+    form.SetDataModule(&t.v());
+    form.show();
+    QApplication::processEvents();
+    form.cxPageControl()->setCurrentWidget(form.cxTabSheetComissoes());
+    TVendaManComissoes& c = *form.Comissoes();
+    ASSERT_EQ(t.v().Comissao()->cdsVendasComissao->RecordCount(), 1);
+
+    for (const bool gravar : {false, true}) {
+        SCOPED_TRACE(gravar);
+        QStringList abertas;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            abertas << e.DataSet()->FieldByName(u"FINANCEIRO_ID"_s).AsString();
+            e.DataSet()->FieldByName(u"DESCRICAO"_s).setAsString(u"Comissão revista"_s);
+            gravar ? e.ActionOkExecute() : e.ActionCancelarExecute();
+        });
+        c.ActionAbrirFatura()->trigger();
+        EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'|').toStdString();
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'|').toStdString();
+        EXPECT_EQ(abertas, QStringList{fatura});
+        EXPECT_EQ(consultar("SELECT descricao FROM financeiro WHERE financeiro_id = " + q(fatura)),
+                  QStringList{gravar ? u"Comissão revista"_s : u"Comissão"_s});
+        // Still listed with its invoice.
+        ASSERT_TRUE(t.v().Comissao()->cdsVendasComissao->Active());
+        EXPECT_EQ(t.v().Comissao()->FINANCEIRO_ID->AsString(), fatura);
+    }
+    form.close();
+}

@@ -18,6 +18,7 @@
 #include "forms/ui/cxGridUtils.h"
 #include "payments/VendaPagamentoData.h"
 #include "payments/ui/FormAdicionarReembolso.h"
+#include "payments/ui/FormContaPagamentoGeral.h"
 #include "payments/ui/FormVendaFaturaFornecedor.h"
 #include "payments/ui/FormVendaPagamento.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
@@ -32,6 +33,7 @@
 #include "sales/ui/FormVendaMan.h"
 #include "sales/ui/FormVendaManFinanceiro.h"
 #include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
 
@@ -769,4 +771,94 @@ TEST_F(VendaManFinanceiro, PagamentosDeCadaFormaSalvosEListados)
         grupos.sort();
         EXPECT_EQ(grupos.join(u',').toStdString(), esperados.join(u',').toStdString());
     }
+}
+
+// "Editar Movimentação" of a settled cash payment: the date changed in the reduced payment form
+// is saved on its movement and the payments read again; cancelled, the movement stays.
+TEST_F(VendaManFinanceiro, EditarMovimentacaoGrava)
+{
+    TVendaDuasLinhas s;
+    const QString id = venda(s, "600", "400");
+    TEditorFinanceiro e(id);
+    TVendaManFinanceiro& f = e.f();
+    AoAbrirEditor([](TFormBaseEditDx& p) { pagar(p, "100"); });
+    f.Acao(F::fpvDinheiro)->trigger();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    const QByteArray sql = "SELECT m.data::text FROM conta_movimento m JOIN financeiro f ON f.financeiro_id = m.financeiro_id "
+                           "WHERE f.venda_id = " + q(id);
+    const QStringList antes = consultar(sql);
+    ASSERT_EQ(antes.size(), 1);
+    const QDate original = QDate::fromString(antes[0], Qt::ISODate);
+    TDmVendaFinanceiroCliente& p = *e.v().PagamentosCliente();
+    struct Caso
+    {
+        bool gravar;
+        int dias;
+        QDate esperada;
+    };
+    const Caso casos[] = {{false, 3, original}, {true, 2, original.addDays(2)}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.gravar);
+        ASSERT_TRUE(focarPagamento(e.form.GridViewCliente(), [](TDmVendaFinanceiroCliente& l) {
+            return !l.conta_movimento_id->AsString().isEmpty();
+        }, p));
+        f.AtualizarEditarMovimentacao();
+        ASSERT_TRUE(f.ActionEditarMovimentacao()->isVisible());
+        bool aberto = false;
+        AoAbrirEditor([&](TFormBaseEditDx& ed) {
+            aberto = true;
+            auto& m = static_cast<TFormContaPagamentoGeral&>(ed);
+            const QDate nova = original.addDays(c.dias);
+            m.EditData()->setData(nova);
+            emit m.EditData()->dateChanged(nova);
+            c.gravar ? m.ActionOkExecute() : m.ActionCancelarExecute();
+        });
+        f.ActionEditarMovimentacao()->trigger();
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+        EXPECT_EQ(consultar(sql), QStringList{c.esperada.toString(Qt::ISODate)});
+        // The list shows the movement's date.
+        ASSERT_TRUE(focarPagamento(e.form.GridViewCliente(), [](TDmVendaFinanceiroCliente& l) {
+            return !l.conta_movimento_id->AsString().isEmpty();
+        }, p));
+        EXPECT_EQ(p.liquidacao->AsDate(), c.esperada);
+    }
+}
+
+// "Gerar Pagamento Avulso ou Sinal" confirmed: the supplier's payable is written for the item,
+// opened in the entry editor, and the item no longer waits for its invoice.
+TEST_F(VendaManFinanceiro, PagamentoAvulsoConfirmadoGeraContaDoFornecedor)
+{
+    TVendaDuasLinhas s;
+    const QString id = venda(s, "600", "400");
+    const QString item = valorDemo("INSERT INTO financeiro_item (empresa_id, vendas_produtos_id, cliente_fornecedor, tipo, "
+                                   "valor, pessoa_id, vencimento, produto) VALUES (" + q(financedemo::EmpresaCentral) + ", " +
+                                   q(s.a) + ", 'F', 'FAT', -200, " + q(s.fornecedorA) +
+                                   ", '2027-07-01', 'Pacote') RETURNING financeiro_item_id");
+    TEditorFinanceiro e(id);
+    TVendaManFinanceiro& f = e.f();
+    e.form.cxPageControl()->setCurrentWidget(e.form.TabFinanceiro());
+    TGridTableView* g = e.form.GridViewFornecedor();
+    SelecionarPrimeiraLinha(g);
+    f.AtualizarAcoesFornecedor();
+    ASSERT_TRUE(f.ActionGerarPagamentoAvulsoSinal()->isEnabled());
+    QStringList abertos;
+    f.OnEditarLancamento = [&](TDmFinanceiro& fin) {
+        abertos << fin.FINANCEIRO_ID->AsString();
+        return false;
+    };
+    AoAbrirEditor([](TFormBaseEditDx& ed) { ed.ActionOkExecute(); });
+    f.ActionGerarPagamentoAvulsoSinal()->trigger();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    const QStringList entradas = consultar("SELECT financeiro_id FROM financeiro_item WHERE financeiro_item_id = " + q(item));
+    ASSERT_EQ(entradas.size(), 1);
+    ASSERT_FALSE(entradas[0].isEmpty());
+    EXPECT_EQ(consultar("SELECT tipo, movimento, valor::numeric(19,2), pessoa_id FROM financeiro WHERE financeiro_id = " +
+                        q(entradas[0])),
+              QStringList{u"fatura_fornecedor|D|200.00|"_s + s.fornecedorA});
+    EXPECT_EQ(abertos, entradas);
+    SelecionarPrimeiraLinha(g);
+    f.AtualizarAcoesFornecedor();
+    EXPECT_EQ(e.v().FinanceiroFornecedorVenda()->cds->FieldByName(u"FINANCEIRO_ID"_s).AsString(), entradas[0]);
+    EXPECT_FALSE(f.ActionGerarPagamentoAvulsoSinal()->isEnabled());
 }
