@@ -417,10 +417,6 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
         if (FFiltroProdutosExcluidos)
             marcado ? FFiltroProdutosExcluidos->Mostrar() : FFiltroProdutosExcluidos->Ocultar();
     });
-    connect(FCheckMostrarPagamentosExcluidos, &QCheckBox::toggled, this, [this](bool marcado) {
-        if (FFiltroPagamentosExcluidos)
-            marcado ? FFiltroPagamentosExcluidos->Mostrar() : FFiltroPagamentosExcluidos->Ocultar();
-    });
 }
 
 void TFormVendaMan::criarAbas()
@@ -691,6 +687,8 @@ void TFormVendaMan::configurarGridCliente()
     if (TGridColumn* grupo = g->GetColumnByFieldName(u"cliente_fornecedor"_s)) {
         grupo->SetVisible(false);
         grupo->SetGroupIndex(0);
+        // The side's caption says it all; the column's own caption would lead the header.
+        g->OptionsView.GroupRowCaption = false;
     }
     if (TGridColumn* venc = g->GetColumnByFieldName(u"vencimento"_s))
         venc->SetSortOrder(soAscending);
@@ -719,6 +717,8 @@ void TFormVendaMan::configurarGridFornecedor()
     if (TGridColumn* grupo = g->GetColumnByFieldName(u"PESSOA_MOEDA"_s)) {
         grupo->SetVisible(false);
         grupo->SetGroupIndex(0);
+        // The side's caption says it all; the column's own caption would lead the header.
+        g->OptionsView.GroupRowCaption = false;
     }
     g->EndUpdate();
     if (!FStatusKeeperFornecedor) {

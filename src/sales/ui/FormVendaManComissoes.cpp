@@ -3,6 +3,7 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "finance/FinanceiroDataClient.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "forms/GridColumn.h"
@@ -24,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -144,7 +147,15 @@ void TVendaManComissoes::AbrirFatura()
         return;
     }
     TFinanceiroModule* modulo = TFinanceiroModule::Instancia();
-    const bool ok = modulo ? modulo->Editar(id) : TFormBaseEditDx::Editar<TFormFinanceiroMan>(id);
+    bool ok = false;
+    if (modulo) {
+        ok = modulo->Editar(id);
+    } else {
+        // The entry form edits a module's record: the invoice is read into one of its own first.
+        const std::unique_ptr<TDmFinanceiro> fatura(TCustomDM::Criar<TDmFinanceiro>());
+        fatura->AbrirComCategoriasEMovimentacoes(id);
+        ok = TFormBaseEditDx::Editar<TFormFinanceiroMan>(static_cast<TCustomDM*>(fatura.get()), true);
+    }
     if (ok) {
         c->cdsVendasComissao->Close();
         v.AbrirComissoes();

@@ -14,6 +14,7 @@
 #include "registers/EmpresaLookupDataClient.h"
 #include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
+#include "sales/ComissoesVendasDataClient.h"
 #include "sales/ui/FormComissaoVendaMan.h"
 #include "sales/ui/FormInputMotivoCancelamento.h"
 #include "sales/ui/FormVendaMan.h"
@@ -72,7 +73,47 @@ TEST(FormInputMotivoCancelameno, MinimoDeVinteCaracteres)
     EXPECT_EQ(motivo, QString(20, u'y'));
 }
 
-using ComissoesVenda = VendaManTela;
+class ComissoesVenda : public VendaManTela
+{
+protected:
+    // The sale saved, then closed on the server; its id.
+    static QString vendaFechada(TVendaDuasLinhas& s)
+    {
+        EXPECT_EQ(s.v().ApplyUpdates(), 0);
+        const QString id = s.v().ID->AsString();
+        atualizarVendedores();
+        valorDemo("UPDATE vendas SET situacao = 'F' WHERE id = " + q(id) + " RETURNING id");
+        return id;
+    }
+};
+
+namespace {
+
+// The editor on a saved sale at its Comissões tab; the errors and the messages shown kept, every
+// message answered.
+struct TEditorComissoes
+{
+    explicit TEditorComissoes(const QString& VendaID)
+        : respostas([this](TDialogoMensagem& d) {
+              mensagens << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString()) + u'|' +
+                               (d.LabelMensagem() ? d.LabelMensagem()->text() : QString());
+              return mrOk;
+          })
+    {
+        EXPECT_TRUE(t.v().cdsVendas->TryGetRecordByPK(VendaID));
+        form.SetDataModule(&t.v());
+        form.show();
+        QApplication::processEvents();
+        form.cxPageControl()->setCurrentWidget(form.cxTabSheetComissoes());
+    }
+    TErrosColetados tela;
+    QStringList mensagens;
+    TRespostaAutomaticaDialogo respostas;
+    TVendaTeste t;
+    TFormVendaMan form;
+};
+
+} // namespace
 
 // On a closed sale of 1000,00: the salesperson's commission at 10 % is 100,00 and typing 250,00
 // makes it 25 %, saved; the intermediary's is refused without one; a commission without invoice
@@ -80,24 +121,12 @@ using ComissoesVenda = VendaManTela;
 TEST_F(ComissoesVenda, AdicionadasPorFuncaoEPercentual)
 {
     TVendaDuasLinhas s;
-    ASSERT_EQ(s.v().ApplyUpdates(), 0);
-    const QString id = s.v().ID->AsString();
-    atualizarVendedores();
-    valorDemo("UPDATE vendas SET situacao = 'F' WHERE id = " + q(id) + " RETURNING id");
-    TErrosColetados tela;
-    QStringList mensagens;
-    TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
-        mensagens << (d.LabelTitulo() ? d.LabelTitulo()->text() : QString()) + u'|' +
-                         (d.LabelMensagem() ? d.LabelMensagem()->text() : QString());
-        return mrOk;
-    });
-    TVendaTeste t;
-    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
-    TFormVendaMan form;
-    form.SetDataModule(&t.v());
-    form.show();
-    QApplication::processEvents();
-    form.cxPageControl()->setCurrentWidget(form.cxTabSheetComissoes());
+    const QString id = vendaFechada(s);
+    TEditorComissoes e(id);
+    TErrosColetados& tela = e.tela;
+    QStringList& mensagens = e.mensagens;
+    TVendaTeste& t = e.t;
+    TFormVendaMan& form = e.form;
     TVendaManComissoes& c = *form.Comissoes();
 
     Currency valorAposPercentual, percentualAposValor;
@@ -141,4 +170,43 @@ TEST_F(ComissoesVenda, AdicionadasPorFuncaoEPercentual)
     EXPECT_EQ(valor, psC("80"));
     t.v().cdsVendas->Cancel();
     form.close();
+}
+
+// A commission whose invoice exists: "Abrir Fatura" opens that entry in the entry editor, no alert;
+// saved there, the commissions are read again.
+TEST_F(ComissoesVenda, AbrirFaturaExistente)
+{
+    TVendaDuasLinhas s;
+    const QString id = vendaFechada(s);
+    const QString fatura = valorDemo("INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, "
+                                     "valor_final) VALUES (" + q(financedemo::EmpresaCentral) + ", 'Comissão', '2027-06-30', "
+                                     "'D', " + q(s.pagante) + ", 25, 25) RETURNING financeiro_id");
+    valorDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) VALUES (" + q(fatura) +
+              ", " + q(Despesa) + ", 'D', 25) RETURNING financeiro_categoria_id");
+    valorDemo("INSERT INTO vendas_comissao (vendas_id, financeiro_id, pessoa_id, funcao_pessoa_id, descricao, empresa_id, "
+              "valor) VALUES (" + q(id) + ", " + q(fatura) + ", " + q(s.pagante) + ", " +
+              q(QString::fromLatin1(TVendaManComissoes::FuncaoVendedor)) + ", 'Comissão', " +
+              q(financedemo::EmpresaCentral) + ", 25) RETURNING vendas_comissao_id");
+    TEditorComissoes e(id);
+    TVendaManComissoes& c = *e.form.Comissoes();
+    ASSERT_EQ(e.t.v().Comissao()->cdsVendasComissao->RecordCount(), 1);
+
+    for (const bool gravar : {false, true}) {
+        SCOPED_TRACE(gravar);
+        QStringList abertas;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            abertas << e.DataSet()->FieldByName(u"FINANCEIRO_ID"_s).AsString();
+            e.DataSet()->FieldByName(u"DESCRICAO"_s).setAsString(u"Comissão revista"_s);
+            gravar ? e.ActionOkExecute() : e.ActionCancelarExecute();
+        });
+        c.ActionAbrirFatura()->trigger();
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'|').toStdString();
+        EXPECT_TRUE(e.mensagens.isEmpty()) << e.mensagens.join(u'|').toStdString();
+        EXPECT_EQ(abertas, QStringList{fatura});
+        EXPECT_EQ(consultar("SELECT descricao FROM financeiro WHERE financeiro_id = " + q(fatura)),
+                  QStringList{gravar ? u"Comissão revista"_s : u"Comissão"_s});
+        // Still listed with its invoice.
+        ASSERT_TRUE(e.t.v().Comissao()->cdsVendasComissao->Active());
+        EXPECT_EQ(e.t.v().Comissao()->FINANCEIRO_ID->AsString(), fatura);
+    }
 }

@@ -18,6 +18,7 @@
 #include "forms/ui/cxGridUtils.h"
 #include "payments/VendaPagamentoData.h"
 #include "payments/ui/FormAdicionarReembolso.h"
+#include "payments/ui/FormContaPagamentoGeral.h"
 #include "payments/ui/FormVendaFaturaFornecedor.h"
 #include "payments/ui/FormVendaPagamento.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
@@ -32,6 +33,9 @@
 #include "sales/ui/FormVendaMan.h"
 #include "sales/ui/FormVendaManFinanceiro.h"
 #include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/DateEditNulo.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -672,4 +676,189 @@ TEST_F(VendaManFinanceiro, PagamentosPorTipoDoMenu)
                 valores << moedaDoRodape(dc.Value(r, p.valor)).toString(2);
         EXPECT_TRUE(valores.contains(u"120.00"_s)) << valores.join(u',').toStdString();
     }
+}
+
+// Every other kind of the "Novo" menu, its own data filled in the open form: saved with the sale,
+// written with its kind and listed under its side's group.
+TEST_F(VendaManFinanceiro, PagamentosDeCadaFormaSalvosEListados)
+{
+    using TPreencher = std::function<void(TDmVendaPagamento&)>;
+    const auto conta = [](const QString& Conta) {
+        return [Conta](TDmVendaPagamento& m) {
+            m.cdsContaID->setAsString(Conta);
+            m.cdsVencimento->setAsDate(QDate(2027, 3, 10));
+        };
+    };
+    struct Caso
+    {
+        F forma;
+        const char* formaID;
+        const char* lado;
+        TPreencher preencher;
+    };
+    const Caso casos[] = {
+        {F::fpvBoleto, FormaPagamentoVendaID::Boleto, "C", conta(ContaBoleto)},
+        {F::fpvDeposito, FormaPagamentoVendaID::Deposito, "C", conta(financedemo::ContaBBMatriz)},
+        {F::fpvCartaoAgencia, FormaPagamentoVendaID::CartaoDebito, "C",
+         [](TDmVendaPagamento& m) {
+             m.cdsContaID->setAsString(financedemo::ContaBBMatriz);
+             m.cdsCartaoTipo->setAsInteger(int(TTipoCartao::tcDebito));
+             m.cds->FieldByName(u"CartaoOperadora"_s).setAsString(u"Visa"_s);
+         }},
+        {F::fpvCheque, FormaPagamentoVendaID::Cheque, "C",
+         [](TDmVendaPagamento& m) {
+             m.cds->FieldByName(u"ChequeBanco"_s).setAsString(u"237"_s);
+             m.cdsChequeNumero->setAsInteger(501);
+             m.cdsVencimento->setAsDate(QDate(2027, 3, 10));
+         }},
+        {F::fpvCreditoAgencia, FormaPagamentoVendaID::Credito, "C", [](TDmVendaPagamento&) {}},
+        {F::fpvCartaoFornecedor, FormaPagamentoVendaID::CartaoCredito, "F", [](TDmVendaPagamento&) {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.forma));
+        TVendaDuasLinhas s;
+        const QString id = venda(s, "600", "400");
+        // The line's product, new on the server, reaches the shared lookup.
+        TDmProduto* produtos = GetLookup().Obter<TDmProduto>();
+        produtos->cdsProduto->Close();
+        produtos->OpenLookups();
+        if (QByteArrayView(c.lado) == "F")
+            valorDemo("INSERT INTO financeiro_item (empresa_id, vendas_produtos_id, cliente_fornecedor, tipo, valor, "
+                      "pessoa_id, vencimento, produto) VALUES (" + q(financedemo::EmpresaCentral) + ", " + q(s.a) +
+                      ", 'F', 'FAT', -200, " + q(s.fornecedorA) + ", '2027-07-01', 'Pacote') RETURNING financeiro_item_id");
+        TEditorFinanceiro e(id);
+        erros.clear();
+        mensagens.clear();
+        bool aberto = false;
+        AoAbrirEditor([&](TFormBaseEditDx& p) {
+            aberto = true;
+            c.preencher(*static_cast<TFormVendaPagamento&>(p).Pagamento());
+            pagar(p, "120");
+            if (p.isVisible())
+                p.ActionCancelarExecute();
+        });
+        ASSERT_TRUE(e.f().Acao(c.forma)->isVisible());
+        e.f().Acao(c.forma)->trigger();
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+        // Its items on the server: paid by that kind, as an entry or as the payment's own row.
+        EXPECT_EQ(consultar("SELECT DISTINCT coalesce(p.forma_pagamento_id, f.forma_pagamento_id, i.forma_pagamento_id), "
+                            "coalesce(p.cliente_fornecedor, 'C') FROM financeiro_item i JOIN vendas_produtos vp ON "
+                            "vp.vendas_produtos_id = i.vendas_produtos_id LEFT JOIN financeiro f ON f.financeiro_id = "
+                            "i.financeiro_id LEFT JOIN financeiro_item_pagamento p ON p.financeiro_item_pagamento_id = "
+                            "i.financeiro_item_pagamento_id WHERE vp.vendas_id = " + q(id) +
+                            " AND (i.financeiro_id IS NOT NULL OR i.financeiro_item_pagamento_id IS NOT NULL)"),
+                  QStringList{QString::fromLatin1(c.formaID) + u'|' + QString::fromLatin1(c.lado)})
+            << consultar("SELECT i.cliente_fornecedor || ' ' || i.tipo || ' ' || i.valor || ' ' || coalesce(i.financeiro_id, '-') || ' ' || coalesce(i.financeiro_item_pagamento_id, '-') FROM financeiro_item i JOIN vendas_produtos vp ON vp.vendas_produtos_id = i.vendas_produtos_id WHERE vp.vendas_id = " + q(id)).join(u'/').toStdString();
+        // Listed under its side's group.
+        TGridDataController& dc = *e.form.GridViewCliente()->DataController();
+        TDmVendaFinanceiroCliente& p = *e.v().PagamentosCliente();
+        QStringList listados;
+        for (int r = 0; r < dc.RecordCount(); ++r)
+            if (dc.PassesFilter(r) && moedaDoRodape(dc.Value(r, p.valor)).abs() == psC("120"))
+                listados << dc.Value(r, p.cliente_fornecedor).toString();
+        EXPECT_EQ(listados.join(u',').toStdString(), c.lado);
+        // The group rows read as the side's caption alone, not the raw column's.
+        auto* grade = e.form.findChild<TGrid*>(u"GridCliente"_s);
+        ASSERT_TRUE(grade);
+        QStringList grupos;
+        for (int linha = 0; linha < dc.RowCount(); ++linha)
+            if (dc.Row(linha).IsGroup())
+                grupos << grade->Site()->GroupRowText(e.form.GridViewCliente(), &dc, linha, true).section(u" ("_s, 0, 0);
+        const QStringList esperados = QByteArrayView(c.lado) == "F"
+                                          ? QStringList{u"Pagamento para a Agência"_s, u"Pagamento para o Fornecedor"_s}
+                                          : QStringList{u"Pagamento para a Agência"_s};
+        grupos.sort();
+        EXPECT_EQ(grupos.join(u',').toStdString(), esperados.join(u',').toStdString());
+    }
+}
+
+// "Editar Movimentação" of a settled cash payment: the date changed in the reduced payment form
+// is saved on its movement and the payments read again; cancelled, the movement stays.
+TEST_F(VendaManFinanceiro, EditarMovimentacaoGrava)
+{
+    TVendaDuasLinhas s;
+    const QString id = venda(s, "600", "400");
+    TEditorFinanceiro e(id);
+    TVendaManFinanceiro& f = e.f();
+    AoAbrirEditor([](TFormBaseEditDx& p) { pagar(p, "100"); });
+    f.Acao(F::fpvDinheiro)->trigger();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    const QByteArray sql = "SELECT m.data::text FROM conta_movimento m JOIN financeiro f ON f.financeiro_id = m.financeiro_id "
+                           "WHERE f.venda_id = " + q(id);
+    const QStringList antes = consultar(sql);
+    ASSERT_EQ(antes.size(), 1);
+    const QDate original = QDate::fromString(antes[0], Qt::ISODate);
+    TDmVendaFinanceiroCliente& p = *e.v().PagamentosCliente();
+    struct Caso
+    {
+        bool gravar;
+        int dias;
+        QDate esperada;
+    };
+    const Caso casos[] = {{false, 3, original}, {true, 2, original.addDays(2)}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.gravar);
+        ASSERT_TRUE(focarPagamento(e.form.GridViewCliente(), [](TDmVendaFinanceiroCliente& l) {
+            return !l.conta_movimento_id->AsString().isEmpty();
+        }, p));
+        f.AtualizarEditarMovimentacao();
+        ASSERT_TRUE(f.ActionEditarMovimentacao()->isVisible());
+        bool aberto = false;
+        AoAbrirEditor([&](TFormBaseEditDx& ed) {
+            aberto = true;
+            auto& m = static_cast<TFormContaPagamentoGeral&>(ed);
+            const QDate nova = original.addDays(c.dias);
+            m.EditData()->setData(nova);
+            emit m.EditData()->dateChanged(nova);
+            c.gravar ? m.ActionOkExecute() : m.ActionCancelarExecute();
+        });
+        f.ActionEditarMovimentacao()->trigger();
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+        EXPECT_EQ(consultar(sql), QStringList{c.esperada.toString(Qt::ISODate)});
+        // The list shows the movement's date.
+        ASSERT_TRUE(focarPagamento(e.form.GridViewCliente(), [](TDmVendaFinanceiroCliente& l) {
+            return !l.conta_movimento_id->AsString().isEmpty();
+        }, p));
+        EXPECT_EQ(p.liquidacao->AsDate(), c.esperada);
+    }
+}
+
+// "Gerar Pagamento Avulso ou Sinal" confirmed: the supplier's payable is written for the item,
+// opened in the entry editor, and the item no longer waits for its invoice.
+TEST_F(VendaManFinanceiro, PagamentoAvulsoConfirmadoGeraContaDoFornecedor)
+{
+    TVendaDuasLinhas s;
+    const QString id = venda(s, "600", "400");
+    const QString item = valorDemo("INSERT INTO financeiro_item (empresa_id, vendas_produtos_id, cliente_fornecedor, tipo, "
+                                   "valor, pessoa_id, vencimento, produto) VALUES (" + q(financedemo::EmpresaCentral) + ", " +
+                                   q(s.a) + ", 'F', 'FAT', -200, " + q(s.fornecedorA) +
+                                   ", '2027-07-01', 'Pacote') RETURNING financeiro_item_id");
+    TEditorFinanceiro e(id);
+    TVendaManFinanceiro& f = e.f();
+    e.form.cxPageControl()->setCurrentWidget(e.form.TabFinanceiro());
+    TGridTableView* g = e.form.GridViewFornecedor();
+    SelecionarPrimeiraLinha(g);
+    f.AtualizarAcoesFornecedor();
+    ASSERT_TRUE(f.ActionGerarPagamentoAvulsoSinal()->isEnabled());
+    QStringList abertos;
+    f.OnEditarLancamento = [&](TDmFinanceiro& fin) {
+        abertos << fin.FINANCEIRO_ID->AsString();
+        return false;
+    };
+    AoAbrirEditor([](TFormBaseEditDx& ed) { ed.ActionOkExecute(); });
+    f.ActionGerarPagamentoAvulsoSinal()->trigger();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    const QStringList entradas = consultar("SELECT financeiro_id FROM financeiro_item WHERE financeiro_item_id = " + q(item));
+    ASSERT_EQ(entradas.size(), 1);
+    ASSERT_FALSE(entradas[0].isEmpty());
+    EXPECT_EQ(consultar("SELECT tipo, movimento, valor::numeric(19,2), pessoa_id FROM financeiro WHERE financeiro_id = " +
+                        q(entradas[0])),
+              QStringList{u"fatura_fornecedor|D|200.00|"_s + s.fornecedorA});
+    EXPECT_EQ(abertos, entradas);
+    SelecionarPrimeiraLinha(g);
+    f.AtualizarAcoesFornecedor();
+    EXPECT_EQ(e.v().FinanceiroFornecedorVenda()->cds->FieldByName(u"FINANCEIRO_ID"_s).AsString(), entradas[0]);
+    EXPECT_FALSE(f.ActionGerarPagamentoAvulsoSinal()->isEnabled());
 }
