@@ -6,6 +6,7 @@
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/EditItemComboBox.h"
+#include "forms/ui/Grid.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/VerticalGrid.h"
