@@ -6,6 +6,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/VerticalGrid.h"
 #include "forms/ui/VerticalGridRow.h"
@@ -101,6 +102,9 @@ TEST_F(ProdutoVendaPassageiros, EditorPorTipo)
         QWidget* linha = editor->findChild<QWidget*>(QString::fromLatin1(c.linha));
         ASSERT_TRUE(linha);
         EXPECT_EQ(editor->CaptionLinha(linha).toStdString(), c.caption);
+        // A passenger without a person shows an empty person box, in the editor and in the picker.
+        EXPECT_EQ(editor->FrameSelecaoPessoa->Combo()->DisplayEmptyValue(), QString());
+        EXPECT_EQ(f->FrameSelecaoPassageiro->Combo()->DisplayEmptyValue(), QString());
     }
 }
 

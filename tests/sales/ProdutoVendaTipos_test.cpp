@@ -6,6 +6,7 @@
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/EditItemComboBox.h"
+#include "forms/ui/Grid.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/VerticalGrid.h"
@@ -13,6 +14,8 @@
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "registers/DmProduto.h"
+#include "registers/FornecedorLeiKandirLookupDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "sales/CopiaProdutoVenda.h"
 #include "sales/ImpressaoOPIntf.h"
@@ -279,10 +282,87 @@ TEST_F(ProdutoVendaTipos, CVCTituloEValores)
         EXPECT_TRUE(r->Cells(0).FieldName.isEmpty()) << r->objectName().toStdString();
         EXPECT_FALSE(r->Cells(1).FieldName.isEmpty()) << r->objectName().toStdString();
     }
+    // The line is in reais only: no row keeps an origin box beside its value, and a row's focus
+    // lands on the value.
+    TVerticalGrid* valores = f->cxDBVerticalGridValores;
+    for (int i = 0; i < valores->RowCount(); ++i)
+        if (TVerticalGridRow* r = valores->Rows(i); r->CellCount() == 2 && r != f->EditMoeda) {
+            EXPECT_TRUE(TVerticalGrid::CellHidden(r, 0)) << r->objectName().toStdString();
+            EXPECT_FALSE(TVerticalGrid::CellHidden(r, 1)) << r->objectName().toStdString();
+        }
+    valores->SetFocusedRow(f->EditDesconto);
+    EXPECT_EQ(valores->FocusedCellIndex(), 1);
     // Without passengers: quantity never below one, the hidden service fee before the shown one.
     auto g = std::make_unique<TFormProdutoVendaSemPaxMan>();
     EXPECT_EQ(produtovenda::Indice(g->EditTaxaServicoOculta) + 1, produtovenda::Indice(g->EditTaxaServico));
     EXPECT_FALSE(g->EditTaxaCCRAV->Visible());
+}
+
+// The payer's Lei Kandir rule on the line's product and supply, held by the shared lookups while
+// it lives; afterwards the lookups load again from the server.
+struct TRegraLeiKandir
+{
+    TRegraLeiKandir(const QString& Pagante, const QString& Produto, const QString& Fornecimento)
+    {
+        descartar();
+        std::unique_ptr<TDmPessoaProdutoImpostoClient> regras(TCustomDM::Criar<TDmPessoaProdutoImpostoClient>());
+        regras->cds->OpenEmpty();
+        regras->cds->Append();
+        regras->PESSOA_ID->setAsString(Pagante);
+        regras->PRODUTO_ID->setAsString(Produto);
+        regras->Imposto(0, 0, 0)->setAsFloat(1.5);
+        regras->cds->Post();
+        std::unique_ptr<TDmFornecedorLeiKandirLookupClient> fornecimentos(TCustomDM::Criar<TDmFornecedorLeiKandirLookupClient>());
+        fornecimentos->cds->OpenEmpty();
+        fornecimentos->cds->Append();
+        fornecimentos->FORNECIMENTO_ID->setAsString(Fornecimento);
+        fornecimentos->cds->Post();
+        GetLookup().Registrar(std::move(regras));
+        GetLookup().Registrar(std::move(fornecimentos));
+    }
+    ~TRegraLeiKandir() { descartar(); }
+    static void descartar()
+    {
+        TLookup& lookup = GetLookup();
+        for (const QMetaObject* classe :
+             {&TDmPessoaProdutoImpostoClient::staticMetaObject, &TDmFornecedorLeiKandirLookupClient::staticMetaObject})
+            for (const auto& dm : lookup.Instancias())
+                if (dm->metaObject() == classe) {
+                    lookup.Remover(dm.get());
+                    break;
+                }
+    }
+};
+
+// With a retention the values grid has a row more: the segment and passenger grids give its height
+// back, so the form keeps its size, and each still shows its header and two rows.
+TEST_F(ProdutoVendaTipos, AereoComLeiKandirMantemOTamanhoDoFormulario)
+{
+    novaLinha("PA");
+    t->p("DESTINO").setAsString(u"Nacional"_s);
+    trecho("GRU", "SSA", QDateTime(QDate(2027, 5, 10), QTime(8, 0)));
+    passageiro("Ana");
+    passageiro("Bruno");
+    const auto medir = [this] {
+        auto f = abrir<TFormProdutoVendaAereoAgencia>();
+        const struct
+        {
+            bool retencao;
+            int altura, trechos, passageiros, linha;
+        } m{f->EditLeiKandir->Visible(), f->minimumSizeHint().height(), f->GridTrechos->minimumHeight(),
+            f->cxGridPassageiros->minimumHeight(), f->cxDBVerticalGridValores->DefaultRowHeight()};
+        return m;
+    };
+    const auto sem = medir();
+    ASSERT_FALSE(sem.retencao);
+    TRegraLeiKandir regra(v().PAGANTE_ID->AsString(), t->p("PRODUTO_ID").AsString(), t->p("FORNECIMENTO_ID").AsString());
+    const auto com = medir();
+    ASSERT_TRUE(com.retencao);
+    EXPECT_NEAR(com.altura, sem.altura, 1);
+    EXPECT_LT(com.trechos, sem.trechos);
+    EXPECT_LT(com.passageiros, sem.passageiros);
+    EXPECT_GE(com.trechos, 3 * com.linha);
+    EXPECT_GE(com.passageiros, 4 * com.linha);
 }
 
 // A registered printer of the operation order, recording what it was asked.

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -250,19 +252,31 @@ QRect TVerticalGrid::areaValores(const QRect& linha) const
     return QRect(linha.left() + cabecalho, linha.top(), linha.width() - cabecalho, linha.height());
 }
 
+bool TVerticalGrid::CellHidden(const TVerticalGridRow* row, int cell)
+{
+    // A cell of no width takes no room beside cells that have some.
+    if (cell < 0 || cell >= row->CellCount() || row->Cells(cell).Width > 0)
+        return false;
+    for (int i = 0; i < row->CellCount(); ++i)
+        if (row->Cells(i).Width > 0)
+            return true;
+    return false;
+}
+
 std::vector<QRect> TVerticalGrid::retangulosCelulas(const TVerticalGridRow* row, const QRect& area) const
 {
     std::vector<QRect> r;
     const int n = std::max(1, row->CellCount());
-    int total = 0;
-    for (int i = 0; i < row->CellCount(); ++i)
-        total += std::max(1, row->Cells(i).Width);
-    if (total == 0)
-        total = n;
+    const auto peso = [row](int i) { return i < row->CellCount() ? (CellHidden(row, i) ? 0 : std::max(1, row->Cells(i).Width)) : 1; };
+    int total = 0, ultima = 0;
+    for (int i = 0; i < n; ++i)
+        if (peso(i) > 0) {
+            total += peso(i);
+            ultima = i;
+        }
     int x = area.left();
     for (int i = 0; i < n; ++i) {
-        const int peso = i < row->CellCount() ? std::max(1, row->Cells(i).Width) : 1;
-        const int w = i + 1 == n ? area.right() + 1 - x : area.width() * peso / total;
+        const int w = peso(i) == 0 ? 0 : i == ultima ? area.right() + 1 - x : area.width() * peso(i) / total;
         r.emplace_back(x, area.top(), w, area.height());
         x += w;
     }
@@ -381,20 +395,22 @@ void TVerticalGrid::pintarLinha(QPainter& p, const TPosicao& pos)
             // Each caption over its part when they fit; else all of them in one text.
             bool cabem = true;
             for (int i = 0; i < row->CellCount() && i < int(partes.size()); ++i)
-                cabem &= fontMetrics().horizontalAdvance(row->Cells(i).Caption) + 7 <= partes[size_t(i)].width();
+                cabem &= CellHidden(row, i) || fontMetrics().horizontalAdvance(row->Cells(i).Caption) + 7 <= partes[size_t(i)].width();
             if (!cabem) {
                 QStringList captions;
                 for (int i = 0; i < row->CellCount(); ++i)
-                    if (!row->Cells(i).Caption.isEmpty())
+                    if (!row->Cells(i).Caption.isEmpty() && !CellHidden(row, i))
                         captions << row->Cells(i).Caption;
                 const QRect area = cabecalho.adjusted(recuo + 4, 0, -3, 0);
                 p.drawText(area, int(Qt::AlignVCenter | Qt::AlignLeft),
                            fontMetrics().elidedText(captions.join(u" / "_s), Qt::ElideRight, area.width()));
             }
-            for (int i = 0; cabem && i < row->CellCount() && i < int(partes.size()); ++i) {
+            for (int i = 0, antes = 0; cabem && i < row->CellCount() && i < int(partes.size()); ++i) {
+                if (CellHidden(row, i))
+                    continue;
                 p.drawText(partes[size_t(i)].adjusted(4, 0, -3, 0), int(Qt::AlignVCenter | Qt::AlignLeft),
                            row->Cells(i).Caption);
-                if (i > 0) {
+                if (antes++ > 0) {
                     p.setPen(linhas);
                     p.drawLine(partes[size_t(i)].left(), r.top(), partes[size_t(i)].left(), r.bottom());
                     p.setPen(info.TextColor);
@@ -404,7 +420,11 @@ void TVerticalGrid::pintarLinha(QPainter& p, const TPosicao& pos)
         p.setPen(linhas);
         p.drawLine(cabecalho.right(), r.top(), cabecalho.right(), r.bottom());
     }
+    bool antes = false; // a cell drawn to the left: a line between them
     for (int i = 0; i < row->CellCount(); ++i) {
+        if (CellHidden(row, i))
+            continue;
+        const bool separar = std::exchange(antes, true);
         const QRect c = celulas[size_t(i)];
         const bool celulaFocada = focada && i == m_celulaFocada;
         p.fillRect(c, celulaFocada && hasFocus() && !m_editor ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
@@ -419,7 +439,7 @@ void TVerticalGrid::pintarLinha(QPainter& p, const TPosicao& pos)
             p.drawText(c.adjusted(4, 0, -4, 0), int((a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
                        fontMetrics().elidedText(CellText(row, i), Qt::ElideRight, c.width() - 8));
         }
-        if (i > 0) {
+        if (separar) {
             p.setPen(linhas);
             p.drawLine(c.left(), r.top(), c.left(), r.bottom());
         }
@@ -455,6 +475,8 @@ void TVerticalGrid::SetFocusedRow(TVerticalGridRow* row)
     fecharEditor(true);
     m_focada = row;
     m_celulaFocada = 0;
+    while (row && CellHidden(row, m_celulaFocada))
+        ++m_celulaFocada;
     if (row && hasFocus())
         abrirEditor();
     if (row) {
@@ -476,6 +498,15 @@ void TVerticalGrid::SetFocusedCellIndex(int cell)
     if (!m_focada)
         return;
     cell = std::clamp(cell, 0, std::max(0, m_focada->CellCount() - 1));
+    if (CellHidden(m_focada, cell)) {
+        int i = cell;
+        while (CellHidden(m_focada, i))
+            ++i;
+        if (i >= m_focada->CellCount())
+            for (i = cell; CellHidden(m_focada, i);)
+                --i;
+        cell = i;
+    }
     if (cell == m_celulaFocada)
         return;
     fecharEditor(true);
@@ -490,7 +521,9 @@ bool TVerticalGrid::FocusNextCell(bool forward)
     if (!m_focada)
         return false;
     if (m_focada->IsMultiEditor()) {
-        const int proxima = m_celulaFocada + (forward ? 1 : -1);
+        int proxima = m_celulaFocada + (forward ? 1 : -1);
+        while (CellHidden(m_focada, proxima))
+            proxima += forward ? 1 : -1;
         if (proxima >= 0 && proxima < m_focada->CellCount()) {
             SetFocusedCellIndex(proxima);
             return true;
@@ -513,8 +546,12 @@ bool TVerticalGrid::FocusNextCell(bool forward)
         if ((*it)->Focusing()) {
             TVerticalGridRow* destino = *it;
             SetFocusedRow(destino);
-            if (!forward && destino->IsMultiEditor())
-                SetFocusedCellIndex(destino->CellCount() - 1);
+            if (!forward && destino->IsMultiEditor()) {
+                int ultima = destino->CellCount() - 1;
+                while (CellHidden(destino, ultima))
+                    --ultima;
+                SetFocusedCellIndex(ultima);
+            }
             return true;
         }
     }

@@ -95,6 +95,8 @@ public:
     bool HorzScrollBarVisible() const;
     int HorzScrollBarHeight() const;
     QRect RowRect(const TVerticalGridRow* row) const;
+    // A cell of width 0 beside wider ones: not drawn, never focused.
+    static bool CellHidden(const TVerticalGridRow* row, int cell);
 
     TOptionsView OptionsView;
     TOptionsBehavior OptionsBehavior;

@@ -12,6 +12,7 @@
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Field.h"
+#include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
@@ -62,6 +63,8 @@ TFormBasePassageiroMan::TFormBasePassageiroMan(QWidget* AOwner, TDmBaseVendaClie
     FrameSelecaoPessoa = new TFrameSelecaoCliente(passageiro);
     FrameSelecaoPessoa->setObjectName(u"FrameSelecaoPessoa"_s);
     FrameSelecaoPessoa->setVisible(true);
+    // No person chosen is an empty box here, not the filters' "[ Todos ]".
+    FrameSelecaoPessoa->Configurador()->SetDisplayEmpty(QString());
     FLayoutPassageiro->addRow(u"Pessoa:"_s, FrameSelecaoPessoa);
     LayoutDetalhes()->addRow(passageiro);
 

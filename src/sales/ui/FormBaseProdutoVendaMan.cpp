@@ -495,7 +495,9 @@ void TFormBaseProdutoVendaMan::ConfigurarFormatosValores()
 {
     if (auto* cambio = qobject_cast<TEditItemMoeda*>(EditCambioOperadora->Cells(0).Properties.data()))
         cambio->SetFormato(TFormatoNumero::Cambio());
-    for (TVerticalGridRow* r : {EditAbatimentos, EditTaxaServico, EditDesconto, EditRetencaoISS, EditTotalDesconto}) {
+    // The retention and the total too: a dollar amount never shows "R$".
+    for (TVerticalGridRow* r : {EditAbatimentos, EditTaxaServico, EditDesconto, EditRetencaoISS, EditTotalDesconto,
+                                EditLeiKandir, EditValorFinal}) {
         if (auto* origem = qobject_cast<TEditItemMoeda*>(r->Cells(0).Properties.data()))
             origem->SetFormato(TFormatoNumero::Moeda(oeSemSimbolo));
         if (auto* venda = qobject_cast<TEditItemMoeda*>(r->Cells(1).Properties.data()))

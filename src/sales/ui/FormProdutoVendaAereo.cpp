@@ -28,6 +28,8 @@
 #include "sales/ui/FormsProdutoVenda.h"
 #include "sales/ui/ProdutoVendaDestino.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -175,11 +177,18 @@ void TFormProdutoVendaAereo::PrepararTipo()
         v.EndUpdate();
         GridTrechos->Site()->ApplyBestFitAll();
     }
-    // The values grid grows with the Lei Kandir rows: the grids below give way.
+    // The values grid grows by the retention rows: the grids below give that height back, so the
+    // form keeps its size, each still showing its header and two rows.
     if (EditLeiKandir->Visible()) {
-        const bool iss = EditRetencaoISS->Visible();
-        GridTrechos->setMinimumHeight(GridTrechos->minimumHeight() - (iss ? 19 : 3));
-        cxGridPassageiros->setMinimumHeight(cxGridPassageiros->minimumHeight() - (iss ? 23 : 8));
+        TVerticalGrid* valores = cxDBVerticalGridValores;
+        int extra = valores->RowHeightOf(EditLeiKandir);
+        if (EditRetencaoISS->Visible())
+            extra += valores->RowHeightOf(EditRetencaoISS);
+        const int linha = valores->DefaultRowHeight();
+        const int trechos = std::min(extra / 2, std::max(0, GridTrechos->minimumHeight() - 3 * linha));
+        GridTrechos->setMinimumHeight(GridTrechos->minimumHeight() - trechos);
+        const int passageiros = std::min(extra - trechos, std::max(0, cxGridPassageiros->minimumHeight() - 4 * linha));
+        cxGridPassageiros->setMinimumHeight(cxGridPassageiros->minimumHeight() - passageiros);
     }
     AtualizarDatas();
 }

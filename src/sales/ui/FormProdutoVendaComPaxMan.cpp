@@ -16,6 +16,7 @@
 #include "forms/ui/VerticalGridRow.h"
 #include "forms/ui/cxGridUtils.h"
 #include "platform/Field.h"
+#include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "registers/ui/PessoaModuleBase.h"
 #include "sales/BaseVendaDataClient.h"
@@ -40,6 +41,8 @@ TFormProdutoVendaComPaxMan::TFormProdutoVendaComPaxMan(QWidget* parent) : TFormB
     FrameSelecaoPassageiro = new TFrameSelecaoCliente(area);
     FrameSelecaoPassageiro->setObjectName(u"FrameSelecaoPassageiro"_s);
     FrameSelecaoPassageiro->setVisible(true);
+    // No person chosen is an empty box here, not the filters' "[ Todos ]".
+    FrameSelecaoPassageiro->Configurador()->SetDisplayEmpty(QString());
     LayoutDetalhes()->addRow(u"Adicionar Passageiro:"_s, FrameSelecaoPassageiro);
 
     dsPassageiros = new TDataSource(this);

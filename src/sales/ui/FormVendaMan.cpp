@@ -279,7 +279,12 @@ void TFormVendaMan::criarDetalhes()
     grupoProdutos->setObjectName(u"LayoutGroupProdutos"_s);
     auto* vProd = new QVBoxLayout(grupoProdutos);
     criarBarraProdutos(grupoProdutos);
-    vProd->addWidget(FBarProduto);
+    // Both bar rows tight, so the grid keeps its rows at the default split.
+    vProd->setSpacing(0);
+    for (QToolBar* barra : {FBarProduto, FBarProdutoAcoes}) {
+        barra->setStyleSheet(u"QToolBar { padding: 0px; spacing: 2px; }"_s);
+        vProd->addWidget(barra);
+    }
     FGridViewProdutos = novaGrade(grupoProdutos, "cxGridProdutos", "GridViewProdutos", FGridProdutos);
     FGridViewProdutos->OptionsSelection.MultiSelect = true;
     FGridViewProdutos->OptionsCustomize.ColumnGrouping = false;
@@ -377,9 +382,13 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
     FActionReembolsoCliente = acao("ActionReembolsoCliente", u"Reembolso Cliente"_s, {});
     FActionReembolsoFornecedor = acao("ActionReembolsoFornecedor", u"Reembolso Fornecedor"_s, {});
     FActionSinalFornecedor = acao("ActionSinalFornecedor", u"Sinal Fornecedor"_s, {});
-    FBarProduto->addAction(FActionEditarProduto);
-    FBarProduto->addAction(FActionExcluirProduto);
-    FBarProduto->addAction(FActionRestaurarProduto);
+    // The line's actions on a row of their own under "Novo:": at 980 px one row holds only half.
+    FBarProdutoAcoes = new QToolBar(Pai);
+    FBarProdutoAcoes->setObjectName(u"BarProdutoAcoes"_s);
+    FBarProdutoAcoes->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FBarProdutoAcoes->addAction(FActionEditarProduto);
+    FBarProdutoAcoes->addAction(FActionExcluirProduto);
+    FBarProdutoAcoes->addAction(FActionRestaurarProduto);
 
     auto* subMenu = new QMenu(u"Cancelamento/Reembolso"_s, this);
     subMenu->setObjectName(u"SubItemCancelamentoReembolso"_s);
@@ -389,9 +398,11 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
     subMenu->addAction(FActionReembolsoFornecedor);
     FSubItemCancelamento = subMenu->menuAction();
     FSubItemCancelamento->setObjectName(u"SubItemCancelamentoReembolso"_s);
-    FBarProduto->addAction(FSubItemCancelamento);
-    if (auto* b = qobject_cast<QToolButton*>(FBarProduto->widgetForAction(FSubItemCancelamento)))
+    FBarProdutoAcoes->addAction(FSubItemCancelamento);
+    if (auto* b = qobject_cast<QToolButton*>(FBarProdutoAcoes->widgetForAction(FSubItemCancelamento)))
         b->setPopupMode(QToolButton::InstantPopup);
+    // The row keeps its height while no line is chosen, so the grid does not jump.
+    FBarProdutoAcoes->setMinimumHeight(FBarProdutoAcoes->sizeHint().height());
 
     FCheckMostrarProdutosExcluidos = mostrarExcluidos(FBarProduto, "CheckBoxMostrarProdutosExcluidos");
 

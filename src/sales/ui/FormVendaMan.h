@@ -131,6 +131,7 @@ public:
     TGridTableView* GridViewComissoes() const { return FGridViewComissoes; }
     QSplitter* LayoutSplitterItemProdutosPagamentos() const { return FSplitter; }
     QToolBar* BarProduto() const { return FBarProduto; }
+    QToolBar* BarProdutoAcoes() const { return FBarProdutoAcoes; }
     TLookupComboBox* ComboProduto() const { return FComboProduto; }
     QToolButton* ButtonImportar() const { return FButtonImportar; }
     QMenu* PopupMenuIntegracao() const { return FMenuIntegracao; }
@@ -240,6 +241,7 @@ private:
     QLabel* FImagemReceitaDesatualizada = nullptr;
     QSplitter* FSplitter = nullptr;
     QToolBar* FBarProduto = nullptr;
+    QToolBar* FBarProdutoAcoes = nullptr;
     TLookupComboBox* FComboProduto = nullptr;
     QToolButton* FButtonImportar = nullptr;
     QMenu* FMenuIntegracao = nullptr;

@@ -423,8 +423,14 @@ void TFormProdutoVendaCVC::PrepararTipo()
     for (TVerticalGridRow* r : {EditAbatimentos, EditTaxaServico, EditDesconto, EditValorFinal}) {
         r->Cells(0).FieldName.clear();
         r->Cells(0).ReadOnly = true;
-        r->Cells(0).Width = 0;
     }
+    // The line is in reais only: no origin column at all, the sale's value spans the row.
+    TVerticalGrid* valores = cxDBVerticalGridValores;
+    for (int i = 0; i < valores->RowCount(); ++i)
+        if (TVerticalGridRow* r = valores->Rows(i); r->CellCount() == 2 && r != EditMoeda) {
+            r->Cells(0).ReadOnly = true;
+            r->Cells(0).Width = 0;
+        }
     Espacador->SetVisible(false);
 }
 

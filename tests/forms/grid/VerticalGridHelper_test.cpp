@@ -5,6 +5,9 @@
 #include "forms/ui/VerticalGridRow.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -162,6 +165,87 @@ TEST_F(VerticalGridHelper, SingleCaptionDrawsTheFirstCaptionAloneAndTurnsHintsOf
     EXPECT_FALSE(desenhar(semCaption));
     // The slots were taken: a second helper on the same form is a programming error.
     EXPECT_THROW(TVerticalGridHelper(&form, vgoSingleCaptionInMultiEditor), EAssertionFailed);
+}
+
+// A cell of width 0 beside wider ones is out of the row: never focused by Tab, Shift+Tab, a
+// click or a focus by index, and the row's visible cells share the whole value area.
+TEST_F(VerticalGridHelper, ACellOfNoWidthIsSkippedByEveryWayOfFocusing)
+{
+    const struct
+    {
+        const char* caso;
+        std::vector<int> larguras;
+        std::vector<int> visitadas; // the cells Tab walks, in order
+    } casos[] = {
+        {"first hidden", {0, 1}, {1}},
+        {"last hidden", {1, 0}, {0}},
+        {"middle hidden", {1, 0, 1}, {0, 2}},
+        {"all of no width: all shown", {0, 0}, {0, 1}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QWidget janela;
+        auto* layout = new QVBoxLayout(&janela);
+        auto* g = new TVerticalGrid(&janela);
+        g->OptionsBehavior.GoToNextCellOnTab = true;
+        auto* fim = new QLineEdit(&janela);
+        layout->addWidget(g);
+        layout->addWidget(fim);
+        janela.resize(400, 200);
+        g->AddEditorRow(u"Nome"_s, QString());
+        TVerticalGridRow* valores = g->AddMultiEditorRow();
+        for (size_t i = 0; i < c.larguras.size(); ++i) {
+            valores->AddCell(u"Valor %1"_s.arg(i), QString());
+            valores->Cells(int(i)).Width = c.larguras[i];
+        }
+        TVerticalGridHelper helper(&janela);
+        ASSERT_TRUE(mostrarJanela(janela));
+        g->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        const auto noGrid = [g] {
+            QWidget* f = QApplication::focusWidget();
+            return f && (f == g || g->isAncestorOf(f));
+        };
+        std::vector<int> visitadas;
+        while (noGrid() && g->FocusedRow() == valores && visitadas.size() < 5) {
+            visitadas.push_back(g->FocusedCellIndex());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(visitadas, c.visitadas);
+        // The row focused again: its first visible cell; Shift+Tab from the last walks back.
+        g->setFocus(Qt::OtherFocusReason);
+        g->SetFocusedRow(g->Rows(0));
+        g->SetFocusedRow(valores);
+        EXPECT_EQ(g->FocusedCellIndex(), c.visitadas.front());
+        g->SetFocusedCellIndex(c.visitadas.back());
+        std::vector<int> voltando;
+        while (noGrid() && g->FocusedRow() == valores && voltando.size() < 5) {
+            voltando.insert(voltando.begin(), g->FocusedCellIndex());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(voltando, c.visitadas);
+        g->SetFocusedRow(valores);
+        // Asked for each cell by index, the focus lands on a visible one.
+        for (int i = 0; i < valores->CellCount(); ++i) {
+            g->SetFocusedCellIndex(i);
+            const int focada = g->FocusedCellIndex();
+            EXPECT_NE(std::find(c.visitadas.begin(), c.visitadas.end(), focada), c.visitadas.end()) << "index " << i;
+            if (std::find(c.visitadas.begin(), c.visitadas.end(), i) != c.visitadas.end())
+                EXPECT_EQ(focada, i);
+        }
+        // A click at the value area's left edge and at its right edge hits the first and the last visible cell.
+        const QRect linha = g->RowRect(valores);
+        const int inicio = linha.left() + std::min(g->OptionsView.RowHeaderWidth, linha.width() / 2);
+        for (const auto& [x, esperada] : {std::pair{inicio + 3, c.visitadas.front()}, std::pair{linha.right() - 3, c.visitadas.back()}}) {
+            g->SetFocusedCellIndex(c.visitadas.back() == esperada ? c.visitadas.front() : c.visitadas.back());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(x, linha.center().y()));
+            QApplication::processEvents();
+            EXPECT_EQ(g->FocusedCellIndex(), esperada) << "x " << x;
+        }
+    }
 }
 
 } // namespace

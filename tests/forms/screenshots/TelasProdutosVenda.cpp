@@ -7,6 +7,8 @@
 #include "data/QueryDataSet.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
 #include "platform/Field.h"
+#include "registers/FornecedorLeiKandirLookupDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
@@ -253,6 +255,54 @@ ZINVO_SCREENSHOT(ProdutoVendaAereoServicos, "vendas-produto-aereo-servicos")
     auto* f = dynamic_cast<TFormProdutoVendaAereoAgencia*>(w.get());
     f->cxPageControl()->setCurrentWidget(f->cxTabSheetServicos);
     return w;
+}
+
+namespace {
+
+// A payer of its own with a Lei Kandir rule on air tickets from the line's supply: the other
+// pictures' payer keeps none.
+constexpr const char* PaganteLeiKandir = "00000000-0000-4000-9500-000000084021";
+
+template <class T> T& lookupTela()
+{
+    if (!GetLookup().ClassesRegistradas().contains(&T::staticMetaObject)) {
+        std::unique_ptr<T> dm(TCustomDM::Criar<T>());
+        dm->cds->OpenEmpty();
+        GetLookup().Registrar(std::move(dm));
+    }
+    return *GetLookup().Obter<T>();
+}
+
+void registrarRegraLeiKandir()
+{
+    TDmPessoaProdutoImpostoClient& regras = lookupTela<TDmPessoaProdutoImpostoClient>();
+    regras.cds->Append();
+    regras.PESSOA_ID->setAsString(QString::fromLatin1(PaganteLeiKandir));
+    regras.PRODUTO_ID->setAsString(u"39476d8f-d375-4daa-94ea-4136da2be63a"_s);
+    regras.Imposto(0, 0, 1)->setAsFloat(1.5);
+    regras.cds->Post();
+    TDmFornecedorLeiKandirLookupClient& fornecimentos = lookupTela<TDmFornecedorLeiKandirLookupClient>();
+    fornecimentos.cds->Append();
+    fornecimentos.FORNECIMENTO_ID->setAsString(u"00000000-0000-4000-9700-000000000001"_s);
+    fornecimentos.cds->Post();
+}
+
+} // namespace
+
+// The retention's rows in the values grid: the segments and passengers still show their rows.
+ZINVO_SCREENSHOT(ProdutoVendaAereoLeiKandir, "vendas-produto-aereo-lei-kandir")
+{
+    registrarRegraLeiKandir();
+    auto s = std::make_unique<TVendaProdutoTela>("PA", "Passagem Aérea", true, [](TQueryDataSet& l) {
+        linhaAerea(l);
+        TVendaProdutoTela::definir(l, "RETENCAO_TOTAL_MOEDA_ORIGEM", u"15"_s);
+        TVendaProdutoTela::definir(l, "RETENCAO_TOTAL", u"76.5"_s);
+    }, true);
+    TQueryDataSet& venda = *s->Venda->cdsVendas;
+    venda.Edit();
+    s->Venda->PAGANTE_ID->setAsString(QString::fromLatin1(PaganteLeiKandir));
+    venda.Post();
+    return std::make_unique<TFormProdutoTela<TFormProdutoVendaAereoAgencia>>(std::move(s));
 }
 
 ZINVO_SCREENSHOT(PassageiroMan, "vendas-passageiro") { return editorPassageiro<TFormPassageiroMan>("OU"); }
