@@ -73,7 +73,8 @@ TRelatorioMemo* caixa(TRelatorioBanda& b, double x, double y, double w, double h
     auto* borda = memo(b, x, y, w, h, QString(), 5);
     borda->Borda.Lados = TRelatorioBorda::Todos;
     borda->Borda.Espessura = 0.15;
-    memo(b, x, y, w, 3, titulo, 5);
+    auto* t = memo(b, x, y, w, 3, titulo, w < 25 ? 4.2 : 5);
+    t->QuebraLinha = false;
     auto* v = memo(b, x, y + 2.8, w, h - 2.8, valor, 7.5);
     if (direita)
         v->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
@@ -162,11 +163,12 @@ double TDmBaseBoletoCarne::FichaCompensacao(TRelatorioBanda& b, double x, double
     const double dir = 42;        // the right-hand column
     const double esq = w - dir;   // the left-hand boxes
     const double y0 = y;
-    memo(b, x, y, 38, 7, campo("BANCO"), 8, true);
-    auto* codigo = memo(b, x + 38, y, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
+    const double nome = w < 180 ? 28 : 38; // the typeable line needs the room on a carnê
+    memo(b, x, y, nome, 7, campo("BANCO"), 8, true);
+    auto* codigo = memo(b, x + nome, y, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
     codigo->AlinhamentoH = TRelatorioAlinhamentoH::Centro;
     codigo->Borda.Lados = TRelatorioBorda::Esquerda | TRelatorioBorda::Direita;
-    auto* linha = memo(b, x + 56, y + 1, w - 56, 6, campo("LINHA_DIGITAVEL"), 9.5, true);
+    auto* linha = memo(b, x + nome + 18, y + 1, w - nome - 18, 6, campo("LINHA_DIGITAVEL"), w < 180 ? 7.5 : 9.5, true);
     linha->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
     linha->QuebraLinha = false;
     y += 7;
@@ -192,12 +194,14 @@ double TDmBaseBoletoCarne::FichaCompensacao(TRelatorioBanda& b, double x, double
     caixa(b, x + 4 * q, y, q, 8, u"x Valor"_s, QString());
     caixa(b, x + esq, y, dir, 8, u"(=) Valor do Documento"_s, u"[VALOR_BOLETO]"_s, true);
     y += 8;
-    caixa(b, x, y, esq, 30, u"Instruções (Texto de responsabilidade do Beneficiário)"_s, campo("INSTRUCAO"));
+    // The narrow slip of a carnê gives its instructions less height to fit three to a page.
+    const double instrucoes = w < 180 ? 20 : 30;
+    caixa(b, x, y, esq, instrucoes, u"Instruções (Texto de responsabilidade do Beneficiário)"_s, campo("INSTRUCAO"));
     const QStringList caixas = {u"(-) Desconto"_s, u"(-) Outras Deduções / Abatimentos"_s, u"(+) Mora / Multa / Juros"_s,
                                 u"(+) Outros Acréscimos"_s, u"(=) Valor Cobrado"_s};
     for (int i = 0; i < caixas.size(); ++i)
-        caixa(b, x + esq, y + i * 6, dir, 6, caixas[i], QString());
-    y += 30;
+        caixa(b, x + esq, y + i * instrucoes / 5, dir, instrucoes / 5, caixas[i], QString());
+    y += instrucoes;
     caixa(b, x, y, w, 15, u"Pagador"_s,
           campo("NOME_SACADO") + u" - CPF / CNPJ do Pagador: "_s + campo("CPF_CNPJ_SACADO") + u"\n"_s +
               campo("ENDERECO_SACADO") + u" - "_s + campo("BAIRRO_SACADO") + u"\n"_s + campo("CEP_SACADO") + u" "_s +
@@ -215,7 +219,7 @@ double TDmBaseBoletoCarne::FichaCompensacao(TRelatorioBanda& b, double x, double
         auto& img = static_cast<TRelatorioImagem&>(o);
         img.Imagem = codigo.isEmpty() ? nullptr : imagemBarras(codigo);
     };
-    auto* aut = memo(b, x + w - 70, y, 70, 4, Autenticacao, 6);
+    auto* aut = memo(b, x + 106, y, w - 106, 8, Autenticacao, 6);
     aut->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
     y += 15;
     return y - y0;

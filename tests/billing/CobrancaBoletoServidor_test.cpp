@@ -16,6 +16,7 @@
 #include "reports/SaidaRelatorio.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QDialog>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -119,6 +120,8 @@ TEST_F(CobrancaBoletoServidor, BoletoECarneDaVenda)
     TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiBoleto);
     ASSERT_EQ(saida->vezes, 1);
     EXPECT_EQ(saida->paginas, 2);
+    if (qEnvironmentVariableIsSet("ZINVO_BOLETO_PDF"))
+        QFile::copy(saida->arquivo, qEnvironmentVariable("ZINVO_BOLETO_PDF") + u"-boleto.pdf"_s);
     const QString texto = pdfParaTexto(saida->arquivo);
     EXPECT_TRUE(texto.contains(linha90)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"001-9"_s));
@@ -135,6 +138,8 @@ TEST_F(CobrancaBoletoServidor, BoletoECarneDaVenda)
     TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiCarne);
     ASSERT_EQ(saida->vezes, 2);
     EXPECT_EQ(saida->paginas, 1);
+    if (qEnvironmentVariableIsSet("ZINVO_BOLETO_PDF"))
+        QFile::copy(saida->arquivo, qEnvironmentVariable("ZINVO_BOLETO_PDF") + u"-carne.pdf"_s);
     const QString carne = pdfParaTexto(saida->arquivo);
     const qsizetype primeiro = carne.indexOf(linha90);
     const qsizetype segundo = carne.indexOf(u"00190.00009 01234.567004 00000.091173"_s);
