@@ -1,5 +1,6 @@
 #include "billing/BoletoUtils.h"
 
+#include "data/StringUtils.h"
 #include "data/ValidationError.h"
 
 #include <zint.h>
@@ -11,15 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString somenteDigitos(const QString& texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
 
 bool soDigitos(const QString& texto)
 {
@@ -107,13 +99,13 @@ QString TBoletoUtils::LinhaDigitavel(const QString& CodigoBarras)
 
 QString TBoletoUtils::ExtrairNumeroCodigoBarras(const QString& LinhaDigitavel)
 {
-    const QString d = somenteDigitos(LinhaDigitavel);
+    const QString d = TStringUtils::SomenteNumeros(LinhaDigitavel);
     return d.mid(0, 4) + d.mid(32, 15) + d.mid(4, 5) + d.mid(10, 10) + d.mid(21, 10);
 }
 
 QString TBoletoUtils::NossoNumeroBancoBrasil(const QString& Convenio, int BoletoNumero)
 {
-    const QString convenio = somenteDigitos(Convenio);
+    const QString convenio = TStringUtils::SomenteNumeros(Convenio);
     if (convenio.isEmpty() || convenio.size() > 7)
         throw EValidationError(u"Convênio da conta cobrança inválido: %1"_s.arg(Convenio));
     if (BoletoNumero <= 0)
@@ -128,14 +120,14 @@ QString TBoletoUtils::NossoNumeroBancoBrasil(const QString& Convenio, int Boleto
 QString TBoletoUtils::CampoLivreBancoBrasil(const QString& Convenio, const QString& NossoNumero, const QString& Agencia,
                                             const QString& Conta, const QString& Carteira)
 {
-    const QString convenio = somenteDigitos(Convenio);
-    const QString nosso = somenteDigitos(NossoNumero);
-    const QString carteira = zeros(somenteDigitos(Carteira), 2);
+    const QString convenio = TStringUtils::SomenteNumeros(Convenio);
+    const QString nosso = TStringUtils::SomenteNumeros(NossoNumero);
+    const QString carteira = zeros(TStringUtils::SomenteNumeros(Carteira), 2);
     QString r;
     if (convenio.size() == 7)
         r = u"000000"_s + zeros(nosso, 17) + carteira;
     else
-        r = zeros(nosso, 11) + zeros(somenteDigitos(Agencia), 4) + zeros(somenteDigitos(Conta), 8) + carteira;
+        r = zeros(nosso, 11) + zeros(TStringUtils::SomenteNumeros(Agencia), 4) + zeros(TStringUtils::SomenteNumeros(Conta), 8) + carteira;
     if (r.size() != 25)
         throw EValidationError(u"Dados da conta cobrança não cabem no boleto do Banco do Brasil."_s);
     return r;
