@@ -1,5 +1,6 @@
 #include "billing/RegistrarBilling.h"
 
+#include "billing/CobrancaBoleto.h"
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FaturaFornecedorPassageirosDataClient.h"
@@ -32,4 +33,7 @@ void RegistrarBilling(TParamManager& Params)
     // The finance entries, below this library, move an invoice's open balance through it by name.
     if (!TAppRegistry::Instance().FindClass(TSaldoPendenteFatura::staticMetaObject))
         TAppRegistry::Instance().AddClass<TSaldoPendenteFatura>();
+    // The finance entries and the sale documents issue boletos through it by name.
+    if (!TAppRegistry::Instance().FindClass(TCobrancaBoleto::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TCobrancaBoleto>();
 }

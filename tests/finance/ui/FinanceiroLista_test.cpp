@@ -12,6 +12,7 @@
 #include "registers/EmpresaDisponiveis.h"
 #include "finance/ContaDataClient.h"
 #include "finance/DocumentosCobrancaIntf.h"
+#include "billing/CobrancaBoleto.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FinanceiroLimiteConsulta.h"
 #include "finance/FormaPagamentoDataClient.h"
@@ -51,13 +52,14 @@
 using namespace Qt::StringLiterals;
 using namespace financedemo;
 
-// Recording doubles of the billing library's classes, registered by the same names.
-class TCobrancaBoleto : public QObject, public ICobrancaBoletoFinanceiro
+// Recording doubles of the billing library's classes, registered by the same names (the boleto
+// one in place of billing's own, found through it).
+class TCobrancaBoletoGravada : public TCobrancaBoleto
 {
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TCobrancaBoleto(QObject* owner = nullptr) : QObject(owner) {}
+    Q_INVOKABLE explicit TCobrancaBoletoGravada(QObject* owner = nullptr) : TCobrancaBoleto(owner) {}
     void Configurar(TDmFinanceiro&, TTipoImpressaoCobranca Tipo) override { tipo = Tipo; }
     bool GerarBoletos(const QStringList& KeyList) override
     {
@@ -118,7 +120,7 @@ protected:
         // Other tests of this program may have taken the companies' service away.
         if (!r.TryGet<IEmpresaDisponiveis>())
             r.Add<IEmpresaDisponiveis>(std::make_shared<TEmpresasDisponiveis>(), true);
-        r.AddClass<TCobrancaBoleto>();
+        r.AddClass<TCobrancaBoletoGravada>();
         r.AddClass<TImpressaoCheque>();
     }
     void TearDown() override
@@ -129,7 +131,7 @@ protected:
         form.reset();
         dm.reset();
         TAppRegistry& r = TAppRegistry::Instance();
-        r.RemoveClass(TCobrancaBoleto::staticMetaObject);
+        r.RemoveClass(TCobrancaBoletoGravada::staticMetaObject);
         r.RemoveClass(TImpressaoCheque::staticMetaObject);
         // Nothing of this test stays open for the lists of the next ones.
         executarDemo("UPDATE financeiro SET cancelado = '1' WHERE pessoa_id = " + lisSql(pessoa));
@@ -348,7 +350,7 @@ TEST_F(FinanceiroLista, RecusasDaPesquisaELimiteDeLinhas)
 
 TEST_F(FinanceiroLista, AcoesDaSelecaoChegamAsClassesDeCobranca)
 {
-    TCobrancaBoleto::arquivo = QDir::tempPath() + u"/zinvo-boletos-%1.pdf"_s.arg(QCoreApplication::applicationPid());
+    TCobrancaBoletoGravada::arquivo = QDir::tempPath() + u"/zinvo-boletos-%1.pdf"_s.arg(QCoreApplication::applicationPid());
     const QString r1 = lancamento("C", "10", -1);
     const QString r2 = lancamento("C", "20", -2);
     const QString p1 = lancamento("D", "30", -3);
@@ -367,12 +369,12 @@ TEST_F(FinanceiroLista, AcoesDaSelecaoChegamAsClassesDeCobranca)
     form->ActionGerarCarne->trigger();
     QStringList esperados{r1, r2};
     esperados.sort();
-    QStringList chaves = TCobrancaBoleto::chaves;
+    QStringList chaves = TCobrancaBoletoGravada::chaves;
     chaves.sort();
     EXPECT_EQ(chaves, esperados);
-    EXPECT_EQ(TCobrancaBoleto::tipo, TTipoImpressaoCobranca::ticCarne);
-    EXPECT_EQ(TCobrancaBoleto::visualizacoes, 1);
-    EXPECT_TRUE(QFile(TCobrancaBoleto::arquivo).size() > 0);
+    EXPECT_EQ(TCobrancaBoletoGravada::tipo, TTipoImpressaoCobranca::ticCarne);
+    EXPECT_EQ(TCobrancaBoletoGravada::visualizacoes, 1);
+    EXPECT_TRUE(QFile(TCobrancaBoletoGravada::arquivo).size() > 0);
 
     selecionar({p1});
     form->AtualizarAcoesSelecao();

@@ -1,0 +1,311 @@
+#include "billing/BoletoCarneReportData.h"
+
+#include "billing/BoletoUtils.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
+#include "platform/Relatorio.h"
+#include "platform/RelatorioBanda.h"
+#include "platform/RelatorioImagem.h"
+#include "platform/RelatorioLinha.h"
+#include "platform/RelatorioMemo.h"
+#include "platform/RelatorioPagina.h"
+
+#include <QImage>
+#include <QPainter>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+TDmBoleto::TDmBoleto() : cdsBoletos(std::make_unique<TClientDataSet>())
+{
+    using T = TFieldType;
+    struct Campo
+    {
+        const char* nome;
+        T tipo;
+        int tamanho;
+    };
+    for (const Campo& c : std::initializer_list<Campo>{
+             {"BANCO", T::ftString, 100}, {"CEDENTE", T::ftString, 100}, {"VENCIMENTO", T::ftDate, 0},
+             {"VALOR", T::ftCurrency, 0}, {"EMISSAO", T::ftDate, 0}, {"CODIGO_CEDENTE", T::ftString, 100},
+             {"NOSSO_NUMERO", T::ftString, 100}, {"NOME_SACADO", T::ftString, 100}, {"CPF_CNPJ_SACADO", T::ftString, 18},
+             {"CPF_CNPJ_CEDENTE", T::ftString, 18}, {"ENDERECO_COMPLETO_CEDENTE", T::ftString, 100},
+             {"NUMERO_DOCUMENTO", T::ftString, 100}, {"ENDERECO_SACADO", T::ftString, 100},
+             {"BAIRRO_SACADO", T::ftString, 100}, {"CIDADE_SACADO", T::ftString, 100}, {"UF_SACADO", T::ftString, 100},
+             {"CEP_SACADO", T::ftString, 9}, {"BANCO_COM_DIGITO", T::ftString, 100},
+             {"LINHA_DIGITAVEL", T::ftString, 100}, {"LOCAL_PAGAMENTO", T::ftString, 200},
+             {"CARTEIRA", T::ftString, 100}, {"ESPECIE_DOC", T::ftString, 100}, {"ESPECIE", T::ftString, 100},
+             {"ACEITE", T::ftString, 100}, {"CODIGO_BARRAS", T::ftString, 100}, {"MENSAGEM", T::ftMemo, 1000},
+             {"INSTRUCAO", T::ftMemo, 1000}, {"EMAIL", T::ftString, 150}, {"LOGO", T::ftBlob, 0},
+             {"AVALISTA", T::ftString, 100}, {"AVALISTA_DOCUMENTO", T::ftString, 18}, {"BANCO_CONTA", T::ftString, 5},
+             {"QRCODE", T::ftMemo, 0}})
+        cdsBoletos->CreateField(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
+    cdsBoletos->CreateDataSet();
+    cdsBoletos->setIndexFieldNames(u"VENCIMENTO"_s);
+}
+
+TDmBoleto::~TDmBoleto() = default;
+
+namespace {
+
+const QString fonte = u"DejaVu Sans"_s;
+
+TRelatorioMemo* memo(TRelatorioBanda& b, double x, double y, double w, double h, const QString& texto, double pontos,
+                     bool negrito = false)
+{
+    auto* m = b.Adicionar<TRelatorioMemo>();
+    m->Esquerda = x;
+    m->Topo = y;
+    m->Largura = w;
+    m->Altura = h;
+    m->setTexto(texto);
+    m->Fonte = QFont(fonte);
+    m->Fonte.setPointSizeF(pontos);
+    m->Fonte.setBold(negrito);
+    m->QuebraLinha = true;
+    return m;
+}
+
+// A bordered box with its caption above its value.
+TRelatorioMemo* caixa(TRelatorioBanda& b, double x, double y, double w, double h, const QString& titulo,
+                      const QString& valor, bool direita = false)
+{
+    auto* borda = memo(b, x, y, w, h, QString(), 5);
+    borda->Borda.Lados = TRelatorioBorda::Todos;
+    borda->Borda.Espessura = 0.15;
+    auto* t = memo(b, x, y, w, 3, titulo, w < 25 ? 4.2 : 5);
+    t->QuebraLinha = false;
+    auto* v = memo(b, x, y + 2.8, w, h - 2.8, valor, 7.5);
+    if (direita)
+        v->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    return v;
+}
+
+void corte(TRelatorioBanda& b, double x, double y, double w)
+{
+    auto* l = b.Adicionar<TRelatorioLinha>();
+    l->Esquerda = x;
+    l->Topo = y;
+    l->Largura = w;
+    l->Altura = 0;
+    l->Estilo = Qt::DashLine;
+}
+
+std::shared_ptr<const QImage> imagemBarras(const QString& codigo)
+{
+    const std::vector<int> barras = TBoletoUtils::BarrasInterleaved2de5(codigo);
+    int total = 0;
+    for (int u : barras)
+        total += u;
+    constexpr int px = 4; // pixels per narrow unit
+    auto img = std::make_shared<QImage>(total * px, 60, QImage::Format_RGB32);
+    img->fill(Qt::white);
+    QPainter p(img.get());
+    int x = 0;
+    for (size_t i = 0; i < barras.size(); ++i) {
+        if (i % 2 == 0)
+            p.fillRect(x, 0, barras[i] * px, img->height(), Qt::black);
+        x += barras[i] * px;
+    }
+    return img;
+}
+
+const QString campo(const char* nome) { return u"[Boletos.\"%1\"]"_s.arg(QString::fromLatin1(nome)); }
+
+} // namespace
+
+TDmBaseBoletoCarne::TDmBaseBoletoCarne(QObject* owner) : TCustomDmReport(owner) {}
+
+void TDmBaseBoletoCarne::SetDataSet(TClientDataSet* Boletos)
+{
+    FBoletos = Boletos;
+    AdicionarDataSetRelatorio(u"Boletos"_s)->setDataSet(Boletos);
+    Report().LimparLayout();
+    Report().Nome = NomeImpressao();
+    MontarLayout();
+}
+
+void TDmBaseBoletoCarne::ConfigurarDados()
+{
+    TCustomDmReport::ConfigurarDados();
+    if (FBoletos && FBoletos->Active() && !FBoletos->IsEmpty()) {
+        DefinirEnderecoEmail(FBoletos->FieldByName(u"EMAIL"_s).AsString());
+        DefinirNomeEmail(FBoletos->FieldByName(u"NOME_SACADO"_s).AsString());
+    }
+}
+
+void TDmBaseBoletoCarne::ReportGetValue(const QString& VarName, QVariant& Value)
+{
+    if (FBoletos && VarName.compare(u"VALOR_BOLETO"_s, Qt::CaseInsensitive) == 0) {
+        const Currency v = FBoletos->FieldByName(u"VALOR"_s).AsCurrency().roundToCents();
+        const qint64 centavos = v.raw() / (Currency::Scale / 100);
+        Value = u"%1,%2"_s.arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+        return;
+    }
+    TCustomDmReport::ReportGetValue(VarName, Value);
+}
+
+TRelatorioBanda& TDmBaseBoletoCarne::NovaBanda(double Altura, bool NovaPagina)
+{
+    TRelatorioPagina* pagina = Report().Paginas.empty() ? Report().AdicionarPagina(u"Page1"_s) : Report().Paginas.front().get();
+    auto banda = std::make_unique<TRelatorioBanda>(TRelatorioTipoBanda::Dados);
+    banda->Nome = u"MasterData1"_s;
+    banda->NomeDataSet = u"Boletos"_s;
+    banda->Altura = Altura;
+    banda->NovaPagina = NovaPagina;
+    TRelatorioBanda& r = *banda;
+    pagina->Dados.push_back(std::move(banda));
+    return r;
+}
+
+double TDmBaseBoletoCarne::FichaCompensacao(TRelatorioBanda& b, double x, double y, double w, const QString& Autenticacao)
+{
+    const double dir = 42;        // the right-hand column
+    const double esq = w - dir;   // the left-hand boxes
+    const double y0 = y;
+    const double nome = w < 180 ? 28 : 38; // the typeable line needs the room on a carnê
+    memo(b, x, y, nome, 7, campo("BANCO"), 8, true);
+    auto* codigo = memo(b, x + nome, y, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
+    codigo->AlinhamentoH = TRelatorioAlinhamentoH::Centro;
+    codigo->Borda.Lados = TRelatorioBorda::Esquerda | TRelatorioBorda::Direita;
+    auto* linha = memo(b, x + nome + 18, y + 1, w - nome - 18, 6, campo("LINHA_DIGITAVEL"), w < 180 ? 7.5 : 9.5, true);
+    linha->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    linha->QuebraLinha = false;
+    y += 7;
+    caixa(b, x, y, esq, 8, u"Local de Pagamento"_s, campo("LOCAL_PAGAMENTO"));
+    caixa(b, x + esq, y, dir, 8, u"Vencimento"_s, campo("VENCIMENTO"), true);
+    y += 8;
+    caixa(b, x, y, esq, 11, u"Beneficiário"_s,
+          campo("CEDENTE") + u" - CPF/CNPJ: "_s + campo("CPF_CNPJ_CEDENTE") + u"\n"_s + campo("ENDERECO_COMPLETO_CEDENTE"));
+    caixa(b, x + esq, y, dir, 11, u"Agência / Código Beneficiário"_s, campo("CODIGO_CEDENTE"), true);
+    y += 11;
+    const double q = esq / 5;
+    caixa(b, x, y, q, 8, u"Data do Documento"_s, campo("EMISSAO"));
+    caixa(b, x + q, y, q, 8, u"Número do Documento"_s, campo("NUMERO_DOCUMENTO"));
+    caixa(b, x + 2 * q, y, q, 8, u"Espécie Documento"_s, campo("ESPECIE_DOC"));
+    caixa(b, x + 3 * q, y, q, 8, u"Aceite"_s, campo("ACEITE"));
+    caixa(b, x + 4 * q, y, q, 8, u"Data do Processamento"_s, campo("EMISSAO"));
+    caixa(b, x + esq, y, dir, 8, u"Nosso Número"_s, campo("NOSSO_NUMERO"), true);
+    y += 8;
+    caixa(b, x, y, q, 8, u"Uso do Banco"_s, QString());
+    caixa(b, x + q, y, q, 8, u"Carteira"_s, campo("CARTEIRA"));
+    caixa(b, x + 2 * q, y, q, 8, u"Espécie"_s, campo("ESPECIE"));
+    caixa(b, x + 3 * q, y, q, 8, u"Quantidade"_s, QString());
+    caixa(b, x + 4 * q, y, q, 8, u"x Valor"_s, QString());
+    caixa(b, x + esq, y, dir, 8, u"(=) Valor do Documento"_s, u"[VALOR_BOLETO]"_s, true);
+    y += 8;
+    // The narrow slip of a carnê gives its instructions less height to fit three to a page.
+    const double instrucoes = w < 180 ? 20 : 30;
+    caixa(b, x, y, esq, instrucoes, u"Instruções (Texto de responsabilidade do Beneficiário)"_s, campo("INSTRUCAO"));
+    const QStringList caixas = {u"(-) Desconto"_s, u"(-) Outras Deduções / Abatimentos"_s, u"(+) Mora / Multa / Juros"_s,
+                                u"(+) Outros Acréscimos"_s, u"(=) Valor Cobrado"_s};
+    for (int i = 0; i < caixas.size(); ++i)
+        caixa(b, x + esq, y + i * instrucoes / 5, dir, instrucoes / 5, caixas[i], QString());
+    y += instrucoes;
+    caixa(b, x, y, w, 15, u"Pagador"_s,
+          campo("NOME_SACADO") + u" - CPF / CNPJ do Pagador: "_s + campo("CPF_CNPJ_SACADO") + u"\n"_s +
+              campo("ENDERECO_SACADO") + u" - "_s + campo("BAIRRO_SACADO") + u"\n"_s + campo("CEP_SACADO") + u" "_s +
+              campo("CIDADE_SACADO") + u" - "_s + campo("UF_SACADO"));
+    memo(b, x + 1, y + 12, w - 2, 3, u"Sacador / Avalista: "_s + campo("AVALISTA") + u" "_s + campo("AVALISTA_DOCUMENTO"), 5.5);
+    y += 15.5;
+    auto* barras = b.Adicionar<TRelatorioImagem>(u"CodigoBarras"_s);
+    barras->Esquerda = x + 1;
+    barras->Topo = y + 1;
+    barras->Largura = 103;
+    barras->Altura = 13;
+    barras->ModoAjuste = TRelatorioImagem::Ajuste::Esticar;
+    barras->OnBeforePrint = [this](TRelatorioObjeto& o) {
+        const QString codigo = FBoletos ? FBoletos->FieldByName(u"CODIGO_BARRAS"_s).AsString() : QString();
+        auto& img = static_cast<TRelatorioImagem&>(o);
+        img.Imagem = codigo.isEmpty() ? nullptr : imagemBarras(codigo);
+    };
+    auto* aut = memo(b, x + 106, y, w - 106, 8, Autenticacao, 6);
+    aut->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    y += 15;
+    return y - y0;
+}
+
+void TDmBoletoReport::MontarLayout()
+{
+    TRelatorioBanda& b = NovaBanda(277, true);
+    const double w = 190;
+    // The payer's receipt.
+    memo(b, 0, 0, 38, 7, campo("BANCO"), 8, true);
+    auto* codigo = memo(b, 38, 0, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
+    codigo->AlinhamentoH = TRelatorioAlinhamentoH::Centro;
+    codigo->Borda.Lados = TRelatorioBorda::Esquerda | TRelatorioBorda::Direita;
+    auto* titulo = memo(b, 56, 1, w - 56, 6, u"Recibo do Pagador"_s, 9, true);
+    titulo->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    double y = 7;
+    caixa(b, 0, y, 148, 11, u"Beneficiário"_s,
+          campo("CEDENTE") + u" - CPF/CNPJ: "_s + campo("CPF_CNPJ_CEDENTE") + u"\n"_s + campo("ENDERECO_COMPLETO_CEDENTE"));
+    caixa(b, 148, y, 42, 11, u"Vencimento"_s, campo("VENCIMENTO"), true);
+    y += 11;
+    caixa(b, 0, y, 37, 8, u"Data de Emissão"_s, campo("EMISSAO"));
+    caixa(b, 37, y, 37, 8, u"Agência / Código Beneficiário"_s, campo("CODIGO_CEDENTE"));
+    caixa(b, 74, y, 37, 8, u"Nosso Número"_s, campo("NOSSO_NUMERO"));
+    caixa(b, 111, y, 37, 8, u"Número do Documento"_s, campo("NUMERO_DOCUMENTO"));
+    caixa(b, 148, y, 42, 8, u"Valor do Documento"_s, u"[VALOR_BOLETO]"_s, true);
+    y += 8;
+    const QStringList caixas = {u"(-) Desconto"_s, u"(-) Outras Deduções / Abatimentos"_s, u"(+) Mora / Multa / Juros"_s,
+                                u"(+) Outros Acréscimos"_s, u"(=) Valor Cobrado"_s};
+    for (int i = 0; i < caixas.size(); ++i)
+        caixa(b, i * 38, y, 38, 8, caixas[i], QString());
+    y += 8;
+    caixa(b, 0, y, w, 8, u"Pagador"_s, campo("NOME_SACADO") + u" - CPF/CNPJ: "_s + campo("CPF_CNPJ_SACADO"));
+    y += 8;
+    caixa(b, 0, y, w, 22, u"Demonstrativo"_s, campo("MENSAGEM"));
+    y += 22;
+    memo(b, 0, y + 0.5, 120, 4, u"Recibo válido somente após a compensação bancária."_s, 6);
+    auto* aut = memo(b, w - 80, y + 0.5, 80, 4, u"Autenticação Mecânica - Recibo do Pagador"_s, 6);
+    aut->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    y += 18;
+    corte(b, 0, y, w);
+    y += 6;
+    FichaCompensacao(b, 0, y, w, u"Autenticação Mecânica - Ficha de Compensação"_s);
+}
+
+void TDmCarneReport::MontarLayout()
+{
+    TRelatorioPagina* pagina = Report().AdicionarPagina(u"Page1"_s);
+    pagina->Margens = QMarginsF(15, 2, 5, 0.5);
+    TRelatorioBanda& b = NovaBanda(96, false);
+    const double canhoto = 45;
+    auto* banco = memo(b, 0, 0, canhoto - 2, 7, campo("BANCO_COM_DIGITO") + u" Recibo do Pagador"_s, 7, true);
+    banco->QuebraLinha = false;
+    double y = 7;
+    const auto item = [&](const QString& titulo, const QString& valor, bool direita) {
+        caixa(b, 0, y, canhoto - 2, 7, titulo, valor, direita);
+        y += 7;
+    };
+    item(u"Vencimento"_s, campo("VENCIMENTO"), true);
+    item(u"Nosso Número"_s, campo("NOSSO_NUMERO"), true);
+    item(u"(=) Valor do Documento"_s, u"[VALOR_BOLETO]"_s, true);
+    for (const QString& t : {u"(-) Desconto"_s, u"(-) Outras Deduções / Abatimentos"_s, u"(+) Mora / Multa / Juros"_s,
+                             u"(+) Outros Acréscimos"_s, u"(=) Valor Cobrado"_s})
+        item(t, QString(), false);
+    caixa(b, 0, y, canhoto - 2, 12, u"Pagador"_s, campo("NOME_SACADO") + u"\n"_s + campo("CPF_CNPJ_SACADO"));
+    y += 12;
+    item(u"Número do Documento"_s, campo("NUMERO_DOCUMENTO"), false);
+    auto* verso = memo(b, 0, y, canhoto - 2, 4, u"Autenticação Mecânica no Verso"_s, 5.5);
+    verso->QuebraLinha = false;
+    FichaCompensacao(b, canhoto, 0, 190 - canhoto, u"Autenticação Mecânica - Ficha de Compensação"_s);
+    corte(b, 0, 94, 190);
+}
+
+TCobrancaImpressao::TCobrancaImpressao(TClientDataSet& DataSet, TTipoImpressaoCobranca Tipo)
+{
+    if (Tipo == TTipoImpressaoCobranca::ticBoleto)
+        FRelatorioBoletoCarne.reset(TCustomDM::Criar<TDmBoletoReport>());
+    else
+        FRelatorioBoletoCarne.reset(TCustomDM::Criar<TDmCarneReport>());
+    FRelatorioBoletoCarne->SetDataSet(&DataSet);
+}
+
+TCobrancaImpressao::~TCobrancaImpressao() = default;
+
+void TCobrancaImpressao::ImprimirCarneBoleto() { FRelatorioBoletoCarne->Visualizar(); }
+
+TRelatorio& TCobrancaImpressao::PrepararCarneBoleto() { return FRelatorioBoletoCarne->Preparar(); }
+
+void TCobrancaImpressao::ExportarBoleto(const QString& Arquivo) { FRelatorioBoletoCarne->ExportarPDF(Arquivo); }

@@ -1,0 +1,199 @@
+#include "TextoPdf.h"
+#include "DocumentosVendaTeste.h"
+
+#include "billing/BoletoCarneReportData.h"
+#include "billing/CobrancaBoleto.h"
+#include "billing/RegistrarBilling.h"
+#include "data/ValidationError.h"
+#include "finance/FinanceiroDataClient.h"
+#include "data/QueryDataSet.h"
+#include "payments/ui/VendaImpressao.h"
+#include "payments/ui/VendaImpressaoMultiplaForm.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
+#include "platform/Relatorio.h"
+#include "platform/RelatorioExportacaoPDF.h"
+#include "reports/SaidaRelatorio.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The preview of the bundle, written to a PDF file instead of shown.
+class TSaidaPDF : public TSaidaRelatorio
+{
+public:
+    void Visualizar(TCustomDmReport& modulo) override
+    {
+        ++vezes;
+        paginas = modulo.Report().Preparado().Count();
+        TRelatorioExportacaoPDF::Exportar(modulo.Report().Preparado(), arquivo, modulo.Report().Nome);
+    }
+    bool Imprimir(TRelatorio&) override { return false; }
+    int vezes = 0;
+    int paginas = 0;
+    QString arquivo;
+};
+
+// Demo sale 98001 with open client entries on the demo Banco do Brasil billing account
+// (agreement 1234567, wallet 17): slip 90 of 1500.00 due on 07/01/2027 and slip 91 of 200.00 due
+// on 07/02/2027.
+class CobrancaBoletoServidor : public TDocumentosVendaTeste
+{
+protected:
+    void SetUp() override
+    {
+        TDocumentosVendaTeste::SetUp();
+        if (IsSkipped())
+            return;
+        static const bool registrado = [] {
+            RegistrarBilling(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
+        executarDemo(R"(
+INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento,
+                        pessoa_id, numero, cancelado, venda_id, tipo, boleto_numero, conta_boleto_id)
+SELECT md5('boleto-fin-' || f.n)::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Venda 98001', f.vencimento,
+       DATE '2026-12-18', f.valor, f.valor, 'C', md5('docvenda-beatriz')::uuid::text, f.numero, '0',
+       md5('docvenda')::uuid::text, 'fatura_cliente', f.boleto, 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'
+  FROM (VALUES (1, 1500::numeric, '9800190', 90, DATE '2027-01-07'),
+               (2, 200::numeric, '9800191', 91, DATE '2027-02-07')) AS f (n, valor, numero, boleto, vencimento)
+ON CONFLICT DO NOTHING;
+INSERT INTO financeiro_item (financeiro_item_id, financeiro_id, vendas_produtos_id, empresa_id, cliente_fornecedor, tipo,
+                             valor, pessoa_id, vencimento, produto)
+SELECT md5('boleto-item-' || i.n)::uuid::text, md5('boleto-fin-' || i.n)::uuid::text,
+       md5('docvenda-PA')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'C', 'FAT', i.valor,
+       md5('docvenda-beatriz')::uuid::text, DATE '2027-01-07', 'Passagem Aérea'
+  FROM (VALUES (1, 1500::numeric), (2, 200::numeric)) AS i (n, valor)
+ON CONFLICT DO NOTHING;)");
+        abrirVenda("docvenda");
+        saida = std::make_shared<TSaidaPDF>();
+        saida->arquivo = pasta.filePath(u"boletos.pdf"_s);
+        TSaidaRelatorio::Instalar(saida);
+    }
+
+    // The print dialog answered with only that document ticked.
+    static void escolher(const QString& documento)
+    {
+        TFormVendaImpresssoMultipla::OnExecutar = [documento](TFormVendaImpresssoMultipla& f) {
+            for (QCheckBox* c : f.Itens())
+                c->setChecked(c->text() == documento);
+            return int(QDialog::Accepted);
+        };
+    }
+    void TearDown() override
+    {
+        TFormVendaImpresssoMultipla::OnExecutar = nullptr;
+        t.reset();
+        if (!IsSkipped())
+            executarDemo("DELETE FROM financeiro_item WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, "
+                         "md5('boleto-fin-2')::uuid::text); DELETE FROM financeiro WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, "
+                         "md5('boleto-fin-2')::uuid::text)");
+        TDocumentosVendaTeste::TearDown();
+    }
+
+    static QString idFin(int n) { return idDemo(QByteArray(QByteArray("boleto-fin-") + QByteArray::number(n)).constData()); }
+
+    QTemporaryDir pasta;
+    std::shared_ptr<TSaidaPDF> saida;
+};
+
+} // namespace
+
+// The sale's print of its boletos: a page per slip with its typeable line, the number and the
+// issued flag written to the entries; the carnê puts both slips on one page in due-date order.
+TEST_F(CobrancaBoletoServidor, BoletoECarneDaVenda)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString linha90 = u"00190.00009 01234.567004 00000.090175 2 16840000150000"_s;
+    escolher(u"Boleto"_s);
+    TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiBoleto);
+    ASSERT_EQ(saida->vezes, 1);
+    EXPECT_EQ(saida->paginas, 2);
+    if (qEnvironmentVariableIsSet("ZINVO_BOLETO_PDF"))
+        QFile::copy(saida->arquivo, qEnvironmentVariable("ZINVO_BOLETO_PDF") + u"-boleto.pdf"_s);
+    const QString texto = pdfParaTexto(saida->arquivo);
+    EXPECT_TRUE(texto.contains(linha90)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"001-9"_s));
+    EXPECT_TRUE(texto.contains(u"1500,00"_s));
+    EXPECT_TRUE(texto.contains(u"Recibo do Pagador"_s));
+    EXPECT_TRUE(texto.contains(u"Ficha de Compensação"_s));
+    EXPECT_EQ(valorDemo("SELECT string_agg(boleto_nosso_numero || ':' || boleto_emitido, ',' ORDER BY boleto_numero) "
+                        "FROM financeiro WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, "
+                        "md5('boleto-fin-2')::uuid::text)"),
+              u"12345670000000090:1,12345670000000091:1"_s);
+
+    // A reprint builds the same slips from the stored numbers.
+    escolher(u"Carnê"_s);
+    TVendaImpressao::Imprimir(t->v(), TTipoImpressao::tiCarne);
+    ASSERT_EQ(saida->vezes, 2);
+    EXPECT_EQ(saida->paginas, 1);
+    if (qEnvironmentVariableIsSet("ZINVO_BOLETO_PDF"))
+        QFile::copy(saida->arquivo, qEnvironmentVariable("ZINVO_BOLETO_PDF") + u"-carne.pdf"_s);
+    const QString carne = pdfParaTexto(saida->arquivo);
+    const qsizetype primeiro = carne.indexOf(linha90);
+    const qsizetype segundo = carne.indexOf(u"00190.00009 01234.567004 00000.091173"_s);
+    EXPECT_GE(primeiro, 0) << carne.toStdString();
+    EXPECT_GT(segundo, primeiro);
+    EXPECT_TRUE(carne.contains(u"200,00"_s));
+}
+
+// What refuses an issue, before any slip is made and leaving the entries as they were.
+TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
+{
+    struct Caso
+    {
+        const char* sql;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"UPDATE financeiro SET movimento = 'D'", u"Não é possível gerar boleto para uma conta a pagar."_s},
+        {"UPDATE financeiro SET liquidacao = DATE '2026-12-18'",
+         u"Não é possível gerar boleto para uma conta a pagar/receber liquidada."_s},
+        {"UPDATE financeiro SET conta_boleto_id = NULL",
+         u"Informe a conta cobrança do lançamento 9800190 antes de emitir o boleto."_s},
+        {"UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'",
+         u"A emissão de boletos do banco 341 não está disponível nesta versão."_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        executarDemo(QByteArray(c.sql) + " WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        const auto restaurar = qScopeGuard([] {
+            executarDemo("UPDATE financeiro SET movimento = 'C', liquidacao = NULL, conta_boleto_id = "
+                         "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        });
+        std::unique_ptr<TDmFinanceiro> financeiro(TCustomDM::Criar<TDmFinanceiro>());
+        TQueryDataSet& cds = *financeiro->cdsFinanceiro;
+        cds.AddCondition(&cds.FieldByName(u"FINANCEIRO_ID"_s), QStringList{idFin(1), idFin(2)});
+        cds.Open();
+        TCobrancaBoleto cobranca;
+        cobranca.Configurar(*financeiro, TTipoImpressaoCobranca::ticBoleto);
+        try {
+            cobranca.GerarBoletos({idFin(2), idFin(1)});
+            ADD_FAILURE() << "issued";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), c.mensagem);
+        }
+        EXPECT_TRUE(cobranca.Boletos().cdsBoletos->IsEmpty());
+        // Nothing made, nothing to hand to the bundle.
+        try {
+            cobranca.Preparar([](TRelatorio*) { ADD_FAILURE() << "pages handed over"; });
+            ADD_FAILURE() << "prepared";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"A emissão de boletos e cheques não está disponível nesta versão."_s);
+        }
+    }
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
+}
