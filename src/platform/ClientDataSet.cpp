@@ -1024,8 +1024,10 @@ void TClientDataSet::calcFetched(size_t from)
 
 QVariant TClientDataSet::valueAt(int row, const TField& f)
 {
-    if (row == m_pos || row < 0 || row >= RecordCount())
-        return row == m_pos ? f.Value() : QVariant();
+    if (row == m_pos && !insertingAtCursor())
+        return f.Value();
+    if (row < 0 || row >= RecordCount())
+        return {};
     // A stored field is read from the record itself, without copying the record.
     if (f.isStored() && f.DataSet() == this && !m_isReconcile)
         return m_store->read(m_store->layout(), m_store->record(m_view[size_t(row)]), f.m_storeSlot, f.DataType());
@@ -1042,7 +1044,7 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
 
 QString TClientDataSet::displayTextAt(int row, const TField& f)
 {
-    if (row == m_pos)
+    if (row == m_pos && !insertingAtCursor())
         return f.DisplayText();
     if (row < 0 || row >= RecordCount())
         return {};

@@ -153,6 +153,8 @@ protected:
     void internalCalcFields() override;
 
 private:
+    // A record being inserted is no row yet: the cursor's row keeps showing what is stored.
+    bool insertingAtCursor() const { return State() == TDataSetState::dsInsert && m_pos >= 0; }
     struct IndexKey
     {
         int slot;

@@ -22,6 +22,7 @@
 #include "shell/ModulePermissionManager.h"
 #include "shell/ui/FormTabSheet.h"
 #include "support/AutorizacaoFalsa.h"
+#include "support/FiltrosNaLargura.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -231,6 +232,23 @@ TEST_F(TarefasTelas, AbaContaAsNaoVistasDasMinhasTarefas)
     form->ActionPesquisar->trigger();
     EXPECT_EQ(dm->cdsTarefa->RecordCount(), 2);
     EXPECT_EQ(abas.tabText(0), u"Tarefas"_s);
+}
+
+TEST_F(TarefasTelas, FiltrosDaListaCabemNaLarguraDaTela)
+{
+    TUsuarioTarefa eu = novoUsuarioTarefa("tarefa-largura", u"largura@agencia.test"_s);
+    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
+    auto* dm = TCustomDM::Criar<TDmTarefaClient>();
+    agirComo(*dm, &eu);
+    conectarComo(&eu);
+    TFormTarefaCon form;
+    dm->setParent(&form);
+    form.SetDataModule(dm);
+    form.resize(1280, 600);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dm->cdsTarefa->Active(), 5000);
+    for (const int largura : {1280, 1024})
+        EXPECT_EQ(FiltrosForaDaLargura(form, largura), QStringList()) << largura;
 }
 
 TEST_F(TarefasTelas, EditorEmEmpresaSemDireitoSoOfereceEla)

@@ -939,6 +939,47 @@ TEST_F(JanelaPrincipal, SinoAbreEFechaOPainelEUmCliqueForaFechaMarcandoComoVista
     EXPECT_EQ(frame->Marcadas, 2);
 }
 
+TEST_F(JanelaPrincipal, UmaAbaLargaEOPainelDeNotificacoesNaoAlarganAJanela)
+{
+    TFormMainZinvo& janela = abrir();
+    janela.setWindowState(Qt::WindowNoState);
+    constexpr int Tela = 1280;
+    janela.resize(Tela, 800);
+    QApplication::processEvents();
+    ASSERT_NE(janela.FrameNotificacoes(), nullptr);
+
+    // A page whose controls ask for more than the screen: it lays itself out in what it gets.
+    struct Caso
+    {
+        const char* nome;
+        int larguraPagina;
+    };
+    const Caso casos[] = {{"narrow page", 600}, {"page as wide as the screen", Tela}, {"page wider than the screen", 1900}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto* pagina = new TFormListaJanela;
+        pagina->setWindowTitle(QString::fromLatin1(c.nome));
+        pagina->Busca->setMinimumWidth(c.larguraPagina);
+        janela.ShowForm(pagina);
+        QApplication::processEvents();
+        EXPECT_LE(janela.minimumSizeHint().width(), Tela);
+        EXPECT_EQ(janela.width(), Tela);
+
+        janela.AlternarNotificacoes();
+        QApplication::processEvents();
+        ASSERT_TRUE(janela.LayoutGroupNotificacoes()->isVisible());
+        EXPECT_EQ(janela.width(), Tela) << "the panel takes its room from the tabs";
+        EXPECT_LE(janela.LayoutGroupNotificacoes()->geometry().right(), janela.width());
+
+        // A click outside closes it.
+        QTest::mouseClick(janela.PageControl(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(janela.LayoutGroupNotificacoes()->isVisible());
+        EXPECT_EQ(janela.width(), Tela);
+        janela.CloseTab(pagina);
+    }
+}
+
 TEST_F(JanelaPrincipal, SemOsServicosDosCadastrosAJanelaAbreSemNomesNemEmpresas)
 {
     TServicosCadastro::Limpar();

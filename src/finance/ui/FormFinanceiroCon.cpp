@@ -21,6 +21,7 @@
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/FormBaseEditDx.h"
 #include "forms/ui/ImageComboBox.h"
+#include "forms/ui/LayoutFluxo.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/Pergunta.h"
@@ -97,16 +98,14 @@ TFormFinanceiroCon::TFormFinanceiroCon(QWidget* parent) : TFormBaseFinanceiroCon
 
     auto* grupo = new QWidget(dxLayoutGroupFiltros);
     grupo->setObjectName(u"GrupoFiltrosFinanceiro"_s);
-    auto* linha = new QHBoxLayout(grupo);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    // Wraps rather than widening the window.
+    auto* linha = new TLayoutFluxo(grupo);
     linha->addWidget(ItemFiltro("LayoutItemTipo", u"Tipo:"_s, ComboTipo));
     linha->addWidget(ItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, PeriodoFrame));
     linha->addWidget(ItemFiltro("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
     LayoutItemEmpresa = ItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
     linha->addWidget(LayoutItemEmpresa);
-    linha->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
     FComboEmpresaHelper = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmFinanceiro::ModuleIDFinanceiro));
 

@@ -339,7 +339,6 @@ void TFormBaseConsultaGrid::removerCampoEmpresaDoCombo()
 void TFormBaseConsultaGrid::DoShow()
 {
     TFormBaseConsulta::DoShow();
-    LayoutControlFiltros->setFixedHeight(LayoutControlFiltros->sizeHint().height());
     FCadastradoPorNomeField = DataSet() ? DataSet()->FindField(CampoCadastradoPorNome) : nullptr;
     if (FCadastradoPorNomeField) {
         if (TGridColumn* c = GridView->GetColumnByFieldName(FCadastradoPorNomeField->FieldName())) {

@@ -8,6 +8,7 @@
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/CheckComboBox.h"
+#include "forms/ui/LayoutFluxo.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "registers/DmCategoriaTarefa.h"
 #include "registers/TarefaDataClient.h"
@@ -60,9 +61,8 @@ TFormTarefaCon::TFormTarefaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
 
     auto* grupo = new QWidget(dxLayoutGroupFiltros);
     grupo->setObjectName(u"GrupoFiltrosTarefa"_s);
-    auto* linha = new QHBoxLayout(grupo);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    // Wraps rather than widening the window.
+    auto* linha = new TLayoutFluxo(grupo);
     linha->addWidget(ItemFiltro("LayoutItemTipoTarefa", u"Tarefas:"_s, ComboTipoTarefa));
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, PeriodoFrameData));
     linha->addWidget(ItemFiltro("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
@@ -70,7 +70,6 @@ TFormTarefaCon::TFormTarefaCon(QWidget* parent) : TFormBaseConsultaCadastro(pare
     LayoutItemEmpresa = ItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
     linha->addWidget(LayoutItemEmpresa);
     linha->addWidget(ItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
-    linha->addStretch(1);
     // Two lines: the task filters above the text search.
     FiltrosEmDuasLinhas(grupo, true);
 

@@ -13,6 +13,7 @@
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/EditItemImageComboBox.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
+#include "forms/ui/LayoutFluxo.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/cxGridUtils.h"
@@ -67,23 +68,21 @@ TFormBaseVendaCon::TFormBaseVendaCon(QWidget* parent) : TFormBaseConsultaCadastr
     auto* linhas = new QVBoxLayout(grupo);
     linhas->setContentsMargins(0, 0, 0, 0);
     linhas->setSpacing(4);
+    // Each line wraps rather than widening the window.
     auto novaLinha = [linhas] {
-        auto* linha = new QHBoxLayout;
-        linha->setSpacing(12);
+        auto* linha = new TLayoutFluxo;
         linhas->addLayout(linha);
         return linha;
     };
-    QHBoxLayout* linha = novaLinha();
+    TLayoutFluxo* linha = novaLinha();
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, Periodo));
     linha->addWidget(ItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao));
     LayoutItemEmpresa = ItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
     linha->addWidget(LayoutItemEmpresa);
-    linha->addStretch(1);
     linha = novaLinha();
     linha->addWidget(ItemFiltro("LayoutItemProduto", u"Produto:"_s, ComboProduto));
     linha->addWidget(ItemFiltro("LayoutItemFornecedor", u"Fornecedor/ Representante:"_s, ComboFornecedorRepresentante));
     linha->addWidget(ItemFiltro("LayoutItemVendedor", u"Vendedor:"_s, ComboVendedores));
-    linha->addStretch(1);
     FiltrosEmDuasLinhas(grupo, true);
 
     ActionEmitirNF = new QAction(u"Emitir NF"_s, this);

@@ -184,6 +184,9 @@ void TFormMain::montarTela()
     FPageControl->setAutoFillBackground(false);
     FPageControl->tabBar()->installEventFilter(this);
     connect(FPageControl, &QTabWidget::currentChanged, this, [this] { atualizarBotaoFechar(); });
+    // The pages' minimum width stays with the pages: a wide one would push the window past the
+    // screen, and the notifications panel with it.
+    FPageControl->setMinimumWidth(LarguraMinimaAbas);
     centro->addWidget(FPageControl, 1);
     FLayoutGroupNotificacoes = new QWidget(this);
     FLayoutGroupNotificacoes->setObjectName(u"LayoutGroupNotificacoes"_s);

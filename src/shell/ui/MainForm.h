@@ -60,6 +60,8 @@ public:
     // "NaoPerguntarParaFechar" (local, per user) and "ResumoGeralExpandido" (server, per user),
     // and the address of the tool bar's link. Once, at start-up.
     static void RegistrarParametros(TParamManager& Params);
+    // The narrowest the tabs get, whatever their pages ask.
+    static constexpr int LarguraMinimaAbas = 480;
     static QString ParamNaoPerguntarParaFechar() { return QStringLiteral("NaoPerguntarParaFechar"); }
     static QString ParamResumoGeralExpandido() { return QStringLiteral("ResumoGeralExpandido"); }
     static QString ParamHabilitarDashboard() { return QStringLiteral("HabilitarDashboard"); }

@@ -31,6 +31,7 @@
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "platform/Field.h"
+#include "support/FiltrosNaLargura.h"
 #include <QDir>
 
 #include <QAction>
@@ -519,6 +520,13 @@ TEST_F(FinanceiroLista, ReenviarRemessaPerguntaERestauraSoOsAguardandoRetorno)
                   "tenha enviado a remessa para o banco. Caso já tenha enviado, processe o retorno do banco."_s);
         EXPECT_EQ(situacoes(), resposta == u"Sim"_s ? u"1,3,2"_s : u"2,3,2"_s) << resposta.toStdString();
     }
+}
+
+TEST_F(FinanceiroLista, FiltrosCabemNaLarguraDaTela)
+{
+    abrirLista();
+    for (const int largura : {1280, 1024})
+        EXPECT_EQ(FiltrosForaDaLargura(*form, largura), QStringList()) << largura;
 }
 
 TEST_F(FinanceiroLista, NumeroOrdenadoPelasPartes)

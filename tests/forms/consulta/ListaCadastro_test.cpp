@@ -557,6 +557,64 @@ TEST_F(ListaCadastro, NewAndEditWithoutModuleUseTheGeneratedEditorAndDropWhatIsL
     EXPECT_EQ(dm->cds->ChangeCount(), 0);
 }
 
+TEST_F(ListaCadastro, WhileANewRecordIsOpenTheRowsOfTheListKeepTheirValues)
+{
+    const QString nome = marcaCadastro();
+    const QStringList ids = clientes(3, nome);
+    abrir(nome);
+    exibir();
+    TGridDataController* dc = form->GridView->DataController();
+    TGridColumn* coluna = form->GridView->GetColumnByFieldName(u"NOME"_s);
+    ASSERT_NE(coluna, nullptr);
+    const auto textos = [&] {
+        QStringList r;
+        for (int i = 0; i < dc->RecordCount(); ++i)
+            r << dc->DisplayText(i, coluna) + u'|' + dm->cds->displayTextAt(i, *dm->NOME);
+        return r;
+    };
+    const QStringList antes = textos();
+    ASSERT_EQ(antes.size(), 3);
+
+    struct Caso
+    {
+        const char* nome;
+        int foco;
+        bool gravar;
+        int linhasDepois;
+    };
+    const Caso casos[] = {
+        {"first row, cancelled", 0, false, 3},
+        {"middle row, cancelled", 1, false, 3},
+        {"last row, saved", 2, true, 4},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        selecionar({ids[c.foco]});
+        const QStringList atual = textos();
+        QStringList durante;
+        TDataSetState estado = TDataSetState::dsBrowse;
+        AoAbrirModal([&](QWidget* w) {
+            auto* editor = qobject_cast<TFormBaseEditDx*>(w);
+            ASSERT_NE(editor, nullptr);
+            estado = dm->cds->State();
+            editor->DataSet()->FieldByName(u"NOME"_s).setAsString(nome + u" inserido"_s);
+            durante = textos();
+            if (c.gravar)
+                editor->ActionOkExecute();
+            else
+                editor->ActionCancelarExecute();
+        });
+        form->ActionNovo->trigger();
+        EXPECT_TRUE(excecoes->textos.isEmpty()) << QString(excecoes->textos.join(u'\n')).toStdString();
+        EXPECT_EQ(estado, TDataSetState::dsInsert);
+        EXPECT_EQ(durante, atual) << "the focused row shows the record being inserted";
+        EXPECT_EQ(dc->RecordCount(), c.linhasDepois);
+    }
+    EXPECT_TRUE(textos().contains(nome + u" inserido|"_s + nome + u" inserido"_s));
+    for (const QString& t : antes)
+        EXPECT_TRUE(textos().contains(t)) << t.toStdString();
+}
+
 TEST(UnificadorDadosClient, OneCompactOrderedObjectWithEscapesAndNoCallOntoItself)
 {
     TConfigUnificacao c;

@@ -229,7 +229,7 @@ ZINVO_SCREENSHOT(ListaTarefas, "tarefas-lista")
     form->SetDataModule(dm);
     preencherTarefasTela(*dm, false);
     TFormTabSheet::Criar(form, abas.get());
-    abas->resize(1180, 520);
+    abas->resize(1280, 520);
     DepoisDeExibir(abas.get(), [form] {
         form->FComboSituacaoTarefa->SelecionarOpcaoTodas();
         form->AtualizarContador();
