@@ -33,6 +33,7 @@
 #include "data/DataSetHelper.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/Grid.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/cxGridUtils.h"
 #include "platform/Exception.h"
@@ -958,8 +959,9 @@ TEST_F(FinanceiroManFatura, TaxasExigemAPermissaoNaEmpresaDoItem)
             std::make_shared<TAutorizacaoSem>(QString::fromLatin1(c.Negada)));
         EXPECT_EQ(taxas->chamadas, c.Chamadas);
         ASSERT_EQ(erros.size(), c.Erros) << erros.join(u'\n').toStdString();
-        if (c.Erros)
+        if (c.Erros) {
             EXPECT_EQ(erros.front(), u"Você não tem permissão para executar esta tarefa."_s);
+        }
     }
     TAppRegistry::Instance().Remove<IAlterarTaxasCCComissoes>();
 }
@@ -1195,8 +1197,9 @@ TEST_F(FinanceiroManFatura, ImprimirEEnviarFaturaDeClienteExigemQueEstejaFechada
         EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
         erros.clear();
         EXPECT_EQ(perguntas.size(), c.Pergunta ? 1 : 0) << perguntas.join(u'|').toStdString();
-        if (c.Pergunta && !perguntas.isEmpty())
+        if (c.Pergunta && !perguntas.isEmpty()) {
             EXPECT_TRUE(perguntas.front().startsWith(u"A fatura está aberta"_s)) << perguntas.front().toStdString();
+        }
         EXPECT_EQ(documentos->Pedidos,
                   c.Pede ? QStringList{QString::fromUtf8(c.Pedido) + u' ' + id} : QStringList{});
         EXPECT_EQ(Consultar("SELECT fatura_fechada::text || ' ' || coalesce(observacoes, '') FROM financeiro "
