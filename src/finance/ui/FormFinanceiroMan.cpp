@@ -12,6 +12,7 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "finance/ui/DocumentosFaturaIntf.h"
 #include "finance/ui/CentroCustoModule.h"
 #include "finance/ui/ConfiguradorLookupComboBoxConta.h"
 #include "finance/ui/ConfiguradorLookupComboBoxProduto.h"
@@ -581,6 +582,13 @@ void TFormFinanceiroMan::criarRodape()
     ActionParcelas = new QAction(u"Parcelas"_s, this);
     ActionParcelas->setObjectName(u"ActionParcelas"_s);
     connect(ActionParcelas, &QAction::triggered, this, [this] { executar([this] { ActionParcelasExecute(); }); });
+    connect(ActionImprimirFatura, &QAction::triggered, this, [this] { executar([this] { ImprimirFatura(); }); });
+    const std::pair<QAction*, int> emails[] = {{ActionEmailBoleto, IDocumentosFatura::BoletoEmail},
+                                               {ActionEmailFatura, IDocumentosFatura::FaturaEmail},
+                                               {ActionEmailBoletoFatura,
+                                                IDocumentosFatura::BoletoEmail | IDocumentosFatura::FaturaEmail}};
+    for (const auto& [acao, partes] : emails)
+        connect(acao, &QAction::triggered, this, [this, partes] { executar([this, partes] { EnviarPorEmail(partes); }); });
     ButtonOkOpcoes = new QToolButton(this);
     ButtonOkOpcoes->setObjectName(u"ButtonOkOpcoes"_s);
     ButtonOkOpcoes->setPopupMode(QToolButton::InstantPopup);

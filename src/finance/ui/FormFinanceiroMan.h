@@ -254,6 +254,9 @@ public:
     void ReabrirFatura();
     // Before printing and e-mailing a client invoice: false when it stays open.
     bool ExigirFaturaFechada();
+    // "Imprimir" > "Fatura" and "Enviar por e-mail" (Partes: a set of IDocumentosFatura::TParte).
+    void ImprimirFatura();
+    void EnviarPorEmail(int Partes);
     bool RespostaFaturaLiquidada();
     bool RespostaFaturaFechada();
     void FaturaSemItens();
@@ -341,6 +344,8 @@ private:
     void centroCustoAlterado();
     bool salvarAntesDaAPI();
     void atualizarFaturaDoServidor();
+    // The entry saved, then a client invoice closed (the closing requirement); false when it stays open.
+    bool salvarEExigirFaturaFechada();
     bool faturaCliente() const;
     void aplicarEstiloEdicao(bool Edicao);
     TAnalytics& analytics() const;

@@ -4,6 +4,7 @@
 #include "finance/ui/FormFinanceiroMan.h"
 
 #include "data/Analytics.h"
+#include "data/AppRegistry.h"
 #include "data/CursorEspera.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
@@ -16,6 +17,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ZinvoApiFaturaFornecedorConferencia.h"
 #include "finance/ui/DataDestinoFaturaItensForm.h"
+#include "finance/ui/DocumentosFaturaIntf.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "forms/FormatoNumero.h"
 #include "forms/GridDataController.h"
@@ -217,6 +219,52 @@ bool TFormFinanceiroMan::ExigirFaturaFechada()
                                          u"Para realizar esta operação é preciso que esteja fechada.\r\n\r\nFechar a "
                                          "fatura bloqueia alterações para que a fatura possa ser enviada ao cliente."_s,
                                          u"Fechar Fatura"_s, true);
+}
+
+namespace {
+
+std::shared_ptr<IDocumentosFatura> documentosFatura()
+{
+    auto documentos = TAppRegistry::Instance().TryGet<IDocumentosFatura>();
+    if (!documentos)
+        throw EValidationError(u"A impressão de faturas não está disponível nesta versão."_s);
+    return documentos;
+}
+
+} // namespace
+
+bool TFormFinanceiroMan::salvarEExigirFaturaFechada()
+{
+    SalvarEContinuar();
+    if (!FFinanceiro->IsFaturaCliente() || FFinanceiro->FATURA_FECHADA->AsBoolean())
+        return true;
+    // The save left the record's stamp behind the server's: read it again before closing.
+    atualizarFaturaDoServidor();
+    return ExigirFaturaFechada();
+}
+
+void TFormFinanceiroMan::ImprimirFatura()
+{
+    if (DataSet()->RegistroExcluido())
+        throw EValidationError(u"Não é possível imprimir faturas excluídas."_s);
+    const auto documentos = documentosFatura();
+    if (!salvarEExigirFaturaFechada())
+        return;
+    documentos->Imprimir(*FFinanceiro, this);
+}
+
+void TFormFinanceiroMan::EnviarPorEmail(int Partes)
+{
+    if (DataSet()->RegistroExcluido())
+        throw EValidationError(u"Não é possível enviar boletos ou faturas excluídas."_s);
+    const auto documentos = documentosFatura();
+    if (Partes & IDocumentosFatura::FaturaEmail) {
+        if (!salvarEExigirFaturaFechada())
+            return;
+    } else {
+        SalvarEContinuar();
+    }
+    documentos->EnviarPorEmail(*FFinanceiro, Partes, this);
 }
 
 // ---- the web API's questions ----------------------------------------------------------------------------

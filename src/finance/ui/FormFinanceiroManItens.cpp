@@ -305,6 +305,8 @@ void TFormFinanceiroMan::criarItens(QWidget* Pagina)
             return;
         if (valorNegativo(v, r.RecordIndex))
             estilo = &TDmRepositorioDx::Instance().cxStyleVermelho;
+        else if (r.RecordIndex == v->DataController()->FocusedRecordIndex())
+            estilo = &TDmRepositorioDx::Instance().cxStyleDefault;
     };
     GridViewItens->OnCellDblClick = [this](TGridTableView*, const TGridRowInfo& r, TGridColumn* c, bool& tratado) {
         if (!r.IsData() || !FFinanceiro || (c && !c->ReadOnly() && c->Editing()))

@@ -3,9 +3,11 @@
 // items, fees, export; the settled-invoice answer, moves, ad-hoc billing, reprocessing, the
 // invalid-invoice message, navigation, a failed save, closing, and card charges between invoices.
 #include "BillingWebTest.h"
+#include "ConjuntosPermissaoFinanceiro.h"
 #include "EditorFinanceiroTeste.h"
 #include "FormsTestSupport.h"
 #include "RegistersServerTest.h"
+#include "VendaModuleTeste.h"
 
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
@@ -18,6 +20,8 @@
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
+#include "finance/ui/DocumentosFaturaIntf.h"
+#include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -29,6 +33,7 @@
 #include "data/DataSetHelper.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/Grid.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/cxGridUtils.h"
 #include "platform/Exception.h"
@@ -38,7 +43,9 @@
 #include "data/ShellUtils.h"
 #include "shell/EsperaProcesso.h"
 
+#include <QAction>
 #include <QGroupBox>
+#include <QMap>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -765,4 +772,449 @@ TEST_F(FinanceiroManFatura, ConferenciaViaArquivoRecusaLiquidadaEPendenciasEConf
                         " ORDER BY valor"),
               (QStringList{u"t"_s, u"f"_s}));
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+// ---- double click, Delete key, fee permission, styles --------------------------------------------------
+
+namespace {
+
+// A module that records what it was asked to open.
+template <class Base> class TModuloAberturas : public Base
+{
+public:
+    using Base::Editar;
+    bool Editar(const QString& ID) override
+    {
+        Abertos << ID;
+        return true;
+    }
+    QStringList Abertos;
+};
+
+class TModuloExtratoTeste : public TModuloAberturas<TEntityModule>
+{
+public:
+    TModuloExtratoTeste()
+    {
+        SetID(QString::fromLatin1(TFormFinanceiroMan::ModuleIDExtratoCVC));
+        SetRequirePermission(false);
+        SetInMenu(false);
+    }
+};
+
+template <class T> T& registrarModulo(const char* id)
+{
+    if (!ModuleManager().FindModule(QString::fromLatin1(id)))
+        ModuleManager().RegisterModule(std::unique_ptr<TModule>(TModule::Criar<T>()));
+    auto* m = dynamic_cast<T*>(ModuleManager().FindModule(QString::fromLatin1(id)));
+    EXPECT_NE(m, nullptr) << id;
+    return *m;
+}
+
+// Every permission but the given one.
+class TAutorizacaoSem : public TAutorizacaoSemFechar
+{
+public:
+    explicit TAutorizacaoSem(QString negada) : FNegada(std::move(negada)) {}
+    bool HasPermission(const QString& p, const QString&) override { return p != FNegada; }
+    void CheckPermission(const QString& p, const QString& e) override
+    {
+        if (!HasPermission(p, e))
+            throw EValidationError(u"Você não tem permissão para executar esta tarefa."_s);
+    }
+
+private:
+    QString FNegada;
+};
+
+} // namespace
+
+TEST_F(FinanceiroManFatura, DuploCliqueAbreOExtratoAVendaOuOSaldoPendente)
+{
+    // The finance module with its permission set, as the program's catalogue registers it.
+    TAppRegistry& registro = TAppRegistry::Instance();
+    const auto conjuntosAntes = registro.TryGet<IModulePermissionSets>();
+    registro.Add<IModulePermissionSets>(
+        std::shared_ptr<IModulePermissionSets>(&ConjuntosPermissaoFinanceiro(), [](IModulePermissionSets*) {}), true);
+    auto& extratos = registrarModulo<TModuloExtratoTeste>(TFormFinanceiroMan::ModuleIDExtratoCVC);
+    auto& vendas = TVendaModuleTeste::Registrado();
+    // A recording finance module stands in for the real one for this test only: the modules go
+    // when it ends.
+    ASSERT_EQ(TFinanceiroModule::Instancia(), nullptr) << "another test left the finance module registered";
+    auto& financeiro = registrarModulo<TModuloAberturas<TFinanceiroModule>>(TFinanceiroModule::ModuleIDFinanceiro);
+    QStringList ids;
+    const QString id = fatura(NovaPessoa(), {u"10"_s, u"20"_s, u"30"_s, u"40"_s}, &ids, "C", true);
+    const QString venda = valorDemo("SELECT md5('faturas-cliente-venda')::uuid::text");
+    const QString saldo = idDemoFatura("faturas-cliente-retencao");
+    const QString extrato = valorDemo("SELECT gen_random_uuid()::text");
+    const auto vincularVenda = [&](const QString& item) {
+        Consultar("WITH p AS (INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, data_inicio) "
+                  "VALUES ('" + venda.toUtf8() + "', '39476d8f-d375-4daa-94ea-4136da2be63a', "
+                  "md5('fornecimento-aereo-azul')::uuid::text, 'PA', current_date) RETURNING vendas_produtos_id) "
+                  "UPDATE financeiro_item SET vendas_produtos_id = (SELECT vendas_produtos_id FROM p) "
+                  "WHERE financeiro_item_id = '" + item.toUtf8() + "' RETURNING 1");
+    };
+    const auto definir = [&](const QString& item, const char* coluna, const QString& valor) {
+        Consultar("UPDATE financeiro_item SET " + QByteArray(coluna) + " = '" + valor.toUtf8() +
+                  "' WHERE financeiro_item_id = '" + item.toUtf8() + "' RETURNING 1");
+    };
+    // 0: statement and sale; 1: sale and pending balance; 2: pending balance; 3: nothing to open.
+    vincularVenda(ids[0]);
+    definir(ids[0], "cvc_extrato_id", extrato);
+    vincularVenda(ids[1]);
+    definir(ids[1], "saldo_pendente_financeiro_id", saldo);
+    definir(ids[2], "saldo_pendente_financeiro_id", saldo);
+    struct Caso
+    {
+        int Item;
+        QString Extrato, Venda, Financeiro;
+    };
+    const Caso casos[] = {
+        {0, extrato, {}, {}},
+        {1, {}, venda, {}},
+        {2, {}, {}, saldo},
+        {3, {}, {}, {}},
+    };
+    editar(id, [&](TFormFinanceiroMan& f) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.Item);
+            extratos.Abertos.clear();
+            vendas.VendasEditadas.clear();
+            financeiro.Abertos.clear();
+            focar(f, ids[c.Item]);
+            TGridDataController* dc = f.GridViewItens->DataController();
+            TGridRowInfo linha;
+            linha.Index = linha.RecordIndex = dc->FocusedRecordIndex();
+            bool tratado = false;
+            f.GridViewItens->OnCellDblClick(f.GridViewItens, linha, f.GridViewItens->GetColumnByFieldName(u"DESCRICAO"_s),
+                                            tratado);
+            EXPECT_TRUE(tratado);
+            const auto lista = [](const QString& s) { return s.isEmpty() ? QStringList{} : QStringList{s}; };
+            EXPECT_EQ(extratos.Abertos, lista(c.Extrato));
+            EXPECT_EQ(vendas.VendasEditadas, lista(c.Venda));
+            EXPECT_EQ(financeiro.Abertos, lista(c.Financeiro));
+        }
+    });
+    ModuleManager().Clear();
+    if (conjuntosAntes)
+        registro.Add<IModulePermissionSets>(conjuntosAntes, true);
+    else
+        registro.Remove<IModulePermissionSets>();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManFatura, TeclaDeleteRemoveItensSoQuandoAAcaoEstaVisivel)
+{
+    for (const bool automatica : {false, true}) {
+        SCOPED_TRACE(automatica ? "automática" : "manual");
+        QStringList ids;
+        const QString id = fatura(NovaPessoa(), {u"10"_s, u"20"_s}, &ids, "C", automatica);
+        editar(id, [&](TFormFinanceiroMan& f) {
+            EXPECT_EQ(f.ActionRemoverItens->isVisible(), !automatica);
+            QAction* tecla = nullptr;
+            for (QAction* a : f.GridItens->actions())
+                if (a->shortcut() == QKeySequence(QKeySequence::Delete))
+                    tecla = a;
+            ASSERT_NE(tecla, nullptr);
+            EXPECT_EQ(tecla->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+            focar(f, ids[0]);
+            QStringList perguntas;
+            {
+                const TRespostaAutomaticaDialogo nao(responder(perguntas, mrCancel));
+                tecla->trigger();
+            }
+            // The removal asks before moving the item out; an automatic invoice offers no removal.
+            EXPECT_EQ(perguntas.size(), automatica ? 0 : 1) << perguntas.join(u'|').toStdString();
+        });
+        EXPECT_EQ(faturaDoItem(ids[0]), id);
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManFatura, TaxasExigemAPermissaoNaEmpresaDoItem)
+{
+    auto taxas = std::make_shared<TTaxasContadas>();
+    TAppRegistry::Instance().Add<IAlterarTaxasCCComissoes>(taxas, true);
+    struct Caso
+    {
+        const char* Negada;
+        int Chamadas;
+        int Erros;
+    };
+    const Caso casos[] = {
+        {"{A9AE9E89-620B-49CE-B827-8F77F941C0E4}", 0, 1},
+        {"{00000000-0000-0000-0000-000000000000}", 1, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Negada);
+        taxas->chamadas = 0;
+        erros.clear();
+        editar(
+            idDemoFatura("editor-itens-fornecedor"),
+            [&](TFormFinanceiroMan& f) {
+                itens().cds->First();
+                focar(f, itens().FINANCEIRO_ITEM_ID->AsString());
+                f.ActionAlterarTaxas->trigger();
+            },
+            std::make_shared<TAutorizacaoSem>(QString::fromLatin1(c.Negada)));
+        EXPECT_EQ(taxas->chamadas, c.Chamadas);
+        ASSERT_EQ(erros.size(), c.Erros) << erros.join(u'\n').toStdString();
+        if (c.Erros) {
+            EXPECT_EQ(erros.front(), u"Você não tem permissão para executar esta tarefa."_s);
+        }
+    }
+    TAppRegistry::Instance().Remove<IAlterarTaxasCCComissoes>();
+}
+
+TEST_F(FinanceiroManFatura, EstiloDaLinhaFocadaNegativaEDuranteAExportacao)
+{
+    const QString pessoa = NovaPessoa();
+    QStringList ids, outros;
+    const QString id = fatura(pessoa, {u"10"_s, u"-5"_s, u"30"_s}, &ids, "C", true, 10);
+    fatura(pessoa, {u"7"_s, u"8"_s}, &outros, "C", true, 40);
+    const TGridStyle* padrao = &TDmRepositorioDx::Instance().cxStyleDefault;
+    const TGridStyle* vermelho = &TDmRepositorioDx::Instance().cxStyleVermelho;
+    const auto estilo = [](TGridTableView* v, int registro) {
+        TGridRowInfo linha;
+        linha.Index = linha.RecordIndex = registro;
+        const TGridStyle* e = nullptr;
+        v->Styles.OnGetContentStyle(v, linha, v->GetColumnByFieldName(u"VALOR"_s), e);
+        return e;
+    };
+    editar(id, [&](TFormFinanceiroMan& f) {
+        TGridDataController* dc = f.GridViewItens->DataController();
+        const int primeiro = dc->FindRecordIndexByKey(ids[0]), negativo = dc->FindRecordIndexByKey(ids[1]),
+                  terceiro = dc->FindRecordIndexByKey(ids[2]);
+        dc->SetFocusedRecordIndex(primeiro);
+        dc->ChangeRecordSelection(primeiro, true);
+        EXPECT_EQ(estilo(f.GridViewItens, primeiro), padrao);
+        EXPECT_EQ(estilo(f.GridViewItens, terceiro), nullptr);
+        EXPECT_EQ(estilo(f.GridViewItens, negativo), vermelho);
+        dc->ChangeRecordSelection(terceiro, true);
+        EXPECT_EQ(estilo(f.GridViewItens, primeiro), nullptr) << "two selected rows: no focus style";
+        dc->ChangeRecordSelection(terceiro, false);
+        dc->SetFocusedRecordIndex(negativo);
+        EXPECT_EQ(estilo(f.GridViewItens, negativo), vermelho) << "red wins over the focus";
+        // No focus style while an export runs.
+        dc->SetFocusedRecordIndex(primeiro);
+        QTemporaryDir pasta;
+        GetParamManager().SetParamValue(TParametrosCadastro::ParamNaoPerguntarExportarDetalhes(), true);
+        EscolhaArquivoExportacao() = [&](const TPedidoArquivoExportacao&) { return pasta.filePath(u"i.xlsx"_s); };
+        const TGridStyle* exportando = padrao;
+        f.OnAntesExportarItens = [&] { exportando = estilo(f.GridViewItens, primeiro); };
+        f.ExportarItens(teExcel);
+        EscolhaArquivoExportacao() = EscolherArquivoExportacaoPadrao;
+        EXPECT_EQ(exportando, nullptr);
+        EXPECT_EQ(estilo(f.GridViewItens, primeiro), padrao);
+
+        // The add-items grid always shows its focused row.
+        f.EntrarModoAdicionarItens();
+        TGridDataController* pc = f.GridViewFaturaItemPesquisa->DataController();
+        ASSERT_EQ(pc->RecordCount(), 2);
+        const int a = pc->FindRecordIndexByKey(outros[0]), b = pc->FindRecordIndexByKey(outros[1]);
+        pc->SetFocusedRecordIndex(a);
+        pc->ChangeRecordSelection(a, true);
+        pc->ChangeRecordSelection(b, true);
+        EXPECT_EQ(estilo(f.GridViewFaturaItemPesquisa, a), padrao);
+        EXPECT_EQ(estilo(f.GridViewFaturaItemPesquisa, b), nullptr);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManFatura, ExportacaoPerguntaSeExpandeOsDetalhesEGuardaAResposta)
+{
+    QTemporaryDir pasta;
+    GetParamManager().SetParamValue(TParametrosCadastro::ParamNaoPerguntarExportarDetalhes(), false);
+    struct Caso
+    {
+        TModalResult Resposta;
+        bool Expandir;
+        const char* Arquivo;
+    };
+    QMap<bool, int> linhas;
+    editar(idDemoFatura("editor-itens-fornecedor"), [&](TFormFinanceiroMan& f) {
+        for (const Caso c : {Caso{mrOk, true, "expandido.txt"}, Caso{mrCancel, false, "fechado.txt"}}) {
+            SCOPED_TRACE(c.Arquivo);
+            GetParamManager().SetParamValue(TParametrosCadastro::ParamExportarDetalhes(), !c.Expandir);
+            EscolhaArquivoExportacao() = [&](const TPedidoArquivoExportacao&) {
+                return pasta.filePath(QString::fromLatin1(c.Arquivo));
+            };
+            QStringList perguntas;
+            {
+                const TRespostaAutomaticaDialogo r(responder(perguntas, c.Resposta));
+                f.ExportarItens(teTexto);
+            }
+            EXPECT_EQ(perguntas, QStringList{u"Deseja expandir todos os detalhes na exportação?"_s});
+            EXPECT_EQ(GetParamManager().GetParamValue(TParametrosCadastro::ParamExportarDetalhes()).toBool(), c.Expandir);
+            QFile arquivo(pasta.filePath(QString::fromLatin1(c.Arquivo)));
+            ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+            linhas[c.Expandir] = QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts).size();
+        }
+    });
+    EscolhaArquivoExportacao() = EscolherArquivoExportacaoPadrao;
+    GetParamManager().SetParamValue(TParametrosCadastro::ParamNaoPerguntarExportarDetalhes(), true);
+    EXPECT_GT(linhas.value(true), linhas.value(false)) << "expanded details add the passengers' lines";
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+TEST_F(FinanceiroManFatura, CompraDoCartaoComAsDemaisParcelasVaiEVoltaECancelamentoPergunta)
+{
+    const auto sql = [](const QString& t) -> QByteArray { return "'" + t.toUtf8() + "'"; };
+    const QString operadora = u"b8c2d4e6-1f3a-4b7c-9d0e-2f3a4b5c6d01"_s;
+    const auto novoCartao = [&] {
+        const QString c = Consultar("INSERT INTO conta (descricao, tipo, fechamento_fatura, vencimento_fatura, "
+                                    "operadora_cartao_id, empresa_cartao_id) VALUES ('Cartão ' || gen_random_uuid()::text, "
+                                    "'CCR', 10, 20, " + sql(operadora) + ", " + sql(financedemo::EmpresaCentral) +
+                                    ") RETURNING conta_id").value(0);
+        Consultar("INSERT INTO conta_por_empresa (conta_id, empresa_id) VALUES (" + sql(c) + ", " +
+                  sql(financedemo::EmpresaCentral) + ") RETURNING 1");
+        return c;
+    };
+    const auto faturaCartao = [&](const char* vencimento) {
+        return Consultar("INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, "
+                         "pessoa_id, tipo) VALUES (" + sql(financedemo::EmpresaCentral) + ", 'Fatura', '" + vencimento +
+                         "', 0, 0, 'D', " + sql(operadora) + ", 'fatura_cartao_credito') RETURNING financeiro_id").value(0);
+    };
+    const auto compra = [&] {
+        return Consultar("INSERT INTO financeiro (empresa_id, descricao, vencimento, valor, valor_final, movimento, "
+                         "pessoa_id, liquidacao) VALUES (" + sql(financedemo::EmpresaCentral) + ", 'Compras', "
+                         "'2032-03-05', 60, 60, 'D', " + billingdemo::Imobiliaria.toUtf8() + ", '2032-03-05') "
+                         "RETURNING financeiro_id").value(0);
+    };
+    const auto movimento = [&](const QString& financeiro, const QString& cartao, const QString& fatura, const char* valor) {
+        return Consultar("INSERT INTO conta_movimento (financeiro_id, conta_id, fatura_cartao_id, forma_pagamento_id, "
+                         "data, valor) VALUES (" + sql(financeiro) + ", " + sql(cartao) + ", " + sql(fatura) + ", " +
+                         sql(QString::fromLatin1(TDmFormaPagamento::CartaoCredito)) + ", '2032-03-05', " + valor +
+                         ") RETURNING conta_movimento_id").value(0);
+    };
+    const auto vencimentoDoMovimento = [&](const QString& m) {
+        return Consultar("SELECT f.vencimento FROM conta_movimento cm JOIN financeiro f ON f.financeiro_id = "
+                         "cm.fatura_cartao_id WHERE cm.conta_movimento_id = " + sql(m)).value(0);
+    };
+    const auto mover = [&](const QString& fatura, const QString& m, QAction* TFormFinanceiroMan::*acao,
+                           TModalResult resposta, QStringList& perguntas) {
+        editar(fatura, [&](TFormFinanceiroMan& f) {
+            ASSERT_TRUE(dm->cdsFaturaCartaoDetalhes->Locate(u"CONTA_MOVIMENTO_ID"_s, m));
+            const TRespostaAutomaticaDialogo r(responder(perguntas, resposta));
+            (f.*acao)->trigger();
+        });
+    };
+
+    // Two instalments, March and April; another charge keeps March alive.
+    const QString cartao = novoCartao();
+    descartarCompartilhado<TDmConta>();
+    const QString marco = faturaCartao("2032-03-20"), abril = faturaCartao("2032-04-20");
+    const QString parcelada = compra();
+    const QString p1 = movimento(parcelada, cartao, marco, "-10"), p2 = movimento(parcelada, cartao, abril, "-20");
+    const QString outra = movimento(compra(), cartao, marco, "-5");
+    struct Passo
+    {
+        QString Fatura;
+        QAction* TFormFinanceiroMan::*Acao;
+        const char* P1;
+        const char* P2;
+    };
+    const Passo passos[] = {
+        {marco, &TFormFinanceiroMan::ActionMoverCartaoParcelasProxima, "2032-04-20", "2032-05-20"},
+        {abril, &TFormFinanceiroMan::ActionMoverCartaoParcelasAnterior, "2032-03-20", "2032-04-20"},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.P1);
+        QStringList perguntas;
+        mover(p.Fatura, p1, p.Acao, mrOk, perguntas);
+        EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(u'|').toStdString();
+        EXPECT_EQ(vencimentoDoMovimento(p1), QString::fromLatin1(p.P1));
+        EXPECT_EQ(vencimentoDoMovimento(p2), QString::fromLatin1(p.P2));
+        EXPECT_EQ(vencimentoDoMovimento(outra), u"2032-03-20"_s) << "another charge stays";
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+
+    // A card invoice with a single charge: moving it asks first; No moves nothing.
+    const QString sozinho = novoCartao();
+    descartarCompartilhado<TDmConta>();
+    const QString junho = faturaCartao("2032-06-20");
+    const QString unica = movimento(compra(), sozinho, junho, "-40");
+    QStringList perguntas;
+    mover(junho, unica, &TFormFinanceiroMan::ActionMoverCartaoParcelasProxima, mrCancel, perguntas);
+    ASSERT_FALSE(perguntas.isEmpty());
+    EXPECT_TRUE(perguntas.front().contains(u"Esta fatura será cancelada após mover este item. Continuar?"_s))
+        << perguntas.front().toStdString();
+    EXPECT_EQ(vencimentoDoMovimento(unica), u"2032-06-20"_s);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+}
+
+// ---- printing and e-mailing an invoice -------------------------------------------------------------------
+
+namespace {
+
+class TDocumentosContados : public IDocumentosFatura
+{
+public:
+    void Imprimir(TDmFinanceiro& f, QWidget*) override { Pedidos << u"imprimir "_s + f.FINANCEIRO_ID->AsString(); }
+    void EnviarPorEmail(TDmFinanceiro& f, int Partes, QWidget*) override
+    {
+        Pedidos << u"e-mail "_s + QString::number(Partes) + u' ' + f.FINANCEIRO_ID->AsString();
+    }
+    QStringList Pedidos;
+};
+
+} // namespace
+
+TEST_F(FinanceiroManFatura, ImprimirEEnviarFaturaDeClienteExigemQueEstejaFechada)
+{
+    auto documentos = std::make_shared<TDocumentosContados>();
+    TAppRegistry::Instance().Add<IDocumentosFatura>(documentos, true);
+    struct Caso
+    {
+        const char* Nome;
+        const char* Lado;
+        QAction* TFormFinanceiroMan::*Acao;
+        const char* Pedido; // with the entry's id after it
+        TModalResult Resposta;
+        bool Pergunta, Pede, Fechada;
+    };
+    const Caso casos[] = {
+        {"imprimir, fechada", "C", &TFormFinanceiroMan::ActionImprimirFatura, "imprimir", mrOk, true, true, true},
+        {"imprimir, recusada", "C", &TFormFinanceiroMan::ActionImprimirFatura, "imprimir", mrCancel, true, false, false},
+        {"e-mail, fechada", "C", &TFormFinanceiroMan::ActionEmailFatura, "e-mail 2", mrOk, true, true, true},
+        {"e-mail com boleto, recusada", "C", &TFormFinanceiroMan::ActionEmailBoletoFatura, "e-mail 3", mrCancel, true,
+         false, false},
+        {"e-mail só do boleto", "C", &TFormFinanceiroMan::ActionEmailBoleto, "e-mail 1", mrCancel, false, true, false},
+        {"fornecedor", "F", &TFormFinanceiroMan::ActionImprimirFatura, "imprimir", mrCancel, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        documentos->Pedidos.clear();
+        QStringList ids;
+        const QString id = fatura(NovaPessoa(), {u"10"_s}, &ids, c.Lado, true);
+        QStringList perguntas;
+        editar(id, [&](TFormFinanceiroMan& f) {
+            dm->OBSERVACOES->setAsString(u"antes de imprimir"_s);
+            const TRespostaAutomaticaDialogo r(responder(perguntas, c.Resposta));
+            (f.*c.Acao)->trigger();
+            EXPECT_EQ(dm->FATURA_FECHADA->AsBoolean(), c.Fechada);
+        });
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+        erros.clear();
+        EXPECT_EQ(perguntas.size(), c.Pergunta ? 1 : 0) << perguntas.join(u'|').toStdString();
+        if (c.Pergunta && !perguntas.isEmpty()) {
+            EXPECT_TRUE(perguntas.front().startsWith(u"A fatura está aberta"_s)) << perguntas.front().toStdString();
+        }
+        EXPECT_EQ(documentos->Pedidos,
+                  c.Pede ? QStringList{QString::fromUtf8(c.Pedido) + u' ' + id} : QStringList{});
+        EXPECT_EQ(Consultar("SELECT fatura_fechada::text || ' ' || coalesce(observacoes, '') FROM financeiro "
+                            "WHERE financeiro_id = '" + id.toUtf8() + "'"),
+                  QStringList{(c.Fechada ? u"true"_s : u"false"_s) + u" antes de imprimir"_s})
+            << "saved before anything is printed";
+    }
+    TAppRegistry::Instance().Remove<IDocumentosFatura>();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+
+    // Without the report screens: a clear refusal, the invoice left as it was.
+    QStringList ids;
+    const QString id = fatura(NovaPessoa(), {u"10"_s}, &ids, "C", true);
+    editar(id, [&](TFormFinanceiroMan& f) { f.ActionImprimirFatura->trigger(); });
+    EXPECT_EQ(erros, QStringList{u"A impressão de faturas não está disponível nesta versão."_s});
+    EXPECT_EQ(Consultar("SELECT fatura_fechada FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"),
+              QStringList{u"f"_s});
 }
