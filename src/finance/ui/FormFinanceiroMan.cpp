@@ -186,6 +186,9 @@ TFormFinanceiroMan::TFormFinanceiroMan(QWidget* parent) : TFormBaseEditDx(parent
 {
     setObjectName(u"FormFinanceiroMan"_s);
     setWindowTitle(u"Conta a Receber"_s);
+    // Invoices, recurring entries and card invoices open from the list by key, on a module of
+    // their own.
+    SetDataModuleClass(&TDmFinanceiro::staticMetaObject);
     criarDetalhes();
     criarPaginas();
     criarRodape();

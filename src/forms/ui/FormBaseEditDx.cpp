@@ -282,7 +282,8 @@ bool TFormBaseEditDx::LocalizarRegistro(const QString& ID)
         dm->AfterConstruction();
         SetDataModule(dm);
     }
-    Q_ASSERT_X(FDataSet, "TFormBaseEditDx::LocalizarRegistro", "no dataset");
+    if (!FDataSet)
+        throw EAssertionFailed(u"%1: nenhum módulo de dados para localizar o registro."_s.arg(objectName()));
     return FDataSet->TryGetRecordByPK(ID);
 }
 

@@ -7,16 +7,19 @@
 
 #include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
+#include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "finance/ContaDataClient.h"
 #include "finance/DocumentosCobrancaIntf.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/RegistrarBilling.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FinanceiroLimiteConsulta.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/ui/FormFinanceiroCon.h"
+#include "finance/ui/FormFinanceiroMan.h"
 #include "finance/ui/FormLiquidarLancamentos.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -36,6 +39,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QTimer>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -44,6 +49,7 @@
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -476,6 +482,56 @@ TEST_F(FinanceiroLista, AbrirVendaSoComUmaLinhaDeVendaEReleALista)
     ASSERT_TRUE(dm->cdsFinanceiro->LocateRecordByPk(daVenda));
     EXPECT_EQ(dm->DOCUMENTO->AsString(), u"VND-9"_s);
     EXPECT_EQ(listados().size(), 2);
+}
+
+// Invoices open from the list by key, each in an editor on a module of
+// its own (the program crashed on a double-click on a supplier invoice).
+TEST_F(FinanceiroLista, FaturasAbremPelaChaveNoProprioEditor)
+{
+    const QString fatura = lancamento("D", "300", 5, ", tipo", ", 'fatura_fornecedor'");
+    const QString faturaCliente = lancamento("C", "80", 6, ", tipo", ", 'fatura_cliente'");
+    // The invoice editor's web-API client and invoice details come from the billing library.
+    static const bool billing = [] {
+        RegistrarBilling(GetParamManager());
+        return true;
+    }();
+    Q_UNUSED(billing);
+    TAppRegistry& registro = TAppRegistry::Instance();
+    const bool registrar = !registro.FindClass(TFormFinanceiroMan::staticMetaObject);
+    if (registrar)
+        registro.AddClass<TFormFinanceiroMan>();
+    const auto desfazer = qScopeGuard([&] {
+        if (registrar)
+            registro.RemoveClass(TFormFinanceiroMan::staticMetaObject);
+    });
+    abrirLista();
+    soDestaLista(TFormFinanceiroCon::sfEmAberto);
+    for (const QString& id : {fatura, faturaCliente}) {
+        selecionar({id});
+        QString aberto, descricao;
+        bool proprio = false;
+        QTimer vigia;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* editor = qobject_cast<TFormFinanceiroMan*>(w);
+                if (!editor || !editor->isVisible())
+                    continue;
+                aberto = editor->DataSet()->FieldByName(u"FINANCEIRO_ID"_s).AsString();
+                descricao = editor->DataSet()->FieldByName(u"DESCRICAO"_s).AsString();
+                proprio = editor->DataModule() && editor->DataModule() != dm.get();
+                editor->SetModalResult(mrCancel);
+            }
+        });
+        vigia.start();
+        auto r = responder({});
+        form->AbrirRegistro(nullptr);
+        vigia.stop();
+        EXPECT_EQ(aberto, id);
+        EXPECT_EQ(descricao, marca);
+        EXPECT_TRUE(proprio);
+        EXPECT_TRUE(perguntas.empty()) << (perguntas.empty() ? std::string() : perguntas.front().texto.toStdString());
+    }
 }
 
 TEST_F(FinanceiroLista, ReenviarRemessaPerguntaERestauraSoOsAguardandoRetorno)
