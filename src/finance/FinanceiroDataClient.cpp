@@ -1,5 +1,7 @@
 #include "finance/FinanceiroDataClient.h"
 
+#include "data/ReleituraServidor.h"
+
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/CustomFieldsMetadataIntf.h"
@@ -980,6 +982,12 @@ bool TDmFinanceiro::ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais
         enviar << ds->ApplyDataSet();
     FAllowApplyUpdates = true;
     FVinculosFaturaCartao.clear();
+    TReleituraServidor releitura;
+    if (FReleituraAposGravar) {
+        releitura.AnotarComDetalhes(*cdsFinanceiro);
+        for (TQueryDataSet* ds : DataSetsAdicionais)
+            releitura.AnotarComDetalhes(*ds);
+    }
     int erros = 0;
     // A movement still being typed loses what was not sent when the save fails; the card-invoice
     // links of this save go with the buffer they point into.
@@ -1006,5 +1014,13 @@ bool TDmFinanceiro::ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais
     }
     FVinculosFaturaCartao.clear();
     FAllowApplyUpdates = false;
+    releitura.Reler();
     return true;
+}
+
+void TDmFinanceiro::RelerLancamentos(const QStringList& IDs)
+{
+    TReleituraServidor releitura;
+    releitura.Anotar(*cdsFinanceiro, IDs);
+    releitura.Reler();
 }

@@ -96,6 +96,11 @@ public:
     // one call; false when the server refused (every dataset keeps its changes).
     bool ApplyUpdates();
     bool ApplyUpdates(const QList<TQueryDataSet*>& DataSetsAdicionais);
+    // A save reads back what the server wrote on the saved records (stamps, numbers), so that the
+    // next save of the same records is not taken for another user's change. A run that saves many
+    // entries one by one turns it off and reads its entries back once at the end.
+    void setReleituraAposGravar(bool v) { FReleituraAposGravar = v; }
+    void RelerLancamentos(const QStringList& IDs);
 
     // The final value of an entry being edited follows its category lines (after each line is
     // saved or deleted). Turning an invalid invoice over comes with the invoice items.
@@ -373,6 +378,7 @@ private:
     bool FPermitirAlterarLiquidacao = true;
     bool FLancandoSaldoFaturaCartao = false;
     bool FAllowApplyUpdates = false;
+    bool FReleituraAposGravar = true;
     bool FProcessandoRetorno = false;
     bool FEditandoPelaVenda = false;
     bool FPermitirAlterarPagante = false;

@@ -10,6 +10,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/TipoConta.h"
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -64,12 +65,30 @@ void TLiquidarLancamentos::Executar(const TDadosLiquidacao& DadosLiquidacao)
         throw EValidationError(u"Informe a conta para liquidação."_s);
     FDadosLiquidacao = DadosLiquidacao;
     TDmFinanceiro& f = FFinanceiro;
-    // One fetch for all the entries; the saves stay one per entry.
+    // One fetch for all the entries; the saves stay one per entry, and what the server wrote on
+    // them is read back once for all at the end (also when one of them fails).
     TDetalhesLiquidacao detalhes(f);
-    TDataSetHelper::ForEach(*f.cdsFinanceiro, [this] {
-        liquidar();
-        gravar();
-    });
+    QStringList gravados;
+    f.setReleituraAposGravar(false);
+    const auto reler = [&] {
+        f.setReleituraAposGravar(true);
+        f.RelerLancamentos(gravados);
+    };
+    try {
+        TDataSetHelper::ForEach(*f.cdsFinanceiro, [&] {
+            liquidar();
+            gravar();
+            gravados << f.FINANCEIRO_ID->AsString();
+        });
+    } catch (...) {
+        try {
+            reler();
+        } catch (...) {
+            // The settlement's own failure is the one to report.
+        }
+        throw;
+    }
+    reler();
 }
 
 void TLiquidarLancamentos::ExecutarComFormasPagamentoVenda(const QString& ContaID, const QDate& DataLiquidacao)
@@ -77,6 +96,10 @@ void TLiquidarLancamentos::ExecutarComFormasPagamentoVenda(const QString& ContaI
     Validar();
     TDmFinanceiro& f = FFinanceiro;
     TDetalhesLiquidacao detalhes(f);
+    // Only the entries are read back after the save, in one read.
+    const QStringList ids = TDataSetHelper::ValoresCampo(*f.cdsFinanceiro, *f.FINANCEIRO_ID);
+    f.setReleituraAposGravar(false);
+    const auto religar = qScopeGuard([&f] { f.setReleituraAposGravar(true); });
     TDataSetHelper::ForEach(*f.cdsFinanceiro, [&] {
         TDadosLiquidacao d;
         d.Data = DataLiquidacao;
@@ -87,6 +110,8 @@ void TLiquidarLancamentos::ExecutarComFormasPagamentoVenda(const QString& ContaI
         liquidar();
     });
     gravar();
+    f.setReleituraAposGravar(true);
+    f.RelerLancamentos(ids);
 }
 
 void TLiquidarLancamentos::PreencherDadosPagamento(TDmFinanceiro& Financeiro, TDadosLiquidacao& Dados)

@@ -1,5 +1,7 @@
 #include "sales/BaseVendaDataClient.h"
 
+#include "data/ReleituraServidor.h"
+
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/CustomFieldsMetadataIntf.h"
@@ -273,19 +275,6 @@ const char* const CamposComissaoProdutos[] = {
     "VALOR_COMISSAO", "PERCENTUAL_COMISSAO", "PERCENTUAL_OVER", "OVER_SOBRE", "VALOR_OVER",
     "VALOR_COMISSAO_INTERMEDIARIO", "PERCENTUAL_COMISSAO_INTERMED", "VALOR_OVER_INTERMEDIARIO",
     "PERCENTUAL_OVER_INTERMEDIARIO", "OVER_SOBRE_INTERMEDIARIO", "RECEITAS"};
-
-// Keys of the rows a save will write (inserted or changed), whatever the filters.
-QStringList vendaChavesAlteradas(TQueryDataSet& ds)
-{
-    QStringList chaves;
-    if (!ds.Active() || !ds.PKField())
-        return chaves;
-    TDataSetHelper::ForEachSemFiltro(ds, [&] {
-        if (ds.UpdateStatus() == TUpdateStatus::usInserted || ds.UpdateStatus() == TUpdateStatus::usModified)
-            chaves << ds.PKField()->AsString();
-    });
-    return chaves;
-}
 
 } // namespace
 
@@ -755,23 +744,12 @@ int TDmBaseVendaClient::ApplyUpdates()
     if (!FTrechoAereo->AplicarAeroportosPendentes())
         return 1;
     // The keys of what the server will stamp, taken before the save merges the changes.
-    struct TAlterados
-    {
-        TQueryDataSet* ds;
-        QStringList chaves;
-        std::vector<TField*> campos;
-    };
-    std::vector<TAlterados> alterados;
-    const auto anotar = [&alterados](TQueryDataSet* ds, std::vector<TField*> campos) {
-        QStringList chaves = vendaChavesAlteradas(*ds);
-        if (!chaves.isEmpty())
-            alterados.push_back({ds, std::move(chaves), std::move(campos)});
-    };
-    anotar(cdsVendas, {NUMERO, ATUALIZADO_EM, CADASTRADO_EM, CADASTRADO_POR, CADASTRADO_POR_NOME});
-    anotar(cdsVendasProdutos, {VP_ATUALIZADO_EM});
-    anotar(FProduto->FPassageiro->cds, {&FProduto->FPassageiro->cds->FieldByName(u"ATUALIZADO_EM"_s)});
-    anotar(FItensCliente->cds, {FItensCliente->ATUALIZADO_EM});
-    anotar(FItensFornecedor->cds, {FItensFornecedor->ATUALIZADO_EM});
+    TReleituraServidor releitura;
+    releitura.Anotar(*cdsVendas, {NUMERO, ATUALIZADO_EM, CADASTRADO_EM, CADASTRADO_POR, CADASTRADO_POR_NOME});
+    releitura.Anotar(*cdsVendasProdutos, {VP_ATUALIZADO_EM});
+    releitura.Anotar(*FProduto->FPassageiro->cds, {&FProduto->FPassageiro->cds->FieldByName(u"ATUALIZADO_EM"_s)});
+    releitura.Anotar(*FItensCliente->cds, {FItensCliente->ATUALIZADO_EM});
+    releitura.Anotar(*FItensFornecedor->cds, {FItensFornecedor->ATUALIZADO_EM});
 
     const int erros = AplicarAlteracoes();
     if (erros != 0)
@@ -785,28 +763,6 @@ int TDmBaseVendaClient::ApplyUpdates()
         });
     }
     // Each dataset asks once for the values the server gave its saved rows.
-    for (const TAlterados& a : alterados) {
-        TQueryDataSet lidos;
-        lidos.setProviderName(a.ds->ProviderName());
-        lidos.setClientConnection(a.ds->ClientConnection());
-        for (int i = 0; i < a.ds->FieldCount(); ++i) {
-            const TField& f = *a.ds->Fields(i);
-            if (f.FieldKind() == TFieldKind::fkData)
-                lidos.CreateField(f.FieldName(), f.DataType(), f.Size());
-        }
-        lidos.setPKField(&lidos.FieldByName(a.ds->PKField()->FieldName()));
-        lidos.AddCondition(lidos.PKField(), a.chaves);
-        lidos.Open();
-        TDataSetHelper::ExecutarSemFiltro(*a.ds, [&] {
-            TDataSetHelper::ForEach(lidos, [&] {
-                if (!a.ds->Locate(a.ds->PKField()->FieldName(), lidos.PKField()->Value()))
-                    return;
-                std::vector<std::pair<const TField*, QVariant>> valores;
-                for (TField* f : a.campos)
-                    valores.emplace_back(f, lidos.FieldByName(f->FieldName()).Value());
-                a.ds->AtualizarValoresServidor(valores);
-            });
-        });
-    }
+    releitura.Reler();
     return 0;
 }

@@ -229,6 +229,46 @@ TEST_F(FinanceiroServidor, AlteracaoConcorrenteNaoPerdeNada)
     EXPECT_EQ(valorDemo("SELECT descricao FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"), u"Primeiro"_s);
 }
 
+// The same module saves the same entry again (an editor that saves before printing and again on
+// OK, a list that edits an entry twice): what the server wrote on each save is read back, so the
+// next one is not taken for another user's change — which is still refused.
+TEST_F(FinanceiroServidor, SegundaGravacaoDoMesmoModuloEAceita)
+{
+    TFinanceiroTeste t;
+    TDmFinanceiro& f = *t.dm;
+    t.novo(pessoa, {{"R1", "80.00"}});
+    f.cdsFinanceiro->Post();
+    ASSERT_TRUE(f.ApplyUpdates());
+    const QString id = f.FINANCEIRO_ID->AsString();
+    const QByteArray onde = " FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'";
+    EXPECT_EQ(f.NUMERO->AsString(), valorDemo("SELECT numero" + onde));
+    EXPECT_EQ(f.ATUALIZADO_EM->AsString(), valorDemo("SELECT atualizado_em" + onde));
+    for (const QString& texto : {u"Primeira"_s, u"Segunda"_s}) {
+        f.cdsFinanceiro->Edit();
+        f.DESCRICAO->setAsString(texto);
+        f.OBSERVACOES->setAsString(texto);
+        f.cdsFinanceiro->Post();
+        t.cat().cds->First();
+        t.cat().cds->Edit();
+        t.cat().DESCRICAO->setAsString(texto);
+        t.cat().cds->Post();
+        ASSERT_TRUE(f.ApplyUpdates()) << texto.toStdString();
+    }
+    EXPECT_EQ(valorDemo("SELECT descricao || observacoes" + onde), u"SegundaSegunda"_s);
+    EXPECT_EQ(valorDemo("SELECT string_agg(descricao, ',') FROM financeiro_categoria WHERE financeiro_id = '" +
+                        id.toUtf8() + "'"),
+              u"Segunda"_s);
+
+    valorDemo("UPDATE financeiro SET observacoes = 'Outro usuário' WHERE financeiro_id = '" + id.toUtf8() +
+              "' RETURNING 1");
+    f.cdsFinanceiro->Edit();
+    f.OBSERVACOES->setAsString(u"Terceira"_s);
+    f.cdsFinanceiro->Post();
+    const QString m = mensagemErroFinanceiro([&] { EXPECT_FALSE(f.ApplyUpdates()); });
+    EXPECT_TRUE(m.contains(u"modificados por outro usuário"_s)) << m.toStdString();
+    EXPECT_EQ(valorDemo("SELECT observacoes" + onde), u"Outro usuário"_s);
+}
+
 TEST_F(FinanceiroServidor, MesmaLinhaPorDoisClientesRecebeAMensagemDaRestricao)
 {
     TFinanceiroTeste t;

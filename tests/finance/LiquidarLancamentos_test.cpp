@@ -108,6 +108,15 @@ TEST_F(LiquidarLancamentos, JaLiquidadoParaOsSeguintesEMantemOsAnteriores)
     EXPECT_EQ(movimentos(ultimo), 0);
     EXPECT_EQ(dm->cdsFinanceiro->ChangeCount(), 0);
     EXPECT_FALSE(dm->Movimentacoes()->cds->Active());
+    // What the server wrote on the entry settled before the failure was read back: the same
+    // module saves it again (it was taken for another user's change).
+    ASSERT_TRUE(dm->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, primeiro));
+    dm->cdsFinanceiro->FetchDetails({dm->Categorias()->cds, dm->Movimentacoes()->cds});
+    dm->cdsFinanceiro->Edit();
+    dm->DESCRICAO->setAsString(u"Mensalidade paga"_s);
+    dm->cdsFinanceiro->Post();
+    EXPECT_TRUE(dm->ApplyUpdates());
+    EXPECT_EQ(valorDemo("SELECT descricao FROM financeiro WHERE financeiro_id = " + liqSql(primeiro)), u"Mensalidade paga"_s);
 }
 
 TEST_F(LiquidarLancamentos, RecusasAntesDeGravar)
