@@ -205,6 +205,7 @@ TFormFinanceiroMan::TFormFinanceiroMan(QWidget* parent) : TFormBaseEditDx(parent
 
 TFormFinanceiroMan::~TFormFinanceiroMan()
 {
+    salvarLayoutComissoes();
     salvarLayouts();
     desligarEventos();
     FFinanceiroAlteracao.reset();
@@ -452,9 +453,7 @@ void TFormFinanceiroMan::criarPaginas()
     adicionar(TabRateios, u"TabRateios"_s, u"Rateios"_s);
     adicionar(TabAnexos, u"TabAnexos"_s, u"Anexos"_s);
 
-    auto* vCom = new QVBoxLayout(TabComissoes);
-    GridComissoes = novaGrade(TabComissoes, u"GridComissoes"_s, GridViewComissoes);
-    vCom->addWidget(GridComissoes);
+    criarComissoes(TabComissoes);
 
     criarItens(TabItens);
 
@@ -1050,6 +1049,7 @@ void TFormFinanceiroMan::ConfigurarVisibilidade()
     } else if (f.IsFaturaFornecedor()) {
         itens = true;
     } else if (f.IsComissao()) {
+        PrepararComissoes();
         setTabVisivel(TabComissoes, true);
     } else if (f.IsVinculadoVenda() && !f.IsAvulsoVenda()) {
         itens = true;
