@@ -23,8 +23,8 @@ SELECT md5('comissoes-demo-marcos-' || c.venda)::uuid::text, md5('vendas-demo-' 
        md5('vendas-demo-vendedor-0')::uuid::text, c.descricao, '1', '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11',
        c.valor, c.retido, c.valor - c.retido
   FROM (VALUES
-    (84006, 1, 'Comissão do vendedor - 5% sobre a passagem aérea', 115.50, 0.00),
-    (84003, 1, 'Comissão do vendedor - 8% sobre a passagem aérea', 576.00, 0.00),
+    (84006, 1, 'Comissão de 5% sobre a passagem aérea', 115.50, 0.00),
+    (84003, 1, 'Comissão de 8% sobre a passagem aérea', 576.00, 0.00),
     (84001, 2, 'Estorno de comissão - seguro cancelado', 0.00, 46.40)
   ) AS c (venda, linha, descricao, valor, retido)
  WHERE EXISTS (SELECT 1 FROM vendas_produtos vp

@@ -108,6 +108,16 @@ void TFormFinanceiroMan::PrepararComissoes()
     if (GridViewComissoes->ColumnCount() > 0 || !linhas->Active())
         return;
     CriarColunas(GridViewComissoes);
+    // The long texts would take the whole width by their field sizes.
+    const struct
+    {
+        const char* Campo;
+        int Largura;
+    } larguras[] = {{"VENDA", 65},  {"DATA_VENDA", 85},    {"DESCRICAO", 300}, {"DOCUMENTO", 80},
+                    {"VALOR", 70}, {"VALOR_RETIDO", 85}, {"SALDO", 70},      {"PRODUTO", 105}};
+    for (const auto& l : larguras)
+        if (TGridColumn* c = GridViewComissoes->GetColumnByFieldName(QString::fromLatin1(l.Campo)))
+            c->SetWidth(Escalar(l.Largura));
     RestoreFromIniFile(GridViewComissoes);
     // The balance total is the design's, not the saved layout's.
     TGridSummary& resumo = GridViewComissoes->DataController()->Summary();

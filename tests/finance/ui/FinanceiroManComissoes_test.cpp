@@ -169,8 +169,8 @@ TEST_F(FinanceiroManComissoes, PaginaMostraAsLinhasDoPagamentoPorDataComSaldoNeg
         QTabWidget* paginas = f.cxPageControl();
         ASSERT_TRUE(paginas->isTabVisible(paginas->indexOf(f.TabComissoes)));
         // Oldest sale first; the reversal's balance is negative.
-        EXPECT_EQ(linhas(f), (QStringList{u"84006|Comissão do vendedor - 5% sobre a passagem aérea|115.50"_s,
-                                           u"84003|Comissão do vendedor - 8% sobre a passagem aérea|576.00"_s,
+        EXPECT_EQ(linhas(f), (QStringList{u"84006|Comissão de 5% sobre a passagem aérea|115.50"_s,
+                                           u"84003|Comissão de 8% sobre a passagem aérea|576.00"_s,
                                            u"84001|Estorno de comissão - seguro cancelado|-46.40"_s}));
         TQueryDataSet& ds = *f.Financeiro()->cdsComissoesDetalhes;
         // The first line: its sale's date, the product line's document and product.
@@ -280,6 +280,32 @@ TEST_F(FinanceiroManComissoes, DuploCliqueAbreAVendaSemSalvarOLancamento)
     });
     EXPECT_EQ(valorDemo("SELECT descricao FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"), descricao);
     EXPECT_EQ(valorDemo("SELECT atualizado_em FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"), carimbo);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u"\n"_s).toStdString();
+}
+
+TEST_F(FinanceiroManComissoes, LinhaDeSaldoSemVendaVemSemVendaENaoAbreNada)
+{
+    TVendaModuleTeste& vendas = TVendaModuleTeste::Registrado();
+    vendas.VendasEditadas.clear();
+    const QString id = idDemoComissoes("editor-comissao-lucia");
+    const QString linha = valorDemo(
+        "INSERT INTO vendas_comissao (financeiro_id, pessoa_id, descricao, empresa_id, valor, valor_retido, saldo, "
+        "saldo_financeiro_id) SELECT financeiro_id, pessoa_id, 'Saldo do pagamento anterior', empresa_id, 20, 0, 20, "
+        "financeiro_id FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "' RETURNING vendas_comissao_id");
+    // Gone also when a check below fails.
+    const std::shared_ptr<void> apagar(nullptr, [linha](void*) {
+        executarDemo("DELETE FROM vendas_comissao WHERE vendas_comissao_id = '" + linha.toUtf8() + "'");
+    });
+    editar(id, [&](TFormFinanceiroMan& f) {
+        EXPECT_EQ(linhas(f), QStringList{u"|Saldo do pagamento anterior|20.00"_s});
+        TGridTableView* v = f.GridViewComissoes;
+        v->DataController()->SetFocusedRecordIndex(0);
+        TGridRowInfo info;
+        info.Index = info.RecordIndex = 0;
+        bool tratado = false;
+        v->OnCellDblClick(v, info, v->GetColumnByFieldName(u"DESCRICAO"_s), tratado);
+        EXPECT_TRUE(vendas.VendasEditadas.isEmpty());
+    });
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u"\n"_s).toStdString();
 }
 
