@@ -219,6 +219,15 @@ TDmFinanceiro* TFormFinanceiroMan::Financeiro() const { return FFinanceiro; }
 
 bool TFormFinanceiroMan::executar(const std::function<void()>& Acao) { return ExecutarTratandoExcecao(this, Acao); }
 
+QAction* TFormFinanceiroMan::novaAcao(QAction*& Acao, const QString& Nome, const QString& Texto,
+                                      std::function<void()> Executar)
+{
+    Acao = new QAction(Texto, this);
+    Acao->setObjectName(Nome);
+    connect(Acao, &QAction::triggered, this, [this, f = std::move(Executar)] { executar(f); });
+    return Acao;
+}
+
 // ---- layout -----------------------------------------------------------------------------------------
 
 void TFormFinanceiroMan::criarDetalhes()
@@ -453,6 +462,7 @@ void TFormFinanceiroMan::criarPaginas()
     adicionar(TabRateios, u"TabRateios"_s, u"Rateios"_s);
     adicionar(TabAnexos, u"TabAnexos"_s, u"Anexos"_s);
 
+    GridComissoes = novaGrade(TabComissoes, u"GridComissoes"_s, GridViewComissoes);
     criarComissoes(TabComissoes);
 
     criarItens(TabItens);

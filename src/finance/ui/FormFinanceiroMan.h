@@ -349,6 +349,8 @@ private:
     bool abrirFormPagamento(bool Novo);
     void registrarLiquidacaoParcial();
 
+    // An action of the form whose trigger runs Acao through the form's error handling.
+    QAction* novaAcao(QAction*& Acao, const QString& Nome, const QString& Texto, std::function<void()> Executar);
     void criarComissoes(QWidget* Pagina);
     void salvarLayoutComissoes();
     void exigirPermissaoComissoes();

@@ -9,7 +9,6 @@
 #include "finance/FinanceiroDataClient.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
-#include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
 #include "forms/IEntityModule.h"
@@ -46,20 +45,12 @@ bool saldoNegativo(TGridTableView* View, int Registro)
 
 } // namespace
 
+// Around the page's grid: its footer, styles, double-click and tool bar below it.
 void TFormFinanceiroMan::criarComissoes(QWidget* Pagina)
 {
     auto* v = new QVBoxLayout(Pagina);
-    GridComissoes = new TGrid(Pagina);
-    GridComissoes->setObjectName(u"GridComissoes"_s);
-    GridViewComissoes = GridComissoes->CreateView<TGridTableView>();
-    GridViewComissoes->setObjectName(u"GridComissoesView"_s);
-    GridComissoes->CreateLevel()->SetGridView(GridViewComissoes);
+    // Read only as every grid of the pages; several lines can be picked.
     TGridTableView& g = *GridViewComissoes;
-    g.OptionsData.Editing = false;
-    g.OptionsData.Inserting = false;
-    g.OptionsData.Deleting = false;
-    g.OptionsView.GroupByBox = false;
-    g.OptionsView.ColumnAutoWidth = true;
     g.OptionsView.Footer = true;
     g.OptionsSelection.MultiSelect = true;
     // Reversals and retentions larger than the commission stand out.
@@ -75,13 +66,8 @@ void TFormFinanceiroMan::criarComissoes(QWidget* Pagina)
     };
     v->addWidget(GridComissoes, 1);
 
-    const auto acao = [this](QAction*& a, const QString& nome, const QString& texto, std::function<void()> f) {
-        a = new QAction(texto, this);
-        a->setObjectName(nome);
-        connect(a, &QAction::triggered, this, [this, f = std::move(f)] { executar(f); });
-    };
-    acao(ActionExportarComissoesExcel, u"ActionExportarComissoesExcel"_s, u"Excel"_s, [this] { ExportarComissoes(); });
-    acao(ActionImprimirComissoes, u"ActionImprimirComissoes"_s, u"Imprimir"_s, [this] { ImprimirComissoes(); });
+    novaAcao(ActionExportarComissoesExcel, u"ActionExportarComissoesExcel"_s, u"Excel"_s, [this] { ExportarComissoes(); });
+    novaAcao(ActionImprimirComissoes, u"ActionImprimirComissoes"_s, u"Imprimir"_s, [this] { ImprimirComissoes(); });
     BarraComissoes = new QToolBar(u"Comissões"_s, Pagina);
     BarraComissoes->setObjectName(u"BarraComissoes"_s);
     BarraComissoes->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -65,17 +65,6 @@ private:
     bool FEditar;
 };
 
-class TAnalyticsComissoes : public TAnalytics
-{
-public:
-    using TAnalytics::TrackEvent;
-    void TrackEvent(const QString& event, const QString& description) override { eventos << event + u'|' + description; }
-    void TrackEvent(const QString& event, const QString& description, int amount, const QVariant& details) override
-    {
-        eventos << event + u'|' + description + u'|' + QString::number(amount) + u'|' + details.toString();
-    }
-    QStringList eventos;
-};
 
 class FinanceiroManComissoes : public TFinanceCadastrosServerTest
 {
@@ -158,7 +147,7 @@ protected:
 
     std::unique_ptr<TDmFinanceiro> dm;
     std::unique_ptr<TFormFinanceiroMan> form;
-    TAnalyticsComissoes analytics;
+    TAnalyticsEventosEditor analytics;
     QStringList erros;
     std::optional<QString> proposto;
 };
