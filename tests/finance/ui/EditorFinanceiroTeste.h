@@ -5,6 +5,7 @@
 #include "data/Analytics.h"
 #include "data/AppRegistry.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "platform/DataSetTypes.h"
 #include "platform/Exception.h"
 #include "registers/EmpresaDisponiveis.h"
 
