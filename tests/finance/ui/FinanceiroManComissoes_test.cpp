@@ -91,10 +91,13 @@ protected:
     }
 
     // The editor on the entry, shown; acao runs while it is open.
-    void editar(const QString& id, const std::function<void(TFormFinanceiroMan&)>& acao, bool Editar = true)
+    // A new module unless MesmoModulo (the opener's, as a list keeps it between editors).
+    void editar(const QString& id, const std::function<void(TFormFinanceiroMan&)>& acao, bool Editar = true,
+                bool MesmoModulo = false)
     {
         form.reset();
-        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
+        if (!MesmoModulo || !dm)
+            dm.reset(TCustomDM::Criar<TDmFinanceiro>());
         dm->setAutorizacao(std::make_shared<TAutorizacaoComissoes>(Editar));
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{financedemo::EmpresaCentral}; };
         form = std::make_unique<TFormFinanceiroMan>();
@@ -231,11 +234,13 @@ TEST_F(FinanceiroManComissoes, GradeVoltaComOLayoutGuardadoEUmSoTotal)
 
 TEST_F(FinanceiroManComissoes, OutroPagamentoNaoTemLinhasEUmaContaComumNaoMostraAPagina)
 {
+    // After the demo payable, on the same module: the other payable's lines, none.
+    editar(idDemoComissoes("comissoes-demo-marcos"), [&](TFormFinanceiroMan& f) { EXPECT_EQ(linhas(f).size(), 3); });
     editar(idDemoComissoes("editor-comissao-lucia"), [&](TFormFinanceiroMan& f) {
         EXPECT_TRUE(f.cxPageControl()->isTabVisible(f.cxPageControl()->indexOf(f.TabComissoes)));
         EXPECT_TRUE(f.Financeiro()->cdsComissoesDetalhes->Active());
         EXPECT_TRUE(linhas(f).isEmpty());
-    });
+    }, true, true);
     editar(idDemoComissoes("editor-avulso-fornecedor"), [&](TFormFinanceiroMan& f) {
         EXPECT_FALSE(f.cxPageControl()->isTabVisible(f.cxPageControl()->indexOf(f.TabComissoes)));
         EXPECT_FALSE(f.Financeiro()->cdsComissoesDetalhes->Active());
