@@ -46,14 +46,15 @@ namespace {
 
 QString idDemoComissoes(const char* nome) { return valorDemo("SELECT md5('" + QByteArray(nome) + "')::uuid::text"); }
 
-// Every right, or every right but the finance edit right (in any company).
+// Every right, or every right but the finance edit right in the head office (the demo payable's
+// company: asked of another company, or of none, it is granted).
 class TAutorizacaoComissoes : public IAutorizacao
 {
 public:
     explicit TAutorizacaoComissoes(bool Editar) : FEditar(Editar) {}
-    bool HasPermission(const QString& p, const QString&) override
+    bool HasPermission(const QString& p, const QString& e) override
     {
-        return FEditar || p != QLatin1String(TDmFinanceiro::PermissaoEditarLancamento);
+        return FEditar || p != QLatin1String(TDmFinanceiro::PermissaoEditarLancamento) || e != financedemo::EmpresaCentral;
     }
     void CheckPermission(const QString& p, const QString& e) override
     {
