@@ -208,6 +208,7 @@ TFormFinanceiroMan::TFormFinanceiroMan(QWidget* parent) : TFormBaseEditDx(parent
 
 TFormFinanceiroMan::~TFormFinanceiroMan()
 {
+    salvarLayoutComissoes();
     salvarLayouts();
     desligarEventos();
     FFinanceiroAlteracao.reset();
@@ -220,6 +221,15 @@ TFormFinanceiroMan::~TFormFinanceiroMan()
 TDmFinanceiro* TFormFinanceiroMan::Financeiro() const { return FFinanceiro; }
 
 bool TFormFinanceiroMan::executar(const std::function<void()>& Acao) { return ExecutarTratandoExcecao(this, Acao); }
+
+QAction* TFormFinanceiroMan::novaAcao(QAction*& Acao, const QString& Nome, const QString& Texto,
+                                      std::function<void()> Executar)
+{
+    Acao = new QAction(Texto, this);
+    Acao->setObjectName(Nome);
+    connect(Acao, &QAction::triggered, this, [this, f = std::move(Executar)] { executar(f); });
+    return Acao;
+}
 
 // ---- layout -----------------------------------------------------------------------------------------
 
@@ -455,9 +465,8 @@ void TFormFinanceiroMan::criarPaginas()
     adicionar(TabRateios, u"TabRateios"_s, u"Rateios"_s);
     adicionar(TabAnexos, u"TabAnexos"_s, u"Anexos"_s);
 
-    auto* vCom = new QVBoxLayout(TabComissoes);
     GridComissoes = novaGrade(TabComissoes, u"GridComissoes"_s, GridViewComissoes);
-    vCom->addWidget(GridComissoes);
+    criarComissoes(TabComissoes);
 
     criarItens(TabItens);
 
@@ -1053,6 +1062,7 @@ void TFormFinanceiroMan::ConfigurarVisibilidade()
     } else if (f.IsFaturaFornecedor()) {
         itens = true;
     } else if (f.IsComissao()) {
+        PrepararComissoes();
         setTabVisivel(TabComissoes, true);
     } else if (f.IsVinculadoVenda() && !f.IsAvulsoVenda()) {
         itens = true;

@@ -40,6 +40,8 @@ class TGridTableView;
 class TDmFaturaItemClient;
 class TImageComboBox;
 class TLookupComboBox;
+class TPrintControlWrapper;
+class QToolBar;
 
 // The editor of one finance entry of a TDmFinanceiro: payables and receivables, the entries of a
 // sale, client, supplier and card invoices and commission entries, each kind showing what it
@@ -283,6 +285,22 @@ public:
     // Runs inside an export, before the file is written (tests look at the grid then).
     std::function<void()> OnAntesExportarItens;
 
+    // --- commissions page --------------------------------------------------------------------
+    QToolBar* BarraComissoes = nullptr;
+    QAction *ActionExportarComissoes = nullptr, *ActionExportarComissoesExcel = nullptr,
+            *ActionImprimirComissoes = nullptr;
+    // The visibility pass of a commission entry: the lines fetched, the columns made once (with
+    // the saved layout and the footer).
+    void PrepararComissoes();
+    // The focused line's sale in the sales module; the entry is not saved.
+    void ComissaoDuploClique();
+    void ExportarComissoes();
+    void ImprimirComissoes();
+    // "Comissões - <salesperson> - <mm/yyyy of the issue date>".
+    QString TituloRelatorioComissoes() const;
+    // Runs the preview instead of the print-preview window (tests; null: the window).
+    std::function<void(TPrintControlWrapper& Impressao, const QString& Titulo)> OnVisualizarComissoes;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -331,6 +349,11 @@ private:
     bool abrirFormPagamento(bool Novo);
     void registrarLiquidacaoParcial();
 
+    // An action of the form whose trigger runs Acao through the form's error handling.
+    QAction* novaAcao(QAction*& Acao, const QString& Nome, const QString& Texto, std::function<void()> Executar);
+    void criarComissoes(QWidget* Pagina);
+    void salvarLayoutComissoes();
+    void exigirPermissaoComissoes();
     void criarItens(QWidget* Pagina);
     void criarMenuItensFatura();
     void configurarFaturaEventos();

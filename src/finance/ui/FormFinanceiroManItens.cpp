@@ -149,9 +149,7 @@ void TFormFinanceiroMan::criarItens(QWidget* Pagina)
 
     // 2. the item buttons
     const auto acao = [this](QAction*& a, const QString& nome, const QString& texto, std::function<void()> f) {
-        a = new QAction(texto, this);
-        a->setObjectName(nome);
-        connect(a, &QAction::triggered, this, [this, f = std::move(f)] { executar(f); });
+        novaAcao(a, nome, texto, std::move(f));
     };
     acao(ActionVoltar, u"ActionVoltar"_s, u"Voltar"_s, [this] { SairModoAdicionarItens(); });
     acao(ActionAdicionarItens, u"ActionAdicionarItens"_s, u"Adicionar itens à fatura"_s,

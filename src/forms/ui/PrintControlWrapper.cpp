@@ -31,6 +31,7 @@ namespace {
 constexpr int MargemMilimetros = 15;
 constexpr int TamanhoTituloPDF = 45;
 constexpr qreal RecuoNivel = 12; // points of a group level's indent on paper
+constexpr qreal FolgaCelula = 3; // points
 const QColor QuasePreto(1, 1, 1);
 
 // The columns of a table view in view order, without the hidden ones.
@@ -309,9 +310,11 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
     QFont fonteTitulo = p.font();
     fonteTitulo.setBold(true);
     const QFontMetricsF fmTitulo(fonteTitulo, &printer);
+    // Room on each side of a cell, in points: a right-aligned figure never touches the next text.
+    const qreal folga = FolgaCelula * printer.resolution() / 72.0;
     QList<qreal> minimos;
     for (const QString& t : titulos)
-        minimos << fmTitulo.horizontalAdvance(t) + 2 * fmTitulo.averageCharWidth() + 4;
+        minimos << fmTitulo.horizontalAdvance(t) + 2 * fmTitulo.averageCharWidth() + 2 * folga;
     const QList<qreal> larguras = LargurasColunas(pesosColunas(), minimos, pagina.width());
     const std::vector<TLinhaImpressa> linhas = Linhas();
     const QFontMetricsF fm(p.font(), &printer);
@@ -347,7 +350,7 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
         for (int i = 0; i < titulos.size() && i < larguras.size(); ++i) {
             // A pivot's figures are right-aligned: so are their titles.
             const Qt::Alignment alinhamento = FPivotGrid && i > 0 ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(QRectF(x + 2, y, larguras[i] - 4, linha), alinhamento | Qt::AlignVCenter, titulos[i]);
+            p.drawText(QRectF(x + folga, y, larguras[i] - 2 * folga, linha), alinhamento | Qt::AlignVCenter, titulos[i]);
             x += larguras[i];
         }
         p.setFont(normal);
@@ -373,7 +376,7 @@ int TPrintControlWrapper::Imprimir(QPrinter& printer, const QString& Title, cons
             for (int i = 0; i < l.Celulas.size() && i < larguras.size(); ++i) {
                 // Red stays red (negative amounts); every other colour prints near-black.
                 p.setPen(l.Vermelho.value(i) ? QColor(Qt::red) : QuasePreto);
-                p.drawText(QRectF(x + 2, y, larguras[i] - 4, linha), l.Alinhamentos.value(i) | Qt::AlignVCenter, l.Celulas[i]);
+                p.drawText(QRectF(x + folga, y, larguras[i] - 2 * folga, linha), l.Alinhamentos.value(i) | Qt::AlignVCenter, l.Celulas[i]);
                 x += larguras[i];
             }
             p.setFont(normal);

@@ -73,17 +73,6 @@ public:
     }
 };
 
-class TAnalyticsEventosFatura : public TAnalytics
-{
-public:
-    using TAnalytics::TrackEvent;
-    void TrackEvent(const QString& event, const QString& description) override { eventos << event + u'|' + description; }
-    void TrackEvent(const QString& event, const QString& description, int amount, const QVariant& details) override
-    {
-        eventos << event + u'|' + description + u'|' + QString::number(amount) + u'|' + details.toString();
-    }
-    QStringList eventos;
-};
 
 class TTaxasContadas : public IAlterarTaxasCCComissoes
 {
@@ -178,7 +167,7 @@ protected:
 
     std::unique_ptr<TDmFinanceiro> dm;
     std::unique_ptr<TFormFinanceiroMan> form;
-    TAnalyticsEventosFatura analytics;
+    TAnalyticsEventosEditor analytics;
     QStringList erros;
 };
 

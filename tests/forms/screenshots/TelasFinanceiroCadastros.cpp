@@ -512,6 +512,47 @@ ZINVO_SCREENSHOT(EditorFinanceiroFaturaCartao, "financeiro-editor-fatura-cartao"
                                 [](TDmFinanceiro& f) { f.GERADO_SISTEMA->setAsBoolean(true); });
 }
 
+// The demo commission payable of Marcos Vieira on its "Comissões" page: three lines, the reversal red.
+ZINVO_SCREENSHOT(EditorFinanceiroComissoes, "financeiro-editor-comissoes")
+{
+    return editorFinanceiroTela(
+        u"comissao"_s, u"D"_s, u"Comissão"_s, 645, {{u"c09", u"Despesas com pessoal - Salários", "D", 645}},
+        [](TDmFinanceiro& f) {
+            f.GERADO_SISTEMA->setAsBoolean(true);
+            f.NUMERO->setAsString(u"99901"_s);
+            f.DOCUMENTO->Clear();
+            f.OBSERVACOES->Clear();
+            f.PESSOA_NOME->setAsString(u"Marcos Vieira"_s);
+            f.VALOR->setAsCurrency(Currency::fromCents(64510));
+            f.VALOR_FINAL->setAsCurrency(Currency::fromCents(64510));
+            TQueryDataSet& d = *f.cdsComissoesDetalhes;
+            const struct
+            {
+                int Venda, Dia;
+                const char16_t *Descricao, *Documento, *Produto;
+                int64_t Valor, Retido;
+            } linhas[] = {{84006, 1, u"Comissão de 5% sobre a passagem aérea", u"DM840061", u"Passagem Aérea", 11550, 0},
+                          {84003, 23, u"Comissão de 8% sobre a passagem aérea", u"DM840031", u"Passagem Aérea", 57600, 0},
+                          {84001, 29, u"Estorno de comissão - seguro cancelado", u"DM840012", u"Seguro Viagem", 0, 4640}};
+            for (const auto& l : linhas) {
+                d.Append();
+                d.FieldByName(u"VENDAS_ID"_s).setAsString(NovoGUID());
+                d.FieldByName(u"VENDA"_s).setAsInteger(l.Venda);
+                d.FieldByName(u"DATA_VENDA"_s).setAsDate(QDate(2026, 11, l.Dia));
+                d.FieldByName(u"DESCRICAO"_s).setAsString(QString::fromUtf16(l.Descricao));
+                d.FieldByName(u"DOCUMENTO"_s).setAsString(QString::fromUtf16(l.Documento));
+                d.FieldByName(u"PRODUTO"_s).setAsString(QString::fromUtf16(l.Produto));
+                d.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(l.Valor));
+                d.FieldByName(u"VALOR_RETIDO"_s).setAsCurrency(Currency::fromCents(l.Retido));
+                d.FieldByName(u"SALDO"_s).setAsCurrency(Currency::fromCents(l.Valor - l.Retido));
+                d.Post();
+            }
+            d.MergeChangeLog();
+            d.First();
+        },
+        [](TFormFinanceiroMan& form) { form.cxPageControl()->setCurrentWidget(form.TabComissoes); });
+}
+
 ZINVO_SCREENSHOT(EditorFinanceiroRateios, "financeiro-editor-rateios")
 {
     return editorFinanceiroTela(
