@@ -87,10 +87,15 @@ void TFormFinanceiroMan::criarAcoesDocumentos()
     ligar(ActionEmailBoleto, [this] { EnviarPorEmail(peBoleto); });
     ligar(ActionEmailFatura, [this] { EnviarPorEmail(peFatura); });
     ligar(ActionEmailBoletoFatura, [this] { EnviarPorEmail(peBoleto | peFatura); });
-    // The button prints the boleto; its arrow opens the menu.
+    // The button prints the boleto and its arrow opens the menu; where the menu offers no boleto
+    // (a payable, a rejected or written-off one) the button opens the menu as well.
     ButtonImprimir->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(ButtonImprimir, &QToolButton::clicked, this,
-            [this] { executar([this] { ImprimirBoleto(TTipoImpressaoCobranca::ticBoleto); }); });
+    connect(ButtonImprimir, &QToolButton::clicked, this, [this] {
+        if (ActionImprimirBoleto->isVisible())
+            executar([this] { ImprimirBoleto(TTipoImpressaoCobranca::ticBoleto); });
+        else
+            ButtonImprimir->showMenu();
+    });
     connect(ButtonReenviarRemessa, &QPushButton::clicked, this, [this] { executar([this] { ReenviarRemessa(); }); });
     // Only a choice of the user asks (the binding reads the stored account without a word).
     connect(ComboContaBoleto, &QComboBox::activated, this, [this] { executar([this] { ContaBoletoEscolhida(); }); });

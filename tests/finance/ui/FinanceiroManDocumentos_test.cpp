@@ -392,7 +392,19 @@ TEST_F(FinanceiroManDocumentos, BoletoECarneSalvamGeramPeloCobrancaEVoltamAEdica
         editar(outro, [&](TFormFinanceiroMan& f) {
             if (!r.Excluir)
                 anotar();
-            f.ButtonImprimir->click();
+            f.ActionImprimirBoleto->trigger();
+            // Without a boleto to offer, the button opens the menu instead.
+            if (!r.Excluir) {
+                QString aberto;
+                QTimer::singleShot(50, [&aberto] {
+                    if (QWidget* m = QApplication::activePopupWidget()) {
+                        aberto = QString::fromLatin1(m->metaObject()->className());
+                        m->close();
+                    }
+                });
+                f.ButtonImprimir->click();
+                EXPECT_EQ(aberto, u"QMenu"_s);
+            }
         });
         EXPECT_EQ(erros, QStringList{QString::fromUtf8(r.Mensagem)});
         erros.clear();
