@@ -221,21 +221,8 @@ protected:
                 std::shared_ptr<IAutorizacao> autorizacao = std::make_shared<TAutorizacaoLivre>())
     {
         form.reset();
-        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::move(autorizacao));
-        dm->EmpresasComPermissao = [](const QString&) {
-            return QStringList{financedemo::EmpresaCentral, financedemo::EmpresaPraia};
-        };
-        form = std::make_unique<TFormFinanceiroMan>();
-        form->SetDataModule(dm.get());
-        bool executou = false;
-        AoAbrirEditor([&](TFormBaseEditDx& e) {
-            executou = true;
-            acao(static_cast<TFormFinanceiroMan&>(e));
-        });
-        const bool ok = form->Editar(id, u"-"_s);
-        EXPECT_TRUE(executou) << id.toStdString();
-        return ok;
+        dm = novoModuloEditorFinanceiro(std::move(autorizacao));
+        return editarComEditorFinanceiro(form, *dm, id, acao);
     }
     static QString noServidor(const QString& id, const QByteArray& colunas)
     {

@@ -119,24 +119,15 @@ protected:
                 std::shared_ptr<IAutorizacao> autorizacao = std::make_shared<TAutorizacaoLivre>())
     {
         form.reset();
-        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::move(autorizacao));
-        dm->EmpresasComPermissao = [](const QString&) {
-            return QStringList{financedemo::EmpresaCentral, financedemo::EmpresaPraia};
-        };
-        form = std::make_unique<TFormFinanceiroMan>();
-        form->SetDataModule(dm.get());
-        form->SetAnalytics(&analytics);
-        bool executou = false;
-        AoAbrirEditor([&](TFormBaseEditDx& e) {
-            executou = true;
-            auto& f = static_cast<TFormFinanceiroMan&>(e);
-            f.cxPageControl()->setCurrentWidget(f.TabItens);
-            EXPECT_TRUE(f.ItensPreparados());
-            acao(f);
-        });
-        form->Editar(id, u"-"_s);
-        EXPECT_TRUE(executou) << id.toStdString();
+        dm = novoModuloEditorFinanceiro(std::move(autorizacao));
+        editarComEditorFinanceiro(
+            form, *dm, id,
+            [&](TFormFinanceiroMan& f) {
+                f.cxPageControl()->setCurrentWidget(f.TabItens);
+                EXPECT_TRUE(f.ItensPreparados());
+                acao(f);
+            },
+            u"-"_s, [this](TFormFinanceiroMan& f) { f.SetAnalytics(&analytics); });
     }
     // An invoice of new items of a new person, made automatic when asked.
     static QString fatura(const QString& pessoa, const QStringList& valores, QStringList* itens, const char* lado,
