@@ -192,7 +192,8 @@ protected:
                   "boleto_numero = CASE numero WHEN '99907' THEN -12 WHEN '99906' THEN NULL WHEN '99908' THEN NULL "
                   "ELSE numero::integer END, "
                   "boleto_nosso_numero = CASE WHEN numero IN ('99902', '99903', '99904') THEN '000' || numero "
-                  "WHEN numero = '99905' THEN '99905-PJ' END "
+                  "WHEN numero = '99905' THEN '99905-PJ' END, "
+                  "boleto_emitido = CASE WHEN numero IN ('99902', '99903', '99904', '99905') THEN '1' ELSE '0' END "
                   "WHERE pessoa_id = md5('documentos-editor-pagante')::uuid::text RETURNING 1");
     }
     void TearDown() override
@@ -205,8 +206,11 @@ protected:
         TAppRegistry& r = TAppRegistry::Instance();
         r.RemoveClass(TCobrancaBoletoGravada::staticMetaObject);
         r.RemoveClass(TImpressaoCheque::staticMetaObject);
+        // The billing class registered as before the test (one test puts it in place of the double).
         if (boletoDoBilling)
             r.AddClass<TCobrancaBoleto>();
+        else
+            r.RemoveClass(TCobrancaBoleto::staticMetaObject);
         TSaidaRelatorio::Instalar(nullptr);
         // The report choice is the user's setting: none left for the next tests.
         for (const char* p : {TFaturaPersonalizadaData::ParamFaturaClienteSelecionada,
@@ -568,6 +572,32 @@ TEST_F(FinanceiroManDocumentos, NenhumArquivoFicaAoCancelarOuFalhar)
     EXPECT_EQ(email.nomes, QStringList{u"Boleto - 99901.pdf"_s});
     EXPECT_EQ(email.descricao, u"Boleto"_s);
     EXPECT_FALSE(QDir(QFileInfo(email.anexos.value(0)).absolutePath()).exists());
+}
+
+TEST_F(FinanceiroManDocumentos, EmailComOBoletoDoBillingDeVerdade)
+{
+    // The billing library's own class in place of the double.
+    TAppRegistry& r = TAppRegistry::Instance();
+    r.RemoveClass(TCobrancaBoletoGravada::staticMetaObject);
+    r.AddClass<TCobrancaBoleto>();
+    const QString id = idDocEditor("boleto-0");
+    TEmailAberto email;
+    QString texto;
+    editar(id, [&](TFormFinanceiroMan& f) {
+        const auto e = std::make_unique<TAoAbrir<TFormEnviarEmail>>([&](TFormEnviarEmail& form) {
+            email.nomes = form.Anexos();
+            texto = pdfParaTexto(form.Anexos().value(0));
+            form.close();
+        });
+        f.ActionEmailBoleto->trigger();
+    });
+    esperarSemErros();
+    ASSERT_EQ(email.nomes.size(), 1);
+    EXPECT_TRUE(email.nomes.front().endsWith(u"/Boleto - 99901.pdf"_s)) << email.nomes.front().toStdString();
+    EXPECT_FALSE(QFile::exists(email.nomes.front()));
+    EXPECT_TRUE(texto.contains(u"Clara Nogueira Prado"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"12345670000099901"_s)) << texto.toStdString();
+    EXPECT_EQ(noServidor(id, "boleto_emitido || '|' || coalesce(boleto_nosso_numero, '')").left(2), u"1|"_s);
 }
 
 TEST_F(FinanceiroManDocumentos, ReenviarRestauraASituacaoESalva)
