@@ -146,10 +146,8 @@ void TFormFinanceiroMan::AtualizarAcoesDocumentos()
         contas.SortColumn = 0;
         contas.EditableList = false;
         contas.ClearWithDelete = true;
-        FEscolhendoContaBoleto = true;
         ComboContaBoleto->Recarregar();
         ComboContaBoleto->LerCampo();
-        FEscolhendoContaBoleto = false;
     }
     if (auto* pagina = qobject_cast<QFormLayout*>(TabBoleto->layout()))
         pagina->setRowVisible(MemoRejeicao, situacao == S::csRejeitado);
