@@ -193,7 +193,10 @@ protected:
                   "ELSE numero::integer END, "
                   "boleto_nosso_numero = CASE WHEN numero IN ('99902', '99903', '99904') THEN '000' || numero "
                   "WHEN numero = '99905' THEN '99905-PJ' END, "
-                  "boleto_emitido = CASE WHEN numero IN ('99902', '99903', '99904', '99905') THEN '1' ELSE '0' END "
+                  "boleto_emitido = CASE WHEN numero IN ('99902', '99903', '99904', '99905') THEN '1' ELSE '0' END, "
+                  "cobranca_situacao_anterior = CASE numero WHEN '99902' THEN 1 WHEN '99903' THEN 2 WHEN '99904' THEN 2 "
+                  "WHEN '99905' THEN 3 ELSE 0 END, "
+                  "registro_rejeicao = CASE numero WHEN '99904' THEN 'Nosso número inválido para a carteira 17' END "
                   "WHERE pessoa_id = md5('documentos-editor-pagante')::uuid::text RETURNING 1");
     }
     void TearDown() override
