@@ -24,7 +24,7 @@ public:
     bool GerarBoletos(const QStringList& KeyList) override;
     void Visualizar() override;
     void Preparar(const std::function<void(TRelatorio* Relatorio)>& Adicionar) override;
-    void Exportar(const QString& Arquivo);
+    void Exportar(const QString& Arquivo) override;
 
     TDmBoleto& Boletos() { return *FBoleto; }
 

@@ -21,3 +21,13 @@ void ICobrancaBoletoFinanceiro::Preparar(const std::function<void(TRelatorio*)>&
 {
     RecusarDocumentoCobranca(NomeClasse);
 }
+
+void ICobrancaBoletoFinanceiro::Exportar(const QString&)
+{
+    RecusarDocumentoCobranca(NomeClasse);
+}
+
+void IImpressaoChequeFinanceiro::Imprimir()
+{
+    RecusarDocumentoCobranca(NomeClasse);
+}

@@ -30,6 +30,9 @@ public:
     // The prepared pages of what GerarBoletos made, handed to Adicionar (a sale's print bundle);
     // a billing that cannot prepare them refuses.
     virtual void Preparar(const std::function<void(TRelatorio* Relatorio)>& Adicionar);
+    // What GerarBoletos made, written as a PDF file (the attachment of an e-mail); a billing that
+    // cannot export refuses.
+    virtual void Exportar(const QString& Arquivo);
 };
 
 class IImpressaoChequeFinanceiro
@@ -41,6 +44,8 @@ public:
     virtual void SetFinanceiro(TDmFinanceiro* Financeiro) = 0;
     // One cheque per entry of the module's entry dataset, printed.
     virtual void ImprimirMultiplos() = 0;
+    // The cheque of the module's current entry, printed; a printer that cannot refuses.
+    virtual void Imprimir();
 };
 
 QObject* CriarDocumentoCobrancaPorNome(const char* NomeClasse, QObject* Owner);

@@ -12,7 +12,6 @@
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDadosPagamentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
-#include "finance/ui/DocumentosFaturaIntf.h"
 #include "finance/ui/CentroCustoModule.h"
 #include "finance/ui/ConfiguradorLookupComboBoxConta.h"
 #include "finance/ui/ConfiguradorLookupComboBoxProduto.h"
@@ -594,13 +593,7 @@ void TFormFinanceiroMan::criarRodape()
     ActionParcelas = new QAction(u"Parcelas"_s, this);
     ActionParcelas->setObjectName(u"ActionParcelas"_s);
     connect(ActionParcelas, &QAction::triggered, this, [this] { executar([this] { ActionParcelasExecute(); }); });
-    connect(ActionImprimirFatura, &QAction::triggered, this, [this] { executar([this] { ImprimirFatura(); }); });
-    const std::pair<QAction*, int> emails[] = {{ActionEmailBoleto, IDocumentosFatura::BoletoEmail},
-                                               {ActionEmailFatura, IDocumentosFatura::FaturaEmail},
-                                               {ActionEmailBoletoFatura,
-                                                IDocumentosFatura::BoletoEmail | IDocumentosFatura::FaturaEmail}};
-    for (const auto& [acao, partes] : emails)
-        connect(acao, &QAction::triggered, this, [this, partes] { executar([this, partes] { EnviarPorEmail(partes); }); });
+    criarAcoesDocumentos();
     ButtonOkOpcoes = new QToolButton(this);
     ButtonOkOpcoes->setObjectName(u"ButtonOkOpcoes"_s);
     ButtonOkOpcoes->setPopupMode(QToolButton::InstantPopup);
@@ -1036,9 +1029,6 @@ void TFormFinanceiroMan::ConfigurarVisibilidade()
     // 1. hidden first
     setTabVisivel(TabComissoes, false);
     setTabVisivel(TabItens, false);
-    ActionImprimirFatura->setVisible(false);
-    ActionEmailFatura->setVisible(false);
-    ActionEmailBoletoFatura->setVisible(false);
     QFormLayout* direita = FLayoutDireita;
     direita->setRowVisible(LabelSituacao, false);
     direita->setRowVisible(EditFaturaNumero, false);
@@ -1079,8 +1069,7 @@ void TFormFinanceiroMan::ConfigurarVisibilidade()
                              : f.IsComissao()                 ? u"Lançamento de comissão excluído."_s
                              : f.IsFaturaClienteFornecedor() ? u"Fatura excluída."_s
                                                               : u"Registro excluído!"_s);
-    // 5. boletos by e-mail, apportionment
-    ActionEmailBoleto->setVisible(f.IsBoletoAtivo());
+    // 5. apportionment
     const bool acesso = acessoModuloFinanceiro();
     setTabVisivel(TabRateios, acesso && !f.IsFaturaCartao());
     // 6. forecast account while not settled
@@ -1091,17 +1080,12 @@ void TFormFinanceiroMan::ConfigurarVisibilidade()
         setTabVisivel(TabRateios, false);
         setTabVisivel(TabAnexos, false);
         setTabVisivel(TabComissoes, false);
-        ActionImprimirRecibo->setVisible(false);
-        ActionImprimirCheque->setVisible(false);
     } else {
         setTabVisivel(TabBoleto, f.IsBoletoAtivo());
         setTabVisivel(TabAnexos, true);
     }
-    ActionImprimirBoleto->setVisible(f.IsBoletoAtivo() && acesso);
-    ActionImprimirCarne->setVisible(f.IsBoletoAtivo() && acesso);
-    ActionImprimirFatura->setVisible(f.IsFaturaCliente() && acesso);
-    ActionEmailFatura->setVisible(f.IsFaturaCliente());
-    ActionEmailBoletoFatura->setVisible(f.IsFaturaCliente());
+    // The documents' choices, after the access rule.
+    AtualizarAcoesDocumentos();
     // 8. the instalments choice
     ActionParcelas->setVisible(parcelas);
     ButtonOkOpcoes->setVisible(parcelas && !cxPageControl()->isHidden());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/CobrancaConsts.h"
 #include "forms/ui/FormBaseEditDx.h"
 #include "platform/Currency.h"
 
@@ -23,7 +24,10 @@ class QTabWidget;
 class QToolButton;
 class TAnalytics;
 class TControleFatura;
+class IImpressaoChequeFinanceiro;
 class TCurrencyEdit;
+class TCustomDmReport;
+class TFinanceiroRelatorio;
 class TDateEditNulo;
 class TDmFinanceiro;
 class TFiltroRegistrosGrid;
@@ -256,9 +260,6 @@ public:
     void ReabrirFatura();
     // Before printing and e-mailing a client invoice: false when it stays open.
     bool ExigirFaturaFechada();
-    // "Imprimir" > "Fatura" and "Enviar por e-mail" (Partes: a set of IDocumentosFatura::TParte).
-    void ImprimirFatura();
-    void EnviarPorEmail(int Partes);
     bool RespostaFaturaLiquidada();
     bool RespostaFaturaFechada();
     void FaturaSemItens();
@@ -300,6 +301,23 @@ public:
     QString TituloRelatorioComissoes() const;
     // Runs the preview instead of the print-preview window (tests; null: the window).
     std::function<void(TPrintControlWrapper& Impressao, const QString& Titulo)> OnVisualizarComissoes;
+
+    // --- documents: boletos, carnês, receipt, cheque, invoice, e-mail, resending ---------------
+    // The parts "Enviar por e-mail" attaches, a set of them.
+    enum TParteEmail { peBoleto = 1, peFatura = 2 };
+    // "Imprimir" > "Boleto" / "Carnê" (the "Imprimir" button itself prints the boleto).
+    void ImprimirBoleto(TTipoImpressaoCobranca Tipo);
+    void ImprimirRecibo();
+    void ImprimirCheque();
+    void ImprimirFatura();
+    void EnviarPorEmail(int Partes);
+    // "Reenviar Remessa" / "Reemitir Boleto".
+    void ReenviarRemessa();
+    // "Conta:" of the "Boleto" page took a billing account.
+    void ContaBoletoEscolhida();
+    // The print and e-mail items with their buttons, the resend button and the "Boleto" page rows
+    // by the entry's kind and billing state.
+    void AtualizarAcoesDocumentos();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -369,6 +387,17 @@ private:
     void atualizarFaturaDoServidor();
     // The entry saved, then a client invoice closed (the closing requirement); false when it stays open.
     bool salvarEExigirFaturaFechada();
+    // The closing requirement right after a save.
+    bool exigirFaturaFechadaAposSalvar();
+    void criarAcoesDocumentos();
+    // Boleto steps: checks, save, the billing class issues and previews, or exports to Arquivo;
+    // false when the client invoice stays open.
+    bool gerarBoleto(TTipoImpressaoCobranca Tipo, const QString& Arquivo);
+    // The report "Fatura" prints for the saved entry, ready for one action; null when the choice
+    // of a client invoice's report was cancelled.
+    std::unique_ptr<TCustomDmReport> relatorioFatura(TFinanceiroRelatorio& Lancamento);
+    // Acao, then the entry back in edit whatever happened.
+    void voltandoAEdicao(const std::function<void()>& Acao);
     bool faturaCliente() const;
     void aplicarEstiloEdicao(bool Edicao);
     TAnalytics& analytics() const;
@@ -401,4 +430,7 @@ private:
     bool FFechadaRespondida = false;
     QObject* FPassageiros = nullptr;
     QObject* FPassageirosPesquisa = nullptr;
+    // Made on the first cheque, owned by the form.
+    IImpressaoChequeFinanceiro* FImpressaoCheque = nullptr;
+    bool FEscolhendoContaBoleto = false;
 };

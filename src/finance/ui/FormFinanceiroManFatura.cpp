@@ -17,7 +17,6 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ZinvoApiFaturaFornecedorConferencia.h"
 #include "finance/ui/DataDestinoFaturaItensForm.h"
-#include "finance/ui/DocumentosFaturaIntf.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "forms/FormatoNumero.h"
 #include "forms/GridDataController.h"
@@ -221,50 +220,19 @@ bool TFormFinanceiroMan::ExigirFaturaFechada()
                                          u"Fechar Fatura"_s, true);
 }
 
-namespace {
-
-std::shared_ptr<IDocumentosFatura> documentosFatura()
-{
-    auto documentos = TAppRegistry::Instance().TryGet<IDocumentosFatura>();
-    if (!documentos)
-        throw EValidationError(u"A impressão de faturas não está disponível nesta versão."_s);
-    return documentos;
-}
-
-} // namespace
-
 bool TFormFinanceiroMan::salvarEExigirFaturaFechada()
 {
     SalvarEContinuar();
+    return exigirFaturaFechadaAposSalvar();
+}
+
+bool TFormFinanceiroMan::exigirFaturaFechadaAposSalvar()
+{
     if (!FFinanceiro->IsFaturaCliente() || FFinanceiro->FATURA_FECHADA->AsBoolean())
         return true;
     // The save left the record's stamp behind the server's: read it again before closing.
     atualizarFaturaDoServidor();
     return ExigirFaturaFechada();
-}
-
-void TFormFinanceiroMan::ImprimirFatura()
-{
-    if (DataSet()->RegistroExcluido())
-        throw EValidationError(u"Não é possível imprimir faturas excluídas."_s);
-    const auto documentos = documentosFatura();
-    if (!salvarEExigirFaturaFechada())
-        return;
-    documentos->Imprimir(*FFinanceiro, this);
-}
-
-void TFormFinanceiroMan::EnviarPorEmail(int Partes)
-{
-    if (DataSet()->RegistroExcluido())
-        throw EValidationError(u"Não é possível enviar boletos ou faturas excluídas."_s);
-    const auto documentos = documentosFatura();
-    if (Partes & IDocumentosFatura::FaturaEmail) {
-        if (!salvarEExigirFaturaFechada())
-            return;
-    } else {
-        SalvarEContinuar();
-    }
-    documentos->EnviarPorEmail(*FFinanceiro, Partes, this);
 }
 
 // ---- the web API's questions ----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "finance/DocumentosCobrancaIntf.h"
 #include "billing/CobrancaBoleto.h"
 #include "billing/RegistrarBilling.h"
+#include "DocumentosCobrancaGravados.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FinanceiroLimiteConsulta.h"
 #include "finance/FormaPagamentoDataClient.h"
@@ -58,50 +59,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace financedemo;
-
-// Recording doubles of the billing library's classes, registered by the same names (the boleto
-// one in place of billing's own, found through it).
-class TCobrancaBoletoGravada : public TCobrancaBoleto
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE explicit TCobrancaBoletoGravada(QObject* owner = nullptr) : TCobrancaBoleto(owner) {}
-    void Configurar(TDmFinanceiro&, TTipoImpressaoCobranca Tipo) override { tipo = Tipo; }
-    bool GerarBoletos(const QStringList& KeyList) override
-    {
-        chaves = KeyList;
-        QPdfWriter pdf(arquivo);
-        QPainter p(&pdf);
-        p.drawText(100, 100, KeyList.join(u' '));
-        return true;
-    }
-    void Visualizar() override { ++visualizacoes; }
-
-    static inline QStringList chaves;
-    static inline TTipoImpressaoCobranca tipo = TTipoImpressaoCobranca::ticBoleto;
-    static inline int visualizacoes = 0;
-    static inline QString arquivo;
-};
-
-class TImpressaoCheque : public QObject, public IImpressaoChequeFinanceiro
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE explicit TImpressaoCheque(QObject* owner = nullptr) : QObject(owner) {}
-    void SetFinanceiro(TDmFinanceiro* Financeiro) override { financeiro = Financeiro; }
-    void ImprimirMultiplos() override
-    {
-        impressos.clear();
-        TQueryDataSet& ds = *financeiro->cdsFinanceiro;
-        for (ds.First(); !ds.Eof(); ds.Next())
-            impressos << financeiro->FINANCEIRO_ID->AsString();
-    }
-
-    static inline TDmFinanceiro* financeiro = nullptr;
-    static inline QStringList impressos;
-};
 
 namespace {
 

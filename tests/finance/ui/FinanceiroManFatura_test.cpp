@@ -20,7 +20,6 @@
 #include "finance/FaturaItemDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/AlterarTaxasCCComissoesIntf.h"
-#include "finance/ui/DocumentosFaturaIntf.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "finance/ui/FormFinanceiroMan.h"
 #include "forms/GridColumn.h"
@@ -109,24 +108,15 @@ protected:
                 std::shared_ptr<IAutorizacao> autorizacao = std::make_shared<TAutorizacaoLivre>())
     {
         form.reset();
-        dm.reset(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::move(autorizacao));
-        dm->EmpresasComPermissao = [](const QString&) {
-            return QStringList{financedemo::EmpresaCentral, financedemo::EmpresaPraia};
-        };
-        form = std::make_unique<TFormFinanceiroMan>();
-        form->SetDataModule(dm.get());
-        form->SetAnalytics(&analytics);
-        bool executou = false;
-        AoAbrirEditor([&](TFormBaseEditDx& e) {
-            executou = true;
-            auto& f = static_cast<TFormFinanceiroMan&>(e);
-            f.cxPageControl()->setCurrentWidget(f.TabItens);
-            EXPECT_TRUE(f.ItensPreparados());
-            acao(f);
-        });
-        form->Editar(id, u"-"_s);
-        EXPECT_TRUE(executou) << id.toStdString();
+        dm = novoModuloEditorFinanceiro(std::move(autorizacao));
+        editarComEditorFinanceiro(
+            form, *dm, id,
+            [&](TFormFinanceiroMan& f) {
+                f.cxPageControl()->setCurrentWidget(f.TabItens);
+                EXPECT_TRUE(f.ItensPreparados());
+                acao(f);
+            },
+            u"-"_s, [this](TFormFinanceiroMan& f) { f.SetAnalytics(&analytics); });
     }
     // An invoice of new items of a new person, made automatic when asked.
     static QString fatura(const QString& pessoa, const QStringList& valores, QStringList* itens, const char* lado,
@@ -1132,78 +1122,3 @@ TEST_F(FinanceiroManFatura, CompraDoCartaoComAsDemaisParcelasVaiEVoltaECancelame
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
 
-// ---- printing and e-mailing an invoice -------------------------------------------------------------------
-
-namespace {
-
-class TDocumentosContados : public IDocumentosFatura
-{
-public:
-    void Imprimir(TDmFinanceiro& f, QWidget*) override { Pedidos << u"imprimir "_s + f.FINANCEIRO_ID->AsString(); }
-    void EnviarPorEmail(TDmFinanceiro& f, int Partes, QWidget*) override
-    {
-        Pedidos << u"e-mail "_s + QString::number(Partes) + u' ' + f.FINANCEIRO_ID->AsString();
-    }
-    QStringList Pedidos;
-};
-
-} // namespace
-
-TEST_F(FinanceiroManFatura, ImprimirEEnviarFaturaDeClienteExigemQueEstejaFechada)
-{
-    auto documentos = std::make_shared<TDocumentosContados>();
-    TAppRegistry::Instance().Add<IDocumentosFatura>(documentos, true);
-    struct Caso
-    {
-        const char* Nome;
-        const char* Lado;
-        QAction* TFormFinanceiroMan::*Acao;
-        const char* Pedido; // with the entry's id after it
-        TModalResult Resposta;
-        bool Pergunta, Pede, Fechada;
-    };
-    const Caso casos[] = {
-        {"imprimir, fechada", "C", &TFormFinanceiroMan::ActionImprimirFatura, "imprimir", mrOk, true, true, true},
-        {"imprimir, recusada", "C", &TFormFinanceiroMan::ActionImprimirFatura, "imprimir", mrCancel, true, false, false},
-        {"e-mail, fechada", "C", &TFormFinanceiroMan::ActionEmailFatura, "e-mail 2", mrOk, true, true, true},
-        {"e-mail com boleto, recusada", "C", &TFormFinanceiroMan::ActionEmailBoletoFatura, "e-mail 3", mrCancel, true,
-         false, false},
-        {"e-mail só do boleto", "C", &TFormFinanceiroMan::ActionEmailBoleto, "e-mail 1", mrCancel, false, true, false},
-        {"fornecedor", "F", &TFormFinanceiroMan::ActionImprimirFatura, "imprimir", mrCancel, false, true, false},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.Nome);
-        documentos->Pedidos.clear();
-        QStringList ids;
-        const QString id = fatura(NovaPessoa(), {u"10"_s}, &ids, c.Lado, true);
-        QStringList perguntas;
-        editar(id, [&](TFormFinanceiroMan& f) {
-            dm->OBSERVACOES->setAsString(u"antes de imprimir"_s);
-            const TRespostaAutomaticaDialogo r(responder(perguntas, c.Resposta));
-            (f.*c.Acao)->trigger();
-            EXPECT_EQ(dm->FATURA_FECHADA->AsBoolean(), c.Fechada);
-        });
-        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
-        erros.clear();
-        EXPECT_EQ(perguntas.size(), c.Pergunta ? 1 : 0) << perguntas.join(u'|').toStdString();
-        if (c.Pergunta && !perguntas.isEmpty()) {
-            EXPECT_TRUE(perguntas.front().startsWith(u"A fatura está aberta"_s)) << perguntas.front().toStdString();
-        }
-        EXPECT_EQ(documentos->Pedidos,
-                  c.Pede ? QStringList{QString::fromUtf8(c.Pedido) + u' ' + id} : QStringList{});
-        EXPECT_EQ(Consultar("SELECT fatura_fechada::text || ' ' || coalesce(observacoes, '') FROM financeiro "
-                            "WHERE financeiro_id = '" + id.toUtf8() + "'"),
-                  QStringList{(c.Fechada ? u"true"_s : u"false"_s) + u" antes de imprimir"_s})
-            << "saved before anything is printed";
-    }
-    TAppRegistry::Instance().Remove<IDocumentosFatura>();
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
-
-    // Without the report screens: a clear refusal, the invoice left as it was.
-    QStringList ids;
-    const QString id = fatura(NovaPessoa(), {u"10"_s}, &ids, "C", true);
-    editar(id, [&](TFormFinanceiroMan& f) { f.ActionImprimirFatura->trigger(); });
-    EXPECT_EQ(erros, QStringList{u"A impressão de faturas não está disponível nesta versão."_s});
-    EXPECT_EQ(Consultar("SELECT fatura_fechada FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"),
-              QStringList{u"f"_s});
-}

@@ -129,16 +129,7 @@ protected:
     {
         if (!dm)
             novoModulo();
-        form.reset();
-        form = std::make_unique<TFormFinanceiroMan>();
-        form->SetDataModule(dm.get());
-        bool executou = false;
-        AoAbrirEditor([&](TFormBaseEditDx& e) {
-            executou = true;
-            acao(static_cast<TFormFinanceiroMan&>(e));
-        });
-        form->Editar(id, movimento.isEmpty() ? u"-"_s : movimento);
-        EXPECT_TRUE(executou) << id.toStdString();
+        editarComEditorFinanceiro(form, *dm, id, acao, movimento.isEmpty() ? u"-"_s : movimento);
     }
     // A copy of a demo entry of this test, with its own id.
     QString copiaDe(const QString& id, const QString& ajustes = {})

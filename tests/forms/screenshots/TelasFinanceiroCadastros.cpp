@@ -479,6 +479,14 @@ std::unique_ptr<QWidget> editorFinanceiroTela(const QString& Tipo, const QString
 
 } // namespace
 
+std::unique_ptr<QWidget> EditorFinanceiroReceberTela(const QString& Tipo, const QString& Descricao, int Valor,
+                                                     const std::function<void(TDmFinanceiro&)>& Ajustes,
+                                                     const std::function<void(TFormFinanceiroMan&)>& AposExibir)
+{
+    return editorFinanceiroTela(Tipo, u"C"_s, Descricao, Valor, {{u"c01", u"Receitas de vendas - Venda de pacotes", "R", Valor}},
+                                Ajustes, AposExibir);
+}
+
 ZINVO_SCREENSHOT(EditorFinanceiroPagar, "financeiro-editor-pagar")
 {
     return editorFinanceiroTela(u"normal"_s, u"D"_s, u"Aluguel da loja - dezembro"_s, 3200,
