@@ -1,12 +1,12 @@
 -- Demo commission payable of salesperson Marcos Vieira with the three commission lines it pays, over
 -- the demo sales 84006, 84003 and 84001 (the last a reversal, so its balance is negative). Entry
--- 99901 is kept for these rows.
+-- 99951 is kept for these rows.
 
 INSERT INTO financeiro (financeiro_id, empresa_id, conta_id, numero, descricao, vencimento, emissao, valor,
                         valor_final, movimento, moeda, pessoa_id, tipo, gerado_sistema)
 VALUES
   (md5('comissoes-demo-marcos')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11',
-   'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', '99901', 'Comissão', current_date + 10, current_date, 645.10, 645.10,
+   'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', '99951', 'Comissão', current_date + 10, current_date, 645.10, 645.10,
    'D', 'BRL', md5('vendas-demo-vendedor-0')::uuid::text, 'comissao', true)
 ON CONFLICT DO NOTHING;
 

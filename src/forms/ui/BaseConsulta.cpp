@@ -551,6 +551,8 @@ bool TFormBaseConsulta::PerguntarTitulo(QWidget* Parent, QString& Titulo)
     dialogo.setTextValue(Titulo);
     dialogo.setOkButtonText(u"OK"_s);
     dialogo.setCancelButtonText(u"Cancelar"_s);
+    // Wide enough for a title of a few words to show whole.
+    dialogo.resize(qMax(dialogo.sizeHint().width(), TFormBaseCore::Escalar(420, dialogo.logicalDpiX())), dialogo.sizeHint().height());
     if (dialogo.exec() != QDialog::Accepted)
         return false;
     Titulo = dialogo.textValue();

@@ -527,7 +527,7 @@ ZINVO_SCREENSHOT(EditorFinanceiroComissoes, "financeiro-editor-comissoes")
         u"comissao"_s, u"D"_s, u"Comissão"_s, 645, {{u"c09", u"Despesas com pessoal - Salários", "D", 645}},
         [](TDmFinanceiro& f) {
             f.GERADO_SISTEMA->setAsBoolean(true);
-            f.NUMERO->setAsString(u"99901"_s);
+            f.NUMERO->setAsString(u"99951"_s);
             f.DOCUMENTO->Clear();
             f.OBSERVACOES->Clear();
             f.PESSOA_NOME->setAsString(u"Marcos Vieira"_s);
