@@ -3,6 +3,7 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
