@@ -697,23 +697,23 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
         inputs.push_back(std::move(in));
     }
 
-    // What the queued statements of the first attempt answer: each row's count, and the stored
-    // answer of the key. Declared before the connection, so that they outlive what it queued.
-    std::vector<int> tocados;
+    // The stored answer of the key, as the first attempt reads it. Declared before the
+    // connection, so that it outlives what the connection queued.
     std::optional<QByteArray> guardada;
     auto conn = m_pool.acquire();
-    // First without a savepoint per row, every row's statement queued without waiting: the whole
-    // call goes in one pipeline with the opening of its transaction, and commits in a second
-    // round trip. Any failure of that attempt (a database error, a row not touching exactly one
-    // record, a row without its key) undoes it, and the call is run again row by row, waiting for
-    // each, so that every refused row gets its own message as it always did.
+    // First without a savepoint per row and without waiting: the opening of the transaction, every
+    // row's statement (each failing unless it touched exactly one record), the apply log's row and
+    // the COMMIT go in one pipeline, one round trip. Any failure of that attempt (a database
+    // error, a row not touching exactly one record, a row without its key, a key already stored,
+    // whose apply-log row is refused) leaves the COMMIT unrun and is rolled back; the call is then
+    // run again row by row, waiting for each, so that every refused row gets its own message as
+    // it always did.
     struct TRefazerPorLinha {};
     const auto respostaGuardada = [&] {
         rollback(*conn);
         return json::parse(guardada->begin(), guardada->end());
     };
     for (const bool porLinha : {false, true}) {
-        tocados.clear();
         guardada.reset();
         TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
@@ -745,7 +745,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                         return json::parse(guardada->begin(), guardada->end());
                     }
                 } else {
-                    // The rows run behind it all the same; a stored answer undoes them.
+                    // The rows run behind it all the same, and are rolled back when it finds one.
                     conn->laterPrepared(lookup, {pgText(key)}, ler);
                 }
             }
@@ -789,14 +789,14 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             throw TRefazerPorLinha{};
                         settings.apply(*conn, row);
                         if (std::optional<TRowStatement> st = rowStatement(*conn, p, fields, delta, row)) {
-                            const size_t at = tocados.size();
-                            tocados.push_back(-1);
-                            conn->laterPrepared(st->sql, std::move(st->params), [&tocados, at](PGresult* r) {
-                                tocados[at] = QByteArray(PQcmdTuples(r)).toInt();
-                            });
+                            // The row's count is checked by the database: anything but one record
+                            // is a division by zero, which stops the pipeline before the COMMIT.
+                            st->sql = "WITH zinvo_linha AS (" + st->sql +
+                                      " RETURNING 1) SELECT 1 / (count(*) = 1)::int FROM zinvo_linha";
+                            conn->laterPrepared(st->sql, std::move(st->params));
                         }
                         // Run behind the row as they would after it; a row that touched no record
-                        // undoes them with the attempt.
+                        // stops the pipeline before them.
                         if (row.status == TUpdateStatus::usInserted && !p.afterInsert.isEmpty())
                             runAfterInsert(*conn, p, delta, row, true);
                         if (p.log)
@@ -864,20 +864,13 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                                    {"OwnerData", toBase64(in.ownerData)},
                                    {"ErrorCount", int(reconcile.rows.size())}});
             }
-            if (!porLinha) {
-                // Every answer of the attempt, in one round trip.
-                conn->flush();
-                if (guardada)
-                    return respostaGuardada();
-                for (int n : tocados)
-                    if (n != 1)
-                        throw TRefazerPorLinha{};
-            }
             if (totalErrors > 0) {
                 // Nothing of a failed call is kept: the client keeps every change and saves again.
                 rollback(*conn);
                 return results;
             }
+            // A key already stored refuses this row (it is the table's primary key), and so the
+            // COMMIT of a replay.
             if (!key.isEmpty())
                 conn->laterPrepared("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
