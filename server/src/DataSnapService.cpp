@@ -715,6 +715,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     };
     for (const bool porLinha : {false, true}) {
         guardada.reset();
+        bool gravado = false;
         TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
             // The caller (who did it, and whether with full access, for the defaults and the
@@ -769,6 +770,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
+                // Rows changing the same fields share one statement text while they wait to be sent.
+                QByteArray anterior;
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
                         break;
@@ -793,6 +796,10 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             // is a division by zero, which stops the pipeline before the COMMIT.
                             st->sql = "WITH zinvo_linha AS (" + st->sql +
                                       " RETURNING 1) SELECT 1 / (count(*) = 1)::int FROM zinvo_linha";
+                            if (st->sql == anterior)
+                                st->sql = anterior;
+                            else
+                                anterior = st->sql;
                             conn->laterPrepared(st->sql, std::move(st->params));
                         }
                         // Run behind the row as they would after it; a row that touched no record
@@ -875,16 +882,18 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 conn->laterPrepared("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
             conn->exec("COMMIT");
+            gravado = true;
             if (!providers.isEmpty())
                 m_events.publish(s.schema, s.userId, providers.join(u','));
             return results;
         } catch (...) {
             // A stored answer read before the failure is the answer; any other failure of the
-            // first attempt is judged by the second, which meets it again where it stands.
-            if (!porLinha && guardada)
+            // first attempt is judged by the second, which meets it again where it stands. What
+            // fails once committed is never applied again.
+            if (!porLinha && !gravado && guardada)
                 return respostaGuardada();
             rollback(*conn);
-            if (porLinha)
+            if (porLinha || gravado)
                 throw;
         }
     }
