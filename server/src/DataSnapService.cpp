@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <thread>
 
 using json = nlohmann::ordered_json;
@@ -487,9 +488,15 @@ TApplyFields applyFields(const TProviderDef& p, const QSet<QString>& columns, co
     return a;
 }
 
-// Applies one row; returns the number of rows the statement touched.
-int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, const TDeltaPacket& delta,
-             const TDeltaRow& row)
+struct TRowStatement
+{
+    QByteArray sql;
+    std::vector<TPgParam> params;
+};
+
+// The statement of one row; none for an update that changes no field it may write.
+std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a,
+                                          const TDeltaPacket& delta, const TDeltaRow& row)
 {
     const QByteArray table = conn.quoteIdent(p.table.toUtf8());
     std::vector<TPgParam> params;
@@ -542,18 +549,30 @@ int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, 
                 sets << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8()) + " = " +
                             placeholder(row.newValues[i].value, delta.fields[i].dataType);
         if (sets.isEmpty())
-            return 1;
+            return std::nullopt;
         const QByteArray set = sets.join(", ");
         sql = "UPDATE " + table + " SET " + set + " WHERE " + whereClause();
     }
+    return TRowStatement{sql, std::move(params)};
+}
+
+// Applies one row; returns the number of rows the statement touched.
+int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, const TDeltaPacket& delta,
+             const TDeltaRow& row)
+{
+    std::optional<TRowStatement> st = rowStatement(conn, p, a, delta, row);
+    if (!st)
+        return 1;
     // The same statement serves every row changing the same fields: prepared once.
-    TPgResult r = conn.execPrepared(sql, params);
+    TPgResult r = conn.execPrepared(st->sql, st->params);
     return QByteArray(PQcmdTuples(r.get())).toInt();
 }
 
 // The provider's after-insert statement for an inserted row: every ":FIELD" is bound to the
-// row's new value of that field (null when the delta lacks it); nothing of it is pasted in.
-void runAfterInsert(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row)
+// row's new value of that field (null when the delta lacks it); nothing of it is pasted in. Queued
+// when its answer is not waited for (its failure is raised by the next waited statement).
+void runAfterInsert(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row,
+                    bool queued = false)
 {
     static const QRegularExpression nome(QStringLiteral("(?<![:\\w]):([A-Za-z_][A-Za-z0-9_]*)"));
     std::vector<TPgParam> params;
@@ -578,7 +597,10 @@ void runAfterInsert(TPgConnection& conn, const TProviderDef& p, const TDeltaPack
         ultimo = m.capturedEnd();
     }
     sql += p.afterInsert.mid(ultimo);
-    conn.exec(sql.toUtf8(), params);
+    if (queued)
+        conn.later(sql.toUtf8(), std::move(params));
+    else
+        conn.exec(sql.toUtf8(), params);
 }
 
 // The fields of a delta whose values reach the triggers as settings, and what was last set in this
@@ -675,16 +697,29 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
         inputs.push_back(std::move(in));
     }
 
+    // The stored answer of the key, as the first attempt reads it. Declared before the
+    // connection, so that it outlives what the connection queued.
+    std::optional<QByteArray> guardada;
     auto conn = m_pool.acquire();
-    // First without a savepoint per row: one statement per row, as a hand-written transaction.
-    // A database error aborts that attempt, and the call is run again row by row so that every
-    // refused row gets its own message.
+    // First without a savepoint per row and without waiting: the opening of the transaction, every
+    // row's statement (each failing unless it touched exactly one record), the apply log's row and
+    // the COMMIT go in one pipeline, one round trip. Any failure of that attempt (a database
+    // error, a row not touching exactly one record, a row without its key, a key already stored,
+    // whose apply-log row is refused) leaves the COMMIT unrun and is rolled back; the call is then
+    // run again row by row, waiting for each, so that every refused row gets its own message as
+    // it always did.
     struct TRefazerPorLinha {};
+    const auto respostaGuardada = [&] {
+        rollback(*conn);
+        return json::parse(guardada->begin(), guardada->end());
+    };
     for (const bool porLinha : {false, true}) {
+        guardada.reset();
+        bool gravado = false;
         TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
         try {
             // The caller (who did it, and whether with full access, for the defaults and the
-            // triggers that check rights) and the card key, in one round trip; with a key, one
+            // triggers that check rights) and the card key, in one statement; with a key, one
             // apply per key at a time (the lock taken in the same statement) and a committed one
             // answered again as it was (read after the lock, by a statement of its own, so that it
             // sees what the holder committed).
@@ -698,11 +733,21 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             {pgText(s.userId), pgText(total), pgText(m_settings.cardKey),
                              pgText(s.schema.toUtf8() + '/' + key)});
             if (!key.isEmpty()) {
-                const TPgResult stored = conn->execPrepared("SELECT resposta FROM zinvo_apply_log WHERE chave = $1", {pgText(key)});
-                if (PQntuples(stored.get()) > 0 && !PQgetisnull(stored.get(), 0, 0)) {
-                    const QByteArray resposta(PQgetvalue(stored.get(), 0, 0), PQgetlength(stored.get(), 0, 0));
-                    conn->exec("COMMIT");
-                    return json::parse(resposta.begin(), resposta.end());
+                const QByteArray lookup = "SELECT resposta FROM zinvo_apply_log WHERE chave = $1";
+                const auto ler = [&guardada](PGresult* r) {
+                    if (PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+                        guardada = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+                };
+                if (porLinha) {
+                    const TPgResult stored = conn->execPrepared(lookup, {pgText(key)});
+                    ler(stored.get());
+                    if (guardada) {
+                        conn->exec("COMMIT");
+                        return json::parse(guardada->begin(), guardada->end());
+                    }
+                } else {
+                    // The rows run behind it all the same, and are rolled back when it finds one.
+                    conn->laterPrepared(lookup, {pgText(key)}, ler);
                 }
             }
             json results = json::array();
@@ -725,28 +770,55 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
+                // Rows changing the same fields share one statement text while they wait to be sent.
+                QByteArray anterior;
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
                         break;
                     const TDeltaRow& row = delta.rows[i];
                     TReconcileRow failed;
+                    // A row that does not name its record by the whole key could reach any number
+                    // of records: it is refused before anything runs.
+                    const auto semChave = [&] {
+                        if (row.status == TUpdateStatus::usInserted)
+                            return false;
+                        bool falta = !fields.missingKeys.isEmpty() || p.keyFields.isEmpty();
+                        for (size_t k : fields.keys)
+                            falta = falta || k >= row.oldValues.size();
+                        return falta;
+                    };
+                    if (!porLinha) {
+                        if (semChave())
+                            throw TRefazerPorLinha{};
+                        settings.apply(*conn, row);
+                        if (std::optional<TRowStatement> st = rowStatement(*conn, p, fields, delta, row)) {
+                            // The row's count is checked by the database: anything but one record
+                            // is a division by zero, which stops the pipeline before the COMMIT.
+                            st->sql = "WITH zinvo_linha AS (" + st->sql +
+                                      " RETURNING 1) SELECT 1 / (count(*) = 1)::int FROM zinvo_linha";
+                            if (st->sql == anterior)
+                                st->sql = anterior;
+                            else
+                                anterior = st->sql;
+                            conn->laterPrepared(st->sql, std::move(st->params));
+                        }
+                        // Run behind the row as they would after it; a row that touched no record
+                        // stops the pipeline before them.
+                        if (row.status == TUpdateStatus::usInserted && !p.afterInsert.isEmpty())
+                            runAfterInsert(*conn, p, delta, row, true);
+                        if (p.log)
+                            TChangeLog::write(*conn, p, delta, row);
+                        continue;
+                    }
                     auto aplicar = [&] {
-                        int touched = 1;
-                        if (row.status != TUpdateStatus::usInserted) {
-                            // A row that does not name its record by the whole key could reach
-                            // any number of records: it is refused before anything runs.
-                            bool semChave = !fields.missingKeys.isEmpty() || p.keyFields.isEmpty();
-                            for (size_t k : fields.keys)
-                                semChave = semChave || k >= row.oldValues.size();
-                            if (semChave) {
-                                failed.message = QStringLiteral("O registro não traz os campos-chave do provedor %1 (%2).")
-                                                     .arg(p.name, p.keyFields.join(u", "));
-                                failed.rowIndex = int(i);
-                                return;
-                            }
+                        if (semChave()) {
+                            failed.message = QStringLiteral("O registro não traz os campos-chave do provedor %1 (%2).")
+                                                 .arg(p.name, p.keyFields.join(u", "));
+                            failed.rowIndex = int(i);
+                            return;
                         }
                         settings.apply(*conn, row);
-                        touched = applyRow(*conn, p, fields, delta, row);
+                        const int touched = applyRow(*conn, p, fields, delta, row);
                         if (touched == 0) {
                             failed.message = p.staleMessage.isEmpty()
                                                  ? QStringLiteral("Record not found or changed by another user")
@@ -764,28 +836,20 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                                 TChangeLog::write(*conn, p, delta, row);
                         }
                     };
-                    if (!porLinha) {
-                        try {
-                            aplicar();
-                        } catch (const EPgError&) {
-                            throw TRefazerPorLinha{};
-                        }
-                    } else {
-                        conn->exec("SAVEPOINT zinvo_linha");
-                        try {
-                            aplicar();
-                            conn->exec("RELEASE SAVEPOINT zinvo_linha");
-                        } catch (const EPgError& e) {
-                            conn->exec("ROLLBACK TO SAVEPOINT zinvo_linha");
-                            // The row's settings went back to what they were: unknown here.
-                            settings.set.clear();
-                            failed.rowIndex = int(i);
-                            failed.message = e.message();
-                            failed.errorCode = e.sqlState().toInt(nullptr, 36);
-                            failed.context = QStringLiteral("SQLSTATE %1").arg(QString::fromLatin1(e.sqlState()));
-                            if (!e.constraint().isEmpty())
-                                failed.context += QStringLiteral("; constraint %1").arg(e.constraint());
-                        }
+                    conn->exec("SAVEPOINT zinvo_linha");
+                    try {
+                        aplicar();
+                        conn->exec("RELEASE SAVEPOINT zinvo_linha");
+                    } catch (const EPgError& e) {
+                        conn->exec("ROLLBACK TO SAVEPOINT zinvo_linha");
+                        // The row's settings went back to what they were: unknown here.
+                        settings.set.clear();
+                        failed.rowIndex = int(i);
+                        failed.message = e.message();
+                        failed.errorCode = e.sqlState().toInt(nullptr, 36);
+                        failed.context = QStringLiteral("SQLSTATE %1").arg(QString::fromLatin1(e.sqlState()));
+                        if (!e.constraint().isEmpty())
+                            failed.context += QStringLiteral("; constraint %1").arg(e.constraint());
                     }
                     if (failed.rowIndex >= 0) {
                         failed.updateKind = kindOf(row.status);
@@ -812,18 +876,25 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 rollback(*conn);
                 return results;
             }
+            // A key already stored refuses this row (it is the table's primary key), and so the
+            // COMMIT of a replay.
             if (!key.isEmpty())
                 conn->laterPrepared("INSERT INTO zinvo_apply_log (chave, resposta, usuario_id) VALUES ($1, $2, $3)",
                            {pgText(key), pgText(QByteArray::fromStdString(results.dump())), pgText(s.userId)});
             conn->exec("COMMIT");
+            gravado = true;
             if (!providers.isEmpty())
                 m_events.publish(s.schema, s.userId, providers.join(u','));
             return results;
-        } catch (const TRefazerPorLinha&) {
-            rollback(*conn);
         } catch (...) {
+            // A stored answer read before the failure is the answer; any other failure of the
+            // first attempt is judged by the second, which meets it again where it stands. What
+            // fails once committed is never applied again.
+            if (!porLinha && !gravado && guardada)
+                return respostaGuardada();
             rollback(*conn);
-            throw;
+            if (porLinha || gravado)
+                throw;
         }
     }
     throw EServiceError(QStringLiteral("Falha ao aplicar as alterações."));

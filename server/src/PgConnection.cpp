@@ -90,6 +90,17 @@ void TPgConnection::laterPrepared(const QByteArray& sql, std::vector<TPgParam> p
     m_later.push_back({sql, std::move(params), true});
 }
 
+void TPgConnection::laterPrepared(const QByteArray& sql, std::vector<TPgParam> params, TPgResultSink onResult)
+{
+    m_later.push_back({sql, std::move(params), true, std::move(onResult)});
+}
+
+void TPgConnection::flush()
+{
+    if (!m_later.empty())
+        pipeline(nullptr, {});
+}
+
 TPgResult TPgConnection::execPrepared(const QByteArray& sql, const std::vector<TPgParam>& params)
 {
     return pipeline(&sql, params, true);
@@ -106,6 +117,8 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     // A statement prepared in this pipeline, by its place among the answers: it exists only if
     // its own answer says so.
     std::vector<std::pair<size_t, std::string>> preparados;
+    // The answers read by a sink, by their place among the answers.
+    std::vector<std::pair<size_t, const TPgResultSink*>> leitores;
     size_t respostas = 0;
     if (m_prepared.size() >= kMaxPrepared) {
         m_prepared.clear();
@@ -132,8 +145,11 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
                                                  a.lengths.data(), a.formats.data(), 0);
         ++respostas;
     };
-    for (const TLater& l : fila)
+    for (const TLater& l : fila) {
         enviar(l.sql, l.params, l.prepared);
+        if (l.onResult)
+            leitores.emplace_back(respostas - 1, &l.onResult);
+    }
     if (sql)
         enviar(*sql, params, prepared);
     enviado = enviado && PQpipelineSync(c);
@@ -150,18 +166,24 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     TPgResult primeiroErro, ultimo;
     const size_t n = respostas;
     auto preparado = preparados.begin();
+    auto leitor = leitores.begin();
     for (size_t i = 0; i < n; ++i) {
         const bool dePreparo = preparado != preparados.end() && preparado->first == i;
+        const TPgResultSink* sink = leitor != leitores.end() && leitor->first == i ? (leitor++)->second : nullptr;
         bool criado = false;
         while (PGresult* r = PQgetResult(c)) {
             const ExecStatusType st = PQresultStatus(r);
             criado = criado || (dePreparo && st == PGRES_COMMAND_OK);
-            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED && !primeiroErro)
+            const bool bom = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+            if (!bom && st != PGRES_PIPELINE_ABORTED && !primeiroErro) {
                 primeiroErro.reset(r);
-            else if (sql && i + 1 == n && st != PGRES_PIPELINE_ABORTED)
+            } else if (sql && i + 1 == n && st != PGRES_PIPELINE_ABORTED) {
                 ultimo.reset(r);
-            else
+            } else {
+                if (sink && bom)
+                    (*sink)(r);
                 PQclear(r);
+            }
         }
         if (dePreparo) {
             if (!criado)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ struct TPgParam
     Oid type = 0;
 };
 
+// The answer of a queued statement, handed over while the pipeline it went in is read; never
+// called when the statement failed or was aborted. It must not throw.
+using TPgResultSink = std::function<void(PGresult*)>;
+
 struct TPgResultDeleter { void operator()(PGresult* r) const { PQclear(r); } };
 using TPgResult = std::unique_ptr<PGresult, TPgResultDeleter>;
 
@@ -65,6 +70,12 @@ public:
     // returns): writes without RETURNING, settings.
     TPgResult execPrepared(const QByteArray& sql, const std::vector<TPgParam>& params);
     void laterPrepared(const QByteArray& sql, std::vector<TPgParam> params);
+    // Queued likewise, for a statement whose answer is read all the same (a row's count): many
+    // such travel in one round trip, and each answer reaches its sink when the pipeline is read,
+    // by whichever waited statement or flush() sends it.
+    void laterPrepared(const QByteArray& sql, std::vector<TPgParam> params, TPgResultSink onResult);
+    // Sends what is queued and reads it, raising its first failure.
+    void flush();
     // Back to a fresh session for the next caller (role, settings, cursors, listens, locks,
     // temporary tables), sent without waiting like send(); the prepared statements stay.
     void sendReset();
@@ -89,6 +100,7 @@ private:
         QByteArray sql;
         std::vector<TPgParam> params;
         bool prepared = false;
+        TPgResultSink onResult;
     };
     // The queued statements, then the given one when there is one, in one pipeline.
     TPgResult pipeline(const QByteArray* sql, const std::vector<TPgParam>& params, bool prepared = false);

@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using json = nlohmann::ordered_json;
@@ -303,6 +304,86 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
     EXPECT_EQ(countRows("SELECT limite_credito::int FROM demo.pessoa_teste WHERE cpf_cnpj = 'ap-0'"), 5);
 }
 
+// Every row of a call is sent before any answer is read: a failing row among several undoes all of
+// them, and the answer names the rows just as when each row is waited for.
+TEST(LocalServerApply, AFailingRowAmongSeveralSentTogetherUndoesThemAllAndIsNamed)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('PL a', 'pl-1'), ('PL b', 'pl-2'), "
+                                      "('PL c', 'pl-3'), ('PL d', 'pl-4')");
+    const auto limites = [] {
+        auto conn = PgTestCluster::instance().connect();
+        auto r = PgTestCluster::exec(conn.get(), "SELECT string_agg(limite_credito::int::text, ',' ORDER BY cpf_cnpj) "
+                                                 "FROM demo.pessoa_teste WHERE cpf_cnpj LIKE 'pl-%'");
+        return QByteArray(PQgetvalue(r.get(), 0, 0));
+    };
+    struct Falha
+    {
+        int row;
+        QString message;
+    };
+    struct Caso
+    {
+        const char* nome;
+        int maxErrors;
+        int negativo; // row set to a negative limit (a check violation), or -1
+        int mudada;   // row someone else changes after the fetch, or -1
+        std::vector<Falha> esperadas;
+    };
+    const QString stale = u"Record not found or changed by another user"_s;
+    const std::vector<Caso> casos{
+        {"uma linha mudada por outro, entre outras", -1, -1, 2, {{2, stale}}},
+        {"a primeira mudada", -1, -1, 0, {{0, stale}}},
+        {"um erro do banco antes de uma mudada", -1, 1, 2, {{1, u"pessoa_chk_limite"_s}, {2, stale}}},
+        {"um erro do banco no meio, MaxErrors 0", 0, 1, 3, {{1, u"pessoa_chk_limite"_s}}},
+        {"tudo certo", -1, -1, -1, {}},
+    };
+    int limite = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# LIKE 'pl-%')"_s);
+        ASSERT_EQ(f.packet.rows.size(), 4u);
+        const size_t col = size_t(column(f.packet, "LIMITE_CREDITO"));
+        const size_t cpf = size_t(column(f.packet, "CPF_CNPJ"));
+        ++limite;
+        TDeltaPacket all{f.packet.fields, {}};
+        for (size_t i = 0; i < f.packet.rows.size(); ++i) {
+            TDeltaRow row{TUpdateStatus::usModified, f.packet.rows[i], std::vector<TDeltaValue>(f.packet.fields.size())};
+            row.newValues[col] = {true, QVariant::fromValue(Currency::fromUnits(int(i) == c.negativo ? -1 : limite))};
+            all.rows.push_back(row);
+        }
+        if (c.mudada >= 0)
+            PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET nome = nome || '+' WHERE cpf_cnpj = '" +
+                                              f.packet.rows[size_t(c.mudada)][cpf].toString().toUtf8() + "'");
+        const QByteArray antes = limites();
+        // A new record in a delta of its own, after them: undone with them.
+        PessoaDelta novo(token);
+        novo.insert(u"PL nova"_s, u"pn-9"_s, Currency::fromUnits(1));
+        const auto r = t.call(token, "/rest/DataSnap/ApplyDeltas",
+                              applyArgs({{"dspPessoaTeste", encodeDelta(all)}, {"dspPessoaTeste", encodeDelta(novo.delta)}},
+                                        c.maxErrors));
+        ASSERT_EQ(r.status, 200) << r.body;
+        const json result = r.json()["result"][0];
+        const TReconcilePacket rec =
+            decodeReconcile(QByteArray::fromBase64(QByteArray::fromStdString(result[0]["Data"].get<std::string>())));
+        ASSERT_EQ(rec.rows.size(), c.esperadas.size()) << r.body;
+        for (size_t i = 0; i < c.esperadas.size(); ++i) {
+            EXPECT_EQ(rec.rows[i].rowIndex, c.esperadas[i].row);
+            EXPECT_TRUE(rec.rows[i].message.contains(c.esperadas[i].message)) << rec.rows[i].message.toStdString();
+        }
+        EXPECT_EQ(result[1]["ErrorCount"], 0);
+        if (c.esperadas.empty()) {
+            const QByteArray l = QByteArray::number(limite);
+            EXPECT_EQ(limites(), QByteArray(l + ',' + l + ',' + l + ',' + l));
+            EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE cpf_cnpj = 'pn-9'"), 1);
+        } else {
+            EXPECT_EQ(limites(), antes);
+            EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE cpf_cnpj = 'pn-9'"), 0);
+        }
+    }
+}
+
 TEST(LocalServerApply, ARetriedApplyWithTheSameKeyIsAnsweredNotRepeated)
 {
     auto& t = LocalTestServer::instance();
@@ -320,6 +401,45 @@ TEST(LocalServerApply, ARetriedApplyWithTheSameKeyIsAnsweredNotRepeated)
     // Without a key every call applies.
     t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(d.delta)}}, -1));
     EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE nome = 'ID retentativa'"), 2);
+}
+
+// A replay is answered with the stored answer, whether its rows would now fail or go through
+// again; nothing of it stays.
+TEST(LocalServerApply, AReplayIsAnsweredWhetherItsRowsWouldFailOrSucceedAgain)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    PgTestCluster::instance().execute("INSERT INTO demo.pessoa_teste (nome, cpf_cnpj) VALUES ('RP um', 'rp-1')");
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'rp-1')"_s);
+    ASSERT_EQ(f.packet.rows.size(), 1u);
+    const size_t col = size_t(column(f.packet, "LIMITE_CREDITO"));
+    const auto limite = [] { return countRows("SELECT limite_credito::int FROM demo.pessoa_teste WHERE cpf_cnpj = 'rp-1'"); };
+    for (const bool soPelaChave : {false, true}) {
+        SCOPED_TRACE(soPelaChave ? "a linha acharia o registro de novo" : "a linha seria recusada");
+        // Matched by its key alone, the row would find its record again after the first commit.
+        TDeltaPacket delta{f.packet.fields, {}};
+        if (soPelaChave)
+            for (TPacketField& field : delta.fields)
+                field.providerFlags = field.name == u"PESSOA_ID"_s ? (pfInUpdate | pfInWhere | pfInKey) : pfInUpdate;
+        TDeltaRow row{TUpdateStatus::usModified, getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# = 'rp-1')"_s).packet.rows[0],
+                      std::vector<TDeltaValue>(delta.fields.size())};
+        row.newValues[col] = {true, QVariant::fromValue(Currency::fromUnits(soPelaChave ? 20 : 10))};
+        delta.rows.push_back(row);
+        PessoaDelta novo(token);
+        novo.insert(u"RP novo"_s, QVariant(), Currency::fromUnits(1));
+        const QByteArray owner = soPelaChave ? R"({"idempotencyKey":"rp-chave-2"})" : R"({"idempotencyKey":"rp-chave-1"})";
+        const json args = applyArgs({{"dspPessoaTeste", encodeDelta(delta)}, {"dspPessoaTeste", encodeDelta(novo.delta)}}, -1, owner);
+        const auto a = t.call(token, "/rest/DataSnap/ApplyDeltas", args);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.json()["result"][0][0]["ErrorCount"], 0) << a.body;
+        EXPECT_EQ(limite(), soPelaChave ? 20 : 10);
+        // Someone else changes the record; a replay must not undo that.
+        PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET limite_credito = 50 WHERE cpf_cnpj = 'rp-1'");
+        const auto b = t.call(token, "/rest/DataSnap/ApplyDeltas", args);
+        EXPECT_EQ(b.body, a.body);
+        EXPECT_EQ(limite(), 50);
+        EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE nome = 'RP novo'"), soPelaChave ? 2 : 1);
+    }
 }
 
 TEST(LocalServerEvents, LongPollDeliversCommittedAppliesOfTheOwnSchemaOnly)
@@ -446,6 +566,53 @@ TEST(PgConnectionPipeline, QueuedStatementsRunInOrderAndTheirFailureIsRaisedByTh
     conn.later("INSERT INTO fila_teste VALUES (8)", {});
     conn.exec("INSERT INTO fila_teste VALUES (9)");
     EXPECT_EQ(*conn.scalar("SELECT string_agg(n::text, ',' ORDER BY n) FROM fila_teste"), "1,5,6,7,8,9");
+}
+
+// A queued statement's answer reaches its sink when the pipeline is read, by a flush or by the
+// next waited statement; a failed one's sink and those behind it are never called.
+TEST(PgConnectionPipeline, QueuedAnswersReachTheirSinksUpToTheFirstFailure)
+{
+    LocalTestServer::instance();
+    TPgConnection conn(PgTestCluster::instance().connInfo());
+    conn.exec("CREATE TEMP TABLE sink_teste (n integer PRIMARY KEY, g integer)");
+    std::vector<int> contagens;
+    const auto contar = [&contagens](PGresult* r) { contagens.push_back(QByteArray(PQcmdTuples(r)).toInt()); };
+    conn.flush();
+
+    conn.laterPrepared("INSERT INTO sink_teste SELECT n, n % 2 FROM generate_series(1, $1::int) n", {pgText(QByteArray("4"))},
+                       contar);
+    conn.laterPrepared("UPDATE sink_teste SET g = 5 WHERE g = $1", {pgText(QByteArray("0"))}, contar);
+    conn.laterPrepared("DELETE FROM sink_teste WHERE n = $1", {pgText(QByteArray("9"))}, contar);
+    EXPECT_TRUE(contagens.empty());
+    conn.flush();
+    EXPECT_EQ(contagens, (std::vector<int>{4, 2, 0}));
+    EXPECT_FALSE(conn.hasLater());
+
+    contagens.clear();
+    std::optional<QByteArray> lido;
+    conn.exec("BEGIN");
+    conn.laterPrepared("SELECT g FROM sink_teste WHERE n = $1", {pgText(QByteArray("2"))},
+                       [&lido](PGresult* r) { lido = QByteArray(PQgetvalue(r, 0, 0)); });
+    conn.laterPrepared("UPDATE sink_teste SET g = 7 WHERE n = $1", {pgText(QByteArray("1"))}, contar);
+    conn.laterPrepared("INSERT INTO sink_teste VALUES ($1, 0)", {pgText(QByteArray("3"))}, contar);
+    conn.laterPrepared("UPDATE sink_teste SET g = 8 WHERE n = $1", {pgText(QByteArray("4"))}, contar);
+    try {
+        conn.exec("SELECT 1");
+        ADD_FAILURE() << "the queued failure was not raised";
+    } catch (const EPgError& e) {
+        EXPECT_EQ(e.sqlState(), "23505");
+    }
+    EXPECT_EQ(lido, QByteArray("5"));
+    EXPECT_EQ(contagens, (std::vector<int>{1}));
+    TServerDatabase::rollback(conn);
+
+    // Dropped with a rollback: never called.
+    conn.exec("BEGIN");
+    conn.laterPrepared("UPDATE sink_teste SET g = 9 WHERE n = $1", {pgText(QByteArray("1"))}, contar);
+    TServerDatabase::rollback(conn);
+    conn.flush();
+    EXPECT_EQ(contagens, (std::vector<int>{1}));
+    EXPECT_EQ(*conn.scalar("SELECT string_agg(n || ':' || g, ',' ORDER BY n) FROM sink_teste"), "1:1,2:5,3:1,4:5");
 }
 
 // A statement run often is prepared once per connection, in the pipeline of its first run; one
