@@ -1,5 +1,6 @@
 #include "data/LookupData.h"
 
+#include "data/QueryDataSet.h"
 #include "data/Refresher.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Exception.h"
@@ -24,6 +25,21 @@ void TLookup::SeguirRefresher(TRefresher& Refresher)
 {
     AdicionarAoRefresher = [&Refresher](TCustomDM& dm) { Refresher.Adicionar(&dm); };
     RemoverDoRefresher = [&Refresher](TCustomDM& dm) { Refresher.Remover(&dm); };
+    AtualizarNoRefresher = [&Refresher](TCustomDM& dm, TQueryDataSet& ds) {
+        return Refresher.Atualizar(dm, ds, ds.ProviderName());
+    };
+}
+
+void TLookup::recarregarAoNaoEncontrar(TCustomDM& Instancia)
+{
+    for (TQueryDataSet* ds : Instancia.QueryDataSets()) {
+        // A detail is read with its master.
+        if (ds->Master() || ds->ProviderName().isEmpty())
+            continue;
+        ds->RecarregarAoNaoEncontrar = [this, &Instancia, ds] {
+            return AtualizarNoRefresher && AtualizarNoRefresher(Instancia, *ds);
+        };
+    }
 }
 
 void TLookup::Registrar(const QMetaObject& Classe)
@@ -51,6 +67,7 @@ void TLookup::Registrar(std::unique_ptr<TCustomDM> Instancia)
             break;
         }
     }
+    recarregarAoNaoEncontrar(*Instancia);
     m_instancias.push_back(std::move(Instancia));
 }
 
@@ -69,6 +86,7 @@ TCustomDM* TLookup::ObterInstancia(const QMetaObject& Classe)
         dm->AfterConstruction();
         TCustomDM* raw = dm.get();
         m_instancias.push_back(std::move(dm));
+        recarregarAoNaoEncontrar(*raw);
         raw->OpenLookups();
         if (AdicionarAoRefresher)
             AdicionarAoRefresher(*raw);

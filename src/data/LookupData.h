@@ -75,10 +75,15 @@ public:
     // GetLookup's registry follows the process's refresher; SeguirRefresher sets both hooks.
     std::function<void(TCustomDM&)> AdicionarAoRefresher;
     std::function<void(TCustomDM&)> RemoverDoRefresher;
+    // Reads a dataset of a shared instance again as the refresher would; true when it did.
+    std::function<bool(TCustomDM&, TQueryDataSet&)> AtualizarNoRefresher;
     void SeguirRefresher(TRefresher& Refresher);
 
 private:
     void empresaAlterada();
+    // A key a shared dataset misses may have been registered after it was read (by another
+    // user or window): the dataset is read again once before the key counts as missing.
+    void recarregarAoNaoEncontrar(TCustomDM& Instancia);
     void descartar(size_t index);
     // Wires target (freed on failure when it has no owner) and fills its datasets from source.
     static void copiarDataSets(const TCustomDM& source, TCustomDM* target, bool clone);

@@ -273,7 +273,11 @@ public:
     void GetRecordByPK(const QVariant& Value);
     // Among the rows held; a GUID key also takes the braced or upper-case form.
     bool LocateRecordByPk(const QString& ID);
+    // A key not held is looked for once more after RecarregarAoNaoEncontrar, when set.
     void FindRecordByPK(const QString& ID);
+    // Set on shared lookups, whose rows may predate a record registered elsewhere: reads the
+    // rows again, true when it did.
+    std::function<bool()> RecarregarAoNaoEncontrar;
     void FindRecordByField(TField* Field, const QVariant& Valor);
     // The key text of every row, in row order; the cursor ends on the last row.
     QStringList Keys();

@@ -55,8 +55,11 @@ bool TQueryDataSet::LocateRecordByPk(const QString& ID)
 
 void TQueryDataSet::FindRecordByPK(const QString& ID)
 {
-    if (!LocateRecordByPk(ID))
-        throw Exception(registroNaoEncontrado(Name() + u" - "_s + ID));
+    if (LocateRecordByPk(ID))
+        return;
+    if (RecarregarAoNaoEncontrar && RecarregarAoNaoEncontrar() && LocateRecordByPk(ID))
+        return;
+    throw Exception(registroNaoEncontrado(Name() + u" - "_s + ID));
 }
 
 void TQueryDataSet::FindRecordByField(TField* Field, const QVariant& Valor)

@@ -184,30 +184,35 @@ void TRefresher::Refresh(const QString& Evento)
     for (IRefreshDataModule* dm : modulos) {
         if (std::find(m_dataModules.begin(), m_dataModules.end(), dm) == m_dataModules.end())
             continue;
-        for (TQueryDataSet* ds : dm->DataSets()) {
-            if (!ds || !Corresponde(*ds, Evento))
-                continue;
-            if (!ds->CanRefresh()) {
-                log.logWarning(u"DataSet %1.%2 não será atualizado. CanRefresh retornou False."_s.arg(dm->ClassName(),
-                                                                                                       ds->Name()));
-                continue;
-            }
-            {
-                TControlesDesabilitados desabilitados(*ds);
-                if (dm->RefreshPersonalizado(Evento)) {
-                    log.logMessage(u"Refresh Personalizado: %1"_s.arg(Evento));
-                } else {
-                    log.logMessage(u"Atualizando Dataset: %1"_s.arg(ds->Name()));
-                    ds->Refresh();
-                }
-            }
-            const std::vector<TEntradaAposRefresh> entradas = m_aposRefresh;
-            for (const TEntradaAposRefresh& e : entradas) {
-                if (e.Provider == Evento)
-                    e.Evento(*dm);
-            }
+        for (TQueryDataSet* ds : dm->DataSets())
+            if (ds && Corresponde(*ds, Evento))
+                Atualizar(*dm, *ds, Evento);
+    }
+}
+
+bool TRefresher::Atualizar(IRefreshDataModule& DataModule, TQueryDataSet& DataSet, const QString& Evento)
+{
+    TSiChannel& log = TSiLogger::main();
+    if (!DataSet.CanRefresh()) {
+        log.logWarning(u"DataSet %1.%2 não será atualizado. CanRefresh retornou False."_s.arg(DataModule.ClassName(),
+                                                                                               DataSet.Name()));
+        return false;
+    }
+    {
+        TControlesDesabilitados desabilitados(DataSet);
+        if (DataModule.RefreshPersonalizado(Evento)) {
+            log.logMessage(u"Refresh Personalizado: %1"_s.arg(Evento));
+        } else {
+            log.logMessage(u"Atualizando Dataset: %1"_s.arg(DataSet.Name()));
+            DataSet.Refresh();
         }
     }
+    const std::vector<TEntradaAposRefresh> entradas = m_aposRefresh;
+    for (const TEntradaAposRefresh& e : entradas) {
+        if (e.Provider == Evento)
+            e.Evento(DataModule);
+    }
+    return true;
 }
 
 void TRefresher::Falhou(std::exception_ptr erro, const QString& titulo)

@@ -56,6 +56,10 @@ public:
     void RefreshRecebido(const QString& Eventos, const QString& UsuarioID);
     // Refreshes one name now. A failing dataset refresh raises.
     void Refresh(const QString& Evento);
+    // Reads one dataset of a module again as a notice of Evento does (the module's own way when
+    // it has one, then the after-refresh entries of Evento). False, nothing read, when the
+    // dataset cannot refresh (closed, opened empty, editing or holding changes).
+    bool Atualizar(IRefreshDataModule& DataModule, TQueryDataSet& DataSet, const QString& Evento);
 
     QStringList RefreshesPendentes() const { return m_pendentes.values(); }
     int Intervalo() const { return m_timer.interval(); }

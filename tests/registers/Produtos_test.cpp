@@ -1,6 +1,7 @@
 #include "RegistersServerTest.h"
 
 #include "data/AppRegistry.h"
+#include "data/DataSetHelper.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
@@ -17,6 +18,7 @@
 #include "registers/RepresentanteDataClient.h"
 #include "shell/ClientConnectionRest.h"
 #include "support/AutorizacaoFalsa.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +396,59 @@ TEST_F(ProdutosServidor, FornecimentosGravadosRepresentantesEDuplicados)
     t.rep().Adicionar(rep);
     t.rep().cdsRepresentante->Post();
     EXPECT_EQ(mensagemDe([&] { t.dm->cdsProduto->ApplyUpdates(0); }), u"Representante já cadastrado neste fornecedor."_s);
+}
+
+// The shared products lookup was read before a product was registered (by another user or
+// window): a miss reads it again once before the key counts as missing. A key the server does
+// not have still fails with the same message, and a lookup holding changes of its own is not
+// read again (the changes stay).
+TEST_F(ProdutosServidor, LookupCompartilhadoAchaProdutoCadastradoDepois)
+{
+    TLookup& lookup = GetLookup();
+    if (!lookup.ClassesRegistradas().contains(&TDmProduto::staticMetaObject))
+        lookup.Registrar<TDmProduto>();
+    TDmProduto& produtos = *lookup.Obter<TDmProduto>();
+    TQueryDataSet& cds = *produtos.cdsProduto;
+    if (!cds.Active())
+        produtos.OpenLookups();
+    TConexaoDemoContada conexao;
+    cds.setClientConnection(conexao.semPosse());
+    // The shared lookup outlives the counter: back to the program's connection.
+    struct TDevolverConexao
+    {
+        TQueryDataSet& cds;
+        ~TDevolverConexao() { cds.setClientConnection(nullptr); }
+    } devolver{cds};
+    const auto naoEncontrado = [](const QString& id) -> QString {
+        return u"Exception: Registro não encontrado: cdsProduto - "_s + id;
+    };
+
+    const QString marca = nomeUnico("Cadastrado depois");
+    const QString novo = novoProduto(marca, {novaPessoa(marca)});
+    ASSERT_FALSE(cds.LocateRecordByPk(novo)) << "read before the product existed";
+    EXPECT_EQ(mensagemDe([&] { cds.FindRecordByPK(novo); }), QString());
+    EXPECT_EQ(produtos.NOME->AsString(), marca);
+    EXPECT_EQ(conexao.buscas, QStringList{u"dspProduto"_s});
+    conexao.buscas.clear();
+    cds.FindRecordByPK(novo);
+    EXPECT_TRUE(conexao.buscas.isEmpty()) << "a key held is not asked for";
+
+    const QString inexistente = u"00000000-0000-4000-9000-0000000000fe"_s;
+    EXPECT_EQ(mensagemDe([&] { cds.FindRecordByPK(inexistente); }), naoEncontrado(inexistente));
+    EXPECT_EQ(conexao.buscas, QStringList{u"dspProduto"_s}) << "asked once";
+
+    conexao.buscas.clear();
+    cds.FindRecordByPK(novo);
+    cds.Edit();
+    produtos.NOME->setAsString(marca + u" editado"_s);
+    TDataSetHelper::PostSemEventos(cds);
+    const QString outro = novoProduto(marca + u" 2"_s, {});
+    EXPECT_EQ(mensagemDe([&] { cds.FindRecordByPK(outro); }), naoEncontrado(outro));
+    EXPECT_TRUE(conexao.buscas.isEmpty());
+    EXPECT_EQ(cds.ChangeCount(), 1);
+    cds.FindRecordByPK(novo);
+    EXPECT_EQ(produtos.NOME->AsString(), marca + u" editado"_s);
+    cds.CancelUpdates();
 }
 
 TEST_F(ProdutosServidor, ServidorRecusaQuemNaoPodeEditarProdutos)
