@@ -354,22 +354,27 @@ TEST_F(DocumentosVendaServidor, FormasDePagamentoEmPdf)
     }
 }
 
-// Below each product's "Documento:" line the next line follows at once: its family's own line,
-// the flights, the passengers or the next product, with no empty line for a family line the
-// product has not.
-TEST_F(DocumentosVendaServidor, SemLinhaVaziaAposDocumento)
+// Below a product's document, period and family lines the next line follows at once: the
+// family's own line, the included services, the supplier, the flights, the passengers or the
+// next product, with no empty line for a line the product has not.
+TEST_F(DocumentosVendaServidor, SemLinhaVaziaNosProdutos)
 {
-    for (auto& [nome, r] : documentosComPagamentos()) {
+    const QString inicios[] = {u"Documento: "_s, u"Período: "_s, u"Acomodação: "_s, u"Pacote: "_s, u"Navio: "_s,
+                               u"Veículo: "_s};
+    auto casos = documentosComPagamentos();
+    casos.emplace_back("voucher", documento<TDmVoucherReport>());
+    for (auto& [nome, r] : casos) {
         SCOPED_TRACE(nome);
         r->Preparar();
-        int documentos = 0;
+        int produtos = 0;
         for (const TRelatorioPaginaPreparada& pagina : r->Report().Preparado().Paginas()) {
             std::vector<std::pair<double, QString>> linhas;
             for (const TRelatorioOperacao& op : pagina.Operacoes)
                 if (op.tipo == TRelatorioOperacao::Tipo::Texto && !op.Linhas.isEmpty())
                     linhas.emplace_back(op.Retangulo.top(), op.Linhas.join(u' '));
             for (const auto& [topo, texto] : linhas) {
-                if (!texto.startsWith(u"Documento: "_s))
+                if (std::none_of(std::begin(inicios), std::end(inicios),
+                                 [&](const QString& i) { return texto.startsWith(i); }))
                     continue;
                 double seguinte = pagina.Altura;
                 for (const auto& [outro, _] : linhas)
@@ -377,12 +382,12 @@ TEST_F(DocumentosVendaServidor, SemLinhaVaziaAposDocumento)
                         seguinte = outro;
                 if (seguinte >= pagina.Altura)
                     continue; // the page's last line
-                ++documentos;
-                // One line is 4.5 mm high; the next product starts 1 mm lower.
+                ++produtos;
+                // A line is 5 mm high at most; the next product or the supplier starts 1 mm lower.
                 EXPECT_LE(seguinte - topo, 6.5) << texto.toStdString();
             }
         }
-        EXPECT_GE(documentos, 7);
+        EXPECT_GE(produtos, 7);
     }
 }
 
