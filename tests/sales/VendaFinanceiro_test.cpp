@@ -123,8 +123,9 @@ TEST(VendaFinanceiroCliente, DescricaoDasLinhas)
         m.linha(c.campos);
         EXPECT_EQ(m.f().descricao->AsString(), vfT(c.descricao)) << c.nome;
         EXPECT_EQ(m.f().Descricao(), vfT(c.descricao)) << c.nome;
-        if (c.completa)
+        if (c.completa) {
             EXPECT_EQ(m.f().descricao_completa->AsString(), vfT(c.completa)) << c.nome;
+        }
         EXPECT_EQ(m.f().pagamento_nao_convertido->AsBoolean(), c.naoConvertido) << c.nome;
     }
     // A cash row of a client invoice is the invoice, not "Dinheiro".
