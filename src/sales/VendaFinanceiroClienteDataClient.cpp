@@ -239,10 +239,13 @@ QString TDmVendaFinanceiroCliente::DescricaoCompleta() const
                                      !forma(FormaPagamentoVendaID::CartaoDebito) && IsOutros();
     if (chequeLiquidado || IsBoleto() || IsFaturaCliente() || outrosComInformacao)
         return info;
+    // With nothing of its own the information text is the description, which already names the
+    // kind: written once, not "PIX PIX".
+    const QString propria = informacoes->AsString() == descricao->AsString() ? QString() : informacoes->AsString();
     if (!lado(VendaConsts::ItemFornecedor))
-        return u"%1 %2"_s.arg(descricao->AsString(), informacoes->AsString()).trimmed();
+        return u"%1 %2"_s.arg(descricao->AsString(), propria).trimmed();
     const QString texto = forma(FormaPagamentoVendaID::Credito) ? CreditoNoFornecedor : forma_pagamento->AsString();
-    return u"%1 %2"_s.arg(texto, informacoes->AsString());
+    return u"%1 %2"_s.arg(texto, propria);
 }
 
 Currency TDmVendaFinanceiroCliente::Saldo()

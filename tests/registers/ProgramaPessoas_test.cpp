@@ -94,9 +94,10 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
     // data module: the menu opens it instead of telling the user it is not available.
     for (const TEntradaCatalogo& e : TCatalogoModulos::Entradas({}))
         if (e.Tipo == TEntradaCatalogo::tcEntidade && !ModuleManager().HasModuleClass(e.ClassName) &&
-            !e.FormClass.isEmpty() && TClassePorNome::Registrada(e.FormClass))
+            !e.FormClass.isEmpty() && TClassePorNome::Registrada(e.FormClass)) {
             EXPECT_TRUE(TClassePorNome::Registrada(e.DataModuleClass)) << e.ClassName.toStdString() << " "
                                                                        << e.DataModuleClass.toStdString();
+        }
 
     // The agency and its user are set up, as the demonstration data leaves them: no first-run assistant.
     valorPrograma("INSERT INTO param (nome, valor) SELECT 'PrimeiroAcesso', 'False' WHERE NOT EXISTS (SELECT 1 FROM "

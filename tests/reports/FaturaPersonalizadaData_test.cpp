@@ -122,8 +122,9 @@ TEST(FaturaPersonalizadaData, CelulasDeValorPelaSelecao)
                                cel.startsWith(u"Abatimentos"_s);
             soma += menos ? -valorCelula(cel) : valorCelula(cel);
         }
-        if (c.celulas.size() > 1)
+        if (c.celulas.size() > 1) {
             EXPECT_EQ(soma, moedaPersonalizada("862")) << k.nome;
+        }
     }
 }
 

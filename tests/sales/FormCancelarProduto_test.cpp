@@ -201,8 +201,9 @@ TEST(FormCancelarProduto, SemPassageirosEOperacaoPropria)
         EXPECT_TRUE(f.CheckBoxCalcularComissao()->isVisible());
         EXPECT_TRUE(f.CheckBoxCalcularComissao()->isChecked()) << "the stored value, not the check box's opposite";
         EXPECT_EQ(f.LayoutGroupExcluirSaldoFornecedor()->isVisible(), !propria);
-        if (!propria)
+        if (!propria) {
             EXPECT_EQ(f.CheckBoxExcluirSaldoFornecedor()->text(), u"Excluir os itens da fatura fornecedor em aberto"_s);
+        }
         f.CheckBoxExcluirSaldoFornecedor()->setChecked(true);
         EXPECT_EQ(f.MultaFornecedorVisivel(), !propria);
         EXPECT_TRUE(d.erros.isEmpty());

@@ -478,8 +478,9 @@ TEST_F(FormVendaMan, EmpresaPelasEmpresasDisponiveis)
         const std::string caso = c.empresas.join(u',').toStdString();
         EXPECT_EQ(e.form.ItemEmpresaVisivel(), c.combo) << caso;
         EXPECT_EQ(e.form.LabelEmpresaVisivel(), c.rotulo) << caso;
-        if (c.rotulo)
+        if (c.rotulo) {
             EXPECT_EQ(e.form.LabelEmpresa()->text().toStdString(), e.t.v().LOJA_NOME->AsString().toStdString());
+        }
     }
 }
 

@@ -192,6 +192,7 @@ TEST_F(VendaServidor, ConsolidadorVendaEmDolarFechada)
     EXPECT_EQ(t.f(r.v().cdsVendas, "INTERMEDIARIO").AsString(), u"Rota Certa Turismo"_s);
     EXPECT_EQ(r.v().PROMOTOR->AsString(), u"Renata Albuquerque"_s);
     for (TQueryDataSet* ds : vendaSrvDataSets(r.v()))
-        if (ds->Active())
+        if (ds->Active()) {
             EXPECT_EQ(ds->ChangeCount(), 0) << ds->Identificacao().toStdString();
+        }
 }

@@ -53,6 +53,8 @@ const QString Dinheiro = vfT(FormaPagamentoVendaID::Dinheiro);
 const QString Credito = vfT(FormaPagamentoVendaID::Credito);
 const QString CartaoCredito = vfT(FormaPagamentoVendaID::CartaoCredito);
 const QString Deposito = vfT(FormaPagamentoVendaID::Deposito);
+// A payment form of the agency's own, not one the program knows by id.
+const QString Pix = u"5a1c2e3f-4b5d-4e6f-8a7b-9c0d1e2f3a01"_s;
 
 } // namespace
 
@@ -93,7 +95,16 @@ TEST(VendaFinanceiroCliente, DescricaoDasLinhas)
         {"crédito na agência",
          {{"tipo", u"FAT"_s}, {"forma_pagamento", u"Crédito"_s}, {"forma_pagamento_id", Credito},
           {"cliente_fornecedor", u"C"_s}},
-         "Crédito", nullptr, false},
+         "Crédito", "Crédito", false},
+        // The information of a row with nothing of its own is its description: the kind once.
+        {"pix do cliente",
+         {{"tipo", u"FAT"_s}, {"forma_pagamento", u"PIX"_s}, {"forma_pagamento_id", Pix}, {"cliente_fornecedor", u"C"_s},
+          {"financeiro_id", u"e6"_s}, {"liquidado", true}},
+         "PIX", "PIX", false},
+        {"pix com documento",
+         {{"tipo", u"FAT"_s}, {"forma_pagamento", u"PIX"_s}, {"forma_pagamento_id", Pix}, {"cliente_fornecedor", u"C"_s},
+          {"documento", u"E2E-77"_s}},
+         "PIX", "PIX Documento E2E-77", false},
         {"dinheiro de fatura",
          {{"tipo", u"FAT"_s}, {"forma_pagamento", u"Dinheiro"_s}, {"forma_pagamento_id", Dinheiro},
           {"financeiro_id", u"e5"_s}, {"financeiro_tipo", u"fatura_cliente"_s}, {"fatura_numero", 31}},
@@ -112,8 +123,9 @@ TEST(VendaFinanceiroCliente, DescricaoDasLinhas)
         m.linha(c.campos);
         EXPECT_EQ(m.f().descricao->AsString(), vfT(c.descricao)) << c.nome;
         EXPECT_EQ(m.f().Descricao(), vfT(c.descricao)) << c.nome;
-        if (c.completa)
+        if (c.completa) {
             EXPECT_EQ(m.f().descricao_completa->AsString(), vfT(c.completa)) << c.nome;
+        }
         EXPECT_EQ(m.f().pagamento_nao_convertido->AsBoolean(), c.naoConvertido) << c.nome;
     }
     // A cash row of a client invoice is the invoice, not "Dinheiro".

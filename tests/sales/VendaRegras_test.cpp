@@ -306,8 +306,9 @@ TEST(VendaRegras, PassageiroObrigatorio)
     t.passageiro().cds->Append();
     t.pas("NOME_EMISSAO").setAsString(u"ANA SOUZA"_s);
     t.passageiro().cds->Post();
-    if (t.v().cdsVendasProdutos->State() != TDataSetState::dsBrowse)
+    if (t.v().cdsVendasProdutos->State() != TDataSetState::dsBrowse) {
         EXPECT_NO_THROW(t.v().cdsVendasProdutos->Post());
+    }
 
     compartilhado->cdsProduto->Close();
     compartilhado->cdsProduto->OpenEmpty();

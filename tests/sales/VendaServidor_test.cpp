@@ -401,8 +401,9 @@ TEST_F(VendaServidor, VendaEmDolarComPassageiros)
     r.v().AtualizarValorTotalVenda();
     EXPECT_EQ(r.v().cdsVendas->UpdateStatus(), TUpdateStatus::usUnmodified);
     for (TQueryDataSet* ds : vendaSrvDataSets(r.v()))
-        if (ds->Active())
+        if (ds->Active()) {
             EXPECT_EQ(ds->ChangeCount(), 0) << ds->Identificacao().toStdString();
+        }
 }
 
 // A passenger's person changed in an edit that is then cancelled keeps his salesperson.

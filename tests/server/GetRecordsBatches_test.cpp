@@ -147,8 +147,9 @@ TEST(LocalServerGetRecordsBatches, WideResultsWrittenInPartsKeepEveryRowInOrder)
         ASSERT_EQ(row[2].value<Currency>(), Currency::fromUnits(seq * 10)) << i;
         ASSERT_EQ(row[3].toBool(), seq % 5 == 0) << i;
         ASSERT_EQ(row[4].isNull(), seq % 3 == 0) << i;
-        if (seq % 3 != 0)
+        if (seq % 3 != 0) {
             ASSERT_EQ(row[4].toString(), u"c%1"_s.arg(seq)) << i;
+        }
         ASSERT_EQ(row[29].toInt(), seq + 25) << i;
     }
 

@@ -633,8 +633,9 @@ TEST_F(FinanceiroManDocumentos, ReenviarRestauraASituacaoESalva)
         esperarSemErros();
         EXPECT_EQ(ok, c.Ok);
         ASSERT_EQ(perguntas.size(), 1);
-        if (*c.Pergunta)
+        if (*c.Pergunta) {
             EXPECT_EQ(perguntas.front().toStdString(), std::string(c.Pergunta));
+        }
         EXPECT_EQ(noServidor(id, "cobranca_situacao || '|' || coalesce(boleto_numero::text, '')"),
                   QString::fromUtf8(c.Servidor));
     }
@@ -675,8 +676,9 @@ TEST_F(FinanceiroManDocumentos, ContaDeCobrancaNaFaturaAbertaPedeParaFechar)
         ASSERT_EQ(perguntas.size(), 1);
         EXPECT_TRUE(perguntas.front().startsWith(u"A fatura está aberta"_s)) << perguntas.front().toStdString();
         EXPECT_EQ(noServidor(cliente, "fatura_fechada"), QString::fromLatin1(c.Fechada));
-        if (c.Resposta == mrCancel)
+        if (c.Resposta == mrCancel) {
             EXPECT_EQ(conta, QString());
+        }
     }
 }
 

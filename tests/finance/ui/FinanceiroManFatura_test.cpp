@@ -201,8 +201,9 @@ TEST_F(FinanceiroManFatura, ColunasPassageirosEValorConferidoPorTipoDeFatura)
             ASSERT_NE(f.GridViewPassageiros, nullptr);
             EXPECT_EQ(f.GridViewPassageiros->DataController()->DataSet()->RecordCount(), c.Passageiros);
             EXPECT_EQ(f.LabelValorConferido->isVisibleTo(f.TabItens), QString::fromUtf8(c.ValorConferido) != QString());
-            if (*c.ValorConferido)
+            if (*c.ValorConferido) {
                 EXPECT_EQ(f.LabelValorConferido->text(), u"Valor Conferido: "_s + QString::fromUtf8(c.ValorConferido));
+            }
             EXPECT_EQ(f.ButtonProximaFatura->isEnabled(), c.Proxima);
             EXPECT_FALSE(f.ButtonFaturaAnterior->isEnabled());
         });
@@ -263,8 +264,9 @@ TEST_F(FinanceiroManFatura, ValorDeFaturaAutomaticaVaiAoServidorDaManualFicaAteO
             ir(ids[1]);
             EXPECT_EQ(itens().VALOR->AsCurrency(), *Currency::parse(u"25"_s));
             EXPECT_EQ(itens().cds->ChangeCount() > 0, !automatica) << "an automatic invoice keeps no local edit";
-            if (automatica)
+            if (automatica) {
                 EXPECT_EQ(dm->VALOR->AsCurrency(), *Currency::parse(u"35"_s)) << "the invoice read again";
+            }
             f.ActionOkExecute();
         });
         EXPECT_EQ(valorItem(ids[1]), u"25.00"_s);

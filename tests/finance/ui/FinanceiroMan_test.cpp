@@ -1008,8 +1008,9 @@ TEST_F(FinanceiroManLiquidacao, DialogoDoSaldoPorTipoEValorPago)
             EXPECT_EQ(d.RadioDesconto->isVisibleTo(&d), c.Radios);
             EXPECT_EQ(d.RadioParcial->isVisibleTo(&d), c.Radios);
             EXPECT_TRUE(d.RadioDesconto->isChecked());
-            if (c.Parcial)
+            if (c.Parcial) {
                 EXPECT_EQ(d.RadioParcial->text(), QString::fromUtf8(c.Parcial));
+            }
             EXPECT_EQ(d.FrameCategoria->Filtro()->Tipo(), QString::fromLatin1(c.Tipo));
             EXPECT_EQ(d.FrameCategoria->CategoriaID(), c.Preselecionada ? desconto : QString());
             d.RadioParcial->setChecked(true);
@@ -1115,8 +1116,9 @@ TEST_F(FinanceiroManLiquidacao, FaturaClienteAutomaticaPagaEmParteRecusaExcessoE
             f.ActionOkExecute();
         }
         EXPECT_EQ(perguntas.size(), 1);
-        if (!perguntas.isEmpty())
+        if (!perguntas.isEmpty()) {
             EXPECT_TRUE(perguntas.first().contains(u"O saldo será movido para a próxima fatura."_s)) << perguntas.first().toStdString();
+        }
         EXPECT_TRUE(f.isVisible());
         EXPECT_NE(dm->STATUS_PAGAMENTO->AsInteger(), spParcialGerado);
     });

@@ -233,8 +233,9 @@ TEST_F(VerticalGridHelper, ACellOfNoWidthIsSkippedByEveryWayOfFocusing)
             g->SetFocusedCellIndex(i);
             const int focada = g->FocusedCellIndex();
             EXPECT_NE(std::find(c.visitadas.begin(), c.visitadas.end(), focada), c.visitadas.end()) << "index " << i;
-            if (std::find(c.visitadas.begin(), c.visitadas.end(), i) != c.visitadas.end())
+            if (std::find(c.visitadas.begin(), c.visitadas.end(), i) != c.visitadas.end()) {
                 EXPECT_EQ(focada, i);
+            }
         }
         // A click at the value area's left edge and at its right edge hits the first and the last visible cell.
         const QRect linha = g->RowRect(valores);

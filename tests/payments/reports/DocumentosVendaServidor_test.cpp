@@ -4,10 +4,12 @@
 #include "data/DataSetHelper.h"
 #include "payments/VendaReportData.h"
 #include "platform/Field.h"
+#include "platform/Relatorio.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/VendaFinanceiroClienteDataClient.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -61,6 +63,16 @@ protected:
         const QString arquivo = pasta.filePath(nome);
         r.ExportarPDF(arquivo);
         return pdfParaTexto(arquivo);
+    }
+    // The documents that list the sale's payments and its products line by line.
+    std::vector<std::pair<const char*, std::unique_ptr<TDmCustomVendaReportData>>> documentosComPagamentos()
+    {
+        std::vector<std::pair<const char*, std::unique_ptr<TDmCustomVendaReportData>>> r;
+        r.emplace_back("venda", documento<TDmVendaReport>());
+        r.emplace_back("detalhada", documento<TDmVendaDetalhadaReport>());
+        r.emplace_back("recibo", documento<TDmReciboVendaReport>(beatriz));
+        r.emplace_back("contrato", documento<TDmReciboComContratoVendaReport>(valeVerde));
+        return r;
     }
     bool semPdfToText() const { return QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty(); }
 
@@ -318,8 +330,65 @@ TEST_F(DocumentosVendaServidor, VoucherEmPdf)
                            u"Voucher - Venda Nº 98001 Pacote"_s, u"Documento: PKG-220"_s,
                            u"Fornecedor: Mar Aberto Operadora"_s, u"Voucher - Venda Nº 98001 Locação de Veículo"_s,
                            u"Documento: CAR-51"_s, u"Voucher - Venda Nº 98001 Outros"_s, u"Documento: OUT-7"_s});
+    // The supplier's phone as the program shows phones, not its bare digits.
+    esperarEmOrdem(texto, {u"Fornecedor: Pousada Mar Azul (73) 3288-1000 reservas@pousadamarazul.com.br"_s});
+    EXPECT_FALSE(texto.contains(u"7332881000"_s));
     for (const QString& fora : {u"RES-4472"_s, u"LOC98A"_s, u"CRZ-9"_s, u"TRF-1"_s, u"Lúcia Ferraz"_s})
         EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
+}
+
+// Each payment row names its kind once ("PIX", not "PIX PIX"), then its due date and amount.
+TEST_F(DocumentosVendaServidor, FormasDePagamentoEmPdf)
+{
+    if (semPdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QRegularExpression pix(u"^PIX \\d\\d/\\d\\d/\\d{4} 4\\.350,00$"_s, QRegularExpression::MultilineOption);
+    const QRegularExpression boleto(u"^Boleto \\d\\d/\\d\\d/\\d{4} 3\\.000,00$"_s,
+                                    QRegularExpression::MultilineOption);
+    for (auto& [nome, r] : documentosComPagamentos()) {
+        SCOPED_TRACE(nome);
+        const QString texto = pdf(*r, QString::fromLatin1(nome) + u".pdf"_s);
+        EXPECT_TRUE(pix.match(texto).hasMatch()) << texto.toStdString();
+        EXPECT_TRUE(boleto.match(texto).hasMatch()) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(u"PIX PIX"_s));
+    }
+}
+
+// Below a product's document, period and family lines the next line follows at once: the
+// family's own line, the included services, the supplier, the flights, the passengers or the
+// next product, with no empty line for a line the product has not.
+TEST_F(DocumentosVendaServidor, SemLinhaVaziaNosProdutos)
+{
+    const QString inicios[] = {u"Documento: "_s, u"Período: "_s, u"Acomodação: "_s, u"Pacote: "_s, u"Navio: "_s,
+                               u"Veículo: "_s};
+    auto casos = documentosComPagamentos();
+    casos.emplace_back("voucher", documento<TDmVoucherReport>());
+    for (auto& [nome, r] : casos) {
+        SCOPED_TRACE(nome);
+        r->Preparar();
+        int produtos = 0;
+        for (const TRelatorioPaginaPreparada& pagina : r->Report().Preparado().Paginas()) {
+            std::vector<std::pair<double, QString>> linhas;
+            for (const TRelatorioOperacao& op : pagina.Operacoes)
+                if (op.tipo == TRelatorioOperacao::Tipo::Texto && !op.Linhas.isEmpty())
+                    linhas.emplace_back(op.Retangulo.top(), op.Linhas.join(u' '));
+            for (const auto& [topo, texto] : linhas) {
+                if (std::none_of(std::begin(inicios), std::end(inicios),
+                                 [&](const QString& i) { return texto.startsWith(i); }))
+                    continue;
+                double seguinte = pagina.Altura;
+                for (const auto& [outro, _] : linhas)
+                    if (outro > topo + 0.1 && outro < seguinte)
+                        seguinte = outro;
+                if (seguinte >= pagina.Altura)
+                    continue; // the page's last line
+                ++produtos;
+                // A line is 5 mm high at most; the next product or the supplier starts 1 mm lower.
+                EXPECT_LE(seguinte - topo, 6.5) << texto.toStdString();
+            }
+        }
+        EXPECT_GE(produtos, 7);
+    }
 }
 
 namespace {
