@@ -168,7 +168,7 @@ VALUES (md5('demo-pessoa-beatriz')::uuid::text, 'Beatriz Almeida Prado', 'F', '5
         md5('cidade-BR-3550308')::uuid::text, '1130614455', '11991827364', '1132567788',
         'beatriz.prado@example.com', 'Prefere assento no corredor e hotéis com academia.',
         'e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02', 'SSP/SP', DATE '2004-09-02', md5('cidade-BR-4205407')::uuid::text,
-        'Marta Almeida Prado', '104539 01 55 1986 1 00012 087 0034567-11', 'FX482915', current_date + 1460, '1',
+        'Marta Almeida Prado', '104539 01 55 1986 1 00012 087 0034567-72', 'FX482915', current_date + 1460, '1',
         '{"118": "VIP"}'::jsonb),
        (md5('demo-pessoa-rota-sul')::uuid::text, 'Rota Sul Eventos', 'J', NULL, NULL, NULL, DATE '2009-03-02', NULL,
         'Avenida Brigadeiro Faria Lima', '3477', '12º andar', 'Itaim Bibi', '04538133',
@@ -181,6 +181,12 @@ UPDATE pessoa SET razao_social = 'Rota Sul Eventos Corporativos Ltda.', cnpj = '
        numero_cia_aerea = '917', reter_iss = true, reter_pis_cofins_csll = true, reter_ir = true
  WHERE pessoa_id = md5('demo-pessoa-rota-sul')::uuid::text AND cnpj IS NULL
    AND NOT EXISTS (SELECT 1 FROM pessoa o WHERE o.cnpj = '61482037000198' OR o.codigo_cia_aerea = 'RSE');
+
+-- The traveller's birth certificate of folders provisioned before its check digits were right:
+-- the editor refused to save her with any change.
+UPDATE pessoa SET certidao_nascimento = '104539 01 55 1986 1 00012 087 0034567-72'
+ WHERE pessoa_id = md5('demo-pessoa-beatriz')::uuid::text
+   AND certidao_nascimento = '104539 01 55 1986 1 00012 087 0034567-11';
 
 INSERT INTO pessoa_imagem (pessoa_id, imagem)
 SELECT v.id, decode(v.imagem, 'base64') FROM (VALUES

@@ -27,6 +27,12 @@ VALUES
   (md5('documentos-vendedora-lucia')::uuid::text, 'Lúcia Andrade', 'F', NULL, NULL,
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'lucia@agenciacentral.com.br')
 ON CONFLICT DO NOTHING;
+-- The saleswoman of the demonstration's sales is in the salespeople register: the sale editor
+-- lists her, and her sales save without picking another.
+INSERT INTO vendedor (vendedor_id, ativo)
+SELECT md5('documentos-vendedora-lucia')::uuid::text, true
+ WHERE EXISTS (SELECT 1 FROM pessoa WHERE pessoa_id = md5('documentos-vendedora-lucia')::uuid::text)
+ON CONFLICT DO NOTHING;
 
 INSERT INTO financeiro (financeiro_id, empresa_id, conta_id, numero, descricao, documento, vencimento, emissao, valor,
                         valor_final, movimento, moeda, pessoa_id, observacoes, tipo, gerado_sistema, liquidacao,

@@ -180,6 +180,8 @@ TQueryDataSet* TDmConta::criarPorTipo(const QString& nome, bool cartao)
     TField* id = ds->CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
     ds->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 50)->setDisplayLabel(u"Descrição"_s);
     ds->CreateField(u"TIPO"_s, TFieldType::ftFixedChar, 3);
+    // The lookup has a row per company of an account: the kind lists keep one of them.
+    ds->CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36)->setVisible(false);
     if (cartao) {
         ds->CreateField(u"VENCIMENTO_FATURA"_s, TFieldType::ftInteger);
         ds->CreateField(u"FECHAMENTO_FATURA"_s, TFieldType::ftInteger);
@@ -402,6 +404,18 @@ void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
         return;
     const QStringList contas = contasDaVisao();
     const QSet<QString> ids(contas.cbegin(), contas.cend());
+    // Each account once in the kind lists, as in the view: its first row among the companies.
+    QSet<QString> pares;
+    {
+        QSet<QString> vistas;
+        TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
+            const QString id = LOOKUP_CONTA_ID->AsString();
+            if (!vistas.contains(id)) {
+                vistas.insert(id);
+                pares.insert(chaveContaEmpresa(id, LOOKUP_EMPRESA_ID->AsString()));
+            }
+        });
+    }
 
     cdsContaBoleto->Close();
     cdsContaBoleto->OpenEmpty();
@@ -422,7 +436,10 @@ void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
         t.ds->setFilter(QString());
         // The clone starts without the view's filter: only the accounts of the view stay.
         TField* conta = t.ds->FindField(u"CONTA_ID"_s);
-        t.ds->OnFilterRecord = [ids, conta](TDataSet&, bool& accept) { accept = ids.contains(conta->AsString()); };
+        TField* empresa = t.ds->FindField(u"EMPRESA_ID"_s);
+        t.ds->OnFilterRecord = [pares, conta, empresa](TDataSet&, bool& accept) {
+            accept = pares.contains(chaveContaEmpresa(conta->AsString(), empresa->AsString()));
+        };
         TField* tipo = t.ds->FindField(u"TIPO"_s);
         for (const QString& codigo : t.codigos)
             t.ds->AddFilter(tipo, fcEqual, codigo, qoOR);

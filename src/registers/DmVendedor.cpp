@@ -110,18 +110,19 @@ void TDmVendedor::AdicionarVendedorInativo(const QString& VendedorID)
     FiltrarSituacao(TSituacaoVendedor::svAtivo);
 }
 
-void TDmVendedor::AdicionarVendedorExcluido(const QString& VendedorID, const QString& Nome)
+bool TDmVendedor::AdicionarVendedorExcluido(const QString& VendedorID, const QString& Nome)
 {
     DBHELPERS_ASSERT(!VendedorID.isEmpty() && !Nome.isEmpty(), u"Vendedor não informado."_s);
     bool existe = false;
     TDataSetHelper::ExecutarSemFiltro(*cds, [&] { existe = cds->Locate(u"VENDEDOR_ID"_s, VendedorID); });
     if (existe)
-        return;
+        return false;
     cds->Append();
     VENDEDOR_ID->setAsString(VendedorID);
     NOME->setAsString(Nome);
     ATIVO->setAsBoolean(true);
     cds->Post();
+    return true;
 }
 
 void TDmVendedor::comAcessoTotal(const std::function<void()>& proc)

@@ -30,8 +30,9 @@ public:
     void Desativar();
     // The inactive salesperson becomes visible to the active filter (in memory only).
     void AdicionarVendedorInativo(const QString& VendedorID);
-    // A salesperson that no longer exists, added to the lookup (in memory only).
-    void AdicionarVendedorExcluido(const QString& VendedorID, const QString& Nome);
+    // A salesperson that no longer exists, added to the lookup (in memory only); false when the
+    // lookup has it already.
+    bool AdicionarVendedorExcluido(const QString& VendedorID, const QString& Nome);
     // " (inativo)" after the names of inactive salespeople, once.
     void AdicionarDescricaoSituacao();
 

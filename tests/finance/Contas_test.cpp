@@ -89,6 +89,9 @@ TEST_F(Contas, ContaDeTresEmpresasApareceUmaVez)
     EXPECT_EQ(conjunto(vistas).size(), vistas.size()) << "each account once";
     EXPECT_TRUE(conjunto(vistas).contains(ContaItauPraia));
     EXPECT_TRUE(conjunto(ids(*dm->cdsContaCorrente)).contains(ContaDolar)) << "the kind lookups ignore the record filter";
+    // The kind lookups (the account combos of the statement, the transfers...) list it once too.
+    EXPECT_EQ(ids(*dm->cdsContaCorrente).count(ContaDolar), 1);
+    EXPECT_EQ(ids(*dm->cdsContaCorrenteCaixa).count(ContaDolar), 1);
     // One company again: the record filter of the many-company filter is gone.
     dm->FiltrarContasEmpresa(EmpresaPraia);
     EXPECT_FALSE(conjunto(ids(*dm->cdsContaLookup())).contains(ContaBBMatriz));

@@ -21,6 +21,8 @@
 #include "shell/ApplyClientDataSet.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
+#include "ProviderCatalogue.h"
+#include "ServerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -722,4 +724,34 @@ TEST_F(FinanceiroServidor, AjusteDeLinhaGeradaLidaDoServidorLembraOValor)
     EXPECT_EQ(t.cat().VALOR->AsCurrency(), finSrvValor("100.00"));
     EXPECT_TRUE(t.cat().VALOR_ORIGINAL->AsCurrency().isZero());
     EXPECT_EQ(t.dm->VALOR_FINAL->AsCurrency(), finSrvValor("90.00"));
+}
+
+// The entry editor's Log tab reads what the server wrote: a changed field shows there by the
+// caption the editor gives it, not by its column name.
+TEST_F(FinanceiroServidor, LogDoLancamentoNomeiaOsCamposComoOEditor)
+{
+    TProviderCatalogue catalogo;
+    catalogo.loadFolder(TServerSettings::defaultShareDir() + u"/providers"_s);
+    const TProviderDef* provedor = catalogo.find(u"dspFinanceiro"_s);
+    ASSERT_NE(provedor, nullptr);
+    TFinanceiroTeste t;
+    for (int i = 0; i < t.dm->cdsFinanceiro->FieldCount(); ++i) {
+        TField* campo = t.dm->cdsFinanceiro->Fields(i);
+        const TProviderField* pf = provedor->field(campo->FieldName());
+        if (!pf || pf->readOnly || !pf->logged || campo->DisplayLabel() == campo->FieldName())
+            continue;
+        EXPECT_EQ(pf->label.toStdString(), campo->DisplayLabel().toStdString()) << campo->FieldName().toStdString();
+    }
+
+    t.novo(pessoa, {{"R1", "80.00"}});
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    const QByteArray id = t.dm->FINANCEIRO_ID->AsString().toUtf8();
+    t.dm->cdsFinanceiro->Edit();
+    t.dm->OBSERVACOES->setAsString(u"Cliente pediu boleto."_s);
+    t.dm->cdsFinanceiro->Post();
+    ASSERT_TRUE(t.dm->ApplyUpdates());
+    const QString linha = valorDemo("SELECT descricao FROM log WHERE log_id = '" + id +
+                                    "' AND log_acao = 'Edição' ORDER BY data_hora DESC LIMIT 1");
+    EXPECT_TRUE(linha.startsWith(u"Observações de \"\" para \"Cliente pediu boleto.\""_s)) << linha.toStdString();
 }

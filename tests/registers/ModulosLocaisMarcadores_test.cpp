@@ -206,6 +206,51 @@ TEST_F(ModulosMarcadorCidade, OModuloDeCidadesAbreOEditorDeCidades)
         lookup.Remover(lookup.ObterInstancia(*c));
 }
 
+TEST_F(ModulosMarcadorCidade, CidadeNovaDaListaMostraUFEPais)
+{
+    TLookup& lookup = GetLookup();
+    lookup.Registrar<TDmPaisClient>();
+    lookup.Registrar<TDmEstadoClient>();
+    {
+        const std::unique_ptr<TCidadeModule> modulo = TModule::Criar<TCidadeModule>();
+        std::unique_ptr<QWidget> form(modulo->GetFormInstance(nullptr));
+        auto* lista = qobject_cast<TFormBaseConsultaCadastro*>(form.get());
+        ASSERT_NE(lista, nullptr);
+        lista->SetStoreGrid(false);
+        mostrar(*lista);
+        // A new city from the list, as the clerk does: its row shows the state and the country
+        // picked, and so does a city moved to another state.
+        const QString nome = nomeUnico("Cidade lista");
+        const QString brasil = TDmPaisClient::BrasilID();
+        const auto estado = [&](const char* uf) {
+            return valorDemo("SELECT estado_id FROM estado WHERE sigla = '" + QByteArray(uf) + "' AND pais_id = '" +
+                             brasil.toUtf8() + "'");
+        };
+        AoAbrirEditor([&](TFormBaseEditDx& editor) {
+            EXPECT_TRUE(SalvarCidade(static_cast<TFormCidadeMan&>(editor), nome, estado("PR")));
+        });
+        lista->ActionNovo->trigger();
+        const QString id = valorDemo("SELECT cidade_id FROM cidade WHERE nome = '" + nome.toUtf8() + "'");
+        ASSERT_FALSE(id.isEmpty());
+        TQueryDataSet* ds = lista->DataSet();
+        ASSERT_TRUE(ds->Locate(u"CIDADE_ID"_s, id));
+        EXPECT_EQ(ds->FieldByName(u"UF"_s).AsString().toStdString(), "PR");
+        EXPECT_EQ(ds->FieldByName(u"PAIS"_s).AsString().toStdString(), "Brasil");
+
+        focar(*lista, id);
+        AoAbrirEditor([&](TFormBaseEditDx& editor) {
+            auto& f = static_cast<TFormCidadeMan&>(editor);
+            emit f.ComboEstado()->activated(f.ComboEstado()->RowOf(estado("SC")));
+            f.ActionOkExecute();
+        });
+        lista->ActionEditar->trigger();
+        ASSERT_TRUE(ds->Locate(u"CIDADE_ID"_s, id));
+        EXPECT_EQ(ds->FieldByName(u"UF"_s).AsString().toStdString(), "SC");
+    }
+    for (const QMetaObject* c : {&TDmEstadoClient::staticMetaObject, &TDmPaisClient::staticMetaObject})
+        lookup.Remover(lookup.ObterInstancia(*c));
+}
+
 // The catalogue builds both modules from their registered classes.
 TEST(ModulosCadastroCatalogo, OsModulosSeRegistramPeloNomeDaClasse)
 {

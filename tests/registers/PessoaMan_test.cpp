@@ -457,6 +457,33 @@ TEST_F(PessoaManServidor, PessoasDemonstracaoComTodasAsAbas)
     });
 }
 
+TEST_F(PessoaManServidor, PessoasDemonstracaoGravamComUmaAlteracao)
+{
+    // A clerk changes one field of a demonstration person and presses OK: the stored documents
+    // (CPF, CNPJ, birth certificate) pass the editor's checks.
+    for (const char* chave : {"demo-pessoa-beatriz", "demo-pessoa-rota-sul"}) {
+        const QByteArray id = valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text").toUtf8();
+        const QString antes = valorDemo("SELECT coalesce(observacoes, '') FROM pessoa WHERE pessoa_id = '" + id + "'");
+        TMensagensCapturadas mensagens;
+        editar(QString::fromUtf8(id), [chave](TFormPessoaMan& f) {
+            f.Pessoa()->cdsPessoa->Edit();
+            f.Pessoa()->OBSERVACOES->setAsString(f.Pessoa()->OBSERVACOES->AsString() + u" Revisado."_s);
+            try {
+                f.ActionOkExecute();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << chave << ": " << e.message().toStdString();
+            }
+            EXPECT_FALSE(f.isVisible()) << chave << " saved and closed";
+        });
+        for (const auto& m : mensagens.Mensagens)
+            ADD_FAILURE() << chave << ": " << m.Texto.toStdString();
+        EXPECT_EQ(valorDemo("SELECT observacoes FROM pessoa WHERE pessoa_id = '" + id + "'").toStdString(),
+                  QString(antes + u" Revisado."_s).toStdString());
+        valorDemo("UPDATE pessoa SET observacoes = " + TSQLUtils::FormatarTexto(antes).toUtf8() + " WHERE pessoa_id = '" +
+                  id + "' RETURNING 1");
+    }
+}
+
 TEST_F(PessoaManServidor, VendaRelacionadaAbreSoComAsDuasPermissoes)
 {
     using namespace venda_teste;
@@ -625,6 +652,7 @@ TEST_F(PessoaManServidor, MarcadorEContatoDoEditorGravados)
         f.cxPageControl()->setCurrentWidget(f.TabMarcadores);
         f.AdicionarMarcador(vip);
         f.cxPageControl()->setCurrentWidget(f.TabContatos);
+        EXPECT_TRUE(f.FrameAdicionarContato->isVisible()) << "the tab shows the picker its label names";
         f.FrameAdicionarContato->SetPessoaID(contato);
         if (f.Pessoa()->cdsContatos->IsEmpty() && f.FrameAdicionarContato->OnPessoaIDChanged)
             f.FrameAdicionarContato->OnPessoaIDChanged();

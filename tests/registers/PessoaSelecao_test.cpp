@@ -212,6 +212,21 @@ TEST_F(PessoaSelecaoServidor, DigitacaoPesquisaTresLetrasOuNumero)
     EXPECT_EQ(t.frame->PessoaCodigo(), codigo);
 }
 
+TEST_F(PessoaSelecaoServidor, NenhumaPessoaEscolhidaEUmaCaixaVaziaSemTodos)
+{
+    // The frame picks the one person of a record (an entry, a task, a payment): the filters'
+    // "[ Todos ]" is neither its empty text nor a row of its list.
+    TJanelaFrame t;
+    EXPECT_TRUE(t.conf().DisplayEmpty().isEmpty()) << t.conf().DisplayEmpty().toStdString();
+    const QString marca = u"Zv%1"_s.arg(QRandomGenerator::global()->bounded(100000, 999999));
+    pessoaNova(marca + u" Lima"_s);
+    t.digitar(marca);
+    t.conf().Pesquisar();
+    ASSERT_EQ(t.linhas(), QStringList{marca + u" Lima"_s});
+    for (int i = 0; i < t.combo().count(); ++i)
+        EXPECT_NE(t.combo().itemText(i).toStdString(), "[ Todos ]") << i;
+}
+
 TEST_F(PessoaSelecaoServidor, LinhasDeCadastroPorTipoEECadastroRapido)
 {
     moduloPessoas();

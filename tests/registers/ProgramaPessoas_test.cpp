@@ -166,6 +166,15 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
                     ADD_FAILURE() << "search found " << lista->DataSet()->RecordCount() << " rows";
                 }
             }
+            // A register the catalogue keeps out of the menus (reached from another screen)
+            // stays out of them, also when its own module class stands for it.
+            for (const TEntradaCatalogo& e : TCatalogoModulos::Entradas({}))
+                if (!e.NoMenu) {
+                    EXPECT_EQ(acaoDoMenu(*alvo, e.Categoria, e.Caption), nullptr)
+                        << e.ClassName.toStdString() << " is in the menu " << e.Categoria.toStdString();
+                    if (TModule* m = ModuleManager().FindModule(e.ID))
+                        EXPECT_FALSE(m->InMenu()) << e.ClassName.toStdString();
+                }
             alvo->close();
         });
     };

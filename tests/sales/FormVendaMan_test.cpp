@@ -206,6 +206,38 @@ TEST_F(FormVendaMan, VendedorInativoAparece)
     EXPECT_GE(form.ComboVendedor()->RowOf(vendedor), 0);
 }
 
+// A sale whose salesperson is no longer in the salespeople register (removed, or imported data)
+// still shows him and saves as it is.
+TEST_F(FormVendaMan, VendedorForaDoCadastroAparece)
+{
+    const QString id = salvarVenda();
+    const QByteArray vendedor = valorDemo("SELECT vendedor_id FROM vendas WHERE id = '" + id.toUtf8() + "'").toUtf8();
+    const QString nome = valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + vendedor + "'");
+    valorDemo("DELETE FROM vendedor WHERE vendedor_id = '" + vendedor + "' RETURNING vendedor_id");
+    atualizarVendedores();
+    {
+        TEditorAberto e(id);
+        TFormVendaMan& form = e.form;
+        EXPECT_EQ(form.ComboVendedor()->Value().toString().toStdString(), vendedor.toStdString());
+        EXPECT_GE(form.ComboVendedor()->RowOf(QString::fromUtf8(vendedor)), 0);
+        EXPECT_EQ(form.ComboVendedor()->currentText().toStdString(), nome.toStdString());
+        form.MemoObservacoes()->setPlainText(u"Revisada."_s);
+        form.ActionOkExecute();
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+        EXPECT_FALSE(form.isVisible()) << "saved and closed";
+    }
+    EXPECT_EQ(valorDemo("SELECT observacoes FROM vendas WHERE id = '" + id.toUtf8() + "'"), u"Revisada."_s);
+    EXPECT_EQ(valorDemo("SELECT vendedor_id FROM vendas WHERE id = '" + id.toUtf8() + "'").toUtf8(), vendedor);
+}
+
+// The demonstration's sales of its saleswoman open with her in the combo of active salespeople.
+TEST_F(FormVendaMan, VendedoraDasVendasDemonstracaoNoCadastro)
+{
+    const QByteArray lucia = "md5('documentos-vendedora-lucia')::uuid::text";
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendedor WHERE ativo AND vendedor_id = " + lucia), u"1"_s);
+    EXPECT_NE(valorDemo("SELECT count(*) FROM vendas WHERE vendedor_id = " + lucia), u"0"_s);
+}
+
 // Tabs, the revenue total and the footer follow the user's rights.
 TEST_F(FormVendaMan, PermissoesDasAbas)
 {

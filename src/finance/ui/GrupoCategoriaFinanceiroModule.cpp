@@ -12,8 +12,10 @@ TGrupoCategoriaFinanceiroModule::TGrupoCategoriaFinanceiroModule()
     SetMenuCaption(u"Grupo de Categorias"_s);
     SetTabela(u"GRUPO_CATEGORIA_FINANCEIRO"_s);
     SetDataModuleClass(&TDmGrupoCategoriaFinanceiro::staticMetaObject);
-    // Reached only from the category editor, whose own right covers it.
+    // Reached only from the category editor, whose own right covers it and which sets the
+    // group's type: not offered in the menus.
     SetRequirePermission(false);
+    SetInMenu(false);
 }
 
 void TGrupoCategoriaFinanceiroModule::Registrar()

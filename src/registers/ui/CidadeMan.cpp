@@ -97,6 +97,9 @@ void TFormCidadeMan::SetDataSet(TQueryDataSet* ADataSet)
     if (!ADataSet || !cidade || ADataSet != cidade->cdsCidade || TDataBinding::De(FEditNome))
         return;
     FRegras = std::make_unique<TCidadeManRegras>(*cidade, *FEstados);
+    // The record's UF and country follow the state and country picked, so the list's row shows
+    // them once saved (the module's data module declares its lookups only when asked for one).
+    cidade->EstadoLookup();
     const std::pair<QWidget*, QString> editores[] = {{FEditNome, u"NOME"_s},
                                                      {FComboEstado, u"ESTADO_ID"_s},
                                                      {FComboPais, u"PAIS_ID"_s},

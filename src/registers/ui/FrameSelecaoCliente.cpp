@@ -42,6 +42,9 @@ TFrameSelecaoCliente::TFrameSelecaoCliente(QWidget* parent) : TFrame(parent)
     setFocusProxy(FCombo);
 
     FConfigurador = new TConfiguradorComboPesquisaPessoa(FCombo);
+    // The frame picks the one person of a record: no person chosen is an empty box, not the
+    // filters' "[ Todos ]" (neither its text nor a row to pick).
+    FConfigurador->SetDisplayEmpty(QString());
     FConfigurador->OnPessoaSelecionada = [this] { pessoaAlterada(); };
     FConfigurador->OnNovaPessoa = [this](const QString& texto, TTipoPessoa tipo) { CadastrarPessoa(texto, tipo); };
     connect(FMenu, &QMenu::aboutToShow, this, &TFrameSelecaoCliente::AtualizarActions);

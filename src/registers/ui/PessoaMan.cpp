@@ -493,6 +493,8 @@ void TFormPessoaMan::criarAbas()
     auto* fc = new QFormLayout();
     FrameAdicionarContato = new TFrameSelecaoCliente(TabContatos);
     FrameAdicionarContato->setObjectName(u"FrameAdicionarContato"_s);
+    // The frame starts hidden: without it the tab offers no way to add a contact.
+    FrameAdicionarContato->show();
     fc->addRow(u"Adicionar contato:"_s, FrameAdicionarContato);
     lc->addLayout(fc);
     TGrid* gradeContatos = nullptr;

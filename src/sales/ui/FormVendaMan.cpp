@@ -893,9 +893,14 @@ void TFormVendaMan::configurarVendedor()
     TDmBaseVendaClient& v = *FVenda;
     if (!FVendedoresAtivosLookup->cds->Active())
         FVendedoresAtivosLookup->OpenLookups();
-    // An old sale keeps showing a salesperson who left.
-    if (!v.VENDEDOR_ID->AsString().isEmpty())
+    // An old sale keeps showing a salesperson who left, also one no longer in the salespeople
+    // register (by the name the sale read): the field stays as it is and the sale saves.
+    if (!v.VENDEDOR_ID->AsString().isEmpty()) {
         FVendedoresAtivosLookup->AdicionarVendedorInativo(v.VENDEDOR_ID->AsString());
+        const QString nome = v.cdsVendas->FieldByName(u"VENDEDOR_NOME"_s).AsString();
+        if (!nome.isEmpty() && FVendedoresAtivosLookup->AdicionarVendedorExcluido(v.VENDEDOR_ID->AsString(), nome))
+            FVendedorForaDoCadastro = v.VENDEDOR_ID->AsString();
+    }
     TConfiguradorLookupComboBox::Executar(FComboVendedor, FVendedoresAtivosLookup->cds, ocComboListaFixa);
     if (!TDataBinding::De(FComboVendedor))
         new TDataBinding(FComboVendedor, DataSource(), u"VENDEDOR_ID"_s);
@@ -1003,6 +1008,8 @@ void TFormVendaMan::atualizarVendedorPagante()
 {
     const QString pagante = FVenda->PAGANTE_ID->AsString();
     if (pagante.isEmpty())
+        return;
+    if (!FVendedorForaDoCadastro.isEmpty() && FVenda->VENDEDOR_ID->AsString() == FVendedorForaDoCadastro)
         return;
     TPessoaPassageiro::DefinirVendedor(*FVenda->cdsVendaPessoaVendedor, pagante, FVenda->VENDEDOR_ID->AsString());
 }

@@ -199,6 +199,9 @@ private:
     TDmBaseVendaClient* FVenda = nullptr;
     TDmVendaRepositorio* FVendaRepositorio = nullptr;
     TDmVendedor* FVendedoresAtivosLookup = nullptr;
+    // The sale's salesperson when he is no longer in the salespeople register: shown, kept on the
+    // sale, and not given to the payer (the person can only name a registered one).
+    QString FVendedorForaDoCadastro;
     TDmProduto* FProdutosAtivos = nullptr;
     TProdutoVendaHelper* FProdutoHelper = nullptr;
     TValidacaoPaganteVenda* FValidacaoPagante = nullptr;
