@@ -354,7 +354,8 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
     } catch (const EServiceError& e) {
         sendError(res, e.status(), where, e.className().toStdString(), e.message());
     } catch (const EPgError& e) {
-        sendError(res, 500, where, "EDatabaseError", e.message());
+        // Without its database the server is unavailable, not broken: the client offers to try again.
+        sendError(res, e.isConnectionLost() ? 503 : 500, where, "EDatabaseError", e.message());
     } catch (const Exception& e) {
         sendError(res, 500, where, "EValidationError", e.message());
     } catch (const std::exception& e) {

@@ -36,13 +36,20 @@ std::string preparedKey(const QByteArray& sql, const std::vector<TPgParam>& para
     return key;
 }
 
+// The connection's own last error; a connection left broken by it is a lost database.
+EPgError erroDaConexao(PGconn* c)
+{
+    return EPgError(QString::fromUtf8(PQerrorMessage(c)).trimmed()).setConnectionLost(PQstatus(c) == CONNECTION_BAD);
+}
+
 } // namespace
 
 TPgConnection::TPgConnection(const QByteArray& connInfo) : m_conn(PQconnectdb(connInfo.constData()))
 {
     if (!ok())
         throw EPgError(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
-                           .arg(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed()));
+                           .arg(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed()))
+            .setConnectionLost(true);
 }
 
 TPgResult TPgConnection::check(PGresult* raw)
@@ -52,12 +59,13 @@ TPgResult TPgConnection::check(PGresult* raw)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return r;
     if (!r)
-        throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
+        throw erroDaConexao(m_conn.get());
     const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY);
     const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
     const char* constraint = PQresultErrorField(r.get(), PG_DIAG_CONSTRAINT_NAME);
     throw EPgError(QString::fromUtf8(primary ? primary : PQresultErrorMessage(r.get())).trimmed(),
-                   QByteArray(state ? state : ""), QString::fromUtf8(constraint ? constraint : ""));
+                   QByteArray(state ? state : ""), QString::fromUtf8(constraint ? constraint : ""))
+        .setConnectionLost(PQstatus(m_conn.get()) == CONNECTION_BAD);
 }
 
 TPgResult TPgConnection::exec(const QByteArray& sql)
@@ -110,7 +118,7 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
 {
     std::vector<TLater> fila = std::exchange(m_later, {});
     PGconn* c = m_conn.get();
-    const auto erroConexao = [c] { return EPgError(QString::fromUtf8(PQerrorMessage(c)).trimmed()); };
+    const auto erroConexao = [c] { return erroDaConexao(c); };
     if (!PQenterPipelineMode(c))
         throw erroConexao();
     bool enviado = true;
@@ -217,7 +225,7 @@ void TPgConnection::send(const QByteArray& sql)
     m_later.clear();
     m_resetSent = false;
     if (!PQsendQuery(m_conn.get(), sql.constData()))
-        throw EPgError(QString::fromUtf8(PQerrorMessage(m_conn.get())).trimmed());
+        throw erroDaConexao(m_conn.get());
 }
 
 void TPgConnection::finish()

@@ -22,10 +22,23 @@ public:
     const QByteArray& sqlState() const { return m_sqlState; }
     const QString& constraint() const { return m_constraint; }
     bool isStatementTimeout() const { return m_sqlState == "57014"; }
+    // The database could not be reached, or dropped the connection: nothing of the statement is
+    // the caller's fault, and the same call may succeed once the database is back.
+    bool isConnectionLost() const
+    {
+        return m_connectionLost || m_sqlState.startsWith("08") || m_sqlState == "57P01" || m_sqlState == "57P02" ||
+               m_sqlState == "57P03";
+    }
+    EPgError& setConnectionLost(bool lost)
+    {
+        m_connectionLost = lost;
+        return *this;
+    }
 
 private:
     QByteArray m_sqlState;
     QString m_constraint;
+    bool m_connectionLost = false;
 };
 
 // One parameter of a statement: text form, or raw bytes when binary (bytea); nullopt is Null.

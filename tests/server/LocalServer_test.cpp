@@ -1,5 +1,6 @@
 #include "Jwt.h"
 #include "LocalTestServer.h"
+#include "ServerDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -150,4 +151,56 @@ TEST(LocalServerStop, EndsWhileAClientKeepsItsConnection)
     const auto started = std::chrono::steady_clock::now();
     s->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+// Without its database the server is unavailable rather than broken: its calls answer 503 (the
+// client then offers to try again), and once the database is back the same call is served.
+TEST(LocalServerDatabaseLost, CallsAnswerUnavailableAndAreServedOnceTheDatabaseIsBack)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    const QByteArray nome = "zinvo-banco-perdido";
+    const auto s = t.sibling([&nome](TServerSettings& s) { s.connInfo += " application_name=" + nome; });
+    const auto post = [&token, &s](const char* path, const json& args) {
+        httplib::Client c("127.0.0.1", s->port());
+        c.set_read_timeout(90, 0);
+        const httplib::Headers h{{"Authorization", "Bearer " + token.toStdString()}};
+        auto r = c.Post(path, h, args.dump(), "application/json");
+        return r ? LocalTestServer::Reply{r->status, r->body} : LocalTestServer::Reply{};
+    };
+    auto& cluster = PgTestCluster::instance();
+    const QByteArray role = TServerDatabase::requestRole();
+    // The database goes away: what the server holds is dropped and no new session is let in.
+    const auto derrubar = [&] {
+        cluster.execute("ALTER ROLE " + role + " NOLOGIN");
+        cluster.execute("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE application_name = '" + nome + "'");
+    };
+    struct TVolta
+    {
+        PgTestCluster& cluster;
+        QByteArray role;
+        ~TVolta() { cluster.execute("ALTER ROLE " + role + " LOGIN"); }
+    };
+
+    const std::pair<const char*, json> calls[] = {
+        {"/rest/DataSnap/GetRecords", {"dspPessoaTeste", 0, 0, "", json::array(), ""}},
+        {"/rest/DataSnap/UltimaAtualizacaoTabela", {"pessoa_teste"}},
+        {"/rest/Login/VerificarSenha", {"senha-de-teste-1"}},
+        {"/rest/Login/Login", {"demo", "senha-de-teste-1"}},
+    };
+    for (const auto& [path, args] : calls) {
+        ASSERT_EQ(post(path, args).status, 200) << path;
+        {
+            TVolta volta{cluster, role};
+            derrubar();
+            for (int vez = 0; vez < 2; ++vez) {
+                const auto r = post(path, args);
+                EXPECT_EQ(r.status, 503) << path << " " << r.body;
+                EXPECT_EQ(errorOf(r).first, "EDatabaseError") << path;
+            }
+        }
+        EXPECT_EQ(post(path, args).status, 200) << path;
+    }
+    // A statement's own failure stays the server's error, not an outage.
+    EXPECT_EQ(post("/rest/DataSnap/GetRecords", {"dspPessoaTeste", 0, 0, "", json::array(), "(#NAO_EXISTE# = 1)"}).status, 500);
 }

@@ -1,11 +1,13 @@
 #ifdef ZINVO_HAS_LOCAL_SERVER
 
 #include "LocalTestServer.h"
+#include "ServerDatabase.h"
 
 #include "platform/DataPacket.h"
 #include "shell/ApplyDataSet.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConnectionExceptions.h"
+#include "shell/ErroConexaoHandlerIntf.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,64 @@ TEST(ConnectionEndToEnd, LoginGetRecordsApply)
     conn.VerificarAtualizacao(u"1.0.0.0"_s, d);
     EXPECT_FALSE(d.Atualizado);
     EXPECT_EQ(d.URLDownload, u"https://example.invalid/setup.exe"_s);
+}
+
+// The connection-error dialog answered "Tentar novamente" once the database is back.
+class THandlerBancoVolta : public IErroConexaoHandler
+{
+public:
+    void TratarErro(int status, const QString&) override
+    {
+        statuses.append(status);
+        voltar();
+    }
+    std::function<void()> voltar;
+    QList<int> statuses;
+};
+
+// The server's database goes away while a clerk works: the list and the save ask to try again,
+// and after the database is back they go on, the new row saved once.
+TEST(ConnectionEndToEnd, BancoForaDoServidorPedeParaTentarDeNovoEGravaUmaVez)
+{
+    if (!PgTestCluster::instance().available())
+        GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+    LocalTestServer& server = LocalTestServer::instance();
+    const QByteArray aplicacao = "zinvo-cliente-banco-fora";
+    const auto irmao = server.sibling([&](TServerSettings& s) { s.connInfo += " application_name=" + aplicacao; });
+    TClientConnectionRest conn;
+    conn.SetEmissor(server.server().settings().issuer);
+    conn.ConfigurarConexao(irmao->address());
+    conn.Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
+
+    PgTestCluster& cluster = PgTestCluster::instance();
+    const QByteArray papel = TServerDatabase::requestRole();
+    struct TVolta
+    {
+        PgTestCluster& cluster;
+        QByteArray papel;
+        void operator()() const { cluster.execute("ALTER ROLE " + papel + " LOGIN"); }
+        ~TVolta() { (*this)(); }
+    } volta{cluster, papel};
+    const auto derrubar = [&] {
+        cluster.execute("ALTER ROLE " + papel + " NOLOGIN");
+        cluster.execute("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE application_name = '" +
+                        aplicacao + "'");
+    };
+    auto handler = std::make_shared<THandlerBancoVolta>();
+    handler->voltar = [&volta] { volta(); };
+    conn.SetErroConexaoHandler(handler);
+
+    const QString nome = u"Banco fora "_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+    derrubar();
+    EXPECT_EQ(contarPorNome(conn, nome), 0);
+    EXPECT_EQ(handler->statuses, QList<int>{503});
+
+    TNovaPessoa pessoa(nome);
+    derrubar();
+    EXPECT_EQ(conn.ApplyCDS({&pessoa}, 0), 0);
+    EXPECT_TRUE(pessoa.merged);
+    EXPECT_EQ(handler->statuses, (QList<int>{503, 503}));
+    EXPECT_EQ(contarPorNome(conn, nome), 1);
 }
 
 } // namespace
