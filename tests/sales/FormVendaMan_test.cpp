@@ -17,7 +17,9 @@
 #include "sales/VendaEditorServicosIntf.h"
 #include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
+#include "sales/ui/FormProdutoVendaComPaxMan.h"
 #include "sales/ui/FormVendaMan.h"
+#include "sales/ui/ProdutoVendaHelper.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -933,3 +935,42 @@ TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
 }
 
 } // namespace
+
+// A sale opened from the list (its header read, its details not yet): the line editor shows the
+// passengers of the line with their values.
+TEST_F(FormVendaMan, PassageirosDaLinhaAoAbrirDaLista)
+{
+    // The forms by type, as the program registers them, taken out at the end.
+    struct TFormularios
+    {
+        TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
+        ~TFormularios()
+        {
+            for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
+                TProdutoVendaHelper::RemoverForm(*classe);
+        }
+    } formularios;
+    const QString id = valorDemo("SELECT id FROM vendas WHERE numero = 81001");
+    ASSERT_FALSE(id.isEmpty());
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    TQueryDataSet& passageiros = *t.v().Produto()->FPassageiro->cds;
+    ASSERT_TRUE(t.v().cdsVendasProdutos->Locate(u"DOCUMENTO"_s, u"LOC7KQ"_s));
+    ASSERT_TRUE(passageiros.Active()) << "the passengers were not read";
+    EXPECT_EQ(passageiros.RecordCount(), 2);
+    TGridDataController& dc = *e.form.GridViewProdutos()->DataController();
+    const int linha = dc.FindRecordIndexByKey(t.v().cdsVendasProdutos->FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsString());
+    ASSERT_GE(linha, 0);
+    dc.ClearSelection();
+    dc.SetFocusedRecordIndex(linha);
+    dc.ChangeRecordSelection(linha, true);
+    int naGrade = -1;
+    AoAbrirEditor([&](TFormBaseEditDx& ed) {
+        if (auto* f = qobject_cast<TFormProdutoVendaComPaxMan*>(&ed))
+            naGrade = f->GridViewPassageiros->DataController()->RecordCount();
+        ed.ActionCancelarExecute();
+    });
+    e.form.ActionEditarProduto()->trigger();
+    EXPECT_EQ(naGrade, 2);
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+}
