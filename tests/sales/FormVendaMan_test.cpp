@@ -974,3 +974,48 @@ TEST_F(FormVendaMan, PassageirosDaLinhaAoAbrirDaLista)
     EXPECT_EQ(naGrade, 2);
     EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
 }
+
+// The demonstration's air, insurance and package lines carry their destination, and their
+// passengers a person or the name issued, which the line editors require: a line opened and
+// confirmed without a change is accepted.
+TEST_F(FormVendaMan, LinhasDemonstracaoComDestino)
+{
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE tipo IN ('PA', 'SV', 'PT') AND destino IS NULL"), u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos_passageiros WHERE pessoa_id IS NULL "
+                        "AND coalesce(trim(nome_emissao), '') = ''"),
+              u"0"_s);
+    struct TFormularios
+    {
+        TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
+        ~TFormularios()
+        {
+            for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
+                TProdutoVendaHelper::RemoverForm(*classe);
+        }
+    } formularios;
+    const QString id = valorDemo("SELECT id FROM vendas WHERE numero = 81001");
+    ASSERT_FALSE(id.isEmpty());
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    for (const QString& documento : {u"LOC7KQ"_s, u"APL-55120"_s}) {
+        SCOPED_TRACE(documento.toStdString());
+        ASSERT_TRUE(t.v().cdsVendasProdutos->Locate(u"DOCUMENTO"_s, documento));
+        TGridDataController& dc = *e.form.GridViewProdutos()->DataController();
+        const int linha = dc.FindRecordIndexByKey(t.v().cdsVendasProdutos->FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsString());
+        ASSERT_GE(linha, 0);
+        dc.ClearSelection();
+        dc.SetFocusedRecordIndex(linha);
+        dc.ChangeRecordSelection(linha, true);
+        bool aberto = false;
+        AoAbrirEditor([&](TFormBaseEditDx& ed) {
+            aberto = true;
+            ed.ActionOkExecute();
+            if (ed.isVisible())
+                ed.ActionCancelarExecute();
+        });
+        e.form.ActionEditarProduto()->trigger();
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+        e.tela.erros.clear();
+    }
+}
