@@ -36,3 +36,14 @@ UPDATE vendas_produtos_passageiros p SET nome_emissao = v.nome
                ('autorizacao-debito-pax-helena', 'ROCHA/HELENA LIMA')) AS v (chave, nome)
  WHERE p.vendas_produtos_passageiros_id = md5(v.chave)::uuid::text
    AND p.pessoa_id IS NULL AND coalesce(trim(p.nome_emissao), '') = '';
+
+-- The totals of the lines sold at a unit value, which the sale's header already adds up: left at
+-- zero, the sale's total fell to zero once a line was confirmed, as the header is summed from them.
+UPDATE vendas_produtos
+   SET total_produtos = valor_unitario * quantidade, total_produtos_moeda_origem = valor_unitario * quantidade,
+       total_cliente = valor_unitario * quantidade + fee_agencia - abatimentos,
+       total_cliente_moeda_origem = valor_unitario * quantidade + fee_agencia_moeda_origem - abatimentos_moeda_origem
+ WHERE total_produtos = 0 AND valor_unitario > 0
+   AND vendas_id IN (SELECT md5(k)::uuid::text
+                       FROM unnest(ARRAY['demo-venda-beatriz', 'demo-venda-rota-sul', 'documentos-venda']
+                                   || ARRAY(SELECT 'vendas-demo-' || n FROM generate_series(84001, 84012) n)) k);

@@ -976,14 +976,15 @@ TEST_F(FormVendaMan, PassageirosDaLinhaAoAbrirDaLista)
 }
 
 // The demonstration's air, insurance and package lines carry their destination, and their
-// passengers a person or the name issued, which the line editors require: a line opened and
-// confirmed without a change is accepted.
-TEST_F(FormVendaMan, LinhasDemonstracaoComDestino)
+// passengers a person or the name issued, which the line editors require, and the lines their
+// totals: a line opened and confirmed without a change is accepted and leaves the sale's total.
+TEST_F(FormVendaMan, LinhasDemonstracaoConfirmadasSemMudanca)
 {
     EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE tipo IN ('PA', 'SV', 'PT') AND destino IS NULL"), u"0"_s);
     EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos_passageiros WHERE pessoa_id IS NULL "
                         "AND coalesce(trim(nome_emissao), '') = ''"),
               u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE total_produtos = 0 AND valor_unitario > 0"), u"0"_s);
     struct TFormularios
     {
         TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
@@ -1018,4 +1019,5 @@ TEST_F(FormVendaMan, LinhasDemonstracaoComDestino)
         EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
         e.tela.erros.clear();
     }
+    EXPECT_EQ(t.v().cdsVendas->FieldByName(u"VALOR_FINAL"_s).AsCurrency(), psC("2150"));
 }
