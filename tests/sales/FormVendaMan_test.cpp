@@ -980,11 +980,19 @@ TEST_F(FormVendaMan, PassageirosDaLinhaAoAbrirDaLista)
 // totals: a line opened and confirmed without a change is accepted and leaves the sale's total.
 TEST_F(FormVendaMan, LinhasDemonstracaoConfirmadasSemMudanca)
 {
-    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE tipo IN ('PA', 'SV', 'PT') AND destino IS NULL"), u"0"_s);
-    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos_passageiros WHERE pessoa_id IS NULL "
-                        "AND coalesce(trim(nome_emissao), '') = ''"),
+    // The lines of the demonstration's sales (other tests add their own).
+    const QByteArray linhas = "SELECT vendas_produtos_id FROM vendas_produtos WHERE vendas_id IN (SELECT id FROM vendas "
+                              "WHERE numero IN (76001, 76002, 81001, 90001, 90002, 97001, 98001, 98002) "
+                              "OR numero BETWEEN 84001 AND 84012)";
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE tipo IN ('PA', 'SV', 'PT') AND destino IS NULL "
+                        "AND vendas_produtos_id IN (" + linhas + ")"),
               u"0"_s);
-    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE total_produtos = 0 AND valor_unitario > 0"), u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos_passageiros WHERE pessoa_id IS NULL "
+                        "AND coalesce(trim(nome_emissao), '') = '' AND vendas_produtos_id IN (" + linhas + ")"),
+              u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE total_produtos = 0 AND valor_unitario > 0 "
+                        "AND vendas_produtos_id IN (" + linhas + ")"),
+              u"0"_s);
     struct TFormularios
     {
         TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
