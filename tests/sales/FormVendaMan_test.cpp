@@ -1029,3 +1029,25 @@ TEST_F(FormVendaMan, LinhasDemonstracaoConfirmadasSemMudanca)
     }
     EXPECT_EQ(t.v().cdsVendas->FieldByName(u"VALOR_FINAL"_s).AsCurrency(), psC("2150"));
 }
+
+// The sales list's module holds every sale listed, with their lines once one is opened: what the
+// open sale asks of its lines (the lines without revenue, an own-operation line) is of its own
+// lines only.
+TEST_F(FormVendaMan, LinhasDeOutrasVendasDaListaNaoContam)
+{
+    TVendaTeste t;
+    TQueryDataSet& vendas = *t.v().cdsVendas;
+    vendas.Open();
+    ASSERT_GT(vendas.RecordCount(), 1);
+    ASSERT_TRUE(vendas.Locate(u"NUMERO"_s, 88001));
+    ASSERT_TRUE(vendas.Locate(u"NUMERO"_s, 81001));
+    vendas.FetchAllDetails(true);
+    t.v().cdsVendasProdutos->FetchAllDetails(true);
+    ASSERT_EQ(t.v().cdsVendasProdutos->RecordCount(), 2);
+    const QStringList semReceita = t.v().ProdutosSemReceita();
+    EXPECT_EQ(semReceita.size(), 2) << semReceita.join(u", "_s).toStdString();
+    for (const QString& linha : semReceita)
+        EXPECT_TRUE(linha.contains(u"LOC7KQ"_s) || linha.contains(u"APL-55120"_s)) << linha.toStdString();
+    // Sale 88001, listed too, has an own-operation line; this one has none.
+    EXPECT_FALSE(t.v().ExisteProdutoOperacaoPropria());
+}
