@@ -44,7 +44,7 @@ QString TChangeLog::description(const TProviderDef& p, const TDeltaPacket& delta
         if ((pf && (pf->readOnly || !pf->logged)) || binary(f.dataType))
             continue;
         const QString label = pf && !pf->label.isEmpty() ? pf->label : f.name;
-        const bool secret = (pf && pf->secret) || TLogMask::IsSecretName(f.name);
+        const bool secret = (pf && pf->secret) || TLogMask::IsSecretField(f.name, f.dataType);
         auto shown = [secret](const QString& text) { return secret && !text.isEmpty() ? TLogMask::Mask() : text; };
         const QString before = i < row.oldValues.size() ? valueText(row.oldValues[i]) : QString();
         const bool assigned = i < row.newValues.size() && row.newValues[i].assigned;

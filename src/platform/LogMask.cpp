@@ -193,6 +193,19 @@ bool TLogMask::IsSecretName(QStringView name)
     return false;
 }
 
+bool TLogMask::IsSecretField(QStringView name, TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+    case TFieldType::ftExtended:
+    case TFieldType::ftSingle: return false;
+    default: return IsSecretName(name);
+    }
+}
+
 QString TLogMask::Apply(const QString& text)
 {
     if (text.isEmpty())

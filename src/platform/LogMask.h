@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FieldType.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -17,6 +19,9 @@ public:
     // "numero_cartao", "codigo_seguranca", "Authorization", "cvv", "pin", "key" (letter case and
     // accents ignored).
     static bool IsSecretName(QStringView name);
+    // IsSecretName for a field of the given type: a decimal one (an amount, a rate) holds no
+    // password or card, whatever its name says ("taxa_cartao_agencia", "valor_taxa_cartao").
+    static bool IsSecretField(QStringView name, TFieldType type);
 
     static QString Mask() { return QStringLiteral("********"); }
 };

@@ -106,7 +106,7 @@ void TDmLogClient::AdicionarCampoLog(const TField& Campo)
     const TFieldValue antigo = Campo.OldValue();
     QString anterior = !antigo.assigned || isNullValue(antigo.value) ? QString() : Campo.formatValue(antigo.value);
     QString novo = Campo.IsNull() ? QString() : Campo.AsString();
-    if (TLogMask::IsSecretName(Campo.FieldName())) {
+    if (TLogMask::IsSecretField(Campo.FieldName(), Campo.DataType())) {
         // That it changed is told; what it holds is not.
         anterior = anterior.isEmpty() ? QString() : TLogMask::Mask();
         novo = novo.isEmpty() ? QString() : TLogMask::Mask();

@@ -757,7 +757,7 @@ int TDmBaseVendaClient::ApplyUpdates()
     if (cdsVendasProdutos->Active() && OnAtualizarVinculoZinvoAPI) {
         TField& integracao = cdsVendasProdutos->FieldByName(u"INTEGRACAO_ID"_s);
         TField& vendaAPI = cdsVendasProdutos->FieldByName(u"ZINVO_API_VENDA_ID"_s);
-        TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&] {
+        forEachLinhaDaVenda([&] {
             if (!vendaAPI.IsNull())
                 OnAtualizarVinculoZinvoAPI(integracao.AsString(), ID->AsString(), vendaAPI.AsString());
         });

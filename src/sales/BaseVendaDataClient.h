@@ -417,6 +417,10 @@ private:
     void validarTrocaEmpresa();
     void validarTrocaPagante();
     void situacaoAlterada();
+    // Every line of the open sale, those the filters hide too. A module of the sales list holds
+    // the lines of every sale listed: the other sales' lines are left out.
+    void forEachLinhaDaVenda(const std::function<void(bool& parar)>& proc);
+    void forEachLinhaDaVenda(const std::function<void()>& proc);
     void validarAdicaoOperacaoPropria(const QString& ProdutoID);
     void validarFornecedorItens();
     void ValidarExclusao();

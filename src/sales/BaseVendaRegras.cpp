@@ -226,7 +226,7 @@ bool TDmBaseVendaClient::ExisteProdutoOperacaoPropria()
     if (!cdsVendasProdutos->Active())
         return false;
     bool existe = false;
-    TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&](bool& parar) {
+    forEachLinhaDaVenda([&](bool& parar) {
         existe = IsProdutoAtualOperacaoPropria() && !IsProdutoExcluido();
         parar = existe;
     });
@@ -244,11 +244,26 @@ QStringList TDmBaseVendaClient::ProdutosSemReceita()
     QStringList produtos;
     if (!cdsVendasProdutos->Active())
         return produtos;
-    TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&] {
+    forEachLinhaDaVenda([&] {
         if (IsProdutoAtivo() && !IsProdutoAtualOperacaoPropria() && CalcularReceitaProduto() <= Currency())
             produtos << DescricaoProdutoAtual();
     });
     return produtos;
+}
+
+void TDmBaseVendaClient::forEachLinhaDaVenda(const std::function<void(bool& parar)>& proc)
+{
+    const bool varias = cdsVendas->Active() && cdsVendas->RecordCount() > 1;
+    const QString venda = ID->AsString();
+    TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&](bool& parar) {
+        if (!varias || VP_VENDAS_ID->AsString() == venda)
+            proc(parar);
+    });
+}
+
+void TDmBaseVendaClient::forEachLinhaDaVenda(const std::function<void()>& proc)
+{
+    forEachLinhaDaVenda([&](bool&) { proc(); });
 }
 
 QDateTime TDmBaseVendaClient::DataHoraServidor()
@@ -479,7 +494,7 @@ void TDmBaseVendaClient::situacaoAlterada()
     }
     if (!Aberta() || !cdsVendasProdutos->Active())
         return;
-    TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [this] {
+    forEachLinhaDaVenda([this] {
         if (IsProdutoCancelado())
             return;
         TDataSetHelper::ExecutarSemEventosPost(*cdsVendasProdutos, [this] {

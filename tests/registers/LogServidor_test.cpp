@@ -3,6 +3,8 @@
 #include "ChangeLog.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
+#include "platform/Currency.h"
+#include "platform/LogMask.h"
 #include "registers/CNPJUtils.h"
 #include "registers/DmLogClient.h"
 
@@ -169,4 +171,35 @@ TEST_F(LogServidor, LinhasNuncaTrazemSegredos)
     EXPECT_EQ(TChangeLog::description(p, delta, novo).split(u"\r\n"_s).first(), u"X_ID: \"x1\""_s);
     EXPECT_TRUE(TChangeLog::description(p, delta, novo).contains(u"Nome: \"Ana\""_s));
     EXPECT_TRUE(TChangeLog::description(p, delta, mudou).contains(u"SENHA de \"\" para \"********\" "_s));
+}
+
+// An amount whose name speaks of a card (the agency's card fee) is no secret: the log tells its
+// values; a card's text fields stay hidden.
+TEST_F(LogServidor, TaxaDeCartaoNaoEhSegredo)
+{
+    TProviderCatalogue catalogo;
+    catalogo.loadJson(R"({"providers":{"dspX":{"sql":"SELECT 1","table":"x","keyFields":["X_ID"],"log":true,
+        "fields":{"TAXA_CARTAO_AGENCIA":{"label":"Taxa Cartão Agência"},"CARTAO_NUMERO":{"label":"Número"}}}}})",
+                      u"teste"_s);
+    const TProviderDef& p = *catalogo.find(u"dspX"_s);
+    TDeltaPacket delta;
+    TPacketField taxa;
+    taxa.name = u"TAXA_CARTAO_AGENCIA"_s;
+    taxa.dataType = TFieldType::ftCurrency;
+    delta.fields.push_back(taxa);
+    TPacketField numero;
+    numero.name = u"CARTAO_NUMERO"_s;
+    numero.dataType = TFieldType::ftString;
+    delta.fields.push_back(numero);
+    TDeltaRow mudou;
+    mudou.status = TUpdateStatus::usModified;
+    mudou.oldValues = {QVariant::fromValue(Currency::fromDouble(12.5)), u"4111111111111111"_s};
+    mudou.newValues = {{true, QVariant::fromValue(Currency::fromDouble(20))}, {true, QVariant(u"5555555555554444"_s)}};
+    const QString texto = TChangeLog::description(p, delta, mudou);
+    EXPECT_TRUE(texto.contains(u"Taxa Cartão Agência de \"12.5\" para \"20\""_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"4111"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"5555"_s)) << texto.toStdString();
+    EXPECT_TRUE(TLogMask::IsSecretField(u"taxa_cartao_agencia"_s, TFieldType::ftString));
+    EXPECT_FALSE(TLogMask::IsSecretField(u"valor_taxa_cartao"_s, TFieldType::ftBCD));
+    EXPECT_TRUE(TLogMask::IsSecretField(u"cvv"_s, TFieldType::ftInteger));
 }

@@ -17,7 +17,9 @@
 #include "sales/VendaEditorServicosIntf.h"
 #include "sales/ui/DmProdutoRepositorio.h"
 #include "sales/ui/DmVendaRepositorio.h"
+#include "sales/ui/FormProdutoVendaComPaxMan.h"
 #include "sales/ui/FormVendaMan.h"
+#include "sales/ui/ProdutoVendaHelper.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -934,3 +936,119 @@ TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
 }
 
 } // namespace
+
+// A sale opened from the list (its header read, its details not yet): the line editor shows the
+// passengers of the line with their values.
+TEST_F(FormVendaMan, PassageirosDaLinhaAoAbrirDaLista)
+{
+    // The forms by type, as the program registers them, taken out at the end.
+    struct TFormularios
+    {
+        TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
+        ~TFormularios()
+        {
+            for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
+                TProdutoVendaHelper::RemoverForm(*classe);
+        }
+    } formularios;
+    const QString id = valorDemo("SELECT id FROM vendas WHERE numero = 81001");
+    ASSERT_FALSE(id.isEmpty());
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    TQueryDataSet& passageiros = *t.v().Produto()->FPassageiro->cds;
+    ASSERT_TRUE(t.v().cdsVendasProdutos->Locate(u"DOCUMENTO"_s, u"LOC7KQ"_s));
+    ASSERT_TRUE(passageiros.Active()) << "the passengers were not read";
+    EXPECT_EQ(passageiros.RecordCount(), 2);
+    TGridDataController& dc = *e.form.GridViewProdutos()->DataController();
+    const int linha = dc.FindRecordIndexByKey(t.v().cdsVendasProdutos->FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsString());
+    ASSERT_GE(linha, 0);
+    dc.ClearSelection();
+    dc.SetFocusedRecordIndex(linha);
+    dc.ChangeRecordSelection(linha, true);
+    int naGrade = -1;
+    AoAbrirEditor([&](TFormBaseEditDx& ed) {
+        if (auto* f = qobject_cast<TFormProdutoVendaComPaxMan*>(&ed))
+            naGrade = f->GridViewPassageiros->DataController()->RecordCount();
+        ed.ActionCancelarExecute();
+    });
+    e.form.ActionEditarProduto()->trigger();
+    EXPECT_EQ(naGrade, 2);
+    EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+}
+
+// The demonstration's air, insurance and package lines carry their destination, and their
+// passengers a person or the name issued, which the line editors require, and the lines their
+// totals: a line opened and confirmed without a change is accepted and leaves the sale's total.
+TEST_F(FormVendaMan, LinhasDemonstracaoConfirmadasSemMudanca)
+{
+    // The lines of the demonstration's sales (other tests add their own).
+    const QByteArray linhas = "SELECT vendas_produtos_id FROM vendas_produtos WHERE vendas_id IN (SELECT id FROM vendas "
+                              "WHERE numero IN (76001, 76002, 81001, 90001, 90002, 97001, 98001, 98002) "
+                              "OR numero BETWEEN 84001 AND 84012)";
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE tipo IN ('PA', 'SV', 'PT') AND destino IS NULL "
+                        "AND vendas_produtos_id IN (" + linhas + ")"),
+              u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos_passageiros WHERE pessoa_id IS NULL "
+                        "AND coalesce(trim(nome_emissao), '') = '' AND vendas_produtos_id IN (" + linhas + ")"),
+              u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE total_produtos = 0 AND valor_unitario > 0 "
+                        "AND vendas_produtos_id IN (" + linhas + ")"),
+              u"0"_s);
+    struct TFormularios
+    {
+        TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
+        ~TFormularios()
+        {
+            for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
+                TProdutoVendaHelper::RemoverForm(*classe);
+        }
+    } formularios;
+    const QString id = valorDemo("SELECT id FROM vendas WHERE numero = 81001");
+    ASSERT_FALSE(id.isEmpty());
+    TEditorAberto e(id);
+    TVendaTeste& t = e.t;
+    for (const QString& documento : {u"LOC7KQ"_s, u"APL-55120"_s}) {
+        SCOPED_TRACE(documento.toStdString());
+        ASSERT_TRUE(t.v().cdsVendasProdutos->Locate(u"DOCUMENTO"_s, documento));
+        TGridDataController& dc = *e.form.GridViewProdutos()->DataController();
+        const int linha = dc.FindRecordIndexByKey(t.v().cdsVendasProdutos->FieldByName(u"VENDAS_PRODUTOS_ID"_s).AsString());
+        ASSERT_GE(linha, 0);
+        dc.ClearSelection();
+        dc.SetFocusedRecordIndex(linha);
+        dc.ChangeRecordSelection(linha, true);
+        bool aberto = false;
+        AoAbrirEditor([&](TFormBaseEditDx& ed) {
+            aberto = true;
+            ed.ActionOkExecute();
+            if (ed.isVisible())
+                ed.ActionCancelarExecute();
+        });
+        e.form.ActionEditarProduto()->trigger();
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+        e.tela.erros.clear();
+    }
+    EXPECT_EQ(t.v().cdsVendas->FieldByName(u"VALOR_FINAL"_s).AsCurrency(), psC("2150"));
+}
+
+// The sales list's module holds every sale listed, with their lines once one is opened: what the
+// open sale asks of its lines (the lines without revenue, an own-operation line) is of its own
+// lines only.
+TEST_F(FormVendaMan, LinhasDeOutrasVendasDaListaNaoContam)
+{
+    TVendaTeste t;
+    TQueryDataSet& vendas = *t.v().cdsVendas;
+    vendas.Open();
+    ASSERT_GT(vendas.RecordCount(), 1);
+    ASSERT_TRUE(vendas.Locate(u"NUMERO"_s, 88001));
+    ASSERT_TRUE(vendas.Locate(u"NUMERO"_s, 81001));
+    vendas.FetchAllDetails(true);
+    t.v().cdsVendasProdutos->FetchAllDetails(true);
+    ASSERT_EQ(t.v().cdsVendasProdutos->RecordCount(), 2);
+    const QStringList semReceita = t.v().ProdutosSemReceita();
+    EXPECT_EQ(semReceita.size(), 2) << semReceita.join(u", "_s).toStdString();
+    for (const QString& linha : semReceita)
+        EXPECT_TRUE(linha.contains(u"LOC7KQ"_s) || linha.contains(u"APL-55120"_s)) << linha.toStdString();
+    // Sale 88001, listed too, has an own-operation line; this one has none.
+    EXPECT_FALSE(t.v().ExisteProdutoOperacaoPropria());
+}

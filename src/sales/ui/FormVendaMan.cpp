@@ -599,8 +599,12 @@ void TFormVendaMan::doShow()
     cxPageControl()->setTabVisible(cxPageControl()->indexOf(FTabFinanceiro), permissao(PermissaoVerAbaFinanceiro));
 
     // The sale's details; a new sale has them empty already.
-    if (c.State() != TDataSetState::dsInsert && !c.IsEmpty() && !v.cdsVendasProdutos->Active())
+    // The lines' own details (passengers, suppliers...) too, as AbrirVenda does: the line editor
+    // reads the passengers from them.
+    if (c.State() != TDataSetState::dsInsert && !c.IsEmpty() && !v.cdsVendasProdutos->Active()) {
         c.FetchAllDetails(true);
+        v.cdsVendasProdutos->FetchAllDetails(true);
+    }
     for (TQueryDataSet* ds : {v.PagamentosCliente()->cds, v.FinanceiroFornecedorVenda()->cds})
         if (!ds->Active())
             ds->OpenEmpty();

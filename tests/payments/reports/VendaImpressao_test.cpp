@@ -329,8 +329,12 @@ TEST_F(NotaDebitoServidor, TextoDetalhes)
         TNotaDebitoPersonalizadaData nada(copia);
         vazio = nada.TextoDetalhesNotaDebido();
     });
-    const QStringList l = pa.split(u'\n');
-    ASSERT_GE(l.size(), 8);
+    // The air line's destination comes first, a piece of its own.
+    QStringList l = pa.split(u'\n');
+    ASSERT_GE(l.size(), 10);
+    EXPECT_EQ(l[0].trimmed(), u"Destino: Nacional"_s);
+    EXPECT_EQ(l[1], u""_s);
+    l = l.mid(2);
     const QString cabecalho = u"Passageiro"_s.leftJustified(51) + u"Documento"_s.leftJustified(31) +
                               u"Centro de Custo"_s.leftJustified(20) + u"       Valor Total Taxas Taxa DU/RAV Desc DU/RAV"_s +
                               u"  Valor Total"_s;
@@ -343,8 +347,6 @@ TEST_F(NotaDebitoServidor, TextoDetalhes)
                     "Destino                                         Chegada             "_s);
     const QRegularExpression trecho(u"^ACL  3301        Y       GRU {45}[a-zá]{3} \\d\\d/\\d\\d/\\d{4} 08:15 +SSA "_s);
     EXPECT_TRUE(trecho.match(l[5]).hasMatch()) << l[5].toStdString();
-    // No "Destino" piece: the air line has none.
-    EXPECT_FALSE(pa.contains(u"Destino:"_s));
 
     EXPECT_TRUE(dh.startsWith(u"Tipo de Acomodação: Suíte Vista Mar        \n\n"_s)) << dh.toStdString();
     EXPECT_TRUE(dh.contains(u"\nServiços Inclusos: Café da manhã incluso\n"_s));
