@@ -937,20 +937,26 @@ TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
 
 } // namespace
 
+namespace {
+
+// The forms by type, as the program registers them, taken out at the end.
+struct TFormulariosPorTipo
+{
+    TFormulariosPorTipo() { TProdutoVendaHelper::RegistrarFormularios(); }
+    ~TFormulariosPorTipo()
+    {
+        for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
+            TProdutoVendaHelper::RemoverForm(*classe);
+    }
+};
+
+} // namespace
+
 // A sale opened from the list (its header read, its details not yet): the line editor shows the
 // passengers of the line with their values.
 TEST_F(FormVendaMan, PassageirosDaLinhaAoAbrirDaLista)
 {
-    // The forms by type, as the program registers them, taken out at the end.
-    struct TFormularios
-    {
-        TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
-        ~TFormularios()
-        {
-            for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
-                TProdutoVendaHelper::RemoverForm(*classe);
-        }
-    } formularios;
+    TFormulariosPorTipo formularios;
     const QString id = valorDemo("SELECT id FROM vendas WHERE numero = 81001");
     ASSERT_FALSE(id.isEmpty());
     TEditorAberto e(id);
@@ -994,15 +1000,7 @@ TEST_F(FormVendaMan, LinhasDemonstracaoConfirmadasSemMudanca)
     EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE total_produtos = 0 AND valor_unitario > 0 "
                         "AND vendas_produtos_id IN (" + linhas + ")"),
               u"0"_s);
-    struct TFormularios
-    {
-        TFormularios() { TProdutoVendaHelper::RegistrarFormularios(); }
-        ~TFormularios()
-        {
-            for (const QMetaObject* classe : TProdutoVendaHelper::Formularios())
-                TProdutoVendaHelper::RemoverForm(*classe);
-        }
-    } formularios;
+    TFormulariosPorTipo formularios;
     const QString id = valorDemo("SELECT id FROM vendas WHERE numero = 81001");
     ASSERT_FALSE(id.isEmpty());
     TEditorAberto e(id);
