@@ -842,7 +842,7 @@ TEST_F(FormVendaMan, FecharComProdutoSemReceita)
         EXPECT_EQ(dialogos.textos.value(0).toStdString(),
                   (u"%1 (Sem documento)<br>%1 (Sem documento)<br><br>Fechar a venda mesmo assim?"_s.arg(produto.toHtmlEscaped()))
                       .toStdString());
-        EXPECT_TRUE(dialogos.botoes.value(0).contains(u"Fechar Venda"_s)) << dialogos.botoes.value(0).toStdString();
+        EXPECT_EQ(dialogos.botoes.value(0), u"Fechar Venda,Cancelar"_s) << "the question has its way back";
         EXPECT_EQ(valorDemo("SELECT situacao FROM vendas WHERE id = '" + id.toUtf8() + "'").toStdString(), c.situacao);
         EXPECT_EQ(e.form.ButtonReabrirVenda()->isVisibleTo(&e.form), c.resposta == mrOk);
     }

@@ -15,9 +15,10 @@ std::unique_ptr<TDialogoMensagem> TPergunta::CriarDialogo(const TInfoPergunta& i
         conteudo.Botoes.push_back({u"Sim"_s, mrYes, true});
         conteudo.Botoes.push_back({u"Não"_s, mrNo, false});
     } else {
+        // A question has a way back: "Cancelar" when no other is named.
         conteudo.Botoes.push_back({info.BotaoSim, mrOk, info.BotaoPadrao == bpSim});
-        if (!info.BotaoNao.isEmpty())
-            conteudo.Botoes.push_back({info.BotaoNao, mrCancel, info.BotaoPadrao == bpNao});
+        conteudo.Botoes.push_back({info.BotaoNao.isEmpty() ? u"Cancelar"_s : info.BotaoNao, mrCancel,
+                                   info.BotaoPadrao == bpNao});
     }
     if (!info.ParamNaoPerguntarNovamente.isEmpty()) {
         conteudo.TextoVerificacao = TextoNaoPerguntarNovamente;
