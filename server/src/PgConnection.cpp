@@ -118,9 +118,8 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
 {
     std::vector<TLater> fila = std::exchange(m_later, {});
     PGconn* c = m_conn.get();
-    const auto erroConexao = [c] { return erroDaConexao(c); };
     if (!PQenterPipelineMode(c))
-        throw erroConexao();
+        throw erroDaConexao(c);
     bool enviado = true;
     // A statement prepared in this pipeline, by its place among the answers: it exists only if
     // its own answer says so.
@@ -162,7 +161,7 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
         enviar(*sql, params, prepared);
     enviado = enviado && PQpipelineSync(c);
     if (!enviado) {
-        const EPgError e = erroConexao();
+        const EPgError e = erroDaConexao(c);
         PQexitPipelineMode(c);
         // Whether the server got them is unknown: they are prepared again under new names.
         for (const auto& [_, chave] : preparados)
@@ -205,7 +204,7 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     if (primeiroErro)
         check(primeiroErro.release());
     if (!saiu)
-        throw erroConexao();
+        throw erroDaConexao(c);
     return sql ? check(ultimo.release()) : TPgResult();
 }
 
