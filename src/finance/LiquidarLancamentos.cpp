@@ -70,10 +70,7 @@ void TLiquidarLancamentos::Executar(const TDadosLiquidacao& DadosLiquidacao)
     TDetalhesLiquidacao detalhes(f);
     QStringList gravados;
     f.setReleituraAposGravar(false);
-    const auto reler = [&] {
-        f.setReleituraAposGravar(true);
-        f.RelerLancamentos(gravados);
-    };
+    const auto religar = qScopeGuard([&f] { f.setReleituraAposGravar(true); });
     try {
         TDataSetHelper::ForEach(*f.cdsFinanceiro, [&] {
             liquidar();
@@ -82,13 +79,13 @@ void TLiquidarLancamentos::Executar(const TDadosLiquidacao& DadosLiquidacao)
         });
     } catch (...) {
         try {
-            reler();
+            f.RelerLancamentos(gravados);
         } catch (...) {
             // The settlement's own failure is the one to report.
         }
         throw;
     }
-    reler();
+    f.RelerLancamentos(gravados);
 }
 
 void TLiquidarLancamentos::ExecutarComFormasPagamentoVenda(const QString& ContaID, const QDate& DataLiquidacao)
@@ -110,7 +107,6 @@ void TLiquidarLancamentos::ExecutarComFormasPagamentoVenda(const QString& ContaI
         liquidar();
     });
     gravar();
-    f.setReleituraAposGravar(true);
     f.RelerLancamentos(ids);
 }
 
