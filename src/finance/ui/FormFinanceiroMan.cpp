@@ -74,6 +74,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -228,6 +229,20 @@ QAction* TFormFinanceiroMan::novaAcao(QAction*& Acao, const QString& Nome, const
     Acao->setObjectName(Nome);
     connect(Acao, &QAction::triggered, this, [this, f = std::move(Executar)] { executar(f); });
     return Acao;
+}
+
+void TFormFinanceiroMan::acaoComMenu(QToolBar* Barra, QAction*& Acao, const QString& Nome, const QString& Texto,
+                                     std::initializer_list<QAction*> Itens)
+{
+    Acao = new QAction(Texto, this);
+    Acao->setObjectName(Nome);
+    auto* menu = new QMenu(Barra);
+    for (QAction* item : Itens)
+        menu->addAction(item);
+    Acao->setMenu(menu);
+    Barra->addAction(Acao);
+    if (auto* b = qobject_cast<QToolButton*>(Barra->widgetForAction(Acao)))
+        b->setPopupMode(QToolButton::InstantPopup);
 }
 
 // ---- layout -----------------------------------------------------------------------------------------

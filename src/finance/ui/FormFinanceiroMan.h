@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -369,6 +370,9 @@ private:
 
     // An action of the form whose trigger runs Acao through the form's error handling.
     QAction* novaAcao(QAction*& Acao, const QString& Nome, const QString& Texto, std::function<void()> Executar);
+    // A drop-down action on Barra whose menu holds Itens, in order.
+    void acaoComMenu(QToolBar* Barra, QAction*& Acao, const QString& Nome, const QString& Texto,
+                     std::initializer_list<QAction*> Itens);
     void criarComissoes(QWidget* Pagina);
     void salvarLayoutComissoes();
     void exigirPermissaoComissoes();

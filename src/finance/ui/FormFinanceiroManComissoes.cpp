@@ -23,9 +23,7 @@
 #include "shell/ModuleManager.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -71,14 +69,8 @@ void TFormFinanceiroMan::criarComissoes(QWidget* Pagina)
     BarraComissoes = new QToolBar(u"Comissões"_s, Pagina);
     BarraComissoes->setObjectName(u"BarraComissoes"_s);
     BarraComissoes->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ActionExportarComissoes = new QAction(u"Exportar"_s, this);
-    ActionExportarComissoes->setObjectName(u"ActionExportarComissoes"_s);
-    auto* menu = new QMenu(BarraComissoes);
-    menu->addAction(ActionExportarComissoesExcel);
-    ActionExportarComissoes->setMenu(menu);
-    BarraComissoes->addAction(ActionExportarComissoes);
-    if (auto* b = qobject_cast<QToolButton*>(BarraComissoes->widgetForAction(ActionExportarComissoes)))
-        b->setPopupMode(QToolButton::InstantPopup);
+    acaoComMenu(BarraComissoes, ActionExportarComissoes, u"ActionExportarComissoes"_s, u"Exportar"_s,
+                {ActionExportarComissoesExcel});
     BarraComissoes->addAction(ActionImprimirComissoes);
     v->addWidget(BarraComissoes);
 }

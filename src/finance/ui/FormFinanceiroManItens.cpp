@@ -203,15 +203,7 @@ void TFormFinanceiroMan::criarItens(QWidget* Pagina)
         b->setPopupMode(QToolButton::MenuButtonPopup);
     barra->addAction(ActionMoverItens);
     barra->addSeparator();
-    ActionExportar = new QAction(u"Exportar"_s, this);
-    ActionExportar->setObjectName(u"ActionExportar"_s);
-    auto* menuExportar = new QMenu(barra);
-    menuExportar->addAction(ActionExportarExcel);
-    menuExportar->addAction(ActionExportarTexto);
-    ActionExportar->setMenu(menuExportar);
-    barra->addAction(ActionExportar);
-    if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(ActionExportar)))
-        b->setPopupMode(QToolButton::InstantPopup);
+    acaoComMenu(barra, ActionExportar, u"ActionExportar"_s, u"Exportar"_s, {ActionExportarExcel, ActionExportarTexto});
     hBot->addWidget(barra);
     hBot->addStretch(1);
     v->addWidget(GroupBotoesItens);

@@ -101,16 +101,8 @@ protected:
             dm.reset(TCustomDM::Criar<TDmFinanceiro>());
         dm->setAutorizacao(std::make_shared<TAutorizacaoComissoes>(Editar));
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{financedemo::EmpresaCentral}; };
-        form = std::make_unique<TFormFinanceiroMan>();
-        form->SetDataModule(dm.get());
-        form->SetAnalytics(&analytics);
-        bool executou = false;
-        AoAbrirEditor([&](TFormBaseEditDx& e) {
-            executou = true;
-            acao(static_cast<TFormFinanceiroMan&>(e));
-        });
-        form->Editar(id, u"-"_s);
-        EXPECT_TRUE(executou) << id.toStdString();
+        editarComEditorFinanceiro(form, *dm, id, acao, u"-"_s,
+                                  [this](TFormFinanceiroMan& f) { f.SetAnalytics(&analytics); });
     }
     static QStringList linhas(TFormFinanceiroMan& f)
     {
