@@ -1,6 +1,8 @@
 #include "app/Programa.h"
 
 #include "billing/RegistrarBilling.h"
+#include "invoices/RegistrarInvoices.h"
+#include "invoices/ui/RegistrarTelasNotasFiscais.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
@@ -26,9 +28,11 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarSales(Params);
     RegistrarPayments(Params);
     RegistrarBilling(Params);
+    RegistrarInvoices(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
     RegistrarTelasPagamentos();
+    RegistrarTelasNotasFiscais();
     RegistrarTelasComissoes(Params);
 }

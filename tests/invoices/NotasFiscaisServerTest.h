@@ -1,0 +1,91 @@
+#pragma once
+
+#include "FinanceServerTest.h"
+
+#include "data/ParamManager.h"
+#include "invoices/NotaFiscalDataClient.h"
+#include "invoices/RegistrarInvoices.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+
+// Demo invoices (server/schema/99m-notas-fiscais.sql): one per status in the head office.
+namespace nfdemo {
+inline QString Id(const char* chave)
+{
+    return valorDemo("SELECT md5('nota-fiscal-demo-" + QByteArray(chave) + "')::uuid::text");
+}
+inline const QString Marina = QStringLiteral("md5('cliente-financeiro-marina')::uuid::text");
+} // namespace nfdemo
+
+// Invoice data modules against the local server, in the head office, with the invoice settings
+// registered. Settings a test changes are given back after it.
+class TNotasFiscaisServerTest : public TFinanceServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        registrarCadastros();
+        static const bool registrado = [] {
+            RegistrarInvoices(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [nome, valor] : m_anteriores)
+            GetParamManager().SetParamValue(nome, valor);
+        m_anteriores.clear();
+        TFinanceServerTest::TearDown();
+    }
+
+    void definir(const char* nome, const QVariant& valor)
+    {
+        const QString n = QString::fromLatin1(nome);
+        if (!m_anteriores.count(n))
+            m_anteriores[n] = GetParamManager().GetParamValue(n);
+        GetParamManager().SetParamValue(n, valor);
+    }
+
+    // A module of the current route (the settings are read when it is built).
+    static std::unique_ptr<TDmNotaFiscal> modulo() { return std::unique_ptr<TDmNotaFiscal>(TCustomDM::Criar<TDmNotaFiscal>()); }
+
+    // A new invoice with one item per value, not posted.
+    static void novaNota(TDmNotaFiscal& nf, std::initializer_list<const char*> valores, const QString& nome = QStringLiteral("Tomador de teste"))
+    {
+        if (!nf.cdsNotaFiscal->Active())
+            nf.cdsNotaFiscal->OpenEmpty();
+        if (!nf.cdsNotaFiscalItem->Active())
+            nf.cdsNotaFiscalItem->OpenEmpty();
+        nf.cdsNotaFiscal->Append();
+        nf.NOME_RAZAO_SOCIAL->setAsString(nome);
+        int i = 1;
+        for (const char* v : valores) {
+            nf.cdsNotaFiscalItem->Append();
+            nf.ITEM_DESCRICAO->setAsString(QStringLiteral("Serviço %1").arg(i++));
+            nf.ITEM_VALOR_TOTAL->setAsCurrency(*Currency::parse(QString::fromLatin1(v)));
+            nf.cdsNotaFiscalItem->Post();
+        }
+    }
+
+    // Opens the one invoice of that key.
+    static void abrir(TDmNotaFiscal& nf, const QString& id)
+    {
+        nf.cdsNotaFiscal->Close();
+        nf.cdsNotaFiscal->ClearConditions();
+        nf.cdsNotaFiscal->AddCondition(nf.NOTA_FISCAL_ID, qcEqual, id);
+        nf.cdsNotaFiscal->Open();
+        nf.cdsNotaFiscal->FetchDetails();
+    }
+
+private:
+    std::map<QString, QVariant> m_anteriores;
+};
