@@ -181,6 +181,14 @@ TEST_F(NotaFiscal, GravaComItensEHistoricoNumaSoChamadaETotaisSeguemOsItens)
     EXPECT_EQ(valorDemo("SELECT descricao FROM log WHERE log_id = '" + id.toUtf8() + "' AND log_acao = 'Personalizada'"),
               u"Regra de teste"_s);
     EXPECT_FALSE(valorDemo("SELECT cadastrado_em FROM nota_fiscal WHERE nota_fiscal_id = '" + id.toUtf8() + "'").isEmpty());
+    // Read back, it changes again: the stamp the server wrote is what the next save matches.
+    abrir(*nf, id);
+    nf->cdsNotaFiscal->Edit();
+    nf->NOME_RAZAO_SOCIAL->setAsString(u"Tomador renomeado"_s);
+    nf->cdsNotaFiscal->Post();
+    ASSERT_TRUE(nf->ApplyUpdates());
+    EXPECT_EQ(valorDemo("SELECT nome_razao_social FROM nota_fiscal WHERE nota_fiscal_id = '" + id.toUtf8() + "'"),
+              u"Tomador renomeado"_s);
 
     auto outro = modulo();
     novaNota(*outro, {"10.00"});
