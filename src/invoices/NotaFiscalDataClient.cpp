@@ -6,6 +6,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "data/ReleituraServidor.h"
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "invoices/NotaFiscalEletronicaIntf.h"
@@ -346,6 +347,8 @@ void TDmNotaFiscal::Registrar(TParamManager& Params)
     for (const char* perc : {"PercAproxTributos", "PercAproxTributoEstadual", "PercAproxTributoFederal"})
         registrar(perc, 0);
     registrar("AtualizarEmpresaEnotas", false);
+    // The user's layout of the printed form: kept, never read here.
+    registrar("LayoutNotaFiscal", QVariant());
     // Read here before the NFS-e engine exists; the engine registers the rest of its settings.
     registrar("NFEEnotas", false);
     registrar("NFECidade", QString());
@@ -353,6 +356,8 @@ void TDmNotaFiscal::Registrar(TParamManager& Params)
     registrar("NFECancelarPrefeitura", false);
     registrar("NFEUtilizarValorTotalServico", false);
     registrar("EnotasEmpresaId", QString());
+    registrar("SerieRPS", 1);
+    registrar("NFECodigoServico", QString());
 }
 
 // --- events -------------------------------------------------------------------------------------
@@ -425,7 +430,14 @@ bool TDmNotaFiscal::ApplyUpdates()
     QList<IApplyDataSet*> enviar{cdsNotaFiscal->ApplyDataSet()};
     if (FLog->cdsLog->Active() && FLog->cdsLog->ChangeCount() > 0)
         enviar << FLog->cdsLog->ApplyDataSet();
-    return cdsNotaFiscal->ClientConnection()->ApplyCDS(enviar, 0) == 0;
+    // What the server stamps on a saved invoice is what its next save is matched against.
+    TReleituraServidor releitura;
+    releitura.Anotar(*cdsNotaFiscal, {ATUALIZADO_EM, CADASTRADO_EM, CADASTRADO_POR, CADASTRADO_POR_NOME,
+                                      IMPRESSA_GERADA_EM, NFSE_PROCESSADA_EM, CANCELADA_EM, CANCELADA_POR_NOME});
+    if (cdsNotaFiscal->ClientConnection()->ApplyCDS(enviar, 0) != 0)
+        return false;
+    releitura.Reler();
+    return true;
 }
 
 QString TDmNotaFiscal::CortarErros(const QString& Erros, int Limite)

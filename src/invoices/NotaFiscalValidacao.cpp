@@ -11,6 +11,9 @@ using namespace Qt::StringLiterals;
 
 void TBaseNotaFiscalValidacao::Validar()
 {
+    // The item check needs the row's items: a list that did not load them reads them now.
+    if (!FNF.cdsNotaFiscalItem->Active())
+        FNF.cdsNotaFiscal->FetchDetail(FNF.cdsNotaFiscalItem);
     FNF.cdsNotaFiscalItem->CheckBrowseMode();
     ValidarCPFCNPJ();
     if (!FNF.IsNaoEmitida())

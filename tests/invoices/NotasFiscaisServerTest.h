@@ -65,6 +65,9 @@ protected:
             nf.cdsNotaFiscal->OpenEmpty();
         if (!nf.cdsNotaFiscalItem->Active())
             nf.cdsNotaFiscalItem->OpenEmpty();
+        // Several new invoices keep their own items.
+        if (!nf.cdsNotaFiscal->FilterDetails())
+            nf.cdsNotaFiscal->setFilterDetails(true);
         nf.cdsNotaFiscal->Append();
         nf.NOME_RAZAO_SOCIAL->setAsString(nome);
         int i = 1;
@@ -84,6 +87,38 @@ protected:
         nf.cdsNotaFiscal->AddCondition(nf.NOTA_FISCAL_ID, qcEqual, id);
         nf.cdsNotaFiscal->Open();
         nf.cdsNotaFiscal->FetchDetails();
+    }
+
+    // An invoice written straight into the demo schema, its items first while "NE", then moved to
+    // its status; its key.
+    static QString inserirNota(const QByteArray& situacao, std::initializer_list<const char*> itens,
+                               const QByteArray& numero = "NULL", const QByteArray& serie = "NULL",
+                               const QByteArray& data = "current_date")
+    {
+        QByteArray total = "0";
+        for (const char* v : itens)
+            total += QByteArray(" + ") + v;
+        const QString id = valorDemo(
+            "INSERT INTO nota_fiscal (empresa_id, numero, serie, data_emissao, nome_razao_social, natureza_operacao, "
+            "valor_total, valor_liquido) VALUES ('" + financedemo::EmpresaCentral.toUtf8() + "', " + numero + ", " + serie +
+            ", " + data + ", 'Tomador de teste', 'Prestação de Serviço', " + total + ", " + total +
+            ") RETURNING nota_fiscal_id");
+        int i = 1;
+        for (const char* v : itens)
+            executarDemo("INSERT INTO nota_fiscal_item (nota_fiscal_id, descricao, valor_total, valor_total_servico) VALUES ('" +
+                         id.toUtf8() + "', 'Serviço " + QByteArray::number(i++) + "', " + v + ", " + v + ")");
+        if (situacao != "NE")
+            executarDemo("UPDATE nota_fiscal SET situacao = '" + situacao + "' WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+        return id;
+    }
+
+    // Opens the invoices of those keys.
+    static void abrirVarias(TDmNotaFiscal& nf, const QStringList& ids)
+    {
+        nf.cdsNotaFiscal->Close();
+        nf.cdsNotaFiscal->ClearConditions();
+        nf.cdsNotaFiscal->AddCondition(nf.NOTA_FISCAL_ID, ids);
+        nf.cdsNotaFiscal->Open();
     }
 
 private:

@@ -1,0 +1,12 @@
+#pragma once
+
+class TDmNotaFiscal;
+
+// Marks the current issued invoice cancelled; nothing reaches any city service.
+class TCancelarNotaFiscal
+{
+public:
+    TCancelarNotaFiscal() = delete;
+
+    static void Executar(TDmNotaFiscal& NF);
+};
