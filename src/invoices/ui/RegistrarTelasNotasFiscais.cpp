@@ -1,6 +1,11 @@
 #include "invoices/ui/RegistrarTelasNotasFiscais.h"
 
+#include "forms/ui/ConfiguradorColunaValido.h"
 #include "invoices/NotaFiscalInfo.h"
 #include "registers/ui/PessoaMan.h"
 
-void RegistrarTelasNotasFiscais() { TFormPessoaMan::UsaImpostosPreCalculados = [] { return TNotaFiscalInfo::ImpostosPreCalculados(); }; }
+void RegistrarTelasNotasFiscais()
+{
+    TFormPessoaMan::UsaImpostosPreCalculados = [] { return TNotaFiscalInfo::ImpostosPreCalculados(); };
+    TFormPessoaMan::ConfigurarColunaValido = [](TGridColumn* Coluna) { TConfiguradorColunaValido::Configurar(Coluna); };
+}
