@@ -171,7 +171,7 @@ void TCustomDmReport::Visualizar()
 {
     ExecutarAcao([this] {
         FNomeArquivoPDF = FReport.Nome;
-        FReport.Preparar();
+        PrepararRelatorio();
         TSaidaRelatorio::Atual().Visualizar(*this);
     });
 }
@@ -180,7 +180,7 @@ bool TCustomDmReport::Imprimir()
 {
     bool impresso = false;
     ExecutarAcao([&] {
-        if (!FReport.Preparar())
+        if (!PrepararRelatorio())
             return;
         impresso = TSaidaRelatorio::Atual().Imprimir(FReport);
         if (impresso)
@@ -192,7 +192,7 @@ bool TCustomDmReport::Imprimir()
 TRelatorio& TCustomDmReport::Preparar()
 {
     ExecutarAcao([this] {
-        if (FReport.Preparar())
+        if (PrepararRelatorio())
             RastrearImpressao();
     });
     return FReport;
@@ -202,10 +202,12 @@ void TCustomDmReport::ExportarPDF(const QString& Arquivo)
 {
     REPORT_ASSERT(!Arquivo.isEmpty(), u"ExportarPDF needs a file name"_s);
     ExecutarAcao([&] {
-        FReport.Preparar();
+        PrepararRelatorio();
         TRelatorioExportacaoPDF::Exportar(FReport.Preparado(), Arquivo, FReport.Nome);
     });
 }
+
+bool TCustomDmReport::PrepararRelatorio() { return FReport.Preparar(); }
 
 // ---- documents ----------------------------------------------------------------------------------
 

@@ -110,6 +110,9 @@ protected:
     // The frame of every action: hourglass, ConfigurarDados, the report datasets' controls off,
     // the action, FinalizarDados; controls back on and the hourglass off whatever happened.
     void ExecutarAcao(const std::function<void()>& Acao);
+    // Lays the report out into its prepared pages for every action; a document printed in several
+    // copies on one sheet prepares each copy and joins them here.
+    virtual bool PrepararRelatorio();
     void DesabilitarControles();
     void HabilitarControles();
 
