@@ -1,10 +1,6 @@
-#include "BenchLocalServer.h"
-#include "BenchParametros.h"
-#include "BenchServicos.h"
+#include "BenchNotasFiscais.h"
 #include "data/QueryDataSet.h"
 #include "invoices/NotaFiscalDataClient.h"
-#include "invoices/RegistrarInvoices.h"
-#include "registers/RegistrarRegisters.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -41,19 +37,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-std::shared_ptr<TClientConnectionRest>& conexao()
-{
-    static std::shared_ptr<TClientConnectionRest> c = [] {
-        std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-        registrarServicosBench(conn.get());
-        registrarParametrosBench(conn, QStringLiteral("{3C5E7A9B-1D2F-4A6B-8C0D-2E4F6A8B0C1D}"), kEmpresa, [](TParamManager& m) {
-            RegistrarRegisters(m);
-            RegistrarInvoices(m);
-        });
-        return conn;
-    }();
-    return c;
-}
+std::shared_ptr<TClientConnectionRest> conexao() { return conexaoNotasFiscais(servidor()); }
 
 double g_dm = 0, g_bare = 0;
 
