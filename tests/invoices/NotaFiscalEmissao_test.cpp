@@ -86,6 +86,27 @@ TEST_F(NotaFiscalEmissao, NumeraPelaDataDeEmissaoAPartirDoProximoNumero)
               u"40,41,42,43"_s);
 }
 
+TEST_F(NotaFiscalEmissao, RemoverNumeracaoLimpaESalvaOuNadaMuda)
+{
+    const QByteArray serie = serieNova();
+    const QString a = inserirNota("NE", {"10.00"}, "501", "'" + serie + "'");
+    const QString b = inserirNota("NE", {"20.00"}, "502", "'" + serie + "'");
+    auto nf = modulo();
+    abrirVarias(*nf, {a, b});
+    TNotaFiscalNumeracao::RemoverNumeracao(*nf);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM nota_fiscal WHERE serie = '" + serie + "'"), u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM nota_fiscal WHERE numero IS NULL AND nota_fiscal_id IN ('" + a.toUtf8() +
+                        "','" + b.toUtf8() + "')"),
+              u"2"_s);
+    // An issued invoice among them refuses the loop: nothing is left pending, nothing saved.
+    abrirVarias(*nf, {nfdemo::Id("em"), a});
+    EXPECT_EQ(mensagemFinanceira([&] { TNotaFiscalNumeracao::RemoverNumeracao(*nf); }),
+              u"Não é permitido alterar uma nota Emitida"_s);
+    EXPECT_EQ(nf->cdsNotaFiscal->ChangeCount(), 0);
+    EXPECT_EQ(valorDemo("SELECT numero FROM nota_fiscal WHERE nota_fiscal_id = md5('nota-fiscal-demo-em')::uuid::text"),
+              u"9001"_s);
+}
+
 TEST_F(NotaFiscalEmissao, DoisClientesNumerandoJuntosOSegundoRecebeNumeroJaUtilizado)
 {
     serieNova();
