@@ -25,7 +25,9 @@ constexpr int64_t pow10(int n)
 
 int64_t divRound(__int128 a, __int128 b, bool tiesToEven)
 {
-    Q_ASSERT(b != 0);
+    // A check in every build: in release an assert is gone and the division ends the process.
+    if (b == 0)
+        throw EAssertionFailed(QStringLiteral("Divisão por zero."));
     const bool negative = (a < 0) != (b < 0);
     __int128 ua = a < 0 ? -a : a;
     __int128 ub = b < 0 ? -b : b;

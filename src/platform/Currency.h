@@ -75,7 +75,8 @@ private:
     int64_t m_raw = 0;
 };
 
-// Divides a by b (b != 0) rounding half away from zero: the one rounding rule of the system.
+// Divides a by b rounding half away from zero: the one rounding rule of the system. A zero b
+// raises EAssertionFailed (the operators above raise EConvertError first).
 int64_t divRoundHalfAway(__int128 a, __int128 b);
 // The same with ties to even, for the explicit ties-to-even operations.
 int64_t divRoundHalfEven(__int128 a, __int128 b);

@@ -210,6 +210,9 @@ TEST(Currency, OverflowIsRefused)
     };
     for (const auto& [nome, conta] : casos)
         EXPECT_THROW(conta(), EConvertError) << nome;
+    // The shared division is checked in every build, not only where asserts are on.
+    EXPECT_THROW(divRoundHalfAway(1, 0), EAssertionFailed);
+    EXPECT_THROW(divRoundHalfEven(-1, 0), EAssertionFailed);
     EXPECT_EQ((-maior).raw(), -INT64_MAX);
     EXPECT_EQ(Currency::fromUnits(-(INT64_MAX / Currency::Scale)).units(), -(INT64_MAX / Currency::Scale));
 }
