@@ -581,12 +581,15 @@ TEST_F(PessoaManServidor, CNPJAlfanumericoDigitadoOuColadoMostradoEGravado)
             EXPECT_FALSE(f.isVisible()) << mensagens.Textos().join(u'\n').toStdString();
         });
         EXPECT_EQ(valorDemo("SELECT cnpj FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'"), c.gravado);
+        editar(pessoa, [&](TFormPessoaMan& f) { EXPECT_EQ(f.EditCNPJ->text(), c.mostrado); });
         if (c.empresa) {
             EXPECT_EQ(valorDemo("SELECT e.cnpj FROM empresa e JOIN pessoa p ON p.empresa_id = e.empresa_id WHERE "
                                 "p.pessoa_id = '" + pessoa.toUtf8() + "'"),
                       c.gravado);
+            // Switched off again: the other tests count the demo's two companies.
+            valorDemo("UPDATE empresa SET ativa = '0' WHERE empresa_id = (SELECT empresa_id FROM pessoa WHERE "
+                      "pessoa_id = '" + pessoa.toUtf8() + "') RETURNING 1");
         }
-        editar(pessoa, [&](TFormPessoaMan& f) { EXPECT_EQ(f.EditCNPJ->text(), c.mostrado); });
     }
 
     const QString pessoa = inserirPessoaMan(nomeUnico("CNPJ"), "J");
