@@ -3,6 +3,8 @@
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
 
+#include <QStringList>
+
 #include <zint.h>
 
 #include <algorithm>
@@ -56,6 +58,11 @@ QString TBoletoUtils::BancoComDigito(const QString& Banco)
         peso = peso == 9 ? 2 : peso + 1;
     }
     const int dv = 11 - soma % 11;
+    // A remainder of 1 gives 10: most banks print 0 (Caixa "104-0"), the cooperative banks print
+    // X (Sicredi "748-X", Ailos "085-X").
+    static const QStringList digitoX{u"085"_s, u"099"_s, u"748"_s};
+    if (dv == 10 && digitoX.contains(codigo))
+        return codigo + u"-X"_s;
     return u"%1-%2"_s.arg(codigo).arg(dv >= 10 ? 0 : dv);
 }
 

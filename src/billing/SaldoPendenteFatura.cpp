@@ -108,7 +108,7 @@ void TSaldoPendenteFatura::liberarItensNaoPagos()
         Currency pago = f.GetPagamentosMenosCategoriaAdicionada();
         if (!f.IsContaReceber())
             pago = -pago;
-        TRateioItensFatura::Ratear(i, pago);
+        TRateioItensFatura::Ratear(i, pago, !f.IsContaReceber());
         return;
     }
     QStringList ids;

@@ -111,12 +111,13 @@ QString TStringUtils::FormatarCNPJ(const QString& Texto)
 QString TStringUtils::FormatarCPFCNPJ(const QString& Texto)
 {
     const QString texto = TStringHelperEx::Trim(Texto);
-    // A formatted CPF also has 14 characters: only bare digits are formatted.
-    if (!std::all_of(texto.cbegin(), texto.cend(), isAsciiDigit))
-        return texto;
-    if (texto.size() == 11)
+    // A formatted CPF also has 14 characters: only bare characters are formatted, a CPF of 11
+    // digits, a CNPJ of 12 digits or upper-case letters and two digits ("17BR6JFD5DMR67").
+    const auto letraOuDigito = [](QChar c) { return isAsciiDigit(c) || (c >= u'A' && c <= u'Z'); };
+    if (texto.size() == 11 && std::all_of(texto.cbegin(), texto.cend(), isAsciiDigit))
         return FormatarCPF(texto);
-    if (texto.size() == 14)
+    if (texto.size() == 14 && std::all_of(texto.cbegin(), texto.cbegin() + 12, letraOuDigito) &&
+        isAsciiDigit(texto.at(12)) && isAsciiDigit(texto.at(13)))
         return FormatarCNPJ(texto);
     return texto;
 }

@@ -87,7 +87,9 @@ Currency TruncarDuasCasas(Currency x)
 
 void DividirEmParcelas(int n, Currency& parcela, Currency& diferenca, Currency valor)
 {
-    Q_ASSERT(n > 0);
+    // Checked in every build: in release an assert is gone and the division ends the process.
+    if (n <= 0)
+        throw EAssertionFailed(u"DividirEmParcelas: número de parcelas inválido (%1)."_s.arg(n));
     // One rounding, straight to cents: rounding to four decimals first could round a half twice.
     constexpr int64_t centUnit = Currency::Scale / 100;
     parcela = Currency::fromRaw(divRoundHalfAway(valor.raw(), __int128(n) * centUnit) * centUnit);

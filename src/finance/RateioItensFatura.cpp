@@ -13,13 +13,13 @@
 #include <tuple>
 #include <vector>
 
-void TRateioItensFatura::Ratear(TDmFaturaItemClient& Itens, Currency Valor)
+void TRateioItensFatura::Ratear(TDmFaturaItemClient& Itens, Currency Valor, bool DebitoSeZero)
 {
-    TRateioItensFatura(Itens, Valor).executar();
+    TRateioItensFatura(Itens, Valor, DebitoSeZero).executar();
 }
 
-TRateioItensFatura::TRateioItensFatura(TDmFaturaItemClient& Itens, Currency Valor)
-    : FItens(Itens), FValor(Valor.abs()), FDebito(Valor < Currency())
+TRateioItensFatura::TRateioItensFatura(TDmFaturaItemClient& Itens, Currency Valor, bool DebitoSeZero)
+    : FItens(Itens), FValor(Valor.abs()), FDebito(Valor.isZero() ? DebitoSeZero : Valor < Currency())
 {
 }
 
@@ -30,7 +30,7 @@ void TRateioItensFatura::executar()
     {
         QString ID, Tipo;
         QDate Data;
-        QString Numero;
+        qint64 Numero;
         Currency Valor;
     };
     std::vector<Item> itens;
@@ -44,10 +44,11 @@ void TRateioItensFatura::executar()
             contrarios += v.abs();
         else if (mesmoSinal)
             itens.push_back({FItens.FINANCEIRO_ITEM_ID->AsString(), FItens.TIPO->AsString(), FItens.DATA_VENDA->AsDate(),
-                             FItens.VENDA_NUMERO->AsString(), v});
+                             FItens.VENDA_NUMERO->AsLargeInt(), v});
     });
     FSoma = -contrarios;
-    // By kind, sale date and sale number, the smallest magnitude first.
+    // By kind, sale date and sale number (as a number: sale 9 before sale 10), the smallest
+    // magnitude first.
     std::stable_sort(itens.begin(), itens.end(), [this](const Item& a, const Item& b) {
         const auto ca = std::tie(a.Tipo, a.Data, a.Numero);
         const auto cb = std::tie(b.Tipo, b.Data, b.Numero);
@@ -60,7 +61,9 @@ void TRateioItensFatura::executar()
     for (const Item& i : itens) {
         if (!ds.LocateRecordByPk(i.ID))
             continue;
-        if (!FValor.isZero() && FValor <= FSoma) {
+        // Once the amount is covered the rest is freed, also for an amount of zero: cutting each
+        // item by the running excess would turn items negative and free more than they held.
+        if (FValor <= FSoma) {
             ds.Edit();
             FItens.FINANCEIRO_ID->Clear();
             ds.Post();

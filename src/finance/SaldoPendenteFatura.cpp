@@ -44,7 +44,7 @@ void TSaldoPendenteFaturaCliente::executar()
     Currency pago = f.GetPagamentosMenosCategoriaAdicionada();
     if (!f.IsContaReceber())
         pago = -pago;
-    TRateioItensFatura::Ratear(itens, pago);
+    TRateioItensFatura::Ratear(itens, pago, !f.IsContaReceber());
     if (f.cdsFinanceiro->State() == TDataSetState::dsBrowse)
         f.cdsFinanceiro->Edit();
     f.AtualizarValor();

@@ -27,13 +27,25 @@ TDmParcelas::TDmParcelas(QObject* owner) : TCustomDM(owner)
 void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
                             std::optional<int> ChequeNumero)
 {
-    FTotal = Valor;
     cds->DisableControls();
     struct Reativar {
         TClientDataSet* ds;
         ~Reativar() { ds->EnableControls(); }
     } reativar{cds};
+    // A refused list (an instalment rounding to zero or below) leaves the one before it.
+    const int antes = cds->SavePoint();
+    try {
+        gerar(Parcelas, Valor, Vencimento, Periodo, ChequeNumero);
+    } catch (...) {
+        cds->setSavePoint(antes);
+        throw;
+    }
+    FTotal = Valor;
+}
 
+void TDmParcelas::gerar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
+                        std::optional<int> ChequeNumero)
+{
     while (!cds->IsEmpty()) {
         cds->First();
         cds->Delete();
@@ -48,18 +60,12 @@ void TDmParcelas::Atualizar(int Parcelas, Currency Valor, const QDate& Venciment
     int numero = ChequeNumero ? *ChequeNumero - 1 : 0;
     for (int i = 1; i <= Parcelas; ++i) {
         cds->Insert();
-        try {
-            cds->FieldByName(u"Parcela"_s).setAsInteger(i);
-            if (ChequeNumero)
-                cheque.setAsInteger(++numero);
-            cds->FieldByName(u"Vencimento"_s).setAsDate(TDateUtilsZinvo::GerarDataPeriodo(Periodo, i - 1, Vencimento));
-            cds->FieldByName(u"Valor"_s).setAsCurrency(i == Parcelas ? parcela + diferenca : parcela);
-            cds->Post();
-        } catch (...) {
-            // The refused row is not left half-inserted in the list.
-            cds->Cancel();
-            throw;
-        }
+        cds->FieldByName(u"Parcela"_s).setAsInteger(i);
+        if (ChequeNumero)
+            cheque.setAsInteger(++numero);
+        cds->FieldByName(u"Vencimento"_s).setAsDate(TDateUtilsZinvo::GerarDataPeriodo(Periodo, i - 1, Vencimento));
+        cds->FieldByName(u"Valor"_s).setAsCurrency(i == Parcelas ? parcela + diferenca : parcela);
+        cds->Post();
     }
 }
 

@@ -38,5 +38,8 @@ public:
                                       const TParcelaVenda& Modelo) const;
 
 private:
+    void gerar(int Parcelas, Currency Valor, const QDate& Vencimento, TPeriodicidade Periodo,
+               std::optional<int> ChequeNumero);
+
     Currency FTotal;
 };

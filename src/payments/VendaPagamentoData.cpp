@@ -656,8 +656,17 @@ void TDmVendaPagamento::ValidarPagamento()
     if (parcelas <= 0)
         throw EValidationError(u"Quantidade de parcelas inválida."_s);
     if (!cdsChequeCPFCNPJ->AsString().isEmpty()) {
-        const QString digitos = TStringUtils::SomenteNumeros(cdsChequeCPFCNPJ->AsString());
-        if (digitos.size() == 11)
+        // Punctuation dropped; a CNPJ may carry letters (upper-cased), a CPF only digits.
+        QString digitos;
+        for (const QChar c : cdsChequeCPFCNPJ->AsString()) {
+            if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+                digitos += c;
+            else if (c >= u'a' && c <= u'z')
+                digitos += c.toUpper();
+            else if (c.isLetterOrNumber())
+                throw EValidationError(u"CPF/CNPJ ínválido."_s);
+        }
+        if (digitos.size() == 11 && TStringUtils::SomenteNumeros(digitos) == digitos)
             TCPFUtils::Validar(digitos);
         else if (digitos.size() == 14)
             TCNPJUtils::Validar(digitos);

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -22,20 +23,25 @@ constexpr int64_t pow10(int n)
     return r;
 }
 
-} // namespace
-
-int64_t divRoundHalfAway(__int128 a, __int128 b)
+int64_t divRound(__int128 a, __int128 b, bool tiesToEven)
 {
-    Q_ASSERT(b != 0);
+    // A check in every build: in release an assert is gone and the division ends the process.
+    if (b == 0)
+        throw EAssertionFailed(QStringLiteral("Divisão por zero."));
     const bool negative = (a < 0) != (b < 0);
     __int128 ua = a < 0 ? -a : a;
     __int128 ub = b < 0 ? -b : b;
     __int128 q = ua / ub;
     const __int128 r = ua % ub;
-    if (r * 2 >= ub)
+    if (r * 2 > ub || (r * 2 == ub && (!tiesToEven || q % 2 != 0)))
         ++q;
     return checked(negative ? -q : q);
 }
+
+} // namespace
+
+int64_t divRoundHalfAway(__int128 a, __int128 b) { return divRound(a, b, false); }
+int64_t divRoundHalfEven(__int128 a, __int128 b) { return divRound(a, b, true); }
 
 Currency Currency::fromUnits(int64_t units) { return fromRaw(checked(__int128(units) * Scale)); }
 
@@ -45,8 +51,13 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value))
         throw EConvertError(QStringLiteral("Valor monetário inválido."));
-    // Eight decimals hold the decimal the double was meant to be (0.1 -> "0.10000000").
-    const auto parsed = parse(QString::number(value, 'f', 8));
+    // The shortest text that reads back as the same double is the decimal it was meant to be
+    // (0.1 -> "0.1", 1.234549999 -> "1.234549999"); parse then rounds once, to four decimals.
+    // Fixed notation, so parse never meets an exponent; 400 characters hold any double.
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    Q_ASSERT(error == std::errc());
+    const auto parsed = parse(QString::fromLatin1(buffer, end - buffer));
     if (!parsed)
         throw EConvertError(QStringLiteral("Valor monetário fora do intervalo permitido."));
     return *parsed;
@@ -69,12 +80,18 @@ std::optional<Currency> Currency::parse(QStringView text, QChar decimalSeparator
     int roundDigit = -1; // fifth decimal, decides the rounding
     bool anyDigit = false;
     bool inFraction = false;
+    // Group separators only between groups of three digits of the whole part ("1.234.567"), the
+    // first group of one to three: "2.5" or "10.50" with '.' as group separator is no number.
+    bool grouped = false;
+    int groupDigits = 0;
+    const auto groupClosed = [&] { return !grouped || groupDigits == 3; };
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isDigit() && c.unicode() < 128) {
             anyDigit = true;
             const int d = c.unicode() - u'0';
             if (!inFraction) {
+                ++groupDigits;
                 whole = whole * 10 + d;
                 if (whole > __int128(std::numeric_limits<int64_t>::max() / Scale) + 1)
                     return std::nullopt;
@@ -85,14 +102,19 @@ std::optional<Currency> Currency::parse(QStringView text, QChar decimalSeparator
                 roundDigit = d;
             }
         } else if (c == decimalSeparator && !inFraction) {
+            if (!groupClosed())
+                return std::nullopt;
             inFraction = true;
         } else if (!groupSeparator.isNull() && c == groupSeparator && !inFraction) {
-            continue;
+            if (groupDigits == 0 || groupDigits > 3 || !groupClosed())
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
         } else {
             return std::nullopt;
         }
     }
-    if (!anyDigit)
+    if (!anyDigit || (!inFraction && !groupClosed()))
         return std::nullopt;
     __int128 raw = whole * Scale + frac * pow10(Decimals - fracDigits);
     if (roundDigit >= 5)
@@ -146,6 +168,33 @@ Currency Currency::roundTo(int decimals) const
         return *this;
     const int64_t unit = pow10(Decimals - (decimals < 0 ? 0 : decimals));
     return fromRaw(checked(__int128(divRoundHalfAway(m_raw, unit)) * unit));
+}
+
+Currency Currency::roundTiesToEven(int decimals) const
+{
+    if (decimals >= Decimals)
+        return *this;
+    const int64_t unit = pow10(Decimals - (decimals < 0 ? 0 : decimals));
+    return fromRaw(checked(__int128(divRoundHalfEven(m_raw, unit)) * unit));
+}
+
+Currency Currency::mulTiesToEven(Currency o) const
+{
+    return fromRaw(divRoundHalfEven(__int128(m_raw) * o.m_raw, Scale));
+}
+
+Currency Currency::divTiesToEven(Currency o) const
+{
+    if (o.m_raw == 0)
+        throw EConvertError(QStringLiteral("Divisão por zero."));
+    return fromRaw(divRoundHalfEven(__int128(m_raw) * Scale, o.m_raw));
+}
+
+Currency Currency::divTiesToEven(int64_t n) const
+{
+    if (n == 0)
+        throw EConvertError(QStringLiteral("Divisão por zero."));
+    return fromRaw(divRoundHalfEven(m_raw, n));
 }
 
 Currency Currency::truncTo(int decimals) const

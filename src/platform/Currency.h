@@ -8,7 +8,8 @@
 #include <optional>
 
 // Money: a 64-bit integer count of 1/10 000, as the platform's currency type. Never a double.
-// Every rounding is half away from zero, in integer arithmetic.
+// Every rounding is half away from zero, in integer arithmetic, except the explicit ties-to-even
+// operations, for the sums whose rule is ties to even.
 class Currency
 {
 public:
@@ -21,13 +22,13 @@ public:
     static Currency fromUnits(int64_t units);
     // units + cents/100, e.g. fromCents(12345) == 123.45
     static Currency fromCents(int64_t cents);
-    // For values that arrive as binary floating point (JSON numbers, spreadsheets): rounded to
-    // four decimals half away from zero, from the shortest decimal text of the double.
+    // For values that arrive as binary floating point (JSON numbers, spreadsheets): rounded once
+    // to four decimals half away from zero, from the shortest decimal text of the double.
     static Currency fromDouble(double value);
 
-    // Exact parse of "-1234.5678", with an optional group separator ("1.234,56" with ',' and '.').
-    // More than four decimals round half away from zero. Empty, malformed or out-of-range text
-    // gives nullopt.
+    // Exact parse of "-1234.5678", with an optional group separator ("1.234,56" with ',' and '.'),
+    // allowed only between groups of three digits before the decimal separator. More than four
+    // decimals round half away from zero. Empty, malformed or out-of-range text gives nullopt.
     static std::optional<Currency> parse(QStringView text, QChar decimalSeparator = u'.',
                                          QChar groupSeparator = QChar());
 
@@ -44,6 +45,12 @@ public:
     Currency roundTo(int decimals) const;
     Currency roundToCents() const { return roundTo(2); }
     Currency truncTo(int decimals) const;
+    // The same roundings with ties to even (0.00005 -> 0, 0.00015 -> 0.0002, -0.00015 -> -0.0002),
+    // for the sums whose rule says so; nothing else uses them.
+    Currency roundTiesToEven(int decimals) const;
+    Currency mulTiesToEven(Currency o) const;
+    Currency divTiesToEven(Currency o) const;
+    Currency divTiesToEven(int64_t n) const;
     // The smallest value has no positive counterpart: raises EConvertError, as every overflow.
     Currency abs() const;
     constexpr bool isZero() const { return m_raw == 0; }
@@ -68,7 +75,10 @@ private:
     int64_t m_raw = 0;
 };
 
-// Divides a by b (b != 0) rounding half away from zero: the one rounding rule of the system.
+// Divides a by b rounding half away from zero: the one rounding rule of the system. A zero b
+// raises EAssertionFailed (the operators above raise EConvertError first).
 int64_t divRoundHalfAway(__int128 a, __int128 b);
+// The same with ties to even, for the explicit ties-to-even operations.
+int64_t divRoundHalfEven(__int128 a, __int128 b);
 
 Q_DECLARE_METATYPE(Currency)

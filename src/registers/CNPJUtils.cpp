@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -11,15 +13,19 @@ namespace {
 bool letra(QChar c) { return c >= u'A' && c <= u'Z'; }
 bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Digits and letters, upper-cased; everything else is punctuation.
-QString caracteresCNPJ(const QString& texto)
+// ASCII digits and letters, upper-cased; other letters and digits ("ı", "ſ", "٣") make the text
+// no CNPJ (nullopt), whatever their upper case would be; everything else is punctuation.
+std::optional<QString> caracteresCNPJ(const QString& texto)
 {
     QString r;
     r.reserve(texto.size());
     for (QChar c : texto) {
-        c = c.toUpper();
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
         if (digito(c) || letra(c))
             r.append(c);
+        else if (c.isLetterOrNumber())
+            return std::nullopt;
     }
     return r;
 }
@@ -46,7 +52,10 @@ QString TCNPJUtils::DigitosVerificadores(const QString& Base12)
 
 void TCNPJUtils::Validar(const QString& CNPJ)
 {
-    const QString c = caracteresCNPJ(CNPJ);
+    const std::optional<QString> caracteres = caracteresCNPJ(CNPJ);
+    if (!caracteres)
+        throw ECNPJInvalido(u"CNPJ Inválido."_s);
+    const QString& c = *caracteres;
     if (c.size() != 14 || !digito(c.at(12)) || !digito(c.at(13)))
         throw ECNPJInvalido(u"CNPJ Inválido."_s);
     if (DigitosVerificadores(c.left(12)) != c.mid(12))

@@ -21,4 +21,7 @@ public:
     static QString Gerar();
     // The two check digits of the 12 first characters (upper-case letters or digits).
     static QString DigitosVerificadores(const QString& Base12);
+    // The edit mask of a CNPJ field: ASCII letters (upper-cased as typed) or digits in the 12
+    // first places, digits in the last two; the value keeps only the typed characters.
+    static QString MascaraEdicao() { return QStringLiteral("!>aa.aaa.aaa/aaaa-99;0;_"); }
 };

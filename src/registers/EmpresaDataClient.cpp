@@ -3,6 +3,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "registers/CNPJUtils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +18,7 @@ TDmEmpresaClient::TDmEmpresaClient(QObject* owner) : TCustomDM(owner)
     EMPRESA_ID_COPIAR_CONFIGURACOES = cds->CreateField(u"EMPRESA_ID_COPIAR_CONFIGURACOES"_s, TFieldType::ftString, 36);
     NOME->setDisplayLabel(u"Empresa"_s);
     CNPJ->setDisplayWidth(18);
-    CNPJ->setEditMask(u"!99.999.999/9999-99;0;_"_s);
+    CNPJ->setEditMask(TCNPJUtils::MascaraEdicao());
     ATIVA->setRequired(true);
     for (TField* f : {EMPRESA_ID, ATIVA, EMPRESA_ID_COPIAR_CONFIGURACOES})
         f->setVisible(false);

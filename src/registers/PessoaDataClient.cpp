@@ -26,6 +26,7 @@
 #include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "registers/CNPJUtils.h"
 
 #include <QRegularExpression>
 
@@ -43,7 +44,7 @@ QString pessoaSomenteDigitos(const QString& texto, bool letras)
 {
     QString r;
     for (const QChar c : texto)
-        if (c.isDigit() || (letras && c.isLetter() && c.unicode() < 128))
+        if ((c >= u'0' && c <= u'9') || (letras && c.isLetter() && c.unicode() < 128))
             r += letras ? c.toUpper() : c;
     return r;
 }
@@ -263,7 +264,7 @@ void TDmPessoaClient::criarCampos()
     EMAIL->setDisplayWidth(50);
     CEP->setEditMask(u"!99999-999;0;_"_s);
     CPF->setEditMask(u"!999.999.999-99;0;_"_s);
-    CNPJ->setEditMask(u"!99.999.999/9999-99;0;_"_s);
+    CNPJ->setEditMask(TCNPJUtils::MascaraEdicao());
     PESSOA_ID->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
     // Kept by the server, or read from other tables: never written.
     for (TField* f : {CADASTRADO_EM, CADASTRADO_POR, CADASTRADO_POR_NOME, CIDADE_NOME, CIDADE_UF, VENDEDOR_NOME,

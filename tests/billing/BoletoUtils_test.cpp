@@ -43,8 +43,12 @@ TEST(BoletoUtils, DigitosVerificadoresEFator)
         const char* codigo;
         const char* impresso;
     };
-    for (const Banco& b : std::vector<Banco>{{"001", "001-9"}, {"341", "341-7"}, {"237", "237-2"}, {"104", "104-0"},
-                                             {"033", "033-7"}})
+    // Every bank with a logo, as each prints its code: a remainder of 1 is 0 for some, X for others.
+    for (const Banco& b : std::vector<Banco>{
+             {"001", "001-9"}, {"004", "004-3"}, {"033", "033-7"}, {"041", "041-8"}, {"070", "070-1"},
+             {"085", "085-X"}, {"087", "087-6"}, {"097", "097-3"}, {"104", "104-0"}, {"151", "151-1"},
+             {"237", "237-2"}, {"341", "341-7"}, {"353", "353-0"}, {"356", "356-5"}, {"399", "399-9"},
+             {"409", "409-0"}, {"745", "745-5"}, {"748", "748-X"}, {"756", "756-0"}, {"099", "099-X"}})
         EXPECT_EQ(TBoletoUtils::BancoComDigito(QString::fromLatin1(b.codigo)), QString::fromLatin1(b.impresso));
 
     struct Fator

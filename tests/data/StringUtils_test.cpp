@@ -52,6 +52,16 @@ TEST(StringUtils, DocumentsAndPostalCodes)
          u"123.456.789-01"_s},
         {"either, formatted CNPJ", TStringUtils::FormatarCPFCNPJ, u"12.345.678/0001-95"_s,
          u"12.345.678/0001-95"_s},
+        // An alphanumeric CNPJ is formatted as a numeric one; letters in the check digits, lower
+        // case (never stored) or 11 characters with letters are left as they are.
+        {"either, alphanumeric CNPJ", TStringUtils::FormatarCPFCNPJ, u"17BR6JFD5DMR67"_s, u"17.BR6.JFD/5DMR-67"_s},
+        {"either, alphanumeric CNPJ with blanks", TStringUtils::FormatarCPFCNPJ, u" 12ABC34501DE35 "_s,
+         u"12.ABC.345/01DE-35"_s},
+        {"either, letter in a check digit", TStringUtils::FormatarCPFCNPJ, u"12ABC34501DEA5"_s, u"12ABC34501DEA5"_s},
+        {"either, lower case", TStringUtils::FormatarCPFCNPJ, u"12abc34501de35"_s, u"12abc34501de35"_s},
+        {"either, letters in a CPF", TStringUtils::FormatarCPFCNPJ, u"1234567890A"_s, u"1234567890A"_s},
+        {"either, formatted alphanumeric CNPJ", TStringUtils::FormatarCPFCNPJ, u"17.BR6.JFD/5DMR-67"_s,
+         u"17.BR6.JFD/5DMR-67"_s},
         {"CEP", TStringUtils::FormatarCEP, u"01310100"_s, u"01310-100"_s},
         {"CEP empty", TStringUtils::FormatarCEP, QString(), QString()},
         {"CEP five", TStringUtils::FormatarCEP, u"01310"_s, u"01310"_s},

@@ -1,5 +1,6 @@
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
+#include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,14 @@ TEST(ZinvoLib, DividirEmParcelas)
         EXPECT_EQ(parcela, dinheiro(c.parcela)) << c.valor << "/" << c.n;
         EXPECT_EQ(diferenca, dinheiro(c.diferenca)) << c.valor << "/" << c.n;
         EXPECT_EQ(parcela * c.n + diferenca, dinheiro(c.valor));
+    }
+    // No count of instalments is refused in every build, the values left alone; in release the
+    // old assert was gone and the division ended the process.
+    for (int n : {0, -1, -3}) {
+        Currency parcela = dinheiro("1"), diferenca = dinheiro("2");
+        EXPECT_THROW(DividirEmParcelas(n, parcela, diferenca, dinheiro("100.00")), EAssertionFailed) << n;
+        EXPECT_EQ(parcela, dinheiro("1"));
+        EXPECT_EQ(diferenca, dinheiro("2"));
     }
 }
 

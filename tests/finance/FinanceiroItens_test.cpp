@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 using namespace Qt::StringLiterals;
 using namespace financedemo;
 
@@ -412,6 +415,7 @@ TEST_F(FinanceiroItens, RateioMantemNaFaturaSoOQueOValorCobre)
         const char* Valor;
         std::vector<const char*> Itens;
         const char* Resultado; // the free items (F), then those on the invoice (L), by value
+        bool Debito = false;   // the side of an amount of zero
     };
     const Caso casos[] = {
         // Smallest first: 50 and 80 whole, 100 cut to 20 and its rest of 80 free.
@@ -419,6 +423,16 @@ TEST_F(FinanceiroItens, RateioMantemNaFaturaSoOQueOValorCobre)
         {"-150", {"-100", "-80", "-50"}, "-80.00F -80.00L -50.00L -20.00L"},
         // The other sign offsets the amount and stays.
         {"100", {"200", "-40"}, "60.00F -40.00L 140.00L"},
+        // Nothing paid: every item leaves whole. The old cut by the running excess kept 0, -10
+        // and -30 and added a free 60: 20 for 60 of items.
+        {"0", {"10", "20", "30"}, "10.00F 20.00F 30.00F"},
+        {"-0", {"-10", "-20", "-30"}, "-30.00F -20.00F -10.00F", true},
+        {"0", {"10", "20", "30", "-20"}, "10.00F 30.00F -20.00L 10.00L 10.00L"},
+        {"0", {"10", "-40"}, "-40.00L 10.00L"},
+        // Exactly covered: the next item leaves whole, none is cut.
+        {"30", {"10", "20", "30"}, "30.00F 10.00L 20.00L"},
+        {"0.01", {"10", "20"}, "9.99F 20.00F 0.01L"},
+        {"500", {"10", "20"}, "10.00L 20.00L"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Valor);
@@ -429,13 +443,68 @@ TEST_F(FinanceiroItens, RateioMantemNaFaturaSoOQueOValorCobre)
         std::unique_ptr<TDmFaturaItemClient> itens(TCustomDM::Criar<TDmFaturaItemClient>());
         itens->cds->AddCondition(itens->FINANCEIRO_ID, qcEqual, fatura);
         itens->cds->Open();
-        TRateioItensFatura::Ratear(*itens, fiValor(c.Valor));
+        const auto total = [&] {
+            Currency t;
+            TDataSetHelper::ForEachSemFiltro(*itens->cds, [&] { t += itens->VALOR->AsCurrency(); });
+            return t;
+        };
+        const Currency antes = total();
+        std::map<QString, int> sinais;
+        TDataSetHelper::ForEachSemFiltro(*itens->cds, [&] {
+            sinais[itens->FINANCEIRO_ITEM_ID->AsString()] = itens->VALOR->AsCurrency().sign();
+        });
+        TRateioItensFatura::Ratear(*itens, fiValor(c.Valor), c.Debito);
+        // Money never appears or vanishes, and no item changes sign; a free rest has the amount's.
+        EXPECT_EQ(total(), antes);
+        const int lado = fiValor(c.Valor) < Currency() || (fiValor(c.Valor).isZero() && c.Debito) ? -1 : 1;
+        TDataSetHelper::ForEachSemFiltro(*itens->cds, [&] {
+            const auto s = sinais.find(itens->FINANCEIRO_ITEM_ID->AsString());
+            EXPECT_EQ(itens->VALOR->AsCurrency().sign(), s == sinais.end() ? lado : s->second);
+        });
         ASSERT_EQ(itens->cds->ApplyUpdates(0), 0);
         EXPECT_EQ(valorDemo("SELECT string_agg(valor::numeric(10,2)::text || CASE WHEN financeiro_id IS NULL THEN 'F' "
                             "ELSE 'L' END, ' ' ORDER BY financeiro_id IS NOT NULL, valor) FROM financeiro_item WHERE "
                             "pessoa_id = " + fiTexto(pessoa)),
                   QString::fromLatin1(c.Resultado));
     }
+}
+
+// Sale numbers order as numbers: as text, sale 10 came before sale 9 and the other item was cut.
+TEST_F(FinanceiroItens, RateioOrdenaPeloNumeroDaVenda)
+{
+    // Two unused numbers whose texts sort the other way round ("9000..." after "1000...").
+    const qint64 casas = valorDemo("SELECT length(coalesce(max(numero), 0)::text) FROM vendas").toLongLong();
+    qint64 menor = 9;
+    for (qint64 i = 0; i < casas; ++i)
+        menor *= 10;
+    const qint64 maior = menor / 9 * 10;
+    ASSERT_LT(maior, qint64(std::numeric_limits<int32_t>::max()));
+    const QString fatura = lancamento("fatura_cliente", false, true);
+    const auto itemDaVenda = [&](qint64 numero, const char* valor) {
+        const QString venda = valorDemo("INSERT INTO vendas (vendedor_id, pagante_id, numero, empresa_id) VALUES (" +
+                                        fiTexto(pessoa) + ", " + fiTexto(pessoa) + ", " + QByteArray::number(numero) +
+                                        ", " + fiTexto(EmpresaCentral) + ") RETURNING id");
+        const QString id = item("C", "FAT", valor, fatura);
+        valorDemo("WITH p AS (INSERT INTO vendas_produtos (vendas_id, produto_id, fornecimento_id, tipo, data_inicio) "
+                  "VALUES (" + fiTexto(venda) + ", '39476d8f-d375-4daa-94ea-4136da2be63a', "
+                  "md5('fornecimento-aereo-azul')::uuid::text, 'PA', current_date) RETURNING vendas_produtos_id) "
+                  "UPDATE financeiro_item SET vendas_produtos_id = (SELECT vendas_produtos_id FROM p) "
+                  "WHERE financeiro_item_id = " + fiTexto(id) + " RETURNING 1");
+        return id;
+    };
+    const QString daMaior = itemDaVenda(maior, "30");
+    const QString daMenor = itemDaVenda(menor, "50");
+    std::unique_ptr<TDmFaturaItemClient> itens(TCustomDM::Criar<TDmFaturaItemClient>());
+    itens->cds->AddCondition(itens->FINANCEIRO_ID, qcEqual, fatura);
+    itens->cds->Open();
+    TRateioItensFatura::Ratear(*itens, fiValor("60"));
+    ASSERT_EQ(itens->cds->ApplyUpdates(0), 0);
+    // The smaller sale first: its 50 stays whole, the larger sale's 30 is cut to 10.
+    const auto valorDe = [&](const QString& id) {
+        return valorDemo("SELECT valor::numeric(10,2)::text FROM financeiro_item WHERE financeiro_item_id = " + fiTexto(id));
+    };
+    EXPECT_EQ(valorDe(daMenor), u"50.00"_s);
+    EXPECT_EQ(valorDe(daMaior), u"10.00"_s);
 }
 
 TEST_F(FinanceiroItens, SaldoDaFaturaFornecedorFicaEmAbertoESomaNaSegundaParcial)

@@ -61,6 +61,8 @@ TEST(FormBaseInputValor, ReturnsTheTypedValueOrRefusesIt)
         {u"0"_s, vpPositivo | vpZero, true, Currency(), {}},
         {u"-1"_s, vpPositivo | vpNegativo, true, Currency::fromUnits(-1), {}},
         {{}, vpPositivo, false, Currency::fromUnits(7), u"Valor inválido."_s},
+        {u"2.5"_s, vpPositivo, false, Currency::fromUnits(7), u"Valor inválido."_s},
+        {u"10.50"_s, vpPositivo, false, Currency::fromUnits(7), u"Valor inválido."_s},
     };
     for (const Caso& caso : casos) {
         const Resultado r = digitar<TFormBaseInputValor>(caso.texto, caso.permitidos);

@@ -92,6 +92,9 @@ TEST(ValidadorCurrencyEdit, BoundsAreInclusiveAndAWrongValueStays)
         {percentual, vp, u"100,01"_s, entre}, {percentual, vp, u"100"_s, {}}, {percentual, vp, u"0"_s, {}},
         {percentual, vp, u"-1"_s, entre},     {positivo, vpos, u"0"_s, {}},   {positivo, vpos, u"1.234,56"_s, {}},
         {positivo, vpos, u"-0,01"_s, u"Digite um valor maior que 0,00."_s},
+        // Read as 25 or 1.050, these passed: refused with the usual message instead.
+        {percentual, vp, u"2.5"_s, entre},    {positivo, vpos, u"10.50"_s, u"Digite um valor maior que 0,00."_s},
+        {positivo, vpos, u"1.2.3"_s, u"Digite um valor maior que 0,00."_s},
     };
     for (const Caso& caso : casos) {
         caso.edit->setText(u"5"_s);
@@ -278,6 +281,13 @@ TEST(ControlHelpers, LocalNumbers)
         {u"1.234,56"_s, Currency::fromCents(123456)}, {u"R$ 10,00"_s, Currency::fromUnits(10)},
         {u"-R$ 5,50"_s, Currency::fromCents(-550)},    {u"12,5%"_s, Currency::fromCents(1250)},
         {u"abc"_s, std::nullopt},                      {{}, std::nullopt},
+        // A '.' only groups thousands, as pt_BR reads it; anything else is refused, never scaled.
+        {u"1.234"_s, Currency::fromUnits(1234)},       {u"R$ 1.234.567,8"_s, Currency::fromCents(123456780)},
+        {u"2.5"_s, std::nullopt},                      {u"10.50"_s, std::nullopt},
+        {u"1.2.3"_s, std::nullopt},                    {u"R$ 1.23"_s, std::nullopt},
+        {u"12.34,5"_s, std::nullopt},                  {u".5"_s, std::nullopt},
+        {u"1.234."_s, std::nullopt},                   {u"2.5%"_s, std::nullopt},
+        {u",5"_s, Currency::fromCents(50)},
     };
     for (const Caso& caso : casos)
         EXPECT_EQ(LerNumeroLocal(caso.texto), caso.valor) << caso.texto.toStdString();

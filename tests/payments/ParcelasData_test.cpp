@@ -54,17 +54,32 @@ TEST_F(ParcelasData, SplitsTheTotalWithTheRemainderOnTheLast)
     }
 }
 
-TEST_F(ParcelasData, AnInstalmentRoundingToZeroIsRefused)
+TEST_F(ParcelasData, ARefusedListLeavesTheOneBefore)
 {
-    dm->Atualizar(2, C("50.00"), QDate(2026, 1, 5), TPeriodicidade::pMensal, std::nullopt);
-    try {
-        dm->Atualizar(3, C("0.01"), QDate(2026, 1, 5), TPeriodicidade::pMensal, std::nullopt);
-        FAIL() << "a zero instalment was accepted";
-    } catch (const EValidationError& e) {
-        EXPECT_EQ(e.message(), u"Valor da parcela deve ser maior que zero."_s);
+    // R$ 1,00 in 120 left 119 rows of 0,01 beside the message; 0,01 in 3 left the first two.
+    struct Caso { const char* total; int n; };
+    const Caso casos[] = {{"1.00", 120}, {"0.01", 3}, {"0.02", 5}, {"0.10", 11}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        dm->Atualizar(2, C("50.00"), QDate(2026, 1, 5), TPeriodicidade::pMensal, 10);
+        const auto antes = linhas(*dm);
+        try {
+            dm->Atualizar(c.n, C(c.total), QDate(2026, 2, 7), TPeriodicidade::pSemanal, std::nullopt);
+            FAIL() << "a zero instalment was accepted";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Valor da parcela deve ser maior que zero."_s);
+        }
+        EXPECT_EQ(dm->cds->State(), TDataSetState::dsBrowse);
+        const auto depois = linhas(*dm);
+        ASSERT_EQ(depois.size(), antes.size());
+        for (size_t i = 0; i < antes.size(); ++i) {
+            EXPECT_EQ(depois[i].parcela, antes[i].parcela);
+            EXPECT_EQ(depois[i].cheque, antes[i].cheque);
+            EXPECT_EQ(depois[i].vencimento, antes[i].vencimento);
+            EXPECT_EQ(depois[i].valor, antes[i].valor);
+        }
+        EXPECT_EQ(dm->Total(), C("50.00"));
     }
-    EXPECT_EQ(dm->cds->State(), TDataSetState::dsBrowse);
-    EXPECT_EQ(dm->cds->RecordCount(), 0);
 
     // An edited row is checked the same way.
     dm->Atualizar(2, C("50.00"), QDate(2026, 1, 5), TPeriodicidade::pMensal, std::nullopt);

@@ -209,6 +209,12 @@ TEST(VendaPagamento, ValidacaoNaOrdem)
          "CPF/CNPJ ínválido."},
         {"invalid CPF", [](TDmVendaPagamento& m) { m.cdsChequeCPFCNPJ->setAsString(u"111.111.111-11"_s); },
          "CPF inválido."},
+        {"alphanumeric CNPJ, wrong digit", [](TDmVendaPagamento& m) { m.cdsChequeCPFCNPJ->setAsString(u"12.ABC.345/01DE-36"_s); },
+         "CNPJ Inválido."},
+        {"letter in a CPF", [](TDmVendaPagamento& m) { m.cdsChequeCPFCNPJ->setAsString(u"529.982.24A-25"_s); },
+         "CPF/CNPJ ínválido."},
+        {"dotless i in a CNPJ", [](TDmVendaPagamento& m) { m.cdsChequeCPFCNPJ->setAsString(u"12\u0131BC34501DE10"_s); },
+         "CPF/CNPJ ínválido."},
         {"document before due date",
          [](TDmVendaPagamento& m) {
              m.cdsChequeCPFCNPJ->setAsString(u"12"_s);
@@ -289,6 +295,15 @@ TEST(VendaPagamento, ChequeEmTresParcelas)
         m->cdsChequeNumero->setAsInteger(7);
         EXPECT_EQ(erroAoGravar(*m->cds), QString());
         EXPECT_EQ(m->cdsChequeCPFCNPJ->AsString(), u"11222333000181"_s);
+    }
+    // An alphanumeric CNPJ is stored as the validator checked it: no marks, upper case.
+    for (const QString& documento : {u"12.abc.345/01de-35"_s, u"12ABC34501DE35"_s}) {
+        s.documentoPagante = documento;
+        auto m = s.modulo();
+        m->NovoPagamento(F::fpvCheque, QString());
+        m->cdsChequeNumero->setAsInteger(7);
+        EXPECT_EQ(erroAoGravar(*m->cds), QString()) << documento.toStdString();
+        EXPECT_EQ(m->cdsChequeCPFCNPJ->AsString(), u"12ABC34501DE35"_s);
     }
     s.documentoPagante = u"529.982.247-25"_s;
     auto m = s.modulo();

@@ -39,6 +39,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <QClipboard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using json = nlohmann::ordered_json;
@@ -519,6 +521,16 @@ protected:
         digitar(f.EditNome(), nome);
         digitar(f.EditEmail(), email);
     }
+    // The user's person on the page, in edit, with a name and an e-mail typed; the person
+    // outlives the page.
+    template<class P>
+    void pessoaNaPagina(P& pessoa, TFrameAssistenteConfiguracaoPessoa& frame) const
+    {
+        pessoa.Carregar(m_usuario);
+        frame.SetDataModule(&pessoa);
+        pessoa.Pessoa().Edit();
+        preencherPessoa(frame, u"Assistido "_s + m_sufixo, u"assistido."_s + m_sufixo + u"@x.com"_s);
+    }
 
     QString m_sufixo, m_login, m_usuario;
 };
@@ -604,11 +616,8 @@ TEST_F(Assistente, EstrangeiroNaoPrecisaDeCPF)
                            TCaso{false, u"384.615.207-26"_s, QString()}}) {
         SCOPED_TRACE(c.cpf.toStdString() + (c.estrangeiro ? " estrangeiro" : ""));
         auto pessoa = TServicosConvite::CriarPessoa();
-        pessoa->Carregar(m_usuario);
         TFrameAssistenteConfiguracaoPessoa frame;
-        frame.SetDataModule(pessoa.get());
-        pessoa->Pessoa().Edit();
-        preencherPessoa(frame, u"Assistido "_s + m_sufixo, u"assistido."_s + m_sufixo + u"@x.com"_s);
+        pessoaNaPagina(*pessoa, frame);
         frame.CheckEstrangeiro()->setChecked(c.estrangeiro);
         digitar(frame.EditCPF(), c.cpf);
         EXPECT_EQ(frame.CamposRequeridos().contains(u"EditCPF"_s), !c.estrangeiro);
@@ -621,6 +630,49 @@ TEST_F(Assistente, EstrangeiroNaoPrecisaDeCPF)
                 EXPECT_EQ(e.component(), frame.EditCPF());
             }
         }
+    }
+}
+
+// The assistant's CNPJ takes an alphanumeric number as the person editor does, typed or pasted.
+TEST_F(Assistente, CNPJAlfanumericoDigitadoOuColadoEGravado)
+{
+    // A company with what the page requires of one, all but the CNPJ.
+    valorDemo("UPDATE pessoa SET tipo = 'J', razao_social = 'Assistida Ltda', endereco = 'Rua A', numero = '1', "
+              "bairro = 'Centro', cep = '01310100', telefone = '1133334444', cidade_id = (SELECT cidade_id FROM "
+              "cidade ORDER BY cidade_id LIMIT 1) WHERE pessoa_id = '" + m_usuario.toUtf8() + "' RETURNING 1");
+    struct TCaso
+    {
+        QString texto;
+        bool colar;
+        QString mostrado;
+        QString gravado;
+        QString erro;
+    };
+    for (const TCaso& c : {TCaso{u"9zw3m5x1j7hc82"_s, false, u"9Z.W3M.5X1/J7HC-82"_s, u"9ZW3M5X1J7HC82"_s, {}},
+                           TCaso{u"9Z.W3M.5X1/J7HC-82"_s, true, u"9Z.W3M.5X1/J7HC-82"_s, u"9ZW3M5X1J7HC82"_s, {}},
+                           TCaso{u"9ZW3M5X1J7HC83"_s, false, u"9Z.W3M.5X1/J7HC-83"_s, {}, u"CNPJ Inválido."_s}}) {
+        SCOPED_TRACE(c.texto.toStdString());
+        valorDemo("UPDATE pessoa SET cnpj = NULL WHERE pessoa_id = '" + m_usuario.toUtf8() + "' RETURNING 1");
+        auto pessoa = TServicosConvite::CriarPessoa();
+        TFrameAssistenteConfiguracaoPessoa frame;
+        pessoaNaPagina(*pessoa, frame);
+        frame.EditCNPJ()->setFocus();
+        frame.EditCNPJ()->setCursorPosition(0);
+        if (c.colar) {
+            QApplication::clipboard()->setText(c.texto);
+            frame.EditCNPJ()->paste();
+        } else {
+            QTest::keyClicks(frame.EditCNPJ(), c.texto);
+        }
+        EXPECT_EQ(frame.EditCNPJ()->text(), c.mostrado);
+        try {
+            EXPECT_TRUE(frame.Salvar());
+            EXPECT_TRUE(c.erro.isEmpty());
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), c.erro) << (e.component() ? e.component()->objectName().toStdString() : "");
+        }
+        EXPECT_EQ(valorDemo("SELECT coalesce(cnpj, '') FROM pessoa WHERE pessoa_id = '" + m_usuario.toUtf8() + "'"),
+                  c.gravado);
     }
 }
 

@@ -71,6 +71,15 @@ TEST(Documentos, CNPJNumericoEAlfanumerico)
         {u"12ABC34501DEA5", false},           // a check digit must be a digit
         {u"12ÁBC34501DE35", false},           // no accented letters
         {u"11 222 333 0001 81", true},        // punctuation and blanks ignored
+        // Only ASCII letters and digits: "ı" and "ſ" upper-case to I and S, and passed as them.
+        {u"12IBC34501DE10", true},
+        {u"12\u0131BC34501DE10", false},
+        {u"12ibc34501de10", true},
+        {u"12SBC34501DE48", true},
+        {u"12\u017FBC34501DE48", false},
+        {u"11222333000\u0661\u0668\u0661", false}, // Arabic-Indic digits
+        {u"\uFF11\uFF11222333000181", false},       // full-width digits
+        {u"17.BR6.JFD/5DMR-67", true},
     };
     for (const Caso& c : casos) {
         const QString cnpj = QString::fromUtf16(c.cnpj);

@@ -44,6 +44,9 @@
 #include "shell/ModulePermissionManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QUrl>
@@ -528,6 +531,84 @@ TEST_F(PessoaManServidor, VendaRelacionadaAbreSoComAsDuasPermissoes)
     valorDemo("INSERT INTO direito (direito_id, grupo_usuario_id) VALUES ('" + outros + "', '" + grupoVendas + "') RETURNING 1");
     EXPECT_EQ(abrirComo(Diego), ambas);
     valorDemo("DELETE FROM direito WHERE direito_id = '" + outros + "' AND grupo_usuario_id = '" + grupoVendas + "' RETURNING 1");
+}
+
+// An alphanumeric CNPJ, typed (lower case too) or pasted (bare or formatted), shows formatted,
+// saves as the validator checked it and shows again on the next opening; for a company of the
+// system its company row gets it too. A letter outside ASCII is not typed and the rest is refused.
+TEST_F(PessoaManServidor, CNPJAlfanumericoDigitadoOuColadoMostradoEGravado)
+{
+    struct Caso
+    {
+        const char* nome;
+        QString texto;
+        bool colar;
+        bool empresa;
+        QString mostrado;
+        QString gravado;
+    };
+    const Caso casos[] = {
+        {"typed in lower case", u"zn8vq4k7t0ab87"_s, false, false, u"ZN.8VQ.4K7/T0AB-87"_s, u"ZN8VQ4K7T0AB87"_s},
+        {"pasted formatted", u"7Q.R2T.K9P/0001-80"_s, true, false, u"7Q.R2T.K9P/0001-80"_s, u"7QR2TK9P000180"_s},
+        {"pasted numeric", u"83471265000952"_s, true, false, u"83.471.265/0009-52"_s, u"83471265000952"_s},
+        {"typed for a company", u"P1S2J3U4W5A684"_s, false, true, u"P1.S2J.3U4/W5A6-84"_s, u"P1S2J3U4W5A684"_s},
+    };
+    TMensagensCapturadas mensagens;
+    mensagens.Responder = [](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        return TMensagensCapturadas::Clicar(d, u"Sim"_s);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pessoa = inserirPessoaMan(nomeUnico("CNPJ"), "J");
+        editar(pessoa, [&](TFormPessoaMan& f) {
+            f.EditCNPJ->setFocus();
+            f.EditCNPJ->setCursorPosition(0);
+            if (c.colar) {
+                QApplication::clipboard()->setText(c.texto);
+                f.EditCNPJ->paste();
+            } else {
+                QTest::keyClicks(f.EditCNPJ, c.texto);
+            }
+            EXPECT_EQ(f.EditCNPJ->text(), c.mostrado);
+            if (c.empresa) {
+                const QString central = QString::fromLatin1(venda_teste::Central);
+                f.Pessoa()->OnSelecionarEmpresaImportarConfiguracoes = [central] { return central; };
+                f.EditNome->setFocus();
+                for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F9, Qt::Key_F4, Qt::Key_F5})
+                    QTest::keyClick(f.EditNome, k);
+            }
+            f.ActionOkExecute();
+            EXPECT_FALSE(f.isVisible()) << mensagens.Textos().join(u'\n').toStdString();
+        });
+        EXPECT_EQ(valorDemo("SELECT cnpj FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'"), c.gravado);
+        editar(pessoa, [&](TFormPessoaMan& f) { EXPECT_EQ(f.EditCNPJ->text(), c.mostrado); });
+        if (c.empresa) {
+            EXPECT_EQ(valorDemo("SELECT e.cnpj FROM empresa e JOIN pessoa p ON p.empresa_id = e.empresa_id WHERE "
+                                "p.pessoa_id = '" + pessoa.toUtf8() + "'"),
+                      c.gravado);
+            // Switched off again: the other tests count the demo's two companies.
+            valorDemo("UPDATE empresa SET ativa = '0' WHERE empresa_id = (SELECT empresa_id FROM pessoa WHERE "
+                      "pessoa_id = '" + pessoa.toUtf8() + "') RETURNING 1");
+        }
+    }
+
+    const QString pessoa = inserirPessoaMan(nomeUnico("CNPJ"), "J");
+    editar(pessoa, [](TFormPessoaMan& f) {
+        f.EditCNPJ->setFocus();
+        f.EditCNPJ->setCursorPosition(0);
+        for (const QChar ch : u"12\u0131BC34501DE10"_s) {
+            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(f.EditCNPJ, &tecla);
+        }
+        EXPECT_EQ(f.EditCNPJ->text(), u"12.BC3.450/1DE1-0"_s);
+        try {
+            f.ValidarEntradas();
+            ADD_FAILURE() << "a CNPJ of 13 characters was accepted";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"CNPJ Inválido."_s);
+        }
+    });
+    EXPECT_EQ(valorDemo("SELECT coalesce(cnpj, '') FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'"), QString());
 }
 
 TEST_F(PessoaManServidor, AtalhoEmpresaDoSistemaComSuasDuasPerguntas)

@@ -163,6 +163,32 @@ TEST_F(CustomReportData, LayoutsCallTheFunctionsAndUnknownOnesReachExecutarFunca
     EXPECT_EQ(modulo->Funcoes, (QStringList{u"MostrarRetencoes(0)"_s, u"NaoExiste(2)"_s}));
 }
 
+// Text handed to the functions: pt_BR thousands only in threes, else "." is the machine's decimal
+// point, never a tenfold or hundredfold amount; an alphanumeric CNPJ formats like a numeric one.
+TEST_F(CustomReportData, FunctionsReadTextAsPtBrOrAsMachineText)
+{
+    struct Caso
+    {
+        const char* funcao;
+        QVariant valor;
+        QString resultado;
+    };
+    const Caso casos[] = {
+        {"ValorPorExtenso", u"10.50"_s, u"DEZ REAIS E CINQUENTA CENTAVOS"_s},
+        {"ValorPorExtenso", u"2.5"_s, u"DOIS REAIS E CINQUENTA CENTAVOS"_s},
+        {"ValorPorExtenso", u"1.234"_s, u"UM MIL E DUZENTOS E TRINTA E QUATRO REAIS"_s},
+        {"ValorPorExtenso", u"1.234,56"_s, u"UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS"_s},
+        {"ValorPorExtenso", u"1.2.3"_s, u"ZERO"_s}, // no number at all, not 123
+        {"FormatarCPFCNPJ", u"17BR6JFD5DMR67"_s, u"17.BR6.JFD/5DMR-67"_s},
+        {"FormatarCPFCNPJ", u"12345678909"_s, u"123.456.789-09"_s},
+    };
+    for (const Caso& c : casos) {
+        QVariant r;
+        modulo->ReportUserFunction(QString::fromLatin1(c.funcao), {c.valor}, r);
+        EXPECT_EQ(r.toString(), c.resultado) << c.funcao << " " << c.valor.toString().toStdString();
+    }
+}
+
 TEST_F(CustomReportData, ActionsRunInsideTheFrameAndTrackOnlyWhatPrinted)
 {
     modulo->Visualizar();

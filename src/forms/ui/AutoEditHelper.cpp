@@ -112,7 +112,7 @@ QWidget* TAutoEditHelper::CriarEditor(TField* Field, QWidget* Parent)
     } else if (campoTextoAutoEdit(Field) && !Field->EditMask().isEmpty()) {
         auto* e = editTextoAutoEdit(Parent);
         mascara = new TEditItemMascara(Field->EditMask(), TEditItemMascara::tmPadrao, e);
-        e->setInputMask(mascara->MascaraQt());
+        mascara->Aplicar(e);
         // No limit besides the mask's own.
         e->setMaxLength(32767);
         editor = e;

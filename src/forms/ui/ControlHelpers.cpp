@@ -86,14 +86,16 @@ std::optional<Currency> LerNumeroLocal(const QString& texto)
     const QChar decimal = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
     const QChar grupo = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
     // A symbol before the number ("R$ ") or after it ("%") is not part of it; a sign may sit
-    // before the symbol ("-R$ 5,00").
+    // before the symbol ("-R$ 5,00"). A separator is part of the number, so ".5" or "1.234." is
+    // refused instead of read as 5 or 1.234.
     QString numero = texto.trimmed();
     const bool negativo = numero.startsWith(u'-') || numero.startsWith(locale.negativeSign());
+    const auto parteDoNumero = [&](QChar c) { return c.isDigit() || c == decimal || c == grupo; };
     qsizetype inicio = 0;
-    while (inicio < numero.size() && !numero.at(inicio).isDigit() && numero.at(inicio) != decimal)
+    while (inicio < numero.size() && !parteDoNumero(numero.at(inicio)))
         ++inicio;
     qsizetype fim = numero.size();
-    while (fim > inicio && !numero.at(fim - 1).isDigit())
+    while (fim > inicio && !parteDoNumero(numero.at(fim - 1)))
         --fim;
     numero = numero.mid(inicio, fim - inicio);
     if (numero.isEmpty())

@@ -76,7 +76,7 @@ void TDataBinding::UsarMascara(const QString& Mascara)
     if (!edit || Mascara.isEmpty())
         return;
     auto* mascara = new TEditItemMascara(Mascara, TEditItemMascara::tmPadrao, edit);
-    edit->setInputMask(mascara->MascaraQt());
+    mascara->Aplicar(edit);
     ValorDoTexto = [mascara](const QString& t) { return mascara->ValorDoTexto(t); };
     TextoDoValor = [mascara](const QString& v) { return mascara->TextoDoValor(v); };
     Ler();

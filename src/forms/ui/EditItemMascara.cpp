@@ -2,56 +2,108 @@
 
 #include "platform/DataPacket.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QValidator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString EspeciaisQt = u"AaNnXx90Dd#HhBb><![]{}\\"_s;
 
-// The mask part converted: Delphi 0 (required digit) is Qt 9 and Delphi 9 (optional) Qt 0.
-QString converter(const QString& mascara, std::vector<bool>* editaveis)
+// What one position of the editor's text takes beyond what Qt's mask checks.
+struct TPosicaoMascara
+{
+    bool editavel = false;
+    // Letters and digits of a document: only ASCII (Qt's mask takes any letter, "ı" included).
+    bool ascii = false;
+    // '>' upper-cases, '<' lower-cases, '<>' neither, from there on.
+    char caixa = 0;
+};
+
+// The mask part converted: Delphi 0 (required digit) is Qt 9 and Delphi 9 (optional) Qt 0. The
+// case switches are not passed to Qt: Qt would turn "ı" into "I" before anything could refuse it,
+// so the editor's validator applies them (TValidadorMascara).
+QString converter(const QString& mascara, std::vector<TPosicaoMascara>* posicoes)
 {
     QString r;
     bool escape = false;
+    char caixa = 0;
+    QChar anterior;
     auto literal = [&](QChar c) {
         if (EspeciaisQt.contains(c))
             r += u'\\';
         r += c;
-        if (editaveis)
-            editaveis->push_back(false);
+        if (posicoes)
+            posicoes->push_back({});
     };
-    auto editavel = [&](QChar c) {
+    auto editavel = [&](QChar c, bool ascii = false) {
         r += c;
-        if (editaveis)
-            editaveis->push_back(true);
+        if (posicoes)
+            posicoes->push_back({true, ascii, caixa});
     };
     for (QChar c : mascara) {
         if (escape) {
             literal(c);
             escape = false;
+            anterior = QChar();
             continue;
         }
         switch (c.unicode()) {
         case u'\\': escape = true; break;
         case u'!': break; // trims leading blanks: nothing to do in Qt
-        case u'>': case u'<': r += c; break;
+        case u'>': caixa = anterior == u'<' ? 0 : '>'; break;
+        case u'<': caixa = '<'; break;
         case u'0': editavel(u'9'); break;
         case u'9': editavel(u'0'); break;
         case u'#': editavel(u'#'); break;
-        case u'L': editavel(u'A'); break;
-        case u'l': editavel(u'a'); break;
-        case u'A': editavel(u'N'); break;
-        case u'a': editavel(u'n'); break;
+        case u'L': editavel(u'A', true); break;
+        case u'l': editavel(u'a', true); break;
+        case u'A': editavel(u'N', true); break;
+        case u'a': editavel(u'n', true); break;
         case u'C': editavel(u'X'); break;
         case u'c': editavel(u'x'); break;
         case u'_': literal(u' '); break;
         default: literal(c); break;
         }
+        anterior = c;
     }
     return r;
 }
+
+// Refuses a non-ASCII letter or digit where the mask asks for one and applies the case
+// switches, on the editor's whole text (one character per position, blanks included), for typed
+// and pasted text alike. A refused keystroke or paste leaves the text as it was.
+class TValidadorMascara : public QValidator
+{
+public:
+    TValidadorMascara(std::vector<TPosicaoMascara> posicoes, QObject* parent)
+        : QValidator(parent), m_posicoes(std::move(posicoes))
+    {
+    }
+
+    State validate(QString& texto, int&) const override
+    {
+        for (qsizetype i = 0; i < texto.size() && size_t(i) < m_posicoes.size(); ++i) {
+            const TPosicaoMascara& p = m_posicoes[size_t(i)];
+            if (!p.editavel)
+                continue;
+            QChar& c = texto[i];
+            if (p.ascii && c.unicode() >= 128)
+                return Invalid;
+            if (p.caixa == '>')
+                c = p.ascii ? (c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c) : c.toUpper();
+            else if (p.caixa == '<')
+                c = p.ascii ? (c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c) : c.toLower();
+        }
+        return Acceptable;
+    }
+
+private:
+    std::vector<TPosicaoMascara> m_posicoes;
+};
 
 // A converted mask with one character per position: escapes and case switches dropped.
 QString semEscapes(const QString& qt)
@@ -94,17 +146,32 @@ bool TEditItemMascara::GuardaLiterais() const
 
 std::vector<bool> TEditItemMascara::posicoesEditaveis() const
 {
+    std::vector<TPosicaoMascara> posicoes;
+    converter(m_mascara.split(u';').value(0), &posicoes);
     std::vector<bool> r;
-    converter(m_mascara.split(u';').value(0), &r);
+    r.reserve(posicoes.size());
+    for (const TPosicaoMascara& p : posicoes)
+        r.push_back(p.editavel);
     return r;
+}
+
+void TEditItemMascara::Aplicar(QLineEdit* edit) const
+{
+    if (m_tipo != tmPadrao || m_mascara.isEmpty())
+        return;
+    edit->setInputMask(MascaraQt());
+    std::vector<TPosicaoMascara> posicoes;
+    converter(m_mascara.split(u';').value(0), &posicoes);
+    if (std::any_of(posicoes.cbegin(), posicoes.cend(), [](const TPosicaoMascara& p) { return p.ascii || p.caixa; }))
+        edit->setValidator(new TValidadorMascara(std::move(posicoes), edit));
 }
 
 QString TEditItemMascara::ValorDoTexto(const QString& texto) const
 {
     if (m_tipo != tmPadrao)
         return texto.trimmed();
-    std::vector<bool> editaveis;
-    const QString posicoes = semEscapes(converter(m_mascara.split(u';').value(0), &editaveis));
+    const std::vector<bool> editaveis = posicoesEditaveis();
+    const QString posicoes = semEscapes(converter(m_mascara.split(u';').value(0), nullptr));
     QString digitado;
     if (size_t(texto.size()) == editaveis.size()) {
         for (qsizetype i = 0; i < texto.size(); ++i)
@@ -166,7 +233,7 @@ QWidget* TEditItemMascara::CreateEditor(QWidget* parent) const
     e->setFrame(false);
     e->setReadOnly(ReadOnly());
     if (m_tipo == tmPadrao && !m_mascara.isEmpty())
-        e->setInputMask(MascaraQt());
+        Aplicar(e);
     else if (m_tipo == tmExpressaoRegular && !m_mascara.isEmpty())
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(m_mascara), e));
     return e;

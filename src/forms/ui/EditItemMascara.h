@@ -2,9 +2,11 @@
 
 #include "forms/EditItem.h"
 
+class QLineEdit;
+
 // A text editor with an edit mask. Masks are written as the forms keep them: "mask;keep
 // literals;blank" ("!\(99\) 99999-9999;0; ": "0" a digit that must be typed, "9" one that may,
-// "\" a literal); with "keep literals" 0 the value has only the typed characters. A regular
+// "A"/"a" an ASCII letter or digit that must/may, ">" upper case from there on, "\" a literal); with "keep literals" 0 the value has only the typed characters. A regular
 // expression kind checks the whole text instead ("\d+"); no mask edits freely.
 class TEditItemMascara : public TEditItem
 {
@@ -17,8 +19,12 @@ public:
 
     QString Mascara() const { return m_mascara; }
     TTipoMascara Tipo() const { return m_tipo; }
-    // The mask in Qt's notation ("(00) 00000-0000; ") and whether literals are kept.
+    // The mask in Qt's notation ("(00) 00000-0000; ") and whether literals are kept. Case
+    // switches ('>', '<') are not in it: Aplicar puts them in the editor's validator.
     QString MascaraQt() const;
+    // A line edit types through the mask: Qt's mask, and a validator where letters must be ASCII
+    // ("a" of a CNPJ) or change case (">").
+    void Aplicar(QLineEdit* edit) const;
     bool GuardaLiterais() const;
     // The value of a text shown in the editor: without literals when they are not kept.
     QString ValorDoTexto(const QString& texto) const;

@@ -15,6 +15,9 @@
 #include "forms/ui/EditItemMoeda.h"
 #include "forms/ui/cxControlsStyle.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -199,6 +202,61 @@ TEST(EditItemMascara, MasksConvertAndKeepOnlyTheTypedCharacters)
     auto* e = static_cast<QLineEdit*>(editor.get());
     QTest::keyClicks(e, u"12a3.4"_s);
     EXPECT_EQ(e->text(), u"1234"_s);
+}
+
+// A CNPJ's mask: letters or digits in the 12 first places, upper-cased, digits in the last two.
+// Qt's own mask takes any letter and upper-cases "ı" to I and "ſ" to S: those are refused.
+TEST(EditItemMascara, LettersOfADocumentAreAsciiAndUpperCasedTypedOrPasted)
+{
+    const TEditItemMascara item(u"!>aa.aaa.aaa/aaaa-99;0;_"_s);
+    const auto digitar = [](QLineEdit& e, const QString& texto) {
+        for (const QChar c : texto) {
+            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&e, &tecla);
+        }
+    };
+    struct Caso
+    {
+        const char* nome;
+        QString texto;
+        bool colar;
+        QString mostrado;
+        QString valor;
+    };
+    const Caso casos[] = {
+        {"typed", u"12abc34501de35"_s, false, u"12.ABC.345/01DE-35"_s, u"12ABC34501DE35"_s},
+        {"typed digits", u"12345678000195"_s, false, u"12.345.678/0001-95"_s, u"12345678000195"_s},
+        {"typed with marks", u"12.ABC.345/01DE-35"_s, false, u"12.ABC.345/01DE-35"_s, u"12ABC34501DE35"_s},
+        {"pasted bare", u"12abc34501de35"_s, true, u"12.ABC.345/01DE-35"_s, u"12ABC34501DE35"_s},
+        {"pasted formatted", u"17.BR6.JFD/5DMR-67"_s, true, u"17.BR6.JFD/5DMR-67"_s, u"17BR6JFD5DMR67"_s},
+        // A letter in the check digits is not taken.
+        {"letters in the check digits", u"12ABC34501DEAB"_s, false, u"12.ABC.345/01DE-"_s, u"12ABC34501DE"_s},
+        // Dotless i and long s are skipped when typed; a paste holding one is refused whole.
+        {"dotless i typed", u"12\u0131BC34501DE10"_s, false, u"12.BC3.450/1DE1-0"_s, u"12BC34501DE10"_s},
+        {"long s pasted", u"12\u017FBC34501DE48"_s, true, u"../-"_s, QString()},
+        {"Arabic-Indic digit typed", u"1\u06612"_s, false, u"12../-"_s, u"12"_s},
+    };
+    for (const Caso& c : casos) {
+        QLineEdit e;
+        item.Aplicar(&e);
+        e.show();
+        e.setCursorPosition(0);
+        if (c.colar) {
+            QApplication::clipboard()->setText(c.texto);
+            e.paste();
+        } else {
+            digitar(e, c.texto);
+        }
+        EXPECT_EQ(e.text(), c.mostrado) << c.nome;
+        EXPECT_EQ(item.ValorDoTexto(e.text()), c.valor) << c.nome;
+    }
+    // A stored value shows in its places.
+    EXPECT_EQ(item.TextoDoValor(u"12ABC34501DE35"_s), u"12.ABC.345/01DE-35"_s);
+    // Masks of digits only get no validator: nothing changes for them.
+    QLineEdit cpf;
+    TEditItemMascara(u"!999.999.999-99;0;_"_s).Aplicar(&cpf);
+    EXPECT_EQ(cpf.validator(), nullptr);
+    EXPECT_EQ(cpf.inputMask(), u"000.000.000-00;_"_s);
 }
 
 TEST(cxControlsStyle, SelectionStylesKeepTheCellsTextColourAndFont)
