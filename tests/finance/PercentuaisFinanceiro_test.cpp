@@ -108,6 +108,9 @@ TEST_F(PercentuaisFinanceiro, ValorEPercentualSeguemUmAoOutro)
     EXPECT_DOUBLE_EQ(dm->CC_PERCENTUAL->AsFloat(), 25.0);
     dm->CC_PERCENTUAL->setAsFloat(12.5);
     EXPECT_EQ(dm->CC_VALOR->AsCurrency(), pctValor("125.00"));
+    // 333.33367: the share is rounded to the last place, not cut.
+    dm->CC_PERCENTUAL->setAsFloat(33.333367);
+    EXPECT_EQ(dm->CC_VALOR->AsCurrency(), pctValor("333.3337"));
     cc.Post();
     // The apportionment follows the same rules.
     dm->cdsFinanceiroRateio->Append();
