@@ -8,6 +8,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/LiquidarLancamentos.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -120,39 +121,54 @@ TEST_F(LiquidarLancamentos, JaLiquidadoParaOsSeguintesEMantemOsAnteriores)
     EXPECT_EQ(valorDemo("SELECT descricao FROM financeiro WHERE financeiro_id = " + liqSql(primeiro)), u"Mensalidade paga"_s);
 }
 
+// Refused before anything is saved; a card into a credit-card account and a settlement on the
+// issue date itself go through.
 TEST_F(LiquidarLancamentos, RecusasAntesDeGravar)
 {
-    const QString id = lancamento("100", 1);
     struct Caso
     {
         QString conta, forma, motivo;
         QDate data;
     };
     const QString naoPermitida = u"Forma de pagamento não permitida para este tipo de conta."_s;
+    const QString credito = QString::fromLatin1(TDmFormaPagamento::CartaoCredito);
+    const QDate hoje = QDate::currentDate();
+    // The entries are issued ten days ago.
     const QList<Caso> casos{
-        {ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, QDate::currentDate()},
-        {ContaChequesMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, QDate::currentDate()},
-        {ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoCredito), naoPermitida, QDate::currentDate()},
+        {ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, hoje},
+        {ContaChequesMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, hoje},
+        {ContaCaixaMatriz, credito, naoPermitida, hoje},
         {ContaBBMatriz, QString(),
          u"A data de emissão do lançamento não pode ser maior do que a data de vencimento ou liquidação."_s,
-         QDate::currentDate().addDays(-20)},
+         hoje.addDays(-11)},
+        {ContaCartaoCorporativo, credito, QString(), hoje},
+        {ContaBBMatriz, QString(), QString(), hoje.addDays(-10)},
     };
-    const QString numero = valorDemo("SELECT numero FROM financeiro WHERE financeiro_id = " + liqSql(id));
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.conta.toStdString() + " " + c.forma.toStdString() + " " + c.data.toString().toStdString());
+        const QString id = lancamento("100", 1);
+        const QString numero = valorDemo("SELECT numero FROM financeiro WHERE financeiro_id = " + liqSql(id));
         std::unique_ptr<TDmFinanceiro> dm = modulo();
         abrir(*dm, {id});
         TDadosLiquidacao d = dados(c.conta, c.forma);
         d.Data = c.data;
         TLiquidarLancamentos liquidar(*dm);
-        EXPECT_EQ(mensagemFinanceira([&] { liquidar.Executar(d); }),
-                  u"Não é possível liquidar o lançamento Nº %1\r\n\r\n%2"_s.arg(numero, c.motivo))
-            << c.conta.toStdString();
+        const QString mensagem = mensagemFinanceira([&] { liquidar.Executar(d); });
         EXPECT_EQ(dm->cdsFinanceiro->ChangeCount(), 0);
+        if (c.motivo.isEmpty()) {
+            EXPECT_EQ(mensagem, QString());
+            EXPECT_TRUE(liquidado(id));
+            EXPECT_EQ(movimentos(id), 1);
+            EXPECT_EQ(dm->LIQUIDACAO->AsDate(), c.data);
+            continue;
+        }
+        EXPECT_EQ(mensagem, u"Não é possível liquidar o lançamento Nº %1\r\n\r\n%2"_s.arg(numero, c.motivo));
         EXPECT_TRUE(dm->LIQUIDACAO->IsNull());
+        EXPECT_FALSE(liquidado(id));
+        EXPECT_EQ(movimentos(id), 0);
     }
-    EXPECT_FALSE(liquidado(id));
-    EXPECT_EQ(movimentos(id), 0);
 
+    const QString id = lancamento("100", 1);
     std::unique_ptr<TDmFinanceiro> dm = modulo();
     abrir(*dm, {id});
     EXPECT_EQ(mensagemFinanceira([&] { TLiquidarLancamentos(*dm).Executar(dados(QString())); }),
