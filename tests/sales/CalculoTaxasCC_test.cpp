@@ -177,6 +177,14 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1,75"));
     }
     {
+        // Each fee at its own rate: DU 2.5 % of 40 + 30, RAV 3 % of 10 + 20.
+        TProdutosTaxas produtos("2,5", "3", "0", "0");
+        TVendaTaxas s({{"40", "10"}, {"30", "20"}});
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1,75"));
+        EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,9"));
+    }
+    {
         TProdutosTaxas produtos("0", "3", "0", "0");
         TVendaTaxas s({{"5", "10"}, {"5", "10"}});
         s.t.v().cdsVendasProdutos->Edit();
@@ -188,6 +196,32 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
         EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,6"));
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("4,4"));
     }
+}
+
+// The card payment of another line does not charge this one, also while the items of every line
+// are in view.
+TEST(CalculoTaxasCC, CartaoDeOutraLinhaNaoCobraEsta)
+{
+    TProdutosTaxas produtos("2,5", "3", "0", "0");
+    TVendaTaxas s({{"40", "10"}});
+    const QString comCartao = s.t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+    s.t.novaLinha("OU", ProdutoTaxas);
+    s.t.definir("PASSAGEIROS", "0");
+    s.t.definir("TOTAL_PRODUTOS", "500");
+    s.t.definir("TAXA_DU", "70");
+    s.t.v().cdsVendasProdutos->Post();
+    const Currency receita = s.t.c("RECEITAS");
+    for (const bool filtrados : {true, false}) {
+        SCOPED_TRACE(filtrados);
+        s.t.v().cdsVendasProdutos->setFilterDetails(filtrados);
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), Currency());
+        EXPECT_EQ(s.t.c("RECEITAS"), receita);
+    }
+    s.t.v().cdsVendasProdutos->setFilterDetails(true);
+    s.t.v().cdsVendasProdutos->FindRecordByPK(comCartao);
+    s.executar();
+    EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1"));
 }
 
 // Both percentages 0: no fee changes, the revenues are recomputed and posted all the same.

@@ -85,6 +85,20 @@ TEST(VendaSaldos, SaldoEPagamentosDoCabecalho)
     EXPECT_EQ(s.t.v().SALDO->AsCurrency(), sdC("500"));
     EXPECT_EQ(s.t.v().PAGAMENTOS->AsCurrency(), sdC("300"));
     EXPECT_EQ(s.t.v().cdsVendas->State(), TDataSetState::dsEdit);
+    // Items of another sale held in the same dataset are not this sale's.
+    QStringList outraVenda;
+    for (const char* tipo : {"SAL", "FAT"}) {
+        outraVenda << s.item(tipo, "70");
+        s.ic().cds->Edit();
+        s.ic().VENDA_ID->setAsString(u"d0000000-0000-4000-8000-0000000000f1"_s);
+        s.ic().cds->Post();
+    }
+    EXPECT_EQ(s.t.v().SALDO->AsCurrency(), sdC("500"));
+    EXPECT_EQ(s.t.v().PAGAMENTOS->AsCurrency(), sdC("300"));
+    for (const QString& id : outraVenda) {
+        ASSERT_TRUE(s.ic().cds->Locate(u"FINANCEIRO_ITEM_ID"_s, id));
+        s.ic().cds->Delete();
+    }
     // Items of the other line count as well; a cancelled balance still counts.
     s.irPara(s.b);
     s.item("SAL", "50", true);
@@ -247,7 +261,10 @@ TEST(VendaSaldos, PagantesEAutorizacoes)
         fc.cds->Post();
     };
     linha("p2", "Bruno", false);
+    EXPECT_FALSE(s.t.v().MultiplosPagantes());
+    // A payer whose rows are all cancelled is no payer.
     linha("p1", "Ana", true);
+    EXPECT_FALSE(s.t.v().MultiplosPagantes());
     linha("p1", "Ana", false);
     linha("p3", "Caio", true);
     EXPECT_FALSE(s.t.v().VendaSemPagamento());

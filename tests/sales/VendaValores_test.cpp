@@ -120,6 +120,24 @@ TEST(VendaValores, ComissaoEOverDaLinha)
     }
 }
 
+// The billing of a line takes the agency's fee, not the taxes the supplier is paid: fee 30 and
+// taxes 80 tell which went where.
+TEST(VendaValores, FaturamentoLevaOFeeENaoAsTaxas)
+{
+    TVendaMemoria t;
+    t.novaLinha();
+    for (const auto& [campo, valor] :
+         {std::pair{"TOTAL_PRODUTOS", "1000"}, {"TAXA_DU", "50"}, {"DESCONTO_TAXA_DU", "10"}, {"TAXA_RAV", "20"},
+          {"DESCONTO_TAXA_RAV", "5"}, {"FEE_AGENCIA", "30"}, {"ABATIMENTOS", "100"}, {"TAXA_SERVICO", "15"},
+          {"DESCONTO", "7"}, {"TOTAL_TAXAS", "80"}})
+        t.definir(campo, valor);
+    // 1000 + 15 + 30 + (50 − 10) + (20 − 5) − 100 − 7
+    EXPECT_EQ(t.v().CalcularFaturamentoProduto(), vvMoeda("993"));
+    t.v().cdsVendasProdutos->Post();
+    EXPECT_EQ(t.c("FATURAMENTO"), vvMoeda("993"));
+    EXPECT_EQ(t.cab("FATURAMENTO").AsCurrency(), vvMoeda("993"));
+}
+
 TEST(VendaValores, CambioEMoedaDeOrigem)
 {
     TVendaMemoria t;
