@@ -143,6 +143,8 @@ TEST(CategoriasFinanceiro, AjusteProporcionalEArredondamento)
         {"linha abaixo de 1,00 não escala mas recebe o resto", {{"R1", coManual, "0.50"}}, "0.80", {u"R1=0.80"_s}},
         {"manual maior zerada é excluída", {{"R1", coManual, "0.50"}, {"D1", coManual, "0.30"}}, "-0.30",
          {u"D1=0.30"_s}},
+        {"gerada zerada fica", {{"R1", coVenda, "0.50"}, {"D1", coManual, "0.30"}}, "-0.30",
+         {u"R1=0.00"_s, u"D1=0.30"_s}},
         // Fee lines only besides manual ones: nothing generated to scale.
         {"total gerado zero", {{"R1", coManual, "50.00"}, {"R2", coTaxaBanco, "2.00"}}, "60.00",
          {u"R1=58.00"_s, u"R2=2.00"_s}},

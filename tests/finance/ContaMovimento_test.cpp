@@ -720,8 +720,16 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
         EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
                   u"Não é possível liquidar uma fatura inválida."_s);
     }
+    // A sale's line of 100.00 and a hand-added 20.00: a payment of 10.00 does not cover the added
+    // line; one of exactly 20.00 does, and leaves nothing for the sale's line.
+    struct Caso
     {
-        // A sale's line of 100.00 and a hand-added 20.00: a payment of 10.00 does not cover the added line.
+        const char* pago;
+        bool menorQueAdicionadas;
+        const char* menosAdicionadas;
+    };
+    for (const Caso& c : {Caso{"10.00", true, "10.00"}, Caso{"20.00", false, "0"}, Caso{"50.00", false, "30.00"}}) {
+        SCOPED_TRACE(c.pago);
         TLancamentoTeste l("C", "100.00");
         l.cat().cds->First();
         l.cat().cds->Delete();
@@ -731,11 +739,18 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
         l.cat().cds->Post();
         EXPECT_EQ(l.dm->VALOR_FINAL->AsCurrency(), cmValor("120"));
         l.dm->LIQUIDACAO->setAsDate(hoje);
-        cmPagar(l, "10.00");
-        EXPECT_TRUE(l.dm->PagamentoMenorQueCategoriasAdicionadas());
-        EXPECT_EQ(l.dm->GetPagamentosMenosCategoriaAdicionada(), cmValor("10"));
-        EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
-                  u"O valor do pagamento deve ser maior que as categorias adicionadas."_s);
+        cmPagar(l, c.pago);
+        EXPECT_EQ(l.dm->PagamentoMenorQueCategoriasAdicionadas(), c.menorQueAdicionadas);
+        EXPECT_EQ(l.dm->GetPagamentosMenosCategoriaAdicionada(), cmValor(c.menosAdicionadas));
+        if (c.menorQueAdicionadas)
+            EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
+                      u"O valor do pagamento deve ser maior que as categorias adicionadas."_s);
+        // The lines against the final value, whichever side is larger.
+        EXPECT_EQ(l.dm->GetSaldoCategorias(), Currency());
+        l.dm->VALOR_FINAL->setAsCurrency(cmValor("110"));
+        EXPECT_EQ(l.dm->GetSaldoCategorias(), cmValor("10"));
+        l.dm->VALOR_FINAL->setAsCurrency(cmValor("125"));
+        EXPECT_EQ(l.dm->GetSaldoCategorias(), cmValor("5"));
     }
     {
         // Payments left on an entry whose settlement is removed.

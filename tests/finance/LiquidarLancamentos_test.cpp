@@ -207,6 +207,10 @@ TEST_F(LiquidarLancamentos, DadosDaVendaNumaGravacaoOuNenhuma)
                  liqSql(comCheque) + ", 4512, '001', '12345678909');"
                  "INSERT INTO financeiro_dados_pagamento (financeiro_id, cartao_operadora, cartao_ultimos_digitos, "
                  "autorizacao_cartao) VALUES (" + liqSql(comCartao) + ", 'Rede', '4321', 'AUT77')");
+    // The card receipt's fee is already a category line of the entry: 41.20 less 1.20.
+    executarDemo("UPDATE financeiro_categoria SET valor = 41.20 WHERE financeiro_id = " + liqSql(comCartao) +
+                 "; INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) VALUES (" +
+                 liqSql(comCartao) + ", '126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2', 'D', 1.20, 'taxa_cartao')");
     const QString recusado = lancamento("10", 1);
     executarDemo("UPDATE financeiro SET forma_pagamento_id = " + debito + " WHERE financeiro_id = " + liqSql(recusado));
 
@@ -237,6 +241,13 @@ TEST_F(LiquidarLancamentos, DadosDaVendaNumaGravacaoOuNenhuma)
     EXPECT_EQ(valorDemo("SELECT forma_pagamento_id || ' ' || cartao_operadora || ' ' || cartao_ultimos_digitos || ' ' || "
                         "autorizacao_cartao FROM conta_movimento WHERE financeiro_id = " + liqSql(comCartao)),
               QString::fromLatin1(TDmFormaPagamento::CartaoDebito) + u" Rede 4321 AUT77"_s);
+    // The movement carries the fee of the line; the net amount pays the entry.
+    EXPECT_EQ(valorDemo("SELECT valor_taxa_cartao::numeric(18,2) || ' ' || valor::numeric(18,2) FROM conta_movimento "
+                        "WHERE financeiro_id = " + liqSql(comCartao)),
+              u"1.20 40.00"_s);
+    EXPECT_EQ(valorDemo("SELECT string_agg(valor::numeric(18,2) || ' ' || origem, ',' ORDER BY ordem) FROM "
+                        "financeiro_categoria WHERE financeiro_id = " + liqSql(comCartao)),
+              u"41.20 manual,1.20 taxa_cartao"_s);
 }
 
 TEST_F(LiquidarLancamentos, MilLancamentosMovemOSaldoPeloTotalExato)

@@ -132,6 +132,14 @@ TEST_F(PercentuaisFinanceiro, ValorEPercentualSeguemUmAoOutro)
     cc.Cancel();
     dm->cdsFinanceiro->Cancel();
 
+    // Two thirds: the percentage is rounded to its sixth place, not cut.
+    novo("300.00");
+    cc.Append();
+    dm->CC_VALOR->setAsCurrency(pctValor("200.00"));
+    EXPECT_DOUBLE_EQ(dm->CC_PERCENTUAL->AsFloat(), 66.666667);
+    cc.Cancel();
+    dm->cdsFinanceiro->Cancel();
+
     // Without a final value the percentage is 0.
     for (const char* valorFinal : {"0", static_cast<const char*>(nullptr)}) {
         novo(valorFinal);
