@@ -185,6 +185,25 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
         EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,9"));
     }
     {
+        // Each passenger's fee is rounded on its own: 3 × 0.0075 is 0.03, not 2.5 % of 0.90.
+        TProdutosTaxas produtos("2,5", "0", "0", "0");
+        TVendaTaxas s({{"0,3", "0"}, {"0,3", "0"}, {"0,3", "0"}});
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("0,03"));
+    }
+    {
+        // The DU fee alone keeps the previous RAV fee.
+        TProdutosTaxas produtos("2,5", "0", "0", "0");
+        TVendaTaxas s({{"40", "10"}});
+        s.t.v().cdsVendasProdutos->Edit();
+        s.t.definir("TAXA_CC_RAV", "0,6");
+        s.t.definir("TAXA_CC_ALTERADA_PELO_USUARIO", "0");
+        s.t.v().cdsVendasProdutos->Post();
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1"));
+        EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,6"));
+    }
+    {
         TProdutosTaxas produtos("0", "3", "0", "0");
         TVendaTaxas s({{"5", "10"}, {"5", "10"}});
         s.t.v().cdsVendasProdutos->Edit();
