@@ -117,6 +117,14 @@ struct TVendaTaxas
         t.cab("RECEITAS").setAsCurrency(t.c("RECEITAS"));
         t.v().cdsVendas->Post();
     }
+    // The line's fields changed and posted, as typed.
+    void alterarLinha(std::initializer_list<std::pair<const char*, const char*>> valores)
+    {
+        t.v().cdsVendasProdutos->Edit();
+        for (const auto& [campo, valor] : valores)
+            t.definir(campo, valor);
+        t.v().cdsVendasProdutos->Post();
+    }
     void executar() { TCalculoTaxasCCDoProduto::Executar(t.v()); }
     Currency receitaVenda() { return t.cab("RECEITAS").AsCurrency(); }
 
@@ -141,9 +149,7 @@ TEST(CalculoTaxasCC, SemCartaoNadaMuda)
 {
     TProdutosTaxas produtos("2,5", "3", "2,5", "3");
     TVendaTaxas s({{"40", "10"}}, false);
-    s.t.v().cdsVendasProdutos->Edit();
-    s.t.definir("TAXA_CC_DU", "9");
-    s.t.v().cdsVendasProdutos->Post();
+    s.alterarLinha({{"TAXA_CC_DU", "9"}});
     const Currency receita = s.t.c("RECEITAS"), venda = s.receitaVenda();
     s.executar();
     EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("9"));
@@ -170,9 +176,7 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
     {
         TProdutosTaxas produtos("2,5", "0", "0", "0");
         TVendaTaxas s({});
-        s.t.v().cdsVendasProdutos->Edit();
-        s.t.definir("TAXA_DU", "70");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_DU", "70"}});
         s.executar();
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1,75"));
     }
@@ -195,10 +199,7 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
         // The DU fee alone keeps the previous RAV fee.
         TProdutosTaxas produtos("2,5", "0", "0", "0");
         TVendaTaxas s({{"40", "10"}});
-        s.t.v().cdsVendasProdutos->Edit();
-        s.t.definir("TAXA_CC_RAV", "0,6");
-        s.t.definir("TAXA_CC_ALTERADA_PELO_USUARIO", "0");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_CC_RAV", "0,6"}, {"TAXA_CC_ALTERADA_PELO_USUARIO", "0"}});
         s.executar();
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1"));
         EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,6"));
@@ -206,11 +207,8 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
     {
         TProdutosTaxas produtos("0", "3", "0", "0");
         TVendaTaxas s({{"5", "10"}, {"5", "10"}});
-        s.t.v().cdsVendasProdutos->Edit();
         // A fee computed before, not typed.
-        s.t.definir("TAXA_CC_DU", "4,4");
-        s.t.definir("TAXA_CC_ALTERADA_PELO_USUARIO", "0");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_CC_DU", "4,4"}, {"TAXA_CC_ALTERADA_PELO_USUARIO", "0"}});
         s.executar();
         EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,6"));
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("4,4"));
@@ -277,10 +275,7 @@ TEST(CalculoTaxasCC, RepresentacaoFornecimentoEUsuario)
     {
         TProdutosTaxas produtos("1", "0", "2", "0");
         TVendaTaxas s({{"100", "0"}});
-        s.t.v().cdsVendasProdutos->Edit();
-        s.t.definir("TAXA_CC_DU", "7");
-        s.t.definir("TAXA_CC_ALTERADA_PELO_USUARIO", "1");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_CC_DU", "7"}, {"TAXA_CC_ALTERADA_PELO_USUARIO", "1"}});
         const Currency receita = s.t.c("RECEITAS");
         s.t.v().cdsVendas->Edit();
         s.t.cab("RECEITAS").setAsCurrency(receita);
