@@ -1,7 +1,9 @@
 #include "finance/RegistrarFinance.h"
 
+#include "data/AppRegistry.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
+#include "finance/BancoDataClient.h"
 #include "finance/BloqueioFinanceiro.h"
 #include "finance/CategoriaFinanceiroDataClient.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
@@ -35,6 +37,11 @@ void RegistrarFinance(TParamManager& Params)
     lookup.Registrar<TDmContaPorEmpresaClient>();
     lookup.Registrar<TDmContaCobrancaClient>();
     lookup.Registrar<TDmConta>();
+    // The billing accounts find their bank through it, by class name as well.
+    lookup.Registrar<TDmBanco>();
+    TAppRegistry& registro = TAppRegistry::Instance();
+    if (!registro.FindClass(TDmBanco::staticMetaObject))
+        registro.AddClass<TDmBanco>();
     lookup.Registrar<TDmCentroCusto>();
     TDmFinanceiro::Registrar(Params);
     TDmFaturaItemClient::Registrar(Params);

@@ -1,5 +1,9 @@
 #include "finance/ValidadorCobrancaSituacao.h"
 
+#include "data/ValidationError.h"
+
+using namespace Qt::StringLiterals;
+
 bool TValidadorCobrancaSituacao::PermitirAlterarConta(TCobrancaSituacao Situacao, bool Emitido)
 {
     if (Emitido)
@@ -13,4 +17,12 @@ bool TValidadorCobrancaSituacao::PermitirAlterarConta(TCobrancaSituacao Situacao
     default:
         return false;
     }
+}
+
+void TValidadorCobrancaSituacao::ValidarEmissao(TCobrancaSituacao Situacao)
+{
+    if (Situacao == TCobrancaSituacao::csSemRegistro || Situacao == TCobrancaSituacao::csRegistrado)
+        return;
+    throw EValidationError(
+        u"Não é possível emitir um boleto com a situação: %1."_s.arg(CobrancaConsts::SituacaoCaption(Situacao)));
 }

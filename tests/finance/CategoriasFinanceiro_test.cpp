@@ -5,6 +5,7 @@
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroIntf.h"
 #include "finance/MaiorCategoriaGerada.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -128,9 +129,22 @@ TEST(CategoriasFinanceiro, AjusteProporcionalEArredondamento)
          {u"R1=90.00"_s, u"D1=9.00"_s}},
         {"três terços", {{"R1", coVenda, "33.33"}, {"R2", coVenda, "33.33"}, {"R3", coVenda, "33.33"}}, "100.00",
          {u"R1=33.34"_s, u"R2=33.33"_s, u"R3=33.33"_s}},
+        {"três manuais somam 100,00", {{"R1", coManual, "30.00"}, {"R2", coManual, "30.00"}, {"R3", coManual, "30.00"}},
+         "100.00", {u"R1=33.34"_s, u"R2=33.33"_s, u"R3=33.33"_s}},
+        // 10.00 × 105 / 110 = 9.5454: rounded, the lines already make the total.
+        {"linha escalada arredonda, não trunca", {{"R1", coManual, "100.00"}, {"R2", coManual, "10.00"}}, "105.00",
+         {u"R1=95.45"_s, u"R2=9.55"_s}},
+        {"linha de exatamente 1,00 escala", {{"R1", coManual, "100.00"}, {"R2", coManual, "1.00"}}, "202.00",
+         {u"R1=200.00"_s, u"R2=2.00"_s}},
+        // The generated lines take the difference (12.505 each, rounded up) and the largest of them
+        // the cent left over, not the larger added line.
+        {"resto na maior gerada", {{"R1", coManual, "200.00"}, {"R2", coVenda, "10.00"}, {"R3", coVenda, "10.00"}},
+         "225.01", {u"R1=200.00"_s, u"R2=12.50"_s, u"R3=12.51"_s}},
         {"linha abaixo de 1,00 não escala mas recebe o resto", {{"R1", coManual, "0.50"}}, "0.80", {u"R1=0.80"_s}},
         {"manual maior zerada é excluída", {{"R1", coManual, "0.50"}, {"D1", coManual, "0.30"}}, "-0.30",
          {u"D1=0.30"_s}},
+        {"gerada zerada fica", {{"R1", coVenda, "0.50"}, {"D1", coManual, "0.30"}}, "-0.30",
+         {u"R1=0.00"_s, u"D1=0.30"_s}},
         // Fee lines only besides manual ones: nothing generated to scale.
         {"total gerado zero", {{"R1", coManual, "50.00"}, {"R2", coTaxaBanco, "2.00"}}, "60.00",
          {u"R1=58.00"_s, u"R2=2.00"_s}},

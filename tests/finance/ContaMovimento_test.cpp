@@ -13,6 +13,7 @@
 #include "finance/MoedaDataClient.h"
 #include "shell/ModulePermissionManager.h"
 #include "shell/PermissionCatalogue.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -573,18 +574,23 @@ TEST_F(ContaMovimento, TipoECategoriaPadraoDaDiferenca)
         const char* movimento;
         const char* pago;
         QString tipo, parametro;
+        const char* final = "100.00"; // with interest, fine and discount; the value stays 100.00
     };
     for (const Caso& c : {Caso{"C", "90.00", u"D"_s, u"CategoriaPadraoDesconto"_s},
                           Caso{"C", "110.00", u"R"_s, u"CategoriaPadraoAcrescimo"_s},
                           Caso{"D", "110.00", u"D"_s, u"CategoriaAcrescimoPago"_s},
-                          Caso{"D", "90.00", u"R"_s, u"CategoriaDescontoRecebido"_s}}) {
-        SCOPED_TRACE(std::string(c.movimento) + " " + c.pago);
+                          Caso{"D", "90.00", u"R"_s, u"CategoriaDescontoRecebido"_s},
+                          // The balance is the final value's: paying the value leaves the interest open.
+                          Caso{"C", "100.00", u"D"_s, u"CategoriaPadraoDesconto"_s, "105.00"},
+                          Caso{"D", "100.00", u"D"_s, u"CategoriaAcrescimoPago"_s, "95.00"}}) {
+        SCOPED_TRACE(std::string(c.movimento) + " " + c.pago + " of " + c.final);
         TLancamentoTeste l(c.movimento, "100.00");
+        l.dm->VALOR_FINAL->setAsCurrency(cmValor(c.final));
         cmPagar(l, c.pago);
         EXPECT_EQ(l.dm->GetTipoCategoriaSaldo(), c.tipo);
         EXPECT_EQ(l.dm->GetParametroCategoriaAcrescimoDesconto(), c.parametro);
-        EXPECT_EQ(l.dm->GetSaldoPagamento(), cmValor("100") - cmValor(c.pago));
-        EXPECT_EQ(l.dm->PagamentoSuperiorAoTotalLancamento(), cmValor(c.pago) > cmValor("100"));
+        EXPECT_EQ(l.dm->GetSaldoPagamento(), cmValor(c.final) - cmValor(c.pago));
+        EXPECT_EQ(l.dm->PagamentoSuperiorAoTotalLancamento(), cmValor(c.pago) > cmValor(c.final));
     }
 }
 
@@ -714,8 +720,16 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
         EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
                   u"Não é possível liquidar uma fatura inválida."_s);
     }
+    // A sale's line of 100.00 and a hand-added 20.00: a payment of 10.00 does not cover the added
+    // line; one of exactly 20.00 does, and leaves nothing for the sale's line.
+    struct Caso
     {
-        // A sale's line of 100.00 and a hand-added 20.00: a payment of 10.00 does not cover the added line.
+        const char* pago;
+        bool menorQueAdicionadas;
+        const char* menosAdicionadas;
+    };
+    for (const Caso& c : {Caso{"10.00", true, "10.00"}, Caso{"20.00", false, "0"}, Caso{"50.00", false, "30.00"}}) {
+        SCOPED_TRACE(c.pago);
         TLancamentoTeste l("C", "100.00");
         l.cat().cds->First();
         l.cat().cds->Delete();
@@ -725,11 +739,18 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
         l.cat().cds->Post();
         EXPECT_EQ(l.dm->VALOR_FINAL->AsCurrency(), cmValor("120"));
         l.dm->LIQUIDACAO->setAsDate(hoje);
-        cmPagar(l, "10.00");
-        EXPECT_TRUE(l.dm->PagamentoMenorQueCategoriasAdicionadas());
-        EXPECT_EQ(l.dm->GetPagamentosMenosCategoriaAdicionada(), cmValor("10"));
-        EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
-                  u"O valor do pagamento deve ser maior que as categorias adicionadas."_s);
+        cmPagar(l, c.pago);
+        EXPECT_EQ(l.dm->PagamentoMenorQueCategoriasAdicionadas(), c.menorQueAdicionadas);
+        EXPECT_EQ(l.dm->GetPagamentosMenosCategoriaAdicionada(), cmValor(c.menosAdicionadas));
+        if (c.menorQueAdicionadas)
+            EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
+                      u"O valor do pagamento deve ser maior que as categorias adicionadas."_s);
+        // The lines against the final value, whichever side is larger.
+        EXPECT_EQ(l.dm->GetSaldoCategorias(), Currency());
+        l.dm->VALOR_FINAL->setAsCurrency(cmValor("110"));
+        EXPECT_EQ(l.dm->GetSaldoCategorias(), cmValor("10"));
+        l.dm->VALOR_FINAL->setAsCurrency(cmValor("125"));
+        EXPECT_EQ(l.dm->GetSaldoCategorias(), cmValor("5"));
     }
     {
         // Payments left on an entry whose settlement is removed.
@@ -745,6 +766,42 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
         EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
                   u"É necessário remover os pagamentos para remover a liquidação."_s);
     }
+}
+
+// A card receipt whose fee is already a category line: the first payment carries the fee, a
+// second card payment of the same settlement does not carry it again.
+TEST_F(ContaMovimento, TaxaDaCategoriaSoNoPrimeiroPagamento)
+{
+    const QString taxaCartao = u"126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2"_s;
+    TLancamentoTeste l("C", "100.00");
+    TDmFinanceiro& f = *l.dm;
+    l.cat().Adicionar(taxaCartao, QString(), coTaxaCartao, cmValor("3"));
+    l.cat().cds->Post();
+    f.LIQUIDACAO->setAsDate(QDate::currentDate());
+    TDmFinanceiroContaMovimento& m = l.mov();
+    f.AdicionarMovimentacao(ContaBBMatriz, cmCredito);
+    EXPECT_TRUE(m.TAXA_CARTAO_ORIGEM_CATEGORIA->AsBoolean());
+    EXPECT_EQ(m.VALOR_TAXA_CARTAO->AsCurrency(), cmValor("3"));
+    EXPECT_EQ(m.VALOR_ORIGINAL_TAXA_CARTAO->AsCurrency(), cmValor("100"));
+    EXPECT_EQ(m.VALOR_ABSOLUTO->AsCurrency(), cmValor("97"));
+    // Half of the gross amount on this card.
+    m.VALOR_ORIGINAL_TAXA_CARTAO->setAsCurrency(cmValor("50"));
+    m.cds->Post();
+    f.AdicionarMovimentacao(ContaBBMatriz, cmCredito);
+    EXPECT_EQ(m.VALOR_ABSOLUTO->AsCurrency(), cmValor("50"));
+    EXPECT_FALSE(m.TAXA_CARTAO_ORIGEM_CATEGORIA->AsBoolean());
+    EXPECT_EQ(m.VALOR_TAXA_CARTAO->AsCurrency(), Currency());
+    m.cds->Post();
+    EXPECT_EQ(TDataSetHelper::Sum(*m.cds, *m.VALOR_TAXA_CARTAO), cmValor("3"));
+    ASSERT_TRUE(l.cat().Localizar(taxaCartao));
+    EXPECT_EQ(l.cat().VALOR->AsCurrency(), cmValor("3"));
+    EXPECT_EQ(m.ValorAdicionadoPagamentos(), cmValor("97"));
+    EXPECT_EQ(f.VALOR_FINAL->AsCurrency(), cmValor("97"));
+    f.cdsFinanceiro->Post();
+    ASSERT_TRUE(f.ApplyUpdates());
+    EXPECT_EQ(valorDemo("SELECT sum(valor_taxa_cartao)::numeric(18,2)::text || ' ' || sum(valor)::numeric(18,2)::text "
+                        "FROM conta_movimento WHERE financeiro_id = '" + f.FINANCEIRO_ID->AsString().toUtf8() + "'"),
+              u"3.00 97.00"_s);
 }
 
 TEST_F(ContaMovimento, LinhaDaTaxaDeCartaoExcluidaZeraATaxaDosMovimentos)

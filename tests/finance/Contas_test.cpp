@@ -1,9 +1,12 @@
 #include "FinanceServerTest.h"
+#include "MensagemErroFinanceiro.h"
 
 #include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
+#include "data/LookupData.h"
 #include "data/ValidationError.h"
+#include "finance/BancoDataClient.h"
 #include "finance/CobrancaConsts.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QSet>
 #include <memory>
 
@@ -35,6 +39,24 @@ protected:
     }
     static QSet<QString> conjunto(const QStringList& l) { return QSet<QString>(l.cbegin(), l.cend()); }
 };
+
+// A bank is found by its code, letter case aside; an absent code is named in the refusal. The
+// shared lookup and the registry by class name both give the register.
+TEST_F(Contas, BancoPeloCodigo)
+{
+    executarDemo("INSERT INTO banco (numero, nome) SELECT 'ABC', 'Banco de Teste' WHERE NOT EXISTS "
+                 "(SELECT 1 FROM banco WHERE numero = 'ABC')");
+    // The other tests count the demo banks.
+    const auto remover = qScopeGuard([] { executarDemo("DELETE FROM banco WHERE numero = 'ABC'"); });
+    std::unique_ptr<TDmBanco> dm(TCustomDM::Criar<TDmBanco>());
+    dm->OpenLookups();
+    EXPECT_EQ(dm->ObterBancoID(u"001"_s), valorDemo("SELECT banco_id FROM banco WHERE numero = '001'"));
+    EXPECT_EQ(dm->ObterBancoID(u"abc"_s), valorDemo("SELECT banco_id FROM banco WHERE numero = 'ABC'"));
+    EXPECT_EQ(mensagemErroFinanceiro([&] { dm->ObterBancoID(u"999"_s); }), u"Exception: Banco 999 não encontrado."_s);
+    EXPECT_EQ(dm->NUMERO->DisplayLabel(), u"Número"_s);
+    EXPECT_NE(GetLookup().Obter<TDmBanco>(), nullptr);
+    EXPECT_NE(TAppRegistry::Instance().FindClassByName(u"TDmBanco"_s), nullptr);
+}
 
 TEST_F(Contas, LookupCarregaUmaVezEClonesFiltramCadaUmPorSi)
 {
@@ -306,6 +328,22 @@ TEST(CobrancaSituacao, PermitirAlterarContaECaptions)
     }
     EXPECT_EQ(CobrancaConsts::SituacaoCaption(TCobrancaSituacao::csAlteracaoPendente), u"Alteração Pendente"_s);
     EXPECT_EQ(CobrancaConsts::SituacaoCaption(TCobrancaSituacao::csLiquidadoBanco), u"Liquidado"_s);
+}
+
+// A boleto is issued without registration or once registered; every other state is named in the
+// refusal.
+TEST(CobrancaSituacao, ValidarEmissao)
+{
+    const QSet<TCobrancaSituacao> emitem = {TCobrancaSituacao::csSemRegistro, TCobrancaSituacao::csRegistrado};
+    for (int i = 0; i < CobrancaConsts::QuantidadeSituacoes; ++i) {
+        const auto s = TCobrancaSituacao(i);
+        const QString esperada =
+            emitem.contains(s) ? QString()
+                               : u"Não é possível emitir um boleto com a situação: %1."_s.arg(CobrancaConsts::SituacaoCaption(s));
+        EXPECT_EQ(mensagemErroFinanceiro([&] { TValidadorCobrancaSituacao::ValidarEmissao(s); }), esperada) << i;
+    }
+    EXPECT_EQ(mensagemErroFinanceiro([] { TValidadorCobrancaSituacao::ValidarEmissao(TCobrancaSituacao::csRejeitado); }),
+              u"Não é possível emitir um boleto com a situação: Rejeitado."_s);
 }
 
 } // namespace

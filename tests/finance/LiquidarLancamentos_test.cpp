@@ -8,6 +8,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "finance/LiquidarLancamentos.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -120,39 +121,54 @@ TEST_F(LiquidarLancamentos, JaLiquidadoParaOsSeguintesEMantemOsAnteriores)
     EXPECT_EQ(valorDemo("SELECT descricao FROM financeiro WHERE financeiro_id = " + liqSql(primeiro)), u"Mensalidade paga"_s);
 }
 
+// Refused before anything is saved; a card into a credit-card account and a settlement on the
+// issue date itself go through.
 TEST_F(LiquidarLancamentos, RecusasAntesDeGravar)
 {
-    const QString id = lancamento("100", 1);
     struct Caso
     {
         QString conta, forma, motivo;
         QDate data;
     };
     const QString naoPermitida = u"Forma de pagamento não permitida para este tipo de conta."_s;
+    const QString credito = QString::fromLatin1(TDmFormaPagamento::CartaoCredito);
+    const QDate hoje = QDate::currentDate();
+    // The entries are issued ten days ago.
     const QList<Caso> casos{
-        {ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, QDate::currentDate()},
-        {ContaChequesMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, QDate::currentDate()},
-        {ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoCredito), naoPermitida, QDate::currentDate()},
+        {ContaCaixaMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, hoje},
+        {ContaChequesMatriz, QString::fromLatin1(TDmFormaPagamento::CartaoDebito), naoPermitida, hoje},
+        {ContaCaixaMatriz, credito, naoPermitida, hoje},
         {ContaBBMatriz, QString(),
          u"A data de emissão do lançamento não pode ser maior do que a data de vencimento ou liquidação."_s,
-         QDate::currentDate().addDays(-20)},
+         hoje.addDays(-11)},
+        {ContaCartaoCorporativo, credito, QString(), hoje},
+        {ContaBBMatriz, QString(), QString(), hoje.addDays(-10)},
     };
-    const QString numero = valorDemo("SELECT numero FROM financeiro WHERE financeiro_id = " + liqSql(id));
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.conta.toStdString() + " " + c.forma.toStdString() + " " + c.data.toString().toStdString());
+        const QString id = lancamento("100", 1);
+        const QString numero = valorDemo("SELECT numero FROM financeiro WHERE financeiro_id = " + liqSql(id));
         std::unique_ptr<TDmFinanceiro> dm = modulo();
         abrir(*dm, {id});
         TDadosLiquidacao d = dados(c.conta, c.forma);
         d.Data = c.data;
         TLiquidarLancamentos liquidar(*dm);
-        EXPECT_EQ(mensagemFinanceira([&] { liquidar.Executar(d); }),
-                  u"Não é possível liquidar o lançamento Nº %1\r\n\r\n%2"_s.arg(numero, c.motivo))
-            << c.conta.toStdString();
+        const QString mensagem = mensagemFinanceira([&] { liquidar.Executar(d); });
         EXPECT_EQ(dm->cdsFinanceiro->ChangeCount(), 0);
+        if (c.motivo.isEmpty()) {
+            EXPECT_EQ(mensagem, QString());
+            EXPECT_TRUE(liquidado(id));
+            EXPECT_EQ(movimentos(id), 1);
+            EXPECT_EQ(dm->LIQUIDACAO->AsDate(), c.data);
+            continue;
+        }
+        EXPECT_EQ(mensagem, u"Não é possível liquidar o lançamento Nº %1\r\n\r\n%2"_s.arg(numero, c.motivo));
         EXPECT_TRUE(dm->LIQUIDACAO->IsNull());
+        EXPECT_FALSE(liquidado(id));
+        EXPECT_EQ(movimentos(id), 0);
     }
-    EXPECT_FALSE(liquidado(id));
-    EXPECT_EQ(movimentos(id), 0);
 
+    const QString id = lancamento("100", 1);
     std::unique_ptr<TDmFinanceiro> dm = modulo();
     abrir(*dm, {id});
     EXPECT_EQ(mensagemFinanceira([&] { TLiquidarLancamentos(*dm).Executar(dados(QString())); }),
@@ -191,6 +207,10 @@ TEST_F(LiquidarLancamentos, DadosDaVendaNumaGravacaoOuNenhuma)
                  liqSql(comCheque) + ", 4512, '001', '12345678909');"
                  "INSERT INTO financeiro_dados_pagamento (financeiro_id, cartao_operadora, cartao_ultimos_digitos, "
                  "autorizacao_cartao) VALUES (" + liqSql(comCartao) + ", 'Rede', '4321', 'AUT77')");
+    // The card receipt's fee is already a category line of the entry: 41.20 less 1.20.
+    executarDemo("UPDATE financeiro_categoria SET valor = 41.20 WHERE financeiro_id = " + liqSql(comCartao) +
+                 "; INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor, origem) VALUES (" +
+                 liqSql(comCartao) + ", '126eb6aa-9a3c-43a6-ae22-c98b4ea9dbc2', 'D', 1.20, 'taxa_cartao')");
     const QString recusado = lancamento("10", 1);
     executarDemo("UPDATE financeiro SET forma_pagamento_id = " + debito + " WHERE financeiro_id = " + liqSql(recusado));
 
@@ -221,6 +241,13 @@ TEST_F(LiquidarLancamentos, DadosDaVendaNumaGravacaoOuNenhuma)
     EXPECT_EQ(valorDemo("SELECT forma_pagamento_id || ' ' || cartao_operadora || ' ' || cartao_ultimos_digitos || ' ' || "
                         "autorizacao_cartao FROM conta_movimento WHERE financeiro_id = " + liqSql(comCartao)),
               QString::fromLatin1(TDmFormaPagamento::CartaoDebito) + u" Rede 4321 AUT77"_s);
+    // The movement carries the fee of the line; the net amount pays the entry.
+    EXPECT_EQ(valorDemo("SELECT valor_taxa_cartao::numeric(18,2) || ' ' || valor::numeric(18,2) FROM conta_movimento "
+                        "WHERE financeiro_id = " + liqSql(comCartao)),
+              u"1.20 40.00"_s);
+    EXPECT_EQ(valorDemo("SELECT string_agg(valor::numeric(18,2) || ' ' || origem, ',' ORDER BY ordem) FROM "
+                        "financeiro_categoria WHERE financeiro_id = " + liqSql(comCartao)),
+              u"41.20 manual,1.20 taxa_cartao"_s);
 }
 
 TEST_F(LiquidarLancamentos, MilLancamentosMovemOSaldoPeloTotalExato)

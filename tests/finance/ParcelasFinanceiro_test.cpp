@@ -7,6 +7,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/FinanceiroParcelas.h"
 #include "platform/ClientDataSet.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -121,21 +122,40 @@ TEST_F(ParcelasFinanceiro, SemNumeroOLancamentoEGravadoAntesEASerieLevaONumeroDo
     EXPECT_EQ(dm->cdsFinanceiro->ChangeCount(), 0);
 }
 
+// Each line's share of the balance is rounded to the cent: 33.33 × 60 / 100 = 19.998 is 20.00, so
+// the three shares already make the balance and no line takes a remainder.
 TEST_F(ParcelasFinanceiro, SaldoDeUmPagamentoParcial)
 {
-    novo("Pacote", u"300"_s, QDate(2030, 5, 15), {{"A", "600.00"}, {"B", "400.00"}}, 0, TPeriodicidade::pMensal);
-    dm->cdsParcelas->EmptyDataSet();
-    TDmFinanceiro& f = *dm;
-    f.STATUS_PAGAMENTO->setAsInteger(spParcialGerar);
-    f.cdsFinanceiro->FetchDetails({f.Movimentacoes()->cds});
-    f.AdicionarMovimentacao(ContaBBMatriz, u"fc9f5c65-71b2-4bab-ba56-aee44fe6d998"_s);
-    f.Movimentacoes()->DATA->setAsDate(QDate(2030, 5, 15));
-    f.Movimentacoes()->VALOR_ABSOLUTO->setAsCurrency(Currency::fromUnits(400));
-    f.Movimentacoes()->cds->Post();
-    f.cdsFinanceiro->Post();
-    EXPECT_EQ(serie(u"Pacote"_s), (QStringList{u"Pacote 1/2|300-1|2030-05-15|false|1000.00|400.00|2|240.00,160.00"_s,
-                                               u"Pacote 2/2|300|2030-05-15|false|600.00|600.00|3|360.00,240.00"_s}))
-        << serie(u"Pacote"_s).join(u'\n').toStdString();
+    struct Caso
+    {
+        const char* descricao;
+        std::vector<std::pair<const char*, const char*>> linhas;
+        int pago;
+        QStringList serie;
+    };
+    const Caso casos[] = {
+        {"Pacote", {{"A", "600.00"}, {"B", "400.00"}}, 400,
+         {u"Pacote 1/2|300-1|2030-05-15|false|1000.00|400.00|2|240.00,160.00"_s,
+          u"Pacote 2/2|300|2030-05-15|false|600.00|600.00|3|360.00,240.00"_s}},
+        {"Terços", {{"A", "33.33"}, {"B", "33.33"}, {"C", "33.34"}}, 40,
+         {u"Terços 1/2|300-1|2030-05-15|false|100.00|40.00|2|13.33,13.33,13.34"_s,
+          u"Terços 2/2|300|2030-05-15|false|60.00|60.00|3|20.00,20.00,20.00"_s}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        novo(c.descricao, u"300"_s, QDate(2030, 5, 15), c.linhas, 0, TPeriodicidade::pMensal);
+        dm->cdsParcelas->EmptyDataSet();
+        TDmFinanceiro& f = *dm;
+        f.STATUS_PAGAMENTO->setAsInteger(spParcialGerar);
+        f.cdsFinanceiro->FetchDetails({f.Movimentacoes()->cds});
+        f.AdicionarMovimentacao(ContaBBMatriz, u"fc9f5c65-71b2-4bab-ba56-aee44fe6d998"_s);
+        f.Movimentacoes()->DATA->setAsDate(QDate(2030, 5, 15));
+        f.Movimentacoes()->VALOR_ABSOLUTO->setAsCurrency(Currency::fromUnits(c.pago));
+        f.Movimentacoes()->cds->Post();
+        f.cdsFinanceiro->Post();
+        const QString descricao = QString::fromUtf8(c.descricao);
+        EXPECT_EQ(serie(descricao), c.serie) << serie(descricao).join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ParcelasFinanceiro, GravacaoRecusadaDeixaOLancamentoSemParcelas)

@@ -108,6 +108,9 @@ TEST_F(PercentuaisFinanceiro, ValorEPercentualSeguemUmAoOutro)
     EXPECT_DOUBLE_EQ(dm->CC_PERCENTUAL->AsFloat(), 25.0);
     dm->CC_PERCENTUAL->setAsFloat(12.5);
     EXPECT_EQ(dm->CC_VALOR->AsCurrency(), pctValor("125.00"));
+    // 333.33367: the share is rounded to the last place, not cut.
+    dm->CC_PERCENTUAL->setAsFloat(33.333367);
+    EXPECT_EQ(dm->CC_VALOR->AsCurrency(), pctValor("333.3337"));
     cc.Post();
     // The apportionment follows the same rules.
     dm->cdsFinanceiroRateio->Append();
@@ -126,6 +129,14 @@ TEST_F(PercentuaisFinanceiro, ValorEPercentualSeguemUmAoOutro)
     dm->CC_VALOR->setAsCurrency(pctValor("0.0149"));
     EXPECT_DOUBLE_EQ(dm->CC_PERCENTUAL->AsFloat(), 0.000001);
     EXPECT_EQ(dm->CC_VALOR->AsCurrency(), pctValor("0.0149"));
+    cc.Cancel();
+    dm->cdsFinanceiro->Cancel();
+
+    // Two thirds: the percentage is rounded to its sixth place, not cut.
+    novo("300.00");
+    cc.Append();
+    dm->CC_VALOR->setAsCurrency(pctValor("200.00"));
+    EXPECT_DOUBLE_EQ(dm->CC_PERCENTUAL->AsFloat(), 66.666667);
     cc.Cancel();
     dm->cdsFinanceiro->Cancel();
 

@@ -117,6 +117,14 @@ struct TVendaTaxas
         t.cab("RECEITAS").setAsCurrency(t.c("RECEITAS"));
         t.v().cdsVendas->Post();
     }
+    // The line's fields changed and posted, as typed.
+    void alterarLinha(std::initializer_list<std::pair<const char*, const char*>> valores)
+    {
+        t.v().cdsVendasProdutos->Edit();
+        for (const auto& [campo, valor] : valores)
+            t.definir(campo, valor);
+        t.v().cdsVendasProdutos->Post();
+    }
     void executar() { TCalculoTaxasCCDoProduto::Executar(t.v()); }
     Currency receitaVenda() { return t.cab("RECEITAS").AsCurrency(); }
 
@@ -141,9 +149,7 @@ TEST(CalculoTaxasCC, SemCartaoNadaMuda)
 {
     TProdutosTaxas produtos("2,5", "3", "2,5", "3");
     TVendaTaxas s({{"40", "10"}}, false);
-    s.t.v().cdsVendasProdutos->Edit();
-    s.t.definir("TAXA_CC_DU", "9");
-    s.t.v().cdsVendasProdutos->Post();
+    s.alterarLinha({{"TAXA_CC_DU", "9"}});
     const Currency receita = s.t.c("RECEITAS"), venda = s.receitaVenda();
     s.executar();
     EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("9"));
@@ -170,24 +176,69 @@ TEST(CalculoTaxasCC, TaxasDosPassageirosEDaLinha)
     {
         TProdutosTaxas produtos("2,5", "0", "0", "0");
         TVendaTaxas s({});
-        s.t.v().cdsVendasProdutos->Edit();
-        s.t.definir("TAXA_DU", "70");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_DU", "70"}});
         s.executar();
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1,75"));
     }
     {
+        // Each fee at its own rate: DU 2.5 % of 40 + 30, RAV 3 % of 10 + 20.
+        TProdutosTaxas produtos("2,5", "3", "0", "0");
+        TVendaTaxas s({{"40", "10"}, {"30", "20"}});
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1,75"));
+        EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,9"));
+    }
+    {
+        // Each passenger's fee is rounded on its own: 3 × 0.0075 is 0.03, not 2.5 % of 0.90.
+        TProdutosTaxas produtos("2,5", "0", "0", "0");
+        TVendaTaxas s({{"0,3", "0"}, {"0,3", "0"}, {"0,3", "0"}});
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("0,03"));
+    }
+    {
+        // The DU fee alone keeps the previous RAV fee.
+        TProdutosTaxas produtos("2,5", "0", "0", "0");
+        TVendaTaxas s({{"40", "10"}});
+        s.alterarLinha({{"TAXA_CC_RAV", "0,6"}, {"TAXA_CC_ALTERADA_PELO_USUARIO", "0"}});
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1"));
+        EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,6"));
+    }
+    {
         TProdutosTaxas produtos("0", "3", "0", "0");
         TVendaTaxas s({{"5", "10"}, {"5", "10"}});
-        s.t.v().cdsVendasProdutos->Edit();
         // A fee computed before, not typed.
-        s.t.definir("TAXA_CC_DU", "4,4");
-        s.t.definir("TAXA_CC_ALTERADA_PELO_USUARIO", "0");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_CC_DU", "4,4"}, {"TAXA_CC_ALTERADA_PELO_USUARIO", "0"}});
         s.executar();
         EXPECT_EQ(s.t.c("TAXA_CC_RAV"), tcC("0,6"));
         EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("4,4"));
     }
+}
+
+// The card payment of another line does not charge this one, also while the items of every line
+// are in view.
+TEST(CalculoTaxasCC, CartaoDeOutraLinhaNaoCobraEsta)
+{
+    TProdutosTaxas produtos("2,5", "3", "0", "0");
+    TVendaTaxas s({{"40", "10"}});
+    const QString comCartao = s.t.v().VP_VENDAS_PRODUTOS_ID->AsString();
+    s.t.novaLinha("OU", ProdutoTaxas);
+    s.t.definir("PASSAGEIROS", "0");
+    s.t.definir("TOTAL_PRODUTOS", "500");
+    s.t.definir("TAXA_DU", "70");
+    s.t.v().cdsVendasProdutos->Post();
+    const Currency receita = s.t.c("RECEITAS");
+    for (const bool filtrados : {true, false}) {
+        SCOPED_TRACE(filtrados);
+        s.t.v().cdsVendasProdutos->setFilterDetails(filtrados);
+        s.executar();
+        EXPECT_EQ(s.t.c("TAXA_CC_DU"), Currency());
+        EXPECT_EQ(s.t.c("RECEITAS"), receita);
+    }
+    s.t.v().cdsVendasProdutos->setFilterDetails(true);
+    s.t.v().cdsVendasProdutos->FindRecordByPK(comCartao);
+    s.executar();
+    EXPECT_EQ(s.t.c("TAXA_CC_DU"), tcC("1"));
 }
 
 // Both percentages 0: no fee changes, the revenues are recomputed and posted all the same.
@@ -224,10 +275,7 @@ TEST(CalculoTaxasCC, RepresentacaoFornecimentoEUsuario)
     {
         TProdutosTaxas produtos("1", "0", "2", "0");
         TVendaTaxas s({{"100", "0"}});
-        s.t.v().cdsVendasProdutos->Edit();
-        s.t.definir("TAXA_CC_DU", "7");
-        s.t.definir("TAXA_CC_ALTERADA_PELO_USUARIO", "1");
-        s.t.v().cdsVendasProdutos->Post();
+        s.alterarLinha({{"TAXA_CC_DU", "7"}, {"TAXA_CC_ALTERADA_PELO_USUARIO", "1"}});
         const Currency receita = s.t.c("RECEITAS");
         s.t.v().cdsVendas->Edit();
         s.t.cab("RECEITAS").setAsCurrency(receita);

@@ -85,6 +85,20 @@ TEST(VendaSaldos, SaldoEPagamentosDoCabecalho)
     EXPECT_EQ(s.t.v().SALDO->AsCurrency(), sdC("500"));
     EXPECT_EQ(s.t.v().PAGAMENTOS->AsCurrency(), sdC("300"));
     EXPECT_EQ(s.t.v().cdsVendas->State(), TDataSetState::dsEdit);
+    // Items of another sale held in the same dataset are not this sale's.
+    QStringList outraVenda;
+    for (const char* tipo : {"SAL", "FAT"}) {
+        outraVenda << s.item(tipo, "70");
+        s.ic().cds->Edit();
+        s.ic().VENDA_ID->setAsString(u"d0000000-0000-4000-8000-0000000000f1"_s);
+        s.ic().cds->Post();
+    }
+    EXPECT_EQ(s.t.v().SALDO->AsCurrency(), sdC("500"));
+    EXPECT_EQ(s.t.v().PAGAMENTOS->AsCurrency(), sdC("300"));
+    for (const QString& id : outraVenda) {
+        ASSERT_TRUE(s.ic().cds->Locate(u"FINANCEIRO_ITEM_ID"_s, id));
+        s.ic().cds->Delete();
+    }
     // Items of the other line count as well; a cancelled balance still counts.
     s.irPara(s.b);
     s.item("SAL", "50", true);
@@ -210,13 +224,35 @@ TEST(VendaSaldos, SaldoDoFornecedor)
     EXPECT_EQ(s.t.v().SaldoFornecedor(), sdC("-800"));
     EXPECT_EQ(s.t.v().SaldoProdutoAtualFornecedor(), sdC("-300"));
     s.t.v().cdsVendasProdutos->Edit();
-    s.t.definir("TAXA_DU", "20");
-    s.t.definir("DESCONTO_TAXA_DU", "5");
+    for (const auto& [campo, valor] :
+         {std::pair{"TAXA_DU", "20"}, {"DESCONTO_TAXA_DU", "5"}, {"TAXA_RAV", "8"}, {"DESCONTO_TAXA_RAV", "1"},
+          {"TAXA_CC_DU", "3"}, {"TAXA_CC_RAV", "2"}, {"VALOR_COMISSAO", "30"}, {"OVER_SOBRE", "100"},
+          {"VALOR_OVER", "4"}})
+        s.t.definir(campo, valor);
     s.t.v().cdsVendasProdutos->Post();
-    EXPECT_EQ(s.t.v().SaldoMaisReceitasFornecedorProduto(),
-              sdC("-300") - (sdC("20") + s.t.c("TAXA_RAV") + s.t.c("VALOR_COMISSAO") + s.t.c("VALOR_OVER")) +
-                  (sdC("5") + s.t.c("DESCONTO_TAXA_RAV") + s.t.c("TAXA_CC_RAV") + s.t.c("TAXA_CC_DU")));
+    // − (20 + 8 + 30 + 4) + (5 + 1 + 2 + 3)
+    EXPECT_EQ(s.t.v().SaldoMaisReceitasFornecedorProduto(), s.t.v().SaldoProdutoAtualFornecedor() - sdC("51"));
     EXPECT_EQ(s.t.v().SaldoExcluidoCliente(), Currency());
+}
+
+// A line that leaves the supplier's balance out keeps as revenue what it owes the supplier, the
+// supplier's fine, the direct payments and the invoiced items; fines and refunds among the items
+// do not count as invoiced.
+TEST(VendaSaldos, ReceitaSemOSaldoDoFornecedor)
+{
+    TSaldos s;
+    s.irPara(s.b);
+    s.itemDe(s.fo(), "F", "FAT", "-300", false);
+    s.itemDe(s.fo(), "F", "FAT", "-100", false, "F");
+    s.itemDe(s.fo(), "F", "MUL", "-20", false);
+    s.itemDe(s.fo(), "F", "RMB", "40", false);
+    s.t.v().cdsVendasProdutos->Edit();
+    s.t.definir("MULTA_FORNECEDOR", "12");
+    const Currency receita = s.t.v().CalcularReceitaProduto();
+    s.t.definir("EXCLUIR_SALDO_FORNECEDOR", "1");
+    EXPECT_EQ(s.t.v().CalcularReceitaProduto(),
+              s.t.v().CalcularValorFornecedor() + receita + sdC("12") + sdC("-100") + sdC("-300"));
+    s.t.v().cdsVendasProdutos->Cancel();
 }
 
 // The payers of the payment rows, the debit authorisations of card payments to suppliers and
@@ -247,7 +283,10 @@ TEST(VendaSaldos, PagantesEAutorizacoes)
         fc.cds->Post();
     };
     linha("p2", "Bruno", false);
+    EXPECT_FALSE(s.t.v().MultiplosPagantes());
+    // A payer whose rows are all cancelled is no payer.
     linha("p1", "Ana", true);
+    EXPECT_FALSE(s.t.v().MultiplosPagantes());
     linha("p1", "Ana", false);
     linha("p3", "Caio", true);
     EXPECT_FALSE(s.t.v().VendaSemPagamento());

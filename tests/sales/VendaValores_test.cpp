@@ -120,6 +120,50 @@ TEST(VendaValores, ComissaoEOverDaLinha)
     }
 }
 
+// The billing of a line takes the agency's fee, not the taxes the supplier is paid: fee 30 and
+// taxes 80 tell which went where.
+TEST(VendaValores, FaturamentoLevaOFeeENaoAsTaxas)
+{
+    TVendaMemoria t;
+    t.novaLinha();
+    for (const auto& [campo, valor] :
+         {std::pair{"TOTAL_PRODUTOS", "1000"}, {"TAXA_DU", "50"}, {"DESCONTO_TAXA_DU", "10"}, {"TAXA_RAV", "20"},
+          {"DESCONTO_TAXA_RAV", "5"}, {"FEE_AGENCIA", "30"}, {"ABATIMENTOS", "100"}, {"TAXA_SERVICO", "15"},
+          {"DESCONTO", "7"}, {"TOTAL_TAXAS", "80"}})
+        t.definir(campo, valor);
+    // 1000 + 15 + 30 + (50 − 10) + (20 − 5) − 100 − 7
+    EXPECT_EQ(t.v().CalcularFaturamentoProduto(), vvMoeda("993"));
+    t.v().cdsVendasProdutos->Post();
+    EXPECT_EQ(t.c("FATURAMENTO"), vvMoeda("993"));
+    EXPECT_EQ(t.cab("FATURAMENTO").AsCurrency(), vvMoeda("993"));
+}
+
+// What the agency owes the line's supplier and what it keeps, every term of its own size so that a
+// term left out or taken twice shows.
+TEST(VendaValores, ValorDoFornecedorEReceitasDaLinha)
+{
+    const std::pair<const char*, const char*> linha[] = {
+        {"TOTAL_PRODUTOS", "1000"}, {"TOTAL_TAXAS", "80"},       {"ABATIMENTOS", "100"},   {"VALOR_COMISSAO", "50"},
+        {"OVER_SOBRE", "100"},      {"VALOR_OVER", "10"},        {"TAXA_DU", "40"},        {"DESCONTO_TAXA_DU", "4"},
+        {"TAXA_RAV", "20"},         {"DESCONTO_TAXA_RAV", "1"},  {"TAXA_CC_DU", "3"},      {"TAXA_CC_RAV", "2"},
+        {"FEE_AGENCIA", "30"},      {"TAXA_SERVICO", "15"},      {"DESCONTO", "7"},        {"SALDO_EXCLUIDO", "6"},
+        {"TAXA_CARTAO_AGENCIA", "5"}, {"REEMBOLSO_FORNECEDOR", "8"}, {"REEMBOLSO_CLIENTE", "9"},
+        {"VALOR_OVER_INTERMEDIARIO", "0,5"}, {"VALOR_COMISSAO_INTERMEDIARIO", "0,25"}};
+    for (const char* tipo : {"OU", "OP"}) {
+        SCOPED_TRACE(tipo);
+        TVendaMemoria t;
+        t.novaLinha(tipo);
+        for (const auto& [campo, valor] : linha)
+            t.definir(campo, valor);
+        // (80 + 1000 + 3 + 2) − (10 + 50 + 100)
+        EXPECT_EQ(t.v().CalcularValorFornecedor(), vvMoeda("925"));
+        // 50 + 10 + (40 − 4) + (20 − 1) − (2 + 3)
+        EXPECT_EQ(t.v().ObterReceitaProdutoFornecedor(), vvMoeda("110"));
+        // 110 + 30 + 15 − (0.5 + 0.25), and unless it is an own operation + 8 + 9 − (7 + 6 + 5)
+        EXPECT_EQ(t.v().CalcularReceitaProduto(), vvMoeda(qstrcmp(tipo, "OP") == 0 ? "154.25" : "153.25"));
+    }
+}
+
 TEST(VendaValores, CambioEMoedaDeOrigem)
 {
     TVendaMemoria t;

@@ -63,6 +63,13 @@ public:
     int vezes = 0;
 };
 
+// The connection with its per-call re-login mark in view.
+class TConexaoObservada : public TClientConnectionRest
+{
+public:
+    using TBaseClientConnection::ReloginFeitoNaChamada;
+};
+
 class ClientConnectionRestTest : public ::testing::Test
 {
 protected:
@@ -82,7 +89,7 @@ protected:
         TUsuarioAtual::SetFontePadrao([](IClientConnection&) {
             return [](const QString&) { return TDadosUsuario{{}, u"Ana"_s, u"ana@example.com"_s}; };
         });
-        conn = std::make_unique<TClientConnectionRest>();
+        conn = std::make_unique<TConexaoObservada>();
         conn->SetEmissor(kEmissor);
         conn->SetTransportFactory([this](const THttpClientConfig&) { return transport; });
         conn->ConfigurarConexao(u"127.0.0.1:8080"_s);
@@ -99,6 +106,7 @@ protected:
     }
 
     void login() { conn->Login(u"ana"_s, u"segredo"_s); }
+    bool reloginFeitoNaChamada() const { return static_cast<const TConexaoObservada&>(*conn).ReloginFeitoNaChamada(); }
 
     std::shared_ptr<TFakeTransport> transport;
     std::unique_ptr<TClientConnectionRest> conn;
@@ -323,7 +331,8 @@ TEST_F(ClientConnectionRestTest, LoginRecusado)
 }
 
 // A 403 to the login request itself is the server refusing these credentials, not a lapsed
-// session: logging in again from inside the login would send the password a second time.
+// session: logging in again from inside the login would send the password a second time. While
+// the login request is out, the call counts as having used its re-login already.
 TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
 {
     enum Caso { PrimeiroLogin, NovoLogin, Relogin };
@@ -332,7 +341,13 @@ TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
         SetUp();
         if (caso != PrimeiroLogin)
             login();
-        transport->script("/rest/Login/Login", {{403, "{}"}});
+        QList<bool> marcadas;
+        transport->fallback = [this, &marcadas, anterior = transport->fallback](const TFakeTransport::Request& r) {
+            if (r.path != "/rest/Login/Login")
+                return anterior(r);
+            marcadas << reloginFeitoNaChamada();
+            return TScripted{403, "{}"};
+        };
         auto handler = std::make_shared<THandler>();
         conn->SetErroConexaoHandler(handler);
         try {
@@ -345,6 +360,7 @@ TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
             EXPECT_EQ(e.message(), u"Usuário ou senha inválidos."_s);
         }
         EXPECT_EQ(transport->count("/rest/Login/Login"), caso == PrimeiroLogin ? 1 : 2);
+        EXPECT_EQ(marcadas, QList<bool>{true});
         EXPECT_TRUE(handler->statuses.isEmpty());
     }
 }
