@@ -97,6 +97,16 @@ TFormProgressoDX* TEsperaServidor::DialogoAtual()
 
 int TEsperaServidor::EntradasRetidas() { return entradasRetidas(); }
 
+std::unique_ptr<TFormProgressoDX> TEsperaServidor::CriarDialogo(const QString& OQue)
+{
+    std::unique_ptr<TFormProgressoDX> dialogo(TFormProgressoDX::Criar<TFormProgressoDX>());
+    dialogo->SetPodeCancelar(true);
+    dialogo->LabelMensagem()->setText(OQue);
+    dialogo->ButtonCancelar()->setVisible(true);
+    dialogo->adjustSize();
+    return dialogo;
+}
+
 void TEsperaServidor::Esperar(const QString& OQue, const std::function<void()>& Trabalho,
                               const std::function<void()>& Cancelar)
 {
@@ -112,17 +122,15 @@ void TEsperaServidor::Esperar(const QString& OQue, const std::function<void()>& 
     std::unique_ptr<TFormProgressoDX> dialogo;
     QTimer atraso;
     atraso.setSingleShot(true);
+    // A coarse timer may fire a twentieth early: the dialog is owed a full two seconds.
+    atraso.setTimerType(Qt::PreciseTimer);
     QObject::connect(&atraso, &QTimer::timeout, [&] {
-        dialogo.reset(TFormProgressoDX::Criar<TFormProgressoDX>());
-        dialogo->SetPodeCancelar(true);
+        dialogo = CriarDialogo(OQue);
         dialogo->OnCancelar = [&] {
             dialogo->LabelMensagem()->setText(u"Cancelando..."_s);
             dialogo->ButtonCancelar()->setEnabled(false);
             Cancelar();
         };
-        dialogo->LabelMensagem()->setText(OQue);
-        dialogo->ButtonCancelar()->setVisible(true);
-        dialogo->adjustSize();
         if (const QScreen* tela = QGuiApplication::primaryScreen())
             dialogo->move(tela->availableGeometry().center() - dialogo->rect().center());
         retencao.Permitir(dialogo.get());

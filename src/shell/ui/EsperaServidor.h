@@ -2,6 +2,8 @@
 
 #include "platform/EsperaTransferencia.h"
 
+#include <memory>
+
 class TFormProgressoDX;
 
 // The windows' way of waiting for the servers: the transfer runs on a worker thread while a
@@ -16,6 +18,8 @@ public:
 
     void Esperar(const QString& OQue, const std::function<void()>& Trabalho, const std::function<void()>& Cancelar) override;
 
+    // The dialog of a wait: what is being waited for, the moving bar and "Cancelar".
+    static std::unique_ptr<TFormProgressoDX> CriarDialogo(const QString& OQue);
     // Installs a waiter as the process's (main thread).
     static void Instalar();
     // The dialog of the wait in progress; null before it shows or when none runs. Main thread.

@@ -118,7 +118,7 @@ protected:
 
     static void conferirEspera(const TEspera& r, const QString& texto)
     {
-        EXPECT_GE(r.dialogoEm, TEsperaServidor::AtrasoDialogoMs - 100) << "the dialog waits two seconds";
+        EXPECT_GE(r.dialogoEm, TEsperaServidor::AtrasoDialogoMs) << "the dialog waits two seconds";
         EXPECT_LT(r.dialogoEm, TEsperaServidor::AtrasoDialogoMs + 1500);
         EXPECT_EQ(r.texto, texto);
         ASSERT_GE(r.canceladoEm, 0) << "cancelled";
