@@ -77,9 +77,11 @@ TRespostaEventos TRespostaEventos::Ler(QByteArrayView Corpo, const QString& Sche
             // A position past the server's own would skip whatever comes before it.
             if (servidor)
                 ts = std::min(*ts, *servidor);
-            r.Novos = r.Novos || *ts > Timestamp;
-            if (plausivel(*ts))
+            // A refused position is no news: polling again at once would bring the same event back.
+            if (plausivel(*ts)) {
+                r.Novos = r.Novos || *ts > Timestamp;
                 r.Posicao = std::max(r.Posicao, *ts);
+            }
         }
         // Only this customer's notices concern us.
         if (textoDe(evento, "category") != Schema)

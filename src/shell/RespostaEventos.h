@@ -23,7 +23,7 @@ struct TRespostaEventos
     // The first position refused so; -1 when none was.
     qint64 PosicaoRecusada = -1;
     static constexpr qint64 ToleranciaPosicaoMs = qint64(24) * 60 * 60 * 1000;
-    // Whether any event lies past the position asked from.
+    // Whether any event lies past the position asked from (at a position not refused).
     bool Novos = false;
     // This customer's notices, oldest first, each (providers, author) once.
     std::vector<TEvento> Eventos;

@@ -107,6 +107,12 @@ TEST(Notificacoes, OnlyNewPositionsCountAsNews)
                                                      u"demo"_s, 9, nada, &novos),
               12);
     EXPECT_FALSE(novos);
+    // An event at a refused position is handed on but is no news: the next poll is paced.
+    EXPECT_EQ(TNotificacoesThread::ProcessarResposta(R"({"error":"","timeout":"","events":[
+        {"timestamp":9223372036854775807,"category":"demo","data":{"UserID":"u","Providers":"dspA"}}]})",
+                                                     u"demo"_s, 9, nada, &novos),
+              9);
+    EXPECT_FALSE(novos);
 }
 
 // Positions are the server's clock in milliseconds: up to a day ahead of ours (or of the last good
