@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,14 +58,20 @@ bool eventoDeEntrada(QEvent::Type t)
     }
 }
 
-// Drops the user's input to everything but the wait's own dialog, and the user's closing of a
-// window, while it is installed.
+// Drops the user's input to the windows that were open when the wait began, and the user's
+// closing of them, while it is installed. Windows opened since (the wait's dialog, a message a
+// timer pops up) take input: the user must be able to answer them.
 class TRetencaoEntrada : public QObject
 {
 public:
-    TRetencaoEntrada() { qApp->installEventFilter(this); }
+    TRetencaoEntrada()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                FRetidas.append(w);
+        qApp->installEventFilter(this);
+    }
     ~TRetencaoEntrada() override { qApp->removeEventFilter(this); }
-    void Permitir(QWidget* dialogo) { FDialogo = dialogo; }
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override
@@ -72,9 +79,7 @@ protected:
         const bool fechar = evento->type() == QEvent::Close && evento->spontaneous();
         if (!fechar && !eventoDeEntrada(evento->type()))
             return false;
-        if (FDialogo && (alvo == FDialogo || alvo == FDialogo->windowHandle()))
-            return false;
-        if (const auto* w = qobject_cast<QWidget*>(alvo); FDialogo && w && FDialogo->isAncestorOf(w))
+        if (!retida(alvo))
             return false;
         ++entradasRetidas();
         evento->ignore();
@@ -82,7 +87,19 @@ protected:
     }
 
 private:
-    QPointer<QWidget> FDialogo;
+    // Whether the object belongs to one of the windows held (a shortcut or action always counts).
+    bool retida(QObject* alvo) const
+    {
+        if (const auto* j = qobject_cast<QWindow*>(alvo))
+            return std::any_of(FRetidas.begin(), FRetidas.end(),
+                               [j](const QPointer<QWidget>& r) { return r && r->windowHandle() == j; });
+        if (const auto* w = qobject_cast<QWidget*>(alvo))
+            return std::any_of(FRetidas.begin(), FRetidas.end(),
+                               [janela = w->window()](const QPointer<QWidget>& r) { return r.data() == janela; });
+        return true;
+    }
+
+    QList<QPointer<QWidget>> FRetidas;
 };
 
 } // namespace
@@ -133,7 +150,6 @@ void TEsperaServidor::Esperar(const QString& OQue, const std::function<void()>& 
         };
         if (const QScreen* tela = QGuiApplication::primaryScreen())
             dialogo->move(tela->availableGeometry().center() - dialogo->rect().center());
-        retencao.Permitir(dialogo.get());
         dialogosEspera().append(dialogo.get());
         dialogo->show();
         dialogo->activateWindow();

@@ -15,6 +15,7 @@
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,26 @@ TEST_F(EsperaServidor, DownloadCanceladoNaoDeixaNada)
     conferirEspera(r, u"Baixando o arquivo..."_s);
     EXPECT_TRUE(r.abortada) << r.erro.toStdString();
     EXPECT_TRUE(resposta.Content.isEmpty());
+}
+
+// A message that pops up while the call waits (a timer's) takes the user's answer; the form that
+// waits does not.
+TEST_F(EsperaServidor, JanelaAbertaDuranteAEsperaRecebeOClique)
+{
+    login();
+    bool respondida = false;
+    QTimer::singleShot(200, [&] {
+        QDialog pergunta;
+        auto* ok = new QPushButton(u"OK"_s, &pergunta);
+        QObject::connect(ok, &QPushButton::clicked, &pergunta, &QDialog::accept);
+        QTimer::singleShot(100, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        respondida = pergunta.exec() == QDialog::Accepted;
+    });
+    par->umaVez("/DataSnap/Get", TParRuim::Modo(TModo::Parar));
+    const TEspera r = esperarECancelar([&] { conn->Get(u"EnderecoZinvoWeb"_s); });
+    EXPECT_TRUE(respondida);
+    EXPECT_TRUE(r.abortada) << r.erro.toStdString();
+    EXPECT_TRUE(r.digitadoRetido);
 }
 
 // A call that answers within the two seconds shows no dialog and still runs off this thread.
