@@ -8,7 +8,8 @@ class TFormProgressoDX;
 
 // The windows' way of waiting for the servers: the transfer runs on a worker thread while a
 // nested event loop keeps every window painting and its timers running; keyboard and mouse input
-// to the windows is dropped meanwhile (not queued), so nothing typed lands in another record.
+// to the windows open when the wait began is dropped meanwhile (not queued), so nothing typed
+// lands in another record.
 // After AtrasoDialogoMs the "Aguarde..." dialog tells what is being waited for and offers
 // "Cancelar", which stops the transfer.
 class TEsperaServidor : public IEsperaTransferencia
