@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "shell/ui/Aplicacao.h"
 #include "shell/ui/ApresentadorExcecao.h"
+#include "shell/ui/EsperaServidor.h"
 #include "shell/ui/Inicializacao.h"
 #include "shell/ui/RegistrarShell.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
         return 1;
     }
     TLog::Started();
+    // Server calls of the screens wait on a worker thread; the windows keep painting.
+    TEsperaServidor::Instalar();
     int exitCode = 1;
     try {
         RegistrarPrograma(GetParamManager());
@@ -48,6 +51,7 @@ int main(int argc, char** argv)
     } catch (...) {
         TApresentadorExcecao::Tratar(std::current_exception(), nullptr);
     }
+    TEsperaTransferencia::Instalar(nullptr);
     // Jobs may still log while they end.
     TBackground::Instance().Finalizar();
     TLog::Finished(exitCode);

@@ -1,8 +1,11 @@
 #include "data/Refresher.h"
 
 #include "data/QueryDataSet.h"
+#include "platform/EsperaTransferencia.h"
 #include "platform/Exception.h"
 #include "platform/SiLogger.h"
+
+#include <QTimer>
 
 
 using namespace Qt::StringLiterals;
@@ -102,6 +105,11 @@ void TRefresher::RefreshRecebido(const QString& Eventos, const QString& UsuarioI
 
 void TRefresher::ProcessarRecebidos()
 {
+    // A screen waiting for the server keeps its records as they are until the wait ends.
+    if (TEsperaTransferencia::EmEspera()) {
+        QTimer::singleShot(IntervaloAposEsperaMs, &m_timer, [this] { ProcessarRecebidos(); });
+        return;
+    }
     std::vector<TRecebido> recebidos;
     int descartados = 0;
     {
@@ -142,7 +150,7 @@ void TRefresher::Recebido(const std::vector<TRecebido>& Recebidos)
 
 void TRefresher::ProcessarPendentes()
 {
-    if (!EstaConectado())
+    if (!EstaConectado() || TEsperaTransferencia::EmEspera())
         return;
     m_timer.stop();
     // Notices that come in during the pass (while a dialog's event loop runs) wait for the next.

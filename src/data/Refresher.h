@@ -30,6 +30,8 @@ class TRefresher
 public:
     static constexpr int IntervaloPadrao = 60000;
     static constexpr int MaximoRecebidos = 4096;
+    // Notices that come while a screen waits for the server are looked at again this much later.
+    static constexpr int IntervaloAposEsperaMs = 200;
 
     // The process-wide refresher, made on first use (on the main thread).
     static TRefresher& Instance();

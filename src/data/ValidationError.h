@@ -20,6 +20,9 @@ public:
     // screen focuses the editor bound to it.
     const QString& fieldName() const { return m_fieldName; }
     void setFieldName(const QString& fieldName) { m_fieldName = fieldName; }
+    // What a message box shows only on request ("Detalhes"): e.g. the start of a server answer.
+    const QString& details() const { return m_details; }
+    void setDetails(const QString& details) { m_details = details; }
 
     // Text before the first "|" (empty when there is none) and everything after it.
     QString headline() const;
@@ -30,6 +33,7 @@ public:
 private:
     QPointer<QObject> m_component;
     QString m_fieldName;
+    QString m_details;
 };
 
 ZINVO_DECLARE_EXCEPTION(EValidationError, EValidation)

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "platform/EsperaTransferencia.h"
+
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
@@ -133,13 +135,19 @@ THttpClient::THttpClient(THttpClientConfig config) : m_config(std::move(config))
 {
     globalInit();
     m_curl = curl_easy_init();
-    if (!m_curl)
+    // The multi handle keeps the connections between requests and can be woken to cancel one.
+    m_multi = curl_multi_init();
+    if (!m_curl || !m_multi) {
+        curl_easy_cleanup(m_curl);
+        curl_multi_cleanup(m_multi);
         throw EHttpError(QStringLiteral("Não foi possível iniciar o cliente HTTP."), 0);
+    }
 }
 
 THttpClient::~THttpClient()
 {
     curl_easy_cleanup(m_curl);
+    curl_multi_cleanup(m_multi);
 }
 
 QByteArray THttpClient::baseUrl() const
@@ -198,7 +206,39 @@ QByteArray THttpClient::where(const TRequest& request) const
 
 THttpResponse THttpClient::perform(const TRequest& request, const THttpHeaders& headers)
 {
+    const std::shared_ptr<IEsperaTransferencia> espera = TEsperaTransferencia::ParaEstaThread();
+    if (!espera)
+        return transferir(request, headers, nullptr);
+    QString oQue = TEsperaTransferencia::Descricao();
+    if (oQue.isEmpty())
+        oQue = QStringLiteral("Aguardando resposta de %1...").arg(QString::fromUtf8(where(request)));
+    std::atomic<bool> cancelado = false;
+    THttpResponse response;
+    std::exception_ptr erro;
+    espera->Esperar(
+        oQue,
+        [&] {
+            try {
+                response = transferir(request, headers, &cancelado);
+            } catch (...) {
+                erro = std::current_exception();
+            }
+        },
+        [this, &cancelado] {
+            cancelado = true;
+            curl_multi_wakeup(m_multi);
+        });
+    if (erro)
+        std::rethrow_exception(erro);
+    return response;
+}
+
+THttpResponse THttpClient::transferir(const TRequest& request, const THttpHeaders& headers,
+                                      const std::atomic<bool>* cancelado)
+{
     std::lock_guard lock(m_mutex);
+    if (cancelado && *cancelado)
+        throw EHttpAborted(QStringLiteral("Transferência interrompida."), 0);
     if (!m_curl && !(m_curl = curl_easy_init()))
         throw EHttpError(QStringLiteral("Não foi possível iniciar o cliente HTTP."), 0);
     CURL* c = m_curl;
@@ -289,7 +329,38 @@ THttpResponse THttpClient::perform(const TRequest& request, const THttpHeaders& 
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = CURLE_OK;
+    bool interrompida = false;
+    if (curl_multi_add_handle(m_multi, c) != CURLM_OK) {
+        rc = CURLE_FAILED_INIT;
+    } else {
+        for (;;) {
+            int emCurso = 0;
+            if (curl_multi_perform(m_multi, &emCurso) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            if (emCurso == 0) {
+                int restantes = 0;
+                while (CURLMsg* msg = curl_multi_info_read(m_multi, &restantes))
+                    if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                        rc = msg->data.result;
+                break;
+            }
+            if (cancelado && *cancelado) {
+                interrompida = true;
+                break;
+            }
+            // Woken by a cancel; libcurl's own timers (time-outs, low speed) shorten the wait.
+            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+            if (cancelado && *cancelado) {
+                interrompida = true;
+                break;
+            }
+        }
+        // Removed mid-transfer, the connection is closed rather than reused.
+        curl_multi_remove_handle(m_multi, c);
+    }
     curl_slist_free_all(list);
     OPENSSL_cleanse(proxyPassword.data(), size_t(proxyPassword.size()));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
@@ -308,6 +379,8 @@ THttpResponse THttpClient::perform(const TRequest& request, const THttpHeaders& 
             throw EHttpTooLarge(QStringLiteral("A resposta de %1 não coube na memória.").arg(QString::fromUtf8(where(request))), 0);
         }
     }
+    if (interrompida)
+        throw EHttpAborted(QStringLiteral("Transferência interrompida."), 0);
     if (state.tooLarge || state.headersTooLarge)
         throw EHttpTooLarge(QStringLiteral("A resposta de %1 passou do limite de %2 bytes.")
                                 .arg(QString::fromUtf8(where(request)))

@@ -3,10 +3,12 @@
 #include "platform/HttpTransport.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
 typedef void CURL;
+typedef void CURLM;
 
 struct THttpClientConfig
 {
@@ -38,7 +40,8 @@ struct THttpClientConfig
 // HTTP(S) over libcurl: one easy handle kept for the client's life, so consecutive requests reuse
 // the connection. TLS 1.2 or newer with peer and host verification, always. Requests from several
 // threads are serialised. Nothing raised inside a transfer crosses libcurl: the transfer stops
-// and the handle stays usable for the next request.
+// and the handle stays usable for the next request. A request made on the thread of the windows
+// runs on a worker under the installed TEsperaTransferencia, which may cancel it (EHttpAborted).
 class THttpClient : public IHttpTransport
 {
 public:
@@ -59,8 +62,9 @@ public:
                        const THttpHeaders& headers) override;
 
     // Bytes received so far and the size the server announced (0 when unknown, e.g. chunked).
-    // Called on every chunk and about once a second while the transfer stalls; false stops the
-    // transfer with EHttpAborted. It must not raise (it is called from inside libcurl).
+    // Called on every chunk and about once a second while the transfer stalls, on the thread that
+    // runs the transfer; false stops the transfer with EHttpAborted. It must not raise (it is
+    // called from inside libcurl).
     using TProgress = std::function<bool(qint64 received, qint64 total)>;
     // GET of a whole URL ("http://" or "https://"), following up to five redirects unless told
     // not to (a redirect then comes back as the answer); the client's host and port are not used.
@@ -79,9 +83,13 @@ private:
         THttpLimits limits;
     };
     THttpResponse perform(const TRequest& request, const THttpHeaders& headers);
+    // The transfer itself; it ends with EHttpAborted soon after *cancelado turns true and the
+    // multi handle is woken.
+    THttpResponse transferir(const TRequest& request, const THttpHeaders& headers, const std::atomic<bool>* cancelado);
     QByteArray where(const TRequest& request) const;
 
     THttpClientConfig m_config;
     CURL* m_curl = nullptr;
+    CURLM* m_multi = nullptr;
     std::mutex m_mutex;
 };

@@ -8,25 +8,45 @@
 #include "shell/UsuarioAtual.h"
 #include "data/Log.h"
 #include "platform/DataPacket.h"
+#include "platform/EsperaTransferencia.h"
 
 #include <QtEndian>
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Each top-level call starts with its own re-login allowance; nested calls keep the outer one.
-class TChamada
+// A value set for one call and given back after it (a re-login inside a call is a call too).
+template<class T>
+class TValorDaChamada
 {
 public:
-    explicit TChamada(bool& flag, bool inicial) : m_flag(flag), m_anterior(flag) { m_flag = inicial; }
-    ~TChamada() { m_flag = m_anterior; }
+    TValorDaChamada(T& valor, T inicial) : m_valor(valor), m_anterior(valor) { m_valor = inicial; }
+    ~TValorDaChamada() { m_valor = m_anterior; }
+    TValorDaChamada(const TValorDaChamada&) = delete;
+    TValorDaChamada& operator=(const TValorDaChamada&) = delete;
 
 private:
-    bool& m_flag;
-    bool m_anterior;
+    T& m_valor;
+    T m_anterior;
 };
+using TChamada = TValorDaChamada<bool>;
 
 } // namespace
+
+QString TBaseClientConnection::DescricaoEspera(TTipoChamada Tipo)
+{
+    switch (Tipo) {
+    case TTipoChamada::Consulta:
+        return u"Consultando os dados no servidor..."_s;
+    case TTipoChamada::Gravacao:
+        return u"Gravando os dados no servidor..."_s;
+    case TTipoChamada::Login:
+        return u"Entrando no servidor..."_s;
+    case TTipoChamada::Outra:
+        break;
+    }
+    return u"Aguardando resposta do servidor..."_s;
+}
 
 TBaseClientConnection::TBaseClientConnection(QObject* owner) : QObject(owner)
 {
@@ -56,9 +76,11 @@ std::shared_ptr<TBaseClientConnection> TBaseClientConnection::RegistradaOuErro()
 }
 
 template<class F>
-auto TBaseClientConnection::Executar(const QString& Detalhes, F&& passo) -> decltype(passo())
+auto TBaseClientConnection::Executar(TTipoChamada Tipo, const QString& Detalhes, F&& passo) -> decltype(passo())
 {
     TChamada chamada(FReloginNaChamada, false);
+    TValorDaChamada<TTipoChamada> tipo(FTipoChamada, Tipo);
+    const TEsperaTransferencia::TDescricao descricao(DescricaoEspera(Tipo));
     for (;;) {
         try {
             return passo();
@@ -72,40 +94,40 @@ void TBaseClientConnection::ValidarResposta(const TServiceCustomAnswer& Answer)
 {
     if (Answer.Status == 200)
         return;
-    throw EHttpError(u"TServiceCustomAnswer - Status: %1 Content: %2"_s.arg(Answer.Status).arg(TTrechoResposta::De(Answer.Content)),
+    throw EHttpError(u"O servidor respondeu HTTP %1: %2"_s.arg(Answer.Status).arg(TTrechoResposta::De(Answer.Content)),
                      int(Answer.Status), Answer.Content);
 }
 
 QString TBaseClientConnection::Get(const QString& URI)
 {
-    return Executar({}, [&] { return GetDataSnapService()->Get(URI); });
+    return Executar(TTipoChamada::Outra, {}, [&] { return GetDataSnapService()->Get(URI); });
 }
 
 QString TBaseClientConnection::Post(const QString& URI, const QString& Payload)
 {
-    return Executar({}, [&] { return GetDataSnapService()->Post(URI, Payload); });
+    return Executar(TTipoChamada::Outra, {}, [&] { return GetDataSnapService()->Post(URI, Payload); });
 }
 
 void TBaseClientConnection::ExecuteSQL(const QString& SQL)
 {
-    Executar({}, [&] { GetDataSnapService()->ExecuteSQL(SQL); });
+    Executar(TTipoChamada::Outra, {}, [&] { GetDataSnapService()->ExecuteSQL(SQL); });
 }
 
 QDateTime TBaseClientConnection::ServerDateTime()
 {
-    return Executar({}, [&] { return GetDataSnapService()->GetServerDateTime(); });
+    return Executar(TTipoChamada::Outra, {}, [&] { return GetDataSnapService()->GetServerDateTime(); });
 }
 
 QString TBaseClientConnection::UltimaAtualizacaoTabela(const QString& Tabela)
 {
-    return Executar({}, [&] { return GetDataSnapService()->UltimaAtualizacaoTabela(Tabela); });
+    return Executar(TTipoChamada::Outra, {}, [&] { return GetDataSnapService()->UltimaAtualizacaoTabela(Tabela); });
 }
 
 void TBaseClientConnection::GetRecords(const QString& ProviderName, int Count, int& RecordCount, int Options,
                                        const QString& CommandText, const QVariantList& Params, const QString& Where,
                                        QByteArray& Data)
 {
-    Executar(ProviderName, [&] {
+    Executar(TTipoChamada::Consulta, ProviderName, [&] {
         TServiceCustomAnswer a =
             GetDataSnapService()->GetRecords(ProviderName, Count, Options, CommandText, Params, Where);
         ValidarResposta(a);
@@ -123,7 +145,7 @@ void TBaseClientConnection::GetRecords(const QString& ProviderName, int Count, i
 void TBaseClientConnection::RowRequest(const QString& ProviderName, const QByteArray& Row, int RequestType,
                                        const QString& Where, QByteArray& Data)
 {
-    Executar(ProviderName, [&] {
+    Executar(TTipoChamada::Consulta, ProviderName, [&] {
         const TServiceCustomAnswer a = GetDataSnapService()->RowRequest(ProviderName, Row, RequestType, Where);
         ValidarResposta(a);
         Data = a.Content;
@@ -154,7 +176,9 @@ int TBaseClientConnection::ApplyCDS(const QList<IApplyDataSet*>& DataSets, int M
 {
     // A pass repeated after a lost answer, or the next apply, sends that call again first.
     FEstadoApply.NovaChamada();
-    return Executar({}, [&] { return TApplyUpdatesClient::Executar(*GetDataSnapService(), DataSets, MaxErrors, FEstadoApply); });
+    return Executar(TTipoChamada::Gravacao, {}, [&] {
+        return TApplyUpdatesClient::Executar(*GetDataSnapService(), DataSets, MaxErrors, FEstadoApply);
+    });
 }
 
 void TBaseClientConnection::Login(const QString& UserName, const QString& Password)
@@ -163,6 +187,8 @@ void TBaseClientConnection::Login(const QString& UserName, const QString& Passwo
     FPassword = NewSecureString(Password);
     // A 403 of the login itself is no reason to log in again.
     TChamada chamada(FReloginNaChamada, true);
+    TValorDaChamada<TTipoChamada> tipo(FTipoChamada, TTipoChamada::Login);
+    const TEsperaTransferencia::TDescricao descricao(DescricaoEspera(TTipoChamada::Login));
     QByteArray answer;
     try {
         answer = GetLoginService()->Login(FUserName->Data(), FPassword->Data());
@@ -192,7 +218,7 @@ void TBaseClientConnection::LoginRecusado()
 
 bool TBaseClientConnection::VerificarSenha(const QString& Senha)
 {
-    return Executar({}, [&] { return GetLoginService()->VerificarSenha(Senha); });
+    return Executar(TTipoChamada::Outra, {}, [&] { return GetLoginService()->VerificarSenha(Senha); });
 }
 
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)

@@ -92,6 +92,11 @@ public:
     // What the applies left for the next one (the pending call, the answers not yet merged).
     TEstadoApply& EstadoApply() { return FEstadoApply; }
 
+    // What the call in progress does: the words of a time-out or a refusal depend on it.
+    enum class TTipoChamada { Consulta, Gravacao, Login, Outra };
+    // What the wait dialog says while such a call waits.
+    static QString DescricaoEspera(TTipoChamada Tipo);
+
 protected:
     virtual std::shared_ptr<IDataSnap> GetDataSnapService() = 0;
     virtual std::shared_ptr<IClient> GetClientService() = 0;
@@ -102,7 +107,8 @@ protected:
 
     // Runs passo until it succeeds or the policy raises.
     template<class F>
-    auto Executar(const QString& Detalhes, F&& passo) -> decltype(passo());
+    auto Executar(TTipoChamada Tipo, const QString& Detalhes, F&& passo) -> decltype(passo());
+    TTipoChamada TipoChamada() const { return FTipoChamada; }
 
     void Relogar();
     // The connection is lost: ask the handler (try again = return) or raise while none is set.
@@ -133,5 +139,6 @@ private:
     QString FSchema;
     bool FAcessoTotal = false;
     bool FReloginNaChamada = false;
+    TTipoChamada FTipoChamada = TTipoChamada::Outra;
     TEstadoApply FEstadoApply;
 };

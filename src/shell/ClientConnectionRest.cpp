@@ -14,9 +14,12 @@
 #include "shell/RestServiceCaller.h"
 #include "shell/TrechoResposta.h"
 #include "data/Analytics.h"
+#include "platform/DataSetTypes.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +138,49 @@ void TClientConnectionRest::InvalidarSessao()
     TBaseClientConnection::InvalidarSessao();
 }
 
+QString TClientConnectionRest::MensagemTempoLimite(TTipoChamada Tipo, bool NoServidor)
+{
+    switch (Tipo) {
+    case TTipoChamada::Consulta:
+        return TLeitorErroServidor::MensagemTempoLimite();
+    case TTipoChamada::Gravacao:
+        // The server rolls a save it stopped back; one whose answer did not come may have gone through.
+        return NoServidor ? TLeitorErroServidor::MensagemTempoLimiteGravacaoServidor()
+                          : TLeitorErroServidor::MensagemTempoLimiteGravacao();
+    case TTipoChamada::Login:
+        return TLeitorErroServidor::MensagemTempoLimiteLogin();
+    case TTipoChamada::Outra:
+        break;
+    }
+    return TLeitorErroServidor::MensagemTempoLimiteChamada();
+}
+
+QString TClientConnectionRest::MensagemSemPermissao(TTipoChamada Tipo, const QString& Detalhes)
+{
+    switch (Tipo) {
+    case TTipoChamada::Consulta:
+        return u"Você não tem permissão para consultar estes dados (%1)."_s.arg(Detalhes);
+    case TTipoChamada::Gravacao:
+        return u"Você não tem permissão para gravar estes dados."_s;
+    case TTipoChamada::Login:
+    case TTipoChamada::Outra:
+        break;
+    }
+    return u"Você não tem permissão para executar esta operação."_s;
+}
+
+QString TClientConnectionRest::MensagemSessaoEncerrada()
+{
+    return u"Sua sessão no servidor foi encerrada.|Entre novamente no sistema para continuar. O que ainda não foi "
+           u"gravado continua na tela."_s;
+}
+
+QString TClientConnectionRest::MensagemCancelada()
+{
+    return u"Gravação cancelada.|A gravação foi interrompida antes da resposta do servidor e pode ter sido aplicada "
+           u"ou não. Gravar novamente é seguro: ela não será aplicada duas vezes."_s;
+}
+
 void TClientConnectionRest::TratarErrorServidor(const Exception& E, const QString& Detalhes)
 {
     TLog::Exception(u"Erro na chamada ao servidor"_s);
@@ -143,27 +189,71 @@ void TClientConnectionRest::TratarErrorServidor(const Exception& E, const QStrin
         E.raise();
     if (dynamic_cast<const EServiceException*>(&E) || dynamic_cast<const EHttpTooLarge*>(&E))
         throw EValidationError(u"Não foi possível conectar ao servidor.\r\n\r\n%1"_s.arg(E.message()));
+    if (dynamic_cast<const EHttpAborted*>(&E)) {
+        // The user gave up waiting: a save's outcome is unknown (the pending call goes again with
+        // the next save); anything else simply did not happen.
+        if (TipoChamada() == TTipoChamada::Gravacao)
+            throw EValidationError(MensagemCancelada());
+        throw EAbort(u"Operação cancelada."_s);
+    }
     if (dynamic_cast<const EHttpTimeout*>(&E)) {
         GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
-        throw EValidationError(TLeitorErroServidor::MensagemTempoLimite());
+        throw EValidationError(MensagemTempoLimite(TipoChamada(), false));
     }
 
     const int status = http->status();
     if (status == 407)
         throw EProxyAuthError(u"Usuário ou senha do servidor proxy inválidos ou não informados."_s);
-    if (status == 403 && !EmRelogin() && !ReloginFeitoNaChamada() && TemCredenciais()) {
-        MarcarReloginNaChamada();
-        Relogar();
-        return;
-    }
+    const TLeitorErroServidor::TLeitura leitura = TLeitorErroServidor::Ler(http->lastError());
+    if ((status == 401 || status == 403) && TipoChamada() != TTipoChamada::Login)
+        return TratarRecusa(leitura, Detalhes);
+
     // Only a bounded, readable line of the answer reaches the log and the user.
     TErroServidor erro{false, TTrechoResposta::De(http->lastError())};
     TSiLogger::main().logError(u"HTTP LastError %d: %s"_s, {status, erro.Mensagem});
-    if (status >= 500)
-        erro = InterpretarErro(QString::fromUtf8(http->lastError()), Detalhes);
+    if (status >= 500) {
+        if (leitura.TempoLimite) {
+            GetAnalytics().TrackEvent(u"Timeout"_s, Detalhes);
+            throw EValidationError(MensagemTempoLimite(TipoChamada(), true));
+        }
+        erro = leitura.Erro;
+    }
     if (erro.ErroValidacao)
         throw EValidationError(erro.Mensagem);
-    if (status == 500)
-        E.raise();
+    if (status == 500) {
+        if (leitura.Documentado)
+            throw Exception(u"Erro no servidor (%1): %2"_s.arg(leitura.Classe, leitura.Erro.Mensagem));
+        // Not the server's own error: its words are no message, only details.
+        EValidationError inesperado(TLeitorErroServidor::MensagemErroInesperado(status));
+        inesperado.setDetails(TTrechoResposta::De(http->lastError()));
+        throw inesperado;
+    }
     TratarErroConexao(status, erro.Mensagem.isEmpty() ? E.message() : erro.Mensagem);
+}
+
+void TClientConnectionRest::TratarRecusa(const TLeitorErroServidor::TLeitura& Leitura, const QString& Detalhes)
+{
+    // The server's own refusal of something else than the session, or a refusal that a fresh
+    // login did not lift: a right is missing.
+    const bool sessao = !Leitura.Documentado || Leitura.Classe == u"ESessionError"_s;
+    if (!sessao || ReloginFeitoNaChamada()) {
+        EAccessDenied e(MensagemSemPermissao(TipoChamada(), Detalhes));
+        if (Leitura.Documentado)
+            e.setDetails(Leitura.Erro.Mensagem);
+        throw e;
+    }
+    if (!EmRelogin() && TemCredenciais()) {
+        MarcarReloginNaChamada();
+        try {
+            Relogar();
+            return;
+        } catch (const ELoginError&) {
+            // The kept credentials no longer open a session (a changed password, a user let go).
+        }
+    }
+    // Only the windows' thread may ask the user.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (OnSessaoEncerrada && app && QThread::currentThread() == app->thread() && OnSessaoEncerrada())
+        return;
+    throw ESessaoEncerrada(MensagemSessaoEncerrada());
 }

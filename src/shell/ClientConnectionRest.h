@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 #include "shell/BaseClientConnectionData.h"
+#include "shell/LeitorErroServidor.h"
 #include "shell/RestServiceCaller.h"
 
 #include <functional>
@@ -12,12 +13,16 @@ class TRestServiceCaller;
 // token as a bearer header, and the error policy of every call:
 //   not a transport error → raised again; an answer that is not the service's → EValidationError
 //   "Não foi possível conectar ao servidor.\r\n\r\n<text>" (so does an answer past its size
-//   limit); an answer that does not come in time → EValidationError "Tempo limite de execução
-//   excedido.|..."; 407 → EProxyAuthError; 403 → log in
-//   again once per call and repeat; ≥ 500 → the server's JSON error (a validation error or a
-//   statement time-out → EValidationError); any other 500 → raised again; anything else (no
-//   answer, 401, 404, 502, 503, a second 403) → the connection-error handler, or EValidationError
-//   "Não foi possível conectar ao servidor." while none is installed.
+//   limit); a transfer the user cancelled → EAbort, or for a save EValidationError that its
+//   outcome is unknown; an answer that does not come in time → EValidationError "Tempo limite de
+//   execução excedido.|..." in the words of the kind of call; 407 → EProxyAuthError; 401/403 →
+//   the server's refusal of a right → EAccessDenied naming the operation, else log in again once
+//   per call and repeat, and when that is refused (or none is possible) ESessaoEncerrada; ≥ 500 →
+//   the server's JSON error (a validation error or a statement time-out → EValidationError); any
+//   other 500 → Exception with the server's message, or for an answer not of the documented shape
+//   EValidationError with the status (the answer's start in its details); anything else (no
+//   answer, 404, 502, 503) → the connection-error handler, or EValidationError "Não foi possível
+//   conectar ao servidor." while none is installed.
 class TClientConnectionRest : public TBaseClientConnection
 {
 public:
@@ -48,6 +53,16 @@ public:
     bool TemToken() const;
     // "http(s)://host:port" of the last configuration; empty before one.
     QString EnderecoBase() const;
+    // Asked on the main thread when the server ended the session and the kept credentials no
+    // longer open one: true once the user logged in again (the call is then repeated). Unset or
+    // false: the call fails with ESessaoEncerrada, and the screens keep what was not saved.
+    std::function<bool()> OnSessaoEncerrada;
+
+    static QString MensagemTempoLimite(TTipoChamada Tipo, bool NoServidor);
+    static QString MensagemSemPermissao(TTipoChamada Tipo, const QString& Detalhes);
+    static QString MensagemSessaoEncerrada();
+    static QString MensagemCancelada();
+
     // The session's "Authorization" value as it is when called ("Bearer <token>", renewed by a
     // re-login), for the notification poll; callable from any thread. Empty while logged out.
     std::function<QByteArray()> FonteAutorizacao() const;
@@ -60,6 +75,9 @@ protected:
     void ProcessarToken(const QByteArray& Token) override;
 
 private:
+    // A 401 or 403 to a call that is not the login.
+    void TratarRecusa(const TLeitorErroServidor::TLeitura& Leitura, const QString& Detalhes);
+
     TTransportFactory FTransportFactory;
     THttpClientConfig FConfig;
     TRestServiceCaller::TLimites FLimites;

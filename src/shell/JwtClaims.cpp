@@ -62,8 +62,13 @@ TJwtClaims TJwtClaims::Ler(const QByteArray& token, const QString& emissor, qint
         if (nbf->get<double>() > double(now + ToleranciaNotBefore))
             invalido();
     }
-    if (const auto exp = claims.find("exp"); exp != claims.end() && !exp->is_number())
-        invalido();
+    if (const auto exp = claims.find("exp"); exp != claims.end()) {
+        if (!exp->is_number())
+            invalido();
+        // It would fail the first call; said now, the user can look at the clock.
+        if (exp->get<double>() <= double(now))
+            throw EValidationError(MensagemExpirado());
+    }
 
     TJwtClaims r;
     r.UsuarioID = textoObrigatorio(claims, "uid");
@@ -73,4 +78,10 @@ TJwtClaims TJwtClaims::Ler(const QByteArray& token, const QString& emissor, qint
         invalido();
     r.AcessoTotal = adm->get<bool>();
     return r;
+}
+
+QString TJwtClaims::MensagemExpirado()
+{
+    return u"O servidor entregou uma sessão que já expirou.|Confira se a data e a hora deste computador estão "
+           u"certas e entre novamente."_s;
 }

@@ -34,6 +34,8 @@ TLeitorErroServidor::TLeitura TLeitorErroServidor::Ler(QByteArrayView Texto)
         if (!primeiro.is_object() || primeiro.empty())
             return r;
         r.Erro.Mensagem = textoJson(primeiro.begin().value());
+        r.Documentado = true;
+        r.Classe = QString::fromStdString(primeiro.begin().key());
         r.Erro.ErroValidacao = primeiro.begin().key() == "EValidationError";
         if (TSQLUtils::ExecutionTimeout(r.Erro.Mensagem)) {
             r.Erro.ErroValidacao = true;
@@ -49,4 +51,33 @@ TLeitorErroServidor::TLeitura TLeitorErroServidor::Ler(QByteArrayView Texto)
 QString TLeitorErroServidor::MensagemTempoLimite()
 {
     return u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s;
+}
+
+QString TLeitorErroServidor::MensagemTempoLimiteGravacao()
+{
+    return u"Tempo limite de execução excedido.|O servidor não respondeu a tempo e a gravação pode ter sido aplicada. "
+           u"Gravar novamente é seguro: ela não será aplicada duas vezes."_s;
+}
+
+QString TLeitorErroServidor::MensagemTempoLimiteGravacaoServidor()
+{
+    return u"Tempo limite de execução excedido.|O servidor não concluiu a gravação a tempo e nada foi gravado. "
+           u"Tente gravar novamente."_s;
+}
+
+QString TLeitorErroServidor::MensagemTempoLimiteLogin()
+{
+    return u"Tempo limite de execução excedido.|O servidor não respondeu a tempo ao pedido de entrada. "
+           u"Tente entrar novamente em instantes."_s;
+}
+
+QString TLeitorErroServidor::MensagemTempoLimiteChamada()
+{
+    return u"Tempo limite de execução excedido.|O servidor não respondeu a tempo. Tente novamente em instantes."_s;
+}
+
+QString TLeitorErroServidor::MensagemErroInesperado(int Status)
+{
+    return u"O servidor respondeu com um erro inesperado (HTTP %1).|Tente novamente. Se o problema persistir, "
+           u"entre em contato com o suporte."_s.arg(Status);
 }

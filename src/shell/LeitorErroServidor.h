@@ -26,8 +26,19 @@ public:
     {
         TErroServidor Erro;
         bool TempoLimite = false; // the database's statement time-out
+        // The answer has the documented shape, with its exception class and message.
+        bool Documentado = false;
+        QString Classe;
     };
     static TLeitura Ler(QByteArrayView Texto);
-    // What the user is told of a call that ran out of time, on the server or on the way.
+    // What the user is told of a query that ran out of time, on the server or on the way.
     static QString MensagemTempoLimite();
+    // The same of a save: it may have been applied, and saving again is safe (same key).
+    static QString MensagemTempoLimiteGravacao();
+    // A save the server stopped at its statement time-out: rolled back, nothing applied.
+    static QString MensagemTempoLimiteGravacaoServidor();
+    static QString MensagemTempoLimiteLogin();
+    static QString MensagemTempoLimiteChamada();
+    // An error answer that is not of the documented shape (its start goes to the details).
+    static QString MensagemErroInesperado(int Status);
 };

@@ -62,6 +62,9 @@ qint64 TNotificacoesThread::ProcessarResposta(const QByteArray& Corpo, const QSt
                                               const TEntregar& Entregar, bool* Novos)
 {
     const TRespostaEventos r = TRespostaEventos::Ler(Corpo, Schema, Timestamp);
+    if (r.PosicaoRecusada >= 0)
+        TSiLogger::main().logWarning(u"Notificações: posição %d recusada; mantida a posição %d"_s,
+                                     {r.PosicaoRecusada, r.Posicao});
     for (const TRespostaEventos::TEvento& e : r.Eventos)
         Entregar(e.Providers, e.UsuarioID);
     if (Novos)

@@ -4,6 +4,7 @@
 #include "platform/JsonReader.h"
 #include "shell/TrechoResposta.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <limits>
 #include <optional>
@@ -34,7 +35,7 @@ std::optional<qint64> posicaoDe(const json& o, const char* membro)
 
 } // namespace
 
-TRespostaEventos TRespostaEventos::Ler(QByteArrayView Corpo, const QString& Schema, qint64 Timestamp)
+TRespostaEventos TRespostaEventos::Ler(QByteArrayView Corpo, const QString& Schema, qint64 Timestamp, qint64 AgoraMs)
 {
     if (Corpo.trimmed().isEmpty())
         throw Exception(u"Erro ao obter eventos: resposta vazia."_s);
@@ -47,9 +48,21 @@ TRespostaEventos TRespostaEventos::Ler(QByteArrayView Corpo, const QString& Sche
 
     TRespostaEventos r;
     r.Posicao = Timestamp;
+    if (AgoraMs < 0)
+        AgoraMs = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 maximo = std::numeric_limits<qint64>::max();
+    const qint64 base = std::max(Timestamp, AgoraMs);
+    const qint64 limite = base > maximo - ToleranciaPosicaoMs ? maximo : base + ToleranciaPosicaoMs;
+    const auto plausivel = [&](qint64 p) {
+        if (p <= limite)
+            return true;
+        if (r.PosicaoRecusada < 0)
+            r.PosicaoRecusada = p;
+        return false;
+    };
     const std::optional<qint64> servidor = posicaoDe(resposta, "timestamp");
     if (!textoDe(resposta, "timeout").isEmpty()) {
-        if (servidor)
+        if (servidor && plausivel(*servidor))
             r.Posicao = *servidor;
         return r;
     }
@@ -64,8 +77,11 @@ TRespostaEventos TRespostaEventos::Ler(QByteArrayView Corpo, const QString& Sche
             // A position past the server's own would skip whatever comes before it.
             if (servidor)
                 ts = std::min(*ts, *servidor);
-            r.Novos = r.Novos || *ts > Timestamp;
-            r.Posicao = std::max(r.Posicao, *ts);
+            // A refused position is no news: polling again at once would bring the same event back.
+            if (plausivel(*ts)) {
+                r.Novos = r.Novos || *ts > Timestamp;
+                r.Posicao = std::max(r.Posicao, *ts);
+            }
         }
         // Only this customer's notices concern us.
         if (textoDe(evento, "category") != Schema)

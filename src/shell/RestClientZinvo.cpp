@@ -2,6 +2,7 @@
 
 #include "data/Log.h"
 #include "data/ValidationError.h"
+#include "platform/DataSetTypes.h"
 #include "shell/BaseAutenticacaoREST.h"
 #include "shell/EnderecoServidor.h"
 #include "shell/TrechoResposta.h"
@@ -155,7 +156,13 @@ TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArr
         QByteArray caminho = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
         if (caminho.isEmpty())
             caminho = "/";
-        const THttpResponse h = Transporte(url).Send(method, caminho, body, headers);
+        THttpResponse h;
+        try {
+            h = Transporte(url).Send(method, caminho, body, headers);
+        } catch (const EHttpAborted&) {
+            // The user stopped waiting: nothing to report.
+            throw EAbort(u"Operação cancelada."_s);
+        }
         TRestResponse response{h.status, h.body, h.headers};
         FLastResponse = response;
         LogResponse(resource, response);

@@ -5,6 +5,7 @@
 #include "data/JSONHelpers.h"
 #include "data/ValidationError.h"
 #include "forms/ui/Mensagem.h"
+#include "platform/EsperaTransferencia.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,7 @@ void TZinvoAPIArquivos::EnviarParaStorage(const QString& URL, const QByteArray& 
     FURLStorage = r.BaseURL();
     TRestResponse resposta;
     try {
+        const TEsperaTransferencia::TDescricao descricao(u"Enviando o arquivo..."_s);
         resposta = r.Put(Conteudo);
     } catch (...) {
         FURLStorage.clear();
@@ -116,6 +118,7 @@ void TZinvoAPIArquivos::BaixarAnexo(const QString& Path, const std::function<voi
     FURLStorage = r.BaseURL();
     TRestResponse arquivo;
     try {
+        const TEsperaTransferencia::TDescricao descricao(u"Baixando o arquivo..."_s);
         arquivo = r.Get();
     } catch (...) {
         FURLStorage.clear();

@@ -252,6 +252,19 @@ TEST_F(ApresentadorExcecao, ErrosEsperadosSoMostramAMensagem)
     EXPECT_EQ(encerramentos, 0);
 }
 
+// A server's odd answer: the message says what happened, the answer itself waits under "Detalhes".
+TEST_F(ApresentadorExcecao, ValidacaoComDetalhesMostraOsDetalhesNaCaixa)
+{
+    EValidationError e(u"O servidor respondeu com um erro inesperado (HTTP 500).|Tente novamente."_s);
+    e.setDetails(uR"({"code":7,"list":[1,2]})"_s);
+    TratarExcecaoTela(std::make_exception_ptr(e));
+    ASSERT_EQ(dialogos.size(), 1u);
+    EXPECT_EQ(dialogos[0].texto(), u"O servidor respondeu com um erro inesperado (HTTP 500)."_s);
+    EXPECT_EQ(dialogos[0].detalhes, uR"({"code":7,"list":[1,2]})"_s);
+    EXPECT_EQ(dialogos[0].icone, tdiError);
+    EXPECT_TRUE(logsSalvos().isEmpty()) << "an expected error: no error report";
+}
+
 TEST_F(ApresentadorExcecao, ComponenteAusenteOuVersaoAntigaEncerram)
 {
     TratarExcecaoTela(std::make_exception_ptr(Exception(u"Classe não registrada"_s)));

@@ -5,6 +5,9 @@
 #include "shell/ApplyDataSet.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConnectionExceptions.h"
+#include "shell/JwtClaims.h"
+#include "shell/LeitorErroServidor.h"
+#include "shell/TrechoResposta.h"
 #include "shell/UsuarioAtual.h"
 #include "support/QtPrinters.h"
 
@@ -32,6 +35,12 @@ QByteArray resultado(const json& outputs) { return QByteArray::fromStdString(jso
 QByteArray erroServidor(const char* classe, const char* mensagem)
 {
     return QByteArray::fromStdString(json{{"errorCode", 500}, {"error", {{"DataSnap.GetRecords", {{classe, mensagem}}}}}}.dump());
+}
+
+QByteArray erroSessao()
+{
+    return QByteArray::fromStdString(
+        json{{"errorCode", 403}, {"error", {{"DataSnap.Get", {{"ESessionError", "Sessão expirada."}}}}}}.dump());
 }
 
 QByteArray registros(qint32 count, const QByteArray& packet)
@@ -114,7 +123,7 @@ protected:
 
 // --- the error policy ---------------------------------------------------------------------------
 
-enum class Fim { Sucesso, Validacao, Proxy, Transporte };
+enum class Fim { Sucesso, Validacao, Proxy, Transporte, Outro };
 
 struct TCasoPolitica
 {
@@ -151,45 +160,33 @@ TEST_P(PoliticaErro, DecideComoOEsperado)
             EXPECT_EQ(data, QByteArray("pacote"));
         }
     };
-    switch (c.fim) {
-    case Fim::Sucesso:
-        EXPECT_NO_THROW(chamar());
-        break;
-    case Fim::Validacao:
-        try {
-            chamar();
-            ADD_FAILURE() << "no exception";
-        } catch (const EProxyAuthError&) {
-            ADD_FAILURE() << "proxy error";
-        } catch (const EValidationError& e) {
-            EXPECT_TRUE(e.message().startsWith(c.mensagem)) << e.message().toStdString();
-        }
-        break;
-    case Fim::Proxy:
-        try {
-            chamar();
-            ADD_FAILURE() << "no exception";
-        } catch (const EProxyAuthError& e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
-        break;
-    case Fim::Transporte:
-        try {
-            chamar();
-            ADD_FAILURE() << "no exception";
-        } catch (const EValidationError&) {
-            ADD_FAILURE() << "validation error";
-        } catch (const EHttpError& e) {
-            EXPECT_TRUE(e.message().startsWith(c.mensagem)) << e.message().toStdString();
-        }
-        break;
+    // How the call ended, most specific kind first.
+    Fim fim = Fim::Sucesso;
+    QString mensagem;
+    try {
+        chamar();
+    } catch (const EProxyAuthError& e) {
+        fim = Fim::Proxy;
+        mensagem = e.message();
+    } catch (const EValidation& e) {
+        fim = Fim::Validacao;
+        mensagem = e.message();
+    } catch (const EHttpError& e) {
+        fim = Fim::Transporte;
+        mensagem = e.message();
+    } catch (const Exception& e) {
+        fim = Fim::Outro;
+        mensagem = e.message();
     }
+    EXPECT_EQ(int(fim), int(c.fim)) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.startsWith(c.mensagem)) << mensagem.toStdString();
     EXPECT_EQ(handler->statuses, c.handler);
     EXPECT_EQ(transport->count("/rest/Login/Login"), 1 + c.loginsExtras);
     EXPECT_TRUE(conn->Conectado());
 }
 
 const QString kProxy = u"Usuário ou senha do servidor proxy inválidos ou não informados."_s;
+const QString kInesperado500 = u"O servidor respondeu com um erro inesperado (HTTP 500).|"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PoliticaErro,
@@ -197,10 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPolitica{"Proxy407", "GetRecords", {{407, "Proxy Authentication Required"}}, true, Fim::Proxy, kProxy, {}, 0},
         TCasoPolitica{"Sessao403ReloginERepete", "GetRecords", {{403, "{}"}}, false, Fim::Sucesso, {}, {}, 1},
         TCasoPolitica{"Sessao403NoJsonReloginERepete", "Get", {{403, "{}"}}, false, Fim::Sucesso, {}, {}, 1},
-        TCasoPolitica{"Segundo403SemHandler", "GetRecords", {{403, "{}"}, {403, "{}"}}, false, Fim::Validacao,
-                      kSemConexao, {}, 1},
-        TCasoPolitica{"Segundo403ComHandlerRepete", "GetRecords", {{403, "{}"}, {403, "{}"}}, true, Fim::Sucesso, {},
-                      {403}, 1},
+        // A fresh session refused too: what is missing is the right, not the session.
+        TCasoPolitica{"Segundo403FaltaPermissao", "GetRecords", {{403, "{}"}, {403, "{}"}}, true, Fim::Validacao,
+                      u"Você não tem permissão para consultar estes dados (dspVendas)."_s, {}, 1},
+        TCasoPolitica{"Sessao401ReloginERepete", "GetRecords", {{401, "{}"}}, true, Fim::Sucesso, {}, {}, 1},
+        TCasoPolitica{"SessaoExpirada403Documentado", "Get", {{403, erroSessao()}}, true, Fim::Sucesso, {}, {}, 1},
+        // The server's own refusal of the operation: no re-login would help.
+        TCasoPolitica{"Recusa403DeDireito", "GetRecords", {{403, erroServidor("EAccessDenied", "Sem direito.")}}, true,
+                      Fim::Validacao, u"Você não tem permissão para consultar estes dados (dspVendas)."_s, {}, 0},
+        TCasoPolitica{"Recusa403DeDireitoNoGet", "Get", {{403, erroServidor("EAccessDenied", "Sem direito.")}}, true,
+                      Fim::Validacao, u"Você não tem permissão para executar esta operação."_s, {}, 0},
         TCasoPolitica{"Erro500Validacao", "GetRecords", {{500, erroServidor("EValidationError", "Venda fechada.")}},
                       true, Fim::Validacao, u"Venda fechada."_s, {}, 0},
         TCasoPolitica{"Erro503Validacao", "GetRecords", {{503, erroServidor("EValidationError", "Limite atingido.")}},
@@ -209,16 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {{500, erroServidor("EDatabaseError", "canceling statement due to statement timeout")}}, true,
                       Fim::Validacao, u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s,
                       {}, 0},
+        // The server's own message heads the error report, not the raw answer.
         TCasoPolitica{"Erro500OutroReerguido", "GetRecords", {{500, erroServidor("EDatabaseError", "falha")}}, true,
-                      Fim::Transporte, u"TServiceCustomAnswer - Status: 500 Content: "_s, {}, 0},
-        TCasoPolitica{"Erro500OutroNoJson", "Get", {{500, "texto solto"}}, true, Fim::Transporte, u"Erro 500"_s, {}, 0},
+                      Fim::Outro, u"Erro no servidor (EDatabaseError): falha"_s, {}, 0},
+        TCasoPolitica{"Erro500OutroNoJson", "Get", {{500, "texto solto"}}, true, Fim::Validacao, kInesperado500, {}, 0},
         TCasoPolitica{"Erro503SemHandler", "GetRecords", {{503, erroServidor("EDatabaseError", "x")}}, false,
                       Fim::Validacao, kSemConexao, {}, 0},
         TCasoPolitica{"Erro503ComHandlerRepete", "GetRecords", {{503, erroServidor("EDatabaseError", "x")}}, true,
                       Fim::Sucesso, {}, {503}, 0},
         TCasoPolitica{"SemRespostaSemHandler", "GetRecords", {{0, {}}}, false, Fim::Validacao, kSemConexao, {}, 0},
         TCasoPolitica{"SemRespostaComHandlerDuasVezes", "Get", {{0, {}}, {0, {}}}, true, Fim::Sucesso, {}, {0, 0}, 0},
-        TCasoPolitica{"Erro401ComHandler", "GetRecords", {{401, "{}"}}, true, Fim::Sucesso, {}, {401}, 0},
         TCasoPolitica{"Erro404SemHandler", "Get", {{404, "{}"}}, false, Fim::Validacao, kSemConexao, {}, 0},
         TCasoPolitica{"Erro502ComHandler", "GetRecords", {{502, "Bad Gateway"}}, true, Fim::Sucesso, {}, {502}, 0},
         TCasoPolitica{"SemConteudo204ComHandler", "GetRecords", {{204, ""}}, true, Fim::Sucesso, {}, {204}, 0},
@@ -365,7 +368,7 @@ TEST_F(ClientConnectionRestTest, Login403NaoAbreOutroLogin)
     }
 }
 
-// A 403 in a call logs in again once; a refused re-login ends the call with the refusal.
+// A 403 in a call logs in again once; a refused re-login ends the call: the session is over.
 TEST_F(ClientConnectionRestTest, ReloginRecusadoEnviadoUmaVez)
 {
     login();
@@ -373,7 +376,7 @@ TEST_F(ClientConnectionRestTest, ReloginRecusadoEnviadoUmaVez)
     transport->script("/rest/Login/Login", {{200, resultado({""})}});
     auto handler = std::make_shared<THandler>();
     conn->SetErroConexaoHandler(handler);
-    EXPECT_THROW(conn->Get(u"x"_s), ELoginError);
+    EXPECT_THROW(conn->Get(u"x"_s), ESessaoEncerrada);
     EXPECT_EQ(transport->count("/rest/Login/Login"), 2);
     EXPECT_EQ(transport->count("/rest/DataSnap/Get"), 1);
     EXPECT_TRUE(handler->statuses.isEmpty());
@@ -484,6 +487,143 @@ TEST_F(ClientConnectionRestTest, ApplyRepetidoLevaAMesmaChave)
 
     EXPECT_EQ(conn->ApplyCDS({&venda}, 0), 0);
     EXPECT_NE(chaveDe(transport->requests.last()), chaveDe(applies[0]));
+}
+
+// --- what the user is told ----------------------------------------------------------------------
+
+// Runs call and returns the message of the EValidationError it must raise (its details in *detalhes).
+template <class F>
+QString mensagemDe(F&& call, QString* detalhes = nullptr)
+{
+    try {
+        call();
+    } catch (const EValidationError& e) {
+        if (detalhes)
+            *detalhes = e.details();
+        return e.message();
+    }
+    ADD_FAILURE() << "no validation error";
+    return {};
+}
+
+// A time-out tells what may have happened to that kind of call; only a query is told to filter.
+TEST_F(ClientConnectionRestTest, TempoLimiteFalaDoQueAChamadaFazia)
+{
+    login();
+    auto handler = std::make_shared<THandler>();
+    conn->SetErroConexaoHandler(handler);
+    int count = 0;
+    QByteArray data;
+    TDataSetFalso venda(u"dspVendas"_s);
+    const struct
+    {
+        const char* caminho;
+        std::function<void()> chamada;
+        QString mensagem;
+    } casos[] = {
+        {"/rest/DataSnap/GetRecords", [&] { conn->GetRecords(u"dspVendas"_s, -1, count, 0, {}, {}, {}, data); },
+         TLeitorErroServidor::MensagemTempoLimite()},
+        {"/rest/DataSnap/ApplyDeltas", [&] { conn->ApplyCDS({&venda}, 0); }, TLeitorErroServidor::MensagemTempoLimiteGravacao()},
+        {"/rest/Login/Login", [&] { login(); }, TLeitorErroServidor::MensagemTempoLimiteLogin()},
+        {"/rest/DataSnap/Get", [&] { conn->Get(u"x"_s); }, TLeitorErroServidor::MensagemTempoLimiteChamada()},
+    };
+    for (const auto& c : casos) {
+        transport->script(c.caminho, {TScripted::TempoEsgotado()});
+        EXPECT_EQ(mensagemDe(c.chamada), c.mensagem) << c.caminho;
+    }
+    EXPECT_FALSE(TLeitorErroServidor::MensagemTempoLimiteGravacao().contains(u"Filtre"_s));
+    EXPECT_TRUE(TLeitorErroServidor::MensagemTempoLimiteGravacao().contains(u"pode ter sido aplicada"_s));
+    EXPECT_TRUE(handler->statuses.isEmpty());
+    // The save whose answer did not come goes again, under the same key, with the next one.
+    EXPECT_EQ(conn->ApplyCDS({&venda}, 0), 0);
+    QStringList chaves;
+    for (const auto& r : transport->requests)
+        if (r.path == "/rest/DataSnap/ApplyDeltas")
+            chaves << chaveDe(r);
+    ASSERT_EQ(chaves.size(), 3);
+    EXPECT_EQ(chaves[0], chaves[1]);
+    EXPECT_NE(chaves[2], chaves[0]);
+
+    // The server's statement time-out rolled the save back: nothing of it was kept.
+    transport->script("/rest/DataSnap/ApplyDeltas",
+                      {{500, erroServidor("EDatabaseError", "canceling statement due to statement timeout")}});
+    EXPECT_EQ(mensagemDe([&] { conn->ApplyCDS({&venda}, 0); }), TLeitorErroServidor::MensagemTempoLimiteGravacaoServidor());
+}
+
+// The server ended the session and the kept password no longer opens one: said so, and the screen
+// may log in again and carry on with the same call.
+TEST_F(ClientConnectionRestTest, SessaoEncerradaDizOQueAconteceu)
+{
+    login();
+    transport->script("/rest/DataSnap/Get", {{403, erroSessao()}});
+    transport->script("/rest/Login/Login", {{200, resultado(json::array({""}))}});
+    try {
+        conn->Get(u"x"_s);
+        ADD_FAILURE() << "no exception";
+    } catch (const ESessaoEncerrada& e) {
+        EXPECT_EQ(e.message(), TClientConnectionRest::MensagemSessaoEncerrada());
+    }
+
+    int perguntas = 0;
+    conn->OnSessaoEncerrada = [&] {
+        ++perguntas;
+        login();
+        return true;
+    };
+    transport->script("/rest/DataSnap/Get", {{401, "Unauthorized"}, {200, resultado({"depois"})}});
+    transport->script("/rest/Login/Login", {{200, resultado(json::array({""}))}});
+    EXPECT_EQ(conn->Get(u"x"_s), u"depois"_s);
+    EXPECT_EQ(perguntas, 1);
+}
+
+// An error answer that is not the server's documented one: a Portuguese message with the status,
+// the answer itself only in the details, cut.
+TEST_F(ClientConnectionRestTest, CorpoDeErroEstranhoSoNosDetalhes)
+{
+    login();
+    const QByteArray longo = "<html><body>" + QByteArray(100000, 'x') + "</body></html>";
+    const struct
+    {
+        QByteArray corpo;
+        QString detalhes;
+    } casos[] = {
+        {"12345", u"12345"_s},
+        {"null", u"null"_s},
+        {R"({"code":7,"list":[1,2]})", uR"({"code":7,"list":[1,2]})"_s},
+        {R"({"error":"texto"})", uR"({"error":"texto"})"_s},
+        {"", QString()},
+        {longo, QString(TTrechoResposta::MaximoPadrao - 1, u'x') + u'…'},
+    };
+    for (const auto& c : casos) {
+        for (const char* metodo : {"Get", "GetRecords"}) {
+            transport->script("/rest/DataSnap/" + QByteArray(metodo), {{500, c.corpo}});
+            QString detalhes;
+            const QString m = mensagemDe(
+                [&] {
+                    if (QByteArray(metodo) == "Get") {
+                        conn->Get(u"x"_s);
+                    } else {
+                        int n = 0;
+                        QByteArray d;
+                        conn->GetRecords(u"dspVendas"_s, -1, n, 0, {}, {}, {}, d);
+                    }
+                },
+                &detalhes);
+            EXPECT_TRUE(m.startsWith(kInesperado500)) << m.toStdString();
+            EXPECT_FALSE(m.contains(u"TServiceCustomAnswer"_s));
+            EXPECT_EQ(detalhes, c.detalhes) << c.corpo.left(40).toStdString();
+        }
+    }
+}
+
+TEST_F(ClientConnectionRestTest, TokenExpiradoRecusadoNoLogin)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QByteArray expirado = MakeToken({{"iss", kEmissor.toStdString()}, {"uid", "u-1"}, {"scm", "agencia"},
+                                           {"adm", true}, {"nbf", now - 7200}, {"exp", now - 3600}});
+    transport->script("/rest/Login/Login", {{200, resultado(json::array({expirado.toStdString()}))}});
+    EXPECT_EQ(mensagemDe([&] { login(); }), TJwtClaims::MensagemExpirado());
+    EXPECT_FALSE(conn->TemToken());
 }
 
 // Connections created and destroyed in any order (a worker's own connection beside the main one):

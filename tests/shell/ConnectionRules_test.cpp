@@ -29,6 +29,7 @@ struct TCasoJwt
     const char* nome;
     QByteArray token;
     bool aceito;
+    QString mensagem = u"Token inválido."_s;
 };
 
 json claims(json extra = json::object())
@@ -60,7 +61,7 @@ TEST_P(Jwt, AceitaOuRecusa)
             TJwtClaims::Ler(c.token, u"emissor"_s, kAgora);
             FAIL() << "accepted";
         } catch (const EValidationError& e) {
-            EXPECT_EQ(e.message(), u"Token inválido."_s);
+            EXPECT_EQ(e.message(), c.mensagem);
         }
     }
 }
@@ -68,7 +69,11 @@ TEST_P(Jwt, AceitaOuRecusa)
 INSTANTIATE_TEST_SUITE_P(
     Casos, Jwt,
     ::testing::Values(TCasoJwt{"Valido", MakeToken(claims()), true},
-                      TCasoJwt{"Expirado", MakeToken(claims({{"exp", kAgora - 3600}})), true},
+                      // Refused at the login, not at the first call; the words point at the clock.
+                      TCasoJwt{"Expirado", MakeToken(claims({{"exp", kAgora - 3600}})), false, TJwtClaims::MensagemExpirado()},
+                      TCasoJwt{"ExpiraAgora", MakeToken(claims({{"exp", kAgora}})), false, TJwtClaims::MensagemExpirado()},
+                      TCasoJwt{"ExpiraEmUmSegundo", MakeToken(claims({{"exp", kAgora + 1}})), true},
+                      TCasoJwt{"ExpiracaoNaoNumerica", MakeToken(claims({{"exp", "amanhã"}})), false},
                       TCasoJwt{"NotBeforeDentroDaTolerancia", MakeToken(claims({{"nbf", kAgora + 15}})), true},
                       TCasoJwt{"NotBeforeAlemDaTolerancia", MakeToken(claims({{"nbf", kAgora + 16}})), false},
                       TCasoJwt{"SemNotBefore", MakeToken(sem("nbf")), true},

@@ -1,9 +1,11 @@
 #include "shell/Notificacoes.h"
+#include "shell/RespostaEventos.h"
 
 #include "support/QtPrinters.h"
 
 #include <QThread>
 #include <atomic>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,19 @@ const TCasoResposta casosResposta[] = {
         {"timestamp":3,"category":"demo","data":{"UserID":"u","Providers":"dspA"}},
         {"timestamp":3,"category":"demo","data":{"UserID":"v","Providers":"dspA"}}]})",
      0, 3, {u"dspA|u"_s, u"dspA|v"_s}},
+    // A position far past any clock would silence the notices for good: refused, ours kept,
+    // the events still handed on.
+    {"TimedOutAtTheTopOfTheRangeKeepsOurs",
+     R"({"error":"","timeout":"timeout","timestamp":9223372036854775807,"events":[]})", 7, 7, {}},
+    {"EventAtTheTopOfTheRangeKeepsOurs",
+     R"({"error":"","timeout":"","timestamp":9223372036854775807,"events":[
+        {"timestamp":9223372036854775807,"category":"demo","data":{"UserID":"u","Providers":"dspA"}}]})",
+     7, 7, {u"dspA|u"_s}},
+    {"FarFutureEventDoesNotMoveThePosition",
+     R"({"error":"","timeout":"","events":[
+        {"timestamp":20,"category":"demo","data":{"UserID":"u","Providers":"dspA"}},
+        {"timestamp":4611686018427387904,"category":"demo","data":{"UserID":"u","Providers":"dspB"}}]})",
+     7, 20, {u"dspA|u"_s, u"dspB|u"_s}},
     {"NestedTooDeepFails", QByteArray(R"({"events":)") + QByteArray(100, '[') + QByteArray(100, ']') + "}", 4, -1, {}},
 };
 
@@ -92,6 +107,35 @@ TEST(Notificacoes, OnlyNewPositionsCountAsNews)
                                                      u"demo"_s, 9, nada, &novos),
               12);
     EXPECT_FALSE(novos);
+    // An event at a refused position is handed on but is no news: the next poll is paced.
+    EXPECT_EQ(TNotificacoesThread::ProcessarResposta(R"({"error":"","timeout":"","events":[
+        {"timestamp":9223372036854775807,"category":"demo","data":{"UserID":"u","Providers":"dspA"}}]})",
+                                                     u"demo"_s, 9, nada, &novos),
+              9);
+    EXPECT_FALSE(novos);
+}
+
+// Positions are the server's clock in milliseconds: up to a day ahead of ours (or of the last good
+// one, when that is later) passes, beyond that is refused.
+TEST(Notificacoes, PositionBoundedByTheClock)
+{
+    const qint64 agora = 1'700'000'000'000;
+    const qint64 dia = TRespostaEventos::ToleranciaPosicaoMs;
+    const auto ler = [](qint64 posicao, qint64 antes, qint64 relogio) {
+        const QByteArray corpo = R"({"error":"","timeout":"timeout","timestamp":)" + QByteArray::number(posicao) +
+                                 R"(,"events":[]})";
+        return TRespostaEventos::Ler(corpo, u"demo"_s, antes, relogio);
+    };
+    EXPECT_EQ(ler(agora + dia, 0, agora).Posicao, agora + dia);
+    EXPECT_EQ(ler(agora + dia, 0, agora).PosicaoRecusada, -1);
+    const TRespostaEventos recusada = ler(agora + dia + 1, 5, agora);
+    EXPECT_EQ(recusada.Posicao, 5);
+    EXPECT_EQ(recusada.PosicaoRecusada, agora + dia + 1);
+    // A server whose clock runs ahead of ours keeps working from its own position.
+    EXPECT_EQ(ler(agora + 3 * dia / 2, agora + dia, agora).Posicao, agora + 3 * dia / 2);
+    // Near the top of the range nothing overflows.
+    EXPECT_EQ(ler(std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() - 1, agora).Posicao,
+              std::numeric_limits<qint64>::max());
 }
 
 TEST(Notificacoes, PollAddressAndHeaders)

@@ -23,6 +23,7 @@
 #include "shell/ui/LoginForm.h"
 #include "shell/ui/LoginFormZinvo.h"
 #include "shell/ui/SessionInit.h"
+#include "shell/ConnectionExceptions.h"
 #include "support/PortaSemResposta.h"
 #include "support/QtPrinters.h"
 
@@ -147,6 +148,39 @@ TEST_F(SessionInit, WrongPasswordIsToldAndTheDialogComesBackWithTheUserName)
     EXPECT_EQ(usuarioNaVolta, u"demo"_s);
     EXPECT_EQ(senhaNaVolta, u"senha-errada"_s);
     EXPECT_TRUE(conn.UsuarioID().isEmpty());
+}
+
+// The server ended the session in the middle of the work and the kept password is refused: the
+// clerk is told, logs in again as the same user, and the call goes on; giving up refuses the call.
+TEST_F(SessionInit, EndedSessionLogsInAgainAsTheSameUser)
+{
+    conn.ConfigurarConexao();
+    conn.Login(Demo.usuario, Demo.senha);
+    TSessionInit::OferecerEntrarNovamente(conn);
+    const auto encerrarSessao = [&] {
+        // A changed password: the silent re-login fails, and the session is gone.
+        conn.SetPassword(NewSecureString(u"senha-antiga"_s));
+        EXPECT_THROW(conn.InvalidarSessao(), ELoginError);
+    };
+    encerrarSessao();
+    bool usuarioFixo = false;
+    QString usuarioMostrado;
+    dialogo(TDigitado{Demo.usuario, Demo.senha}, [&](TFormLogin* f) {
+        usuarioMostrado = f->EditUsuario()->text();
+        usuarioFixo = f->EditUsuario()->isReadOnly();
+    });
+    EXPECT_FALSE(conn.Get(u"EnderecoZinvoWeb"_s).isEmpty());
+    EXPECT_TRUE(roteiro.Terminado());
+    EXPECT_EQ(usuarioMostrado, Demo.usuario);
+    EXPECT_TRUE(usuarioFixo);
+    ASSERT_EQ(mensagens.Mensagens.size(), 1);
+    EXPECT_EQ(mensagens.Mensagens[0].Icone, tdiWarning);
+
+    encerrarSessao();
+    dialogo(std::nullopt);
+    EXPECT_THROW(conn.Get(u"EnderecoZinvoWeb"_s), ESessaoEncerrada);
+    EXPECT_TRUE(roteiro.Terminado());
+    EXPECT_EQ(roteiro.Inesperadas, 0) << roteiro.ClassesInesperadas.join(u", "_s).toStdString();
 }
 
 TEST_F(SessionInit, SavedLoginTheServerRefusesFillsTheDialog)

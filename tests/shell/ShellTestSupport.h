@@ -21,12 +21,14 @@ inline QByteArray MakeToken(const nlohmann::ordered_json& claims,
     return enc(header) + '.' + enc(claims) + ".c2lnbmF0dXJh";
 }
 
-// One scripted answer: an HTTP answer, or none at all (status 0).
+// One scripted answer: an HTTP answer, or none at all (status 0), or none in time.
 struct TScripted
 {
     int status = 200;
     QByteArray body;
+    bool tempoEsgotado = false;
     bool noAnswer() const { return status == 0; }
+    static TScripted TempoEsgotado() { return {0, {}, true}; }
 };
 
 // Plays scripted answers per path and records every request.
@@ -73,6 +75,8 @@ public:
         } else {
             a = {404, "{}"};
         }
+        if (a.tempoEsgotado)
+            throw EHttpTimeout(QStringLiteral("Tempo limite de comunicação excedido."), 0, "Operation timed out");
         if (a.noAnswer())
             throw EHttpError(QStringLiteral("Falha na comunicação: conexão recusada"), 0, "Connection refused");
         THttpResponse r;

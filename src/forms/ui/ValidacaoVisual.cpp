@@ -147,8 +147,18 @@ void TValidacaoVisual::Exibir(const EValidation& erro, QWidget* origem)
         Marcar(controle, erro.headline(), erro.explanation(), dynamic_cast<const EValidationAlert*>(&erro) != nullptr);
         return;
     }
-    if (dynamic_cast<const EValidationAlert*>(&erro))
-        TMensagem::Alerta(erro.message());
-    else
+    if (dynamic_cast<const EValidationAlert*>(&erro)) {
+        TMensagem::Alerta(erro.message(), {}, erro.details());
+        return;
+    }
+    if (erro.details().isEmpty()) {
         TMensagem::Erro(erro.message());
+        return;
+    }
+    TInfoTela info;
+    info.Titulo = erro.message();
+    TMensagem::SepararTituloMensagem(info.Titulo, info.Mensagem);
+    info.Icone = tdiError;
+    info.Detalhes = erro.details();
+    TMensagem::Exibir(info);
 }

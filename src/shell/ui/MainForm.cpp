@@ -31,6 +31,7 @@
 #include "shell/ui/ImagensModulos.h"
 #include "shell/ui/ModuloCatalogo.h"
 #include "shell/ui/SessaoInvalidaHandler.h"
+#include "shell/ui/SessionInit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,6 +241,7 @@ void TFormMain::Inicializar()
     if (const auto conexao = TBaseClientConnection::Registrada()) {
         conexao->SetErroConexaoHandler(std::make_shared<TErroConexaoHandler>());
         conexao->SetSessaoInvalidaHandler(std::make_shared<TSessaoInvalidaHandler>());
+        TSessionInit::OferecerEntrarNovamente(*conexao);
     }
     FWidgets.clear();
     FLayoutGroupNotificacoes->setVisible(false);

@@ -3,10 +3,12 @@
 #include "data/Ajuda.h"
 #include "data/AppRegistry.h"
 #include "data/Log.h"
+#include "platform/DataSetTypes.h"
 #include "data/ParamManager.h"
 #include "forms/CredentialUtils.h"
 #include "forms/ui/Mensagem.h"
 #include "shell/BaseClientConnectionData.h"
+#include "shell/ClientConnectionRest.h"
 #include "shell/ConexaoConfig.h"
 #include "shell/ConnectionExceptions.h"
 #include "shell/ControleVersao.h"
@@ -20,6 +22,8 @@
 #include "shell/ui/LoginForm.h"
 #include "shell/ui/LoginFormZinvo.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +139,38 @@ bool TSessionInit::AtualizacaoIniciada(TBaseClientConnection& Conexao)
     return true;
 }
 
+bool TSessionInit::EntrarNovamente(TBaseClientConnection& Conexao)
+{
+    TMensagem::Alerta(TClientConnectionRest::MensagemSessaoEncerrada());
+    std::shared_ptr<ISecureString> usuario = Conexao.UserName();
+    for (;;) {
+        std::unique_ptr<TFormLogin> form(CriarFormLogin());
+        // Another user would take over what this one left unsaved.
+        form->EditUsuario()->setReadOnly(true);
+        std::shared_ptr<ISecureString> senha;
+        if (!form->Executar(usuario, senha))
+            return false;
+        try {
+            Conexao.Login(usuario->Data(), senha->Data());
+            return true;
+        } catch (const ELoginError& e) {
+            TLog::Exception(std::current_exception(), e.message());
+            TMensagem::Exibir(InfoLoginRecusado(e.message()));
+        } catch (const EAbort&) {
+            TLog::Info(u"Entrada cancelada pelo usuário"_s);
+        }
+    }
+}
+
+void TSessionInit::OferecerEntrarNovamente(TBaseClientConnection& Conexao)
+{
+    auto* rest = dynamic_cast<TClientConnectionRest*>(&Conexao);
+    if (!rest)
+        return;
+    QPointer<TClientConnectionRest> c(rest);
+    rest->OnSessaoEncerrada = [c] { return c && EntrarNovamente(*c); };
+}
+
 TInfoTela TSessionInit::InfoLoginRecusado(const QString& Mensagem)
 {
     TInfoTela info;
@@ -229,6 +265,9 @@ bool TSessionInit::Login()
         } catch (const EValidationError& e) {
             TLog::Exception(std::current_exception(), e.message());
             TMensagem::Exibir(InfoSemConexao(e.message()));
+        } catch (const EAbort&) {
+            // The user stopped waiting for the server: back to the login form.
+            TLog::Info(u"Entrada cancelada pelo usuário"_s);
         }
     }
 }

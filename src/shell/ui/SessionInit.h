@@ -60,6 +60,12 @@ public:
     static TInfoTela InfoSemEmpresas(const QString& Usuario, bool LoginLembrado);
     // The latest registered login dialog class (TFormLoginZinvo when none is registered).
     static TFormLogin* CriarFormLogin();
+    // The server ended the session and the kept password no longer opens one: the user is told
+    // and logs in again as the same user, the screens keeping what is not saved. True once logged
+    // in; false when the user gave up.
+    static bool EntrarNovamente(TBaseClientConnection& Conexao);
+    // Installs EntrarNovamente as the connection's answer to an ended session (main window).
+    static void OferecerEntrarNovamente(TBaseClientConnection& Conexao);
 
     static QString ParamLembrarUsuario() { return QStringLiteral("LembrarUsuario"); }
     static QString ParamLembrarSenha() { return QStringLiteral("LembrarSenha"); }

@@ -9,6 +9,7 @@
 #include "platform/Field.h"
 #include "shell/NotificacaoDataClient.h"
 #include "shell/ui/BaseFrameResumo.h"
+#include "shell/ui/EsperaServidor.h"
 #include "shell/ui/InputForm.h"
 #include "shell/ui/InputFormEmailUsuario.h"
 #include "shell/ui/JanelaAlerta.h"
@@ -104,6 +105,14 @@ ZINVO_SCREENSHOT(ProgressoAguarde, "progresso-aguarde")
 {
     auto tela = std::make_unique<TFormProgressoDX>();
     tela->MostrarMensagem(u"Baixando as reservas da operadora..."_s, true);
+    tela->Fechar();
+    return tela;
+}
+
+// A server that has not answered for two seconds.
+ZINVO_SCREENSHOT(EsperaServidor, "espera-servidor")
+{
+    auto tela = TEsperaServidor::CriarDialogo(u"Gravando os dados no servidor..."_s);
     tela->Fechar();
     return tela;
 }

@@ -1,8 +1,7 @@
 // The client against a server that answers one call badly at a time: a loopback peer of our own
 // passes every other request to the real local server, so each fault goes through the real
 // connection, datasets, refresher and notification client.
-#include "LocalTestServer.h"
-#include "ParRuim.h"
+#include "TesteParRuim.h"
 
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -19,11 +18,13 @@
 #include "shell/ClientConnectionRest.h"
 #include "shell/ConnectionExceptions.h"
 #include "shell/ErroConexaoHandlerIntf.h"
+#include "shell/LeitorErroServidor.h"
 #include "shell/Notificacoes.h"
 #include "support/Aguardar.h"
 #include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
+#include <limits>
 #include <QUuid>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ namespace {
 
 const QString kSemConexao = u"Não foi possível conectar ao servidor."_s;
 const QString kTempoLimite = u"Tempo limite de execução excedido.|Filtre melhor sua consulta e tente novamente."_s;
+const QString kTempoLimiteGravacao = TLeitorErroServidor::MensagemTempoLimiteGravacao();
 constexpr qint64 MiB = 1024 * 1024;
 
 QString novaChave() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -143,48 +145,31 @@ public:
     QStringList erros;
 };
 
-class ServidorRuim : public testing::Test
+class ServidorRuim : public TTesteParRuim
 {
 protected:
     void SetUp() override
     {
-        if (!PgTestCluster::instance().available())
-            GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
-        LocalTestServer& servidor = LocalTestServer::instance();
-        par = std::make_unique<TParRuim>(servidor.server().port());
-        conn = std::make_shared<TClientConnectionRest>();
-        conn->SetEmissor(servidor.server().settings().issuer);
         TRestServiceCaller::TLimites limites;
         limites.MaxPacote = 4 * MiB;
         limites.TempoDadosMs = 4000;
         limites.TempoChamadaMs = 4000;
-        conn->SetLimites(limites);
         THttpClientConfig base;
         base.connectTimeoutMs = 3000;
         base.transferTimeoutMs = 2000;
-        conn->ConfigurarConexao(endereco(), base);
-        conn->Login(u"demo"_s, QString::fromLatin1(LocalTestServer::demoPassword));
+        IniciarPar(limites, base);
+        if (IsSkipped())
+            return;
+        login();
         TAppRegistry::Instance().Add<IRESTApiVerbs>(verbos, true);
     }
     void TearDown() override
     {
         if (TAppRegistry::Instance().TryGet<IRESTApiVerbs>() == verbos)
             TAppRegistry::Instance().Remove<IRESTApiVerbs>();
-        conn.reset();
-        par.reset();
+        TTesteParRuim::TearDown();
     }
 
-    QString endereco() const { return u"127.0.0.1:%1"_s.arg(par->porta()); }
-
-    // The rows of dspPessoa named nome, through the connection.
-    void abrirPessoas(TClientDataSet& ds, const QString& nome)
-    {
-        int recs = -1;
-        QByteArray data;
-        conn->GetRecords(u"dspPessoa"_s, -1, recs, 0, {}, {}, u"#NOME# = "_s + TSQLUtils::FormatarTexto(nome), data);
-        ds.setProviderName(u"dspPessoa"_s);
-        ds.setData(data);
-    }
     void getRecords(const QString& provider = u"dspPessoa"_s)
     {
         int recs = -1;
@@ -206,8 +191,6 @@ protected:
         return QString::fromStdString(json::parse(owner.begin(), owner.end())["idempotencyKey"].get<std::string>());
     }
 
-    std::unique_ptr<TParRuim> par;
-    std::shared_ptr<TClientConnectionRest> conn;
     std::shared_ptr<TVerbosGravados> verbos = std::make_shared<TVerbosGravados>();
 };
 
@@ -264,7 +247,7 @@ TEST_P(RespostaPerdida, OInseridoNaoEGravadoDuasVezes)
 
 INSTANTIATE_TEST_SUITE_P(Casos, RespostaPerdida,
                          testing::Values(TCasoPerda{"ConexaoCortada", TModo::EncaminharECortar, kSemConexao},
-                                         TCasoPerda{"RespostaQueNuncaVem", TModo::EncaminharEParar, kTempoLimite}),
+                                         TCasoPerda{"RespostaQueNuncaVem", TModo::EncaminharEParar, kTempoLimiteGravacao}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ServidorRuim, RespostaPerdidaEAlteracaoDepoisVaoCadaUmaUmaVez)
@@ -471,7 +454,16 @@ TEST_F(ServidorRuim, PaginaDeErroEnormeViraUmaLinha)
         pagina += "<p>linha de um erro muito longo &lt;detalhe&gt;</p>\n";
     pagina += "</body></html>";
     par->umaVez("/GetRecords", TParRuim::Responder(500, pagina, "text/html"));
-    const QString m = falha([&] { getRecords(); });
+    // Not the server's own error: the user reads a message with the status, the page's line is
+    // only in the details.
+    QString m;
+    try {
+        getRecords();
+        ADD_FAILURE() << "nenhuma exceção";
+    } catch (const EValidationError& e) {
+        EXPECT_TRUE(e.message().startsWith(TLeitorErroServidor::MensagemErroInesperado(500))) << e.message().toStdString();
+        m = e.details();
+    }
     EXPECT_LE(m.size(), 400);
     EXPECT_TRUE(m.contains(u"Erro Falha & erro linha de um erro muito longo <detalhe>"_s)) << m.toStdString();
     EXPECT_FALSE(m.contains(u"<p>"_s));
@@ -555,6 +547,38 @@ protected:
     {
         return {{"timestamp", ts}, {"category", "demo"}, {"data", {{"UserID", usuario.toStdString()}, {"Providers", providers.toStdString()}}}};
     }
+    // The polls are answered with these bodies, in order, and the ones after them never.
+    void responderPolls(std::vector<std::string> corpos)
+    {
+        auto n = std::make_shared<std::atomic<size_t>>(0);
+        par->regra([n, corpos = std::move(corpos)](const TParRuim::TPedido& p) -> std::optional<TParRuim::TAcao> {
+            if (p.caminho.rfind("/events", 0) != 0)
+                return std::nullopt;
+            const size_t i = (*n)++;
+            return i < corpos.size() ? TParRuim::Responder(200, corpos[i]) : TParRuim::Modo(TModo::Parar);
+        });
+    }
+    // What the poll's thread handed on, as "providers|user".
+    class TColeta
+    {
+    public:
+        TNotificacoesThread::TEntregar entregar()
+        {
+            return [this](const QString& p, const QString& u) {
+                std::lock_guard lock(m_mutex);
+                m_itens << p + u'|' + u;
+            };
+        }
+        QStringList itens() const
+        {
+            std::lock_guard lock(m_mutex);
+            return m_itens;
+        }
+
+    private:
+        mutable std::mutex m_mutex;
+        QStringList m_itens;
+    };
     std::vector<std::string> polls() const
     {
         std::vector<std::string> r;
@@ -590,25 +614,30 @@ TEST_F(NotificacoesRuins, StatusDeErroERedirecionamentoFalhamOPoll)
 
 TEST_F(NotificacoesRuins, PosicaoFicaNoQueOServidorRespondeu)
 {
-    auto n = std::make_shared<std::atomic<int>>(0);
-    par->regra([n](const TParRuim::TPedido& p) -> std::optional<TParRuim::TAcao> {
-        if (p.caminho.rfind("/events", 0) != 0)
-            return std::nullopt;
-        if ((*n)++ == 0)
-            return TParRuim::Responder(200, eventos(10, json::array({evento(std::numeric_limits<qint64>::max(), u"dspPessoa"_s, u"u"_s)})));
-        return TParRuim::Modo(TModo::Parar);
-    });
-    QStringList entregues;
-    std::mutex m;
-    TNotificacoesThread t(config(), [&](const QString& p, const QString& u) {
-        std::lock_guard lock(m);
-        entregues << p + u'|' + u;
-    });
+    responderPolls({eventos(10, json::array({evento(std::numeric_limits<qint64>::max(), u"dspPessoa"_s, u"u"_s)}))});
+    TColeta coleta;
+    TNotificacoesThread t(config(), coleta.entregar());
     t.start();
     ASSERT_TRUE(Aguardar([&] { return polls().size() >= 2; }));
     EXPECT_EQ(polls()[1], "/events?timeout=55&category=demo&since_time=10");
-    std::lock_guard lock(m);
-    EXPECT_EQ(entregues, QStringList{u"dspPessoa|u"_s});
+    EXPECT_EQ(coleta.itens(), QStringList{u"dspPessoa|u"_s});
+}
+
+// A position no clock could reach would leave every later poll asking past all events to come.
+TEST_F(NotificacoesRuins, PosicaoImpossivelNaoSilenciaOsAvisos)
+{
+    responderPolls({eventos(5, json::array({evento(5, u"dspA"_s, u"u"_s)})),
+                    json{{"error", ""}, {"timeout", "timeout"}, {"timestamp", std::numeric_limits<qint64>::max()},
+                         {"events", json::array()}}.dump(),
+                    eventos(6, json::array({evento(6, u"dspB"_s, u"u"_s)}))});
+    TColeta coleta;
+    TNotificacoesThread t(config(), coleta.entregar());
+    t.IntervaloMinimoMs = 10;
+    t.start();
+    ASSERT_TRUE(Aguardar([&] { return polls().size() >= 4; }));
+    EXPECT_EQ(polls()[2], "/events?timeout=55&category=demo&since_time=5");
+    EXPECT_EQ(polls()[3], "/events?timeout=55&category=demo&since_time=6");
+    EXPECT_EQ(coleta.itens(), (QStringList{u"dspA|u"_s, u"dspB|u"_s}));
 }
 
 TEST_F(NotificacoesRuins, PollsSemNovidadeSaoEspacados)
