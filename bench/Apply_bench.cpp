@@ -43,7 +43,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_melhorApply = 0, g_melhorLibpq = 0;
+TAmostras g_apply, g_libpq;
 
 
 // Every row's value and quantity change; the save is one ApplyUpdates.
@@ -73,7 +73,7 @@ void BM_ApplyQueryDataSet(benchmark::State& state)
             state.SkipWithError("apply incompleto");
             return;
         }
-        guardarMelhor(g_melhorApply, segundos);
+        guardarAmostra(g_apply, segundos);
         state.SetIterationTime(segundos);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -113,7 +113,7 @@ void BM_ApplyLibpq(benchmark::State& state)
             state.SkipWithError("transação incompleta");
             return;
         }
-        guardarMelhor(g_melhorLibpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -125,13 +125,7 @@ BENCHMARK(BM_ApplyLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTim
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_melhorApply > 0 && g_melhorLibpq > 0) {
-            const double ratio = g_melhorApply / g_melhorLibpq;
-            std::printf("Gravação de %d linhas: ApplyUpdates %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
-                        g_melhorApply * 1000, g_melhorLibpq * 1000, ratio, kMaxApplyRatio,
-                        ratio <= kMaxApplyRatio ? "ok" : "ACIMA DO LIMITE");
-            return ratio <= kMaxApplyRatio ? 0 : 2;
-        }
-        return 0;
+        return relatarRazao(u"Gravação de %1 linhas"_s.arg(kRows), "ApplyUpdates", g_apply, "libpq", g_libpq,
+                            kMaxApplyRatio, 0);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchRatios.h"
 #include "LocalServer.h"
 #include "shell/ClientConnectionRest.h"
 #include "support/PgTestCluster.h"
@@ -111,13 +112,15 @@ private:
 
 // The main of a benchmark over the local server: the server is prepared before any benchmark
 // runs (a failure ends the program with 1); relatorio prints the verdict and gives the exit code.
-// Benchmarks of widgets run under a QApplication.
+// Every benchmark repeats five times unless the command line says otherwise. Benchmarks of
+// widgets run under a QApplication.
 template <class TApp = QCoreApplication>
 int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar, const std::function<int()>& relatorio)
 {
     TApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     try {
         preparar();
@@ -128,27 +131,6 @@ int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return relatorio();
-}
-
-// Keeps the best time of a way of doing the same work, for the ratio printed at the end.
-inline void guardarMelhor(double& melhor, double segundos)
-{
-    if (melhor == 0 || segundos < melhor)
-        melhor = segundos;
-}
-
-// The closing line of a benchmark against a hand-written baseline, "<O que>: <Medido> x ms,
-// <Base> y ms, razão r (máximo m): ok", and the program's exit code: 0 within the limit, 2 above
-// it, SemMedida when one of the two did not run.
-inline int relatarRazao(const QString& OQue, const char* Medido, double Segundos, const char* Base, double SegundosBase,
-                        double Maximo, int SemMedida)
-{
-    if (Segundos <= 0 || SegundosBase <= 0)
-        return SemMedida;
-    const double x = Segundos / SegundosBase;
-    std::printf("%s: %s %.1f ms, %s %.1f ms, razão %.2f (máximo %.1f): %s\n", qPrintable(OQue), Medido, Segundos * 1000,
-                Base, SegundosBase * 1000, x, Maximo, x <= Maximo ? "ok" : "ACIMA DO LIMITE");
-    return x <= Maximo ? 0 : 2;
 }
 
 // Runs a statement on the bench's own libpq connection and reads every value of its result, as

@@ -74,7 +74,7 @@ QStringList textos(const std::vector<QByteArray>& ids)
     return l;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_GerarFaturasFornecedor(benchmark::State& state)
 {
@@ -113,7 +113,7 @@ void BM_GerarFaturasFornecedor(benchmark::State& state)
             state.SkipWithError("geração recusada");
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -169,7 +169,7 @@ void BM_GerarFaturasFornecedorLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -56,7 +56,7 @@ void limpar() { TBenchLocalServer::exec(servidor().db(), "DELETE FROM financeiro
 
 QByteArray novoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(); }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_ParcelasAdicionaisGerador(benchmark::State& state)
 {
@@ -134,7 +134,7 @@ void BM_ParcelasAdicionaisGerador(benchmark::State& state)
             state.SkipWithError(QByteArray(QByteArray("gravados: ") + contagem).constData());
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -191,7 +191,7 @@ void BM_ParcelasAdicionaisLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -48,7 +48,7 @@ TBenchLocalServer& servidor()
 
 void limpar() { TBenchLocalServer::exec(servidor().db(), "DELETE FROM financeiro WHERE descricao LIKE 'Bench %'"); }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
 {
@@ -120,7 +120,7 @@ void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
             state.SkipWithError(QByteArray(QByteArray("linhas gravadas: ") + contagem).constData());
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -179,7 +179,7 @@ void BM_GravarLancamentosLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -94,9 +94,9 @@ std::shared_ptr<TClientConnectionRest> conexao()
     return conn;
 }
 
-double g_executar = 0, g_executarLibpq = 0, g_venda = 0, g_vendaLibpq = 0;
+TAmostras g_executar, g_executarLibpq, g_venda, g_vendaLibpq;
 
-void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, double& melhor)
+void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, TAmostras& amostras)
 {
     std::shared_ptr<TClientConnectionRest> conn = conexao();
     int lote = 0;
@@ -129,12 +129,12 @@ void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, double& melhor
             state.SkipWithError("lançamentos não liquidados");
             return;
         }
-        guardarMelhor(melhor, segundos);
+        guardarAmostra(amostras, segundos);
         state.SetIterationTime(segundos);
     }
 }
 
-void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melhor)
+void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, TAmostras& amostras)
 {
     PGconn* db = servidor().db();
     int lote = 0;
@@ -193,7 +193,7 @@ void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melho
             state.SkipWithError("lançamentos não liquidados");
             return;
         }
-        guardarMelhor(melhor, segundos);
+        guardarAmostra(amostras, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -212,16 +212,12 @@ BENCHMARK(BM_LiquidarDadosVendaLibpq)->Unit(benchmark::kMillisecond)->UseManualT
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_executar <= 0 || g_executarLibpq <= 0 || g_venda <= 0 || g_vendaLibpq <= 0)
-            return 1;
-        const double porLancamento = g_executar / g_executarLibpq;
-        const double numaGravacao = g_venda / g_vendaLibpq;
-        std::printf("%d lançamentos liquidados, uma gravação por lançamento: TLiquidarLancamentos %.0f ms, libpq %.0f ms, "
-                    "razão %.2f (máximo %.1f)\n",
-                    kLancamentos, g_executar * 1000, g_executarLibpq * 1000, porLancamento, kMaximoPorLancamento);
-        std::printf("%d lançamentos liquidados com os dados da venda numa gravação: TLiquidarLancamentos %.0f ms, libpq %.0f ms, "
-                    "razão %.2f (máximo %.1f)\n",
-                    kLancamentos, g_venda * 1000, g_vendaLibpq * 1000, numaGravacao, kMaximoNumaGravacao);
-        return porLancamento <= kMaximoPorLancamento && numaGravacao <= kMaximoNumaGravacao ? 0 : 2;
+        const int porLancamento =
+            relatarRazao(u"%1 lançamentos liquidados, uma gravação por lançamento"_s.arg(kLancamentos),
+                         "TLiquidarLancamentos", g_executar, "libpq", g_executarLibpq, kMaximoPorLancamento, 1);
+        const int numaGravacao =
+            relatarRazao(u"%1 lançamentos liquidados com os dados da venda numa gravação"_s.arg(kLancamentos),
+                         "TLiquidarLancamentos", g_venda, "libpq", g_vendaLibpq, kMaximoNumaGravacao, 1);
+        return std::max(porLancamento, numaGravacao);
     });
 }
