@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRows = 1000;
-constexpr double kMaxApplyRatio = 2.0;
+constexpr double kMaxApplyRatio = 1.1;
 
 const char* const kBenchProviders = R"({"providers": {
   "dspBenchApply": {

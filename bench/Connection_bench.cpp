@@ -27,8 +27,8 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kClients = 20;
 constexpr int kCallsPerClient = 200;
-constexpr double kMaxFetchRatio = 2.5;
-constexpr double kMaxQueryDataSetRatio = 1.2;
+constexpr double kMaxFetchRatio = 1.3;
+constexpr double kMaxQueryDataSetRatio = 1.05;
 
 const char* const kBenchProviders = R"({"providers": {
   "dspBenchItem": {

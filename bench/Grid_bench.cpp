@@ -288,9 +288,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fixture();
-    benchmark::Initialize(&argc, argv);
     RecordingReporter relatorio;
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    if (!runBenchmarks(argc, argv, relatorio))
+        return 1;
     const Target metas[] = {
         {"set dataset + paint / QTableView", relatorio.ratio("BM_GridSetDataSetAndPaint/iterations:10/manual_time",
                                                              "BM_TableViewSetModelAndPaint/iterations:10/manual_time"), 2, "x"},
@@ -300,6 +300,5 @@ int main(int argc, char** argv)
                                                              "BM_StableSortKeys/iterations:5/manual_time"), 2, "x"},
     };
     const bool todas = printTargets(metas, "ratio (1M rows x 10 columns)");
-    benchmark::Shutdown();
     return todas ? 0 : 1;
 }

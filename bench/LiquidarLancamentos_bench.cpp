@@ -31,7 +31,7 @@ namespace {
 const int kLancamentos = qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR") > 0
                              ? qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR")
                              : 10000;
-constexpr double kMaximoPorLancamento = 3.0;
+constexpr double kMaximoPorLancamento = 2.0;
 constexpr double kMaximoNumaGravacao = 2.0;
 const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";

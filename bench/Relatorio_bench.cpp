@@ -26,7 +26,7 @@ namespace {
 constexpr int kPaginas = 1000;
 constexpr int kLinhasPorPagina = 43; // 259 mm of rows of 6 mm
 constexpr int kLinhas = kPaginas * kLinhasPorPagina;
-constexpr double kRazaoMaxima = 2.0;
+constexpr double kRazaoMaxima = 1.5;
 
 const char* layout = R"J({"relatorio": "Bench", "paginas": [{"papel": "A4", "margens": 10, "bandas": [
   {"tipo": "cabecalhoPagina", "altura": 10, "objetos": [
