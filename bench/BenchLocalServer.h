@@ -15,6 +15,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 // The local server of a benchmark on the tests' private cluster: the shipped catalogue and
@@ -147,3 +149,81 @@ inline int lerResultadoCompleto(PGconn* db, const QByteArray& sql)
     benchmark::DoNotOptimize(bytes);
     return linhas;
 }
+
+// What a hand-written client at its best sends, and the server itself: each statement prepared
+// once per connection, every execution pipelined up to one sync. The executions' counts of rows
+// touched are summed; the first error is thrown once the pipeline is read.
+class TPipelineLibpq
+{
+public:
+    explicit TPipelineLibpq(PGconn* db) : m_db(db)
+    {
+        if (!PQenterPipelineMode(db))
+            throw Exception(QString::fromUtf8(PQerrorMessage(db)));
+    }
+    ~TPipelineLibpq()
+    {
+        if (PQpipelineStatus(m_db) != PQ_PIPELINE_OFF) {
+            PQpipelineSync(m_db);
+            ler();
+        }
+    }
+    TPipelineLibpq(const TPipelineLibpq&) = delete;
+    TPipelineLibpq& operator=(const TPipelineLibpq&) = delete;
+
+    // The statement under that name, prepared in this pipeline unless it already was.
+    void preparar(const char* nome, const char* sql, int parametros)
+    {
+        static std::set<std::pair<PGconn*, std::string>> preparados;
+        if (!preparados.emplace(m_db, nome).second)
+            return;
+        enviado(PQsendPrepare(m_db, nome, sql, parametros, nullptr));
+    }
+    // A statement without parameters (BEGIN, COMMIT).
+    void comando(const char* sql) { enviado(PQsendQueryParams(m_db, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)); }
+    // Text values; a null pointer is SQL NULL.
+    void executar(const char* nome, const std::vector<const char*>& valores)
+    {
+        enviado(PQsendQueryPrepared(m_db, nome, int(valores.size()), valores.data(), nullptr, nullptr, 0));
+    }
+    // The sync, every answer read, the pipeline left; the rows touched.
+    qint64 concluir()
+    {
+        if (!PQpipelineSync(m_db))
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_db)));
+        return ler();
+    }
+
+private:
+    void enviado(int ok)
+    {
+        if (!ok)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_db)));
+        ++m_respostas;
+    }
+    qint64 ler()
+    {
+        qint64 tocadas = 0;
+        QString erro;
+        for (int i = 0; i < m_respostas; ++i)
+            while (PGresult* r = PQgetResult(m_db)) {
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+                    tocadas += QByteArray(PQcmdTuples(r)).toLongLong();
+                else if (st != PGRES_PIPELINE_ABORTED && erro.isEmpty())
+                    erro = QString::fromUtf8(PQresultErrorMessage(r));
+                PQclear(r);
+            }
+        m_respostas = 0;
+        // The sync's own answer.
+        if (PGresult* r = PQgetResult(m_db))
+            PQclear(r);
+        PQexitPipelineMode(m_db);
+        if (!erro.isEmpty())
+            throw Exception(erro);
+        return tocadas;
+    }
+
+    PGconn* m_db;
+    int m_respostas = 0;
+};
