@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -178,6 +179,22 @@ public:
         if (!preparados.emplace(m_db, nome).second)
             return;
         enviado(PQsendPrepare(m_db, nome, sql, parametros, nullptr));
+    }
+    // The statement of that text, prepared under a name of its own the first time, run with text
+    // values (a null QByteArray is SQL NULL); libpq copies them as it sends.
+    void executarSql(const char* sql, std::initializer_list<QByteArray> valores)
+    {
+        static std::map<std::pair<PGconn*, std::string>, std::string> nomes;
+        auto it = nomes.find({m_db, sql});
+        if (it == nomes.end()) {
+            const std::string nome = "bench_p" + std::to_string(nomes.size() + 1);
+            it = nomes.emplace(std::make_pair(m_db, std::string(sql)), nome).first;
+            preparar(nome.c_str(), sql, int(valores.size()));
+        }
+        std::vector<const char*> v;
+        for (const QByteArray& b : valores)
+            v.push_back(b.isNull() ? nullptr : b.constData());
+        executar(it->second.c_str(), v);
     }
     // A statement without parameters (BEGIN, COMMIT).
     void comando(const char* sql) { enviado(PQsendQueryParams(m_db, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)); }

@@ -165,24 +165,31 @@ void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, TAmostras& am
                 PQclear(d);
             }
             const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
-            if (umaTransacao)
-                TBenchLocalServer::exec(db, "BEGIN");
-            for (const auto& [id, valor, forma] : linhas) {
-                if (!umaTransacao)
+            const char* const liquidar = "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1";
+            const char* const movimento =
+                "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
+                "valor_origem, cambio, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL')";
+            if (umaTransacao) {
+                // One save: every statement pipelined in one transaction, as the server sends them.
+                TPipelineLibpq p(db);
+                p.comando("BEGIN");
+                for (const auto& [id, valor, forma] : linhas) {
+                    p.executarSql(liquidar, {id, hoje});
+                    p.executarSql(movimento, {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta,
+                                              forma, hoje, valor});
+                }
+                p.comando("COMMIT");
+                p.concluir();
+            } else {
+                for (const auto& [id, valor, forma] : linhas) {
                     TBenchLocalServer::exec(db, "BEGIN");
-                TBenchLocalServer::execParams(db, "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1",
-                                              {id, hoje});
-                TBenchLocalServer::execParams(
-                    db,
-                    "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
-                    "valor_origem, cambio, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL')",
-                    {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta, umaTransacao ? forma : QByteArray(),
-                     hoje, valor});
-                if (!umaTransacao)
+                    TBenchLocalServer::execParams(db, liquidar, {id, hoje});
+                    TBenchLocalServer::execParams(db, movimento,
+                                                  {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id,
+                                                   kConta, QByteArray(), hoje, valor});
                     TBenchLocalServer::exec(db, "COMMIT");
+                }
             }
-            if (umaTransacao)
-                TBenchLocalServer::exec(db, "COMMIT");
         } catch (const Exception& e) {
             PQclear(PQexec(db, "ROLLBACK"));
             state.SkipWithError(qPrintable(e.message()));

@@ -81,15 +81,21 @@ void BM_InsercoesLibpq(benchmark::State& state)
     for (auto _ : state) {
         TBenchLocalServer::exec(db, "DELETE FROM pessoa_por_marcador");
         const auto t0 = std::chrono::steady_clock::now();
-        TBenchLocalServer::exec(db, "BEGIN");
-        for (const QString& pessoa : std::as_const(g_pessoas))
-            for (const QString& marcador : std::as_const(g_marcadores)) {
-                const QByteArray p = pessoa.toLatin1(), m = marcador.toLatin1();
-                const char* params[2] = {m.constData(), p.constData()};
-                PQclear(PQexecParams(db, "INSERT INTO demo.pessoa_por_marcador (marcador_id, pessoa_id) VALUES ($1, $2)", 2,
-                                     nullptr, params, nullptr, nullptr, 0));
-            }
-        TBenchLocalServer::exec(db, "COMMIT");
+        // One prepared insert, pipelined in one transaction, as the server sends them.
+        try {
+            TPipelineLibpq p(db);
+            p.comando("BEGIN");
+            for (const QString& pessoa : std::as_const(g_pessoas))
+                for (const QString& marcador : std::as_const(g_marcadores))
+                    p.executarSql("INSERT INTO demo.pessoa_por_marcador (marcador_id, pessoa_id) VALUES ($1, $2)",
+                                  {marcador.toLatin1(), pessoa.toLatin1()});
+            p.comando("COMMIT");
+            p.concluir();
+        } catch (const Exception& e) {
+            PQclear(PQexec(db, "ROLLBACK"));
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (paresGravados() != kPessoas * kMarcadores) {
             state.SkipWithError("transação incompleta");
