@@ -89,7 +89,7 @@ void BM_GerarFaturasFornecedor(benchmark::State& state)
         return true;
     }();
     Q_UNUSED(registrado);
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         const QStringList itens = textos(novosItens(++lote));
         std::unique_ptr<TDmFaturaFornecedorClient> dm(TCustomDM::Criar<TDmFaturaFornecedorClient>());
@@ -122,7 +122,7 @@ BENCHMARK(BM_GerarFaturasFornecedor)->Unit(benchmark::kMillisecond)->UseManualTi
 void BM_GerarFaturasFornecedorLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int lote = 1000;
+    static int lote = 1000; // across repetitions too: each lot is new
     for (auto _ : state) {
         const std::vector<QByteArray> itens = novosItens(++lote);
         std::vector<QByteArray> faturas;

@@ -70,7 +70,7 @@ void BM_ParcelasAdicionaisGerador(benchmark::State& state)
         return true;
     }();
     Q_UNUSED(registrado);
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
@@ -143,7 +143,7 @@ BENCHMARK(BM_ParcelasAdicionaisGerador)->Unit(benchmark::kMillisecond)->UseManua
 void BM_ParcelasAdicionaisLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         ++lote;
         const auto t0 = std::chrono::steady_clock::now();

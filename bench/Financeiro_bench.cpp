@@ -63,7 +63,7 @@ void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
         return true;
     }();
     Q_UNUSED(registrado);
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
@@ -129,7 +129,7 @@ BENCHMARK(BM_GravarLancamentosDmFinanceiro)->Unit(benchmark::kMillisecond)->UseM
 void BM_GravarLancamentosLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         ++lote;
         std::vector<QByteArray> ids;

@@ -99,7 +99,7 @@ TAmostras g_executar, g_executarLibpq, g_venda, g_vendaLibpq;
 void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, TAmostras& amostras)
 {
     std::shared_ptr<TClientConnectionRest> conn = conexao();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         const QByteArray marca = criarLote("Bench liquidar " + QByteArray(dadosVenda ? "venda " : "") + QByteArray::number(++lote));
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
@@ -137,7 +137,7 @@ void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, TAmostras& amo
 void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, TAmostras& amostras)
 {
     PGconn* db = servidor().db();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         const QByteArray marca = criarLote("Bench libpq " + QByteArray(umaTransacao ? "venda " : "") + QByteArray::number(++lote));
         const auto t0 = std::chrono::steady_clock::now();

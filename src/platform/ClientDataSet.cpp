@@ -849,6 +849,28 @@ QVariant TClientDataSet::getFieldValue(const TField& f) const
     return m_store->read(m_calcLayout, buf + m_storeSize, f.m_calcSlot, f.DataType());
 }
 
+std::optional<Currency> TClientDataSet::fieldCurrency(const TField& f) const
+{
+    // What getFieldValue would give, without the QVariant: sums read money fields row by row.
+    const uint8_t* buf = activeBuffer();
+    if (!buf)
+        return Currency();
+    const TRecordLayout* layout = &m_store->layout();
+    int slot = f.m_storeSlot;
+    if (slot < 0) {
+        if (f.m_calcSlot < 0 || (m_peek && !m_peekHasCalc))
+            return Currency();
+        layout = &m_calcLayout;
+        slot = f.m_calcSlot;
+        buf += m_storeSize;
+    }
+    if (layout->kind(slot) != TSlotKind::Currency)
+        return std::nullopt;
+    if (TRecordLayout::isNull(buf, slot))
+        return Currency();
+    return Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout->offset(slot)));
+}
+
 bool TClientDataSet::fieldIsNull(const TField& f) const
 {
     const uint8_t* buf = activeBuffer();
