@@ -76,7 +76,7 @@ void conferir(benchmark::State& state)
         state.SkipWithError("o arquivo baixado difere do enviado");
 }
 
-double g_melhorCliente = 0, g_melhorManual = 0;
+TAmostras g_cliente, g_manual;
 
 void BM_AnexoCliente(benchmark::State& state)
 {
@@ -88,7 +88,7 @@ void BM_AnexoCliente(benchmark::State& state)
         cliente.Baixar(objeto, ambiente().destino);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
-        guardarMelhor(g_melhorCliente, s);
+        guardarAmostra(g_cliente, s);
     }
     conferir(state);
     state.SetBytesProcessed(state.iterations() * kTamanho * 2);
@@ -197,7 +197,7 @@ void BM_AnexoZlibCurl(benchmark::State& state)
         gunzipParaArquivo(recebido, ambiente().destino);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
-        guardarMelhor(g_melhorManual, s);
+        guardarAmostra(g_manual, s);
     }
     curl_easy_cleanup(c);
     conferir(state);
@@ -210,13 +210,7 @@ BENCHMARK(BM_AnexoZlibCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { ambiente(); }, [] {
-        if (g_melhorCliente > 0 && g_melhorManual > 0) {
-            const double ratio = g_melhorCliente / g_melhorManual;
-            std::printf("Anexo de 20 MB, envio e download: cliente %.1f ms, zlib + libcurl %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                        g_melhorCliente * 1000, g_melhorManual * 1000, ratio, kMaxRatio,
-                        ratio <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-            return ratio <= kMaxRatio ? 0 : 2;
-        }
-        return 0;
+        return relatarRazao(u"Anexo de 20 MB, envio e download"_s, "cliente", g_cliente, "zlib + libcurl", g_manual,
+                            kMaxRatio, 0);
     });
 }

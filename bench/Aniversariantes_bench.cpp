@@ -56,7 +56,7 @@ TBenchLocalServer& servidor()
 
 void limpar() { TBenchLocalServer::exec(servidor().db(), "DELETE FROM pessoa WHERE nome LIKE 'Bench aniversário %'"); }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_Aniversariantes(benchmark::State& state)
 {
@@ -75,7 +75,7 @@ void BM_Aniversariantes(benchmark::State& state)
             state.SkipWithError("a lista não trouxe os aniversariantes da consulta");
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -92,7 +92,7 @@ void BM_AniversariantesLibpq(benchmark::State& state)
             state.SkipWithError("a consulta mudou de tamanho");
             return;
         }
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

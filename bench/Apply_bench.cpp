@@ -10,11 +10,11 @@
 using namespace Qt::StringLiterals;
 
 // Saving 1 000 changed rows of a client dataset in one apply through the local server, measured
-// against a hand-written libpq transaction doing the same writes.
+// against a hand-written libpq transaction doing the same writes, pipelined.
 namespace {
 
 constexpr int kRows = 1000;
-constexpr double kMaxApplyRatio = 2.0;
+constexpr double kMaxApplyRatio = 1.1;
 
 const char* const kBenchProviders = R"({"providers": {
   "dspBenchApply": {
@@ -43,7 +43,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_melhorApply = 0, g_melhorLibpq = 0;
+TAmostras g_apply, g_libpq;
 
 
 // Every row's value and quantity change; the save is one ApplyUpdates.
@@ -73,15 +73,15 @@ void BM_ApplyQueryDataSet(benchmark::State& state)
             state.SkipWithError("apply incompleto");
             return;
         }
-        guardarMelhor(g_melhorApply, segundos);
+        guardarAmostra(g_apply, segundos);
         state.SetIterationTime(segundos);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ApplyQueryDataSet)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-// The same updates as one transaction of parameterised statements, each row located by all
-// the columns it was read with, as the server does.
+// The same updates as one transaction of one prepared statement, every row located by all the
+// columns it was read with and the executions pipelined, as the server sends them.
 void BM_ApplyLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
@@ -90,30 +90,38 @@ void BM_ApplyLibpq(benchmark::State& state)
         PGresult* lidos = PQexec(db, "SELECT apply_id, nome, valor, quantidade FROM demo.bench_apply ORDER BY apply_id");
         ++rodada;
         const auto t0 = std::chrono::steady_clock::now();
-        TBenchLocalServer::exec(db, "BEGIN");
-        int tocados = 0;
-        for (int row = 0; row < PQntuples(lidos); ++row) {
-            const QByteArray valor = QByteArray::number(rodada + row), qtd = QByteArray::number(rodada);
-            const char* params[6] = {valor.constData(), qtd.constData(), PQgetvalue(lidos, row, 0),
-                                     PQgetvalue(lidos, row, 1),
-                                     PQgetisnull(lidos, row, 2) ? nullptr : PQgetvalue(lidos, row, 2),
-                                     PQgetisnull(lidos, row, 3) ? nullptr : PQgetvalue(lidos, row, 3)};
-            PGresult* r = PQexecParams(db,
-                                       "UPDATE demo.bench_apply SET valor = $1, quantidade = $2 WHERE apply_id = $3 "
-                                       "AND nome IS NOT DISTINCT FROM $4 AND valor IS NOT DISTINCT FROM $5::numeric "
-                                       "AND quantidade IS NOT DISTINCT FROM $6::integer",
-                                       6, nullptr, params, nullptr, nullptr, 0);
-            tocados += QByteArray(PQcmdTuples(r)).toInt();
-            PQclear(r);
+        qint64 tocados = 0;
+        try {
+            TPipelineLibpq p(db);
+            p.preparar("bench_apply_update",
+                       "UPDATE demo.bench_apply SET valor = $1, quantidade = $2 WHERE apply_id = $3 "
+                       "AND nome IS NOT DISTINCT FROM $4 AND valor IS NOT DISTINCT FROM $5::numeric "
+                       "AND quantidade IS NOT DISTINCT FROM $6::integer",
+                       6);
+            p.comando("BEGIN");
+            const QByteArray qtd = QByteArray::number(rodada);
+            std::vector<QByteArray> valores(size_t(PQntuples(lidos)));
+            for (int row = 0; row < PQntuples(lidos); ++row) {
+                valores[size_t(row)] = QByteArray::number(rodada + row);
+                p.executar("bench_apply_update",
+                           {valores[size_t(row)].constData(), qtd.constData(), PQgetvalue(lidos, row, 0),
+                            PQgetvalue(lidos, row, 1), PQgetisnull(lidos, row, 2) ? nullptr : PQgetvalue(lidos, row, 2),
+                            PQgetisnull(lidos, row, 3) ? nullptr : PQgetvalue(lidos, row, 3)});
+            }
+            p.comando("COMMIT");
+            tocados = p.concluir();
+        } catch (const Exception& e) {
+            PQclear(lidos);
+            state.SkipWithError(qPrintable(e.message()));
+            return;
         }
-        TBenchLocalServer::exec(db, "COMMIT");
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         PQclear(lidos);
         if (tocados != kRows) {
             state.SkipWithError("transação incompleta");
             return;
         }
-        guardarMelhor(g_melhorLibpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -125,13 +133,7 @@ BENCHMARK(BM_ApplyLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTim
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_melhorApply > 0 && g_melhorLibpq > 0) {
-            const double ratio = g_melhorApply / g_melhorLibpq;
-            std::printf("Gravação de %d linhas: ApplyUpdates %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
-                        g_melhorApply * 1000, g_melhorLibpq * 1000, ratio, kMaxApplyRatio,
-                        ratio <= kMaxApplyRatio ? "ok" : "ACIMA DO LIMITE");
-            return ratio <= kMaxApplyRatio ? 0 : 2;
-        }
-        return 0;
+        return relatarRazao(u"Gravação de %1 linhas"_s.arg(kRows), "ApplyUpdates", g_apply, "libpq", g_libpq,
+                            kMaxApplyRatio, 0);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchRatios.h"
 #include "LocalServer.h"
 #include "shell/ClientConnectionRest.h"
 #include "support/PgTestCluster.h"
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 // The local server of a benchmark on the tests' private cluster: the shipped catalogue and
@@ -111,13 +115,15 @@ private:
 
 // The main of a benchmark over the local server: the server is prepared before any benchmark
 // runs (a failure ends the program with 1); relatorio prints the verdict and gives the exit code.
-// Benchmarks of widgets run under a QApplication.
+// Every benchmark repeats five times unless the command line says otherwise. Benchmarks of
+// widgets run under a QApplication.
 template <class TApp = QCoreApplication>
 int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar, const std::function<int()>& relatorio)
 {
     TApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     try {
         preparar();
@@ -128,27 +134,6 @@ int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return relatorio();
-}
-
-// Keeps the best time of a way of doing the same work, for the ratio printed at the end.
-inline void guardarMelhor(double& melhor, double segundos)
-{
-    if (melhor == 0 || segundos < melhor)
-        melhor = segundos;
-}
-
-// The closing line of a benchmark against a hand-written baseline, "<O que>: <Medido> x ms,
-// <Base> y ms, razão r (máximo m): ok", and the program's exit code: 0 within the limit, 2 above
-// it, SemMedida when one of the two did not run.
-inline int relatarRazao(const QString& OQue, const char* Medido, double Segundos, const char* Base, double SegundosBase,
-                        double Maximo, int SemMedida)
-{
-    if (Segundos <= 0 || SegundosBase <= 0)
-        return SemMedida;
-    const double x = Segundos / SegundosBase;
-    std::printf("%s: %s %.1f ms, %s %.1f ms, razão %.2f (máximo %.1f): %s\n", qPrintable(OQue), Medido, Segundos * 1000,
-                Base, SegundosBase * 1000, x, Maximo, x <= Maximo ? "ok" : "ACIMA DO LIMITE");
-    return x <= Maximo ? 0 : 2;
 }
 
 // Runs a statement on the bench's own libpq connection and reads every value of its result, as
@@ -165,3 +150,97 @@ inline int lerResultadoCompleto(PGconn* db, const QByteArray& sql)
     benchmark::DoNotOptimize(bytes);
     return linhas;
 }
+
+// What a hand-written client at its best sends, and the server itself: each statement prepared
+// once per connection, every execution pipelined up to one sync. The executions' counts of rows
+// touched are summed; the first error is thrown once the pipeline is read.
+class TPipelineLibpq
+{
+public:
+    explicit TPipelineLibpq(PGconn* db) : m_db(db)
+    {
+        if (!PQenterPipelineMode(db))
+            throw Exception(QString::fromUtf8(PQerrorMessage(db)));
+    }
+    ~TPipelineLibpq()
+    {
+        if (PQpipelineStatus(m_db) != PQ_PIPELINE_OFF) {
+            PQpipelineSync(m_db);
+            ler();
+        }
+    }
+    TPipelineLibpq(const TPipelineLibpq&) = delete;
+    TPipelineLibpq& operator=(const TPipelineLibpq&) = delete;
+
+    // The statement under that name, prepared in this pipeline unless it already was.
+    void preparar(const char* nome, const char* sql, int parametros)
+    {
+        static std::set<std::pair<PGconn*, std::string>> preparados;
+        if (!preparados.emplace(m_db, nome).second)
+            return;
+        enviado(PQsendPrepare(m_db, nome, sql, parametros, nullptr));
+    }
+    // The statement of that text, prepared under a name of its own the first time, run with text
+    // values (a null QByteArray is SQL NULL); libpq copies them as it sends.
+    void executarSql(const char* sql, std::initializer_list<QByteArray> valores)
+    {
+        static std::map<std::pair<PGconn*, std::string>, std::string> nomes;
+        auto it = nomes.find({m_db, sql});
+        if (it == nomes.end()) {
+            const std::string nome = "bench_p" + std::to_string(nomes.size() + 1);
+            it = nomes.emplace(std::make_pair(m_db, std::string(sql)), nome).first;
+            preparar(nome.c_str(), sql, int(valores.size()));
+        }
+        std::vector<const char*> v;
+        for (const QByteArray& b : valores)
+            v.push_back(b.isNull() ? nullptr : b.constData());
+        executar(it->second.c_str(), v);
+    }
+    // A statement without parameters (BEGIN, COMMIT).
+    void comando(const char* sql) { enviado(PQsendQueryParams(m_db, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)); }
+    // Text values; a null pointer is SQL NULL.
+    void executar(const char* nome, const std::vector<const char*>& valores)
+    {
+        enviado(PQsendQueryPrepared(m_db, nome, int(valores.size()), valores.data(), nullptr, nullptr, 0));
+    }
+    // The sync, every answer read, the pipeline left; the rows touched.
+    qint64 concluir()
+    {
+        if (!PQpipelineSync(m_db))
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_db)));
+        return ler();
+    }
+
+private:
+    void enviado(int ok)
+    {
+        if (!ok)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_db)));
+        ++m_respostas;
+    }
+    qint64 ler()
+    {
+        qint64 tocadas = 0;
+        QString erro;
+        for (int i = 0; i < m_respostas; ++i)
+            while (PGresult* r = PQgetResult(m_db)) {
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+                    tocadas += QByteArray(PQcmdTuples(r)).toLongLong();
+                else if (st != PGRES_PIPELINE_ABORTED && erro.isEmpty())
+                    erro = QString::fromUtf8(PQresultErrorMessage(r));
+                PQclear(r);
+            }
+        m_respostas = 0;
+        // The sync's own answer.
+        if (PGresult* r = PQgetResult(m_db))
+            PQclear(r);
+        PQexitPipelineMode(m_db);
+        if (!erro.isEmpty())
+            throw Exception(erro);
+        return tocadas;
+    }
+
+    PGconn* m_db;
+    int m_respostas = 0;
+};

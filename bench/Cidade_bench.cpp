@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 // Resolving typed city names over a register the size of Brazil's (5 570 cities) through the
-// city lookup, against a hand-written loop over a vector of the names already normalised.
+// city lookup, against a hand-written hash of the names already normalised.
 namespace {
 
 constexpr int kCidades = 5570;
@@ -127,18 +128,20 @@ void BM_CidadeIDPorNome(benchmark::State& state)
 }
 BENCHMARK(BM_CidadeIDPorNome)->Unit(benchmark::kMillisecond);
 
-// By hand: the names normalised once, each search normalised and compared in a loop.
-void BM_LacoManual(benchmark::State& state)
+// By hand: the names normalised once into a hash, each search normalised and looked up there.
+void BM_HashManual(benchmark::State& state)
 {
     TRegistro& r = registro();
     struct TLinha
     {
-        QString nome, uf, id;
+        QString uf, id;
     };
-    std::vector<TLinha> linhas;
+    std::unordered_multimap<QString, TLinha> linhas;
+    linhas.reserve(r.cidades.size());
     r.cidade->cdsCidade->First();
     for (const TCidadeGerada& c : r.cidades) {
-        linhas.push_back({TStringUtils::RemoverCaracteresEspeciais(c.nome).toCaseFolded(), c.uf, r.cidade->CIDADE_ID->AsString()});
+        linhas.emplace(TStringUtils::RemoverCaracteresEspeciais(c.nome).toCaseFolded(),
+                       TLinha{c.uf, r.cidade->CIDADE_ID->AsString()});
         r.cidade->cdsCidade->Next();
     }
     int achadas = 0;
@@ -147,11 +150,9 @@ void BM_LacoManual(benchmark::State& state)
         for (const TBusca& b : r.procuradas) {
             const QString nome = TStringUtils::RemoverCaracteresEspeciais(b.nome).toCaseFolded();
             const QString* id = nullptr;
-            for (const TLinha& l : linhas)
-                if (l.nome == nome && (b.uf.isEmpty() || l.uf.compare(b.uf, Qt::CaseInsensitive) == 0)) {
-                    id = &l.id;
-                    break;
-                }
+            for (auto [it, fim] = linhas.equal_range(nome); it != fim && !id; ++it)
+                if (b.uf.isEmpty() || it->second.uf.compare(b.uf, Qt::CaseInsensitive) == 0)
+                    id = &it->second.id;
             achadas += id ? 1 : 0;
         }
         benchmark::DoNotOptimize(achadas);
@@ -160,7 +161,7 @@ void BM_LacoManual(benchmark::State& state)
         state.SkipWithError("cidade não encontrada");
     state.SetItemsProcessed(state.iterations() * kBuscas);
 }
-BENCHMARK(BM_LacoManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashManual)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
     if (!runBenchmarks(argc, argv, reporter))
         return 1;
     const Target targets[] = {
-        {"CidadeIDPorNome / laço manual", reporter.ratio("BM_CidadeIDPorNome", "BM_LacoManual"), kMaxRatio, "x"},
+        {"CidadeIDPorNome / hash", reporter.ratio("BM_CidadeIDPorNome", "BM_HashManual"), kMaxRatio, "x"},
     };
     return printTargets(targets) ? 0 : 2;
 }

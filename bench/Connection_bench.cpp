@@ -27,8 +27,8 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kClients = 20;
 constexpr int kCallsPerClient = 200;
-constexpr double kMaxFetchRatio = 2.5;
-constexpr double kMaxQueryDataSetRatio = 1.2;
+constexpr double kMaxFetchRatio = 1.3;
+constexpr double kMaxQueryDataSetRatio = 1.05;
 
 const char* const kBenchProviders = R"({"providers": {
   "dspBenchItem": {
@@ -89,7 +89,7 @@ private:
 };
 
 // Best time of one fetch per way, for the ratio printed at the end.
-double g_melhorCliente = 0, g_melhorLibpq = 0, g_melhorQueryDataSet = 0;
+TAmostras g_cliente, g_libpq, g_queryDataSet;
 
 
 void BM_FetchConexaoCliente(benchmark::State& state)
@@ -102,7 +102,7 @@ void BM_FetchConexaoCliente(benchmark::State& state)
         conn->GetRecords(u"dspBenchItem"_s, -1, recs, 0, {}, {}, {}, data);
         TClientDataSet ds;
         ds.setData(data);
-        guardarMelhor(g_melhorCliente, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        guardarAmostra(g_cliente, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (recs != kRows || ds.RecordCount() != kRows) {
             state.SkipWithError("fetch incompleto");
             return;
@@ -124,7 +124,7 @@ void BM_FetchQueryDataSet(benchmark::State& state)
         ds.Close(); // the previous rows go outside the timing, as the raw fetch's dataset does
         const auto t0 = std::chrono::steady_clock::now();
         ds.Open();
-        guardarMelhor(g_melhorQueryDataSet,
+        guardarAmostra(g_queryDataSet,
                       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (ds.ClientConnection().get() != static_cast<IClientConnection*>(conn.get())) {
             state.SkipWithError("conexão do registro não é a do bench");
@@ -153,7 +153,7 @@ void BM_FetchLibpq(benchmark::State& state)
                 if (!PQgetisnull(r, row, c))
                     bytes += size_t(PQgetlength(r, row, c)) + size_t(PQgetvalue(r, row, c)[0]);
         PQclear(r);
-        guardarMelhor(g_melhorLibpq, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        guardarAmostra(g_libpq, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (n != kRows) {
             state.SkipWithError("consulta incompleta");
             return;
@@ -277,21 +277,10 @@ BENCHMARK(BM_CargaClientesConcorrentes)->Unit(benchmark::kMillisecond)->UseManua
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { TBenchServer::instance(); }, [] {
-        // Reported only: the exit code stays that of the connection against libpq.
-        if (g_melhorQueryDataSet > 0 && g_melhorCliente > 0) {
-            const double ratio = g_melhorQueryDataSet / g_melhorCliente;
-            std::printf("Abertura de %d linhas: TQueryDataSet %.1f ms, busca direta %.1f ms, razão %.2f (máximo %.1f): "
-                        "%s\n",
-                        kRows, g_melhorQueryDataSet * 1000, g_melhorCliente * 1000, ratio, kMaxQueryDataSetRatio,
-                        ratio <= kMaxQueryDataSetRatio ? "ok" : "ACIMA DO LIMITE");
-        }
-        if (g_melhorCliente > 0 && g_melhorLibpq > 0) {
-            const double ratio = g_melhorCliente / g_melhorLibpq;
-            std::printf("Busca de %d linhas: conexão %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", kRows,
-                        g_melhorCliente * 1000, g_melhorLibpq * 1000, ratio, kMaxFetchRatio,
-                        ratio <= kMaxFetchRatio ? "ok" : "ACIMA DO LIMITE");
-            return ratio <= kMaxFetchRatio ? 0 : 2;
-        }
-        return 0;
+        const int abertura = relatarRazao(u"Abertura de %1 linhas"_s.arg(kRows), "TQueryDataSet", g_queryDataSet,
+                                          "busca direta", g_cliente, kMaxQueryDataSetRatio, 0);
+        const int busca =
+            relatarRazao(u"Busca de %1 linhas"_s.arg(kRows), "conexão", g_cliente, "libpq", g_libpq, kMaxFetchRatio, 0);
+        return std::max(abertura, busca);
     });
 }

@@ -96,10 +96,9 @@ BENCHMARK(BM_MergeManual)->Arg(2000)->Arg(50000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const Target targets[] = {
         {"merge sent / manual, 2 000 rows", reporter.ratio("BM_MergeSentDelta/2000", "BM_MergeManual/2000"), 20, "x"},

@@ -1,3 +1,4 @@
+#include "BenchRatios.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
 
@@ -22,12 +23,13 @@ struct TForma
 {
     int colunas;
     double nulos; // share of null cells
+    int linhas;   // 0: about 8 MB of packet
 };
 
 const std::map<std::string, TForma> kFormas = {
-    {"ordinary", {20, 0.1}},
-    {"wide", {400, 0.1}},
-    {"sparse", {4096, 0.995}},
+    {"ordinary", {20, 0.1, 0}},
+    {"wide", {400, 0.1, 0}},
+    {"sparse", {4096, 0.995, 65536}},
 };
 
 // Columns cycle through integer, text, currency, date, date-time, Boolean and large integer.
@@ -88,13 +90,45 @@ size_t heapEmUso()
     return m.uordblks + m.hblkhd;
 }
 
-std::map<std::string, double> g_razoes;
+std::map<std::string, double> g_razoes, g_razoesManuais;
+
+// The baseline: what a hand-written reader keeps, one struct per filled cell (its column and
+// value) in a vector per row.
+struct TCelulaManual
+{
+    int coluna;
+    qint64 inteiro;
+    QByteArray texto;
+};
+
+size_t memoriaManual(const QByteArray& p)
+{
+    const size_t antes = heapEmUso();
+    std::vector<std::vector<TCelulaManual>> linhas;
+    {
+        TDataPacketReader r(p);
+        TPacketCell cell;
+        const int n = int(r.fields().size());
+        while (!r.atEnd()) {
+            std::vector<TCelulaManual> linha;
+            for (int c = 0; c < n; ++c) {
+                r.readCell(cell);
+                if (!cell.null)
+                    linha.push_back({c, cell.i, cell.bytes.isEmpty() ? QByteArray() : cell.bytes.toByteArray()});
+            }
+            linha.shrink_to_fit();
+            linhas.push_back(std::move(linha));
+        }
+    }
+    const size_t depois = heapEmUso();
+    benchmark::DoNotOptimize(linhas.data());
+    return depois - antes;
+}
 
 void BM_MemoriaDoDataSet(benchmark::State& state, const std::string& forma)
 {
     const TForma f = kFormas.at(forma);
-    // About 8 MB of packet whatever the shape.
-    const int linhas = std::max(1, int(8e6 / (f.colunas * (1 - f.nulos) * 12 + f.colunas / 8.0)));
+    const int linhas = f.linhas > 0 ? f.linhas : std::max(1, int(8e6 / (f.colunas * (1 - f.nulos) * 12 + f.colunas / 8.0)));
     const QByteArray p = pacote(f, linhas);
     double razao = 0;
     for (auto _ : state) {
@@ -104,6 +138,9 @@ void BM_MemoriaDoDataSet(benchmark::State& state, const std::string& forma)
         benchmark::DoNotOptimize(ds.RecordCount());
         razao = double(heapEmUso() - antes) / double(p.size());
     }
+    const double manual = double(memoriaManual(p)) / double(p.size());
+    state.counters["vector_of_structs_per_packet_byte"] = manual;
+    g_razoesManuais[forma] = manual;
     state.counters["rows"] = linhas;
     state.counters["packet_MB"] = double(p.size()) / 1e6;
     state.counters["memory_per_packet_byte"] = razao;
@@ -120,30 +157,28 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     struct TAlvo
     {
         const char* forma;
-        double limite; // 0: reported only
+        double limite;
     };
-    const TAlvo alvos[] = {{"ordinary", 2}, {"wide", 0}, {"sparse", 0}};
-    std::printf("\n%-34s %10s %8s\n", "dataset memory / packet size", "measured", "target");
+    // Nulls and empty cells of a sparse packet must cost close to nothing.
+    const TAlvo alvos[] = {{"ordinary", 1.5}, {"wide", 1.5}, {"sparse", 3}};
+    printTargetsHeader("dataset memory / packet size");
     bool ok = true;
     for (const TAlvo& a : alvos) {
         const auto it = g_razoes.find(a.forma);
-        if (it == g_razoes.end()) {
-            std::printf("%-34s %10s\n", a.forma, "not run");
-            continue;
-        }
-        const bool met = a.limite <= 0 || it->second <= a.limite;
-        ok = ok && met;
-        if (a.limite > 0)
-            std::printf("%-34s %9.2fx %7.2fx  %s\n", a.forma, it->second, a.limite, met ? "ok" : "MISSED");
-        else
-            std::printf("%-34s %9.2fx %8s  (bounded by the packet memory budget, %lld MiB)\n", a.forma, it->second, "-",
-                        packetMemoryBudget() / (1024 * 1024));
+        ok = printTarget(a.forma, it == g_razoes.end() ? TRazao() : TRazao(it->second), a.limite, "x") && ok;
     }
+    for (const TAlvo& a : alvos)
+        if (g_razoes.count(a.forma) && g_razoesManuais.count(a.forma))
+            std::printf("%-44s %9.3fx  (a vector of structs of the filled cells: %.3fx the packet)\n", a.forma,
+                        g_razoes[a.forma] / g_razoesManuais[a.forma], g_razoesManuais[a.forma]);
+    std::printf("(the packet memory budget is %lld MiB)\n", packetMemoryBudget() / (1024 * 1024));
     return ok ? 0 : 1;
 }

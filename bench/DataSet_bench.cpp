@@ -452,23 +452,22 @@ int main(int argc, char** argv)
     // First, while the process is still small.
     const MemoryResult memory = measureMemory();
 
-    benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
 
     auto ratio = [&](const char* a, const char* b) { return reporter.ratio(a, b); };
     const Target targets[] = {
-        {"load 100k x 20 / libpq fetch", ratio("BM_LoadPacket_100k/manual_time", "BM_LibpqFetch_100k/manual_time"), 0.5, "x"},
-        {"filter 1M / hand loop", ratio("BM_FilterExpression_1M/manual_time", "BM_FilterHandLoop_1M/manual_time"), 3, "x"},
-        {"order 1M / std::stable_sort", ratio("BM_SortIndex_1M/manual_time", "BM_SortStdStable_1M/manual_time"), 2, "x"},
+        {"load 100k x 20 / libpq fetch", ratio("BM_LoadPacket_100k/manual_time", "BM_LibpqFetch_100k/manual_time"), 0.25, "x"},
+        {"filter 1M / hand loop", ratio("BM_FilterExpression_1M/manual_time", "BM_FilterHandLoop_1M/manual_time"), 2, "x"},
+        {"order 1M / std::stable_sort", ratio("BM_SortIndex_1M/manual_time", "BM_SortStdStable_1M/manual_time"), 1.0, "x"},
         // An index: 100 times the rows must cost far less than 100 times the time.
         {"indexed locate 1M / 10k", ratio("BM_LocateIndexed/1000000", "BM_LocateIndexed/10000"), 10, "x"},
         {"indexed locate 1M / 100k", ratio("BM_LocateIndexed/1000000", "BM_LocateIndexed/100000"), 4, "x"},
-        {"memory peak / payload", memory.ok ? memory.peakBytes / memory.payloadBytes : -1, 2, "x"},
+        {"memory peak / payload", memory.ok ? memory.peakBytes / memory.payloadBytes : -1, 1.5, "x"},
     };
     std::printf("\nMemory, 1M rows x (5 integers, 5 texts): payload %.1f MB, peak growth %.1f MB, retained %.1f MB\n",
                 memory.payloadBytes / 1e6, memory.peakBytes / 1e6, memory.retainedBytes / 1e6);
     const bool allMet = printTargets(targets);
-    benchmark::Shutdown();
     return allMet ? 0 : 1;
 }

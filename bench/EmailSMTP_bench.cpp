@@ -1,3 +1,4 @@
+#include "BenchRatios.h"
 #include "ParSMTP.h"
 #include "platform/Exception.h"
 #include "registers/EnviadorEmailCliente.h"
@@ -47,13 +48,8 @@ TAmbienteEmail& ambienteEmail()
     return *a;
 }
 
-double g_melhorEnviador = 0, g_melhorCurl = 0;
+TAmostras g_enviador, g_curl;
 
-void guardarMelhorEmail(double& melhor, double s)
-{
-    if (melhor == 0 || s < melhor)
-        melhor = s;
-}
 
 void BM_EnviadorEmailCliente(benchmark::State& state)
 {
@@ -81,7 +77,7 @@ void BM_EnviadorEmailCliente(benchmark::State& state)
         loop.exec();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
-        guardarMelhorEmail(g_melhorEnviador, s);
+        guardarAmostra(g_enviador, s);
         enviados = e.Enviados();
         benchmark::DoNotOptimize(progresso);
     }
@@ -140,7 +136,7 @@ void BM_CurlSMTP(benchmark::State& state)
         curl_easy_cleanup(c);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
-        guardarMelhorEmail(g_melhorCurl, s);
+        guardarAmostra(g_curl, s);
     }
     if (enviados != kMensagens)
         state.SkipWithError("nem todas as mensagens foram enviadas");
@@ -153,8 +149,9 @@ BENCHMARK(BM_CurlSMTP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     try {
         ambienteEmail();
@@ -164,12 +161,5 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_melhorEnviador > 0 && g_melhorCurl > 0) {
-        const double ratio = g_melhorEnviador / g_melhorCurl;
-        std::printf("%d mensagens SMTP: enviador %.1f ms, libcurl %.1f ms, razão %.2f (máximo %.1f): %s\n", kMensagens,
-                    g_melhorEnviador * 1000, g_melhorCurl * 1000, ratio, kMaxRatio,
-                    ratio <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return ratio <= kMaxRatio ? 0 : 2;
-    }
-    return 0;
+    return relatarRazao(u"%1 mensagens SMTP"_s.arg(kMensagens), "enviador", g_enviador, "libcurl", g_curl, kMaxRatio, 0);
 }

@@ -80,7 +80,7 @@ QByteArray novaVenda(PGconn* db)
     return id;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 QByteArray contar(const QByteArray& sql)
 {
@@ -129,7 +129,7 @@ void BM_ExcluirPagamentosBuilder(benchmark::State& state)
             state.SkipWithError(QByteArray("excluídos: " + excluidos).constData());
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -166,7 +166,7 @@ void BM_ExcluirPagamentosLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -105,7 +105,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_ExtratoConta(benchmark::State& state)
 {
@@ -136,7 +136,7 @@ void BM_ExtratoConta(benchmark::State& state)
             state.SkipWithError("o extrato não trouxe os movimentos e saldos do período");
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -153,7 +153,7 @@ void BM_ExtratoContaLibpq(benchmark::State& state)
             state.SkipWithError("a consulta não trouxe os movimentos e saldos do período");
             return;
         }
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

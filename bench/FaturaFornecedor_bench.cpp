@@ -74,7 +74,7 @@ QStringList textos(const std::vector<QByteArray>& ids)
     return l;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_GerarFaturasFornecedor(benchmark::State& state)
 {
@@ -89,7 +89,7 @@ void BM_GerarFaturasFornecedor(benchmark::State& state)
         return true;
     }();
     Q_UNUSED(registrado);
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         const QStringList itens = textos(novosItens(++lote));
         std::unique_ptr<TDmFaturaFornecedorClient> dm(TCustomDM::Criar<TDmFaturaFornecedorClient>());
@@ -113,7 +113,7 @@ void BM_GerarFaturasFornecedor(benchmark::State& state)
             state.SkipWithError("geração recusada");
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -122,7 +122,7 @@ BENCHMARK(BM_GerarFaturasFornecedor)->Unit(benchmark::kMillisecond)->UseManualTi
 void BM_GerarFaturasFornecedorLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int lote = 1000;
+    static int lote = 1000; // across repetitions too: each lot is new
     for (auto _ : state) {
         const std::vector<QByteArray> itens = novosItens(++lote);
         std::vector<QByteArray> faturas;
@@ -169,7 +169,7 @@ void BM_GerarFaturasFornecedorLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -57,7 +57,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_dm = 0, g_libpq = 0, g_abertura = 0;
+TAmostras g_dm, g_libpq, g_abertura;
 
 void BM_FaturaItemSelecao(benchmark::State& state)
 {
@@ -84,7 +84,7 @@ void BM_FaturaItemSelecao(benchmark::State& state)
             state.SkipWithError("seleção incompleta");
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -107,7 +107,7 @@ void BM_FaturaItemAbertura(benchmark::State& state)
             state.SkipWithError("abertura incompleta");
             return;
         }
-        guardarMelhor(g_abertura, segundos);
+        guardarAmostra(g_abertura, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -136,7 +136,7 @@ void BM_FaturaItemLibpq(benchmark::State& state)
             state.SkipWithError("leitura incompleta");
             return;
         }
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

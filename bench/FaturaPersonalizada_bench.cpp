@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kProdutos = 100000;
-constexpr double kMaximo = 2.0;
+constexpr double kMaximo = 1.5;
 
 const char* const CamposValor[] = {"VALOR_FATURADO", "TOTAL_PRODUTOS", "ABATIMENTOS", "DESCONTO", "TAXA_DU",
                                    "DESCONTO_TAXA_DU", "TAXA_RAV", "DESCONTO_TAXA_RAV", "TAXA_SERVICO", "RETENCAO_ISS"};

@@ -56,7 +56,7 @@ void limpar() { TBenchLocalServer::exec(servidor().db(), "DELETE FROM financeiro
 
 QByteArray novoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(); }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_ParcelasAdicionaisGerador(benchmark::State& state)
 {
@@ -70,7 +70,7 @@ void BM_ParcelasAdicionaisGerador(benchmark::State& state)
         return true;
     }();
     Q_UNUSED(registrado);
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
@@ -134,7 +134,7 @@ void BM_ParcelasAdicionaisGerador(benchmark::State& state)
             state.SkipWithError(QByteArray(QByteArray("gravados: ") + contagem).constData());
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -143,12 +143,13 @@ BENCHMARK(BM_ParcelasAdicionaisGerador)->Unit(benchmark::kMillisecond)->UseManua
 void BM_ParcelasAdicionaisLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         ++lote;
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            TBenchLocalServer::exec(db, "BEGIN");
+            TPipelineLibpq p(db);
+            p.comando("BEGIN");
             const int total = kParcelas + 1;
             for (int k = 1; k <= total; ++k) {
                 const QByteArray id = novoId();
@@ -156,7 +157,7 @@ void BM_ParcelasAdicionaisLibpq(benchmark::State& state)
                     "Bench parcela libpq " + QByteArray::number(lote) + ' ' + QByteArray::number(k) + '/' + QByteArray::number(total);
                 const QByteArray numero = "L" + QByteArray::number(lote) + (k == 1 ? "-1" : "");
                 const QByteArray valor = "510.0000";
-                TBenchLocalServer::execParams(db,
+                p.executarSql(
                               "INSERT INTO financeiro (financeiro_id, empresa_id, numero, descricao, vencimento, valor, valor_final, "
                               "movimento, pessoa_id, cancelado, emissao, moeda, boleto_cambio, boleto_valor, boleto_emitido, "
                               "cobranca_situacao, cobranca_situacao_anterior, status_pagamento, periodicidade, tipo_recorrencia, "
@@ -165,33 +166,34 @@ void BM_ParcelasAdicionaisLibpq(benchmark::State& state)
                               {id, kEmpresa.toLatin1(), numero, descricao,
                                QDate(2031, 1, 31).addDays(7 * (k - 1)).toString(Qt::ISODate).toLatin1(), valor, g_pessoa,
                                k == 1 ? "0" : "3"});
-                TBenchLocalServer::execParams(db, "INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'financeiro')",
+                p.executarSql("INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'financeiro')",
                               {id, "Descrição: \"" + descricao + "\"\r\nValor: \"" + valor + "\""});
                 for (int c = 0; c < 5; ++c)
-                    TBenchLocalServer::execParams(db,
+                    p.executarSql(
                                   "INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, categoria_financeiro_id, "
                                   "tipo, descricao, valor, valor_original, origem) VALUES ($1, $2, $3, 'D', $4, $5, 0, 'manual')",
                                   {novoId(), id, kCategorias[c], "Linha " + QByteArray::number(c),
                                    Currency::fromCents(10000 + c * 100).toString(4).toLatin1()});
                 for (int c = 0; c < 2; ++c) {
-                    TBenchLocalServer::execParams(db,
+                    p.executarSql(
                                   "INSERT INTO financeiro_centro_custo (financeiro_centro_custo_id, financeiro_id, centro_custo_id, "
                                   "percentual) VALUES ($1, $2, $3, $4)",
                                   {novoId(), id, kCentros[c], c == 0 ? "60" : "40"});
-                    TBenchLocalServer::execParams(db,
+                    p.executarSql(
                                   "INSERT INTO financeiro_rateio (financeiro_rateio_id, financeiro_id, empresa_id, percentual) "
                                   "VALUES ($1, $2, $3, $4)",
                                   {novoId(), id, (c == 0 ? kEmpresa : kEmpresaPraia).toLatin1(), c == 0 ? "70" : "30"});
                 }
             }
-            TBenchLocalServer::exec(db, "COMMIT");
+            p.comando("COMMIT");
+            p.concluir();
         } catch (const Exception& e) {
             PQclear(PQexec(db, "ROLLBACK"));
             state.SkipWithError(qPrintable(e.message()));
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -48,7 +48,7 @@ TBenchLocalServer& servidor()
 
 void limpar() { TBenchLocalServer::exec(servidor().db(), "DELETE FROM financeiro WHERE descricao LIKE 'Bench %'"); }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
 {
@@ -63,7 +63,7 @@ void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
         return true;
     }();
     Q_UNUSED(registrado);
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
         dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
@@ -120,7 +120,7 @@ void BM_GravarLancamentosDmFinanceiro(benchmark::State& state)
             state.SkipWithError(QByteArray(QByteArray("linhas gravadas: ") + contagem).constData());
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -129,7 +129,7 @@ BENCHMARK(BM_GravarLancamentosDmFinanceiro)->Unit(benchmark::kMillisecond)->UseM
 void BM_GravarLancamentosLibpq(benchmark::State& state)
 {
     PGconn* db = servidor().db();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         ++lote;
         std::vector<QByteArray> ids;
@@ -137,7 +137,8 @@ void BM_GravarLancamentosLibpq(benchmark::State& state)
             ids.push_back(QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1());
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            TBenchLocalServer::exec(db, "BEGIN");
+            TPipelineLibpq p(db);
+            p.comando("BEGIN");
             for (int i = 0; i < kLancamentos; ++i) {
                 const QByteArray& id = ids[size_t(i)];
                 const QByteArray descricao = "Bench libpq " + QByteArray::number(lote) + '-' + QByteArray::number(i);
@@ -149,7 +150,7 @@ void BM_GravarLancamentosLibpq(benchmark::State& state)
                     valores[c] = v.toString(4).toLatin1();
                 }
                 const QByteArray valor = total.toString(4).toLatin1();
-                TBenchLocalServer::execParams(db,
+                p.executarSql(
                               "INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, valor, valor_final, "
                               "movimento, pessoa_id, cancelado, emissao, moeda, boleto_cambio, boleto_valor, boleto_emitido, "
                               "cobranca_situacao, cobranca_situacao_anterior, status_pagamento, periodicidade, tipo_recorrencia, "
@@ -157,29 +158,30 @@ void BM_GravarLancamentosLibpq(benchmark::State& state)
                               "'C', $6, '0', current_date, 'BRL', 1, 0, '0', 0, 0, 0, 0, 0, false, false, 'normal', false, false)",
                               {id, kEmpresa.toLatin1(), descricao, QDate(2027, 1, 1 + i % 28).toString(Qt::ISODate).toLatin1(),
                                valor, g_pessoa});
-                TBenchLocalServer::execParams(db, "INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'financeiro')",
+                p.executarSql("INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, 'Inserção', $2, 'financeiro')",
                               {id, "Descrição: \"" + descricao + "\"\r\nValor: \"" + valor + "\""});
                 for (int c = 0; c < 3; ++c)
-                    TBenchLocalServer::execParams(db,
+                    p.executarSql(
                                   "INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, categoria_financeiro_id, "
                                   "tipo, valor, valor_original, origem) VALUES ($1, $2, $3, $4, $5, 0, 'manual')",
                                   {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kCategorias[c],
                                    c == 2 ? "D" : "R", valores[c]});
                 for (int c = 0; c < 2; ++c)
-                    TBenchLocalServer::execParams(db,
+                    p.executarSql(
                                   "INSERT INTO financeiro_centro_custo (financeiro_centro_custo_id, financeiro_id, centro_custo_id, "
                                   "percentual) VALUES ($1, $2, $3, $4)",
                                   {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kCentros[c],
                                    c == 0 ? "60" : "40"});
             }
-            TBenchLocalServer::exec(db, "COMMIT");
+            p.comando("COMMIT");
+            p.concluir();
         } catch (const Exception& e) {
             PQclear(PQexec(db, "ROLLBACK"));
             state.SkipWithError(qPrintable(e.message()));
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -295,9 +295,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
 
     const Target alvos[] = {
         {"xlsx 100k x 10 / libxlsxwriter",
@@ -308,6 +308,5 @@ int main(int argc, char** argv)
          reporter.ratio("BM_PivotGrid_1M/iterations:3/manual_time", "BM_UnorderedMapAggregation_1M/iterations:3/manual_time"), 3, "x"},
     };
     const bool todos = printTargets(alvos);
-    benchmark::Shutdown();
     return todos ? 0 : 1;
 }

@@ -17,11 +17,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 // The grid control against what a screen would otherwise use: a bare QTableView over a plain
-// model of std::vector rows, and std::stable_sort of the grouping keys. 1,000,000 rows of 10
+// model of std::vector rows, and a hash of the grouping keys. 1,000,000 rows of 10
 // mixed columns, offscreen; main() prints the ratios and fails when one is off its target.
 namespace {
 
@@ -208,6 +210,40 @@ void BM_TableViewSetModelAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_TableViewSetModelAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The first paint after binding, alone: what binding leaves for the paint shows here.
+void BM_GridFirstPaint(benchmark::State& state)
+{
+    TFixture& fx = fixture();
+    TGridTeste g;
+    for (auto _ : state) {
+        g.view->DataController()->SetDataSet(nullptr);
+        QApplication::processEvents();
+        g.view->DataController()->SetDataSet(&fx.ds);
+        const auto inicio = Clock::now();
+        g.grid.repaint();
+        state.SetIterationTime(seconds(inicio));
+    }
+    if (g.view->DataController()->RowCount() != kRows)
+        state.SkipWithError("rows");
+}
+BENCHMARK(BM_GridFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_TableViewFirstPaint(benchmark::State& state)
+{
+    TFixture& fx = fixture();
+    TModeloVetor modelo(fx.linhas);
+    TTabelaTeste t(modelo);
+    for (auto _ : state) {
+        t.tabela.setModel(nullptr);
+        QApplication::processEvents();
+        t.tabela.setModel(&modelo);
+        const auto inicio = Clock::now();
+        t.tabela.repaint();
+        state.SetIterationTime(seconds(inicio));
+    }
+}
+BENCHMARK(BM_TableViewFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_GridScrollPage(benchmark::State& state)
 {
     TFixture& fx = fixture();
@@ -266,19 +302,29 @@ void BM_GridGroupByText(benchmark::State& state)
 }
 BENCHMARK(BM_GridGroupByText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_StableSortKeys(benchmark::State& state)
+// By hand: each row's index appended to its key's group in a hash of the 24 keys, the groups
+// then put in the order of their keys.
+void BM_HashGroupKeys(benchmark::State& state)
 {
     TFixture& fx = fixture();
+    size_t grupos = 0;
     for (auto _ : state) {
-        std::vector<QString> chaves = fx.cidades;
         const auto inicio = Clock::now();
-        // The plain binary order of the texts: the cheapest sort of these keys there is.
-        std::stable_sort(chaves.begin(), chaves.end());
+        std::unordered_map<QString, std::vector<uint32_t>> porChave;
+        for (uint32_t i = 0; i < uint32_t(fx.cidades.size()); ++i)
+            porChave[fx.cidades[i]].push_back(i);
+        std::vector<const std::pair<const QString, std::vector<uint32_t>>*> ordem;
+        for (const auto& g : porChave)
+            ordem.push_back(&g);
+        std::sort(ordem.begin(), ordem.end(), [](auto* a, auto* b) { return a->first < b->first; });
         state.SetIterationTime(seconds(inicio));
-        benchmark::DoNotOptimize(chaves.data());
+        grupos = ordem.size();
+        benchmark::DoNotOptimize(ordem.data());
     }
+    if (grupos != size_t(kCidadesCount))
+        state.SkipWithError("groups");
 }
-BENCHMARK(BM_StableSortKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HashGroupKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -288,18 +334,19 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fixture();
-    benchmark::Initialize(&argc, argv);
     RecordingReporter relatorio;
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    if (!runBenchmarks(argc, argv, relatorio))
+        return 1;
     const Target metas[] = {
         {"set dataset + paint / QTableView", relatorio.ratio("BM_GridSetDataSetAndPaint/iterations:10/manual_time",
                                                              "BM_TableViewSetModelAndPaint/iterations:10/manual_time"), 2, "x"},
         {"scroll one page / QTableView", relatorio.ratio("BM_GridScrollPage/iterations:200/manual_time",
                                                          "BM_TableViewScrollPage/iterations:200/manual_time"), 2, "x"},
-        {"group by text / std::stable_sort", relatorio.ratio("BM_GridGroupByText/iterations:5/manual_time",
-                                                             "BM_StableSortKeys/iterations:5/manual_time"), 2, "x"},
+        {"first paint alone / QTableView", relatorio.ratio("BM_GridFirstPaint/iterations:10/manual_time",
+                                                           "BM_TableViewFirstPaint/iterations:10/manual_time"), 2, "x"},
+        {"group by text / hash of the keys", relatorio.ratio("BM_GridGroupByText/iterations:5/manual_time",
+                                                             "BM_HashGroupKeys/iterations:5/manual_time"), 2, "x"},
     };
     const bool todas = printTargets(metas, "ratio (1M rows x 10 columns)");
-    benchmark::Shutdown();
     return todas ? 0 : 1;
 }

@@ -114,14 +114,13 @@ BENCHMARK(BM_DividirEAcrescentarManual)->Unit(benchmark::kMillisecond)->MinTime(
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const Target targets[] = {
         {"CSV 100k read+load / split+append", reporter.ratio("BM_ImportacaoCsv/min_time:2.000", "BM_DividirEAcrescentarManual/min_time:2.000"), 2,
          "x"},
     };
     const bool allMet = printTargets(targets);
-    benchmark::Shutdown();
     return allMet ? 0 : 1;
 }

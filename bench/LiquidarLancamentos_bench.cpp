@@ -31,7 +31,7 @@ namespace {
 const int kLancamentos = qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR") > 0
                              ? qEnvironmentVariableIntValue("ZINVO_BENCH_LIQUIDAR")
                              : 10000;
-constexpr double kMaximoPorLancamento = 3.0;
+constexpr double kMaximoPorLancamento = 2.0;
 constexpr double kMaximoNumaGravacao = 2.0;
 const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
@@ -94,12 +94,12 @@ std::shared_ptr<TClientConnectionRest> conexao()
     return conn;
 }
 
-double g_executar = 0, g_executarLibpq = 0, g_venda = 0, g_vendaLibpq = 0;
+TAmostras g_executar, g_executarLibpq, g_venda, g_vendaLibpq;
 
-void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, double& melhor)
+void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, TAmostras& amostras)
 {
     std::shared_ptr<TClientConnectionRest> conn = conexao();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         const QByteArray marca = criarLote("Bench liquidar " + QByteArray(dadosVenda ? "venda " : "") + QByteArray::number(++lote));
         std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
@@ -129,15 +129,15 @@ void liquidarPeloModulo(benchmark::State& state, bool dadosVenda, double& melhor
             state.SkipWithError("lançamentos não liquidados");
             return;
         }
-        guardarMelhor(melhor, segundos);
+        guardarAmostra(amostras, segundos);
         state.SetIterationTime(segundos);
     }
 }
 
-void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melhor)
+void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, TAmostras& amostras)
 {
     PGconn* db = servidor().db();
-    int lote = 0;
+    static int lote = 0; // across repetitions too: each lot is new
     for (auto _ : state) {
         const QByteArray marca = criarLote("Bench libpq " + QByteArray(umaTransacao ? "venda " : "") + QByteArray::number(++lote));
         const auto t0 = std::chrono::steady_clock::now();
@@ -165,24 +165,31 @@ void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melho
                 PQclear(d);
             }
             const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
-            if (umaTransacao)
-                TBenchLocalServer::exec(db, "BEGIN");
-            for (const auto& [id, valor, forma] : linhas) {
-                if (!umaTransacao)
+            const char* const liquidar = "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1";
+            const char* const movimento =
+                "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
+                "valor_origem, cambio, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL')";
+            if (umaTransacao) {
+                // One save: every statement pipelined in one transaction, as the server sends them.
+                TPipelineLibpq p(db);
+                p.comando("BEGIN");
+                for (const auto& [id, valor, forma] : linhas) {
+                    p.executarSql(liquidar, {id, hoje});
+                    p.executarSql(movimento, {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta,
+                                              forma, hoje, valor});
+                }
+                p.comando("COMMIT");
+                p.concluir();
+            } else {
+                for (const auto& [id, valor, forma] : linhas) {
                     TBenchLocalServer::exec(db, "BEGIN");
-                TBenchLocalServer::execParams(db, "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1",
-                                              {id, hoje});
-                TBenchLocalServer::execParams(
-                    db,
-                    "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
-                    "valor_origem, cambio, moeda_financeiro) VALUES ($1, $2, $3, NULLIF($4, ''), $5, $6, $6, 1, 'BRL')",
-                    {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta, umaTransacao ? forma : QByteArray(),
-                     hoje, valor});
-                if (!umaTransacao)
+                    TBenchLocalServer::execParams(db, liquidar, {id, hoje});
+                    TBenchLocalServer::execParams(db, movimento,
+                                                  {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id,
+                                                   kConta, QByteArray(), hoje, valor});
                     TBenchLocalServer::exec(db, "COMMIT");
+                }
             }
-            if (umaTransacao)
-                TBenchLocalServer::exec(db, "COMMIT");
         } catch (const Exception& e) {
             PQclear(PQexec(db, "ROLLBACK"));
             state.SkipWithError(qPrintable(e.message()));
@@ -193,7 +200,7 @@ void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, double& melho
             state.SkipWithError("lançamentos não liquidados");
             return;
         }
-        guardarMelhor(melhor, segundos);
+        guardarAmostra(amostras, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -212,16 +219,12 @@ BENCHMARK(BM_LiquidarDadosVendaLibpq)->Unit(benchmark::kMillisecond)->UseManualT
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_executar <= 0 || g_executarLibpq <= 0 || g_venda <= 0 || g_vendaLibpq <= 0)
-            return 1;
-        const double porLancamento = g_executar / g_executarLibpq;
-        const double numaGravacao = g_venda / g_vendaLibpq;
-        std::printf("%d lançamentos liquidados, uma gravação por lançamento: TLiquidarLancamentos %.0f ms, libpq %.0f ms, "
-                    "razão %.2f (máximo %.1f)\n",
-                    kLancamentos, g_executar * 1000, g_executarLibpq * 1000, porLancamento, kMaximoPorLancamento);
-        std::printf("%d lançamentos liquidados com os dados da venda numa gravação: TLiquidarLancamentos %.0f ms, libpq %.0f ms, "
-                    "razão %.2f (máximo %.1f)\n",
-                    kLancamentos, g_venda * 1000, g_vendaLibpq * 1000, numaGravacao, kMaximoNumaGravacao);
-        return porLancamento <= kMaximoPorLancamento && numaGravacao <= kMaximoNumaGravacao ? 0 : 2;
+        const int porLancamento =
+            relatarRazao(u"%1 lançamentos liquidados, uma gravação por lançamento"_s.arg(kLancamentos),
+                         "TLiquidarLancamentos", g_executar, "libpq", g_executarLibpq, kMaximoPorLancamento, 1);
+        const int numaGravacao =
+            relatarRazao(u"%1 lançamentos liquidados com os dados da venda numa gravação"_s.arg(kLancamentos),
+                         "TLiquidarLancamentos", g_venda, "libpq", g_vendaLibpq, kMaximoNumaGravacao, 1);
+        return std::max(porLancamento, numaGravacao);
     });
 }

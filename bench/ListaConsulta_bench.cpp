@@ -27,8 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLinhas = 100000;
 constexpr double kMaxRatio = 1.5;
-double g_melhorLista = 0;
-double g_melhorManual = 0;
+TAmostras g_lista;
+TAmostras g_manual;
 
 struct TAmbienteLista
 {
@@ -98,7 +98,7 @@ void BM_ListaConsultaPesquisaTodos(benchmark::State& state)
         form.Grid->repaint();
         const double s = std::chrono::duration<double>(Clock::now() - inicio).count();
         state.SetIterationTime(s);
-        guardarMelhor(g_melhorLista, s);
+        guardarAmostra(g_lista, s);
     }
     if (form.GridView->DataController()->RowCount() != kLinhas)
         state.SkipWithError("a lista não trouxe todas as linhas");
@@ -124,7 +124,7 @@ void BM_QueryDataSetTableView(benchmark::State& state)
         tabela.repaint();
         const double s = std::chrono::duration<double>(Clock::now() - inicio).count();
         state.SetIterationTime(s);
-        guardarMelhor(g_melhorManual, s);
+        guardarAmostra(g_manual, s);
         tabela.setModel(nullptr);
     }
     if (ds.RecordCount() != kLinhas)
@@ -139,13 +139,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return rodarBenchmarks<QApplication>(argc, argv, [] { ambiente(); }, [] {
-        if (g_melhorLista <= 0 || g_melhorManual <= 0)
-            return 0;
-        const double ratio = g_melhorLista / g_melhorManual;
-        std::printf("Pesquisa \"*\" de %d linhas até a grade pintada: lista %.1f ms, TQueryDataSet + QTableView "
-                    "%.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    kLinhas, g_melhorLista * 1000, g_melhorManual * 1000, ratio, kMaxRatio,
-                    ratio <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return ratio <= kMaxRatio ? 0 : 2;
+        return relatarRazao(u"Pesquisa \"*\" de %1 linhas até a grade pintada"_s.arg(kLinhas), "lista", g_lista,
+                            "TQueryDataSet + QTableView", g_manual, kMaxRatio, 0);
     });
 }

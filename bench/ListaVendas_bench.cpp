@@ -85,7 +85,7 @@ void limpar()
     TBenchLocalServer::exec(db, "DELETE FROM vendas WHERE observacoes = 'Bench lista'");
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 int g_linhasDm = 0, g_linhasLibpq = 0;
 
 void BM_ListaVendas(benchmark::State& state)
@@ -117,7 +117,7 @@ void BM_ListaVendas(benchmark::State& state)
             return;
         }
         g_linhasDm = ds.RecordCount();
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -135,7 +135,7 @@ void BM_ListaVendasLibpq(benchmark::State& state)
             return;
         }
         g_linhasLibpq = linhas;
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -52,7 +52,7 @@ int paresGravados()
     return n;
 }
 
-double g_melhorDm = 0, g_melhorLibpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_AdicionarMarcadoresEmMassa(benchmark::State& state)
 {
@@ -68,7 +68,7 @@ void BM_AdicionarMarcadoresEmMassa(benchmark::State& state)
             state.SkipWithError("marcação incompleta");
             return;
         }
-        guardarMelhor(g_melhorDm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
     state.SetItemsProcessed(state.iterations() * kPessoas * kMarcadores);
@@ -81,21 +81,27 @@ void BM_InsercoesLibpq(benchmark::State& state)
     for (auto _ : state) {
         TBenchLocalServer::exec(db, "DELETE FROM pessoa_por_marcador");
         const auto t0 = std::chrono::steady_clock::now();
-        TBenchLocalServer::exec(db, "BEGIN");
-        for (const QString& pessoa : std::as_const(g_pessoas))
-            for (const QString& marcador : std::as_const(g_marcadores)) {
-                const QByteArray p = pessoa.toLatin1(), m = marcador.toLatin1();
-                const char* params[2] = {m.constData(), p.constData()};
-                PQclear(PQexecParams(db, "INSERT INTO demo.pessoa_por_marcador (marcador_id, pessoa_id) VALUES ($1, $2)", 2,
-                                     nullptr, params, nullptr, nullptr, 0));
-            }
-        TBenchLocalServer::exec(db, "COMMIT");
+        // One prepared insert, pipelined in one transaction, as the server sends them.
+        try {
+            TPipelineLibpq p(db);
+            p.comando("BEGIN");
+            for (const QString& pessoa : std::as_const(g_pessoas))
+                for (const QString& marcador : std::as_const(g_marcadores))
+                    p.executarSql("INSERT INTO demo.pessoa_por_marcador (marcador_id, pessoa_id) VALUES ($1, $2)",
+                                  {marcador.toLatin1(), pessoa.toLatin1()});
+            p.comando("COMMIT");
+            p.concluir();
+        } catch (const Exception& e) {
+            PQclear(PQexec(db, "ROLLBACK"));
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (paresGravados() != kPessoas * kMarcadores) {
             state.SkipWithError("transação incompleta");
             return;
         }
-        guardarMelhor(g_melhorLibpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
     state.SetItemsProcessed(state.iterations() * kPessoas * kMarcadores);
@@ -107,14 +113,7 @@ BENCHMARK(BM_InsercoesLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Mi
 int main(int argc, char** argv)
 {
     return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
-        if (g_melhorDm > 0 && g_melhorLibpq > 0) {
-            const double ratio = g_melhorDm / g_melhorLibpq;
-            std::printf("Marcação de %d pessoas com %d marcadores: TDmPessoaPorMarcador %.1f ms, libpq %.1f ms, razão %.2f "
-                        "(máximo %.1f): %s\n",
-                        kPessoas, kMarcadores, g_melhorDm * 1000, g_melhorLibpq * 1000, ratio, kMaxRatio,
-                        ratio <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-            return ratio <= kMaxRatio ? 0 : 2;
-        }
-        return 0;
+        return relatarRazao(u"Marcação de %1 pessoas com %2 marcadores"_s.arg(kPessoas).arg(kMarcadores),
+                            "TDmPessoaPorMarcador", g_dm, "libpq", g_libpq, kMaxRatio, 0);
     });
 }

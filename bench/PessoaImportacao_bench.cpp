@@ -119,7 +119,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_LimpezaTPessoaImportacao(benchmark::State& state)
 {
@@ -160,7 +160,7 @@ void BM_LimpezaTPessoaImportacao(benchmark::State& state)
         }
         state.counters["repetidos"] = repetidos;
         state.counters["cadastradas"] = cadastradas;
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
         dm->cdsPessoa->setSavePoint(pontoLote);
         if (dm->cdsPessoa->RecordCount() != kLote) {
@@ -231,7 +231,7 @@ void BM_LimpezaHashLibpq(benchmark::State& state)
         const int removidas = limpezaManual(db, g_linhas);
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         g_esperados = removidas;
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
         state.counters["removidas"] = removidas;
     }

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kPessoas = 100000;
 constexpr double kMaxRatio = 2.5;
+// Each tick of the picker against the query and a plain model.
+constexpr double kMaxTick = 2.0;
 const QString kTermo = u"Ana"_s;
 
 // The statement the lookup client's search amounts to: name or company name containing the text,
@@ -61,7 +63,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_lookupDm = 0, g_lookupLibpq = 0, g_pickerTick = 0, g_pickerLibpq = 0;
+TAmostras g_lookupDm, g_lookupLibpq, g_pickerPrimeiro, g_pickerSeguintes, g_pickerLibpq;
 
 void BM_LookupPesquisar(benchmark::State& state)
 {
@@ -76,7 +78,7 @@ void BM_LookupPesquisar(benchmark::State& state)
             state.SkipWithError("pesquisa incompleta");
             return;
         }
-        guardarMelhor(g_lookupDm, segundos);
+        guardarAmostra(g_lookupDm, segundos);
         state.SetIterationTime(segundos);
     }
     state.counters["linhas"] = g_linhas;
@@ -107,7 +109,7 @@ void BM_LookupLibpq(benchmark::State& state)
             state.SkipWithError("pesquisa incompleta");
             return;
         }
-        guardarMelhor(g_lookupLibpq, segundos);
+        guardarAmostra(g_lookupLibpq, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -155,27 +157,51 @@ struct TJanelaPicker
     TConfiguradorComboPesquisaPessoa* conf;
 };
 
-void BM_PickerPesquisar(benchmark::State& state)
+// One tick: the search run and the list filled, or false (with the benchmark skipped) when the
+// list misses rows.
+bool tick(benchmark::State& state, TJanelaPicker& t, TAmostras& amostras)
+{
+    if (!t.digitar()) {
+        state.SkipWithError("o combo não aceita digitação");
+        return false;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    t.conf->Pesquisar();
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (t.linhas() != g_linhas) {
+        state.SkipWithError("lista incompleta");
+        return false;
+    }
+    guardarAmostra(amostras, segundos);
+    state.SetIterationTime(segundos);
+    return true;
+}
+
+// The first tick of a fresh picker, its drop-down still closed.
+void BM_PickerPrimeiroTick(benchmark::State& state)
+{
+    std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
+    for (auto _ : state) {
+        TJanelaPicker t(conn);
+        if (!tick(state, t, g_pickerPrimeiro))
+            return;
+    }
+}
+BENCHMARK(BM_PickerPrimeiroTick)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// Every later tick: the drop-down of the tick before is open while the list is filled again.
+void BM_PickerTicksSeguintes(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
     TJanelaPicker t(conn);
-    for (auto _ : state) {
-        if (!t.digitar()) {
-            state.SkipWithError("o combo não aceita digitação");
+    TAmostras primeiro;
+    if (!tick(state, t, primeiro))
+        return;
+    for (auto _ : state)
+        if (!tick(state, t, g_pickerSeguintes))
             return;
-        }
-        const auto t0 = std::chrono::steady_clock::now();
-        t.conf->Pesquisar();
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (t.linhas() != g_linhas) {
-            state.SkipWithError("lista incompleta");
-            return;
-        }
-        guardarMelhor(g_pickerTick, segundos);
-        state.SetIterationTime(segundos);
-    }
 }
-BENCHMARK(BM_PickerPesquisar)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PickerTicksSeguintes)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void BM_PickerLibpqModelo(benchmark::State& state)
 {
@@ -202,7 +228,7 @@ void BM_PickerLibpqModelo(benchmark::State& state)
             state.SkipWithError("lista incompleta");
             return;
         }
-        guardarMelhor(g_pickerLibpq, segundos);
+        guardarAmostra(g_pickerLibpq, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -215,20 +241,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int r = rodarBenchmarks<QApplication>(argc, argv, [] { servidor(); }, [] {
-        int codigo = 0;
-        auto razao = [&](const char* o_que, const char* nossa, double dm, double libpq) {
-            if (dm <= 0 || libpq <= 0)
-                return;
-            const double x = dm / libpq;
-            std::printf("%s: %s %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", o_que, nossa, dm * 1000, libpq * 1000,
-                        x, kMaxRatio, x <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-            if (x > kMaxRatio)
-                codigo = 2;
-        };
         std::printf("\"%s\" em %d pessoas: %d linhas\n", qPrintable(kTermo), kPessoas, g_linhas);
-        razao("Pesquisa de um nome de três letras", "TDmPessoaLookupClient", g_lookupDm, g_lookupLibpq);
-        razao("Pesquisa do seletor até a lista preenchida", "TConfiguradorComboPesquisaPessoa", g_pickerTick,
-              g_pickerLibpq);
+        int codigo = relatarRazao(u"Pesquisa de um nome de três letras"_s, "TDmPessoaLookupClient", g_lookupDm, "libpq",
+                                  g_lookupLibpq, kMaxRatio, 0);
+        codigo = std::max(codigo, relatarRazao(u"Primeiro tick do seletor até a lista preenchida"_s,
+                                               "TConfiguradorComboPesquisaPessoa", g_pickerPrimeiro,
+                                               "libpq + QStandardItemModel", g_pickerLibpq, kMaxTick, 0));
+        codigo = std::max(codigo, relatarRazao(u"Ticks seguintes, com a lista aberta"_s, "TConfiguradorComboPesquisaPessoa",
+                                               g_pickerSeguintes, "libpq + QStandardItemModel", g_pickerLibpq, kMaxTick, 0));
+        if (!g_pickerSeguintes.empty() && g_pickerLibpq > 0)
+            std::printf("O tick seguinte mais lento: %.1f ms, %.2f vezes a mediana da base\n",
+                        g_pickerSeguintes.quantil(1) * 1000, g_pickerSeguintes.quantil(1) / g_pickerLibpq);
         return codigo;
     });
     return r;

@@ -95,7 +95,7 @@ void limpar()
     TBenchLocalServer::exec(servidor().db(), "DELETE FROM marcador WHERE nome = 'Bench pessoa'");
 }
 
-double g_buscaDm = 0, g_buscaLibpq = 0, g_gravaDm = 0, g_gravaLibpq = 0, g_listaDm = 0, g_listaLibpq = 0;
+TAmostras g_buscaDm, g_buscaLibpq, g_gravaDm, g_gravaLibpq, g_listaDm, g_listaLibpq;
 
 void BM_BuscaTextoPessoas(benchmark::State& state)
 {
@@ -114,7 +114,7 @@ void BM_BuscaTextoPessoas(benchmark::State& state)
             state.SkipWithError("busca incompleta");
             return;
         }
-        guardarMelhor(g_buscaDm, segundos);
+        guardarAmostra(g_buscaDm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -131,7 +131,7 @@ void BM_BuscaTextoLibpq(benchmark::State& state)
             state.SkipWithError("busca incompleta");
             return;
         }
-        guardarMelhor(g_buscaLibpq, segundos);
+        guardarAmostra(g_buscaLibpq, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -159,7 +159,7 @@ void BM_ListaMarcadorUltimoContato(benchmark::State& state)
             return;
         }
         g_linhasListaDm = ds.RecordCount();
-        guardarMelhor(g_listaDm, segundos);
+        guardarAmostra(g_listaDm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -177,7 +177,7 @@ void BM_ListaMarcadorUltimoContatoLibpq(benchmark::State& state)
             return;
         }
         g_linhasLista = linhas;
-        guardarMelhor(g_listaLibpq, segundos);
+        guardarAmostra(g_listaLibpq, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -226,7 +226,7 @@ void BM_GravarPessoaComPapeis(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_gravaDm, segundos);
+        guardarAmostra(g_gravaDm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -264,7 +264,7 @@ void BM_GravarPessoaLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_gravaLibpq, segundos);
+        guardarAmostra(g_gravaLibpq, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -276,14 +276,8 @@ int main(int argc, char** argv)
 {
     const int r = rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
         int codigo = 0;
-        auto razao = [&](const char* o_que, double dm, double libpq, double maximo) {
-            if (dm <= 0 || libpq <= 0)
-                return;
-            const double x = dm / libpq;
-            std::printf("%s: TDmPessoaClient %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n", o_que, dm * 1000,
-                        libpq * 1000, x, maximo, x <= maximo ? "ok" : "ACIMA DO LIMITE");
-            if (x > maximo)
-                codigo = 2;
+        auto razao = [&](const char* o_que, const TAmostras& dm, const TAmostras& libpq, double maximo) {
+            codigo = std::max(codigo, relatarRazao(QString::fromUtf8(o_que), "TDmPessoaClient", dm, "libpq", libpq, maximo, 0));
         };
         razao("Busca por texto com ordenação em 100 000 pessoas (limite 5 000)", g_buscaDm, g_buscaLibpq, kMaxBusca);
         if (g_linhasListaDm != g_linhasLista) {

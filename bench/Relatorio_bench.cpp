@@ -1,5 +1,6 @@
 // A 1,000-page report, one master band per row, prepared and exported to PDF, against
 // QPdfWriter drawing the same texts at the same positions by hand, in the same run.
+#include "BenchRatios.h"
 #include "BenchTextosPdf.h"
 
 #include "platform/ClientDataSet.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kPaginas = 1000;
 constexpr int kLinhasPorPagina = 43; // 259 mm of rows of 6 mm
 constexpr int kLinhas = kPaginas * kLinhasPorPagina;
-constexpr double kRazaoMaxima = 2.0;
+constexpr double kRazaoMaxima = 1.5;
 
 const char* layout = R"J({"relatorio": "Bench", "paginas": [{"papel": "A4", "margens": 10, "bandas": [
   {"tipo": "cabecalhoPagina", "altura": 10, "objetos": [
@@ -71,13 +72,8 @@ TDados& dados()
     return d;
 }
 
-double g_melhorRelatorio = 0, g_melhorDireto = 0;
+TAmostras g_relatorio, g_direto;
 
-void guardarMelhor(double& melhor, double s)
-{
-    if (melhor == 0 || s < melhor)
-        melhor = s;
-}
 
 void BM_RelatorioPrepararEExportarPDF(benchmark::State& state)
 {
@@ -88,14 +84,14 @@ void BM_RelatorioPrepararEExportarPDF(benchmark::State& state)
         d.relatorio.Preparar();
         TRelatorioExportacaoPDF::Exportar(d.relatorio.Preparado(), arquivo, d.relatorio.Nome);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_melhorRelatorio, s);
+        guardarAmostra(g_relatorio, s);
         state.SetIterationTime(s);
         if (d.relatorio.Preparado().Count() != kPaginas) {
             state.SkipWithError("número de páginas inesperado");
             return;
         }
     }
-    state.counters["ms_por_pagina"] = g_melhorRelatorio * 1000 / kPaginas;
+    state.counters["ms_por_pagina"] = g_relatorio * 1000 / kPaginas;
 }
 BENCHMARK(BM_RelatorioPrepararEExportarPDF)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -111,10 +107,10 @@ void BM_QPdfWriterDireto(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         desenharTextosPdf(paginas, arquivo);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_melhorDireto, s);
+        guardarAmostra(g_direto, s);
         state.SetIterationTime(s);
     }
-    state.counters["ms_por_pagina"] = g_melhorDireto * 1000 / kPaginas;
+    state.counters["ms_por_pagina"] = g_direto * 1000 / kPaginas;
 }
 BENCHMARK(BM_QPdfWriterDireto)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -125,19 +121,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     dados();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_melhorRelatorio > 0 && g_melhorDireto > 0) {
-        const double razao = g_melhorRelatorio / g_melhorDireto;
-        std::printf("Relatório de %d páginas preparado e exportado: %.3f ms/página; QPdfWriter direto: %.3f ms/página; "
-                    "razão %.2f (máximo %.1f): %s\n",
-                    kPaginas, g_melhorRelatorio * 1000 / kPaginas, g_melhorDireto * 1000 / kPaginas, razao, kRazaoMaxima,
-                    razao <= kRazaoMaxima ? "ok" : "ACIMA DO LIMITE");
-        return razao <= kRazaoMaxima ? 0 : 2;
-    }
-    return 0;
+    return relatarRazao(u"Relatório de %1 páginas preparado e exportado"_s.arg(kPaginas), "relatório", g_relatorio,
+                        "QPdfWriter direto", g_direto, kRazaoMaxima, 0);
 }

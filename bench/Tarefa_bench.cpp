@@ -66,7 +66,7 @@ TBenchLocalServer& servidor()
     return *s;
 }
 
-double g_lista = 0, g_libpq = 0;
+TAmostras g_lista, g_libpq;
 int g_naoVistas = 0;
 
 // The list's conditions for "Minhas Tarefas", situation "Não Concluída", both companies.
@@ -110,7 +110,7 @@ void BM_ListaTarefas(benchmark::State& state)
             return;
         }
         g_naoVistas = naoVistas;
-        guardarMelhor(g_lista, segundos);
+        guardarAmostra(g_lista, segundos);
         state.SetIterationTime(segundos);
     }
     state.counters["linhas"] = g_linhas;
@@ -157,7 +157,7 @@ void BM_ListaLibpq(benchmark::State& state)
             state.SkipWithError("pesquisa incompleta");
             return;
         }
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -170,11 +170,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return rodarBenchmarks<QApplication>(argc, argv, [] { servidor(); }, [] {
-        if (g_lista <= 0 || g_libpq <= 0)
-            return 1;
-        const double x = g_lista / g_libpq;
-        std::printf("Lista de tarefas (%d linhas, %d não vistas): TDmTarefaClient %.1f ms, libpq %.1f ms, razão %.2f (máximo %.1f): %s\n",
-                    g_linhas, g_naoVistas, g_lista * 1000, g_libpq * 1000, x, kMaxRatio, x <= kMaxRatio ? "ok" : "ACIMA DO LIMITE");
-        return x <= kMaxRatio ? 0 : 2;
+        return relatarRazao(u"Lista de tarefas (%1 linhas, %2 não vistas)"_s.arg(g_linhas).arg(g_naoVistas),
+                            "TDmTarefaClient", g_lista, "libpq", g_libpq, kMaxRatio, 1);
     });
 }

@@ -67,7 +67,7 @@ QByteArray novaVenda(PGconn* db)
     return id;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_ParcelasCartaoBuilder(benchmark::State& state)
 {
@@ -142,7 +142,7 @@ void BM_ParcelasCartaoBuilder(benchmark::State& state)
             state.SkipWithError(QByteArray("gravados: " + contagem).constData());
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -223,7 +223,7 @@ void BM_ParcelasCartaoLibpq(benchmark::State& state)
             return;
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 // An air line of 500 passengers and 20 segments in a sale, in memory. A rate change goes through
 // the sale's rules (every passenger's sale values, the line's sums, retentions and totals, the
 // sale's totals), and so does a segment moved a day (the line's period, the sale's dates).
-// Against them a hand-written pass over the same fields does the same arithmetic and writes.
+// Against them a hand-written pass over plain structs of the same fields does the same arithmetic.
 namespace {
 
 constexpr int kPassageiros = 500;
@@ -234,6 +235,128 @@ struct TCopiaBench
     TQueryDataSet venda, linha, passageiros, trechos;
 };
 
+// The same arithmetic over plain structs, read from the sale once: the strongest hand-written
+// pass (no dataset, no field lookup).
+struct TPlanoBench
+{
+    struct TPassageiro
+    {
+        Currency venda[std::size(kParesPassageiro)], origem[std::size(kParesPassageiro)];
+        Currency cliente, taxas, total, taxasOrigem;
+    };
+    struct TTrecho
+    {
+        QDateTime saida, chegada;
+    };
+    enum : size_t { Valor, Fee, Taxa1, Taxa2, TaxaDU, DescontoDU, TaxaRAV, DescontoRAV };
+
+    explicit TPlanoBench(TVendaBench& v)
+    {
+        TQueryDataSet& p = *v.venda->Produto()->FPassageiro->cds;
+        TDataSetHelper::ForEachSemFiltro(p, [&] {
+            TPassageiro x;
+            for (size_t i = 0; i < std::size(kParesPassageiro); ++i) {
+                x.venda[i] = p.FieldByName(QString::fromLatin1(kParesPassageiro[i].first)).AsCurrency();
+                x.origem[i] = p.FieldByName(QString::fromLatin1(kParesPassageiro[i].second)).AsCurrency();
+            }
+            x.taxasOrigem = p.FieldByName(u"TOTAL_TAXAS_MOEDA_ORIGEM"_s).AsCurrency();
+            passageiros.push_back(x);
+        });
+        TQueryDataSet& t = *v.venda->TrechoAereo()->cds;
+        TDataSetHelper::ForEachSemFiltro(t, [&] {
+            trechos.push_back({t.FieldByName(u"SAIDA"_s).AsDateTime(), t.FieldByName(u"CHEGADA"_s).AsDateTime()});
+        });
+        TQueryDataSet& l = *v.venda->cdsVendasProdutos;
+        const auto c = [&l](const char* n) { return l.FieldByName(QString::fromLatin1(n)).AsCurrency(); };
+        abatimentosOrigem = c("ABATIMENTOS_MOEDA_ORIGEM");
+        taxaServicoOrigem = c("TAXA_SERVICO_MOEDA_ORIGEM");
+        descontoOrigem = c("DESCONTO_MOEDA_ORIGEM");
+        over = c("VALOR_OVER");
+        percentualComissao = TVendaHelper::Decimal(l.FieldByName(u"PERCENTUAL_COMISSAO"_s));
+    }
+
+    void cambio(const TDecimalFixo& taxa)
+    {
+        cambioOperadora = taxa;
+        Currency somaOrigem[std::size(kParesPassageiro)], somaVenda[std::size(kParesPassageiro)], taxas, taxasOrigem;
+        for (TPassageiro& x : passageiros) {
+            for (size_t i = 0; i < std::size(kParesPassageiro); ++i)
+                x.venda[i] = TVendaHelper::ComCambio(x.origem[i], taxa);
+            x.cliente = x.venda[Valor] + x.venda[Fee];
+            x.taxas = x.venda[Taxa1] + x.venda[Taxa2];
+            x.total = x.venda[Valor] + x.venda[Fee] + x.venda[Taxa1] + x.venda[Taxa2] +
+                      (x.venda[TaxaDU] - x.venda[DescontoDU]) + (x.venda[TaxaRAV] - x.venda[DescontoRAV]);
+            for (size_t i = 0; i < std::size(kParesPassageiro); ++i) {
+                somaOrigem[i] += x.origem[i];
+                somaVenda[i] += x.venda[i];
+            }
+            taxas += x.taxas;
+            taxasOrigem += x.taxasOrigem;
+        }
+        abatimentos = TVendaHelper::ComCambio(abatimentosOrigem, taxa);
+        taxaServico = TVendaHelper::ComCambio(taxaServicoOrigem, taxa);
+        desconto = TVendaHelper::ComCambio(descontoOrigem, taxa);
+        totalProdutos = somaVenda[Valor];
+        fee = somaVenda[Fee];
+        totalTaxas = taxas;
+        taxaDU = somaVenda[TaxaDU];
+        descontoDU = somaVenda[DescontoDU];
+        taxaRAV = somaVenda[TaxaRAV];
+        descontoRAV = somaVenda[DescontoRAV];
+        retencoes = {};
+        const Currency totalCliente = totalProdutos + fee - abatimentos;
+        valorTotal = totalCliente + totalTaxas + (taxaDU - descontoDU) + (taxaRAV - descontoRAV) + taxaServico - desconto;
+        valorTotalOrigem = somaOrigem[Valor] + somaOrigem[Fee] + taxasOrigem + (somaOrigem[TaxaDU] - somaOrigem[DescontoDU]);
+        comissao = TVendaHelper::AplicarPercentual(totalProdutos, percentualComissao, 2);
+        this->totalCliente = totalCliente;
+        totalClienteOrigem = somaOrigem[Valor] + somaOrigem[Fee];
+        totalDesconto = desconto + descontoDU + descontoRAV;
+        receitas = comissao + over + (taxaDU - descontoDU) + fee + taxaServico;
+        faturamento = totalProdutos + taxaServico + fee + (taxaDU - descontoDU) - abatimentos - desconto;
+        totaisVenda();
+    }
+
+    void moverTrecho(int dias)
+    {
+        trechos.front().saida = trechos.front().saida.addDays(dias);
+        trechos.front().chegada = trechos.front().chegada.addDays(dias);
+        QDateTime menor, maior;
+        for (const TTrecho& t : trechos) {
+            if (t.saida.isValid() && (!menor.isValid() || t.saida < menor))
+                menor = t.saida;
+            if (t.chegada.isValid() && (!maior.isValid() || t.chegada > maior))
+                maior = t.chegada;
+        }
+        inicio = menor;
+        fim = maior;
+        totaisVenda();
+    }
+
+    // The sale's totals from its one line.
+    void totaisVenda()
+    {
+        vendaValorFinal = valorTotal.roundToCents();
+        vendaComissao = comissao;
+        vendaTotais = {totalDesconto, taxaServico, totalProdutos, totalTaxas, fee, taxaDU, taxaRAV, abatimentos,
+                       receitas, faturamento, retencoes[7]};
+        embarque = inicio.date();
+        retorno = fim.date();
+    }
+
+    std::vector<TPassageiro> passageiros;
+    std::vector<TTrecho> trechos;
+    TDecimalFixo cambioOperadora, percentualComissao;
+    Currency abatimentosOrigem, taxaServicoOrigem, descontoOrigem, over;
+    Currency abatimentos, taxaServico, desconto, totalProdutos, fee, totalTaxas, taxaDU, descontoDU, taxaRAV, descontoRAV;
+    std::array<Currency, 8> retencoes;
+    Currency valorTotal, valorTotalOrigem, comissao, totalCliente, totalClienteOrigem, totalDesconto, receitas,
+        faturamento;
+    QDateTime inicio, fim;
+    Currency vendaValorFinal, vendaComissao;
+    std::array<Currency, std::size(kTotaisVenda)> vendaTotais;
+    QDate embarque, retorno;
+};
+
 void BM_CambioRegrasDaVenda(benchmark::State& state)
 {
     TVendaBench v;
@@ -258,6 +381,18 @@ void BM_CambioLacoManual(benchmark::State& state)
         c.cambio(kCambios[++i % 2]);
 }
 BENCHMARK(BM_CambioLacoManual)->Unit(benchmark::kMillisecond);
+
+void BM_CambioStructsManual(benchmark::State& state)
+{
+    TVendaBench v;
+    TPlanoBench c(v);
+    int i = 0;
+    for (auto _ : state) {
+        c.cambio(kCambios[++i % 2]);
+        benchmark::DoNotOptimize(c.vendaValorFinal);
+    }
+}
+BENCHMARK(BM_CambioStructsManual)->Unit(benchmark::kMillisecond);
 
 void BM_TrechoRegrasDaVenda(benchmark::State& state)
 {
@@ -287,6 +422,18 @@ void BM_TrechoLacoManual(benchmark::State& state)
 }
 BENCHMARK(BM_TrechoLacoManual)->Unit(benchmark::kMicrosecond);
 
+void BM_TrechoStructsManual(benchmark::State& state)
+{
+    TVendaBench v;
+    TPlanoBench c(v);
+    int i = 0;
+    for (auto _ : state) {
+        c.moverTrecho(++i % 2 ? 1 : -1);
+        benchmark::DoNotOptimize(c.embarque);
+    }
+}
+BENCHMARK(BM_TrechoStructsManual)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -296,8 +443,8 @@ int main(int argc, char** argv)
     if (!runBenchmarks(argc, argv, reporter))
         return 1;
     const Target targets[] = {
-        {"câmbio: regras / laço manual", reporter.ratio("BM_CambioRegrasDaVenda", "BM_CambioLacoManual"), kMaxRatio, "x"},
-        {"trecho: regras / laço manual", reporter.ratio("BM_TrechoRegrasDaVenda", "BM_TrechoLacoManual"), kMaxRatio, "x"},
+        {"câmbio: regras / structs", reporter.ratio("BM_CambioRegrasDaVenda", "BM_CambioStructsManual"), kMaxRatio, "x"},
+        {"trecho: regras / structs", reporter.ratio("BM_TrechoRegrasDaVenda", "BM_TrechoStructsManual"), kMaxRatio, "x"},
     };
     return printTargets(targets) ? 0 : 2;
 }

@@ -2,6 +2,7 @@
 // prepared and exported to PDF, against QPdfWriter drawing the same texts at the same positions by
 // hand, in the same run. The sale lives on the local test server, as the sale documents' tests
 // use it.
+#include "BenchRatios.h"
 #include "BenchTextosPdf.h"
 #include "VendaServidorTeste.h"
 
@@ -63,14 +64,9 @@ public:
 
 TAmbiente* g_ambiente = nullptr;
 QTemporaryDir* g_pasta = nullptr;
-double g_melhorVoucher = 0, g_melhorDireto = 0, g_melhorCompleto = 0;
+TAmostras g_voucher, g_direto, g_completo;
 int g_paginas = 0;
 
-void guardarMelhor(double& melhor, double s)
-{
-    if (melhor == 0 || s < melhor)
-        melhor = s;
-}
 
 TPaginasTexto g_paginasTexto;
 
@@ -94,7 +90,7 @@ void BM_VoucherPDF(benchmark::State& state)
         TRelatorioExportacaoPDF::Exportar(r->Report().Preparado(), arquivo, r->Report().Nome);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         r->FinalizarDados();
-        guardarMelhor(g_melhorVoucher, s);
+        guardarAmostra(g_voucher, s);
         state.SetIterationTime(s);
         g_paginas = r->Report().Preparado().Count();
         guardarTextos(r->Report());
@@ -113,7 +109,7 @@ void BM_VoucherAcaoCompleta(benchmark::State& state)
         r->setVenda(&g_ambiente->teste->v());
         r->ExportarPDF(arquivo);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_melhorCompleto, s);
+        guardarAmostra(g_completo, s);
         state.SetIterationTime(s);
     }
 }
@@ -128,7 +124,7 @@ void BM_QPdfWriterDireto(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         desenharTextosPdf(g_paginasTexto, arquivo);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarMelhor(g_melhorDireto, s);
+        guardarAmostra(g_direto, s);
         state.SetIterationTime(s);
     }
 }
@@ -141,8 +137,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     QTemporaryDir pasta;
     g_pasta = &pasta;
@@ -152,13 +149,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ambiente.Terminar();
-    if (g_melhorVoucher > 0 && g_melhorDireto > 0) {
-        const double razao = g_melhorVoucher / g_melhorDireto;
-        std::printf("Voucher de %d passageiros (%d páginas) preparado e exportado: %.1f ms; QPdfWriter direto: %.1f ms; "
-                    "razão %.2f (máximo %.1f): %s; a impressão inteira, com as buscas no servidor: %.1f ms\n",
-                    kPassageiros, g_paginas, g_melhorVoucher * 1000, g_melhorDireto * 1000, razao, kRazaoMaxima,
-                    razao <= kRazaoMaxima ? "ok" : "ACIMA DO LIMITE", g_melhorCompleto * 1000);
-        return razao <= kRazaoMaxima ? 0 : 2;
-    }
-    return 0;
+    if (!g_completo.empty())
+        std::printf("A impressão inteira, com as buscas no servidor: %.1f ms (mediana de %zu)\n", g_completo * 1000,
+                    g_completo.size());
+    return relatarRazao(u"Voucher de %1 passageiros (%2 páginas) preparado e exportado"_s.arg(kPassageiros).arg(g_paginas),
+                        "voucher", g_voucher, "QPdfWriter direto", g_direto, kRazaoMaxima, 0);
 }

@@ -22,6 +22,18 @@ struct TPeekGuard
 
 bool isEditing(TDataSetState s) { return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert; }
 
+// The first four code units of a text, the later ones low, short texts padded with zeros: a
+// smaller key means a text that sorts earlier by code unit; equal keys tell nothing.
+uint64_t sortPrefix(const TStoredText& t)
+{
+    uint64_t p = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const uint16_t u = i >= t.length ? 0 : t.latin1 ? uint8_t(t.latin1[i]) : uint16_t(t.utf16[i]);
+        p = (p << 16) | u;
+    }
+    return p;
+}
+
 // A packet decimal (an expression the server cannot type more closely) read into a money slot.
 bool isDecimalIntoMoney(TFieldType packetType, TSlotKind slot)
 {
@@ -575,10 +587,36 @@ void TClientDataSet::rebuildView()
             if (isVisible(id))
                 m_view.push_back(id);
     }
-    if (!m_indexKeys.empty())
+    if (!m_indexKeys.empty() && m_indexKeys.front().kind == TSlotKind::String && !m_indexKeys.front().ci) {
+        // By a text: each row's first characters and record, read once, decide most comparisons
+        // without reaching the record and the text pool; the same order as compareRecords.
+        const IndexKey& k = m_indexKeys.front();
+        struct TSortKey
+        {
+            uint64_t prefix;
+            const uint8_t* rec;
+            uint32_t id;
+            bool null;
+        };
+        std::vector<TSortKey> keys;
+        keys.reserve(m_view.size());
+        for (uint32_t id : m_view) {
+            const uint8_t* rec = m_store->record(id);
+            const bool null = TRecordLayout::isNull(rec, k.slot);
+            keys.push_back({null ? 0 : sortPrefix(m_store->text(rec, k.offset)), rec, id, null});
+        }
+        std::stable_sort(keys.begin(), keys.end(), [this, &k](const TSortKey& a, const TSortKey& b) {
+            if (!a.null && !b.null && a.prefix != b.prefix)
+                return k.desc ? a.prefix > b.prefix : a.prefix < b.prefix;
+            return compareRecords(a.rec, b.rec) < 0;
+        });
+        for (size_t i = 0; i < keys.size(); ++i)
+            m_view[i] = keys[i].id;
+    } else if (!m_indexKeys.empty()) {
         std::stable_sort(m_view.begin(), m_view.end(), [this](uint32_t a, uint32_t b) {
             return compareRecords(m_store->record(a), m_store->record(b)) < 0;
         });
+    }
     int pos = m_view.empty() ? -1 : 0;
     if (cur != TRecordStore::npos) {
         const auto it = std::find(m_view.begin(), m_view.end(), cur);
@@ -809,6 +847,28 @@ QVariant TClientDataSet::getFieldValue(const TField& f) const
     if (f.m_calcSlot < 0 || (m_peek && !m_peekHasCalc))
         return {};
     return m_store->read(m_calcLayout, buf + m_storeSize, f.m_calcSlot, f.DataType());
+}
+
+std::optional<Currency> TClientDataSet::fieldCurrency(const TField& f) const
+{
+    // What getFieldValue would give, without the QVariant: sums read money fields row by row.
+    const uint8_t* buf = activeBuffer();
+    if (!buf)
+        return Currency();
+    const TRecordLayout* layout = &m_store->layout();
+    int slot = f.m_storeSlot;
+    if (slot < 0) {
+        if (f.m_calcSlot < 0 || (m_peek && !m_peekHasCalc))
+            return Currency();
+        layout = &m_calcLayout;
+        slot = f.m_calcSlot;
+        buf += m_storeSize;
+    }
+    if (layout->kind(slot) != TSlotKind::Currency)
+        return std::nullopt;
+    if (TRecordLayout::isNull(buf, slot))
+        return Currency();
+    return Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout->offset(slot)));
 }
 
 bool TClientDataSet::fieldIsNull(const TField& f) const

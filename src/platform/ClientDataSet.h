@@ -117,6 +117,7 @@ public:
     // value but Null differs in a record inserted since), without building either value; nullopt
     // where the buffers cannot tell (not editing, calculated or floating-point fields).
     std::optional<bool> fieldEditedFromOriginal(const TField& f) const override;
+    std::optional<Currency> fieldCurrency(const TField& f) const override;
 
     // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
     // deleted ones went), values untouched.

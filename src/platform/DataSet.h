@@ -125,6 +125,9 @@ public:
     // Whether a field of the record being edited differs from the record as fetched, where the
     // dataset can tell without building values; nullopt elsewhere.
     virtual std::optional<bool> fieldEditedFromOriginal(const TField&) const { return std::nullopt; }
+    // A money field's value read straight from the record (Null reads as zero), where the dataset
+    // can do it without building a QVariant; nullopt elsewhere.
+    virtual std::optional<Currency> fieldCurrency(const TField&) const { return std::nullopt; }
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

@@ -143,6 +143,8 @@ double TField::AsFloat() const
 Currency TField::AsCurrency() const
 {
     // Money fields hold a Currency: taken as it is, without the conversions of other types.
+    if (const std::optional<Currency> c = m_dataSet->fieldCurrency(*this))
+        return *c;
     const QVariant v = Value();
     if (v.metaType() == QMetaType::fromType<Currency>())
         return *static_cast<const Currency*>(v.constData());

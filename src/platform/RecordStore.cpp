@@ -276,6 +276,20 @@ bool TRecordStore::keyCandidates(const TEqualityKey& key, std::vector<uint32_t>&
     if (b == ix->buckets.end())
         return true;
     all.knowNatural(*this);
+    // A key that many records share (a Boolean, a status): one walk of the natural order costs
+    // less than sorting them into it.
+    if (b->second.size() > m_natural.size() / 16) {
+        std::vector<bool> doBalde(all.naturalPos.size());
+        for (uint32_t id : b->second)
+            doBalde[id] = true;
+        out.reserve(b->second.size());
+        for (uint32_t i = 0; i < uint32_t(m_natural.size()); ++i) {
+            const uint32_t id = m_natural[i];
+            if (doBalde[id] && all.naturalPos[id] == i)
+                out.push_back(id);
+        }
+        return true;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> placed; // natural position, id
     placed.reserve(b->second.size());
     for (uint32_t id : b->second)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,6 +171,50 @@ TEST(ConfiguradorLookupComboBox, EditableListCompletesIgnoringAccents)
     combo.completer()->popup()->hide();
     EXPECT_EQ(combo.Value().toInt(), 4);
     EXPECT_EQ(combo.currentText(), u"Óbidos"_s);
+}
+
+// Reloaded while its list is open, as the person picker does on every tick, the list is filled in
+// one reset instead of a row at a time, and still holds the value, the rows and the completion.
+TEST(ConfiguradorLookupComboBox, ReloadWithTheListOpenFillsInOneReset)
+{
+    TLocaleBrasil brasil;
+    TQueryDataSet fonte;
+    Preparar(fonte, {{1, u"Salvador"_s}, {2, u"São Paulo"_s}});
+    TClientDataSet destino;
+    PrepararDestino(destino);
+    QWidget janela;
+    auto* combo = new TLookupComboBox(&janela);
+    combo->setDataBinding(&destino, u"FONTE_ID"_s);
+    TConfiguradorLookupComboBox::Executar(combo, &fonte, ocComboListaEditavel);
+    combo->setValue(2);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
+    for (int i = 0; i < 300; ++i) {
+        fonte.Append();
+        fonte.FieldByName(u"ID"_s).setAsInteger(100 + i);
+        fonte.FieldByName(u"NOME"_s).setAsString(u"Óbidos %1"_s.arg(i, 3, 10, QLatin1Char('0')));
+        fonte.Post();
+    }
+    QAbstractItemModel* lista = combo->view()->model();
+    QSignalSpy insercoes(lista, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reinicios(lista, &QAbstractItemModel::modelReset);
+    QSignalSpy alteracoes(lista, &QAbstractItemModel::dataChanged);
+    combo->Recarregar();
+    EXPECT_EQ(insercoes.count(), 0);
+    EXPECT_EQ(alteracoes.count(), 0);
+    EXPECT_GE(reinicios.count(), 1);
+    EXPECT_EQ(combo->count(), 302);
+    EXPECT_EQ(combo->view()->model()->rowCount(combo->view()->rootIndex()), 302);
+    EXPECT_EQ(combo->Value().toInt(), 2);
+    EXPECT_EQ(combo->currentText(), u"São Paulo"_s);
+    EXPECT_EQ(combo->itemText(combo->RowOf(399)), u"Óbidos 299"_s);
+    combo->hidePopup();
+    ASSERT_NE(combo->completer(), nullptr);
+    combo->completer()->setCompletionPrefix(u"obidos 29"_s);
+    EXPECT_EQ(combo->completer()->completionCount(), 10);
+    EXPECT_EQ(combo->completer()->currentCompletion(), u"Óbidos 290"_s);
 }
 
 // Tab in the open list takes the highlighted row and moves on, as from the closed combo.

@@ -1,6 +1,8 @@
 #include "DataSetTestUtil.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -582,6 +584,43 @@ TEST(ClientDataSet, IndexOrderHoldsUnderEditsAndTheCursorFollows)
     EXPECT_EQ(ids(ds), (QList<int>{0, 2, 3, 4, 5, 10}));
     EXPECT_THROW(ds.setIndexFieldNames(u"NADA"_s), EDatabaseError);
     EXPECT_EQ(ds.IndexFieldNames(), u"ID"_s);
+}
+
+// Ordered by a text, rows sharing their first characters, Latin-1 and wider texts, empty texts,
+// nulls and equal keys come out as a stable sort by code unit does it, ascending and descending.
+TEST(ClientDataSet, TextIndexOrdersLikeAStableSortByCodeUnit)
+{
+    const std::optional<QString> nomes[] = {
+        u"Abcd"_s, u"Abc"_s,   u"Abcde"_s, u"Abcd"_s, u""_s,      std::nullopt, u"Ωmega"_s, u"Abcé"_s,
+        u"Abcf"_s, u"Ab"_s,    u"A"_s,     u"abcd"_s, u"Ωme"_s,   std::nullopt, u"Abcd\u0001"_s, u"Abcd z"_s,
+        u"Zz"_s,   u"Abcé"_s, u"Ab\u00ff"_s, u"Ab\u0100"_s, u""_s, u"Abcd"_s};
+    TClientDataSet ds;
+    ds.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger);
+    ds.FieldDefs().Add(u"NOME"_s, TFieldType::ftString, 40);
+    ds.CreateDataSet();
+    for (int i = 0; i < int(std::size(nomes)); ++i) {
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(i);
+        if (nomes[i])
+            ds.FieldByName(u"NOME"_s).setAsString(*nomes[i]);
+        ds.Post();
+    }
+    for (const bool desc : {false, true}) {
+        SCOPED_TRACE(desc ? "descending" : "ascending");
+        QList<int> esperado;
+        for (int i = 0; i < int(std::size(nomes)); ++i)
+            esperado << i;
+        std::stable_sort(esperado.begin(), esperado.end(), [&](int a, int b) {
+            const auto& x = nomes[a];
+            const auto& y = nomes[b];
+            const int c = !x || !y ? (!x == !y ? 0 : !x ? -1 : 1) : x->compare(*y, Qt::CaseSensitive);
+            return desc ? c > 0 : c < 0;
+        });
+        ds.setIndexFieldNames(QString());
+        ds.setIndexDescFields(desc ? u"NOME"_s : QString());
+        ds.setIndexFieldNames(u"NOME"_s);
+        EXPECT_EQ(ids(ds), esperado);
+    }
 }
 
 // Rows of equal index keys keep their places when an edit leaves the keys alone: walking the index

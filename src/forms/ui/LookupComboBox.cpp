@@ -27,6 +27,29 @@ constexpr int BuscaRole = Qt::UserRole + 3;
 
 QString normalizarBusca(const QString& texto) { return TStringUtils::RemoverAcentos(texto).toCaseFolded(); }
 
+// The list of the drop-down, refilled in one reset: a row inserted at a time into an open
+// drop-down makes every view over it lay itself out again, thousands of times.
+class TModeloListaLookup : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    template <class F> void PreencherDeUmaVez(F&& preencher)
+    {
+        beginResetModel();
+        const bool antes = blockSignals(true);
+        try {
+            preencher();
+        } catch (...) {
+            blockSignals(antes);
+            endResetModel();
+            throw;
+        }
+        blockSignals(antes);
+        endResetModel();
+    }
+};
+
 // "sao" and "São" both complete to "São Paulo"; what is written back is the row's own text.
 class TCompletadorSemAcentos : public QCompleter
 {
@@ -104,7 +127,7 @@ private:
 };
 }
 
-TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStandardItemModel(this))
+TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent), m_model(new TModeloListaLookup(this))
 {
     auto* view = new TVisaoListaLookup(this);
     view->setCombo(this);
@@ -197,17 +220,23 @@ void TLookupComboBox::Recarregar()
             return asc ? c < 0 : c > 0;
         });
     }
-    for (const Linha& l : linhas) {
-        QList<QStandardItem*> itens;
-        for (qsizetype i = 0; i < std::max<qsizetype>(1, l.textos.size()); ++i) {
-            auto* item = new QStandardItem(i < l.textos.size() ? l.textos[i] : QString());
-            item->setEditable(false);
-            itens << item;
+    // What the editable list's completion matches, kept with the row.
+    const bool busca = isEditable() && m_props.CaseInsensitiveSearch;
+    static_cast<TModeloListaLookup*>(m_model)->PreencherDeUmaVez([&] {
+        for (const Linha& l : linhas) {
+            QList<QStandardItem*> itens;
+            for (qsizetype i = 0; i < std::max<qsizetype>(1, l.textos.size()); ++i) {
+                auto* item = new QStandardItem(i < l.textos.size() ? l.textos[i] : QString());
+                item->setEditable(false);
+                itens << item;
+            }
+            itens[0]->setData(l.key, KeyRole);
+            itens[0]->setData(true, HasKeyRole);
+            if (busca)
+                itens[0]->setData(normalizarBusca(itens[0]->text()), BuscaRole);
+            m_model->appendRow(itens);
         }
-        itens[0]->setData(l.key, KeyRole);
-        itens[0]->setData(true, HasKeyRole);
-        m_model->appendRow(itens);
-    }
+    });
 
     auto* view = qobject_cast<QTreeView*>(this->view());
     const bool variasColunas = campos.size() > 1;
@@ -230,9 +259,6 @@ void TLookupComboBox::Recarregar()
     if (isEditable()) {
         QCompleter* completer = nullptr;
         if (m_props.CaseInsensitiveSearch) {
-            for (int r = 0; r < m_model->rowCount(); ++r)
-                if (QStandardItem* item = m_model->item(r, 0))
-                    item->setData(normalizarBusca(item->text()), BuscaRole);
             completer = new TCompletadorSemAcentos(m_model, this);
             completer->setCompletionRole(BuscaRole);
             completer->setCaseSensitivity(Qt::CaseInsensitive);
