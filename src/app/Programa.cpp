@@ -2,6 +2,7 @@
 
 #include "billing/RegistrarBilling.h"
 #include "invoices/RegistrarInvoices.h"
+#include "nfse/RegistrarNFSe.h"
 #include "invoices/ui/RegistrarTelasNotasFiscais.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
@@ -28,6 +29,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarSales(Params);
     RegistrarPayments(Params);
     RegistrarBilling(Params);
+    RegistrarNFSe(Params);
     RegistrarInvoices(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
