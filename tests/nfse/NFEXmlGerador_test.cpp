@@ -4,6 +4,7 @@
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFEPessoa.h"
 #include "nfse/NFEXml.h"
+#include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
