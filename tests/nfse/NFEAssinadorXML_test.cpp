@@ -154,3 +154,45 @@ TEST(NFEAssinadorXMLSemUso, NaoAbreOCertificadoSemAssinar)
 }
 
 } // namespace
+
+#include "nfse/NFEAssinadorLote.h"
+#include "nfse/NFELote.h"
+
+namespace {
+
+TEST_F(NFEAssinadorXML, LoteAbrasfAssinaCadaRpsEOLote)
+{
+    TNFELotes lotes(TTipoLote::tlEmissao);
+    lotes.TotalNFs = 3;
+    lotes.setLimitePorLote(50);
+    lotes.ObterNovoLote().Lote() = LoteTres.split(u'\n');
+    int fabricados = 0;
+    TNFEAbrasfAssinadorLote assinador([&]() -> std::unique_ptr<TNFEBaseAssinadorXML> {
+        ++fabricados;
+        return std::make_unique<TNFEAssinadorXML>([] { return certificados().certificado(); });
+    });
+    assinador.Assinar(lotes);
+    EXPECT_EQ(fabricados, 1);
+    const QString assinado = lotes.ObterLote(0).Lote().join(u'\n');
+    EXPECT_EQ(assinado.count(QRegularExpression(u"<Signature[ >]"_s)), 4);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(certificados().verificar(assinado, i)) << i;
+}
+
+TEST(NFEAssinadorLoteSemTags, NaoCriaAssinadorNemAbreCertificado)
+{
+    TNFELotes lotes(TTipoLote::tlEmissao);
+    lotes.TotalNFs = 1;
+    lotes.ObterNovoLote().Lote() = QStringList{u"<a/>"_s};
+    int fabricados = 0;
+    TNFEBaseAssinadorLote assinador([&]() -> std::unique_ptr<TNFEBaseAssinadorXML> {
+        ++fabricados;
+        return nullptr;
+    });
+    EXPECT_FALSE(assinador.PrecisaAssinar());
+    assinador.Assinar(lotes);
+    EXPECT_EQ(fabricados, 0);
+    EXPECT_EQ(lotes.ObterLote(0).Lote(), QStringList{u"<a/>"_s});
+}
+
+} // namespace
