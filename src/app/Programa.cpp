@@ -3,6 +3,7 @@
 #include "billing/RegistrarBilling.h"
 #include "invoices/RegistrarInvoices.h"
 #include "nfse/RegistrarNFSe.h"
+#include "nfse/ui/FramesNFEConfig.h"
 #include "invoices/ui/RegistrarTelasNotasFiscais.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
@@ -36,5 +37,6 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasVendas();
     RegistrarTelasPagamentos();
     RegistrarTelasNotasFiscais();
+    RegistrarFramesNFE();
     RegistrarTelasComissoes(Params);
 }
