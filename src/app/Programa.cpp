@@ -2,6 +2,8 @@
 
 #include "billing/RegistrarBilling.h"
 #include "invoices/RegistrarInvoices.h"
+#include "nfse/RegistrarNFSe.h"
+#include "nfse/ui/FramesNFEConfig.h"
 #include "invoices/ui/RegistrarTelasNotasFiscais.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
@@ -28,11 +30,13 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarSales(Params);
     RegistrarPayments(Params);
     RegistrarBilling(Params);
+    RegistrarNFSe(Params);
     RegistrarInvoices(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
     RegistrarTelasPagamentos();
     RegistrarTelasNotasFiscais();
+    RegistrarFramesNFE();
     RegistrarTelasComissoes(Params);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+class TNFENotaFiscal;
+class TNFEPrestador;
+
+// The taker's fields a provider may require.
+enum TCampo { cUF = 1 << 0, cEmail = 1 << 1, cRazaoSocial = 1 << 2, cCPF_CNPJ = 1 << 3, cEndereco = 1 << 4,
+              cEnderecoNumero = 1 << 5, cBairro = 1 << 6, cCidade = 1 << 7, cCEP = 1 << 8, cCodigoIBGE = 1 << 9,
+              cCodigoSISBACEN = 1 << 10 };
+Q_DECLARE_FLAGS(TCampos, TCampo)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCampos)
+
+// The company's data before an export: the first missing datum stops it.
+class TNFEValidacaoPrestador
+{
+public:
+    TNFEValidacaoPrestador() = delete;
+
+    // UF, when given, is the state the city's provider serves.
+    static void Validar(const TNFEPrestador& Prestador, const QString& UF = QString());
+};
+
+// The taker's data of one note: every missing or wrong field the provider requires becomes an
+// error of the note; nothing is raised.
+class TNFEValidacaoTomador
+{
+public:
+    TNFEValidacaoTomador() = delete;
+
+    static void Validar(TNFENotaFiscal& NF, TCampos CamposObrigatorios);
+    static void ValidarTamanhoCEP(TNFENotaFiscal& NF);
+};

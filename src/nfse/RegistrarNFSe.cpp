@@ -1,0 +1,63 @@
+#include "nfse/RegistrarNFSe.h"
+
+#include "data/ParamManager.h"
+
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+void RegistrarNFSe(TParamManager& Params)
+{
+    if (!Params.HasRemoteParams())
+        return;
+    struct TChave
+    {
+        const char* nome;
+        QVariant padrao;
+        bool cifrada = false;
+    };
+    const TChave chaves[] = {
+        {"NFECidade", QString()},
+        {"NFERegime", QString()},
+        {"NFESimplesNacional", false},
+        {"NFEGeralIncentivoCultural", false},
+        {"NFETributacao", QString()},
+        {"NFEAmbienteDeTeste", false},
+        {"NFEModalidadeISS", QString()},
+        {"NFEAidf", QString()},
+        {"NFEAnoAidf", QString()},
+        {"NFECodigoAtividade", QString()},
+        {"NFECodigoServico", QString()},
+        {"NFEDescricaoServico", QString()},
+        {"NFEGeralCodigoFederal", QString()},
+        {"NFENaturezaOperacao", QString()},
+        {"NFETributadoMunicipio", QString()},
+        {"NFEDataAdesaoSimplesNacional", QString()},
+        {"NFENumeroUltimoLote", 0},
+        {"NFECodigoCNAE", QString()},
+        {"SerieRPS", 1},
+        {"NFEWebServiceURL", QString()},
+        {"NFEUsuario", QString()},
+        {"NFESenha", QString(), true},
+        {"NFEFraseSecreta", QString(), true},
+        {"NFECPF", QString()},
+        {"NFECMC", QString()},
+        {"NFEOutrasInformacoes", QString()},
+        {"NFELimitePorLote", 0},
+        {"NFECNPJPrefeitura", QString()},
+        {"NFENomePrefeitura", QString()},
+        {"NFECodigoUsuario", QString()},
+        {"NFECodigoContribuinte", QString()},
+        {"NFETextoValorAproxTributos", u"Valor Aprox. Tributos {VALOR_MUNICIPAL} ({PERCENTUAL_MUNICIPAL})"_s},
+        {"NFEUtilizarValorTotalServico", false},
+        {"NFECancelarPrefeitura", false},
+        {"NFEEnotas", false},
+        {"EnotasEmpresaId", QString()},
+    };
+    for (const TChave& c : chaves) {
+        const QString nome = QString::fromLatin1(c.nome);
+        if (!Params.HasParam(nome))
+            Params.RegisterParam(nome, c.padrao, TParamSystemScope::ssCompany, TParamPersistenceScope::psRemote,
+                                 c.cifrada ? TParamEncryption::peEncryptionOn : TParamEncryption::peEncryptionOff);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "shell/ui/BaseConfigFrame.h"
+
+class QCheckBox;
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class TImageComboBox;
+
+// The web-service address and the federal service code of an export.
+class TFrameNFEBaseExportacaoWebServiceConfig : public TFrameBaseConfig
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFEBaseExportacaoWebServiceConfig(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    QLineEdit* EditURLWebService = nullptr;
+    QLineEdit* EditCodigoAtividade = nullptr;
+};
+
+// The Ginfes family's settings.
+class TFrameNFEGinfesConfig : public TFrameBaseConfig
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFEGinfesConfig(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    TImageComboBox* ComboRegimeTributacao = nullptr;
+    QCheckBox* CheckBoxOptanteSimplesNacional = nullptr;
+    QCheckBox* CheckBoxIncentivadorCultural = nullptr;
+    QLineEdit* EditURL = nullptr;
+    QLineEdit* EditCodigoServico = nullptr;
+    QLineEdit* EditCodigoAtividade = nullptr;
+};
+
+// The ABRASF family's settings.
+class TFrameNFEAbrasfConfig : public TFrameBaseConfig
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFEAbrasfConfig(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    TImageComboBox* ComboRegimeTributacao = nullptr;
+    QCheckBox* cbSimples = nullptr;
+    QLineEdit* EditCodigoTributacaoMunicipio = nullptr;
+    QLineEdit* EditCodigoCNAE = nullptr;
+    QPlainTextEdit* MemoOutrasInformacoes = nullptr;
+    QLineEdit* EditCodigoServico = nullptr;
+
+protected:
+    QFormLayout* FForm = nullptr;
+};
+
+// The same with the web-service address.
+class TFrameNFEAbrasfConfigWebservice : public TFrameNFEAbrasfConfig
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFEAbrasfConfigWebservice(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    QLineEdit* EditURLWebService = nullptr;
+};
+
+// The frames under their class names, for the cities' factories (a factory names its frame's
+// class). Kept apart from the program's class list, where a descendant takes its ancestor's place:
+// the ABRASF frame and its web-service variant are both needed.
+class TFramesNFE
+{
+public:
+    TFramesNFE() = delete;
+
+    static void Registrar(const QMetaObject& Classe);
+    // A new frame of that class; null for a name nobody registered.
+    static TFrameBaseConfig* Criar(const QString& NomeClasse, QWidget* Owner = nullptr);
+    static bool Registrado(const QString& NomeClasse);
+};
+
+void RegistrarFramesNFE();

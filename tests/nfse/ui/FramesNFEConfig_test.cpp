@@ -1,0 +1,93 @@
+#include "FinanceServerTest.h"
+
+#include "data/ParamManager.h"
+#include "forms/ui/ImageComboBox.h"
+#include "nfse/RegistrarNFSe.h"
+#include "nfse/ui/FramesNFEConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FramesNFEConfig : public TFinanceServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegistrarNFSe(GetParamManager());
+    }
+    static QString valor(const char* chave) { return GetParamManager().GetParamValue(QString::fromLatin1(chave)).toString(); }
+    static void definir(const char* chave, const QVariant& v) { GetParamManager().SetParamValue(QString::fromLatin1(chave), v); }
+};
+
+TEST_F(FramesNFEConfig, AbrasfLeEGravaSuasChavesERegimeVazio)
+{
+    definir("NFERegime", u"3"_s);
+    definir("NFECodigoCNAE", u"7911200"_s);
+    definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/ws"_s);
+    TFrameNFEAbrasfConfigWebservice frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.ComboRegimeTributacao->currentText(), u"3 - Sociedade de profissionais"_s);
+    EXPECT_EQ(frame.ComboRegimeTributacao->count(), 6);
+    EXPECT_EQ(frame.EditCodigoCNAE->text(), u"7911200"_s);
+    EXPECT_EQ(frame.EditURLWebService->text(), u"https://nfse.exemplo.gov.br/ws"_s);
+    frame.ComboRegimeTributacao->setCurrentIndex(-1);
+    frame.cbSimples->setChecked(true);
+    frame.EditCodigoTributacaoMunicipio->setText(u"0902"_s);
+    frame.MemoOutrasInformacoes->setPlainText(u"Linha 1\nLinha 2"_s);
+    frame.EditCodigoServico->setText(u"09.02"_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFERegime"), QString());
+    EXPECT_TRUE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+    EXPECT_EQ(valor("NFECodigoAtividade"), u"0902"_s);
+    EXPECT_EQ(valor("NFEOutrasInformacoes"), u"Linha 1\nLinha 2"_s);
+    EXPECT_EQ(valor("NFECodigoServico"), u"09.02"_s);
+    definir("NFESimplesNacional", false);
+}
+
+TEST_F(FramesNFEConfig, GinfesEExportacaoWebService)
+{
+    definir("NFERegime", u"6"_s);
+    definir("NFEGeralIncentivoCultural", true);
+    TFrameNFEGinfesConfig ginfes;
+    ginfes.LerParametros();
+    EXPECT_EQ(ginfes.ComboRegimeTributacao->currentText(), u"6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"_s);
+    EXPECT_TRUE(ginfes.CheckBoxIncentivadorCultural->isChecked());
+    ginfes.EditCodigoAtividade->setText(u"7911"_s);
+    ginfes.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoAtividade"), u"7911"_s);
+    definir("NFEGeralIncentivoCultural", false);
+
+    TFrameNFEBaseExportacaoWebServiceConfig web;
+    web.EditCodigoAtividade->setText(u"1234567890"_s);
+    EXPECT_FALSE(web.EditCodigoAtividade->hasAcceptableInput()); // up to nine digits
+    web.EditCodigoAtividade->setText(u"123456789"_s);
+    web.EditURLWebService->setText(u" https://ws.exemplo.gov.br "_s);
+    web.GravarParametros();
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), u"123456789"_s);
+    EXPECT_EQ(valor("NFEWebServiceURL"), u"https://ws.exemplo.gov.br"_s);
+}
+
+TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
+{
+    RegistrarFramesNFE();
+    for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
+                             "TFrameNFEAbrasfConfigWebservice"})
+    {
+        std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
+        ASSERT_NE(frame, nullptr) << nome;
+        EXPECT_EQ(QByteArray(frame->metaObject()->className()), QByteArray(nome));
+    }
+    EXPECT_EQ(TFramesNFE::Criar(u"TFrameDesconhecido"_s), nullptr);
+}
+
+} // namespace
