@@ -1,3 +1,4 @@
+#include "BenchRatios.h"
 #include "nfse/NFEAssinadorXML.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -65,13 +67,7 @@ QString loteBench()
     return x + u"</ListaRps></LoteRps></EnviarLoteRpsEnvio>"_s;
 }
 
-double g_engine = 0, g_manual = 0;
-
-void guardar(double& melhor, double s)
-{
-    if (melhor == 0 || s < melhor)
-        melhor = s;
-}
+TAmostras g_engine, g_manual;
 
 void BM_AssinarLoteEngine(benchmark::State& state)
 {
@@ -82,11 +78,11 @@ void BM_AssinarLoteEngine(benchmark::State& state)
         const QString r = assinador.AssinarTag(assinador.AssinarTag(lote, u"InfRps"_s), u"LoteRps"_s);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(r.size());
-        guardar(g_engine, s);
+        g_engine.add(s);
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_AssinarLoteEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_AssinarLoteEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same signatures written straight on libxml2 and libxmlsec, from the same text to the same text.
 xmlNode* assinarManual(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
@@ -143,12 +139,12 @@ void BM_AssinarLoteManual(benchmark::State& state)
         }
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(texto.size());
-        guardar(g_manual, s);
+        g_manual.add(s);
         state.SetIterationTime(s);
     }
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_AssinarLoteManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_AssinarLoteManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -159,16 +155,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "openssl indisponível: sem certificado para o benchmark\n");
         return 1;
     }
-    // The engine's signer starts the library; the manual loop runs after it.
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Five repetitions unless the command line says otherwise; the engine's signer starts the
+    // library, the manual loop runs after it.
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_engine <= 0 || g_manual <= 0)
-        return 1;
-    const double r = g_engine / g_manual;
-    std::printf("Assinatura de um lote de %d RPS: motor %.1f ms, libxmlsec %.1f ms, razão %.2f (máximo %.1f): %s\n", kRps,
-                g_engine * 1000, g_manual * 1000, r, kMaximo, r <= kMaximo ? "ok" : "ACIMA DO LIMITE");
-    return r <= kMaximo ? 0 : 2;
+    return relatarRazao(u"Assinatura de um lote de 1 000 RPS"_s, "motor", g_engine, "libxmlsec", g_manual, kMaximo, 1);
 }

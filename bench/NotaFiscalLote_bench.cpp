@@ -52,7 +52,7 @@ QByteArray novoLote()
     return serie;
 }
 
-double g_dm = 0, g_libpq = 0;
+TAmostras g_dm, g_libpq;
 
 void BM_NumerarEAjustarDm(benchmark::State& state)
 {
@@ -99,7 +99,7 @@ void BM_NumerarEAjustarDm(benchmark::State& state)
             state.SkipWithError(qPrintable(u"itens ajustados: %1"_s.arg(ajustados)));
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -150,7 +150,7 @@ void BM_NumerarEAjustarLibpq(benchmark::State& state)
         state.PauseTiming();
         TBenchLocalServer::exec(db, "DELETE FROM nota_fiscal WHERE nome_razao_social = 'Bench lote'");
         state.ResumeTiming();
-        guardarMelhor(g_libpq, segundos);
+        guardarAmostra(g_libpq, segundos);
         state.SetIterationTime(segundos);
     }
 }

@@ -39,7 +39,7 @@ TBenchLocalServer& servidor()
 
 std::shared_ptr<TClientConnectionRest> conexao() { return conexaoNotasFiscais(servidor()); }
 
-double g_dm = 0, g_bare = 0;
+TAmostras g_dm, g_bare;
 
 // The same rows both ways: the series of the bench.
 const QString kCondicao = u"NF.serie = 'B'"_s;
@@ -60,7 +60,7 @@ void BM_AbrirNotasFiscaisDm(benchmark::State& state)
             state.SkipWithError("notas lidas a menos");
             return;
         }
-        guardarMelhor(g_dm, segundos);
+        guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }
 }
@@ -86,7 +86,7 @@ void BM_AbrirNotasFiscaisDataSets(benchmark::State& state)
             state.SkipWithError("notas lidas a menos");
             return;
         }
-        guardarMelhor(g_bare, segundos);
+        guardarAmostra(g_bare, segundos);
         state.SetIterationTime(segundos);
     }
 }
