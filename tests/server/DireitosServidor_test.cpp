@@ -193,11 +193,12 @@ TEST(DireitosServidor, NonFiniteNumbersAreNeverStored)
     } casos[] = {{std::numeric_limits<double>::quiet_NaN(), false}, {std::numeric_limits<double>::infinity(), false},
                  {-std::numeric_limits<double>::infinity(), false}, {u"NaN"_s, true}, {u" nan "_s, true},
                  {u"Infinity"_s, true}, {u"-Infinity"_s, true}, {u"+inf"_s, true}};
-    for (const auto& c : casos) {
-        const Resposta r = aplicar(u.total, {{"dspFinanceiro", insercao(c.texto ? comoTexto : comoFloat, lancamento(c.valor))}});
-        EXPECT_TRUE(falha(r).contains(u"Valor numérico inválido"_s)) << c.valor.toString().toStdString() << ": "
-                                                                        << falha(r).toStdString();
-    }
+    for (const QByteArray& token : {u.total, u.uma})
+        for (const auto& c : casos) {
+            const Resposta r = aplicar(token, {{"dspFinanceiro", insercao(c.texto ? comoTexto : comoFloat, lancamento(c.valor))}});
+            EXPECT_TRUE(falha(r).contains(u"Valor numérico inválido"_s)) << c.valor.toString().toStdString() << ": "
+                                                                            << falha(r).toStdString();
+        }
     // A number still goes through, exactly.
     const auto certo = lancamento(u"120.10"_s);
     EXPECT_TRUE(falha(aplicar(u.total, {{"dspFinanceiro", insercao(comoTexto, certo)}})).isEmpty());
@@ -272,6 +273,7 @@ struct TWeb
 {
     int status = 0;
     json body;
+    std::string location;
 };
 
 TWeb web(const char* method, const std::string& path, const std::string& token, const json& body = {})
@@ -284,7 +286,7 @@ TWeb web(const char* method, const std::string& path, const std::string& token, 
                         : m == "PUT"    ? c.Put(path.c_str(), h, text, "application/json")
                         : m == "DELETE" ? c.Delete(path.c_str(), h)
                                         : c.Post(path.c_str(), h, text, "application/json");
-    return r ? TWeb{r->status, json::parse(r->body, nullptr, false)} : TWeb{};
+    return r ? TWeb{r->status, json::parse(r->body, nullptr, false), r->get_header_value("Location")} : TWeb{};
 }
 
 std::string webToken(const char* login)
@@ -299,7 +301,7 @@ std::string webToken(const char* login)
 TEST(DireitosServidor, AnInvoiceNamingAnItemTwiceIsRefusedAndWritesNothing)
 {
     Usuarios::instance();
-    const std::string token = webToken("dir_total");
+    const std::string token = webToken("dir_total"), sem = webToken("dir_sem"), uma = webToken("dir_uma");
     ASSERT_FALSE(token.empty());
     const QByteArray item = scalar("SELECT min(financeiro_item_id) FROM demo.financeiro_item WHERE financeiro_id IS NULL "
                                    "AND valor > 1 AND cliente_fornecedor = 'C'");
@@ -307,9 +309,16 @@ TEST(DireitosServidor, AnInvoiceNamingAnItemTwiceIsRefusedAndWritesNothing)
     const QByteArray antesItem = scalar("SELECT valor FROM demo.financeiro_item WHERE financeiro_item_id = '" + item + "'");
     const int faturas = contar("financeiro"), itens = contar("financeiro_item");
     const json linha = {{"id", item.toStdString()}, {"value", 1}};
-    const TWeb r = web("POST", "/web/api/v1/invoices", token, {{"due_date", "2031-05-10"}, {"items", json::array({linha, linha})}});
-    EXPECT_EQ(r.status, 422);
-    EXPECT_EQ(r.body.value("error_id", std::string()), "invalid");
+    for (const std::string& t : {token, uma, sem}) {
+        const TWeb r = web("POST", "/web/api/v1/invoices", t, {{"due_date", "2031-05-10"}, {"items", json::array({linha, linha})}});
+        EXPECT_EQ(r.status, 422);
+        EXPECT_EQ(r.body.value("error_id", std::string()), "invalid");
+    }
+    // Named once, by a user without the entry-edit right: the process ends refused.
+    const TWeb semDireito = web("POST", "/web/api/v1/invoices", sem, {{"due_date", "2031-05-10"}, {"items", json::array({linha})}});
+    ASSERT_EQ(semDireito.status, 202);
+    const std::string processo = semDireito.location.substr(semDireito.location.find("/api/v1/processes/"));
+    EXPECT_EQ(web("GET", "/web" + processo, sem).body.value("error", std::string()), "forbidden");
     EXPECT_EQ(contar("financeiro"), faturas);
     EXPECT_EQ(contar("financeiro_item"), itens);
     EXPECT_EQ(scalar("SELECT valor FROM demo.financeiro_item WHERE financeiro_item_id = '" + item + "'"), antesItem);
