@@ -128,6 +128,8 @@ void TWebApiService::reset()
     m_storeBytes.clear();
     m_processOrder.clear();
     m_emails.clear();
+    m_emailBytes.clear();
+    m_emailCount.clear();
     m_links.clear();
     m_processes.clear();
     m_processPolls = 0;
@@ -376,8 +378,18 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     if (segments.size() == 1 && segments[0] == u"send_email") {
         if (method != "POST" || !body.is_object())
             return sendApiError(res, 400, "invalid", QStringLiteral("Envie o e-mail como um objeto JSON."));
-        m_emails[user.schema].append(body);
-        return sendJson(res, 200, {{"id", m_emails[user.schema].size()}, {"status", "stored"}});
+        // Kept, never sent: the latest ones, within the schema's share of the store.
+        auto& emails = m_emails[user.schema];
+        const qint64 tamanho = qint64(body.dump().size());
+        if (tamanho > StoreMaxBytes / 4)
+            return cheio();
+        emails.append(body);
+        m_emailBytes[user.schema] += tamanho;
+        while (emails.size() > qsizetype(EmailsKept) || m_emailBytes[user.schema] > StoreMaxBytes / 4) {
+            m_emailBytes[user.schema] -= qint64(emails.front().dump().size());
+            emails.removeFirst();
+        }
+        return sendJson(res, 200, {{"id", ++m_emailCount[user.schema]}, {"status", "stored"}});
     }
     if (segments.size() == 3 && segments[0] == u"config" && segments[1] == u"defaults") {
         if (method == "GET") {
