@@ -79,6 +79,10 @@ BEGIN
   END IF;
   IF TG_OP = 'INSERT' THEN
     v_parcelas := coalesce(nullif(current_setting('zinvo.parcelas', true), '')::integer, 0);
+    -- The entry screen offers at most 200; more would keep the commit writing without end.
+    IF NEW.tipo_recorrencia = 2 AND v_parcelas > 200 THEN
+      RAISE EXCEPTION 'ValidationError: O número de parcelas deve estar entre 2 e 200.' USING ERRCODE = 'P0001';
+    END IF;
     IF NEW.tipo_recorrencia = 2 AND v_parcelas >= 2 THEN
       INSERT INTO financeiro_serie_pedido (financeiro_id, operacao, parcelas) VALUES (NEW.financeiro_id, 'P', v_parcelas);
     ELSIF NEW.tipo_recorrencia = 1 AND NEW.periodicidade BETWEEN 1 AND 7 THEN

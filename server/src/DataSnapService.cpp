@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <optional>
@@ -113,10 +114,38 @@ std::optional<QByteArray> paramText(const json& v)
     throw EServiceError(QStringLiteral("Valor de parâmetro inválido."));
 }
 
-TPgParam paramOf(const QVariant& v, TFieldType type)
+bool isNumericType(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord: case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: case TFieldType::ftBCD: case TFieldType::ftAutoInc: case TFieldType::ftLargeint:
+    case TFieldType::ftFMTBcd: case TFieldType::ftLongWord: case TFieldType::ftShortint: case TFieldType::ftByte:
+    case TFieldType::ftExtended: case TFieldType::ftSingle: return true;
+    default: return false;
+    }
+}
+
+// PostgreSQL's numeric takes 'NaN' and the infinities, which no amount of money is and which fail
+// every later read of the row; the texts are refused as the values are.
+bool nonFiniteText(const QString& text)
+{
+    QString t = text.trimmed().toLower();
+    if (t.startsWith(u'+') || t.startsWith(u'-'))
+        t.remove(0, 1);
+    return t == u"nan" || t == u"inf" || t == u"infinity";
+}
+
+// numericColumn: the value goes to a numeric column, whatever type the client gave its field.
+TPgParam paramOf(const QVariant& v, TFieldType type, bool numericColumn = false)
 {
     if (isNullValue(v))
         return {};
+    const bool naoFinito = v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float
+                               ? !std::isfinite(v.toDouble())
+                               : (numericColumn || isNumericType(type)) && v.metaType().id() == QMetaType::QString &&
+                                     nonFiniteText(v.toString());
+    if (naoFinito)
+        throw EServiceError(QStringLiteral("Valor numérico inválido: %1.").arg(v.toString()));
     if (v.metaType() == QMetaType::fromType<Currency>())
         return pgText(v.value<Currency>().toString());
     switch (v.metaType().id()) {
@@ -157,11 +186,13 @@ void rollback(TPgConnection& conn) { TServerDatabase::rollback(conn); }
 void beginRead(TPgConnection& conn, const TSession& s, int timeoutMs, const QByteArray& cardKey)
 {
     TServerDatabase::begin(conn, s.schema, TServerDatabase::TAccess::Read, timeoutMs);
-    // Reads see the caller too: row policies of per-user tables (notificacao) hold on it. The card
-    // key goes with it, transaction-local and as a parameter, in the same round trip.
+    // Reads see the caller too: row policies (per-user tables as notificacao, tables read by a
+    // right as vendas) hold on him and on his full access. The card key goes with it,
+    // transaction-local and as a parameter, in the same round trip.
     try {
-        conn.exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true)",
-                  {pgText(s.userId), pgText(cardKey)});
+        conn.exec("SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.chave_cartao', $2, true), "
+                  "set_config('zinvo.acesso_total', $3, true)",
+                  {pgText(s.userId), pgText(cardKey), pgText(QByteArray(s.fullAccess ? "1" : "0"))});
     } catch (...) {
         rollback(conn);
         throw;
@@ -353,6 +384,8 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
                 const QString name = QString::fromStdString(row[0].get<std::string>()).toUpper();
                 const TFieldType type = TFieldType(row[2].get<int>());
                 TPgParam v{paramText(row[1]), false, oidOfParam(int(type))};
+                if (v.value && (v.type == oidNumeric || v.type == oidFloat8) && nonFiniteText(QString::fromUtf8(*v.value)))
+                    throw EServiceError(QStringLiteral("Valor numérico inválido: %1.").arg(QString::fromUtf8(*v.value)));
                 if (v.value && isBlobType(type) && !isMemoType(type)) {
                     v = TPgParam{fromBase64(row[1]), true, oidBytea};
                 }
@@ -404,7 +437,7 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
     return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
 }
 
-QSet<QString> TDataSnapService::tableColumns(TPgConnection& conn, const TSession& s, const QString& table)
+QHash<QString, bool> TDataSnapService::tableColumns(TPgConnection& conn, const TSession& s, const QString& table)
 {
     const QString key = s.schema + u'.' + table;
     {
@@ -413,12 +446,13 @@ QSet<QString> TDataSnapService::tableColumns(TPgConnection& conn, const TSession
         if (it != m_columns.constEnd())
             return *it;
     }
-    TPgResult r = conn.exec("SELECT column_name FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
+    TPgResult r = conn.exec("SELECT column_name, data_type IN ('numeric', 'double precision', 'real') "
+                            "FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
                             "AND is_generated = 'NEVER'",
                             {pgText(s.schema), pgText(table)});
-    QSet<QString> cols;
+    QHash<QString, bool> cols;
     for (int i = 0; i < PQntuples(r.get()); ++i)
-        cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)));
+        cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)), QByteArrayView(PQgetvalue(r.get(), i, 1)) == "t");
     if (cols.isEmpty())
         throw EServiceError(QStringLiteral("Tabela não encontrada: %1").arg(table));
     std::lock_guard lock(m_columnsMutex);
@@ -451,21 +485,24 @@ struct TApplyFields
 {
     std::vector<bool> writable; // by delta field
     std::vector<bool> matched;  // compared with its old value in the WHERE of an update or delete
+    std::vector<bool> numeric;  // its column is numeric
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
 };
 
-TApplyFields applyFields(const TProviderDef& p, const QSet<QString>& columns, const QSet<QString>& published,
+TApplyFields applyFields(const TProviderDef& p, const QHash<QString, bool>& columns, const QSet<QString>& published,
                          const TDeltaPacket& delta)
 {
     TApplyFields a;
     a.writable.resize(delta.fields.size());
     a.matched.resize(delta.fields.size());
+    a.numeric.resize(delta.fields.size());
     for (size_t i = 0; i < delta.fields.size(); ++i) {
         const TPacketField& f = delta.fields[i];
         const QString name = f.name.toUpper();
         const TProviderField* pf = p.field(name);
         const bool column = published.contains(name) && columns.contains(p.columnOf(name));
+        a.numeric[i] = column && columns.value(p.columnOf(name));
         a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
         const bool key = p.keyFields.contains(name);
         // The own-row field was checked against the caller's user: it must bind the update too,
@@ -500,8 +537,8 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
 {
     const QByteArray table = conn.quoteIdent(p.table.toUtf8());
     std::vector<TPgParam> params;
-    auto placeholder = [&](const QVariant& v, TFieldType t) -> QByteArray {
-        params.push_back(paramOf(v, t));
+    auto placeholder = [&](const QVariant& v, TFieldType t, bool numeric = false) -> QByteArray {
+        params.push_back(paramOf(v, t, numeric));
         return QByteArray("$") + QByteArray::number(qsizetype(params.size()));
     };
     auto whereClause = [&] {
@@ -534,7 +571,7 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
             if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && a.writable[i]) {
                 cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
-                vals << placeholder(row.newValues[i].value, delta.fields[i].dataType);
+                vals << placeholder(row.newValues[i].value, delta.fields[i].dataType, a.numeric[i]);
             }
         if (cols.isEmpty())
             sql = "INSERT INTO " + table + " DEFAULT VALUES";
@@ -547,7 +584,7 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
             if (row.newValues[i].assigned && a.writable[i])
                 sets << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8()) + " = " +
-                            placeholder(row.newValues[i].value, delta.fields[i].dataType);
+                            placeholder(row.newValues[i].value, delta.fields[i].dataType, a.numeric[i]);
         if (sets.isEmpty())
             return std::nullopt;
         const QByteArray set = sets.join(", ");
@@ -950,8 +987,8 @@ void TDataSnapService::executeSql(const QString& sql)
     // Statements of a connection's own state mean nothing across stateless calls: accepted and
     // left alone. Anything else would let a client change data past the providers.
     static const QRegularExpression allowed(
-        QStringLiteral("^\\s*(SET\\s+statement_timeout\\s+(TO|=)\\s*\\d+|SAVEPOINT\\s+\\w+|RELEASE\\s+SAVEPOINT\\s+\\w+|"
-                       "ROLLBACK\\s+TO\\s+SAVEPOINT\\s+\\w+)\\s*;?\\s*$"),
+        QStringLiteral("\\A\\s*(SET\\s+statement_timeout\\s+(TO|=)\\s*\\d+|SAVEPOINT\\s+\\w+|RELEASE\\s+SAVEPOINT\\s+\\w+|"
+                       "ROLLBACK\\s+TO\\s+SAVEPOINT\\s+\\w+)\\s*;?\\s*\\z"),
         QRegularExpression::CaseInsensitiveOption);
     if (!allowed.match(sql).hasMatch())
         throw EServiceError(QStringLiteral("Comando SQL não permitido pelo servidor."));
@@ -975,7 +1012,7 @@ QString TDataSnapService::serverDateTime() const
 
 QString TDataSnapService::ultimaAtualizacaoTabela(const TSession& s, const QString& table)
 {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    static const QRegularExpression ident(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]{0,62}\\z"));
     if (!ident.match(table).hasMatch())
         throw EServiceError(QStringLiteral("Tabela inválida: %1").arg(table));
     auto conn = m_pool.acquire();

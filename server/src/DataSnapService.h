@@ -61,7 +61,7 @@ private:
     TEventHub& m_events;
     const TServerSettings& m_settings;
     std::mutex m_columnsMutex;
-    QHash<QString, QSet<QString>> m_columns; // "schema.table" -> columns
+    QHash<QString, QHash<QString, bool>> m_columns; // "schema.table" -> column -> numeric
     QHash<QString, QSet<QString>> m_published; // provider (lower case) -> its result's field names
 
     const TProviderDef& provider(const QString& name) const;
@@ -69,7 +69,7 @@ private:
     // commits it.
     void fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
                qint64* rows, QByteArray& out);
-    QSet<QString> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
+    QHash<QString, bool> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
     // The field names (upper case) of the provider's result: what it publishes, and all a client
     // may name. Described once, on a connection in a request transaction.
     QSet<QString> publishedFields(TPgConnection& conn, const TProviderDef& p, const std::vector<TPgParam>& params = {},

@@ -15,7 +15,7 @@ namespace {
 
 bool validSchema(const QString& schema)
 {
-    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,40}$"));
+    static const QRegularExpression re(QStringLiteral("\\A[a-z_][a-z0-9_]{0,40}\\z"));
     return re.match(schema).hasMatch();
 }
 
@@ -41,7 +41,7 @@ QByteArray TFileStorage::accessDeniedBody()
 
 std::optional<QString> TFileStorage::newName(const QString& category, const QString& extension) const
 {
-    static const QRegularExpression ext(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    static const QRegularExpression ext(QStringLiteral("\\A[A-Za-z0-9]{1,10}\\z"));
     if ((category != u"integration" && category != u"attachment") || !ext.match(extension).hasMatch())
         return std::nullopt;
     unsigned char raw[16];
@@ -53,7 +53,7 @@ std::optional<QString> TFileStorage::newName(const QString& category, const QStr
 
 bool TFileStorage::validName(const QString& name, const QString& category)
 {
-    static const QRegularExpression re(QStringLiteral("^(integration|attachment)/[0-9a-f]{32}\\.[A-Za-z0-9]{1,10}$"));
+    static const QRegularExpression re(QStringLiteral("\\A(integration|attachment)/[0-9a-f]{32}\\.[A-Za-z0-9]{1,10}\\z"));
     return re.match(name).hasMatch() && (category.isEmpty() || name.startsWith(category + u'/'));
 }
 

@@ -47,7 +47,6 @@ struct TItem
 {
     QString id;
     Currency value;
-    Currency open;
 };
 
 } // namespace
@@ -70,10 +69,14 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
         std::vector<TItem> list;
         std::set<QString> left;
         QString person, currency, side, company;
+        std::set<QString> seen;
         for (const json& i : *items) {
             const QString id = i.is_object() ? text(i, "id") : QString();
             if (id.isEmpty() || !i.contains("value"))
                 fail("invalid", QStringLiteral("Item da fatura sem id ou valor."));
+            // Linked once, its rest would be written once per mention.
+            if (!seen.insert(id).second)
+                fail("invalid", QStringLiteral("O item %1 aparece mais de uma vez na fatura.").arg(id));
             const TPgResult r = conn->exec("SELECT financeiro_id, pessoa_id, moeda, cliente_fornecedor, empresa_id, "
                                            "NULL, valor FROM financeiro_item WHERE financeiro_item_id = $1 "
                                            "FOR UPDATE",
@@ -98,7 +101,7 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
             } else if (value(r, 0, 1) != person || value(r, 0, 2) != currency || value(r, 0, 3) != side) {
                 fail("invalid", QStringLiteral("Os itens de uma fatura devem ser da mesma pessoa, moeda e lado."));
             }
-            list.push_back({id, amount(i["value"]), *Currency::parse(value(r, 0, 6))});
+            list.push_back({id, amount(i["value"])});
         }
         const bool client = side == QStringLiteral("C");
         const QString kind = client ? QStringLiteral("fatura_cliente") : QStringLiteral("fatura_fornecedor");
@@ -114,16 +117,21 @@ QString TInvoiceProcess::write(TPgPool& pool, const QString& schema, const QStri
         const QString invoiceId = QString::fromUtf8(invoice.value_or(QByteArray()));
 
         for (const TItem& i : list) {
-            conn->exec("UPDATE financeiro_item SET financeiro_id = $2, valor = $3::numeric WHERE financeiro_item_id = $1",
-                       {pgText(i.id), pgText(invoiceId), pgText(i.value.toString(4))});
-            if (i.open == i.value)
+            // The rest is what the row held just before this update (read by the same statement,
+            // locked by the look-up above), less what the invoice takes.
+            const auto rest = conn->scalar("WITH antes AS (SELECT valor FROM financeiro_item WHERE financeiro_item_id = $1) "
+                                           "UPDATE financeiro_item SET financeiro_id = $2, valor = $3::numeric "
+                                           "WHERE financeiro_item_id = $1 RETURNING (SELECT valor FROM antes) - $3::numeric",
+                                           {pgText(i.id), pgText(invoiceId), pgText(i.value.toString(4))});
+            const auto resto = Currency::parse(QString::fromUtf8(rest.value_or("0")));
+            if (!resto || *resto == Currency())
                 continue;
             // The rest stays open as an item of its own, a copy of this one.
             conn->exec("INSERT INTO financeiro_item SELECT (jsonb_populate_record(NULL::financeiro_item, to_jsonb(fi) || "
                        "jsonb_build_object('financeiro_item_id', gen_random_uuid()::text, 'financeiro_id', NULL, "
                        "'cvc_extrato_id', NULL, 'valor', $2::numeric))).* FROM financeiro_item fi "
                        "WHERE fi.financeiro_item_id = $1",
-                       {pgText(i.id), pgText((i.open - i.value).toString(4))});
+                       {pgText(i.id), pgText(resto->toString(4))});
         }
         refresh(*conn, invoiceId);
         for (const QString& from : left)

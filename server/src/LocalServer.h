@@ -41,6 +41,7 @@ public:
     QByteArray issueToken(const TSession& session) const;
 
     const TServerSettings& settings() const { return m_settings; }
+    const TProviderCatalogue& catalogue() const { return m_catalogue; }
     TEventHub& events() { return m_events; }
     TWebApiService& webApi() { return m_webApi; }
     // The web API's base address, as DataSnap.Get("EnderecoZinvoWeb") answers it.

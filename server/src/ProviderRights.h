@@ -14,7 +14,8 @@ struct TSession;
 // The server's side of the rights: a provider that names a permission is served only to callers
 // who hold it, by the rights of the caller's schema (view "direitos_usuario"): full access in the
 // token, a full-access membership, or the permission itself, in any company. Which company a row
-// belongs to is the client's check; the server keeps out users who hold the right nowhere.
+// belongs to is judged by the tables' triggers and row policies where docs/protocol.md ("Rights by
+// table") says so; here the server keeps out users who hold the right nowhere.
 class TProviderRights
 {
 public:

@@ -8,7 +8,7 @@
 
 bool TServerDatabase::validSchemaName(const QString& schema)
 {
-    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,40}$"));
+    static const QRegularExpression re(QStringLiteral("\\A[a-z_][a-z0-9_]{0,40}\\z"));
     return re.match(schema).hasMatch() && !schema.startsWith(u"pg_") && schema != u"public" && schema != u"zinvo_server";
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 
 #include <QDateTime>
+#include <set>
 #include <httplib.h>
 #include <openssl/rand.h>
 
@@ -124,7 +125,11 @@ void TWebApiService::reset()
     m_bodyBytes = 0;
     m_failures.clear();
     m_store.clear();
+    m_storeBytes.clear();
+    m_processOrder.clear();
     m_emails.clear();
+    m_emailBytes.clear();
+    m_emailCount.clear();
     m_links.clear();
     m_processes.clear();
     m_processPolls = 0;
@@ -142,6 +147,15 @@ void TWebApiService::setProcessPolls(int polls, int intervalMs)
 void TWebApiService::startInvoice(const httplib::Request& req, const json& body, const TWebUser& user,
                                   httplib::Response& res)
 {
+    // An item named twice is a malformed request, refused before any process starts.
+    if (body.is_object() && body.contains("items") && body["items"].is_array()) {
+        std::set<std::string> ids;
+        for (const json& i : body["items"])
+            if (i.is_object() && i.contains("id") && i["id"].is_string() && !ids.insert(i["id"].get<std::string>()).second)
+                return sendApiError(res, 422, "invalid",
+                                    QStringLiteral("O item %1 aparece mais de uma vez na fatura.")
+                                        .arg(QString::fromStdString(i["id"].get<std::string>())));
+    }
     startProcess(req, user, res, [&] {
         return json{{"process_status", "finished"}, {"id", m_invoiceWriter(user, body).toStdString()}};
     });
@@ -168,6 +182,12 @@ void TWebApiService::startProcess(const httplib::Request& req, const TWebUser& u
         std::lock_guard lock(m_mutex);
         id = QString::number(m_nextProcess++);
         m_processes[id] = {user.schema, m_processPolls, std::move(end)};
+        // Ends are polled once, soon: the oldest go first.
+        m_processOrder.push_back(id);
+        while (m_processOrder.size() > ProcessesKept) {
+            m_processes.erase(m_processOrder.front());
+            m_processOrder.pop_front();
+        }
         if (m_settings.testMode)
             start["task_request_interval"] = m_processInterval;
     }
@@ -325,6 +345,24 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return process(segments[1], user, res);
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
+    // The store is kept in memory for the server's run: bounded per schema, in items and bytes.
+    qint64& bytes = m_storeBytes[user.schema];
+    const auto peso = [](const QString& k, const json& v) { return qint64(k.size()) + qint64(v.dump().size()); };
+    const auto cabe = [&](qint64 novos, qint64 acrescimo) {
+        return store.size() + size_t(std::max<qint64>(novos, 0)) <= StoreMaxItems && bytes + acrescimo <= StoreMaxBytes;
+    };
+    const auto guardar = [&](const QString& k, const json& v) {
+        const auto it = store.find(k);
+        bytes += peso(k, v) - (it == store.end() ? 0 : peso(it->first, it->second));
+        store[k] = v;
+    };
+    const auto apagar = [&](std::map<QString, json>::iterator it) {
+        bytes -= peso(it->first, it->second);
+        return store.erase(it);
+    };
+    const auto cheio = [&] {
+        sendApiError(res, 413, "storage_full", QStringLiteral("Limite de armazenamento da API atingido."));
+    };
 
     // "sessions/<user id>": DELETE ends every web session of that user of the caller's schema.
     if (!segments.isEmpty() && segments[0] == u"sessions") {
@@ -340,8 +378,18 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     if (segments.size() == 1 && segments[0] == u"send_email") {
         if (method != "POST" || !body.is_object())
             return sendApiError(res, 400, "invalid", QStringLiteral("Envie o e-mail como um objeto JSON."));
-        m_emails[user.schema].append(body);
-        return sendJson(res, 200, {{"id", m_emails[user.schema].size()}, {"status", "stored"}});
+        // Kept, never sent: the latest ones, within the schema's share of the store.
+        auto& emails = m_emails[user.schema];
+        const qint64 tamanho = qint64(body.dump().size());
+        if (tamanho > StoreMaxBytes / 4)
+            return cheio();
+        emails.append(body);
+        m_emailBytes[user.schema] += tamanho;
+        while (emails.size() > qsizetype(EmailsKept) || m_emailBytes[user.schema] > StoreMaxBytes / 4) {
+            m_emailBytes[user.schema] -= qint64(emails.front().dump().size());
+            emails.removeFirst();
+        }
+        return sendJson(res, 200, {{"id", ++m_emailCount[user.schema]}, {"status", "stored"}});
     }
     if (segments.size() == 3 && segments[0] == u"config" && segments[1] == u"defaults") {
         if (method == "GET") {
@@ -354,7 +402,12 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
                                           : json{{"name", segments[2].toStdString()}, {"value", sugestao->second}});
         }
         if (method == "PUT" && body.is_object()) {
-            store[key] = body;
+            // The schema's defaults (the debit authorisation's text among them) are the managers'.
+            if (!user.fullAccess)
+                return sendApiError(res, 403, "forbidden", QStringLiteral("Você não tem permissão para executar esta tarefa."));
+            if (!cabe(store.count(key) ? 0 : 1, peso(key, body)))
+                return cheio();
+            guardar(key, body);
             return sendJson(res, 200, body);
         }
         return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
@@ -366,11 +419,14 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         const auto bill = store.find(segments.mid(0, 2).join(u'/'));
         if (bill != store.end() && bill->second.contains("account_movements") &&
             bill->second["account_movements"].is_array()) {
-            json& movimentos = bill->second["account_movements"];
+            json conta = bill->second;
+            json& movimentos = conta["account_movements"];
             for (auto m = movimentos.begin(); m != movimentos.end();)
                 m = m->is_object() && m->contains("id") && asText((*m)["id"]) == segments[3] ? movimentos.erase(m) : m + 1;
+            guardar(bill->first, conta);
         }
-        store.erase(key);
+        if (const auto it = store.find(key); it != store.end())
+            apagar(it);
         return sendJson(res, 200, json::object());
     }
 
@@ -398,6 +454,11 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         for (const json& item : items)
             if (!item.is_object())
                 return sendApiError(res, 400, "invalid", QStringLiteral("Envie objetos JSON."));
+        qint64 acrescimo = 0;
+        for (const json& item : items)
+            acrescimo += peso(key, item) + 24;
+        if (!cabe(qint64(items.size()), acrescimo))
+            return cheio();
         json stored = json::array();
         for (const json& item : items) {
             json value = item;
@@ -409,7 +470,7 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
                     if (it.key() != "id")
                         value[it.key()] = it.value();
             }
-            store[key + u'/' + id] = value;
+            guardar(key + u'/' + id, value);
             stored.push_back(value);
         }
         return sendJson(res, 200, many ? stored : stored[0]);
@@ -420,7 +481,9 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     if (method == "PUT") {
         if (!body.is_object())
             return sendApiError(res, 400, "invalid", QStringLiteral("Envie um objeto JSON."));
-        store[key] = body;
+        if (!cabe(it == store.end() ? 1 : 0, peso(key, body) - (it == store.end() ? 0 : peso(it->first, it->second))))
+            return cheio();
+        guardar(key, body);
         return sendJson(res, 200, body);
     }
     if (it == store.end())
@@ -429,9 +492,9 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return sendJson(res, 200, it->second);
     if (method == "DELETE") {
         const QString prefix = key + u'/';
-        store.erase(it);
+        apagar(it);
         for (auto d = store.lower_bound(prefix); d != store.end() && d->first.startsWith(prefix);)
-            d = store.erase(d);
+            d = apagar(d);
         return sendJson(res, 200, json::object());
     }
     sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));

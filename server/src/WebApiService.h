@@ -31,6 +31,11 @@ struct TWebUser
 class TWebApiService
 {
 public:
+    // What the in-memory store keeps per schema, and how many process ends are kept.
+    static constexpr size_t StoreMaxItems = 20000;
+    static constexpr qint64 StoreMaxBytes = 64ll << 20;
+    static constexpr size_t ProcessesKept = 1000;
+    static constexpr size_t EmailsKept = 1000;
     using TCheckUser =
         std::function<std::optional<TWebUser>(const QString& login, const QByteArray& password, const QString& address)>;
     // The custom-field definitions of a schema ("custom_fields"), of one module or (empty) all.
@@ -127,7 +132,11 @@ private:
     std::deque<TFailure> m_failures;
     // schema → resource path → value
     std::map<QString, std::map<QString, nlohmann::ordered_json>> m_store;
+    std::map<QString, qint64> m_storeBytes; // schema → its resources' keys and JSON text, in bytes
+    std::deque<QString> m_processOrder;     // process ids, oldest first
     std::map<QString, QList<nlohmann::ordered_json>> m_emails;
+    std::map<QString, qint64> m_emailBytes; // beside m_emails
+    std::map<QString, qint64> m_emailCount; // e-mails ever stored per schema: their ids
     std::map<QString, TLink> m_links;
     // schema + "/" + user id → generation of the user's web tokens; "sessions/<id>" raises it, so
     // every token issued before no longer passes.

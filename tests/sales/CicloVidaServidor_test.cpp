@@ -72,7 +72,9 @@ TEST_F(VendaServidor, FecharReabrirExcluirERestaurar)
 namespace {
 
 // What a clerk needs besides the move itself: the sale's items saved, other salespeople's sales read.
-const QStringList DireitosBalcao = {u"7de26e38-e704-4c8a-aff2-da475bcce086"_s, u"b759fdc2-be77-4a37-88d8-2a06ad5d91f0"_s};
+// The sales module itself, which the server asks of every write of a sale.
+const QStringList DireitosBalcao = {u"86847829-6ac9-4fbc-84d5-ef0093dee800"_s, u"7de26e38-e704-4c8a-aff2-da475bcce086"_s,
+                                    u"b759fdc2-be77-4a37-88d8-2a06ad5d91f0"_s};
 
 // A clerk of the demo customer over a connection of his own, whose rights the test sets row by
 // row: the sale module's client is given every right, as a client that skips its own checks.
