@@ -6,6 +6,8 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "registers/DmProduto.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -296,10 +299,34 @@ TEST_F(FormVendaMan, AcoesProduto)
                                u"ActionCancelarProduto ActionReembolsoCliente ActionReembolsoFornecedor "
                                u"ActionSinalFornecedor"_s;
     EXPECT_EQ(visiveis(), linhaAtiva.toStdString());
+    // The grid's pop-up menu: cancellation, refunds, down payment, in groups; a right click opens it.
+    QStringList itens;
+    for (QAction* a : form.PopupMenuProduto()->actions())
+        itens << (a->isSeparator() ? u"-"_s : a->text());
+    EXPECT_EQ(itens.join(u'|').toStdString(),
+              "Cancelar|Editar Cancelamento|-|Reembolso Cliente|Reembolso Fornecedor|-|Sinal Fornecedor");
+    const auto cliqueDireito = [&](int linha) {
+        const QPoint p = form.cxGridProdutos()->Site()->RowRect(linha).center();
+        QWidget* area = form.cxGridProdutos()->Site()->viewport();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, p, area->mapToGlobal(p));
+        QApplication::sendEvent(area, &ev);
+    };
+    cliqueDireito(0);
+    EXPECT_TRUE(form.PopupMenuProduto()->isVisible());
+    form.PopupMenuProduto()->hide();
+    // A right click on another line selects that line alone.
+    cliqueDireito(1);
+    EXPECT_EQ(dc.SelectedRecordCount(), 1);
+    EXPECT_TRUE(dc.IsRowSelected(1));
+    EXPECT_TRUE(form.PopupMenuProduto()->isVisible());
+    form.PopupMenuProduto()->hide();
     // Two rows selected: nothing that works on one line.
     dc.SelectAll();
     form.AtualizarAcoesProduto();
     EXPECT_EQ(visiveis(), std::string());
+    // ... and no empty menu at the mouse.
+    cliqueDireito(0);
+    EXPECT_FALSE(form.PopupMenuProduto()->isVisible());
     dc.ClearSelection();
     dc.SetFocusedRecordIndex(0);
     dc.ChangeRecordSelection(0, true);
@@ -928,7 +955,7 @@ TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
     dc.ChangeRecordSelection(registro, true);
     const QString focada = chave(dc.FocusedRecordIndex());
     ASSERT_NE(focada, ultima);
-    e.form.Imprimir(TTipoImpressaoVenda::tiVenda);
+    e.form.ImprimirMantendoGrids(TTipoImpressaoVenda::tiVenda);
     EXPECT_EQ(impressao->lidas, 2);
     EXPECT_EQ(chave(dc.FocusedRecordIndex()), focada);
     ASSERT_EQ(dc.SelectedRecordCount(), 1);

@@ -291,6 +291,7 @@ void TFormVendaMan::criarDetalhes()
     FGridViewProdutos->OptionsCustomize.ColumnFiltering = false;
     FGridViewProdutos->OptionsView.Footer = true;
     vProd->addWidget(FGridProdutos, 1);
+    criarPopupMenuProduto();
 
     auto* grupoPagamentos = new QGroupBox(u"Pagamentos"_s, FSplitter);
     grupoPagamentos->setObjectName(u"LayoutGroupFinanceiroCliente"_s);
@@ -430,6 +431,50 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
     });
 }
 
+// The line's cancellation, refunds and the supplier's down payment at the mouse: hidden actions
+// leave no item, and the separators around them fold away.
+void TFormVendaMan::criarPopupMenuProduto()
+{
+    FPopupMenuProduto = new QMenu(this);
+    FPopupMenuProduto->setObjectName(u"PopupMenuProduto"_s);
+    FPopupMenuProduto->addAction(FActionCancelarProduto);
+    FPopupMenuProduto->addAction(FActionEditarCancelamento);
+    FPopupMenuProduto->addSeparator();
+    FPopupMenuProduto->addAction(FActionReembolsoCliente);
+    FPopupMenuProduto->addAction(FActionReembolsoFornecedor);
+    FPopupMenuProduto->addSeparator();
+    FPopupMenuProduto->addAction(FActionSinalFornecedor);
+    // The scroll area answers its viewport's context-menu events; the point is the viewport's.
+    TGridSite* site = FGridProdutos->Site();
+    site->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(site, &QWidget::customContextMenuRequested, this, [this, site](const QPoint& p) {
+        selecionarLinhaProdutoEm(p);
+        executar([this] { AtualizarAcoesProduto(); });
+        const QList<QAction*> itens = FPopupMenuProduto->actions();
+        if (std::any_of(itens.begin(), itens.end(), [](QAction* a) { return !a->isSeparator() && a->isVisible(); }))
+            FPopupMenuProduto->popup(site->viewport()->mapToGlobal(p));
+    });
+}
+
+// A right click on a line outside the selection makes it the only one selected, as a left click
+// would; inside the selection it keeps the selection.
+void TFormVendaMan::selecionarLinhaProdutoEm(const QPoint& Ponto)
+{
+    TGridDataController* dc = FGridViewProdutos->DataController();
+    const int primeira = FGridViewProdutos->TopRowIndex();
+    const int ultima = std::min(dc->RowCount() - 1, primeira + FGridProdutos->Site()->VisibleRowCount() + 1);
+    for (int i = primeira; i <= ultima; ++i) {
+        if (!FGridProdutos->Site()->RowRect(i).contains(Ponto))
+            continue;
+        if (!dc->Row(i).IsGroup() && !dc->IsRowSelected(i)) {
+            dc->SetFocusedRowIndex(i);
+            dc->ClearSelection();
+            dc->ChangeRowSelection(i, true);
+        }
+        return;
+    }
+}
+
 void TFormVendaMan::criarAbas()
 {
     QTabWidget* paginas = cxPageControl();
@@ -526,7 +571,7 @@ void TFormVendaMan::criarRodape()
             FMenuImpressao->addSeparator();
         QAction* a = FMenuImpressao->addAction(QString::fromUtf8(texto));
         a->setData(int(tipo));
-        connect(a, &QAction::triggered, this, [this, t = tipo] { executar([this, t] { Imprimir(t); }); });
+        connect(a, &QAction::triggered, this, [this, t = tipo] { executar([this, t] { ImprimirMantendoGrids(t); }); });
     }
     FButtonImprimir->setMenu(FMenuImpressao);
     for (QWidget* w : {static_cast<QWidget*>(FButtonFecharVenda), static_cast<QWidget*>(FButtonImprimir),
@@ -1255,7 +1300,7 @@ void TFormVendaMan::ReabrirVenda()
     AtualizarAcoesPagamento();
 }
 
-void TFormVendaMan::Imprimir(TTipoImpressaoVenda Tipo)
+void TFormVendaMan::ImprimirMantendoGrids(TTipoImpressaoVenda Tipo)
 {
     auto impressao = TAppRegistry::Instance().TryGet<IVendaImpressao>();
     if (!impressao)

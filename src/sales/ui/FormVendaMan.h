@@ -85,7 +85,7 @@ public:
     void ConfirmarProdutosSemReceita();
     void FecharVenda();
     void ReabrirVenda();
-    void Imprimir(TTipoImpressaoVenda Tipo);
+    void ImprimirMantendoGrids(TTipoImpressaoVenda Tipo);
     // The import menu: the integrations of the sale's company and of none.
     void CarregarIntegracoes();
     // Bookings of the menu item's integration into the open sale; saved when lines came in.
@@ -135,6 +135,7 @@ public:
     TLookupComboBox* ComboProduto() const { return FComboProduto; }
     QToolButton* ButtonImportar() const { return FButtonImportar; }
     QMenu* PopupMenuIntegracao() const { return FMenuIntegracao; }
+    QMenu* PopupMenuProduto() const { return FPopupMenuProduto; }
     QCheckBox* CheckBoxMostrarProdutosExcluidos() const { return FCheckMostrarProdutosExcluidos; }
     QAction* ActionEditarProduto() const { return FActionEditarProduto; }
     QAction* ActionExcluirProduto() const { return FActionExcluirProduto; }
@@ -174,6 +175,8 @@ private:
     void AtualizarTotaisVenda();
     void criarDetalhes();
     void criarBarraProdutos(QWidget* Pai);
+    void criarPopupMenuProduto();
+    void selecionarLinhaProdutoEm(const QPoint& Ponto);
     void criarAbas();
     void criarRodape();
     void configurarGridProdutos();
@@ -248,6 +251,7 @@ private:
     TLookupComboBox* FComboProduto = nullptr;
     QToolButton* FButtonImportar = nullptr;
     QMenu* FMenuIntegracao = nullptr;
+    QMenu* FPopupMenuProduto = nullptr;
     // Import-menu item index -> integration id.
     QHash<int, QString> FIntegracoes;
     QCheckBox* FCheckMostrarProdutosExcluidos = nullptr;
