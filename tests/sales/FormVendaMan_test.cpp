@@ -2,6 +2,8 @@
 #include "VendaServidorTeste.h"
 
 #include "data/Ajuda.h"
+#include "data/ParamManager.h"
+#include "data/ShellUtils.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
@@ -27,6 +29,9 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -278,6 +283,64 @@ TEST_F(FormVendaMan, PermissoesDasAbas)
 }
 
 // What the product bar offers for the focused line and the selection.
+// The news link shows for a week after the news date, and opens its help page.
+TEST(FormVendaManNovidades, UmaSemanaAposAData)
+{
+    const QDateTime agora(QDate(2027, 3, 10), QTime(12, 0));
+    struct Caso { QVariant data; bool recente; } casos[] = {
+        {QDate(2027, 3, 10), true},
+        {QDate(2027, 3, 4), true},
+        {QDateTime(QDate(2027, 3, 3), QTime(12, 0)), false},
+        {QDateTime(QDate(2027, 3, 3), QTime(12, 1)), true},
+        {QDate(2018, 7, 1), false},
+        {QVariant(), false},
+        {u"2027-03-09"_s, true},
+        {u"09/03/2027"_s, true},
+        {u"02/03/2027"_s, false},
+        {u"texto"_s, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TFormVendaMan::NovidadesRecentes(c.data, agora), c.recente) << c.data.toString().toStdString();
+}
+
+TEST_F(FormVendaMan, LinkDeNovidades)
+{
+    ASSERT_TRUE(GetParamManager().HasParam(u"DataAtualizacaoNFV"_s));
+    const QVariant antes = GetParamManager().GetParamValue(u"DataAtualizacaoNFV"_s);
+    const QString id = salvarVenda();
+    {
+        TEditorAberto e(id);
+        EXPECT_FALSE(e.form.BarItemNovidades()->isVisibleTo(&e.form)) << "news of 2018";
+    }
+    GetParamManager().SetParamValue(u"DataAtualizacaoNFV"_s, QDate::currentDate());
+    {
+        TEditorAberto e(id);
+        QToolButton* link = e.form.BarItemNovidades();
+        EXPECT_TRUE(link->isVisibleTo(&e.form));
+        EXPECT_EQ(link->text(), u"O que mudou?"_s);
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+        QTemporaryDir pasta;
+        const QString abertos = pasta.filePath(u"abertos"_s), abridor = pasta.filePath(u"abrir"_s);
+        QFile script(abridor);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" >> '" + abertos.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString opener = TShellUtils::Opener();
+        TShellUtils::SetOpener(abridor);
+        link->click();
+        QFile lidos(abertos);
+        for (int i = 0; i < 100 && !lidos.exists(); ++i)
+            QThread::msleep(20);
+        TShellUtils::SetOpener(opener);
+        ASSERT_TRUE(lidos.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(lidos.readAll()).trimmed(), TAjuda::GerarURL(u"vendas-desktop-novidades-nfv.html"_s));
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    }
+    GetParamManager().SetParamValue(u"DataAtualizacaoNFV"_s, antes);
+}
+
 TEST_F(FormVendaMan, AcoesProduto)
 {
     const QString id = salvarVenda();

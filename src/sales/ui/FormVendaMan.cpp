@@ -59,6 +59,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -302,6 +303,7 @@ void TFormVendaMan::criarDetalhes()
     FCheckMostrarPagamentosExcluidos = mostrarExcluidos(barCliente, "CheckBoxMostrarPagamentosExcluidos");
     FFinanceiroUi = new TVendaManFinanceiro(*this);
     FFinanceiroUi->CriarBarraCliente(barCliente);
+    criarNovidades(barCliente);
     vPag->addWidget(barCliente);
     FGridViewCliente = novaGrade(grupoPagamentos, "GridCliente", "GridViewCliente", FGridCliente);
     FGridViewCliente->OptionsSelection.MultiSelect = true;
@@ -429,6 +431,43 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
         if (FFiltroProdutosExcluidos)
             marcado ? FFiltroProdutosExcluidos->Mostrar() : FFiltroProdutosExcluidos->Ocultar();
     });
+}
+
+// The link to what changed in the sales screens, shown for a week after the news date.
+void TFormVendaMan::criarNovidades(QToolBar* Barra)
+{
+    FActionNovidades = new QAction(u"O que mudou?"_s, this);
+    FActionNovidades->setObjectName(u"ActionNovidades"_s);
+    connect(FActionNovidades, &QAction::triggered, this,
+            [this] { executar([] { TAjuda::Abrir(u"vendas-desktop-novidades-nfv.html"_s); }); });
+    FBarItemNovidades = new QToolButton(Barra);
+    FBarItemNovidades->setObjectName(u"BarItemNovidades"_s);
+    FBarItemNovidades->setDefaultAction(FActionNovidades);
+    FBarItemNovidades->setAutoRaise(true);
+    FBarItemNovidades->setCursor(Qt::PointingHandCursor);
+    FBarItemNovidades->setStyleSheet(u"QToolButton { color: palette(link); text-decoration: underline; }"_s);
+    QAction* item = Barra->addWidget(FBarItemNovidades);
+    const QVariant data = GetParamManager().HasParam(u"DataAtualizacaoNFV"_s)
+                              ? GetParamManager().GetParamValue(u"DataAtualizacaoNFV"_s)
+                              : QVariant();
+    item->setVisible(NovidadesRecentes(data, QDateTime::currentDateTime()));
+}
+
+bool TFormVendaMan::NovidadesRecentes(const QVariant& Data, const QDateTime& Agora)
+{
+    QDateTime quando;
+    if (Data.metaType().id() == QMetaType::QString) {
+        // Settings come back as text, in the Brazilian form or ISO.
+        const QString texto = Data.toString().trimmed();
+        for (const QString& formato : {u"dd/MM/yyyy HH:mm:ss"_s, u"dd/MM/yyyy"_s})
+            if (!quando.isValid())
+                quando = QDateTime::fromString(texto, formato);
+        if (!quando.isValid())
+            quando = QDateTime::fromString(texto, Qt::ISODate);
+    } else {
+        quando = Data.toDateTime();
+    }
+    return quando.isValid() && quando > Agora.addSecs(-168 * 3600);
 }
 
 // The line's cancellation, refunds and the supplier's down payment at the mouse: hidden actions

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QAction;
+class QDateTime;
+class QVariant;
 class QCheckBox;
 class QFormLayout;
 class QGroupBox;
@@ -146,6 +148,10 @@ public:
     QAction* ActionReembolsoCliente() const { return FActionReembolsoCliente; }
     QAction* ActionReembolsoFornecedor() const { return FActionReembolsoFornecedor; }
     QAction* ActionSinalFornecedor() const { return FActionSinalFornecedor; }
+    QAction* ActionNovidades() const { return FActionNovidades; }
+    QToolButton* BarItemNovidades() const { return FBarItemNovidades; }
+    // The news date (a date or a moment) lies within the last 168 hours before Agora.
+    static bool NovidadesRecentes(const QVariant& Data, const QDateTime& Agora);
     QPushButton* ButtonFecharVenda() const { return FButtonFecharVenda; }
     QPushButton* ButtonReabrirVenda() const { return FButtonReabrirVenda; }
     QToolButton* ButtonImprimir() const { return FButtonImprimir; }
@@ -176,6 +182,7 @@ private:
     void criarDetalhes();
     void criarBarraProdutos(QWidget* Pai);
     void criarPopupMenuProduto();
+    void criarNovidades(QToolBar* Barra);
     void selecionarLinhaProdutoEm(const QPoint& Ponto);
     void criarAbas();
     void criarRodape();
@@ -265,6 +272,8 @@ private:
     QAction* FActionReembolsoCliente = nullptr;
     QAction* FActionReembolsoFornecedor = nullptr;
     QAction* FActionSinalFornecedor = nullptr;
+    QAction* FActionNovidades = nullptr;
+    QToolButton* FBarItemNovidades = nullptr;
     TGrid* FGridProdutos = nullptr;
     TGridTableView* FGridViewProdutos = nullptr;
     TGrid* FGridCliente = nullptr;
