@@ -195,6 +195,14 @@ bool TBaseClientConnection::VerificarSenha(const QString& Senha)
     return Executar({}, [&] { return GetLoginService()->VerificarSenha(Senha); });
 }
 
+void TBaseClientConnection::AlterarSenha(const QString& SenhaAtual, const QString& NovaSenha)
+{
+    Executar({}, [&] {
+        GetLoginService()->AlterarSenha(SenhaAtual, NovaSenha);
+        return true;
+    });
+}
+
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
 {
     if (Answer.trimmed().isEmpty())

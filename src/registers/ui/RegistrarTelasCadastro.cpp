@@ -1,6 +1,7 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
 #include "registers/PessoaCadastro.h"
+#include "registers/UsuarioSenhaCadastro.h"
 #include "registers/ui/AjudaModules.h"
 #include "registers/ui/CidadeModule.h"
 #include "registers/ui/FormAniversariantes.h"
@@ -37,6 +38,7 @@
 
 void RegistrarTelasCadastro()
 {
+    TServicosCadastro::SetCriarUsuarioSenha([]() -> std::unique_ptr<IUsuarioSenha> { return std::make_unique<TUsuarioSenhaCadastro>(); });
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
