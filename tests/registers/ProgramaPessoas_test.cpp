@@ -12,6 +12,7 @@
 #include "data/SQLUtils.h"
 #include "forms/CredentialUtils.h"
 #include "platform/Field.h"
+#include "registers/ui/EnviarEmailModule.h"
 #include "registers/ui/PessoaConZinvo.h"
 #include "registers/ui/PessoaMan.h"
 #include "shell/ConexaoConfig.h"
@@ -175,6 +176,9 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
                     if (TModule* m = ModuleManager().FindModule(e.ID))
                         EXPECT_FALSE(m->InMenu()) << e.ClassName.toStdString();
                 }
+            // The e-mail compose screen is built: its menu entry is its own module, not the
+            // catalogue's "not available" stand-in.
+            EXPECT_NE(dynamic_cast<TEnviarEmailModule*>(ModuleManager().FindModule(TEnviarEmailModule::ModuleID)), nullptr);
             alvo->close();
         });
     };

@@ -20,6 +20,7 @@
 #include "registers/ui/TarefaFrame.h"
 #include "registers/ui/TarefaModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
+#include "shell/ModuleManager.h"
 #include "shell/ServicosCadastro.h"
 #include "shell/ServicosConvite.h"
 #include "shell/ui/BarManager.h"
@@ -42,6 +43,7 @@ void RegistrarTelasCadastro()
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
+    ModuleManager().RegisterModuleClass<TEnviarEmailModule>(QStringLiteral("TEnviarEmailModule"));
     TConfigModule::Registrar();
     RegistrarModulosAjuda();
     TfrxMailExport::Registrar();
