@@ -1348,8 +1348,13 @@ void TFormVendaMan::ImprimirMantendoGrids(TTipoImpressaoVenda Tipo)
         SalvarEContinuar();
     if (Tipo == TTipoImpressaoVenda::tiRecibo || Tipo == TTipoImpressaoVenda::tiReciboComContrato)
         FVenda->ValidarImpressaoRecibo();
-    // The selected rows come back by their keys, which the preserving sets for the print's time.
-    PreservarEstadoGrids({FGridViewCliente, FGridViewProdutos}, [&] { impressao->Imprimir(*FVenda, Tipo, this); },
+    ExecutarMantendoGrids([&] { impressao->Imprimir(*FVenda, Tipo, this); });
+}
+
+void TFormVendaMan::ExecutarMantendoGrids(const std::function<void()>& Proc)
+{
+    // The selected rows come back by their keys, which the preserving sets for Proc's time.
+    PreservarEstadoGrids({FGridViewCliente, FGridViewProdutos}, Proc,
                          {FGridViewCliente->DataController()->KeyFieldNames(), u"VENDAS_PRODUTOS_ID"_s});
 }
 

@@ -88,6 +88,8 @@ public:
     void FecharVenda();
     void ReabrirVenda();
     void ImprimirMantendoGrids(TTipoImpressaoVenda Tipo);
+    // Proc with the client payments' and the products' grid states kept by their keys.
+    void ExecutarMantendoGrids(const std::function<void()>& Proc);
     // The import menu: the integrations of the sale's company and of none.
     void CarregarIntegracoes();
     // Bookings of the menu item's integration into the open sale; saved when lines came in.

@@ -701,8 +701,7 @@ void TVendaManFinanceiro::RestaurarPagamentos()
         ids << valorRegistro(g, r, "id").toString();
     if (ids.isEmpty())
         return;
-    PreservarEstadoGrids({g, FForm.GridViewProdutos()}, [&] { s->RestaurarPagamentos(v, ids); },
-                         {g->DataController()->KeyFieldNames(), u"VENDAS_PRODUTOS_ID"_s});
+    FForm.ExecutarMantendoGrids([&] { s->RestaurarPagamentos(v, ids); });
     FForm.AtualizarPagamentos();
     ajustarGrade(FGridCliente);
 }
