@@ -87,3 +87,15 @@ TEST_F(FaturaProdutosValores, TaxasSaoLidasComSuasSeisCasas)
     EXPECT_DOUBLE_EQ(ds->FieldByName(u"PERCENTUAL_IR_VALOR"_s).AsFloat(), 1.234567);
     EXPECT_DOUBLE_EQ(ds->FieldByName(u"PERCENTUAL_SOBRE_VALOR"_s).AsFloat(), 5.85);
 }
+
+// The client's acceptance written on the sale line reaches the invoice product it prints on.
+TEST_F(FaturaProdutosValores, AceiteDaLinhaDaVenda)
+{
+    const QString fatura = consultarUm("SELECT " + FaturaRetencao.toUtf8());
+    TValorTemporario aceite("aceite", "'Aceito por Ana em 02/03/2027'");
+    TDmFaturaProdutosClient dm(nullptr);
+    carregar(dm, fatura);
+    TQueryDataSet* ds = dm.cdsFaturaProdutos;
+    ASSERT_TRUE(ds->Locate(u"VENDAS_PRODUTOS_ID"_s, consultarUm("SELECT " + ProdutoAereo)));
+    EXPECT_EQ(ds->FieldByName(u"ACEITE"_s).AsString(), u"Aceito por Ana em 02/03/2027"_s);
+}
