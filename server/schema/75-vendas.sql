@@ -214,6 +214,8 @@ CREATE TABLE IF NOT EXISTS vendas_produtos (
   saldo_excluido numeric(19,4),
   taxa_cartao_agencia numeric(19,4)
 );
+-- The client's acceptance of the product, printed on the client invoice.
+ALTER TABLE vendas_produtos ADD COLUMN IF NOT EXISTS aceite varchar(100);
 CREATE INDEX IF NOT EXISTS vendas_produtos_venda ON vendas_produtos (vendas_id);
 CREATE INDEX IF NOT EXISTS vendas_produtos_documento ON vendas_produtos (documento);
 DROP TRIGGER IF EXISTS vendas_produtos_carimbo ON vendas_produtos;

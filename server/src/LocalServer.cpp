@@ -230,6 +230,29 @@ bool TLocalServer::checkPassword(const TSession& session, const QByteArray& pass
     });
 }
 
+void TLocalServer::changePassword(const TSession& session, const QByteArray& current, const QByteArray& password,
+                                  const QString& address)
+{
+    if (!checkPassword(session, current, address))
+        throw EServiceError(QStringLiteral("A senha atual está incorreta."));
+    if (password.contains('\0'))
+        throw EServiceError(QStringLiteral("A senha não pode conter o caractere nulo."));
+    if (password.trimmed().isEmpty())
+        throw EServiceError(QStringLiteral("Informe a nova senha."));
+    auto conn = m_pool.acquire();
+    TServerDatabase::begin(*conn, session.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
+    try {
+        const TPgResult r = conn->exec("UPDATE usuario SET senha = $2 WHERE usuario_id = $1",
+                                       {pgText(session.userId), pgText(password)});
+        if (QByteArray(PQcmdTuples(r.get())) != "1")
+            throw EServiceError(QStringLiteral("Usuário não encontrado no cadastro de usuários."));
+        conn->exec("COMMIT");
+    } catch (...) {
+        TServerDatabase::rollback(*conn);
+        throw;
+    }
+}
+
 std::optional<TWebUser> TLocalServer::checkUser(const QString& user, const QByteArray& password, const QString& address)
 {
     const auto row = verifyUser(user, password, address);
@@ -310,6 +333,12 @@ void TLocalServer::call(const httplib::Request& req, httplib::Response& res)
         }
         if (same(service, "Login") && same(method, "VerificarSenha")) {
             sendResult(res, json::array({checkPassword(*session, args.str(0).toUtf8(), QString::fromStdString(req.remote_addr))}));
+            return;
+        }
+        if (same(service, "Login") && same(method, "AlterarSenha")) {
+            args.need(2);
+            changePassword(*session, args.str(0).toUtf8(), args.str(1).toUtf8(), QString::fromStdString(req.remote_addr));
+            sendResult(res, json::array());
             return;
         }
         if (same(service, "DataSnap")) {

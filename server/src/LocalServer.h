@@ -75,4 +75,9 @@ private:
     std::optional<TUserRow> verifyUser(const QString& user, const QByteArray& password, const QString& address);
     // Login.VerificarSenha: the password of the token's own user.
     bool checkPassword(const TSession& session, const QByteArray& password, const QString& address);
+    // Login.AlterarSenha: the token's own user, by the current password; the users register's
+    // trigger hashes the new one as for every login and copies it to the directory. The token
+    // stays valid.
+    void changePassword(const TSession& session, const QByteArray& current, const QByteArray& password,
+                        const QString& address);
 };

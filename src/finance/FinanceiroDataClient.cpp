@@ -17,6 +17,7 @@
 #include "data/ValidationError.h"
 #include "finance/BloqueioFinanceiro.h"
 #include "finance/ConfiguracaoFaturaFornecedorAutomatica.h"
+#include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
 #include "finance/FaturaCartaoVencimentosDataClient.h"
 #include "finance/FaturaItemDataClient.h"
@@ -639,6 +640,25 @@ TDmConta* TDmFinanceiro::ContaLookup()
 
 void TDmFinanceiro::filtrarContas() { ContaLookup()->FiltrarContasEmpresa(EMPRESA_ID->AsString()); }
 
+// The entry's billing account stays choosable while it is edited, though the slip lookup leaves
+// it out now (switched off, or a kind the company no longer offers).
+void TDmFinanceiro::restaurarContaBoleto()
+{
+    const QString cobranca = CONTA_BOLETO_ID->AsString();
+    TDmConta* contas = ContaLookup();
+    if (cobranca.isEmpty() || !contas)
+        return;
+    TQueryDataSet& boletos = *contas->cdsContaBoleto;
+    if (boletos.Active() && !boletos.Lookup(contas->BOLETO_CONTA_COBRANCA_ID->FieldName(), cobranca,
+                                            contas->BOLETO_CONTA_COBRANCA_ID->FieldName()).isNull())
+        return;
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    if (!cobrancas->cds->Active())
+        cobrancas->OpenLookups();
+    if (cobrancas->cds->LocateRecordByPk(cobranca))
+        contas->AdicionarDadosContaCobrancaAoLookupBoletos(*cobrancas);
+}
+
 bool TDmFinanceiro::PossuiDadosPagamento() const
 {
     return FDadosPagamento->cds->Active() && !FDadosPagamento->cds->IsEmpty();
@@ -660,6 +680,7 @@ void TDmFinanceiro::CarregarContaPrevisaoPadrao()
 void TDmFinanceiro::aposEditar()
 {
     filtrarContas();
+    restaurarContaBoleto();
     FUltimaLiquidacao = LIQUIDACAO->AsDate();
     FPermitirAlterarLiquidacao = true;
 }

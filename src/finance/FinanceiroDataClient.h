@@ -331,6 +331,7 @@ private:
     void validarVendaVinculada();
     void validarExclusaoRestauracao();
     void validarBloqueios();
+    void restaurarContaBoleto();
     void filtrarContas();
     void verificarPermissaoLiquidarLancamento();
     void registrarEventosGravacao();

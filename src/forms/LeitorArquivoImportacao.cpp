@@ -1,6 +1,7 @@
 #include "forms/LeitorArquivoImportacao.h"
 
 #include "forms/LeitorCSV.h"
+#include "forms/LeitorXLS.h"
 #include "forms/LeitorXLSX.h"
 
 #include <QFile>
@@ -16,6 +17,6 @@ TTabelaImportacao TLeitorArquivoImportacao::Ler(const QString& arquivo)
     if (inicio.startsWith("PK"))
         return TLeitorXLSX::Ler(arquivo);
     if (inicio.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        TTabelaImportacao::Recusar(u"Planilhas no formato antigo do Excel (.xls) não são lidas. Salve a planilha como XLSX ou CSV."_s);
+        return TLeitorXLS::Ler(arquivo);
     return TLeitorCSV::LerDados(f.readAll());
 }

@@ -334,7 +334,7 @@ TTabelaImportacao TLeitorXLSX::Ler(const QString& arquivo)
         xlsxRecusar(u"falta a parte \"%1\""_s.arg(pasta.parte));
     // Row number -> cells by column. The sheet is read as a stream: a large sheet never becomes
     // a tree in memory.
-    std::map<int, std::map<int, TCelulaImportacao>> linhas;
+    TTabelaImportacao::TCelulasPlanilha linhas;
     TXlsxLeitorXml leitor(*dados, pasta.parte);
     int proximaLinha = 1, numero = 0, proximaColuna = 0, coluna = 0;
     QString ref, tipo, estiloTexto, valor, inline_;
@@ -425,29 +425,5 @@ TTabelaImportacao TLeitorXLSX::Ler(const QString& arquivo)
         }
     }
 
-    TTabelaImportacao tabela;
-    tabela.Descricao = u"Planilha XLSX (primeira planilha)"_s;
-    auto it = linhas.begin();
-    if (it == linhas.end())
-        return tabela;
-    // Captions up to the last filled cell of the first row; gaps get a name of their own.
-    const int colunas = it->second.rbegin()->first + 1;
-    for (int i = 0; i < colunas; ++i) {
-        const auto c = it->second.find(i);
-        const QString t = c == it->second.end() ? QString() : c->second.Texto.trimmed();
-        tabela.Cabecalho << (t.isEmpty() ? u"Coluna %1"_s.arg(i + 1) : t);
-    }
-    for (++it; it != linhas.end(); ++it) {
-        TTabelaImportacao::TLinha l;
-        l.Numero = it->first;
-        l.Celulas.resize(size_t(colunas));
-        for (const auto& [coluna, cel] : it->second) {
-            if (coluna >= colunas)
-                TTabelaImportacao::Recusar(u"Linha %1: há um valor na coluna %2, além das %3 colunas do cabeçalho."_s
-                                               .arg(l.Numero).arg(coluna + 1).arg(colunas));
-            l.Celulas[size_t(coluna)] = cel;
-        }
-        tabela.Linhas.push_back(std::move(l));
-    }
-    return tabela;
+    return TTabelaImportacao::DePlanilha(linhas, u"Planilha XLSX (primeira planilha)"_s);
 }

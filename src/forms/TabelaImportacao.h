@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 // One cell of a file being imported. Text cells hold what the file says; spreadsheet numbers keep
@@ -42,4 +43,10 @@ public:
 
     // EValidationError with the problem as headline and the note that nothing was imported.
     [[noreturn]] static void Recusar(const QString& problema);
+
+    // A spreadsheet's filled cells by line number (1 first) and column (0 first): the first line
+    // present gives the captions (up to its last filled cell; gaps get "Coluna n"), the others
+    // the data; a value past the captions' columns is refused.
+    using TCelulasPlanilha = std::map<int, std::map<int, TCelulaImportacao>>;
+    static TTabelaImportacao DePlanilha(const TCelulasPlanilha& Linhas, const QString& Descricao);
 };

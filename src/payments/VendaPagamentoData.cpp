@@ -219,6 +219,7 @@ void TDmVendaPagamento::DataModuleCreate()
     cdsSaldo->OpenEmpty();
     cdsSaldo->setIndexFieldNames(u"Representante;Fornecedor"_s);
     cdsSaldoMoeda->setVisible(false);
+    TMoedaHelper::ConfigurarFormatoMoeda(*cdsSaldo);
     cdsSaldoSaldo->setVisible(false);
     FVenda->cdsVendas->AddDetail(FLog->cdsLog, FLog->LOG_ID);
     SetDataSet(cds);

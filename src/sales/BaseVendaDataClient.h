@@ -170,6 +170,16 @@ public:
     QString DataInicioCaption() const;
     // Some line not deleted is an own operation.
     bool ExisteProdutoOperacaoPropria();
+    // Some line of the sale is active / cancelled; false while the lines are closed.
+    bool ExisteProdutoAtivo();
+    bool ExisteProdutoCancelado();
+    // Some cancelled line is supplied through that person: as its representative, or as its
+    // supplier when it has none.
+    bool ExisteProdutoCanceladoFornecedor(const QString& PessoaID);
+    bool ExcluirSaldoFornecedor() const;
+    bool NotaFiscalGerada() const;
+    // Some line, own operations aside, has no revenue (zero or less).
+    bool ProdutoSemReceita();
     // "PRODUTO (DOCUMENTO)" of the current line, "Sem documento" when it has none.
     QString DescricaoProdutoAtual() const;
     // The description of every active line, own operations aside, whose revenue is zero or less.
@@ -400,6 +410,7 @@ private:
     void atualizarTotaisCliente();
     void atualizarTotaisLinha();
     void cambioAlterado();
+    void configurarFormatosPassageiros();
     void moedaOrigemAlterada();
     TField& vp(const char* Nome) const;
     void configurarVendas();
@@ -421,6 +432,8 @@ private:
     // the lines of every sale listed: the other sales' lines are left out.
     void forEachLinhaDaVenda(const std::function<void(bool& parar)>& proc);
     void forEachLinhaDaVenda(const std::function<void()>& proc);
+    // Some line of the sale meets the condition (the position comes back).
+    bool existeLinha(const std::function<bool()>& condicao);
     void validarAdicaoOperacaoPropria(const QString& ProdutoID);
     void validarFornecedorItens();
     void ValidarExclusao();

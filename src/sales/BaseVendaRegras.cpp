@@ -223,11 +223,44 @@ QString TDmBaseVendaClient::DataInicioCaption() const
 
 bool TDmBaseVendaClient::ExisteProdutoOperacaoPropria()
 {
+    return existeLinha([this] { return IsProdutoAtualOperacaoPropria() && !IsProdutoExcluido(); });
+}
+
+bool TDmBaseVendaClient::ExisteProdutoAtivo()
+{
+    return existeLinha([this] { return IsProdutoAtivo(); });
+}
+
+bool TDmBaseVendaClient::ExisteProdutoCancelado()
+{
+    return existeLinha([this] { return IsProdutoCancelado(); });
+}
+
+bool TDmBaseVendaClient::ExisteProdutoCanceladoFornecedor(const QString& PessoaID)
+{
+    return existeLinha([&] {
+        if (!IsProdutoCancelado())
+            return false;
+        const QString representante = vp("REPRESENTANTE_ID").AsString();
+        return representante.isEmpty() ? vp("FORNECEDOR_ID").AsString() == PessoaID : representante == PessoaID;
+    });
+}
+
+bool TDmBaseVendaClient::ExcluirSaldoFornecedor() const { return vp("EXCLUIR_SALDO_FORNECEDOR").AsBoolean(); }
+bool TDmBaseVendaClient::NotaFiscalGerada() const { return !vp("NOTAS_FISCAIS_ID").AsString().isEmpty(); }
+
+bool TDmBaseVendaClient::ProdutoSemReceita()
+{
+    return existeLinha([this] { return !IsProdutoAtualOperacaoPropria() && CalcularReceitaProduto() <= Currency(); });
+}
+
+bool TDmBaseVendaClient::existeLinha(const std::function<bool()>& condicao)
+{
     if (!cdsVendasProdutos->Active())
         return false;
     bool existe = false;
     forEachLinhaDaVenda([&](bool& parar) {
-        existe = IsProdutoAtualOperacaoPropria() && !IsProdutoExcluido();
+        existe = condicao();
         parar = existe;
     });
     return existe;

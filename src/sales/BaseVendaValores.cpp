@@ -139,6 +139,7 @@ void TDmBaseVendaClient::configurarEventosValores()
         vp(nome).OnChange = quantidade;
     vp("CAMBIO_OPERADORA").OnChange = regra([this] { cambioAlterado(); });
     vp("MOEDA_ORIGEM").OnChange = regra([this] { moedaOrigemAlterada(); });
+    vp("MOEDA_VENDA").OnChange = regra([this] { configurarFormatosPassageiros(); });
     const auto retencao = regra([this] {
         Currency total;
         for (const char* nome : RetencoesSobre)
@@ -507,6 +508,13 @@ void TDmBaseVendaClient::cambioAlterado()
     AplicarCambioProduto();
 }
 
+// The passengers' values follow the line's currencies: shown without a symbol on both sides.
+void TDmBaseVendaClient::configurarFormatosPassageiros()
+{
+    FProduto->FPassageiro->ConfigurarFormatoValoresOrigem();
+    FProduto->FPassageiro->ConfigurarFormatoValoresVenda();
+}
+
 void TDmBaseVendaClient::moedaOrigemAlterada()
 {
     TField& moeda = vp("MOEDA_ORIGEM");
@@ -516,6 +524,7 @@ void TDmBaseVendaClient::moedaOrigemAlterada()
             TDataSetHelper::DefinirValorSemEventos({&moeda}, antes.value);
         return;
     }
+    configurarFormatosPassageiros();
     TQueryDataSet& itens = *FItensFornecedor->cds;
     if (itens.Active() && !itens.IsEmpty()) {
         const QString pagamento = MoedaPagamentoFornecedor();

@@ -221,6 +221,14 @@ bool TBaseClientConnection::VerificarSenha(const QString& Senha)
     return Executar(TTipoChamada::Outra, {}, [&] { return GetLoginService()->VerificarSenha(Senha); });
 }
 
+void TBaseClientConnection::AlterarSenha(const QString& SenhaAtual, const QString& NovaSenha)
+{
+    Executar(TTipoChamada::Outra, {}, [&] {
+        GetLoginService()->AlterarSenha(SenhaAtual, NovaSenha);
+        return true;
+    });
+}
+
 void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
 {
     if (Answer.trimmed().isEmpty())

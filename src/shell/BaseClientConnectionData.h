@@ -67,6 +67,9 @@ public:
     // Whether Senha is the logged-in user's password, asked of the server (a data-service call:
     // it repeats under the error policy like the others).
     bool VerificarSenha(const QString& Senha);
+    // The logged-in user's password, changed on the server by the current one; the session and
+    // its token go on.
+    void AlterarSenha(const QString& SenhaAtual, const QString& NovaSenha);
     // The server invalidated the user's sessions: log in again with the kept credentials.
     virtual void InvalidarSessao();
     // (Re)creates the transport from the configuration.

@@ -6,18 +6,22 @@
 
 #include <openssl/crypto.h>
 
+#include <initializer_list>
+
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Calls the login service with args; the password at args[senha] is wiped from the request's
+// Calls the login service with args; the passwords at args[senhas] are wiped from the request's
 // text however the call ends.
-json chamarApagando(TRestServiceCaller& caller, const char* metodo, json& args, size_t senha)
+json chamarApagando(TRestServiceCaller& caller, const char* metodo, json& args, std::initializer_list<size_t> senhas)
 {
-    const auto apagar = [&args, senha] {
-        std::string& p = args[senha].get_ref<std::string&>();
-        OPENSSL_cleanse(p.data(), p.size());
+    const auto apagar = [&args, senhas] {
+        for (size_t senha : senhas) {
+            std::string& p = args[senha].get_ref<std::string&>();
+            OPENSSL_cleanse(p.data(), p.size());
+        }
     };
     json result;
     try {
@@ -35,14 +39,20 @@ json chamarApagando(TRestServiceCaller& caller, const char* metodo, json& args, 
 QByteArray TLoginRestService::Login(const QString& UserName, const QString& Password)
 {
     json args = json::array({UserName.toStdString(), Password.toStdString()});
-    return TRespostaLogin::Token(chamarApagando(*m_caller, "Login", args, 1));
+    return TRespostaLogin::Token(chamarApagando(*m_caller, "Login", args, {1}));
 }
 
 bool TLoginRestService::VerificarSenha(const QString& Senha)
 {
     json args = json::array({Senha.toStdString()});
-    const json result = chamarApagando(*m_caller, "VerificarSenha", args, 0);
+    const json result = chamarApagando(*m_caller, "VerificarSenha", args, {0});
     if (result.empty() || !result[0].is_boolean())
         throw EServiceException(u"Resposta inválida de Login.VerificarSenha."_s, 200);
     return result[0].get<bool>();
+}
+
+void TLoginRestService::AlterarSenha(const QString& SenhaAtual, const QString& NovaSenha)
+{
+    json args = json::array({SenhaAtual.toStdString(), NovaSenha.toStdString()});
+    chamarApagando(*m_caller, "AlterarSenha", args, {0, 1});
 }

@@ -13,4 +13,6 @@ public:
     virtual QByteArray Login(const QString& UserName, const QString& Password) = 0;
     // Whether Senha is the password of the session token's user.
     virtual bool VerificarSenha(const QString& Senha) = 0;
+    // The token's own user's password, by the current one; the session goes on.
+    virtual void AlterarSenha(const QString& SenhaAtual, const QString& NovaSenha) = 0;
 };

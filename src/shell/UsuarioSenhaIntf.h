@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The logged-in user's system-user record, as the password dialog changes it. The registers
-// library supplies it over its system-user data client (TServicosCadastro).
+// The logged-in user's system-user record, as the password dialog reads it (the new password
+// itself goes to the server's login service). The registers library supplies it over its
+// system-user data client (TServicosCadastro).
 class IUsuarioSenha
 {
 public:
@@ -13,7 +14,4 @@ public:
     virtual void Carregar(const QString& UsuarioID) = 0;
     // "LOGIN" of the loaded record.
     virtual QString Login() const = 0;
-    // Edits "SENHA" with the new password, posts and applies the record (the server stores its
-    // hash). A refusal of the server raises, with the record's reconcile messages.
-    virtual void AlterarSenha(const QString& NovaSenha) = 0;
 };

@@ -21,11 +21,13 @@ QString consultarUm(const QByteArray& sql)
     return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
 }
 
-void carregar(TDmFaturaProdutosClient& dm, const QString& faturaId)
+// The products of the retention invoice, on the air product's row (null when it is missing).
+TQueryDataSet* linhaAerea(TDmFaturaProdutosClient& dm)
 {
     TQueryDataSet* ds = dm.cdsFaturaProdutos;
     ds->Close();
-    ds->GetRecordsByField(ds->FindField(u"FINANCEIRO_ID"_s), faturaId);
+    ds->GetRecordsByField(ds->FindField(u"FINANCEIRO_ID"_s), consultarUm("SELECT " + FaturaRetencao.toUtf8()));
+    return ds->Locate(u"VENDAS_PRODUTOS_ID"_s, consultarUm("SELECT " + ProdutoAereo)) ? ds : nullptr;
 }
 
 // Sets a column of the air product for the test's life and gives the old value back after.
@@ -52,12 +54,10 @@ class FaturaProdutosValores : public TBillingServerTest {};
 
 TEST_F(FaturaProdutosValores, RetencoesCalculadasChegamComoValorMonetario)
 {
-    const QString fatura = consultarUm("SELECT " + FaturaRetencao.toUtf8());
     TValorTemporario iss("retencao_iss", "12.3456");
     TDmFaturaProdutosClient dm(nullptr);
-    carregar(dm, fatura);
-    TQueryDataSet* ds = dm.cdsFaturaProdutos;
-    ASSERT_TRUE(ds->Locate(u"VENDAS_PRODUTOS_ID"_s, consultarUm("SELECT " + ProdutoAereo)));
+    TQueryDataSet* ds = linhaAerea(dm);
+    ASSERT_TRUE(ds);
     const struct
     {
         const char* campo;
@@ -78,12 +78,20 @@ TEST_F(FaturaProdutosValores, RetencoesCalculadasChegamComoValorMonetario)
 TEST_F(FaturaProdutosValores, TaxasSaoLidasComSuasSeisCasas)
 {
     // Rates are kept with six decimals: read whole, next to the amounts read as money.
-    const QString fatura = consultarUm("SELECT " + FaturaRetencao.toUtf8());
     TValorTemporario taxa("percentual_ir_valor", "1.234567");
     TDmFaturaProdutosClient dm(nullptr);
-    carregar(dm, fatura);
-    TQueryDataSet* ds = dm.cdsFaturaProdutos;
-    ASSERT_TRUE(ds->Locate(u"VENDAS_PRODUTOS_ID"_s, consultarUm("SELECT " + ProdutoAereo)));
+    TQueryDataSet* ds = linhaAerea(dm);
+    ASSERT_TRUE(ds);
     EXPECT_DOUBLE_EQ(ds->FieldByName(u"PERCENTUAL_IR_VALOR"_s).AsFloat(), 1.234567);
     EXPECT_DOUBLE_EQ(ds->FieldByName(u"PERCENTUAL_SOBRE_VALOR"_s).AsFloat(), 5.85);
+}
+
+// The client's acceptance written on the sale line reaches the invoice product it prints on.
+TEST_F(FaturaProdutosValores, AceiteDaLinhaDaVenda)
+{
+    TValorTemporario aceite("aceite", "'Aceito por Ana em 02/03/2027'");
+    TDmFaturaProdutosClient dm(nullptr);
+    TQueryDataSet* ds = linhaAerea(dm);
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(ds->FieldByName(u"ACEITE"_s).AsString(), u"Aceito por Ana em 02/03/2027"_s);
 }

@@ -5,6 +5,8 @@
 #include "finance/GrupoCategoriaFinanceiroDataClient.h"
 #include "finance/MoedaDataClient.h"
 #include "finance/MoedaHelper.h"
+#include "forms/FormatoExibicao.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,33 @@ TEST(MoedaHelper, ValoresECambiosSemSimbolo)
             << c.valor;
     EXPECT_EQ(TMoedaHelper::FormatarCambioSemSimbolo(*TDecimalFixo::Parse(u"5,5", 6)), QStringLiteral("5,500000"));
     EXPECT_EQ(TMoedaHelper::FormatarCambioSemSimbolo(*TDecimalFixo::Parse(u"1234,1234567", 9)), QStringLiteral("1.234,123457"));
+}
+
+// The dataset forms touch money fields only: one with a format of its own keeps it when the
+// symbolless format is given, and every one gets the symbol back with the standard format.
+TEST(MoedaHelper, FormatosDosCamposDeUmDataSet)
+{
+    TClientDataSet ds;
+    TField* valor = ds.CreateField(u"VALOR"_s, TFieldType::ftCurrency);
+    TField* proprio = ds.CreateField(u"PROPRIO"_s, TFieldType::ftCurrency);
+    TField* quantidade = ds.CreateField(u"QUANTIDADE"_s, TFieldType::ftInteger);
+    TField* cambio = ds.CreateField(u"CAMBIO"_s, TFieldType::ftFloat);
+    proprio->setEditMask(u"0.00%"_s);
+
+    TMoedaHelper::ConfigurarFormatoMoedaSemSimbolo(ds);
+    EXPECT_EQ(valor->EditMask(), u",0.00;-,0.00"_s);
+    EXPECT_EQ(proprio->EditMask(), u"0.00%"_s);
+    EXPECT_TRUE(quantidade->EditMask().isEmpty());
+
+    TMoedaHelper::ConfigurarFormatoCambioSemSimbolo({cambio});
+    EXPECT_EQ(TFormatoExibicao::Formatar(QVariant(5.25), cambio->EditMask()), u"5,250000"_s);
+
+    TMoedaHelper::ConfigurarFormatoMoeda(ds);
+    for (TField* f : {valor, proprio})
+        EXPECT_EQ(TFormatoExibicao::Formatar(QVariant::fromValue(*Currency::parse(u"-1234.5"_s)), f->EditMask()),
+                  u"-R$ 1.234,50"_s) << f->FieldName().toStdString();
+    EXPECT_TRUE(quantidade->EditMask().isEmpty());
+    EXPECT_EQ(cambio->EditMask(), u",0.000000;-,0.000000"_s);
 }
 
 } // namespace

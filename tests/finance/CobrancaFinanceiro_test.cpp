@@ -3,7 +3,10 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
+#include "data/LookupData.h"
 #include "finance/CobrancaConsts.h"
+#include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "support/AutorizacaoFalsa.h"
@@ -323,3 +326,33 @@ TEST_F(CobrancaFinanceiro, ReenviarRemessaGravaSoOsLancamentos)
 }
 
 } // namespace
+
+// An entry whose billing account the slip lookup leaves out (here switched off) gets it back in
+// the lookup when its edit starts, so the editor still shows and keeps it.
+TEST_F(CobrancaFinanceiro, ContaDeCobrancaForaDoLookupVoltaAoEditar)
+{
+    const QString id = cobLancamento(S::csSemRegistro, S::csSemRegistro, cobCarteiraMatriz);
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    cobrancas->OpenLookups();
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
+    cobrancas->cds->Edit();
+    cobrancas->ATIVA->setAsBoolean(false);
+    cobrancas->cds->Post();
+    std::unique_ptr<TDmFinanceiro> dm = aberto(id);
+    TQueryDataSet& boletos = *dm->ContaLookup()->cdsContaBoleto;
+    const auto naLista = [&] {
+        return !boletos.Lookup(u"CONTA_COBRANCA_ID"_s, cobCarteiraMatriz, u"CONTA_COBRANCA_ID"_s).isNull();
+    };
+    dm->ContaLookup()->FiltrarContasEmpresa(EmpresaCentral);
+    EXPECT_FALSE(naLista());
+    dm->cdsFinanceiro->Edit();
+    EXPECT_TRUE(naLista());
+    EXPECT_EQ(dm->CONTA_BOLETO_ID->AsString(), cobCarteiraMatriz);
+    // Once: a second edit adds no second row.
+    dm->cdsFinanceiro->Cancel();
+    const int linhas = boletos.RecordCount();
+    dm->cdsFinanceiro->Edit();
+    EXPECT_EQ(boletos.RecordCount(), linhas);
+    dm->cdsFinanceiro->Cancel();
+    cobrancas->cds->CancelUpdates();
+}

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QStringList>
 
-// The import fixtures: tests/forms/data/import/<case>/{input.csv|input.xlsx, expected.txt}.
+// The import fixtures: tests/forms/data/import/<case>/{input.csv|input.xlsx|input.xls, expected.txt}.
 inline QString PastaImportacao() { return PastaFonte() + QStringLiteral("/tests/forms/data/import"); }
 
 inline QString ArquivoEntradaImportacao(const QString& caso)

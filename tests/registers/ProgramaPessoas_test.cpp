@@ -12,6 +12,9 @@
 #include "data/SQLUtils.h"
 #include "forms/CredentialUtils.h"
 #include "platform/Field.h"
+#include "registers/CidadeDataClient.h"
+#include "registers/ui/EnviarEmailModule.h"
+#include "registers/ui/CidadeMan.h"
 #include "registers/ui/PessoaConZinvo.h"
 #include "registers/ui/PessoaMan.h"
 #include "shell/ConexaoConfig.h"
@@ -25,6 +28,7 @@
 #include "shell/ui/SessionInit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -175,6 +179,19 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
                     if (TModule* m = ModuleManager().FindModule(e.ID))
                         EXPECT_FALSE(m->InMenu()) << e.ClassName.toStdString();
                 }
+            // The e-mail compose screen is built: its menu entry is its own module, not the
+            // catalogue's "not available" stand-in.
+            EXPECT_NE(dynamic_cast<TEnviarEmailModule*>(ModuleManager().FindModule(TEnviarEmailModule::ModuleID)), nullptr);
+            // The city editor of the program shows its change log to a user with the right.
+            {
+                std::unique_ptr<TDmCidadeClient> cidades(TCustomDM::Criar<TDmCidadeClient>());
+                cidades->cdsCidade->OpenEmpty();
+                TFormCidadeMan cidade;
+                cidade.SetDataModule(cidades.get());
+                cidade.show();
+                QApplication::processEvents();
+                EXPECT_TRUE(cidade.cxPageControl()->isTabVisible(cidade.cxPageControl()->indexOf(cidade.TabHistorico())));
+            }
             alvo->close();
         });
     };

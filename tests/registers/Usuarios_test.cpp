@@ -11,6 +11,7 @@
 #include "registers/PessoaUsuarioDataClient.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
+#include "registers/UsuarioSenhaCadastro.h"
 #include <QUuid>
 #include "shell/AutorizacaoDataClient.h"
 #include "shell/UsuarioAtual.h"
@@ -278,6 +279,22 @@ TEST_F(Usuarios, UsuarioAtualEOProprioRegistro)
     EXPECT_EQ(atual->FUsuario->LOGIN->AsString(), u"demo"_s);
     EXPECT_TRUE(lookup->LoginCadastrado(u"DEMO"_s));
     LiberarDmUsuario();
+}
+
+// The record the password dialog reads: the user's login by his id; an id without user is told.
+TEST_F(Usuarios, RegistroDoDialogoDeSenha)
+{
+    TUsuarioSenhaCadastro usuario;
+    usuario.Carregar(LocalTestServer::instance().demoUserId());
+    EXPECT_EQ(usuario.Login(), u"demo"_s);
+    for (const QString& id : {QUuid::createUuid().toString(QUuid::WithoutBraces), QString()}) {
+        try {
+            usuario.Carregar(id);
+            ADD_FAILURE() << "loaded " << id.toStdString();
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Usuário não encontrado."_s);
+        }
+    }
 }
 
 TEST_F(Usuarios, LoginsDeIntegracaoCifradosESoOsProprios)

@@ -2,10 +2,14 @@
 #include "VendaServidorTeste.h"
 
 #include "data/Ajuda.h"
+#include "data/ParamManager.h"
+#include "data/ShellUtils.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "registers/DmProduto.h"
@@ -24,6 +28,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -275,6 +283,64 @@ TEST_F(FormVendaMan, PermissoesDasAbas)
 }
 
 // What the product bar offers for the focused line and the selection.
+// The news link shows for a week after the news date, and opens its help page.
+TEST(FormVendaManNovidades, UmaSemanaAposAData)
+{
+    const QDateTime agora(QDate(2027, 3, 10), QTime(12, 0));
+    struct Caso { QVariant data; bool recente; } casos[] = {
+        {QDate(2027, 3, 10), true},
+        {QDate(2027, 3, 4), true},
+        {QDateTime(QDate(2027, 3, 3), QTime(12, 0)), false},
+        {QDateTime(QDate(2027, 3, 3), QTime(12, 1)), true},
+        {QDate(2018, 7, 1), false},
+        {QVariant(), false},
+        {u"2027-03-09"_s, true},
+        {u"09/03/2027"_s, true},
+        {u"02/03/2027"_s, false},
+        {u"texto"_s, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TFormVendaMan::NovidadesRecentes(c.data, agora), c.recente) << c.data.toString().toStdString();
+}
+
+TEST_F(FormVendaMan, LinkDeNovidades)
+{
+    ASSERT_TRUE(GetParamManager().HasParam(u"DataAtualizacaoNFV"_s));
+    const QVariant antes = GetParamManager().GetParamValue(u"DataAtualizacaoNFV"_s);
+    const QString id = salvarVenda();
+    {
+        TEditorAberto e(id);
+        EXPECT_FALSE(e.form.BarItemNovidades()->isVisibleTo(&e.form)) << "news of 2018";
+    }
+    GetParamManager().SetParamValue(u"DataAtualizacaoNFV"_s, QDate::currentDate());
+    {
+        TEditorAberto e(id);
+        QToolButton* link = e.form.BarItemNovidades();
+        EXPECT_TRUE(link->isVisibleTo(&e.form));
+        EXPECT_EQ(link->text(), u"O que mudou?"_s);
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+        QTemporaryDir pasta;
+        const QString abertos = pasta.filePath(u"abertos"_s), abridor = pasta.filePath(u"abrir"_s);
+        QFile script(abridor);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" >> '" + abertos.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString opener = TShellUtils::Opener();
+        TShellUtils::SetOpener(abridor);
+        link->click();
+        QFile lidos(abertos);
+        for (int i = 0; i < 100 && !lidos.exists(); ++i)
+            QThread::msleep(20);
+        TShellUtils::SetOpener(opener);
+        ASSERT_TRUE(lidos.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(lidos.readAll()).trimmed(), TAjuda::GerarURL(u"vendas-desktop-novidades-nfv.html"_s));
+        EXPECT_TRUE(e.tela.erros.isEmpty()) << e.tela.erros.join(u'\n').toStdString();
+    }
+    GetParamManager().SetParamValue(u"DataAtualizacaoNFV"_s, antes);
+}
+
 TEST_F(FormVendaMan, AcoesProduto)
 {
     const QString id = salvarVenda();
@@ -296,10 +362,34 @@ TEST_F(FormVendaMan, AcoesProduto)
                                u"ActionCancelarProduto ActionReembolsoCliente ActionReembolsoFornecedor "
                                u"ActionSinalFornecedor"_s;
     EXPECT_EQ(visiveis(), linhaAtiva.toStdString());
+    // The grid's pop-up menu: cancellation, refunds, down payment, in groups; a right click opens it.
+    QStringList itens;
+    for (QAction* a : form.PopupMenuProduto()->actions())
+        itens << (a->isSeparator() ? u"-"_s : a->text());
+    EXPECT_EQ(itens.join(u'|').toStdString(),
+              "Cancelar|Editar Cancelamento|-|Reembolso Cliente|Reembolso Fornecedor|-|Sinal Fornecedor");
+    const auto cliqueDireito = [&](int linha) {
+        const QPoint p = form.cxGridProdutos()->Site()->RowRect(linha).center();
+        QWidget* area = form.cxGridProdutos()->Site()->viewport();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, p, area->mapToGlobal(p));
+        QApplication::sendEvent(area, &ev);
+    };
+    cliqueDireito(0);
+    EXPECT_TRUE(form.PopupMenuProduto()->isVisible());
+    form.PopupMenuProduto()->hide();
+    // A right click on another line selects that line alone.
+    cliqueDireito(1);
+    EXPECT_EQ(dc.SelectedRecordCount(), 1);
+    EXPECT_TRUE(dc.IsRowSelected(1));
+    EXPECT_TRUE(form.PopupMenuProduto()->isVisible());
+    form.PopupMenuProduto()->hide();
     // Two rows selected: nothing that works on one line.
     dc.SelectAll();
     form.AtualizarAcoesProduto();
     EXPECT_EQ(visiveis(), std::string());
+    // ... and no empty menu at the mouse.
+    cliqueDireito(0);
+    EXPECT_FALSE(form.PopupMenuProduto()->isVisible());
     dc.ClearSelection();
     dc.SetFocusedRecordIndex(0);
     dc.ChangeRecordSelection(0, true);
@@ -928,7 +1018,7 @@ TEST_F(FormVendaMan, ImpressaoMantemLinhasSelecionadas)
     dc.ChangeRecordSelection(registro, true);
     const QString focada = chave(dc.FocusedRecordIndex());
     ASSERT_NE(focada, ultima);
-    e.form.Imprimir(TTipoImpressaoVenda::tiVenda);
+    e.form.ImprimirMantendoGrids(TTipoImpressaoVenda::tiVenda);
     EXPECT_EQ(impressao->lidas, 2);
     EXPECT_EQ(chave(dc.FocusedRecordIndex()), focada);
     ASSERT_EQ(dc.SelectedRecordCount(), 1);

@@ -261,3 +261,63 @@ TEST_F(VendaServidor, AeroportoNovoAntesDaVenda)
               codigo);
     EXPECT_EQ(aeroportos->cdsAeroporto->ChangeCount(), 0);
 }
+
+// What the invoices ask of a sale's lines, read from a sale opened from the server: active and
+// cancelled lines, the supplier of a cancelled one (or its representative), and lines without
+// revenue; the position stays where it was.
+TEST_F(VendaServidor, PerguntasSobreAsLinhas)
+{
+    const TProdutoSrv produto = vrsProduto();
+    const TProdutoSrv representado = vrsProduto();
+    const QString representante = vendaSrvPessoa("Representante");
+    const QString representacao = valorDemo("INSERT INTO representacao (fornecimento_id, representante_id) VALUES ('" +
+                                            representado.fornecimento.toUtf8() + "', '" + representante.toUtf8() +
+                                            "') RETURNING representacao_id");
+    const auto [soExcluidas, n1] = vendaSrvInserir("A");
+    const auto [comCanceladas, n2] = vendaSrvInserir("A");
+    Q_UNUSED(n1);
+    Q_UNUSED(n2);
+    vrsLinha(soExcluidas, produto, 2);
+    const QString ativa = vrsLinha(comCanceladas, produto, 0);
+    vrsLinha(comCanceladas, produto, 1);
+    vrsLinha(comCanceladas, representado, 1, QString(), representacao);
+    valorDemo("UPDATE vendas_produtos SET fornecedor_id = '" + produto.fornecedor.toUtf8() +
+              "' WHERE vendas_id = '" + comCanceladas.toUtf8() + "' AND representacao_id IS NULL RETURNING 1");
+    valorDemo("UPDATE vendas_produtos SET representante_id = '" + representante.toUtf8() + "', fornecedor_id = '" +
+              representado.fornecedor.toUtf8() + "' WHERE representacao_id = '" + representacao.toUtf8() +
+              "' RETURNING 1");
+    valorDemo("UPDATE vendas_produtos SET excluir_saldo_fornecedor = true WHERE vendas_id = '" +
+              comCanceladas.toUtf8() + "' AND status = 1 RETURNING 1");
+
+    {
+        TVendaTeste t;
+        TDmBaseVendaClient& v = t.v();
+        EXPECT_FALSE(v.ExisteProdutoAtivo()) << "lines closed";
+        EXPECT_FALSE(v.ProdutoSemReceita());
+        ASSERT_TRUE(v.AbrirVenda(soExcluidas));
+        EXPECT_FALSE(v.ExisteProdutoAtivo());
+        EXPECT_FALSE(v.ExisteProdutoCancelado());
+        EXPECT_FALSE(v.ExisteProdutoCanceladoFornecedor(produto.fornecedor));
+    }
+
+    TVendaTeste t;
+    TDmBaseVendaClient& v = t.v();
+    ASSERT_TRUE(v.AbrirVenda(comCanceladas));
+    ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, ativa));
+    EXPECT_TRUE(v.ExisteProdutoAtivo());
+    EXPECT_TRUE(v.ExisteProdutoCancelado());
+    EXPECT_FALSE(v.ExcluirSaldoFornecedor()) << "the active line keeps its supplier balance";
+    // The supplier of the cancelled line without representative, and the representative of the
+    // other; the represented supplier is not asked for.
+    EXPECT_TRUE(v.ExisteProdutoCanceladoFornecedor(produto.fornecedor));
+    EXPECT_TRUE(v.ExisteProdutoCanceladoFornecedor(representante));
+    EXPECT_FALSE(v.ExisteProdutoCanceladoFornecedor(representado.fornecedor));
+    EXPECT_FALSE(v.ExisteProdutoCanceladoFornecedor(vendaSrvPessoa("Outro")));
+    // No line has revenue here.
+    EXPECT_TRUE(v.ProdutoSemReceita());
+    EXPECT_FALSE(v.NotaFiscalGerada());
+    EXPECT_EQ(t.p("VENDAS_PRODUTOS_ID").AsString(), ativa) << "position kept";
+
+    ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"STATUS"_s, 1));
+    EXPECT_TRUE(v.ExcluirSaldoFornecedor());
+}

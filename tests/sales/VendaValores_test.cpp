@@ -168,7 +168,11 @@ TEST(VendaValores, CambioEMoedaDeOrigem)
 {
     TVendaMemoria t;
     t.novaLinha();
+    // The passengers' values in the sale currency take the symbolless format with the currency.
+    EXPECT_TRUE(t.pas("VALOR_TOTAL").EditMask().isEmpty());
     t.definir("MOEDA_ORIGEM", "USD");
+    for (const char* nome : {"VALOR_TOTAL", "TAXA_DU", "VALOR_TOTAL_MOEDA_ORIGEM"})
+        EXPECT_EQ(t.pas(nome).EditMask(), u",0.00;-,0.00"_s) << nome;
     t.definir("CAMBIO_OPERADORA", "5,25");
     t.definir("TOTAL_PRODUTOS_MOEDA_ORIGEM", "100");
     EXPECT_EQ(t.c("TOTAL_PRODUTOS"), vvMoeda("525"));

@@ -38,6 +38,44 @@ TEST(LocalServerVerificarSenha, AnswersForTheTokensUserOnly)
     EXPECT_EQ(t.call(demo, "/rest/Login/VerificarSenha", json::array()).status, 400);
 }
 
+// A user changes his own password: the current one checked first, the new one logs in at once
+// (hashed, never stored as typed), the old one no more, and the token in use stays valid.
+TEST(LocalServerAlterarSenha, OwnUserByCurrentPassword)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray antiga = QByteArrayLiteral("senha-antiga-1");
+    const QByteArray nova = QByteArrayLiteral("senha-nova-2");
+    const QString uid = t.server().createUser(u"troca-senha-servidor"_s, antiga, u"demo"_s, false);
+    const QByteArray token = t.login(u"troca-senha-servidor"_s, antiga);
+    ASSERT_FALSE(token.isEmpty());
+
+    struct Caso { std::string atual, nova, erro; } recusas[] = {
+        {"senha-errada", nova.toStdString(), "A senha atual está incorreta."},
+        {antiga.toStdString(), "   ", "Informe a nova senha."},
+        {antiga.toStdString(), std::string("abc\0defgh", 9), "A senha não pode conter o caractere nulo."},
+    };
+    for (const Caso& c : recusas) {
+        const auto r = t.call(token, "/rest/Login/AlterarSenha", {c.atual, c.nova});
+        EXPECT_EQ(r.status, 500);
+        EXPECT_NE(r.body.find(c.erro), std::string::npos) << r.body;
+    }
+    EXPECT_FALSE(t.login(u"troca-senha-servidor"_s, antiga).isEmpty()) << "a refusal changes nothing";
+
+    const auto r = t.call(token, "/rest/Login/AlterarSenha", {antiga.toStdString(), nova.toStdString()});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(resultOf(t.call(token, "/rest/Login/VerificarSenha", {nova.toStdString()})), json::array({true}));
+    EXPECT_TRUE(t.login(u"troca-senha-servidor"_s, antiga).isEmpty());
+    EXPECT_FALSE(t.login(u"troca-senha-servidor"_s, nova).isEmpty());
+    TPgConnection admin(PgTestCluster::instance().connInfo());
+    const auto guardada = admin.scalar("SELECT senha FROM demo.usuario WHERE usuario_id = $1", {pgText(uid)});
+    ASSERT_TRUE(guardada);
+    EXPECT_TRUE(guardada->startsWith("$2")) << "bcrypt";
+    EXPECT_NE(*guardada, nova);
+
+    EXPECT_EQ(t.call({}, "/rest/Login/AlterarSenha", {"a", "b"}).status, 403);
+    EXPECT_EQ(t.call(token, "/rest/Login/AlterarSenha", {nova.toStdString()}).status, 400);
+}
+
 // The client checks its version before it logs in.
 TEST(LocalServerVerificarSenha, UpdateCheckNeedsNoToken)
 {

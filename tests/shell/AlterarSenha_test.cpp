@@ -32,18 +32,10 @@ struct TUsuarioFalso : IUsuarioSenha
     struct TEstado
     {
         QString carregado;
-        QStringList senhasGravadas;
-        QString recusa; // the server's refusal of the apply, when set
     };
     explicit TUsuarioFalso(std::shared_ptr<TEstado> e) : estado(std::move(e)) {}
     void Carregar(const QString& UsuarioID) override { estado->carregado = UsuarioID; }
     QString Login() const override { return u"troca-senha"_s; }
-    void AlterarSenha(const QString& NovaSenha) override
-    {
-        if (!estado->recusa.isEmpty())
-            throw EValidationError(estado->recusa);
-        estado->senhasGravadas << NovaSenha;
-    }
     std::shared_ptr<TEstado> estado;
 };
 
@@ -135,7 +127,7 @@ TEST_F(AlterarSenha, RefusalsNameTheirEditAndStoreNothing)
         EXPECT_EQ(controles[0], esperado);
         EXPECT_EQ(estado->carregado, uid);
     }
-    EXPECT_TRUE(estado->senhasGravadas.isEmpty());
+    EXPECT_FALSE(LocalTestServer::instance().login(u"troca-senha"_s, Atual).isEmpty()) << "nothing changed";
 }
 
 TEST_F(AlterarSenha, ConfirmedStoresTheNewPasswordOnceAndTheSessionKeepsIt)
@@ -148,31 +140,39 @@ TEST_F(AlterarSenha, ConfirmedStoresTheNewPasswordOnceAndTheSessionKeepsIt)
     dialogo.EditConfirmacao()->setText(u"nova-senha-9"_s);
     EXPECT_TRUE(dialogo.ActionOKExecute());
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u"; "_s).toStdString();
-    EXPECT_EQ(estado->senhasGravadas, QStringList{u"nova-senha-9"_s});
     EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+    // Changed on the server: the new password logs in, the old one no more, and this session's
+    // token goes on working without a new login.
+    EXPECT_FALSE(LocalTestServer::instance().login(u"troca-senha"_s, "nova-senha-9").isEmpty());
+    EXPECT_TRUE(LocalTestServer::instance().login(u"troca-senha"_s, Atual).isEmpty());
+    EXPECT_TRUE(conn.VerificarSenha(u"nova-senha-9"_s));
     // A later login of this session (a 403, an invalidation) uses the new password; so does the
     // saved login.
     EXPECT_EQ(conn.Password()->Data(), u"nova-senha-9"_s);
     EXPECT_EQ(store->entries.value(u"servidor-teste"_s).second, u"nova-senha-9"_s);
 }
 
-TEST_F(AlterarSenha, RefusedApplyKeepsTheDialogOpen)
+TEST_F(AlterarSenha, RefusedByTheServerKeepsTheDialogOpen)
 {
-    estado->recusa = u"Não foi possível gravar o usuário."_s;
+    // A password the client's rule lets through and the server refuses.
+    const QString recusada = u"nova-senha"_s + QChar(0) + u"9"_s;
     TFormAlterarSenha dialogo(nullptr, &conn);
     dialogo.show();
     dialogo.EditSenha()->setText(QString::fromLatin1(Atual));
-    dialogo.EditNovaSenha()->setText(u"nova-senha-9"_s);
-    dialogo.EditConfirmacao()->setText(u"nova-senha-9"_s);
+    dialogo.EditNovaSenha()->setText(recusada);
+    dialogo.EditConfirmacao()->setText(recusada);
     EXPECT_FALSE(dialogo.ActionOKExecute());
     EXPECT_TRUE(dialogo.isVisible());
-    EXPECT_EQ(erros, QStringList{u"Não foi possível gravar o usuário."_s});
+    EXPECT_EQ(erros, QStringList{u"A senha não pode conter o caractere nulo."_s});
     EXPECT_EQ(conn.Password()->Data(), QString::fromLatin1(Atual));
-    EXPECT_EQ(dialogo.EditNovaSenha()->text(), u"nova-senha-9"_s);
-    // Corrected on the server side: the same dialog goes through.
-    estado->recusa.clear();
+    EXPECT_EQ(dialogo.EditNovaSenha()->text(), recusada);
+    // Corrected: the same dialog goes through.
+    erros.clear();
+    dialogo.EditNovaSenha()->setText(u"nova-senha-9"_s);
+    dialogo.EditConfirmacao()->setText(u"nova-senha-9"_s);
     EXPECT_TRUE(dialogo.ActionOKExecute());
-    EXPECT_EQ(estado->senhasGravadas, QStringList{u"nova-senha-9"_s});
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u"; "_s).toStdString();
+    EXPECT_FALSE(LocalTestServer::instance().login(u"troca-senha"_s, "nova-senha-9").isEmpty());
 }
 
 TEST(AlterarSenhaModule, ToolsMenuModalForEveryUser)

@@ -46,6 +46,7 @@ TFormBaseConsultaCadastro::TFormBaseConsultaCadastro(QWidget* parent) : TFormBas
     FViewModel = new TBaseConsultaCadastroViewModel(this);
     FViewModel->setObjectName(u"ViewModel"_s);
     FManFormClass = &TFormAutoEdit::staticMetaObject;
+    PopupMenuSempre = true;
 
     auto acao = [this](const char* nome, const QString& texto, const QString& dica, const QString& icone,
                        const QKeySequence& atalho) {

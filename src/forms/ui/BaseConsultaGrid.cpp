@@ -679,6 +679,8 @@ void TFormBaseConsultaGrid::menuGrid(const QPoint& pos)
         }
         return;
     }
+    if (PopupMenuSempre && dxBarPopupMenuPopup())
+        dxBarPopupMenu->popup(site->viewport()->mapToGlobal(pos));
 }
 
 // ---- actions -----------------------------------------------------------------------------------------------

@@ -86,6 +86,9 @@ public:
     void ActionRecolherTodosExecute();
     // False suppresses the cell pop-up menu (no row selected, or nothing in it to show).
     bool dxBarPopupMenuPopup();
+    // The pop-up event fires on a click outside the rows too (below the last one), so the
+    // selection's menu is at hand wherever the grid is clicked.
+    bool PopupMenuSempre = false;
     void GridEnter();
     void GridViewCellDblClick(TGridTableView* Sender, const TGridRowInfo& ARecord, TGridColumn* AItem, bool& AHandled);
     void GridViewColumnNumeroLinhaGetDisplayText(TGridColumn* Sender, int ARecordIndex, QString& AText);

@@ -61,7 +61,7 @@ std::function<QString(QWidget*)>& TFormImportarDados::EscolherArquivo()
     static std::function<QString(QWidget*)> escolher = [](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent, u"Importar Dados"_s,
                                             TFileUtils::PastaDocumentos(),
-                                            u"Planilhas (*.csv *.xlsx);;CSV (*.csv);;Excel (*.xlsx)"_s);
+                                            u"Planilhas (*.csv *.xlsx *.xls);;CSV (*.csv);;Excel (*.xlsx *.xls)"_s);
     };
     return escolher;
 }
@@ -83,7 +83,7 @@ TFormImportarDados::TFormImportarDados(TQueryDataSet& dataSet, QWidget* parent)
     m_editArquivo = new QLineEdit(pagina);
     m_editArquivo->setObjectName(u"EditArquivo"_s);
     m_editArquivo->setReadOnly(true);
-    m_editArquivo->setPlaceholderText(u"Escolha um arquivo CSV ou XLSX"_s);
+    m_editArquivo->setPlaceholderText(u"Escolha um arquivo CSV, XLSX ou XLS"_s);
     m_buttonProcurar = new QPushButton(u"Procurar..."_s, pagina);
     m_buttonProcurar->setObjectName(u"ButtonProcurar"_s);
     m_buttonProcurar->setAutoDefault(false);

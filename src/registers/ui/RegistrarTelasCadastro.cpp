@@ -1,6 +1,7 @@
 #include "registers/ui/RegistrarTelasCadastro.h"
 
 #include "registers/PessoaCadastro.h"
+#include "registers/UsuarioSenhaCadastro.h"
 #include "registers/ui/AjudaModules.h"
 #include "registers/ui/CidadeModule.h"
 #include "registers/ui/FormAniversariantes.h"
@@ -19,6 +20,7 @@
 #include "registers/ui/TarefaFrame.h"
 #include "registers/ui/TarefaModule.h"
 #include "registers/ui/ValidadorSenhaCadastro.h"
+#include "shell/ModuleManager.h"
 #include "shell/ServicosCadastro.h"
 #include "shell/ServicosConvite.h"
 #include "shell/ui/BarManager.h"
@@ -37,9 +39,11 @@
 
 void RegistrarTelasCadastro()
 {
+    TServicosCadastro::SetCriarUsuarioSenha([]() -> std::unique_ptr<IUsuarioSenha> { return std::make_unique<TUsuarioSenhaCadastro>(); });
     TServicosCadastro::SetCriarValidadorSenha(
         [](QLineEdit* EditSenha) -> std::unique_ptr<IValidadorSenha> { return std::make_unique<TValidadorSenhaCadastro>(EditSenha); });
     TEnviarEmailModule::RegistrarPermissao();
+    ModuleManager().RegisterModuleClass<TEnviarEmailModule>(QStringLiteral("TEnviarEmailModule"));
     TConfigModule::Registrar();
     RegistrarModulosAjuda();
     TfrxMailExport::Registrar();

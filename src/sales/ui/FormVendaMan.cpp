@@ -59,6 +59,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -291,6 +292,7 @@ void TFormVendaMan::criarDetalhes()
     FGridViewProdutos->OptionsCustomize.ColumnFiltering = false;
     FGridViewProdutos->OptionsView.Footer = true;
     vProd->addWidget(FGridProdutos, 1);
+    criarPopupMenuProduto();
 
     auto* grupoPagamentos = new QGroupBox(u"Pagamentos"_s, FSplitter);
     grupoPagamentos->setObjectName(u"LayoutGroupFinanceiroCliente"_s);
@@ -301,6 +303,7 @@ void TFormVendaMan::criarDetalhes()
     FCheckMostrarPagamentosExcluidos = mostrarExcluidos(barCliente, "CheckBoxMostrarPagamentosExcluidos");
     FFinanceiroUi = new TVendaManFinanceiro(*this);
     FFinanceiroUi->CriarBarraCliente(barCliente);
+    criarNovidades(barCliente);
     vPag->addWidget(barCliente);
     FGridViewCliente = novaGrade(grupoPagamentos, "GridCliente", "GridViewCliente", FGridCliente);
     FGridViewCliente->OptionsSelection.MultiSelect = true;
@@ -430,6 +433,87 @@ void TFormVendaMan::criarBarraProdutos(QWidget* Pai)
     });
 }
 
+// The link to what changed in the sales screens, shown for a week after the news date.
+void TFormVendaMan::criarNovidades(QToolBar* Barra)
+{
+    FActionNovidades = new QAction(u"O que mudou?"_s, this);
+    FActionNovidades->setObjectName(u"ActionNovidades"_s);
+    connect(FActionNovidades, &QAction::triggered, this,
+            [this] { executar([] { TAjuda::Abrir(u"vendas-desktop-novidades-nfv.html"_s); }); });
+    FBarItemNovidades = new QToolButton(Barra);
+    FBarItemNovidades->setObjectName(u"BarItemNovidades"_s);
+    FBarItemNovidades->setDefaultAction(FActionNovidades);
+    FBarItemNovidades->setAutoRaise(true);
+    FBarItemNovidades->setCursor(Qt::PointingHandCursor);
+    FBarItemNovidades->setStyleSheet(u"QToolButton { color: palette(link); text-decoration: underline; }"_s);
+    QAction* item = Barra->addWidget(FBarItemNovidades);
+    const QVariant data = GetParamManager().HasParam(u"DataAtualizacaoNFV"_s)
+                              ? GetParamManager().GetParamValue(u"DataAtualizacaoNFV"_s)
+                              : QVariant();
+    item->setVisible(NovidadesRecentes(data, QDateTime::currentDateTime()));
+}
+
+bool TFormVendaMan::NovidadesRecentes(const QVariant& Data, const QDateTime& Agora)
+{
+    QDateTime quando;
+    if (Data.metaType().id() == QMetaType::QString) {
+        // Settings come back as text, in the Brazilian form or ISO.
+        const QString texto = Data.toString().trimmed();
+        for (const QString& formato : {u"dd/MM/yyyy HH:mm:ss"_s, u"dd/MM/yyyy"_s})
+            if (!quando.isValid())
+                quando = QDateTime::fromString(texto, formato);
+        if (!quando.isValid())
+            quando = QDateTime::fromString(texto, Qt::ISODate);
+    } else {
+        quando = Data.toDateTime();
+    }
+    return quando.isValid() && quando > Agora.addSecs(-168 * 3600);
+}
+
+// The line's cancellation, refunds and the supplier's down payment at the mouse: hidden actions
+// leave no item, and the separators around them fold away.
+void TFormVendaMan::criarPopupMenuProduto()
+{
+    FPopupMenuProduto = new QMenu(this);
+    FPopupMenuProduto->setObjectName(u"PopupMenuProduto"_s);
+    FPopupMenuProduto->addAction(FActionCancelarProduto);
+    FPopupMenuProduto->addAction(FActionEditarCancelamento);
+    FPopupMenuProduto->addSeparator();
+    FPopupMenuProduto->addAction(FActionReembolsoCliente);
+    FPopupMenuProduto->addAction(FActionReembolsoFornecedor);
+    FPopupMenuProduto->addSeparator();
+    FPopupMenuProduto->addAction(FActionSinalFornecedor);
+    // The scroll area answers its viewport's context-menu events; the point is the viewport's.
+    TGridSite* site = FGridProdutos->Site();
+    site->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(site, &QWidget::customContextMenuRequested, this, [this, site](const QPoint& p) {
+        selecionarLinhaProdutoEm(p);
+        executar([this] { AtualizarAcoesProduto(); });
+        const QList<QAction*> itens = FPopupMenuProduto->actions();
+        if (std::any_of(itens.begin(), itens.end(), [](QAction* a) { return !a->isSeparator() && a->isVisible(); }))
+            FPopupMenuProduto->popup(site->viewport()->mapToGlobal(p));
+    });
+}
+
+// A right click on a line outside the selection makes it the only one selected, as a left click
+// would; inside the selection it keeps the selection.
+void TFormVendaMan::selecionarLinhaProdutoEm(const QPoint& Ponto)
+{
+    TGridDataController* dc = FGridViewProdutos->DataController();
+    const int primeira = FGridViewProdutos->TopRowIndex();
+    const int ultima = std::min(dc->RowCount() - 1, primeira + FGridProdutos->Site()->VisibleRowCount() + 1);
+    for (int i = primeira; i <= ultima; ++i) {
+        if (!FGridProdutos->Site()->RowRect(i).contains(Ponto))
+            continue;
+        if (!dc->Row(i).IsGroup() && !dc->IsRowSelected(i)) {
+            dc->SetFocusedRowIndex(i);
+            dc->ClearSelection();
+            dc->ChangeRowSelection(i, true);
+        }
+        return;
+    }
+}
+
 void TFormVendaMan::criarAbas()
 {
     QTabWidget* paginas = cxPageControl();
@@ -526,7 +610,7 @@ void TFormVendaMan::criarRodape()
             FMenuImpressao->addSeparator();
         QAction* a = FMenuImpressao->addAction(QString::fromUtf8(texto));
         a->setData(int(tipo));
-        connect(a, &QAction::triggered, this, [this, t = tipo] { executar([this, t] { Imprimir(t); }); });
+        connect(a, &QAction::triggered, this, [this, t = tipo] { executar([this, t] { ImprimirMantendoGrids(t); }); });
     }
     FButtonImprimir->setMenu(FMenuImpressao);
     for (QWidget* w : {static_cast<QWidget*>(FButtonFecharVenda), static_cast<QWidget*>(FButtonImprimir),
@@ -1255,7 +1339,7 @@ void TFormVendaMan::ReabrirVenda()
     AtualizarAcoesPagamento();
 }
 
-void TFormVendaMan::Imprimir(TTipoImpressaoVenda Tipo)
+void TFormVendaMan::ImprimirMantendoGrids(TTipoImpressaoVenda Tipo)
 {
     auto impressao = TAppRegistry::Instance().TryGet<IVendaImpressao>();
     if (!impressao)
@@ -1264,8 +1348,13 @@ void TFormVendaMan::Imprimir(TTipoImpressaoVenda Tipo)
         SalvarEContinuar();
     if (Tipo == TTipoImpressaoVenda::tiRecibo || Tipo == TTipoImpressaoVenda::tiReciboComContrato)
         FVenda->ValidarImpressaoRecibo();
-    // The selected rows come back by their keys, which the preserving sets for the print's time.
-    PreservarEstadoGrids({FGridViewCliente, FGridViewProdutos}, [&] { impressao->Imprimir(*FVenda, Tipo, this); },
+    ExecutarMantendoGrids([&] { impressao->Imprimir(*FVenda, Tipo, this); });
+}
+
+void TFormVendaMan::ExecutarMantendoGrids(const std::function<void()>& Proc)
+{
+    // The selected rows come back by their keys, which the preserving sets for Proc's time.
+    PreservarEstadoGrids({FGridViewCliente, FGridViewProdutos}, Proc,
                          {FGridViewCliente->DataController()->KeyFieldNames(), u"VENDAS_PRODUTOS_ID"_s});
 }
 

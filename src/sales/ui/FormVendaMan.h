@@ -10,6 +10,8 @@
 #include <functional>
 
 class QAction;
+class QDateTime;
+class QVariant;
 class QCheckBox;
 class QFormLayout;
 class QGroupBox;
@@ -85,7 +87,9 @@ public:
     void ConfirmarProdutosSemReceita();
     void FecharVenda();
     void ReabrirVenda();
-    void Imprimir(TTipoImpressaoVenda Tipo);
+    void ImprimirMantendoGrids(TTipoImpressaoVenda Tipo);
+    // Proc with the client payments' and the products' grid states kept by their keys.
+    void ExecutarMantendoGrids(const std::function<void()>& Proc);
     // The import menu: the integrations of the sale's company and of none.
     void CarregarIntegracoes();
     // Bookings of the menu item's integration into the open sale; saved when lines came in.
@@ -135,6 +139,7 @@ public:
     TLookupComboBox* ComboProduto() const { return FComboProduto; }
     QToolButton* ButtonImportar() const { return FButtonImportar; }
     QMenu* PopupMenuIntegracao() const { return FMenuIntegracao; }
+    QMenu* PopupMenuProduto() const { return FPopupMenuProduto; }
     QCheckBox* CheckBoxMostrarProdutosExcluidos() const { return FCheckMostrarProdutosExcluidos; }
     QAction* ActionEditarProduto() const { return FActionEditarProduto; }
     QAction* ActionExcluirProduto() const { return FActionExcluirProduto; }
@@ -145,6 +150,10 @@ public:
     QAction* ActionReembolsoCliente() const { return FActionReembolsoCliente; }
     QAction* ActionReembolsoFornecedor() const { return FActionReembolsoFornecedor; }
     QAction* ActionSinalFornecedor() const { return FActionSinalFornecedor; }
+    QAction* ActionNovidades() const { return FActionNovidades; }
+    QToolButton* BarItemNovidades() const { return FBarItemNovidades; }
+    // The news date (a date or a moment) lies within the last 168 hours before Agora.
+    static bool NovidadesRecentes(const QVariant& Data, const QDateTime& Agora);
     QPushButton* ButtonFecharVenda() const { return FButtonFecharVenda; }
     QPushButton* ButtonReabrirVenda() const { return FButtonReabrirVenda; }
     QToolButton* ButtonImprimir() const { return FButtonImprimir; }
@@ -174,6 +183,9 @@ private:
     void AtualizarTotaisVenda();
     void criarDetalhes();
     void criarBarraProdutos(QWidget* Pai);
+    void criarPopupMenuProduto();
+    void criarNovidades(QToolBar* Barra);
+    void selecionarLinhaProdutoEm(const QPoint& Ponto);
     void criarAbas();
     void criarRodape();
     void configurarGridProdutos();
@@ -248,6 +260,7 @@ private:
     TLookupComboBox* FComboProduto = nullptr;
     QToolButton* FButtonImportar = nullptr;
     QMenu* FMenuIntegracao = nullptr;
+    QMenu* FPopupMenuProduto = nullptr;
     // Import-menu item index -> integration id.
     QHash<int, QString> FIntegracoes;
     QCheckBox* FCheckMostrarProdutosExcluidos = nullptr;
@@ -261,6 +274,8 @@ private:
     QAction* FActionReembolsoCliente = nullptr;
     QAction* FActionReembolsoFornecedor = nullptr;
     QAction* FActionSinalFornecedor = nullptr;
+    QAction* FActionNovidades = nullptr;
+    QToolButton* FBarItemNovidades = nullptr;
     TGrid* FGridProdutos = nullptr;
     TGridTableView* FGridViewProdutos = nullptr;
     TGrid* FGridCliente = nullptr;

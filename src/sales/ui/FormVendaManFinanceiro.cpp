@@ -677,27 +677,12 @@ void TVendaManFinanceiro::moverFocoDeGruposEExcluidos(int GrupoAnterior)
 
 void TVendaManFinanceiro::ExcluirPagamentos()
 {
-    TDmBaseVendaClient& v = *FForm.Venda();
-    const auto s = servico();
     if (!FForm.ValidarVendaAberta())
         return;
-    TGridTableView* g = FForm.GridViewCliente();
-    TGridDataController* dc = g->DataController();
+    TGridDataController* dc = FForm.GridViewCliente()->DataController();
     const int grupo = dc->FocusedRowIndex() >= 0 ? dc->GroupOfRow(dc->FocusedRowIndex()) : -1;
-    FForm.ValidarCamposObrigatorios(&FForm);
-    QStringList ids;
-    bool liquidado = false;
-    for (int r : dc->SelectedRecordIndexes()) {
-        ids << valorRegistro(g, r, "id").toString();
-        liquidado = liquidado || verdadeiro(valorRegistro(g, r, "liquidado"));
-    }
-    if (ids.isEmpty())
+    if (!ExcluirPagamentosSelecionados())
         return;
-    if (liquidado &&
-        !TPergunta::Perguntar(u"A seleção possui um ou mais pagamentos liquidados.\r\n\r\nDeseja remover as liquidações e excluir?"_s,
-                              u"Remover liquidação e excluir"_s, u"Cancelar"_s, ipPergunta, bpNao))
-        return;
-    s->ExcluirPagamentos(v, ids);
     FForm.AtualizarPagamentos();
     moverFocoDeGruposEExcluidos(grupo);
     ajustarGrade(FGridCliente);
@@ -716,8 +701,7 @@ void TVendaManFinanceiro::RestaurarPagamentos()
         ids << valorRegistro(g, r, "id").toString();
     if (ids.isEmpty())
         return;
-    PreservarEstadoGrids({g, FForm.GridViewProdutos()}, [&] { s->RestaurarPagamentos(v, ids); },
-                         {g->DataController()->KeyFieldNames(), u"VENDAS_PRODUTOS_ID"_s});
+    FForm.ExecutarMantendoGrids([&] { s->RestaurarPagamentos(v, ids); });
     FForm.AtualizarPagamentos();
     ajustarGrade(FGridCliente);
 }
@@ -985,6 +969,26 @@ void TVendaManFinanceiro::ExcluirLancamentoAvulso()
         return;
     s->LancamentoAvulso(v, TAcaoLancamentoAvulso::laExcluido, movimento);
     AtualizarAcoesLancamentos();
+}
+
+bool TVendaManFinanceiro::ExcluirPagamentosSelecionados()
+{
+    TGridTableView* g = FForm.GridViewCliente();
+    FForm.ValidarCamposObrigatorios(&FForm);
+    QStringList ids;
+    bool liquidado = false;
+    for (int r : g->DataController()->SelectedRecordIndexes()) {
+        ids << valorRegistro(g, r, "id").toString();
+        liquidado = liquidado || verdadeiro(valorRegistro(g, r, "liquidado"));
+    }
+    if (ids.isEmpty())
+        return false;
+    if (liquidado &&
+        !TPergunta::Perguntar(u"A seleção possui um ou mais pagamentos liquidados.\r\n\r\nDeseja remover as liquidações e excluir?"_s,
+                              u"Remover liquidação e excluir"_s, u"Cancelar"_s, ipPergunta, bpNao))
+        return false;
+    servico()->ExcluirPagamentos(*FForm.Venda(), ids);
+    return true;
 }
 
 // ---- keys ----------------------------------------------------------------------------------------------------

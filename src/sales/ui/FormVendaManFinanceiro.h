@@ -62,6 +62,8 @@ public:
     void GerarLancamento();
     void EnviadoAoFornecedor();
     void ExcluirPagamentos();
+    // The selected rows, settled ones only when the user agrees: false when nothing went.
+    bool ExcluirPagamentosSelecionados();
     void RestaurarPagamentos();
     void EditarMovimentacao();
     // The entry of a payment in the entry editor; the sale saved unless cancelled or refused.

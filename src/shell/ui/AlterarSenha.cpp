@@ -89,12 +89,13 @@ void TFormAlterarSenha::AoConfirmar()
 {
     TFormBaseDialog::AoConfirmar();
     const QString nova = FEditNovaSenha->text();
-    FUsuario->AlterarSenha(nova);
+    // The server checks the current password again and hashes the new one; the session goes on.
+    TBaseClientConnection& conexao = Conexao();
+    conexao.AlterarSenha(FEditSenha->text(), nova);
     TLog::Info(u"Senha do usuário alterada."_s);
 
     // Logins made from now on (after a 403, or when the server invalidates the old password's
     // sessions) use the new password; so does a saved login.
-    TBaseClientConnection& conexao = Conexao();
     conexao.SetPassword(NewSecureString(nova));
     std::shared_ptr<ISecureString> usuario, senha;
     const std::shared_ptr<ISecureString> logado = conexao.UserName();

@@ -16,8 +16,11 @@
 #include "forms/ui/SelecaoForm.h"
 #include "support/QtPrinters.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -312,6 +315,37 @@ TEST_F(ListaCadastro, ActionsToolBarAndReadOnlyDataSets)
     EXPECT_FALSE(form->dxBarManagerBar1->isVisible());
     EXPECT_TRUE(form->ActionRefreshDataSet->isVisible());
     EXPECT_TRUE(form->dxBarButtonAtualizarDataset->isVisible());
+}
+
+// The register's grid menu comes up on a click below the last row too, for the selected rows;
+// without a selection it stays away.
+TEST_F(ListaCadastro, GridMenuBelowTheRowsForTheSelection)
+{
+    const QString nome = marcaCadastro();
+    clientes(1, nome);
+    abrir(nome);
+    exibir();
+    auto* item = form->dxBarPopupMenu->addAction(u"Item da seleção"_s);
+    QWidget* area = form->Grid->Site()->viewport();
+    const QPoint abaixo(5, form->Grid->Site()->RowRect(0).bottom() + 20);
+    ASSERT_LT(abaixo.y(), area->height());
+    const auto cliqueDireito = [&] {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, abaixo, area->mapToGlobal(abaixo));
+        QApplication::sendEvent(area, &ev);
+    };
+    TGridDataController* dc = form->GridView->DataController();
+    dc->ClearSelection();
+    cliqueDireito();
+    EXPECT_FALSE(form->dxBarPopupMenu->isVisible());
+    dc->ChangeRowSelection(0, true);
+    cliqueDireito();
+    EXPECT_TRUE(form->dxBarPopupMenu->isVisible());
+    form->dxBarPopupMenu->hide();
+    // A plain grid list keeps its menu to the rows.
+    form->PopupMenuSempre = false;
+    cliqueDireito();
+    EXPECT_FALSE(form->dxBarPopupMenu->isVisible());
+    form->dxBarPopupMenu->removeAction(item);
 }
 
 TEST_F(ListaCadastro, SelectionModeReturnsTheChosenRow)

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 // back as the fixture says.
 TEST_F(TImportacaoServidorTeste, CsvEXlsxGravadosNumaChamada)
 {
-    for (const QString& caso : {u"csv-utf8-ponto-virgula"_s, u"csv-windows1252-virgula"_s, u"xlsx-completo"_s}) {
+    for (const QString& caso : {u"csv-utf8-ponto-virgula"_s, u"csv-windows1252-virgula"_s, u"xlsx-completo"_s,
+                                u"xls-completo"_s}) {
         SCOPED_TRACE(caso.toStdString());
         lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
         TImportadorDados importador(*dm->cds, dm.get());

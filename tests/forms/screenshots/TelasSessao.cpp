@@ -38,7 +38,6 @@ class TUsuarioExemplo : public IUsuarioSenha
 public:
     void Carregar(const QString&) override {}
     QString Login() const override { return u"ana.souza"_s; }
-    void AlterarSenha(const QString&) override {}
 };
 
 } // namespace

@@ -464,9 +464,15 @@ TEST_F(VendaManFinanceiro, FornecedorAcoesEPreselecao)
     SelecionarPrimeiraLinha(g);
     capturar();
     f.ActionGerarPagamentoAvulsoSinal()->trigger();
+    // The down payment of the other line, from the products grid's pop-up menu.
     e.v().cdsVendasProdutos->FindRecordByPK(s.b);
     capturar();
-    f.SinalFornecedor();
+    QAction* sinal = nullptr;
+    for (QAction* a : e.form.PopupMenuProduto()->actions())
+        if (a->text() == u"Sinal Fornecedor"_s)
+            sinal = a;
+    ASSERT_TRUE(sinal);
+    sinal->trigger();
     EXPECT_EQ(preselecionados, (QStringList{s.fornecedorA + u"/Gerar Pagamento Avulso ou Sinal"_s,
                                             s.fornecedorB + u"/Gerar Pagamento Avulso ou Sinal"_s}));
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
