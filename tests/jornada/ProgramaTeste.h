@@ -111,7 +111,10 @@ public:
         ValorPrograma("UPDATE pessoa SET email = 'demo@agencia.com.br' WHERE pessoa_id = '" +
                       LocalTestServer::instance().demoUserId().toUtf8() + "' AND coalesce(email, '') = ''");
         // Every unexpected error the presenter reports is counted, whatever the dialog shows.
-        TApresentadorExcecao::SetGanchoRelatorio([this](TRelatorioErro&) { ++ErrosInesperados; });
+        TApresentadorExcecao::SetGanchoRelatorio([this](TRelatorioErro&) {
+            ++ErrosInesperados;
+            ErrosEm << Contexto;
+        });
         // A walk that hangs says where it stands.
         m_vigia.setInterval(15000);
         QObject::connect(&m_vigia, &QTimer::timeout, [] {
@@ -198,6 +201,9 @@ public:
     TMensagensCapturadas Mensagens;
     TRoteiroModais Roteiro;
     int ErrosInesperados = 0;
+    // Where the walk stands, noted with each unexpected error.
+    QString Contexto;
+    QStringList ErrosEm;
 
 private:
     QTemporaryDir m_pasta;
