@@ -919,6 +919,8 @@ void TFormVendaMan::configurarVendedor()
             FVendedorForaDoCadastro = v.VENDEDOR_ID->AsString();
     }
     TConfiguradorLookupComboBox::Executar(FComboVendedor, FVendedoresAtivosLookup->cds, ocComboListaFixa);
+    // The sale's seller is a value to pick, not the filters' "[ Todos ]".
+    FComboVendedor->setDisplayEmptyValue(QString());
     if (!TDataBinding::De(FComboVendedor))
         new TDataBinding(FComboVendedor, DataSource(), u"VENDEDOR_ID"_s);
     FComboVendedor->Recarregar();
