@@ -242,6 +242,7 @@ public:
     TDataSetNotifyEvent AfterFilterDetails;
     // Closes every detail, and theirs; FilterDetails goes off.
     void CloseDetails();
+    const QList<TQueryDataSet*>& Details() const { return FDetails; }
 
     // Datasets whose changes are saved before this one's.
     const QList<TQueryDataSet*>& Dependencies() const { return FDependencies; }

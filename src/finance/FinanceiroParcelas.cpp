@@ -189,6 +189,10 @@ void TFinanceiroParcelas::novaParcela(int n)
                                                            {f.BOLETO_DEMONSTRATIVO, &l.DemonstrativoBoleto}};
     for (const auto& [campo, valor] : copiados)
         texto(campo, *valor);
+    // Numbered as the first one is ("16-1", "16-2"...), not all with the bare number; an entry
+    // that was an instalment already keeps its number for the new ones.
+    if (!l.Numero.isEmpty() && !l.Numero.contains(u'-'))
+        f.NUMERO->setAsString(u"%1-%2"_s.arg(l.Numero).arg(n));
     // The value's own rule would make the final value follow it: both are the
     // snapshot's.
     TDataSetHelper::DefinirValorSemEventos({f.VALOR}, QVariant::fromValue(l.ValorOriginal));

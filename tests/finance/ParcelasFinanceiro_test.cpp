@@ -84,6 +84,7 @@ protected:
     QString pessoa;
 };
 
+// Each instalment is numbered as the first: "120-1", "120-2"...
 TEST_F(ParcelasFinanceiro, ParcelasMensaisContadasDoVencimento)
 {
     // Due dates ahead of today: a new instalment keeps today's issue date.
@@ -91,9 +92,9 @@ TEST_F(ParcelasFinanceiro, ParcelasMensaisContadasDoVencimento)
          TPeriodicidade::pMensal);
     dm->cdsFinanceiro->Post();
     EXPECT_EQ(serie(u"Aluguel"_s), (QStringList{u"Aluguel 1/4|120-1|2030-01-31|false|1500.00|1500.00|0|1500.00,0.00"_s,
-                                                u"Aluguel 2/4|120|2030-02-28|false|1500.00|1500.00|3|1500.00"_s,
-                                                u"Aluguel 3/4|120|2030-03-31|false|1500.00|1500.00|3|1500.00"_s,
-                                                u"Aluguel 4/4|120|2030-04-30|false|1500.00|1500.00|3|1500.00"_s}))
+                                                u"Aluguel 2/4|120-2|2030-02-28|false|1500.00|1500.00|3|1500.00"_s,
+                                                u"Aluguel 3/4|120-3|2030-03-31|false|1500.00|1500.00|3|1500.00"_s,
+                                                u"Aluguel 4/4|120-4|2030-04-30|false|1500.00|1500.00|3|1500.00"_s}))
         << serie(u"Aluguel"_s).join(u'\n').toStdString();
     EXPECT_EQ(dm->DESCRICAO->AsString(), u"Aluguel 1/4"_s) << "back on the entry";
     EXPECT_TRUE(dm->cdsParcelas->IsEmpty());
@@ -114,10 +115,10 @@ TEST_F(ParcelasFinanceiro, SemNumeroOLancamentoEGravadoAntesEASerieLevaONumeroDo
     dm->cdsFinanceiro->Post();
     const QStringList s = serie(u"Internet"_s);
     ASSERT_EQ(s.size(), 2) << s.join(u'\n').toStdString();
-    const QString numero = s[1].section(u'|', 1, 1);
+    const QString numero = s[0].section(u'|', 1, 1).section(u'-', 0, 0);
     EXPECT_FALSE(numero.isEmpty());
     EXPECT_EQ(s[0], u"Internet 1/2|%1-1|2030-07-05|false|99.90|99.90|0|99.90"_s.arg(numero));
-    EXPECT_EQ(s[1], u"Internet 2/2|%1|2030-07-12|false|99.90|99.90|3|99.90"_s.arg(numero));
+    EXPECT_EQ(s[1], u"Internet 2/2|%1-2|2030-07-12|false|99.90|99.90|3|99.90"_s.arg(numero));
     EXPECT_EQ(dm->NUMERO->AsString(), numero + u"-1"_s);
     EXPECT_EQ(dm->cdsFinanceiro->ChangeCount(), 0);
 }
@@ -136,10 +137,10 @@ TEST_F(ParcelasFinanceiro, SaldoDeUmPagamentoParcial)
     const Caso casos[] = {
         {"Pacote", {{"A", "600.00"}, {"B", "400.00"}}, 400,
          {u"Pacote 1/2|300-1|2030-05-15|false|1000.00|400.00|2|240.00,160.00"_s,
-          u"Pacote 2/2|300|2030-05-15|false|600.00|600.00|3|360.00,240.00"_s}},
+          u"Pacote 2/2|300-2|2030-05-15|false|600.00|600.00|3|360.00,240.00"_s}},
         {"Terços", {{"A", "33.33"}, {"B", "33.33"}, {"C", "33.34"}}, 40,
          {u"Terços 1/2|300-1|2030-05-15|false|100.00|40.00|2|13.33,13.33,13.34"_s,
-          u"Terços 2/2|300|2030-05-15|false|60.00|60.00|3|20.00,20.00,20.00"_s}},
+          u"Terços 2/2|300-2|2030-05-15|false|60.00|60.00|3|20.00,20.00,20.00"_s}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.descricao);

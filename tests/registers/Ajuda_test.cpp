@@ -102,7 +102,7 @@ TEST_F(AjudaMenu, CrashReportsNameTheCompanyAndSayOnlyWhatReallyHappened)
 {
     TApresentadorExcecao::SetGanchoRelatorio(&TAjudaModule::PrepararRelatorio);
     TParamManager& p = GetParamManager();
-    const QString primeira = u"O aplicativo encontrou um problema e precisa ser fechado. Lamentamos o inconveniente. "_s;
+    const QString primeira = u"O aplicativo encontrou um problema. Lamentamos o inconveniente. "_s;
     const QString naoEnviado =
         primeira + u"\r\nSe desejar clique em enviar relatório para que possamos corrigir o problema o quanto antes."_s;
 
@@ -120,6 +120,7 @@ TEST_F(AjudaMenu, CrashReportsNameTheCompanyAndSayOnlyWhatReallyHappened)
     r = TApresentadorExcecao::PrepararRelatorio(u"/tmp/x.sil"_s);
     EXPECT_FALSE(r.Enviado);
     EXPECT_EQ(r.Mensagem(), naoEnviado);
+    EXPECT_TRUE(r.BotaoEnviar);
 
     // Only a report that went says so.
     TApresentadorExcecao::SetEnvioRelatorio([](const TRelatorioErro&, const QString&) { return true; });

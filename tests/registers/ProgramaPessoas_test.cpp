@@ -1,5 +1,6 @@
 // The whole program as a clerk uses it: the real start-up of every library, the login window,
 // the persons list from the menu and the person editor, against the local server.
+#include "../jornada/ProgramaTeste.h"
 #include "LocalTestServer.h"
 #include "SessaoTestSupport.h"
 #include "../data/ParamTestEnvironment.h"
@@ -45,15 +46,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString valorPrograma(const QByteArray& sql)
-{
-    auto db = PgTestCluster::instance().connect();
-    const auto r = PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
-    if (!r || PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
-        return {};
-    return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
-}
-
 QString digitos(const QString& s)
 {
     QString r;
@@ -63,15 +55,7 @@ QString digitos(const QString& s)
     return r;
 }
 
-QAction* acaoDoMenu(TFormMain& janela, const QString& categoria, const QString& item)
-{
-    for (QAction* c : janela.BarManager()->MainMenu()->actions())
-        if (c->menu() && c->menu()->title() == categoria)
-            for (QAction* a : c->menu()->actions())
-                if (a->text() == item)
-                    return a;
-    return nullptr;
-}
+} // namespace
 
 TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
 {
@@ -104,16 +88,16 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
         }
 
     // The agency and its user are set up, as the demonstration data leaves them: no first-run assistant.
-    valorPrograma("INSERT INTO param (nome, valor) SELECT 'PrimeiroAcesso', 'False' WHERE NOT EXISTS (SELECT 1 FROM "
+    ValorPrograma("INSERT INTO param (nome, valor) SELECT 'PrimeiroAcesso', 'False' WHERE NOT EXISTS (SELECT 1 FROM "
                   "param WHERE nome = 'PrimeiroAcesso' AND empresa_id IS NULL AND usuario_id IS NULL)");
-    valorPrograma("INSERT INTO param (nome, usuario_id, valor) SELECT 'PrimeiroAcessoUsuario', u.usuario_id, 'False' FROM "
+    ValorPrograma("INSERT INTO param (nome, usuario_id, valor) SELECT 'PrimeiroAcessoUsuario', u.usuario_id, 'False' FROM "
                   "usuario u WHERE NOT EXISTS (SELECT 1 FROM param p WHERE p.nome = 'PrimeiroAcessoUsuario' AND "
                   "p.empresa_id IS NULL AND p.usuario_id = u.usuario_id)");
     // The user's own e-mail is known: the start-up does not ask for it.
-    valorPrograma("UPDATE pessoa SET email = 'demo@agencia.com.br' WHERE pessoa_id = '" +
+    ValorPrograma("UPDATE pessoa SET email = 'demo@agencia.com.br' WHERE pessoa_id = '" +
                   LocalTestServer::instance().demoUserId().toUtf8() + "' AND coalesce(email, '') = ''");
     const QString nome = u"Cliente Balcão %1"_s.arg(QDateTime::currentMSecsSinceEpoch());
-    const QString pessoa = valorPrograma("INSERT INTO pessoa (nome, tipo, telefone, campos_adicionais) VALUES (" +
+    const QString pessoa = ValorPrograma("INSERT INTO pessoa (nome, tipo, telefone, campos_adicionais) VALUES (" +
                                          TSQLUtils::FormatarTexto(nome).toUtf8() +
                                          ", 'F', '1130001000', '{\"118\": \"Comum\"}') RETURNING pessoa_id");
     ASSERT_FALSE(pessoa.isEmpty());
@@ -149,7 +133,7 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
     a.JanelaCriada = [&](TFormMain& janela) {
         TFormMain* alvo = &janela;
         QTimer::singleShot(50, alvo, [&, alvo] {
-            QAction* pessoas = acaoDoMenu(*alvo, u"&Cadastros"_s, u"&Pessoas"_s);
+            QAction* pessoas = AcaoDoMenu(*alvo, u"&Cadastros"_s, u"&Pessoas"_s);
             EXPECT_NE(pessoas, nullptr) << "no persons in the registers menu";
             if (pessoas)
                 pessoas->trigger();
@@ -174,7 +158,7 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
             // stays out of them, also when its own module class stands for it.
             for (const TEntradaCatalogo& e : TCatalogoModulos::Entradas({}))
                 if (!e.NoMenu) {
-                    EXPECT_EQ(acaoDoMenu(*alvo, e.Categoria, e.Caption), nullptr)
+                    EXPECT_EQ(AcaoDoMenu(*alvo, e.Categoria, e.Caption), nullptr)
                         << e.ClassName.toStdString() << " is in the menu " << e.Categoria.toStdString();
                     if (TModule* m = ModuleManager().FindModule(e.ID))
                         EXPECT_FALSE(m->InMenu()) << e.ClassName.toStdString();
@@ -209,10 +193,8 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
     EXPECT_EQ(roteiro.Inesperadas, 0) << roteiro.ClassesInesperadas.join(u", "_s).toStdString();
     EXPECT_EQ(digitos(telefoneNaLista), u"1132227788"_s) << telefoneNaLista.toStdString();
     EXPECT_EQ(digitos(telefoneReaberto), u"1132227788"_s) << telefoneReaberto.toStdString();
-    EXPECT_EQ(digitos(valorPrograma("SELECT telefone FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'")),
+    EXPECT_EQ(digitos(ValorPrograma("SELECT telefone FROM pessoa WHERE pessoa_id = '" + pessoa.toUtf8() + "'")),
               u"1132227788"_s);
     TCredentialUtils::SetStore(nullptr);
     TConexaoConfig::SetArquivoPadrao(QString());
 }
-
-} // namespace

@@ -214,6 +214,10 @@ TEST_F(FormVendaMan, VendedorInativoAparece)
     TFormVendaMan& form = e.form;
     EXPECT_EQ(form.ComboVendedor()->Value().toString().toStdString(), vendedor.toStdString());
     EXPECT_GE(form.ComboVendedor()->RowOf(vendedor), 0);
+    // A seller is picked from the list: the filters' "[ Todos ]" is no choice here.
+    form.ComboVendedor()->showPopup();
+    EXPECT_EQ(form.ComboVendedor()->findText(u"[ Todos ]"_s), -1);
+    form.ComboVendedor()->hidePopup();
 }
 
 // A sale whose salesperson is no longer in the salespeople register (removed, or imported data)

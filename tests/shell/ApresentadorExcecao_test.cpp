@@ -225,6 +225,13 @@ TEST_F(ApresentadorExcecao, ErroInesperadoSalvaOLogEMostraODialogo)
     // A second error never overwrites the first file.
     TratarExcecaoTela(std::make_exception_ptr(std::runtime_error("outra")));
     EXPECT_EQ(logsSalvos().size(), 2);
+    // Many errors keep only the newest few logs, the one just shown among them.
+    for (int i = 0; i < TApresentadorExcecao::MaximoLogsErro + 3; ++i)
+        TratarExcecaoTela(std::make_exception_ptr(std::runtime_error("de novo")));
+    const QStringList restantes = logsSalvos();
+    EXPECT_EQ(restantes.size(), TApresentadorExcecao::MaximoLogsErro);
+    EXPECT_TRUE(std::any_of(restantes.begin(), restantes.end(),
+                            [&](const QString& l) { return dialogos.back().detalhes.contains(l); }));
 }
 
 TEST_F(ApresentadorExcecao, ErrosEsperadosSoMostramAMensagem)

@@ -133,8 +133,14 @@ TEST(LocalServerScript, CadaPastaGuardaAConexaoDoSeuServidor)
     EXPECT_EQ(schemaAlcancado(a.conexao(), a.senha()), u"loja_a"_s);
     EXPECT_EQ(schemaAlcancado(b.conexao(), b.senha()), u"loja_b"_s);
     // With one server stopped, the other's clients go on as before.
+    const QString portaA = a.porta();
     a.executar(u"stop"_s);
     EXPECT_EQ(schemaAlcancado(b.conexao(), b.senha()), u"loja_b"_s);
+    // Started again, the folder's server keeps its port: a client left running finds it there.
+    const QString saida = a.executar(u"start"_s);
+    EXPECT_EQ(a.porta(), portaA);
+    EXPECT_TRUE(saida.contains(u"Pasta de dados: "_s + base.filePath(u"a"_s))) << saida.toStdString();
+    EXPECT_EQ(schemaAlcancado(a.conexao(), a.senha()), u"loja_a"_s);
 }
 
 #endif

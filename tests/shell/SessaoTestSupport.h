@@ -42,26 +42,45 @@ public:
     bool Terminado() const { return m_passos.empty(); }
 
 private:
+    // Rejects a dialog; closes a modal window that is not one (an editor).
+    static void fechar(QWidget* modal)
+    {
+        if (modal->metaObject()->indexOfMethod("reject()") >= 0)
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+    }
+
     void verificar()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == m_ultima)
+        // A window whose step is still running (the editor under the one it opened) is no new one.
+        if (!modal || !modal->isVisible() || modal == m_ultima || m_emCurso.contains(modal))
             return;
         m_ultima = modal;
         if (m_passos.empty()) {
             ++Inesperadas;
             ClassesInesperadas << QString::fromLatin1(modal->metaObject()->className());
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            fechar(modal);
             return;
         }
         TPasso passo = std::move(m_passos.front());
         m_passos.pop_front();
+        // A timer does not fire again while its own slot runs: a window the step opens in turn
+        // (an editor opening another) is watched by a timer of its own.
+        QTimer aninhado;
+        aninhado.setInterval(5);
+        QObject::connect(&aninhado, &QTimer::timeout, [this] { verificar(); });
+        aninhado.start();
+        m_emCurso << modal;
         try {
             passo(modal);
+            m_emCurso.removeOne(modal);
         } catch (const std::exception& e) {
+            m_emCurso.removeOne(modal);
             ++Inesperadas;
             ClassesInesperadas << QString::fromUtf8(e.what());
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            fechar(modal);
         }
         // The same window shown again (the login dialog of the next pass) is a new step.
         QObject::connect(modal, &QObject::destroyed, &m_timer, [this, modal] {
@@ -77,6 +96,7 @@ private:
     QTimer m_timer;
     std::deque<TPasso> m_passos;
     QWidget* m_ultima = nullptr;
+    QList<QWidget*> m_emCurso;
 };
 
 // Every message and question is answered here instead of shown; what they said is kept.

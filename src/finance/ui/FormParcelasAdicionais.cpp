@@ -46,6 +46,19 @@ TFormParcelasAdicionais::TFormParcelasAdicionais(QWidget* parent, TClientDataSet
     LayoutDetalhes()->addRow(u"Quantidade:"_s, FQuantidade);
     LayoutDetalhes()->addRow(u"Periodicidade:"_s, FPeriodicidade);
     LayoutDetalhes()->addRow(QString(), FUsarDataVencimento);
+    // What OK makes: new entries beside this one, each of the same value.
+    FExplicacao = new QLabel(area);
+    FExplicacao->setObjectName(u"LabelExplicacao"_s);
+    FExplicacao->setWordWrap(true);
+    LayoutDetalhes()->addRow(QString(), FExplicacao);
+    const auto explicar = [this] {
+        const int n = FQuantidade->value();
+        FExplicacao->setText(n <= 0 ? u"Cada parcela adicional é um novo lançamento com o mesmo valor deste."_s
+                                    : u"Serão criados %1 novo(s) lançamento(s), cada um com o mesmo valor deste: "
+                                      u"%2 parcelas ao todo."_s.arg(n).arg(n + 1));
+    };
+    connect(FQuantidade, &QSpinBox::valueChanged, this, explicar);
+    explicar();
     FAjuda = new QLabel(this);
     FAjuda->setObjectName(u"LabelAjuda"_s);
     TConfiguradorLabelLink::ConfigurarAjuda(FAjuda, AjudaURI(), u"Como gerar parcelas?"_s);
@@ -56,7 +69,7 @@ TFormParcelasAdicionais::TFormParcelasAdicionais(QWidget* parent, TClientDataSet
         if (ExecutarTratandoExcecao(this, [this] { Confirmar(); }))
             SetModalResult(mrOk);
     });
-    resize(380, 190);
+    resize(380, 220);
 }
 
 bool TFormParcelasAdicionais::Novo(TClientDataSet& Parcelas, QWidget* parent)

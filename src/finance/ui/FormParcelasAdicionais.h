@@ -25,6 +25,7 @@ public:
     QComboBox* ComboPeriodicidade() const { return FPeriodicidade; }
     QCheckBox* CheckUsarDataVencimento() const { return FUsarDataVencimento; }
     QLabel* LabelAjuda() const { return FAjuda; }
+    QLabel* LabelExplicacao() const { return FExplicacao; }
     // The checks and the row, as OK runs them (errors raise).
     void Confirmar();
 
@@ -38,4 +39,5 @@ private:
     QComboBox* FPeriodicidade = nullptr;
     QCheckBox* FUsarDataVencimento = nullptr;
     QLabel* FAjuda = nullptr;
+    QLabel* FExplicacao = nullptr;
 };

@@ -129,7 +129,8 @@ void TAjudaModule::PrepararRelatorio(TRelatorioErro& Relatorio)
     } catch (...) {
     }
     Relatorio.Cabecalho.append({u"Empresa"_s, empresa});
-    const QString inicio = u"O aplicativo encontrou um problema e precisa ser fechado. Lamentamos o inconveniente. "_s;
+    // The program goes on after the dialog: it does not say it must close.
+    const QString inicio = u"O aplicativo encontrou um problema. Lamentamos o inconveniente. "_s;
     Relatorio.MensagemEnviado =
         inicio + u"Um relatório foi enviado automaticamente para que possamos corrigir o problema o quanto antes."_s;
     Relatorio.MensagemNaoEnviado =
@@ -138,7 +139,9 @@ void TAjudaModule::PrepararRelatorio(TRelatorioErro& Relatorio)
     const bool automatico = p.ValorOuPadrao(TParametrosCadastro::ParamEnviarBugReportAutomaticamente(), true).toBool();
     Relatorio.EnvioAutomatico = automatico;
     Relatorio.SalvarAutomatico = true;
-    Relatorio.BotaoEnviar = !automatico;
+    // Nothing sends reports by itself here: a report that did not go keeps the button its message
+    // speaks of (the dialog shows it only then).
+    Relatorio.BotaoEnviar = true;
 }
 
 TCondicoesUsoModule::TCondicoesUsoModule() : TModuloAjudaBase(ModuleID, u"&Termos e Condições de Uso"_s, 17) {}

@@ -682,13 +682,26 @@ void TFormVendaMan::doShow()
 
     cxPageControl()->setTabVisible(cxPageControl()->indexOf(FTabFinanceiro), permissao(PermissaoVerAbaFinanceiro));
 
-    // The sale's details; a new sale has them empty already.
+    // The sale's details.
     // The lines' own details (passengers, suppliers...) too, as AbrirVenda does: the line editor
     // reads the passengers from them.
     if (c.State() != TDataSetState::dsInsert && !c.IsEmpty() && !v.cdsVendasProdutos->Active()) {
         c.FetchAllDetails(true);
         v.cdsVendasProdutos->FetchAllDetails(true);
     }
+    // A sale started from the list's Novo finds its details closed when the list never opened
+    // them: they start empty, each line showing only its own passengers and segments.
+    if (c.State() == TDataSetState::dsInsert)
+        for (TQueryDataSet* mestre : {&c, v.cdsVendasProdutos}) {
+            bool abertos = false;
+            for (TQueryDataSet* d : mestre->Details())
+                if (!d->Active()) {
+                    d->OpenEmpty();
+                    abertos = true;
+                }
+            if (abertos)
+                mestre->setFilterDetails(true);
+        }
     for (TQueryDataSet* ds : {v.PagamentosCliente()->cds, v.FinanceiroFornecedorVenda()->cds})
         if (!ds->Active())
             ds->OpenEmpty();
@@ -990,6 +1003,8 @@ void TFormVendaMan::configurarVendedor()
             FVendedorForaDoCadastro = v.VENDEDOR_ID->AsString();
     }
     TConfiguradorLookupComboBox::Executar(FComboVendedor, FVendedoresAtivosLookup->cds, ocComboListaFixa);
+    // The sale's seller is a value to pick, not the filters' "[ Todos ]".
+    FComboVendedor->setDisplayEmptyValue(QString());
     if (!TDataBinding::De(FComboVendedor))
         new TDataBinding(FComboVendedor, DataSource(), u"VENDEDOR_ID"_s);
     FComboVendedor->Recarregar();

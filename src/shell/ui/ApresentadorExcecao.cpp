@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QWidget>
@@ -188,7 +189,14 @@ QString TApresentadorExcecao::SalvarLog()
     QString nome = pasta + base + u".sil"_s;
     for (int n = 2; QFileInfo::exists(nome); ++n)
         nome = pasta + u"%1-%2.sil"_s.arg(base).arg(n);
-    return TLogHandler::SaveMemLogToFile(nome, TLogHandler::LogFileKey());
+    const QString salvo = TLogHandler::SaveMemLogToFile(nome, TLogHandler::LogFileKey());
+    // Each error saves the whole memory log: only the newest few are kept.
+    const QFileInfoList logs =
+        QDir(pasta).entryInfoList({u"log-*.sil"_s}, QDir::Files, QDir::Time);
+    for (qsizetype i = MaximoLogsErro; i < logs.size(); ++i)
+        if (logs[i].absoluteFilePath() != QFileInfo(salvo).absoluteFilePath())
+            QFile::remove(logs[i].absoluteFilePath());
+    return salvo;
 }
 
 void TApresentadorExcecao::Tratar(std::exception_ptr erro, QWidget* origem)

@@ -67,6 +67,8 @@ public:
     static QString SalvarLog();
     // "<application-data folder>Erros/".
     static QString PastaErros();
+    // How many error logs the folder keeps; older ones go as a new one is saved.
+    static constexpr int MaximoLogsErro = 10;
 
     // Hooks of the parts that come later: the tracker (GetAnalytics when null), the caption of
     // what the user is looking at (the active window's title when empty), the outdated-client

@@ -42,6 +42,9 @@ TEST(ParcelasAdicionais, PedidoGravadoNaLinhaDoModulo)
     EXPECT_TRUE(parcelas.IsEmpty());
 
     form.EditQuantidade()->setValue(3);
+    // The dialog says what OK makes.
+    EXPECT_EQ(form.LabelExplicacao()->text(),
+              u"Serão criados 3 novo(s) lançamento(s), cada um com o mesmo valor deste: 4 parcelas ao todo."_s);
     form.ComboPeriodicidade()->setCurrentIndex(1);
     form.CheckUsarDataVencimento()->setChecked(true);
     form.Confirmar();

@@ -1,0 +1,167 @@
+// Every entry of the main window's menus and tool bars opened once; in every list it opens,
+// Novo → OK → Cancelar and the first row → Editar → Cancelar. No path may end in the
+// unexpected-error dialog; what still says it is not available is listed.
+#include "ProgramaTeste.h"
+
+#include "data/QueryDataSet.h"
+#include "forms/ui/BaseConsultaCadastro.h"
+#include "shell/ui/FormTabSheet.h"
+#include "support/Aguardar.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTest>
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Entries that end the session or the program.
+bool varreduraEncerra(const QString& texto)
+{
+    for (const QString& t : {u"Sair"_s, u"Trocar"_s, u"Desconectar"_s, u"Reiniciar"_s, u"Fechar"_s, u"Logoff"_s})
+        if (texto.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void varreduraEntradas(QMenu* menu, const QString& caminho, QList<QPair<QString, QAction*>>& r)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString nome = caminho + u" > "_s + QString(a->text()).remove(u'&');
+        if (a->menu())
+            varreduraEntradas(a->menu(), nome, r);
+        else if (!varreduraEncerra(a->text()))
+            r << qMakePair(nome, a);
+    }
+}
+
+// Answers the modal windows a step opens: an editor gets OK (when asked) and then Cancelar; any
+// other window is closed. A window that will not go is hidden and named.
+class TFechaModais
+{
+public:
+    TFechaModais()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { verificar(); });
+        m_timer.start();
+    }
+    bool ComOk = false;
+    QStringList Presas;
+
+private:
+    void verificar()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || m_tratadas.contains(modal))
+            return;
+        m_tratadas << modal;
+        QPointer<QWidget> alvo = modal;
+        QTimer::singleShot(0, modal, [this, alvo] {
+            if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
+                if (ComOk && editor->ButtonOk() && editor->ButtonOk()->isEnabled())
+                    editor->ButtonOk()->click();
+                if (alvo && alvo->isVisible() && editor->ButtonCancelar())
+                    editor->ButtonCancelar()->click();
+            } else if (auto* d = qobject_cast<QDialog*>(alvo.data())) {
+                d->reject();
+            } else if (alvo) {
+                alvo->close();
+            }
+            if (alvo && alvo->isVisible()) {
+                Presas << QString::fromLatin1(alvo->metaObject()->className());
+                alvo->hide();
+            }
+        });
+    }
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_tratadas;
+};
+
+} // namespace
+
+TEST(Jornada, TodasAsEntradasDosMenus)
+{
+    if (!PgTestCluster::instance().available())
+        GTEST_SKIP() << PgTestCluster::instance().error().toStdString();
+    // Entries that open a web page reach no browser from the test.
+    qputenv("BROWSER", "true");
+    TProgramaTeste programa;
+    // Questions get their default answer, but leaving an editor discards what the crawl typed.
+    programa.Mensagens.Responder = [](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        for (const QString& b : {u"Descartar"_s, u"Sim"_s})
+            if (d.Botao(b))
+                return TMensagensCapturadas::Clicar(d, b);
+        return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
+    };
+    QStringList naoDisponiveis, presas, visitadas;
+    const int r = programa.Executar([&](TFormMain& janela) {
+        TFechaModais fecha;
+        QList<QPair<QString, QAction*>> entradas;
+        for (QAction* c : janela.BarManager()->MainMenu()->actions())
+            if (c->menu())
+                varreduraEntradas(c->menu(), QString(c->text()).remove(u'&'), entradas);
+        for (QToolBar* barra : {janela.BarManager()->ModuleToolBar(), janela.BarManager()->RightBar()})
+            if (barra)
+                for (QAction* a : barra->actions())
+                    if (!a->isSeparator() && a->isVisible() && !a->menu() && !varreduraEncerra(a->text()))
+                        entradas << qMakePair(u"Barra > "_s + QString(a->text()).remove(u'&'), a);
+        EXPECT_GT(entradas.size(), 20);
+
+        for (const auto& [nome, acao] : entradas) {
+            if (!acao || !acao->isEnabled())
+                continue;
+            visitadas << nome;
+            programa.Contexto = nome;
+            const qsizetype mensagens = programa.Mensagens.Mensagens.size();
+            const QList<TFormTabSheet*> antes = TFormTabSheet::Abas(janela.PageControl());
+            const QWidgetList janelasAntes = QApplication::topLevelWidgets();
+            fecha.ComOk = false;
+            acao->trigger();
+            QTest::qWait(50);
+            for (TFormTabSheet* aba : TFormTabSheet::Abas(janela.PageControl())) {
+                if (antes.contains(aba))
+                    continue;
+                auto* lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
+                if (!lista && aba->Form())
+                    lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
+                if (lista) {
+                    Aguardar([lista] { return lista->DataSet() && lista->DataSet()->Active(); }, 8000);
+                    if (lista->ActionNovo->isVisible() && lista->ActionNovo->isEnabled()) {
+                        programa.Contexto = nome + u" > Novo"_s;
+                        fecha.ComOk = true;
+                        lista->ActionNovo->trigger();
+                        fecha.ComOk = false;
+                    }
+                    if (lista->ActionEditar->isVisible() &&
+                        Aguardar([lista] { return lista->ActionEditar->isEnabled(); }, 1000)) {
+                        programa.Contexto = nome + u" > Editar"_s;
+                        lista->ActionEditar->trigger();
+                    }
+                }
+                janela.CloseTab(aba->Form());
+            }
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !janelasAntes.contains(w) && w != &janela && !w->inherits("QMenu"))
+                    w->close();
+            for (const TMensagensCapturadas::TMensagem& m : programa.Mensagens.Mensagens.mid(mensagens)) {
+                const QString texto = m.Titulo.isEmpty() ? m.Texto : m.Titulo + u' ' + m.Texto;
+                if (texto.contains(u"disponível"_s))
+                    naoDisponiveis << nome + u": "_s + texto;
+            }
+        }
+        presas = fecha.Presas;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(programa.ErrosInesperados, 0) << programa.ErrosEm.join(u" | "_s).toStdString() << "\n"
+                                            << programa.ErrosMostrados().join(u" | "_s).toStdString();
+    EXPECT_TRUE(presas.isEmpty()) << presas.join(u", "_s).toStdString();
+    std::cout << "Entradas abertas: " << visitadas.size() << "\nAinda não disponíveis:\n";
+    for (const QString& n : naoDisponiveis)
+        std::cout << "  " << n.toStdString() << "\n";
+}
