@@ -16,6 +16,8 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/pem.h>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +99,45 @@ QString TRepositorioCertificados::Verificar(const QByteArray& Dados, const QStri
     return motivo;
 }
 
+QString TRepositorioCertificados::VerificarCadeia(const QByteArray& Dados, const QString& Senha) const
+{
+    BIO* bio = BIO_new_mem_buf(Dados.constData(), int(Dados.size()));
+    PKCS12* p12 = d2i_PKCS12_bio(bio, nullptr);
+    BIO_free(bio);
+    if (!p12)
+        return u"o arquivo não é um certificado PKCS#12."_s;
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
+    const QByteArray senha = Senha.toUtf8();
+    const bool aberto = PKCS12_parse(p12, senha.constData(), &chave, &cert, &cadeia) == 1;
+    PKCS12_free(p12);
+    QString motivo;
+    if (!aberto || !cert) {
+        motivo = u"a senha não confere."_s;
+    } else {
+        // The system's authorities and the ones the user put in "Autoridades" (the Brazilian roots
+        // are not in the system's bundle).
+        X509_STORE* confiaveis = X509_STORE_new();
+        X509_STORE_set_default_paths(confiaveis);
+        for (const QString& pem : QDir(PastaAutoridades()).entryList({u"*.pem"_s, u"*.crt"_s}, QDir::Files)) {
+            const QByteArray caminho = QFile::encodeName(QDir(PastaAutoridades()).filePath(pem));
+            X509_STORE_load_file(confiaveis, caminho.constData());
+        }
+        X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+        X509_STORE_CTX_init(ctx, confiaveis, cert, cadeia);
+        if (X509_verify_cert(ctx) != 1)
+            motivo = u"a autoridade certificadora não é reconhecida (%1)."_s.arg(
+                QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx))));
+        X509_STORE_CTX_free(ctx);
+        X509_STORE_free(confiaveis);
+    }
+    EVP_PKEY_free(chave);
+    X509_free(cert);
+    sk_X509_pop_free(cadeia, X509_free);
+    return motivo;
+}
+
 QString TRepositorioCertificados::alvoCredencial(const QString& Arquivo) const
 {
     return u"ZinvoClient/Certificado/"_s + Arquivo;
@@ -109,7 +150,9 @@ TCertificadoInfo TRepositorioCertificados::Importar(const QString& ArquivoPKCS12
         certInvalido(u"o arquivo %1 não pôde ser lido."_s.arg(ArquivoPKCS12));
     const QByteArray dados = entrada.readAll();
     TCertificadoInfo info;
-    const QString motivo = Verificar(dados, Senha, &info);
+    QString motivo = Verificar(dados, Senha, &info);
+    if (motivo.isEmpty())
+        motivo = VerificarCadeia(dados, Senha);
     if (!motivo.isEmpty())
         certInvalido(motivo);
     // Named by its content: importing the same file again replaces it.

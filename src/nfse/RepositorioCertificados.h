@@ -32,8 +32,9 @@ public:
     // The default folder: "Certificados" of the application-data folder.
     static QString PastaPadrao();
 
-    // Copies the file in after checking it opens with the password, holds a private key and is
-    // within its validity; otherwise "Certificado digital inválido: %s" and nothing is kept.
+    // Copies the file in after checking it opens with the password, holds a private key, is
+    // within its validity and chains to a trusted authority; otherwise "Certificado digital
+    // inválido: %s" and nothing is kept.
     TCertificadoInfo Importar(const QString& ArquivoPKCS12, const QString& Senha);
     QList<TCertificadoInfo> Listar() const;
     void Remover(const QString& Arquivo);
@@ -51,6 +52,8 @@ public:
 
     // Reads a PKCS#12 file's certificate; the reason it cannot be used, empty when it can.
     static QString Verificar(const QByteArray& Dados, const QString& Senha, TCertificadoInfo* Info = nullptr);
+    // Whether the certificate chains to an authority the system or "Autoridades" trusts.
+    QString VerificarCadeia(const QByteArray& Dados, const QString& Senha) const;
 
 private:
     QString alvoCredencial(const QString& Arquivo) const;

@@ -18,6 +18,9 @@ protected:
     {
         if (!certificados().ok)
             GTEST_SKIP() << "openssl missing";
+        // The tests' authority is trusted as a user would add one.
+        QDir().mkpath(repositorio.PastaAutoridades());
+        QFile::copy(certificados().arq(u"ca.pem"_s), QDir(repositorio.PastaAutoridades()).filePath(u"ac-teste.pem"_s));
     }
     static QString mensagem(const std::function<void()>& f)
     {
@@ -60,8 +63,12 @@ TEST_F(RepositorioCertificados, ImportaListaEGuardaASenhaNoCofre)
     EXPECT_EQ(escolhas, 0);
 }
 
-TEST_F(RepositorioCertificados, RecusaSenhaErradaSemChaveEVencido)
+TEST_F(RepositorioCertificados, RecusaSenhaErradaSemChaveVencidoEAutoridadeDesconhecida)
 {
+    QFile::remove(QDir(repositorio.PastaAutoridades()).filePath(u"ac-teste.pem"_s));
+    EXPECT_TRUE(mensagem([&] { repositorio.Importar(certificados().arq(u"empresa.pfx"_s), u"senha-teste"_s); })
+                    .startsWith(u"Certificado digital inválido: a autoridade certificadora não é reconhecida"_s));
+    QFile::copy(certificados().arq(u"ca.pem"_s), QDir(repositorio.PastaAutoridades()).filePath(u"ac-teste.pem"_s));
     EXPECT_EQ(mensagem([&] { repositorio.Importar(certificados().arq(u"empresa.pfx"_s), u"errada"_s); }),
               u"Certificado digital inválido: a senha não confere."_s);
     EXPECT_EQ(mensagem([&] { repositorio.Importar(certificados().semChave(), u"senha-teste"_s); }),
