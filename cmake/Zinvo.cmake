@@ -13,7 +13,8 @@ option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
 set(ZINVO_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test programs' own code")
 
 # CI builds the benchmarks only to see them compile and link, never runs them: scripts/test passes
-# -O0 there (a third less CPU); anywhere else they keep the release flags their figures need.
+# -O0 there (an eighth less CPU: they are mostly header parsing); anywhere else they keep the
+# release flags their figures need.
 set(ZINVO_BENCH_OPTIMIZE "" CACHE STRING "Optimisation flag of the benchmark programs (empty: the build type's)")
 
 # zinvo_test_flags(target): the flags of a test program or test support library.
