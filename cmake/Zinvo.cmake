@@ -7,6 +7,21 @@ set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 option(ZINVO_UNITY "Compile the files of each target in batches" ON)
 set(ZINVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
+# The test programs' own code is compiled without optimisation: at -O2 a batch of tests costs
+# 1.7 times the CPU of -O0 (GoogleTest's macros are mostly code to optimise) and runs no faster
+# to speak of, as the time goes to the libraries under test, which keep the release flags.
+set(ZINVO_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test programs' own code")
+
+# CI builds the benchmarks only to see them compile and link, never runs them: scripts/test passes
+# -O0 there (an eighth less CPU: they are mostly header parsing); anywhere else they keep the
+# release flags their figures need.
+set(ZINVO_BENCH_OPTIMIZE "" CACHE STRING "Optimisation flag of the benchmark programs (empty: the build type's)")
+
+# zinvo_test_flags(target): the flags of a test program or test support library.
+function(zinvo_test_flags target)
+  zinvo_set_flags(${target})
+  target_compile_options(${target} PRIVATE ${ZINVO_TEST_OPTIMIZE})
+endfunction()
 
 function(zinvo_set_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
@@ -68,7 +83,7 @@ function(zinvo_add_test name)
     set(test_main zinvo_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zinvo_test_support ${test_main} GTest::gtest GTest::gmock)
-  zinvo_set_flags(${name})
+  zinvo_test_flags(${name})
   if(ZINVO_PCH_ON)
     target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
   endif()
@@ -85,6 +100,7 @@ function(zinvo_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   zinvo_set_flags(${name})
+  target_compile_options(${name} PRIVATE ${ZINVO_BENCH_OPTIMIZE})
   if(ZINVO_PCH_ON)
     target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
   endif()

@@ -60,6 +60,9 @@ TBaseClientConnection::~TBaseClientConnection()
     TAppRegistry& registry = TAppRegistry::Instance();
     if (registry.TryGet<IClientConnection>().get() == static_cast<IClientConnection*>(this))
         registry.Remove(this);
+    // Nor the current user read over this connection, which would outlive it.
+    if (const auto usuario = FUsuarioAtual.lock(); usuario && registry.TryGet<IUsuarioAtual>() == usuario)
+        registry.Remove<IUsuarioAtual>();
 }
 
 std::shared_ptr<TBaseClientConnection> TBaseClientConnection::Registrada()
@@ -235,8 +238,9 @@ void TBaseClientConnection::ValidarLogin(const QByteArray& Answer)
         LoginRecusado();
     FSessaoInvalidada = false;
     ProcessarToken(Answer.trimmed());
-    TAppRegistry::Instance().Add<IUsuarioAtual>(
-        std::make_shared<TUsuarioAtual>(FUsuarioID, TUsuarioAtual::FontePadrao(*this)), true);
+    const auto usuario = std::make_shared<TUsuarioAtual>(FUsuarioID, TUsuarioAtual::FontePadrao(*this));
+    FUsuarioAtual = usuario;
+    TAppRegistry::Instance().Add<IUsuarioAtual>(usuario, true);
 }
 
 void TBaseClientConnection::Relogar()

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <memory>
 
+class IUsuarioAtual;
+
 class Exception;
 
 struct TDadosAtualizacao
@@ -139,6 +141,8 @@ private:
     bool FRelogin = false;
     bool FConectado = false;
     QString FUsuarioID;
+    // The current user this connection registered at login, read over it.
+    std::weak_ptr<IUsuarioAtual> FUsuarioAtual;
     QString FSchema;
     bool FAcessoTotal = false;
     bool FReloginNaChamada = false;

@@ -9,6 +9,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -140,6 +141,11 @@ TEST_F(CadastrosFinanceiros, AtualizarCambioSoQuandoMuda)
     executarDemo("INSERT INTO moeda (codigo, descricao, simbolo, ativa, data_cambio, valor_cambio) "
                  "VALUES ('XTS', 'Moeda de teste', 'X', '1', '2026-01-01', 2.5) ON CONFLICT (codigo) DO UPDATE SET valor_cambio = 2.5;"
                  "DELETE FROM moeda_cambio WHERE moeda = 'XTS'");
+    // The other tests see the demo currencies only.
+    const auto semMoedaDeTeste = qScopeGuard([] {
+        executarDemo("DELETE FROM moeda_cambio WHERE moeda = 'XTS'; DELETE FROM moeda WHERE codigo = 'XTS'");
+        descartarCompartilhado<TDmMoedaClient>();
+    });
     std::unique_ptr<TDmMoedaClient> dm(TCustomDM::Criar<TDmMoedaClient>());
     dm->OpenLookups();
     ASSERT_TRUE(dm->cdsMoeda->LocateRecordByPk(u"XTS"_s));

@@ -15,6 +15,7 @@
 #include "shell/PermissionCatalogue.h"
 #include "support/QtPrinters.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +154,11 @@ TEST_F(ContaMovimento, CambioEntreAMoedaDoLancamentoEADaConta)
                  "('XTV', 'Moeda sem câmbio', 'V', '1', NULL, NULL) "
                  "ON CONFLICT (codigo) DO UPDATE SET valor_cambio = EXCLUDED.valor_cambio");
     descartarCompartilhado<TDmMoedaClient>();
+    // The other tests see the demo currencies only.
+    const auto semMoedasDeTeste = qScopeGuard([] {
+        executarDemo("DELETE FROM moeda WHERE codigo IN ('XTU', 'XTV')");
+        descartarCompartilhado<TDmMoedaClient>();
+    });
     TLancamentoTeste l("C", "10.00", u"XTU"_s);
     TDmFinanceiroContaMovimento& m = l.mov();
     m.Adicionar(ContaBBMatriz, cmDinheiro);

@@ -38,6 +38,13 @@ protected:
         return TDataSetHelper::ValoresCampo(ds, ds.FieldByName(u"CONTA_ID"_s));
     }
     static QSet<QString> conjunto(const QStringList& l) { return QSet<QString>(l.cbegin(), l.cend()); }
+    // The demo customer's own accounts among l: other tests of the program add accounts of their
+    // own to the companies, in whatever order the tests run.
+    static QSet<QString> daDemo(const QStringList& l)
+    {
+        return conjunto(l).intersect({ContaBBMatriz, ContaCaixaMatriz, ContaItauPraia, ContaCartaoCorporativo,
+                                      ContaChequesMatriz, ContaCartaoPraia, ContaDolar});
+    }
 };
 
 // A bank is found by its code, letter case aside; an absent code is named in the refusal. The
@@ -73,7 +80,7 @@ TEST_F(Contas, LookupCarregaUmaVezEClonesFiltramCadaUmPorSi)
 
     matriz->FiltrarContasEmpresa(EmpresaCentral);
     praia->FiltrarContasEmpresa(EmpresaPraia);
-    EXPECT_EQ(conjunto(ids(*matriz->cdsContaLookup())),
+    EXPECT_EQ(daDemo(ids(*matriz->cdsContaLookup())),
               (QSet<QString>{ContaBBMatriz, ContaCaixaMatriz, ContaCartaoCorporativo, ContaChequesMatriz, ContaDolar}));
     EXPECT_TRUE(conjunto(ids(*praia->cdsContaLookup())).contains(ContaItauPraia));
     EXPECT_FALSE(conjunto(ids(*praia->cdsContaLookup())).contains(ContaBBMatriz));
@@ -146,7 +153,9 @@ TEST_F(Contas, UsuarioRestritoVeSoAsContasListadas)
                                {ContaBBMatriz, ContaCaixaMatriz, ContaCartaoCorporativo, ContaChequesMatriz, ContaDolar}}}) {
         DmAutorizacao().SetFullAccess(c.acessoTotal);
         dm->FiltrarContasEmpresa(c.empresa);
-        EXPECT_EQ(conjunto(ids(*dm->cdsContaLookup())), c.esperadas) << c.acessoTotal << c.empresa.toStdString();
+        // Full access sees the accounts other tests added too.
+        const QStringList vistas = ids(*dm->cdsContaLookup());
+        EXPECT_EQ(c.acessoTotal ? daDemo(vistas) : conjunto(vistas), c.esperadas) << c.acessoTotal << c.empresa.toStdString();
     }
     DmAutorizacao().SetFullAccess(false);
     dm->FiltrarContasEmpresas({EmpresaCentral, EmpresaPraia});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ui/FormBaseEditDx.h"
+#include "support/PendentesDoTeste.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,10 +11,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Runs acao on the next modal window once it is up (the caller then starts the modal loop).
+// Runs acao on the next modal window once it is up (the caller then starts the modal loop); a
+// hook no window used is dropped at the end of the test.
 inline void AoAbrirModal(std::function<void(QWidget*)> acao)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&PendentesDoTeste());
     timer->setInterval(5);
     auto esperas = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, acao, esperas] {

@@ -56,12 +56,30 @@ protected:
         TLoggedInServerTest::SetUp();
         if (IsSkipped())
             return;
+        TAppRegistry& registro = TAppRegistry::Instance();
+        m_leitorAnterior = registro.TryGet<ICustomFieldsMetadata>();
         static const bool registrado = [] {
             RegistrarRegisters(GetParamManager());
             return true;
         }();
         Q_UNUSED(registrado);
+        registro.Add<ICustomFieldsMetadata>(std::make_shared<TCustomFieldsMetadataCadastro>(), true);
     }
+    // The register's definitions (a required one among them) reach this suite's tests only: the
+    // person editor of the other tests saves without them.
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        TAppRegistry& registro = TAppRegistry::Instance();
+        if (m_leitorAnterior)
+            registro.Add<ICustomFieldsMetadata>(m_leitorAnterior, true);
+        else
+            registro.Remove<ICustomFieldsMetadata>();
+    }
+
+private:
+    std::shared_ptr<ICustomFieldsMetadata> m_leitorAnterior;
 };
 
 TEST_F(CamposCustomizaveis, DefinicoesDoCadastroAtendemOsDataSets)

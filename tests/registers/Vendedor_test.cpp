@@ -105,6 +105,14 @@ TEST(Vendedor, DesativarUmNovoORemoveEAPessoaNaoMuda)
 
 class VendedorServidor : public TLoggedInServerTest
 {
+protected:
+    void SetUp() override
+    {
+        TLoggedInServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        registrarUsuarioDemo(connection());
+    }
 };
 
 TEST_F(VendedorServidor, VendedorDaPessoaGravadoUmaVez)

@@ -2,7 +2,10 @@
 
 #include "LocalTestServer.h"
 #include "LogCaptura.h"
+#include "data/AppRegistry.h"
+#include "data/ClientConnectionIntf.h"
 #include "data/LookupData.h"
+#include "data/UsuarioAtualIntf.h"
 #include "data/ValidationError.h"
 #include "shell/ClientConnectionRest.h"
 #include "shell/ZinvoApiAutenticacao.h"
@@ -42,6 +45,12 @@ protected:
         TLookup& lookup = GetLookup();
         while (!lookup.Instancias().empty())
             lookup.Remover(lookup.Instancias().back().get());
+        // Nor the registration of this connection, with the current user read over it.
+        TAppRegistry& registro = TAppRegistry::Instance();
+        if (conn && registro.TryGet<IClientConnection>().get() == static_cast<IClientConnection*>(conn.get())) {
+            registro.Remove<IClientConnection>();
+            registro.Remove<IUsuarioAtual>();
+        }
         conn.reset();
     }
 

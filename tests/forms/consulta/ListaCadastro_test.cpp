@@ -162,6 +162,15 @@ protected:
         TUnificadorDadosClient::Post = {};
         excecoes.reset();
         perguntas.reset();
+        // The merge picker's shared list is read once; the next test's customers are written past
+        // the server, so it is read again.
+        TLookup& lookup = GetLookup();
+        for (const auto& instancia : lookup.Instancias()) {
+            if (instancia->metaObject() == &TDmClienteCadastroTeste::staticMetaObject) {
+                lookup.Remover(instancia.get());
+                break;
+            }
+        }
     }
 
     // Customers of this test, written past the server; the list opens on them.
