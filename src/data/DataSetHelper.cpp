@@ -1,5 +1,7 @@
 #include "data/DataSetHelper.h"
 
+#include "data/QueryDataSet.h"
+
 #include "data/FieldHelper.h"
 #include "data/HashUtils.h"
 #include "data/PassoRegistro.h"
@@ -105,6 +107,16 @@ void TDataSetHelper::ForEach(TDataSet& ds, const TProc& proc)
 void TDataSetHelper::semFiltro(TDataSet& ds, bool limparTexto, const TProc& proc)
 {
     TPosicaoDataSet posicao(ds, false);
+    // A server-backed dataset may be filtered by a list (of keys, of values), not only by a text.
+    if (auto* q = dynamic_cast<TQueryDataSet*>(&ds)) {
+        q->ExecutarSemFiltro([&] {
+            if (limparTexto)
+                ds.setFilter(QString());
+            proc();
+        });
+        posicao.Restaurar();
+        return;
+    }
     const QString filtro = ds.Filter();
     const bool filtrado = ds.Filtered();
     auto devolver = [&] {

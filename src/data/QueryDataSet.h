@@ -195,6 +195,9 @@ public:
     void FilterByFieldValues(TField* FieldToFilter, TField* FieldToGetValues);
     void FilterByKeyList(const QStringList& KeyList);
     void setFiltered(bool v) override;
+    // Work with the filter off; the filter comes back as it was, a list filter (by keys, by
+    // values) included, which switching Filtered off would drop.
+    void ExecutarSemFiltro(const std::function<void()>& Work) { withTemporaryFilter(Work); }
 
     // Run with a temporary filter; Filter, Filtered and the current record come back afterwards.
     void ForEachComFiltro(const std::function<void()>& Proc, TField* Field, TFilterCondition Condition,

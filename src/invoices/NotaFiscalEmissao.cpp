@@ -90,8 +90,6 @@ void TNotaFiscalEmissaoImpressa::ImprimirNotaFiscalAtual(const std::function<voi
         nf.LocateRecordByPk(chave);
     };
     try {
-        // A filter text: the saves read the server's stamps back with the filter off for a moment,
-        // which a key-list filter does not survive.
         nf.SetFilter(FNF.NOTA_FISCAL_ID, fcEqual, chave);
         PrepararNotasFiscaisParaImpressao();
         if (Imprimir)

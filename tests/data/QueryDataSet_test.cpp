@@ -1,3 +1,4 @@
+#include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 
 #include "data/AppRegistry.h"
@@ -839,6 +840,24 @@ TEST_F(QueryDataSetFilters, ListFilter)
     }
     ds.FilterByFieldValues(nome, &outro.FieldByName(u"N"_s));
     EXPECT_EQ(visible(), (QList<int>{1, 2}));
+}
+
+// A walk without the filter (a save's read-back does one) gives a key-list filter back.
+TEST_F(QueryDataSetFilters, AListFilterSurvivesAWalkWithoutTheFilter)
+{
+    ds.setPKField(id);
+    ds.FilterByKeyList({u"4"_s, u"2"_s});
+    int vistos = 0;
+    TDataSetHelper::ExecutarSemFiltro(ds, [&] { vistos = ds.RecordCount(); });
+    EXPECT_EQ(vistos, 4);
+    EXPECT_TRUE(ds.Filtered());
+    EXPECT_EQ(visible(), (QList<int>{2, 4}));
+    QList<int> todos;
+    TDataSetHelper::ForEachSemFiltro(ds, [&] { todos << id->AsInteger(); });
+    EXPECT_EQ(todos, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(visible(), (QList<int>{2, 4}));
+    ds.setFiltered(false);
+    EXPECT_EQ(visible(), (QList<int>{1, 2, 3, 4}));
 }
 
 TEST_F(QueryDataSetFilters, TemporaryFiltersRestoreState)
