@@ -31,14 +31,6 @@ namespace {
 
 bool nfParamBool(const char* nome) { return GetParamManager().ValorOuPadrao(QString::fromLatin1(nome), false).toBool(); }
 
-Currency nfParamCurrency(const char* nome)
-{
-    const QVariant v = GetParamManager().ValorOuPadrao(QString::fromLatin1(nome), 0);
-    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    return Currency::parse(v.toString().trimmed().replace(u',', u'.')).value_or(Currency());
-}
-
 bool nfTemConteudo(const TField* f) { return !f->AsString().trimmed().isEmpty(); }
 
 // Whole or not at all: a failed write leaves no partial file.
@@ -377,7 +369,7 @@ void TDmNotaFiscal::novaNota()
                                                      {PERCENTUAL_COFINS, "COFINS"}, {PERCENTUAL_IR, "IR"},
                                                      {PERCENTUAL_CSLL, "CSLL"}};
     for (const auto& [campo, parametro] : taxas)
-        campo->setAsCurrency(nfParamCurrency(parametro));
+        campo->setAsCurrency(TNotaFiscalUtils::ParametroValor(parametro));
     for (TField* f : {ISS, PIS, COFINS, IR, CSLL, VALOR_TOTAL, VALOR_LIQUIDO, VALOR_APROX_TRIBUTOS})
         f->setAsCurrency(Currency());
     PERCENTUAL_APROX_TRIBUTOS->setAsFloat(0);
@@ -539,8 +531,8 @@ void TDmNotaFiscal::CalcularImpostos()
     const Currency valor = VALOR_TOTAL->AsCurrency();
     const bool reterISS = RETER_ISS->AsBoolean();
     const bool calcularISS = reterISS || !nfParamBool("NFESimplesNacional");
-    const bool calcularIR = valor >= nfParamCurrency("BaseRetencaoIR") && RETER_IR->AsBoolean();
-    const bool calcularPCC = valor >= nfParamCurrency("BaseRetencaoPisCofinsCsll") && RETER_PIS_COFINS_CSLL->AsBoolean();
+    const bool calcularIR = valor >= TNotaFiscalUtils::ParametroValor("BaseRetencaoIR") && RETER_IR->AsBoolean();
+    const bool calcularPCC = valor >= TNotaFiscalUtils::ParametroValor("BaseRetencaoPisCofinsCsll") && RETER_PIS_COFINS_CSLL->AsBoolean();
     const auto imposto = [valor](bool condicao, TField* aliquota) {
         return condicao ? CalcularImposto(aliquota->AsCurrency(), valor) : Currency();
     };
@@ -556,7 +548,7 @@ void TDmNotaFiscal::CalcularImpostos()
 
 void TDmNotaFiscal::AtualizarAliquotaISS()
 {
-    const Currency iss = nfParamCurrency("ISS");
+    const Currency iss = TNotaFiscalUtils::ParametroValor("ISS");
     const QString filtro = cdsNotaFiscal->Filter();
     const bool filtrado = cdsNotaFiscal->Filtered();
     const auto restaurar = [&] {
@@ -581,7 +573,7 @@ void TDmNotaFiscal::AtualizarAliquotaISS()
 
 bool TDmNotaFiscal::NotasFiscaisComISSDiferenteDoConfigurado()
 {
-    const Currency iss = nfParamCurrency("ISS");
+    const Currency iss = TNotaFiscalUtils::ParametroValor("ISS");
     return localizarPrimeira([&] { return PERCENTUAL_ISS->AsCurrency() != iss; });
 }
 

@@ -11,18 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-Currency nfeParamPercentual(const char* nome)
-{
-    const QVariant v = GetParamManager().ValorOuPadrao(QString::fromLatin1(nome), 0);
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    return Currency::parse(v.toString().trimmed().replace(u',', u'.')).value_or(Currency());
-}
-
-} // namespace
-
 void TNotaFiscalEmissao::PrepararNotasParaEmissao()
 {
     TQueryDataSet& nf = *FNF.cdsNotaFiscal;
@@ -48,8 +36,8 @@ void TNotaFiscalEmissao::PrepararNotasParaEmissao()
     if (FNFSemItens)
         throw EValidationError(u"Existem Notas Fiscais sem itens.\r\nNão é possível continuar a emissão."_s);
     TNotaFiscalPessoa::AtualizarDadosPessoaTodasNFs(FNF);
-    const Currency percentual = (nfeParamPercentual("PercAproxTributos") + nfeParamPercentual("PercAproxTributoEstadual") +
-                                 nfeParamPercentual("PercAproxTributoFederal"));
+    const Currency percentual = (TNotaFiscalUtils::ParametroValor("PercAproxTributos") + TNotaFiscalUtils::ParametroValor("PercAproxTributoEstadual") +
+                                 TNotaFiscalUtils::ParametroValor("PercAproxTributoFederal"));
     TDataSetHelper::ForEach(nf, [&] {
         TQueryDataSet& itens = *FNF.cdsNotaFiscalItem;
         TDataSetHelper::ForEach(itens, [&] {

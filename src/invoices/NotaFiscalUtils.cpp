@@ -39,3 +39,11 @@ void TNotaFiscalUtils::ValidarENotasConfigurada()
     if (p.ValorOuPadrao(u"EnotasEmpresaId"_s, QString()).toString().trimmed().isEmpty())
         throw EValidationError(u"É necessário realizar as configurações da Nota Fiscal Eletrônica."_s);
 }
+
+Currency TNotaFiscalUtils::ParametroValor(const char* Nome)
+{
+    const QVariant v = GetParamManager().ValorOuPadrao(QString::fromLatin1(Nome), 0);
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    return Currency::parse(v.toString().trimmed().replace(u',', u'.')).value_or(Currency());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Currency.h"
+
 #include <QString>
 
 #include <array>
@@ -45,4 +47,7 @@ public:
                                  const QString& NumeroVenda, const QString& ValorTotal);
     // The gateway route on without the company's id at the gateway: EValidationError.
     static void ValidarENotasConfigurada();
+    // A rate or amount kept in a setting, stored as a number or as text with "," or "."; 0 when
+    // unregistered or unreadable.
+    static Currency ParametroValor(const char* Nome);
 };

@@ -3,6 +3,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "invoices/NotaFiscalDataClient.h"
+#include "invoices/NotaFiscalUtils.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/RelatorioPagina.h"
@@ -112,10 +113,7 @@ void TDmRPSReportData::ReportGetValue(const QString& VarName, QVariant& Value)
     } else if (VarName == u"DescricaoCodigoServico"_s) {
         Value = rpsParametro("DescricaoCodigoServicoRPS");
     } else if (VarName == u"AliquotaISS"_s) {
-        const QVariant v = GetParamManager().ValorOuPadrao(u"ISS"_s, 0);
-        Value = QVariant::fromValue(v.metaType() == QMetaType::fromType<Currency>()
-                                        ? v.value<Currency>()
-                                        : Currency::parse(v.toString().trimmed().replace(u',', u'.')).value_or(Currency()));
+        Value = QVariant::fromValue(TNotaFiscalUtils::ParametroValor("ISS"));
     } else {
         TDmBaseRelatorioCabecalho::ReportGetValue(VarName, Value);
     }
