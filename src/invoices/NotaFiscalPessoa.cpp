@@ -11,15 +11,13 @@ using namespace Qt::StringLiterals;
 TNotaFiscalPessoa::TNotaFiscalPessoa(TDmNotaFiscal& NF, TDmPessoaClient* CachePessoas)
     : FNF(NF), FPessoa(CachePessoas), FUsandoCache(CachePessoas != nullptr)
 {
-    if (!FPessoa)
-        FPessoa = TCustomDM::Criar<TDmPessoaClient>();
+    if (!FPessoa) {
+        FProprio.reset(TCustomDM::Criar<TDmPessoaClient>());
+        FPessoa = FProprio.get();
+    }
 }
 
-TNotaFiscalPessoa::~TNotaFiscalPessoa()
-{
-    if (!FUsandoCache)
-        delete FPessoa;
-}
+TNotaFiscalPessoa::~TNotaFiscalPessoa() = default;
 
 void TNotaFiscalPessoa::AtualizarDadosPessoaNotaFiscal(TDmNotaFiscal& NF, TDmPessoaClient* CachePessoas)
 {
@@ -61,7 +59,6 @@ void TNotaFiscalPessoa::AtualizarDadosPessoaTodasNFs(TDmNotaFiscal& NF)
         p.copiar();
         NF.cdsNotaFiscal->Post();
     });
-    p.FUsandoCache = false;
 }
 
 void TNotaFiscalPessoa::limpar(TDmNotaFiscal& nf)

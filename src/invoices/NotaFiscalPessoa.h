@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class TDmNotaFiscal;
 class TDmPessoaClient;
 
@@ -26,6 +28,8 @@ private:
     void copiar();
 
     TDmNotaFiscal& FNF;
+    std::unique_ptr<TDmPessoaClient> FProprio;
     TDmPessoaClient* FPessoa = nullptr;
+    // The takers' rows are held: they are located instead of fetched one by one.
     bool FUsandoCache = false;
 };
