@@ -60,46 +60,8 @@ TRepositorioCertificados::TRepositorioCertificados(QString Pasta, std::shared_pt
 QString TRepositorioCertificados::PastaPadrao() { return QDir(GetParamManager().AppDataFolder()).filePath(u"Certificados"_s); }
 QString TRepositorioCertificados::PastaAutoridades() const { return QDir(FPasta).filePath(u"Autoridades"_s); }
 
-QString TRepositorioCertificados::Verificar(const QByteArray& Dados, const QString& Senha, TCertificadoInfo* Info)
-{
-    BIO* bio = BIO_new_mem_buf(Dados.constData(), int(Dados.size()));
-    PKCS12* p12 = d2i_PKCS12_bio(bio, nullptr);
-    BIO_free(bio);
-    if (!p12)
-        return u"o arquivo não é um certificado PKCS#12."_s;
-    EVP_PKEY* chave = nullptr;
-    X509* cert = nullptr;
-    const QByteArray senha = Senha.toUtf8();
-    const bool aberto = PKCS12_parse(p12, senha.constData(), &chave, &cert, nullptr) == 1;
-    PKCS12_free(p12);
-    QString motivo;
-    if (!aberto)
-        motivo = u"a senha não confere."_s;
-    else if (!chave)
-        motivo = u"o arquivo não contém a chave privada."_s;
-    else if (!cert)
-        motivo = u"o arquivo não contém o certificado."_s;
-    else if (X509_cmp_current_time(X509_get0_notAfter(cert)) < 0)
-        motivo = u"o certificado está vencido."_s;
-    else if (X509_cmp_current_time(X509_get0_notBefore(cert)) > 0)
-        motivo = u"o certificado ainda não é válido."_s;
-    if (motivo.isEmpty() && Info) {
-        Info->Assunto = certNome(X509_get_subject_name(cert));
-        Info->Emissor = certNome(X509_get_issuer_name(cert));
-        BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr);
-        char* hex = BN_bn2hex(bn);
-        Info->Serie = QString::fromLatin1(hex);
-        OPENSSL_free(hex);
-        BN_free(bn);
-        Info->ValidoDe = certData(X509_get0_notBefore(cert));
-        Info->ValidoAte = certData(X509_get0_notAfter(cert));
-    }
-    EVP_PKEY_free(chave);
-    X509_free(cert);
-    return motivo;
-}
-
-QString TRepositorioCertificados::VerificarCadeia(const QByteArray& Dados, const QString& Senha) const
+QString TRepositorioCertificados::Verificar(const QByteArray& Dados, const QString& Senha, TCertificadoInfo* Info,
+                                           const QString& PastaAutoridades)
 {
     BIO* bio = BIO_new_mem_buf(Dados.constData(), int(Dados.size()));
     PKCS12* p12 = d2i_PKCS12_bio(bio, nullptr);
@@ -113,15 +75,23 @@ QString TRepositorioCertificados::VerificarCadeia(const QByteArray& Dados, const
     const bool aberto = PKCS12_parse(p12, senha.constData(), &chave, &cert, &cadeia) == 1;
     PKCS12_free(p12);
     QString motivo;
-    if (!aberto || !cert) {
+    if (!aberto)
         motivo = u"a senha não confere."_s;
-    } else {
+    else if (!chave)
+        motivo = u"o arquivo não contém a chave privada."_s;
+    else if (!cert)
+        motivo = u"o arquivo não contém o certificado."_s;
+    else if (X509_cmp_current_time(X509_get0_notAfter(cert)) < 0)
+        motivo = u"o certificado está vencido."_s;
+    else if (X509_cmp_current_time(X509_get0_notBefore(cert)) > 0)
+        motivo = u"o certificado ainda não é válido."_s;
+    if (motivo.isEmpty() && !PastaAutoridades.isNull()) {
         // The system's authorities and the ones the user put in "Autoridades" (the Brazilian roots
         // are not in the system's bundle).
         X509_STORE* confiaveis = X509_STORE_new();
         X509_STORE_set_default_paths(confiaveis);
-        for (const QString& pem : QDir(PastaAutoridades()).entryList({u"*.pem"_s, u"*.crt"_s}, QDir::Files)) {
-            const QByteArray caminho = QFile::encodeName(QDir(PastaAutoridades()).filePath(pem));
+        for (const QString& pem : QDir(PastaAutoridades).entryList({u"*.pem"_s, u"*.crt"_s}, QDir::Files)) {
+            const QByteArray caminho = QFile::encodeName(QDir(PastaAutoridades).filePath(pem));
             X509_STORE_load_file(confiaveis, caminho.constData());
         }
         X509_STORE_CTX* ctx = X509_STORE_CTX_new();
@@ -131,6 +101,17 @@ QString TRepositorioCertificados::VerificarCadeia(const QByteArray& Dados, const
                 QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx))));
         X509_STORE_CTX_free(ctx);
         X509_STORE_free(confiaveis);
+    }
+    if (motivo.isEmpty() && Info) {
+        Info->Assunto = certNome(X509_get_subject_name(cert));
+        Info->Emissor = certNome(X509_get_issuer_name(cert));
+        BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr);
+        char* hex = BN_bn2hex(bn);
+        Info->Serie = QString::fromLatin1(hex);
+        OPENSSL_free(hex);
+        BN_free(bn);
+        Info->ValidoDe = certData(X509_get0_notBefore(cert));
+        Info->ValidoAte = certData(X509_get0_notAfter(cert));
     }
     EVP_PKEY_free(chave);
     X509_free(cert);
@@ -150,9 +131,7 @@ TCertificadoInfo TRepositorioCertificados::Importar(const QString& ArquivoPKCS12
         certInvalido(u"o arquivo %1 não pôde ser lido."_s.arg(ArquivoPKCS12));
     const QByteArray dados = entrada.readAll();
     TCertificadoInfo info;
-    QString motivo = Verificar(dados, Senha, &info);
-    if (motivo.isEmpty())
-        motivo = VerificarCadeia(dados, Senha);
+    const QString motivo = Verificar(dados, Senha, &info, PastaAutoridades());
     if (!motivo.isEmpty())
         certInvalido(motivo);
     // Named by its content: importing the same file again replaces it.

@@ -50,10 +50,10 @@ public:
     // Picks one of several (an empty text cancels: EAbort).
     std::function<QString(const QList<TCertificadoInfo>&)> OnEscolherCertificado;
 
-    // Reads a PKCS#12 file's certificate; the reason it cannot be used, empty when it can.
-    static QString Verificar(const QByteArray& Dados, const QString& Senha, TCertificadoInfo* Info = nullptr);
-    // Whether the certificate chains to an authority the system or "Autoridades" trusts.
-    QString VerificarCadeia(const QByteArray& Dados, const QString& Senha) const;
+    // Reads a PKCS#12 file's certificate; the reason it cannot be used, empty when it can. With a
+    // folder of authorities it must also chain to one of those or of the system.
+    static QString Verificar(const QByteArray& Dados, const QString& Senha, TCertificadoInfo* Info = nullptr,
+                             const QString& PastaAutoridades = QString());
 
 private:
     QString alvoCredencial(const QString& Arquivo) const;
