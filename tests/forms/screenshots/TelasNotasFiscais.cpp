@@ -4,7 +4,6 @@
 #include "TelasComuns.h"
 
 #include "data/AppRegistry.h"
-#include "data/AutorizacaoIntf.h"
 #include "data/QueryDataSet.h"
 #include "data/UsuarioAtualIntf.h"
 #include "invoices/NotaFiscalDataClient.h"
@@ -12,6 +11,7 @@
 #include "platform/Field.h"
 #include "reports/DadosRelatorioIntf.h"
 #include "reports/ui/FormPreviewRelatorio.h"
+#include "support/AutorizacaoFalsa.h"
 
 #include "forms/ui/DateEditNulo.h"
 #include "invoices/ui/FormDialogData.h"
@@ -47,14 +47,6 @@ public:
     TDadosUsuario Dados() override { return {u"00000000-0000-4000-9000-000000000001"_s, u"Marta Alves"_s, {}}; }
 };
 
-// A session that may do everything.
-class TAutorizacaoTelaNotaFiscal : public IAutorizacao
-{
-public:
-    bool HasPermission(const QString&, const QString&) override { return true; }
-    void CheckPermission(const QString&, const QString&) override {}
-};
-
 // An issued invoice of the head office in memory, with its RPS prepared.
 struct TRPSAmostra
 {
@@ -64,7 +56,7 @@ struct TRPSAmostra
         if (!TAppRegistry::Instance().TryGet<IUsuarioAtual>())
             TAppRegistry::Instance().Add<IUsuarioAtual>(std::make_shared<TUsuarioTelaNotaFiscal>(), true);
         if (!TAppRegistry::Instance().TryGet<IAutorizacao>())
-            TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoTelaNotaFiscal>(), true);
+            TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoLivre>(), true);
         NF.reset(TCustomDM::Criar<TDmNotaFiscal>());
         NF->cdsNotaFiscal->OpenEmpty();
         NF->cdsNotaFiscalItem->OpenEmpty();
