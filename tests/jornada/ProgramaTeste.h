@@ -73,7 +73,7 @@ inline void Digitar(QWidget* controle, const QString& texto)
 {
     if (!controle->window()->isActiveWindow()) {
         controle->window()->activateWindow();
-        QTest::qWaitForWindowActive(controle->window(), 2000);
+        (void)QTest::qWaitForWindowActive(controle->window(), 2000);
     }
     controle->setFocus(Qt::TabFocusReason);
     QWidget* foco = QApplication::focusWidget();

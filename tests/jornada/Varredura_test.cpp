@@ -27,7 +27,9 @@ bool varreduraEncerra(const QString& texto)
     return false;
 }
 
-void varreduraEntradas(QMenu* menu, const QString& caminho, QList<QPair<QString, QAction*>>& r)
+using TEntradas = QList<QPair<QString, QPointer<QAction>>>;
+
+void varreduraEntradas(QMenu* menu, const QString& caminho, TEntradas& r)
 {
     for (QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible())
@@ -36,7 +38,7 @@ void varreduraEntradas(QMenu* menu, const QString& caminho, QList<QPair<QString,
         if (a->menu())
             varreduraEntradas(a->menu(), nome, r);
         else if (!varreduraEncerra(a->text()))
-            r << qMakePair(nome, a);
+            r << qMakePair(nome, QPointer<QAction>(a));
     }
 }
 
@@ -99,22 +101,41 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 return TMensagensCapturadas::Clicar(d, b);
         return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
     };
-    QStringList naoDisponiveis, presas, visitadas;
+    QStringList naoDisponiveis, presas, visitadas, sumidas;
     const int r = programa.Executar([&](TFormMain& janela) {
         TFechaModais fecha;
-        QList<QPair<QString, QAction*>> entradas;
-        for (QAction* c : janela.BarManager()->MainMenu()->actions())
-            if (c->menu())
-                varreduraEntradas(c->menu(), QString(c->text()).remove(u'&'), entradas);
-        for (QToolBar* barra : {janela.BarManager()->ModuleToolBar(), janela.BarManager()->RightBar()})
-            if (barra)
-                for (QAction* a : barra->actions())
-                    if (!a->isSeparator() && a->isVisible() && !a->menu() && !varreduraEncerra(a->text()))
-                        entradas << qMakePair(u"Barra > "_s + QString(a->text()).remove(u'&'), a);
-        EXPECT_GT(entradas.size(), 20);
+        // The menus and bars are collected again before each step: some entries rebuild them (the
+        // Ajuda menu, the module's bar) and delete the actions collected before.
+        const auto coletar = [&janela] {
+            TEntradas r;
+            for (QAction* c : janela.BarManager()->MainMenu()->actions())
+                if (c->menu())
+                    varreduraEntradas(c->menu(), QString(c->text()).remove(u'&'), r);
+            for (QToolBar* barra : {janela.BarManager()->ModuleToolBar(), janela.BarManager()->RightBar()})
+                if (barra)
+                    for (QAction* a : barra->actions())
+                        if (!a->isSeparator() && a->isVisible() && !a->menu() && !varreduraEncerra(a->text()))
+                            r << qMakePair(u"Barra > "_s + QString(a->text()).remove(u'&'), QPointer<QAction>(a));
+            return r;
+        };
+        QStringList nomes;
+        for (const auto& e : coletar())
+            if (!nomes.contains(e.first))
+                nomes << e.first;
+        EXPECT_GT(nomes.size(), 20);
 
-        for (const auto& [nome, acao] : entradas) {
-            if (!acao || !acao->isEnabled())
+        for (const QString& nome : nomes) {
+            QPointer<QAction> acao;
+            for (const auto& e : coletar())
+                if (e.first == nome) {
+                    acao = e.second;
+                    break;
+                }
+            if (!acao) {
+                sumidas << nome;
+                continue;
+            }
+            if (!acao->isEnabled())
                 continue;
             visitadas << nome;
             programa.Contexto = nome;
@@ -146,8 +167,13 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 }
                 janela.CloseTab(aba->Form());
             }
+            // Closing one window can delete another of the list.
+            QList<QPointer<QWidget>> novas;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !janelasAntes.contains(w) && w != &janela && !w->inherits("QMenu"))
+                if (!janelasAntes.contains(w) && w != &janela && !w->inherits("QMenu"))
+                    novas << w;
+            for (const QPointer<QWidget>& w : novas)
+                if (w && w->isVisible())
                     w->close();
             for (const TMensagensCapturadas::TMensagem& m : programa.Mensagens.Mensagens.mid(mensagens)) {
                 const QString texto = m.Titulo.isEmpty() ? m.Texto : m.Titulo + u' ' + m.Texto;
@@ -161,7 +187,8 @@ TEST(Jornada, TodasAsEntradasDosMenus)
     EXPECT_EQ(programa.ErrosInesperados, 0) << programa.ErrosEm.join(u" | "_s).toStdString() << "\n"
                                             << programa.ErrosMostrados().join(u" | "_s).toStdString();
     EXPECT_TRUE(presas.isEmpty()) << presas.join(u", "_s).toStdString();
-    std::cout << "Entradas abertas: " << visitadas.size() << "\nAinda não disponíveis:\n";
+    std::cout << "Entradas abertas: " << visitadas.size() << "\nEntradas que sumiram: "
+              << sumidas.join(u", "_s).toStdString() << "\nAinda não disponíveis:\n";
     for (const QString& n : naoDisponiveis)
         std::cout << "  " << n.toStdString() << "\n";
 }
