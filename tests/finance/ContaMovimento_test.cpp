@@ -748,9 +748,10 @@ TEST_F(ContaMovimento, ChecagensDaLiquidacao)
         cmPagar(l, c.pago);
         EXPECT_EQ(l.dm->PagamentoMenorQueCategoriasAdicionadas(), c.menorQueAdicionadas);
         EXPECT_EQ(l.dm->GetPagamentosMenosCategoriaAdicionada(), cmValor(c.menosAdicionadas));
-        if (c.menorQueAdicionadas)
+        if (c.menorQueAdicionadas) {
             EXPECT_EQ(mensagemErroFinanceiro([&] { l.dm->cdsFinanceiro->Post(); }),
                       u"O valor do pagamento deve ser maior que as categorias adicionadas."_s);
+        }
         // The lines against the final value, whichever side is larger.
         EXPECT_EQ(l.dm->GetSaldoCategorias(), Currency());
         l.dm->VALOR_FINAL->setAsCurrency(cmValor("110"));
