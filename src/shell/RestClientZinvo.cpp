@@ -162,6 +162,12 @@ TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArr
         } catch (const EHttpAborted&) {
             // The user stopped waiting: nothing to report.
             throw EAbort(u"Operação cancelada."_s);
+        } catch (const EHttpError& e) {
+            // No answer at all (refused, reset, time-out, TLS, too large): the user is told what
+            // happened instead of being shown an error report.
+            TLog::Warning(u"[RestClient] %1 %2 sem resposta: %3"_s.arg(QString::fromLatin1(method), resource.BaseURL(),
+                                                                         QString::fromUtf8(e.lastError())));
+            throw EValidationError(u"Não foi possível conectar ao servidor.\r\n\r\n%1"_s.arg(e.message()));
         }
         TRestResponse response{h.status, h.body, h.headers};
         FLastResponse = response;

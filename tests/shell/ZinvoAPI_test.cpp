@@ -4,8 +4,13 @@
 #include "shell/RestClientConfigurador.h"
 #include "shell/ZinvoAPI.h"
 #include "shell/ZinvoWeb.h"
+#include "shell/ui/ApresentadorExcecao.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <mutex>
 
 using json = nlohmann::ordered_json;
@@ -209,6 +214,56 @@ TEST_F(ZinvoAPIServidor, ErrorAnswersBecomeTheApiText)
     EXPECT_EQ(erro([&] { api.Get({u"coisas/nenhuma"_s}); }), "Recurso não encontrado: coisas/nenhuma");
     EXPECT_EQ(erro([&] { api.ExecutarRequisicao([&] { api.Get({u"coisas/nenhuma"_s}); }); }),
               "Erro ao executar requisição.\r\n\r\nRecurso não encontrado: coisas/nenhuma");
+}
+
+// A web API that gives no answer at all is told to the user as such (the presenter shows it as a
+// message, not as an unexpected error), whether the token or the resource itself went unanswered.
+TEST_F(ZinvoAPIServidor, NoAnswerIsAMessageNotAnErrorReport)
+{
+    // A port nobody listens on: taken from the system, then given back.
+    quint16 porta = 0;
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+        porta = ntohs(a.sin_port);
+        ::close(s);
+    }
+    const auto semResposta = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+            const std::exception_ptr e = std::current_exception();
+            EXPECT_NE(TApresentadorExcecao::Classificar(e).Forma, TTratamentoErro::feRelatorio);
+            try {
+                std::rethrow_exception(e);
+            } catch (const EValidationError& v) {
+                return v.message().toStdString();
+            } catch (const std::exception& x) {
+                ADD_FAILURE() << "raised " << typeid(x).name();
+            }
+            return std::string();
+        }
+        ADD_FAILURE() << "no error";
+        return std::string();
+    };
+    TZinvoAPI api;
+    // The resource after a token was obtained, then the token itself.
+    api.Get({u"coisas"_s});
+    TZinvoWeb::LimparCache();
+    TZinvoWeb::SetFonteEndereco([porta] { return u"http://127.0.0.1:%1/"_s.arg(porta); });
+    TZinvoAPI semServidor;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        if (vez == 1)
+            TZinvoApiAutenticacao::Instance()->LimparToken();
+        EXPECT_TRUE(semResposta([&] { semServidor.Get({u"coisas"_s}); }).starts_with("Não foi possível conectar ao servidor."));
+    }
+    TZinvoWeb::SetFonteEndereco(nullptr);
 }
 
 TEST_F(ZinvoAPIServidor, TokenRequestErrors)
