@@ -366,6 +366,8 @@ void TClientDataSet::loadPacket(const QByteArray& packet)
     TDataPacketReader reader(packet);
     m_store = makeStore(TFieldDefs::fromPacketFields(reader.fields()));
     readRows(reader);
+    // No cursor holds a record yet.
+    m_store->shrinkToFit();
     m_prepared = true;
 }
 

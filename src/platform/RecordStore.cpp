@@ -133,6 +133,27 @@ void TRecordStore::Arena::reserve(size_t n)
     growFirst(uint32_t(std::min<size_t>(wanted, size_t(1) << ChunkBits)));
 }
 
+void TRecordStore::Arena::resizeLast(uint32_t capacity)
+{
+    const size_t recBytes = std::max<uint32_t>(m_size, 1);
+    std::unique_ptr<uint8_t[]> chunk(new uint8_t[size_t(capacity) * recBytes]);
+    std::memcpy(chunk.get(), m_chunks.back().get(), size_t(m_count & ChunkMask) * recBytes);
+    m_chunks.back() = std::move(chunk);
+    m_lastCapacity = capacity;
+}
+
+void TRecordStore::Arena::shrinkToFit()
+{
+    if (m_count <= (1u << ChunkBits)) {
+        if (m_count > 0 && m_firstCapacity > m_count)
+            growFirst(m_count);
+        return;
+    }
+    const uint32_t inLast = m_count & ChunkMask;
+    if (inLast != 0 && inLast < m_lastCapacity)
+        resizeLast(inLast);
+}
+
 uint32_t TRecordStore::Arena::append()
 {
     const size_t recBytes = std::max<uint32_t>(m_size, 1);
@@ -141,6 +162,10 @@ uint32_t TRecordStore::Arena::append()
             growFirst(m_firstCapacity == 0 ? 16 : std::min(m_firstCapacity * 2, 1u << ChunkBits));
     } else if ((m_count & ChunkMask) == 0) {
         m_chunks.emplace_back(new uint8_t[(size_t(1) << ChunkBits) * recBytes]);
+        m_lastCapacity = 1u << ChunkBits;
+    } else if ((m_count & ChunkMask) == m_lastCapacity) {
+        // Cut by shrinkToFit and appended to again: the whole chunk back.
+        resizeLast(1u << ChunkBits);
     }
     return m_count++;
 }
@@ -331,6 +356,24 @@ void TRecordStore::reserve(size_t records)
     reserveGrowing(m_status, records);
     reserveGrowing(m_natural, records);
     m_records.reserve(records);
+}
+
+void TRecordStore::shrinkToFit()
+{
+    m_records.shrinkToFit();
+    m_status.shrink_to_fit();
+    m_natural.shrink_to_fit();
+    if (!m_pool.empty()) {
+        const size_t used = std::min(m_poolUsed, m_poolCapacity);
+        if (used < m_poolCapacity) {
+            // Texts are found by chunk and position, never by address: the chunk may move.
+            std::unique_ptr<char[]> chunk(new char[std::max<size_t>(used, 1)]);
+            std::memcpy(chunk.get(), m_pool.back().get(), used);
+            m_pool.back() = std::move(chunk);
+            m_poolCapacity = used;
+            m_poolUsed = used;
+        }
+    }
 }
 
 uint32_t TRecordStore::appendFetched()

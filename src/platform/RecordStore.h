@@ -76,6 +76,10 @@ public:
     uint32_t appendFetched();
     // Room for that many records; EPacketError when their buffers would pass packetMemoryBudget().
     void reserve(size_t records);
+    // Gives back the room reserved past the records and texts held: a load ends with its last
+    // record chunk and text chunk partly empty (up to 2 MiB and 4 MiB). Moves record buffers: no
+    // cursor may hold one.
+    void shrinkToFit();
 
     // Edits that go through the change log.
     uint32_t insertRecord(const uint8_t* buffer, uint32_t beforeId);
@@ -180,13 +184,17 @@ private:
         uint32_t append();
         // Room for n records in all; moves the records like an append.
         void reserve(size_t n);
+        // The last chunk cut to the records it holds; moves them like an append.
+        void shrinkToFit();
         uint8_t* at(uint32_t id) const { return m_chunks[id >> ChunkBits].get() + size_t(id & ChunkMask) * m_size; }
         uint32_t count() const { return m_count; }
-        void clear() { m_chunks.clear(); m_count = 0; m_firstCapacity = 0; }
+        void clear() { m_chunks.clear(); m_count = 0; m_firstCapacity = 0; m_lastCapacity = 0; }
 
     private:
         void growFirst(uint32_t capacity);
+        void resizeLast(uint32_t capacity);
         uint32_t m_firstCapacity = 0; // small datasets do not pay for a whole chunk
+        uint32_t m_lastCapacity = 0;  // records room of the last chunk past the first
         static constexpr uint32_t ChunkBits = 14;
         static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
         std::vector<std::unique_ptr<uint8_t[]>> m_chunks;

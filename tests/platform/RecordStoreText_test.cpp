@@ -49,3 +49,53 @@ TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
     EXPECT_TRUE(ds.Locate(u"NOME"_s, u"São Paulo - Ação"_s, 0));
     EXPECT_TRUE(ds.Locate(u"NOME"_s, u"\u0080|ÿ"_s, 0));
 }
+
+// A load gives back the room left in its last record and text chunks; what is appended and
+// edited afterwards must find the loaded records and texts where they were, whichever chunk the
+// load ended in (the first and growing one, exactly full, or a later one).
+TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
+{
+    const auto textoDe = [](int i) { return u"cliente %1 %2"_s.arg(i).arg(QString(i % 7, u'x')); };
+    for (const int carregadas : {1, 10, 16384, 16385, 20000}) {
+        SCOPED_TRACE(carregadas);
+        QByteArray packet;
+        TDataPacketWriter w(packet);
+        TPacketField id, nome;
+        id.name = u"ID"_s;
+        id.dataType = TFieldType::ftInteger;
+        nome.name = u"NOME"_s;
+        nome.dataType = TFieldType::ftString;
+        nome.size = 40;
+        w.writeHeader({id, nome});
+        for (int i = 0; i < carregadas; ++i) {
+            w.writeInt(i);
+            w.writeUtf8(textoDe(i).toUtf8());
+        }
+        w.finish();
+
+        TClientDataSet ds;
+        ds.setData(packet);
+        // Enough appends to grow the cut chunks again and open new ones.
+        const int total = carregadas + 17000;
+        for (int i = carregadas; i < total; ++i) {
+            ds.Append();
+            ds.FieldByName(u"ID"_s).setAsInteger(i);
+            ds.FieldByName(u"NOME"_s).setAsString(textoDe(i));
+            ds.Post();
+        }
+        ds.First();
+        ds.Edit();
+        ds.FieldByName(u"NOME"_s).setAsString(u"editado"_s);
+        ds.Post();
+        ASSERT_EQ(ds.RecordCount(), total);
+        int erradas = 0;
+        ds.First();
+        for (int n = 0; !ds.Eof(); ds.Next(), ++n) {
+            const int i = ds.FieldByName(u"ID"_s).AsInteger();
+            const QString esperado = n == 0 ? u"editado"_s : textoDe(i);
+            if (i != n || ds.FieldByName(u"NOME"_s).AsString() != esperado)
+                ++erradas;
+        }
+        EXPECT_EQ(erradas, 0);
+    }
+}
