@@ -203,7 +203,7 @@ void TDmPassageiroVenda::atualizarTotais()
 {
     // Resolved once: a rate change totals every passenger of the line.
     if (FTotais.empty())
-        for (const QByteArray sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
+        for (const QByteArray& sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
             const auto c = [&](const char* nome) { return &f(QByteArray(QByteArray(nome) + sufixo).constData()); };
             FTotais.push_back({c("VALOR"), c("FEE_AGENCIA"), c("TAXA1"), c("TAXA2"), c("TAXA_DU"), c("DESCONTO_TAXA_DU"),
                                c("TAXA_RAV"), c("DESCONTO_TAXA_RAV"), c("VALOR_CLIENTE"), c("TOTAL_TAXAS"),
