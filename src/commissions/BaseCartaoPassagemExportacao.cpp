@@ -10,6 +10,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Only a null or an empty text is missing: a number holding 0 is filled. Only text can be empty
+// without being null, so the others need no formatting.
+bool vazio(const TField& Campo)
+{
+    if (Campo.IsNull())
+        return true;
+    const TFieldType tipo = Campo.DataType();
+    return (isStringType(tipo) || isMemoType(tipo)) && Campo.AsString().isEmpty();
+}
+
+} // namespace
+
 TBaseCartaoPassagemExportacao::TBaseCartaoPassagemExportacao(TDmBaseCartaoPassagem* DataModule)
     : FDM(DataModule)
 {
@@ -40,7 +54,7 @@ QString TBaseCartaoPassagemExportacao::ObterErrosRegistro() const
     const TQueryDataSet& ds = *FDM->DataSet();
     for (int i = 0; i < ds.FieldCount(); ++i) {
         const TField& campo = *ds.Fields(i);
-        if (!CampoObrigatorio(campo) || !campo.AsString().isEmpty())
+        if (!CampoObrigatorio(campo) || !vazio(campo))
             continue;
         if (texto.isEmpty())
             texto = u"Campos obrigatórios:"_s;

@@ -42,49 +42,61 @@ void TBaseValoresCartaoPassagem::CarregarBilhetes()
     TField* id = FDados->CampoID();
     Q_ASSERT(venda && autorizacao && id);
     ds.setIndexFieldNames(venda->FieldName());
+    FBilhetes.reserve(size_t(ds.RecordCount()));
     TDataSetHelper::ForEach(ds, [&] {
-        TBilhete bilhete;
-        PreencherBilhete(bilhete);
-        FAutorizacaoPorVenda[venda->AsString()][autorizacao->AsString()].insert(id->AsString(), bilhete);
+        TBilheteLido lido{venda->AsString(), autorizacao->AsString(), TBilhete()};
+        PreencherBilhete(lido.Bilhete);
+        TVenda& v = FVendas[lido.VendaID];
+        if (!v.Autorizacoes.contains(lido.Autorizacao))
+            v.Autorizacoes << lido.Autorizacao;
+        v.PossuiTaxaRAV = v.PossuiTaxaRAV || lido.Bilhete.Referente == TPagamentoReferente::prTaxaRAV;
+        const QString chave = id->AsString();
+        const auto existente = FBilhetePorID.constFind(chave);
+        if (existente != FBilhetePorID.cend()) {
+            // A row read twice: the last reading wins.
+            FBilhetes[size_t(*existente)] = std::move(lido);
+            return;
+        }
+        FBilhetePorID.insert(chave, qsizetype(FBilhetes.size()));
+        v.Bilhetes.push_back(qsizetype(FBilhetes.size()));
+        FBilhetes.push_back(std::move(lido));
     });
 }
 
 void TBaseValoresCartaoPassagem::SepararValoresPorReferente()
 {
-    for (TBilhetesPorAutorizacao& autorizacoes : FAutorizacaoPorVenda) {
-        if (autorizacoes.size() == 1)
-            continue;
-        bool possuiTaxaRAV = false;
-        for (const TBilhetesPorID& bilhetes : std::as_const(autorizacoes))
-            for (const TBilhete& b : bilhetes)
-                possuiTaxaRAV = possuiTaxaRAV || b.Referente == TPagamentoReferente::prTaxaRAV;
-        if (!possuiTaxaRAV)
+    for (const TVenda& v : std::as_const(FVendas)) {
+        if (v.Autorizacoes.size() == 1 || !v.PossuiTaxaRAV)
             continue;
         // The rebate stays on both tickets: it is the row's own.
-        for (TBilhetesPorID& bilhetes : autorizacoes)
-            for (TBilhete& b : bilhetes) {
-                if (b.Referente == TPagamentoReferente::prValorProduto) {
-                    b.TaxaServicoAgencia = Currency();
-                } else {
-                    b.Tarifa = Currency();
-                    b.TaxaEmbarque = Currency();
-                }
+        for (const qsizetype i : v.Bilhetes) {
+            TBilhete& b = FBilhetes[size_t(i)].Bilhete;
+            if (b.Referente == TPagamentoReferente::prValorProduto) {
+                b.TaxaServicoAgencia = Currency();
+            } else {
+                b.Tarifa = Currency();
+                b.TaxaEmbarque = Currency();
             }
+        }
     }
 }
 
 const TBilhete& TBaseValoresCartaoPassagem::ValoresPagamento(const QString& VendaID, const QString& Autorizacao,
                                                              const QString& ID) const
 {
-    static const TBilhete vazio;
-    const auto venda = FAutorizacaoPorVenda.constFind(VendaID);
-    if (venda == FAutorizacaoPorVenda.cend())
+    const auto i = FBilhetePorID.constFind(ID);
+    if (i != FBilhetePorID.cend()) {
+        const TBilheteLido& lido = FBilhetes[size_t(*i)];
+        if (lido.VendaID == VendaID && lido.Autorizacao == Autorizacao)
+            return lido.Bilhete;
+    }
+    const auto venda = FVendas.constFind(VendaID);
+    if (venda == FVendas.cend())
         throw Exception(u"Venda não encontrada nos valores do cartão passagem: %1"_s.arg(VendaID));
-    const auto autorizacao = venda->constFind(Autorizacao);
-    if (autorizacao == venda->cend())
+    if (!venda->Autorizacoes.contains(Autorizacao))
         throw Exception(u"Autorização não encontrada nos valores do cartão passagem: %1"_s.arg(Autorizacao));
-    const auto bilhete = autorizacao->constFind(ID);
-    return bilhete == autorizacao->cend() ? vazio : *bilhete;
+    static const TBilhete vazio;
+    return vazio;
 }
 
 int TBaseValoresCartaoPassagem::ConverterDestino(const QString& Destino)

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class TDmBaseCartaoPassagem;
 class TField;
@@ -74,9 +77,22 @@ private:
     void CarregarBilhetes();
     void SepararValoresPorReferente();
 
-    using TBilhetesPorID = QHash<QString, TBilhete>;
-    using TBilhetesPorAutorizacao = QHash<QString, TBilhetesPorID>;
-    QHash<QString, TBilhetesPorAutorizacao> FAutorizacaoPorVenda;
+    // The tickets in reading order, each with the sale and authorisation it was read under.
+    struct TBilheteLido
+    {
+        QString VendaID;
+        QString Autorizacao;
+        TBilhete Bilhete;
+    };
+    struct TVenda
+    {
+        QStringList Autorizacoes;
+        bool PossuiTaxaRAV = false;
+        std::vector<qsizetype> Bilhetes;
+    };
+    std::vector<TBilheteLido> FBilhetes;
+    QHash<QString, qsizetype> FBilhetePorID;
+    QHash<QString, TVenda> FVendas;
 };
 
 // CTA rows: the airline text, the rebate, fare, boarding tax, route, class and the service fee.
