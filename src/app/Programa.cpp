@@ -5,6 +5,7 @@
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/ui/FramesNFEConfig.h"
 #include "invoices/ui/RegistrarTelasNotasFiscais.h"
+#include "commissions/RegistrarCommissions.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
@@ -32,6 +33,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarBilling(Params);
     RegistrarNFSe(Params);
     RegistrarInvoices(Params);
+    RegistrarCommissions();
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();

@@ -694,19 +694,26 @@ void TClientDataSet::placeRecord(uint32_t id, int oldPos, bool inserted)
         notify(TDataEvent::deRowChanged, oldPos);
         return;
     }
+    // Among equal keys the record keeps its place: an edit that leaves its keys alone does not
+    // move it, so walking the index while editing visits every row once. Its neighbours say so
+    // without copying the index.
+    if (visible && oldPos >= 0) {
+        const uint8_t* rec = m_store->record(id);
+        const size_t p = size_t(oldPos);
+        if ((p == 0 || compareRecords(m_store->record(m_view[p - 1]), rec) <= 0) &&
+            (p + 1 >= m_view.size() || compareRecords(rec, m_store->record(m_view[p + 1])) <= 0)) {
+            m_pos = oldPos;
+            loadCurrent();
+            notify(TDataEvent::deRowChanged, oldPos);
+            return;
+        }
+    }
     if (oldPos >= 0) {
         auto rest = m_view;
         rest.erase(rest.begin() + oldPos);
         if (visible) {
-            // Among equal keys the record keeps its place: an edit that leaves its keys alone
-            // does not move it, so walking the index while editing visits every row once.
-            const uint8_t* rec = m_store->record(id);
-            const size_t p = size_t(oldPos);
-            const bool noLugar = !m_indexKeys.empty() &&
-                                 (p == 0 || compareRecords(m_store->record(rest[p - 1]), rec) <= 0) &&
-                                 (p >= rest.size() || compareRecords(rec, m_store->record(rest[p])) <= 0);
             std::swap(rest, m_view);
-            q = noLugar ? p : sortedPosition(id);
+            q = sortedPosition(id);
             std::swap(rest, m_view);
         }
         if (visible && q == size_t(oldPos)) {

@@ -2,6 +2,7 @@
 
 #include "forms/OpcoesConfigurador.h"
 #include "registers/CartaoCreditoConsts.h"
+#include "sales/PagamentoReferente.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,8 +52,6 @@ class TConfiguradorImageComboBoxCartaoTipo
 public:
     static void Configurar(TImageComboBox* Combo);
 };
-
-enum class TPagamentoReferente { prValorProduto = 0, prTaxaRAV = 1 };
 
 // What a supplier's card pays, over an integer field: "Valor Produto" (0) or "Taxa RAV/DU" (1).
 // A stored value other than these shows "Valor Produto" and is kept until the user picks an

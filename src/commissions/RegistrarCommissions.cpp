@@ -1,0 +1,54 @@
+#include "commissions/RegistrarCommissions.h"
+
+#include "commissions/BaseCartaoPassagemExportacao.h"
+#include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
+#include "commissions/DmCartaoPassagemCTA_CPB.h"
+#include "platform/Exception.h"
+#include "registers/CartaoPassagemIntegracao.h"
+
+using namespace Qt::StringLiterals;
+
+void RegistrarCommissions()
+{
+    TCartaoPassagemIntegracao::RegistrarFormatosPadrao();
+    TCartaoPassagemIntegracao& registro = TCartaoPassagemIntegracao::Instance();
+    registro.Obter(u"CPB"_s).Vincular(&TCartaoPassagemExportacaoCPB::staticMetaObject,
+                                      &TDmCartaoPassagemCTA_CPB::staticMetaObject);
+    registro.Obter(u"CTA"_s).Vincular(&TCartaoPassagemExportacaoCTA::staticMetaObject,
+                                      &TDmCartaoPassagemCTA_CPB::staticMetaObject);
+}
+
+namespace {
+
+[[noreturn]] void formatoNaoDisponivel(const QString& Nome)
+{
+    throw Exception(u"A exportação do cartão passagem %1 não está disponível."_s.arg(Nome));
+}
+
+} // namespace
+
+std::unique_ptr<TDmBaseCartaoPassagem> CriarDataModuleCartaoPassagem(const QString& Nome)
+{
+    const QMetaObject* classe = TCartaoPassagemIntegracao::Instance().Obter(Nome).DataModuleClass();
+    if (!classe)
+        formatoNaoDisponivel(Nome);
+    std::unique_ptr<TDmBaseCartaoPassagem> dm(
+        qobject_cast<TDmBaseCartaoPassagem*>(classe->newInstance(Q_ARG(QObject*, nullptr))));
+    if (!dm)
+        formatoNaoDisponivel(Nome);
+    dm->AfterConstruction();
+    return dm;
+}
+
+std::unique_ptr<TBaseCartaoPassagemExportacao> CriarExportacaoCartaoPassagem(const QString& Nome,
+                                                                            TDmBaseCartaoPassagem* DataModule)
+{
+    const QMetaObject* classe = TCartaoPassagemIntegracao::Instance().Obter(Nome).ExportacaoClass();
+    if (!classe)
+        formatoNaoDisponivel(Nome);
+    std::unique_ptr<TBaseCartaoPassagemExportacao> exportacao(qobject_cast<TBaseCartaoPassagemExportacao*>(
+        classe->newInstance(Q_ARG(TDmBaseCartaoPassagem*, DataModule))));
+    if (!exportacao)
+        formatoNaoDisponivel(Nome);
+    return exportacao;
+}
