@@ -167,6 +167,35 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPerdeOsPagamentos)
               QString::fromLatin1(VendaConsts::SituacaoExcluida));
 }
 
+// With the payments gone, each line's balance item owes the whole line again.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaDevolveOsPagamentosAoSaldo)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    for (const QString& linha : {s.a, s.b}) {
+        ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, linha));
+        v.FecharProdutoAtual();
+    }
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+    TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const auto saldo = [&](const QString& linha) {
+        return valorDemo("SELECT coalesce(sum(valor), 0)::numeric(19,2)::text FROM financeiro_item WHERE tipo = 'SAL' "
+                         "AND vendas_produtos_id = '" + linha.toUtf8() + "'");
+    };
+    ASSERT_EQ(saldo(s.a), u"500.00"_s);
+    ASSERT_EQ(saldo(s.b), u"400.00"_s);
+
+    v.AtualizarFinanceiroCliente();
+    v.cdsVendas->MarcarRegistroComoExcluido();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(saldo(s.a), u"600.00"_s) << "the cancelled 100 is owed again";
+    EXPECT_EQ(saldo(s.b), u"400.00"_s);
+    EXPECT_EQ(s.contar("i.tipo <> 'SAL' AND NOT EXISTS (SELECT 1 FROM financeiro f WHERE f.financeiro_id = i.financeiro_id "
+                       "AND f.cancelado = '1')"),
+              u"0"_s) << "no payment item left active";
+}
+
 // A deleted payment of a product line deleted afterwards stays deleted until the line comes back:
 // the refusal names the deleted product and saves nothing; with the line restored the payment and
 // its entry return.
