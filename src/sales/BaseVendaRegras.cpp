@@ -521,6 +521,21 @@ void TDmBaseVendaClient::validarTrocaPagante()
 void TDmBaseVendaClient::situacaoAlterada()
 {
     if (Excluida()) {
+        // Deleted from the sales list only the header was read (or the lines of another sale):
+        // the payments to remove hang from the lines. They stay open, as their changes are
+        // saved with the sale.
+        bool linhasDaVenda = false;
+        if (cdsVendasProdutos->Active()) {
+            const QString venda = ID->AsString();
+            TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&](bool& parar) {
+                linhasDaVenda = parar = VP_VENDAS_ID->AsString() == venda;
+            });
+        }
+        if (!linhasDaVenda && cdsVendas->State() == TDataSetState::dsEdit) {
+            cdsVendas->FetchDetail(cdsVendasProdutos);
+            cdsVendasProdutos->FetchAllDetails({FItensCliente->cds, FItensFornecedor->cds}, true);
+            AtualizarFinanceiroCliente();
+        }
         if (auto financeiro = regrasVendaFinanceiro())
             financeiro->RemoverPagamentosCliente(*this);
         if (!cdsVendasProdutos->Active())

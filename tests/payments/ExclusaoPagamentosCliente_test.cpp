@@ -196,6 +196,34 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaDevolveOsPagamentosAoSaldo)
               u"0"_s) << "no payment item left active";
 }
 
+// From the sales list a sale is deleted with only its header read (or with the lines of the sale
+// deleted before it): its payments go all the same, and its lines owe their whole value again.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPelaListaPerdeOsPagamentos)
+{
+    const auto pagarLinhaA = [](TVendaDuasLinhas& s) {
+        s.v().AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+        EXPECT_EQ(s.v().ApplyUpdates(), 0);
+        EXPECT_NE(s.contar("i.tipo <> 'SAL' AND i.cliente_fornecedor = 'C'"), u"0"_s);
+    };
+    TVendaDuasLinhas primeira, segunda;
+    pagarLinhaA(primeira);
+    pagarLinhaA(segunda);
+    TVendaTeste lista;
+    TDmBaseVendaClient& v = lista.v();
+    for (TVendaDuasLinhas* s : {&primeira, &segunda}) {
+        const QString venda = s->v().ID->AsString();
+        v.cdsVendas->GetRecordByPK(venda);
+        v.cdsVendas->MarcarRegistroComoExcluido();
+        ASSERT_EQ(v.ApplyUpdates(), 0);
+        EXPECT_EQ(s->contar("i.tipo <> 'SAL' AND i.cliente_fornecedor = 'C'"), u"0"_s) << "the payment went with the sale";
+        EXPECT_EQ(valorDemo("SELECT coalesce(sum(valor), 0)::numeric(19,2)::text FROM financeiro_item WHERE tipo = 'SAL' "
+                            "AND vendas_produtos_id = " + q(s->a)),
+                  u"600.00"_s);
+        EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(venda)).value(0),
+                  QString::fromLatin1(VendaConsts::SituacaoExcluida));
+    }
+}
+
 // A deleted payment of a product line deleted afterwards stays deleted until the line comes back:
 // the refusal names the deleted product and saves nothing; with the line restored the payment and
 // its entry return.
