@@ -208,11 +208,15 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPelaListaPerdeOsPagamentos)
     TVendaDuasLinhas primeira, segunda;
     pagarLinhaA(primeira);
     pagarLinhaA(segunda);
+    // The list holds both sales; the lines read for the first stay open when the second goes.
     TVendaTeste lista;
     TDmBaseVendaClient& v = lista.v();
+    v.cdsVendas->AddCondition(v.ID, QStringList{primeira.v().ID->AsString(), segunda.v().ID->AsString()});
+    v.cdsVendas->Open();
+    ASSERT_EQ(v.cdsVendas->RecordCount(), 2);
     for (TVendaDuasLinhas* s : {&primeira, &segunda}) {
         const QString venda = s->v().ID->AsString();
-        v.cdsVendas->GetRecordByPK(venda);
+        ASSERT_TRUE(v.cdsVendas->Locate(u"ID"_s, venda));
         v.cdsVendas->MarcarRegistroComoExcluido();
         ASSERT_EQ(v.ApplyUpdates(), 0);
         EXPECT_EQ(s->contar("i.tipo <> 'SAL' AND i.cliente_fornecedor = 'C'"), u"0"_s) << "the payment went with the sale";
