@@ -884,6 +884,13 @@ void TDmFinanceiro::antesDeGravar()
     }
 }
 
+bool TDmFinanceiro::FaturaLiquidadaSemBoleto() const
+{
+    return IsFaturaCliente() && BOLETO_EMITIDO->AsString() == u"0"_s && !LIQUIDACAO->IsNull();
+}
+
+bool TDmFinanceiro::IsCancelamentoFaturaClienteFornecedor() const { return IsFaturaClienteFornecedor() && IsCancelando(); }
+
 void TDmFinanceiro::registrarEventosGravacao()
 {
     TIntegradorAnalytics& analytics = TIntegradorAnalytics::Instance();
@@ -891,11 +898,11 @@ void TDmFinanceiro::registrarEventosGravacao()
         analytics.RegistrarEvento(u"Operação Própria adicionada a um lançamento financeiro"_s, QString());
     if (!LIQUIDACAO->IsNull() && TFieldHelper::AlteradoOuPreenchido(*LIQUIDACAO)) {
         analytics.RegistrarEventoUsuarioEmpresa(TEventosAnalytics::conta_pagar_receber_liquidada_at, EMPRESA_ID->AsString());
-        if (IsFaturaCliente() && BOLETO_EMITIDO->AsString() == u"0"_s)
+        if (FaturaLiquidadaSemBoleto())
             analytics.RegistrarEventoUsuarioEmpresa(TEventosAnalytics::fatura_cliente_liquidada_sem_boleto_at,
                                                     EMPRESA_ID->AsString());
     }
-    if (IsFaturaClienteFornecedor() && IsCancelando())
+    if (IsCancelamentoFaturaClienteFornecedor())
         analytics.RegistrarEvento(u"Fatura Cancelada"_s, TFaturaUtils::ObterTextoTipoFatura(*this));
 }
 

@@ -216,6 +216,10 @@ public:
     bool IsCancelado() const;
     bool IsCancelando() const;
     bool IsReativando() const;
+    // A client invoice settled without an issued slip.
+    bool FaturaLiquidadaSemBoleto() const;
+    // A client or supplier invoice being cancelled in this edit.
+    bool IsCancelamentoFaturaClienteFornecedor() const;
     bool IsRecorrente() const;
     bool IsVinculadoOperacaoPropria() const;
     bool IsPagamentoParcial() const;
@@ -346,7 +350,7 @@ private:
     void valorFinalAlterado();
     bool baixaNecessaria();
     void dadosBoletoAlteradosAposGravar();
-    bool faturaPossuiOutrosMovimentos();
+    bool FaturaPossuiOutrosMovimentos();
     void desfazerVinculosFaturaCartao();
     void comAcessoTotal(const std::function<void()>& Proc);
     void atualizarCategoriaTaxaCartao();

@@ -259,7 +259,7 @@ void TDmFinanceiro::DesvincularMovimentosDaFaturaCartaoCredito()
 
 // --- moving a movement and carrying the balance -----------------------------------------------------
 
-bool TDmFinanceiro::faturaPossuiOutrosMovimentos()
+bool TDmFinanceiro::FaturaPossuiOutrosMovimentos()
 {
     TQueryDataSet& d = *cdsFaturaCartaoDetalhes;
     const QString selecionado = d.FieldByName(u"CONTA_MOVIMENTO_ID"_s).AsString();
@@ -304,7 +304,7 @@ void TDmFinanceiro::MoverMovimentoCartaoFatura(TMoverParaFatura MoverPara, TMove
                               vencimentos.VencimentoFaturaNoMes(conta, atual.addMonths(passo)));
     });
 
-    if (OnConfirmarFaturaSeraCancelada && !faturaPossuiOutrosMovimentos()) {
+    if (OnConfirmarFaturaSeraCancelada && !FaturaPossuiOutrosMovimentos()) {
         const QDate esta = VENCIMENTO->AsDate();
         const bool vazia =
             MoverParcelas == mpAtual

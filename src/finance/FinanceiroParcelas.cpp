@@ -76,9 +76,9 @@ void TFinanceiroParcelas::executar()
         }
         if (!FParcial)
             FPeriodicidade = FDadosParcelamento.Periodicidade;
-        lerCategorias();
-        lerCentrosDeCusto();
-        lerRateios();
+        LerCategorias();
+        LerCentrosDeCusto();
+        LerRateios();
         lerLancamento();
 
         FTotalParcelas = FParcial ? 2 : FDadosParcelamento.Quantidade + 1;
@@ -100,7 +100,7 @@ void TFinanceiroParcelas::executar()
     restaurar(true);
 }
 
-void TFinanceiroParcelas::lerCategorias()
+void TFinanceiroParcelas::LerCategorias()
 {
     TDmFinanceiroCategoriaClient& c = *FFinanceiro.Categorias();
     if (!c.cds->Active())
@@ -118,7 +118,7 @@ void TFinanceiroParcelas::lerCategorias()
     });
 }
 
-void TFinanceiroParcelas::lerCentrosDeCusto()
+void TFinanceiroParcelas::LerCentrosDeCusto()
 {
     TDmFinanceiro& f = FFinanceiro;
     TDataSetHelper::ForEach(*f.cdsFinanceiroCentroCusto, [&] {
@@ -126,7 +126,7 @@ void TFinanceiroParcelas::lerCentrosDeCusto()
     });
 }
 
-void TFinanceiroParcelas::lerRateios()
+void TFinanceiroParcelas::LerRateios()
 {
     TDmFinanceiro& f = FFinanceiro;
     TDataSetHelper::ForEach(*f.cdsFinanceiroRateio, [&] {

@@ -64,9 +64,9 @@ private:
 
     explicit TFinanceiroParcelas(TDmFinanceiro& Financeiro);
     void executar();
-    void lerCategorias();
-    void lerCentrosDeCusto();
-    void lerRateios();
+    void LerCategorias();
+    void LerCentrosDeCusto();
+    void LerRateios();
     void lerLancamento();
     void novaParcela(int n);
     void marcarPontoDeRetorno();

@@ -49,11 +49,11 @@ void TSaldoPendenteFaturaCliente::executar()
         f.cdsFinanceiro->Edit();
     f.AtualizarValor();
     f.AtualizarValorFinal();
-    ajustaValorDasCategoriasGeradas();
+    AjustaValorDasCategoriasGeradas();
     f.STATUS_PAGAMENTO->setAsInteger(spParcialGerado);
 }
 
-void TSaldoPendenteFaturaCliente::ajustaValorDasCategoriasGeradas()
+void TSaldoPendenteFaturaCliente::AjustaValorDasCategoriasGeradas()
 {
     TDmFinanceiroCategoriaClient& c = *FFinanceiro.Categorias();
     TDmFaturaItemClient& itens = *FFinanceiro.FaturaItem();

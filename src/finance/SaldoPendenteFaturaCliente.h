@@ -12,7 +12,7 @@ public:
 private:
     explicit TSaldoPendenteFaturaCliente(TDmFinanceiro& Financeiro) : FFinanceiro(Financeiro) {}
     void executar();
-    void ajustaValorDasCategoriasGeradas();
+    void AjustaValorDasCategoriasGeradas();
 
     TDmFinanceiro& FFinanceiro;
 };

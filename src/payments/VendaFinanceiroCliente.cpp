@@ -336,7 +336,7 @@ bool TVendaFinanceiroCliente::entradaAtualEFatura() const
     return f.cdsFinanceiro->Active() && !f.cdsFinanceiro->IsEmpty() && f.IsFaturaClienteFornecedor();
 }
 
-void TVendaFinanceiroCliente::validarAlteracaoPagamentos(const QString& Acao)
+void TVendaFinanceiroCliente::ValidarAlteracaoPagamentos(const QString& Acao)
 {
     vfcAssert(FItensCliente->cds->ChangeCount() == 0,
               "TVendaFinanceiroCliente: os itens do cliente têm alterações pendentes.");
@@ -345,7 +345,7 @@ void TVendaFinanceiroCliente::validarAlteracaoPagamentos(const QString& Acao)
     FVenda.CheckPermissaoReciboImpresso();
 }
 
-void TVendaFinanceiroCliente::validarExclusaoPagamentos()
+void TVendaFinanceiroCliente::ValidarExclusaoPagamentos()
 {
     TDmVendaFinanceiroCliente& lista = *FVenda.PagamentosCliente();
     TQueryDataSet& ds = *lista.cds;
@@ -380,7 +380,7 @@ void TVendaFinanceiroCliente::comItensDasLinhas(const QStringList& ItemIDs, cons
     });
 }
 
-void TVendaFinanceiroCliente::cancelarItens(const QStringList& ItemIDs, bool FecharProdutos)
+void TVendaFinanceiroCliente::CancelarItens(const QStringList& ItemIDs, bool FecharProdutos)
 {
     TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
     TDmFinanceiroItemClient& fo = *FItensFornecedor;
@@ -471,8 +471,8 @@ void TVendaFinanceiroCliente::registrarExclusao()
 
 void TVendaFinanceiroCliente::excluirPagamentos(const QStringList& IDs)
 {
-    validarAlteracaoPagamentos(u"Excluir"_s);
-    validarExclusaoPagamentos();
+    ValidarAlteracaoPagamentos(u"Excluir"_s);
+    ValidarExclusaoPagamentos();
     TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
     Log().cdsLog->Close();
     Log().cdsLog->OpenEmpty();
@@ -486,7 +486,7 @@ void TVendaFinanceiroCliente::excluirPagamentos(const QStringList& IDs)
         registrarExclusao();
     }
     AbrirFinanceiros(financeiros);
-    cancelarItens(itens, true);
+    CancelarItens(itens, true);
     excluirFinanceiro();
     Salvar(false);
     TDataSetHelper::ForEachSemFiltro(*l.cds, [&] { Analytics().PagamentoExcluido(l.TipoEventoPagamento()); });
@@ -494,8 +494,8 @@ void TVendaFinanceiroCliente::excluirPagamentos(const QStringList& IDs)
 
 void TVendaFinanceiroCliente::excluirTodosPagamentos()
 {
-    validarAlteracaoPagamentos(u"Excluir"_s);
-    validarExclusaoPagamentos();
+    ValidarAlteracaoPagamentos(u"Excluir"_s);
+    ValidarExclusaoPagamentos();
     TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
     TDmFinanceiroItemFornecedor& fo = *FVenda.ItensFornecedor();
     QStringList financeiros, itens;
@@ -517,7 +517,7 @@ void TVendaFinanceiroCliente::excluirTodosPagamentos()
         }
     });
     AbrirFinanceiros(financeiros);
-    cancelarItens(itens, false);
+    CancelarItens(itens, false);
     excluirFinanceiro();
     // A sale deleted in the middle of its own edit: the entries go with the sale's save.
     if (FVenda.Excluida() && FVenda.cdsVendas->State() != TDataSetState::dsBrowse) {
@@ -538,7 +538,7 @@ void TVendaFinanceiroCliente::validarProdutoExcluido()
         throw EValidationError(QString::fromUtf8(MensagemProdutoExcluido));
 }
 
-void TVendaFinanceiroCliente::validarRestauracaoPagamentos()
+void TVendaFinanceiroCliente::ValidarRestauracaoPagamentos()
 {
     TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
     if (!l.cds->Active() || !TDataSetHelper::Existe(*l.cds, [&] { return l.cancelado->AsBoolean(); }))
@@ -550,7 +550,7 @@ void TVendaFinanceiroCliente::validarRestauracaoPagamentos()
     });
 }
 
-void TVendaFinanceiroCliente::restaurarItens(const QStringList& ItemIDs, QStringList& Financeiros)
+void TVendaFinanceiroCliente::RestaurarItens(const QStringList& ItemIDs, QStringList& Financeiros)
 {
     TDmFinanceiroItemCliente& ic = *FVenda.ItensCliente();
     comItensDasLinhas(
@@ -564,7 +564,7 @@ void TVendaFinanceiroCliente::restaurarItens(const QStringList& ItemIDs, QString
         [&] { FVenda.FecharProduto(FVenda.VP_VENDAS_PRODUTOS_ID->AsString()); });
 }
 
-void TVendaFinanceiroCliente::restaurarFinanceiro(const QStringList& IDs)
+void TVendaFinanceiroCliente::RestaurarFinanceiro(const QStringList& IDs)
 {
     QStringList ids;
     for (const QString& id : IDs)
@@ -591,8 +591,8 @@ void TVendaFinanceiroCliente::restaurarFinanceiro(const QStringList& IDs)
 
 void TVendaFinanceiroCliente::restaurarPagamentos(const QStringList& IDs)
 {
-    validarAlteracaoPagamentos(u"Restaurar"_s);
-    validarRestauracaoPagamentos();
+    ValidarAlteracaoPagamentos(u"Restaurar"_s);
+    ValidarRestauracaoPagamentos();
     TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
     QStringList financeiros;
     try {
@@ -600,9 +600,9 @@ void TVendaFinanceiroCliente::restaurarPagamentos(const QStringList& IDs)
             if (!l.cds->Locate(l.id->FieldName(), id) || !l.cancelado->AsBoolean())
                 continue;
             financeiros << l.financeiro_id->AsString();
-            restaurarItens(l.ids->AsString().split(u',', Qt::SkipEmptyParts), financeiros);
+            RestaurarItens(l.ids->AsString().split(u',', Qt::SkipEmptyParts), financeiros);
         }
-        restaurarFinanceiro(financeiros);
+        RestaurarFinanceiro(financeiros);
     } catch (...) {
         desfazerItens(FVenda);
         throw;
@@ -613,22 +613,22 @@ void TVendaFinanceiroCliente::restaurarPagamentos(const QStringList& IDs)
 
 void TVendaFinanceiroCliente::ExcluirSelecionado()
 {
-    validarAlteracaoPagamentos(u"Excluir"_s);
+    ValidarAlteracaoPagamentos(u"Excluir"_s);
     if (!entradaAtualEFatura())
-        cancelarItens(FVenda.PagamentosCliente()->ids->AsString().split(u',', Qt::SkipEmptyParts), true);
+        CancelarItens(FVenda.PagamentosCliente()->ids->AsString().split(u',', Qt::SkipEmptyParts), true);
     Salvar(false);
 }
 
 void TVendaFinanceiroCliente::RestaurarSelecionado()
 {
     validarProdutoExcluido();
-    validarAlteracaoPagamentos(u"Restaurar"_s);
+    ValidarAlteracaoPagamentos(u"Restaurar"_s);
     TDmVendaFinanceiroCliente& l = *FVenda.PagamentosCliente();
     if (!l.ExistemItensVinculadosAoPagamento())
         throw EValidationError(QString::fromUtf8(MensagemSemItensVinculados));
     if (!entradaAtualEFatura()) {
         QStringList ignorados;
-        restaurarItens(l.ids->AsString().split(u',', Qt::SkipEmptyParts), ignorados);
+        RestaurarItens(l.ids->AsString().split(u',', Qt::SkipEmptyParts), ignorados);
     }
     Salvar(true);
 }

@@ -128,19 +128,19 @@ public:
 
 private:
     // "Excluir" / "Restaurar": open sale, printed-receipt right.
-    void validarAlteracaoPagamentos(const QString& Acao);
-    void validarExclusaoPagamentos();
-    void validarRestauracaoPagamentos();
+    void ValidarAlteracaoPagamentos(const QString& Acao);
+    void ValidarExclusaoPagamentos();
+    void ValidarRestauracaoPagamentos();
     void validarProdutoExcluido();
     // The items leave their payment; an entry missing among the opened ones means another user.
-    void cancelarItens(const QStringList& ItemIDs, bool FecharProdutos);
+    void CancelarItens(const QStringList& ItemIDs, bool FecharProdutos);
     // Proc with each listed client item current (its line too), AposLinha once per line that had one.
     void comItensDasLinhas(const QStringList& ItemIDs, const std::function<void()>& Proc,
                            const std::function<void()>& AposLinha);
     // Items back, their entries collected.
-    void restaurarItens(const QStringList& ItemIDs, QStringList& Financeiros);
+    void RestaurarItens(const QStringList& ItemIDs, QStringList& Financeiros);
     void excluirFinanceiro();
-    void restaurarFinanceiro(const QStringList& IDs);
+    void RestaurarFinanceiro(const QStringList& IDs);
     void excluirPagamentos(const QStringList& IDs);
     void excluirTodosPagamentos();
     void restaurarPagamentos(const QStringList& IDs);

@@ -45,6 +45,13 @@ TDmAnexo::TDmAnexo(QObject* owner) : TCustomDM(owner)
     SetDataSet(cds);
 }
 
+QString TDmAnexo::EmpresaDoRegistro() const
+{
+    const TQueryDataSet* master = cds->Master();
+    const TField* empresa = master ? master->EmpresaField() : nullptr;
+    return empresa && master->Active() && !empresa->IsNull() ? empresa->AsString() : QString();
+}
+
 void TDmAnexo::VerificarEmpresa()
 {
     const TQueryDataSet* master = cds->Master();

@@ -22,6 +22,10 @@ public:
     // A record without a company yet may still get attachments.
     bool PermiteAnexarSemEmpresaVinculada = false;
 
+    // The company of the record the rows belong to, as it is now (empty when the record has no
+    // company field or none set): the rights over the rows are checked there.
+    QString EmpresaDoRegistro() const;
+
     TQueryDataSet* cds = nullptr;
     TField *ANEXO_ID, *FINANCEIRO_ID, *PESSOA_ID, *VENDA_ID, *TAREFA_ID, *EXTENSAO, *OBJETO_ID, *EXCLUIDO, *DESCRICAO;
 

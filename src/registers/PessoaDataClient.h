@@ -108,6 +108,14 @@ public:
     TField *CONTATO_PESSOA_ID, *CONTATO_ID, *CONTATO_NOME, *CONTATO_FUNCAO, *CONTATO, *PESSOA_CONTATO_ID;
     TField *IMAGEM_PESSOA_ID, *IMAGEM;
 
+    // The roles, each a detail saved with the person.
+    TDmPessoaUsuario* Usuario() const { return FUsuario; }
+    TDmPessoaPorMarcador* Marcadores() const { return FMarcadores; }
+    TDmAnexo* Anexos() const { return FAnexos; }
+    TDmCartaoCredito* CartaoCredito() const { return FCartaoCredito; }
+    TDmVendedor* Vendedor() const { return FVendedor; }
+    TDmPessoaProdutoImpostoClient* ProdutoImposto() const { return FProdutoImposto; }
+
     TDmEmpresaClient* FEmpresa = nullptr;
     TDmPessoaUsuario* FUsuario = nullptr;
     TDmPessoaPorMarcador* FMarcadores = nullptr;

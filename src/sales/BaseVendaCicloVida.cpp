@@ -68,17 +68,17 @@ void TDmBaseVendaClient::AtualizarItensProduto()
         FDeveCalcularTaxas = false;
     }
     TCalculoTaxaCartaoAgenciaDoProduto::Executar(*this);
-    atualizarItemSaldoCliente();
+    AtualizarItemSaldoCliente();
     // A line without supplier or representative owes nobody yet: its supplier items wait for one.
     if (RepresentanteOuFornecedorID().isEmpty())
         return;
-    atualizarItemMultaFornecedor();
+    AtualizarItemMultaFornecedor();
     if (!IsProdutoAtualOperacaoPropria())
-        atualizarItemFaturarFornecedor();
-    atualizarItemLeiKandir();
+        AtualizarItemFaturarFornecedor();
+    AtualizarItemLeiKandir();
 }
 
-void TDmBaseVendaClient::atualizarItemSaldoCliente()
+void TDmBaseVendaClient::AtualizarItemSaldoCliente()
 {
     const Currency devido =
         ValorSaldoPagante() - FItensCliente->TotalPagamentos() - vp("SALDO_EXCLUIDO").AsCurrency();
@@ -87,13 +87,13 @@ void TDmBaseVendaClient::atualizarItemSaldoCliente()
         AdicionarItemCliente(diferenca, u"SAL"_s);
 }
 
-void TDmBaseVendaClient::atualizarItemMultaFornecedor()
+void TDmBaseVendaClient::AtualizarItemMultaFornecedor()
 {
     AdicionarItemFornecedor(vp("MULTA_FORNECEDOR").AsCurrency() - FItensFornecedor->TotalMulta(), u"MUL"_s,
                             TPessoaSaldo::psAutomatico, QString(), true, QDate());
 }
 
-void TDmBaseVendaClient::atualizarItemFaturarFornecedor()
+void TDmBaseVendaClient::AtualizarItemFaturarFornecedor()
 {
     TDmFinanceiroItemFornecedor& fo = *FItensFornecedor;
     if (IsProdutoCancelado() && vp("EXCLUIR_SALDO_FORNECEDOR").AsBoolean()) {
@@ -107,7 +107,7 @@ void TDmBaseVendaClient::atualizarItemFaturarFornecedor()
     AdicionarItemFornecedor(devido - fo.Saldo(), u"FAT"_s, TPessoaSaldo::psAutomatico, QString(), true, QDate());
 }
 
-void TDmBaseVendaClient::atualizarItemLeiKandir()
+void TDmBaseVendaClient::AtualizarItemLeiKandir()
 {
     TDmFinanceiroItemFornecedor& fo = *FItensFornecedor;
     if (IsProdutoCancelado() && vp("EXCLUIR_SALDO_FORNECEDOR").AsBoolean()) {
@@ -118,9 +118,15 @@ void TDmBaseVendaClient::atualizarItemLeiKandir()
     const Currency retencao = vp("RETENCAO_SOBRE_VALOR").AsCurrency() + vp("RETENCAO_SOBRE_TX_EMBARQUE").AsCurrency();
     if (retencao <= Currency())
         return;
-    const Currency escrito = TDataSetHelper::SumCondicional(*fo.cds, *fo.VALOR, [&fo] { return fo.IsLeiKandir(); });
+    const Currency escrito = SomaItensFaturarLeiKandir();
     if (retencao != escrito)
         AdicionarItemFornecedor(retencao - escrito, u"LEI"_s, TPessoaSaldo::psAutomatico, QString(), false, QDate());
+}
+
+Currency TDmBaseVendaClient::SomaItensFaturarLeiKandir()
+{
+    TDmFinanceiroItemFornecedor& fo = *FItensFornecedor;
+    return TDataSetHelper::SumCondicional(*fo.cds, *fo.VALOR, [&fo] { return fo.IsLeiKandir(); });
 }
 
 QString TDmBaseVendaClient::ObterPaganteID()
@@ -264,7 +270,7 @@ void TDmBaseVendaClient::MarcarProdutoComoExcluido()
     GetAnalytics().TrackEvent(u"Produto Excluído na Venda"_s, QString());
 }
 
-void TDmBaseVendaClient::validarRestauracaoOperacaoPropria()
+void TDmBaseVendaClient::ValidarRestauracaoOperacaoPropria()
 {
     if (!IsVendaOperacaoPropria() || !IsProdutoAtualOperacaoPropria())
         return;
@@ -277,7 +283,7 @@ void TDmBaseVendaClient::validarRestauracaoOperacaoPropria()
 
 void TDmBaseVendaClient::RestaurarProduto()
 {
-    validarRestauracaoOperacaoPropria();
+    ValidarRestauracaoOperacaoPropria();
     TExclusaoProdutoVenda::Restaurar(*this, QString::fromLatin1(PermissaoRestaurarProduto),
                                      u"Produto Reativado na Venda"_s);
 }

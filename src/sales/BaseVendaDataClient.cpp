@@ -327,7 +327,7 @@ TDmBaseVendaClient::TDmBaseVendaClient(QObject* owner) : TCustomDM(owner, QStrin
     cdsVendasProdutos->AddDetail(FProduto->FPassageiro->cds, FProduto->FPassageiro->VENDAS_PRODUTOS_ID);
     FAnexos = TCustomDM::Criar<TDmAnexo>(this);
 
-    configurarEventosPassageiro();
+    ConfigurarEventosPassageiro();
     configurarEventosValores();
     configurarPessoaVendedor();
     configurarRegrasEdicao();

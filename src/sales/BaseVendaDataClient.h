@@ -204,6 +204,12 @@ public:
     // Payer registration of a new sale (setting ValidarPagante) and its usage counters.
     void ValidarGravacaoVenda();
     void CheckPermissaoReciboImpresso();
+    // "Alterar dados do produto em vendas fechadas" in the sale's company.
+    void CheckPermissaoAlterarProdutoVendaFechada();
+    // The line's card fees within its RAV and DU fees.
+    void ValidarTaxasCC();
+    // The line's "LEI" supplier items (the supplier items are filtered to the line).
+    Currency SomaItensFaturarLeiKandir();
     // Run first by every payment of the client: only an open sale takes one, a refund ("RMB")
     // aside; then the printed-receipt right.
     void ValidarAdicaoPagamento(const QString& Tipo);
@@ -401,8 +407,8 @@ protected:
 private:
     void configurarEventosValores();
     void configurarPessoaVendedor();
-    void atualizarValorComissao();
-    void atualizarPercentualComissao();
+    void AtualizarValorComissao();
+    void AtualizarPercentualComissao();
     void atualizarComissaoIntermediario();
     void atualizarPercentualComissaoIntermediario();
     void atualizarValorOver(const char* Valor, const char* Percentual, const char* Sobre);
@@ -415,7 +421,7 @@ private:
     TField& vp(const char* Nome) const;
     void configurarVendas();
     void configurarProdutos();
-    void configurarEventosPassageiro();
+    void ConfigurarEventosPassageiro();
     void operacaoPropriaAlterada();
     void atualizarValoresServidor();
     void configurarRegrasEdicao();
@@ -425,7 +431,7 @@ private:
     void novoProdutoPadroes();
     void vendaAntesGravar();
     void produtoAntesGravar();
-    void validarTrocaEmpresa();
+    void ValidarTrocaEmpresa();
     void validarTrocaPagante();
     void situacaoAlterada();
     // Every line of the open sale, those the filters hide too. A module of the sales list holds
@@ -434,14 +440,14 @@ private:
     void forEachLinhaDaVenda(const std::function<void()>& proc);
     // Some line of the sale meets the condition (the position comes back).
     bool existeLinha(const std::function<bool()>& condicao);
-    void validarAdicaoOperacaoPropria(const QString& ProdutoID);
+    void ValidarAdicaoOperacaoPropria(const QString& ProdutoID);
     void validarFornecedorItens();
     void ValidarExclusao();
-    void validarRestauracaoOperacaoPropria();
-    void atualizarItemSaldoCliente();
-    void atualizarItemMultaFornecedor();
-    void atualizarItemFaturarFornecedor();
-    void atualizarItemLeiKandir();
+    void ValidarRestauracaoOperacaoPropria();
+    void AtualizarItemSaldoCliente();
+    void AtualizarItemMultaFornecedor();
+    void AtualizarItemFaturarFornecedor();
+    void AtualizarItemLeiKandir();
     void registrarEventoOperacaoPropria(const QString& Descricao);
     void cancelarDetalhes();
     void adicionarChequesFornecedor(const std::vector<TParcelaVenda>& Parcelas);

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-void TDmBaseVendaClient::configurarEventosPassageiro()
+void TDmBaseVendaClient::ConfigurarEventosPassageiro()
 {
     TDmPassageiroVenda& p = *FProduto->FPassageiro;
     p.OnValidarExclusaoPassageiro = [this] { ValidarExclusaoPassageiro(); };

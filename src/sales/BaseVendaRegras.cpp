@@ -323,7 +323,7 @@ void TDmBaseVendaClient::configurarRegrasCabecalho()
     cdsVendas->BeforePost = [this](TDataSet&) { vendaAntesGravar(); };
     cdsVendas->AfterCancel = [this](TDataSet&) { cancelarDetalhes(); };
 
-    EMPRESA_ID->OnValidate = [this](TField&) { validarTrocaEmpresa(); };
+    EMPRESA_ID->OnValidate = [this](TField&) { ValidarTrocaEmpresa(); };
     EMPRESA_ID->OnChange = [this](TField&) {
         if (EMPRESA_ID->AsString().isEmpty())
             return;
@@ -458,7 +458,7 @@ void TDmBaseVendaClient::CheckPermissaoReciboImpresso()
 void TDmBaseVendaClient::ValidarEdicaoProduto()
 {
     if (Fechada())
-        Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoAlterarProdutoVendaFechada), EMPRESA_ID->AsString());
+        CheckPermissaoAlterarProdutoVendaFechada();
     CheckPermissaoReciboImpresso();
     if (Fechada() && cdsVendasProdutos->State() != TDataSetState::dsInsert &&
         TFieldHelper::Alterado(vp("VALOR_TOTAL")))
@@ -477,14 +477,14 @@ void TDmBaseVendaClient::ValidarAlteracaoPassageiro()
 void TDmBaseVendaClient::ValidarExclusaoPassageiro()
 {
     if (Fechada())
-        Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoAlterarProdutoVendaFechada), EMPRESA_ID->AsString());
+        CheckPermissaoAlterarProdutoVendaFechada();
     CheckPermissaoReciboImpresso();
 }
 
 void TDmBaseVendaClient::ValidarAlteracaoTrecho() { ValidarExclusaoPassageiro(); }
 void TDmBaseVendaClient::ValidarExclusaoTrecho() { ValidarExclusaoPassageiro(); }
 
-void TDmBaseVendaClient::validarTrocaEmpresa()
+void TDmBaseVendaClient::ValidarTrocaEmpresa()
 {
     if (!TFieldHelper::AlteradoOuPreenchido(*EMPRESA_ID))
         return;
@@ -521,8 +521,38 @@ void TDmBaseVendaClient::validarTrocaPagante()
 void TDmBaseVendaClient::situacaoAlterada()
 {
     if (Excluida()) {
+        // Deleted from the sales list only the header was read (or the lines of another sale):
+        // the payments to remove hang from the lines. They stay open, as their changes are
+        // saved with the sale.
+        bool linhasDaVenda = false;
+        if (cdsVendasProdutos->Active()) {
+            const QString venda = ID->AsString();
+            TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&](bool& parar) {
+                linhasDaVenda = parar = VP_VENDAS_ID->AsString() == venda;
+            });
+        }
+        if (!linhasDaVenda && cdsVendas->State() == TDataSetState::dsEdit) {
+            cdsVendas->FetchDetail(cdsVendasProdutos);
+            cdsVendasProdutos->FetchAllDetails({FItensCliente->cds, FItensFornecedor->cds}, true);
+            AtualizarFinanceiroCliente();
+        }
         if (auto financeiro = regrasVendaFinanceiro())
             financeiro->RemoverPagamentosCliente(*this);
+        if (!cdsVendasProdutos->Active())
+            return;
+        // The payments are gone: each line's balance item owes again what its payments covered.
+        const bool permitia = cdsVendas->PermitirAlterarRegistroExcluido;
+        cdsVendas->PermitirAlterarRegistroExcluido = true;
+        try {
+            forEachLinhaDaVenda([this] {
+                if (!IsProdutoExcluido())
+                    AtualizarItemSaldoCliente();
+            });
+        } catch (...) {
+            cdsVendas->PermitirAlterarRegistroExcluido = permitia;
+            throw;
+        }
+        cdsVendas->PermitirAlterarRegistroExcluido = permitia;
         return;
     }
     if (!Aberta() || !cdsVendasProdutos->Active())
@@ -746,7 +776,7 @@ void TDmBaseVendaClient::produtoAntesGravar()
     TDataSetHelper::DefinirValorSemEventos({&vp("FATURAMENTO")}, QVariant::fromValue(CalcularFaturamentoProduto()));
     CarregarDadosOperacaoPropria();
     if (Fechada() && !PermitirAlterarProduto)
-        Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoAlterarProdutoVendaFechada), EMPRESA_ID->AsString());
+        CheckPermissaoAlterarProdutoVendaFechada();
     if (regrasAlteradoAlemDe(p, regrasCampos(p, ProdutoDescritivos))) {
         if (!TFieldHelper::AlteradoOuPreenchido(*VP_STATUS)) {
             if (IsProdutoCancelado())
@@ -794,10 +824,20 @@ void TDmBaseVendaClient::produtoAntesGravar()
         if (TDmCabine* cabines = LookupRegistrado<TDmCabine>(); cabines && !vp("TIPO_CABINE").AsString().isEmpty())
             cabines->Adicionar(vp("TIPO_CABINE").AsString());
     }
+    ValidarTaxasCC();
+}
+
+void TDmBaseVendaClient::ValidarTaxasCC()
+{
     if (vp("TAXA_CC_RAV").AsCurrency() > vp("TAXA_RAV").AsCurrency())
         throw EValidationError(u"A taxa CC RAV não pode ser maior que a taxa RAV."_s);
     if (vp("TAXA_CC_DU").AsCurrency() > vp("TAXA_DU").AsCurrency())
         throw EValidationError(u"A taxa CC DU não pode ser maior que a taxa DU."_s);
+}
+
+void TDmBaseVendaClient::CheckPermissaoAlterarProdutoVendaFechada()
+{
+    Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoAlterarProdutoVendaFechada), EMPRESA_ID->AsString());
 }
 
 void TDmBaseVendaClient::CarregarDadosOperacaoPropria()
@@ -827,7 +867,7 @@ void TDmBaseVendaClient::CarregarDadosOperacaoPropria()
     OPERACAO_PROPRIA_ID->OnValidate = validar;
 }
 
-void TDmBaseVendaClient::validarAdicaoOperacaoPropria(const QString& ProdutoID)
+void TDmBaseVendaClient::ValidarAdicaoOperacaoPropria(const QString& ProdutoID)
 {
     TDmProduto* produtos = ProdutoLookup();
     if (!produtos->IsOperacaoPropria())
@@ -845,7 +885,7 @@ void TDmBaseVendaClient::AdicionarProduto(const QString& ProdutoID)
         produtos->OpenLookups();
     if (!produtos->cdsProduto->Locate(u"ID"_s, ProdutoID))
         throw EValidationError(u"Produto não encontrado."_s);
-    validarAdicaoOperacaoPropria(ProdutoID);
+    ValidarAdicaoOperacaoPropria(ProdutoID);
     const QString tipo = produtos->TIPO->AsString();
     const QString exigePassageiros = produtos->PASSAGEIROS->AsString();
     cdsVendasProdutos->Append();

@@ -110,8 +110,8 @@ void TDmBaseVendaClient::configurarEventosValores()
             if (FRegrasValoresAtivas)
                 ValorMoedaOrigemProdutoChange(f);
         };
-    vp("PERCENTUAL_COMISSAO").OnChange = regra([this] { atualizarValorComissao(); });
-    vp("VALOR_COMISSAO").OnChange = regra([this] { atualizarPercentualComissao(); });
+    vp("PERCENTUAL_COMISSAO").OnChange = regra([this] { AtualizarValorComissao(); });
+    vp("VALOR_COMISSAO").OnChange = regra([this] { AtualizarPercentualComissao(); });
     const auto over = regra([this] { atualizarValorOver("VALOR_OVER", "PERCENTUAL_OVER", "OVER_SOBRE"); });
     vp("PERCENTUAL_OVER").OnChange = over;
     vp("OVER_SOBRE").OnChange = over;
@@ -336,7 +336,7 @@ void TDmBaseVendaClient::AtualizarValoresProduto()
 {
     AtualizarRetencoes();
     atualizarTotaisLinha();
-    atualizarValorComissao();
+    AtualizarValorComissao();
     atualizarComissaoIntermediario();
     atualizarValorOver("VALOR_OVER", "PERCENTUAL_OVER", "OVER_SOBRE");
     atualizarValorOver("VALOR_OVER_INTERMEDIARIO", "PERCENTUAL_OVER_INTERMEDIARIO", "OVER_SOBRE_INTERMEDIARIO");
@@ -364,7 +364,7 @@ bool TDmBaseVendaClient::FornecedorComissaoValorFixo()
     return produtos->Fornecedor()->IsTipoComissaoValor();
 }
 
-void TDmBaseVendaClient::atualizarValorComissao()
+void TDmBaseVendaClient::AtualizarValorComissao()
 {
     const TDecimalFixo percentual = TVendaHelper::Decimal(vp("PERCENTUAL_COMISSAO"));
     // A fixed amount of the supplier stays as typed.
@@ -373,7 +373,7 @@ void TDmBaseVendaClient::atualizarValorComissao()
     semEventos(vp("VALOR_COMISSAO"), TVendaHelper::AplicarPercentual(CalcularBaseComissao(), percentual, 2));
 }
 
-void TDmBaseVendaClient::atualizarPercentualComissao()
+void TDmBaseVendaClient::AtualizarPercentualComissao()
 {
     if (vp("TOTAL_PRODUTOS").AsCurrency().isZero())
         return;

@@ -109,11 +109,12 @@ TDmFinanceiroItemPagamento::TDmFinanceiroItemPagamento(QObject* owner) : TCustom
             else
                 CARTAO_ULTIMOS_DIGITOS->setAsString(NUMERO->AsString().right(4));
         }
-        validarVendaOrigemCredito();
+        ValidarVendaOrigemCredito();
     };
     NUMERO_VENDA_ORIGEM_CREDITO->OnChange = [this](TField&) { numeroVendaOrigemCreditoAlterado(); };
-    VENDA_ORIGEM_CREDITO_ID->OnChange = [this](TField& f) {
-        if (!f.IsNull() && OnVendaOrigemCreditoChanged)
+    // Cleared as well as set: the credit form hides its link and remove button then.
+    VENDA_ORIGEM_CREDITO_ID->OnChange = [this](TField&) {
+        if (OnVendaOrigemCreditoChanged)
             OnVendaOrigemCreditoChanged();
     };
     FSituacaoVenda = TCustomDM::Criar<TDmSituacaoVendaDataClient>(this);
@@ -126,7 +127,7 @@ bool TDmFinanceiroItemPagamento::IsCartaoCreditoFornecedor() const
            FORMA_PAGAMENTO_ID->AsString() == QLatin1String(TDmFormaPagamento::CartaoCredito);
 }
 
-void TDmFinanceiroItemPagamento::validarVendaOrigemCredito()
+void TDmFinanceiroItemPagamento::ValidarVendaOrigemCredito()
 {
     if (NUMERO_VENDA_ORIGEM_CREDITO->IsNull())
         return;

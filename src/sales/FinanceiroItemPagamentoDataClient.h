@@ -35,7 +35,7 @@ public:
            *VENDA_ORIGEM_CREDITO_ID = nullptr, *NUMERO_VENDA_ORIGEM_CREDITO = nullptr;
 
 private:
-    void validarVendaOrigemCredito();
+    void ValidarVendaOrigemCredito();
     void numeroVendaOrigemCreditoAlterado();
 
     TDmSituacaoVendaDataClient* FSituacaoVenda = nullptr;

@@ -395,7 +395,7 @@ public:
 
 protected:
     void CarregarCodigos() override { FCodigos = disponiveis; }
-    QString Descricao(const QString& codigo) const override { return u"Situação "_s + codigo; }
+    QString DescricaoCodigo(const QString& codigo) const override { return u"Situação "_s + codigo; }
 };
 } // namespace
 

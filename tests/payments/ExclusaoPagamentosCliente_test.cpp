@@ -167,6 +167,67 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPerdeOsPagamentos)
               QString::fromLatin1(VendaConsts::SituacaoExcluida));
 }
 
+// With the payments gone, each line's balance item owes the whole line again.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaDevolveOsPagamentosAoSaldo)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    for (const QString& linha : {s.a, s.b}) {
+        ASSERT_TRUE(v.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, linha));
+        v.FecharProdutoAtual();
+    }
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+    TVendaFinanceiroCliente::GerarLancamentoDinheiro(v, itens, epDados(s.pagante));
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const auto saldo = [&](const QString& linha) {
+        return valorDemo("SELECT coalesce(sum(valor), 0)::numeric(19,2)::text FROM financeiro_item WHERE tipo = 'SAL' "
+                         "AND vendas_produtos_id = '" + linha.toUtf8() + "'");
+    };
+    ASSERT_EQ(saldo(s.a), u"500.00"_s);
+    ASSERT_EQ(saldo(s.b), u"400.00"_s);
+
+    v.AtualizarFinanceiroCliente();
+    v.cdsVendas->MarcarRegistroComoExcluido();
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    EXPECT_EQ(saldo(s.a), u"600.00"_s) << "the cancelled 100 is owed again";
+    EXPECT_EQ(saldo(s.b), u"400.00"_s);
+    EXPECT_EQ(s.contar("i.tipo <> 'SAL' AND NOT EXISTS (SELECT 1 FROM financeiro f WHERE f.financeiro_id = i.financeiro_id "
+                       "AND f.cancelado = '1')"),
+              u"0"_s) << "no payment item left active";
+}
+
+// From the sales list a sale is deleted with only its header read (or with the lines of the sale
+// deleted before it): its payments go all the same, and its lines owe their whole value again.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPelaListaPerdeOsPagamentos)
+{
+    const auto pagarLinhaA = [](TVendaDuasLinhas& s) {
+        s.v().AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, epDados(s.pagante));
+        EXPECT_EQ(s.v().ApplyUpdates(), 0);
+        EXPECT_NE(s.contar("i.tipo <> 'SAL' AND i.cliente_fornecedor = 'C'"), u"0"_s);
+    };
+    TVendaDuasLinhas primeira, segunda;
+    pagarLinhaA(primeira);
+    pagarLinhaA(segunda);
+    // The list holds both sales; the lines read for the first stay open when the second goes.
+    TVendaTeste lista;
+    TDmBaseVendaClient& v = lista.v();
+    v.cdsVendas->AddCondition(v.ID, QStringList{primeira.v().ID->AsString(), segunda.v().ID->AsString()});
+    v.cdsVendas->Open();
+    ASSERT_EQ(v.cdsVendas->RecordCount(), 2);
+    for (TVendaDuasLinhas* s : {&primeira, &segunda}) {
+        const QString venda = s->v().ID->AsString();
+        ASSERT_TRUE(v.cdsVendas->Locate(u"ID"_s, venda));
+        v.cdsVendas->MarcarRegistroComoExcluido();
+        ASSERT_EQ(v.ApplyUpdates(), 0);
+        EXPECT_EQ(s->contar("i.tipo <> 'SAL' AND i.cliente_fornecedor = 'C'"), u"0"_s) << "the payment went with the sale";
+        EXPECT_EQ(valorDemo("SELECT coalesce(sum(valor), 0)::numeric(19,2)::text FROM financeiro_item WHERE tipo = 'SAL' "
+                            "AND vendas_produtos_id = " + q(s->a)),
+                  u"600.00"_s);
+        EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(venda)).value(0),
+                  QString::fromLatin1(VendaConsts::SituacaoExcluida));
+    }
+}
+
 // A deleted payment of a product line deleted afterwards stays deleted until the line comes back:
 // the refusal names the deleted product and saves nothing; with the line restored the payment and
 // its entry return.

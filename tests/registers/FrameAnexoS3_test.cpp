@@ -496,6 +496,44 @@ TEST_F(FrameAnexoS3Test, PermissionsAreCheckedBeforeAttachingAndDeleting)
     EXPECT_EQ(anexos->cds->RecordCount(), 2);
 }
 
+TEST_F(FrameAnexoS3Test, RightsAreCheckedInTheCompanyTheRecordHoldsNow)
+{
+    // A record with a company, its attachments a detail of it; the user may attach in A only.
+    TQueryDataSet registro;
+    TField* id = registro.CreateField(u"VENDA_ID"_s, TFieldType::ftString, 36);
+    TField* empresa = registro.CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36);
+    registro.setPKField(id);
+    registro.setEmpresaField(empresa);
+    anexos->cds->Close();
+    registro.AddDetail(anexos->cds, anexos->VENDA_ID);
+    registro.OpenEmpty();
+    registro.Append();
+    id->setAsString(u"5b0c2f4e-7d1a-4c3b-9e8f-0a1b2c3d4e5f"_s);
+    empresa->setAsString(u"A"_s);
+    registro.Post();
+    anexos->cds->OpenEmpty();
+    frame->SetAnexos(anexos.get());
+    frame->PermissaoAdicaoAnexoID = u"{ADICAO}"_s;
+    autorizacao->direitos = {u"{ADICAO}|A"_s};
+
+    responderDescricao(u"Anexar Arquivo"_s, u"Contrato"_s);
+    form->OnDropFiles()({arquivo(u"contrato.pdf"_s)});
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(anexos->cds->RecordCount(), 1);
+
+    // The record moves to company B: the same right is now asked there, and refused.
+    registro.Edit();
+    empresa->setAsString(u"B"_s);
+    registro.Post();
+    const int antes = uploads();
+    form->OnDropFiles()({arquivo(u"aditivo.pdf"_s)});
+    EXPECT_EQ(erros, QStringList{u"Sem permissão: {ADICAO}|B"_s});
+    EXPECT_EQ(anexos->cds->RecordCount(), 1);
+    EXPECT_EQ(uploads(), antes);
+    EXPECT_EQ(autorizacao->verificacoes, (QStringList{u"{ADICAO}|A"_s, u"{ADICAO}|B"_s}));
+    anexos->cds->Close();
+}
+
 TEST_F(FrameAnexoS3Test, EmailedAttachmentsLiveInAPrivateFolderUnderSafeNamesAndAreGoneAfterwards)
 {
     const QString a = linha(u"Contrato"_s, u".PDF"_s, false, "primeiro");

@@ -15,7 +15,9 @@
 #include "registers/EstadoDataClient.h"
 #include "registers/MarcadorDataClient.h"
 #include "registers/PaisDataClient.h"
+#include "registers/DmAnexo.h"
 #include "registers/PessoaDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
 #include "registers/PessoaPorMarcadorDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
 #include "registers/UsuarioLookupDataClient.h"
@@ -342,6 +344,101 @@ TEST_F(PessoaDataClient, UmaGravacaoComContatosImagemEPapeisECidadeNovaAntes)
         EXPECT_TRUE(e.message().startsWith(u"CPF já cadastrado: "_s)) << e.message().toStdString();
         // The screen marks the CPF editor with it.
         EXPECT_EQ(e.fieldName(), u"CPF"_s);
+    }
+}
+
+// An airline code (three letters) that no person holds yet.
+QString ciaAereaUnica()
+{
+    for (;;) {
+        QString codigo;
+        for (int i = 0; i < 3; ++i)
+            codigo += QChar(u'A' + QRandomGenerator::global()->bounded(26));
+        if (valorDemo("SELECT 1 FROM pessoa WHERE codigo_cia_aerea = '" + codigo.toUtf8() + "'").isEmpty())
+            return codigo;
+    }
+}
+
+TEST_F(PessoaDataClient, FornecedorComPromotorAnexoERetencaoNumaGravacao)
+{
+    const QString produtoOutros = u"b42f0434-9c36-46ed-96cb-f5c81f025599"_s;
+    const QString promotor = LocalTestServer::instance().demoUserId();
+    const QString cia = ciaAereaUnica();
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    TConexaoDemoContada contada;
+    dm->cdsPessoa->setClientConnection(contada.semPosse());
+    dm->Novo(tpJuridica);
+    const QString nome = nomeUnico("Cia Fornecedora");
+    dm->NOME->setAsString(nome);
+    dm->CNPJ->setAsString(cnpjUnico());
+    // The supplier's airline codes and the person who brought it.
+    dm->CODIGO_CIA_AEREA->setAsString(cia);
+    dm->NUMERO_CIA_AEREA->setAsString(u"957"_s);
+    dm->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(
+        QSet<QString>{QString::fromLatin1(TDmPessoaClient::PermissaoAlterarPromotor) + u'|'}));
+    dm->PROMOTOR_ID->setAsString(promotor);
+    dm->cdsPessoa->Post();
+    const QString id = dm->PESSOA_ID->AsString();
+
+    TDmAnexo& anexos = *dm->Anexos();
+    anexos.cds->OpenEmpty();
+    anexos.cds->Append();
+    anexos.DESCRICAO->setAsString(u"Contrato de fornecimento"_s);
+    anexos.EXTENSAO->setAsString(u".PDF"_s);
+    anexos.OBJETO_ID->setAsString(u"contratos/fornecimento.pdf"_s);
+    anexos.cds->Post();
+    TDmPessoaProdutoImpostoClient& impostos = *dm->ProdutoImposto();
+    impostos.cds->OpenEmpty();
+    impostos.cds->Append();
+    impostos.PRODUTO_ID->setAsString(produtoOutros);
+    impostos.Imposto(0, 0, 0)->setAsFloat(1.5);
+    impostos.Imposto(3, 0, 0)->setAsFloat(0.65);
+    impostos.RETER_ISS->setAsBoolean(true);
+    impostos.cds->Post();
+    ASSERT_EQ(dm->cdsPessoa->ApplyUpdates(0), 0);
+    EXPECT_EQ(contada.gravacoes, 1) << "the person, the attachment and the tax rule in one apply";
+
+    std::unique_ptr<TDmPessoaClient> lido(TCustomDM::Criar<TDmPessoaClient>());
+    lido->cdsPessoa->GetRecordByPK(id);
+    lido->cdsPessoa->FetchDetails();
+    EXPECT_EQ(lido->CODIGO_CIA_AEREA->AsString(), cia);
+    EXPECT_EQ(lido->NUMERO_CIA_AEREA->AsString(), u"957"_s);
+    EXPECT_EQ(lido->PROMOTOR_ID->AsString(), promotor);
+    EXPECT_EQ(lido->PROMOTOR_NOME->AsString(),
+              valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + promotor.toUtf8() + "'"));
+    ASSERT_EQ(lido->Anexos()->cds->RecordCount(), 1);
+    EXPECT_EQ(lido->Anexos()->DESCRICAO->AsString(), u"Contrato de fornecimento"_s);
+    EXPECT_EQ(lido->Anexos()->EXTENSAO->AsString(), u".PDF"_s);
+    EXPECT_FALSE(lido->Anexos()->EXCLUIDO->AsBoolean());
+    ASSERT_EQ(lido->ProdutoImposto()->cds->RecordCount(), 1);
+    EXPECT_EQ(lido->ProdutoImposto()->PRODUTO_ID->AsString(), produtoOutros);
+    EXPECT_DOUBLE_EQ(lido->ProdutoImposto()->Imposto(0, 0, 0)->AsFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(lido->ProdutoImposto()->Total(0, 0)->AsFloat(), 2.15);
+    EXPECT_TRUE(lido->ProdutoImposto()->RETER_ISS->AsBoolean());
+
+    // The attachment soft-deleted and the rule gone, saved with the person again.
+    lido->Anexos()->cds->Edit();
+    lido->Anexos()->EXCLUIDO->setAsBoolean(true);
+    lido->Anexos()->cds->Post();
+    lido->ProdutoImposto()->cds->Delete();
+    ASSERT_EQ(lido->cdsPessoa->ApplyUpdates(0), 0);
+    EXPECT_EQ(valorDemo("SELECT excluido::text FROM anexo WHERE pessoa_id = '" + id.toUtf8() + "'"), u"true"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa_produto_imposto WHERE pessoa_id = '" + id.toUtf8() + "'"), u"0"_s);
+
+    // Another supplier with the same airline code: the register's message on the field.
+    std::unique_ptr<TDmPessoaClient> repetido(TCustomDM::Criar<TDmPessoaClient>());
+    repetido->Novo(tpJuridica);
+    repetido->NOME->setAsString(nomeUnico("Cia Repetida"));
+    repetido->CODIGO_CIA_AEREA->setAsString(cia);
+    repetido->cdsPessoa->Post();
+    try {
+        repetido->cdsPessoa->ApplyUpdates(0);
+        ADD_FAILURE() << "a taken airline code was saved";
+    } catch (const EValidationError& e) {
+        // The framework puts the taken value under the message.
+        EXPECT_TRUE(e.message().startsWith(u"Código Cia Aérea já cadastrado."_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(cia)) << e.message().toStdString();
+        EXPECT_EQ(e.fieldName(), u"CODIGO_CIA_AEREA"_s);
     }
 }
 

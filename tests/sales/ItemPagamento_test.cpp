@@ -137,8 +137,10 @@ TEST_F(VendaServidor, RegistroDePagamentoVendaQueOriginouOCredito)
     d.cds->Edit();
     d.NUMERO_VENDA_ORIGEM_CREDITO->setAsInteger(numeroAberta);
     EXPECT_FALSE(d.VENDA_ORIGEM_CREDITO_ID->IsNull());
+    const int antesDeLimpar = avisos;
     d.NUMERO_VENDA_ORIGEM_CREDITO->Clear();
     EXPECT_TRUE(d.VENDA_ORIGEM_CREDITO_ID->IsNull());
+    EXPECT_EQ(avisos, antesDeLimpar + 1) << "the credit form hears of the cleared link too";
     d.cds->Post();
 }
 

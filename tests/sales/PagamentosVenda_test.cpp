@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -534,7 +535,9 @@ TEST(PagamentosVenda, ReembolsosEVendasFechadas)
         }
     if (t.pg().cds->State() != TDataSetState::dsBrowse)
         t.pg().cds->Cancel();
-    EXPECT_EQ(t.itens(t.ic()).size(), 1u);
+    // The refused payments wrote nothing (a deleted sale recomputes the lines' balance items).
+    const auto itensVistos = t.itens(t.ic());
+    EXPECT_EQ(std::count_if(itensVistos.begin(), itensVistos.end(), [](const auto& i) { return i.tipo != u"SAL"_s; }), 1);
     t.t.situacao("A");
     EXPECT_EQ(vrErro([&] { t.v().ValidarAlteracaoFormaPagamentoVendaFechada(); }).value_or(QString()), QString());
     t.t.situacao("F");

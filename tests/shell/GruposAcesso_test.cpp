@@ -20,11 +20,13 @@
 #include "shell/ServicosCadastro.h"
 #include "shell/UsuarioPorGrupoDataClient.h"
 
+#include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/EditItemLookupComboBox.h"
 #include "forms/ui/LookupComboBox.h"
 #include "platform/ClientDataSet.h"
 #include "shell/ModuleManager.h"
@@ -135,6 +137,22 @@ public:
             cds->Open();
     }
     TQueryDataSet* cds;
+};
+
+// The persons' repository of editor kinds: its user item over the users stand-in.
+class TDmPessoaRepositorio : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmPessoaRepositorio(QObject* owner = nullptr) : TCustomDM(owner)
+    {
+        auto* item = new TEditItemLookupComboBox(this);
+        item->setObjectName(TFormGrupoUsuarioMan::NomeItemUsuario());
+        item->Properties().ListSource = GetLookup().Obter<TDmUsuarioLookupDataClient>()->cds;
+        item->Properties().KeyFieldName = u"USUARIO_ID"_s;
+        item->Properties().ListFieldNames = {u"NOME"_s};
+    }
 };
 
 } // namespace gruposacesso
@@ -817,6 +835,59 @@ TEST_F(GrupoUsuarioMan, AcessoTotalNaoGuardaDireitosEDesmarcarMantemTudoMarcado)
     }));
     EXPECT_EQ(gaValor("SELECT acesso_total FROM grupo_usuario WHERE nome = '" + nome.toUtf8() + "'"), u"0"_s);
     EXPECT_EQ(direitosNoBanco(nome), 2);
+}
+
+TEST_F(GrupoUsuarioMan, MembrosPeloItemDoRepositorioEEspacoAlternaONo)
+{
+    entrar(true);
+    GetLookup().Registrar<gruposacesso::TDmPessoaRepositorio>();
+    QStringList alertas;
+    const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        alertas << d.LabelMensagem()->text();
+        return mrOk;
+    });
+    editar(GaGrupoVendas, [&](TFormGrupoUsuarioMan& f) {
+        // The members' names come through the persons' user item.
+        TGridColumn* coluna = f.ColumnUsuario();
+        ASSERT_NE(coluna->Properties(), nullptr);
+        EXPECT_EQ(coluna->Properties()->objectName(), TFormGrupoUsuarioMan::NomeItemUsuario());
+        TGridDataController& membros = *f.GridViewUsuarios()->DataController();
+        QStringList nomes;
+        for (int r = 0; r < membros.RecordCount(); ++r)
+            nomes << membros.DisplayText(r, coluna);
+        const QString diego = gaValor("SELECT nome FROM pessoa WHERE pessoa_id = '" + GaUsuarioDiego.toUtf8() + "'");
+        ASSERT_FALSE(diego.isEmpty());
+        EXPECT_TRUE(nomes.contains(diego)) << nomes.join(u", "_s).toStdString();
+
+        // Space on the current node toggles it as a click on its box does.
+        QTreeWidget& arvore = *f.TreeViewDireitos();
+        QTreeWidgetItem* baixar = arvore.findItems(u"Baixar"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(baixar, nullptr);
+        QTreeWidgetItem* modulo = baixar->parent();
+        ASSERT_FALSE(TArvoreDireitos::Marcado(*baixar));
+        ASSERT_FALSE(TArvoreDireitos::Marcado(*modulo));
+        arvore.setFocus();
+        arvore.setCurrentItem(baixar);
+        QTest::keyClick(&arvore, Qt::Key_Space);
+        EXPECT_TRUE(TArvoreDireitos::Marcado(*baixar));
+        EXPECT_TRUE(TArvoreDireitos::Marcado(*modulo)) << "the permission brings its module";
+        QTest::keyClick(&arvore, Qt::Key_Space);
+        EXPECT_FALSE(TArvoreDireitos::Marcado(*baixar));
+        EXPECT_TRUE(TArvoreDireitos::Marcado(*modulo));
+        // A category has no box: Space leaves it and its modules alone.
+        QTreeWidgetItem* categoria = modulo->parent();
+        const QStringList antes = marcados(f);
+        arvore.setCurrentItem(categoria);
+        QTest::keyClick(&arvore, Qt::Key_Space);
+        EXPECT_EQ(marcados(f), antes);
+        EXPECT_FALSE(categoria->data(0, Qt::CheckStateRole).isValid());
+        // Full access: the same warning as a click, and nothing changes.
+        f.CheckBoxAcessoTotal()->click();
+        arvore.setCurrentItem(baixar);
+        QTest::keyClick(&arvore, Qt::Key_Space);
+        EXPECT_TRUE(TArvoreDireitos::Marcado(*baixar));
+    });
+    EXPECT_EQ(alertas, QStringList{TFormGrupoUsuarioMan::MensagemAcessoTotalDireitos()});
 }
 
 TEST_F(GrupoUsuarioMan, SemDireitoNenhumNaoSalvaEOkCopiaCopiaOsDireitos)

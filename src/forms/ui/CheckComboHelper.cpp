@@ -18,20 +18,20 @@ void TCheckComboHelper::Inicializar()
     construirItens();
 }
 
-QString TCheckComboHelper::TextoTodas() const { return u"[ Todas ]"_s; }
+QString TCheckComboHelper::TextoItemTodos() const { return u"[ Todas ]"_s; }
 
-QString TCheckComboHelper::MensagemValidacao() const { return u"Selecione um item."_s; }
+QString TCheckComboHelper::TextoValidacao() const { return u"Selecione um item."_s; }
 
 void TCheckComboHelper::construirItens()
 {
     FAtualizando = true;
     FCombo->LimparItens();
-    FCombo->AdicionarItem(TextoTodas());
+    FCombo->AdicionarItem(TextoItemTodos());
     FCombo->setMarcado(0, true);
     FCodigos.clear();
     CarregarCodigos();
     for (const QString& codigo : std::as_const(FCodigos))
-        FCombo->AdicionarItem(Descricao(codigo));
+        FCombo->AdicionarItem(DescricaoCodigo(codigo));
     FAtualizando = false;
 }
 
@@ -116,5 +116,5 @@ void TCheckComboHelper::Validar() const
     for (int i = 0; i < FCombo->QuantidadeItens(); ++i)
         if (FCombo->Marcado(i))
             return;
-    throw EValidationError(MensagemValidacao(), FCombo);
+    throw EValidationError(TextoValidacao(), FCombo);
 }

@@ -38,10 +38,10 @@ public:
 
 protected:
     virtual void CarregarDados() {}
-    virtual QString TextoTodas() const;
+    virtual QString TextoItemTodos() const;
     virtual void CarregarCodigos() = 0;
-    virtual QString MensagemValidacao() const;
-    virtual QString Descricao(const QString& codigo) const = 0;
+    virtual QString TextoValidacao() const;
+    virtual QString DescricaoCodigo(const QString& codigo) const = 0;
 
     // Hooks the clicks, loads the data and builds the items.
     void Inicializar();

@@ -19,9 +19,9 @@ TComboEmpresaHelper* TComboEmpresaHelper::Criar(TCheckComboBox* combo, const QSt
 
 void TComboEmpresaHelper::CarregarCodigos() { FCodigos = TEmpresasDisponiveis::Lista(FPermissaoID); }
 
-QString TComboEmpresaHelper::Descricao(const QString& codigo) const { return TEmpresasDisponiveis::Nome(codigo); }
+QString TComboEmpresaHelper::DescricaoCodigo(const QString& codigo) const { return TEmpresasDisponiveis::Nome(codigo); }
 
-QString TComboEmpresaHelper::MensagemValidacao() const { return u"Selecione uma empresa."_s; }
+QString TComboEmpresaHelper::TextoValidacao() const { return u"Selecione uma empresa."_s; }
 
 void TComboEmpresaHelper::PreencherFiltroPadrao()
 {

@@ -22,8 +22,8 @@ public:
 
 protected:
     void CarregarCodigos() override;
-    QString MensagemValidacao() const override;
-    QString Descricao(const QString& codigo) const override;
+    QString TextoValidacao() const override;
+    QString DescricaoCodigo(const QString& codigo) const override;
 
 private:
     QString FPermissaoID;

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 void TConfiguradorCheckComboSituacaoTarefa::CarregarCodigos() { FCodigos = {u"N"_s, u"C"_s, u"E"_s}; }
 
-QString TConfiguradorCheckComboSituacaoTarefa::Descricao(const QString& codigo) const
+QString TConfiguradorCheckComboSituacaoTarefa::DescricaoCodigo(const QString& codigo) const
 {
     if (codigo == u"N"_s)
         return u"Não Concluída"_s;

@@ -20,5 +20,5 @@ public:
 
 protected:
     void CarregarCodigos() override;
-    QString Descricao(const QString& codigo) const override;
+    QString DescricaoCodigo(const QString& codigo) const override;
 };

@@ -22,7 +22,7 @@ void TConfiguradorComboMarcador::CarregarDados()
         FMarcador = GetLookup().Obter<TDmMarcador>();
 }
 
-QString TConfiguradorComboMarcador::TextoTodas() const { return u"[ Todos ]"_s; }
+QString TConfiguradorComboMarcador::TextoItemTodos() const { return u"[ Todos ]"_s; }
 
 void TConfiguradorComboMarcador::CarregarCodigos()
 {
@@ -31,7 +31,7 @@ void TConfiguradorComboMarcador::CarregarCodigos()
     FCodigos << FMarcador->IDsOrdenadoPorNome();
 }
 
-QString TConfiguradorComboMarcador::Descricao(const QString& codigo) const
+QString TConfiguradorComboMarcador::DescricaoCodigo(const QString& codigo) const
 {
     if (codigo == QLatin1String(TDmPessoaPorMarcador::CodigoSemMarcador))
         return TDmPessoaPorMarcador::TextoSemMarcador();

@@ -29,9 +29,9 @@ public:
 
 protected:
     void CarregarDados() override;
-    QString TextoTodas() const override;
+    QString TextoItemTodos() const override;
     void CarregarCodigos() override;
-    QString Descricao(const QString& codigo) const override;
+    QString DescricaoCodigo(const QString& codigo) const override;
 
 private:
     TDmMarcador* FMarcador = nullptr;

@@ -357,7 +357,8 @@ void TFrameAnexoS3::checarPermissao(const QString& PermissaoID)
         return;
     if (!FAnexos)
         throw EAssertionFailed(u"TFrameAnexoS3: Anexos não informado."_s);
-    FAnexos->Autorizacao()->CheckPermission(PermissaoID, QString());
+    // In the company the record holds now: a sale or entry moved to another company is judged there.
+    FAnexos->Autorizacao()->CheckPermission(PermissaoID, FAnexos->EmpresaDoRegistro());
 }
 
 // ---- the form's drop and paste ----------------------------------------------------------------------

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 void TConfiguradorCheckComboSituacaoVenda::CarregarCodigos() { FCodigos = {u"A"_s, u"F"_s, u"C"_s}; }
 
-QString TConfiguradorCheckComboSituacaoVenda::Descricao(const QString& codigo) const
+QString TConfiguradorCheckComboSituacaoVenda::DescricaoCodigo(const QString& codigo) const
 {
     if (codigo == u"A"_s)
         return u"Aberta"_s;
@@ -18,7 +18,7 @@ QString TConfiguradorCheckComboSituacaoVenda::Descricao(const QString& codigo) c
     return codigo;
 }
 
-QString TConfiguradorCheckComboSituacaoVenda::MensagemValidacao() const { return u"Selecione uma situação."_s; }
+QString TConfiguradorCheckComboSituacaoVenda::TextoValidacao() const { return u"Selecione uma situação."_s; }
 
 void TConfiguradorCheckComboSituacaoVenda::PreencherFiltroPadrao()
 {

@@ -20,7 +20,7 @@ public:
 
 protected:
     void CarregarCodigos() override;
-    QString Descricao(const QString& codigo) const override;
+    QString DescricaoCodigo(const QString& codigo) const override;
     // "Selecione uma situação.".
-    QString MensagemValidacao() const override;
+    QString TextoValidacao() const override;
 };

@@ -160,7 +160,7 @@ void TFormCancelarProduto::doShow()
     const QString documento = p.FieldByName(u"DOCUMENTO"_s).AsString().trimmed();
     setWindowTitle(u"Cancelamento: "_s + p.FieldByName(u"PRODUTO"_s).AsString() +
                    (documento.isEmpty() ? QString() : u" - "_s + documento));
-    configurarCancelamento();
+    ConfigurarCancelamento();
     atualizarSaldoFornecedor();
     FCheckBoxExcluirSaldoFornecedor->setText(FVenda.FaturaFornecedorAutomaticaHabilitada()
                                                  ? u"Excluir os itens da fatura fornecedor em aberto"_s
@@ -174,7 +174,7 @@ void TFormCancelarProduto::doShow()
     atualizarSaldoCliente();
 }
 
-void TFormCancelarProduto::configurarCancelamento()
+void TFormCancelarProduto::ConfigurarCancelamento()
 {
     FCancelamento = new TDmVendaCancelamento(this, FVenda);
     FCancelamento->Novo(FVenda.VP_VENDAS_PRODUTOS_ID->AsString());
@@ -256,10 +256,10 @@ void TFormCancelarProduto::carregar()
     FCheckBoxCalcularComissao->setChecked(p.FieldByName(u"CALCULAR_COMISSAO"_s).AsBoolean());
     FCheckBoxExcluirSaldoFornecedor->setChecked(p.FieldByName(u"EXCLUIR_SALDO_FORNECEDOR"_s).AsBoolean());
     FEditMultaFornecedor->setValue(p.FieldByName(u"MULTA_FORNECEDOR"_s).AsCurrency());
-    atualizarVisibilidadeItensCancelarProduto();
+    AtualizarVisibilidadeItensCancelarProduto();
 }
 
-void TFormCancelarProduto::atualizarVisibilidadeItensCancelarProduto()
+void TFormCancelarProduto::AtualizarVisibilidadeItensCancelarProduto()
 {
     const bool todos = FCheckBoxCancelarTodos->isChecked();
     LayoutDetalhes()->setRowVisible(FEditDataCancelamento, todos && !FVenda.ProdutoSemPassageiro());
@@ -317,7 +317,7 @@ void TFormCancelarProduto::cancelarTodosAlterado(bool Marcado)
         FCheckBoxCancelarTodos->setChecked(true);
         return;
     }
-    atualizarVisibilidadeItensCancelarProduto();
+    AtualizarVisibilidadeItensCancelarProduto();
     FCheckBoxCalcularComissao->setChecked(!Marcado);
     if (!Marcado)
         FCheckBoxExcluirSaldoFornecedor->setChecked(false);

@@ -58,10 +58,10 @@ protected:
 
 private:
     void doShow();
-    void configurarCancelamento();
+    void ConfigurarCancelamento();
     void configurarGrid();
     void carregar();
-    void atualizarVisibilidadeItensCancelarProduto();
+    void AtualizarVisibilidadeItensCancelarProduto();
     void atualizarSaldoFornecedor();
     void atualizarSaldoCliente();
     bool validarVendaAberta();

@@ -207,7 +207,7 @@ void TFormVendaMan::criarDetalhes()
     FFrameSolicitante = frame("FrameSolicitante");
     FFrameAprovador = frame("FrameAprovadorPromotor");
     FFrameSolicitante->SetTipoPessoa(tpFisica);
-    FFramePagante->OnPessoaIDChanged = [this] { executar([this] { validarPaganteSelecionado(); }); };
+    FFramePagante->OnPessoaIDChanged = [this] { executar([this] { ValidarPaganteSelecionado(); }); };
     FFrameIntermediario->OnPessoaIDChanged = [this] { executar([this] { AtualizarAcoesPagamento(); }); };
 
     FLayoutDados->addRow(u"Número:"_s, FLabelNumero);
@@ -1079,7 +1079,7 @@ void TFormVendaMan::paginaAlterada(int Indice)
     }
 }
 
-void TFormVendaMan::validarPaganteSelecionado()
+void TFormVendaMan::ValidarPaganteSelecionado()
 {
     if (!FVenda || FVenda->PAGANTE_ID->AsString().isEmpty())
         return;
@@ -1092,7 +1092,7 @@ void TFormVendaMan::validarPaganteSelecionado()
 void TFormVendaMan::ValidarEntradas()
 {
     TFormBaseEditDx::ValidarEntradas();
-    validarPaganteSelecionado();
+    ValidarPaganteSelecionado();
 }
 
 void TFormVendaMan::BeforePost()
@@ -1102,12 +1102,12 @@ void TFormVendaMan::BeforePost()
     produtos.CheckBrowseMode();
     if (produtos.IsEmpty())
         throw EValidationError(u"Adicione ao menos um produto."_s, FGridProdutos);
-    atualizarVendedorPagante();
+    AtualizarVendedorPagante();
 }
 
 // The payer's salesperson goes in the sale's own save, so a save that fails or is cancelled
 // leaves the person as it was.
-void TFormVendaMan::atualizarVendedorPagante()
+void TFormVendaMan::AtualizarVendedorPagante()
 {
     const QString pagante = FVenda->PAGANTE_ID->AsString();
     if (pagante.isEmpty())

@@ -199,8 +199,8 @@ private:
     void operacaoPropriaAlterada();
     void paginaAlterada(int Indice);
     void produtoEscolhido();
-    void validarPaganteSelecionado();
-    void atualizarVendedorPagante();
+    void ValidarPaganteSelecionado();
+    void AtualizarVendedorPagante();
     void salvarLayouts();
     void desligarEventos();
     void ligarVinculoZinvoAPI();

@@ -543,7 +543,7 @@ void TVendaManFinanceiro::NovoPagamento(TFormaPagamentoVenda Forma, const QStrin
 {
     TDmBaseVendaClient& v = *FForm.Venda();
     const auto s = servico();
-    FForm.validarPaganteSelecionado();
+    FForm.ValidarPaganteSelecionado();
     FForm.ValidarCamposObrigatorios(&FForm);
     const auto ajustar = qScopeGuard([this] { ajustarGrade(FGridCliente); });
     const TPagamentoAdicionado r = s->NovoPagamento(v, Forma, ProdutoID);
@@ -561,7 +561,7 @@ void TVendaManFinanceiro::EditarPagamento()
         return;
     const auto s = servico();
     FForm.ValidarCamposObrigatorios(&FForm);
-    FForm.validarPaganteSelecionado();
+    FForm.ValidarPaganteSelecionado();
     const QString financeiro = p.financeiro_id->AsString();
     if (financeiro.isEmpty()) {
         if (s->EditarPagamento(v))

@@ -12,7 +12,7 @@ TConfiguradorCheckComboBoxEmpresa::TConfiguradorCheckComboBoxEmpresa(TCheckCombo
 
 void TConfiguradorCheckComboBoxEmpresa::CarregarCodigos() { FCodigos = TServicosCadastro::EmpresasComPermissao(FPermissaoID); }
 
-QString TConfiguradorCheckComboBoxEmpresa::Descricao(const QString& codigo) const
+QString TConfiguradorCheckComboBoxEmpresa::DescricaoCodigo(const QString& codigo) const
 {
     const QString nome = TServicosCadastro::NomeEmpresa(codigo);
     return nome.isEmpty() ? codigo : nome;

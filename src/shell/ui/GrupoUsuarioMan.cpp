@@ -4,6 +4,7 @@
 #include "forms/BaseEditViewModel.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "forms/EditItem.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridLevel.h"
@@ -143,6 +144,7 @@ void TFormGrupoUsuarioMan::criarControles()
     FTreeViewDireitos->setRootIsDecorated(true);
     FTreeViewDireitos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTreeViewDireitos->viewport()->installEventFilter(this);
+    FTreeViewDireitos->installEventFilter(this);
     gerais->addWidget(FTreeViewDireitos);
     FPageDireitos->addTab(FTabGerais, u"Gerais"_s);
 
@@ -265,6 +267,7 @@ void TFormGrupoUsuarioMan::prepararTela()
     FGridViewContas->DataController()->SetDataSet(grupo->Contas()->cds);
     FGridViewContas->DataController()->SetKeyFieldNames(u"CONTA_ID"_s);
     CriarColunas(FGridViewContas);
+    usarItemUsuarioDoRepositorio();
     TArvoreDireitos::MontarArvoreDireitos(*FTreeViewDireitos, FModulos ? *FModulos : ModuleManager());
     TArvoreDireitos::MarcarDireitos(*FTreeViewDireitos, acessoTotalMarcado(),
                                     [grupo](const QString& id) { return grupo->Direitos()->Localizar(id); });
@@ -275,6 +278,18 @@ void TFormGrupoUsuarioMan::prepararTela()
     FTabContas->setVisible(true);
     FPageDireitos->setCurrentWidget(FTabGerais);
     AtualizarAcoes();
+}
+
+void TFormGrupoUsuarioMan::usarItemUsuarioDoRepositorio()
+{
+    // The persons' shared editor kinds live above the shell; without them the column keeps
+    // reading the name from the users lookup.
+    TCustomDM* repositorio = TLookupPorNome::Compartilhado(NomeClasseRepositorioPessoa());
+    auto* item = repositorio ? repositorio->findChild<TEditItem*>(NomeItemUsuario()) : nullptr;
+    if (!item)
+        return;
+    FColumnUsuario->SetProperties(item);
+    FColumnUsuario->OnGetDisplayText = nullptr;
 }
 
 void TFormGrupoUsuarioMan::expandirUsuarios()
@@ -302,6 +317,16 @@ bool TFormGrupoUsuarioMan::eventFilter(QObject* watched, QEvent* event)
         auto* tecla = static_cast<QKeyEvent*>(event);
         if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
             ExecutarTratandoExcecao(FGridContas, [this] { RemoverContaFocada(); });
+            return true;
+        }
+    }
+    // Space toggles the current node as a click on its box does, so the tree works without a mouse.
+    if (watched == FTreeViewDireitos && event->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(event);
+        QTreeWidgetItem* no = FTreeViewDireitos->currentItem();
+        if ((tecla->key() == Qt::Key_Space || tecla->key() == Qt::Key_Select) && tecla->modifiers() == Qt::NoModifier &&
+            no && no->data(0, Qt::CheckStateRole).isValid()) {
+            ExecutarTratandoExcecao(FTreeViewDireitos, [this, no] { TreeViewDireitosAlternar(no); });
             return true;
         }
     }

@@ -53,6 +53,10 @@ public:
     // The accounts grid's Delete: the focused account leaves the list.
     void RemoverContaFocada();
     void AtualizarAcoes();
+    // The persons' repository of editor kinds and its item that shows a user id as the user's name.
+    static QString NomeClasseRepositorioPessoa() { return QStringLiteral("TDmPessoaRepositorio"); }
+    static QString NomeItemUsuario() { return QStringLiteral("cxEditRepositoryPessoaLookupComboBoxItemUsuario"); }
+    TGridColumn* ColumnUsuario() const { return FColumnUsuario; }
     // The modules whose rights the tree lists (the program's registry unless set).
     void SetModulos(TModuleManager& Modulos) { FModulos = &Modulos; }
 
@@ -85,6 +89,7 @@ private:
     void criarControles();
     void prepararTela();
     void expandirUsuarios();
+    void usarItemUsuarioDoRepositorio();
     bool acessoTotalMarcado() const;
 
     QLineEdit* FEditNome = nullptr;

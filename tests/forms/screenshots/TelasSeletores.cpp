@@ -27,7 +27,7 @@ public:
 
 protected:
     void CarregarCodigos() override { FCodigos = {u"A"_s, u"H"_s, u"P"_s, u"C"_s}; }
-    QString Descricao(const QString& codigo) const override
+    QString DescricaoCodigo(const QString& codigo) const override
     {
         if (codigo == u"A")
             return u"Aéreo"_s;
