@@ -272,6 +272,9 @@ bool TDmExtratoConta::ExcluirFinanceiro()
         lancamentos.Close();
         lancamentos.ClearConditions();
         lancamentos.GetRecordByPK(FINANCEIRO_ID->AsString());
+        // Deleted meanwhile, or another user's entry read without the right to other users' entries.
+        if (lancamentos.IsEmpty())
+            throw EValidationError(u"Registro não encontrado."_s);
         lancamentos.FetchDetails(detalhes);
         excluido = TFinanceiroLiquidado::ExcluirRegistro(f, true);
     } catch (...) {
