@@ -432,8 +432,9 @@ TEST(DireitosServidor, OtherSellersSalesStayOutOfEveryProviderAndSubquery)
     for (const QByteArray& token : {u.sem, u.uma}) {
         EXPECT_EQ(u.ler(token, "dspVendas").pacote.rows.size(), 0u);
         EXPECT_EQ(u.ler(token, "dspFaturaDetalhes").pacote.rows.size(), 0u);
+        // A seller limited to his own sales reads the table through no condition at all.
         const Resposta oraculo = u.ler(token, "dspConsultaCliente", u"EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s);
-        EXPECT_TRUE(oraculo.erro.empty()) << oraculo.mensagem.toStdString();
+        EXPECT_TRUE(oraculo.mensagem.contains(u"permissão"_s)) << oraculo.mensagem.toStdString();
         EXPECT_EQ(oraculo.pacote.rows.size(), 0u);
     }
     const QString numero = QString::fromLatin1(scalar("SELECT min(numero) FROM demo.vendas"));
@@ -722,6 +723,14 @@ TEST(DireitosServidor, EntriesEnteredByHandAreTheirRegistrarsWithoutTheOtherUser
     };
     EXPECT_EQ(umRegistro(u.uma, alheio).pacote.rows.size(), 0u);
     EXPECT_EQ(umRegistro(u.uma, proprio).pacote.rows.size(), 1u);
+    // Nor does a condition's subquery tell anything of the others' entries.
+    const QString oraculo = u"EXISTS (SELECT 1 FROM financeiro x WHERE x.financeiro_id = '%1')"_s.arg(alheio);
+    for (const char* provider : {"dspFinanceiro", "dspConsultaCliente"}) {
+        const Resposta r = u.ler(u.uma, provider, oraculo);
+        EXPECT_TRUE(r.mensagem.contains(u"permissão"_s)) << provider << " " << r.mensagem.toStdString();
+        EXPECT_EQ(r.pacote.rows.size(), 0u) << provider;
+    }
+    EXPECT_GT(u.ler(u.total, "dspConsultaCliente", oraculo).pacote.rows.size(), 0u);
 
     // Changing or deleting another user's entry is refused and leaves it as it was.
     const TDataPacket lido = u.ler(u.total, "dspFinanceiro", u"#FINANCEIRO_ID# = '%1'"_s.arg(alheio)).pacote;
