@@ -37,9 +37,10 @@ DO $$ BEGIN
   END IF;
 END $$;
 
--- Card numbers and security codes are kept encrypted (pgcrypto, ASCII-armoured) under the
--- server's card key, which each request sets as zinvo.chave_cartao; the provider reads them
--- back in the clear for the client only. Values stored before the encryption read as they are.
+-- Card numbers are kept encrypted (pgcrypto, ASCII-armoured) under the server's card key, which
+-- each request sets as zinvo.chave_cartao; the provider reads them back in the clear for the
+-- client only. Values stored before the encryption read as they are. A security code is never
+-- kept (card-industry rule): it is typed for the print that needs it.
 CREATE TABLE IF NOT EXISTS cartao_credito (
   id char(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   nome varchar(30) NOT NULL,
@@ -47,7 +48,6 @@ CREATE TABLE IF NOT EXISTS cartao_credito (
   validade date NOT NULL,
   operadora varchar(20) NOT NULL,
   pessoa_id char(36) NOT NULL REFERENCES pessoa (pessoa_id) ON UPDATE CASCADE ON DELETE CASCADE,
-  cvv text,
   cartao_passagem varchar(10)
 );
 CREATE INDEX IF NOT EXISTS cartao_credito_pessoa ON cartao_credito (pessoa_id);
@@ -71,9 +71,6 @@ CREATE OR REPLACE FUNCTION cartao_credito_cifrar() RETURNS trigger LANGUAGE plpg
 BEGIN
   IF TG_OP = 'INSERT' OR NEW.numero IS DISTINCT FROM OLD.numero THEN
     NEW.numero := armor(pgp_sym_encrypt(NEW.numero, cartao_chave(), 'cipher-algo=aes256'));
-  END IF;
-  IF NEW.cvv IS NOT NULL AND NEW.cvv <> '' AND (TG_OP = 'INSERT' OR NEW.cvv IS DISTINCT FROM OLD.cvv) THEN
-    NEW.cvv := armor(pgp_sym_encrypt(NEW.cvv, cartao_chave(), 'cipher-algo=aes256'));
   END IF;
   RETURN NEW;
 END $$;

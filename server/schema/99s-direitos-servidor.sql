@@ -189,3 +189,21 @@ END $$;
 CREATE OR REPLACE TRIGGER conta_movimento_transferencia_exigir_direitos AFTER INSERT OR UPDATE OR DELETE
   ON conta_movimento FOR EACH ROW WHEN (pg_trigger_depth() = 0)
   EXECUTE FUNCTION conta_movimento_transferencia_exigir_direitos();
+
+-- Payables and receivables entered by hand are their registrar's: another user's are changed or
+-- deleted only with "Acessar lançamentos de outros usuários" (the provider hides them from his
+-- reading as well). Entries of sales, invoices, card invoices and commissions are reached through
+-- their own screens whoever registered them.
+CREATE OR REPLACE FUNCTION financeiro_exigir_proprio() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF OLD.tipo = 'normal' AND OLD.venda_id IS NULL
+     AND OLD.cadastrado_por IS DISTINCT FROM nullif(current_setting('zinvo.usuario_id', true), '')
+     AND NOT direito_sessao('cbb500d5-d166-4bd4-854e-ef71fe876069') THEN
+    RAISE EXCEPTION 'ValidationError: %', 'Você não tem permissão para alterar lançamentos de outros usuários.'
+      USING ERRCODE = 'P0001';
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER financeiro_exigir_proprio AFTER UPDATE OR DELETE ON financeiro
+  FOR EACH ROW WHEN (pg_trigger_depth() = 0) EXECUTE FUNCTION financeiro_exigir_proprio();

@@ -11,6 +11,7 @@
 #include "HttpServer.h"
 #include "Jwt.h"
 #include "PasswordHash.h"
+#include "ProviderRights.h"
 #include "ServerDatabase.h"
 #include "ServiceError.h"
 
@@ -125,6 +126,26 @@ TLocalServer::TLocalServer(TServerSettings settings)
     m_catalogue.loadFolder(QDir(m_settings.shareDir).filePath(QStringLiteral("providers")));
     m_webApi.setCustomFieldsSource([this](const QString& schema, const QString& moduleId) {
         return TCustomFieldDefinitions::list(m_pool, schema, moduleId);
+    });
+    m_webApi.setRightCheck([this](const TWebUser& user, const QString& right) {
+        return TProviderRights::holds(m_pool, TSession{user.userId, user.schema, user.fullAccess}, right);
+    });
+    m_webApi.setAttachmentCheck([this](const QString& schema, const QString& name) {
+        if (!TServerDatabase::validSchemaName(schema))
+            return false;
+        auto conn = m_pool.acquire();
+        TServerDatabase::begin(*conn, schema, TServerDatabase::TAccess::Read, 30000);
+        try {
+            const bool found = conn->scalar("SELECT 1 FROM " + conn->quoteIdent(schema.toUtf8()) +
+                                                ".anexo WHERE objeto_id = $1 LIMIT 1",
+                                            {pgText(name.toUtf8())})
+                                   .has_value();
+            conn->exec("COMMIT");
+            return found;
+        } catch (...) {
+            TServerDatabase::rollback(*conn);
+            throw;
+        }
     });
     m_webApi.setInvoiceWriter([this](const TWebUser& user, const nlohmann::ordered_json& body) {
         return TInvoiceProcess::write(m_pool, user.schema, user.userId, user.fullAccess, body);

@@ -99,6 +99,15 @@ void TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogu
         }
         if (!readable)
             semPermissao();
+        // A table whose provider limits this caller to some of its rows (his own entries, his own
+        // sales) is not read by a subquery of a condition at all: the subquery would see the rest.
+        for (auto it = catalogue.providers().cbegin(); it != catalogue.providers().cend(); ++it) {
+            if (it->restrictWhere.isEmpty() || it->table.toLower() != minuscula)
+                continue;
+            auto known = decided.constFind(it->restrictUnless);
+            if (!(known != decided.constEnd() ? *known : *decided.insert(it->restrictUnless, holds(conn, s, it->restrictUnless))))
+                semPermissao();
+        }
     }
 }
 

@@ -42,6 +42,7 @@ public:
     static bool holds(TPgConnection& conn, const TSession& s, const QString& permission);
     // A condition's subqueries read only tables that some provider the caller may read reads
     // too: a guarded provider's tables stay out of reach through another provider's condition.
+    // Nor a table whose provider restricts this caller's rows ("restrictRows").
     static void requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue, const TSession& s,
                               const QSet<QString>& tables);
 

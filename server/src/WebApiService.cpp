@@ -5,7 +5,10 @@
 #include "platform/Exception.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
 #include <set>
+#include <string_view>
 #include <httplib.h>
 #include <openssl/rand.h>
 
@@ -51,6 +54,38 @@ QString randomCode()
     if (RAND_bytes(raw, sizeof raw) != 1)
         throw Exception(QStringLiteral("Não foi possível gerar o código do link."));
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toHex());
+}
+
+// "Contas a Pagar/Receber: edit", which the supplier-invoice conference asks.
+const QString EditarLancamentoDireito = QStringLiteral("7de26e38-e704-4c8a-aff2-da475bcce086");
+
+// Why an e-mail is refused; empty when it is taken. Header fields carry no line break or control
+// character (nothing can add a header) and the addresses are plain addresses.
+QString emailRefused(const json& body)
+{
+    const auto mail = body.find("mail");
+    if (mail == body.end() || !mail->is_object())
+        return QStringLiteral("O e-mail deve vir no membro \"mail\".");
+    static const QRegularExpression endereco(QStringLiteral(R"(\A[^\s@<>,;"]+@[^\s@<>,;"]+\.[^\s@<>,;"]+\z)"));
+    for (const char* campo : {"reply_to_name", "reply_to_email", "to_name", "to_email", "subject"}) {
+        const auto it = mail->find(campo);
+        if (it == mail->end() || it->is_null())
+            continue;
+        if (!it->is_string())
+            return QStringLiteral("Campo %1 do e-mail inválido.").arg(QLatin1String(campo));
+        const QString v = QString::fromStdString(it->get<std::string>());
+        if (std::any_of(v.cbegin(), v.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return QStringLiteral("Campo %1 do e-mail inválido.").arg(QLatin1String(campo));
+        // The recipients may be several, joined by ";" as the client joins them.
+        const std::string_view nome(campo);
+        const QStringList enderecos = nome == "to_email" ? v.split(u';') : nome == "reply_to_email" ? QStringList{v} : QStringList();
+        for (const QString& e : enderecos)
+            if (!v.isEmpty() && !endereco.match(e.trimmed()).hasMatch())
+                return QStringLiteral("Endereço de e-mail inválido: %1").arg(e.trimmed());
+    }
+    if (textMember(*mail, "to_email").isEmpty())
+        return QStringLiteral("Informe o destinatário do e-mail.");
+    return {};
 }
 
 QString webIssuer(const TServerSettings& s) { return s.issuer + QStringLiteral("/web"); }
@@ -196,6 +231,13 @@ void TWebApiService::startProcess(const httplib::Request& req, const TWebUser& u
                                    .arg(QString::fromStdString(req.get_header_value("Host")), id)
                                    .toStdString());
     sendJson(res, 202, start);
+}
+
+bool TWebApiService::storedCollection(const QString& name)
+{
+    static const std::set<QString> names = {QStringLiteral("bills"), QStringLiteral("sales"), QStringLiteral("products"),
+                                            QStringLiteral("vendor_items")};
+    return names.count(name) > 0;
 }
 
 void TWebApiService::invoiceItems(const std::string& method, const QStringList& segments, const httplib::Request& req,
@@ -378,6 +420,8 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
     if (segments.size() == 1 && segments[0] == u"send_email") {
         if (method != "POST" || !body.is_object())
             return sendApiError(res, 400, "invalid", QStringLiteral("Envie o e-mail como um objeto JSON."));
+        if (const QString motivo = emailRefused(body); !motivo.isEmpty())
+            return sendApiError(res, 422, "invalid", motivo);
         // Kept, never sent: the latest ones, within the schema's share of the store.
         auto& emails = m_emails[user.schema];
         const qint64 tamanho = qint64(body.dump().size());
@@ -429,6 +473,9 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
             apagar(it);
         return sendJson(res, 200, json::object());
     }
+
+    if (!storedCollection(segments[0]))
+        return sendApiError(res, 404, "not_found", QStringLiteral("Recurso desconhecido: %1").arg(segments[0]));
 
     if (segments.size() % 2 == 1) { // a collection
         if (method == "GET") {
@@ -579,17 +626,39 @@ void TWebApiService::file(const std::string& method, const httplib::Request& req
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // The storage is reached at the address the client used for the API.
     const QString web = QStringLiteral("http://%1/web/").arg(QString::fromStdString(req.get_header_value("Host")));
+    const auto recusar = [&] {
+        sendApiError(res, 403, "forbidden", QStringLiteral("Você não tem permissão para executar esta tarefa."));
+    };
     if (method == "POST") {
-        const auto name = m_storage.newName(textMember(body, "category"), textMember(body, "extension"));
+        const QString category = textMember(body, "category");
+        const auto name = m_storage.newName(category, textMember(body, "extension"));
         if (!name)
             return sendApiError(res, 422, "invalid", QStringLiteral("Categoria ou extensão de arquivo inválida."));
+        // Integration files feed the supplier-invoice conference, which edits the entries' items.
+        if (category == u"integration" && !(user.fullAccess || (m_holds && m_holds(user, EditarLancamentoDireito))))
+            return recusar();
+        {
+            std::lock_guard lock(m_mutex);
+            auto& meus = m_uploads[user.schema + u'/' + user.userId];
+            meus.push_back(*name);
+            while (meus.size() > UploadsKeptPerUser)
+                meus.pop_front();
+        }
         return sendJson(res, 200, {{"file", name->toStdString()},
                                    {"url", QString(web + m_storage.signedPath("PUT", user.schema, *name, now)).toStdString()}});
     }
     if (method == "GET") {
         const QString category = QString::fromStdString(req.get_param_value("category"));
         const QString name = QString::fromStdString(req.get_param_value("file"));
-        if (!TFileStorage::validName(name, category))
+        // Only attachments are read back: the schema's, or one the caller uploaded and has not
+        // saved yet. A file of another kind, or a name no attachment holds, is not handed out.
+        const auto meu = [&] {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_uploads.find(user.schema + u'/' + user.userId);
+            return it != m_uploads.end() && std::find(it->second.begin(), it->second.end(), name) != it->second.end();
+        };
+        if (category != u"attachment" || !TFileStorage::validName(name, category) ||
+            !(meu() || (m_isAttachment && m_isAttachment(user.schema, name))))
             return sendApiError(res, 404, "not_found", QStringLiteral("Arquivo não encontrado."));
         return sendJson(res, 200, {{"url", QString(web + m_storage.signedPath("GET", user.schema, name, now)).toStdString()}});
     }

@@ -36,6 +36,7 @@ public:
     static constexpr qint64 StoreMaxBytes = 64ll << 20;
     static constexpr size_t ProcessesKept = 1000;
     static constexpr size_t EmailsKept = 1000;
+    static constexpr size_t UploadsKeptPerUser = 1000;
     using TCheckUser =
         std::function<std::optional<TWebUser>(const QString& login, const QByteArray& password, const QString& address)>;
     // The custom-field definitions of a schema ("custom_fields"), of one module or (empty) all.
@@ -47,6 +48,15 @@ public:
     void handle(const std::string& method, const std::string& path, const httplib::Request& req, httplib::Response& res);
 
     void setCustomFieldsSource(TCustomFieldsSource source) { m_customFields = std::move(source); }
+    // Whether the user holds the right (a permission id), judged in the user's schema.
+    using TRightCheck = std::function<bool(const TWebUser& user, const QString& right)>;
+    void setRightCheck(TRightCheck check) { m_holds = std::move(check); }
+    // Whether a stored file (its name in the storage) is one of the schema's attachments.
+    using TAttachmentCheck = std::function<bool(const QString& schema, const QString& name)>;
+    void setAttachmentCheck(TAttachmentCheck check) { m_isAttachment = std::move(check); }
+    // The collections of the generic store: the client's mirrors of entries, sales, sale lines and
+    // supplier items. Any other name is unknown.
+    static bool storedCollection(const QString& name);
     // Writes the one-off invoice of "POST api/v1/invoices" and answers its key; throws
     // TInvoiceProcess::TFailure when the process is to end with "error".
     using TInvoiceWriter = std::function<QString(const TWebUser& user, const nlohmann::ordered_json& body)>;
@@ -122,6 +132,8 @@ private:
     TCheckUser m_checkUser;
     TFileStorage m_storage;
     TCustomFieldsSource m_customFields;
+    TRightCheck m_holds;
+    TAttachmentCheck m_isAttachment;
     TInvoiceWriter m_invoiceWriter;
     TInvoiceItemsHandler m_invoiceItems;
     mutable std::mutex m_mutex;
@@ -138,6 +150,9 @@ private:
     std::map<QString, qint64> m_emailBytes; // beside m_emails
     std::map<QString, qint64> m_emailCount; // e-mails ever stored per schema: their ids
     std::map<QString, TLink> m_links;
+    // schema + "/" + user id → the latest names of the upload slots handed to that user, so that
+    // he reads back an attachment he has not saved yet.
+    std::map<QString, std::deque<QString>> m_uploads;
     // schema + "/" + user id → generation of the user's web tokens; "sessions/<id>" raises it, so
     // every token issued before no longer passes.
     std::map<QString, qint64> m_sessionGenerations;

@@ -271,7 +271,9 @@ bool TDmExtratoConta::ExcluirFinanceiro()
     try {
         lancamentos.Close();
         lancamentos.ClearConditions();
-        lancamentos.GetRecordByPK(FINANCEIRO_ID->AsString());
+        // Deleted meanwhile, or another user's entry read without the right to other users' entries.
+        if (!lancamentos.TryGetRecordByPK(FINANCEIRO_ID->AsString()))
+            throw EValidationError(u"Registro não encontrado."_s);
         lancamentos.FetchDetails(detalhes);
         excluido = TFinanceiroLiquidado::ExcluirRegistro(f, true);
     } catch (...) {

@@ -45,9 +45,10 @@ TDmCartaoCredito::TDmCartaoCredito(QObject* owner) : TCustomDM(owner)
     for (TField* f : {ID, PESSOA_ID, CVV})
         f->setVisible(false);
     ID->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
-    // Stored encrypted: the server can compare neither with an old value.
+    // Stored encrypted: the server cannot compare it with an old value.
     NUMERO->setProviderFlags(pfInUpdate);
-    CVV->setProviderFlags(pfInUpdate);
+    // A security code is never stored: it lives in memory for the print that asks it.
+    CVV->setProviderFlags(0);
     NUMERO->setTag(25);
     CVV->setTag(25);
     CARTAO_PASSAGEM->setDisplayWidth(15);
@@ -101,23 +102,6 @@ void TDmCartaoCredito::AbrirCartoesAtivosPessoa(const QString& PessoaID)
     // A card stays valid until the end of its expiry month, whatever day is stored.
     cdsCartaoCredito->AddCondition(VALIDADE, qcMajorOrEqual, QDate(d.year(), d.month(), 1));
     cdsCartaoCredito->Open();
-}
-
-QString TDmCartaoCredito::CVVPorNumeroDeCartao(const QString& PessoaID, const QString& Numero)
-{
-    if (PessoaID.isEmpty() || Numero.isEmpty())
-        return {};
-    QString cvv;
-    try {
-        AbrirTodosCartoesPessoa(PessoaID);
-        if (cdsCartaoCredito->Locate(u"NUMERO"_s, Numero))
-            cvv = CVV->AsString();
-    } catch (...) {
-        cdsCartaoCredito->Close();
-        throw;
-    }
-    cdsCartaoCredito->Close();
-    return cvv;
 }
 
 bool TDmCartaoCredito::NumeroCompleto(const QString& Numero)

@@ -20,8 +20,9 @@ struct TCartao
 
 // A person's stored payment cards (provider "dspCartaoCredito"). Creating, viewing, editing and
 // removing a card each need their permission (the server refuses the saves as well); a new card
-// must not be expired. Card numbers and security codes are held only in the dataset and the
-// records handed out: never logged, shown whole or written to a local file.
+// must not be expired. Card numbers are held only in the dataset and the records handed out:
+// never logged, shown whole or written to a local file. A security code (CVV) is never sent to
+// the server: only the debit-authorisation print fills it, in memory, for that print.
 class TDmCartaoCredito : public TCustomDM
 {
     Q_OBJECT
@@ -32,9 +33,6 @@ public:
     void AbrirTodosCartoesPessoa(const QString& PessoaID);
     // The person's cards whose expiry month has not passed.
     void AbrirCartoesAtivosPessoa(const QString& PessoaID);
-    // The stored code of that person's card with exactly that number; empty when none. Leaves
-    // the dataset closed.
-    QString CVVPorNumeroDeCartao(const QString& PessoaID, const QString& Numero);
     // The open card of that whole number, else the first (in order) ending in the same four
     // characters; empty when none. The current row stays where it was.
     QString CartaoIDPorNumeroCartao(const QString& Numero);

@@ -225,22 +225,20 @@ TEST_F(CartaoCreditoServidor, GuardadoCifradoELidoInteiroPorOutroCliente)
     EXPECT_EQ(dm->PESSOA_ID->AsString(), pessoa);
     ASSERT_EQ(dm->cdsCartaoCredito->ApplyUpdates(0), 0);
 
-    const auto guardado = linhasDemo("SELECT numero, cvv FROM cartao_credito WHERE id = '" + id.toUtf8() + "'");
+    const auto guardado = linhasDemo("SELECT numero FROM cartao_credito WHERE id = '" + id.toUtf8() + "'");
     ASSERT_EQ(guardado.size(), 1);
-    for (const QString& v : guardado[0]) {
-        EXPECT_TRUE(v.startsWith(u"-----BEGIN PGP MESSAGE-----"_s)) << v.toStdString();
-        EXPECT_FALSE(v.contains(u"4111111111111111"_s));
-        EXPECT_FALSE(v.contains(u"737"_s));
-    }
+    EXPECT_TRUE(guardado[0][0].startsWith(u"-----BEGIN PGP MESSAGE-----"_s)) << guardado[0][0].toStdString();
+    EXPECT_FALSE(guardado[0][0].contains(u"4111111111111111"_s));
+    // The security code typed with the card is not kept anywhere on the server.
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                        "AND table_name = 'cartao_credito' AND column_name = 'cvv'"),
+              u"0"_s);
 
     auto outro = cartoesDe(conexaoCartoes());
     outro->AbrirTodosCartoesPessoa(pessoa);
     ASSERT_EQ(outro->cdsCartaoCredito->RecordCount(), 1);
     EXPECT_EQ(outro->NUMERO->AsString(), u"4111111111111111"_s);
-    EXPECT_EQ(outro->CVV->AsString(), u"737"_s);
-    EXPECT_EQ(outro->CVVPorNumeroDeCartao(pessoa, u"4111111111111111"_s), u"737"_s);
-    EXPECT_FALSE(outro->cdsCartaoCredito->Active()) << "closed after the search";
-    EXPECT_TRUE(outro->CVVPorNumeroDeCartao(pessoa, u"4111 1111 1111 1111"_s).isEmpty());
+    EXPECT_TRUE(outro->CVV->AsString().isEmpty());
 
     // A change of the holder's name keeps the number; a new number is encrypted again.
     outro->AbrirTodosCartoesPessoa(pessoa);

@@ -7,6 +7,8 @@
 #include "ProviderCatalogue.h"
 #include "platform/DataPacket.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUuid>
 #include <limits>
 
@@ -267,6 +269,26 @@ TEST(DireitosServidor, StoredFileNamesAreAnchoredAtTheWholeText)
         EXPECT_FALSE(storage.newName(u"attachment"_s, ext).has_value()) << ext.toStdString();
 }
 
+TEST(DireitosServidor, TheSchemaUpgradeErasesStoredSecurityCodes)
+{
+    Usuarios::instance();
+    // A customer schema of before: the codes stored, encrypted, beside the cards.
+    auto& pg = PgTestCluster::instance();
+    pg.execute("DROP SCHEMA IF EXISTS codigos_antigos CASCADE; CREATE SCHEMA codigos_antigos; "
+               "CREATE TABLE codigos_antigos.cartao_credito (id char(36) PRIMARY KEY, numero text NOT NULL, cvv text); "
+               "INSERT INTO codigos_antigos.cartao_credito VALUES ('c1', 'x', '-----BEGIN PGP MESSAGE-----737'), "
+               "('c2', 'y', NULL)");
+    QFile arquivo(QDir(TServerSettings::defaultShareDir()).filePath(u"schema/99t-codigos-seguranca.sql"_s));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray upgrade = arquivo.readAll();
+    for (int vez = 0; vez < 2; ++vez) // every start runs the schema files again
+        pg.execute("BEGIN; SET LOCAL search_path TO codigos_antigos, public; " + upgrade + "; COMMIT");
+    EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'codigos_antigos' "
+                     "AND table_name = 'cartao_credito' AND column_name = 'cvv'"), "0");
+    EXPECT_EQ(scalar("SELECT string_agg(id || numero, ',' ORDER BY id) FROM codigos_antigos.cartao_credito"), "c1x,c2y");
+    pg.execute("DROP SCHEMA codigos_antigos CASCADE");
+}
+
 namespace direitos {
 
 struct TWeb
@@ -410,8 +432,9 @@ TEST(DireitosServidor, OtherSellersSalesStayOutOfEveryProviderAndSubquery)
     for (const QByteArray& token : {u.sem, u.uma}) {
         EXPECT_EQ(u.ler(token, "dspVendas").pacote.rows.size(), 0u);
         EXPECT_EQ(u.ler(token, "dspFaturaDetalhes").pacote.rows.size(), 0u);
+        // A seller limited to his own sales reads the table through no condition at all.
         const Resposta oraculo = u.ler(token, "dspConsultaCliente", u"EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s);
-        EXPECT_TRUE(oraculo.erro.empty()) << oraculo.mensagem.toStdString();
+        EXPECT_TRUE(oraculo.mensagem.contains(u"permissão"_s)) << oraculo.mensagem.toStdString();
         EXPECT_EQ(oraculo.pacote.rows.size(), 0u);
     }
     const QString numero = QString::fromLatin1(scalar("SELECT min(numero) FROM demo.vendas"));
@@ -440,7 +463,9 @@ TEST(DireitosServidor, CardNumbersReachOnlyHoldersOfTheCardsOrSalesRight)
     EXPECT_EQ(valor(u.total, "dspCartaoCredito", "NUMERO", doCartao), u"4111111111111111"_s);
     EXPECT_EQ(valor(u.uma, "dspCartaoCredito", "NUMERO", doCartao), u"4111111111111111"_s);
     EXPECT_EQ(valor(u.sem, "dspCartaoCredito", "NUMERO", doCartao), u"************1111"_s);
-    EXPECT_EQ(valor(u.sem, "dspCartaoCredito", "CVV", doCartao), u"***"_s);
+    // The security code sent with the card was dropped, for every reader.
+    for (const QByteArray& t : {u.total, u.uma, u.sem})
+        EXPECT_TRUE(valor(t, "dspCartaoCredito", "CVV", doCartao).isEmpty());
     EXPECT_EQ(valor(u.total, "dspFinanceiroItemPagamento", "NUMERO", doPagamento), u"5555555555554444"_s);
     // The payments themselves are out of his sight (row policy).
     EXPECT_EQ(valor(u.sem, "dspFinanceiroItemPagamento", "NUMERO", doPagamento), u"(nada)"_s);
@@ -449,6 +474,8 @@ TEST(DireitosServidor, CardNumbersReachOnlyHoldersOfTheCardsOrSalesRight)
     EXPECT_EQ(u.ler(u.total, "dspCartaoCredito", doCartao + u" AND #NUMERO# LIKE '4111%'"_s).pacote.rows.size(), 1u);
     // Stored encrypted all the same.
     EXPECT_TRUE(scalar("SELECT numero FROM demo.cartao_credito WHERE id = '" + cartao.toUtf8() + "'").startsWith("-----BEGIN PGP"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'demo' "
+                     "AND table_name = 'cartao_credito' AND column_name = 'cvv'"), "0");
     PgTestCluster::instance().execute("DELETE FROM demo.cartao_credito WHERE id = '" + cartao.toUtf8() +
                                       "'; DELETE FROM demo.financeiro_item_pagamento WHERE financeiro_item_pagamento_id = '" +
                                       pagamento.toUtf8() + "'");
@@ -592,21 +619,21 @@ TEST(DireitosServidor, TheWebApiKeepsTheSchemasDefaultsForManagersAndBoundsWhatI
 
     // Two objects of 40 MiB are more than the schema's share; deleting the first makes room again.
     const json grande = {{"dados", std::string(40u << 20, 'x')}};
-    const TWeb primeiro = web("POST", "/web/api/v1/direitos_grandes", sem, grande);
+    const TWeb primeiro = web("POST", "/web/api/v1/products", sem, grande);
     ASSERT_EQ(primeiro.status, 200);
-    EXPECT_EQ(web("POST", "/web/api/v1/direitos_grandes", sem, grande).status, 413);
-    EXPECT_EQ(web("GET", "/web/api/v1/direitos_grandes", sem).body.size(), 1u);
-    const std::string item = "/web/api/v1/direitos_grandes/" + primeiro.body["id"].dump();
+    EXPECT_EQ(web("POST", "/web/api/v1/products", sem, grande).status, 413);
+    EXPECT_EQ(web("GET", "/web/api/v1/products", sem).body.size(), 1u);
+    const std::string item = "/web/api/v1/products/" + primeiro.body["id"].dump();
     EXPECT_EQ(web("DELETE", item, sem).status, 200);
-    const TWeb segundo = web("POST", "/web/api/v1/direitos_grandes", sem, grande);
+    const TWeb segundo = web("POST", "/web/api/v1/products", sem, grande);
     ASSERT_EQ(segundo.status, 200);
-    EXPECT_EQ(web("DELETE", "/web/api/v1/direitos_grandes/" + segundo.body["id"].dump(), sem).status, 200);
+    EXPECT_EQ(web("DELETE", "/web/api/v1/products/" + segundo.body["id"].dump(), sem).status, 200);
     // And more items than the count, in one post, store none.
     json lote = json::array();
     for (size_t i = 0; i <= TWebApiService::StoreMaxItems; ++i)
         lote.push_back({{"n", i}});
-    EXPECT_EQ(web("POST", "/web/api/v1/direitos_lote", sem, lote).status, 413);
-    EXPECT_EQ(web("GET", "/web/api/v1/direitos_lote", sem).body.size(), 0u);
+    EXPECT_EQ(web("POST", "/web/api/v1/vendor_items", sem, lote).status, 413);
+    EXPECT_EQ(web("GET", "/web/api/v1/vendor_items", sem).body.size(), 0u);
 }
 
 // A modification of one record of the provider: the row as fetched, these fields changed.
@@ -657,4 +684,142 @@ TEST(DireitosServidor, TransfersAndTheCashClosingAreJudgedByTheServer)
     EXPECT_EQ(scalar("SELECT descricao FROM demo.conta_movimento WHERE conta_movimento_id = md5('direitos-entrada')::uuid::text"), "Desvio");
     PgTestCluster::instance().execute("SET search_path TO demo, public; DELETE FROM conta_movimento WHERE conta_movimento_id IN "
                                       "(md5('direitos-entrada')::uuid::text, md5('direitos-saida')::uuid::text); RESET search_path");
+}
+
+TEST(DireitosServidor, EntriesEnteredByHandAreTheirRegistrarsWithoutTheOtherUsersRight)
+{
+    Usuarios& u = Usuarios::instance();
+    const auto campos = u.campos("dspFinanceiro");
+    auto novo = [&](const QByteArray& token) {
+        auto valores = lancamento(125.5);
+        const QString id = valores[0].second.toString();
+        EXPECT_TRUE(falha(aplicar(token, {{"dspFinanceiro", insercao(campos, valores)}})).isEmpty());
+        return id;
+    };
+    const QString proprio = novo(u.uma), alheio = novo(u.total), comissao = novo(u.total);
+    // An entry the system writes (here a commission payable) is reached by its own screens.
+    PgTestCluster::instance().execute("SET search_path TO demo, public; UPDATE financeiro SET tipo = 'comissao' WHERE financeiro_id = '" +
+                                      comissao.toUtf8() + "'");
+    const QString todos = u"#FINANCEIRO_ID# IN ('%1', '%2', '%3')"_s.arg(proprio, alheio, comissao);
+    auto ids = [&](const QByteArray& token, const QString& where) {
+        const TDataPacket p = u.ler(token, "dspFinanceiro", where).pacote;
+        const int c = coluna(p.fields, u"FINANCEIRO_ID"_s);
+        QStringList out;
+        for (const auto& row : p.rows)
+            out << row[size_t(c)].toString().trimmed();
+        out.sort();
+        return out;
+    };
+    QStringList esperado{proprio, comissao};
+    esperado.sort();
+    EXPECT_EQ(ids(u.uma, todos), esperado) << "the one-company user lacks the other users' right";
+    EXPECT_EQ(ids(u.total, todos).size(), 3);
+    EXPECT_TRUE(ids(u.sem, todos).isEmpty());
+    // Fetching one record by its key meets the same limit.
+    const auto umRegistro = [&](const QByteArray& token, const QString& id) {
+        const TDataPacket p = u.ler(u.total, "dspFinanceiro", u"#FINANCEIRO_ID# = '%1'"_s.arg(id)).pacote;
+        return u.call(token, "/rest/DataSnap/RowRequest",
+                      {"dspFinanceiro", encodeDataPacket(p).toBase64().toStdString(), 0, ""});
+    };
+    EXPECT_EQ(umRegistro(u.uma, alheio).pacote.rows.size(), 0u);
+    EXPECT_EQ(umRegistro(u.uma, proprio).pacote.rows.size(), 1u);
+    // Nor does a condition's subquery tell anything of the others' entries.
+    const QString oraculo = u"EXISTS (SELECT 1 FROM financeiro x WHERE x.financeiro_id = '%1')"_s.arg(alheio);
+    for (const char* provider : {"dspFinanceiro", "dspConsultaCliente"}) {
+        const Resposta r = u.ler(u.uma, provider, oraculo);
+        EXPECT_TRUE(r.mensagem.contains(u"permissão"_s)) << provider << " " << r.mensagem.toStdString();
+        EXPECT_EQ(r.pacote.rows.size(), 0u) << provider;
+    }
+    EXPECT_GT(u.ler(u.total, "dspConsultaCliente", oraculo).pacote.rows.size(), 0u);
+
+    // Changing or deleting another user's entry is refused and leaves it as it was.
+    const TDataPacket lido = u.ler(u.total, "dspFinanceiro", u"#FINANCEIRO_ID# = '%1'"_s.arg(alheio)).pacote;
+    ASSERT_EQ(lido.rows.size(), 1u);
+    const QByteArray antes = scalar("SELECT valor FROM demo.financeiro WHERE financeiro_id = '" + alheio.toUtf8() + "'");
+    const int lancamentos = contar("financeiro");
+    EXPECT_TRUE(semPermissao(falha(aplicar(u.uma, {{"dspFinanceiro", alteracao(lido, {{u"VALOR"_s, 1.0}})}}))));
+    TDeltaPacket exclusao{lido.fields, {TDeltaRow{TUpdateStatus::usDeleted, lido.rows.at(0), {}}}};
+    EXPECT_TRUE(semPermissao(falha(aplicar(u.uma, {{"dspFinanceiro", exclusao}}))));
+    EXPECT_EQ(scalar("SELECT valor FROM demo.financeiro WHERE financeiro_id = '" + alheio.toUtf8() + "'"), antes);
+    EXPECT_EQ(contar("financeiro"), lancamentos);
+    // His own, and the full-access user on anyone's, go through.
+    const TDataPacket meu = u.ler(u.uma, "dspFinanceiro", u"#FINANCEIRO_ID# = '%1'"_s.arg(proprio)).pacote;
+    ASSERT_EQ(meu.rows.size(), 1u);
+    EXPECT_TRUE(falha(aplicar(u.uma, {{"dspFinanceiro", alteracao(meu, {{u"VALOR"_s, 130.0}})}})).isEmpty());
+    EXPECT_TRUE(falha(aplicar(u.total, {{"dspFinanceiro", alteracao(lido, {{u"VALOR"_s, 126.0}})}})).isEmpty());
+    EXPECT_EQ(scalar("SELECT valor FROM demo.financeiro WHERE financeiro_id = '" + alheio.toUtf8() + "'").toDouble(), 126.0);
+    PgTestCluster::instance().execute("DELETE FROM demo.financeiro WHERE financeiro_id IN ('" + proprio.toUtf8() + "', '" +
+                                      alheio.toUtf8() + "', '" + comissao.toUtf8() + "')");
+}
+
+TEST(DireitosServidor, TheWebApisFilesEmailsAndCollectionsAreJudgedByTheServer)
+{
+    Usuarios::instance();
+    const std::string sem = webToken("dir_sem"), uma = webToken("dir_uma"), total = webToken("dir_total");
+    ASSERT_FALSE(sem.empty());
+    // Integration files feed the supplier-invoice conference: the entry-edit right.
+    const json integracao = {{"category", "integration"}, {"extension", "txt"}};
+    EXPECT_EQ(web("POST", "/web/api/v1/file", sem, integracao).status, 403);
+    const TWeb vaga = web("POST", "/web/api/v1/file", uma, integracao);
+    EXPECT_EQ(vaga.status, 200);
+    EXPECT_EQ(web("POST", "/web/api/v1/file", total, integracao).status, 200);
+    // Attachments are anyone's to add; one is handed back to whoever uploaded it and, once an
+    // attachment of the schema names it, to the schema's users.
+    const TWeb anexo = web("POST", "/web/api/v1/file", sem, {{"category", "attachment"}, {"extension", "gz"}});
+    ASSERT_EQ(anexo.status, 200);
+    const std::string nome = anexo.body.value("file", std::string());
+    const std::string pedir = "/web/api/v1/file?category=attachment&file=" + nome;
+    EXPECT_EQ(web("GET", pedir, sem).status, 200) << "his own upload, not saved yet";
+    for (const std::string& t : {uma, total})
+        EXPECT_EQ(web("GET", pedir, t).status, 404) << "no attachment names it yet";
+    // A name of the right shape that was never handed out is refused to everyone.
+    const std::string inventado = "/web/api/v1/file?category=attachment&file=attachment/0123456789abcdef0123456789abcdef.gz";
+    for (const std::string& t : {sem, uma, total})
+        EXPECT_EQ(web("GET", inventado, t).status, 404);
+    EXPECT_EQ(web("GET", "/web/api/v1/file?category=integration&file=" + vaga.body.value("file", std::string()), total).status, 404);
+    const QString anexoId = uuid();
+    PgTestCluster::instance().execute("INSERT INTO demo.anexo (anexo_id, extensao, objeto_id) VALUES ('" + anexoId.toUtf8() +
+                                      "', 'gz', '" + QByteArray::fromStdString(nome) + "')");
+    for (const std::string& t : {sem, uma, total})
+        EXPECT_EQ(web("GET", pedir, t).status, 200);
+    PgTestCluster::instance().execute("DELETE FROM demo.anexo WHERE anexo_id = '" + anexoId.toUtf8() + "'");
+
+    // An e-mail cannot smuggle a header or a recipient in another member; a refused one is not kept.
+    auto& api = LocalTestServer::instance().server().webApi();
+    const auto email = [](const char* campo, const std::string& valor) {
+        json mail = {{"reply_to_name", "Agência"}, {"reply_to_email", "agencia@example.com"}, {"to_name", "Ana"},
+                     {"to_email", "ana@example.com"}, {"subject", "Sua viagem"}, {"message", "Olá\r\nAté logo"}, {"HTML", false}};
+        mail[campo] = valor;
+        return json{{"mail", mail}};
+    };
+    const qsizetype guardados = api.sentEmails(u"demo"_s).size();
+    const struct { const char* campo; std::string valor; } recusados[] = {
+        {"subject", "Oi\r\nBcc: todos@example.com"}, {"to_name", "Ana\nCc: x@example.com"},
+        {"to_email", "ana@example.com, outro@example.com"}, {"to_email", "ana@example.com;sem-arroba"}, {"to_email", ""},
+        {"reply_to_email", "sem-arroba"}, {"reply_to_email", "a@example.com;b@example.com"},
+    };
+    for (const auto& r : recusados)
+        EXPECT_EQ(web("POST", "/web/api/v1/send_email", sem, email(r.campo, r.valor)).status, 422) << r.campo << " " << r.valor;
+    EXPECT_EQ(web("POST", "/web/api/v1/send_email", sem, {{"to_email", "ana@example.com"}}).status, 422);
+    EXPECT_EQ(api.sentEmails(u"demo"_s).size(), guardados);
+    EXPECT_EQ(web("POST", "/web/api/v1/send_email", sem, email("subject", "Sua viagem")).status, 200);
+    // Several recipients are joined by ";", as the task notices join them.
+    EXPECT_EQ(web("POST", "/web/api/v1/send_email", sem, email("to_email", "ana@example.com; bia@example.com")).status, 200);
+    EXPECT_EQ(api.sentEmails(u"demo"_s).size(), guardados + 2);
+
+    // Custom-field definitions read as their table, by any user; they are not written here.
+    EXPECT_EQ(web("GET", "/web/api/v1/custom_fields", sem).status, 200);
+    EXPECT_EQ(web("POST", "/web/api/v1/custom_fields", total, {{"name", "x"}}).status, 405);
+
+    // Only the collections the client mirrors are kept.
+    for (const std::string& t : {sem, total}) {
+        EXPECT_EQ(web("POST", "/web/api/v1/qualquer_coisa", t, {{"id", "x"}}).status, 404);
+        EXPECT_EQ(web("PUT", "/web/api/v1/qualquer_coisa/x", t, {{"id", "x"}}).status, 404);
+        EXPECT_EQ(web("GET", "/web/api/v1/qualquer_coisa/x", t).status, 404);
+    }
+    for (const char* colecao : {"bills", "sales", "products", "vendor_items"}) {
+        const std::string item = std::string("/web/api/v1/") + colecao + "/direitos-colecao";
+        EXPECT_EQ(web("PUT", item, sem, {{"id", "direitos-colecao"}}).status, 200) << colecao;
+        EXPECT_EQ(web("DELETE", item, sem).status, 200) << colecao;
+    }
 }

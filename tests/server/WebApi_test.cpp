@@ -48,9 +48,9 @@ TEST(LocalServerWebApi, WebAndSessionTokensAreNotInterchangeable)
     auto& t = LocalTestServer::instance();
     const std::string web = webToken("demo@demo.qualquer", LocalTestServer::demoPassword);
     ASSERT_FALSE(web.empty());
-    EXPECT_EQ(webCall("GET", "/web/api/v1/clientes", web).status, 200);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/clientes", t.demoToken().toStdString()).status, 401);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/clientes").status, 401);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales", web).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales", t.demoToken().toStdString()).status, 401);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales").status, 401);
     EXPECT_EQ(t.call(QByteArray::fromStdString(web), "/rest/DataSnap/Get", {"EnderecoZinvoWeb"}).status, 403);
 }
 
@@ -112,12 +112,12 @@ TEST(LocalServerWebApi, KeepsEachCustomersResourcesApart)
     const std::string outra = webToken("outra@outra.x", LocalTestServer::otherPassword);
     ASSERT_FALSE(demo.empty());
     ASSERT_FALSE(outra.empty());
-    EXPECT_EQ(webCall("PUT", "/web/api/v1/segredos/s1", demo, {{"id", "s1"}}).status, 200);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/segredos/s1", demo).status, 200);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/segredos/s1", outra).status, 404);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/segredos", outra).body, json::array());
-    EXPECT_EQ(webCall("POST", "/web/api/v1/segredos/s1", demo, {{"id", "x"}}).status, 405);
-    EXPECT_EQ(webCall("PUT", "/web/api/v1/segredos", demo, {{"id", "x"}}).status, 405);
+    EXPECT_EQ(webCall("PUT", "/web/api/v1/sales/s1", demo, {{"id", "s1"}}).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales/s1", demo).status, 200);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales/s1", outra).status, 404);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales", outra).body, json::array());
+    EXPECT_EQ(webCall("POST", "/web/api/v1/sales/s1", demo, {{"id", "x"}}).status, 405);
+    EXPECT_EQ(webCall("PUT", "/web/api/v1/sales", demo, {{"id", "x"}}).status, 405);
 }
 
 TEST(LocalServerWebApi, EntriesKeepTheirMovementsAndLoseTheDeletedOnes)
@@ -138,11 +138,11 @@ TEST(LocalServerWebApi, ScriptedFailuresOnlyInTestMode)
 {
     auto& web = LocalTestServer::instance().server().webApi();
     web.reset();
-    EXPECT_EQ(webCall("POST", "/web/test/fail", {}, {{"status", 500}, {"count", 1}, {"path", "api/v1/falha"}}).status, 200);
+    EXPECT_EQ(webCall("POST", "/web/test/fail", {}, {{"status", 500}, {"count", 1}, {"path", "api/v1/sales"}}).status, 200);
     const std::string token = webToken("demo@demo.x", LocalTestServer::demoPassword);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/falha", token).status, 500);
-    EXPECT_EQ(webCall("GET", "/web/api/v1/falha", token).status, 200);
-    EXPECT_EQ(web.requestCount(u"GET"_s, u"api/v1/falha"_s), 2);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales", token).status, 500);
+    EXPECT_EQ(webCall("GET", "/web/api/v1/sales", token).status, 200);
+    EXPECT_EQ(web.requestCount(u"GET"_s, u"api/v1/sales"_s), 2);
 
     // A server outside test mode has no such control.
     TServerSettings s;

@@ -90,7 +90,7 @@ protected:
         }
     }
     // Requests the web API saw ("<METHOD> <path>") whose path holds the text.
-    QStringList pedidos(const QString& trecho = u"espelho"_s) const
+    QStringList pedidos(const QString& trecho) const
     {
         QStringList r;
         for (const QString& p : server->server().webApi().requests())
@@ -106,10 +106,10 @@ protected:
 TEST_F(ZinvoAPIQueryDataSetServidor, WaitingVerbsPostAndDelete)
 {
     TZinvoAPIQueryDataSet api;
-    api.Post(u"espelho_pessoas"_s, {{"id", "p1"}, {"nome", "Ana"}});
-    EXPECT_EQ(recurso(u"espelho_pessoas/p1"_s)["nome"], "Ana");
-    api.Delete(u"espelho_pessoas/p1"_s);
-    EXPECT_TRUE(recurso(u"espelho_pessoas/p1"_s).is_null());
+    api.Post(u"sales"_s, {{"id", "p1"}, {"nome", "Ana"}});
+    EXPECT_EQ(recurso(u"sales/p1"_s)["nome"], "Ana");
+    api.Delete(u"sales/p1"_s);
+    EXPECT_TRUE(recurso(u"sales/p1"_s).is_null());
 }
 
 TEST_F(ZinvoAPIQueryDataSetServidor, EmptyResourceOrDocumentSendsNothing)
@@ -117,10 +117,10 @@ TEST_F(ZinvoAPIQueryDataSetServidor, EmptyResourceOrDocumentSendsNothing)
     auto fila = TFilaReenvioAPI::Criar(arquivo);
     TZinvoAPIQueryDataSet api(nullptr, fila);
     const std::function<void()> chamadas[] = {
-        [&] { api.Post(u"espelho"_s, json()); },
-        [&] { api.Post(u"espelho"_s, json::object()); },
+        [&] { api.Post(u"sales"_s, json()); },
+        [&] { api.Post(u"sales"_s, json::object()); },
         [&] { api.Post(u" "_s, {{"id", 1}}); },
-        [&] { api.PostAsync(u"espelho"_s, ""); },
+        [&] { api.PostAsync(u"sales"_s, ""); },
         [&] { api.PostAsync(QString(), {{"id", 1}}); },
         [&] { api.Delete(QString()); },
         [&] { api.DeleteAsync(u""_s); },
@@ -134,10 +134,10 @@ TEST_F(ZinvoAPIQueryDataSetServidor, EmptyResourceOrDocumentSendsNothing)
 
 TEST_F(ZinvoAPIQueryDataSetServidor, AWaitingPostThatFailsRaisesAndLogs)
 {
-    web().failNext(500, 1, u"espelho"_s, R"({"error":"Banco indisponível"})");
+    web().failNext(500, 1, u"api/v1/sales"_s, R"({"error":"Banco indisponível"})");
     TZinvoAPIQueryDataSet api;
     try {
-        api.Post(u"espelho_pessoas"_s, {{"id", "p2"}});
+        api.Post(u"sales"_s, {{"id", "p2"}});
         ADD_FAILURE() << "no error";
     } catch (const EValidationError& e) {
         EXPECT_EQ(e.message(), u"Não foi possível conectar ao servidor.\r\n\r\nBanco indisponível"_s);
@@ -147,32 +147,32 @@ TEST_F(ZinvoAPIQueryDataSetServidor, AWaitingPostThatFailsRaisesAndLogs)
 
 TEST_F(ZinvoAPIQueryDataSetServidor, FailedAsyncRequestsWaitAndGoInOrderAfterARestart)
 {
-    web().failNext(500, 2, u"espelho"_s);
+    web().failNext(500, 2, u"api/v1/bills"_s);
     {
         auto fila = TFilaReenvioAPI::Criar(arquivo);
         TZinvoAPIQueryDataSet api(nullptr, fila);
         // Neither raises; both wait, in the order they were made.
-        api.PostAsync(u"espelho_vendas"_s, {{"id", "v1"}, {"total", 10}});
-        api.DeleteAsync(u"espelho_vendas/v1"_s);
+        api.PostAsync(u"bills"_s, {{"id", "v1"}, {"total", 10}});
+        api.DeleteAsync(u"bills/v1"_s);
         fila->AguardarProcessamento();
-        api.PostAsync(u"espelho_vendas"_s, {{"id", "v2"}});
+        api.PostAsync(u"bills"_s, {{"id", "v2"}});
         fila->AguardarProcessamento();
         EXPECT_EQ(fila->Quantidade(), 0);
-        EXPECT_TRUE(recurso(u"espelho_vendas/v1"_s).is_null());
-        EXPECT_EQ(recurso(u"espelho_vendas/v2"_s)["id"], "v2");
-        EXPECT_EQ(pedidos().mid(2, 3), (QStringList{u"POST api/v1/espelho_vendas"_s,
-                                                           u"DELETE api/v1/espelho_vendas/v1"_s,
-                                                           u"POST api/v1/espelho_vendas"_s}));
+        EXPECT_TRUE(recurso(u"bills/v1"_s).is_null());
+        EXPECT_EQ(recurso(u"bills/v2"_s)["id"], "v2");
+        EXPECT_EQ(pedidos(u"api/v1/bills"_s).mid(2, 3), (QStringList{u"POST api/v1/bills"_s,
+                                                           u"DELETE api/v1/bills/v1"_s,
+                                                           u"POST api/v1/bills"_s}));
     }
 
     web().reset();
-    web().failNext(503, 1, u"espelho"_s);
+    web().failNext(503, 1, u"api/v1/sales"_s);
     {
         auto fila = TFilaReenvioAPI::Criar(arquivo);
-        TZinvoAPIQueryDataSet(nullptr, fila).PostAsync(u"espelho_pessoas"_s, {{"id", "p3"}});
+        TZinvoAPIQueryDataSet(nullptr, fila).PostAsync(u"sales"_s, {{"id", "p3"}});
         fila->AguardarProcessamento();
-        fila->Adicionar(u"DELETE"_s, u"espelho_pessoas/p3"_s);
-        fila->Adicionar(u"POST"_s, u"espelho_pessoas"_s, {{"id", "p3"}, {"nome", "Carla"}});
+        fila->Adicionar(u"DELETE"_s, u"sales/p3"_s);
+        fila->Adicionar(u"POST"_s, u"sales"_s, {{"id", "p3"}, {"nome", "Carla"}});
         ASSERT_EQ(fila->Quantidade(), 3);
         EXPECT_EQ(fila->Pendentes().front().Tentativas, 1);
     }
@@ -180,17 +180,17 @@ TEST_F(ZinvoAPIQueryDataSetServidor, FailedAsyncRequestsWaitAndGoInOrderAfterARe
     auto fila = TFilaReenvioAPI::Criar(arquivo);
     const QList<TPedidoReenvio> pendentes = fila->Pendentes();
     ASSERT_EQ(pendentes.size(), 3);
-    EXPECT_EQ(pendentes[0].Metodo + u' ' + pendentes[0].Recurso, u"POST espelho_pessoas"_s);
-    EXPECT_EQ(pendentes[1].Metodo + u' ' + pendentes[1].Recurso, u"DELETE espelho_pessoas/p3"_s);
+    EXPECT_EQ(pendentes[0].Metodo + u' ' + pendentes[0].Recurso, u"POST sales"_s);
+    EXPECT_EQ(pendentes[1].Metodo + u' ' + pendentes[1].Recurso, u"DELETE sales/p3"_s);
     EXPECT_EQ(pendentes[0].Esquema, u"demo"_s);
     TJobFilaReenvioAPI job(fila);
     EXPECT_TRUE(job.DeveExecutar());
     job.Executar();
     EXPECT_EQ(fila->Quantidade(), 0);
-    EXPECT_EQ(pedidos(), (QStringList{u"POST api/v1/espelho_pessoas"_s, u"POST api/v1/espelho_pessoas"_s,
-                                             u"DELETE api/v1/espelho_pessoas/p3"_s, u"POST api/v1/espelho_pessoas"_s}));
+    EXPECT_EQ(pedidos(u"api/v1/sales"_s), (QStringList{u"POST api/v1/sales"_s, u"POST api/v1/sales"_s,
+                                             u"DELETE api/v1/sales/p3"_s, u"POST api/v1/sales"_s}));
     EXPECT_FALSE(job.DeveExecutar());
-    EXPECT_EQ(recurso(u"espelho_pessoas/p3"_s)["nome"], "Carla");
+    EXPECT_EQ(recurso(u"sales/p3"_s)["nome"], "Carla");
     EXPECT_EQ(TFilaReenvioAPI::Criar(arquivo)->Quantidade(), 0);
 }
 
@@ -200,53 +200,53 @@ TEST_F(ZinvoAPIQueryDataSetServidor, MoneyWaitingInTheQueueStaysExact)
     const json documento = {{"id", "d1"}, {"total", TJSONCurrency::NumeroExato(*Currency::parse(u"90071992547409.93"))},
                             {"desconto", TJSONCurrency::NumeroExato(Currency::fromCents(-50))}};
     const QByteArray esperado = R"({"id":"d1","total":90071992547409.93,"desconto":-0.50})";
-    web().failNext(500, 1, u"espelho_dinheiro"_s);
+    web().failNext(500, 1, u"products"_s);
     {
         auto fila = TFilaReenvioAPI::Criar(arquivo);
-        TZinvoAPIQueryDataSet(nullptr, fila).PostAsync(u"espelho_dinheiro"_s, documento);
+        TZinvoAPIQueryDataSet(nullptr, fila).PostAsync(u"products"_s, documento);
         fila->AguardarProcessamento();
         ASSERT_EQ(fila->Quantidade(), 1);
     }
     auto fila = TFilaReenvioAPI::Criar(arquivo);
     EXPECT_EQ(fila->Processar(), 1);
     EXPECT_EQ(fila->Quantidade(), 0);
-    const QList<QByteArray> corpos = web().requestBodies(u"POST"_s, u"espelho_dinheiro"_s);
+    const QList<QByteArray> corpos = web().requestBodies(u"POST"_s, u"products"_s);
     ASSERT_FALSE(corpos.isEmpty());
     for (const QByteArray& corpo : corpos)
         EXPECT_EQ(corpo, esperado);
 
-    TZinvoAPIQueryDataSet().Post(u"espelho_dinheiro"_s, documento);
-    EXPECT_EQ(web().requestBodies(u"POST"_s, u"espelho_dinheiro"_s).last(), esperado);
+    TZinvoAPIQueryDataSet().Post(u"products"_s, documento);
+    EXPECT_EQ(web().requestBodies(u"POST"_s, u"products"_s).last(), esperado);
 }
 
 TEST_F(ZinvoAPIQueryDataSetServidor, ARequestThatKeepsFailingIsAnnouncedOnce)
 {
     int avisos = 0;
     auto inscricao = TNotificationService::Instance().Subscribe(MsgPedidoAPIFalhando, [&](QObject*) { ++avisos; });
-    web().failNext(500, 100, u"espelho_falha"_s, R"({"error":"Recusado"})");
+    web().failNext(500, 100, u"vendor_items"_s, R"({"error":"Recusado"})");
     auto fila = TFilaReenvioAPI::Criar(arquivo);
     QStringList mostrados;
     TAvisoReenvioAPI aviso(fila, [&](const QString& titulo, const QString& mensagem, const QString& detalhes) {
         mostrados << titulo + u'|' + mensagem + u'|' + detalhes;
     });
-    fila->Adicionar(u"POST"_s, u"espelho_falha"_s, {{"id", 1}});
+    fila->Adicionar(u"POST"_s, u"vendor_items"_s, {{"id", 1}});
     for (int i = 1; i <= TFilaReenvioAPI::TentativasParaAvisar + 1; ++i) {
         EXPECT_EQ(fila->Processar(), 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(avisos, i < TFilaReenvioAPI::TentativasParaAvisar ? 0 : 1) << i;
     }
-    EXPECT_EQ(TLogCaptura::instance().erros().filter(u"espelho_falha falhou (tentativa 3): Não foi possível"_s).size(), 1);
+    EXPECT_EQ(TLogCaptura::instance().erros().filter(u"vendor_items falhou (tentativa 3): Não foi possível"_s).size(), 1);
     ASSERT_EQ(fila->Falhando().size(), 1);
     EXPECT_EQ(fila->Falhando().front().UltimoErro, u"Não foi possível conectar ao servidor.\r\n\r\nRecusado"_s);
     // The user sees the warning once, with the request and its last error.
     ASSERT_EQ(mostrados.size(), 1);
     EXPECT_TRUE(mostrados.front().startsWith(u"Algumas alterações ainda não chegaram ao Zinvo Web.|"_s));
-    EXPECT_TRUE(mostrados.front().contains(u"|POST espelho_falha ("_s));
+    EXPECT_TRUE(mostrados.front().contains(u"|POST vendor_items ("_s));
     EXPECT_TRUE(mostrados.front().endsWith(u"3 tentativas): Não foi possível conectar ao servidor. Recusado"_s))
         << mostrados.front().toStdString();
     // Told once, also after a restart.
     web().reset();
-    web().failNext(500, 1, u"espelho_falha"_s);
+    web().failNext(500, 1, u"vendor_items"_s);
     auto depois = TFilaReenvioAPI::Criar(arquivo);
     EXPECT_EQ(depois->Processar(), 0);
     QCoreApplication::processEvents();
@@ -257,13 +257,13 @@ TEST_F(ZinvoAPIQueryDataSetServidor, ARequestThatKeepsFailingIsAnnouncedOnce)
 
 TEST_F(ZinvoAPIQueryDataSetServidor, RequestsOfAnotherSchemaWaitForItsSession)
 {
-    TFilaReenvioAPI::Criar(arquivo, {}, [] { return u"outra"_s; })->Adicionar(u"POST"_s, u"espelho_x"_s, {{"id", 1}});
+    TFilaReenvioAPI::Criar(arquivo, {}, [] { return u"outra"_s; })->Adicionar(u"POST"_s, u"products"_s, {{"id", 1}});
     auto fila = TFilaReenvioAPI::Criar(arquivo);
-    fila->Adicionar(u"DELETE"_s, u"espelho_ausente/1"_s); // a resource already gone counts as done
+    fila->Adicionar(u"DELETE"_s, u"sales/ausente-1"_s); // a resource already gone counts as done
     EXPECT_EQ(fila->Processar(), 1);
     ASSERT_EQ(fila->Quantidade(), 1);
     EXPECT_EQ(fila->Pendentes().front().Esquema, u"outra"_s);
-    EXPECT_EQ(web().requestCount(u"POST"_s, u"espelho_x"_s), 0);
+    EXPECT_EQ(web().requestCount(u"POST"_s, u"products"_s), 0);
 }
 
 TEST_F(ZinvoAPIQueryDataSetServidor, AFileThatCannotBeReadIsPutAside)
@@ -275,7 +275,7 @@ TEST_F(ZinvoAPIQueryDataSetServidor, AFileThatCannotBeReadIsPutAside)
     auto fila = TFilaReenvioAPI::Criar(arquivo);
     EXPECT_EQ(fila->Quantidade(), 0);
     EXPECT_TRUE(QFile::exists(arquivo + u".invalido"_s));
-    fila->Adicionar(u"POST"_s, u"espelho_y"_s, {{"id", 1}});
+    fila->Adicionar(u"POST"_s, u"products"_s, {{"id", 1}});
     EXPECT_EQ(QFile::permissions(arquivo) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     EXPECT_EQ(TFilaReenvioAPI::Criar(arquivo)->Quantidade(), 1);
 }

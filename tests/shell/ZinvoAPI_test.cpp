@@ -134,12 +134,12 @@ TEST_F(ZinvoAPIServidor, TokenIsObtainedOnceAndSharedByEveryResource)
 {
     EXPECT_EQ(texto(TZinvoWeb::Base()), texto(server->server().webApiBase()));
     TZinvoAPI clientes, pedidos;
-    const json criado = clientes.Post({u"clientes"_s}, {{"id", "c1"}, {"nome", "Ana"}});
+    const json criado = clientes.Post({u"sales"_s}, {{"id", "c1"}, {"nome", "Ana"}});
     EXPECT_EQ(criado.dump(), R"({"id":"c1","nome":"Ana"})");
     clientes.ValidarRespostaOK();
-    pedidos.Post({u"pedidos"_s}, json::array({{{"id", 7}, {"cliente", "c1"}}, {{"id", 8}, {"cliente", "c2"}}}));
-    EXPECT_EQ(pedidos.Get({u"pedidos/7"_s})["cliente"], "c1");
-    EXPECT_EQ(clientes.Get({u"clientes"_s, u"c1"_s})["nome"], "Ana");
+    pedidos.Post({u"products"_s}, json::array({{{"id", 7}, {"cliente", "c1"}}, {{"id", 8}, {"cliente", "c2"}}}));
+    EXPECT_EQ(pedidos.Get({u"products/7"_s})["cliente"], "c1");
+    EXPECT_EQ(clientes.Get({u"sales"_s, u"c1"_s})["nome"], "Ana");
 
     EXPECT_EQ(pedidosDeToken(), 1);
     EXPECT_TRUE(web().requests().first().endsWith(u"api/v1/auth/auth_token"_s));
@@ -155,13 +155,13 @@ TEST_F(ZinvoAPIServidor, RenewsTheTokenOnceAfterAnAuthenticationFailureAndRepeat
     for (const int status : {401, 403}) {
         SCOPED_TRACE(status);
         TZinvoAPI api;
-        api.Put({u"clientes/r1"_s}, {{"id", "r1"}});
+        api.Put({u"sales/r1"_s}, {{"id", "r1"}});
         const int tokens = pedidosDeToken();
-        const int leituras = web().requestCount(u"GET"_s, u"clientes/r1"_s);
-        web().failNext(status, 1, u"api/v1/clientes/r1"_s);
-        EXPECT_EQ(api.Get({u"clientes/r1"_s})["id"], "r1");
+        const int leituras = web().requestCount(u"GET"_s, u"sales/r1"_s);
+        web().failNext(status, 1, u"api/v1/sales/r1"_s);
+        EXPECT_EQ(api.Get({u"sales/r1"_s})["id"], "r1");
         EXPECT_EQ(pedidosDeToken(), tokens + 1);
-        EXPECT_EQ(web().requestCount(u"GET"_s, u"clientes/r1"_s), leituras + 2);
+        EXPECT_EQ(web().requestCount(u"GET"_s, u"sales/r1"_s), leituras + 2);
         api.ValidarRespostaOK();
     }
 }
@@ -169,17 +169,17 @@ TEST_F(ZinvoAPIServidor, RenewsTheTokenOnceAfterAnAuthenticationFailureAndRepeat
 TEST_F(ZinvoAPIServidor, ASecondAuthenticationFailureGivesTheDecodedError)
 {
     TZinvoAPI api;
-    api.Put({u"clientes/x"_s}, {{"id", "x"}});
-    web().failNext(403, 2, u"api/v1/clientes/x"_s, R"({"error_id":"forbidden","error":"Acesso negado ao recurso.","errors":[]})");
-    EXPECT_EQ(erro([&] { api.Get({u"clientes/x"_s}); }), "Acesso negado ao recurso.");
+    api.Put({u"sales/x"_s}, {{"id", "x"}});
+    web().failNext(403, 2, u"api/v1/sales/x"_s, R"({"error_id":"forbidden","error":"Acesso negado ao recurso.","errors":[]})");
+    EXPECT_EQ(erro([&] { api.Get({u"sales/x"_s}); }), "Acesso negado ao recurso.");
     EXPECT_EQ(pedidosDeToken(), 2);
 
-    web().failNext(401, 2, u"api/v1/clientes/x"_s);
-    EXPECT_EQ(erro([&] { api.Delete({u"clientes/x"_s}); }),
+    web().failNext(401, 2, u"api/v1/sales/x"_s);
+    EXPECT_EQ(erro([&] { api.Delete({u"sales/x"_s}); }),
               "O servidor apresentou um erro inesperado, por favor, tente novamente mais tarde.\r\nCódigo do erro: 401");
     EXPECT_EQ(pedidosDeToken(), 3);
     // Nothing was deleted by the refused requests.
-    EXPECT_EQ(api.Get({u"clientes/x"_s})["id"], "x");
+    EXPECT_EQ(api.Get({u"sales/x"_s})["id"], "x");
 }
 
 TEST_F(ZinvoAPIServidor, ErrorAnswersBecomeTheApiText)
@@ -203,17 +203,17 @@ TEST_F(ZinvoAPIServidor, ErrorAnswersBecomeTheApiText)
         {"proxy", 407, R"({"error":"Proxy"})", proxy},
     };
     TZinvoAPI api;
-    api.Get({u"coisas"_s});
+    api.Get({u"vendor_items"_s});
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        web().failNext(c.status, 1, u"api/v1/coisas"_s, c.corpo);
-        EXPECT_EQ(erro([&] { api.Get({u"coisas"_s}); }), c.mensagem);
+        web().failNext(c.status, 1, u"api/v1/vendor_items"_s, c.corpo);
+        EXPECT_EQ(erro([&] { api.Get({u"vendor_items"_s}); }), c.mensagem);
         EXPECT_THROW(api.ValidarRespostaOK(), EValidationError);
     }
     // The store's own error answers decode the same way.
-    EXPECT_EQ(erro([&] { api.Get({u"coisas/nenhuma"_s}); }), "Recurso não encontrado: coisas/nenhuma");
-    EXPECT_EQ(erro([&] { api.ExecutarRequisicao([&] { api.Get({u"coisas/nenhuma"_s}); }); }),
-              "Erro ao executar requisição.\r\n\r\nRecurso não encontrado: coisas/nenhuma");
+    EXPECT_EQ(erro([&] { api.Get({u"vendor_items/nenhuma"_s}); }), "Recurso não encontrado: vendor_items/nenhuma");
+    EXPECT_EQ(erro([&] { api.ExecutarRequisicao([&] { api.Get({u"vendor_items/nenhuma"_s}); }); }),
+              "Erro ao executar requisição.\r\n\r\nRecurso não encontrado: vendor_items/nenhuma");
 }
 
 // A web API that gives no answer at all is told to the user as such (the presenter shows it as a
@@ -292,7 +292,7 @@ TEST_F(ZinvoAPIServidor, TokenRequestErrors)
             });
         else
             web().failNext(c.status, 1, u"auth/auth_token"_s, c.corpo);
-        EXPECT_EQ(erro([&] { api.Get({u"coisas"_s}); }), c.mensagem);
+        EXPECT_EQ(erro([&] { api.Get({u"vendor_items"_s}); }), c.mensagem);
         TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
         EXPECT_TRUE(TZinvoApiAutenticacao::Instance()->TokenInvalido());
     }
@@ -302,7 +302,7 @@ TEST_F(ZinvoAPIServidor, TokenRequestErrors)
                                                    NewSecureString(QString::fromLatin1(LocalTestServer::demoPassword)),
                                                    u"outra"_s};
     });
-    EXPECT_EQ(erro([&] { api.Get({u"coisas"_s}); }).substr(0, 35), "Erro ao autenticar com o Zinvo Web.");
+    EXPECT_EQ(erro([&] { api.Get({u"vendor_items"_s}); }).substr(0, 35), "Erro ao autenticar com o Zinvo Web.");
 }
 
 TEST_F(ZinvoAPIServidor, MagicLinkOpensTheWebApplicationOnce)
@@ -329,7 +329,7 @@ TEST_F(ZinvoAPIServidor, MagicLinkOpensTheWebApplicationOnce)
 TEST_F(ZinvoAPIServidor, LogShowsRequestsButNeverThePasswordOrTheToken)
 {
     TZinvoAPI api;
-    api.Post({u"clientes"_s}, {{"id", "log1"}, {"nome", "Registro no log"}});
+    api.Post({u"sales"_s}, {{"id", "log1"}, {"nome", "Registro no log"}});
     TZinvoApiAutenticacao::Instance()->MagicLink(u"quotes"_s);
     const QString token = TZinvoApiAutenticacao::Instance()->Token().Token.mid(7);
     ASSERT_FALSE(token.isEmpty());
@@ -359,11 +359,11 @@ TEST_F(ZinvoAPIServidor, QueryValuesCannotChangeThePath)
 {
     TZinvoAPI api;
     const std::string estranho = "a&id=2/../../auth?x=1#frag";
-    api.Post({u"clientes"_s}, json::array({{{"id", "q1"}, {"nome", estranho}}, {{"id", "q2"}, {"nome", "a"}}}));
-    const json achados = api.Get({u"clientes"_s}, {{u"nome"_s, QString::fromStdString(estranho)}});
+    api.Post({u"sales"_s}, json::array({{{"id", "q1"}, {"nome", estranho}}, {{"id", "q2"}, {"nome", "a"}}}));
+    const json achados = api.Get({u"sales"_s}, {{u"nome"_s, QString::fromStdString(estranho)}});
     ASSERT_EQ(achados.size(), 1u) << achados.dump();
     EXPECT_EQ(achados[0]["id"], "q1");
-    EXPECT_EQ(api.Get({u"clientes"_s}, {{u"nome"_s, u"a"_s}}).size(), 1u);
+    EXPECT_EQ(api.Get({u"sales"_s}, {{u"nome"_s, u"a"_s}}).size(), 1u);
     EXPECT_EQ(web().requestCount(u"GET"_s, u"auth"_s), 0);
 }
 
@@ -379,10 +379,10 @@ TEST_F(ZinvoAPIServidor, ResourcesCanBeReplacedDeletedAndEmailsAreKept)
     EXPECT_THROW(api.Get({u"sales/10/items/1"_s}), EValidationError);
     EXPECT_THROW(api.Delete({u"sales/10"_s}), EValidationError);
 
-    api.Post({u"send_email"_s}, {{"to", "cliente@example.com"}, {"subject", "Fatura"}});
+    api.Post({u"send_email"_s}, {{"mail", {{"to_email", "cliente@example.com"}, {"subject", "Fatura"}}}});
     const QList<json> emails = web().sentEmails(u"demo"_s);
     ASSERT_EQ(emails.size(), 1);
-    EXPECT_EQ(emails[0]["subject"], "Fatura");
+    EXPECT_EQ(emails[0]["mail"]["subject"], "Fatura");
     EXPECT_TRUE(web().sentEmails(u"outra"_s).isEmpty());
 
     EXPECT_EQ(api.Get({u"config/defaults/custom_fields"_s}).dump(), "{}");

@@ -9,6 +9,7 @@
 #include "data/QueryDataSet.h"
 #include "data/Refresher.h"
 #include "data/SQLUtils.h"
+#include "data/ValidationError.h"
 #include "finance/ExtratoContaDataClient.h"
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
@@ -321,6 +322,24 @@ TEST_F(ExtratoConta, ExcluirTransferenciaRemoveAsDuasMovimentacoes)
                         " OR transferencia_id = " + extSql(saida)),
               u"0"_s);
     EXPECT_EQ(linhas().filter(u"|T|"_s).size(), 0);
+}
+
+TEST_F(ExtratoConta, ExcluirLancamentoQueNaoSeLeMaisDizQueNaoFoiEncontrado)
+{
+    // Gone since the statement was read (or another user's entry without the right to read it).
+    const QString movimento = lancamento("D", 40, hoje);
+    abrir(hoje.addDays(-1), hoje);
+    ASSERT_TRUE(dm->cdsExtratoConta->Locate(u"CONTA_MOVIMENTO_ID"_s, movimento));
+    const QString financeiro = dm->FINANCEIRO_ID->AsString();
+    executarDemo("DELETE FROM conta_movimento WHERE financeiro_id = " + extSql(financeiro) +
+                 "; DELETE FROM financeiro_categoria WHERE financeiro_id = " + extSql(financeiro) +
+                 "; DELETE FROM financeiro WHERE financeiro_id = " + extSql(financeiro));
+    try {
+        dm->ExcluirFinanceiro();
+        ADD_FAILURE() << "no error";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Registro não encontrado."_s);
+    }
 }
 
 TEST_F(ExtratoConta, TelaRodapeSomaSelecionadosEMoverSoSemTransferenciaNemSaldo)
