@@ -1,6 +1,8 @@
 #include "nfse/RegistrarNFSe.h"
 
 #include "data/ParamManager.h"
+#include "nfse/WebServiceUtils.h"
+#include "shell/GanchosShell.h"
 
 #include <QVariant>
 
@@ -8,6 +10,10 @@ using namespace Qt::StringLiterals;
 
 void RegistrarNFSe(TParamManager& Params)
 {
+    // A company change forgets the client certificate chosen for the previous company (the step
+    // is the engine's alone).
+    if (TGanchosShell::Quantidade(TGanchosShell::grLimparCertificado) == 0)
+        TGanchosShell::Adicionar(TGanchosShell::grLimparCertificado, &TWebServiceUtils::LimparCertificado);
     if (!Params.HasRemoteParams())
         return;
     struct TChave
