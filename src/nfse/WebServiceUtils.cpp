@@ -46,6 +46,19 @@ TEstadoWS& estadoWS()
     return e;
 }
 
+// The signatures ask the store's own hook; it goes to the chooser in use.
+void ligarEscolha(TRepositorioCertificados& r)
+{
+    r.OnEscolherCertificado = [](const QList<TCertificadoInfo>& lista) {
+        std::function<QString(const QList<TCertificadoInfo>&)> escolher;
+        {
+            std::lock_guard lock(estadoWS().m);
+            escolher = estadoWS().escolher;
+        }
+        return escolher ? escolher(lista) : QString();
+    };
+}
+
 QString mensagemDe(const std::exception& e)
 {
     if (const auto* x = dynamic_cast<const Exception*>(&e))
@@ -408,6 +421,8 @@ TCertificadoInfo TWebServiceUtils::CertificadoLembrado()
 void TWebServiceUtils::DefinirRepositorio(std::shared_ptr<TRepositorioCertificados> Repositorio)
 {
     TEstadoWS& e = estadoWS();
+    if (Repositorio)
+        ligarEscolha(*Repositorio);
     std::lock_guard lock(e.m);
     e.repositorio = std::move(Repositorio);
 }
@@ -416,9 +431,11 @@ std::shared_ptr<TRepositorioCertificados> TWebServiceUtils::Repositorio()
 {
     TEstadoWS& e = estadoWS();
     std::lock_guard lock(e.m);
-    if (!e.repositorio)
+    if (!e.repositorio) {
         e.repositorio = std::make_shared<TRepositorioCertificados>(TRepositorioCertificados::PastaPadrao(),
                                                                    TCredentialUtils::Store());
+        ligarEscolha(*e.repositorio);
+    }
     return e.repositorio;
 }
 

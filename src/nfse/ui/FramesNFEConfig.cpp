@@ -1,4 +1,5 @@
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FormSelecaoCertificado.h"
 
 #include "data/ParamManager.h"
 #include "forms/ui/ImageComboBox.h"
@@ -213,6 +214,7 @@ TFrameBaseConfig* TFramesNFE::Criar(const QString& NomeClasse, QWidget* Owner)
 
 void RegistrarFramesNFE()
 {
+    RegistrarSelecaoCertificado();
     TFramesNFE::Registrar(TFrameNFEBaseExportacaoWebServiceConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEGinfesConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfig::staticMetaObject);
