@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -24,7 +25,7 @@ TNFERespostaXML::TNFERespostaXML(const QByteArray& Texto) { carregar(Texto); }
 
 void TNFERespostaXML::carregar(const QByteArray& Texto)
 {
-    if (Texto.trimmed().isEmpty())
+    if (std::all_of(Texto.begin(), Texto.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
         respostaInvalida(u"a resposta está vazia."_s);
     if (Texto.size() > std::numeric_limits<int>::max())
         respostaInvalida(u"a resposta é grande demais."_s);
@@ -99,5 +100,35 @@ QString TNFERespostaXML::XMLInterno(xmlNodePtr No)
         xmlNodeDump(buf, No->doc, c, 0, 0);
     const QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
     xmlBufferFree(buf);
+    return r;
+}
+
+TRespostaSOAP LerRespostaSOAP(const QByteArray& Resposta)
+{
+    const TNFERespostaXML doc(Resposta);
+    xmlNodePtr raiz = doc.Raiz();
+    if (qstrcmp(reinterpret_cast<const char*>(raiz->name), "Envelope") != 0)
+        throw EValidationError(u"Retorno da prefeitura inválido: a resposta não é um envelope SOAP."_s);
+    xmlNodePtr corpo = nullptr;
+    for (xmlNodePtr c = raiz->children; c && !corpo; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && qstrcmp(reinterpret_cast<const char*>(c->name), "Body") == 0)
+            corpo = c;
+    if (!corpo)
+        throw EValidationError(u"Retorno da prefeitura inválido: o envelope SOAP não tem Body."_s);
+    TRespostaSOAP r;
+    xmlNodePtr primeiro = TNFERespostaXML::PrimeiroElemento(corpo);
+    if (primeiro && qstrcmp(reinterpret_cast<const char*>(primeiro->name), "Fault") == 0) {
+        r.Falha = true;
+        // SOAP 1.1 faultcode/faultstring; SOAP 1.2 Code/Value and Reason/Text.
+        xmlNodePtr codigo = TNFERespostaXML::Localizar(primeiro, "faultcode");
+        if (!codigo)
+            codigo = TNFERespostaXML::Localizar(primeiro, "Value");
+        xmlNodePtr texto = TNFERespostaXML::Localizar(primeiro, "faultstring");
+        if (!texto)
+            texto = TNFERespostaXML::Localizar(primeiro, "Text");
+        r.CodigoFalha = TNFERespostaXML::Texto(codigo).trimmed();
+        r.TextoFalha = TNFERespostaXML::Texto(texto).trimmed();
+    }
+    r.Corpo = TNFERespostaXML::XMLInterno(corpo);
     return r;
 }

@@ -35,3 +35,15 @@ private:
 
     std::unique_ptr<xmlDoc, TLiberar> FDoc;
 };
+
+// An answer read as a SOAP envelope: a fault, or the content of its Body.
+struct TRespostaSOAP
+{
+    bool Falha = false;
+    QString CodigoFalha, TextoFalha;
+    QString Corpo; // the Body's children as XML text
+};
+
+// Reads an answer as a SOAP 1.1 (or 1.2) envelope; a text that is not one stops with "Retorno da
+// prefeitura inválido: %s".
+TRespostaSOAP LerRespostaSOAP(const QByteArray& Resposta);

@@ -12,6 +12,7 @@
 #include "platform/SiLogger.h"
 #include "shell/IdHTTPConfigurador.h"
 
+#include <QDeadlineTimer>
 #include <QUrl>
 
 #include <openssl/bio.h>
@@ -77,6 +78,26 @@ QString valorCredencial(const char16_t* chave)
     }
 }
 
+// The system's proxy, read at most once a minute: reading it may start gsettings, which costs
+// more than a loopback call.
+void configurarProxy(THttpClientConfig& cfg)
+{
+    static std::mutex m;
+    static THttpClientConfig lido;
+    static QDeadlineTimer validade(0);
+    std::lock_guard lock(m);
+    if (validade.hasExpired()) {
+        lido = THttpClientConfig();
+        TIdHTTPConfigurador::Configurar(lido);
+        validade.setRemainingTime(60000);
+    }
+    cfg.proxyHost = lido.proxyHost;
+    cfg.proxyPort = lido.proxyPort;
+    cfg.noProxy = lido.noProxy;
+    cfg.proxyUser = lido.proxyUser;
+    cfg.proxyPassword = lido.proxyPassword;
+}
+
 struct TPKCS12Aberto
 {
     EVP_PKEY* chave = nullptr;
@@ -137,36 +158,6 @@ QString TSOAPBinding::Acao(const QString& Operacao) const
     return p < 0 ? r : r.replace(p, 2, Operacao);
 }
 
-TRespostaSOAP LerRespostaSOAP(const QByteArray& Resposta)
-{
-    const TNFERespostaXML doc(Resposta);
-    xmlNodePtr raiz = doc.Raiz();
-    if (qstrcmp(reinterpret_cast<const char*>(raiz->name), "Envelope") != 0)
-        throw EValidationError(u"Retorno da prefeitura inválido: a resposta não é um envelope SOAP."_s);
-    xmlNodePtr corpo = nullptr;
-    for (xmlNodePtr c = raiz->children; c && !corpo; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && qstrcmp(reinterpret_cast<const char*>(c->name), "Body") == 0)
-            corpo = c;
-    if (!corpo)
-        throw EValidationError(u"Retorno da prefeitura inválido: o envelope SOAP não tem Body."_s);
-    TRespostaSOAP r;
-    xmlNodePtr primeiro = TNFERespostaXML::PrimeiroElemento(corpo);
-    if (primeiro && qstrcmp(reinterpret_cast<const char*>(primeiro->name), "Fault") == 0) {
-        r.Falha = true;
-        // SOAP 1.1 faultcode/faultstring; SOAP 1.2 Code/Value and Reason/Text.
-        xmlNodePtr codigo = TNFERespostaXML::Localizar(primeiro, "faultcode");
-        if (!codigo)
-            codigo = TNFERespostaXML::Localizar(primeiro, "Value");
-        xmlNodePtr texto = TNFERespostaXML::Localizar(primeiro, "faultstring");
-        if (!texto)
-            texto = TNFERespostaXML::Localizar(primeiro, "Text");
-        r.CodigoFalha = TNFERespostaXML::Texto(codigo).trimmed();
-        r.TextoFalha = TNFERespostaXML::Texto(texto).trimmed();
-    }
-    r.Corpo = TNFERespostaXML::XMLInterno(corpo);
-    return r;
-}
-
 TCustomWebNode::TCustomWebNode() = default;
 TCustomWebNode::~TCustomWebNode() = default;
 
@@ -186,7 +177,7 @@ TCustomWebNode::TResposta TCustomWebNode::Execute(const QByteArray& Requisicao)
     cfg.transferTimeoutMs = ReceiveTimeout;
     cfg.totalTimeoutMs = ReceiveTimeout;
     cfg.caFile = ArquivoAutoridades;
-    TIdHTTPConfigurador::Configurar(cfg);
+    configurarProxy(cfg);
     if (cfg.https)
         cfg.configurarTls = [this](void* ctx) { SSL_CTX_set_cert_cb(static_cast<SSL_CTX*>(ctx), TNoTls::aoPedirCertificado, this); };
     else
@@ -333,6 +324,9 @@ QString TWebServiceUtils::MascararCredenciais(const QString& Texto)
 
 void TWebServiceUtils::Registrar(const QString& Titulo, const QString& Texto)
 {
+    // Masking a batch of megabytes costs more than the call: only for a log that keeps it.
+    if (!TSiLogger::instance().accepts(TSiLevel::Debug))
+        return;
     TSiLogger::main().logText(Titulo, MascararCredenciais(Texto));
 }
 

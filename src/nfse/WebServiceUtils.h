@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfse/NFERespostaXML.h"
 #include "nfse/RepositorioCertificados.h"
 #include "platform/Exception.h"
 
@@ -15,18 +16,6 @@
 
 // A fault the service answered; its faultstring is the message.
 ZINVO_DECLARE_EXCEPTION(ESOAPFault, Exception)
-
-// An answer read as a SOAP envelope: a fault, or the content of its Body.
-struct TRespostaSOAP
-{
-    bool Falha = false;
-    QString CodigoFalha, TextoFalha;
-    QString Corpo; // the Body's children as XML text
-};
-
-// Reads an answer as a SOAP 1.1 (or 1.2) envelope; a text that is not one stops with "Retorno da
-// prefeitura inválido: %s".
-TRespostaSOAP LerRespostaSOAP(const QByteArray& Resposta);
 
 // How one interface of a service is called, in place of its WSDL.
 struct TSOAPBinding
