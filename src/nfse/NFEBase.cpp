@@ -83,7 +83,8 @@ bool TNFEBase::AtualizarSituacaoAposRetorno(TListaNotasFiscais& NFs)
     // Each note on its own: one note the city did not answer must not send the issued ones back to
     // "NE", where a new export would issue them twice.
     for (TNFENotaFiscal* nf : NFs) {
-        if (FTipoRetorno == tprAutomatico && nf->IsValida() && nf->NFENumero.trimmed().isEmpty())
+        if (FTipoRetorno == TTipoProcessamentoRetorno::tprAutomatico && nf->IsValida() &&
+            nf->NFENumero.trimmed().isEmpty())
             nf->AdicionarErro(u"Nota Fiscal Número %1 não foi encontrada no retorno."_s.arg(nf->NumeroNF));
         nf->Situacao = nf->IsValida() ? u"EM"_s : u"NE"_s;
     }
@@ -242,6 +243,7 @@ void TNFEBase::ProcessarRetorno(TTipoProcessamentoRetorno TipoProcessamento)
                 u"Aguardando retorno da emissão"_s));
     verificarNotasInvalidas(*FNFs);
 
+    using enum TTipoProcessamentoRetorno;
     FTipoRetorno = TipoProcessamento == tprManual || !ExisteProcessamentoRetornoAutomatico() ? tprManual : tprAutomatico;
     if (FTipoRetorno == tprManual) {
         exigirEvento(bool(OnObterRetornoManual), "OnObterRetornoManual");

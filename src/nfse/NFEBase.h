@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ValidationError.h"
+#include "invoices/NotaFiscalEletronicaIntf.h"
 #include "nfse/NFEAssinadorLote.h"
 
 #include <QString>
@@ -21,7 +22,6 @@ class TNFEParametroConfig;
 class TNFEPrestador;
 
 enum TResultadoOperacao { roSucesso, roSucessoComFalhas, roFalha };
-enum TTipoProcessamentoRetorno { tprAutomatico, tprManual };
 enum TRetornoManual { rmSucesso, rmComErros };
 
 // Notes with errors stopped the operation; their errors were shown first.
@@ -83,7 +83,7 @@ public:
     std::function<void()> OnAposProcessarRetorno;
 
     void ExportarRPS();
-    void ProcessarRetorno(TTipoProcessamentoRetorno TipoProcessamento = tprAutomatico);
+    void ProcessarRetorno(TTipoProcessamentoRetorno TipoProcessamento = TTipoProcessamentoRetorno::tprAutomatico);
     void CancelarNF();
 
     TResultadoOperacao ResultadoOperacao() const;
@@ -135,7 +135,7 @@ protected:
     bool FSituacaoAtualizada = false;
     // The kind of the return being processed: an automatic one issues a note only with the number
     // the city gave it.
-    TTipoProcessamentoRetorno FTipoRetorno = tprAutomatico;
+    TTipoProcessamentoRetorno FTipoRetorno = TTipoProcessamentoRetorno::tprAutomatico;
 
 private:
     void inicializar();

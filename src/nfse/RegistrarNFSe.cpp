@@ -1,6 +1,7 @@
 #include "nfse/RegistrarNFSe.h"
 
 #include "data/ParamManager.h"
+#include "nfse/CidadesNFE.h"
 #include "nfse/WebServiceUtils.h"
 #include "shell/GanchosShell.h"
 
@@ -14,6 +15,12 @@ void RegistrarNFSe(TParamManager& Params)
     // is the engine's alone).
     if (TGanchosShell::Quantidade(TGanchosShell::grLimparCertificado) == 0)
         TGanchosShell::Adicionar(TGanchosShell::grLimparCertificado, &TWebServiceUtils::LimparCertificado);
+    // The cities once after login; a second login finds them registered and adds nothing.
+    static bool cidades = false;
+    if (!cidades || TGanchosShell::Quantidade(TGanchosShell::grRegistrarProvedoresCidade) == 0) {
+        TGanchosShell::Adicionar(TGanchosShell::grRegistrarProvedoresCidade, [] { RegistrarNotasFiscaisEletronicas(); });
+        cidades = true;
+    }
     if (!Params.HasRemoteParams())
         return;
     struct TChave

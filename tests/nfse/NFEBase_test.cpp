@@ -393,14 +393,14 @@ TEST_F(NFEBase, RetornoManualComErrosDeixaTodasNE)
 {
     notas = {{1, u"AR"_s, {}, Currency::fromUnits(1), u"P1"_s}, {2, u"AR"_s, {}, Currency::fromUnits(1), u"P1"_s}};
     respostaManual = rmComErros;
-    provedor.ProcessarRetorno(tprManual);
+    provedor.ProcessarRetorno(TTipoProcessamentoRetorno::tprManual);
     EXPECT_EQ(script.consultas, 0);
     EXPECT_EQ(gravadas, (QStringList{u"1 NE  Retorno processado manualmente com erros.; 2 NE  Retorno processado manualmente com erros."_s}));
     EXPECT_EQ(provedor.ResultadoOperacao(), roSucessoComFalhas);
     // Confirmed by the user: issued without a number from the city.
     gravadas.clear();
     respostaManual = rmSucesso;
-    provedor.ProcessarRetorno(tprManual);
+    provedor.ProcessarRetorno(TTipoProcessamentoRetorno::tprManual);
     EXPECT_EQ(gravadas, (QStringList{u"1 EM; 2 EM"_s}));
     EXPECT_EQ(provedor.ResultadoOperacao(), roSucesso);
 }
@@ -411,7 +411,7 @@ TEST_F(NFEBase, ProvedorComLeitorManualNuncaConsultaAPrefeitura)
     EXPECT_FALSE(provedor.ExisteProcessamentoRetornoAutomatico());
     notas = {{1, u"AR"_s, {}, Currency::fromUnits(1), u"P1"_s}};
     respostaManual = rmSucesso;
-    provedor.ProcessarRetorno(tprAutomatico);
+    provedor.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
     EXPECT_EQ(script.consultas, 0);
     EXPECT_EQ(gravadas, (QStringList{u"1 EM"_s}));
 }
