@@ -2,6 +2,7 @@
 #include "nfse/CidadesNFE.h"
 #include "nfse/NFEBase.h"
 #include "nfse/NFEManager.h"
+#include "nfse/NFEParametroConfig.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/RegistrarNFSe.h"
 #include "data/ParamManager.h"
