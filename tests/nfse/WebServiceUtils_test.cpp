@@ -311,6 +311,29 @@ TEST_F(WebServiceUtils, ONoDoChamadorRecebeCadaRespostaCrua)
     EXPECT_EQ(rio->HTTPWebNode().ReceiveTimeout, 300000);
 }
 
+// A plain "http://" address the company typed is used as given, and the log says so.
+TEST_F(WebServiceUtils, EnderecoHttpVaiComoDadoComAviso)
+{
+    httplib::Server plano;
+    plano.Post("/ws", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(TParSOAP::envelope("<ok/>"), "text/xml; charset=utf-8");
+    });
+    const int porta = plano.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { plano.listen_after_bind(); });
+    while (!plano.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TSiLogger& log = TSiLogger::instance();
+    log.loadConfiguration(u"enabled = true\nlevel = debug\nconnections = mem(maxsize=256)\n"_s);
+    const QString url = u"http://127.0.0.1:%1/ws"_s.arg(porta);
+    const QString resposta = chamar(url);
+    const QByteArray registrado = log.memoryContent();
+    log.loadConfiguration(u"enabled = false\nconnections = \n"_s);
+    plano.stop();
+    t.join();
+    EXPECT_EQ(resposta.toStdString(), TParSOAP::envelope("<ok/>"));
+    EXPECT_TRUE(registrado.contains(QStringLiteral("Web service chamado sem TLS: %1").arg(url).toUtf8())) << registrado.toStdString();
+}
+
 TEST(WebServiceUtilsDatas, DatasDoXMLSchema)
 {
     const QDateTime t(QDate(2024, 5, 1), QTime(10, 20, 30), QTimeZone(-3 * 3600));
