@@ -89,4 +89,18 @@ TEST_F(FormSelecaoCertificado, RegistradoComoEscolhaDoProgramaEDasAssinaturas)
     TWebServiceUtils::DefinirEscolhaCertificado({});
 }
 
+// A first certificate is imported from the settings of every city whose service may ask for one.
+TEST_F(FormSelecaoCertificado, ConfiguracoesDeWebServiceOferecemOsCertificados)
+{
+    const std::unique_ptr<QWidget> frames[] = {std::make_unique<TFrameNFEBaseExportacaoWebServiceConfig>(),
+                                               std::make_unique<TFrameNFEGinfesConfig>(),
+                                               std::make_unique<TFrameNFEAbrasfConfigWebservice>()};
+    for (const auto& f : frames) {
+        const auto* botao = f->findChild<QPushButton*>(u"ButtonCertificados"_s);
+        ASSERT_TRUE(botao) << f->metaObject()->className();
+        EXPECT_EQ(botao->text(), u"Certificados &digitais..."_s);
+    }
+    EXPECT_FALSE(TFrameNFEAbrasfConfig().findChild<QPushButton*>(u"ButtonCertificados"_s));
+}
+
 } // namespace
