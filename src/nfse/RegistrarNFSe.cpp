@@ -2,6 +2,7 @@
 
 #include "data/ParamManager.h"
 #include "nfse/CidadesNFE.h"
+#include "nfse/NotaFiscalEletronica.h"
 #include "nfse/WebServiceUtils.h"
 #include "shell/GanchosShell.h"
 
@@ -15,6 +16,7 @@ void RegistrarNFSe(TParamManager& Params)
     // is the engine's alone).
     if (TGanchosShell::Quantidade(TGanchosShell::grLimparCertificado) == 0)
         TGanchosShell::Adicionar(TGanchosShell::grLimparCertificado, &TWebServiceUtils::LimparCertificado);
+    RegistrarNotaFiscalEletronica();
     // The cities once after login; a second login finds them registered and adds nothing.
     static bool cidades = false;
     if (!cidades || TGanchosShell::Quantidade(TGanchosShell::grRegistrarProvedoresCidade) == 0) {
