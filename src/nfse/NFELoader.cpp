@@ -16,6 +16,8 @@
 #include "registers/CidadeDataClient.h"
 #include "registers/EmpresaLookupDataClient.h"
 #include "registers/PessoaDataClient.h"
+#include "shell/EventosAnalytics.h"
+#include "shell/IntegradorAnalytics.h"
 #include "shell/LookupPorNome.h"
 
 using namespace Qt::StringLiterals;
@@ -310,6 +312,13 @@ void TNFELoader::aplicarAlteracoes(const TListaNotasFiscais& NFs)
     throw EValidationError(
         u"Os dados não foram gravados, mas o lote %1 já foi entregue à prefeitura (protocolo %2). Não exporte novamente: "
         u"verifique a emissão no site da prefeitura e utilize a opção \"Informar emissão manual de NFS-e\"."_s.arg(lote, protocolo));
+}
+
+void TNFELoader::AposProcessarRetorno()
+{
+    if (FDM && FDM->NotasValidas())
+        TIntegradorAnalytics::Instance().RegistrarEventoEmpresa(TEventosAnalytics::ultima_nota_emitida_at,
+                                                               QDateTime::currentDateTime());
 }
 
 void TNFELoader::lerParametrosNFE(TNFEParametroConfig& Parametros)

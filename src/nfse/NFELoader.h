@@ -35,7 +35,8 @@ public:
     static QString TextoErros(const TNFENotaFiscal& NF);
 
 protected:
-    virtual void AposProcessarRetorno() {}
+    // A return that left valid invoices records the company's last issue for the analytics.
+    virtual void AposProcessarRetorno();
 
 private:
     void configurarEventosNFE();
