@@ -287,7 +287,17 @@ void TNFELoader::aplicarAlteracoes(const TListaNotasFiscais& NFs)
 {
     if (OnMensagemProgresso)
         OnMensagemProgresso(u"Gravando Notas Fiscais..."_s, true);
-    if (FDM->ApplyUpdates())
+    // A refusal of the server (a row saved by someone else meanwhile) comes as an exception.
+    QString motivo;
+    const auto aplicar = [this, &motivo] {
+        try {
+            return FDM->ApplyUpdates();
+        } catch (const Exception& e) {
+            motivo = e.message();
+            return false;
+        }
+    };
+    if (aplicar())
         return;
     // Once the city holds the batch (a protocol, or NFS-e numbers), cancelling the changes would
     // make the user export it again and issue the invoices twice: they stay pending and the apply
@@ -302,13 +312,16 @@ void TNFELoader::aplicarAlteracoes(const TListaNotasFiscais& NFs)
             break;
         }
     if (!entregue) {
+        if (!motivo.isEmpty())
+            TSiLogger::main().logWarning(u"NFS-e: notas não gravadas: %s"_s, {motivo});
         FDM->cdsNotaFiscal->CancelUpdates();
         throw EValidationError(u"Os dados não foram gravados. Exporte novamente o RPS."_s);
     }
     for (int tentativa = 0; tentativa < 2; ++tentativa)
-        if (FDM->ApplyUpdates())
+        if (aplicar())
             return;
-    TSiLogger::main().logError(u"NFS-e: lote %s (protocolo %s) entregue à prefeitura e não gravado"_s, {lote, protocolo});
+    TSiLogger::main().logError(u"NFS-e: lote %s (protocolo %s) entregue à prefeitura e não gravado: %s"_s,
+                               {lote, protocolo, motivo});
     throw EValidationError(
         u"Os dados não foram gravados, mas o lote %1 já foi entregue à prefeitura (protocolo %2). Não exporte novamente: "
         u"verifique a emissão no site da prefeitura e utilize a opção \"Informar emissão manual de NFS-e\"."_s.arg(lote, protocolo));

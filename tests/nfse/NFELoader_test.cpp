@@ -149,6 +149,34 @@ TEST_F(NFELoader, ErrosDaPrefeituraVaoParaALinhaDoUltimoAoPrimeiro)
     EXPECT_EQ(situacoes(ids), QStringList{u"NE - - C\r\n- B\r\n- A\r\n"_s});
 }
 
+// Someone else saved one of the invoices meanwhile: the apply fails, but the city holds the batch,
+// so the changes stay pending and the message says not to export again.
+TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
+{
+    const QStringList ids = aguardando({8301, 8302});
+    resposta.numeros = {{8301, u"2027301"_s}, {8302, u"2027302"_s}};
+    definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
+    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
+    abrirVarias(*dm, ids);
+    dm->cdsNotaFiscal->FetchDetails();
+    executarDemo("UPDATE nota_fiscal SET erros = 'gravada por outro usuário' WHERE nota_fiscal_id = '" +
+                 ids[1].toUtf8() + "'");
+    TNotaFiscalEletronica nfe(dm.get());
+    QString erro;
+    try {
+        nfe.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
+    } catch (const EValidationError& e) {
+        erro = e.message();
+    }
+    EXPECT_EQ(erro.toStdString(), QString(u"Os dados não foram gravados, mas o lote 5 já foi entregue à prefeitura (protocolo P77). Não exporte "
+                    u"novamente: verifique a emissão no site da prefeitura e utilize a opção \"Informar emissão manual de "
+                    u"NFS-e\"."_s).toStdString());
+    EXPECT_GT(dm->cdsNotaFiscal->ChangeCount(), 0);
+    EXPECT_TRUE(dm->cdsNotaFiscal->Locate(u"NOTA_FISCAL_ID"_s, ids[0]));
+    EXPECT_EQ(dm->SITUACAO->AsString(), u"EM"_s);
+    EXPECT_EQ(dm->NFSE_NUMERO->AsString(), u"2027301"_s);
+}
+
 TEST_F(NFELoader, PerguntasDeCapacidadeSemCidadeNaoTemResposta)
 {
     definir("NFECidade", QString());
