@@ -1,14 +1,21 @@
 #include "NotasFiscaisServerTest.h"
 
+#include "data/DataSetHelper.h"
+#include "nfse/NFEBaseGeradorLote.h"
 #include "nfse/NFEBaseRetorno.h"
 #include "nfse/NFELoader.h"
 #include "nfse/NFEManager.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NotaFiscalEletronica.h"
 #include "nfse/RegistrarNFSe.h"
+#include "nfse/NFEParametroConfig.h"
 #include "platform/Field.h"
+#include "registers/EmpresaLookupDataClient.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -48,15 +55,45 @@ protected:
     bool DeveGravarXML() const override { return true; }
 };
 
+// One RPS per line inside the batch; the text sender writes the file.
+class TGeradorLoaderTeste : public TNFEBaseGeradorLote
+{
+public:
+    using TNFEBaseGeradorLote::TNFEBaseGeradorLote;
+
+protected:
+    void GerarInicioLote() override { XML().AbrirTag(u"Lote"_s); }
+    bool GerarRPS(TNFENotaFiscal& NF) override
+    {
+        const bool retido = TNFEBaseGeradorLote::GerarRPS(NF);
+        XML().AbrirFecharTag(u"Rps"_s, QString::number(NF.NumeroNF));
+        return retido;
+    }
+    void GerarFimLote() override { XML().FecharTag(u"Lote"_s); }
+};
+
+class TProvedorArquivoLoaderTeste : public TNFEBase
+{
+protected:
+    void CriarParametros(TNFEParametroConfig& P) override
+    {
+        TNFEBase::CriarParametros(P);
+        P.CriarLimitePorLote();
+    }
+    TClasseGeradorLote ClasseGeradorLote() const override { return TClasseGeradorLote::De<TGeradorLoaderTeste>(); }
+};
+
+// A test city served by the provider T.
+template <class T>
 class TCidadeLoaderFactory : public TNFEBaseFactory
 {
 public:
-    TCidadeLoaderFactory()
+    TCidadeLoaderFactory(const QString& id, const QString& nome)
     {
-        FNFEClass = Classe<TProvedorLoaderTeste>();
+        FNFEClass = Classe<T>();
         FFrameConfigClass = u"TFrameNFEBaseExportacaoWebServiceConfig"_s;
-        FID = u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s;
-        FNomeCidade = u"Cidade de Teste do Carregador, SP"_s;
+        FID = id;
+        FNomeCidade = nome;
     }
 };
 
@@ -70,7 +107,10 @@ protected:
             return;
         RegistrarNFSe(GetParamManager());
         static const bool cidade = [] {
-            ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory>());
+            ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorLoaderTeste>>(
+                u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s, u"Cidade de Teste do Carregador, SP"_s));
+            ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorArquivoLoaderTeste>>(
+                u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C02}"_s, u"Cidade de Teste dos Arquivos, SP"_s));
             return true;
         }();
         Q_UNUSED(cidade);
@@ -123,7 +163,7 @@ TEST_F(NFELoader, RetornoGravaCadaNotaPorSiNoServidor)
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
     const std::unique_ptr<TDmNotaFiscal> dm = modulo();
     abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchDetails();
+    dm->cdsNotaFiscal->FetchAllDetails(true);
     TNotaFiscalEletronica nfe(dm.get());
     QStringList mensagens;
     nfe.OnExibirMensagem = [&](const QString& m) { mensagens << m; };
@@ -143,7 +183,7 @@ TEST_F(NFELoader, ErrosDaPrefeituraVaoParaALinhaDoUltimoAoPrimeiro)
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
     const std::unique_ptr<TDmNotaFiscal> dm = modulo();
     abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchDetails();
+    dm->cdsNotaFiscal->FetchAllDetails(true);
     TNotaFiscalEletronica nfe(dm.get());
     nfe.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
     EXPECT_EQ(situacoes(ids), QStringList{u"NE - - C\r\n- B\r\n- A\r\n"_s});
@@ -158,7 +198,7 @@ TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
     const std::unique_ptr<TDmNotaFiscal> dm = modulo();
     abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchDetails();
+    dm->cdsNotaFiscal->FetchAllDetails(true);
     executarDemo("UPDATE nota_fiscal SET erros = 'gravada por outro usuário' WHERE nota_fiscal_id = '" +
                  ids[1].toUtf8() + "'");
     TNotaFiscalEletronica nfe(dm.get());
@@ -175,6 +215,62 @@ TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
     EXPECT_TRUE(dm->cdsNotaFiscal->Locate(u"NOTA_FISCAL_ID"_s, ids[0]));
     EXPECT_EQ(dm->SITUACAO->AsString(), u"EM"_s);
     EXPECT_EQ(dm->NFSE_NUMERO->AsString(), u"2027301"_s);
+}
+
+// Two batches of one RPS each: a file per batch, each batch's rows saved in an apply of its own.
+TEST_F(NFELoader, ExportacaoGravaUmArquivoEUmaGravacaoPorLote)
+{
+    // The head office as a city wants its provider: municipal registration and a full address.
+    const QByteArray empresa = financedemo::EmpresaCentral.toUtf8();
+    const QString antes = valorDemo("SELECT row_to_json(p)::text FROM pessoa p WHERE pessoa_id = '" + empresa + "'");
+    executarDemo("UPDATE pessoa SET razao_social = 'Agência Central Viagens Ltda', inscricao_municipal = '1234567', "
+                 "cep = '01310200', endereco = 'Avenida Paulista', numero = '1578', bairro = 'Bela Vista', "
+                 "cidade_id = (SELECT cidade_id FROM cidade WHERE pais_id = '279a5150-ce40-4bf4-bfca-fc7c48b1c992' LIMIT 1) "
+                 "WHERE pessoa_id = '" + empresa + "'");
+    TDmEmpresaLookupClient::LiberarPessoas();
+    const QStringList ids = {inserirNota("NE", {"100.00"}, "8401", "'1'"), inserirNota("NE", {"250.00"}, "8402", "'1'")};
+    definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C02}"_s);
+    definir("NFELimitePorLote", 1);
+    definir("NFENumeroUltimoLote", 40);
+    QTemporaryDir pasta;
+    QStringList mensagens;
+    int gravacoes = 0;
+    {
+        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
+        abrirVarias(*dm, ids);
+        dm->cdsNotaFiscal->FetchAllDetails(true);
+        TNotaFiscalEletronica nfe(dm.get());
+        nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
+        nfe.OnExibirMensagem = [&](const QString& m) { mensagens << m; };
+        nfe.OnMensagemProgresso = [&](const QString& m) { gravacoes += m == u"Gravando Notas Fiscais..."_s; };
+        QString primeiro;
+        nfe.OnLoteGerado = [&](const QString& lote) { primeiro = lote; };
+        try {
+            nfe.ExportarRPS();
+        } catch (const Exception& e) {
+            QStringList erros;
+            TDataSetHelper::ForEach(*dm->cdsNotaFiscal, [&] { erros << dm->ERROS->AsString(); });
+            ADD_FAILURE() << e.message().toStdString() << "\n" << erros.join(u" | "_s).toStdString();
+        }
+        EXPECT_TRUE(primeiro.contains(u"<Rps>8401</Rps>"_s)) << primeiro.toStdString();
+        EXPECT_EQ(dm->cdsNotaFiscal->ChangeCount(), 0);
+    }
+    executarDemo("UPDATE pessoa p SET razao_social = a.razao_social, inscricao_municipal = a.inscricao_municipal, cep = a.cep, "
+                 "endereco = a.endereco, numero = a.numero, bairro = a.bairro, cidade_id = a.cidade_id FROM "
+                 "json_populate_record(NULL::pessoa, '" + antes.toUtf8().replace('\'', "''") + "') a WHERE p.pessoa_id = '" +
+                 empresa + "'");
+    TDmEmpresaLookupClient::LiberarPessoas();
+    EXPECT_EQ(mensagens, QStringList{u"Operação concluída com sucesso."_s});
+    EXPECT_EQ(gravacoes, 2);
+    EXPECT_EQ(GetParamManager().GetParamValue(u"NFENumeroUltimoLote"_s).toInt(), 42);
+    QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(arquivos.size(), 2);
+    EXPECT_TRUE(arquivos[0].endsWith(u" - Lote 41.txt"_s)) << arquivos[0].toStdString();
+    EXPECT_TRUE(arquivos[1].endsWith(u" - Lote 42.txt"_s)) << arquivos[1].toStdString();
+    QStringList lotes;
+    for (const QString& id : ids)
+        lotes << valorDemo("SELECT situacao || ' ' || nfse_lote FROM nota_fiscal WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+    EXPECT_EQ(lotes, (QStringList{u"AR 41"_s, u"AR 42"_s}));
 }
 
 TEST_F(NFELoader, PerguntasDeCapacidadeSemCidadeNaoTemResposta)
