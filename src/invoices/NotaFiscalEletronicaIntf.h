@@ -11,8 +11,8 @@ class TDmNotaFiscal;
 // How the city's provider ended an operation.
 enum class TResultadoOperacaoNFE { roNenhum, roSucesso, roSucessoComFalhas, roFalha };
 
-// What the city's answer is read for.
-enum class TTipoProcessamentoRetorno { tprConsultarLote, tprConsultarSituacao };
+// How a return is processed: the city's service asked, or the user confirming the outcome.
+enum class TTipoProcessamentoRetorno { tprAutomatico, tprManual };
 
 // One city the NFS-e engine serves: the name shown ("São Caetano do Sul, SP"), the id the setting
 // NFECidade stores, and the class name of its settings frame.

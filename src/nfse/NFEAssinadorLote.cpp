@@ -1,6 +1,28 @@
 #include "nfse/NFEAssinadorLote.h"
 
 #include "nfse/NFELote.h"
+#include "nfse/WebServiceUtils.h"
+
+namespace {
+
+TNFEBaseAssinadorLote::TFabricaAssinador& fabricaPadrao()
+{
+    static TNFEBaseAssinadorLote::TFabricaAssinador f;
+    return f;
+}
+
+} // namespace
+
+TNFEBaseAssinadorLote::TFabricaAssinador TNFEBaseAssinadorLote::FabricaPadrao()
+{
+    if (fabricaPadrao())
+        return fabricaPadrao();
+    return [] {
+        return std::make_unique<TNFEAssinadorXML>([] { return TWebServiceUtils::Repositorio()->CertificadoDaSessao(); });
+    };
+}
+
+void TNFEBaseAssinadorLote::DefinirFabricaPadrao(TFabricaAssinador Fabrica) { fabricaPadrao() = std::move(Fabrica); }
 
 TNFEBaseAssinadorLote::TNFEBaseAssinadorLote(TFabricaAssinador Fabrica) : FFabrica(std::move(Fabrica)) {}
 

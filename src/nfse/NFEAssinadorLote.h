@@ -19,6 +19,9 @@ public:
     using TFabricaAssinador = std::function<std::unique_ptr<TNFEBaseAssinadorXML>()>;
 
     explicit TNFEBaseAssinadorLote(TFabricaAssinador Fabrica);
+    // The program's signer: the session's certificate of the store; tests put their own.
+    static TFabricaAssinador FabricaPadrao();
+    static void DefinirFabricaPadrao(TFabricaAssinador Fabrica);
     virtual ~TNFEBaseAssinadorLote() = default;
 
     // Nothing at all (no signer, no certificate) when the provider signs nothing.

@@ -1,6 +1,10 @@
 #include "nfse/RegistrarNFSe.h"
 
 #include "data/ParamManager.h"
+#include "nfse/CidadesNFE.h"
+#include "nfse/NotaFiscalEletronica.h"
+#include "nfse/WebServiceUtils.h"
+#include "shell/GanchosShell.h"
 
 #include <QVariant>
 
@@ -8,6 +12,17 @@ using namespace Qt::StringLiterals;
 
 void RegistrarNFSe(TParamManager& Params)
 {
+    // A company change forgets the client certificate chosen for the previous company (the step
+    // is the engine's alone).
+    if (TGanchosShell::Quantidade(TGanchosShell::grLimparCertificado) == 0)
+        TGanchosShell::Adicionar(TGanchosShell::grLimparCertificado, &TWebServiceUtils::LimparCertificado);
+    RegistrarNotaFiscalEletronica();
+    // The cities once after login; a second login finds them registered and adds nothing.
+    static bool cidades = false;
+    if (!cidades || TGanchosShell::Quantidade(TGanchosShell::grRegistrarProvedoresCidade) == 0) {
+        TGanchosShell::Adicionar(TGanchosShell::grRegistrarProvedoresCidade, [] { RegistrarNotasFiscaisEletronicas(); });
+        cidades = true;
+    }
     if (!Params.HasRemoteParams())
         return;
     struct TChave

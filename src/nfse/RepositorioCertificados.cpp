@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString certNome(X509_NAME* nome)
+QString certNome(const X509_NAME* nome)
 {
     if (!nome)
         return {};
@@ -56,6 +56,8 @@ TRepositorioCertificados::TRepositorioCertificados(QString Pasta, std::shared_pt
     : FPasta(std::move(Pasta)), FCredenciais(std::move(Credenciais))
 {
 }
+
+QString TRepositorioCertificados::NomeDistinto(const X509_NAME* Nome) { return certNome(Nome); }
 
 QString TRepositorioCertificados::PastaPadrao() { return QDir(GetParamManager().AppDataFolder()).filePath(u"Certificados"_s); }
 QString TRepositorioCertificados::PastaAutoridades() const { return QDir(FPasta).filePath(u"Autoridades"_s); }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <openssl/types.h>
+
 class ICredentialStore;
 
 // One company certificate kept by the program.
@@ -52,6 +54,9 @@ public:
 
     // Reads a PKCS#12 file's certificate; the reason it cannot be used, empty when it can. With a
     // folder of authorities it must also chain to one of those or of the system.
+    // A certificate's name as the store shows subjects and issuers (RFC 2253).
+    static QString NomeDistinto(const X509_NAME* Nome);
+
     static QString Verificar(const QByteArray& Dados, const QString& Senha, TCertificadoInfo* Info = nullptr,
                              const QString& PastaAutoridades = QString());
 

@@ -127,6 +127,16 @@ int onTransfer(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     }
 }
 
+CURLcode onSslCtx(CURL*, void* sslCtx, void* user) noexcept
+{
+    try {
+        (*static_cast<const std::function<void(void*)>*>(user))(sslCtx);
+        return CURLE_OK;
+    } catch (...) {
+        return CURLE_ABORTED_BY_CALLBACK;
+    }
+}
+
 long seconds(int ms) { return ms <= 0 ? 0L : long((ms + 999) / 1000); }
 
 } // namespace
@@ -278,6 +288,10 @@ THttpResponse THttpClient::transferir(const TRequest& request, const THttpHeader
     const QByteArray caFile = m_config.caFile.toLocal8Bit();
     if (!caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    if (m_config.configurarTls) {
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, onSslCtx);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &m_config.configurarTls);
+    }
 
     // An explicit empty proxy keeps libcurl from reading the environment on its own.
     const QByteArray proxy = m_config.proxyHost.isEmpty()

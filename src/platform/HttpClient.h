@@ -35,6 +35,9 @@ struct THttpClientConfig
     QString noProxy; // comma- or semicolon-separated hosts that bypass the proxy
     // Extra trust anchors (PEM file); empty uses the system's.
     QString caFile;
+    // Called with the OpenSSL SSL_CTX of every new TLS connection, before the handshake (a client
+    // certificate chosen when the server asks for one). It must not raise.
+    std::function<void(void* sslCtx)> configurarTls;
 };
 
 // HTTP(S) over libcurl: one easy handle kept for the client's life, so consecutive requests reuse

@@ -1,4 +1,5 @@
 #include "FinanceServerTest.h"
+#include "PrestadorTeste.h"
 
 #include "data/ParamItem.h"
 #include "data/ParamManager.h"
@@ -109,16 +110,7 @@ TEST(NFELotes, CortaAsNotasPeloLimite)
 TNFEPrestador nfePrestadorCompleto()
 {
     TNFEPrestador p;
-    p.NomeFantasia = u"Agência Central"_s;
-    p.setRazaoSocial(u"Agência Central Viagens e Turismo Ltda."_s);
-    p.UF = u"SP"_s;
-    p.setInscricaoMunicipal(u"1234567"_s);
-    p.setCPF_CNPJ(u"11222333000181"_s);
-    p.setCEP(u"01310200"_s);
-    p.setEndereco(u"Avenida Paulista"_s);
-    p.setEnderecoNro(u"1578"_s);
-    p.setBairro(u"Bela Vista"_s);
-    p.setCidade(u"São Paulo"_s);
+    PreencherPrestadorTeste(p);
     return p;
 }
 

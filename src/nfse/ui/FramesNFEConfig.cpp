@@ -1,13 +1,17 @@
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FormSelecaoCertificado.h"
 
 #include "data/ParamManager.h"
 #include "forms/ui/ImageComboBox.h"
+#include "nfse/WebServiceUtils.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -54,6 +58,20 @@ QFormLayout* nfeForm(TFrameBaseConfig* frame)
     return form;
 }
 
+// The company certificates the city's service may ask for: imported and removed where the
+// service's address is set, so a first certificate can be imported before the first call.
+void nfeBotaoCertificados(QFormLayout* form, QWidget* dono)
+{
+    auto* botao = new QPushButton(u"Certificados &digitais..."_s, dono);
+    botao->setObjectName(u"ButtonCertificados"_s);
+    QObject::connect(botao, &QPushButton::clicked, dono,
+                     [] { TFormSelecaoCertificado(TWebServiceUtils::Repositorio()).exec(); });
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(botao);
+    linha->addStretch();
+    form->addRow(QString(), linha);
+}
+
 void nfeLerRegime(TImageComboBox* c) { c->setValue(nfeTexto("NFERegime")); }
 // Left empty, the regime is written empty (a provider that does not require it accepts that).
 void nfeGravarRegime(TImageComboBox* c) { nfeGravar("NFERegime", c->Value().isValid() ? c->Value().toString() : QString()); }
@@ -69,6 +87,7 @@ TFrameNFEBaseExportacaoWebServiceConfig::TFrameNFEBaseExportacaoWebServiceConfig
     // Up to nine digits.
     EditCodigoAtividade->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,9}"_s), EditCodigoAtividade));
     form->addRow(u"URL do WebService"_s, EditURLWebService);
+    nfeBotaoCertificados(form, this);
     form->addRow(u"Código de Atividade"_s, EditCodigoAtividade);
 }
 
@@ -104,6 +123,7 @@ TFrameNFEGinfesConfig::TFrameNFEGinfesConfig(QWidget* owner) : TFrameBaseConfig(
     form->addRow(u"URL:"_s, EditURL);
     form->addRow(u"Código de Serviço:"_s, EditCodigoServico);
     form->addRow(u"Código de Atividade:"_s, EditCodigoAtividade);
+    nfeBotaoCertificados(form, this);
 }
 
 void TFrameNFEGinfesConfig::LerParametros()
@@ -177,6 +197,7 @@ TFrameNFEAbrasfConfigWebservice::TFrameNFEAbrasfConfigWebservice(QWidget* owner)
     setObjectName(u"FrameNFEAbrasfConfigWebservice"_s);
     EditURLWebService = nfeEdit(this, "EditURLWebService");
     FForm->addRow(u"URL Webservice:"_s, EditURLWebService);
+    nfeBotaoCertificados(FForm, this);
 }
 
 void TFrameNFEAbrasfConfigWebservice::LerParametros()
@@ -213,6 +234,7 @@ TFrameBaseConfig* TFramesNFE::Criar(const QString& NomeClasse, QWidget* Owner)
 
 void RegistrarFramesNFE()
 {
+    RegistrarSelecaoCertificado();
     TFramesNFE::Registrar(TFrameNFEBaseExportacaoWebServiceConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEGinfesConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfig::staticMetaObject);

@@ -1,11 +1,16 @@
 // Pictures of the NFS-e settings frames of the engine and the ABRASF family, as the settings
-// dialog shows them for a city.
+// dialog shows them for a city, and of the certificate chooser.
 #include "ScreenshotRegistry.h"
+#include "forms/MemoryCredentialStore.h"
+#include "nfse/ACTeste.h"
 
 #include "forms/ui/ImageComboBox.h"
+#include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEConfig.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -42,5 +47,28 @@ ZINVO_SCREENSHOT(NFSeFrameExportacaoWebService, "nfse-config-exportacao-webservi
     f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/ws"_s);
     f->EditCodigoAtividade->setText(u"123456789"_s);
     f->resize(520, 120);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeSelecaoCertificado, "nfse-selecao-certificado")
+{
+    // Two company certificates of a throwaway authority, in a store of their own.
+    static TACTeste ac("AC Exemplo de Certificação");
+    static QTemporaryDir pasta;
+    auto repositorio = std::make_shared<TRepositorioCertificados>(QDir(pasta.path()).filePath(u"store"_s),
+                                                                   std::make_shared<TMemoryCredentialStore>());
+    QDir().mkpath(repositorio->PastaAutoridades());
+    ac.GravarPEM(QDir(repositorio->PastaAutoridades()).filePath(u"ac.pem"_s));
+    for (const auto& [cn, serie] : {std::pair<std::string, long>{"Agência Central Viagens Ltda:11222333000181", 101},
+                                    {"Agência Filial Norte Ltda:11222333000262", 102}}) {
+        const QString arquivo = QDir(pasta.path()).filePath(QString::number(serie) + u".pfx"_s);
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(ac.PKCS12(ac.Emitir(cn, std::string(), serie), "senha"));
+        f.close();
+        repositorio->Importar(arquivo, u"senha"_s);
+    }
+    auto f = std::make_unique<TFormSelecaoCertificado>(repositorio);
+    f->resize(680, 300);
     return f;
 }

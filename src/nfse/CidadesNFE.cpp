@@ -1,0 +1,38 @@
+#include "nfse/CidadesNFE.h"
+
+#include "nfse/NFEManager.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using TCriarFabrica = std::function<std::unique_ptr<TNFEBaseFactory>()>;
+
+// One row per city, in the order the settings list them first: the cities of the provider
+// families come first, then the other municipal providers. The providers' own libraries add
+// their rows here.
+const std::vector<TCriarFabrica>& tabelaCidades()
+{
+    static const std::vector<TCriarFabrica> tabela = {};
+    return tabela;
+}
+
+} // namespace
+
+void RegistrarNotasFiscaisEletronicas(TNFEManager& Manager)
+{
+    QList<QPair<QString, TNFEBaseFactory*>> existentes;
+    Manager.PreencherLista(existentes);
+    for (const TCriarFabrica& criar : tabelaCidades()) {
+        std::unique_ptr<TNFEBaseFactory> f = criar();
+        const bool registrada = std::any_of(existentes.begin(), existentes.end(),
+                                            [&f](const auto& e) { return e.second->ID() == f->ID(); });
+        if (!registrada)
+            Manager.Registrar(std::move(f));
+    }
+}
+
+void RegistrarNotasFiscaisEletronicas() { RegistrarNotasFiscaisEletronicas(ObterNFEManager()); }

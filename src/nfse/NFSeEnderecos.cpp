@@ -1,0 +1,73 @@
+#include "nfse/NFSeEnderecos.h"
+
+#include "data/ValidationError.h"
+#include "platform/IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TEnderecoNFSe
+{
+    const char16_t* Familia;
+    const char16_t* Papel;
+    const char16_t* Valor;
+};
+
+// Namespaces from ABRASF's published schemas (docs/nfse.md). Addresses of services are settings
+// of each company (NFEWebServiceURL) unless a family has a fixed one; those are added with the
+// family.
+const TEnderecoNFSe kEnderecos[] = {
+    {u"ABRASF", u"Namespace1.00", u"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
+    {u"ABRASF", u"Namespace2.02", u"http://www.abrasf.org.br/nfse.xsd"},
+    {u"XMLDSig", u"Namespace", u"http://www.w3.org/2000/09/xmldsig#"},
+};
+
+std::mutex g_m;
+QString g_arquivo;
+
+} // namespace
+
+QString NFSeEnderecos::ArquivoIni()
+{
+    {
+        std::lock_guard lock(g_m);
+        if (!g_arquivo.isEmpty())
+            return g_arquivo;
+    }
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"NFSeEnderecos.ini"_s);
+}
+
+void NFSeEnderecos::DefinirArquivoIni(const QString& Arquivo)
+{
+    std::lock_guard lock(g_m);
+    g_arquivo = Arquivo;
+}
+
+QString NFSeEnderecos::Padrao(const QString& Familia, const QString& Papel)
+{
+    for (const TEnderecoNFSe& e : kEnderecos)
+        if (Familia.compare(QStringView(e.Familia), Qt::CaseInsensitive) == 0 &&
+            Papel.compare(QStringView(e.Papel), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(e.Valor);
+    return {};
+}
+
+QString NFSeEnderecos::Obter(const QString& Familia, const QString& Papel)
+{
+    QString valor;
+    const QString arquivo = ArquivoIni();
+    if (QFileInfo::exists(arquivo))
+        valor = TIniFile(arquivo).ReadString(Familia, Papel).trimmed();
+    if (valor.isEmpty())
+        valor = Padrao(Familia, Papel);
+    if (valor.isEmpty())
+        throw EValidationError(u"Configuração do provedor %1 incompleta: %2."_s.arg(Familia, Papel));
+    return valor;
+}

@@ -1,0 +1,459 @@
+#include "nfse/WebServiceUtils.h"
+
+#include "data/ParamManager.h"
+#include "data/ValidationError.h"
+#include "forms/CredentialUtils.h"
+#include "nfse/NFEBaseGeradorLote.h"
+#include "nfse/NFERespostaXML.h"
+#include "nfse/NFEXml.h"
+#include "platform/DataSetTypes.h"
+#include "platform/HttpClient.h"
+#include "platform/LogMask.h"
+#include "platform/SiLogger.h"
+#include "shell/IdHTTPConfigurador.h"
+
+#include <QDeadlineTimer>
+#include <QUrl>
+
+#include <openssl/bio.h>
+#include <openssl/pkcs12.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t kEnvelopeAbertura[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                     u"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                     u"xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\">";
+
+// The process's certificate choice: the main thread asks, but a transfer run under the wait
+// dialog answers the server's request on a worker.
+struct TEstadoWS
+{
+    std::mutex m;
+    TCertificadoInfo lembrado;
+    std::shared_ptr<TRepositorioCertificados> repositorio;
+    std::function<QString(const QList<TCertificadoInfo>&)> escolher;
+    QString autoridades;
+};
+
+TEstadoWS& estadoWS()
+{
+    static TEstadoWS e;
+    return e;
+}
+
+// The signatures ask the store's own hook; it goes to the chooser in use.
+void ligarEscolha(TRepositorioCertificados& r)
+{
+    r.OnEscolherCertificado = [](const QList<TCertificadoInfo>& lista) {
+        std::function<QString(const QList<TCertificadoInfo>&)> escolher;
+        {
+            std::lock_guard lock(estadoWS().m);
+            escolher = estadoWS().escolher;
+        }
+        return escolher ? escolher(lista) : QString();
+    };
+}
+
+QString mensagemDe(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Exception*>(&e))
+        return x->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString valorCredencial(const char16_t* chave)
+{
+    TParamManager& p = GetParamManager();
+    const QString nome = QString::fromUtf16(chave);
+    try {
+        return p.HasParam(nome) ? p.GetParamValue(nome).toString() : QString();
+    } catch (const Exception&) {
+        return {}; // settings not loaded yet: nothing of theirs can be in the text
+    }
+}
+
+// The system's proxy, read at most once a minute: reading it may start gsettings, which costs
+// more than a loopback call.
+void configurarProxy(THttpClientConfig& cfg)
+{
+    static std::mutex m;
+    static THttpClientConfig lido;
+    static QDeadlineTimer validade(0);
+    std::lock_guard lock(m);
+    if (validade.hasExpired()) {
+        lido = THttpClientConfig();
+        TIdHTTPConfigurador::Configurar(lido);
+        validade.setRemainingTime(60000);
+    }
+    cfg.proxyHost = lido.proxyHost;
+    cfg.proxyPort = lido.proxyPort;
+    cfg.noProxy = lido.noProxy;
+    cfg.proxyUser = lido.proxyUser;
+    cfg.proxyPassword = lido.proxyPassword;
+}
+
+struct TPKCS12Aberto
+{
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
+    ~TPKCS12Aberto()
+    {
+        EVP_PKEY_free(chave);
+        X509_free(cert);
+        sk_X509_pop_free(cadeia, X509_free);
+    }
+};
+
+} // namespace
+
+// The certificate callback of one TLS connection (OpenSSL calls it when the server sends its
+// certificate request). Nothing may be raised into OpenSSL: an error is kept for the node.
+struct TNoTls
+{
+    static int aoPedirCertificado(SSL* ssl, void* arg) noexcept
+    {
+        auto* no = static_cast<TCustomWebNode*>(arg);
+        if (!no->OnCertificadoCliente)
+            return 1;
+        try {
+            QStringList autoridades;
+            const STACK_OF(X509_NAME)* nomes = SSL_get_client_CA_list(ssl);
+            for (int i = 0; nomes && i < sk_X509_NAME_num(nomes); ++i)
+                autoridades << TRepositorioCertificados::NomeDistinto(sk_X509_NAME_value(nomes, i));
+            TCertificadoAssinatura c;
+            if (!no->OnCertificadoCliente(autoridades, c))
+                return 1; // none: the handshake goes on and the server decides
+            BIO* bio = BIO_new_mem_buf(c.PKCS12.constData(), int(c.PKCS12.size()));
+            PKCS12* p12 = d2i_PKCS12_bio(bio, nullptr);
+            BIO_free(bio);
+            TPKCS12Aberto a;
+            const QByteArray senha = c.Senha.toUtf8();
+            const bool ok = p12 && PKCS12_parse(p12, senha.constData(), &a.chave, &a.cert, &a.cadeia) == 1 && a.chave && a.cert;
+            PKCS12_free(p12);
+            if (!ok)
+                throw EValidationError(u"Certificado digital inválido: o arquivo do certificado não pôde ser aberto."_s);
+            SSL_use_certificate(ssl, a.cert);
+            SSL_use_PrivateKey(ssl, a.chave);
+            for (int i = 0; a.cadeia && i < sk_X509_num(a.cadeia); ++i)
+                SSL_add1_chain_cert(ssl, sk_X509_value(a.cadeia, i));
+            return 1;
+        } catch (...) {
+            no->FErroCertificado = std::current_exception();
+            return 0;
+        }
+    }
+};
+
+QString TSOAPBinding::Acao(const QString& Operacao) const
+{
+    QString r = SOAPAction;
+    const qsizetype p = r.indexOf(u"%s"_s);
+    return p < 0 ? r : r.replace(p, 2, Operacao);
+}
+
+TCustomWebNode::TCustomWebNode() = default;
+TCustomWebNode::~TCustomWebNode() = default;
+
+TCustomWebNode::TResposta TCustomWebNode::Execute(const QByteArray& Requisicao)
+{
+    const QUrl url(URL, QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (esquema != u"https"_s && esquema != u"http"_s))
+        throw EValidationError(u"Endereço do web service inválido: \"%1\"."_s.arg(URL));
+    THttpClientConfig cfg;
+    cfg.https = esquema == u"https"_s;
+    cfg.host = url.host();
+    cfg.port = url.port(cfg.https ? 443 : 80);
+    cfg.connectTimeoutMs = ConnectTimeout;
+    // The call, answer included, within the receive time-out: a city that never answers holds
+    // the screen no longer than that.
+    cfg.transferTimeoutMs = ReceiveTimeout;
+    cfg.totalTimeoutMs = ReceiveTimeout;
+    cfg.caFile = ArquivoAutoridades;
+    configurarProxy(cfg);
+    if (cfg.https)
+        cfg.configurarTls = [this](void* ctx) { SSL_CTX_set_cert_cb(static_cast<SSL_CTX*>(ctx), TNoTls::aoPedirCertificado, this); };
+    else
+        TSiLogger::main().logWarning(u"Web service chamado sem TLS: %s"_s, {URL});
+    QByteArray caminho = url.path(QUrl::FullyEncoded).toUtf8();
+    if (caminho.isEmpty())
+        caminho = "/";
+    if (url.hasQuery())
+        caminho += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    const THttpHeaders cabecalhos = {{"Content-Type", "text/xml; charset=utf-8"},
+                                     {"SOAPAction", '"' + SOAPAction.toUtf8() + '"'}};
+    FErroCertificado = nullptr;
+    THttpClient http(cfg);
+    THttpResponse r;
+    try {
+        r = http.Post(caminho, Requisicao, cabecalhos);
+    } catch (...) {
+        if (FErroCertificado)
+            std::rethrow_exception(std::exchange(FErroCertificado, nullptr));
+        throw;
+    }
+    if (FErroCertificado)
+        std::rethrow_exception(std::exchange(FErroCertificado, nullptr));
+    if (OnExecute)
+        OnExecute(r.body);
+    return {r.status, r.body};
+}
+
+THTTPRIO::THTTPRIO() : FNode(std::make_unique<TCustomWebNode>()) {}
+THTTPRIO::~THTTPRIO() = default;
+
+void THTTPRIO::setHTTPWebNode(std::unique_ptr<TCustomWebNode> Node)
+{
+    Q_ASSERT(Node);
+    if (!Node->OnCertificadoCliente)
+        Node->OnCertificadoCliente = FNode->OnCertificadoCliente;
+    if (Node->ArquivoAutoridades.isEmpty())
+        Node->ArquivoAutoridades = FNode->ArquivoAutoridades;
+    FNode = std::move(Node);
+}
+
+QString THTTPRIO::Endereco() const { return URL.isEmpty() ? Binding.EnderecoPadrao : URL; }
+
+QString THTTPRIO::Parte(const QString& Nome, const QString& Valor)
+{
+    return u'<' + Nome + u'>' + TNFEXml::Escapar(Valor) + u"</"_s + Nome + u'>';
+}
+
+QByteArray THTTPRIO::Executar(const QByteArray& Envelope, const QString& SOAPAction)
+{
+    if (OnBeforeExecute)
+        OnBeforeExecute(Envelope);
+    FNode->URL = Endereco();
+    FNode->SOAPAction = SOAPAction;
+    const TCustomWebNode::TResposta r = FNode->Execute(Envelope);
+    if (OnAfterExecute)
+        OnAfterExecute(r.Corpo);
+    if (r.Corpo.contains("Fault")) {
+        TRespostaSOAP s;
+        try {
+            s = LerRespostaSOAP(r.Corpo);
+        } catch (const EValidationError&) {
+            // Not an envelope: judged by its status below.
+        }
+        if (s.Falha)
+            throw ESOAPFault(s.TextoFalha.isEmpty() ? s.CodigoFalha : s.TextoFalha);
+    }
+    if (r.Status >= 400) {
+        const QString corpo = QString::fromUtf8(r.Corpo.left(2000)).trimmed();
+        throw EHttpError(corpo.isEmpty() ? u"O web service respondeu com o erro HTTP %1."_s.arg(r.Status)
+                                         : u"O web service respondeu com o erro HTTP %1: %2"_s.arg(r.Status).arg(corpo),
+                         r.Status, r.Corpo.left(2000));
+    }
+    return r.Corpo;
+}
+
+QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
+{
+    const QString corpo = Binding.RPC ? u"<ns1:%1 xmlns:ns1=\"%2\">%3</ns1:%1>"_s.arg(Operacao, Binding.Namespace, Conteudo)
+                                      : Conteudo;
+    const QString envelope = QString::fromUtf16(kEnvelopeAbertura) + u"<soapenv:Header>"_s + Cabecalhos.join(QString()) +
+                             u"</soapenv:Header><soapenv:Body>"_s + corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
+    const QByteArray resposta = Executar(envelope.toUtf8(), Binding.Acao(Operacao));
+    if (Binding.Resultado.isEmpty())
+        return LerRespostaSOAP(resposta).Corpo;
+    const TNFERespostaXML doc(resposta);
+    xmlNodePtr corpoResposta = TNFERespostaXML::Localizar(doc.Raiz(), "Body");
+    xmlNodePtr parte = corpoResposta ? TNFERespostaXML::Localizar(corpoResposta, Binding.Resultado.toUtf8().constData()) : nullptr;
+    if (!parte)
+        throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém %1."_s.arg(Binding.Resultado));
+    return TNFERespostaXML::PrimeiroElemento(parte) ? TNFERespostaXML::XMLInterno(parte) : TNFERespostaXML::Texto(parte);
+}
+
+std::unique_ptr<THTTPRIO> TWebServiceUtils::ObterHTTPRIO()
+{
+    auto rio = std::make_unique<THTTPRIO>();
+    rio->HTTPWebNode().ReceiveTimeout = 300000;
+    rio->HTTPWebNode().ArquivoAutoridades = Autoridades();
+    rio->HTTPWebNode().OnCertificadoCliente = &TWebServiceUtils::CertificadoCliente;
+    rio->OnBeforeExecute = [](const QByteArray& r) { Registrar(u"Request"_s, QString::fromUtf8(r)); };
+    rio->OnAfterExecute = [](const QByteArray& r) { Registrar(u"Response"_s, QString::fromUtf8(r)); };
+    return rio;
+}
+
+QString TWebServiceUtils::EnvelopePadrao()
+{
+    return QString::fromUtf16(kEnvelopeAbertura) + u"<soapenv:Header/><soapenv:Body>%s</soapenv:Body></soapenv:Envelope>"_s;
+}
+
+QString TWebServiceUtils::EnviarSOAP(const QString& XML, const QString& URL, const QString& SOAPAction)
+{
+    return EnviarSOAP(XML, URL, SOAPAction, nullptr, QString());
+}
+
+QString TWebServiceUtils::EnviarSOAP(const QString& XML, const QString& URL, const QString& SOAPAction,
+                                     std::unique_ptr<THTTPRIO> HTTPRIO, const QString& SOAPEnvelope)
+{
+    // Held here until the end, success or failure: a caller passed in is consumed.
+    const std::unique_ptr<THTTPRIO> rio = HTTPRIO ? std::move(HTTPRIO) : ObterHTTPRIO();
+    QString requisicao = SOAPEnvelope.isEmpty() ? EnvelopePadrao() : SOAPEnvelope;
+    if (const qsizetype p = requisicao.indexOf(u"%s"_s); p >= 0)
+        requisicao.replace(p, 2, XML);
+    rio->URL = URL;
+    rio->OnBeforeExecute = nullptr;
+    rio->OnAfterExecute = [](const QByteArray& r) { Registrar(u"SOAP Response"_s, QString::fromUtf8(r)); };
+    Registrar(u"SOAP Request"_s, requisicao);
+    return QString::fromUtf8(rio->Executar(requisicao.toUtf8(), SOAPAction));
+}
+
+QString TWebServiceUtils::MascararCredenciais(const QString& Texto)
+{
+    QString r = Texto;
+    for (const char16_t* chave : {u"NFESenha", u"NFEFraseSecreta"}) {
+        const QString valor = valorCredencial(chave);
+        if (valor.isEmpty())
+            continue;
+        r.replace(valor, TLogMask::Mask());
+        const QString escapado = TNFEXml::Escapar(valor);
+        if (escapado != valor)
+            r.replace(escapado, TLogMask::Mask());
+    }
+    return TLogMask::Apply(r);
+}
+
+void TWebServiceUtils::Registrar(const QString& Titulo, const QString& Texto)
+{
+    // Masking a batch of megabytes costs more than the call: only for a log that keeps it.
+    if (!TSiLogger::instance().accepts(TSiLevel::Debug))
+        return;
+    TSiLogger::main().logText(Titulo, MascararCredenciais(Texto));
+}
+
+void TWebServiceUtils::ProtegerChamadaWS(const std::function<void()>& Proc,
+                                         const std::function<void(const std::exception&)>& TratamentoCustomizado)
+{
+    try {
+        Proc();
+    } catch (const EValidation&) {
+        throw;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        TSiLogger::main().logException(e, u"Erro na chamada ao web service"_s);
+        if (TratamentoCustomizado)
+            TratamentoCustomizado(e);
+        ErroChamadaWS(mensagemDe(e));
+    }
+}
+
+void TWebServiceUtils::ErroChamadaWS(const QString& Mensagem)
+{
+    throw EValidationError(u"Erro na chamada ao web service: \r\n\r\n%1"_s.arg(Mensagem));
+}
+
+int TWebServiceUtils::SelecionarCertificado(const QList<TCertificadoInfo>& Oferecidos)
+{
+    if (Oferecidos.isEmpty())
+        return -1;
+    if (Oferecidos.size() == 1)
+        return 0;
+    TEstadoWS& e = estadoWS();
+    TCertificadoInfo lembrado = CertificadoLembrado();
+    if (lembrado.Serie.isEmpty()) {
+        const std::shared_ptr<TRepositorioCertificados> repositorio = Repositorio();
+        const QList<TCertificadoInfo> todos = repositorio->Listar();
+        std::function<QString(const QList<TCertificadoInfo>&)> escolher;
+        {
+            std::lock_guard lock(e.m);
+            escolher = e.escolher;
+        }
+        // The chooser runs without the lock: it waits for the user.
+        const QString arquivo = escolher ? escolher(todos) : QString();
+        for (const TCertificadoInfo& c : todos)
+            if (!arquivo.isEmpty() && c.Arquivo == arquivo)
+                lembrado = c;
+        std::lock_guard lock(e.m);
+        e.lembrado = lembrado;
+    }
+    for (int i = 0; i < Oferecidos.size(); ++i)
+        if (!lembrado.Serie.isEmpty() && Oferecidos[i].Serie == lembrado.Serie)
+            return i;
+    LimparCertificado();
+    throw EValidationError(
+        u"Certificado digital não encontrado.|Repita o processo e selecione o certificado digital da empresa logada."_s);
+}
+
+bool TWebServiceUtils::CertificadoCliente(const QStringList& Autoridades, TCertificadoAssinatura& Certificado)
+{
+    const std::shared_ptr<TRepositorioCertificados> repositorio = Repositorio();
+    QList<TCertificadoInfo> oferecidos;
+    for (const TCertificadoInfo& c : repositorio->Listar())
+        if (Autoridades.isEmpty() || Autoridades.contains(c.Emissor))
+            oferecidos << c;
+    const int i = SelecionarCertificado(oferecidos);
+    if (i < 0)
+        return false;
+    Certificado = repositorio->Carregar(oferecidos[i].Arquivo);
+    return true;
+}
+
+void TWebServiceUtils::LimparCertificado()
+{
+    TEstadoWS& e = estadoWS();
+    std::lock_guard lock(e.m);
+    e.lembrado = {};
+}
+
+TCertificadoInfo TWebServiceUtils::CertificadoLembrado()
+{
+    TEstadoWS& e = estadoWS();
+    std::lock_guard lock(e.m);
+    return e.lembrado;
+}
+
+void TWebServiceUtils::DefinirRepositorio(std::shared_ptr<TRepositorioCertificados> Repositorio)
+{
+    TEstadoWS& e = estadoWS();
+    if (Repositorio)
+        ligarEscolha(*Repositorio);
+    std::lock_guard lock(e.m);
+    e.repositorio = std::move(Repositorio);
+}
+
+std::shared_ptr<TRepositorioCertificados> TWebServiceUtils::Repositorio()
+{
+    TEstadoWS& e = estadoWS();
+    std::lock_guard lock(e.m);
+    if (!e.repositorio) {
+        e.repositorio = std::make_shared<TRepositorioCertificados>(TRepositorioCertificados::PastaPadrao(),
+                                                                   TCredentialUtils::Store());
+        ligarEscolha(*e.repositorio);
+    }
+    return e.repositorio;
+}
+
+void TWebServiceUtils::DefinirEscolhaCertificado(std::function<QString(const QList<TCertificadoInfo>&)> Escolher)
+{
+    TEstadoWS& e = estadoWS();
+    std::lock_guard lock(e.m);
+    e.escolher = std::move(Escolher);
+}
+
+void TWebServiceUtils::DefinirAutoridades(const QString& ArquivoPEM)
+{
+    TEstadoWS& e = estadoWS();
+    std::lock_guard lock(e.m);
+    e.autoridades = ArquivoPEM;
+}
+
+QString TWebServiceUtils::Autoridades()
+{
+    TEstadoWS& e = estadoWS();
+    std::lock_guard lock(e.m);
+    return e.autoridades;
+}
+
+QString TWebServiceUtils::NewXSDate(const QDateTime& Valor) { return Valor.date().toString(u"yyyy-MM-dd"_s); }
+
+QString TWebServiceUtils::NewXSDateTime(const QDateTime& Valor) { return TNFEBaseGeradorLote::DataHoraComOffset(Valor); }

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "nfse/NFERespostaXML.h"
+#include "nfse/RepositorioCertificados.h"
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+// A fault the service answered; its faultstring is the message.
+ZINVO_DECLARE_EXCEPTION(ESOAPFault, Exception)
+
+// How one interface of a service is called, in place of its WSDL.
+struct TSOAPBinding
+{
+    QString Namespace;  // of the operations and, in rpc style, of their wrapper element
+    QString SOAPAction; // "%s" stands for the operation ("http://nfse.abrasf.org.br/%s"); without it, as is
+    bool RPC = false;   // rpc: the operation's element wraps the parts; document: the parts are the body
+    QString Resultado;  // the answer's part whose text is the result ("return"); empty: the whole body
+    QString Servico, Porta;
+    QString EnderecoPadrao; // used when the caller is given no address
+
+    QString Acao(const QString& Operacao) const;
+};
+
+// The HTTP node of a SOAP caller: posts one envelope and hands the raw answer to OnExecute. A TLS
+// server that asks for a client certificate is answered through OnCertificadoCliente.
+class TCustomWebNode
+{
+public:
+    struct TResposta
+    {
+        int Status = 0;
+        QByteArray Corpo;
+    };
+
+    TCustomWebNode();
+    virtual ~TCustomWebNode();
+
+    QString URL;
+    QString SOAPAction;
+    int ReceiveTimeout = 300000; // the whole call, answer included
+    int ConnectTimeout = 60000;
+    QString ArquivoAutoridades;  // extra trust anchors (PEM); empty: the system's
+
+    std::function<void(const QByteArray& Resposta)> OnExecute;
+    // The authorities the server named (RFC 2253 text); true with the certificate to present,
+    // false to present none. May raise: the call then ends with that error.
+    std::function<bool(const QStringList& Autoridades, TCertificadoAssinatura& Certificado)> OnCertificadoCliente;
+
+    virtual TResposta Execute(const QByteArray& Requisicao);
+
+private:
+    friend struct TNoTls;
+    std::exception_ptr FErroCertificado;
+};
+
+// Our SOAP 1.1 caller: UTF-8 envelopes over the node, request and answer hooks, an optional
+// header; faults and HTTP errors are raised with their text.
+class THTTPRIO
+{
+public:
+    THTTPRIO();
+    ~THTTPRIO();
+    THTTPRIO(const THTTPRIO&) = delete;
+    THTTPRIO& operator=(const THTTPRIO&) = delete;
+
+    TSOAPBinding Binding;
+    QString URL; // empty: the binding's default address
+    // Elements sent inside soapenv:Header with every request (XML text).
+    QStringList Cabecalhos;
+    std::function<void(const QByteArray& Requisicao)> OnBeforeExecute;
+    std::function<void(const QByteArray& Resposta)> OnAfterExecute;
+
+    TCustomWebNode& HTTPWebNode() { return *FNode; }
+    // The new node takes over the certificate handler of the one it replaces.
+    void setHTTPWebNode(std::unique_ptr<TCustomWebNode> Node);
+
+    // One operation of the binding: Conteudo is the parts as XML (rpc) or the body (document).
+    // The answer's result part as text, or the body's content.
+    QString Chamar(const QString& Operacao, const QString& Conteudo);
+    // The envelope as given; the answer's text.
+    QByteArray Executar(const QByteArray& Envelope, const QString& SOAPAction);
+    QString Endereco() const;
+
+    // `<Nome>Valor</Nome>` with the value escaped.
+    static QString Parte(const QString& Nome, const QString& Valor);
+
+private:
+    std::unique_ptr<TCustomWebNode> FNode;
+};
+
+class TWebServiceUtils
+{
+public:
+    TWebServiceUtils() = delete;
+
+    // A new caller with the program's time-out, request and answer logged, and the client
+    // certificate chosen by SelecionarCertificado.
+    static std::unique_ptr<THTTPRIO> ObterHTTPRIO();
+    static QString EnviarSOAP(const QString& XML, const QString& URL, const QString& SOAPAction);
+    // The caller is consumed, also when the call fails. An empty envelope: the standard one.
+    static QString EnviarSOAP(const QString& XML, const QString& URL, const QString& SOAPAction,
+                              std::unique_ptr<THTTPRIO> HTTPRIO, const QString& SOAPEnvelope);
+    static QString EnvelopePadrao();
+
+    // The values of NFESenha and NFEFraseSecreta masked, then the log's own masking.
+    static QString MascararCredenciais(const QString& Texto);
+    static void Registrar(const QString& Titulo, const QString& Texto);
+
+    // Validation errors pass as they are; any other failure is logged, handed to the custom
+    // handling and raised as ErroChamadaWS with its message.
+    static void ProtegerChamadaWS(const std::function<void()>& Proc,
+                                  const std::function<void(const std::exception&)>& TratamentoCustomizado = {});
+    [[noreturn]] static void ErroChamadaWS(const QString& Mensagem);
+
+    // The index among the certificates offered; -1 for none. Several offered and none
+    // remembered: the chooser picks one of the store and it is remembered. A remembered one not
+    // offered is forgotten and "Certificado digital não encontrado.|…" raised.
+    static int SelecionarCertificado(const QList<TCertificadoInfo>& Oferecidos);
+    // The node's handler: the store's certificates of the authorities named (all when none is).
+    static bool CertificadoCliente(const QStringList& Autoridades, TCertificadoAssinatura& Certificado);
+    static void LimparCertificado();
+    static TCertificadoInfo CertificadoLembrado();
+
+    // The store of company certificates; by default the one in the application-data folder.
+    static void DefinirRepositorio(std::shared_ptr<TRepositorioCertificados> Repositorio);
+    static std::shared_ptr<TRepositorioCertificados> Repositorio();
+    // Chooses among the store's certificates (the file name; empty when cancelled).
+    static void DefinirEscolhaCertificado(std::function<QString(const QList<TCertificadoInfo>&)> Escolher);
+    // Extra trust anchors for the services' TLS (PEM file); empty: the system's.
+    static void DefinirAutoridades(const QString& ArquivoPEM);
+    static QString Autoridades();
+
+    // "2024-05-01" and "2024-05-01T10:20:30-03:00".
+    static QString NewXSDate(const QDateTime& Valor);
+    static QString NewXSDateTime(const QDateTime& Valor);
+};

@@ -1,0 +1,94 @@
+#include "data/ValidationError.h"
+#include "nfse/NFEBaseExportacao.h"
+#include "nfse/NFELote.h"
+#include "nfse/NFENotaFiscal.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+class ExportacaoArquivo : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        lote.NumeroLote = u"37"_s;
+        lote.Lote() = QStringList{u"<Lote>"_s, u"<Rps>Serviço de recepção ✈</Rps>"_s, u"</Lote>"_s};
+    }
+    template <class T>
+    QString exportar(const QString& pasta)
+    {
+        T envio;
+        envio.DataInicio = QDate(2024, 5, 1);
+        envio.DataFim = QDate(2024, 5, 5);
+        envio.OnSolicitarDiretorioExportacao = [&] {
+            ++pedidosPasta;
+            return pasta;
+        };
+        envio.Exportar(lote, nfs);
+        return envio.CaminhoCompletoArquivo();
+    }
+    QTemporaryDir dir;
+    TNFELote lote;
+    TListaNotasFiscais nfs;
+    int pedidosPasta = 0;
+};
+
+TEST_F(ExportacaoArquivo, TextoNomeadoPeloPeriodoEPeloLoteSemSobrescrever)
+{
+    const QString pasta = QDir(dir.path()).filePath(u"novas/rps"_s);
+    const QString primeiro = exportar<TNFEExportacaoArquivoTXT>(pasta);
+    EXPECT_EQ(QFileInfo(primeiro).fileName(), u"RPS 01-05-2024 a 05-05-2024 - Lote 37.txt"_s);
+    const QString segundo = exportar<TNFEExportacaoArquivoTXT>(pasta);
+    EXPECT_EQ(QFileInfo(segundo).fileName(), u"RPS 01-05-2024 a 05-05-2024 - Lote 37 - 1.txt"_s);
+    EXPECT_EQ(QFileInfo(exportar<TNFEExportacaoArquivoTXT>(pasta)).fileName(),
+              u"RPS 01-05-2024 a 05-05-2024 - Lote 37 - 2.txt"_s);
+    EXPECT_EQ(pedidosPasta, 3);
+    // US-ASCII: the accents go, what has no ASCII letter becomes "?", the last line break is cut.
+    EXPECT_EQ(conteudo(primeiro), QByteArray("<Lote>\r\n<Rps>Servico de recepcao ?</Rps>\r\n</Lote>"));
+    EXPECT_EQ(conteudo(segundo), conteudo(primeiro));
+}
+
+TEST_F(ExportacaoArquivo, XmlComMarcaDeOrdemSemQuebraFinal)
+{
+    const QString arquivo = exportar<TNFEExportacaoArquivoXML>(dir.path());
+    EXPECT_EQ(QFileInfo(arquivo).fileName(), u"RPS 01-05-2024 a 05-05-2024 - Lote 37.xml"_s);
+    const QByteArray bytes = conteudo(arquivo);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<Lote>\r\n"));
+    EXPECT_TRUE(bytes.endsWith("</Lote>"));
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(u"Serviço de recepção ✈"_s));
+}
+
+TEST_F(ExportacaoArquivo, PastaNaoEscolhidaNaoGravaNada)
+{
+    try {
+        exportar<TNFEExportacaoArquivoTXT>(QString());
+        FAIL() << "no folder, no file";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"É necessário selecionar uma pasta para gravar os arquivos."_s);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(CodificacaoArquivo, CadaCodificacaoComoAPaginaDeCodigoEscreve)
+{
+    const QString texto = u"Ação Ñ € 😀 fim"_s;
+    EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(texto, TCodificacaoArquivo::USASCII), QByteArray("Acao N ? ? fim"));
+    EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(texto, TCodificacaoArquivo::Windows1252),
+              QByteArray("A\xE7\xE3o \xD1 \x80 ? fim"));
+    EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(texto, TCodificacaoArquivo::UTF8), QByteArray("\xEF\xBB\xBF") + texto.toUtf8());
+}
+
+} // namespace

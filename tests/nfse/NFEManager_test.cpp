@@ -1,0 +1,115 @@
+#include "data/ValidationError.h"
+#include "nfse/CidadesNFE.h"
+#include "nfse/NFEBase.h"
+#include "nfse/NFEManager.h"
+#include "nfse/NFEParametroConfig.h"
+#include "nfse/NFSeEnderecos.h"
+#include "nfse/RegistrarNFSe.h"
+#include "data/ParamManager.h"
+#include "shell/GanchosShell.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TProvedorCidadeTeste : public TNFEBase
+{
+};
+
+class TCidadeTesteFactory : public TNFEBaseFactory
+{
+public:
+    TCidadeTesteFactory(const QString& id, const QString& nome)
+    {
+        FNFEClass = Classe<TProvedorCidadeTeste>();
+        FFrameConfigClass = u"TFrameNFEBaseExportacaoWebServiceConfig"_s;
+        FID = id;
+        FNomeCidade = nome;
+    }
+};
+
+QString falhaDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST(NFEManager, RegistraObtemEListaNaOrdem)
+{
+    TNFEManager m;
+    QList<QPair<QString, TNFEBaseFactory*>> lista{{u"sobra"_s, nullptr}};
+    m.PreencherLista(lista);
+    EXPECT_TRUE(lista.isEmpty());
+    m.Registrar(std::make_unique<TCidadeTesteFactory>(u"{A1}"_s, u"Macaé, RJ"_s));
+    m.Registrar(std::make_unique<TCidadeTesteFactory>(u"{B2}"_s, u"Anápolis, GO"_s));
+    m.PreencherLista(lista);
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_EQ(lista[0].first, u"Macaé, RJ"_s);
+    EXPECT_EQ(lista[1].second->ID(), u"{B2}"_s);
+    EXPECT_EQ(&m.Obter(u"{B2}"_s), lista[1].second);
+    const std::unique_ptr<TNFEBase> nfe = m.Obter(u"{A1}"_s).NFEClass()();
+    EXPECT_TRUE(nfe->Parametros().Contem(u"NFENumeroUltimoLote"_s));
+}
+
+TEST(NFEManager, DuplicadosEIdsDesconhecidosSaoRecusados)
+{
+    TNFEManager m;
+    m.Registrar(std::make_unique<TCidadeTesteFactory>(u"{C3D4}"_s, u"Goiânia, GO"_s));
+    EXPECT_EQ(falhaDe([&] { m.Registrar(std::make_unique<TCidadeTesteFactory>(u"{OUTRO}"_s, u"Goiânia, GO"_s)); }),
+              u"Nota fiscal para a Cidade Goiânia, GO já cadastrada."_s);
+    EXPECT_EQ(falhaDe([&] { m.Registrar(std::make_unique<TCidadeTesteFactory>(u"{C3D4}"_s, u"Curitiba, PR"_s)); }),
+              u"Item {C3D4} já registrado."_s);
+    EXPECT_EQ(m.Count(), 1);
+    EXPECT_EQ(m.Obter(u"{C3D4}"_s).NomeCidade(), u"Goiânia, GO"_s);
+    // The id is matched as written; an empty one (no city set) is a message for the user.
+    EXPECT_EQ(falhaDe([&] { m.Obter(u"{c3d4}"_s); }), u"Item {c3d4} não encontrado."_s);
+    try {
+        m.Obter(QString());
+        FAIL();
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Item  não encontrado."_s);
+    }
+}
+
+TEST(NFEManager, RegistroDasCidadesRodaUmaVezDepoisDoLogin)
+{
+    TGanchosShell::Limpar();
+    RegistrarNFSe(GetParamManager());
+    RegistrarNFSe(GetParamManager());
+    EXPECT_EQ(TGanchosShell::Quantidade(TGanchosShell::grRegistrarProvedoresCidade), 1);
+    EXPECT_EQ(TGanchosShell::Quantidade(TGanchosShell::grLimparCertificado), 1);
+    const int antes = ObterNFEManager().Count();
+    TGanchosShell::Executar(TGanchosShell::grRegistrarProvedoresCidade);
+    TGanchosShell::Executar(TGanchosShell::grRegistrarProvedoresCidade);
+    EXPECT_EQ(ObterNFEManager().Count(), antes);
+    TGanchosShell::Limpar();
+}
+
+TEST(NFSeEnderecos, TabelaArquivoEEntradaVazia)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"NFSeEnderecos.ini"_s);
+    NFSeEnderecos::DefinirArquivoIni(ini);
+    EXPECT_EQ(NFSeEnderecos::Obter(u"ABRASF"_s, u"Namespace2.02"_s), u"http://www.abrasf.org.br/nfse.xsd"_s);
+    EXPECT_EQ(falhaDe([] { NFSeEnderecos::Obter(u"Ginfes"_s, u"Servico"_s); }),
+              u"Configuração do provedor Ginfes incompleta: Servico."_s);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Ginfes]\r\nServico=https://127.0.0.1:4443/ginfes\r\n[ABRASF]\r\nNamespace2.02=urn:teste\r\n");
+    f.close();
+    EXPECT_EQ(NFSeEnderecos::Obter(u"Ginfes"_s, u"Servico"_s), u"https://127.0.0.1:4443/ginfes"_s);
+    EXPECT_EQ(NFSeEnderecos::Obter(u"ABRASF"_s, u"Namespace2.02"_s), u"urn:teste"_s);
+    EXPECT_EQ(NFSeEnderecos::Padrao(u"ABRASF"_s, u"Namespace2.02"_s), u"http://www.abrasf.org.br/nfse.xsd"_s);
+    NFSeEnderecos::DefinirArquivoIni(QString());
+}
+
+} // namespace
