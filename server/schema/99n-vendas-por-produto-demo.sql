@@ -95,7 +95,7 @@ INSERT INTO regra_nota_fiscal (regra_nota_fiscal_id, descricao, produto_id, exis
 SELECT r.id, r.descricao, r.produto_id, r.existe, r.representante_id, r.pagante, r.fornecedor, r.representante
   FROM (VALUES
     (md5('vpp-demo-regra-aereo')::uuid::text, 'Passagem aérea', '39476d8f-d375-4daa-94ea-4136da2be63a'::char(36), false,
-     NULL::char(36), 'TaxaDU;TaxaRAV', 'TaxaCCDU;TaxaCCRAV;ValorComissao;ValorOver', NULL),
+     NULL::char(36), 'TaxaDU;TaxaRAV', 'ValorComissao;ValorOver', NULL),
     (md5('vpp-demo-regra-representante')::uuid::text, 'Vendas da Rota Sul', NULL, true,
      md5('demo-financeiro-venda-representante')::uuid::text::char(36), NULL, NULL, 'ValorComissao;ValorOver'),
     (md5('vpp-demo-regra-geral')::uuid::text, 'Demais produtos', NULL, true, NULL, 'TaxaServico;TaxaServicoPassageiros',

@@ -256,6 +256,13 @@ void TDmVendasPorProduto::configurarCampos()
             f->setVisible(false);
         }
     }
+    for (TField* f : {DATA_VENDA, DATA_INICIO, DATA_FIM, DATA_CANCELAMENTO})
+        f->setDisplayWidth(12);
+    for (const char* nome : {"PAGANTE", "VENDEDOR", "PRODUTO", "FORNECEDOR", "REPRESENTANTE"})
+        ds.FieldByName(QString::fromLatin1(nome)).setDisplayWidth(25);
+    for (TField* f : {VALOR_TOTAL, TOTAL_PRODUTOS, RECEITAS, FATURAMENTO})
+        f->setDisplayWidth(14);
+    ds.FieldByName(u"VENDA_NUMERO"_s).setDisplayWidth(9);
     // Numbers inside the text sort as numbers.
     for (const char* nome : {"PRODUTO_ADICIONAL1", "PRODUTO_ADICIONAL2", "NUMERO_CABINE", "NUMERO_EXTERNO"})
         ds.FieldByName(QString::fromLatin1(nome)).setTag(25);

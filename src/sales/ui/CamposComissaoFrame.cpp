@@ -19,7 +19,6 @@ TCamposComissaoFrame::TCamposComissaoFrame(QWidget* parent, int Colunas) : QWidg
     FListBox->setFlow(QListView::LeftToRight);
     FListBox->setWrapping(true);
     FListBox->setResizeMode(QListView::Adjust);
-    FListBox->setUniformItemSizes(true);
     FListBox->setSelectionMode(QAbstractItemView::NoSelection);
     FListBox->viewport()->installEventFilter(this);
     auto* l = new QVBoxLayout(this);
@@ -161,9 +160,16 @@ void TCamposComissaoFrame::atualizarCamposNaoAcessiveis()
 
 void TCamposComissaoFrame::ajustarColunas()
 {
-    const int largura = FListBox->viewport()->width() / FColunas;
+    // Equal columns, but never narrower than the longest caption: fewer columns then.
+    int texto = 0;
+    for (const TCampo& c : std::as_const(FCamposReceitaDesconto))
+        texto = qMax(texto, FListBox->fontMetrics().horizontalAdvance(c.DisplayLabel));
+    const int largura = qMax(FListBox->viewport()->width() / FColunas - 1, texto + 32);
     const int altura = FListBox->fontMetrics().height() + 6;
-    FListBox->setGridSize(QSize(qMax(40, largura - 1), altura));
+    const QSize celula(qMax(40, largura), altura);
+    FListBox->setGridSize(celula);
+    for (int i = 0; i < FListBox->count(); ++i)
+        FListBox->item(i)->setSizeHint(celula);
 }
 
 bool TCamposComissaoFrame::eventFilter(QObject* Watched, QEvent* Event)
