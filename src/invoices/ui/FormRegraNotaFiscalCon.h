@@ -1,5 +1,7 @@
 #pragma once
 
+// The list base keeps a guarded pointer to its data module: the class must be complete here.
+#include "data/CustomDataModule.h"
 #include "forms/ui/BaseConsultaCadastro.h"
 
 // "Regras da Nota Fiscal": the service-invoice rules by their key names (product, supplier,
