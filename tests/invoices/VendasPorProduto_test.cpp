@@ -294,6 +294,14 @@ TEST_F(VendasPorProdutoServidor, ServerTotalsFollowTheHintFormulasAndTheLinesInv
     ASSERT_TRUE(ds.Locate(u"VENDAS_PRODUTOS_ID"_s, vppDemoId("vpp-demo-linha-OP")));
     EXPECT_EQ(dm->RECEITAS->AsCurrency(), Currency());
 
+    // The text search runs over the sale number, payer, product, document and supplier.
+    ds.Close();
+    ds.ClearConditions();
+    ds.AddMatchCondition(u"VPPCM"_s);
+    ds.Open();
+    EXPECT_EQ(ids(*dm), QSet<QString>{vppDemoId("vpp-demo-linha-CM")});
+    abrirVenda(*dm);
+
     // An error of the generation makes the line invalid at the next calculation.
     dm->Erros().insert(vppDemoId("vpp-demo-linha-OP"), u"Regra para a geração das notas fiscais não encontrada."_s);
     ds.Refresh();
