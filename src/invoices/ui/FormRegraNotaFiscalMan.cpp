@@ -77,6 +77,8 @@ TFormRegraNotaFiscalMan::TFormRegraNotaFiscalMan(QWidget* parent) : TFormBaseEdi
     QWidget* area = dxLayoutControlDetalhes();
 
     // Private copies: the "[ Nenhum ]" row and the product's suppliers stay in this editor.
+    if (TDmProduto* compartilhado = GetLookup().Obter<TDmProduto>(); !compartilhado->cdsProduto->Active())
+        compartilhado->OpenLookups();
     FProdutos = GetLookup().Copiar<TDmProduto>(this);
     FProdutos->FiltrarProdutosAtivos();
     FFornecimentos = new TQueryDataSet(this);
