@@ -3,6 +3,7 @@
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetView.h"
 #include "data/ValidationError.h"
 #include "invoices/RegraNotaFiscalDataClient.h"
 #include "invoices/VendasPorProdutoDataClient.h"
@@ -307,6 +308,27 @@ TEST_F(VendasPorProdutoServidor, ServerTotalsFollowTheHintFormulasAndTheLinesInv
     ds.Refresh();
     ASSERT_TRUE(ds.Locate(u"VENDAS_PRODUTOS_ID"_s, vppDemoId("vpp-demo-linha-OP")));
     EXPECT_FALSE(dm->GERADOR_NF_VALIDA->AsBoolean());
+}
+
+TEST_F(VendasPorProdutoServidor, ViewsStartWithTheCommonColumnsAndARepeatedColumnTakesItsLaterPlace)
+{
+    auto dm = vendasPorProduto();
+    const auto nomes = [&](const QString& visao) {
+        QStringList r;
+        const TQueryDataSetView* v = dm->cdsVendasProdutos->GetViewByName(visao);
+        for (const TField* f : v ? v->Fields() : std::vector<TField*>{})
+            r << f->FieldName();
+        return r.join(u' ');
+    };
+    EXPECT_EQ(dm->cdsVendasProdutos->CurrentView(), dm->cdsVendasProdutos->GetViewByName(u"Padrão"_s));
+    EXPECT_EQ(nomes(u"Padrão"_s),
+              u"VENDA_NUMERO VENDEDOR DATA_VENDA PAGANTE DATA_INICIO PRODUTO FORNECEDOR REPRESENTANTE VALOR_TOTAL"_s);
+    EXPECT_EQ(nomes(u"Diárias de Hospedagem"_s), u"DATA_VENDA PAGANTE DATA_INICIO DIARIAS DATA_FIM PRODUTO FORNECEDOR "
+                                                 u"TIPO_ACOMODACAO REGIME CATEGORIA_QUARTO CIDADE_FORNECEDOR"_s);
+    EXPECT_EQ(nomes(u"Passagem Aérea"_s),
+              u"DATA_VENDA PAGANTE DATA_INICIO PRODUTO FORNECEDOR DESTINO TRECHOS_FORMATADOS TAXA_DU TAXA_CC_DU"_s);
+    for (const QString& v : {u"Cruzeiro"_s, u"Locação de Veículos"_s, u"Pacote Turístico"_s, u"Seguro Viagem"_s})
+        EXPECT_TRUE(nomes(v).startsWith(u"DATA_VENDA PAGANTE DATA_INICIO PRODUTO FORNECEDOR "_s)) << v.toStdString();
 }
 
 TEST_F(VendasPorProdutoServidor, ZeroOrNegativeBillingGivesZeroRevenuePercent)
