@@ -1,8 +1,11 @@
 #include "invoices/VendasPorProdutoDataClient.h"
 
+#include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
+#include "data/CustomFieldsMetadataIntf.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetCustomFields.h"
 #include "data/QueryDataSetView.h"
 #include "finance/MoedaHelper.h"
 #include "platform/Field.h"
@@ -232,6 +235,13 @@ TDmVendasPorProduto::TDmVendasPorProduto(QObject* owner) : TCustomDM(owner, QStr
     PERCENTUAL_RECEITAS = campo("PERCENTUAL_RECEITAS");
     TRECHOS_FORMATADOS = campo("TRECHOS_FORMATADOS");
     cdsVendasProdutos->setEmpresaNomeField(EMPRESA);
+    // The custom fields of the payer and of the sale, where the program has their definitions.
+    if (TAppRegistry::Instance().TryGet<ICustomFieldsMetadata>(QString::fromLatin1(ICustomFieldsMetadata::IID))) {
+        cdsVendasProdutos->CamposCustomizaveis().Configurar(campo("PESSOA_ADICIONAIS"),
+                                                            u"{B1C96CE9-2ACD-438E-9F6C-D038BF6DF411}"_s);
+        cdsVendasProdutos->CamposCustomizaveis().Configurar(
+            campo("VENDA_ADICIONAIS"), QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas));
+    }
     cdsVendasProdutos->OnCalcFields = [this](TDataSet&) { calcularCampos(); };
     configurarCampos();
     criarVisoes();
