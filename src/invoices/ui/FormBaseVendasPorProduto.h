@@ -25,7 +25,7 @@ class TFormBaseVendasPorProduto : public TFormBaseConsultaGrid
 public:
     static constexpr int LimiteProdutos = 30000;
 
-    Q_INVOKABLE explicit TFormBaseVendasPorProduto(QWidget* parent = nullptr);
+    explicit TFormBaseVendasPorProduto(QWidget* parent = nullptr);
     ~TFormBaseVendasPorProduto() override;
 
     TDmVendasPorProduto* VendasPorProduto() const { return FVendasPorProduto; }
