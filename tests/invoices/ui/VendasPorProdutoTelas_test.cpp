@@ -15,9 +15,12 @@
 #include "registers/DmProduto.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
+#include "sales/BaseVendaDataClient.h"
 #include "sales/RegistrarSales.h"
 #include "sales/ui/CamposComissaoFrame.h"
 #include "sales/ui/ConfiguradorCheckComboSituacaoProduto.h"
+#include "shell/EntityModule.h"
+#include "shell/ModuleManager.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +200,39 @@ TEST_F(VendasPorProdutoTelas, CancellationDateChecksEveryProductStateFirst)
     const QSet<QString> vistas = linhas(*f);
     EXPECT_TRUE(vistas.contains(id("vpp-demo-linha-SV")));
     EXPECT_FALSE(vistas.contains(id("vpp-demo-linha-PA")));
+}
+
+// The sales register as the report meets it: it only records the sale it was asked to open.
+class TModuloVendasFalso : public TEntityModule
+{
+public:
+    TModuloVendasFalso()
+    {
+        SetID(QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas));
+        SetMenuCategory(u"&Cadastros"_s);
+        SetMenuCaption(u"&Vendas"_s);
+        SetRequirePermission(false);
+    }
+    bool Editar(const QString& ID) override
+    {
+        Abertas << ID;
+        return true;
+    }
+    inline static QStringList Abertas;
+};
+
+TEST_F(VendasPorProdutoTelas, ARowOpensItsSaleAndTheListIsReadAgain)
+{
+    if (!ModuleManager().FindModule(QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas)))
+        ModuleManager().RegisterModule(TModule::Criar<TModuloVendasFalso>());
+    auto f = relatorio();
+    f->ActionPesquisarExecute();
+    TDmVendasPorProduto& dm = *f->VendasPorProduto();
+    ASSERT_TRUE(dm.cdsVendasProdutos->Locate(u"VENDAS_PRODUTOS_ID"_s, id("vpp-demo-linha-PA")));
+    TModuloVendasFalso::Abertas.clear();
+    f->AbrirRegistro(nullptr);
+    EXPECT_EQ(TModuloVendasFalso::Abertas, QStringList{id("vpp-demo-venda")});
+    EXPECT_TRUE(dm.cdsVendasProdutos->Active());
 }
 
 using RegraNotaFiscalEditor = VendasPorProdutoTelas;
