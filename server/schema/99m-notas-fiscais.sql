@@ -204,3 +204,48 @@ UPDATE nota_fiscal n SET situacao = d.situacao, nfse_numero = d.nfse_numero, nfs
                          nfse_lote = d.lote
   FROM nota_fiscal_demo d
  WHERE n.nota_fiscal_id = md5('nota-fiscal-demo-' || d.chave)::uuid::text AND n.situacao = 'NE' AND d.situacao <> 'NE';
+
+-- The sales-by-product list totals the invoices of each product line.
+CREATE INDEX IF NOT EXISTS nota_fiscal_vendas_produtos ON nota_fiscal (vendas_produtos_id);
+
+-- Service-invoice rules (provider dspRegraNotaFiscal): for the sold products of a key (product,
+-- supplier, representative and payer, each one value or any; with or without a representative)
+-- the value fields of the invoice of each taker, and an optional fixed taker. One rule per key:
+-- an empty key column counts as one value.
+CREATE TABLE IF NOT EXISTS regra_nota_fiscal (
+  regra_nota_fiscal_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
+  descricao varchar(50),
+  produto_id char(36) CONSTRAINT fk_regra_nota_fiscal_produto REFERENCES produto (id) ON DELETE CASCADE,
+  fornecedor_id char(36) CONSTRAINT fk_regra_nota_fiscal_fornecedor REFERENCES pessoa ON DELETE CASCADE,
+  existe_representante boolean NOT NULL DEFAULT true,
+  representante_id char(36) CONSTRAINT fk_regra_nota_fiscal_representante REFERENCES pessoa ON DELETE CASCADE,
+  pagante_id char(36) CONSTRAINT fk_regra_nota_fiscal_pagante REFERENCES pessoa ON DELETE CASCADE,
+  regra_fornecedor varchar(250),
+  fornecedor_tomador_id char(36) CONSTRAINT fk_regra_nota_fiscal_fornecedor_tomador REFERENCES pessoa ON DELETE SET NULL,
+  regra_representante varchar(250),
+  representante_tomador_id char(36) CONSTRAINT fk_regra_nota_fiscal_representante_tomador REFERENCES pessoa ON DELETE SET NULL,
+  regra_pagante varchar(250),
+  pagante_tomador_id char(36) CONSTRAINT fk_regra_nota_fiscal_pagante_tomador REFERENCES pessoa ON DELETE SET NULL,
+  cadastrado_em timestamp,
+  cadastrado_por varchar(36),
+  atualizado_em varchar(26) NOT NULL DEFAULT zinvo_carimbo(),
+  CONSTRAINT "UNQ_REGRA_NOTA_FISCAL" UNIQUE NULLS NOT DISTINCT (existe_representante, produto_id, pagante_id, fornecedor_id,
+                                                                 representante_id)
+);
+
+-- Who registered a rule and when is the server's, whatever the client sends.
+CREATE OR REPLACE FUNCTION regra_nota_fiscal_antes_gravar() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.cadastrado_por := coalesce(nullif(current_setting('zinvo.usuario_id', true), ''), NEW.cadastrado_por);
+    NEW.cadastrado_em := date_trunc('second', localtimestamp);
+  ELSE
+    NEW.cadastrado_por := OLD.cadastrado_por;
+    NEW.cadastrado_em := OLD.cadastrado_em;
+  END IF;
+  NEW.atualizado_em := zinvo_carimbo();
+  RETURN NEW;
+END $$;
+DROP TRIGGER IF EXISTS regra_nota_fiscal_antes_gravar ON regra_nota_fiscal;
+CREATE TRIGGER regra_nota_fiscal_antes_gravar BEFORE INSERT OR UPDATE ON regra_nota_fiscal
+  FOR EACH ROW EXECUTE FUNCTION regra_nota_fiscal_antes_gravar();

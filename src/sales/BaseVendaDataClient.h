@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class IAutorizacao;
 class TDmAnexo;
 class TDmComissoesVendas;
 class TDmDocumentoDuplicadoProdutoDataClient;
@@ -197,6 +198,13 @@ public:
     void AdicionarCondicaoFiltrarPorFornecedorRepresentante(const QString& FornecedorRepresentanteID);
     void AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(const QString& VendedorID,
                                                                   const QString& IntermediarioID);
+    // The same group on any list of sales or sale lines whose sale columns are V.VENDEDOR_ID and
+    // V.INTERMEDIARIO_ID: without "Consultar vendas de outros vendedores/intermediários", or with
+    // a salesperson given, that salesperson's rows, else the intermediary's.
+    static void AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(TQueryDataSet& DataSet,
+                                                                         IAutorizacao& Autorizacao,
+                                                                         const QString& VendedorID,
+                                                                         const QString& IntermediarioID);
     // A commission row of the closed sale, left in insert for the caller.
     void AdicionarComissao(const QString& FuncaoID, const QString& PessoaID);
     // "Adicione ao menos um produto." when the lines are open and there is none.

@@ -1006,14 +1006,22 @@ void TDmBaseVendaClient::AdicionarCondicaoFiltrarPorFornecedorRepresentante(cons
 void TDmBaseVendaClient::AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(const QString& VendedorID,
                                                                                  const QString& IntermediarioID)
 {
-    if (Autorizacao()->HasPermission(QString::fromLatin1(PermissaoConsultarVendasOutrosVendedores), QString()) &&
+    AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(*cdsVendas, *Autorizacao(), VendedorID, IntermediarioID);
+}
+
+void TDmBaseVendaClient::AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(TQueryDataSet& DataSet,
+                                                                                 IAutorizacao& Autorizacao,
+                                                                                 const QString& VendedorID,
+                                                                                 const QString& IntermediarioID)
+{
+    if (Autorizacao.HasPermission(QString::fromLatin1(PermissaoConsultarVendasOutrosVendedores), QString()) &&
         VendedorID.isEmpty())
         return;
-    regrasGrupoOU(*cdsVendas, [&] {
+    regrasGrupoOU(DataSet, [&] {
         if (!VendedorID.isEmpty())
-            cdsVendas->AddCondition(u"V.VENDEDOR_ID = %1"_s.arg(regrasIdCondicao(VendedorID)));
+            DataSet.AddCondition(u"V.VENDEDOR_ID = %1"_s.arg(regrasIdCondicao(VendedorID)));
         else if (!IntermediarioID.isEmpty())
-            cdsVendas->AddCondition(u"V.INTERMEDIARIO_ID = %1"_s.arg(regrasIdCondicao(IntermediarioID)));
+            DataSet.AddCondition(u"V.INTERMEDIARIO_ID = %1"_s.arg(regrasIdCondicao(IntermediarioID)));
     });
 }
 

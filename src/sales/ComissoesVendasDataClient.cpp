@@ -62,14 +62,6 @@ const TRotuloCampo RotulosComissao[] = {
     {"STATUS", "Status"},
 };
 
-// The value fields a commission base may use.
-const QStringList CamposPermitidos = {
-    u"Abatimentos"_s, u"TaxaCCDU"_s, u"Desconto"_s, u"ValorOver"_s, u"ValorComissao"_s,
-    u"ValorComissaoIntermediario"_s, u"ValorOverIntermediario"_s, u"TaxaRAV"_s, u"TaxaServicoPassageiros"_s,
-    u"TaxaServico"_s, u"TaxaDU"_s, u"TotalTaxas"_s, u"TotalProdutos"_s, u"ValorTotal"_s, u"TaxaCCRAV"_s,
-    u"DescontoTaxaRAV"_s, u"DescontoTaxaDU"_s, u"Receitas"_s,
-};
-
 // What a commission base subtracts; the intermediary's own commission and over are subtracted
 // from everyone's base but the intermediary's.
 const QStringList CamposSubtrair = {u"Desconto"_s, u"TaxaCCDU"_s, u"TaxaCCRAV"_s, u"Abatimentos"_s,
@@ -158,7 +150,7 @@ void TDmComissoesVendas::OpenLookups()
 {
     TCustomDM::OpenLookups();
     TVendaCamposReceitaDesconto::CarregarLista(FCamposComissao);
-    TVendaCamposReceitaDesconto::FiltrarCampos(FCamposComissao, CamposPermitidos);
+    TVendaCamposReceitaDesconto::FiltrarCampos(FCamposComissao, TVendaCamposReceitaDesconto::CamposComissao());
 }
 
 void TDmComissoesVendas::CompanyChanged(bool& Destroy)

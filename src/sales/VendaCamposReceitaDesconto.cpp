@@ -38,8 +38,7 @@ const TEntradaCatalogo Catalogo[] = {
     {"Abatimentos", "ABATIMENTOS"},
 };
 
-// The revenue formula of a line, as users read it.
-const QString HintReceitas =
+const QString TextoHintReceitas =
     u"(Taxa DU + Taxa RAV + Taxa Serviço Destacada + Taxa Serviço Oculta + Comissão + Over + Reembolso Fornecedor) - "
     u"(Desconto + Desconto Taxa DU + Desconto Taxa RAV + Taxa CC DU + Taxa CC RAV + Taxa Cartão Agência + "
     u"Comissão Intermediário + Over Intermediário + Reembolso Cliente +  Multa Fornecedor + Saldo Excluído)"_s;
@@ -48,6 +47,29 @@ const QString HintReceitas =
 
 TVendaCamposReceitaDesconto::TVendaCamposReceitaDesconto() { CarregarLista(FCampos); }
 
+const QStringList& TVendaCamposReceitaDesconto::CamposComissao()
+{
+    static const QStringList campos = {
+        u"Abatimentos"_s, u"TaxaCCDU"_s, u"Desconto"_s, u"ValorOver"_s, u"ValorComissao"_s,
+        u"ValorComissaoIntermediario"_s, u"ValorOverIntermediario"_s, u"TaxaRAV"_s, u"TaxaServicoPassageiros"_s,
+        u"TaxaServico"_s, u"TaxaDU"_s, u"TotalTaxas"_s, u"TotalProdutos"_s, u"ValorTotal"_s, u"TaxaCCRAV"_s,
+        u"DescontoTaxaRAV"_s, u"DescontoTaxaDU"_s, u"Receitas"_s,
+    };
+    return campos;
+}
+
+const QStringList& TVendaCamposReceitaDesconto::CamposReceitas()
+{
+    static const QStringList campos = {
+        u"TaxaDU"_s, u"TaxaRAV"_s, u"TaxaServico"_s, u"TaxaServicoPassageiros"_s, u"ValorComissao"_s, u"ValorOver"_s,
+        u"TaxaCCDU"_s, u"TaxaCCRAV"_s, u"ValorComissaoIntermediario"_s, u"ValorOverIntermediario"_s, u"Desconto"_s,
+        u"DescontoTaxaDU"_s, u"DescontoTaxaRAV"_s,
+    };
+    return campos;
+}
+
+QString TVendaCamposReceitaDesconto::HintReceitas() { return TextoHintReceitas; }
+
 TListaCampos& TVendaCamposReceitaDesconto::CarregarLista(TListaCampos& ListaCampo)
 {
     TDmBaseVendaClient* venda = GetLookup().Obter<TDmBaseVendaClient>();
@@ -55,7 +77,7 @@ TListaCampos& TVendaCamposReceitaDesconto::CarregarLista(TListaCampos& ListaCamp
     for (const TEntradaCatalogo& e : Catalogo) {
         const TField& campo = venda->cdsVendasProdutos->FieldByName(QString::fromLatin1(e.FieldName));
         const QString id = QString::fromLatin1(e.ID);
-        ListaCampo.append({id, campo.FieldName(), campo.DisplayLabel(), id == u"Receitas"_s ? HintReceitas : QString()});
+        ListaCampo.append({id, campo.FieldName(), campo.DisplayLabel(), id == u"Receitas"_s ? TextoHintReceitas : QString()});
     }
     return ListaCampo;
 }

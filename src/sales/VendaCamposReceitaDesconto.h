@@ -24,6 +24,12 @@ public:
 
     const TListaCampos& Campos() const { return FCampos; }
 
+    // The fields a commission base or a goal may use, and the parts that make up "Receitas".
+    static const QStringList& CamposComissao();
+    static const QStringList& CamposReceitas();
+    // The revenue formula of a line, as users read it.
+    static QString HintReceitas();
+
     // Empties the list and fills it with the catalogue, in its order; the same list back.
     static TListaCampos& CarregarLista(TListaCampos& ListaCampo);
     // Keeps the entries whose ID is in Filtrar (exact), in their order; the same list back.

@@ -2,10 +2,14 @@
 
 #include "forms/ui/ConfiguradorColunaValido.h"
 #include "invoices/NotaFiscalInfo.h"
+#include "invoices/ui/RegraNotaFiscalModule.h"
+#include "invoices/ui/VendasPorProdutoModule.h"
 #include "registers/ui/PessoaMan.h"
 
 void RegistrarTelasNotasFiscais()
 {
     TFormPessoaMan::UsaImpostosPreCalculados = [] { return TNotaFiscalInfo::ImpostosPreCalculados(); };
     TFormPessoaMan::ConfigurarColunaValido = [](TGridColumn* Coluna) { TConfiguradorColunaValido::Configurar(Coluna); };
+    TRegraNotaFiscalModule::Registrar();
+    TVendasPorProdutoModule::Registrar();
 }

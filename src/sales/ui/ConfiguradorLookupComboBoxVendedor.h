@@ -19,6 +19,13 @@ public:
 
     // The copy the combo lists.
     TDmVendedor* Lookup() const { return FLookup; }
+    // The chosen salesperson's VENDEDOR_ID; empty without a choice or when it is not listed.
+    QString VendedorEscolhido() const;
+    // The logged-in user's person id, the salesperson of users who see only their own sales.
+    static QString UsuarioAtual();
+    // The default of the lists: free for who may see other salespeople's sales, else fixed to
+    // the user.
+    void PreencherFiltroPadrao(bool ConsultaOutrosVendedores);
 
 private:
     void configurar();

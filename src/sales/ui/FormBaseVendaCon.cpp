@@ -123,26 +123,11 @@ TDmBaseVendaClient* TFormBaseVendaCon::Venda() const { return qobject_cast<TDmBa
 
 bool TFormBaseVendaCon::consultaOutrosVendedores() { return Autorizacao()->HasPermission(PermissaoOutrosVendedores, QString()); }
 
-QString TFormBaseVendaCon::usuarioAtual() const
-{
-    // The logged-in user's person id, as the settings hold it.
-    if (const QString id = GetParamManager().UserID().toString(); !id.isEmpty())
-        return id;
-    if (auto usuario = TAppRegistry::Instance().TryGet<IUsuarioAtual>(QString::fromLatin1(IUsuarioAtual::IID)))
-        return usuario->Dados().ID;
-    return {};
-}
+QString TFormBaseVendaCon::usuarioAtual() const { return TConfiguradorLookupComboBoxVendedor::UsuarioAtual(); }
 
 QString TFormBaseVendaCon::VendedorEscolhido() const
 {
-    const QVariant chave = ComboVendedores->Value();
-    if (chave.isNull() || chave.toString().isEmpty() || !FConfigurardorLookupComboBoxVendedor)
-        return {};
-    TDmVendedor* vendedores = FConfigurardorLookupComboBoxVendedor->Lookup();
-    TQueryDataSet& ds = *vendedores->cds;
-    if (!ds.Active() || !ds.Locate(ComboVendedores->Properties().KeyFieldName, chave))
-        return {};
-    return vendedores->VENDEDOR_ID->AsString();
+    return FConfigurardorLookupComboBoxVendedor ? FConfigurardorLookupComboBoxVendedor->VendedorEscolhido() : QString();
 }
 
 void TFormBaseVendaCon::SetDataSet(TQueryDataSet* Value)
@@ -204,10 +189,7 @@ void TFormBaseVendaCon::PreencherFiltroPadrao()
         FComboEmpresaHelper = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas));
     else
         FComboEmpresaHelper->PreencherFiltroPadrao();
-    const bool outros = consultaOutrosVendedores();
-    ComboVendedores->setEnabled(outros);
-    if (!outros)
-        ComboVendedores->setValue(usuarioAtual());
+    FConfigurardorLookupComboBoxVendedor->PreencherFiltroPadrao(consultaOutrosVendedores());
 }
 
 void TFormBaseVendaCon::DoAfterShow()
