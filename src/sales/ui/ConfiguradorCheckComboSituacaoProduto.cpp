@@ -28,7 +28,7 @@ void TConfiguradorCheckComboSituacaoProduto::CarregarCodigos()
         FCodigos.append(QString::fromLatin1(s.Codigo));
 }
 
-QString TConfiguradorCheckComboSituacaoProduto::Descricao(const QString& codigo) const
+QString TConfiguradorCheckComboSituacaoProduto::DescricaoCodigo(const QString& codigo) const
 {
     for (const TSituacaoProduto& s : SituacoesProduto)
         if (codigo == QLatin1StringView(s.Codigo))

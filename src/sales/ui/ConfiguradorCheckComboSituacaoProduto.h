@@ -21,5 +21,5 @@ public:
 
 protected:
     void CarregarCodigos() override;
-    QString Descricao(const QString& codigo) const override;
+    QString DescricaoCodigo(const QString& codigo) const override;
 };
