@@ -225,12 +225,19 @@ TEST_F(CartaoCreditoServidor, GuardadoCifradoELidoInteiroPorOutroCliente)
     EXPECT_EQ(dm->PESSOA_ID->AsString(), pessoa);
     ASSERT_EQ(dm->cdsCartaoCredito->ApplyUpdates(0), 0);
 
-    const auto guardado = linhasDemo("SELECT numero, cvv FROM cartao_credito WHERE id = '" + id.toUtf8() + "'");
+    // Each value is an OpenPGP message that opens with a symmetric-key session packet (tag 3),
+    // never the text: a search of the armour for "737" would match its Base64 now and then.
+    const auto guardado = linhasDemo("SELECT numero, cvv, substr(encode(dearmor(numero), 'hex'), 1, 2), "
+                                     "substr(encode(dearmor(cvv), 'hex'), 1, 2) FROM cartao_credito WHERE id = '" +
+                                     id.toUtf8() + "'");
     ASSERT_EQ(guardado.size(), 1);
-    for (const QString& v : guardado[0]) {
+    for (int i = 0; i < 2; ++i) {
+        const QString& v = guardado[0][i];
         EXPECT_TRUE(v.startsWith(u"-----BEGIN PGP MESSAGE-----"_s)) << v.toStdString();
         EXPECT_FALSE(v.contains(u"4111111111111111"_s));
-        EXPECT_FALSE(v.contains(u"737"_s));
+        const int cabecalho = guardado[0][i + 2].toInt(nullptr, 16);
+        const int tag = (cabecalho & 0x40) ? (cabecalho & 0x3f) : ((cabecalho >> 2) & 0x0f);
+        EXPECT_TRUE((cabecalho & 0x80) && tag == 3) << guardado[0][i + 2].toStdString();
     }
 
     auto outro = cartoesDe(conexaoCartoes());
