@@ -12,9 +12,8 @@ option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
 # to speak of, as the time goes to the libraries under test, which keep the release flags.
 set(ZINVO_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test programs' own code")
 
-# CI builds the benchmarks only to see them compile and link, never runs them: scripts/test passes
-# -O0 there (an eighth less CPU: they are mostly header parsing); anywhere else they keep the
-# release flags their figures need.
+# A build that only wants to see the benchmarks compile and link may pass -O0 (an eighth less CPU:
+# they are mostly header parsing); their figures need the release flags.
 set(ZINVO_BENCH_OPTIMIZE "" CACHE STRING "Optimisation flag of the benchmark programs (empty: the build type's)")
 
 # zinvo_test_flags(target): the flags of a test program or test support library.

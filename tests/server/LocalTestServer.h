@@ -1,10 +1,15 @@
 #pragma once
 
 #include "LocalServer.h"
+#include "PgConnection.h"
+#include "ServerDatabase.h"
+#include "support/PastasTeste.h"
 #include "support/PgTestCluster.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -96,7 +101,6 @@ private:
         if (!cluster.available())
             throw Exception(cluster.error());
         TServerSettings s;
-        s.connInfo = cluster.connInfo();
         s.dataDir = m_dir.path();
         s.shareDir = TServerSettings::defaultShareDir();
         // Short enough for the time-out tests, long enough for a 30 000-row list on a loaded machine.
@@ -105,12 +109,48 @@ private:
         s.testMode = true;
         s.latestVersion = QStringLiteral("25.2.3.1");
         s.downloadUrl = QStringLiteral("https://example.invalid/setup.exe");
+        // The customers and users are the same in every test program: set up once, copied after.
+        const auto preparar = [&] {
+            TPgConnection admin(cluster.connInfo());
+            TServerDatabase::prepare(admin);
+            for (const char* schema : {"demo", "outra"})
+                TServerDatabase::createCustomerSchema(admin, QLatin1String(schema), s.shareDir + QStringLiteral("/schema"));
+            TServerDatabase::createUser(admin, QStringLiteral("demo"), demoPassword, QStringLiteral("demo"), true);
+            TServerDatabase::createUser(admin, QStringLiteral("outra"), otherPassword, QStringLiteral("outra"), false);
+        };
+        const QByteArray chave = chaveDosDados(s.shareDir);
+        if (chave.isEmpty())
+            preparar();
+        else
+            cluster.setUpFromSnapshot(chave, preparar);
+        if (!cluster.available())
+            throw Exception(cluster.error());
+        s.connInfo = cluster.connInfo();
         m_server = std::make_unique<TLocalServer>(s);
-        for (const char* schema : {"demo", "outra"})
-            m_server->createCustomer(QLatin1String(schema));
-        m_demoUid = m_server->createUser(QStringLiteral("demo"), demoPassword, QStringLiteral("demo"), true);
-        m_server->createUser(QStringLiteral("outra"), otherPassword, QStringLiteral("outra"), false);
+        TPgConnection admin(s.connInfo);
+        m_demoUid = QString::fromUtf8(
+            admin.scalar("SELECT usuario_id FROM zinvo_server.usuario WHERE login = 'demo'", {}).value_or(QByteArray()));
         m_server->start();
+    }
+    // What the set-up data is made of: the schema files and the code that runs them. Empty when
+    // the sources are not found (no copy is then trusted).
+    static QByteArray chaveDosDados(const QString& shareDir)
+    {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        const QDir schema(shareDir + QStringLiteral("/schema"));
+        QStringList arquivos;
+        for (const QString& n : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            arquivos << schema.filePath(n);
+        for (const char* fonte : {"server/src/ServerDatabase.cpp", "server/src/PasswordHash.cpp", "tests/server/LocalTestServer.h"})
+            arquivos << PastaFonte() + u'/' + QLatin1String(fonte);
+        for (const QString& a : arquivos) {
+            QFile f(a);
+            if (!f.open(QIODevice::ReadOnly))
+                return {};
+            h.addData(QFileInfo(a).fileName().toUtf8());
+            h.addData(f.readAll());
+        }
+        return "servidor-" + h.result().toHex();
     }
     QTemporaryDir m_dir;
     std::unique_ptr<TLocalServer> m_server;

@@ -1,6 +1,9 @@
 #include "PgTestCluster.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -96,27 +99,112 @@ bool PgTestCluster::start()
             return false;
         }
     }
-    const QString data = m_dir + QStringLiteral("/data");
-    if (!run(m_binDir + QStringLiteral("/initdb"),
-             {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
-              QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-              QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")}))
-        return false;
+    // A fresh initdb is the same for every program of this PostgreSQL and these options: copied
+    // when saved.
+    const QStringList options{QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--auth=trust"),
+                              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                              QStringLiteral("--no-sync")};
+    const QByteArray initKey =
+        "initdb-" + QCryptographicHash::hash((m_binDir + options.join(u' ')).toUtf8(), QCryptographicHash::Sha1).toHex();
+    if (!copyData(snapshotPath(initKey), dataDir())) {
+        if (!run(m_binDir + QStringLiteral("/initdb"), QStringList{QStringLiteral("-D"), dataDir()} + options))
+            return false;
+        saveSnapshot(initKey);
+    }
     m_port = 20000 + int(QRandomGenerator::global()->bounded(20000));
+    return startServer();
+}
+
+bool PgTestCluster::startServer()
+{
     const QString options = QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1 -p %2 "
                                            "-c fsync=off -c synchronous_commit=off -c full_page_writes=off "
                                            "-c max_connections=200")
                                 .arg(m_dir).arg(m_port);
-    if (!run(m_binDir + QStringLiteral("/pg_ctl"),
-             {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
-              m_dir + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
-              QStringLiteral("60"), QStringLiteral("start")}))
+    return run(m_binDir + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), dataDir(), QStringLiteral("-o"), options, QStringLiteral("-l"),
+                m_dir + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
+                QStringLiteral("60"), QStringLiteral("start")});
+}
+
+bool PgTestCluster::stopServer()
+{
+    // A clean shutdown: a copy of the folder afterwards starts without recovery.
+    return run(m_binDir + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                QStringLiteral("stop")});
+}
+
+QString PgTestCluster::snapshotRoot()
+{
+    const QString env = qEnvironmentVariable("ZINVO_PG_SNAPSHOTS");
+    return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/zinvo-pg-snapshots-") + QString::number(geteuid()) : env;
+}
+
+QString PgTestCluster::snapshotPath(const QByteArray& key) const
+{
+    return snapshotRoot() + u'/' + QString::fromLatin1(key);
+}
+
+bool PgTestCluster::copyData(const QString& from, const QString& to)
+{
+    if (!QFileInfo::exists(from + QStringLiteral("/PG_VERSION")))
         return false;
-    return true;
+    // Touched, so that the pruning of old copies spares the ones in use.
+    QProcess::execute(QStringLiteral("touch"), {from});
+    QDir(to).removeRecursively();
+    // cp keeps the modes PostgreSQL insists on and, as root, the postgres account's ownership.
+    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0)
+        return true;
+    QDir(to).removeRecursively();
+    return false;
+}
+
+void PgTestCluster::saveSnapshot(const QByteArray& key)
+{
+    // Written aside and renamed: programs running side by side see a whole copy or none, and
+    // the first one saved stays.
+    QDir().mkpath(snapshotRoot());
+    const QString target = snapshotPath(key);
+    const QString partial = target + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    if (!copyData(dataDir(), partial) || !QDir().rename(partial, target))
+        QDir(partial).removeRecursively();
+    // Copies of earlier schemas, untouched for a day, go.
+    const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& f : QDir(snapshotRoot()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (f.lastModified() < limite)
+            QDir(f.filePath()).removeRecursively();
+}
+
+void PgTestCluster::setUpFromSnapshot(const QByteArray& key, const std::function<void()>& build)
+{
+    if (!m_ok || m_used) {
+        build();
+        return;
+    }
+    // The data is this PostgreSQL's own format.
+    const QByteArray fullKey =
+        key + '-' + QCryptographicHash::hash(m_binDir.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QString saved = snapshotPath(fullKey);
+    if (QFileInfo::exists(saved + QStringLiteral("/PG_VERSION"))) {
+        if (stopServer() && copyData(saved, dataDir()) && startServer())
+            return;
+        // A copy that does not start is dropped, so that the next program makes it again.
+        QDir(saved).removeRecursively();
+        m_ok = false;
+        m_error = QStringLiteral("A cópia salva do cluster de teste não iniciou: ") + m_error;
+        return;
+    }
+    build();
+    if (stopServer()) {
+        saveSnapshot(fullKey);
+        m_ok = startServer();
+    }
 }
 
 QByteArray PgTestCluster::connInfo(const QString& database) const
 {
+    m_used = true;
     return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(m_dir).arg(m_port).arg(database).toUtf8();
 }
 
@@ -126,6 +214,7 @@ PgTestCluster::Connection PgTestCluster::connect(const QString& database) const
         ADD_FAILURE() << "PostgreSQL de teste indisponível: " << m_error.toStdString();
         return {};
     }
+    m_used = true;
     Connection conn(PQconnectdb(connInfo(database).constData()));
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         ADD_FAILURE() << "Conexão ao PostgreSQL de teste falhou: " << PQerrorMessage(conn.get());

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <libpq-fe.h>
+#include <functional>
 #include <memory>
 
 // A private PostgreSQL cluster for the tests of one process: created in a temporary folder on
@@ -33,12 +34,25 @@ public:
     // The same on a connection of its own to "postgres", for set-up statements.
     void execute(const QByteArray& sql) const { exec(connect().get(), sql); }
 
+    // Data every program of a kind sets up the same way, paid for once: on a cluster nobody has
+    // connected to yet, the data saved under `key` is copied in when there is a copy, else `build`
+    // runs and its result is saved (in ZINVO_PG_SNAPSHOTS, default a folder of the system's
+    // temporary one). `key` must name everything the data depends on. Otherwise `build` just runs.
+    void setUpFromSnapshot(const QByteArray& key, const std::function<void()>& build);
+
     ~PgTestCluster();
 
 private:
     PgTestCluster();
     bool start();
+    bool startServer();
+    bool stopServer();
     bool run(const QString& program, const QStringList& args, QString* output = nullptr);
+    QString dataDir() const { return m_dir + QStringLiteral("/data"); }
+    static QString snapshotRoot();
+    QString snapshotPath(const QByteArray& key) const;
+    bool copyData(const QString& from, const QString& to);
+    void saveSnapshot(const QByteArray& key);
 
     bool m_ok = false;
     QString m_error;
@@ -46,4 +60,6 @@ private:
     QString m_binDir;
     int m_port = 0;
     bool m_asPostgres = false;
+    // Someone connected: the data may no longer be replaced.
+    mutable bool m_used = false;
 };

@@ -1266,10 +1266,13 @@ TEST_F(FinanceiroManLiquidacao, AbrirFaturaAbreAFaturaDoCartaoDaMovimentacao)
     registro.Add<IModulePermissionSets>(
         std::shared_ptr<IModulePermissionSets>(&ConjuntosPermissaoFinanceiro(), [](IModulePermissionSets*) {}), true);
     const bool semModulos = ModuleManager().ModuleCount() == 0;
-    if (!TFinanceiroModule::Instancia())
+    // Registered here, it goes with the test even beside modules an earlier test left (they are
+    // registered again when asked for): a later test expects no finance module.
+    const bool registrouFinanceiro = !TFinanceiroModule::Instancia();
+    if (registrouFinanceiro)
         ModuleManager().RegisterModule(std::unique_ptr<TModule>(TModule::Criar<TFinanceiroModule>()));
-    restaurar.push_back([conjuntosAntes, semModulos] {
-        if (semModulos)
+    restaurar.push_back([conjuntosAntes, semModulos, registrouFinanceiro] {
+        if (semModulos || registrouFinanceiro)
             ModuleManager().Clear();
         if (conjuntosAntes)
             TAppRegistry::Instance().Add<IModulePermissionSets>(conjuntosAntes, true);
