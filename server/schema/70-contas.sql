@@ -6,6 +6,8 @@ CREATE TABLE IF NOT EXISTS banco (
   numero varchar(5) NOT NULL,
   nome varchar(60) NOT NULL
 );
+-- A bank is found by its code: two banks of one code would make the lookups pick one at random.
+CREATE UNIQUE INDEX IF NOT EXISTS banco_unq_numero ON banco (numero);
 
 CREATE TABLE IF NOT EXISTS operadora_cartao (
   operadora_cartao_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,

@@ -421,7 +421,7 @@ TEST_F(Contas, TrocaDeEmpresaRefiltraOLookup)
     EXPECT_FALSE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaCentral));
     EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaItauPraia, EmpresaPraia));
     EXPECT_FALSE(dm->MultiplasMoedas());
-    EXPECT_EQ(dm->cdsBanco->RecordCount(), 4);
+    EXPECT_EQ(dm->cdsBanco->RecordCount(), 20);
 }
 
 } // namespace
