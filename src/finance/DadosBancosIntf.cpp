@@ -4,5 +4,6 @@
 
 std::unique_ptr<IDadosBancos> NovoDadosBancos()
 {
-    return TAppRegistry::Instance().Get<IDadosBancosFabrica>(QString::fromLatin1(IDadosBancos::IID))->Criar();
+    const auto fabrica = TAppRegistry::Instance().TryGet<IDadosBancosFabrica>(QString::fromLatin1(IDadosBancos::IID));
+    return fabrica ? fabrica->Criar() : nullptr;
 }

@@ -28,5 +28,5 @@ public:
     virtual std::unique_ptr<IDadosBancos> Criar() = 0;
 };
 
-// A new catalogue object; raises EInterfaceNotRegistered when the billing library is not there.
+// A new catalogue object; null when the billing library is not there (no service, no options).
 std::unique_ptr<IDadosBancos> NovoDadosBancos();
