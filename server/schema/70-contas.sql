@@ -6,6 +6,8 @@ CREATE TABLE IF NOT EXISTS banco (
   numero varchar(5) NOT NULL,
   nome varchar(60) NOT NULL
 );
+-- A bank is found by its code: two banks of one code would make the lookups pick one at random.
+CREATE UNIQUE INDEX IF NOT EXISTS banco_unq_numero ON banco (numero);
 
 CREATE TABLE IF NOT EXISTS operadora_cartao (
   operadora_cartao_id varchar(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
@@ -68,6 +70,33 @@ CREATE TABLE IF NOT EXISTS conta_cobranca (
   banco_emite_boleto boolean NOT NULL DEFAULT false
 );
 CREATE INDEX IF NOT EXISTS ix_conta_cobranca_conta ON conta_cobranca (conta_id);
+-- The layouts, guarantor and CobreBemX settings of a billing account.
+ALTER TABLE conta_cobranca
+  ADD COLUMN IF NOT EXISTS formato_cedente varchar(200),
+  ADD COLUMN IF NOT EXISTS formato_nosso_numero varchar(200),
+  ADD COLUMN IF NOT EXISTS avalista_id varchar(36) CONSTRAINT fk_conta_cobranca_avalista REFERENCES pessoa,
+  ADD COLUMN IF NOT EXISTS cobre_bem_config1 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_config2 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_config3 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_config4 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_config5 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_layout_remessa varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_layout_retorno varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_layout_boleto varchar(50) DEFAULT 'Padrao',
+  ADD COLUMN IF NOT EXISTS cobre_bem_layout_carne varchar(50) DEFAULT 'CarnetReciboLateralEsquerda',
+  ADD COLUMN IF NOT EXISTS cobre_bem_html_recibo text,
+  ADD COLUMN IF NOT EXISTS cobre_bem_tipo_documento varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_nao_gerar_detalhe2 char(1) NOT NULL DEFAULT '0',
+  ADD COLUMN IF NOT EXISTS cobre_bem_nao_gerar_detalhe3 char(1) NOT NULL DEFAULT '0',
+  ADD COLUMN IF NOT EXISTS cobre_bem_instrucao_cobranca1 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_instrucao_cobranca2 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_instrucao_cobranca3 varchar(50),
+  ADD COLUMN IF NOT EXISTS cobre_bem_inst_cobranca1_valor integer,
+  ADD COLUMN IF NOT EXISTS cobre_bem_inst_cobranca2_valor integer,
+  ADD COLUMN IF NOT EXISTS cobre_bem_inst_cobranca3_valor integer,
+  ADD COLUMN IF NOT EXISTS cobre_bem_remessa_aceite char(1) NOT NULL DEFAULT 'N',
+  ADD COLUMN IF NOT EXISTS cobre_bem_prop_esp_titulo varchar(1000),
+  ADD COLUMN IF NOT EXISTS cobre_bem_prop_esp_conta varchar(1000);
 
 INSERT INTO banco (banco_id, numero, nome) VALUES
   ('a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c01', '001', 'Banco do Brasil S.A.'),

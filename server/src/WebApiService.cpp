@@ -5,6 +5,8 @@
 #include "platform/Exception.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <set>
@@ -29,6 +31,18 @@ const std::map<QString, std::string>& sugestoesPadrao()
          "apresentado."},
     };
     return s;
+}
+
+// A request's body as the test log keeps it; a form as its parts, by name.
+QByteArray corpoRegistrado(const httplib::Request& req)
+{
+    if (!req.is_multipart_form_data())
+        return QByteArray::fromStdString(req.body);
+    json partes = json::array();
+    for (const auto& [nome, parte] : req.files)
+        partes.push_back({{"name", nome}, {"filename", parte.filename}, {"content_type", parte.content_type},
+                          {"content", parte.content}});
+    return QByteArray::fromStdString(partes.dump());
 }
 
 void sendJson(httplib::Response& res, int status, const json& body)
@@ -385,6 +399,8 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return invoiceItems(method, segments, req, body, user, res);
     if (segments.size() == 2 && segments[0] == u"processes" && method == "GET")
         return process(segments[1], user, res);
+    if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"dados_bancos")
+        return dadosBancos(method, res);
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
     // The store is kept in memory for the server's run: bounded per schema, in items and bytes.
@@ -561,7 +577,7 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
             const bool credenciais = path.contains(QStringLiteral("auth_token")) || path.contains(QStringLiteral("magic_link"));
             const bool arquivo = !segments.isEmpty() && segments[0] == QStringLiteral("storage");
             m_requests.append(QString::fromStdString(method) + u' ' + segments.join(u'/'));
-            m_bodies.append(credenciais || arquivo ? QByteArray() : QByteArray::fromStdString(req.body));
+            m_bodies.append(credenciais || arquivo ? QByteArray() : corpoRegistrado(req));
             m_bodyBytes += m_bodies.back().size();
             while (m_requests.size() > kMaxRequests || (m_bodyBytes > kMaxBodyBytes && m_requests.size() > 1)) {
                 m_bodyBytes -= m_bodies.front().size();
@@ -586,7 +602,7 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
     if (!segments.isEmpty() && segments[0] == QStringLiteral("storage"))
         return storage(method, segments, req, res);
     json body;
-    if (!req.body.empty()) {
+    if (!req.body.empty() && !req.is_multipart_form_data()) {
         body = json::parse(req.body, nullptr, false);
         if (body.is_discarded())
             return sendApiError(res, 400, "invalid_json", QStringLiteral("Corpo JSON inválido."));
@@ -618,6 +634,20 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
         qWarning("zinvo-server: web %s: %s", rawPath.c_str(), e.what());
         sendApiError(res, 500, "internal", QStringLiteral("Erro interno do servidor."));
     }
+}
+
+void TWebApiService::dadosBancos(const std::string& method, httplib::Response& res) const
+{
+    if (method != "GET")
+        return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+    // The service's own catalogue; its wallets and layouts are not the customer's data.
+    QFile arquivo(QDir(m_settings.shareDir).filePath(QStringLiteral("webapi/dados_bancos.json")));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return sendJson(res, 500, {{"error", "Catálogo de bancos indisponível."}});
+    const json catalogo = json::parse(arquivo.readAll().toStdString(), nullptr, false);
+    if (catalogo.is_discarded() || !catalogo.is_object())
+        return sendJson(res, 500, {{"error", "Catálogo de bancos inválido."}});
+    sendJson(res, 200, catalogo);
 }
 
 void TWebApiService::file(const std::string& method, const httplib::Request& req, const json& body, const TWebUser& user,

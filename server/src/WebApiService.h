@@ -122,6 +122,8 @@ private:
     void invoiceItems(const std::string& method, const QStringList& segments, const httplib::Request& req,
                       const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
     void process(const QString& id, const TWebUser& user, httplib::Response& res);
+    // "bancos/dados_bancos": the bank-billing service's catalogue (webapi/dados_bancos.json).
+    void dadosBancos(const std::string& method, httplib::Response& res) const;
     // "file": upload slots and download addresses of the storage.
     void file(const std::string& method, const httplib::Request& req, const nlohmann::ordered_json& body,
               const TWebUser& user, httplib::Response& res);

@@ -1,6 +1,7 @@
 #include "app/Programa.h"
 
 #include "billing/RegistrarBilling.h"
+#include "billing/ui/RegistrarTelasBilling.h"
 #include "invoices/RegistrarInvoices.h"
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/ui/FramesNFEConfig.h"
@@ -38,6 +39,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
     RegistrarTelasPagamentos();
+    RegistrarTelasBilling();
     RegistrarTelasNotasFiscais();
     RegistrarFramesNFE();
     RegistrarTelasComissoes(Params);

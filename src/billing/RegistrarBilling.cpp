@@ -1,6 +1,7 @@
 #include "billing/RegistrarBilling.h"
 
 #include "billing/CobrancaBoleto.h"
+#include "billing/DadosBancos.h"
 #include "billing/FaturaClienteDataClient.h"
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FaturaFornecedorPassageirosDataClient.h"
@@ -18,6 +19,12 @@ public:
     std::unique_ptr<IFaturaAPI> Criar() override { return std::make_unique<TZinvoAPIFatura>(); }
 };
 
+class TFabricaDadosBancos : public IDadosBancosFabrica
+{
+public:
+    std::unique_ptr<IDadosBancos> Criar() override { return std::make_unique<TDadosBancos>(); }
+};
+
 } // namespace
 
 void RegistrarBilling(TParamManager& Params)
@@ -30,6 +37,9 @@ void RegistrarBilling(TParamManager& Params)
         TAppRegistry::Instance().AddClass<TDmFaturaFornecedorPassageiros>();
     TAppRegistry::Instance().Add<IServicosFatura>(std::make_shared<TServicosFatura>(), true);
     TAppRegistry::Instance().Add<IFaturaAPIFabrica>(std::make_shared<TFabricaFaturaAPI>(), true);
+    // The billing accounts, below this library, take a fresh catalogue for every load.
+    TAppRegistry::Instance().Add<IDadosBancosFabrica>(QString::fromLatin1(IDadosBancos::IID),
+                                                      std::make_shared<TFabricaDadosBancos>(), true);
     // The finance entries, below this library, move an invoice's open balance through it by name.
     if (!TAppRegistry::Instance().FindClass(TSaldoPendenteFatura::staticMetaObject))
         TAppRegistry::Instance().AddClass<TSaldoPendenteFatura>();

@@ -21,6 +21,7 @@ TDmBanco::TDmBanco(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
     NOME->setRequired(true);
     NOME->setDisplayLabel(u"Nome"_s);
     cdsBanco->setPKField(BANCO_ID);
+    cdsBanco->AddErrorMessage(u"banco_unq_numero"_s, u"Número já cadastrado."_s, NUMERO);
     SetDataSet(cdsBanco);
 }
 

@@ -1,6 +1,10 @@
 #include "finance/ContaCobrancaDataClient.h"
 
 #include "data/QueryDataSet.h"
+#include "finance/BancoDataClient.h"
+#include "finance/DadosBancosIntf.h"
+#include "finance/PropriedadeValor.h"
+#include "data/LookupData.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +53,34 @@ TDmContaCobrancaClient::TDmContaCobrancaClient(QObject* owner) : TCustomDM(owner
     CONTA_NUMERO = texto("CONTA_NUMERO", 10);
     CONTA_DIGITO = texto("CONTA_DIGITO", 1);
     CONTA_DESCRICAO = texto("CONTA_DESCRICAO", 50);
-    for (TField* f : {BANCO_ID, BANCO_NUMERO, TITULAR_ID, AGENCIA, AGENCIA_DIGITO, CONTA_NUMERO, CONTA_DIGITO, CONTA_DESCRICAO})
+    FORMATO_CEDENTE = texto("FORMATO_CEDENTE", 200);
+    FORMATO_NOSSO_NUMERO = texto("FORMATO_NOSSO_NUMERO", 200);
+    AVALISTA_ID = texto("AVALISTA_ID", 36);
+    AVALISTA_NOME = texto("AVALISTA_NOME", 50);
+    for (int i = 0; i < 5; ++i)
+        COBRE_BEM_CONFIG[i] = cds->CreateField(u"COBRE_BEM_CONFIG%1"_s.arg(i + 1), TFieldType::ftString, 50);
+    COBRE_BEM_LAYOUT_REMESSA = texto("COBRE_BEM_LAYOUT_REMESSA", 50);
+    COBRE_BEM_LAYOUT_RETORNO = texto("COBRE_BEM_LAYOUT_RETORNO", 50);
+    COBRE_BEM_LAYOUT_BOLETO = texto("COBRE_BEM_LAYOUT_BOLETO", 50);
+    COBRE_BEM_LAYOUT_CARNE = texto("COBRE_BEM_LAYOUT_CARNE", 50);
+    COBRE_BEM_HTML_RECIBO = campo("COBRE_BEM_HTML_RECIBO", TFieldType::ftMemo);
+    COBRE_BEM_TIPO_DOCUMENTO = texto("COBRE_BEM_TIPO_DOCUMENTO", 50);
+    COBRE_BEM_NAO_GERAR_DETALHE2 = campo("COBRE_BEM_NAO_GERAR_DETALHE2", TFieldType::ftFixedChar, 1);
+    COBRE_BEM_NAO_GERAR_DETALHE3 = campo("COBRE_BEM_NAO_GERAR_DETALHE3", TFieldType::ftFixedChar, 1);
+    for (int i = 0; i < 3; ++i) {
+        COBRE_BEM_INSTRUCAO_COBRANCA[i] =
+            cds->CreateField(u"COBRE_BEM_INSTRUCAO_COBRANCA%1"_s.arg(i + 1), TFieldType::ftString, 50);
+        COBRE_BEM_INST_COBRANCA_VALOR[i] =
+            cds->CreateField(u"COBRE_BEM_INST_COBRANCA%1_VALOR"_s.arg(i + 1), TFieldType::ftInteger);
+    }
+    COBRE_BEM_REMESSA_ACEITE = campo("COBRE_BEM_REMESSA_ACEITE", TFieldType::ftFixedChar, 1);
+    COBRE_BEM_PROP_ESP_TITULO = texto("COBRE_BEM_PROP_ESP_TITULO", 1000);
+    COBRE_BEM_PROP_ESP_CONTA = texto("COBRE_BEM_PROP_ESP_CONTA", 1000);
+    for (TField* f : {COBRE_BEM_NAO_GERAR_DETALHE2, COBRE_BEM_NAO_GERAR_DETALHE3, COBRE_BEM_REMESSA_ACEITE})
+        f->setRequired(true);
+    AVALISTA_NOME->setReadOnly(true);
+    for (TField* f : {BANCO_ID, BANCO_NUMERO, TITULAR_ID, AGENCIA, AGENCIA_DIGITO, CONTA_NUMERO, CONTA_DIGITO, CONTA_DESCRICAO,
+                      AVALISTA_NOME})
         f->setProviderFlags(0);
     for (const auto& [nome, rotulo] : ContaConsts::RotulosContaCobranca()) {
         if (TField* f = cds->FindField(nome); f && !rotulo.isEmpty())
@@ -76,6 +107,27 @@ TDmContaCobrancaClient::TDmContaCobrancaClient(QObject* owner) : TCustomDM(owner
         PERMITE_EMISSAO_SEM_REGISTRO->setAsBoolean(false);
         TAXA_BOLETO->setAsCurrency(Currency());
         TAXA_BANCO->setAsCurrency(Currency());
+        COBRE_BEM_REMESSA_ACEITE->setAsString(u"N"_s);
+        COBRE_BEM_LAYOUT_BOLETO->setAsString(u"Padrao"_s);
+        COBRE_BEM_LAYOUT_CARNE->setAsString(u"CarnetReciboLateralEsquerda"_s);
+        COBRE_BEM_NAO_GERAR_DETALHE2->setAsString(u"0"_s);
+        COBRE_BEM_NAO_GERAR_DETALHE3->setAsString(u"0"_s);
+    };
+    cds->BeforePost = [this](TDataSet&) {
+        for (TField* f : {COBRE_BEM_PROP_ESP_TITULO, COBRE_BEM_PROP_ESP_CONTA})
+            if (!f->IsNull())
+                f->setAsString(TPropriedadeValor::Executar(f->AsString()));
+    };
+    // The service tells whether a wallet registers; one it does not list leaves the flag alone.
+    CARTEIRA->OnChange = [this](TField&) {
+        const QString carteira = CARTEIRA->AsString();
+        if (carteira.isEmpty()) {
+            REGISTRADA->setAsBoolean(false);
+            return;
+        }
+        for (const TCarteira& c : Carteiras())
+            if (c.Codigo == carteira)
+                REGISTRADA->setAsBoolean(c.Registrada);
     };
     // A registered account issues registered boletos unless told otherwise.
     REGISTRADA->OnChange = [this](TField&) { PERMITE_EMISSAO_SEM_REGISTRO->setAsBoolean(!REGISTRADA->AsBoolean()); };
@@ -164,4 +216,68 @@ bool TDmContaCobrancaClient::BancoCobraTaxaPorBoleto() { return TAXA_BANCO->AsCu
 bool TDmContaCobrancaClient::TaxaDeCobrancaConfiguradaEmCobrancaRegistrada()
 {
     return REGISTRADA->AsBoolean() && TAXA_BOLETO->AsCurrency() > Currency();
+}
+
+void TDmContaCobrancaClient::CarregarDadosBancos()
+{
+    Q_ASSERT_X(FBancoIDField, "TDmContaCobrancaClient::CarregarDadosBancos", "BancoIDField not set");
+    if (!FBancoIDField)
+        return;
+    const QString banco = FBancoIDField->AsString();
+    if (FDadosCarregados && banco == FBancoIDCarregado)
+        return;
+    FCarteiras.clear();
+    FRemessas.clear();
+    FRetornos.clear();
+    FOutrasConfiguracoes.clear();
+    FBancoIDCarregado = banco;
+    FDadosCarregados = true;
+    if (banco.isEmpty())
+        return;
+    TDmBanco* bancos = GetLookup().Obter<TDmBanco>();
+    bancos->OpenLookups();
+    bancos->cdsBanco->FindRecordByPK(banco);
+    try {
+        const std::unique_ptr<IDadosBancos> dados = NovoDadosBancos();
+        if (const TBancoVO* b = dados ? dados->ObterDadosDoBanco(bancos->NUMERO->AsString()) : nullptr) {
+            for (const TCarteiraVO& c : b->carteiras)
+                FCarteiras.append({c.codigo, c.descricao, c.registrada});
+            FRemessas = b->remessas;
+            FRetornos = b->retornos;
+            FOutrasConfiguracoes = b->outras_configuracoes;
+        }
+    } catch (...) {
+        // A failed ask is asked again next time.
+        FDadosCarregados = false;
+        throw;
+    }
+}
+
+bool TDmContaCobrancaClient::EmissaoBoletosDisponivelParaBanco()
+{
+    return !Carteiras().isEmpty();
+}
+
+const QList<TCarteira>& TDmContaCobrancaClient::Carteiras()
+{
+    CarregarDadosBancos();
+    return FCarteiras;
+}
+
+QStringList TDmContaCobrancaClient::Remessas()
+{
+    CarregarDadosBancos();
+    return FRemessas;
+}
+
+QStringList TDmContaCobrancaClient::Retornos()
+{
+    CarregarDadosBancos();
+    return FRetornos;
+}
+
+QStringList TDmContaCobrancaClient::OutrasConfiguracoes()
+{
+    CarregarDadosBancos();
+    return FOutrasConfiguracoes;
 }

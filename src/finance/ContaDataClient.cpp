@@ -1,5 +1,6 @@
 #include "finance/ContaDataClient.h"
 
+#include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
@@ -10,23 +11,17 @@
 #include "finance/ContaConsts.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/ExtratoContaDataClient.h"
 #include "finance/MoedaDataClient.h"
 #include "data/StringUtils.h"
 #include "registers/CNPJUtils.h"
 #include "registers/CPFUtils.h"
 
+#include <QHash>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString chaveContaEmpresa(const QString& conta, const QString& empresa)
-{
-    return conta + u'=' + empresa;
-}
-
-} // namespace
 
 TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(ModuleIDConta))
 {
@@ -93,6 +88,21 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
         MOEDA_DESCRICAO->setAsString(moedas ? moedas->cdsMoeda->Lookup(u"CODIGO"_s, codigo, u"DESCRICAO"_s).toString() : QString());
     };
     cdsConta->OnCustomApplyUpdates = [this](int MaxErrors) { return ApplyUpdates(MaxErrors); };
+    cdsConta->BeforePost = [this](TDataSet&) { validarAntesDeGravar(); };
+    cdsConta->BeforeDelete = [this](TDataSet&) { validarContaPadrao(CONTA_ID->AsString()); };
+    // A refused deactivation leaves nothing of the edit behind.
+    ATIVA->OnChange = [this](TField&) {
+        if (ATIVA->AsString() == u"1"_s)
+            return;
+        try {
+            validarContaPadrao(CONTA_ID->AsString());
+        } catch (...) {
+            cdsConta->Cancel();
+            if (cdsConta->ChangeCount() > 0)
+                cdsConta->CancelUpdates();
+            throw;
+        }
+    };
 
     FCdsContaLookup = AddDataSet(u"cdsContaLookup"_s);
     FCdsContaLookup->setProviderName(u"dspContaLookup"_s);
@@ -248,6 +258,17 @@ bool TDmConta::ContaDisponivelParaEmpresa(const QString& ContaID, const QString&
     return FCdsContaLookup->Locate(u"CONTA_ID;EMPRESA_ID"_s, QVariantList{ContaID, EmpresaID});
 }
 
+QString TDmConta::BancoNumero(const QString& ContaID)
+{
+    FCdsContaLookup->FindRecordByPK(ContaID);
+    const QString banco = LOOKUP_BANCO_ID->AsString();
+    if (banco.trimmed().isEmpty())
+        return {};
+    if (!cdsBanco->Active())
+        cdsBanco->Open();
+    return cdsBanco->Lookup(u"BANCO_ID"_s, banco, u"NUMERO"_s).toString();
+}
+
 int TDmConta::DiaFechamentoFatura(const QString& ContaCartaoID)
 {
     cdsContaCartao->FindRecordByPK(ContaCartaoID);
@@ -324,24 +345,20 @@ void TDmConta::filtrarPorUsuario()
     FCdsContaLookup->EndGroupFilter();
 }
 
-QStringList TDmConta::contasDaVisao()
+QHash<QString, QString> TDmConta::primeiraEmpresaDaVisao()
 {
-    QStringList contas;
-    QSet<QString> vistas;
+    QHash<QString, QString> pares;
     TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
         const QString id = LOOKUP_CONTA_ID->AsString();
-        if (!vistas.contains(id)) {
-            vistas.insert(id);
-            contas << id;
-        }
+        if (!pares.contains(id))
+            pares.insert(id, LOOKUP_EMPRESA_ID->AsString());
     });
-    return contas;
+    return pares;
 }
 
 void TDmConta::FiltrarContasEmpresa(const QString& EmpresaID)
 {
-    FCdsContaLookup->DisableControls();
-    try {
+    semControles([&] {
         // A record filter of FiltrarContasEmpresas would otherwise stay on under this one.
         limparFiltro();
         filtrarPorUsuario();
@@ -352,17 +369,12 @@ void TDmConta::FiltrarContasEmpresa(const QString& EmpresaID)
             FCdsContaLookup->AddFilter(LOOKUP_EMPRESA_ID, fcEqual, EmpresaID, qoAND);
         FCdsContaLookup->setFiltered(true);
         ConfigurarLookupsTiposConta(EmpresaID);
-    } catch (...) {
-        FCdsContaLookup->EnableControls();
-        throw;
-    }
-    FCdsContaLookup->EnableControls();
+    });
 }
 
 void TDmConta::FiltrarContasEmpresas(const QStringList& Empresas)
 {
-    FCdsContaLookup->DisableControls();
-    try {
+    semControles([&] {
         limparFiltro();
         FCdsContaLookup->StartGroupFilter(qoAND);
         if (Empresas.isEmpty())
@@ -373,23 +385,19 @@ void TDmConta::FiltrarContasEmpresas(const QStringList& Empresas)
         filtrarPorUsuario();
         FCdsContaLookup->setFiltered(true);
         // Each account once: the first of its rows among the companies.
-        QSet<QString> pares;
-        QSet<QString> vistas;
-        TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
-            const QString id = LOOKUP_CONTA_ID->AsString();
-            if (vistas.contains(id))
-                return;
-            vistas.insert(id);
-            pares.insert(chaveContaEmpresa(id, LOOKUP_EMPRESA_ID->AsString()));
-        });
+        QHash<QString, QString> pares = primeiraEmpresaDaVisao();
         FCdsContaLookup->setFiltered(false);
         FCdsContaLookup->setFilter(QString());
-        FContaEmpresaList = pares;
-        FCdsContaLookup->OnFilterRecord = [this](TDataSet&, bool& accept) {
-            accept = FContaEmpresaList.contains(chaveContaEmpresa(LOOKUP_CONTA_ID->AsString(), LOOKUP_EMPRESA_ID->AsString()));
-        };
-        FCdsContaLookup->setFiltered(true);
+        filtrarPorPares(std::move(pares));
         ConfigurarLookupsTiposConta(QString());
+    });
+}
+
+void TDmConta::semControles(const std::function<void()>& Passo)
+{
+    FCdsContaLookup->DisableControls();
+    try {
+        Passo();
     } catch (...) {
         FCdsContaLookup->EnableControls();
         throw;
@@ -397,33 +405,73 @@ void TDmConta::FiltrarContasEmpresas(const QStringList& Empresas)
     FCdsContaLookup->EnableControls();
 }
 
+void TDmConta::filtrarPorPares(QHash<QString, QString> Pares)
+{
+    FContaEmpresaList = std::move(Pares);
+    FCdsContaLookup->OnFilterRecord = [this](TDataSet&, bool& accept) {
+        const auto it = FContaEmpresaList.constFind(LOOKUP_CONTA_ID->AsString());
+        accept = it != FContaEmpresaList.cend() && *it == LOOKUP_EMPRESA_ID->AsString();
+    };
+    FCdsContaLookup->setFiltered(true);
+}
+
+void TDmConta::FiltrarContasCompartilhadas(const QStringList& Empresas)
+{
+    semControles([&] {
+        limparFiltro();
+        // One pass over the rows: the companies of the list each account is linked to.
+        const QSet<QString> empresas(Empresas.cbegin(), Empresas.cend());
+        QHash<QString, QSet<QString>> empresasDaConta;
+        QStringList ordem;
+        TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
+            const QString empresa = LOOKUP_EMPRESA_ID->AsString();
+            if (!empresas.contains(empresa))
+                return;
+            const QString conta = LOOKUP_CONTA_ID->AsString();
+            auto it = empresasDaConta.find(conta);
+            if (it == empresasDaConta.end()) {
+                it = empresasDaConta.insert(conta, {});
+                ordem << conta;
+            }
+            it->insert(empresa);
+        });
+        QHash<QString, QString> pares;
+        for (const QString& conta : std::as_const(ordem))
+            if (empresasDaConta.value(conta).size() == empresas.size())
+                pares.insert(conta, Empresas.first());
+        if (pares.isEmpty())
+            throw EValidationError(u"Não existe nenhuma conta disponível para todas as empresas selecionadas."_s);
+        filtrarPorPares(std::move(pares));
+        ConfigurarLookupsTiposConta(QString());
+    });
+}
+
+void TDmConta::FiltrarContasEmissaoBoletoSemRegistro(const QString& EmpresaID)
+{
+    FiltrarContasEmpresa(EmpresaID);
+    cdsContaBoleto->OnFilterRecord = [this](TDataSet&, bool& accept) {
+        accept = !BOLETO_REGISTRADA->AsBoolean() || BOLETO_PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean();
+    };
+    cdsContaBoleto->setFiltered(true);
+}
+
 void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
 {
     Q_UNUSED(EmpresaID);
     if (!FCdsContaLookup->Active())
         return;
-    const QStringList contas = contasDaVisao();
-    const QSet<QString> ids(contas.cbegin(), contas.cend());
     // Each account once in the kind lists, as in the view: its first row among the companies.
-    QSet<QString> pares;
-    {
-        QSet<QString> vistas;
-        TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
-            const QString id = LOOKUP_CONTA_ID->AsString();
-            if (!vistas.contains(id)) {
-                vistas.insert(id);
-                pares.insert(chaveContaEmpresa(id, LOOKUP_EMPRESA_ID->AsString()));
-            }
-        });
-    }
+    const QHash<QString, QString> pares = primeiraEmpresaDaVisao();
 
     cdsContaBoleto->Close();
+    cdsContaBoleto->setFiltered(false);
+    cdsContaBoleto->OnFilterRecord = nullptr;
     cdsContaBoleto->OpenEmpty();
     TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
     if (!cobrancas->cds->Active())
         cobrancas->OpenLookups();
     TDataSetHelper::ForEach(*cobrancas->cds, [&] {
-        if (!ids.contains(cobrancas->CONTA_ID->AsString()) || !cobrancas->ATIVA->AsBoolean())
+        if (!pares.contains(cobrancas->CONTA_ID->AsString()) || !cobrancas->ATIVA->AsBoolean())
             return;
         if (cobrancas->IsFintech() && !AdicionarFintechs)
             return;
@@ -438,7 +486,8 @@ void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
         TField* conta = t.ds->FindField(u"CONTA_ID"_s);
         TField* empresa = t.ds->FindField(u"EMPRESA_ID"_s);
         t.ds->OnFilterRecord = [pares, conta, empresa](TDataSet&, bool& accept) {
-            accept = pares.contains(chaveContaEmpresa(conta->AsString(), empresa->AsString()));
+            const auto it = pares.constFind(conta->AsString());
+            accept = it != pares.cend() && *it == empresa->AsString();
         };
         TField* tipo = t.ds->FindField(u"TIPO"_s);
         for (const QString& codigo : t.codigos)
@@ -506,6 +555,73 @@ bool TDmConta::SaldoInicialAlterado()
         return false;
     const TFieldValue antigo = SALDO_INICIAL->OldValue();
     return antigo.assigned && antigo.value.value<Currency>() != SALDO_INICIAL->AsCurrency();
+}
+
+void TDmConta::validarAntesDeGravar()
+{
+    const QString tipo = TIPO->AsString().trimmed();
+    if (tipo == QLatin1String(TipoConta::CartaoCredito)) {
+        const std::pair<TField*, const char16_t*> dias[] = {{VENCIMENTO_FATURA, u"vencimento"}, {FECHAMENTO_FATURA, u"fechamento"}};
+        for (const auto& [campo, nome] : dias)
+            if (campo->AsInteger() < 1 || campo->AsInteger() > 31)
+                throw EValidationError(u"O dia do %1 da fatura precisa ser menor ou igual a 31."_s.arg(QString::fromUtf16(nome)));
+        if (EMPRESA_CARTAO_ID->AsString().trimmed().isEmpty())
+            throw EValidationError(u"Selecione a empresa que será utilizada para gerar a fatura do cartão de crédito."_s);
+    }
+    const bool novo = cdsConta->State() == TDataSetState::dsInsert;
+    const TFieldValue fechamento = FECHAMENTO_CAIXA->OldValue();
+    const bool fechamentoDeCaixa = !novo && fechamento.assigned && fechamento.value != FECHAMENTO_CAIXA->Value();
+    // A cash-day close or reopen posts the account too: the bank data typed in the editor are
+    // not its to judge.
+    if (tipo == QLatin1String(TipoConta::Corrente) && !fechamentoDeCaixa) {
+        const TFieldValue bancoAntigo = BANCO_ID->OldValue();
+        const QString anterior = !novo && bancoAntigo.assigned ? bancoAntigo.value.toString() : QString();
+        if (!anterior.trimmed().isEmpty() && anterior != BANCO_ID->AsString()) {
+            TQueryDataSet* carteiras = FCobranca->cds;
+            if (!carteiras->Active()) {
+                carteiras->ClearConditions();
+                carteiras->AddCondition(FCobranca->CONTA_ID, qcEqual, CONTA_ID->AsString());
+                carteiras->Open();
+            }
+            if (carteiras->RecordCount() > 0)
+                throw EValidationError(u"Não é possível alterar o banco após cadastrar carteiras de cobrança."_s);
+        }
+        const QString agencia = AGENCIA->AsString();
+        const bool soDigitos = !agencia.isEmpty() && std::all_of(agencia.cbegin(), agencia.cend(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        if (!soDigitos)
+            throw EValidationError(u"Agência deve ser sem dígito e possuir somente números."_s);
+        if (agencia.size() != 4)
+            throw EValidationError(u"Informe a agência com 4 dígitos."_s);
+        if (NUMERO->AsString().trimmed().isEmpty())
+            throw EValidationError(u"Preencha o número da conta."_s);
+        if (!cdsBanco->Active())
+            cdsBanco->Open();
+        const QString banco = cdsBanco->Lookup(u"BANCO_ID"_s, BANCO_ID->AsString(), u"NUMERO"_s).toString();
+        if (banco.trimmed() == u"104"_s && OPERACAO_CAIXA->AsString().trimmed().size() < 3)
+            throw EValidationError(u"Informe a operação com 3 dígitos."_s);
+    }
+    if (SaldoInicialAlterado())
+        Autorizacao()->CheckPermission(QString::fromLatin1(TDmExtratoConta::PermissaoReabrirCaixa), QString());
+}
+
+void TDmConta::validarContaPadrao(const QString& ContaID)
+{
+    if (ContaID.trimmed().isEmpty())
+        return;
+    const std::pair<const char*, const char16_t*> padroes[] = {
+        {"ContaPadraoCheque", u"cheque"}, {"ContaPadraoDinheiro", u"dinheiro"}, {"ContaPadraoCartao", u"cartão crédito/débito"}};
+    QString uso;
+    TParamManager& params = GetParamManager();
+    for (const auto& [nome, texto] : padroes) {
+        const QString parametro = QString::fromLatin1(nome);
+        // The settings belong to the sales: without them no account is a default one.
+        if (params.HasParam(parametro) && params.ValorOuPadrao(parametro).toString().trimmed() == ContaID)
+            uso = QString::fromUtf16(texto);
+    }
+    if (!uso.isEmpty())
+        throw EValidationError(u"Não é possível excluir ou desativar uma conta vinculada ao recebimento padrão %1."_s.arg(uso));
 }
 
 int TDmConta::ApplyUpdates(int MaxErrors)

@@ -4,8 +4,10 @@
 #include "finance/TipoConta.h"
 #include "shell/ContasLookupIntf.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 class TDmContaCobrancaClient;
 class TDmContaPorEmpresaClient;
@@ -41,6 +43,8 @@ public:
     // The field's old value names a credit-card account and its new value another kind.
     bool ContaAlteradaDeCartaoParaOutroTipo(TField* Field);
     bool ContaDisponivelParaEmpresa(const QString& ContaID, const QString& EmpresaID);
+    // The number of the account's bank; empty for an account without a bank.
+    QString BancoNumero(const QString& ContaID);
     int DiaFechamentoFatura(const QString& ContaCartaoID);
     int DiaVencimentoFatura(const QString& ContaCartaoID);
     // Whether some billing account can issue boletos for the company (a fresh clone), or for
@@ -58,6 +62,12 @@ public:
     void FiltrarContasEmpresa(const QString& EmpresaID);
     // The accounts of any of the companies, each once.
     void FiltrarContasEmpresas(const QStringList& Empresas) override;
+    // The accounts available in every one of the companies, each once; none raises
+    // EValidationError and leaves the lookup unfiltered.
+    void FiltrarContasCompartilhadas(const QStringList& Empresas);
+    // The company's accounts, the boleto lookup kept to billing accounts that issue without
+    // registration.
+    void FiltrarContasEmissaoBoletoSemRegistro(const QString& EmpresaID);
     void ConfigurarLookupsTiposConta(const QString& EmpresaID);
     // Appends the current billing account of ContaCobranca to cdsContaBoleto.
     void AdicionarDadosContaCobrancaAoLookupBoletos(TDmContaCobrancaClient& ContaCobranca);
@@ -120,12 +130,19 @@ private:
     TQueryDataSet* criarPorTipo(const QString& nome, bool cartao);
     void limparFiltro();
     void filtrarPorUsuario();
-    QStringList contasDaVisao();
+    // Each account of the lookup's view with the company of its first row there.
+    QHash<QString, QString> primeiraEmpresaDaVisao();
+    void validarAntesDeGravar();
+    // Refuses deleting or deactivating an account a default receiving setting names.
+    void validarContaPadrao(const QString& ContaID);
+    void filtrarPorPares(QHash<QString, QString> Pares);
+    // The step with the lookup's controls off, on again whatever happens.
+    void semControles(const std::function<void()>& Passo);
 
     TDmContaCobrancaClient* FCobranca = nullptr;
     TDmContaPorEmpresaClient* FContaPorEmpresa = nullptr;
     TDmContaPorUsuarioClient* FContaPorUsuario = nullptr;
     // (account, company) of the one row each account shows with after FiltrarContasEmpresas.
-    QSet<QString> FContaEmpresaList;
+    QHash<QString, QString> FContaEmpresaList;
     std::vector<TPorTipo> FPorTipo;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -198,6 +199,16 @@ THttpResponse THttpClient::Send(const QByteArray& method, const QByteArray& path
     return perform({method, urlFor(path), body}, headers);
 }
 
+THttpResponse THttpClient::SendForm(const QByteArray& method, const QByteArray& path, const THttpForm& form,
+                                    const THttpHeaders& headers)
+{
+    if (method != "POST" && method != "PUT" && method != "PATCH")
+        throw EHttpError(QStringLiteral("Método HTTP não suportado: %1").arg(QString::fromLatin1(method)), 0);
+    TRequest r{method, urlFor(path)};
+    r.form = &form;
+    return perform(r, headers);
+}
+
 THttpResponse THttpClient::GetUrl(const QByteArray& url, const THttpHeaders& headers, const TProgress& progress,
                                   bool followRedirects, const THttpLimits& limits)
 {
@@ -317,14 +328,29 @@ THttpResponse THttpClient::transferir(const TRequest& request, const THttpHeader
         list = curl_slist_append(list, QByteArray(h.first + ": " + h.second).constData());
         contentType = contentType || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
-    // libcurl would label a body as a web form.
-    if (body && !contentType)
+    // libcurl would label a body as a web form; a form's type carries libcurl's boundary.
+    if (body && !contentType && !request.form)
         list = curl_slist_append(list, "Content-Type: application/octet-stream");
     // libcurl would otherwise wait for "100 Continue" before larger bodies.
     list = curl_slist_append(list, "Expect:");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
 
-    if (body) {
+    const std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(request.form ? curl_mime_init(c) : nullptr,
+                                                                       &curl_mime_free);
+    if (request.form) {
+        if (!mime)
+            throw EHttpError(QStringLiteral("Não foi possível iniciar o cliente HTTP."), 0);
+        for (const THttpFormPart& p : *request.form) {
+            curl_mimepart* part = curl_mime_addpart(mime.get());
+            curl_mime_name(part, p.name.constData());
+            curl_mime_data(part, p.data.constData(), size_t(p.data.size()));
+            if (!p.fileName.isEmpty())
+                curl_mime_filename(part, p.fileName.constData());
+            if (!p.contentType.isEmpty())
+                curl_mime_type(part, p.contentType.constData());
+        }
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    } else if (body) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->constData());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));

@@ -63,6 +63,9 @@ public:
     THttpResponse Get(const QByteArray& path, const THttpHeaders& headers);
     THttpResponse Send(const QByteArray& method, const QByteArray& path, const QByteArray* body,
                        const THttpHeaders& headers) override;
+    // A "multipart/form-data" body of those parts, its boundary libcurl's.
+    THttpResponse SendForm(const QByteArray& method, const QByteArray& path, const THttpForm& form,
+                           const THttpHeaders& headers);
 
     // Bytes received so far and the size the server announced (0 when unknown, e.g. chunked).
     // Called on every chunk and about once a second while the transfer stalls, on the thread that
@@ -81,6 +84,7 @@ private:
         QByteArray url;
         const QByteArray* body = nullptr;
         const TProgress* progress = nullptr;
+        const THttpForm* form = nullptr;
         bool wholeUrl = false;
         bool followRedirects = false;
         THttpLimits limits;

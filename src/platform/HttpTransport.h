@@ -40,6 +40,17 @@ struct THttpLimits
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// One part of a multipart form: a text field, or a file when fileName is set (sent with that
+// name and content type).
+struct THttpFormPart
+{
+    QByteArray name;
+    QByteArray data;
+    QByteArray fileName;
+    QByteArray contentType;
+};
+using THttpForm = QList<THttpFormPart>;
+
 // Index of the first header of that name (case-insensitive); -1 when absent.
 inline qsizetype IndiceHeader(const THttpHeaders& headers, const QByteArray& name)
 {

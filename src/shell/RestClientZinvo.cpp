@@ -135,7 +135,8 @@ void TRestClientZinvo::LogResponse(const TRestResource& resource, const TRestRes
                      : TTrechoResposta::Limitado(conteudoParaLog(tipoDaResposta(response.Headers), response.Content), 10000)});
 }
 
-TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArray& method, const QByteArray* body)
+TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArray& method, const QByteArray* body,
+                                         const THttpForm* form)
 {
     for (int tentativa = 0;; ++tentativa) {
         const QUrl url(resource.URL(), QUrl::StrictMode);
@@ -147,18 +148,19 @@ TRestResponse TRestClientZinvo::Executar(TRestResource& resource, const QByteArr
         THttpHeaders headers = resource.Headers();
         if (!resource.Accept.isEmpty())
             headers.append({"Accept", resource.Accept.toUtf8()});
-        if (body && !resource.ContentType.isEmpty())
+        if (body && !form && !resource.ContentType.isEmpty())
             headers.append({"Content-Type", resource.ContentType.toUtf8()});
         if (!resource.AcceptedLanguages.isEmpty())
             headers.append({"Accept-Language", resource.AcceptedLanguages.toUtf8()});
 
-        LogRequest(resource, method, body);
+        LogRequest(resource, method, form ? nullptr : body);
         QByteArray caminho = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
         if (caminho.isEmpty())
             caminho = "/";
         THttpResponse h;
         try {
-            h = Transporte(url).Send(method, caminho, body, headers);
+            h = form ? Transporte(url).SendForm(method, caminho, *form, headers)
+                     : Transporte(url).Send(method, caminho, body, headers);
         } catch (const EHttpAborted&) {
             // The user stopped waiting: nothing to report.
             throw EAbort(u"Operação cancelada."_s);

@@ -78,7 +78,9 @@ public:
     bool IsError(int code) const;
 
     // Sends, logs, and passes an error answer to the handler. Used by TRestResource.
-    TRestResponse Executar(TRestResource& resource, const QByteArray& method, const QByteArray* body);
+    // A form, when given, is the body (multipart, its parts not logged) instead of body.
+    TRestResponse Executar(TRestResource& resource, const QByteArray& method, const QByteArray* body,
+                           const THttpForm* form = nullptr);
 
     // The default handler.
     void TratarErroPadrao(TErroRequisicao& erro);

@@ -59,6 +59,11 @@ TRestResponse TRestResource::Send(const QByteArray& method, const QByteArray* bo
     return FClient->Executar(*this, method, body);
 }
 
+TRestResponse TRestResource::PostForm(const THttpForm& form)
+{
+    return FClient->Executar(*this, "POST", nullptr, &form);
+}
+
 TRestResponse TRestResource::Get() { return Send("GET", nullptr); }
 TRestResponse TRestResource::Delete() { return Send("DELETE", nullptr); }
 TRestResponse TRestResource::Post(const QByteArray& body) { return Send("POST", &body); }

@@ -53,6 +53,8 @@ public:
     TRestResponse Put(const QByteArray& body);
     TRestResponse Put(const nlohmann::ordered_json& body);
     TRestResponse Send(const QByteArray& method, const QByteArray* body);
+    // A "multipart/form-data" POST of the parts (ContentType is not sent).
+    TRestResponse PostForm(const THttpForm& form);
 
 private:
     std::shared_ptr<TRestClientZinvo> FClient;

@@ -12,6 +12,9 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "finance/ContaPorUsuarioDataClient.h"
+#include "finance/ExtratoContaDataClient.h"
+#include "data/AutorizacaoIntf.h"
+#include "data/ParamManager.h"
 #include "finance/ValidadorCobrancaSituacao.h"
 #include "platform/Field.h"
 #include "shell/LookupPorNome.h"
@@ -421,7 +424,198 @@ TEST_F(Contas, TrocaDeEmpresaRefiltraOLookup)
     EXPECT_FALSE(dm->ContaDisponivelParaEmpresa(ContaBBMatriz, EmpresaCentral));
     EXPECT_TRUE(dm->ContaDisponivelParaEmpresa(ContaItauPraia, EmpresaPraia));
     EXPECT_FALSE(dm->MultiplasMoedas());
-    EXPECT_EQ(dm->cdsBanco->RecordCount(), 4);
+    EXPECT_EQ(dm->cdsBanco->RecordCount(), 20);
+}
+
+
+// The permissions service of a user without "Reabrir Caixa".
+class TAutorizacaoSemReabrirCaixa : public IAutorizacao
+{
+public:
+    bool HasPermission(const QString& PermissionID, const QString&) override
+    {
+        return PermissionID.compare(QString::fromLatin1(TDmExtratoConta::PermissaoReabrirCaixa), Qt::CaseInsensitive) != 0;
+    }
+    void CheckPermission(const QString& PermissionID, const QString& EmpresaID) override
+    {
+        if (!HasPermission(PermissionID, EmpresaID))
+            throw EValidationError(u"Você não tem permissão para executar esta tarefa."_s);
+    }
+};
+
+// The server's refusal of a statement run past the client (its "ValidationError: " text), empty
+// when it ran; with a user of no rights when asked.
+QString recusaServidor(const QByteArray& sql, bool SemDireitos = false)
+{
+    auto db = PgTestCluster::instance().connect();
+    PgTestCluster::exec(db.get(), "SET search_path TO demo, public");
+    const QByteArray usuario = SemDireitos ? "SELECT set_config('zinvo.usuario_id', 'sem-direitos', true); " : "";
+    const auto r = PgTestCluster::exec(db.get(), "BEGIN; " + usuario + sql + "; ROLLBACK", true);
+    const QString erro = QString::fromUtf8(PQresultErrorMessage(r.get()));
+    const int marca = erro.indexOf(u"ValidationError: "_s);
+    return marca < 0 ? erro.trimmed() : erro.mid(marca + 17).section(u'\n', 0, 0).trimmed();
+}
+
+// The account of that id in the editor's record, in edit.
+void editarConta(TDmConta& dm, const QString& ContaID)
+{
+    if (!dm.cdsBanco->Active())
+        dm.cdsBanco->Open();
+    dm.cdsConta->GetRecordByPK(ContaID);
+    dm.cdsConta->Edit();
+}
+
+// Each kind's checks before an account is saved, and the opening balance's right.
+TEST_F(Contas, ChecagensAntesDeGravarPorTipo)
+{
+    const QString bancoCaixa = u"a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c02"_s, bancoItau = u"a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c03"_s;
+    const struct
+    {
+        const char* caso;
+        QString conta; // empty: a new current account at bank 104
+        std::function<void(TDmConta&)> alterar;
+        QString esperada;
+    } casos[] = {
+        {"fechamento 0", ContaCartaoCorporativo, [](TDmConta& d) { d.FECHAMENTO_FATURA->setAsInteger(0); },
+         u"O dia do fechamento da fatura precisa ser menor ou igual a 31."_s},
+        {"fechamento 32", ContaCartaoCorporativo, [](TDmConta& d) { d.FECHAMENTO_FATURA->setAsInteger(32); },
+         u"O dia do fechamento da fatura precisa ser menor ou igual a 31."_s},
+        {"vencimento 32 antes do fechamento", ContaCartaoCorporativo,
+         [](TDmConta& d) { d.VENCIMENTO_FATURA->setAsInteger(32); d.FECHAMENTO_FATURA->setAsInteger(0); },
+         u"O dia do vencimento da fatura precisa ser menor ou igual a 31."_s},
+        {"dia 31", ContaCartaoCorporativo, [](TDmConta& d) { d.FECHAMENTO_FATURA->setAsInteger(31); d.VENCIMENTO_FATURA->setAsInteger(31); },
+         QString()},
+        {"cartão sem empresa", ContaCartaoCorporativo, [](TDmConta& d) { d.EMPRESA_CARTAO_ID->Clear(); },
+         u"Selecione a empresa que será utilizada para gerar a fatura do cartão de crédito."_s},
+        {"agência com letra", ContaBBMatriz, [](TDmConta& d) { d.AGENCIA->setAsString(u"12a4"_s); },
+         u"Agência deve ser sem dígito e possuir somente números."_s},
+        {"agência de 3", ContaBBMatriz, [](TDmConta& d) { d.AGENCIA->setAsString(u"123"_s); }, u"Informe a agência com 4 dígitos."_s},
+        {"sem número", ContaBBMatriz, [](TDmConta& d) { d.NUMERO->setAsString(u"  "_s); }, u"Preencha o número da conta."_s},
+        {"banco de conta com carteiras", ContaBBMatriz, [&](TDmConta& d) { d.BANCO_ID->setAsString(bancoItau); },
+         u"Não é possível alterar o banco após cadastrar carteiras de cobrança."_s},
+        {"operação de 2", QString(), [](TDmConta& d) { d.OPERACAO_CAIXA->setAsString(u"01 "_s); }, u"Informe a operação com 3 dígitos."_s},
+        {"operação de 3", QString(), [](TDmConta& d) { d.OPERACAO_CAIXA->setAsString(u"001"_s); }, QString()},
+        {"banco de conta sem carteiras", ContaDolar, [&](TDmConta& d) { d.BANCO_ID->setAsString(bancoCaixa); d.OPERACAO_CAIXA->setAsString(u"013"_s); },
+         QString()},
+        {"saldo inicial sem Reabrir Caixa", ContaCaixaMatriz,
+         [](TDmConta& d) { d.SALDO_INICIAL->setAsCurrency(d.SALDO_INICIAL->AsCurrency() + Currency::fromUnits(1)); },
+         u"Você não tem permissão para executar esta tarefa."_s},
+        // A cash-day close posts the account as it is stored.
+        {"fechamento de caixa", ContaBBMatriz,
+         [](TDmConta& d) { d.AGENCIA->setAsString(u"123"_s); d.FECHAMENTO_CAIXA->setAsDate(QDate(2026, 1, 2)); }, QString()},
+        {"cheques sem checagem de tipo", ContaChequesMatriz, [](TDmConta& d) { d.AGENCIA->setAsString(u"x"_s); }, QString()},
+    };
+    for (const auto& c : casos) {
+        std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+        dm->setAutorizacao(std::make_shared<TAutorizacaoSemReabrirCaixa>());
+        if (c.conta.isEmpty()) {
+            dm->cdsBanco->Open();
+            dm->cdsConta->OpenEmpty();
+            dm->Cobranca()->cds->OpenEmpty();
+            dm->cdsConta->Append();
+            dm->DESCRICAO->setAsString(u"Conta da Caixa"_s);
+            dm->TIPO->setAsString(u"CCO"_s);
+            dm->BANCO_ID->setAsString(bancoCaixa);
+            dm->AGENCIA->setAsString(u"0001"_s);
+            dm->NUMERO->setAsString(u"1"_s);
+        } else {
+            editarConta(*dm, c.conta);
+        }
+        c.alterar(*dm);
+        EXPECT_EQ(mensagemErroFinanceiro([&] { dm->cdsConta->Post(); }), c.esperada) << c.caso;
+        if (dm->cdsConta->State() != TDataSetState::dsBrowse)
+            dm->cdsConta->Cancel();
+    }
+}
+
+// What the client refuses, the server refuses too when the client is bypassed.
+TEST_F(Contas, ServidorRecusaBancoSaldoEContaPadrao)
+{
+    const QByteArray bb = ContaBBMatriz.toUtf8();
+    EXPECT_EQ(recusaServidor("UPDATE conta SET banco_id = 'a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c03' WHERE conta_id = '" + bb + "'"),
+              u"Não é possível alterar o banco após cadastrar carteiras de cobrança."_s);
+    EXPECT_EQ(recusaServidor("UPDATE conta SET banco_id = 'a7b1c3d5-0e2f-4a6b-8c9d-1e2f3a4b5c02' WHERE conta_id = '" +
+                             ContaDolar.toUtf8() + "'"),
+              QString()) << "an account without billing accounts changes its bank";
+    EXPECT_EQ(recusaServidor("UPDATE conta SET saldo_inicial = saldo_inicial + 1 WHERE conta_id = '" + bb + "'", true),
+              u"Você não tem permissão para executar esta tarefa."_s);
+    EXPECT_EQ(recusaServidor("UPDATE conta SET saldo_inicial = saldo_inicial + 1 WHERE conta_id = '" + bb + "'"), QString());
+    EXPECT_EQ(recusaServidor("UPDATE conta SET descricao = descricao || '.' WHERE conta_id = '" + bb + "'", true), QString())
+        << "only the balance needs the right";
+}
+
+// The default receiving accounts of the sales are neither deleted nor switched off, by the client
+// (the edit thrown away) or by the server.
+TEST_F(Contas, ContaPadraoNaoEExcluidaNemDesativada)
+{
+    TParamManager& params = GetParamManager();
+    for (const char* nome : {"ContaPadraoCheque", "ContaPadraoDinheiro", "ContaPadraoCartao"})
+        if (!params.HasParam(QString::fromLatin1(nome)))
+            params.RegisterParam(QString::fromLatin1(nome), QString(), TParamSystemScope::ssCompany,
+                                 TParamPersistenceScope::psRemote);
+    const QVariant antes = params.GetParamValue(u"ContaPadraoDinheiro"_s);
+    params.SetParamValue(u"ContaPadraoDinheiro"_s, ContaCaixaMatriz);
+    const auto restaurar = qScopeGuard([&] { params.SetParamValue(u"ContaPadraoDinheiro"_s, antes); });
+
+    std::unique_ptr<TDmConta> dm(TCustomDM::Criar<TDmConta>());
+    editarConta(*dm, ContaCaixaMatriz);
+    const QString descricao = dm->DESCRICAO->AsString();
+    dm->DESCRICAO->setAsString(u"Renomeada"_s);
+    const QString mensagem = u"Não é possível excluir ou desativar uma conta vinculada ao recebimento padrão dinheiro."_s;
+    EXPECT_EQ(mensagemErroFinanceiro([&] { dm->ATIVA->setAsString(u"0"_s); }), mensagem);
+    EXPECT_EQ(dm->cdsConta->State(), TDataSetState::dsBrowse) << "the edit is thrown away";
+    EXPECT_EQ(dm->DESCRICAO->AsString(), descricao);
+    EXPECT_EQ(dm->ATIVA->AsString(), u"1"_s);
+    EXPECT_EQ(mensagemErroFinanceiro([&] { dm->cdsConta->Delete(); }), mensagem);
+    EXPECT_EQ(dm->cdsConta->ChangeCount(), 0);
+    // Another account switches off as before.
+    editarConta(*dm, ContaDolar);
+    EXPECT_EQ(mensagemErroFinanceiro([&] { dm->ATIVA->setAsString(u"0"_s); }), QString());
+    dm->cdsConta->Cancel();
+
+    const QByteArray caixa = ContaCaixaMatriz.toUtf8();
+    EXPECT_EQ(recusaServidor("UPDATE conta SET ativa = '0' WHERE conta_id = '" + caixa + "'"), mensagem);
+    EXPECT_EQ(recusaServidor("DELETE FROM conta WHERE conta_id = '" + caixa + "'"), mensagem);
+}
+
+// Accounts every one of the companies may use, found in one pass; none leaves the lookup as it was.
+TEST_F(Contas, ContasCompartilhadasEntreEmpresas)
+{
+    std::unique_ptr<TDmConta> dm(TDmConta::Clonar(nullptr));
+    dm->FiltrarContasCompartilhadas({EmpresaCentral, EmpresaPraia});
+    const QStringList vistas = ids(*dm->cdsContaLookup());
+    EXPECT_EQ(daDemo(vistas), (QSet<QString>{ContaCartaoCorporativo, ContaDolar}));
+    EXPECT_EQ(vistas.count(ContaDolar), 1) << "each account once";
+    EXPECT_EQ(daDemo(ids(*dm->cdsContaCorrente)), QSet<QString>{ContaDolar});
+    EXPECT_EQ(daDemo(ids(*dm->cdsContaCartao)), QSet<QString>{ContaCartaoCorporativo});
+
+    EXPECT_EQ(mensagemErroFinanceiro([&] { dm->FiltrarContasCompartilhadas({EmpresaCentral, u"empresa-nenhuma"_s}); }),
+              u"Não existe nenhuma conta disponível para todas as empresas selecionadas."_s);
+    EXPECT_FALSE(dm->cdsContaLookup()->Filtered());
+    EXPECT_EQ(daDemo(ids(*dm->cdsContaLookup())).size(), 7) << "unfiltered";
+    EXPECT_EQ(dm->BancoNumero(ContaItauPraia), u"341"_s);
+    EXPECT_EQ(dm->BancoNumero(ContaCaixaMatriz), QString());
+}
+
+// The boleto lookup of unregistered issue: unregistered billing accounts, or registered ones that
+// allow it.
+TEST_F(Contas, LookupBoletosSemRegistro)
+{
+    std::unique_ptr<TDmConta> dm(TDmConta::Clonar(nullptr));
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    const int todas = dm->cdsContaBoleto->RecordCount();
+    ASSERT_GT(todas, 0);
+    dm->FiltrarContasEmissaoBoletoSemRegistro(EmpresaCentral);
+    TDataSetHelper::ForEach(*dm->cdsContaBoleto, [&] {
+        EXPECT_TRUE(!dm->BOLETO_REGISTRADA->AsBoolean() || dm->BOLETO_PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean());
+    });
+    const QString registradas = valorDemo("SELECT count(*) FROM conta_cobranca cc JOIN conta_por_empresa ce ON ce.conta_id = cc.conta_id "
+                                          "WHERE ce.empresa_id = '" + EmpresaCentral.toUtf8() + "' AND cc.ativa AND cc.registrada "
+                                          "AND NOT cc.permite_emissao_sem_registro");
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), todas - registradas.toInt());
+    // Another filter gives every billing account back.
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), todas);
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+#include "billing/ui/RegistrarTelasBilling.h"
+
+#include "billing/ui/BancoModuleClient.h"
+
+void RegistrarTelasBilling()
+{
+    TBancoModule::Registrar();
+}
