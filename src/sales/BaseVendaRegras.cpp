@@ -521,8 +521,17 @@ void TDmBaseVendaClient::validarTrocaPagante()
 void TDmBaseVendaClient::situacaoAlterada()
 {
     if (Excluida()) {
-        if (auto financeiro = regrasVendaFinanceiro())
-            financeiro->RemoverPagamentosCliente(*this);
+        auto financeiro = regrasVendaFinanceiro();
+        if (!financeiro)
+            return;
+        // A sale deleted from the list holds no lines: its payments are found through them, so
+        // they are fetched here and closed again once the deletion is saved.
+        if (!cdsVendasProdutos->Active()) {
+            cdsVendas->FetchAllDetails(true);
+            AtualizarFinanceiro();
+            FFecharLinhasAposGravar = true;
+        }
+        financeiro->RemoverPagamentosCliente(*this);
         return;
     }
     if (!Aberta() || !cdsVendasProdutos->Active())
