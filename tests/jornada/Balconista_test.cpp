@@ -297,6 +297,11 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
     EXPECT_GT(ValorPrograma("SELECT numero FROM vendas WHERE id = " + id).toInt(),
               ValorPrograma("SELECT max(numero) FROM vendas WHERE id <> " + id + " AND numero < 1000000").toInt());
     EXPECT_EQ(ValorPrograma("SELECT situacao FROM vendas WHERE id = " + id), u"F"_s);
+    // The demonstration's passengers priced in reais show their origin-currency values too.
+    EXPECT_EQ(ValorPrograma("SELECT count(*) FROM vendas_produtos_passageiros p JOIN vendas_produtos vp ON "
+                            "vp.vendas_produtos_id = p.vendas_produtos_id WHERE vp.moeda_origem = 'BRL' AND p.valor <> 0 "
+                            "AND p.valor_moeda_origem = 0"),
+              u"0"_s);
     QProcess texto;
     texto.start(u"pdftotext"_s, {pdf, u"-"_s});
     texto.waitForFinished(30000);
