@@ -131,6 +131,9 @@ TDmVendaPagamento::TDmVendaPagamento(QObject* owner, TDmBaseVendaClient* Venda) 
         cdsParcelas->setAsInteger(1);
         if (FVenda)
             cdsVencimento->setValue(FVenda->DATA_VENDA->Value());
+        // Cash is taken when it is recorded: today, never before the sale.
+        if (FVenda && FFormaPagamento == F::fpvDinheiro && QDate::currentDate() > FVenda->DATA_VENDA->AsDate())
+            cdsVencimento->setAsDate(QDate::currentDate());
         cdsPeriodo->setAsInteger(int(TPeriodicidade::pMensal));
         FNovoRegistro = true;
         struct TFim

@@ -15,6 +15,9 @@ TDmClienteDemonstracao::TDmClienteDemonstracao(QObject* owner) : TCustomDM(owner
     NOME = cdsCliente->CreateField(u"NOME"_s, TFieldType::ftString, 60);
     NOME->setDisplayLabel(u"Nome"_s);
     NOME->setRequired(true);
+    EXCLUIDO = cdsCliente->CreateField(u"EXCLUIDO"_s, TFieldType::ftString, 1);
+    EXCLUIDO->setVisible(false);
+    cdsCliente->OnNewRecord = [this](TDataSet&) { EXCLUIDO->setAsString(u"0"_s); };
     cdsCliente->setPKField(CLIENTE_ID);
     cdsCliente->setAutoGeneratePKID(true);
     cdsCliente->CamposLookup() = {NOME};

@@ -22,4 +22,7 @@ public:
 
     TQueryDataSet* cdsCliente = nullptr;
     TField *CLIENTE_ID = nullptr, *NOME = nullptr;
+    // Held, hidden, with the value the server gives a new customer: an update compares every
+    // column of the record, and a new record without it would match no row.
+    TField* EXCLUIDO = nullptr;
 };

@@ -36,6 +36,7 @@
 #include "sales/VendasProdutosDataToJson.h"
 
 #include <QDate>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -415,8 +416,11 @@ void TDmBaseVendaClient::configurarVendas()
     };
     // After the whole tree was saved the payment record starts empty again.
     cdsVendas->AfterApplyAllDetails = [this](int Erros) {
-        if (Erros == 0)
-            LimparDadosPagamento();
+        if (Erros != 0)
+            return;
+        LimparDadosPagamento();
+        if (std::exchange(FFecharLinhasAposGravar, false))
+            cdsVendasProdutos->Close();
     };
 }
 

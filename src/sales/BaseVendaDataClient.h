@@ -490,4 +490,6 @@ private:
     // Off while a new line takes its defaults: no rule runs on half-filled figures.
     bool FRegrasValoresAtivas = true;
     bool FFechando = false;
+    // Lines fetched only to delete the sale's payments with it.
+    bool FFecharLinhasAposGravar = false;
 };

@@ -522,8 +522,8 @@ void TDmBaseVendaClient::situacaoAlterada()
 {
     if (Excluida()) {
         // Deleted from the sales list only the header was read (or the lines of another sale):
-        // the payments to remove hang from the lines. They stay open, as their changes are
-        // saved with the sale.
+        // the payments to remove hang from the lines. Their changes are saved with the sale; the
+        // lines are closed again once it is saved.
         bool linhasDaVenda = false;
         if (cdsVendasProdutos->Active()) {
             const QString venda = ID->AsString();
@@ -535,6 +535,7 @@ void TDmBaseVendaClient::situacaoAlterada()
             cdsVendas->FetchDetail(cdsVendasProdutos);
             cdsVendasProdutos->FetchAllDetails({FItensCliente->cds, FItensFornecedor->cds}, true);
             AtualizarFinanceiroCliente();
+            FFecharLinhasAposGravar = true;
         }
         if (auto financeiro = regrasVendaFinanceiro())
             financeiro->RemoverPagamentosCliente(*this);

@@ -62,7 +62,7 @@ protected:
         const QString fatura = NovaFatura(pessoa, valores, &Itens);
         const QString venda = Consultar("INSERT INTO vendas (id, vendedor_id, pagante_id, numero, empresa_id) VALUES "
                                         "(gen_random_uuid()::text, " + pessoa.toUtf8() + ", " + pessoa.toUtf8() +
-                                        ", (SELECT coalesce(max(numero), 90000) + 1 FROM vendas), '" +
+                                        ", nextval('vendas_numero_seq'), '" +
                                         financedemo::EmpresaCentral.toUtf8() + "') RETURNING id")
                                   .value(0);
         for (qsizetype i = 0; i < Documentos.size(); ++i)

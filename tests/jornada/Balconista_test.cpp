@@ -1,10 +1,14 @@
 // A clerk's first day through the real main window, with keyboard and mouse: a new person, edited
-// at once; a new sale with an air ticket (segment and passenger), against the local server.
+// at once; a new sale with an air ticket (segment and passenger) paid in cash and by card in three
+// instalments, closed and printed, against the local server.
 #include "ProgramaTeste.h"
 
+#include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
+#include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DateEditNulo.h"
+#include "forms/ui/Grid.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/VerticalGrid.h"
 #include "forms/ui/VerticalGridRow.h"
@@ -20,10 +24,22 @@
 #include "sales/ui/FormProdutoVendaAereo.h"
 #include "sales/ui/FormTrechoMan.h"
 #include "sales/ui/FormVendaMan.h"
+#include "sales/ui/FormVendaManFinanceiro.h"
+#include "payments/ui/FormVendaPagamento.h"
+#include "payments/ui/FormVendaPagamentoFormas.h"
+#include "payments/ui/FramePagamentoCartaoAgencia.h"
+#include "reports/ui/FormPreviewRelatorio.h"
+#include "sales/VendaConsts.h"
+#include "sales/VendaFinanceiroClienteDataClient.h"
 #include "support/Aguardar.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,7 +75,8 @@ void jornadaEscolherNaLista(QComboBox* combo, const QString& texto)
 }
 
 // Clicks the value of a row of a property grid and picks from the drop-down it opens.
-bool jornadaEscolherNaGrade(TVerticalGrid* grade, TVerticalGridRow* linha, const QString& texto)
+bool jornadaEscolherNaGrade(TVerticalGrid* grade, TVerticalGridRow* linha, const QString& texto,
+                            QStringList* oferecidos = nullptr)
 {
     Digitar(grade, QString());
     const QRect r = grade->RowRect(linha);
@@ -70,6 +87,9 @@ bool jornadaEscolherNaGrade(TVerticalGrid* grade, TVerticalGridRow* linha, const
             combo = c;
     if (!combo)
         return false;
+    if (oferecidos)
+        for (int i = 0; i < combo->count(); ++i)
+            *oferecidos << combo->itemText(i);
     jornadaEscolherNaLista(combo, texto);
     return true;
 }
@@ -117,6 +137,9 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
 
     // The sale: payer, an air ticket with one segment and one passenger, OK.
     int trechos = -1, passageiros = -1;
+    QStringList pagamentos, companhias;
+    QString venda;
+    bool fechada = false;
     programa.Roteiro.Esperar<TFormVendaMan>([&](TFormVendaMan* f) {
         auto* pagante = f->findChild<TFrameSelecaoCliente*>(u"FramePagante"_s);
         if (!pagante || !jornadaEscolherPessoa(pagante, nome)) {
@@ -128,6 +151,28 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         auto* produto = f->findChild<TLookupComboBox*>(u"ComboProduto"_s);
         jornadaEscolherNaLista(produto, u"Passagem"_s);
         // The line editor is modal: the script's next steps ran in it.
+        // Cash for part of it, the rest on a card in three instalments; each form is modal.
+        programa.Contexto = u"cash"_s;
+        f->Financeiro()->Acao(TFormaPagamentoVenda::fpvDinheiro)->trigger();
+        programa.Contexto = u"card"_s;
+        f->Financeiro()->Acao(TFormaPagamentoVenda::fpvCartaoAgencia)->trigger();
+        TDmVendaFinanceiroCliente& pagos = *f->Venda()->PagamentosCliente();
+        TDataSetHelper::ForEach(*pagos.cds, [&] {
+            if (!pagos.cancelado->AsBoolean())
+                pagamentos << pagos.valor->AsString();
+        });
+        venda = f->Venda()->ID->AsString();
+        programa.Contexto = u"closing"_s;
+        if (auto* fechar = f->findChild<QPushButton*>(u"ButtonFecharVenda"_s); fechar && fechar->isVisible())
+            QTest::mouseClick(fechar, Qt::LeftButton);
+        fechada = f->Venda()->Fechada();
+        // The sale's document (a voucher is for lodging, cars and packages, not air tickets).
+        programa.Contexto = u"printing"_s;
+        if (auto* imprimir = f->findChild<QToolButton*>(u"ButtonImprimir"_s))
+            for (QAction* a : imprimir->menu()->actions())
+                if (a->text() == u"Venda"_s)
+                    a->trigger();
+        programa.Contexto = QString();
         programa.Ok(f, "sale");
     });
     programa.Roteiro.Esperar<TFormProdutoVendaAereo>([&](TFormProdutoVendaAereo* f) {
@@ -135,7 +180,7 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         QTest::mouseClick(f->findChild<QPushButton*>(u"ButtonAdicionarTrecho"_s), Qt::LeftButton);
         std::cerr << "segment done" << std::endl;
         trechos = f->Venda()->TrechoAereo()->cds->Active() ? f->Venda()->TrechoAereo()->cds->RecordCount() : -1;
-        EXPECT_TRUE(jornadaEscolherNaGrade(f->cxDBVerticalGridProduto, f->ComboFornecedor, u"Azul"_s));
+        EXPECT_TRUE(jornadaEscolherNaGrade(f->cxDBVerticalGridProduto, f->ComboFornecedor, u"Azul"_s, &companhias));
         EXPECT_TRUE(jornadaEscolherNaGrade(f->cxDBVerticalGridProduto, f->ComboDestinoAereo, u"Nacional"_s));
         auto* passageiro = f->findChild<TFrameSelecaoCliente*>(u"FrameSelecaoPassageiro"_s);
         ASSERT_NE(passageiro, nullptr);
@@ -153,7 +198,50 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         programa.Ok(f, "segment");
     });
     programa.Roteiro.Esperar<TFormBasePassageiroMan>([&](TFormBasePassageiroMan* f) {
+        Digitar(f->EditValor, u"1000"_s);
         programa.Ok(f, "passenger");
+    });
+    // Cash: 400 typed over the proposed value of the line, Enter confirms.
+    programa.Roteiro.Esperar<TFormVendaPagamento>([&](TFormVendaPagamento* f) {
+        DigitarNoFoco(f->GridProdutos(), u"400"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Enter reaches the form once the cell has taken the value.
+        Aguardar([f] { return !f->isVisible(); }, 5000);
+        if (f->isVisible())
+            programa.Ok(f, "cash");
+    });
+    // The rest on a card told by hand: brand, last digits, authorization, three instalments.
+    programa.Roteiro.Esperar<TFormVendaPagamentoCartaoCreditoAgencia>([&](TFormVendaPagamentoCartaoCreditoAgencia* f) {
+        auto* cartao = f->findChild<TFramePagamentoCartaoAgencia*>();
+        if (!cartao) {
+            ADD_FAILURE() << "no card frame";
+            f->ButtonCancelar()->click();
+            return;
+        }
+        // The agency's account that receives the card: the first one the list offers.
+        if (auto* conta = f->findChild<QComboBox*>(u"ComboConta"_s); conta && conta->currentIndex() < 0) {
+            Digitar(conta, QString());
+            QTest::keyClick(conta, Qt::Key_F4);
+            Aguardar([conta] { return conta->view()->isVisible(); }, 3000);
+            QTest::keyClick(conta->view(), Qt::Key_Down);
+            QTest::keyClick(conta->view(), Qt::Key_Return);
+        }
+        QTest::mouseClick(cartao->RadioInformar(), Qt::LeftButton, {}, QPoint(5, 5));
+        jornadaEscolherNaLista(cartao->ComboOperadora(), u"Visa"_s);
+        Digitar(cartao->EditUltimosDigitos(), u"1111"_s);
+        Digitar(cartao->EditAutorizacao(), u"A1B2C3"_s);
+        QSpinBox* parcelas = cartao->SpinParcelas();
+        Digitar(parcelas, QString());
+        QTest::keyClick(parcelas, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(parcelas, u"3"_s);
+        QTest::keyClick(parcelas, Qt::Key_Tab);
+        programa.Ok(f, "card");
+    });
+    // The printed sale, kept as a PDF as the preview's export does.
+    const QString pdf = QDir::temp().filePath(u"jornada-venda-%1.pdf"_s.arg(sufixo));
+    programa.Roteiro.Esperar<TFormPreviewRelatorio>([&](TFormPreviewRelatorio* f) {
+        f->ExportarPDF(pdf);
+        f->reject();
     });
 
     const int r = programa.Executar([&](TFormMain& janela) {
@@ -187,4 +275,36 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
     EXPECT_EQ(ValorPrograma("SELECT count(*) FROM vendas_produtos_passageiros vpp JOIN pessoa p ON p.pessoa_id = "
                             "vpp.pessoa_id WHERE p.nome = " + TSQLUtils::FormatarTexto(nome).toUtf8()),
               u"1"_s);
+    // "Companhia Aérea" offers the air ticket's suppliers, not every supplier of the agency.
+    companhias.removeAll(QString());
+    std::cerr << "companhias: " << companhias.join(u" | "_s).toStdString() << std::endl;
+    EXPECT_EQ(QString::number(companhias.size()),
+              ValorPrograma("SELECT count(*) FROM fornecimento WHERE produto_id = '39476d8f-d375-4daa-94ea-4136da2be63a'"))
+        << companhias.join(u" | "_s).toStdString();
+    EXPECT_TRUE(pagamentos.contains(u"400"_s)) << pagamentos.join(u" "_s).toStdString();
+    // The cash and one row per card instalment.
+    EXPECT_EQ(pagamentos.size(), 4) << pagamentos.join(u" "_s).toStdString();
+    const QByteArray id = TSQLUtils::FormatarTexto(venda).toUtf8();
+    // The card in three receivables of the card account, the cash settled today.
+    EXPECT_EQ(ValorPrograma("SELECT count(*) FROM financeiro WHERE venda_id = " + id +
+                            " AND forma_pagamento_id = '" + FormaPagamentoVendaID::CartaoCredito + "' AND cancelado = '0'"),
+              u"3"_s);
+    EXPECT_EQ(ValorPrograma("SELECT liquidacao FROM financeiro WHERE venda_id = " + id + " AND forma_pagamento_id = '" +
+                            FormaPagamentoVendaID::Dinheiro + "'"),
+              QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_TRUE(fechada);
+    // Numbered after the demonstration's sales, not 1 beside 76001.
+    EXPECT_GT(ValorPrograma("SELECT numero FROM vendas WHERE id = " + id).toInt(),
+              ValorPrograma("SELECT max(numero) FROM vendas WHERE id <> " + id + " AND numero < 1000000").toInt());
+    EXPECT_EQ(ValorPrograma("SELECT situacao FROM vendas WHERE id = " + id), u"F"_s);
+    // The demonstration's passengers priced in reais show their origin-currency values too.
+    EXPECT_EQ(ValorPrograma("SELECT count(*) FROM vendas_produtos_passageiros p JOIN vendas_produtos vp ON "
+                            "vp.vendas_produtos_id = p.vendas_produtos_id WHERE vp.moeda_origem = 'BRL' AND p.valor <> 0 "
+                            "AND p.valor_moeda_origem = 0"),
+              u"0"_s);
+    QProcess texto;
+    texto.start(u"pdftotext"_s, {pdf, u"-"_s});
+    texto.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(nome, Qt::CaseInsensitive)) << pdf.toStdString();
+    QFile::remove(pdf);
 }

@@ -82,6 +82,17 @@ inline void Digitar(QWidget* controle, const QString& texto)
     QTest::keyClicks(foco, texto);
 }
 
+// Types key by key to whichever widget holds the focus at each key, as a keyboard does: a grid
+// cell opens its editor on the first key and the next ones go to that editor.
+inline void DigitarNoFoco(QWidget* controle, const QString& texto)
+{
+    Digitar(controle, QString());
+    for (const QChar c : texto) {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClicks(foco ? foco : controle, QString(c));
+    }
+}
+
 class TProgramaTeste
 {
 public:

@@ -228,6 +228,52 @@ TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPelaListaPerdeOsPagamentos)
     }
 }
 
+// Deleted from the sales list, whose module holds the sale without its lines: the deposit and the
+// three card instalments are cancelled with the sale, none is left in the receivables.
+TEST_F(ExclusaoPagamentosCliente, VendaExcluidaPelaListaPerdeAsParcelasDoCartao)
+{
+    TVendaDuasLinhas s;
+    TDmBaseVendaClient& v = s.v();
+    TDadosPagamento dep = epDados(s.pagante);
+    dep.ContaID = financedemo::ContaBBMatriz;
+    const auto itens = v.AdicionarPagamentoFaturar({{s.a, psC("100"), Currency()}}, dep);
+    const QString deposito = TVendaFinanceiroCliente::GerarLancamentoDeposito(v, itens, dep);
+    std::vector<TParcelaVenda> parcelas;
+    for (int i = 0; i < 3; ++i) {
+        TParcelaVenda p;
+        p.FormaPagamento = TFormaPagamentoVenda::fpvCartaoAgencia;
+        p.CartaoTipo = TTipoCartao::tcCredito;
+        p.ContaID = financedemo::ContaBBMatriz;
+        p.Cartao = {u"4111111111111111"_s, u"ANA SOUZA"_s, u"Visa"_s, QDate(2029, 12, 31), u"999"_s, QString()};
+        p.CartaoUltimosDigitos = u"1111"_s;
+        p.PaganteID = s.pagante;
+        p.Vencimento = QDate(2027, 7 + i, 2);
+        TDadosPagamento d = epDados(s.pagante);
+        d.Vencimento = p.Vencimento;
+        p.Itens = v.AdicionarPagamentoFaturar({{s.b, psC("100"), Currency()}}, d);
+        parcelas.push_back(p);
+    }
+    const QStringList cartao = TVendaFinanceiroCliente::GerarParcelas(v, parcelas);
+    ASSERT_EQ(cartao.size(), 3);
+    ASSERT_EQ(v.ApplyUpdates(), 0);
+    const QString venda = v.ID->AsString();
+
+    TVendaTeste lista;
+    TDmBaseVendaClient& l = lista.v();
+    l.cdsVendas->AddCondition(l.ID, qcEqual, venda);
+    l.cdsVendas->Open();
+    ASSERT_EQ(l.cdsVendas->RecordCount(), 1);
+    ASSERT_FALSE(l.cdsVendasProdutos->Active());
+    l.cdsVendas->MarcarRegistroComoExcluido();
+    ASSERT_EQ(l.ApplyUpdates(), 0);
+    EXPECT_EQ(consultar("SELECT situacao FROM vendas WHERE id = " + q(venda)).value(0),
+              QString::fromLatin1(VendaConsts::SituacaoExcluida));
+    for (const QString& id : QStringList{deposito} + cartao) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(cancelado(id), u"1"_s);
+    }
+}
+
 // A deleted payment of a product line deleted afterwards stays deleted until the line comes back:
 // the refusal names the deleted product and saves nothing; with the line restored the payment and
 // its entry return.

@@ -611,3 +611,24 @@ TEST(VendaPagamento, ChecagemPropriaComRegistroDaVenda)
     EXPECT_EQ(erroAoGravar(*m->cds), u"Quantidade de parcelas inválida."_s);
     m->cds->Cancel();
 }
+
+// Cash is taken when it is recorded: on a sale of an earlier day it is proposed for today, other
+// kinds keep the sale date; on a sale dated ahead the cash waits for the sale's day.
+TEST(VendaPagamento, DinheiroPropostoParaHoje)
+{
+    const QDate hoje = QDate::currentDate();
+    for (const QDate& venda : {hoje.addDays(-3), hoje.addDays(5)}) {
+        SCOPED_TRACE(venda.toString(Qt::ISODate).toStdString());
+        TVendaPagamentoMemoria s;
+        s.t.v().cdsVendas->Edit();
+        s.t.v().DATA_VENDA->setAsDate(venda);
+        s.t.v().cdsVendas->Post();
+        s.cliente(s.a, "SAL", "300");
+        auto dinheiro = s.modulo();
+        dinheiro->NovoPagamento(F::fpvDinheiro, QString());
+        EXPECT_EQ(dinheiro->cdsVencimento->AsDate(), std::max(hoje, venda));
+        auto deposito = s.modulo();
+        deposito->NovoPagamento(F::fpvDeposito, QString());
+        EXPECT_EQ(deposito->cdsVencimento->AsDate(), venda);
+    }
+}

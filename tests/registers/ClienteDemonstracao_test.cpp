@@ -8,11 +8,13 @@
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/RecursiveEnumerator.h"
+#include "data/SQLUtils.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/UnificadorDadosClient.h"
 #include "forms/ui/BaseConsultaCadastro.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/FormBaseEditDx.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/SelecaoForm.h"
 #include "forms/ui/TratamentoExcecao.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +123,44 @@ TEST_F(ClienteDemonstracao, ItsListMergesADuplicateThroughTheServer)
     EXPECT_EQ(valorDemo("SELECT count(*) FROM arvore_cliente WHERE cliente_id = '" + duplicado.toUtf8() + "'"), u"0"_s);
     EXPECT_EQ(valorDemo("SELECT count(*) FROM arvore_pedido WHERE cliente_id = '" + correto.toUtf8() + "'"), u"1"_s);
     EXPECT_EQ(lista->DataSet()->RecordCount(), 1);
+    EXPECT_EQ(lista->DataSet()->ChangeCount(), 0);
+}
+
+// A customer saved with Novo is edited at once from the same list: the record holds what the
+// server gave it, so the edit saves without "modificados por outro usuário" and reaches the server.
+TEST_F(ClienteDemonstracao, ANewCustomerIsEditedAtOnceFromTheList)
+{
+    auto modulo = TModule::Criar<TClienteDemonstracaoModule>();
+    std::unique_ptr<QWidget> form(modulo->GetFormInstance(nullptr));
+    auto* lista = qobject_cast<TFormBaseConsultaCadastro*>(form.get());
+    ASSERT_NE(lista, nullptr);
+    lista->SetStoreGrid(false);
+    lista->resize(900, 500);
+    lista->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(lista->DataSet()->Active());
+    const QString nome = nomeUnico("Cliente novo"), outro = nomeUnico("Cliente revisto");
+    const auto digitarNome = [](TFormBaseEditDx& e, const QString& texto) {
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* l : e.findChildren<QLineEdit*>())
+            if (l->isVisible() && l->isEnabled() && !l->isReadOnly() && !edit)
+                edit = l;
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, texto);
+        e.ActionOkExecute();
+    };
+    AoAbrirEditor([&](TFormBaseEditDx& e) { digitarNome(e, nome); });
+    lista->ActionNovo->trigger();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    ASSERT_EQ(valorDemo("SELECT count(*) FROM arvore_cliente WHERE nome = " + TSQLUtils::FormatarTexto(nome).toUtf8()),
+              u"1"_s);
+    AoAbrirEditor([&](TFormBaseEditDx& e) { digitarNome(e, outro); });
+    lista->ActionEditar->trigger();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM arvore_cliente WHERE nome = " + TSQLUtils::FormatarTexto(outro).toUtf8()),
+              u"1"_s);
     EXPECT_EQ(lista->DataSet()->ChangeCount(), 0);
 }
 

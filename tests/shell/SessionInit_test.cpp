@@ -84,6 +84,7 @@ protected:
         TSessionInit::SetAmbiente({});
         GetParamManager().SetParamValue(TSessionInit::ParamLembrarUsuario(), QString());
         GetParamManager().SetParamValue(TSessionInit::ParamLembrarSenha(), QString());
+        GetParamManager().SetParamValue(TSessionInit::ParamUltimoUsuario(), QString());
         SetParamCipherKey(QString());
     }
 
@@ -218,6 +219,32 @@ TEST_F(SessionInit, LongPasswordLogsInAndIsRememberedWhole)
     EXPECT_EQ(conn.Schema(), u"demo"_s);
     EXPECT_EQ(TCredentialUtils::TargetName(), alvo);
     EXPECT_EQ(store->entries.value(alvo), (QPair<QString, QString>{u"senha-longa"_s, QString::fromLatin1(longa)}));
+}
+
+// Without a desktop keyring "Não solicitar senha" cannot be honoured: the user is told, the
+// user name is remembered anyway and offered by the next login dialog, with the password to type.
+TEST_F(SessionInit, StoreThatCannotKeepThePasswordIsToldAndTheUserNameIsRemembered)
+{
+    store->failWrite = u"O chaveiro da sessão não está disponível."_s;
+    dialogo(TDigitado{Demo.usuario, Demo.senha, true});
+    EXPECT_TRUE(TSessionInit::Login());
+    EXPECT_TRUE(store->entries.isEmpty());
+    ASSERT_EQ(mensagens.Mensagens.size(), 1) << mensagens.Textos().join(u"; "_s).toStdString();
+    EXPECT_EQ(mensagens.Mensagens[0].Titulo, u"Não foi possível guardar a senha neste computador."_s);
+    EXPECT_TRUE(mensagens.Mensagens[0].Texto.contains(u"O chaveiro da sessão não está disponível."_s))
+        << mensagens.Mensagens[0].Texto.toStdString();
+
+    store->failWrite.reset();
+    QString oferecido;
+    bool senhaComFoco = false;
+    dialogo(Demo, [&](TFormLogin* f) {
+        oferecido = f->EditUsuario()->text();
+        senhaComFoco = f->focusWidget() == f->EditSenha();
+    });
+    EXPECT_TRUE(TSessionInit::Login());
+    EXPECT_EQ(oferecido, u"demo"_s);
+    EXPECT_TRUE(senhaComFoco);
+    EXPECT_EQ(roteiro.Inesperadas, 0) << roteiro.ClassesInesperadas.join(u", "_s).toStdString();
 }
 
 TEST_F(SessionInit, SavedLoginLogsInWithoutTheDialogAndIsForgottenWhenNotKept)

@@ -209,6 +209,14 @@ void TCurrencyEdit::editar()
     setText(m_formato.TextoEdicao(m_valor));
 }
 
+void TCurrencyEdit::IniciarDigitacao(const QString& texto)
+{
+    m_exibindo = false;
+    setText(texto);
+    setCursorPosition(int(texto.size()));
+    emit textEdited(texto);
+}
+
 void TCurrencyEdit::focusInEvent(QFocusEvent* event)
 {
     if (m_exibindo) {

@@ -33,6 +33,9 @@ public:
     // The exact value with the format's places (six for exchange rates).
     std::optional<TDecimalFixo> valorDecimal() const { return m_valor; }
     void setValorDecimal(const std::optional<TDecimalFixo>& valor);
+    // The edit opened by a key typed elsewhere (a grid cell): that key starts the typing, and
+    // taking the focus afterwards keeps it.
+    void IniciarDigitacao(const QString& texto);
 
     // Bound to a dataset field: every value typed is written to it at once, exactly (Currency,
     // or the decimal text for six places); LerCampo shows the field's value.

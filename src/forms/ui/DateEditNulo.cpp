@@ -1,7 +1,11 @@
 #include "forms/ui/DateEditNulo.h"
 
+#include <QCalendarWidget>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -95,17 +99,82 @@ void TDateEditNulo::keyPressEvent(QKeyEvent* event)
     const bool tudoSelecionado = lineEdit()->selectedText() == lineEdit()->text();
     const bool apagar = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (apagar && (event->modifiers().testFlag(Qt::ControlModifier) || tudoSelecionado)) {
+        m_digitos.clear();
         limpar();
         return;
     }
-    if (vazio() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
-        // Today is only where typing starts, not a value of its own.
-        m_preenchendo = true;
-        setData(QDate::currentDate());
-        m_preenchendo = false;
-        // The digits go into the first section, as over a date already there (with the whole
-        // text selected the edit took none of them and kept today).
-        setSelectedSection(sectionAt(0));
+    const QString t = event->text();
+    if (!isReadOnly() && !t.isEmpty() && t.at(0).isDigit() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (tudoSelecionado)
+            m_digitos.clear();
+        digitar(t.at(0));
+        event->accept();
+        return;
     }
+    if (!t.isEmpty() && t.at(0).isPrint())
+        m_digitos.clear();
     QDateEdit::keyPressEvent(event);
+}
+
+void TDateEditNulo::digitar(QChar digito)
+{
+    if (m_digitos.isEmpty()) {
+        // Typing starts over the date shown, or today's when empty (not a value of its own).
+        m_base = textFromDateTime(QDateTime(vazio() ? QDate::currentDate() : date(), QTime(0, 0)));
+    }
+    qsizetype casas = 0;
+    for (const QChar c : m_base)
+        casas += c.isDigit() ? 1 : 0;
+    if (m_digitos.size() >= casas)
+        m_digitos.clear();
+    m_digitos += digito;
+    QString texto = m_base;
+    qsizetype n = 0, cursor = 0;
+    for (qsizetype i = 0; i < texto.size() && n < m_digitos.size(); ++i)
+        if (texto[i].isDigit()) {
+            texto[i] = m_digitos[n++];
+            cursor = i + 1;
+        }
+    const QDate d = dateTimeFromText(texto).date();
+    m_preenchendo = true;
+    if (d.isValid() && d > sentinela())
+        setDate(d);
+    m_preenchendo = false;
+    // A day the month does not have yet ("31/0"): the text waits for the next digits.
+    if (lineEdit()->text() != texto)
+        lineEdit()->setText(texto);
+    lineEdit()->setCursorPosition(int(cursor));
+    if (m_digitos.size() >= casas)
+        m_digitos.clear();
+}
+
+void TDateEditNulo::focusInEvent(QFocusEvent* event)
+{
+    QDateEdit::focusInEvent(event);
+    m_digitos.clear();
+    // After the click that gave the focus has placed the cursor.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            lineEdit()->selectAll();
+    });
+}
+
+void TDateEditNulo::mousePressEvent(QMouseEvent* event)
+{
+    const bool vazia = vazio();
+    QDateEdit::mousePressEvent(event);
+    // The calendar of an empty date opens on today, not on the empty value's date.
+    if (vazia && calendarPopup())
+        if (QCalendarWidget* c = calendarWidget()) {
+            const QSignalBlocker bloqueio(c);
+            c->setSelectedDate(QDate::currentDate());
+            c->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        }
+}
+
+bool TDateEditNulo::focusNextPrevChild(bool next)
+{
+    // Tab leaves the edit instead of going through its day, month and year.
+    return QWidget::focusNextPrevChild(next);
 }

@@ -60,10 +60,7 @@ void TEditItemMoeda::ConnectEditorChanged(QWidget* editor, const std::function<v
 
 void TEditItemMoeda::StartEditorWithText(QWidget* editor, const QString& text) const
 {
-    auto* e = static_cast<TCurrencyEdit*>(editor);
-    e->setText(text);
-    e->setCursorPosition(int(text.size()));
-    emit e->textEdited(text);
+    static_cast<TCurrencyEdit*>(editor)->IniciarDigitacao(text);
 }
 
 QVariant TEditItemMoeda::ValueForField(const QVariant& editorValue, const TField*) const

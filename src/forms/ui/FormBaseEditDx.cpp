@@ -156,7 +156,10 @@ void TFormBaseEditDx::criarRodape()
     connect(FActionExcluir, &QAction::triggered, this, [this] { ActionExcluirExecute(); });
     connect(FActionRestaurar, &QAction::triggered, this, [this] { ActionRestaurarExecute(); });
     connect(FActionOk, &QAction::triggered, this, [this] { ActionOkExecute(); });
-    connect(FActionCancelar, &QAction::triggered, this, [this] { ActionCancelarExecute(); });
+    connect(FActionCancelar, &QAction::triggered, this, [this] {
+        if (ConfirmarDescarte())
+            ActionCancelarExecute();
+    });
 
     FLayoutFooter = new QHBoxLayout;
     FLayoutFooter->setObjectName(u"LayoutGroupFooter"_s);
@@ -491,6 +494,15 @@ void TFormBaseEditDx::ActionOkExecute()
 }
 
 void TFormBaseEditDx::ActionCancelarExecute() { SetModalResult(mrCancel); }
+
+bool TFormBaseEditDx::ConfirmarDescarte()
+{
+    // What the user typed is not thrown away unasked.
+    const bool digitado = FDataSet && FDataSet->Active() && FDataSet->Modified() &&
+                          (FDataSet->State() == TDataSetState::dsEdit || FDataSet->State() == TDataSetState::dsInsert);
+    return !digitado || TPergunta::Perguntar(u"Deseja descartar as alterações deste registro?"_s, u"Descartar"_s,
+                                             u"Continuar Editando"_s, ipPergunta, bpSim);
+}
 
 void TFormBaseEditDx::ActionExcluirExecute()
 {

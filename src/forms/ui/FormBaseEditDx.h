@@ -194,6 +194,8 @@ public:
     // The footer actions, as the buttons run them (errors are shown, the editor stays open).
     void ActionOkExecute();
     void ActionCancelarExecute();
+    // Cancelar and Esc over a record the user typed into ask before discarding it; true to go on.
+    bool ConfirmarDescarte();
     void ActionExcluirExecute();
     void ActionRestaurarExecute();
     void ActionBaseConfiguracoesExecute();

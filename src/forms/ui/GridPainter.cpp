@@ -15,6 +15,7 @@
 #include "platform/Field.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOptionHeader>
 
@@ -492,8 +493,12 @@ void TGridPainter::pintarRodape(QPainter& p, const QRect& area)
             p.setFont(*estilo.Font());
             const QString t = sum.FooterSummaryText(i);
             const QFontMetrics fm(*estilo.Font());
-            p.drawText(cel.adjusted(3, 0, -4, 0), int(Qt::AlignVCenter | Qt::AlignRight),
-                       fm.elidedText(t, Qt::ElideLeft, cel.width() - 7));
+            // A total never loses digits: too wide for its column, it runs into the footer on its left.
+            QRect texto = cel.adjusted(3, 0, -4, 0);
+            const int largura = fm.horizontalAdvance(t);
+            if (largura > texto.width())
+                texto.setLeft(std::max(area.left(), texto.right() - largura));
+            p.drawText(texto, int(Qt::AlignVCenter | Qt::AlignRight), t);
             ++linha;
         }
     }

@@ -190,6 +190,8 @@ void TLookupComboBox::Recarregar()
         try {
             linhas.reserve(size_t(ds->RecordCount()));
             for (ds->First(); !ds->Eof(); ds->Next()) {
+                if (m_props.Listar && !m_props.Listar())
+                    continue;
                 Linha l;
                 l.key = chave ? chave->Value() : QVariant();
                 for (TField* f : lista)

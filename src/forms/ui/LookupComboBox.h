@@ -25,6 +25,8 @@ struct TLookupComboBoxProperties
     // of key A goes before, with or after the row of key B.
     std::function<int(const QVariant& ChaveA, const QString& TextoA, const QVariant& ChaveB, const QString& TextoB)>
         Comparar;
+    // Whether the source's current row is listed (every row when unset).
+    std::function<bool()> Listar;
     bool CaseInsensitiveSearch = true;
     int DropDownRows = 8;
     bool DropDownAutoSize = false;

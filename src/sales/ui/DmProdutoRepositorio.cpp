@@ -57,6 +57,11 @@ TDmProdutoRepositorio::TDmProdutoRepositorio(QObject* owner) : TCustomDM(owner)
                u"FORNECIMENTO_ID"_s, {u"NOME"_s, u"DESCRICAO"_s}, false);
     cxEditRepositoryLookupComboBoxItemFornecedorSemBotao->SetImmediatePost(true);
     cxEditRepositoryLookupComboBoxItemFornecedorSemBotao->Properties().DropDownAutoSize = true;
+    for (TEditItemLookupComboBox* item : {cxEditRepositoryLookupComboBoxItemFornecedor,
+                                          cxEditRepositoryLookupComboBoxItemFornecedorSemBotao})
+        item->Properties().Listar = [this, fornecimentos] {
+            return ProdutoAtual.isEmpty() || fornecimentos->PRODUTO_ID->AsString() == ProdutoAtual;
+        };
     cxEditRepositoryLookupComboBoxItemRepresentante =
         lookup(this, "cxEditRepositoryLookupComboBoxItemRepresentante", fornecimentos->Representante()->cdsRepresentante,
                u"REPRESENTACAO_ID"_s, {u"NOME"_s, u"DESCRICAO"_s});

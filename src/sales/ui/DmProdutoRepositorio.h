@@ -31,6 +31,9 @@ public:
     TEditItemLookupComboBox* cxEditRepositoryLookupComboBoxItemLeiKandir = nullptr;
     TEditItemImageComboBox* cxEditRepositoryImageComboBoxItemTipo = nullptr;
     TEditItemImageComboBox* cxEditRepositoryImageComboBoxItemTipoComissao = nullptr;
+    // The product of the line being edited: the supplier pickers list only its supplies
+    // (every supply while empty).
+    QString ProdutoAtual;
 
 private:
     TDmProduto* FProduto = nullptr;

@@ -471,6 +471,10 @@ void TFormBaseProdutoVendaMan::prepararExibicao()
     configurarNotasFiscais();
     // 14 own operation
     configurarOperacaoPropria();
+    // The supplier picker offers the supplies of this line's product only (only product forms use
+    // it, each sets its own line's product).
+    if (TField* produto = campo("PRODUTO_ID"))
+        FProdutoRepositorio->ProdutoAtual = produto->AsString();
     // 15 the grids fitted to their rows
     if (!findChild<TVerticalGridHelper*>())
         new TVerticalGridHelper(this, vgoSingleCaptionInMultiEditor);

@@ -27,6 +27,7 @@
 #include "forms/ui/TratamentoExcecao.h"
 #include "forms/ui/ValidadorDataMinima.h"
 #include "forms/ui/cxGridUtils.h"
+#include "finance/ContaDataClient.h"
 #include "finance/ui/ConfiguradorLookupComboBoxProduto.h"
 #include "platform/Field.h"
 #include "registers/DmProduto.h"
@@ -804,6 +805,10 @@ void TFormVendaMan::configurarGridCliente()
     }
     if (TGridColumn* venc = g->GetColumnByFieldName(u"vencimento"_s))
         venc->SetSortOrder(soAscending);
+    if (TGridColumn* conta = g->GetColumnByFieldName(u"conta_id"_s))
+        conta->OnGetDisplayText = [this, g](TGridColumn* c, int registro, QString& texto) {
+            texto = nomeConta(g->DataController()->Value(registro, c->Field()).toString());
+        };
     g->EndUpdate();
     if (!FStatusKeeperCliente) {
         FStatusKeeperCliente = new TcxGridDBTableStatus(this);
@@ -817,6 +822,19 @@ void TFormVendaMan::configurarGridCliente()
     FCheckMostrarPagamentosExcluidos->setChecked(false);
     if (FFiltroPagamentosExcluidos)
         FFiltroPagamentosExcluidos->Ocultar();
+}
+
+QString TFormVendaMan::nomeConta(const QString& ContaID)
+{
+    if (ContaID.isEmpty())
+        return {};
+    if (!FContaLookup && GetLookup().ClassesRegistradas().contains(&TDmConta::staticMetaObject))
+        FContaLookup = TDmConta::Clonar(this);
+    TQueryDataSet* contas = FContaLookup ? FContaLookup->cdsContaLookup() : nullptr;
+    // An account the lookup does not hold shows nothing rather than its key.
+    if (!contas || !contas->Active() || !contas->LocateRecordByPk(ContaID))
+        return {};
+    return FContaLookup->Descricao(ContaID);
 }
 
 void TFormVendaMan::configurarGridFornecedor()

@@ -24,6 +24,7 @@ class QToolButton;
 class TDateEditNulo;
 class TDisplayEmptyLookupComboBox;
 class TDmBaseVendaClient;
+class TDmConta;
 class TDmProduto;
 class TDmVendaRepositorio;
 class TDmVendedor;
@@ -190,6 +191,7 @@ private:
     void criarRodape();
     void configurarGridProdutos();
     void configurarGridCliente();
+    QString nomeConta(const QString& ContaID);
     void configurarGridFornecedor();
     void configurarEmpresa();
     void configurarVendedor();
@@ -218,6 +220,8 @@ private:
     TProdutoVendaHelper* FProdutoHelper = nullptr;
     TValidacaoPaganteVenda* FValidacaoPagante = nullptr;
     TcxGridDBTableStatus* FStatusKeeperCliente = nullptr;
+    // The accounts' names for the payments grid: created on the first row shown.
+    TDmConta* FContaLookup = nullptr;
     TcxGridDBTableStatus* FStatusKeeperFornecedor = nullptr;
     TFiltroRegistrosGrid* FFiltroProdutosExcluidos = nullptr;
     TFiltroRegistrosGrid* FFiltroPagamentosExcluidos = nullptr;

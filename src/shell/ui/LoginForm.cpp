@@ -212,6 +212,9 @@ bool TFormLogin::Executar(std::shared_ptr<ISecureString>& Usuario, std::shared_p
     setWindowTitle(Titulo());
     FEditUsuario->setText(Usuario ? Usuario->Data() : QString());
     FEditSenha->setText(Senha ? Senha->Data() : QString());
+    // A remembered user name leaves only the password to type.
+    if (!FEditUsuario->text().isEmpty() && FEditSenha->text().isEmpty())
+        FEditSenha->setFocus();
     const bool confirmado = exec() == QDialog::Accepted;
     if (confirmado) {
         Usuario = NewSecureString(FEditUsuario->text());

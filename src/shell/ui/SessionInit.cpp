@@ -68,6 +68,7 @@ const QString ArtigoSemConexao = u"login-desktop-nao-possivel-conectar-servidor.
 void TSessionInit::RegistrarParametros(TParamManager& params)
 {
     params.RegisterParam(ParamLembrarUsuario(), QString(), TParamSystemScope::ssUser, TParamPersistenceScope::psLocal);
+    params.RegisterParam(ParamUltimoUsuario(), QString(), TParamSystemScope::ssUser, TParamPersistenceScope::psLocal);
     params.RegisterParam(ParamLembrarSenha(), QString(), TParamSystemScope::ssUser, TParamPersistenceScope::psLocal,
                          TParamEncryption::peEncryptionOn);
     TFormLogin::RegistrarParametros(params);
@@ -232,13 +233,22 @@ bool TSessionInit::Login()
     bool usarSalvas = TCredentialUtils::ReadCrentials(usuario, senha);
     bool lembrar = usarSalvas;
     bool logado = false;
+    if (!usarSalvas)
+        usuario = NewSecureString(textoParametro(ParamUltimoUsuario()));
 
     for (;;) {
         if (logado) {
-            if (lembrar)
-                TCredentialUtils::WriteCredentials(*usuario, *senha);
-            else
+            if (usuario->Data() != textoParametro(ParamUltimoUsuario()))
+                GetParamManager().SetParamValue(ParamUltimoUsuario(), usuario->Data());
+            QString erro;
+            if (!lembrar)
                 TCredentialUtils::DeleteCredentials();
+            else if (!TCredentialUtils::WriteCredentials(*usuario, *senha, &erro)) {
+                // The user asked not to type the password again: say it could not be kept.
+                lembrar = false;
+                TMensagem::Alerta(u"Não foi possível guardar a senha neste computador."_s,
+                                  u"O nome de usuário foi lembrado; a senha será pedida no próximo acesso.\r\n%1"_s.arg(erro));
+            }
             return VerificarEmpresas(usuario->Data(), lembrar);
         }
         if (!usarSalvas) {

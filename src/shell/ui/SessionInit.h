@@ -69,4 +69,7 @@ public:
 
     static QString ParamLembrarUsuario() { return QStringLiteral("LembrarUsuario"); }
     static QString ParamLembrarSenha() { return QStringLiteral("LembrarSenha"); }
+    // The name of the last user who logged in on this computer, kept apart from the credential
+    // store so the dialog offers it even when the store cannot keep the password.
+    static QString ParamUltimoUsuario() { return QStringLiteral("UltimoUsuario"); }
 };

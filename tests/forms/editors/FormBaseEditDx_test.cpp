@@ -287,6 +287,38 @@ TEST_F(FormBaseEditDx, ExcluirAnsweredNoChangesNothingAndYesSavesThenMarksDelete
     EXPECT_EQ(TAnalyticsGravador::eventos, QStringList{u"Registro Excluído|Pedido"_s});
 }
 
+// Cancelar over a record the user typed into asks first: "Continuar Editando" keeps the editor and
+// the typing, "Descartar" closes it and saves nothing; an untouched record closes unasked, and Esc
+// asks like the button.
+TEST_F(FormBaseEditDx, CancelarOverTypedChangesAsksBeforeDiscarding)
+{
+    const QString id = criarPedidoEditor(novoNumeroEditor(), u"original"_s, false);
+    carregar(id);
+    const int antes = appliesEditor();
+    respostas = {false, true};
+    aoAbrir([&](TFormBaseEditDx& f) {
+        QTest::mouseClick(f.ButtonCancelar(), Qt::LeftButton);
+        EXPECT_TRUE(perguntas.isEmpty()) << "nothing typed yet";
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_FALSE(TFormBaseEditDx::Editar<TFormPedidoEditor>(dm.get()));
+    carregar(id);
+    aoAbrir([&](TFormBaseEditDx& f) {
+        auto& e = static_cast<TFormPedidoEditor&>(f);
+        digitarEditorTeste(e.EditDescricao, u"digitado"_s);
+        QTest::mouseClick(f.ButtonCancelar(), Qt::LeftButton);
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_TRUE(perguntas[0].contains(u"Deseja descartar as alterações deste registro?"_s)) << perguntas[0].toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(e.EditDescricao->text(), u"digitado"_s);
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(TFormBaseEditDx::Editar<TFormPedidoEditor>(dm.get()));
+    EXPECT_EQ(perguntas.size(), 2);
+    EXPECT_EQ(appliesEditor(), antes);
+    EXPECT_EQ(valorEditor(u"SELECT descricao FROM arvore_pedido WHERE pedido_id = '%1'"_s.arg(id)), u"original"_s);
+}
+
 TEST_F(FormBaseEditDx, RestaurarIsSavedByOk)
 {
     const QString id = criarPedidoEditor(novoNumeroEditor(), u"excluído"_s, false, u"1"_s);

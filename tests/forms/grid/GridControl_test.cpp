@@ -1,11 +1,13 @@
 #include "GridServidor.h"
 #include "GridTestData.h"
 
+#include "forms/FormatoNumero.h"
 #include "forms/GridFilter.h"
 #include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/EditItemCheckBox.h"
+#include "forms/ui/EditItemMoeda.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridFilterPopup.h"
 #include "forms/ui/GridSite.h"
@@ -306,6 +308,21 @@ TEST_F(GridControl, ATableViewsCellClickTakesAPlainClickBeforeTheCellsOwnAction)
     EXPECT_EQ(cliques, 2);
     dados.ds.setRecNo(2);
     EXPECT_NE(dados.ds.FieldByName(u"NUMERO"_s).AsString(), antes);
+}
+
+// Typing on a money cell as a keyboard does, each key to the widget holding the focus: the first
+// key opens the editor and stays in it, the next ones follow, Enter writes the whole value.
+TEST_F(GridControl, TypingOnAMoneyCellKeepsEveryKey)
+{
+    auto* moeda = new TEditItemMoeda(TFormatoNumero::Moeda(), view);
+    col(u"VALOR"_s)->SetProperties(moeda);
+    mostrar();
+    view->SetFocusedColumn(col(u"VALOR"_s));
+    for (const QChar c : u"1234,5"_s)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    ASSERT_TRUE(site->Editing());
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(dados.ds.FieldByName(u"VALOR"_s).AsCurrency(), *Currency::parse(u"1234.5"_s));
 }
 
 TEST_F(GridControl, ARefusedValueStaysInTheEditorAndEscCancelsIt)

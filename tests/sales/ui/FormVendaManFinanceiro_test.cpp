@@ -764,6 +764,15 @@ TEST_F(VendaManFinanceiro, PagamentosDeCadaFormaSalvosEListados)
             if (dc.PassesFilter(r) && moedaDoRodape(dc.Value(r, p.valor)).abs() == psC("120"))
                 listados << dc.Value(r, p.cliente_fornecedor).toString();
         EXPECT_EQ(listados.join(u',').toStdString(), c.lado);
+        // The account column names the account, never its key.
+        if (TGridColumn* conta = e.form.GridViewCliente()->GetColumnByFieldName(u"conta_id"_s))
+            for (int r = 0; r < dc.RecordCount(); ++r) {
+                const QString id = dc.Value(r, p.conta_id).toString();
+                if (id.isEmpty())
+                    continue;
+                EXPECT_EQ(dc.DisplayText(r, conta),
+                          valorDemo("SELECT descricao FROM conta WHERE conta_id = " + q(id)));
+            }
         // The group rows read as the side's caption alone, not the raw column's.
         auto* grade = e.form.findChild<TGrid*>(u"GridCliente"_s);
         ASSERT_TRUE(grade);
