@@ -253,7 +253,7 @@ TEST_F(ZinvoAPIServidor, NoAnswerIsAMessageNotAnErrorReport)
     };
     TZinvoAPI api;
     // The resource after a token was obtained, then the token itself.
-    api.Get({u"coisas"_s});
+    api.Get({u"bills"_s});
     TZinvoWeb::LimparCache();
     TZinvoWeb::SetFonteEndereco([porta] { return u"http://127.0.0.1:%1/"_s.arg(porta); });
     TZinvoAPI semServidor;
@@ -261,7 +261,7 @@ TEST_F(ZinvoAPIServidor, NoAnswerIsAMessageNotAnErrorReport)
         SCOPED_TRACE(vez);
         if (vez == 1)
             TZinvoApiAutenticacao::Instance()->LimparToken();
-        EXPECT_TRUE(semResposta([&] { semServidor.Get({u"coisas"_s}); }).starts_with("Não foi possível conectar ao servidor."));
+        EXPECT_TRUE(semResposta([&] { semServidor.Get({u"bills"_s}); }).starts_with("Não foi possível conectar ao servidor."));
     }
     TZinvoWeb::SetFonteEndereco(nullptr);
 }
