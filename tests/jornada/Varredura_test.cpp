@@ -8,7 +8,10 @@
 #include "shell/ui/FormTabSheet.h"
 #include "support/Aguardar.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTest>
@@ -54,6 +57,10 @@ public:
         m_timer.start();
     }
     bool ComOk = false;
+    // Before OK the editor gets one short text typed, so the save has a change to send.
+    bool Digitar = false;
+    // Editors that OK closed: what they held was saved.
+    int Gravados = 0;
     QStringList Presas;
 
 private:
@@ -66,8 +73,13 @@ private:
         QPointer<QWidget> alvo = modal;
         QTimer::singleShot(0, modal, [this, alvo] {
             if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
-                if (ComOk && editor->ButtonOk() && editor->ButtonOk()->isEnabled())
+                if (ComOk && editor->ButtonOk() && editor->ButtonOk()->isEnabled()) {
+                    if (Digitar)
+                        digitar(*editor);
                     editor->ButtonOk()->click();
+                    if (!alvo || !alvo->isVisible())
+                        ++Gravados;
+                }
                 if (alvo && alvo->isVisible() && editor->ButtonCancelar())
                     editor->ButtonCancelar()->click();
             } else if (auto* d = qobject_cast<QDialog*>(alvo.data())) {
@@ -80,6 +92,21 @@ private:
                 alvo->hide();
             }
         });
+    }
+    // A free text box (no mask, no validator, room for a word) gets a letter more.
+    static void digitar(QWidget& editor)
+    {
+        for (QLineEdit* l : editor.findChildren<QLineEdit*>()) {
+            if (!l->isVisible() || !l->isEnabled() || l->isReadOnly() || l->validator() || !l->inputMask().isEmpty() ||
+                l->maxLength() < 10 || l->echoMode() != QLineEdit::Normal)
+                continue;
+            if (qobject_cast<QAbstractSpinBox*>(l->parentWidget()) || qobject_cast<QComboBox*>(l->parentWidget()))
+                continue;
+            l->setFocus();
+            l->end(false);
+            QTest::keyClicks(l, u"x"_s);
+            return;
+        }
     }
     QTimer m_timer;
     QList<QPointer<QWidget>> m_tratadas;
@@ -101,7 +128,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 return TMensagensCapturadas::Clicar(d, b);
         return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
     };
-    QStringList naoDisponiveis, presas, visitadas, sumidas;
+    QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas;
     const int r = programa.Executar([&](TFormMain& janela) {
         TFechaModais fecha;
         // The menus and bars are collected again before each step: some entries rebuild them (the
@@ -148,7 +175,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
             for (TFormTabSheet* aba : TFormTabSheet::Abas(janela.PageControl())) {
                 if (antes.contains(aba))
                     continue;
-                auto* lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
+                QPointer<TFormBaseConsultaCadastro> lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
                 if (!lista && aba->Form())
                     lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
                 if (lista) {
@@ -156,8 +183,24 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                     if (lista->ActionNovo->isVisible() && lista->ActionNovo->isEnabled()) {
                         programa.Contexto = nome + u" > Novo"_s;
                         fecha.ComOk = true;
+                        fecha.Gravados = 0;
                         lista->ActionNovo->trigger();
                         fecha.ComOk = false;
+                        // The record just saved is edited at once and saved again.
+                        if (fecha.Gravados > 0 && lista && lista->ActionEditar->isVisible() &&
+                            Aguardar([lista] { return lista->ActionEditar->isEnabled(); }, 1000)) {
+                            programa.Contexto = nome + u" > Novo > Editar"_s;
+                            const qsizetype antesEdicao = programa.Mensagens.Mensagens.size();
+                            fecha.ComOk = true;
+                            fecha.Digitar = true;
+                            lista->ActionEditar->trigger();
+                            fecha.ComOk = false;
+                            fecha.Digitar = false;
+                            reeditadas << nome;
+                            for (const auto& m : programa.Mensagens.Mensagens.mid(antesEdicao))
+                                if (QString(m.Titulo + u' ' + m.Texto).contains(u"modificados por outro usuário"_s))
+                                    recusadas << nome;
+                        }
                     }
                     if (lista->ActionEditar->isVisible() &&
                         Aguardar([lista] { return lista->ActionEditar->isEnabled(); }, 1000)) {
@@ -187,7 +230,9 @@ TEST(Jornada, TodasAsEntradasDosMenus)
     EXPECT_EQ(programa.ErrosInesperados, 0) << programa.ErrosEm.join(u" | "_s).toStdString() << "\n"
                                             << programa.ErrosMostrados().join(u" | "_s).toStdString();
     EXPECT_TRUE(presas.isEmpty()) << presas.join(u", "_s).toStdString();
-    std::cout << "Entradas abertas: " << visitadas.size() << "\nEntradas que sumiram: "
+    EXPECT_TRUE(recusadas.isEmpty()) << "Novo, then Editar refused: " << recusadas.join(u", "_s).toStdString();
+    std::cout << "Entradas abertas: " << visitadas.size() << "\nGravadas com Novo e editadas: "
+              << reeditadas.join(u", "_s).toStdString() << "\nEntradas que sumiram: "
               << sumidas.join(u", "_s).toStdString() << "\nAinda não disponíveis:\n";
     for (const QString& n : naoDisponiveis)
         std::cout << "  " << n.toStdString() << "\n";
