@@ -75,7 +75,7 @@ private:
             if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
                 if (ComOk && editor->ButtonOk() && editor->ButtonOk()->isEnabled()) {
                     if (Digitar)
-                        digitar(*editor);
+                        digitar(*editor, u"Varredura %1"_s.arg(++m_digitados));
                     editor->ButtonOk()->click();
                     if (!alvo || !alvo->isVisible())
                         ++Gravados;
@@ -93,8 +93,8 @@ private:
             }
         });
     }
-    // A free text box (no mask, no validator, room for a word) gets a letter more.
-    static void digitar(QWidget& editor)
+    // The first free text box (no mask, no validator, room for a word) gets a text more.
+    static void digitar(QWidget& editor, const QString& texto)
     {
         for (QLineEdit* l : editor.findChildren<QLineEdit*>()) {
             if (!l->isVisible() || !l->isEnabled() || l->isReadOnly() || l->validator() || !l->inputMask().isEmpty() ||
@@ -104,12 +104,13 @@ private:
                 continue;
             l->setFocus();
             l->end(false);
-            QTest::keyClicks(l, u"x"_s);
+            QTest::keyClicks(l, texto);
             return;
         }
     }
     QTimer m_timer;
     QList<QPointer<QWidget>> m_tratadas;
+    int m_digitados = 0;
 };
 
 } // namespace
@@ -183,9 +184,11 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                     if (lista->ActionNovo->isVisible() && lista->ActionNovo->isEnabled()) {
                         programa.Contexto = nome + u" > Novo"_s;
                         fecha.ComOk = true;
+                        fecha.Digitar = true;
                         fecha.Gravados = 0;
                         lista->ActionNovo->trigger();
                         fecha.ComOk = false;
+                        fecha.Digitar = false;
                         // The record just saved is edited at once and saved again.
                         if (fecha.Gravados > 0 && lista && lista->ActionEditar->isVisible() &&
                             Aguardar([lista] { return lista->ActionEditar->isEnabled(); }, 1000)) {
