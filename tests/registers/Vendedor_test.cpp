@@ -149,4 +149,29 @@ TEST_F(VendedorServidor, VendedorDaPessoaGravadoUmaVez)
     }
 }
 
+// A salesperson just saved is changed at once through the same detail: the record holds what the
+// server stamped on it, so the change is not refused as made by another user.
+TEST_F(VendedorServidor, VendedorNovoAlteradoEmSeguida)
+{
+    const QString pessoa = valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" +
+                                     TSQLUtils::FormatarTexto(nomeUnico("Vendedor revisto")).toUtf8() +
+                                     ", 'F') RETURNING pessoa_id");
+    TQueryDataSet pessoas;
+    pessoas.setProviderName(u"dspPessoa"_s);
+    TField* id = pessoas.CreateField(u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36);
+    pessoas.CreateField(u"NOME"_s, TFieldType::ftString, 50);
+    pessoas.setPKField(id);
+    std::unique_ptr<TDmVendedor> dm(TCustomDM::Criar<TDmVendedor>());
+    pessoas.AddDetail(dm->cds, dm->VENDEDOR_ID);
+    pessoas.GetRecordByPK(pessoa);
+    pessoas.FetchDetails();
+    dm->Novo();
+    ASSERT_EQ(pessoas.ApplyUpdates(0), 0);
+    dm->cds->Edit();
+    dm->ATIVO->setAsBoolean(false);
+    dm->cds->Post();
+    EXPECT_NO_THROW(EXPECT_EQ(pessoas.ApplyUpdates(0), 0));
+    EXPECT_EQ(valorDemo("SELECT ativo::text FROM vendedor WHERE vendedor_id = '" + pessoa.toUtf8() + "'"), u"false"_s);
+}
+
 } // namespace
