@@ -113,6 +113,19 @@ protected:
             return;
         registrarUsuarioDemo(connection());
     }
+    // The salesperson as the detail of its person, read into pessoas.
+    static std::unique_ptr<TDmVendedor> detalheDaPessoa(TQueryDataSet& pessoas, const QString& pessoa)
+    {
+        pessoas.setProviderName(u"dspPessoa"_s);
+        TField* id = pessoas.CreateField(u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36);
+        pessoas.CreateField(u"NOME"_s, TFieldType::ftString, 50);
+        pessoas.setPKField(id);
+        std::unique_ptr<TDmVendedor> dm(TCustomDM::Criar<TDmVendedor>());
+        pessoas.AddDetail(dm->cds, dm->VENDEDOR_ID);
+        pessoas.GetRecordByPK(pessoa);
+        pessoas.FetchDetails();
+        return dm;
+    }
 };
 
 TEST_F(VendedorServidor, VendedorDaPessoaGravadoUmaVez)
@@ -120,16 +133,8 @@ TEST_F(VendedorServidor, VendedorDaPessoaGravadoUmaVez)
     const QString nome = nomeUnico("Vendedora");
     const QString pessoa = valorDemo("INSERT INTO pessoa (nome, tipo) VALUES (" + TSQLUtils::FormatarTexto(nome).toUtf8() +
                                      ", 'F') RETURNING pessoa_id");
-    // The salesperson as the detail of its person.
     TQueryDataSet pessoas;
-    pessoas.setProviderName(u"dspPessoa"_s);
-    TField* id = pessoas.CreateField(u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36);
-    pessoas.CreateField(u"NOME"_s, TFieldType::ftString, 50);
-    pessoas.setPKField(id);
-    std::unique_ptr<TDmVendedor> dm(TCustomDM::Criar<TDmVendedor>());
-    pessoas.AddDetail(dm->cds, dm->VENDEDOR_ID);
-    pessoas.GetRecordByPK(pessoa);
-    pessoas.FetchDetails();
+    std::unique_ptr<TDmVendedor> dm = detalheDaPessoa(pessoas, pessoa);
     EXPECT_EQ(dm->Novo(), pessoa);
     ASSERT_EQ(pessoas.ApplyUpdates(0), 0);
     EXPECT_EQ(valorDemo("SELECT ativo::text || ' ' || cadastrado_por FROM vendedor WHERE vendedor_id = '" + pessoa.toUtf8() + "'"),
@@ -157,14 +162,7 @@ TEST_F(VendedorServidor, VendedorNovoAlteradoEmSeguida)
                                      TSQLUtils::FormatarTexto(nomeUnico("Vendedor revisto")).toUtf8() +
                                      ", 'F') RETURNING pessoa_id");
     TQueryDataSet pessoas;
-    pessoas.setProviderName(u"dspPessoa"_s);
-    TField* id = pessoas.CreateField(u"PESSOA_ID"_s, TFieldType::ftFixedChar, 36);
-    pessoas.CreateField(u"NOME"_s, TFieldType::ftString, 50);
-    pessoas.setPKField(id);
-    std::unique_ptr<TDmVendedor> dm(TCustomDM::Criar<TDmVendedor>());
-    pessoas.AddDetail(dm->cds, dm->VENDEDOR_ID);
-    pessoas.GetRecordByPK(pessoa);
-    pessoas.FetchDetails();
+    std::unique_ptr<TDmVendedor> dm = detalheDaPessoa(pessoas, pessoa);
     dm->Novo();
     ASSERT_EQ(pessoas.ApplyUpdates(0), 0);
     dm->cds->Edit();
