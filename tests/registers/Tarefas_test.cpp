@@ -102,6 +102,19 @@ TEST_F(TarefasServidor, ConcluirPorTerceiroAvisaOsDoisEReativarSoOResponsavel)
     EXPECT_TRUE(coluna(id, "concluida_em").isEmpty());
 }
 
+// A task just saved is changed at once in the same copy, without reading it again.
+TEST_F(TarefasServidor, TarefaNovaAlteradaEmSeguida)
+{
+    auto dm = modulo(A);
+    const QString titulo = nomeUnico("Traslado");
+    const QString id = novaTarefa(*dm, titulo, B->id);
+    dm->cdsTarefa->Edit();
+    dm->TITULO->setAsString(titulo + u" revisto"_s);
+    dm->cdsTarefa->Post();
+    EXPECT_NO_THROW(EXPECT_EQ(dm->cdsTarefa->ApplyUpdates(0), 0));
+    EXPECT_EQ(coluna(id, "titulo"), titulo + u" revisto"_s);
+}
+
 TEST_F(TarefasServidor, TituloETextoDigitadoDaoDuasEntradas)
 {
     auto dm = modulo(A);
