@@ -130,6 +130,22 @@ TEST_F(Usuarios, UmaGravacaoSalvaPessoaUsuarioEVendedorEASenhaSoNoServidor)
     EXPECT_FALSE(entra(login, u"senha-nova-1"_s));
 }
 
+// A person and its user just saved are changed at once in the same copy, without reading them again.
+TEST_F(Usuarios, PessoaEUsuarioNovosAlteradosEmSeguida)
+{
+    std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
+    const QString id = novoUsuario(*dm, loginUnico(), u"Senha-nova-1"_s);
+    const QString login = loginUnico();
+    dm->cdsPessoa->Edit();
+    dm->NOME->setAsString(nomeUnico("Usuario revisto"));
+    dm->cdsPessoa->Post();
+    dm->FUsuario->cdsUsuario->Edit();
+    dm->FUsuario->LOGIN->setAsString(login);
+    dm->FUsuario->cdsUsuario->Post();
+    EXPECT_NO_THROW(EXPECT_EQ(dm->cdsPessoa->ApplyUpdates(0), 0));
+    EXPECT_EQ(valorDemo("SELECT login FROM usuario WHERE usuario_id = '" + id.toUtf8() + "'"), login);
+}
+
 TEST_F(Usuarios, TrocaDeSenhaDeOutroEncerraSessoesEGravaLogTrocaDeLoginNao)
 {
     std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
