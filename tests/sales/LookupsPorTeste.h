@@ -56,7 +56,3 @@ private:
     QList<const QMetaObject*> m_classes;
     std::vector<const TCustomDM*> m_instancias;
 };
-
-// GoogleTest owns the listener.
-inline const bool LookupsPorTesteInstalado =
-    (testing::UnitTest::GetInstance()->listeners().Append(new TLookupsPorTeste), true);
