@@ -37,6 +37,8 @@ public:
     // Registers the instance's class and makes the instance the shared one, in place of a held
     // instance of that class or of a descendant (which is freed).
     void Registrar(std::unique_ptr<TCustomDM> Instancia);
+    // The class (exactly it) no longer served; held instances stay until removed.
+    void Desregistrar(const QMetaObject& Classe) { m_classes.removeAll(&Classe); }
 
     // The shared instance; a module that serves only clones raises "Este GetLookup precisa ser
     // clonado: %s".

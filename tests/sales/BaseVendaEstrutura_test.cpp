@@ -1,3 +1,5 @@
+#include "data/AppRegistry.h"
+#include "data/CustomFieldsMetadataIntf.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "finance/FinanceiroItemFornecedorDataClient.h"
@@ -41,8 +43,31 @@ struct TCasoRotulo
 
 } // namespace
 
+// While it lives, the program has no custom-field definitions (a server test may have installed
+// them); those it had come back after.
+class TSemCamposCustomizaveis
+{
+public:
+    TSemCamposCustomizaveis() : m_metadados(TAppRegistry::Instance().TryGet<ICustomFieldsMetadata>())
+    {
+        if (m_metadados)
+            TAppRegistry::Instance().Remove<ICustomFieldsMetadata>();
+    }
+    ~TSemCamposCustomizaveis()
+    {
+        if (m_metadados)
+            TAppRegistry::Instance().Add<ICustomFieldsMetadata>(m_metadados, true);
+    }
+    TSemCamposCustomizaveis(const TSemCamposCustomizaveis&) = delete;
+    TSemCamposCustomizaveis& operator=(const TSemCamposCustomizaveis&) = delete;
+
+private:
+    std::shared_ptr<ICustomFieldsMetadata> m_metadados;
+};
+
 TEST(BaseVendaEstrutura, CamposDaVendaEDosProdutos)
 {
+    const TSemCamposCustomizaveis semCampos;
     auto venda = vendaEstrutura();
     EXPECT_EQ(venda->ModuleID(), u"86847829-6ac9-4fbc-84d5-ef0093dee800"_s);
     EXPECT_EQ(venda->cdsVendas->FieldCount(), 52);

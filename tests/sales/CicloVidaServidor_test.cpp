@@ -375,7 +375,9 @@ TEST_F(VendaServidor, VendaInteiraPeloCicloDeVida)
         t.p("DOCUMENTO").setAsString(nomeUnico("D").right(8));
         t.p("DATA_INICIO").setAsDate(QDate(2027, 3, 10));
         valores();
-        linhas.Post();
+        // A line whose product has passengers is posted once it has them.
+        if (!passageiros)
+            linhas.Post();
         return std::pair{v.VP_VENDAS_PRODUTOS_ID->AsString(), fornecedor};
     };
 
@@ -385,6 +387,8 @@ TEST_F(VendaServidor, VendaInteiraPeloCicloDeVida)
         pasVenda(t).cds->FieldByName(u"VALOR"_s).setAsCurrency(psC("800"));
         pasVenda(t).cds->Post();
     }
+    if (linhas.State() != TDataSetState::dsBrowse)
+        linhas.Post();
     TDmTrechoAereoClient& tr = *v.TrechoAereo();
     for (const auto& [origem, destino, saida] :
          {std::tuple{"GRU", "LIS", QDateTime(QDate(2027, 3, 10), QTime(22, 5))},

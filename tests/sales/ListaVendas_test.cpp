@@ -94,6 +94,7 @@ protected:
         }();
         Q_UNUSED(registrado);
         TEmpresasDisponiveis::Instalar();
+        TLookupsPorTeste::Manter();
     }
     // The list on a sale module talking as the user, with the given rights.
     std::unique_ptr<TFormBaseVendaCon> lista(IClientConnection* conexao, const QString& usuario,

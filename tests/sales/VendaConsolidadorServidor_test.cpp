@@ -146,7 +146,6 @@ TEST_F(VendaServidor, ConsolidadorVendaEmDolarFechada)
     for (const auto& [campo, valor] : campos)
         t.p(campo).setAsString(valor);
     t.p("DATA_INICIO").setAsDate(QDate(2027, 6, 3));
-    linhas.Post();
 
     TDmPassageiroVenda& pas = pasVenda(t);
     const std::tuple<QString, const char*, const char*> passageiros[] = {{ana, "1000", "5"}, {bruno, "500", "0"}};

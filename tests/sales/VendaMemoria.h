@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookupsPorTeste.h"
 #include "ServicosVendaTeste.h"
 
 #include "data/QueryDataSet.h"

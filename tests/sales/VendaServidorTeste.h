@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookupsPorTeste.h"
 #include "FinanceServerTest.h"
 #include "LocalTestServer.h"
 #include "ServicosVendaTeste.h"
@@ -257,6 +258,7 @@ protected:
             return true;
         }();
         Q_UNUSED(registrado);
+        TLookupsPorTeste::Manter();
         servicos = std::make_unique<TServicosVendaTeste>();
     }
     void TearDown() override
@@ -271,6 +273,12 @@ protected:
         for (const QMetaObject* m : classes)
             if (!lookup.ClassesRegistradas().contains(m))
                 lookup.Registrar(*m);
+        TLookupsPorTeste::Manter();
+    }
+    static void registrarCadastros()
+    {
+        TFinanceServerTest::registrarCadastros();
+        TLookupsPorTeste::Manter();
     }
 
     std::unique_ptr<TServicosVendaTeste> servicos;

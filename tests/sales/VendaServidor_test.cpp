@@ -150,7 +150,6 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
         t.f(produtos, "DOCUMENTO").setAsString(doc);
         t.f(produtos, "TOTAL_PRODUTOS").setAsCurrency(*Currency::parse(QString::fromLatin1(total), u','));
         t.f(produtos, "PERCENTUAL_COMISSAO").setAsString(u"10,123456"_s);
-        produtos->Post();
         return v.VP_VENDAS_PRODUTOS_ID->AsString();
     };
     const QString linha1 = novaLinha(documento, "1500,50");
@@ -230,6 +229,8 @@ TEST_F(VendaServidor, VendaCompletaNumaSoGravacao)
     pas.PASSAGEIRO_NOME->setAsString(u"ANA SOUZA"_s);
     pas.NOME_EMISSAO->setAsString(u"ANA SOUZA"_s);
     pas.cds->Post();
+    if (produtos->State() != TDataSetState::dsBrowse)
+        produtos->Post();
 
     TDmComissoesVendas& com = *v.Comissao();
     com.cdsVendasComissao->Append();
@@ -332,7 +333,6 @@ TEST_F(VendaServidor, VendaEmDolarComPassageiros)
     t.p("CAMBIO_OPERADORA").setAsString(u"5,1234"_s);
     t.p("PERCENTUAL_COMISSAO").setAsString(u"7"_s);
     t.p("TAXA_SERVICO").setAsString(u"80"_s);
-    linhas.Post();
 
     TDmPassageiroVenda& pas = pasVenda(t);
     // A company cannot travel: refused, and the row goes.
@@ -354,6 +354,8 @@ TEST_F(VendaServidor, VendaEmDolarComPassageiros)
         pas.cds->FieldByName(u"TAXA_DU"_s).setAsString(u"40"_s);
         pas.cds->Post();
     }
+    if (linhas.State() != TDataSetState::dsBrowse)
+        linhas.Post();
     // The person's data came with the person.
     EXPECT_EQ(pas.PASSAGEIRO_NOME->AsString(), valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + pagante.toUtf8() + "'"));
     // The line adds up its passengers: 1000 + 999.99 + 0.01 dollars at 5.1234.
