@@ -5,12 +5,9 @@
 #include "shell/ZinvoAPI.h"
 #include "shell/ZinvoWeb.h"
 #include "shell/ui/ApresentadorExcecao.h"
+#include "support/PortaSemResposta.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <mutex>
 
 using json = nlohmann::ordered_json;
@@ -220,19 +217,8 @@ TEST_F(ZinvoAPIServidor, ErrorAnswersBecomeTheApiText)
 // message, not as an unexpected error), whether the token or the resource itself went unanswered.
 TEST_F(ZinvoAPIServidor, NoAnswerIsAMessageNotAnErrorReport)
 {
-    // A port nobody listens on: taken from the system, then given back.
-    quint16 porta = 0;
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-        porta = ntohs(a.sin_port);
-        ::close(s);
-    }
+    const int porta = PortaRecusada();
+    ASSERT_NE(porta, 9) << "no free loopback port";
     const auto semResposta = [](const std::function<void()>& f) {
         try {
             f();
