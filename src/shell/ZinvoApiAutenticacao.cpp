@@ -138,8 +138,6 @@ json TZinvoApiAutenticacao::PostCredenciais(std::shared_ptr<TRestClientZinvo> cl
             throw EValidationError(u"Erro ao autenticar com o Zinvo Web.|Verifique seu usuário e senha e se você tem "
                                    u"permissão de acessar este recurso."_s);
         }
-        if (e.status() == 0)
-            throw;
         const TAPIV1ErrorResponse erro = TAPIV1ErrorResponse::FromJSON(e.lastError());
         const QString mensagem = erro.error.isEmpty() ? TTrechoResposta::De(e.lastError()) : erro.error;
         throw EValidationError(u"%1: %2"_s.arg(e.status()).arg(mensagem));
