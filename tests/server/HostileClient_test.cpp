@@ -65,6 +65,20 @@ std::string snapshot()
     return out;
 }
 
+// The lines of two snapshots that differ, so a failure names the table that changed.
+std::string changedLines(const std::string& before, const std::string& after)
+{
+    const QStringList a = QString::fromStdString(before).split(u'\n'), b = QString::fromStdString(after).split(u'\n');
+    std::string out;
+    for (const QString& l : a)
+        if (!b.contains(l))
+            out += "- " + l.left(400).toStdString() + "\n";
+    for (const QString& l : b)
+        if (!a.contains(l))
+            out += "+ " + l.left(400).toStdString() + "\n";
+    return out;
+}
+
 struct Answer
 {
     int status = 0;
@@ -311,7 +325,7 @@ TEST(HostileClient, RequestSessionsCannotBecomeASuperuserNorReachFilesOrOtherSch
     // The customer's own reading role still reads its schema.
     EXPECT_EQ(PQresultStatus(PgTestCluster::exec(c, "SET ROLE zinvo_leitor_demo; SELECT count(*) FROM demo.pessoa_teste").get()),
               PGRES_TUPLES_OK);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
 TEST(HostileClient, TextThatIsNotOneAllowedConditionIsRefused)
@@ -349,7 +363,7 @@ TEST(HostileClient, TextThatIsNotOneAllowedConditionIsRefused)
     // The fixed condition holds: the inactive row never comes.
     EXPECT_EQ(nomes(a.getRecords(a.token(), "dspHostilAtivos", u"(true) OR (h.grupo = 3)"_s).packet),
               (QStringList{u"dois-a"_s, u"dois-b"_s, u"dois-c"_s, u"um"_s}));
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
 TEST(HostileClient, AGuardedProvidersTablesStayOutOfReachThroughAnotherProvider)
@@ -376,7 +390,7 @@ TEST(HostileClient, AGuardedProvidersTablesStayOutOfReachThroughAnotherProvider)
     EXPECT_EQ(nomes(a.getRecords(a.semDireito(), "dspHostilItem",
                                  u"EXISTS (SELECT 1 FROM pessoa_teste p WHERE p.pessoa_id < 0) OR h.grupo = 1"_s).packet),
               (QStringList{u"um"_s}));
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
 TEST(HostileClient, FieldNamesComeOnlyFromTheCatalogue)
@@ -418,7 +432,7 @@ TEST(HostileClient, FieldNamesComeOnlyFromTheCatalogue)
                                   {"dspPessoaTeste", encodeDataPacket(semChave).toBase64().toStdString(), 0, ""});
     EXPECT_EQ(refused.error, "EValidationError");
     EXPECT_NE(refused.message.find("PESSOA_ID"), std::string::npos) << refused.message;
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
 TEST(HostileClient, NothingOfACallSurvivesOnItsPooledConnection)
@@ -458,7 +472,7 @@ TEST(HostileClient, NothingOfACallSurvivesOnItsPooledConnection)
     EXPECT_EQ(value("SELECT count(*) FROM pg_prepared_statements WHERE from_sql OR name NOT LIKE 'zinvo\\_p%'"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM pg_listening_channels()"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM pg_cursors WHERE name = 'deixado'"), "0");
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
 TEST(HostileClient, AnApplyRowAddressesOneRecordAndOnlyThePublishedColumns)
@@ -528,7 +542,7 @@ TEST(HostileClient, AnApplyRowAddressesOneRecordAndOnlyThePublishedColumns)
     sneak.newValues[outside.fields.size() - 1] = {true, 1000};
     outside.rows = {sneak};
     EXPECT_TRUE(reconcile(a.call(a.token(), "/rest/DataSnap/ApplyDeltas", applyArgs("dspHostilItem", outside))).isEmpty());
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(changedLines(before, snapshot()), "");
 }
 
 // A user without a provider's apply right writes only his own rows, whatever the flags of the
