@@ -56,12 +56,12 @@ std::string snapshot()
                    .toStdString() + "\n";
     }
     out += scalar(conn.get(), "SELECT string_agg(format('%s:%s%s%s%s%s%s', rolname, rolsuper, rolinherit, rolcreaterole, "
-                              "rolcreatedb, rolcanlogin, rolbypassrls), ',' ORDER BY rolname) FROM pg_roles").toStdString() + "\n";
-    out += scalar(conn.get(), "SELECT string_agg(r.rolname || '>' || m.rolname, ',' ORDER BY r.rolname, m.rolname) "
+                              "rolcreatedb, rolcanlogin, rolbypassrls), E'\\n' ORDER BY rolname) FROM pg_roles").toStdString() + "\n";
+    out += scalar(conn.get(), "SELECT string_agg(r.rolname || '>' || m.rolname, E'\\n' ORDER BY r.rolname, m.rolname) "
                               "FROM pg_auth_members a JOIN pg_roles r ON r.oid = a.roleid JOIN pg_roles m ON m.oid = a.member")
                .toStdString() + "\n";
-    out += scalar(conn.get(), "SELECT string_agg(schemaname || '.' || sequencename || '=' || coalesce(last_value::text, '-'), ',' "
-                              "ORDER BY 1) FROM pg_sequences").toStdString();
+    out += scalar(conn.get(), "SELECT string_agg(schemaname || '.' || sequencename || '=' || coalesce(last_value::text, '-'), E'\\n' "
+                              "ORDER BY schemaname, sequencename) FROM pg_sequences").toStdString();
     return out;
 }
 
