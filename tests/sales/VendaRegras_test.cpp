@@ -396,10 +396,16 @@ TEST(VendaRegras, AdicaoDePagamento)
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(std::string(c.situacao) + " recibo " + c.recibo + " " + c.tipo);
-        TVendaMemoria t(c.direitoRecibo ? vrDireitos({D::PermissaoEditarVendasOutrosVendedores,
+        auto direitos = c.direitoRecibo ? vrDireitos({D::PermissaoEditarVendasOutrosVendedores,
                                                       D::PermissaoAlterarVendaReciboImpresso})
-                                        : vrDireitos({D::PermissaoEditarVendasOutrosVendedores}));
+                                        : vrDireitos({D::PermissaoEditarVendasOutrosVendedores});
+        TVendaMemoria t(direitos);
+        // A sale is deleted with its lines in view; without them they would be read from the server.
+        direitos->todos = true;
+        if (c.situacao == std::string("C"))
+            t.novaLinha();
         vrSituacao(t, c.situacao, c.recibo);
+        direitos->todos = false;
         const auto erro = vrErro([&] { t.v().ValidarAdicaoPagamento(QString::fromLatin1(c.tipo)); });
         if (!c.erro) {
             EXPECT_FALSE(erro.has_value()) << erro.value_or(QString()).toStdString();

@@ -15,10 +15,12 @@ public:
 
     bool HasPermission(const QString& PermissionID, const QString& EmpresaID) override
     {
-        return direitos.contains(PermissionID + QLatin1Char('|') + EmpresaID);
+        return todos || direitos.contains(PermissionID + QLatin1Char('|') + EmpresaID);
     }
     void CheckPermission(const QString& PermissionID, const QString& EmpresaID) override
     {
+        if (todos)
+            return;
         const QString pedido = PermissionID + QLatin1Char('|') + EmpresaID;
         verificacoes << pedido;
         if (!direitos.contains(pedido))
@@ -27,6 +29,7 @@ public:
 
     QSet<QString> direitos;
     QStringList verificacoes;
+    bool todos = false; // every right held, nothing recorded: while a test builds its fixture
 };
 
 // Every permission held, nothing recorded: for tests of rules that do not depend on rights.
