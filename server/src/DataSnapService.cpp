@@ -437,7 +437,7 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
     return {QByteArrayLiteral("Content-Type: application/octet-stream"), content, 200};
 }
 
-QHash<QString, bool> TDataSnapService::tableColumns(TPgConnection& conn, const TSession& s, const QString& table)
+QHash<QString, TTableColumn> TDataSnapService::tableColumns(TPgConnection& conn, const TSession& s, const QString& table)
 {
     const QString key = s.schema + u'.' + table;
     {
@@ -446,13 +446,15 @@ QHash<QString, bool> TDataSnapService::tableColumns(TPgConnection& conn, const T
         if (it != m_columns.constEnd())
             return *it;
     }
-    TPgResult r = conn.exec("SELECT column_name, data_type IN ('numeric', 'double precision', 'real') "
+    TPgResult r = conn.exec("SELECT column_name, data_type IN ('numeric', 'double precision', 'real'), "
+                            "is_nullable = 'NO' OR column_default IS NOT NULL OR is_identity = 'YES' "
                             "FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
                             "AND is_generated = 'NEVER'",
                             {pgText(s.schema), pgText(table)});
-    QHash<QString, bool> cols;
+    QHash<QString, TTableColumn> cols;
     for (int i = 0; i < PQntuples(r.get()); ++i)
-        cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)), QByteArrayView(PQgetvalue(r.get(), i, 1)) == "t");
+        cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)),
+                    TTableColumn{QByteArrayView(PQgetvalue(r.get(), i, 1)) == "t", QByteArrayView(PQgetvalue(r.get(), i, 2)) == "t"});
     if (cols.isEmpty())
         throw EServiceError(QStringLiteral("Tabela não encontrada: %1").arg(table));
     std::lock_guard lock(m_columnsMutex);
@@ -485,24 +487,26 @@ struct TApplyFields
 {
     std::vector<bool> writable; // by delta field
     std::vector<bool> matched;  // compared with its old value in the WHERE of an update or delete
+    std::vector<bool> filled;   // its column is never left null by the server (NOT NULL or a default)
     std::vector<bool> numeric;  // its column is numeric
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
 };
 
-TApplyFields applyFields(const TProviderDef& p, const QHash<QString, bool>& columns, const QSet<QString>& published,
+TApplyFields applyFields(const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
                          const TDeltaPacket& delta)
 {
     TApplyFields a;
     a.writable.resize(delta.fields.size());
     a.matched.resize(delta.fields.size());
     a.numeric.resize(delta.fields.size());
+    a.filled.resize(delta.fields.size());
     for (size_t i = 0; i < delta.fields.size(); ++i) {
         const TPacketField& f = delta.fields[i];
         const QString name = f.name.toUpper();
         const TProviderField* pf = p.field(name);
         const bool column = published.contains(name) && columns.contains(p.columnOf(name));
-        a.numeric[i] = column && columns.value(p.columnOf(name));
+        a.numeric[i] = column && columns.value(p.columnOf(name)).numeric;
         a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
         const bool key = p.keyFields.contains(name);
         // The own-row field was checked against the caller's user: it must bind the update too,
@@ -511,6 +515,7 @@ TApplyFields applyFields(const TProviderDef& p, const QHash<QString, bool>& colu
         const bool porCampos = p.updateWhere.isEmpty() ? (f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)
                                                        : p.updateWhere.contains(name);
         a.matched[i] = column && (key || own || porCampos);
+        a.filled[i] = column && columns.value(p.columnOf(name)).filledByServer && !key && !own;
     }
     for (const QString& k : p.keyFields) {
         size_t found = delta.fields.size();
@@ -546,6 +551,10 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
         for (size_t i = 0; i < delta.fields.size() && i < row.oldValues.size(); ++i) {
             const TPacketField& f = delta.fields[i];
             if (!a.matched[i])
+                continue;
+            // A record the client inserted holds null where the server filled the column in (a
+            // default, a stamp): a null old value of such a column says the client never saw it.
+            if (a.filled[i] && isNullValue(row.oldValues[i]))
                 continue;
             QByteArray column = conn.quoteIdent(p.columnOf(f.name).toUtf8());
             // The client holds date-times to the millisecond; the column may hold microseconds

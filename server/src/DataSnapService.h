@@ -30,6 +30,12 @@ struct TCustomAnswer
 
 // The data service: fetches through the provider catalogue, applies change logs, and the small
 // calls beside them. Every method throws EServiceError or EPgError on failure.
+struct TTableColumn
+{
+    bool numeric = false;
+    bool filledByServer = false; // NOT NULL, a default or an identity: never null once stored
+};
+
 class TDataSnapService
 {
 public:
@@ -61,7 +67,7 @@ private:
     TEventHub& m_events;
     const TServerSettings& m_settings;
     std::mutex m_columnsMutex;
-    QHash<QString, QHash<QString, bool>> m_columns; // "schema.table" -> column -> numeric
+    QHash<QString, QHash<QString, TTableColumn>> m_columns; // "schema.table" -> column
     QHash<QString, QSet<QString>> m_published; // provider (lower case) -> its result's field names
 
     const TProviderDef& provider(const QString& name) const;
@@ -69,7 +75,7 @@ private:
     // commits it.
     void fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
                qint64* rows, QByteArray& out);
-    QHash<QString, bool> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
+    QHash<QString, TTableColumn> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
     // The field names (upper case) of the provider's result: what it publishes, and all a client
     // may name. Described once, on a connection in a request transaction.
     QSet<QString> publishedFields(TPgConnection& conn, const TProviderDef& p, const std::vector<TPgParam>& params = {},

@@ -304,6 +304,60 @@ TEST(LocalServerApply, AppliesAllOrNothingAndReportsEveryFailedRow)
     EXPECT_EQ(countRows("SELECT limite_credito::int FROM demo.pessoa_teste WHERE cpf_cnpj = 'ap-0'"), 5);
 }
 
+// A record just inserted by a client is changed at once: what the server filled in (the stamp, the
+// defaults) is null in the client's copy and is not held against it; a column the client knew, or
+// one the server leaves null, still catches another user's change.
+TEST(LocalServerApply, ARecordJustInsertedIsChangedAtOnceWhateverTheServerFilledIn)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    const std::vector<TPacketField> fields = getRecords(token, "dspPessoaTeste", 0, {}).packet.fields;
+    const auto col = [&](const char* n) { return size_t(PessoaDelta::column(fields, n)); };
+    const auto apply = [&](const TDeltaRow& row) {
+        const TDeltaPacket d{fields, {row}};
+        const auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(d)}}, 0));
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.json()["result"][0][0]["ErrorCount"].get<int>();
+    };
+    const qint64 id = countRows("SELECT coalesce(max(pessoa_id), 0) + 1000 FROM demo.pessoa_teste");
+    TDeltaRow novo;
+    novo.status = TUpdateStatus::usInserted;
+    novo.newValues.resize(fields.size());
+    novo.newValues[col("PESSOA_ID")] = {true, id};
+    novo.newValues[col("NOME")] = {true, u"Recém inserida"_s};
+    novo.newValues[col("CPF_CNPJ")] = {true, u"ri-1"_s};
+    ASSERT_EQ(apply(novo), 0);
+
+    // The client's copy after its save: what it sent, null elsewhere (CADASTRADO_EM, LIMITE_CREDITO
+    // and ATIVO were filled by the server).
+    TDeltaRow alterado;
+    alterado.status = TUpdateStatus::usModified;
+    alterado.oldValues.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        alterado.oldValues[i] = novo.newValues[i].value;
+    alterado.newValues.resize(fields.size());
+    alterado.newValues[col("OBSERVACAO")] = {true, u"alterada em seguida"_s};
+    EXPECT_EQ(apply(alterado), 0);
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE pessoa_id = " + QByteArray::number(id) +
+                        " AND observacao = 'alterada em seguida'"), 1);
+
+    // Another user's change of a column the client knew, or of one the server leaves null, is
+    // still refused.
+    for (const char* outro : {"nome = 'Mudada por outro'", "nascimento = DATE '1990-01-02'"}) {
+        SCOPED_TRACE(outro);
+        PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET " + QByteArray(outro) +
+                                          " WHERE pessoa_id = " + QByteArray::number(id));
+        TDeltaRow velho = alterado;
+        velho.oldValues[col("OBSERVACAO")] = u"alterada em seguida"_s;
+        velho.newValues.assign(fields.size(), {});
+        velho.newValues[col("CPF_CNPJ")] = {true, u"ri-2"_s};
+        EXPECT_EQ(apply(velho), 1);
+        EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE cpf_cnpj = 'ri-2'"), 0);
+        PgTestCluster::instance().execute("UPDATE demo.pessoa_teste SET nome = 'Recém inserida', nascimento = NULL "
+                                          "WHERE pessoa_id = " + QByteArray::number(id));
+    }
+}
+
 // Every row of a call is sent before any answer is read: a failing row among several undoes all of
 // them, and the answer names the rows just as when each row is waited for.
 TEST(LocalServerApply, AFailingRowAmongSeveralSentTogetherUndoesThemAllAndIsNamed)
