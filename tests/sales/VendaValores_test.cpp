@@ -470,13 +470,6 @@ protected:
         FFornecimentos = fornecimentos.get();
         GetLookup().Registrar(std::move(regras));
         GetLookup().Registrar(std::move(fornecimentos));
-        // These lines are asked for no passengers: the products register a server test may have
-        // left registered stays out while they run.
-        for (const QMetaObject* m : GetLookup().ClassesRegistradas())
-            if (m->inherits(&TDmProduto::staticMetaObject))
-                FProdutos << m;
-        for (const QMetaObject* m : FProdutos)
-            GetLookup().Desregistrar(*m);
         if (!GetParamManager().HasParam(u"ISS"_s))
             GetParamManager().RegisterParam(u"ISS"_s, 0.0, TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
         GetParamManager().SetParamValue(u"ISS"_s, 5.0);
@@ -485,8 +478,6 @@ protected:
     void TearDown() override
     {
         GetParamManager().SetParamValue(u"ISS"_s, 0.0);
-        for (const QMetaObject* m : FProdutos)
-            GetLookup().Registrar(*m);
         for (TQueryDataSet* ds : {FRegras->cds, FFornecimentos->cds}) {
             ds->Close();
             ds->OpenEmpty();
@@ -495,7 +486,6 @@ protected:
 
     TDmPessoaProdutoImpostoClient* FRegras = nullptr;
     TDmFornecedorLeiKandirLookupClient* FFornecimentos = nullptr;
-    QList<const QMetaObject*> FProdutos;
 };
 
 } // namespace
