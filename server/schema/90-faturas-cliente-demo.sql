@@ -22,14 +22,15 @@ VALUES (md5('faturas-cliente-fornecimento-hotel')::uuid::text, '5d7e3c1a-8b2f-4e
         md5('faturas-cliente-hotel')::uuid::text, 10, NULL)
 ON CONFLICT DO NOTHING;
 
-INSERT INTO vendas (id, vendedor_id, pagante_id, numero, data_venda, empresa_id, total_produtos, valor_final)
+INSERT INTO vendas (id, vendedor_id, pagante_id, numero, data_venda, empresa_id, total_produtos, total_taxas, taxa_du,
+                    taxa_servico, valor_final)
 VALUES
   (md5('faturas-cliente-venda')::uuid::text, md5('documentos-vendedora-lucia')::uuid::text,
    md5('faturas-cliente-instituto')::uuid::text, 90001, current_date - 6, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11',
-   3380, 3594.48),
+   3380, 300, 100, 60, 3594.48),
   (md5('faturas-cliente-venda-reembolso')::uuid::text, md5('documentos-vendedora-lucia')::uuid::text,
    md5('faturas-cliente-instituto')::uuid::text, 90002, current_date - 40, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11',
-   350, 350)
+   350, 0, 0, 0, 350)
 ON CONFLICT DO NOTHING;
 
 -- The air ticket and the hotel carry retentions on their value, the DU fee and the service fee:

@@ -181,9 +181,10 @@ ON CONFLICT DO NOTHING;
 -- Demo sale 98002 for the operation order: an air line paid by a supplier card in three
 -- instalments (two items of the same card payment) and by an invoiced part above its agency fee,
 -- with a cancelled item; a second air line whose invoiced items are exactly its fees.
-INSERT INTO vendas (id, vendedor_id, pagante_id, numero, data_venda, empresa_id, situacao, total_produtos, valor_final)
+INSERT INTO vendas (id, vendedor_id, pagante_id, numero, data_venda, empresa_id, situacao, total_produtos, fee_agencia,
+                    taxa_servico, valor_final)
 SELECT md5('docop')::uuid::text, 'e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02', md5('docvenda-beatriz')::uuid::text, 98002,
-       current_date - 2, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'A', 1330, 1330
+       current_date - 2, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'A', 1200, 100, 30, 1330
  WHERE EXISTS (SELECT 1 FROM pessoa WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text)
 ON CONFLICT DO NOTHING;
 INSERT INTO vendas_produtos (vendas_produtos_id, vendas_id, produto_id, fornecimento_id, tipo, data_inicio, data_fim,

@@ -11,7 +11,7 @@ SELECT v.id, 'e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02', md5('demo-financeiro-venda-
        current_date - v.dias, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', v.situacao, v.total, v.total, v.saldo
   FROM (VALUES
     (md5('demo-casos-venda-fechada')::uuid::text, 99101, 12, 'F', 300::numeric, 0::numeric),
-    (md5('demo-casos-venda-aberta')::uuid::text, 99102, 4, 'A', 800::numeric, 250::numeric)
+    (md5('demo-casos-venda-aberta')::uuid::text, 99102, 4, 'A', 650::numeric, 250::numeric)
   ) AS v (id, numero, dias, situacao, total, saldo)
  WHERE EXISTS (SELECT 1 FROM pessoa WHERE pessoa_id = md5('demo-financeiro-venda-marcos')::uuid::text)
 ON CONFLICT DO NOTHING;

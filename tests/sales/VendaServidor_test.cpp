@@ -474,3 +474,22 @@ TEST_F(VendaServidor, VendedorDaPessoaSoComDireitoDeEditarVendas)
     EXPECT_EQ(gravar(), QString());
     EXPECT_EQ(vendaSrvVendedorDaPessoa(pessoa), vendedor);
 }
+
+// The demonstration's sales show totals that add up: each header holds what its lines sum to, as
+// the sale editor totals them (cancelled lines count, deleted ones do not). Sale 98001's header
+// leaves its cancelled lodging out, as its printed documents were written.
+TEST_F(VendaServidor, VendasDaDemonstracaoSomamSuasLinhas)
+{
+    const QString divergentes = valorDemo(
+        "SELECT coalesce(string_agg(v.numero || ' ' || d.campo || ' ' || d.cabecalho || '<>' || d.linhas, '; ' "
+        "ORDER BY v.numero, d.campo), '') "
+        "FROM vendas v JOIN LATERAL (SELECT sum(p.total_produtos) AS total_produtos, sum(p.total_taxas) AS total_taxas, "
+        "  sum(p.taxa_du) AS taxa_du, sum(p.taxa_servico) AS taxa_servico, sum(p.fee_agencia) AS fee_agencia "
+        "  FROM vendas_produtos p WHERE p.vendas_id = v.id AND p.status <> 2) s ON s.total_produtos IS NOT NULL "
+        "CROSS JOIN LATERAL (VALUES ('total_produtos', v.total_produtos, s.total_produtos), "
+        "  ('total_taxas', v.total_taxas, s.total_taxas), ('taxa_du', coalesce(v.taxa_du, 0), s.taxa_du), "
+        "  ('taxa_servico', v.taxa_servico, s.taxa_servico), ('fee_agencia', v.fee_agencia, s.fee_agencia)) "
+        "  AS d(campo, cabecalho, linhas) "
+        "WHERE v.numero BETWEEN 76001 AND 99102 AND v.numero <> 98001 AND d.cabecalho <> d.linhas");
+    EXPECT_EQ(divergentes.toStdString(), "");
+}
