@@ -88,6 +88,7 @@ TEST_F(Aniversariantes, APeriodOf31DaysIsAcceptedAnd32Refused)
 // --- e-mail by client and the labels, on the screens of the commission library ------------------
 
 #include "commissions/EtiquetaReport.h"
+#include <QToolButton>
 #include "commissions/ui/FormsMarketing.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/LookupData.h"
@@ -252,6 +253,20 @@ TEST_F(ListasMarketing, BirthdayLabelsListTheGridsRowsInItsOrder)
     EXPECT_LT(b, a);
     EXPECT_TRUE(saida.contains(u"Rua das Flores, 12"_s)) << saida.toStdString();
     EXPECT_TRUE(saida.contains(u"01310-100"_s)) << saida.toStdString();
+}
+
+// A labels screen has one "Imprimir" on its bar, and it prints the labels.
+TEST_F(ListasMarketing, ALabelsScreenHasOnePrintButtonAndItPrintsTheLabels)
+{
+    TFormEtiquetaPessoa f;
+    f.resize(1024, 700);
+    f.show();
+    QList<QToolButton*> imprimir;
+    for (QToolButton* b : f.findChildren<QToolButton*>())
+        if (b->text().remove(u'&') == u"Imprimir"_s && b->isVisible())
+            imprimir << b;
+    ASSERT_EQ(imprimir.size(), 1);
+    EXPECT_EQ(imprimir.first()->defaultAction(), f.ActionImprimirEtiquetas);
 }
 
 TEST(EtiquetaTexto, EmptyPartsAndLinesAreLeftOut)

@@ -288,7 +288,13 @@ TFormCustomEtiquetaCon::TFormCustomEtiquetaCon(TClasseDataModule ClasseDataModul
     SetPermitirDuplicados(true);
     ActionImprimirEtiquetas = new QAction(u"Imprimir"_s, this);
     ActionImprimirEtiquetas->setObjectName(u"ActionImprimirEtiquetas"_s);
-    dxBarManagerBar1->addAction(ActionImprimirEtiquetas);
+    // The list's print button prints the labels: a second "Imprimir" beside it printed the grid.
+    ActionImprimirEtiquetas->setIcon(ActionImprimir->icon());
+    ActionImprimirEtiquetas->setToolTip(u"Imprimir etiquetas"_s);
+    ActionImprimirEtiquetas->setShortcut(ActionImprimir->shortcut());
+    ActionImprimir->setShortcut({});
+    addAction(ActionImprimirEtiquetas);
+    dxBarButton4->setDefaultAction(ActionImprimirEtiquetas);
     connect(ActionImprimirEtiquetas, &QAction::triggered, this, [this] { Executar([this] { ImprimirEtiquetas(); }); });
 }
 
