@@ -34,6 +34,8 @@ TQueryDataSet* TDmBaseCartaoPassagem::CriarDataSetFormato(const QString& Nome, c
     for (size_t i = 0; i < f.size(); ++i)
         *Membros[i] = f[i];
     ds->OnCalcFields = [](TDataSet& d) { PreencherID(d); };
+    // The whole card number goes to the file only, never to a log.
+    ds->CamposSecretos() << u"NUMERO_CARTAO"_s;
     SetDataSet(ds);
     std::vector<TField*> visao;
     for (TField* const* c : CamposVisao)

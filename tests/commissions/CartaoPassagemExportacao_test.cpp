@@ -72,6 +72,9 @@ TEST_F(CartaoPassagemExportacao, CPBAndCTAShareTheirDataModuleAndDifferInTheirEx
         EXPECT_EQ(modulo->DataSet()->ProviderName(), p.provedor);
         EXPECT_EQ(CriarExportacaoCartaoPassagem(p.nome, modulo.get())->ObterExtensaoArquivo(), p.extensao);
     }
+    for (const QString& nome : {u"CPB"_s, u"CTA"_s, u"EBTA"_s, u"Cielo"_s})
+        EXPECT_TRUE(CriarDataModuleCartaoPassagem(nome)->DataSet()->CamposSecretos().contains(u"NUMERO_CARTAO"_s))
+            << "a logged row would show the whole card of " << nome.toStdString();
 }
 
 TEST_F(CartaoPassagemExportacao, ARowMissingTwoRequiredFieldsNamesThemInFieldOrderAndBlocksTheFile)
