@@ -8,6 +8,7 @@
 #include "commissions/DmBaseCartaoPassagem.h"
 #include "commissions/ui/FormCartaoPassagemExportacaoCon.h"
 #include "commissions/ui/FrameConfigCartaoPassagem.h"
+#include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/Analytics.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -24,7 +25,9 @@
 #include "sales/ui/BaseVendaModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
+#include "shell/VisualModule.h"
 #include "shell/VisualModulePermission.h"
+#include "shell/ui/CatalogoModulos.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -371,6 +375,41 @@ TEST_F(CartaoPassagemExportacaoTela, TheSettingsPageShowsAndStoresTheThreeSettin
     EXPECT_EQ(submissao(), u"12"_s);
     EXPECT_EQ(GetParamManager().GetParamValue(u"EBTACodigoAgencia"_s).toString(), u"AB12"_s);
     EXPECT_EQ(GetParamManager().GetParamValue(u"EBTACodigoPosto"_s).toString(), u"P9"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The menu entry of the catalogue opens this screen and carries the settings page, both found by
+// class name once the commission screens are registered.
+TEST_F(CartaoPassagemExportacaoTela, TheCatalogueEntryOpensTheScreenAndItsSettingsPage)
+{
+    RegistrarTelasComissoes(GetParamManager());
+    if (!ModulePermissionManager().GetModulePermissionID(u"{2153F106-CB33-4B3A-91A6-1A430B49DE55}"_s))
+        TCatalogoModulos::RegistrarPermissoes(ModulePermissionManager(), {});
+    const std::vector<TEntradaCatalogo> entradas = TCatalogoModulos::Entradas({});
+    const auto e = std::find_if(entradas.begin(), entradas.end(), [](const TEntradaCatalogo& x) {
+        return x.ClassName == u"TCartaoPassagemExportacaoModule";
+    });
+    ASSERT_NE(e, entradas.end());
+    std::unique_ptr<TModule> modulo = TCatalogoModulos::CriarModulo(ModuleManager(), *e);
+    auto* visual = dynamic_cast<TVisualModule*>(modulo.get());
+    ASSERT_NE(visual, nullptr);
+    // Ids compare as GUIDs (the catalogue keeps them in its own spelling).
+    EXPECT_EQ(QUuid(visual->ID()), QUuid(u"{2153F106-CB33-4B3A-91A6-1A430B49DE55}"_s));
+    EXPECT_EQ(visual->MenuCategory(), u"&Financeiro"_s);
+    EXPECT_EQ(visual->MenuCaption(), u"&Exportação Cartão Passagem"_s);
+    ASSERT_TRUE(visual->FormClass());
+    std::unique_ptr<QWidget> form(visual->FormClass()(nullptr));
+    EXPECT_TRUE(qobject_cast<TFormCartaoPassagemExportacaoCon*>(form.get()));
+    ASSERT_EQ(visual->ConfigFrames().size(), 1u);
+    const TConfigItem& pagina = *visual->ConfigFrames().front();
+    EXPECT_EQ(QUuid(pagina.ID()), QUuid(u"{1C853F22-AC65-448F-9157-58CC0A103E50}"_s));
+    EXPECT_EQ(pagina.TabCaption(), u"Exportação Cartão Passagem"_s);
+    EXPECT_TRUE(pagina.RequirePermission());
+    std::unique_ptr<TFrameBaseConfig> frame(pagina.ConfigFrameClass()(nullptr));
+    EXPECT_TRUE(qobject_cast<TFrameConfigCartaoPassagem*>(frame.get()));
 }
 
 } // namespace
