@@ -260,7 +260,7 @@ TEST(ArquivoCielo, AnEmptySelectionIsThreeLinesOfWellFormedXml)
     EXPECT_TRUE(analisar(a.exportador->ConteudoArquivo()));
 }
 
-TEST(ArquivoCielo, TheTwoRequiredValuesTheFileDoesNotWriteStillStopIt)
+TEST(ArquivoCielo, ADueDateTheFileDoesNotWriteIsStillRequired)
 {
     const QJsonObject linha = lerEntrada(u"Cielo/tres-linhas"_s)[u"linhas"_s].toArray().at(0).toObject();
     try {
