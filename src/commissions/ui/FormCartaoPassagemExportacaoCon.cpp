@@ -220,12 +220,17 @@ void TFormCartaoPassagemExportacaoCon::gravarArquivo()
     // The file holds whole card numbers: readable by its owner only, also when it was there.
     constexpr QFileDevice::Permissions SomenteDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile arquivo(FCaminhoCompletoArquivo);
+    // The system's reason, after what could not be done.
+    const auto falha = [&arquivo, this] {
+        return EValidationError(u"Não foi possível gravar o arquivo %1: %2"_s.arg(
+            QDir::toNativeSeparators(FCaminhoCompletoArquivo), arquivo.errorString()));
+    };
     if (arquivo.exists() && !arquivo.setPermissions(SomenteDono))
-        throw EValidationError(arquivo.errorString());
+        throw falha();
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate, SomenteDono))
-        throw EValidationError(arquivo.errorString());
+        throw falha();
     const QByteArray conteudo = FExportador->ConteudoArquivo();
     if (arquivo.write(conteudo) != conteudo.size() || !arquivo.flush())
-        throw EValidationError(arquivo.errorString());
+        throw falha();
     arquivo.close();
 }

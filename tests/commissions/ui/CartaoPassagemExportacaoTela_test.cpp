@@ -297,7 +297,11 @@ TEST_F(CartaoPassagemExportacaoTela, AFolderThatCannotBeWrittenIsReportedAndNoth
     pesquisar(u"CPB"_s);
     pastaEscolhida = pasta.filePath(u"nao-existe"_s);
     TMensagensTela mensagens;
-    EXPECT_FALSE(gerar().isEmpty());
+    const QString erro = gerar();
+    EXPECT_TRUE(erro.startsWith(u"Não foi possível gravar o arquivo %1: "_s.arg(
+        QDir::toNativeSeparators(pasta.filePath(u"nao-existe/CPB_20_03_2025.txt"_s)))))
+        << erro.toStdString();
+    EXPECT_GT(erro.size(), erro.indexOf(u": "_s) + 2) << "with the system's reason";
     EXPECT_TRUE(mensagens.textos.isEmpty());
     EXPECT_TRUE(analytics.eventos.isEmpty());
 }
