@@ -71,11 +71,13 @@ void TBaseCartaoPassagemExportacao::ObterErrosAdicionais(QString& Texto) const
 
 void TBaseCartaoPassagemExportacao::GerarArquivo()
 {
+    FGravacaoPendente = false;
     ValidarDados();
     if (!FValido)
         throw EValidationError(u"Não é possível continuar com a exportação. Existem dados inválidos."_s);
     FArquivo.clear();
     GerarRegistros();
+    FGravacaoPendente = true;
 }
 
 QString TBaseCartaoPassagemExportacao::ObterExtensaoArquivo() const
@@ -95,6 +97,14 @@ QByteArray TBaseCartaoPassagemExportacao::ConteudoArquivo() const
         bytes += "\r\n";
     }
     return bytes;
+}
+
+void TBaseCartaoPassagemExportacao::ArquivoGravado()
+{
+    if (!FGravacaoPendente)
+        return;
+    FGravacaoPendente = false;
+    AposGravarArquivo();
 }
 
 QString TBaseCartaoPassagemExportacao::RemoverCodigoCiaAerea(int TamanhoMinimo, const QString& Bilhete,

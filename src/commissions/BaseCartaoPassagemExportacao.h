@@ -29,7 +29,10 @@ public:
     const QStringList& Arquivo() const { return FArquivo; }
     // The lines in Windows-1252, CR LF after each; a character the code page lacks becomes "?",
     // so that every record keeps its width.
-    QByteArray ConteudoArquivo() const;
+    virtual QByteArray ConteudoArquivo() const;
+    // Told by whoever saved the lines, once the file is on disk: what a format counts per file
+    // moves on only for a file that was written, once per generation that succeeded.
+    void ArquivoGravado();
 
     // Bilhete without its first three characters when it is longer than TamanhoMinimo and starts
     // with CodigoIATA.
@@ -43,6 +46,7 @@ protected:
     virtual bool CampoObrigatorio(const TField& Campo) const = 0;
     virtual void GerarRegistros() = 0;
     virtual void ObterErrosAdicionais(QString& Texto) const;
+    virtual void AposGravarArquivo() {}
 
     void ValidarRegistro();
     QString ObterErrosRegistro() const;
@@ -51,5 +55,6 @@ protected:
 
     QStringList FArquivo;
     bool FValido = false;
+    bool FGravacaoPendente = false;
     TDmBaseCartaoPassagem* FDM;
 };

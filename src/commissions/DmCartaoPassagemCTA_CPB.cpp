@@ -57,11 +57,6 @@ const TDefinicaoCampo CamposCPB_CTA[] = {
 
 TDmCartaoPassagemCTA_CPB::TDmCartaoPassagemCTA_CPB(QObject* owner) : TDmBaseCartaoPassagem(owner)
 {
-    cdsCPB_CTA = AddDataSet(u"cdsCPB_CTA"_s);
-    cdsCPB_CTA->setProviderName(u"dspCPB_CTA"_s);
-    cdsCPB_CTA->Params().CreateParam(T::ftWideString, u"PTIPO_CARTAO"_s, TParamType::ptInput);
-    cdsCPB_CTA->Params().CreateParam(T::ftWideString, u"PPASSAGEM_AEREA_ID"_s, TParamType::ptInput);
-    const std::vector<TField*> f = TDefinicaoCampo::Criar(*cdsCPB_CTA, CamposCPB_CTA);
     TField** const membros[] = {
         &FINANCEIRO_ITEM_PAGAMENTO_ID, &NUMERO_AUTORIZACAO, &BILHETE, &DATA_VENDA, &VALOR_TRANSACAO, &PASSAGEIRO,
         &PASSAGEIRO_ID, &CENTRO_CUSTO, &VENDA_ID, &NUMERO_VENDA, &OPERADORA_CARTAO, &NUMERO_CARTAO, &CIA_AEREA,
@@ -70,12 +65,7 @@ TDmCartaoPassagemCTA_CPB::TDmCartaoPassagemCTA_CPB(QObject* owner) : TDmBaseCart
         &NOME_APROVADOR, &CODIGO_PAGANTE, &REFERENTE, &NOME_SOLICITANTE, &OUTRAS_TAXAS, &DESCONTO_TAXA_DU,
         &DESCONTO_TAXA_RAV, &ID, &VALIDO, &ERROS};
     static_assert(std::size(membros) == std::size(CamposCPB_CTA));
-    for (size_t i = 0; i < f.size(); ++i)
-        *membros[i] = f[i];
-    cdsCPB_CTA->OnCalcFields = [](TDataSet& ds) { PreencherID(ds); };
-    SetDataSet(cdsCPB_CTA);
-    cdsCPB_CTA->CreateView(u"Padrão"_s,
-                           {DATA_VENDA, NUMERO_VENDA, LOCALIZADOR, BILHETE, PASSAGEIRO, VALOR_TRANSACAO, NUMERO_CARTAO,
-                            VALIDO},
-                           true);
+    cdsCPB_CTA = CriarDataSetFormato(u"cdsCPB_CTA"_s, u"dspCPB_CTA"_s, CamposCPB_CTA, membros,
+                                 {&DATA_VENDA, &NUMERO_VENDA, &LOCALIZADOR, &BILHETE, &PASSAGEIRO, &VALOR_TRANSACAO,
+                                  &NUMERO_CARTAO, &VALIDO});
 }

@@ -14,15 +14,6 @@ class TDmCartaoPassagemCTA_CPB : public TDmBaseCartaoPassagem
 public:
     Q_INVOKABLE explicit TDmCartaoPassagemCTA_CPB(QObject* owner = nullptr);
 
-    TField* CampoErros() const override { return ERROS; }
-    TField* CampoValido() const override { return VALIDO; }
-    TField* CampoDataVenda() const override { return DATA_VENDA; }
-    TField* CampoVendaID() const override { return VENDA_ID; }
-    TField* CampoOperador() const override { return OPERADORA_CARTAO; }
-    TField* CampoNumeroCartao() const override { return NUMERO_CARTAO; }
-    TField* CampoNumeroAutorizacao() const override { return NUMERO_AUTORIZACAO; }
-    TField* CampoPassageiroID() const override { return PASSAGEIRO_ID; }
-
     TQueryDataSet* cdsCPB_CTA = nullptr;
     TField *FINANCEIRO_ITEM_PAGAMENTO_ID, *NUMERO_AUTORIZACAO, *BILHETE, *DATA_VENDA, *VALOR_TRANSACAO, *PASSAGEIRO,
         *PASSAGEIRO_ID, *CENTRO_CUSTO, *VENDA_ID, *NUMERO_VENDA, *OPERADORA_CARTAO, *NUMERO_CARTAO, *CIA_AEREA,

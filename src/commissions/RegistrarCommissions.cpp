@@ -2,7 +2,12 @@
 
 #include "commissions/BaseCartaoPassagemExportacao.h"
 #include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
+#include "commissions/CartaoPassagemExportacaoCielo.h"
+#include "commissions/CartaoPassagemExportacaoEBTA.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
+#include "commissions/DmCartaoPassagemCielo.h"
+#include "commissions/DmCartaoPassagemEBTA.h"
+#include "data/ParamManager.h"
 #include "platform/Exception.h"
 #include "registers/CartaoPassagemIntegracao.h"
 
@@ -16,6 +21,11 @@ void RegistrarCommissions()
                                       &TDmCartaoPassagemCTA_CPB::staticMetaObject);
     registro.Obter(u"CTA"_s).Vincular(&TCartaoPassagemExportacaoCTA::staticMetaObject,
                                       &TDmCartaoPassagemCTA_CPB::staticMetaObject);
+    registro.Obter(u"EBTA"_s).Vincular(&TCartaoPassagemExportacaoEBTA::staticMetaObject,
+                                       &TDmCartaoPassagemEBTA::staticMetaObject);
+    registro.Obter(u"Cielo"_s).Vincular(&TCartaoPassagemExportacaoCielo::staticMetaObject,
+                                        &TDmCartaoPassagemCielo::staticMetaObject);
+    TCartaoPassagemExportacaoEBTA::Registrar(GetParamManager());
 }
 
 namespace {

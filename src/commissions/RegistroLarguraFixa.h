@@ -68,4 +68,16 @@ inline void Data(QString& Registro, const QDate& Data, qsizetype Largura = 8)
     Brancos(Registro, Largura - 8);
 }
 
+// ddmmyy; blanks for no date.
+inline void DataDDMMAA(QString& Registro, const QDate& Data)
+{
+    if (!Data.isValid()) {
+        Brancos(Registro, 6);
+        return;
+    }
+    Digitos(Registro, Data.day(), 2);
+    Digitos(Registro, Data.month(), 2);
+    Digitos(Registro, Data.year() % 100, 2);
+}
+
 } // namespace RegistroLarguraFixa

@@ -62,6 +62,9 @@ public:
     static QString NonBlanksCaptionPadrao(); // "(Não vazios)"
     QString HeaderHint() const { return m_headerHint; }
     void SetHeaderHint(const QString& v) { m_headerHint = v; }
+    // The hint of a data cell of the column under the mouse (an empty text shows none); when
+    // set it takes the place of the cut-text hint.
+    std::function<void(TGridColumn* Sender, const TGridRowInfo& ARecord, QString& AText)> OnGetCellHint;
     int Tag() const { return m_tag; }
     void SetTag(int v) { m_tag = v; }
 

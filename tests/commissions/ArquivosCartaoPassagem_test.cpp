@@ -1,11 +1,15 @@
 // The card-ticket files against fixture folders: data/cartao-passagem/<format>/<case>/ holds the
-// rows (input.json: "empresa", "data", "padrao" under every row, "linhas") and the file expected
-// byte for byte (expected.txt, Windows-1252 with CR LF).
+// rows (input.json: "empresa", "data", "padrao" under every row, "linhas"; the settings the file
+// reads in "parametros"; the air segments in "trechos") and the file expected byte for byte
+// (expected.txt or expected.xml, with CR LF).
 #include "CartaoPassagemTeste.h"
 #include "support/PastasTeste.h"
 
 #include "commissions/BaseCartaoPassagemExportacao.h"
+#include "commissions/CartaoPassagemExportacaoCielo.h"
 #include "commissions/RegistrarCommissions.h"
+#include "data/ParamManager.h"
+#include "sales/TrechoAereoDataClient.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +33,39 @@ QByteArray lerArquivo(const QString& caminho)
 
 struct TArquivoGerado
 {
-    std::unique_ptr<TDmCartaoPassagemCTA_CPB> dm;
+    std::unique_ptr<TDmBaseCartaoPassagem> dm;
     std::unique_ptr<TBaseCartaoPassagemExportacao> exportador;
 };
+
+// The segments of the case in place of the server's, without the sale editor's airport checks.
+void carregarTrechos(TDmTrechoAereoClient& trechos, const QJsonArray& linhas)
+{
+    TQueryDataSet& ds = *trechos.cds;
+    ds.BeforePost = nullptr;
+    trechos.ORIGEM->OnChange = nullptr;
+    trechos.DESTINO->OnChange = nullptr;
+    ds.OpenEmpty();
+    int n = 0;
+    for (const QJsonValue linha : linhas)
+        adicionar(ds, mesclar(QJsonObject{{u"TRECHO_AEREO_ID"_s, u"trecho-%1"_s.arg(++n)}}, linha.toObject()));
+}
 
 TArquivoGerado gerar(const QString& formato, const QString& pastaCaso)
 {
     RegistrarCommissions();
     const QJsonObject entrada = QJsonDocument::fromJson(lerArquivo(pastaCaso + u"/input.json"_s)).object();
-    TArquivoGerado g{moduloVazio(), nullptr};
+    definirParametros(entrada[u"parametros"_s].toObject());
+    TArquivoGerado g{moduloVazio(formato), nullptr};
+    TQueryDataSet& ds = *g.dm->DataSet();
     const QJsonObject padrao = entrada[u"padrao"_s].toObject();
     for (const QJsonValue linha : entrada[u"linhas"_s].toArray())
-        adicionar(*g.dm->cdsCPB_CTA, mesclar(padrao, linha.toObject()));
-    g.dm->cdsCPB_CTA->First();
+        adicionar(ds, mesclar(padrao, linha.toObject()));
+    ds.First();
     g.exportador = CriarExportacaoCartaoPassagem(formato, g.dm.get());
+    if (auto* cielo = qobject_cast<TCartaoPassagemExportacaoCielo*>(g.exportador.get()))
+        cielo->CarregarTrechos = [trechos = entrada[u"trechos"_s].toArray()](TDmTrechoAereoClient& t) {
+            carregarTrechos(t, trechos);
+        };
     const QString empresa = entrada[u"empresa"_s].toString();
     const QDate data = QDate::fromString(entrada[u"data"_s].toString(), Qt::ISODate);
     g.exportador->ObterNomeEmpresa = [empresa] { return empresa; };
@@ -67,10 +90,12 @@ TEST(ArquivosCartaoPassagem, EveryFixtureFolderGivesItsExpectedFileByteForByte)
             ++casos;
             const QString pasta = pastaFormato.filePath(caso);
             const TArquivoGerado g = gerar(formato, pasta);
+            const int largura = TamanhoRegistro(formato);
             for (const QString& linha : g.exportador->Arquivo())
-                EXPECT_EQ(linha.size(), 1711);
+                if (largura > 0)
+                    EXPECT_EQ(linha.size(), largura);
             const QByteArray gerado = g.exportador->ConteudoArquivo();
-            const QByteArray esperado = lerArquivo(pasta + u"/expected.txt"_s);
+            const QByteArray esperado = lerArquivo(pasta + u"/expected"_s + g.exportador->ObterExtensaoArquivo());
             ASSERT_FALSE(esperado.isEmpty());
             if (gerado == esperado)
                 continue;
@@ -88,7 +113,7 @@ TEST(ArquivosCartaoPassagem, EveryFixtureFolderGivesItsExpectedFileByteForByte)
             EXPECT_EQ(a.size(), b.size()) << "records";
         }
     }
-    EXPECT_GE(casos, 6);
+    EXPECT_GE(casos, 11);
 }
 
 // The same facts read straight off the records, apart from the fixture files.

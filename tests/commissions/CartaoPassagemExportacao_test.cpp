@@ -63,8 +63,18 @@ TEST_F(CartaoPassagemExportacao, CPBAndCTAShareTheirDataModuleAndDifferInTheirEx
     EXPECT_TRUE(qobject_cast<TCartaoPassagemExportacaoCPB*>(exportador(u"CPB"_s).get()));
     EXPECT_TRUE(qobject_cast<TCartaoPassagemExportacaoCTA*>(exportador(u"CTA"_s).get()));
     EXPECT_EQ(exportador(u"CTA"_s)->ObterExtensaoArquivo(), u".txt"_s);
-    // EBTA and Cielo come with their own module.
-    EXPECT_THROW(CriarDataModuleCartaoPassagem(u"EBTA"_s), Exception);
+    // EBTA and Cielo come with their own module, and Cielo writes XML.
+    const struct { QString nome, provedor, extensao; } proprios[] = {{u"EBTA"_s, u"dspEBTA"_s, u".txt"_s},
+                                                                   {u"Cielo"_s, u"dspCielo"_s, u".xml"_s}};
+    for (const auto& p : proprios) {
+        const auto modulo = CriarDataModuleCartaoPassagem(p.nome);
+        EXPECT_FALSE(qobject_cast<TDmCartaoPassagemCTA_CPB*>(modulo.get())) << p.nome.toStdString();
+        EXPECT_EQ(modulo->DataSet()->ProviderName(), p.provedor);
+        EXPECT_EQ(CriarExportacaoCartaoPassagem(p.nome, modulo.get())->ObterExtensaoArquivo(), p.extensao);
+    }
+    for (const QString& nome : {u"CPB"_s, u"CTA"_s, u"EBTA"_s, u"Cielo"_s})
+        EXPECT_TRUE(CriarDataModuleCartaoPassagem(nome)->DataSet()->CamposSecretos().contains(u"NUMERO_CARTAO"_s))
+            << "a logged row would show the whole card of " << nome.toStdString();
 }
 
 TEST_F(CartaoPassagemExportacao, ARowMissingTwoRequiredFieldsNamesThemInFieldOrderAndBlocksTheFile)

@@ -1,15 +1,13 @@
 // The CPB/CTA rows of the local server's demo sales (server/schema/99zz-cartao-passagem-demo.sql):
 // only the payments of the format's cards, one row per passenger, the card number readable here
 // only, and the CTA file of the demo sales.
-#include "LoggedInServerTest.h"
-#include "RegistersServerTest.h"
+#include "CartaoPassagemServidorTeste.h"
 #include "support/PastasTeste.h"
 
 #include "commissions/BaseCartaoPassagemExportacao.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
 #include "commissions/RegistrarCommissions.h"
 #include "data/QueryDataSet.h"
-#include "data/SQLUtils.h"
 #include "platform/Field.h"
 #include "registers/ProdutoConsts.h"
 
@@ -19,30 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CartaoPassagemServidor : public TLoggedInServerTest
+class CartaoPassagemServidor : public TCartaoPassagemServidorTest
 {
 protected:
-    void SetUp() override
-    {
-        TLoggedInServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegistrarCommissions();
-        // What the program's start-up does with the server's card key: it writes the demo cards,
-        // and with them the demo payments' numbers are encrypted.
-        static const bool cifrado = [] {
-            valorDemo("SELECT set_config('zinvo.chave_cartao', " +
-                      TSQLUtils::FormatarTexto(QString::fromUtf8(LocalTestServer::instance().server().settings().cardKey))
-                          .toUtf8() +
-                      ", false); INSERT INTO cartao_credito (id, nome, numero, validade, operadora, pessoa_id, "
-                      "cartao_passagem) VALUES (md5('demo-cartao-marcos-visa')::uuid::text, 'MARCOS V CAMPOS', "
-                      "'4556737586899855', DATE '2028-02-29', 'Visa', md5('demo-financeiro-venda-marcos')::uuid::text, "
-                      "'CTA') ON CONFLICT DO NOTHING RETURNING 1");
-            return true;
-        }();
-        Q_UNUSED(cifrado);
-    }
-
     // The rows of one format; with vendas, of those demo sales only.
     static std::unique_ptr<TDmCartaoPassagemCTA_CPB> buscar(const QString& formato, const QList<int>& vendas = {})
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
+#include "commissions/RegistrarCommissions.h"
+#include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "platform/Field.h"
 
@@ -19,6 +21,34 @@ inline std::unique_ptr<TDmCartaoPassagemCTA_CPB> moduloVazio()
     std::unique_ptr<TDmCartaoPassagemCTA_CPB> dm(TCustomDM::Criar<TDmCartaoPassagemCTA_CPB>());
     dm->cdsCPB_CTA->OpenEmpty();
     return dm;
+}
+
+// The empty rows of any registered format.
+inline std::unique_ptr<TDmBaseCartaoPassagem> moduloVazio(const QString& Formato)
+{
+    std::unique_ptr<TDmBaseCartaoPassagem> dm = CriarDataModuleCartaoPassagem(Formato);
+    dm->DataSet()->OpenEmpty();
+    return dm;
+}
+
+// The width of every record of a fixed-width format; 0 for the XML one.
+inline int TamanhoRegistro(const QString& Formato)
+{
+    if (Formato == u"EBTA")
+        return 898;
+    return Formato == u"Cielo" ? 0 : 1711;
+}
+
+// Settings as a file reads them, kept in this process only where the program has not registered
+// them (no server).
+inline void definirParametros(const QJsonObject& Valores)
+{
+    TParamManager& params = GetParamManager();
+    for (auto it = Valores.begin(); it != Valores.end(); ++it) {
+        if (!params.HasParam(it.key()))
+            params.RegisterParam(it.key(), QString(), TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
+        params.SetParamValue(it.key(), it.value().toString());
+    }
 }
 
 // A row that passes the validation; each key of Valores replaces a field (JSON null: null).
@@ -68,6 +98,8 @@ inline void adicionar(TQueryDataSet& ds, const QJsonObject& Valores)
             f.Clear();
         else if (f.DataType() == TFieldType::ftDate)
             f.setAsDate(QDate::fromString(v.toString(), Qt::ISODate));
+        else if (f.DataType() == TFieldType::ftDateTime)
+            f.setAsDateTime(QDateTime::fromString(v.toString(), Qt::ISODate));
         else if (f.DataType() == TFieldType::ftFloat)
             f.setAsFloat(v.toDouble());
         else if (f.DataType() == TFieldType::ftInteger)

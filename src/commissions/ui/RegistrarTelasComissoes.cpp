@@ -1,6 +1,8 @@
 #include "commissions/ui/RegistrarTelasComissoes.h"
 
 #include "commissions/EtiquetaReport.h"
+#include "commissions/ui/FormCartaoPassagemExportacaoCon.h"
+#include "commissions/ui/FrameConfigCartaoPassagem.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/FormsMarketing.h"
 #include "data/AppRegistry.h"
@@ -49,5 +51,8 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormEmailPorCliente>(registro);
     registrar<TFormEtiquetasPorCliente>(registro);
     registrar<TFormEtiquetaPessoa>(registro);
+    // The card-ticket export's menu entry and settings page name them.
+    registrar<TFormCartaoPassagemExportacaoCon>(registro);
+    registrar<TFrameConfigCartaoPassagem>(registro);
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

@@ -678,6 +678,8 @@ void TGridSite::mostrarDica(QHelpEvent* e, const THit& hit)
     if (hit.area == haCabecalho || hit.area == haFiltroCabecalho) {
         texto = hit.coluna->HeaderHint();
         area.translate(0, 0);
+    } else if (hit.area == haCelula && hit.coluna && hit.linha >= 0 && hit.coluna->OnGetCellHint) {
+        hit.coluna->OnGetCellHint(hit.coluna, hit.dc->Row(hit.linha), texto);
     } else if (hit.area == haCelula && v->OptionsBehavior.CellHints && hit.coluna && hit.linha >= 0) {
         // Only a text that does not fit is shown whole.
         const TGridRowInfo r = hit.dc->Row(hit.linha);
