@@ -290,6 +290,7 @@ TEST_F(SimplissWSClient, RespostaMalformadaNomeiaOElemento)
          u"Retorno da prefeitura inválido: NumeroLote deveria conter um número inteiro não negativo, mas contém \"sete\"."_s},
         {"número negativo", "<NumeroLote>-1</NumeroLote>",
          u"Retorno da prefeitura inválido: NumeroLote deveria conter um número inteiro não negativo, mas contém \"-1\"."_s},
+        {"vazio não tem valor, não é erro", "<NumeroLote/><Situacao> </Situacao>", QString()},
     };
     ddDuasStrings p;
     p.P1 = u"11222333000181"_s;
@@ -417,6 +418,13 @@ TEST(SimplissLeitura, AssinaturaPassaInalterada)
     EXPECT_EQ(s.SignatureValue->Valor, u"c2lnbmF0dXJl"_s);
     EXPECT_EQ(c.Nfse->Signature[1].SignatureValue->Id.Valor(), u"v2"_s);
     EXPECT_EQ(c.Nfse->Signature[1].SignatureValue->Valor, u"b3V0cmE="_s);
+    // Written again, the raw parts still name their prefix's namespace: the text reads back the same.
+    TNamespacesSimpliss ns;
+    ns.Dados = "urn:dados";
+    const TNFERespostaXML outra(TEscritorSimpliss::Documento("CompNfse", c, ns));
+    tcCompNfse relida;
+    TSimplissXml::Ler(outra.Raiz(), relida);
+    EXPECT_EQ(TEscritaJSON::De(relida).dump(1), TEscritaJSON::De(c).dump(1));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+const xmlChar* nomeXml(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 // XML 1.0 has no form for most control characters: they are left out rather than written as
 // references the service's parser refuses.
@@ -40,9 +40,9 @@ public:
 
     void Abrir(const char* Nome, const QByteArray& Namespace)
     {
-        xmlTextWriterStartElement(w, X(Nome));
+        xmlTextWriterStartElement(w, nomeXml(Nome));
         if (atual.empty() || *atual.back() != Namespace)
-            xmlTextWriterWriteAttribute(w, X("xmlns"), X(Namespace.constData()));
+            xmlTextWriterWriteAttribute(w, nomeXml("xmlns"), nomeXml(Namespace.constData()));
         atual.push_back(&Namespace);
     }
     void Fechar()
@@ -63,18 +63,18 @@ public:
         if (Lista) {
             if (!*Atribuida && Itens.Tamanho() == 0)
                 return;
-            xmlTextWriterStartElement(w, X(Lista));
+            xmlTextWriterStartElement(w, nomeXml(Lista));
         }
         for (size_t i = 0; i < Itens.Tamanho(); ++i)
             Itens.VisitarItem(i, *this, Item);
         if (Lista)
             xmlTextWriterEndElement(w);
     }
-    void Conteudo(QString& Valor) override { xmlTextWriterWriteString(w, X(utf8Xml(Valor).constData())); }
+    void Conteudo(QString& Valor) override { xmlTextWriterWriteString(w, nomeXml(utf8Xml(Valor).constData())); }
     void Atributo(const char* Nome, QString& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            xmlTextWriterWriteAttribute(w, X(Nome), X(utf8Xml(Valor).constData()));
+            xmlTextWriterWriteAttribute(w, nomeXml(Nome), nomeXml(utf8Xml(Valor).constData()));
     }
     void Elemento(const char* Nome, QString& Valor, bool* Atribuido) override
     {
@@ -116,18 +116,18 @@ public:
         if (Atribuido && !*Atribuido)
             return;
         if (Valor.Xml.isEmpty()) {
-            xmlTextWriterStartElement(w, X(Nome));
+            xmlTextWriterStartElement(w, nomeXml(Nome));
             xmlTextWriterEndElement(w);
         } else {
-            xmlTextWriterWriteRaw(w, X(Valor.Xml.toUtf8().constData()));
+            xmlTextWriterWriteRaw(w, nomeXml(Valor.Xml.toUtf8().constData()));
         }
     }
 
 private:
     void texto(const char* Nome, const QByteArray& Valor)
     {
-        xmlTextWriterStartElement(w, X(Nome));
-        xmlTextWriterWriteString(w, X(Valor.constData()));
+        xmlTextWriterStartElement(w, nomeXml(Nome));
+        xmlTextWriterWriteString(w, nomeXml(Valor.constData()));
         xmlTextWriterEndElement(w);
     }
 
@@ -136,7 +136,7 @@ private:
     std::vector<const QByteArray*> atual;
 };
 
-QString textoDe(xmlNodePtr No)
+QString textoDoNo(xmlNodePtr No)
 {
     xmlNodePtr c = No->children;
     if (c && !c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
@@ -155,7 +155,7 @@ QString textoDe(xmlNodePtr No)
 }
 
 template <class T>
-std::optional<T> inteiro(const QString& Texto)
+std::optional<T> inteiroXml(const QString& Texto)
 {
     bool ok = false;
     const qint64 v = Texto.trimmed().toLongLong(&ok);
@@ -164,7 +164,7 @@ std::optional<T> inteiro(const QString& Texto)
     return T(v);
 }
 
-std::optional<quint64> naoNegativo(const QString& Texto)
+std::optional<quint64> naoNegativoXml(const QString& Texto)
 {
     bool ok = false;
     const QString t = Texto.trimmed();
@@ -208,20 +208,20 @@ public:
                 return;
             *Atribuida = true;
             for (xmlNodePtr c = l->children; c; c = c->next)
-                if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(Item)))
+                if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, nomeXml(Item)))
                     item(c, Item, Itens);
             return;
         }
         for (size_t i = inicio; i < fim; ++i)
-            if (xmlStrEqual(filhos[i]->name, X(Item))) {
+            if (xmlStrEqual(filhos[i]->name, nomeXml(Item))) {
                 item(filhos[i], Item, Itens);
                 cursor = i + 1;
             }
     }
-    void Conteudo(QString& Valor) override { Valor = textoDe(no); }
+    void Conteudo(QString& Valor) override { Valor = textoDoNo(no); }
     void Atributo(const char* Nome, QString& Valor, bool* Atribuido) override
     {
-        xmlAttrPtr a = xmlHasProp(no, X(Nome));
+        xmlAttrPtr a = xmlHasProp(no, nomeXml(Nome));
         if (!a)
             return;
         xmlChar* v = xmlNodeListGetString(no->doc, a->children, 1);
@@ -233,7 +233,7 @@ public:
     void Elemento(const char* Nome, QString& Valor, bool* Atribuido) override
     {
         if (xmlNodePtr n = valor(Nome, Atribuido))
-            Valor = textoDe(n);
+            Valor = textoDoNo(n);
     }
     void Elemento(const char* Nome, Currency& Valor, bool* Atribuido) override
     {
@@ -241,15 +241,15 @@ public:
     }
     void Elemento(const char* Nome, int& Valor, bool* Atribuido) override
     {
-        tipado(Nome, Atribuido, Valor, &inteiro<int>, "um número inteiro");
+        tipado(Nome, Atribuido, Valor, &inteiroXml<int>, "um número inteiro");
     }
     void Elemento(const char* Nome, qint8& Valor, bool* Atribuido) override
     {
-        tipado(Nome, Atribuido, Valor, &inteiro<qint8>, "um número inteiro de -128 a 127");
+        tipado(Nome, Atribuido, Valor, &inteiroXml<qint8>, "um número inteiro de -128 a 127");
     }
     void Elemento(const char* Nome, quint64& Valor, bool* Atribuido) override
     {
-        tipado(Nome, Atribuido, Valor, &naoNegativo, "um número inteiro não negativo");
+        tipado(Nome, Atribuido, Valor, &naoNegativoXml, "um número inteiro não negativo");
     }
     void Elemento(const char* Nome, QDateTime& Valor, bool* Atribuido) override
     {
@@ -263,7 +263,7 @@ public:
     {
         if (xmlNodePtr n = valor(Nome, Atribuido)) {
             // A copy of its own declares the namespaces it uses, so it can be written anywhere.
-            xmlDocPtr so = xmlNewDoc(X("1.0"));
+            xmlDocPtr so = xmlNewDoc(nomeXml("1.0"));
             xmlNodePtr copia = xmlDocCopyNode(n, so, 1);
             xmlDocSetRootElement(so, copia);
             xmlReconciliateNs(so, copia);
@@ -280,7 +280,12 @@ private:
     void tipado(const char* Nome, bool* Atribuido, T& Valor, std::optional<T> (*Ler)(const QString&), const char* Esperado)
     {
         if (xmlNodePtr n = valor(Nome, Atribuido)) {
-            const QString t = textoDe(n);
+            const QString t = textoDoNo(n);
+            // An empty element has no value: what an unset date-time is written as.
+            if (t.trimmed().isEmpty()) {
+                Valor = T();
+                return;
+            }
             const std::optional<T> v = Ler(t);
             if (!v)
                 valorInvalido(Nome, Esperado, t);
@@ -299,8 +304,8 @@ private:
     {
         if (!No->properties)
             return false;
-        xmlChar* v = xmlGetNsProp(No, X("nil"), X("http://www.w3.org/2001/XMLSchema-instance"));
-        const bool r = v && (xmlStrEqual(v, X("true")) || xmlStrEqual(v, X("1")));
+        xmlChar* v = xmlGetNsProp(No, nomeXml("nil"), nomeXml("http://www.w3.org/2001/XMLSchema-instance"));
+        const bool r = v && (xmlStrEqual(v, nomeXml("true")) || xmlStrEqual(v, nomeXml("1")));
         xmlFree(v);
         return r;
     }
@@ -310,12 +315,12 @@ private:
         if (forcado)
             return std::exchange(forcado, nullptr);
         for (size_t i = cursor; i < fim; ++i)
-            if (xmlStrEqual(filhos[i]->name, X(Nome))) {
+            if (xmlStrEqual(filhos[i]->name, nomeXml(Nome))) {
                 cursor = i + 1;
                 return filhos[i];
             }
         for (size_t i = inicio; i < cursor; ++i)
-            if (xmlStrEqual(filhos[i]->name, X(Nome)))
+            if (xmlStrEqual(filhos[i]->name, nomeXml(Nome)))
                 return filhos[i];
         return nullptr;
     }
