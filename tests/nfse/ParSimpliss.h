@@ -83,7 +83,11 @@ private:
             return falha("requisição mal formada");
         std::string erro, operacao;
         xmlNodePtr env = xmlDocGetRootElement(doc);
-        xmlNodePtr body = elemento(env ? env->children : nullptr);
+        if (!env || nome(env) != "Envelope" || ns(env) != "http://schemas.xmlsoap.org/soap/envelope/") {
+            xmlFreeDoc(doc);
+            return falha("não é um envelope SOAP 1.1");
+        }
+        xmlNodePtr body = elemento(env->children);
         while (body && nome(body) != "Body")
             body = elemento(body->next);
         xmlNodePtr op = body ? elemento(body->children) : nullptr;
