@@ -1,9 +1,11 @@
+#include "CertificadosTeste.h"
 #include "ParSimpliss.h"
 #include "support/PastasTeste.h"
 #include "SimplissJSON.h"
 
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
+#include "nfse/NFEAssinadorXML.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
@@ -425,6 +427,37 @@ TEST(SimplissLeitura, AssinaturaPassaInalterada)
     tcCompNfse relida;
     TSimplissXml::Ler(outra.Raiz(), relida);
     EXPECT_EQ(TEscritaJSON::De(relida).dump(1), TEscritaJSON::De(c).dump(1));
+}
+
+// A batch signed by the engine's signer, read into the tree and written again, still verifies:
+// the signatures go back as they came.
+TEST(SimplissLeitura, LoteAssinadoLidoEEscritoDeNovoAindaConfere)
+{
+    static certificadosteste::TCertificadosTeste certificados;
+    if (!certificados.ok)
+        GTEST_SKIP() << "openssl indisponível";
+    EnviarLoteRpsEnvio original;
+    TLeituraJSON::Para(lerJSON(pastaCasos() + u"/01-recepcionar-lote/entrada.json"_s)["envio"], original);
+    for (size_t i = 0; i < original.LoteRps->ListaRps.size(); ++i)
+        original.LoteRps->ListaRps[i].InfRps->id = u"rps%1"_s.arg(i + 1);
+    TNamespacesSimpliss ns;
+    ns.Dados = QByteArray::fromStdString(kDados);
+    TNFEAssinadorXML assinador([] { return certificados.certificado(); });
+    const QString assinado =
+        assinador.AssinarTag(QString::fromUtf8(TEscritorSimpliss::Documento("EnviarLoteRpsEnvio", original, ns)), u"InfRps"_s);
+    ASSERT_TRUE(certificados.verificar(assinado, 1));
+    const TNFERespostaXML doc(assinado);
+    EnviarLoteRpsEnvio lido;
+    TSimplissXml::Ler(doc.Raiz(), lido);
+    ASSERT_EQ(lido.LoteRps->ListaRps.size(), 2u);
+    const tcRps& rps = lido.LoteRps->ListaRps[1];
+    ASSERT_TRUE(rps.Signature && rps.Signature->SignedInfo && rps.Signature->SignatureValue);
+    ASSERT_EQ(rps.Signature->SignedInfo->Reference.size(), 1u);
+    EXPECT_EQ(rps.Signature->SignedInfo->Reference[0].URI.Valor(), u"#rps2"_s);
+    EXPECT_FALSE(rps.Signature->SignatureValue->Valor.trimmed().isEmpty());
+    const QString escrito = QString::fromUtf8(TEscritorSimpliss::Documento("EnviarLoteRpsEnvio", lido, ns));
+    EXPECT_TRUE(certificados.verificar(escrito, 1)) << escrito.toStdString();
+    EXPECT_TRUE(certificados.verificar(escrito, 2));
 }
 
 } // namespace

@@ -17,6 +17,13 @@
 
 class TVisitanteSimpliss;
 
+// Carried as written: the contents of the signature the service does not need to understand.
+struct TXmlBruto
+{
+    QString Xml; // the whole element
+    bool operator==(const TXmlBruto&) const = default;
+};
+
 // The namespace a type's elements belong to.
 enum class TEspacoSimpliss { Dados, Parametros, Assinatura };
 
@@ -26,6 +33,8 @@ public:
     virtual ~TRemotavel() = default;
     virtual void Visitar(TVisitanteSimpliss& V) = 0;
     virtual TEspacoSimpliss Espaco() const { return TEspacoSimpliss::Dados; }
+    // The element as it was read, for a type that is written back that way (a signature).
+    virtual TXmlBruto* Original() { return nullptr; }
 };
 
 // An optional element or attribute: written only once assigned, an assigned empty value too.
@@ -51,13 +60,6 @@ private:
     friend class TVisitanteSimpliss;
     T FValor{};
     bool FAtribuido = false;
-};
-
-// Carried as written: the contents of the signature the service does not need to understand.
-struct TXmlBruto
-{
-    QString Xml; // the whole element
-    bool operator==(const TXmlBruto&) const = default;
 };
 
 // Repeated elements (objects or values) in order; the object owns its items.
@@ -259,10 +261,14 @@ struct SignatureValueType : TRemotavel
     TOpcional<QString> Id;
 };
 
+// A signature read from a document keeps its text (Lido) and is written back as it came, its
+// whitespace too, so its value still verifies; without it, the typed parts are written.
 struct SignatureType : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
     TEspacoSimpliss Espaco() const override { return TEspacoSimpliss::Assinatura; }
+    TXmlBruto* Original() override { return &Lido; }
+    TXmlBruto Lido;
     TOpcional<QString> Id;
     std::unique_ptr<SignedInfoType> SignedInfo;
     std::unique_ptr<SignatureValueType> SignatureValue;

@@ -54,6 +54,10 @@ public:
     {
         if (!Atual)
             return;
+        if (const TXmlBruto* o = Atual->Original(); o && !o->Xml.isEmpty()) {
+            xmlTextWriterWriteRaw(w, nomeXml(o->Xml.toUtf8().constData()));
+            return;
+        }
         Abrir(Nome, ns.De(Atual->Espaco()));
         Atual->Visitar(*this);
         Fechar();
@@ -148,6 +152,22 @@ QString textoDoNo(xmlNodePtr No)
     return QString::fromUtf8(r);
 }
 
+// The element as text; a copy of its own declares the namespaces it uses, so it can be written
+// anywhere.
+QString xmlDoElemento(xmlNodePtr No)
+{
+    xmlDocPtr so = xmlNewDoc(nomeXml("1.0"));
+    xmlNodePtr copia = xmlDocCopyNode(No, so, 1);
+    xmlDocSetRootElement(so, copia);
+    xmlReconciliateNs(so, copia);
+    xmlBufferPtr b = xmlBufferCreate();
+    xmlNodeDump(b, so, copia, 0, 0);
+    xmlFreeDoc(so);
+    QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+    xmlBufferFree(b);
+    return r;
+}
+
 [[noreturn]] void valorInvalido(const char* Nome, const char* Esperado, const QString& Valor)
 {
     throw EValidationError(u"Retorno da prefeitura inválido: %1 deveria conter %2, mas contém \"%3\"."_s.arg(
@@ -187,6 +207,8 @@ public:
         no = No;
         inicio = cursor = base;
         fim = filhos.size();
+        if (TXmlBruto* o = Destino.Original())
+            o->Xml = xmlDoElemento(No);
         Destino.Visitar(*this);
         filhos.resize(base);
         no = noAnterior;
@@ -261,18 +283,8 @@ public:
     }
     void Elemento(const char* Nome, TXmlBruto& Valor, bool* Atribuido) override
     {
-        if (xmlNodePtr n = valor(Nome, Atribuido)) {
-            // A copy of its own declares the namespaces it uses, so it can be written anywhere.
-            xmlDocPtr so = xmlNewDoc(nomeXml("1.0"));
-            xmlNodePtr copia = xmlDocCopyNode(n, so, 1);
-            xmlDocSetRootElement(so, copia);
-            xmlReconciliateNs(so, copia);
-            xmlBufferPtr b = xmlBufferCreate();
-            xmlNodeDump(b, so, copia, 0, 0);
-            xmlFreeDoc(so);
-            Valor.Xml = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
-            xmlBufferFree(b);
-        }
+        if (xmlNodePtr n = valor(Nome, Atribuido))
+            Valor.Xml = xmlDoElemento(n);
     }
 
 private:
