@@ -371,43 +371,56 @@ TDados& dados()
 
 TAmostras g_escritaTipada, g_escritaManual, g_leituraTipada, g_leituraManual;
 
-void BM_EscritaTipada(benchmark::State& state)
+template <class F>
+double segundos(F&& f)
 {
-    medirAmostras(state, g_escritaTipada, [] {
-        benchmark::DoNotOptimize(TEscritorSimpliss::Documento("EnviarLoteRpsEnvio", *dados().envio, dados().ns).size());
-    });
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
-BENCHMARK(BM_EscritaTipada)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_EscritaManual(benchmark::State& state)
+// The two ways in turn within each iteration, so that both meet the same load of a shared
+// machine; the iteration's time is the typed side's.
+template <class FTipada, class FManual>
+void emPares(benchmark::State& state, TAmostras& tipada, TAmostras& manual, FTipada&& t, FManual&& m)
 {
-    medirAmostras(state, g_escritaManual, [] { benchmark::DoNotOptimize(escreverManual(*dados().envio, dados().ns).size()); });
+    for (auto _ : state) {
+        const double st = segundos(t);
+        manual.add(segundos(m));
+        tipada.add(st);
+        state.SetIterationTime(st);
+    }
 }
-BENCHMARK(BM_EscritaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_LeituraTipada(benchmark::State& state)
+void BM_Escrita(benchmark::State& state)
 {
-    medirAmostras(state, g_leituraTipada, [] {
-        const TNFERespostaXML doc(dados().resposta);
-        ConsultarLoteRpsResposta r;
-        TSimplissXml::Ler(doc.Raiz(), r);
-        benchmark::DoNotOptimize(r.ListaNfse.size());
-    });
+    emPares(
+        state, g_escritaTipada, g_escritaManual,
+        [] { benchmark::DoNotOptimize(TEscritorSimpliss::Documento("EnviarLoteRpsEnvio", *dados().envio, dados().ns).size()); },
+        [] { benchmark::DoNotOptimize(escreverManual(*dados().envio, dados().ns).size()); });
 }
-BENCHMARK(BM_LeituraTipada)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Escrita)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_LeituraManual(benchmark::State& state)
+void BM_Leitura(benchmark::State& state)
 {
     const QByteArray& t = dados().resposta;
-    medirAmostras(state, g_leituraManual, [&] {
-        xmlDocPtr doc = xmlReadMemory(t.constData(), int(t.size()), nullptr, nullptr, XML_PARSE_NONET);
-        ConsultarLoteRpsResposta r;
-        lerManual(xmlDocGetRootElement(doc), r);
-        xmlFreeDoc(doc);
-        benchmark::DoNotOptimize(r.ListaNfse.size());
-    });
+    emPares(
+        state, g_leituraTipada, g_leituraManual,
+        [] {
+            const TNFERespostaXML doc(dados().resposta);
+            ConsultarLoteRpsResposta r;
+            TSimplissXml::Ler(doc.Raiz(), r);
+            benchmark::DoNotOptimize(r.ListaNfse.size());
+        },
+        [&] {
+            xmlDocPtr doc = xmlReadMemory(t.constData(), int(t.size()), nullptr, nullptr, XML_PARSE_NONET);
+            ConsultarLoteRpsResposta r;
+            lerManual(xmlDocGetRootElement(doc), r);
+            xmlFreeDoc(doc);
+            benchmark::DoNotOptimize(r.ListaNfse.size());
+        });
 }
-BENCHMARK(BM_LeituraManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Leitura)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // Both sides must write, and read, the same thing, or the ratio compares nothing.
 bool mesmosDocumentos()

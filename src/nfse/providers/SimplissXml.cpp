@@ -41,7 +41,7 @@ public:
     void Abrir(const char* Nome, const QByteArray& Namespace)
     {
         xmlTextWriterStartElement(w, nomeXml(Nome));
-        if (atual.empty() || *atual.back() != Namespace)
+        if (atual.empty() || (atual.back() != &Namespace && *atual.back() != Namespace))
             xmlTextWriterWriteAttribute(w, nomeXml("xmlns"), nomeXml(Namespace.constData()));
         atual.push_back(&Namespace);
     }
