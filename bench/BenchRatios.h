@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,32 @@ private:
 };
 
 // Runs the benchmarks named on the command line into reporter; false when an argument is not known.
+// Each iteration of f timed on its own into amostras (manual time).
+template <class F>
+void medirAmostras(benchmark::State& state, TAmostras& amostras, F&& f)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        amostras.add(s);
+        state.SetIterationTime(s);
+    }
+}
+
+// Runs the benchmarks named on the command line (five repetitions unless it says otherwise);
+// false when an argument is not known.
+inline bool runBenchmarks(int argc, char** argv)
+{
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
 inline bool runBenchmarks(int& argc, char** argv, RecordingReporter& reporter)
 {
     TArgumentosComRepeticoes args(argc, argv);

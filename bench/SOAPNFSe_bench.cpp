@@ -90,22 +90,10 @@ TServicoBench& servico()
 
 TAmostras g_envioMotor, g_envioCurl, g_leituraMotor, g_leituraLibxml;
 
-template <class F>
-void medir(benchmark::State& state, TAmostras& amostras, F&& f)
-{
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        amostras.add(s);
-        state.SetIterationTime(s);
-    }
-}
-
 void BM_EnvioMotor(benchmark::State& state)
 {
     TWebServiceUtils::DefinirAutoridades(servico().pem);
-    medir(state, g_envioMotor, [] {
+    medirAmostras(state, g_envioMotor, [] {
         const QString r = TWebServiceUtils::EnviarSOAP(servico().lote, servico().url(), u"RecepcionarLoteRps"_s);
         benchmark::DoNotOptimize(r.size());
     });
@@ -122,7 +110,7 @@ void BM_EnvioCurl(benchmark::State& state)
 {
     const std::string url = servico().url().toStdString();
     const std::string ca = servico().pem.toStdString();
-    medir(state, g_envioCurl, [&] {
+    medirAmostras(state, g_envioCurl, [&] {
         // What the caller has to do as well: the text into the envelope, UTF-8 out and back.
         const QByteArray corpo = TWebServiceUtils::EnvelopePadrao().replace(u"%s"_s, servico().lote).toUtf8();
         CURL* c = curl_easy_init();
@@ -149,7 +137,7 @@ BENCHMARK(BM_EnvioCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 
 void BM_LeituraMotor(benchmark::State& state)
 {
-    medir(state, g_leituraMotor, [] {
+    medirAmostras(state, g_leituraMotor, [] {
         const TRespostaSOAP r = LerRespostaSOAP(servico().resposta);
         benchmark::DoNotOptimize(r.Corpo.size());
     });
@@ -159,7 +147,7 @@ BENCHMARK(BM_LeituraMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 void BM_LeituraLibxml(benchmark::State& state)
 {
     const QByteArray& texto = servico().resposta;
-    medir(state, g_leituraLibxml, [&] {
+    medirAmostras(state, g_leituraLibxml, [&] {
         xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr, XML_PARSE_NONET);
         xmlNode* corpo = xmlDocGetRootElement(doc)->children;
         while (corpo && !(corpo->type == XML_ELEMENT_NODE && xmlStrEqual(corpo->name, BAD_CAST "Body")))
@@ -180,12 +168,8 @@ BENCHMARK(BM_LeituraLibxml)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
+    if (!runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     const int envio = relatarRazao(u"Lote de 2 MB enviado por TLS"_s, "motor", g_envioMotor, "libcurl", g_envioCurl, kMaximo, 1);
     const int leitura =
         relatarRazao(u"Resposta de 2 MB lida"_s, "motor", g_leituraMotor, "libxml2", g_leituraLibxml, kMaximo, 1);

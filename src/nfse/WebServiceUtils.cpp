@@ -258,9 +258,7 @@ QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
 {
     const QString corpo = Binding.RPC ? u"<ns1:%1 xmlns:ns1=\"%2\">%3</ns1:%1>"_s.arg(Operacao, Binding.Namespace, Conteudo)
                                       : Conteudo;
-    const QString envelope = QString::fromUtf16(kEnvelopeAbertura) + u"<soapenv:Header>"_s + Cabecalhos.join(QString()) +
-                             u"</soapenv:Header><soapenv:Body>"_s + corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
-    const QByteArray resposta = Executar(envelope.toUtf8(), Binding.Acao(Operacao));
+    const QByteArray resposta = Executar(Envelope(corpo).toUtf8(), Binding.Acao(Operacao));
     if (Binding.Resultado.isEmpty())
         return LerRespostaSOAP(resposta).Corpo;
     const TNFERespostaXML doc(resposta);
@@ -269,6 +267,12 @@ QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
     if (!parte)
         throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém %1."_s.arg(Binding.Resultado));
     return TNFERespostaXML::PrimeiroElemento(parte) ? TNFERespostaXML::XMLInterno(parte) : TNFERespostaXML::Texto(parte);
+}
+
+QString THTTPRIO::Envelope(const QString& Corpo) const
+{
+    return QString::fromUtf16(kEnvelopeAbertura) + u"<soapenv:Header>"_s + Cabecalhos.join(QString()) +
+           u"</soapenv:Header><soapenv:Body>"_s + Corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
 }
 
 std::unique_ptr<THTTPRIO> TWebServiceUtils::ObterHTTPRIO()

@@ -86,6 +86,8 @@ public:
     // One operation of the binding: Conteudo is the parts as XML (rpc) or the body (document).
     // The answer's result part as text, or the body's content.
     QString Chamar(const QString& Operacao, const QString& Conteudo);
+    // The envelope of a request: the headers and that body.
+    QString Envelope(const QString& Corpo) const;
     // The envelope as given; the answer's text.
     QByteArray Executar(const QByteArray& Envelope, const QString& SOAPAction);
     QString Endereco() const;

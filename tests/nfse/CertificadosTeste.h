@@ -46,7 +46,7 @@ public:
         f.write(xml.toUtf8());
         f.close();
         return rodar(u"xmlsec1"_s, {u"--verify"_s, u"--trusted-pem"_s, arq(u"ca.pem"_s), u"--id-attr:Id"_s, u"InfRps"_s,
-                                    u"--id-attr:Id"_s, u"LoteRps"_s, u"--node-xpath"_s,
+                                    u"--id-attr:Id"_s, u"LoteRps"_s, u"--id-attr:id"_s, u"InfRps"_s, u"--node-xpath"_s,
                                     u"(//*[local-name()='Signature'])[%1]"_s.arg(indiceAssinatura), arq(u"assinado.xml"_s)});
     }
 

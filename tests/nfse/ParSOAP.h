@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,15 +47,17 @@ public:
     };
 
     enum class TTipo { Corpo, Falha, Erro500, Vazio, Malformado, Doctype, Atrasado };
+    struct TPedido
+    {
+        std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
+    };
     struct TRoteiro
     {
         TTipo Tipo = TTipo::Corpo;
         std::string Corpo;   // the Body's content (Corpo, Atrasado), the fault's text (Falha)
         int AtrasoMs = 0;
-    };
-    struct TPedido
-    {
-        std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
+        // Set: the answer is made from the request (a service's own script).
+        std::function<TRoteiro(const TPedido&)> Responder;
     };
 
     explicit TParSOAP(TOpcoes Opcoes) : opcoes(Opcoes)
@@ -135,6 +138,8 @@ private:
                     it->second.erase(it->second.begin());
             }
         }
+        if (r.Responder)
+            r = r.Responder(p);
         const char* xml = "text/xml; charset=utf-8";
         switch (r.Tipo) {
         case TTipo::Corpo:

@@ -1,7 +1,39 @@
 #include "data/ValidationError.h"
 #include "nfse/NFERespostaXML.h"
+#include "nfse/providers/SimplissXml.h"
 
 #include <cstdint>
+
+namespace {
+
+// The Simpliss answer types: the second byte picks one; the tree is written out again, as a
+// provider that keeps the answer would.
+template <class T>
+void lerSimpliss(xmlNodePtr Raiz)
+{
+    T r;
+    TSimplissXml::Ler(Raiz, r);
+    TNamespacesSimpliss ns;
+    ns.Dados = "urn:dados";
+    (void)TEscritorSimpliss::Documento("Resposta", r, ns).size();
+}
+
+void respostaSimpliss(unsigned char Tipo, const QByteArray& Resposta)
+{
+    const TNFERespostaXML doc(Resposta);
+    switch (Tipo % 8) {
+    case 0: return lerSimpliss<EnviarLoteRpsResposta>(doc.Raiz());
+    case 1: return lerSimpliss<ConsultarSituacaoLoteRpsResposta>(doc.Raiz());
+    case 2: return lerSimpliss<ConsultarLoteRpsResposta>(doc.Raiz());
+    case 3: return lerSimpliss<ConsultarNfseResposta>(doc.Raiz());
+    case 4: return lerSimpliss<ConsultarNfseRpsResposta>(doc.Raiz());
+    case 5: return lerSimpliss<CancelarNfseResposta>(doc.Raiz());
+    case 6: return lerSimpliss<GerarNovaNfseResposta>(doc.Raiz());
+    default: return lerSimpliss<tcCompNfse>(doc.Raiz());
+    }
+}
+
+} // namespace
 
 // A city's answer as it arrives: the first byte picks the reader, the rest is the answer. Each
 // reader reads it or refuses it with its message; anything else coming out is a fault.
@@ -11,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 2) {
+        switch (data[0] % 3) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -25,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)TNFERespostaXML::XMLInterno(TNFERespostaXML::PrimeiroElemento(doc.Raiz())).size();
             break;
         }
+        case 2:
+            if (resposta.isEmpty())
+                break;
+            respostaSimpliss(uchar(resposta[0]), resposta.mid(1));
+            break;
         }
     } catch (const EValidationError&) {
     }
