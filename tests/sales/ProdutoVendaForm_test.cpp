@@ -20,7 +20,9 @@
 #include "sales/ui/LayoutHelpers.h"
 #include "sales/ui/ProdutoVendaHelper.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -176,6 +178,38 @@ TEST_F(ProdutoVendaForm, ValidacoesDoOk)
     EXPECT_EQ(mensagem(), u"\"Data Início\" é obrigatório."_s);
     t->p("FORNECIMENTO_ID").Clear();
     EXPECT_EQ(mensagem(), u"\"Fornecedor\" é obrigatório."_s);
+}
+
+// Enter in the details grid goes to the next row, as typing a line's details row by row expects;
+// it is no OK of the editor, which would close it half filled.
+TEST_F(ProdutoVendaForm, EnterNaGradeVaiParaALinhaSeguinte)
+{
+    novaLinha();
+    t->p("DATA_INICIO").setAsDate(QDate(2027, 5, 10));
+    t->p("DATA_FIM").setAsDate(QDate(2027, 5, 12));
+    auto f = abrir();
+    QApplication::processEvents();
+    const TErrosTelaColetados erros;
+    QString janela;
+    AoAbrirModal([&janela](QWidget* w) {
+        janela = w->windowTitle();
+        w->close();
+    });
+    TVerticalGrid* g = f->cxDBVerticalGridProduto;
+    g->setFocus();
+    g->SetFocusedRow(f->EditDocumento);
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, u"LOC123"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->ModalResult(), mrNone);
+    EXPECT_EQ(t->p("DOCUMENTO").AsString(), u"LOC123"_s);
+    EXPECT_NE(g->FocusedRow(), f->EditDocumento);
+    EXPECT_EQ(janela, QString());
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
 }
 
 TEST_F(ProdutoVendaForm, DocumentoRepetidoSoAvisa)

@@ -85,6 +85,8 @@ TVerticalGrid* grade(QWidget* parent, const char* nome, int larguraCabecalho)
     auto* g = new TVerticalGrid(parent);
     g->setObjectName(QString::fromLatin1(nome));
     g->OptionsView.RowHeaderWidth = larguraCabecalho;
+    // A line's details are typed row by row: Enter goes on to the next row, not to OK.
+    g->OptionsBehavior.GoToNextCellOnEnter = true;
     return g;
 }
 
