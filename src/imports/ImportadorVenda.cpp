@@ -1,8 +1,11 @@
 #include "imports/ImportadorVenda.h"
 
 #include "data/DataSetHelper.h"
+#include "data/Log.h"
 #include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
 #include "forms/DecimalFixo.h"
+#include "platform/Exception.h"
 #include "imports/FornecedorRepresentante.h"
 #include "imports/LinhasPendentes.h"
 #include "imports/TrechoDestino.h"
@@ -14,6 +17,7 @@
 #include "sales/TrechoAereoDataClient.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 using namespace Qt::StringLiterals;
 
@@ -277,7 +281,18 @@ void TImportadorVenda::coletarPagamentos(const TProduto& Produto)
 void TImportadorVenda::aplicar()
 {
     const QString linha = FVenda.VP_VENDAS_PRODUTOS_ID->AsString();
-    if (FVenda.ApplyUpdates() == 0)
+    int recusados = 0;
+    try {
+        recusados = FVenda.ApplyUpdates();
+    } catch (const Exception& e) {
+        // The reconcile raises a refusal of the server as a validation message or, for a rule it
+        // has no message for, as a plain Exception; anything else (a lost connection) passes on.
+        if (!dynamic_cast<const EValidationError*>(&e) && typeid(e) != typeid(Exception))
+            throw;
+        TLog::Warning(u"Produto importado recusado pelo servidor: %1"_s.arg(e.message()));
+        recusados = 1;
+    }
+    if (recusados == 0)
         return;
     // A line the server refused goes, with its card shares; the next product follows.
     CancelarLinhasPendentes(FVenda);

@@ -52,21 +52,7 @@ protected:
         return dm;
     }
 
-    // A new sale of the central company; its payer when given.
-    void novaVenda(TVendaTeste& t, const QString& Pagante)
-    {
-        TDmBaseVendaClient& v = t.v();
-        v.NovaVenda();
-        v.cdsVendas->Append();
-        v.VENDEDOR_ID->setAsString(vendaSrvVendedor());
-        v.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
-        v.DATA_VENDA->setAsDate(QDate(2026, 12, 1));
-        // Without a payer the header waits in insert: the import's payer step comes first.
-        if (Pagante.isEmpty())
-            return;
-        v.PAGANTE_ID->setAsString(Pagante);
-        v.cdsVendas->Post();
-    }
+    static void novaVenda(TVendaTeste& t, const QString& Pagante) { importacaoNovaVenda(t, Pagante, QDate(2026, 12, 1)); }
 
     static TReservaTeste reserva(const char* documento)
     {

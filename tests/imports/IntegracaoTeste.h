@@ -135,3 +135,19 @@ inline QString vinculoGravado(const QString& integracao, const QString& externo)
     return valorDemo("SELECT coalesce(max(pessoa_id), '') FROM pessoa_integracao WHERE integracao_id = '" +
                      integracao.toUtf8() + "' AND integracao_pessoa_id = " + TSQLUtils::FormatarTexto(externo).toUtf8());
 }
+
+// A new sale of the central company on that date; without a payer its header waits in insert
+// (the import's payer step comes before any line).
+inline void importacaoNovaVenda(TVendaTeste& t, const QString& Pagante, const QDate& Data)
+{
+    TDmBaseVendaClient& v = t.v();
+    v.NovaVenda();
+    v.cdsVendas->Append();
+    v.VENDEDOR_ID->setAsString(vendaSrvVendedor());
+    v.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
+    v.DATA_VENDA->setAsDate(Data);
+    if (Pagante.isEmpty())
+        return;
+    v.PAGANTE_ID->setAsString(Pagante);
+    v.cdsVendas->Post();
+}
