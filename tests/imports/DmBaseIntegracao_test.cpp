@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ImportacaoServidor : public VendaServidor
+class ImportacaoServidor : public TImportacaoServidorTeste
 {
 protected:
     // A module on the sale of t, every callback answering yes and recording its call.
@@ -76,12 +76,8 @@ protected:
         dm.Importar();
     }
 
-    void SetUp() override
+    void SetUpImportacao() override
     {
-        VendaServidor::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
         integracao = integracaoTeste();
         pagante = vendaSrvPessoa("Pagante importado");
     }

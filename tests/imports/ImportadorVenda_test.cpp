@@ -12,15 +12,11 @@ using namespace Importacao;
 
 namespace {
 
-class ImportadorVendaServidor : public VendaServidor
+class ImportadorVendaServidor : public TImportacaoServidorTeste
 {
 protected:
-    void SetUp() override
+    void SetUpImportacao() override
     {
-        VendaServidor::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
         pagante = vendaSrvPessoa("Pagante da venda externa");
         operadora = valorDemo("SELECT md5('fornecedor-operadora-mar-aberto')::uuid::text");
     }

@@ -151,3 +151,18 @@ inline void importacaoNovaVenda(TVendaTeste& t, const QString& Pagante, const QD
     v.PAGANTE_ID->setAsString(Pagante);
     v.cdsVendas->Post();
 }
+
+// The import tests' fixture: the sale fixture with the registers' shared lookups.
+class TImportacaoServidorTeste : public VendaServidor
+{
+protected:
+    void SetUp() override
+    {
+        VendaServidor::SetUp();
+        if (IsSkipped())
+            return;
+        registrarCadastros();
+        SetUpImportacao();
+    }
+    virtual void SetUpImportacao() {}
+};

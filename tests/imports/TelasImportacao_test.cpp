@@ -21,16 +21,9 @@ using namespace Importacao;
 
 namespace {
 
-class TelasImportacao : public VendaServidor
+class TelasImportacao : public TImportacaoServidorTeste
 {
 protected:
-    void SetUp() override
-    {
-        VendaServidor::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
-    }
     // An in-memory passenger list as the person matching builds it.
     std::unique_ptr<TDmPassageiroVenda> lista(const std::vector<std::pair<QString, QString>>& Linhas)
     {

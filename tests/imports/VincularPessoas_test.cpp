@@ -11,17 +11,10 @@ using namespace Importacao;
 
 namespace {
 
-class VincularPessoasServidor : public VendaServidor
+class VincularPessoasServidor : public TImportacaoServidorTeste
 {
 protected:
-    void SetUp() override
-    {
-        VendaServidor::SetUp();
-        if (IsSkipped())
-            return;
-        registrarCadastros();
-        integracao = integracaoTeste();
-    }
+    void SetUpImportacao() override { integracao = integracaoTeste(); }
 
     std::unique_ptr<TVendaVO> venda(TTipoIntegracao Tipo = TTipoIntegracao::tpBuscador)
     {
