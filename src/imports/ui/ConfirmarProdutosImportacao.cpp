@@ -40,14 +40,9 @@ bool TConfirmarProdutosImportacao::TodosConfirmadosEPagos(const TVendaVO& Venda)
     return true;
 }
 
-bool TConfirmarProdutosImportacao::Confirmar()
+void TConfirmarProdutosImportacao::Preencher(TFormSelecaoProdutosImportacao& Dialogo) const
 {
-    DBHELPERS_ASSERT(!FVendaVO.Produtos.empty(), u"A venda importada não tem produtos."_s);
-    if (TodosConfirmadosEPagos(FVendaVO))
-        return true;
-    const std::unique_ptr<TFormSelecaoProdutosImportacao> dialogo(
-        TFormBaseCore::Criar<TFormSelecaoProdutosImportacao>());
-    TFormSelecaoProdutosImportacao& d = *dialogo;
+    TFormSelecaoProdutosImportacao& d = Dialogo;
     TClientDataSet& ds = *d.cdsDadosGrid();
     for (int i = 0; i < int(FVendaVO.Produtos.size()); ++i) {
         const TProduto& produto = *FVendaVO.Produtos[size_t(i)];
@@ -66,6 +61,18 @@ bool TConfirmarProdutosImportacao::Confirmar()
     }
     ds.First();
     d.ConfigurarGrid();
+}
+
+bool TConfirmarProdutosImportacao::Confirmar()
+{
+    DBHELPERS_ASSERT(!FVendaVO.Produtos.empty(), u"A venda importada não tem produtos."_s);
+    if (TodosConfirmadosEPagos(FVendaVO))
+        return true;
+    const std::unique_ptr<TFormSelecaoProdutosImportacao> dialogo(
+        TFormBaseCore::Criar<TFormSelecaoProdutosImportacao>());
+    TFormSelecaoProdutosImportacao& d = *dialogo;
+    TClientDataSet& ds = *d.cdsDadosGrid();
+    Preencher(d);
     if (!Exibir(d))
         return false;
     std::vector<int> removidos;

@@ -17,6 +17,8 @@ public:
 
     // True when the sale may be written with the products left in it; false when cancelled.
     bool Confirmar();
+    // One row per product, in order, checked when its booking is "Confirmado".
+    void Preencher(TFormSelecaoProdutosImportacao& Dialogo) const;
     // Every product with status data is "Confirmado" and "Pago".
     static bool TodosConfirmadosEPagos(const Importacao::TVendaVO& Venda);
 

@@ -78,7 +78,8 @@ void TFormVincularPassageiros::CriarLinhas()
         frame->setFocusPolicy(Qt::NoFocus);
         for (QToolButton* botao : frame->findChildren<QToolButton*>())
             botao->setFocusPolicy(Qt::NoFocus);
-        frame->SetPessoaID(FPassageiros->PESSOA_ID->AsString());
+        if (!FPassageiros->PESSOA_ID->IsNull())
+            frame->SetPessoaID(FPassageiros->PESSOA_ID->AsString());
         frame->PessoaCPF = cpf.AsString();
         frame->show();
         layout->addWidget(rotulo);
