@@ -15,6 +15,7 @@
 #include "registers/ProdutoConsts.h"
 #include "sales/PassageiroVendaDataClient.h"
 
+#include <QSet>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -268,22 +269,42 @@ bool TVincularPessoas::VincularPassageiros()
     });
     FPessoaIntegracao->Gravar();
 
-    // A registered person without CPF takes the one the outside sale gives.
-    QSet<QString> atualizadas;
+    atualizarPessoas();
+    return true;
+}
+
+// A registered person without CPF takes the one the outside sale gives. A person found by its CPF
+// has one; the others are read in one fetch and only those without CPF are written.
+void TVincularPessoas::atualizarPessoas()
+{
+    QHash<QString, QString> cpfPorPessoa;
+    QSet<QString> comCPF;
+    for (auto it = FPorCPF.cbegin(); it != FPorCPF.cend(); ++it)
+        comCPF.insert(it.value());
     paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) {
-        if (p.CPF.trimmed().isEmpty() || p.PessoaID.isEmpty() || atualizadas.contains(p.PessoaID))
-            return;
-        atualizadas.insert(p.PessoaID);
+        if (!p.CPF.trimmed().isEmpty() && !p.PessoaID.isEmpty() && !comCPF.contains(p.PessoaID) &&
+            !cpfPorPessoa.contains(p.PessoaID))
+            cpfPorPessoa.insert(p.PessoaID, TStringUtils::SomenteNumeros(p.CPF));
+    });
+    if (cpfPorPessoa.isEmpty())
+        return;
+    std::unique_ptr<TDmPessoaLookupClient> pessoas(TCustomDM::Criar<TDmPessoaLookupClient>());
+    pessoas->cds->AddCondition(pessoas->PESSOA_ID, QStringList(cpfPorPessoa.keyBegin(), cpfPorPessoa.keyEnd()));
+    pessoas->cds->Open();
+    QStringList semCPF;
+    TDataSetHelper::ForEach(*pessoas->cds, [&] {
+        if (pessoas->CPF->AsString().trimmed().isEmpty())
+            semCPF << pessoas->PESSOA_ID->AsString();
+    });
+    for (const QString& id : semCPF) {
         std::unique_ptr<TDmPessoaClient> pessoa(TCustomDM::Criar<TDmPessoaClient>());
-        if (!pessoa->cdsPessoa->TryGetRecordByPK(p.PessoaID) || !pessoa->CPF->AsString().trimmed().isEmpty())
-            return;
+        pessoa->cdsPessoa->GetRecordByPK(id);
         pessoa->cdsPessoa->Edit();
-        pessoa->CPF->setAsString(TStringUtils::SomenteNumeros(p.CPF));
+        pessoa->CPF->setAsString(cpfPorPessoa.value(id));
         pessoa->cdsPessoa->Post();
         if (pessoa->cdsPessoa->ApplyUpdates(0) > 0)
             throw EValidationError(pessoa->cdsPessoa->ReconcileMessage());
-    });
-    return true;
+    }
 }
 
 void TVincularPessoas::VincularFornecedorRepresentante(const QString& PessoaID, const QString& IntegracaoPessoaID)

@@ -56,6 +56,7 @@ private:
     void cadastrarRepresentante(int Produto);
     void carregarFornecedoresJaVinculados();
     void carregarPassageirosJaVinculados();
+    void atualizarPessoas();
     void vincular(const QString& PessoaID, const QString& IntegracaoPessoaID);
     QString vinculado(const QString& IntegracaoPessoaID) const;
     static QString chaveNome(const QString& Nome);
