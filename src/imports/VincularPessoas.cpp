@@ -46,19 +46,20 @@ TVincularPessoas::TVincularPessoas(TVendaVO& Venda, TEventosVincularPessoas Even
     FPessoaIntegracao.reset(TCustomDM::Criar<TDmPessoaIntegracaoDataClient>());
     FPessoasCPF_CNPJ.reset(TCustomDM::Criar<TDmPessoaLookupClient>());
     FProdutoAereo.reset(TCustomDM::Criar<TDmProduto>());
-    TQueryDataSet& produto = *FProdutoAereo->cdsProduto;
-    if (produto.TryGetRecordByPK(QString::fromLatin1(ProdutoConsts::PassagemAerea))) {
-        TDmFornecedorClient& fornecedores = *FProdutoAereo->Fornecedor();
-        produto.FetchDetail(fornecedores.cdsFornecedor);
-        TDataSetHelper::ForEach(*fornecedores.cdsFornecedor, [&] {
-            const QString codigo = chaveCodigoCia(fornecedores.CODIGO_CIA_AEREA->AsString());
-            if (!codigo.isEmpty() && !FPorCodigoCiaAerea.contains(codigo))
-                FPorCodigoCiaAerea.insert(codigo, fornecedores.FORNECEDOR_ID->AsString());
-        });
-    }
+    // The air ticket's suppliers, in one fetch: what the airline codes are matched against.
+    TDmFornecedorClient& fornecedores = *FProdutoAereo->Fornecedor();
+    fornecedores.cdsFornecedor->AddCondition(fornecedores.PRODUTO_ID, qcEqual,
+                                             QString::fromLatin1(ProdutoConsts::PassagemAerea));
+    fornecedores.cdsFornecedor->Open();
+    TDataSetHelper::ForEach(*fornecedores.cdsFornecedor, [&] {
+        const QString codigo = chaveCodigoCia(fornecedores.CODIGO_CIA_AEREA->AsString());
+        if (!codigo.isEmpty() && !FPorCodigoCiaAerea.contains(codigo))
+            FPorCodigoCiaAerea.insert(codigo, fornecedores.FORNECEDOR_ID->AsString());
+    });
 }
 
 TVincularPessoas::~TVincularPessoas() = default;
+
 
 QString TVincularPessoas::chaveNome(const QString& Nome) { return TStringUtils::RemoverAcentos(Nome); }
 
@@ -69,6 +70,9 @@ QString TVincularPessoas::vinculado(const QString& IntegracaoPessoaID) const
 
 void TVincularPessoas::vincular(const QString& PessoaID, const QString& IntegracaoPessoaID)
 {
+    // A link that already says so needs no search of the loaded links.
+    if (!PessoaID.isEmpty() && FVinculos.value(IntegracaoPessoaID) == PessoaID)
+        return;
     FPessoaIntegracao->Vincular(PessoaID, IntegracaoPessoaID);
     if (!PessoaID.isEmpty() && !IntegracaoPessoaID.isEmpty())
         FVinculos.insert(IntegracaoPessoaID, PessoaID);
@@ -224,6 +228,7 @@ bool TVincularPessoas::VincularPassageiros()
     {
         const bool antes = lista.PermitirPassageiroSemPessoa;
         lista.PermitirPassageiroSemPessoa = true;
+        ds.DisableControls();
         try {
             QSet<QString> nomes;
             TDataSetHelper::ForEachSemFiltro(ds, [&] { nomes.insert(chaveNome(lista.NOME_EMISSAO->AsString())); });
@@ -241,9 +246,11 @@ bool TVincularPessoas::VincularPassageiros()
                 ds.Post();
             });
         } catch (...) {
+            ds.EnableControls();
             lista.PermitirPassageiroSemPessoa = antes;
             throw;
         }
+        ds.EnableControls();
         lista.PermitirPassageiroSemPessoa = antes;
     }
     if (!FEventos.OnVincularPassageiros(lista))
@@ -268,7 +275,6 @@ bool TVincularPessoas::VincularPassageiros()
         vincular(p.PessoaID, p.Identificador);
     });
     FPessoaIntegracao->Gravar();
-
     atualizarPessoas();
     return true;
 }
