@@ -225,6 +225,7 @@ bool TVincularPessoas::VincularPassageiros()
 {
     TDmPassageiroVenda& lista = *FPassageiros;
     TQueryDataSet& ds = *lista.cds;
+    TField& cpf = ds.FieldByName(u"CPF"_s);
     {
         const bool antes = lista.PermitirPassageiroSemPessoa;
         lista.PermitirPassageiroSemPessoa = true;
@@ -242,7 +243,7 @@ bool TVincularPessoas::VincularPassageiros()
                 // The person as found: its register is read again only when the user changes it.
                 TDataSetHelper::DefinirValorSemEventos({lista.PESSOA_ID},
                                                        p.PessoaID.isEmpty() ? QVariant() : QVariant(p.PessoaID));
-                ds.FieldByName(u"CPF"_s).setAsString(p.CPF);
+                cpf.setAsString(p.CPF);
                 ds.Post();
             });
         } catch (...) {
