@@ -408,3 +408,31 @@ TEST_F(ImportacaoServidor, PessoaPorCPFEPassageirosDasReservas)
 }
 
 } // namespace
+
+namespace {
+
+// Each raw answer of a web-service call goes to the log titled with the integration, the
+// integration's password masked; the caller made for the provider hands the answer on.
+TEST(DmBaseIntegracaoLog, RetornoDoWebServiceNoLogComASenhaMascarada)
+{
+    TSiLogger::instance().loadConfiguration(u"enabled = true\nlevel = debug\nconnections = mem(maxsize=512)"_s);
+    std::unique_ptr<TIntegracaoTeste> dm(TCustomDM::Criar<TIntegracaoTeste>());
+    dm->NomeIntegracao = u"Consolidadora Teste"_s;
+    dm->Senha = u"s3nh4-secreta"_s;
+    dm->RegistrarRetornoWebService(u"<login><senha>s3nh4-secreta</senha><ok/></login>"_s);
+    const QString log = QString::fromUtf8(TSiLogger::instance().memoryContent());
+    TSiLogger::instance().setConnections(QString());
+    TSiLogger::instance().setEnabled(false);
+    EXPECT_TRUE(log.contains(u"Retorno WebService Consolidadora Teste: "_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"<ok/>"_s)) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"s3nh4-secreta"_s)) << log.toStdString();
+
+    QList<QByteArray> respostas;
+    std::unique_ptr<THTTPRIO> rio = dm->CriarHTTPRIOTeste();
+    dm->OnRetornoWebService = [&](const QByteArray& r) { respostas << r; };
+    ASSERT_TRUE(rio->HTTPWebNode().OnExecute);
+    rio->HTTPWebNode().OnExecute("<resposta/>");
+    EXPECT_EQ(respostas, QList<QByteArray>{"<resposta/>"});
+}
+
+} // namespace

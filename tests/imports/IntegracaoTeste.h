@@ -5,6 +5,8 @@
 #include "data/DataSetHelper.h"
 #include "imports/DmBaseIntegracaoAereo.h"
 #include "imports/DmPessoaIntegracaoDataClient.h"
+#include "nfse/WebServiceUtils.h"
+#include "platform/SiLogger.h"
 #include "sales/TrechoAereoDataClient.h"
 
 #include <QDate>
@@ -52,6 +54,7 @@ public:
     using TDmBaseIntegracao::ObterPessoaIDPorCPF;
     using TDmBaseIntegracao::RegistrarRetornoWebService;
     using TDmBaseIntegracaoAereo::PreencherDestino;
+    std::unique_ptr<THTTPRIO> CriarHTTPRIOTeste() { return CriarHTTPRIO(); }
 
     // The air-ticket supply the line starts on, until a link names another supplier.
     static QString FornecimentoInicial() { return valorDemo("SELECT md5('fornecimento-aereo-azul')::uuid::text"); }

@@ -226,4 +226,22 @@ TEST_F(VincularPessoasServidor, CPFDoPassageiroCompletaOCadastroSemCPF)
     EXPECT_EQ(valorDemo("SELECT coalesce(cpf, '') FROM pessoa WHERE pessoa_id = '" + semCPF.toUtf8() + "'"), cpf);
 }
 
+// A supplier chosen while the products are written is linked at once and found by the later
+// products of the same import.
+TEST_F(VincularPessoasServidor, FornecedorEscolhidoDuranteAGravacaoValeParaOsProximos)
+{
+    auto vo = venda(TTipoIntegracao::tpBuscador);
+    for (int i = 0; i < 2; ++i) {
+        TProdutoOutro& p = vo->AdicionarProduto<TProdutoOutro>();
+        p.Fornecedor.Identificador = u"FX-ESCOLHIDO"_s;
+    }
+    TVincularPessoas v(*vo, eventos());
+    v.CarregarPessoas();
+    EXPECT_TRUE(vo->Produtos[1]->Fornecedor.PessoaID.isEmpty());
+    const QString escolhido = vendaSrvPessoa("Operadora escolhida", "J");
+    v.VincularFornecedorRepresentante(escolhido, u"FX-ESCOLHIDO"_s);
+    EXPECT_EQ(vo->Produtos[1]->Fornecedor.PessoaID, escolhido);
+    EXPECT_EQ(linkLido(integracao, u"FX-ESCOLHIDO"_s), escolhido);
+}
+
 } // namespace
