@@ -199,6 +199,24 @@ TEST_F(ImportadorVendaServidor, PagamentosCartaoPorAutorizacao)
     EXPECT_TRUE(cartoesNaoCadastrados.isEmpty());
 }
 
+// A card the payer has not registered is reported and the payment kept without card data.
+TEST_F(ImportadorVendaServidor, CartaoNaoCadastradoAvisadoEPagamentoMantido)
+{
+    TVendaTeste t;
+    novaVenda(t, pagante, QDate(2026, 12, 3));
+    auto vo = venda("EXT-CARTAO-DESCONHECIDO");
+    cartao(*vo->Produtos[0], "AUT-9", "250");
+    static_cast<TPagamentoCartao&>(*vo->Produtos[0]->Pagamentos[0]).CartaoNumero = u"4111111111111111"_s;
+    TImportadorVenda::Processar(*vo, t.v(), eventos(t));
+    EXPECT_EQ(cartoesNaoCadastrados, QStringList{u"O cartão 4111111111111111 não foi encontrado no cadastro do pagante e "
+                                                 "não será vinculado a forma de pagamento."_s});
+    ASSERT_EQ(pagamentosPendentes(t), 1);
+    TDmFinanceiroItemPagamento& pg = *t.v().DadosPagamento();
+    EXPECT_EQ(pg.VALOR->AsCurrency(), psC("250"));
+    EXPECT_TRUE(pg.cds->FieldByName(u"OPERADORA"_s).AsString().isEmpty());
+    EXPECT_EQ(t.v().ApplyUpdates(), 0);
+}
+
 // A line the server refuses is cancelled and the next product follows.
 TEST_F(ImportadorVendaServidor, LinhaRecusadaPeloServidorECancelada)
 {
