@@ -199,6 +199,39 @@ TEST_F(ImportadorVendaServidor, PagamentosCartaoPorAutorizacao)
     EXPECT_TRUE(cartoesNaoCadastrados.isEmpty());
 }
 
+// An air ticket writes its legs, its destination from them and the airline's code.
+TEST_F(ImportadorVendaServidor, PassagemAereaComTrechos)
+{
+    TVendaTeste t;
+    novaVenda(t, pagante, QDate(2026, 12, 3));
+    auto vo = std::make_unique<TVendaVO>();
+    vo->Documento = u"EXT-AEREO"_s;
+    vo->Data = QDate(2026, 11, 25);
+    vo->Pagante.PessoaID = pagante;
+    TProdutoAereo& aereo = vo->AdicionarProduto<TProdutoAereo>();
+    aereo.Fornecedor.PessoaID = valorDemo("SELECT md5('fornecedor-aerea-rota-sul')::uuid::text");
+    aereo.Fornecedor.Identificador = u"RSL"_s;
+    aereo.DataInicial = QDateTime(QDate(2027, 3, 1), QTime(9, 15));
+    const struct { const char* origem; const char* destino; int dia; } trechos[] = {{"GRU", "MIA", 1}, {"MIA", "GRU", 9}};
+    for (const auto& tr : trechos) {
+        TTrecho& trecho = aereo.AdicionarTrecho();
+        trecho.CodigoCiaAerea = u"RSL"_s;
+        trecho.NumeroVoo = 8100 + tr.dia;
+        trecho.Origem = QString::fromLatin1(tr.origem);
+        trecho.Destino = QString::fromLatin1(tr.destino);
+        trecho.DataPartida = QDateTime(QDate(2027, 3, tr.dia), QTime(9, 15));
+        trecho.DataChegada = trecho.DataPartida.addSecs(8 * 3600);
+        trecho.Classe = u"Y"_s;
+    }
+    aereo.AdicionarPassageiro(u"Carla Externa"_s, u"PAX-C"_s).PessoaID = vendaSrvPessoa("Carla Externa");
+    TImportadorVenda::Processar(*vo, t.v(), eventos(t));
+    EXPECT_EQ(t.p("CODIGO_CIA_AEREA").AsString(), u"RSL"_s);
+    EXPECT_EQ(salvo("destino", "EXT-AEREO"), u"Internacional"_s);
+    EXPECT_EQ(valorDemo("SELECT string_agg(t.origem || '-' || t.destino, ',' ORDER BY t.saida) FROM trecho_aereo t JOIN "
+                        "vendas_produtos vp ON vp.vendas_produtos_id = t.vendas_produtos_id WHERE vp.documento = 'EXT-AEREO'"),
+              u"GRU-MIA,MIA-GRU"_s);
+}
+
 // A card the payer has not registered is reported and the payment kept without card data.
 TEST_F(ImportadorVendaServidor, CartaoNaoCadastradoAvisadoEPagamentoMantido)
 {
