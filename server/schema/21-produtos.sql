@@ -113,6 +113,12 @@ INSERT INTO produto (id, nome, tipo, passageiros, sistema, ativo) VALUES
   ('c70bdf38-1c2a-4835-8939-8c34e7dc3d78', 'Câmbio', 'OU', '0', '1', true),
   ('b42f0434-9c36-46ed-96cb-f5c81f025599', 'Outros', 'OU', '0', '1', true)
 ON CONFLICT DO NOTHING;
+-- The kinds of product that imported sales name by id.
+INSERT INTO produto (id, nome, tipo, passageiros, sistema, ativo) VALUES
+  ('fc01223f-7e23-49c2-b103-c377d6962181', 'Hotel', 'DH', '1', '1', true),
+  ('0ef951fa-e713-4f95-834f-9cf499876a9b', 'Locação de Veículo', 'LV', '1', '1', true),
+  ('906c2418-521a-4623-bdeb-a9adffc35f80', 'Pacote', 'OU', '1', '1', true)
+ON CONFLICT DO NOTHING;
 
 -- Demo suppliers and their supplies.
 INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo, cnpj, codigo_cia_aerea) VALUES

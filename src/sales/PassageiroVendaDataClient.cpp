@@ -109,12 +109,13 @@ TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
     DATA_CANCELAMENTO = &f("DATA_CANCELAMENTO");
     TAXA1 = &f("TAXA1");
     // A new passenger's figures start at zero, without converting anything.
-    cds->OnNewRecord = [this](TDataSet&) {
-        std::vector<TField*> valores;
-        for (const char* nome : ValoresVenda) {
-            valores.push_back(&f(nome));
-            valores.push_back(&f(origem(nome).constData()));
-        }
+    // Found once: a list of many new passengers (an import's) would look them up by name per row.
+    std::vector<TField*> valores;
+    for (const char* nome : ValoresVenda) {
+        valores.push_back(&f(nome));
+        valores.push_back(&f(origem(nome).constData()));
+    }
+    cds->OnNewRecord = [valores](TDataSet&) {
         TDataSetHelper::DefinirValorSemEventos(valores, QVariant::fromValue(Currency()));
     };
     for (const auto& [venda, moedaOrigem] : Pares) {
@@ -139,17 +140,17 @@ TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
         }
         PAIS->setValue(pais);
     };
-    cds->BeforePost = [this](TDataSet& ds) {
+    cds->BeforePost = [this, descontoRAV = &f("DESCONTO_TAXA_RAV"), taxaRAV = &f("TAXA_RAV"),
+                       descontoDU = &f("DESCONTO_TAXA_DU"), taxaDU = &f("TAXA_DU")](TDataSet& ds) {
         FAlteracoesEfetuadas = ds.Modified();
         if (!FAlteracoesEfetuadas)
             return;
         if (!PermitirPassageiroSemPessoa && PESSOA_ID->AsString().trimmed().isEmpty() &&
             NOME_EMISSAO->AsString().trimmed().isEmpty())
             throw EValidationError(u"É necessário vincular uma pessoa ou informar o nome do passageiro."_s);
-        const auto c = [this](const char* nome) { return f(nome).AsCurrency(); };
-        if (c("DESCONTO_TAXA_RAV") > Currency() && c("TAXA_RAV") <= Currency())
+        if (descontoRAV->AsCurrency() > Currency() && taxaRAV->AsCurrency() <= Currency())
             throw EValidationError(u"Informe o valor da Taxa RAV antes de informar o desconto da Taxa RAV."_s);
-        if (c("DESCONTO_TAXA_DU") > Currency() && c("TAXA_DU") <= Currency())
+        if (descontoDU->AsCurrency() > Currency() && taxaDU->AsCurrency() <= Currency())
             throw EValidationError(u"Informe o valor da Taxa DU antes de informar o desconto da Taxa DU."_s);
         if (!PermitirAlterarPassageiro && OnValidarAlteracaoPassageiro)
             OnValidarAlteracaoPassageiro();
