@@ -2,7 +2,10 @@
 
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
+#include "commissions/ui/DmPlanoComissaoRepositorio.h"
 #include "commissions/ui/FormsMarketing.h"
+#include "commissions/ui/FramesConfigComissao.h"
+#include "data/LookupData.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/cxGridUtils.h"
@@ -49,5 +52,9 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormEmailPorCliente>(registro);
     registrar<TFormEtiquetasPorCliente>(registro);
     registrar<TFormEtiquetaPessoa>(registro);
+    // The commission settings pages, which the modules' catalogue names by class.
+    registrar<TFrameConfigComissao>(registro);
+    registrar<TFrameConfigMetas>(registro);
+    GetLookup().Registrar<TDmPlanoComissaoRepositorio>();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }
