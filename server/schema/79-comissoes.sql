@@ -56,3 +56,24 @@ DO $$ BEGIN
   END IF;
 END $$;
 CREATE INDEX IF NOT EXISTS funcao_pessoa_pessoa_plano ON funcao_pessoa_pessoa (plano_comissao_id);
+
+-- The commission calculation reads the closed sales of a company up to a date, and the payment the
+-- unpaid commission rows of a company.
+CREATE INDEX IF NOT EXISTS vendas_empresa_situacao_data ON vendas (empresa_id, situacao, data_venda);
+CREATE INDEX IF NOT EXISTS vendas_comissao_a_pagar ON vendas_comissao (empresa_id, pessoa_id) WHERE financeiro_id IS NULL;
+
+-- A paid commission stays with the entry that paid it: no client moves it to another entry or
+-- deletes it (the entry's own deletion frees it, one level down; the server's own writes, with no
+-- caller, pass).
+CREATE OR REPLACE FUNCTION vendas_comissao_protege_paga() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF nullif(current_setting('zinvo.usuario_id', true), '') IS NOT NULL
+     AND OLD.financeiro_id IS NOT NULL AND EXISTS (SELECT 1 FROM financeiro f WHERE f.financeiro_id = OLD.financeiro_id)
+     AND (TG_OP = 'DELETE' OR NEW.financeiro_id IS DISTINCT FROM OLD.financeiro_id) THEN
+    RAISE EXCEPTION 'ValidationError: Não é possível alterar ou excluir comissões pagas.' USING ERRCODE = 'P0001';
+  END IF;
+  RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+DROP TRIGGER IF EXISTS vendas_comissao_paga ON vendas_comissao;
+CREATE TRIGGER vendas_comissao_paga BEFORE UPDATE OR DELETE ON vendas_comissao
+  FOR EACH ROW WHEN (pg_trigger_depth() = 0) EXECUTE FUNCTION vendas_comissao_protege_paga();

@@ -384,8 +384,10 @@ void TCalculoComissoes::calcular(TResumo& R, int Tipo, const std::vector<int>& L
                                              : u"Faixa de meta (%1) não encontrada no plano."_s.arg(doisDecimais(R.PercentualMeta));
         definirSituacao(R, explicacao, 1);
         for (int i : Linhas)
-            if (doRow(FLinhas[size_t(i)]))
+            if (doRow(FLinhas[size_t(i)])) {
                 adicionarComissao(R, FLinhas[size_t(i)], explicacao, false, Currency());
+                ++R.Comissoes;
+            }
         return;
     }
 
@@ -508,32 +510,44 @@ void TDmPlanoComissao::calcularComissoes(const QString& FuncaoID, const QDate& A
     const QString nomeFuncao = funcoes->DESCRICAO->AsString();
     const bool vendedorFuncao = funcoes->VENDEDOR->AsString() == u"1"_s;
     const bool intermediarioFuncao = funcoes->INTERMEDIARIO->AsString() == u"1"_s;
+    // Read past the detail filters, which follow the roles' cursor.
     std::vector<std::pair<QString, bool>> sobre;
-    for (funcoes->cdsFuncaoPessoaSobre->First(); !funcoes->cdsFuncaoPessoaSobre->Eof(); funcoes->cdsFuncaoPessoaSobre->Next())
-        sobre.emplace_back(funcoes->SOBRE_PESSOA_ID->AsString().trimmed(), funcoes->SOBRE_EMPRESA->AsString() == u"1"_s);
+    funcoes->cdsFuncaoPessoaSobre->ExecutarSemFiltro([&] {
+        TQueryDataSet* ds = funcoes->cdsFuncaoPessoaSobre;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (mesmoID(funcoes->SOBRE_FUNCAO_PESSOA_ID->AsString().trimmed(), FuncaoID))
+                sobre.emplace_back(funcoes->SOBRE_PESSOA_ID->AsString().trimmed(), funcoes->SOBRE_EMPRESA->AsString() == u"1"_s);
+    });
     const QString mes = u"MES_%1"_s.arg(ADataFechamento.month(), 2, 10, QLatin1Char('0'));
-    TQueryDataSet* pessoas = funcoes->cdsFuncaoPessoaPessoa;
-    for (pessoas->First(); !pessoas->Eof(); pessoas->Next()) {
-        TResumo r;
-        r.ResumoID = GerarGUID();
-        r.PessoaID = funcoes->FPP_PESSOA_ID->AsString().trimmed();
-        r.Pessoa = funcoes->FPP_NOME->AsString();
-        r.FuncaoPessoaID = FuncaoID;
-        r.Funcao = nomeFuncao;
-        r.PlanoID = funcoes->FPP_PLANO_COMISSAO_ID->IsNull() ? QString() : funcoes->FPP_PLANO_COMISSAO_ID->AsString().trimmed();
-        r.Plano = funcoes->FPP_PLANO->AsString();
-        r.DataInicio = funcoes->FPP_DATA_INICIO->IsNull() ? QDate() : funcoes->FPP_DATA_INICIO->AsDate();
-        r.Vendedor = vendedorFuncao;
-        r.Intermediario = intermediarioFuncao;
-        r.Sobre = sobre;
-        for (funcoes->cdsMetas->First(); !funcoes->cdsMetas->Eof(); funcoes->cdsMetas->Next())
-            if (funcoes->META_ANO->AsInteger() == ADataFechamento.year()) {
-                r.MetaMes = funcoes->cdsMetas->FieldByName(mes).AsCurrency();
-                break;
-            }
-        (r.Vendedor ? vendedores : intermediarios).insert(r.PessoaID, int(resumos.size()));
-        resumos.push_back(std::move(r));
-    }
+    QHash<QString, Currency> metas; // membership → the month's goal
+    funcoes->cdsMetas->ExecutarSemFiltro([&] {
+        TQueryDataSet* ds = funcoes->cdsMetas;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (funcoes->META_ANO->AsInteger() == ADataFechamento.year())
+                metas.insert(funcoes->META_FUNCAO_PESSOA_PESSOA_ID->AsString().trimmed(), ds->FieldByName(mes).AsCurrency());
+    });
+    funcoes->cdsFuncaoPessoaPessoa->ExecutarSemFiltro([&] {
+        TQueryDataSet* pessoas = funcoes->cdsFuncaoPessoaPessoa;
+        for (pessoas->First(); !pessoas->Eof(); pessoas->Next()) {
+            if (!mesmoID(funcoes->FPP_FUNCAO_PESSOA_ID->AsString().trimmed(), FuncaoID))
+                continue;
+            TResumo r;
+            r.ResumoID = GerarGUID();
+            r.PessoaID = funcoes->FPP_PESSOA_ID->AsString().trimmed();
+            r.Pessoa = funcoes->FPP_NOME->AsString();
+            r.FuncaoPessoaID = FuncaoID;
+            r.Funcao = nomeFuncao;
+            r.PlanoID = funcoes->FPP_PLANO_COMISSAO_ID->AsString().trimmed();
+            r.Plano = funcoes->FPP_PLANO->AsString();
+            r.DataInicio = funcoes->FPP_DATA_INICIO->IsNull() ? QDate() : funcoes->FPP_DATA_INICIO->AsDate();
+            r.Vendedor = vendedorFuncao;
+            r.Intermediario = intermediarioFuncao;
+            r.Sobre = sobre;
+            r.MetaMes = metas.value(funcoes->FPP_FUNCAO_PESSOA_PESSOA_ID->AsString().trimmed());
+            (r.Vendedor ? vendedores : intermediarios).insert(r.PessoaID, int(resumos.size()));
+            resumos.push_back(std::move(r));
+        }
+    });
 
     if (Buscar) {
         TParams& p = cdsComissoesEmAberto->Params();

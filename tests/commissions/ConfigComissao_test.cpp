@@ -1,7 +1,7 @@
 // The commission settings against the demo customer's settings store: the five keys registered
 // once with their defaults, the goals page's day and value fields, the commission page's two
 // category pickers, and both pages reached through the modules' catalogue.
-#include "FinanceServerTest.h"
+#include "ComissoesServidorTeste.h"
 
 #include "commissions/RegistrarComissoes.h"
 #include "commissions/ui/FramesConfigComissao.h"
@@ -25,17 +25,15 @@ const QString CatAluguel = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705"_s;
 const QString CatVendaPacotes = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701"_s;
 const QString CatComissoesRecebidas = u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a702"_s;
 
-class ConfigComissao : public TFinanceServerTest
+class ConfigComissao : public TComissoesServerTest
 {
 protected:
     void SetUp() override
     {
-        TFinanceServerTest::SetUp();
+        TComissoesServerTest::SetUp();
         if (IsSkipped())
             return;
         static const bool registrado = [] {
-            GetLookup().Registrar<TDmBaseVendaClient>();
-            RegistrarComissoes(GetParamManager());
             RegistrarTelasComissoes(GetParamManager());
             return true;
         }();

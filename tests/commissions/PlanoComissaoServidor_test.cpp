@@ -3,7 +3,7 @@
 // percentage needs, the server's refusals (a repeated band, a second general row), the plans
 // loaded one fetch per level with the details following their master in memory, and the demo
 // plans of server/schema/99ja-planos-comissao-demo.sql.
-#include "FinanceServerTest.h"
+#include "ComissoesServidorTeste.h"
 
 #include "commissions/DmPlanoComissao.h"
 #include "commissions/RegistrarComissoes.h"
@@ -27,14 +27,9 @@ const QString FuncaoIntermediario = QString::fromLatin1(TDmFuncaoPessoa::FuncaoI
 
 QString demo(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
 
-class PlanoComissaoServidor : public TFinanceServerTest
+class PlanoComissaoServidor : public TComissoesServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TFinanceServerTest::SetUpTestSuite();
-        GetLookup().Registrar<TDmBaseVendaClient>();
-    }
 
     std::unique_ptr<TDmPlanoComissao> modulo(TConexaoDemoContada* conexao = nullptr)
     {
