@@ -96,6 +96,24 @@ TEST_F(CalculoComissoesServidor, BothSystemRolesOverTheDemoSales)
     // An earlier closing date leaves the later sales out.
     dm->ConsultarComissoesEmAberto(Intermediario, QDate::currentDate().addDays(-30));
     EXPECT_EQ(resumo(*dm).value(u"Helena Prado"_s), u"12480.00|62.40|0|2"_s);
+
+    // What a sale retains of the intermediary is his line's retained amount; the salesperson's
+    // lines retain nothing.
+    const QString retido = valorDemo(
+        "INSERT INTO financeiro_item (empresa_id, pessoa_id, descricao, cliente_fornecedor, tipo, valor, vendas_produtos_id) "
+        "VALUES ('" + central.toUtf8() + "', md5('comissoes-demo-intermediaria')::uuid::text, 'Retido', 'C', 'REI', 12.5, "
+        "md5('vendas-demo-linha-84012-1')::uuid::text) RETURNING financeiro_item_id");
+    ASSERT_FALSE(retido.isEmpty());
+    const auto remover = qScopeGuard([&retido] {
+        valorDemo("DELETE FROM financeiro_item WHERE financeiro_item_id = '" + retido.toUtf8() + "' RETURNING 1");
+    });
+    dm->ConsultarComissoesEmAberto(Intermediario, QDate::currentDate());
+    ASSERT_TRUE(dm->cdsResumo->Locate(u"PESSOA"_s, u"Helena Prado"_s));
+    EXPECT_EQ(dm->cdsResumo->FieldByName(u"VALOR_RETIDO"_s).AsCurrency(), valor("12.5"));
+    EXPECT_EQ(dm->cdsResumo->FieldByName(u"SALDO"_s).AsCurrency(), valor("94.5"));
+    dm->ConsultarComissoesEmAberto(Vendedor, QDate::currentDate());
+    ASSERT_TRUE(dm->cdsResumo->Locate(u"PESSOA"_s, u"Otávio Rezende"_s));
+    EXPECT_EQ(dm->cdsResumo->FieldByName(u"VALOR_RETIDO"_s).AsCurrency(), Currency());
 }
 
 TEST_F(CalculoComissoesServidor, AUserLimitedToHisOwnCommissionsGetsOnlyHisLinesWhateverHeSends)

@@ -506,4 +506,20 @@ TEST_F(CalculoComissoes, ABandWithoutGeneralRowStopsTheRunAndLeavesNothingToReco
     EXPECT_EQ(s.calcular(Vendedor, u" "_s), u"Campos para cálculo da Meta não definidos."_s);
 }
 
+TEST_F(CalculoComissoes, ANegativeGoalBaseIsAnErrorInReais)
+{
+    Cenario s;
+    s.faixa("0");
+    s.funcao(Vendedor, u"Vendedor"_s);
+    s.pessoa(Ana, u"Ana"_s, "1000");
+    s.linha({.Total = "100", .Desconto = "1234.56"});
+    ASSERT_EQ(s.calcular(Vendedor, u"Desconto"_s), QString());
+    ASSERT_TRUE(s.resumoDe(Ana));
+    EXPECT_EQ(s.resumo("VALOR_META").AsCurrency(), moeda("-1234.56"));
+    EXPECT_EQ(s.resumo("PERCENTUAL_META").AsCurrency(), moeda("-123.45")) << "truncated toward zero";
+    EXPECT_EQ(s.resumo("SITUACAO").AsInteger(), 1);
+    EXPECT_EQ(s.resumo("ULTIMO_ERRO").AsString(), u"Valor da meta atingida (-R$ 1.234,56) é negativo."_s);
+    EXPECT_EQ(s.comissoes().CALCULADA->AsString(), u"0"_s);
+}
+
 } // namespace calculo_teste

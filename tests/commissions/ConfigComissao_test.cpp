@@ -4,7 +4,12 @@
 #include "ComissoesServidorTeste.h"
 
 #include "commissions/RegistrarComissoes.h"
+#include "commissions/DmPlanoComissao.h"
+#include "commissions/ui/DmPlanoComissaoRepositorio.h"
 #include "commissions/ui/FramesConfigComissao.h"
+#include "forms/ui/EditItemImageComboBox.h"
+#include "forms/ui/EditItemLookupComboBox.h"
+#include "forms/ui/LookupComboBox.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/AppRegistry.h"
 #include "data/ParamManager.h"
@@ -153,6 +158,24 @@ TEST_F(ConfigComissao, TheCataloguesPagesAreMadeByClassName)
         std::unique_ptr<QObject> frame(meta->newInstance(Q_ARG(QWidget*, nullptr)));
         EXPECT_NE(qobject_cast<TFrameBaseConfig*>(frame.get()), nullptr);
     }
+}
+
+TEST_F(ConfigComissao, ThePlanPickerAndTheCommissionTypeAreSharedEditorKinds)
+{
+    TDmPlanoComissaoRepositorio* r = GetLookup().Obter<TDmPlanoComissaoRepositorio>();
+    ASSERT_NE(r, nullptr);
+    TDmPlanoComissao* planos = GetLookup().Obter<TDmPlanoComissao>();
+    EXPECT_EQ(r->PlanoComissao(), planos) << "one shared plans module";
+    const TLookupComboBoxProperties& p = r->cxEditRepositoryLookupComboBoxItemPlanosComissao->Properties();
+    EXPECT_EQ(p.ListSource, planos->cdsPlanoComissao);
+    EXPECT_EQ(p.KeyFieldName, u"PLANO_COMISSAO_ID"_s);
+    EXPECT_EQ(p.ListFieldNames, QStringList{u"DESCRICAO"_s});
+    EXPECT_EQ(p.SortColumn, 0);
+    EXPECT_TRUE(p.SortAscending);
+    QStringList tipos;
+    for (const auto& i : r->cxEditRepositoryImageComboBoxItemTipoComissao->Items())
+        tipos << i.Value.toString() + u'=' + i.Description;
+    EXPECT_EQ(tipos, (QStringList{u"P=Percentual"_s, u"V=Valor"_s}));
 }
 
 } // namespace

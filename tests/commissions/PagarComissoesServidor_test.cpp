@@ -104,7 +104,13 @@ TEST_F(PagarComissoesServidor, EachPersonGetsAPayableOrAReceivableEntryAndUnmark
     const QString a1 = comissao(ana, "70"), a2 = comissao(ana, "30.004");
     const QString b1 = comissao(bruno, "10", "40");
     const QString c1 = comissao(carla, "55");
+    // Another company's row is not listed.
+    const QString praia = valorDemo("INSERT INTO vendas_comissao (pessoa_id, descricao, calculada, empresa_id, valor, "
+                                    "valor_retido, saldo) VALUES ('" + ana.toUtf8() + "', 'Filial', '1', '" +
+                                    financedemo::EmpresaPraia.toUtf8() + "', 8, 0, 8) RETURNING vendas_comissao_id");
     auto dm = lista({ana, bruno});
+    EXPECT_FALSE(dm->cdsComissoesGeradas->LocateRecordByPk(praia));
+    const QString ordem = dm->cdsComissoesGeradas->IndexFieldNames();
     EXPECT_TRUE(dm->PagarComissoes(Currency()));
     EXPECT_EQ(lancamentos(ana), QStringList{(u"D 100.0000 "_s + CatPagamento + u" 100.0000 comissao Comissão true"_s)});
     EXPECT_EQ(lancamentos(bruno), QStringList{(u"C 30.0000 "_s + CatRecebimento + u" 30.0000 comissao Comissão true"_s)});
@@ -112,6 +118,8 @@ TEST_F(PagarComissoesServidor, EachPersonGetsAPayableOrAReceivableEntryAndUnmark
     EXPECT_EQ(pagaPor(a2), entradaDe(ana));
     EXPECT_EQ(pagaPor(b1), entradaDe(bruno));
     EXPECT_TRUE(saldos(ana).isEmpty()) << "the full sum leaves no balance";
+    EXPECT_EQ(pagaPor(praia), QString());
+    EXPECT_EQ(dm->cdsComissoesGeradas->IndexFieldNames(), ordem);
     // Carla was not marked: unpaid, and still listed after the refresh, marked again.
     EXPECT_EQ(pagaPor(c1), QString());
     ASSERT_TRUE(dm->cdsComissoesGeradas->LocateRecordByPk(c1));
