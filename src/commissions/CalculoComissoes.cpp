@@ -169,6 +169,8 @@ void TCalculoComissoes::lerPlanos()
 void TCalculoComissoes::lerLinhas()
 {
     TQueryDataSet& ds = *FDm.cdsComissoesEmAberto;
+    if (!ds.Active())
+        ds.OpenEmpty();
     const auto campo = [&ds](const char* nome) { return &ds.FieldByName(QString::fromLatin1(nome)); };
     TField *vendas = campo("VENDAS_ID"), *linha = campo("VENDAS_PRODUTOS_ID"), *produto = campo("PRODUTO"),
            *produtoId = campo("PRODUTO_ID"), *documento = campo("DOCUMENTO"), *vendedor = campo("VENDEDOR"),

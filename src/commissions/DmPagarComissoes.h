@@ -20,6 +20,8 @@ public:
     Q_INVOKABLE explicit TDmPagarComissoes(QObject* owner = nullptr);
     ~TDmPagarComissoes() override;
 
+    // Another company's commissions are other rows: the module is freed.
+    void CompanyChanged(bool& Destroy) override { Destroy = true; }
     bool MaisDeUmaPessoaNaConsulta() const;
     // Pays the rows marked GERAR; ValorUsuario not zero pays that value instead of the sum (one
     // person). True when entries were saved.
