@@ -1,5 +1,6 @@
 #include "commissions/RegistrarComissoes.h"
 
+#include "commissions/DmPagarComissoes.h"
 #include "commissions/DmPlanoComissao.h"
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
@@ -13,6 +14,8 @@ void RegistrarComissoes(TParamManager& Params)
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TDmPlanoComissao::staticMetaObject))
         registro.AddClass<TDmPlanoComissao>();
+    if (!registro.FindClass(TDmPagarComissoes::staticMetaObject))
+        registro.AddClass<TDmPagarComissoes>();
     if (!Params.HasRemoteParams())
         return;
     const auto registrar = [&Params](const QString& Nome, const QVariant& Padrao) {

@@ -150,6 +150,13 @@ TEST_F(ConfigComissao, TheCataloguesPagesAreMadeByClassName)
     for (const TEntradaCatalogo& e : TCatalogoModulos::Entradas({}))
         for (const auto& pagina : e.Paginas)
             paginas << pagina.FrameClass;
+    // The catalogue's data modules of the plans and of the payment, by name.
+    for (const QString& classe : {u"TDmPlanoComissao"_s, u"TDmPagarComissoes"_s}) {
+        SCOPED_TRACE(classe.toStdString());
+        const QMetaObject* meta = TAppRegistry::Instance().FindClassByName(classe);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_TRUE(meta->inherits(&TCustomDM::staticMetaObject));
+    }
     for (const QString& classe : {u"TFrameConfigComissao"_s, u"TFrameConfigMetas"_s}) {
         SCOPED_TRACE(classe.toStdString());
         EXPECT_TRUE(paginas.contains(classe));
