@@ -612,14 +612,13 @@ void TDmPlanoComissao::calcularComissoes(const QString& FuncaoID, const QDate& A
         cdsResumo->FieldByName(u"META_MES"_s).setAsCurrency(r.MetaMes);
         cdsResumo->FieldByName(u"SITUACAO"_s).setAsInteger(0);
         cdsResumo->Post();
-        if (!r.Vendedor && !r.Intermediario)
-            for (const auto& [pessoa, empresa] : r.Sobre) {
-                cdsResumoDetalhes->Append();
-                cdsResumoDetalhes->FieldByName(u"RESUMO_ID"_s).setAsString(r.ResumoID);
-                cdsResumoDetalhes->FieldByName(u"PESSOA_ID"_s).setAsString(pessoa);
-                cdsResumoDetalhes->FieldByName(u"EMPRESA"_s).setAsBoolean(empresa);
-                cdsResumoDetalhes->Post();
-            }
+        for (const auto& [pessoa, empresa] : r.Sobre) {
+            cdsResumoDetalhes->Append();
+            cdsResumoDetalhes->FieldByName(u"RESUMO_ID"_s).setAsString(r.ResumoID);
+            cdsResumoDetalhes->FieldByName(u"PESSOA_ID"_s).setAsString(pessoa);
+            cdsResumoDetalhes->FieldByName(u"EMPRESA"_s).setAsBoolean(empresa);
+            cdsResumoDetalhes->Post();
+        }
     }
 
     QStringList remover;

@@ -384,7 +384,12 @@ TEST_F(CalculoComissoes, TheRowCarriesTheLineAndTheSummaryItsSums)
     s.linha({.Total = "1000", .Emissao = QDate(2026, 3, 4)});
     s.linha({.Total = "500", .Emissao = QDate(2026, 3, 5)});
     s.linha({.Total = "250.55", .Emissao = QDate(2026, 3, 19)});
+    s.pessoa(Bruno, u"Bruno"_s, "10000");
+    s.linha({.Total = "10", .Pessoa = Bruno, .VendedorID = Bruno});
+    std::vector<int> progresso;
+    s.dm->FOnProgress = [&progresso](int p) { progresso.push_back(p); };
     ASSERT_EQ(s.calcular(), QString());
+    EXPECT_EQ(progresso, (std::vector<int>{50, 100, 100})) << "per person, then the end";
     ASSERT_TRUE(s.resumoDe(Ana));
     EXPECT_EQ(s.resumo("VALOR_META").AsCurrency(), moeda("1750.55")) << "the line before the start counts for the goal";
     EXPECT_EQ(s.resumo("PERCENTUAL_META").AsCurrency(), moeda("17.5"));
