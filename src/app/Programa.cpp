@@ -7,6 +7,7 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "invoices/ui/RegistrarTelasNotasFiscais.h"
 #include "commissions/RegistrarCommissions.h"
+#include "commissions/RegistrarComissoes.h"
 #include "commissions/ui/RegistrarTelasComissoes.h"
 #include "data/ParamManager.h"
 #include "finance/RegistrarFinance.h"
@@ -35,6 +36,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarNFSe(Params);
     RegistrarInvoices(Params);
     RegistrarCommissions();
+    RegistrarComissoes(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();

@@ -4,7 +4,10 @@
 #include "commissions/ui/FormCartaoPassagemExportacaoCon.h"
 #include "commissions/ui/FrameConfigCartaoPassagem.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
+#include "commissions/ui/DmPlanoComissaoRepositorio.h"
 #include "commissions/ui/FormsMarketing.h"
+#include "commissions/ui/FramesConfigComissao.h"
+#include "data/LookupData.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/cxGridUtils.h"
@@ -54,5 +57,9 @@ void RegistrarTelasComissoes(TParamManager& Params)
     // The card-ticket export's menu entry and settings page name them.
     registrar<TFormCartaoPassagemExportacaoCon>(registro);
     registrar<TFrameConfigCartaoPassagem>(registro);
+    // The commission settings pages, which the modules' catalogue names by class.
+    registrar<TFrameConfigComissao>(registro);
+    registrar<TFrameConfigMetas>(registro);
+    GetLookup().Registrar<TDmPlanoComissaoRepositorio>();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

@@ -46,6 +46,7 @@
 using namespace Qt::StringLiterals;
 
 void prepararTelasTarefas();
+std::unique_ptr<TFormConfigZinvo> dialogoConfigComModulo(std::unique_ptr<TModule> Modulo, int Aba);
 
 namespace {
 
@@ -149,24 +150,33 @@ namespace {
 std::unique_ptr<TFormConfigZinvo> dialogoConfig(int aba)
 {
     prepararTelasMarketing();
-    TModuleManager& m = ModuleManager();
-    m.Clear();
-    m.RegisterModule(TModule::Criar<TConfigModuleZinvo>());
-    m.RegisterModule(TModule::Criar<TModuloPaginasTela>(
-        ModuloVendasTela,
-        std::vector<std::tuple<TConfigFrameClass, QString, QString>>{
-            {ConfigFrameClassOf<TFrameConfigRecebimento>(), u"Recebimento"_s, u"{D66DD522-5FBF-409D-8D29-A0AD15CB67D4}"_s},
-            {ConfigFrameClassOf<TFrameConfigVendas>(), u"Vendas"_s, u"{D4F35DB1-4326-448D-8C53-0C18AAA7A25F}"_s},
-            {ConfigFrameClassOf<TFrameConfigFechamentoFornecedor>(), u"Fatura Fornecedor"_s,
-             u"{4E1F4CDE-AA21-48B7-9FE5-719AE2BF9191}"_s}}));
-    m.RegisterModule(TModule::Criar<TNotificacoesModule>());
-    auto f = std::make_unique<TFormConfigZinvo>();
-    f->PageControl()->setCurrentIndex(aba);
-    f->resize(760, 600);
-    return f;
+    return dialogoConfigComModulo(TModule::Criar<TModuloPaginasTela>(
+                                      ModuloVendasTela,
+                                      std::vector<std::tuple<TConfigFrameClass, QString, QString>>{
+                                          {ConfigFrameClassOf<TFrameConfigRecebimento>(), u"Recebimento"_s,
+                                           u"{D66DD522-5FBF-409D-8D29-A0AD15CB67D4}"_s},
+                                          {ConfigFrameClassOf<TFrameConfigVendas>(), u"Vendas"_s,
+                                           u"{D4F35DB1-4326-448D-8C53-0C18AAA7A25F}"_s},
+                                          {ConfigFrameClassOf<TFrameConfigFechamentoFornecedor>(), u"Fatura Fornecedor"_s,
+                                           u"{4E1F4CDE-AA21-48B7-9FE5-719AE2BF9191}"_s}}),
+                                  aba);
 }
 
 } // namespace
+
+// The settings dialog with the general page, the module's pages and the notifications, on one tab.
+std::unique_ptr<TFormConfigZinvo> dialogoConfigComModulo(std::unique_ptr<TModule> Modulo, int Aba)
+{
+    TModuleManager& m = ModuleManager();
+    m.Clear();
+    m.RegisterModule(TModule::Criar<TConfigModuleZinvo>());
+    m.RegisterModule(std::move(Modulo));
+    m.RegisterModule(TModule::Criar<TNotificacoesModule>());
+    auto f = std::make_unique<TFormConfigZinvo>();
+    f->PageControl()->setCurrentIndex(Aba);
+    f->resize(760, 600);
+    return f;
+}
 
 ZINVO_SCREENSHOT(ConfigGeral, "config-geral") { return dialogoConfig(0); }
 ZINVO_SCREENSHOT(ConfigRecebimento, "config-recebimento") { return dialogoConfig(1); }
