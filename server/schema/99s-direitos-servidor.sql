@@ -78,21 +78,31 @@ END $$;
 -- triggers below fire only for the caller's own statements (depth 0).
 -- Writing a sale, its lines or its commissions needs the sales module's right in the sale's
 -- company; deleting a sale (situation "C", or the row) its delete right, restoring it its restore
--- right; a commission added by hand (not calculated) "Adicionar comissões", deleting one "Excluir
--- comissões".
+-- right. Commissions are also written by closing ("Fechar Comissões") and paying ("Pagar
+-- Comissões") them, each with its own right in the company; a commission added by hand (not
+-- calculated, no payment's balance) needs "Adicionar comissões", a payment's balance row the paying
+-- or the sales right, deleting one "Excluir comissões".
 CREATE OR REPLACE FUNCTION vendas_exigir_direitos_escrita() RETURNS trigger LANGUAGE plpgsql
   SET search_path FROM CURRENT AS $$
 DECLARE
   r record;
+  empresa varchar;
 BEGIN
   r := CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
-  PERFORM exigir_direito('86847829-6ac9-4fbc-84d5-ef0093dee800', r.empresa_id, NULL);
-  IF TG_OP = 'UPDATE' AND NEW.empresa_id IS DISTINCT FROM OLD.empresa_id THEN
-    PERFORM exigir_direito('86847829-6ac9-4fbc-84d5-ef0093dee800', OLD.empresa_id, NULL);
-  END IF;
+  FOREACH empresa IN ARRAY CASE WHEN TG_OP = 'UPDATE' AND NEW.empresa_id IS DISTINCT FROM OLD.empresa_id
+                                THEN ARRAY[NEW.empresa_id, OLD.empresa_id] ELSE ARRAY[r.empresa_id] END LOOP
+    IF TG_TABLE_NAME <> 'vendas_comissao'
+       OR NOT (direito_sessao('303f1484-2831-4b26-97db-c1ce4a07598a', empresa)
+               OR direito_sessao('52d1c622-3d33-43ea-b194-508bba124b21', empresa)) THEN
+      PERFORM exigir_direito('86847829-6ac9-4fbc-84d5-ef0093dee800', empresa, NULL);
+    END IF;
+  END LOOP;
   IF TG_TABLE_NAME = 'vendas_comissao' THEN
-    IF TG_OP = 'INSERT' AND NEW.calculada <> '1' THEN
+    IF TG_OP = 'INSERT' AND NEW.calculada <> '1' AND NEW.saldo_financeiro_id IS NULL THEN
       PERFORM exigir_direito('902222e8-4af4-4cb2-ac0d-f5bdf87737ac', r.empresa_id, NULL);
+    ELSIF TG_OP = 'INSERT' AND NEW.calculada <> '1'
+          AND NOT direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800', r.empresa_id) THEN
+      PERFORM exigir_direito('52d1c622-3d33-43ea-b194-508bba124b21', r.empresa_id, NULL);
     ELSIF TG_OP = 'DELETE' THEN
       PERFORM exigir_direito('24c4878e-e20d-4825-97ef-6ad4e440856d', r.empresa_id, NULL);
     END IF;

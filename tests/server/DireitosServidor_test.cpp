@@ -823,3 +823,60 @@ TEST(DireitosServidor, TheWebApisFilesEmailsAndCollectionsAreJudgedByTheServer)
         EXPECT_EQ(web("DELETE", item, sem).status, 200) << colecao;
     }
 }
+
+// Paying commissions needs "Pagar Comissões" and closing them "Fechar Comissões", not the sales
+// module's right: a payer marks the rows paid and writes the payment's balance row; a commission
+// by hand still needs its own right, and the rights count in their company only.
+TEST(DireitosServidor, CommissionsArePaidAndClosedWithTheirOwnRights)
+{
+    Usuarios::instance();
+    auto conn = PgTestCluster::instance().connect();
+    PGconn* c = conn.get();
+    const QByteArray pessoa = "e3f5a7b9-1d2c-4e6f-8a0b-2c4d6e8f0a02";
+    PgTestCluster::exec(c, "SET search_path TO demo, public; "
+        "INSERT INTO grupo_usuario (grupo_usuario_id, nome, acesso_total) VALUES ('g-pagar-comissoes', 'Pagar', '0'), "
+        "('g-fechar-comissoes', 'Fechar', '0') ON CONFLICT DO NOTHING; "
+        "INSERT INTO direito (direito_id, grupo_usuario_id) VALUES ('52d1c622-3d33-43ea-b194-508bba124b21', 'g-pagar-comissoes'), "
+        "('303f1484-2831-4b26-97db-c1ce4a07598a', 'g-fechar-comissoes') ON CONFLICT DO NOTHING; "
+        "DELETE FROM usuario_por_grupo WHERE usuario_id IN ('u-pagar-comissoes', 'u-fechar-comissoes', 'u-sem-comissoes'); "
+        "INSERT INTO usuario_por_grupo (usuario_id, grupo_usuario_id, empresa_id) VALUES "
+        "('u-pagar-comissoes', 'g-pagar-comissoes', '" + kMatriz + "'), ('u-fechar-comissoes', 'g-fechar-comissoes', '" + kMatriz + "')");
+    const auto valor = [c](const QByteArray& sql) {
+        PgTestCluster::Result r = PgTestCluster::exec(c, sql);
+        return PQntuples(r.get()) > 0 ? QByteArray(PQgetvalue(r.get(), 0, 0)) : QByteArray();
+    };
+    const QByteArray linha = valor("INSERT INTO vendas_comissao (pessoa_id, descricao, calculada, empresa_id, valor, saldo) "
+                                   "VALUES ('" + pessoa + "', 'Calculada', '1', '" + kMatriz + "', 50, 50) RETURNING vendas_comissao_id");
+    ASSERT_FALSE(linha.isEmpty());
+    const QByteArray entrada = valor("SELECT min(financeiro_id) FROM financeiro");
+    ASSERT_FALSE(entrada.isEmpty());
+    struct TCaso
+    {
+        const char* usuario;
+        QByteArray sql;
+        bool aceito;
+    };
+    const TCaso casos[] = {
+        {"u-pagar-comissoes", "UPDATE vendas_comissao SET financeiro_id = '" + entrada + "' WHERE vendas_comissao_id = '" + linha + "'", true},
+        {"u-pagar-comissoes", "INSERT INTO vendas_comissao (pessoa_id, descricao, empresa_id, saldo_financeiro_id, valor) VALUES ('" +
+                                  pessoa + "', 'Saldo de comissão', '" + kMatriz + "', '" + entrada + "', 5)", true},
+        {"u-pagar-comissoes", "INSERT INTO vendas_comissao (pessoa_id, descricao, empresa_id, valor) VALUES ('" + pessoa +
+                                  "', 'À mão', '" + kMatriz + "', 5)", false},
+        {"u-pagar-comissoes", "UPDATE vendas_comissao SET empresa_id = '" + kFilial + "' WHERE vendas_comissao_id = '" + linha + "'", false},
+        {"u-fechar-comissoes", "UPDATE vendas_comissao SET valor = 60 WHERE vendas_comissao_id = '" + linha + "'", true},
+        {"u-fechar-comissoes", "INSERT INTO vendas_comissao (pessoa_id, descricao, empresa_id, saldo_financeiro_id, valor) VALUES ('" +
+                                   pessoa + "', 'Saldo de comissão', '" + kMatriz + "', '" + entrada + "', 5)", false},
+        {"u-sem-comissoes", "UPDATE vendas_comissao SET valor = 70 WHERE vendas_comissao_id = '" + linha + "'", false},
+    };
+    for (const TCaso& k : casos) {
+        SCOPED_TRACE(std::string(k.usuario) + ": " + k.sql.toStdString());
+        PgTestCluster::exec(c, "BEGIN; SELECT set_config('zinvo.usuario_id', '" + QByteArray(k.usuario) +
+                               "', true), set_config('zinvo.acesso_total', '0', true)");
+        PgTestCluster::Result r = PgTestCluster::exec(c, k.sql, true);
+        EXPECT_EQ(PQresultStatus(r.get()) == PGRES_COMMAND_OK, k.aceito) << PQresultErrorMessage(r.get());
+        if (!k.aceito)
+            EXPECT_NE(QByteArray(PQresultErrorMessage(r.get())).indexOf("permissão"), -1) << PQresultErrorMessage(r.get());
+        PgTestCluster::exec(c, "ROLLBACK", true);
+    }
+    PgTestCluster::exec(c, "DELETE FROM vendas_comissao WHERE vendas_comissao_id = '" + linha + "'");
+}
