@@ -1,0 +1,282 @@
+// The one runner of the municipal cases: every folder tests/nfse/data/<provider>/<case>/ holds
+// entrada.json (provider, operation, company, settings, notes), esperado/ (the documents the
+// operation must write, one file per batch), optionally roteiro.json (the peer's answers) and
+// resultado.json (what each note must carry afterwards). Every expected document also validates
+// against the schema the case names, from the provider's esquemas/ folder.
+#include "GeradorAbrasfTeste.h"
+#include "nfse/NFELote.h"
+#include "nfse/NFENotaFiscal.h"
+#include "nfse/NFEParametroConfig.h"
+#include "nfse/NFEPessoa.h"
+#include "platform/Exception.h"
+#include "support/PastasTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <functional>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+
+// A provider of the cases: its catalogue and its batch writer.
+struct TProvedorCaso
+{
+    std::function<void(TNFEParametroConfig&)> CriarParametros;
+    std::function<std::unique_ptr<TNFEBaseGeradorLote>(TNFEParametroConfig&, TNFEPrestador&, const QJsonObject&)> CriarGerador;
+};
+
+const std::map<QString, TProvedorCaso>& provedoresCaso()
+{
+    static const std::map<QString, TProvedorCaso> m{
+        {u"abrasf"_s,
+         {CriarParametrosAbrasfTeste, [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject& e) {
+              const QJsonValue v = e.value(u"versao"_s);
+              return std::make_unique<TGeradorAbrasfVersao>(P, Pr, v.isString() ? std::optional(v.toString()) : std::nullopt);
+          }}},
+    };
+    return m;
+}
+
+Currency valor(const QJsonObject& o, const QString& chave)
+{
+    const QJsonValue v = o.value(chave);
+    if (v.isUndefined())
+        return {};
+    const auto c = Currency::parse(v.toString());
+    if (!c)
+        throw Exception(u"valor inválido em %1: %2"_s.arg(chave, v.toString()));
+    return *c;
+}
+
+void lerPessoa(TNFEPessoa& p, const QJsonObject& o)
+{
+    p.setRazaoSocial(o.value(u"RazaoSocial"_s).toString());
+    p.setCPF_CNPJ(o.value(u"CPF_CNPJ"_s).toString());
+    p.setInscricaoMunicipal(o.value(u"InscricaoMunicipal"_s).toString());
+    p.setEndereco(o.value(u"Endereco"_s).toString());
+    p.setEnderecoNro(o.value(u"EnderecoNro"_s).toString());
+    p.setComplemento(o.value(u"Complemento"_s).toString());
+    p.setBairro(o.value(u"Bairro"_s).toString());
+    p.setCidade(o.value(u"Cidade"_s).toString());
+    p.setPais(o.value(u"Pais"_s).toString());
+    p.setCEP(o.value(u"CEP"_s).toString());
+    p.setTelefone(o.value(u"Telefone"_s).toString());
+    p.setEmail(o.value(u"Email"_s).toString());
+    p.setCodigo_IBGE(o.value(u"Codigo_IBGE"_s).toString());
+    p.setCodigo_SIAFI(o.value(u"Codigo_SIAFI"_s).toString());
+    p.UF = o.value(u"UF"_s).toString();
+    p.Codigo_SISBACEN = o.value(u"Codigo_SISBACEN"_s).toString();
+    p.Codigo_SETEC = o.value(u"Codigo_SETEC"_s).toString();
+    p.DocumentoEstrangeiro = o.value(u"DocumentoEstrangeiro"_s).toString();
+    p.Estrangeiro = o.value(u"Estrangeiro"_s).toBool();
+}
+
+void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
+{
+    nf.NFID = o.value(u"NFID"_s).toString();
+    nf.NumeroNF = o.value(u"NumeroNF"_s).toInt();
+    nf.SerieNF = o.value(u"SerieNF"_s).toString();
+    nf.DataEmissao = QDateTime(QDate::fromString(o.value(u"DataEmissao"_s).toString(), Qt::ISODate), QTime(0, 0));
+    nf.Cancelada = o.value(u"Cancelada"_s).toBool();
+    nf.NFENumero = o.value(u"NFENumero"_s).toString();
+    nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
+    nf.ValorTotal = valor(o, u"ValorTotal"_s);
+    nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
+    nf.ValorISS = valor(o, u"ValorISS"_s);
+    nf.setTextoValorAproxTributos(o.value(u"TextoValorAproxTributos"_s).toString());
+    const QJsonObject tomador = o.value(u"Tomador"_s).toObject();
+    lerPessoa(nf.Tomador(), tomador);
+    nf.Tomador().ReterISS = tomador.value(u"ReterISS"_s).toBool();
+    for (const QJsonValue& i : o.value(u"Itens"_s).toArray()) {
+        TNFENotaFiscalItem& item = nf.AdicionarItem();
+        item.setDescricao(i.toObject().value(u"Descricao"_s).toString());
+        item.Valor = valor(i.toObject(), u"Valor"_s);
+    }
+}
+
+QJsonObject lerJson(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError erro;
+    const QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &erro);
+    if (erro.error != QJsonParseError::NoError)
+        throw Exception(u"%1: %2"_s.arg(arquivo, erro.errorString()));
+    return d.object();
+}
+
+QString lerTexto(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = QString::fromUtf8(f.readAll());
+    while (t.endsWith(u'\n'))
+        t.chop(1);
+    return t;
+}
+
+// Empty when the document is valid; otherwise what libxml2 said.
+QString validarEsquema(const QString& esquema, const QString& documento)
+{
+    QString erros;
+    const QByteArray caminho = esquema.toLocal8Bit();
+    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(caminho.constData());
+    xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
+    xmlSchemaFreeParserCtxt(pctx);
+    if (!schema)
+        return u"esquema ilegível: "_s + esquema;
+    const QByteArray texto = documento.toUtf8();
+    xmlDocPtr doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) {
+        xmlSchemaFree(schema);
+        return u"documento malformado"_s;
+    }
+    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(vctx, [](void* ctx, xmlErrorPtr e) {
+        *static_cast<QString*>(ctx) += u"linha %1: %2"_s.arg(e->line).arg(QString::fromUtf8(e->message));
+    }, &erros);
+    if (xmlSchemaValidateDoc(vctx, doc) != 0 && erros.isEmpty())
+        erros = u"inválido"_s;
+    xmlSchemaFreeValidCtxt(vctx);
+    xmlFreeDoc(doc);
+    xmlSchemaFree(schema);
+    return erros;
+}
+
+struct TCasoMunicipal
+{
+    QString Provedor, Nome, Pasta;
+};
+
+void PrintTo(const TCasoMunicipal& c, std::ostream* os) { *os << QString(c.Provedor + u'/' + c.Nome).toStdString(); }
+
+std::vector<TCasoMunicipal> casosMunicipais()
+{
+    std::vector<TCasoMunicipal> r;
+    const QDir raiz(PastaDadosTeste());
+    for (const QString& provedor : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dp(raiz.filePath(provedor));
+        for (const QString& caso : dp.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (QFile::exists(dp.filePath(caso + u"/entrada.json"_s)))
+                r.push_back({provedor, caso, dp.filePath(caso)});
+    }
+    return r;
+}
+
+void conferirResultado(const QJsonObject& esperado, const TListaNotasFiscais& notas)
+{
+    for (const QJsonValue& v : esperado.value(u"notas"_s).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int numero = o.value(u"NumeroNF"_s).toInt();
+        const TNFENotaFiscal* nf = nullptr;
+        for (const TNFENotaFiscal* n : notas)
+            if (n->NumeroNF == numero)
+                nf = n;
+        ASSERT_NE(nf, nullptr) << "RPS " << numero;
+        const std::pair<const char16_t*, QString> campos[] = {
+            {u"Situacao", nf->Situacao}, {u"NFELote", nf->NFELote}, {u"NFEProtocolo", nf->NFEProtocolo},
+            {u"NFENumero", nf->NFENumero}, {u"NFECodigoVerificacao", nf->NFECodigoVerificacao}};
+        for (const auto& [chave, obtido] : campos) {
+            if (o.contains(QString::fromUtf16(chave))) {
+                EXPECT_EQ(obtido, o.value(QString::fromUtf16(chave)).toString())
+                    << "RPS " << numero << " " << QString::fromUtf16(chave).toStdString();
+            }
+        }
+        if (o.contains(u"Erros"_s)) {
+            QStringList erros;
+            for (const QJsonValue& e : o.value(u"Erros"_s).toArray())
+                erros << e.toString();
+            EXPECT_EQ(nf->Erros(), erros) << "RPS " << numero;
+        }
+    }
+}
+
+class CasosMunicipais : public ::testing::TestWithParam<TCasoMunicipal>
+{
+};
+
+TEST_P(CasosMunicipais, Documentos)
+{
+    const TCasoMunicipal& caso = GetParam();
+    const QDir pasta(caso.Pasta);
+    const QJsonObject entrada = lerJson(pasta.filePath(u"entrada.json"_s));
+    const auto p = provedoresCaso().find(entrada.value(u"provider"_s).toString(caso.Provedor));
+    ASSERT_NE(p, provedoresCaso().end()) << "provedor desconhecido";
+
+    TNFEParametroConfig parametros;
+    p->second.CriarParametros(parametros);
+    const QJsonObject config = entrada.value(u"settings"_s).toObject();
+    for (auto it = config.begin(); it != config.end(); ++it)
+        parametros.GetParametro(it.key()).Valor = it.value().toVariant();
+    for (const QJsonValue& r : entrada.value(u"required"_s).toArray())
+        parametros.GetParametro(r.toString()).Requerido = true;
+
+    TNFEPrestador prestador;
+    const QJsonObject empresa = entrada.value(u"company"_s).toObject();
+    lerPessoa(prestador, empresa);
+    prestador.AliquotaISS = valor(empresa, u"AliquotaISS"_s);
+
+    TListaNotasFiscais notas;
+    for (const QJsonValue& n : entrada.value(u"notes"_s).toArray())
+        lerNota(*notas.Add(), n.toObject());
+
+    const QString operacao = entrada.value(u"operation"_s).toString();
+    TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
+    auto gerador = p->second.CriarGerador(parametros, prestador, entrada);
+    if (operacao == u"cancelamento"_s)
+        gerador->GerarCancelamento(notas, lotes);
+    else
+        gerador->Gerar(notas, lotes);
+
+    const QDir esperado(pasta.filePath(u"esperado"_s));
+    const QStringList documentos = esperado.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(int(documentos.size()), lotes.Count()) << "documentos esperados x lotes";
+    const QString esquema = QDir(PastaDadosTeste()).filePath(caso.Provedor + u"/esquemas/"_s + entrada.value(u"schema"_s).toString());
+    QTemporaryDir obtidos;
+    obtidos.setAutoRemove(false);
+    bool igual = true;
+    for (int i = 0; i < lotes.Count(); ++i) {
+        const QString texto = lotes.ObterLote(i).Lote().join(u'\n');
+        const QString previsto = lerTexto(esperado.filePath(documentos[i]));
+        if (texto != previsto) {
+            igual = false;
+            QFile f(QDir(obtidos.path()).filePath(documentos[i]));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(texto.toUtf8() + '\n');
+        }
+        EXPECT_EQ(texto.toStdString(), previsto.toStdString()) << documentos[i].toStdString();
+        if (entrada.contains(u"schema"_s)) {
+            EXPECT_EQ(validarEsquema(esquema, previsto).toStdString(), "") << documentos[i].toStdString();
+        }
+    }
+    if (igual)
+        obtidos.remove();
+    else
+        ADD_FAILURE() << "obtido em " << obtidos.path().toStdString();
+    conferirResultado(lerJson(pasta.filePath(u"resultado.json"_s)), notas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastas, CasosMunicipais, ::testing::ValuesIn(casosMunicipais()),
+                         [](const ::testing::TestParamInfo<TCasoMunicipal>& i) {
+                             QString n = i.param.Provedor + u'_' + i.param.Nome;
+                             n.replace(u'-', u'_');
+                             return n.toStdString();
+                         });
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "nfse/NFEABrasfGeradorLote.h"
+#include "nfse/NFEParametroConfig.h"
+
+#include <optional>
+
+// An ABRASF writer whose layout version the test chooses (none: the writer's own).
+class TGeradorAbrasfVersao : public TNFEABrasfGeradorLote
+{
+public:
+    TGeradorAbrasfVersao(TNFEParametroConfig& P, TNFEPrestador& Prestador, std::optional<QString> Versao)
+        : TNFEABrasfGeradorLote(P, Prestador), FVersao(std::move(Versao))
+    {
+    }
+    // A city that renames the identifier attribute and the RPS identifier.
+    bool IdMinusculo = false;
+
+protected:
+    QString VersaoLayout() const override { return FVersao ? *FVersao : TNFEABrasfGeradorLote::VersaoLayout(); }
+    QString AtributoId() const override { return IdMinusculo ? QStringLiteral("id") : TNFEABrasfGeradorLote::AtributoId(); }
+    QString FormatoIdRps() const override
+    {
+        return IdMinusculo ? QStringLiteral("rps%d%s") : TNFEABrasfGeradorLote::FormatoIdRps();
+    }
+
+private:
+    std::optional<QString> FVersao;
+};
+
+// The settings an ABRASF provider creates, with their requirement.
+inline void CriarParametrosAbrasfTeste(TNFEParametroConfig& P)
+{
+    P.CriarNumeroUltimoLote();
+    P.CriarSimplesNacional();
+    P.CriarRegimeEspecialTributacao().Requerido = false;
+    P.CriarCodigoServico().Requerido = false;
+    P.CriarCodigoCNAE().Requerido = false;
+    P.CriarCodigoAtividade();
+    P.CriarAmbienteTeste().Requerido = false;
+    P.CriarOutrasInformacoes().Requerido = false;
+    P.CriarUtilizarValorTotalServico().Requerido = false;
+}
