@@ -1,6 +1,9 @@
 #pragma once
 
 #include "nfse/NFEABrasfGeradorLote.h"
+#include "nfse/NFEBase.h"
+#include "nfse/NFEBaseExportacao.h"
+#include "nfse/NFEManager.h"
 #include "nfse/NFEParametroConfig.h"
 
 #include <optional>
@@ -41,3 +44,31 @@ inline void CriarParametrosAbrasfTeste(TNFEParametroConfig& P)
     P.CriarOutrasInformacoes().Requerido = false;
     P.CriarUtilizarValorTotalServico().Requerido = false;
 }
+
+// An ABRASF city whose RPS are uploaded on its site as an XML file, unsigned.
+class TProvedorAbrasfArquivoTeste : public TNFEBase
+{
+protected:
+    void CriarParametros(TNFEParametroConfig& P) override
+    {
+        TNFEBase::CriarParametros(P);
+        CriarParametrosAbrasfTeste(P);
+    }
+    TClasseGeradorLote ClasseGeradorLote() const override { return TClasseGeradorLote::De<TNFEABrasfGeradorLote>(); }
+    TClasseExportacao ClasseExportacao() const override { return TClasseExportacao::De<TNFEExportacaoArquivoXML>(); }
+    TClasseAssinadorLote ClasseAssinadorLote() const override { return {}; }
+};
+
+// A test city served by the provider T.
+template <class T>
+class TCidadeLoaderFactory : public TNFEBaseFactory
+{
+public:
+    TCidadeLoaderFactory(const QString& id, const QString& nome)
+    {
+        FNFEClass = Classe<T>();
+        FFrameConfigClass = QStringLiteral("TFrameNFEBaseExportacaoWebServiceConfig");
+        FID = id;
+        FNomeCidade = nome;
+    }
+};
