@@ -27,6 +27,14 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"ABRASF", u"Namespace1.00", u"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
     {u"ABRASF", u"Namespace2.02", u"http://www.abrasf.org.br/nfse.xsd"},
     {u"XMLDSig", u"Namespace", u"http://www.w3.org/2000/09/xmldsig#"},
+    // The Ginfes version-3 schemas and its service (docs/nfse.md).
+    {u"Ginfes", u"NamespaceEnvioLote", u"http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"},
+    {u"Ginfes", u"NamespaceTipos", u"http://www.ginfes.com.br/tipos_v03.xsd"},
+    {u"Ginfes", u"NamespaceCabecalho", u"http://www.ginfes.com.br/cabecalho_v03.xsd"},
+    {u"Ginfes", u"NamespaceConsultaLote", u"http://www.ginfes.com.br/servico_consultar_lote_rps_envio_v03.xsd"},
+    {u"Ginfes", u"NamespaceConsultaSituacao", u"http://www.ginfes.com.br/servico_consultar_situacao_lote_rps_envio_v03.xsd"},
+    {u"Ginfes", u"NamespaceServico", u"http://producao.ginfes.com.br"},
+    {u"Ginfes", u"EnderecoServico", u"https://producao.ginfes.com.br/ServiceGinfesImpl"},
 };
 
 std::mutex g_m;

@@ -4,6 +4,7 @@
 // resultado.json (what each note must carry afterwards). Every expected document also validates
 // against the schema the case names, from the provider's esquemas/ folder.
 #include "GeradorAbrasfTeste.h"
+#include "nfse/providers/NFEGinfes.h"
 #include "nfse/NFELote.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
@@ -31,10 +32,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 
-// A provider of the cases: its catalogue and its batch writer.
+// A provider of the cases: its catalogue comes from the provider itself, the writer may be one
+// the case configures.
 struct TProvedorCaso
 {
-    std::function<void(TNFEParametroConfig&)> CriarParametros;
+    std::function<std::unique_ptr<TNFEBase>()> CriarProvedor;
     std::function<std::unique_ptr<TNFEBaseGeradorLote>(TNFEParametroConfig&, TNFEPrestador&, const QJsonObject&)> CriarGerador;
 };
 
@@ -42,9 +44,15 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
 {
     static const std::map<QString, TProvedorCaso> m{
         {u"abrasf"_s,
-         {CriarParametrosAbrasfTeste, [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject& e) {
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseAbrasf>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject& e) {
               const QJsonValue v = e.value(u"versao"_s);
               return std::make_unique<TGeradorAbrasfVersao>(P, Pr, v.isString() ? std::optional(v.toString()) : std::nullopt);
+          }}},
+        {u"ginfes"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseGinfes>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEGinfesGeradorLote>(P, Pr);
           }}},
     };
     return m;
@@ -219,8 +227,8 @@ TEST_P(CasosMunicipais, Documentos)
     const auto p = provedoresCaso().find(entrada.value(u"provider"_s).toString(caso.Provedor));
     ASSERT_NE(p, provedoresCaso().end()) << "provedor desconhecido";
 
-    TNFEParametroConfig parametros;
-    p->second.CriarParametros(parametros);
+    const std::unique_ptr<TNFEBase> provedor = p->second.CriarProvedor();
+    TNFEParametroConfig& parametros = provedor->Parametros();
     const QJsonObject config = entrada.value(u"settings"_s).toObject();
     for (auto it = config.begin(); it != config.end(); ++it)
         parametros.GetParametro(it.key()).Valor = it.value().toVariant();

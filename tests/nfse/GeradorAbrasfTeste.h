@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nfse/NFEABrasfGeradorLote.h"
-#include "nfse/NFEBase.h"
+#include "nfse/NFEBaseAbrasf.h"
 #include "nfse/NFEBaseExportacao.h"
 #include "nfse/NFEManager.h"
 #include "nfse/NFEParametroConfig.h"
@@ -31,31 +31,10 @@ private:
     std::optional<QString> FVersao;
 };
 
-// The settings an ABRASF provider creates, with their requirement.
-inline void CriarParametrosAbrasfTeste(TNFEParametroConfig& P)
-{
-    P.CriarNumeroUltimoLote();
-    P.CriarSimplesNacional();
-    P.CriarRegimeEspecialTributacao().Requerido = false;
-    P.CriarCodigoServico().Requerido = false;
-    P.CriarCodigoCNAE().Requerido = false;
-    P.CriarCodigoAtividade();
-    P.CriarAmbienteTeste().Requerido = false;
-    P.CriarOutrasInformacoes().Requerido = false;
-    P.CriarUtilizarValorTotalServico().Requerido = false;
-}
-
 // An ABRASF city whose RPS are uploaded on its site as an XML file, unsigned.
-class TProvedorAbrasfArquivoTeste : public TNFEBase
+class TProvedorAbrasfArquivoTeste : public TNFEBaseAbrasf
 {
 protected:
-    void CriarParametros(TNFEParametroConfig& P) override
-    {
-        TNFEBase::CriarParametros(P);
-        CriarParametrosAbrasfTeste(P);
-    }
-    TClasseGeradorLote ClasseGeradorLote() const override { return TClasseGeradorLote::De<TNFEABrasfGeradorLote>(); }
-    TClasseExportacao ClasseExportacao() const override { return TClasseExportacao::De<TNFEExportacaoArquivoXML>(); }
     TClasseAssinadorLote ClasseAssinadorLote() const override { return {}; }
 };
 

@@ -14,8 +14,8 @@ namespace {
 
 QString gerar(const QString& versao, bool idMinusculo = false)
 {
-    TNFEParametroConfig p;
-    CriarParametrosAbrasfTeste(p);
+    const auto provedor = CriarNFE<TNFEBaseAbrasf>();
+    TNFEParametroConfig& p = provedor->Parametros();
     p.GetParametro(u"NFENumeroUltimoLote"_s).Valor = u"9"_s;
     p.GetParametro(u"NFESimplesNacional"_s).Valor = false;
     p.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
