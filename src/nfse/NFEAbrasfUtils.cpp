@@ -1,13 +1,12 @@
 #include "nfse/NFEAbrasfUtils.h"
 
 #include "nfse/NFERespostaXML.h"
-#include "nfse/NFEXml.h"
 
 using namespace Qt::StringLiterals;
 
 QString TNFEAbrasfUtils::ObterDataHoraEmissao(const QDateTime& DataEmissao)
 {
-    return TNFEXml::DataHoraPadraoXML(DataEmissao.addSecs(540 * 60));
+    return DataEmissao.addSecs(540 * 60).toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
 }
 
 QString TNFEAbrasfUtils::ObterMensagemErroRetorno(xmlNodePtr MensagemRetorno)

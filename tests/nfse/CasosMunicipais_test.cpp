@@ -2,13 +2,21 @@
 // entrada.json (provider, operation, company, settings, notes), esperado/ (the documents the
 // operation must write, one file per batch), optionally roteiro.json (the peer's answers) and
 // resultado.json (what each note must carry afterwards). Every expected document also validates
-// against the schema the case names, from the provider's esquemas/ folder.
+// against the schema the case names, from the provider's esquemas/ folder. An answer case
+// (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
+// into the notes instead; resultado.json then also holds the message it stopped with ("erro")
+// and whether the batch query may run ("continua").
 #include "GeradorAbrasfTeste.h"
-#include "nfse/providers/NFEGinfes.h"
+#include "data/ValidationError.h"
+#include "nfse/NFEAbrasfRetornoXML.h"
+#include "nfse/NFEAbrasfSituacaoLoteXML.h"
+#include "nfse/NFEBaseAbrasfCancelamento.h"
+#include "nfse/NFEBaseAbrasfExportacao.h"
 #include "nfse/NFELote.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFEPessoa.h"
+#include "nfse/providers/NFEGinfes.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -26,6 +34,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +117,8 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     const QJsonObject tomador = o.value(u"Tomador"_s).toObject();
     lerPessoa(nf.Tomador(), tomador);
     nf.Tomador().ReterISS = tomador.value(u"ReterISS"_s).toBool();
+    for (const QJsonValue& e : o.value(u"Erros"_s).toArray())
+        nf.AdicionarErro(e.toString());
     for (const QJsonValue& i : o.value(u"Itens"_s).toArray()) {
         TNFENotaFiscalItem& item = nf.AdicionarItem();
         item.setDescricao(i.toObject().value(u"Descricao"_s).toString());
@@ -202,17 +213,72 @@ void conferirResultado(const QJsonObject& esperado, const TListaNotasFiscais& no
             {u"NFENumero", nf->NFENumero}, {u"NFECodigoVerificacao", nf->NFECodigoVerificacao}};
         for (const auto& [chave, obtido] : campos) {
             if (o.contains(QString::fromUtf16(chave))) {
-                EXPECT_EQ(obtido, o.value(QString::fromUtf16(chave)).toString())
+                EXPECT_EQ(obtido.toStdString(), o.value(QString::fromUtf16(chave)).toString().toStdString())
                     << "RPS " << numero << " " << QString::fromUtf16(chave).toStdString();
             }
+        }
+        if (o.contains(u"NFEXMLInicio"_s)) {
+            EXPECT_TRUE(nf->NFEXML.startsWith(o.value(u"NFEXMLInicio"_s).toString())) << nf->NFEXML.toStdString();
         }
         if (o.contains(u"Erros"_s)) {
             QStringList erros;
             for (const QJsonValue& e : o.value(u"Erros"_s).toArray())
                 erros << e.toString();
-            EXPECT_EQ(nf->Erros(), erros) << "RPS " << numero;
+            EXPECT_EQ(nf->Erros().join(u" | "_s).toStdString(), erros.join(u" | "_s).toStdString()) << "RPS " << numero;
         }
     }
+}
+
+// The answer readers a case may run over its resposta.xml.
+class TEnvioCaso : public TNFEBaseAbrasfExportacao
+{
+public:
+    QString Resposta;
+
+protected:
+    QString EnviarLote(const QString&) override { return Resposta; }
+};
+
+class TCancelamentoCaso : public TNFEBaseAbrasfCancelamento
+{
+public:
+    QString Resposta;
+
+protected:
+    QString EnviarCancelamento(const QString&) override { return Resposta; }
+};
+
+// Runs the reader the operation names over the answer; false when the operation is no answer's.
+// Erro gets the message a reader stopped with, Continua whether the batch query may run.
+bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QString& Resposta, TListaNotasFiscais& Notas,
+                 QString& Erro, std::optional<bool>& Continua)
+{
+    try {
+        if (Operacao == u"envio"_s) {
+            TEnvioCaso envio;
+            envio.Resposta = Resposta;
+            TNFELote lote;
+            envio.Exportar(lote, Notas);
+        } else if (Operacao == u"situacao"_s) {
+            Continua = TNFEAbrasfSituacaoLoteXML().ProcessarSituacaoLote(Resposta, Notas);
+        } else if (Operacao == u"retorno"_s) {
+            const bool v201 = Entrada.value(u"versao"_s).toString() > u"2.00"_s;
+            std::unique_ptr<TNFEAbrasfRetornoXML> leitor =
+                v201 ? std::make_unique<TNFEAbrasfRetornoXML201>() : std::make_unique<TNFEAbrasfRetornoXML>();
+            leitor->DeveGravarXML = Entrada.value(u"DeveGravarXML"_s).toBool();
+            leitor->ProcessarXMLRetorno(Resposta, Notas);
+        } else if (Operacao == u"cancelamento-resposta"_s) {
+            TCancelamentoCaso cancelamento;
+            cancelamento.Resposta = Resposta;
+            TNFELote lote;
+            cancelamento.Cancelar(lote, Notas);
+        } else {
+            return false;
+        }
+    } catch (const EValidationError& e) {
+        Erro = e.message();
+    }
+    return true;
 }
 
 class CasosMunicipais : public ::testing::TestWithParam<TCasoMunicipal>
@@ -245,6 +311,17 @@ TEST_P(CasosMunicipais, Documentos)
         lerNota(*notas.Add(), n.toObject());
 
     const QString operacao = entrada.value(u"operation"_s).toString();
+    QString erro;
+    std::optional<bool> continua;
+    if (lerResposta(operacao, entrada, lerTexto(pasta.filePath(u"resposta.xml"_s)), notas, erro, continua)) {
+        const QJsonObject resultado = lerJson(pasta.filePath(u"resultado.json"_s));
+        EXPECT_EQ(erro.toStdString(), resultado.value(u"erro"_s).toString().toStdString());
+        if (resultado.contains(u"continua"_s)) {
+            EXPECT_EQ(continua, std::optional(resultado.value(u"continua"_s).toBool()));
+        }
+        conferirResultado(resultado, notas);
+        return;
+    }
     TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
     auto gerador = p->second.CriarGerador(parametros, prestador, entrada);
     if (operacao == u"cancelamento"_s)

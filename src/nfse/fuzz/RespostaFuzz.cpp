@@ -1,7 +1,21 @@
 #include "data/ValidationError.h"
+#include "nfse/NFEAbrasfRetornoXML.h"
+#include "nfse/NFEAbrasfSituacaoLoteXML.h"
+#include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
 
 #include <cstdint>
+
+namespace {
+
+// The notes of a return: RPS 101 to 103, as the answer cases have them.
+void notasFuzz(TListaNotasFiscais& NFs)
+{
+    for (int n = 101; n <= 103; ++n)
+        NFs.Add()->NumeroNF = n;
+}
+
+} // namespace
 
 // A city's answer as it arrives: the first byte picks the reader, the rest is the answer. Each
 // reader reads it or refuses it with its message; anything else coming out is a fault.
@@ -11,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 2) {
+        switch (data[0] % 5) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -23,6 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             xmlNodePtr erro = TNFERespostaXML::Localizar(doc.Raiz(), "MensagemRetorno");
             (void)TNFERespostaXML::Texto(TNFERespostaXML::Localizar(erro, "Mensagem")).size();
             (void)TNFERespostaXML::XMLInterno(TNFERespostaXML::PrimeiroElemento(doc.Raiz())).size();
+            break;
+        }
+        case 2: {
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            (void)TNFEAbrasfSituacaoLoteXML().ProcessarSituacaoLote(QString::fromUtf8(resposta), nfs);
+            break;
+        }
+        case 3:
+        case 4: {
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            TNFEAbrasfRetornoXML v100;
+            TNFEAbrasfRetornoXML201 v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 5 == 3 ? v100 : v201;
+            leitor.DeveGravarXML = true;
+            leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
         }
         }
