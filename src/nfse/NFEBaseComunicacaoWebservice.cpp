@@ -9,7 +9,7 @@ std::unique_ptr<THTTPRIO> TNFEBaseComunicacaoWebservice::CriarHTTPRIO(const QStr
     if (!Cabecalho.isEmpty())
         rio->Cabecalhos << Cabecalho;
     auto no = std::make_unique<TCustomWebNode>();
-    no->ReceiveTimeout = 300000;
+    no->ReceiveTimeout = TWebServiceUtils::TempoResposta();
     no->OnExecute = OnRetornoWebService;
     rio->setHTTPWebNode(std::move(no));
     return rio;

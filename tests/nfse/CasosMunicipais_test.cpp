@@ -6,6 +6,7 @@
 // (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
 // into the notes instead; resultado.json then also holds the message it stopped with ("erro")
 // and whether the batch query may run ("continua").
+#include "EsquemaTeste.h"
 #include "GeradorAbrasfTeste.h"
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
@@ -28,9 +29,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <functional>
 #include <map>
@@ -147,35 +145,6 @@ QString lerTexto(const QString& arquivo)
     while (t.endsWith(u'\n'))
         t.chop(1);
     return t;
-}
-
-// Empty when the document is valid; otherwise what libxml2 said.
-QString validarEsquema(const QString& esquema, const QString& documento)
-{
-    QString erros;
-    const QByteArray caminho = esquema.toLocal8Bit();
-    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(caminho.constData());
-    xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
-    xmlSchemaFreeParserCtxt(pctx);
-    if (!schema)
-        return u"esquema ilegível: "_s + esquema;
-    const QByteArray texto = documento.toUtf8();
-    xmlDocPtr doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8",
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) {
-        xmlSchemaFree(schema);
-        return u"documento malformado"_s;
-    }
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(vctx, [](void* ctx, xmlErrorPtr e) {
-        *static_cast<QString*>(ctx) += u"linha %1: %2"_s.arg(e->line).arg(QString::fromUtf8(e->message));
-    }, &erros);
-    if (xmlSchemaValidateDoc(vctx, doc) != 0 && erros.isEmpty())
-        erros = u"inválido"_s;
-    xmlSchemaFreeValidCtxt(vctx);
-    xmlFreeDoc(doc);
-    xmlSchemaFree(schema);
-    return erros;
 }
 
 struct TCasoMunicipal
@@ -347,7 +316,7 @@ TEST_P(CasosMunicipais, Documentos)
         }
         EXPECT_EQ(texto.toStdString(), previsto.toStdString()) << documentos[i].toStdString();
         if (entrada.contains(u"schema"_s)) {
-            EXPECT_EQ(validarEsquema(esquema, previsto).toStdString(), "") << documentos[i].toStdString();
+            EXPECT_EQ(ValidarEsquema(esquema, previsto).toStdString(), "") << documentos[i].toStdString();
         }
     }
     if (igual)

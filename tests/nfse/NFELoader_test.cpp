@@ -1,5 +1,5 @@
 #include "GeradorAbrasfTeste.h"
-#include "NotasFiscaisServerTest.h"
+#include "NFSeServerTest.h"
 
 #include "data/DataSetHelper.h"
 #include "nfse/NFEBaseExportacao.h"
@@ -115,15 +115,14 @@ protected:
     TClasseExportacao ClasseExportacao() const override { return TClasseExportacao::De<TExportacaoProtocoloTeste>(); }
 };
 
-class NFELoader : public TNotasFiscaisServerTest
+class NFELoader : public TNFSeServerTest
 {
 protected:
     void SetUp() override
     {
-        TNotasFiscaisServerTest::SetUp();
+        TNFSeServerTest::SetUp();
         if (IsSkipped())
             return;
-        RegistrarNFSe(GetParamManager());
         static const bool cidade = [] {
             ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorLoaderTeste>>(
                 u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s, u"Cidade de Teste do Carregador, SP"_s));
@@ -141,7 +140,7 @@ protected:
     void TearDown() override
     {
         respostaCidade = nullptr;
-        TNotasFiscaisServerTest::TearDown();
+        TNFSeServerTest::TearDown();
     }
     // Invoices waiting for the city's answer of batch 5, protocol "P77".
     QStringList aguardando(std::initializer_list<int> numeros)

@@ -55,6 +55,7 @@ public:
     struct TPedido
     {
         std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
+        std::string Alvo;                                    // the path with its query
     };
 
     explicit TParSOAP(TOpcoes Opcoes) : opcoes(Opcoes)
@@ -111,7 +112,7 @@ public:
 private:
     void atender(const httplib::Request& req, httplib::Response& res)
     {
-        TPedido p{req.path, req.get_header_value("SOAPAction"), req.body, {}};
+        TPedido p{req.path, req.get_header_value("SOAPAction"), req.body, {}, req.target};
         if (p.SOAPAction.size() >= 2 && p.SOAPAction.front() == '"')
             p.SOAPAction = p.SOAPAction.substr(1, p.SOAPAction.size() - 2);
         if (req.ssl) {
