@@ -1,15 +1,19 @@
 // The one runner of the municipal cases: every folder tests/nfse/data/<provider>/<case>/ holds
 // entrada.json (provider, operation, company, settings, notes), esperado/ (the documents the
-// operation must write, one file per batch), optionally roteiro.json (the peer's answers) and
+// operation must write, one file per batch), optionally roteiro.json (the city service's answers,
+// for "exportar-servico" and "retorno-servico", which the provider runs against the loopback peer) and
 // resultado.json (what each note must carry afterwards). Every expected document also validates
 // against the schema the case names, from the provider's esquemas/ folder. An answer case
 // (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
 // into the notes instead; resultado.json then also holds the message it stopped with ("erro")
 // and whether the batch query may run ("continua").
+#include "ACTeste.h"
 #include "EsquemaTeste.h"
 #include "GeradorAbrasfTeste.h"
+#include "ParSOAP.h"
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
+#include "nfse/NFEAssinadorXML.h"
 #include "nfse/NFEAbrasfSituacaoLoteXML.h"
 #include "nfse/NFEBaseAbrasfCancelamento.h"
 #include "nfse/NFEBaseAbrasfExportacao.h"
@@ -17,6 +21,7 @@
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFEPessoa.h"
+#include "nfse/WebServiceUtils.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
@@ -108,6 +113,8 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.Cancelada = o.value(u"Cancelada"_s).toBool();
     nf.NFENumero = o.value(u"NFENumero"_s).toString();
     nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
+    nf.NFELote = o.value(u"NFELote"_s).toString();
+    nf.Situacao = o.value(u"Situacao"_s).toString(u"NE"_s);
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
     nf.ValorISS = valor(o, u"ValorISS"_s);
@@ -250,6 +257,87 @@ bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QStr
     return true;
 }
 
+// An operation of the provider itself against the loopback city service, which answers as the
+// case's roteiro.json says: {"caminho", "namespace", "tempoResposta" (ms, optional),
+// "respostas": [{"tipo": "corpo" | "falha" | "vazio" | "atrasado", "operacao", "documento" (a
+// file of the case, sent as the operation's RPC result), "texto", "ms"}]}. The documents are the
+// batches as written, before they are signed.
+struct TExecucaoServico
+{
+    QStringList Documentos;
+    QString Erro;
+};
+
+TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, const QDir& Pasta, const QJsonObject& Entrada,
+                                   const TNFEPrestador& Prestador)
+{
+    static const TACTeste acServidor("AC Servidores Casos");
+    static const TACTeste acEmpresa("AC Empresas Casos");
+    static const QByteArray pfx = acEmpresa.PKCS12(acEmpresa.Emitir("Empresa dos Casos", std::string(), 21), "s");
+    QTemporaryDir dir;
+    const QString pem = QDir(dir.path()).filePath(u"ac.pem"_s);
+    acServidor.GravarPEM(pem);
+    TWebServiceUtils::DefinirAutoridades(pem);
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao(
+        [] { return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
+    const QJsonObject roteiro = lerJson(Pasta.filePath(u"roteiro.json"_s));
+    TWebServiceUtils::DefinirTempoResposta(roteiro.value(u"tempoResposta"_s).toInt());
+    TParSOAP par({"127.0.0.1", &acServidor, nullptr});
+    const QString caminho = roteiro.value(u"caminho"_s).toString(u"/nfse"_s);
+    std::vector<TParSOAP::TRoteiro> respostas;
+    for (const QJsonValue& v : roteiro.value(u"respostas"_s).toArray()) {
+        const QJsonObject r = v.toObject();
+        const QString tipo = r.value(u"tipo"_s).toString(u"corpo"_s);
+        const QString corpo = u"<ns1:%1Response xmlns:ns1=\"%2\"><return>%3</return></ns1:%1Response>"_s.arg(
+            r.value(u"operacao"_s).toString(), roteiro.value(u"namespace"_s).toString(),
+            lerTexto(Pasta.filePath(r.value(u"documento"_s).toString())).toHtmlEscaped());
+        TParSOAP::TRoteiro item;
+        item.Tipo = tipo == u"falha"_s ? TParSOAP::TTipo::Falha
+                    : tipo == u"vazio"_s ? TParSOAP::TTipo::Vazio
+                    : tipo == u"atrasado"_s ? TParSOAP::TTipo::Atrasado
+                                             : TParSOAP::TTipo::Corpo;
+        item.Corpo = (tipo == u"falha"_s ? r.value(u"texto"_s).toString() : corpo).toStdString();
+        item.AtrasoMs = r.value(u"ms"_s).toInt();
+        respostas.push_back(item);
+    }
+    par.roteiro(caminho.toStdString(), "", respostas);
+
+    TExecucaoServico r;
+    const QJsonObject config = Entrada.value(u"settings"_s).toObject();
+    Provedor.OnCarregarDadosPrestador = [&Prestador](TNFEPrestador& p) { p = Prestador; };
+    const auto carregar = [&Entrada](TListaNotasFiscais& l) {
+        for (const QJsonValue& n : Entrada.value(u"notes"_s).toArray())
+            lerNota(*l.Add(), n.toObject());
+    };
+    Provedor.OnCarregarNotasFiscais = carregar;
+    Provedor.OnCarregarNotaFiscal = carregar;
+    Provedor.OnNotasInvalidas = [](TListaNotasFiscais&) {};
+    Provedor.OnNotasFiscaisGeradas = [](TListaNotasFiscais&) {};
+    Provedor.OnCarregarParametros = [&](TNFEParametroConfig& c) {
+        for (auto it = config.begin(); it != config.end(); ++it)
+            c.GetParametro(it.key()).Valor = it.value().toVariant();
+        if (c.Contem(u"NFEWebServiceURL"_s))
+            c.GetParametro(u"NFEWebServiceURL"_s).Valor = par.endereco(caminho);
+    };
+    Provedor.OnGravarParametros = [](TNFEParametroConfig&) {};
+    Provedor.OnLotesGerados = [&r](TNFELotes& Lotes) {
+        for (int i = 0; i < Lotes.Count(); ++i)
+            r.Documentos << Lotes.ObterLote(i).Lote().join(u'\n');
+    };
+    try {
+        if (Operacao == u"exportar-servico"_s)
+            Provedor.ExportarRPS();
+        else
+            Provedor.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
+    } catch (const Exception& e) {
+        r.Erro = e.message();
+    }
+    TWebServiceUtils::DefinirTempoResposta(0);
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
+    TWebServiceUtils::DefinirAutoridades(QString());
+    return r;
+}
+
 class CasosMunicipais : public ::testing::TestWithParam<TCasoMunicipal>
 {
 };
@@ -291,22 +379,34 @@ TEST_P(CasosMunicipais, Documentos)
         conferirResultado(resultado, notas);
         return;
     }
-    TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
-    auto gerador = p->second.CriarGerador(parametros, prestador, entrada);
-    if (operacao == u"cancelamento"_s)
-        gerador->GerarCancelamento(notas, lotes);
-    else
-        gerador->Gerar(notas, lotes);
+    QStringList gerados;
+    const TListaNotasFiscais* resultantes = &notas;
+    if (operacao == u"exportar-servico"_s || operacao == u"retorno-servico"_s) {
+        const TExecucaoServico execucao = executarNoServico(*provedor, operacao, pasta, entrada, prestador);
+        gerados = execucao.Documentos;
+        erro = execucao.Erro;
+        resultantes = provedor->NFs();
+        EXPECT_EQ(erro.toStdString(), lerJson(pasta.filePath(u"resultado.json"_s)).value(u"erro"_s).toString().toStdString());
+    } else {
+        TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
+        auto gerador = p->second.CriarGerador(parametros, prestador, entrada);
+        if (operacao == u"cancelamento"_s)
+            gerador->GerarCancelamento(notas, lotes);
+        else
+            gerador->Gerar(notas, lotes);
+        for (int i = 0; i < lotes.Count(); ++i)
+            gerados << lotes.ObterLote(i).Lote().join(u'\n');
+    }
 
     const QDir esperado(pasta.filePath(u"esperado"_s));
     const QStringList documentos = esperado.entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(int(documentos.size()), lotes.Count()) << "documentos esperados x lotes";
+    ASSERT_EQ(documentos.size(), gerados.size()) << "documentos esperados x lotes";
     const QString esquema = QDir(PastaDadosTeste()).filePath(caso.Provedor + u"/esquemas/"_s + entrada.value(u"schema"_s).toString());
     QTemporaryDir obtidos;
     obtidos.setAutoRemove(false);
     bool igual = true;
-    for (int i = 0; i < lotes.Count(); ++i) {
-        const QString texto = lotes.ObterLote(i).Lote().join(u'\n');
+    for (qsizetype i = 0; i < gerados.size(); ++i) {
+        const QString& texto = gerados[i];
         const QString previsto = lerTexto(esperado.filePath(documentos[i]));
         if (texto != previsto) {
             igual = false;
@@ -323,7 +423,8 @@ TEST_P(CasosMunicipais, Documentos)
         obtidos.remove();
     else
         ADD_FAILURE() << "obtido em " << obtidos.path().toStdString();
-    conferirResultado(lerJson(pasta.filePath(u"resultado.json"_s)), notas);
+    ASSERT_NE(resultantes, nullptr);
+    conferirResultado(lerJson(pasta.filePath(u"resultado.json"_s)), *resultantes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastas, CasosMunicipais, ::testing::ValuesIn(casosMunicipais()),
