@@ -350,6 +350,18 @@ TEST_F(Ginfes, SituacaoComMensagemDaPrefeitura)
     EXPECT_EQ(par->pedidos().size(), 2u);
 }
 
+// The situation query gets no answer in time: the return stops with the call's error and the
+// invoices keep waiting for the city.
+TEST_F(Ginfes, ConsultaSemRespostaNaoMudaAsNotas)
+{
+    const QStringList ids = aguardando({9651});
+    TWebServiceUtils::DefinirTempoResposta(800);
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Atrasado, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(4)), 2500}});
+    const QString m = executar(ids, [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); });
+    EXPECT_TRUE(m.startsWith(u"Erro na chamada ao web service: \r\n\r\n"_s)) << m.toStdString();
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_protocolo || ' ' || coalesce(erros, '-')"), QStringList{u"AR G-91 -"_s});
+}
+
 // The batch answer leaves one RPS out: that one goes back with its number in the message.
 TEST_F(Ginfes, RetornoSemUmRpsDevolveSoEle)
 {
