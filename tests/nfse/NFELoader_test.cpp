@@ -142,6 +142,14 @@ protected:
         respostaCidade = nullptr;
         TNFSeServerTest::TearDown();
     }
+    // A module of those invoices with all their items.
+    static std::unique_ptr<TDmNotaFiscal> moduloCom(const QStringList& ids)
+    {
+        std::unique_ptr<TDmNotaFiscal> dm = modulo();
+        abrirVarias(*dm, ids);
+        dm->cdsNotaFiscal->FetchAllDetails(true);
+        return dm;
+    }
     // Invoices waiting for the city's answer of batch 5, protocol "P77".
     QStringList aguardando(std::initializer_list<int> numeros)
     {
@@ -182,9 +190,7 @@ TEST_F(NFELoader, RetornoGravaCadaNotaPorSiNoServidor)
     resposta.numeros = {{8101, u"2027101"_s}, {8103, u"2027103"_s}};
     // The module reads the route when it is built: the city first.
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
-    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-    abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchAllDetails(true);
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
     TNotaFiscalEletronica nfe(dm.get());
     QStringList mensagens;
     nfe.OnExibirMensagem = [&](const QString& m) { mensagens << m; };
@@ -202,9 +208,7 @@ TEST_F(NFELoader, ErrosDaPrefeituraVaoParaALinhaDoUltimoAoPrimeiro)
     resposta.erros = {{8201, {u"A"_s, u"B"_s, u"C"_s}}};
     // The module reads the route when it is built: the city first.
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
-    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-    abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchAllDetails(true);
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
     TNotaFiscalEletronica nfe(dm.get());
     nfe.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
     EXPECT_EQ(situacoes(ids), QStringList{u"NE - - C\r\n- B\r\n- A\r\n"_s});
@@ -217,9 +221,7 @@ TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
     const QStringList ids = aguardando({8301, 8302});
     resposta.numeros = {{8301, u"2027301"_s}, {8302, u"2027302"_s}};
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
-    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-    abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchAllDetails(true);
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
     executarDemo("UPDATE nota_fiscal SET erros = 'gravada por outro usuário' WHERE nota_fiscal_id = '" +
                  ids[1].toUtf8() + "'");
     TNotaFiscalEletronica nfe(dm.get());
@@ -236,6 +238,32 @@ TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
     EXPECT_TRUE(dm->cdsNotaFiscal->Locate(u"NOTA_FISCAL_ID"_s, ids[0]));
     EXPECT_EQ(dm->SITUACAO->AsString(), u"EM"_s);
     EXPECT_EQ(dm->NFSE_NUMERO->AsString(), u"2027301"_s);
+}
+
+// A file city holds nothing until the user uploads the file: when the save fails, the changes are
+// dropped and the user is told to export again.
+TEST_F(NFELoader, GravacaoQueFalhaSemProtocoloPedeNovaExportacao)
+{
+    const QStringList ids = {inserirNota("NE", {"100.00"}, "8451", "'1'")};
+    definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C02}"_s);
+    definir("NFENumeroUltimoLote", 70);
+    TDmEmpresaLookupClient::LiberarPessoas();
+    QTemporaryDir pasta;
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
+    executarDemo("UPDATE nota_fiscal SET erros = 'gravada por outro usuário' WHERE nota_fiscal_id = '" + ids[0].toUtf8() + "'");
+    TNotaFiscalEletronica nfe(dm.get());
+    nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
+    QString erro;
+    try {
+        nfe.ExportarRPS();
+    } catch (const EValidationError& e) {
+        erro = e.message();
+    }
+    EXPECT_EQ(erro, u"Os dados não foram gravados. Exporte novamente o RPS."_s);
+    EXPECT_EQ(dm->cdsNotaFiscal->ChangeCount(), 0);
+    EXPECT_EQ(valorDemo("SELECT situacao || ' ' || coalesce(nfse_lote, '-') FROM nota_fiscal WHERE nota_fiscal_id = '" +
+                        ids[0].toUtf8() + "'"),
+              u"NE -"_s);
 }
 
 // Two batches of one RPS each: a file per batch, each batch's rows saved in an apply of its own.
@@ -257,9 +285,7 @@ TEST_F(NFELoader, ExportacaoGravaUmArquivoEUmaGravacaoPorLote)
     QStringList mensagens;
     int gravacoes = 0;
     {
-        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-        abrirVarias(*dm, ids);
-        dm->cdsNotaFiscal->FetchAllDetails(true);
+        const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
         TNotaFiscalEletronica nfe(dm.get());
         nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
         nfe.OnExibirMensagem = [&](const QString& m) { mensagens << m; };
@@ -332,9 +358,7 @@ TEST_F(NFELoader, ExportacaoAbrasfGravaOXMLComOsDadosDoServidor)
     TDmEmpresaLookupClient::LiberarPessoas();
     QTemporaryDir pasta;
     {
-        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-        abrirVarias(*dm, ids);
-        dm->cdsNotaFiscal->FetchAllDetails(true);
+        const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
         TNotaFiscalEletronica nfe(dm.get());
         nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
         try {
@@ -380,9 +404,7 @@ TEST_F(NFELoader, CidadeQueNumeraEGravaProtocolo)
     definir("NFENumeroUltimoLote", 80);
     int gravacoes = 0;
     {
-        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-        abrirVarias(*dm, ids);
-        dm->cdsNotaFiscal->FetchAllDetails(true);
+        const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
         TNotaFiscalEletronica nfe(dm.get());
         nfe.OnMensagemProgresso = [&](const QString& m) { gravacoes += m == u"Gravando Notas Fiscais..."_s; };
         try {
