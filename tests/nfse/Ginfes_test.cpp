@@ -27,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <optional>
+
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +102,15 @@ QString protocolo(const QString& Protocolo, const QString& Lote)
            u"</DataRecebimento><Protocolo>%1</Protocolo></EnviarLoteRpsResposta>"_s.arg(Protocolo, Lote);
 }
 
+// The header documents as the service expects them.
+const QString kCabecalhoEnvio = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns2:cabecalho versao=\"3\" "
+                                u"xmlns:ns2=\"http://www.ginfes.com.br/cabecalho_v03.xsd\" "
+                                u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><versaoDados>3</versaoDados>"
+                                u"</ns2:cabecalho>"_s;
+const QString kCabecalhoConsulta = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns2:cabecalho versao=\"3\" "
+                                   u"xmlns:ns2=\"http://www.ginfes.com.br/cabecalho_v03.xsd\"><versaoDados>3</versaoDados>"
+                                   u"</ns2:cabecalho>"_s;
+
 // The arguments of one RPC request, as the service reads them.
 struct TArgumentosGinfes
 {
@@ -136,6 +147,7 @@ protected:
         TNFEBaseAssinadorLote::DefinirFabricaPadrao(
             [pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
         par = std::make_unique<TParSOAP>(TParSOAP::TOpcoes{"127.0.0.1", &acServidor, nullptr});
+        par->verificador("/ginfes", [this](const TParSOAP::TPedido& p) { return verificarPedido(p); });
         definir("NFECidade", kSaoCaetano);
         definir("NFEWebServiceURL", par->endereco(u"/ginfes"_s));
         definir("NFENumeroUltimoLote", 90);
@@ -152,6 +164,38 @@ protected:
         TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
         TWebServiceUtils::DefinirAutoridades(QString());
         TNFSeServerTest::TearDown();
+    }
+
+    // The city's checks of a V3 request: its header document, and for a batch its LoteRps
+    // signature (the company's authority) and its schema; a refusal is the city's message.
+    std::optional<std::string> verificarPedido(const TParSOAP::TPedido& Pedido) const
+    {
+        TArgumentosGinfes a;
+        try {
+            a = argumentos(Pedido);
+        } catch (const EValidationError&) {
+            return respostaGinfes("RecepcionarLoteRpsV3", recusa(u"E1"_s, u"Requisição malformada."_s));
+        }
+        if (!a.Operacao.endsWith(u"V3"_s))
+            return std::nullopt;
+        const bool envio = a.Operacao == u"RecepcionarLoteRpsV3"_s;
+        const QByteArray operacao = a.Operacao.toLatin1();
+        if (a.arg0 != (envio ? kCabecalhoEnvio : kCabecalhoConsulta))
+            return respostaGinfes(operacao.constData(), recusa(u"E2"_s, u"Cabeçalho inválido."_s));
+        if (!envio)
+            return std::nullopt;
+        // Without xmlsec1 only the number of signatures is checked (the tests that need more skip).
+        const bool conferida = QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty() || parsoap::AssinaturaConfere(a.arg1, acEmpresa, 1);
+        if (!conferida || a.arg1.count(QRegularExpression(u"<Signature[\\s>]"_s)) != 1)
+            return respostaGinfes(operacao.constData(),
+                                  recusa(u"E4"_s, u"Assinatura inválida."_s, u"Assine o lote com o certificado da empresa."_s));
+        if (!ValidarEsquema(PastaDadosTeste() + u"/ginfes/esquemas/ginfes-envio.xsd"_s, a.arg1).isEmpty())
+            return respostaGinfes(operacao.constData(), recusa(u"E3"_s, u"Lote fora do esquema."_s));
+        return std::nullopt;
+    }
+    static QString recusa(const QString& Codigo, const QString& Texto, const QString& Correcao = QString())
+    {
+        return u"<EnviarLoteRpsResposta xmlns=\"urn:resposta\">"_s + mensagem(Codigo, Texto, Correcao) + u"</EnviarLoteRpsResposta>"_s;
     }
 
     // Invoices to issue to a taker in Rio de Janeiro.
@@ -227,16 +271,13 @@ TEST_F(Ginfes, ExportacaoAssinaSoOLoteEGravaProtocolo)
     const QStringList ids = notas({9101, 9102, 9103});
     par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Corpo, respostaGinfes("RecepcionarLoteRpsV3", protocolo(u"G-777"_s, u"91"_s))}});
     const QString mensagem = executar(ids, [](TNotaFiscalEletronica& n) { n.ExportarRPS(); });
-    EXPECT_EQ(mensagem, u"Operação concluída com sucesso."_s);
+    EXPECT_EQ(mensagem, u"Operação concluída com sucesso."_s) << errosNoModulo.join(u" | "_s).toStdString();
     ASSERT_EQ(par->pedidos().size(), 1u);
     const TParSOAP::TPedido pedido = par->pedidos()[0];
     EXPECT_EQ(pedido.Alvo, "/ginfes?wsdl");
     const TArgumentosGinfes a = argumentos(pedido);
     EXPECT_EQ(a.Operacao, u"RecepcionarLoteRpsV3"_s);
-    EXPECT_EQ(a.arg0, TNFEGinfesCabecalho::Envio());
-    EXPECT_EQ(a.arg0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns2:cabecalho versao=\"3\" "
-                      u"xmlns:ns2=\"http://www.ginfes.com.br/cabecalho_v03.xsd\" "
-                      u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><versaoDados>3</versaoDados></ns2:cabecalho>"_s);
+    EXPECT_EQ(a.arg0, kCabecalhoEnvio);
     EXPECT_EQ(a.arg1.count(QRegularExpression(u"<Signature[\\s>]"_s)), 1) << a.arg1.toStdString();
     EXPECT_FALSE(a.arg1.contains(u"<?xml"_s));
     EXPECT_TRUE(a.arg1.contains(u"<LoteRps Id=\"Lote_91\">"_s));
@@ -247,14 +288,18 @@ TEST_F(Ginfes, ExportacaoAssinaSoOLoteEGravaProtocolo)
               (QStringList{u"AR 91 G-777 -"_s, u"AR 91 G-777 -"_s, u"AR 91 G-777 -"_s}));
 }
 
-// The city refuses the batch: its message, code first, reaches every invoice.
+// A batch signed with a certificate the city does not trust: the city's refusal, code first,
+// reaches every invoice.
 TEST_F(Ginfes, ErroNaEntregaVaiParaCadaNota)
 {
+    if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
+        GTEST_SKIP() << "xmlsec1 missing";
+    const TACTeste outra("AC Desconhecida");
+    const QByteArray pfx = outra.PKCS12(outra.Emitir("Agencia Central", std::string(), 12), "s");
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao(
+        [pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
     const QStringList ids = notas({9201, 9202});
-    const QString recusa = u"<EnviarLoteRpsResposta xmlns=\"urn:resposta\">"_s +
-                           mensagem(u"E4"_s, u"Assinatura inválida."_s, u"Assine o lote com o certificado da empresa."_s) +
-                           u"</EnviarLoteRpsResposta>"_s;
-    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Corpo, respostaGinfes("RecepcionarLoteRpsV3", recusa)}});
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Corpo, respostaGinfes("RecepcionarLoteRpsV3", protocolo(u"G-0"_s, u"91"_s))}});
     EXPECT_TRUE(executar(ids, [](TNotaFiscalEletronica& n) { n.ExportarRPS(); }).startsWith(u"A exportação não pode continuar."_s));
     const QString esperado = u"NE - E4 - Assinatura inválida. Assine o lote com o certificado da empresa.\r\n"_s;
     EXPECT_EQ(errosNoModulo, (QStringList{esperado, esperado}));
@@ -303,7 +348,7 @@ TEST_F(Ginfes, RetornoConsultaSituacaoELoteEEmite)
     ASSERT_EQ(par->pedidos().size(), 2u);
     const TArgumentosGinfes sit = argumentos(par->pedidos()[0]);
     EXPECT_EQ(sit.Operacao, u"ConsultarSituacaoLoteRpsV3"_s);
-    EXPECT_EQ(sit.arg0, TNFEGinfesCabecalho::Consulta());
+    EXPECT_EQ(sit.arg0, kCabecalhoConsulta);
     EXPECT_FALSE(sit.arg0.contains(u"xmlns:xsi"_s));
     EXPECT_TRUE(sit.arg1.contains(u"<ConsultarSituacaoLoteRpsEnvio xmlns:tipos=\"http://www.ginfes.com.br/tipos_v03.xsd\" "
                                   u"xmlns=\"http://www.ginfes.com.br/servico_consultar_situacao_lote_rps_envio_v03.xsd\">"_s))

@@ -23,8 +23,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +97,14 @@ public:
         std::lock_guard lock(m);
         roteiros[{caminho, acao}] = std::move(respostas);
     }
+    // Looks at each request of that path before the script: an answer (the Body's content) stands
+    // for the scripted one, as a city refusing a bad document would; nothing lets the script answer.
+    using TVerificador = std::function<std::optional<std::string>(const TPedido&)>;
+    void verificador(const std::string& caminho, TVerificador v)
+    {
+        std::lock_guard lock(m);
+        verificadores[caminho] = std::move(v);
+    }
     std::vector<TPedido> pedidos()
     {
         std::lock_guard lock(m);
@@ -124,13 +134,23 @@ private:
             }
         }
         TRoteiro r{TTipo::Erro500, "Operação não roteirizada"};
+        TVerificador verificar;
+        {
+            std::lock_guard lock(m);
+            if (const auto v = verificadores.find(p.Caminho); v != verificadores.end())
+                verificar = v->second;
+        }
+        // Outside the lock: a check may take its time (a signature verified by another program).
+        const std::optional<std::string> recusa = verificar ? verificar(p) : std::nullopt;
         {
             std::lock_guard lock(m);
             recebidos.push_back(p);
             auto it = roteiros.find({p.Caminho, p.SOAPAction});
             if (it == roteiros.end())
                 it = roteiros.find({p.Caminho, std::string()});
-            if (it != roteiros.end() && !it->second.empty()) {
+            if (recusa) {
+                r = TRoteiro{TTipo::Corpo, *recusa};
+            } else if (it != roteiros.end() && !it->second.empty()) {
                 r = it->second.front();
                 if (it->second.size() > 1)
                     it->second.erase(it->second.begin());
@@ -173,6 +193,7 @@ private:
     std::thread thread;
     std::mutex m;
     std::map<std::pair<std::string, std::string>, std::vector<TRoteiro>> roteiros;
+    std::map<std::string, TVerificador> verificadores;
     std::vector<TPedido> recebidos;
 };
 
