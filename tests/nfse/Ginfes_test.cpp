@@ -249,11 +249,6 @@ protected:
             r << valorDemo(QByteArray("SELECT ") + colunas + " FROM nota_fiscal WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
         return r;
     }
-    static QString exportar(TNotaFiscalEletronica& n)
-    {
-        n.ExportarRPS();
-        return {};
-    }
 
     TACTeste acServidor{"AC Servidores Ginfes"};
     TACTeste acEmpresa{"AC Empresas Ginfes"};
