@@ -390,6 +390,23 @@ TEST_F(Ginfes, SituacaoComMensagemDaPrefeitura)
     EXPECT_EQ(par->pedidos().size(), 2u);
 }
 
+// Situation 1 stops the return with nothing changed; situation 3 without a message lets the
+// batch query run.
+TEST_F(Ginfes, LoteNaoRecebidoParaESituacao3SemMensagemSegue)
+{
+    const QStringList ids = aguardando({9611});
+    par->roteiro("/ginfes", "",
+                 {{TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(1))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(3))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarLoteRpsV3", lote({compNfse(9611, u"611"_s, u"Y1"_s)}))}});
+    const auto retorno = [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); };
+    EXPECT_EQ(executar(ids, retorno), u"Lote não recebido pela prefeitura."_s);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || coalesce(nfse_numero, '-')"), QStringList{u"AR -"_s});
+    executar(ids, retorno);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero || ' ' || nfse_codigo_verificacao"), QStringList{u"EM 611 Y1"_s});
+    EXPECT_EQ(par->pedidos().size(), 3u);
+}
+
 // The situation query gets no answer in time: the return stops with the call's error and the
 // invoices keep waiting for the city.
 TEST_F(Ginfes, ConsultaSemRespostaNaoMudaAsNotas)
