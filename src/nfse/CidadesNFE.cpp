@@ -1,6 +1,7 @@
 #include "nfse/CidadesNFE.h"
 
 #include "nfse/NFEManager.h"
+#include "nfse/providers/NFEGinfes.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,7 +17,11 @@ using TCriarFabrica = std::function<std::unique_ptr<TNFEBaseFactory>()>;
 // their rows here.
 const std::vector<TCriarFabrica>& tabelaCidades()
 {
-    static const std::vector<TCriarFabrica> tabela = {};
+    static const std::vector<TCriarFabrica> tabela = {
+        [] { return std::make_unique<TNFESaoCaetanoSulFactory>(); },
+        [] { return std::make_unique<TNFESaoBernardoDoCampoFactory>(); },
+        [] { return std::make_unique<TNFECamposDosGoytacazesFactory>(); },
+    };
     return tabela;
 }
 

@@ -40,19 +40,16 @@ void TNFEBaseCancelamento::Cancelar(TNFELote& Lote, TListaNotasFiscais& NFs)
     FNFs = &NFs;
     // Joined as it was signed.
     const QString lote = Lote.Lote().join(u'\n');
-    TWebServiceUtils::Registrar(u"XML Cancelamento Exportado: "_s, lote);
-    QString resposta;
-    try {
-        resposta = EnviarCancelamento(lote);
-    } catch (const EValidationError& e) {
-        ErroRetorno = u"Erro ao enviar cancelamento para a prefeitura.\r\nVerifique sua conexão e tente novamente em alguns segundos.\r\n%1"_s
-                          .arg(e.message());
+    const std::optional<QString> resposta = Entregar(
+        u"XML Cancelamento Exportado: "_s, lote, [this](const QString& x) { return EnviarCancelamento(x); },
+        u"Erro ao enviar cancelamento para a prefeitura.\r\nVerifique sua conexão e tente novamente em alguns segundos.\r\n%1"_s,
+        ErroRetorno, u"XML Cancelamento Retornado:"_s);
+    if (!resposta) {
         Finalizar();
         return;
     }
-    TWebServiceUtils::Registrar(u"XML Cancelamento Retornado:"_s, resposta);
-    ValidarResposta(resposta);
-    ProcessarResposta(resposta);
+    ValidarResposta(*resposta);
+    ProcessarResposta(*resposta);
     Finalizar();
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class THTTPRIO;
 
@@ -25,6 +26,11 @@ protected:
     // The program's caller (TWebServiceUtils::ObterHTTPRIO) whose node hands every answer to
     // OnRetornoWebService; Cabecalho, when given, goes in the header of every request.
     std::unique_ptr<THTTPRIO> CriarHTTPRIO(const QString& Cabecalho = QString()) const;
+    // Texto logged under Titulo, then the call. A validation error of the call sets Erro to
+    // Aviso with its message and gives no answer; the answer is logged under TituloResposta.
+    static std::optional<QString> Entregar(const QString& Titulo, const QString& Texto,
+                                           const std::function<QString(const QString&)>& Chamada, const QString& Aviso,
+                                           QString& Erro, const QString& TituloResposta);
 
 private:
     QString FURL;

@@ -48,6 +48,7 @@ public:
 
     // A blank text adds nothing.
     void AdicionarErro(const QString& Erro);
+    void LimparErros() { FErros.clear(); }
     bool IsValida() const { return FErros.isEmpty(); }
 
     // The template as stored; read through TextoValorAproxTributos.

@@ -73,13 +73,7 @@ xmlNodePtr TNFERespostaXML::Localizar(xmlNodePtr De, const char* NomeLocal)
     return nullptr;
 }
 
-xmlNodePtr TNFERespostaXML::PrimeiroElemento(xmlNodePtr No)
-{
-    for (xmlNodePtr c = No ? No->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE)
-            return c;
-    return nullptr;
-}
+xmlNodePtr TNFERespostaXML::PrimeiroElemento(xmlNodePtr No) { return Filho(No, nullptr); }
 
 QString TNFERespostaXML::Texto(xmlNodePtr No)
 {
@@ -89,6 +83,33 @@ QString TNFERespostaXML::Texto(xmlNodePtr No)
     const QString r = QString::fromUtf8(reinterpret_cast<const char*>(t));
     xmlFree(t);
     return r;
+}
+
+QString TNFERespostaXML::XMLExterno(xmlNodePtr No)
+{
+    if (!No)
+        return {};
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, No->doc, No, 0, 0);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return r;
+}
+
+xmlNodePtr TNFERespostaXML::Filho(xmlNodePtr No, const char* NomeLocal)
+{
+    for (xmlNodePtr c = No ? No->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && (!NomeLocal || std::strcmp(reinterpret_cast<const char*>(c->name), NomeLocal) == 0))
+            return c;
+    return nullptr;
+}
+
+xmlNodePtr TNFERespostaXML::ProximoElemento(xmlNodePtr No)
+{
+    for (xmlNodePtr c = No ? No->next : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return c;
+    return nullptr;
 }
 
 QString TNFERespostaXML::XMLInterno(xmlNodePtr No)

@@ -25,6 +25,14 @@ public:
     static QString Texto(xmlNodePtr No);
     // The node's children written out as XML text.
     static QString XMLInterno(xmlNodePtr No);
+    // The node itself written out as XML text.
+    static QString XMLExterno(xmlNodePtr No);
+    // The first element child of No with that local name (any name when null); null when none.
+    static xmlNodePtr Filho(xmlNodePtr No, const char* NomeLocal);
+    // The text of that child, empty when there is none.
+    static QString TextoFilho(xmlNodePtr No, const char* NomeLocal) { return Texto(Filho(No, NomeLocal)); }
+    // The next element sibling of No; null when none.
+    static xmlNodePtr ProximoElemento(xmlNodePtr No);
 
 private:
     struct TLiberar

@@ -31,6 +31,14 @@ const TEnderecoNFSe kEnderecos[] = {
     // come from the file until the table has the published ones.
     {u"Simpliss", u"Host", u""},
     {u"Simpliss", u"Endereco", u""},
+    // The Ginfes version-3 schemas and its service (docs/nfse.md).
+    {u"Ginfes", u"NamespaceEnvioLote", u"http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd"},
+    {u"Ginfes", u"NamespaceTipos", u"http://www.ginfes.com.br/tipos_v03.xsd"},
+    {u"Ginfes", u"NamespaceCabecalho", u"http://www.ginfes.com.br/cabecalho_v03.xsd"},
+    {u"Ginfes", u"NamespaceConsultaLote", u"http://www.ginfes.com.br/servico_consultar_lote_rps_envio_v03.xsd"},
+    {u"Ginfes", u"NamespaceConsultaSituacao", u"http://www.ginfes.com.br/servico_consultar_situacao_lote_rps_envio_v03.xsd"},
+    {u"Ginfes", u"NamespaceServico", u"http://producao.ginfes.com.br"},
+    {u"Ginfes", u"EnderecoServico", u"https://producao.ginfes.com.br/ServiceGinfesImpl"},
 };
 
 std::mutex g_m;

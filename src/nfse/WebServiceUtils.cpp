@@ -20,6 +20,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -275,10 +276,22 @@ QString THTTPRIO::Envelope(const QString& Corpo) const
            u"</soapenv:Header><soapenv:Body>"_s + Corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
 }
 
+namespace {
+std::atomic<int> g_tempoResposta{0};
+}
+
+void TWebServiceUtils::DefinirTempoResposta(int Milissegundos) { g_tempoResposta = Milissegundos; }
+
+int TWebServiceUtils::TempoResposta()
+{
+    const int t = g_tempoResposta;
+    return t > 0 ? t : 300000;
+}
+
 std::unique_ptr<THTTPRIO> TWebServiceUtils::ObterHTTPRIO()
 {
     auto rio = std::make_unique<THTTPRIO>();
-    rio->HTTPWebNode().ReceiveTimeout = 300000;
+    rio->HTTPWebNode().ReceiveTimeout = TempoResposta();
     rio->HTTPWebNode().ArquivoAutoridades = Autoridades();
     rio->HTTPWebNode().OnCertificadoCliente = &TWebServiceUtils::CertificadoCliente;
     rio->OnBeforeExecute = [](const QByteArray& r) { Registrar(u"Request"_s, QString::fromUtf8(r)); };

@@ -107,6 +107,9 @@ public:
     // A new caller with the program's time-out, request and answer logged, and the client
     // certificate chosen by SelecionarCertificado.
     static std::unique_ptr<THTTPRIO> ObterHTTPRIO();
+    // The receive time-out of every new caller (300,000 ms); tests shorten it, 0 restores it.
+    static void DefinirTempoResposta(int Milissegundos);
+    static int TempoResposta();
     static QString EnviarSOAP(const QString& XML, const QString& URL, const QString& SOAPAction);
     // The caller is consumed, also when the call fails. An empty envelope: the standard one.
     static QString EnviarSOAP(const QString& XML, const QString& URL, const QString& SOAPAction,

@@ -1,7 +1,10 @@
-#include "NotasFiscaisServerTest.h"
+#include "GeradorAbrasfTeste.h"
+#include "NFSeServerTest.h"
 
 #include "data/DataSetHelper.h"
+#include "nfse/NFEBaseExportacao.h"
 #include "nfse/NFEBaseGeradorLote.h"
+#include "nfse/NFELote.h"
 #include "nfse/NFEBaseRetorno.h"
 #include "nfse/NFELoader.h"
 #include "nfse/NFEManager.h"
@@ -83,34 +86,52 @@ protected:
     TClasseGeradorLote ClasseGeradorLote() const override { return TClasseGeradorLote::De<TGeradorLoaderTeste>(); }
 };
 
-// A test city served by the provider T.
-template <class T>
-class TCidadeLoaderFactory : public TNFEBaseFactory
+// A city that takes the batch at once, numbers the RPS itself and answers with a protocol.
+class TExportacaoProtocoloTeste : public TNFEBaseExportacao
 {
 public:
-    TCidadeLoaderFactory(const QString& id, const QString& nome)
+    void Exportar(TNFELote& Lote, TListaNotasFiscais& NFs) override
     {
-        FNFEClass = Classe<T>();
-        FFrameConfigClass = u"TFrameNFEBaseExportacaoWebServiceConfig"_s;
-        FID = id;
-        FNomeCidade = nome;
+        int numero = 7000 + Lote.NumeroLote.toInt() * 10;
+        for (TNFENotaFiscal* nf : NFs) {
+            nf->NumeroNF = ++numero;
+            nf->NFEProtocolo = u"PRT-"_s + Lote.NumeroLote;
+        }
     }
 };
 
-class NFELoader : public TNotasFiscaisServerTest
+class TProvedorProtocoloTeste : public TNFEBase
+{
+public:
+    bool NumeroGeradoNaPrefeitura() const override { return true; }
+
+protected:
+    void CriarParametros(TNFEParametroConfig& P) override
+    {
+        TNFEBase::CriarParametros(P);
+        P.CriarLimitePorLote();
+    }
+    TClasseGeradorLote ClasseGeradorLote() const override { return TClasseGeradorLote::De<TGeradorLoaderTeste>(); }
+    TClasseExportacao ClasseExportacao() const override { return TClasseExportacao::De<TExportacaoProtocoloTeste>(); }
+};
+
+class NFELoader : public TNFSeServerTest
 {
 protected:
     void SetUp() override
     {
-        TNotasFiscaisServerTest::SetUp();
+        TNFSeServerTest::SetUp();
         if (IsSkipped())
             return;
-        RegistrarNFSe(GetParamManager());
         static const bool cidade = [] {
             ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorLoaderTeste>>(
                 u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s, u"Cidade de Teste do Carregador, SP"_s));
             ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorArquivoLoaderTeste>>(
                 u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C02}"_s, u"Cidade de Teste dos Arquivos, SP"_s));
+            ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorAbrasfArquivoTeste>>(
+                u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C03}"_s, u"Cidade de Teste do XML ABRASF, SP"_s));
+            ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TProvedorProtocoloTeste>>(
+                u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C04}"_s, u"Cidade de Teste do Protocolo, SP"_s));
             return true;
         }();
         Q_UNUSED(cidade);
@@ -119,7 +140,15 @@ protected:
     void TearDown() override
     {
         respostaCidade = nullptr;
-        TNotasFiscaisServerTest::TearDown();
+        TNFSeServerTest::TearDown();
+    }
+    // A module of those invoices with all their items.
+    static std::unique_ptr<TDmNotaFiscal> moduloCom(const QStringList& ids)
+    {
+        std::unique_ptr<TDmNotaFiscal> dm = modulo();
+        abrirVarias(*dm, ids);
+        dm->cdsNotaFiscal->FetchAllDetails(true);
+        return dm;
     }
     // Invoices waiting for the city's answer of batch 5, protocol "P77".
     QStringList aguardando(std::initializer_list<int> numeros)
@@ -161,9 +190,7 @@ TEST_F(NFELoader, RetornoGravaCadaNotaPorSiNoServidor)
     resposta.numeros = {{8101, u"2027101"_s}, {8103, u"2027103"_s}};
     // The module reads the route when it is built: the city first.
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
-    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-    abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchAllDetails(true);
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
     TNotaFiscalEletronica nfe(dm.get());
     QStringList mensagens;
     nfe.OnExibirMensagem = [&](const QString& m) { mensagens << m; };
@@ -181,9 +208,7 @@ TEST_F(NFELoader, ErrosDaPrefeituraVaoParaALinhaDoUltimoAoPrimeiro)
     resposta.erros = {{8201, {u"A"_s, u"B"_s, u"C"_s}}};
     // The module reads the route when it is built: the city first.
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
-    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-    abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchAllDetails(true);
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
     TNotaFiscalEletronica nfe(dm.get());
     nfe.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
     EXPECT_EQ(situacoes(ids), QStringList{u"NE - - C\r\n- B\r\n- A\r\n"_s});
@@ -196,9 +221,7 @@ TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
     const QStringList ids = aguardando({8301, 8302});
     resposta.numeros = {{8301, u"2027301"_s}, {8302, u"2027302"_s}};
     definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C01}"_s);
-    const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-    abrirVarias(*dm, ids);
-    dm->cdsNotaFiscal->FetchAllDetails(true);
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
     executarDemo("UPDATE nota_fiscal SET erros = 'gravada por outro usuário' WHERE nota_fiscal_id = '" +
                  ids[1].toUtf8() + "'");
     TNotaFiscalEletronica nfe(dm.get());
@@ -215,6 +238,32 @@ TEST_F(NFELoader, GravacaoQueFalhaDepoisDoProtocoloMantemAsAlteracoes)
     EXPECT_TRUE(dm->cdsNotaFiscal->Locate(u"NOTA_FISCAL_ID"_s, ids[0]));
     EXPECT_EQ(dm->SITUACAO->AsString(), u"EM"_s);
     EXPECT_EQ(dm->NFSE_NUMERO->AsString(), u"2027301"_s);
+}
+
+// A file city holds nothing until the user uploads the file: when the save fails, the changes are
+// dropped and the user is told to export again.
+TEST_F(NFELoader, GravacaoQueFalhaSemProtocoloPedeNovaExportacao)
+{
+    const QStringList ids = {inserirNota("NE", {"100.00"}, "8451", "'1'")};
+    definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C02}"_s);
+    definir("NFENumeroUltimoLote", 70);
+    TDmEmpresaLookupClient::LiberarPessoas();
+    QTemporaryDir pasta;
+    const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
+    executarDemo("UPDATE nota_fiscal SET erros = 'gravada por outro usuário' WHERE nota_fiscal_id = '" + ids[0].toUtf8() + "'");
+    TNotaFiscalEletronica nfe(dm.get());
+    nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
+    QString erro;
+    try {
+        nfe.ExportarRPS();
+    } catch (const EValidationError& e) {
+        erro = e.message();
+    }
+    EXPECT_EQ(erro, u"Os dados não foram gravados. Exporte novamente o RPS."_s);
+    EXPECT_EQ(dm->cdsNotaFiscal->ChangeCount(), 0);
+    EXPECT_EQ(valorDemo("SELECT situacao || ' ' || coalesce(nfse_lote, '-') FROM nota_fiscal WHERE nota_fiscal_id = '" +
+                        ids[0].toUtf8() + "'"),
+              u"NE -"_s);
 }
 
 // Two batches of one RPS each: a file per batch, each batch's rows saved in an apply of its own.
@@ -236,9 +285,7 @@ TEST_F(NFELoader, ExportacaoGravaUmArquivoEUmaGravacaoPorLote)
     QStringList mensagens;
     int gravacoes = 0;
     {
-        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-        abrirVarias(*dm, ids);
-        dm->cdsNotaFiscal->FetchAllDetails(true);
+        const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
         TNotaFiscalEletronica nfe(dm.get());
         nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
         nfe.OnExibirMensagem = [&](const QString& m) { mensagens << m; };
@@ -289,6 +336,90 @@ TEST_F(NFELoader, PerguntasDeCapacidadeSemCidadeNaoTemResposta)
     } catch (const EValidationError& e) {
         EXPECT_EQ(e.message(), u"Item {00000000-0000-0000-0000-000000000000} não encontrado."_s);
     }
+}
+
+// The demonstration's head office (municipal registration, São Paulo) issues to a taker in Rio
+// and to one in Paris: the batch file carries both cities as the city wants them, the rate comes
+// from the company's settings, and the rows wait for the city's answer.
+TEST_F(NFELoader, ExportacaoAbrasfGravaOXMLComOsDadosDoServidor)
+{
+    const QStringList ids = {inserirNota("NE", {"100.00"}, "8501", "'1'"), inserirNota("NE", {"300.00"}, "8502", "'1'")};
+    executarDemo("UPDATE nota_fiscal SET cpf_cnpj = '11444777000161', endereco = 'Avenida Atlântica', endereco_numero = '200', "
+                 "bairro = 'Copacabana', cep = '22010000', cidade_id = md5('cidade-BR-3304557')::uuid::text "
+                 "WHERE nota_fiscal_id = '" + ids[0].toUtf8() + "'");
+    executarDemo("UPDATE nota_fiscal SET endereco = '12 Rue de Rivoli', cidade_id = md5('cidade-FR-Paris')::uuid::text, "
+                 "estrangeiro = true, documento_estrangeiro = 'FR-778899' WHERE nota_fiscal_id = '" + ids[1].toUtf8() + "'");
+    definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C03}"_s);
+    definir("NFENumeroUltimoLote", 60);
+    definir("NFESimplesNacional", false);
+    definir("NFECodigoAtividade", u"7911-2/00"_s);
+    definir("NFECodigoServico", u"09.02"_s);
+    definir("ISS", 5);
+    TDmEmpresaLookupClient::LiberarPessoas();
+    QTemporaryDir pasta;
+    {
+        const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
+        TNotaFiscalEletronica nfe(dm.get());
+        nfe.OnSolicitarDiretorioExportacao = [&] { return pasta.path(); };
+        try {
+            nfe.ExportarRPS();
+        } catch (const Exception& e) {
+            QStringList erros;
+            TDataSetHelper::ForEach(*dm->cdsNotaFiscal, [&] { erros << dm->ERROS->AsString(); });
+            FAIL() << e.message().toStdString() << "\n" << erros.join(u" | "_s).toStdString();
+        }
+    }
+    const QStringList arquivos = QDir(pasta.path()).entryList({u"*.xml"_s}, QDir::Files);
+    ASSERT_EQ(arquivos.size(), 1);
+    EXPECT_TRUE(arquivos[0].endsWith(u" - Lote 61.xml"_s)) << arquivos[0].toStdString();
+    QFile f(QDir(pasta.path()).filePath(arquivos[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    // Lines end in CR LF in the file.
+    const QString xml = QString::fromUtf8(bytes.mid(3)).remove(u'\r');
+    for (const char16_t* trecho :
+         {u"<InscricaoMunicipal>31245678</InscricaoMunicipal>", u"<QuantidadeRps>2</QuantidadeRps>",
+          u"<InfRps Id=\"Rps_850111\">", u"<ValorServicos>100.00</ValorServicos>", u"<ValorIss>5.00</ValorIss>",
+          u"<Aliquota>0.0500</Aliquota>", u"<ValorIss>15.00</ValorIss>",
+          u"<CodigoMunicipio>3550308</CodigoMunicipio>", u"<Cnpj>11444777000161</Cnpj>",
+          u"<Endereco>Avenida Atlantica</Endereco>",
+          u"<CodigoMunicipio>3304557</CodigoMunicipio>\n              <Uf>RJ</Uf>",
+          u"<CodigoMunicipio>9999999</CodigoMunicipio>\n              <Uf>EX</Uf>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf16(trecho))) << QString::fromUtf16(trecho).toStdString() << "\n" << xml.toStdString();
+    QStringList linhas;
+    for (const QString& id : ids)
+        linhas << valorDemo("SELECT situacao || ' ' || nfse_lote || ' ' || coalesce(erros, '-') FROM nota_fiscal WHERE "
+                            "nota_fiscal_id = '" + id.toUtf8() + "'");
+    EXPECT_EQ(linhas, (QStringList{u"AR 61 -"_s, u"AR 61 -"_s}));
+}
+
+// The city numbers the RPS and answers each batch with a protocol: both land on the rows, one
+// apply per batch.
+TEST_F(NFELoader, CidadeQueNumeraEGravaProtocolo)
+{
+    const QStringList ids = {inserirNota("NE", {"100.00"}), inserirNota("NE", {"250.00"}, "NULL", "NULL", "current_date + 1")};
+    definir("NFECidade", u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C04}"_s);
+    definir("NFELimitePorLote", 1);
+    definir("NFENumeroUltimoLote", 80);
+    int gravacoes = 0;
+    {
+        const std::unique_ptr<TDmNotaFiscal> dm = moduloCom(ids);
+        TNotaFiscalEletronica nfe(dm.get());
+        nfe.OnMensagemProgresso = [&](const QString& m) { gravacoes += m == u"Gravando Notas Fiscais..."_s; };
+        try {
+            nfe.ExportarRPS();
+        } catch (const Exception& e) {
+            FAIL() << e.message().toStdString();
+        }
+        EXPECT_EQ(dm->cdsNotaFiscal->ChangeCount(), 0);
+    }
+    EXPECT_EQ(gravacoes, 2);
+    QStringList linhas;
+    for (const QString& id : ids)
+        linhas << valorDemo("SELECT situacao || ' ' || numero || ' ' || nfse_lote || ' ' || nfse_protocolo FROM nota_fiscal "
+                            "WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+    EXPECT_EQ(linhas, (QStringList{u"AR 7811 81 PRT-81"_s, u"AR 7821 82 PRT-82"_s}));
 }
 
 } // namespace

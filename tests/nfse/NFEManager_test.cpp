@@ -87,10 +87,20 @@ TEST(NFEManager, RegistroDasCidadesRodaUmaVezDepoisDoLogin)
     RegistrarNFSe(GetParamManager());
     EXPECT_EQ(TGanchosShell::Quantidade(TGanchosShell::grRegistrarProvedoresCidade), 1);
     EXPECT_EQ(TGanchosShell::Quantidade(TGanchosShell::grLimparCertificado), 1);
-    const int antes = ObterNFEManager().Count();
     TGanchosShell::Executar(TGanchosShell::grRegistrarProvedoresCidade);
+    const int depoisDaPrimeira = ObterNFEManager().Count();
     TGanchosShell::Executar(TGanchosShell::grRegistrarProvedoresCidade);
-    EXPECT_EQ(ObterNFEManager().Count(), antes);
+    EXPECT_EQ(ObterNFEManager().Count(), depoisDaPrimeira);
+    // The table's cities, each under its id.
+    const std::pair<const char16_t*, const char16_t*> cidades[] = {
+        {u"{B9644D26-67ED-4C3A-8E63-3643E586FFA0}", u"São Caetano do Sul, SP"},
+        {u"{1728B965-1F17-4609-A21B-FD4090610790}", u"São Bernardo do Campo, SP"},
+        {u"{1AC55326-3CDE-4E0A-9924-C9E3985A78CE}", u"Campos dos Goytacazes, RJ"}};
+    for (const auto& [id, nome] : cidades) {
+        const TNFEBaseFactory& f = ObterNFEManager().Obter(QString::fromUtf16(id));
+        EXPECT_EQ(f.NomeCidade(), QString::fromUtf16(nome));
+        EXPECT_EQ(f.FrameConfigClass(), u"TFrameNFEGinfesConfig"_s);
+    }
     TGanchosShell::Limpar();
 }
 

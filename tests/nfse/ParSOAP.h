@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,7 @@ public:
     struct TPedido
     {
         std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
+        std::string Alvo;                                    // the path with its query
     };
     struct TRoteiro
     {
@@ -97,6 +99,14 @@ public:
         std::lock_guard lock(m);
         roteiros[{caminho, acao}] = std::move(respostas);
     }
+    // Looks at each request of that path before the script: an answer (the Body's content) stands
+    // for the scripted one, as a city refusing a bad document would; nothing lets the script answer.
+    using TVerificador = std::function<std::optional<std::string>(const TPedido&)>;
+    void verificador(const std::string& caminho, TVerificador v)
+    {
+        std::lock_guard lock(m);
+        verificadores[caminho] = std::move(v);
+    }
     std::vector<TPedido> pedidos()
     {
         std::lock_guard lock(m);
@@ -114,7 +124,7 @@ public:
 private:
     void atender(const httplib::Request& req, httplib::Response& res)
     {
-        TPedido p{req.path, req.get_header_value("SOAPAction"), req.body, {}};
+        TPedido p{req.path, req.get_header_value("SOAPAction"), req.body, {}, req.target};
         if (p.SOAPAction.size() >= 2 && p.SOAPAction.front() == '"')
             p.SOAPAction = p.SOAPAction.substr(1, p.SOAPAction.size() - 2);
         if (req.ssl) {
@@ -126,13 +136,23 @@ private:
             }
         }
         TRoteiro r{TTipo::Erro500, "Operação não roteirizada"};
+        TVerificador verificar;
+        {
+            std::lock_guard lock(m);
+            if (const auto v = verificadores.find(p.Caminho); v != verificadores.end())
+                verificar = v->second;
+        }
+        // Outside the lock: a check may take its time (a signature verified by another program).
+        const std::optional<std::string> recusa = verificar ? verificar(p) : std::nullopt;
         {
             std::lock_guard lock(m);
             recebidos.push_back(p);
             auto it = roteiros.find({p.Caminho, p.SOAPAction});
             if (it == roteiros.end())
                 it = roteiros.find({p.Caminho, std::string()});
-            if (it != roteiros.end() && !it->second.empty()) {
+            if (recusa) {
+                r = TRoteiro{TTipo::Corpo, *recusa};
+            } else if (it != roteiros.end() && !it->second.empty()) {
                 r = it->second.front();
                 if (it->second.size() > 1)
                     it->second.erase(it->second.begin());
@@ -177,6 +197,7 @@ private:
     std::thread thread;
     std::mutex m;
     std::map<std::pair<std::string, std::string>, std::vector<TRoteiro>> roteiros;
+    std::map<std::string, TVerificador> verificadores;
     std::vector<TPedido> recebidos;
 };
 

@@ -1,4 +1,7 @@
 #include "data/ValidationError.h"
+#include "nfse/NFEAbrasfRetornoXML.h"
+#include "nfse/NFEAbrasfSituacaoLoteXML.h"
+#include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/providers/SimplissXml.h"
 
@@ -33,6 +36,13 @@ void respostaSimpliss(unsigned char Tipo, const QByteArray& Resposta)
     }
 }
 
+// The notes of a return: RPS 101 to 103, as the answer cases have them.
+void notasFuzz(TListaNotasFiscais& NFs)
+{
+    for (int n = 101; n <= 103; ++n)
+        NFs.Add()->NumeroNF = n;
+}
+
 } // namespace
 
 // A city's answer as it arrives: the first byte picks the reader, the rest is the answer. Each
@@ -43,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 3) {
+        switch (data[0] % 6) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -57,7 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)TNFERespostaXML::XMLInterno(TNFERespostaXML::PrimeiroElemento(doc.Raiz())).size();
             break;
         }
-        case 2:
+        case 2: {
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            (void)TNFEAbrasfSituacaoLoteXML().ProcessarSituacaoLote(QString::fromUtf8(resposta), nfs);
+            break;
+        }
+        case 3:
+        case 4: {
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            TNFEAbrasfRetornoXML v100;
+            TNFEAbrasfRetornoXML201 v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 6 == 3 ? v100 : v201;
+            leitor.DeveGravarXML = true;
+            leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
+            break;
+        }
+        case 5:
             if (resposta.isEmpty())
                 break;
             respostaSimpliss(uchar(resposta[0]), resposta.mid(1));

@@ -1,0 +1,28 @@
+#include "nfse/NFEAbrasfUtils.h"
+
+#include "nfse/NFERespostaXML.h"
+
+using namespace Qt::StringLiterals;
+
+QString TNFEAbrasfUtils::ObterDataHoraEmissao(const QDateTime& DataEmissao)
+{
+    return DataEmissao.addSecs(540 * 60).toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
+}
+
+QString TNFEAbrasfUtils::ObterMensagemErroRetorno(xmlNodePtr MensagemRetorno)
+{
+    const QString codigo = TNFERespostaXML::TextoFilho(MensagemRetorno, "Codigo");
+    const QString mensagem = TNFERespostaXML::TextoFilho(MensagemRetorno, "Mensagem");
+    const QString correcao = TNFERespostaXML::TextoFilho(MensagemRetorno, "Correcao");
+    QString r = codigo;
+    if (!mensagem.isEmpty())
+        r += u" - "_s + mensagem;
+    if (!correcao.isEmpty())
+        r += u' ' + correcao;
+    return r;
+}
+
+xmlNodePtr TNFEAbrasfUtils::NoMensagemRetorno(const TNFERespostaXML& Resposta)
+{
+    return TNFERespostaXML::Filho(TNFERespostaXML::PrimeiroElemento(Resposta.Raiz()), "MensagemRetorno");
+}

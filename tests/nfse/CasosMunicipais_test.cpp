@@ -1,0 +1,437 @@
+// The one runner of the municipal cases: every folder tests/nfse/data/<provider>/<case>/ holds
+// entrada.json (provider, operation, company, settings, notes), esperado/ (the documents the
+// operation must write, one file per batch), optionally roteiro.json (the city service's answers,
+// for "exportar-servico" and "retorno-servico", which the provider runs against the loopback peer) and
+// resultado.json (what each note must carry afterwards). Every expected document also validates
+// against the schema the case names, from the provider's esquemas/ folder. An answer case
+// (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
+// into the notes instead; resultado.json then also holds the message it stopped with ("erro")
+// and whether the batch query may run ("continua").
+#include "ACTeste.h"
+#include "EsquemaTeste.h"
+#include "GeradorAbrasfTeste.h"
+#include "ParSOAP.h"
+#include "data/ValidationError.h"
+#include "nfse/NFEAbrasfRetornoXML.h"
+#include "nfse/NFEAssinadorXML.h"
+#include "nfse/NFEAbrasfSituacaoLoteXML.h"
+#include "nfse/NFEBaseAbrasfCancelamento.h"
+#include "nfse/NFEBaseAbrasfExportacao.h"
+#include "nfse/NFELote.h"
+#include "nfse/NFENotaFiscal.h"
+#include "nfse/NFEParametroConfig.h"
+#include "nfse/NFEPessoa.h"
+#include "nfse/WebServiceUtils.h"
+#include "nfse/providers/NFEGinfes.h"
+#include "platform/Exception.h"
+#include "support/PastasTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+
+// A provider of the cases: its catalogue comes from the provider itself, the writer may be one
+// the case configures.
+struct TProvedorCaso
+{
+    std::function<std::unique_ptr<TNFEBase>()> CriarProvedor;
+    std::function<std::unique_ptr<TNFEBaseGeradorLote>(TNFEParametroConfig&, TNFEPrestador&, const QJsonObject&)> CriarGerador;
+};
+
+const std::map<QString, TProvedorCaso>& provedoresCaso()
+{
+    static const std::map<QString, TProvedorCaso> m{
+        {u"abrasf"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseAbrasf>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject& e) {
+              const QJsonValue v = e.value(u"versao"_s);
+              return std::make_unique<TGeradorAbrasfVersao>(P, Pr, v.isString() ? std::optional(v.toString()) : std::nullopt);
+          }}},
+        {u"ginfes"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseGinfes>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEGinfesGeradorLote>(P, Pr);
+          }}},
+    };
+    return m;
+}
+
+Currency valor(const QJsonObject& o, const QString& chave)
+{
+    const QJsonValue v = o.value(chave);
+    if (v.isUndefined())
+        return {};
+    const auto c = Currency::parse(v.toString());
+    if (!c)
+        throw Exception(u"valor inválido em %1: %2"_s.arg(chave, v.toString()));
+    return *c;
+}
+
+void lerPessoa(TNFEPessoa& p, const QJsonObject& o)
+{
+    p.setRazaoSocial(o.value(u"RazaoSocial"_s).toString());
+    p.setCPF_CNPJ(o.value(u"CPF_CNPJ"_s).toString());
+    p.setInscricaoMunicipal(o.value(u"InscricaoMunicipal"_s).toString());
+    p.setEndereco(o.value(u"Endereco"_s).toString());
+    p.setEnderecoNro(o.value(u"EnderecoNro"_s).toString());
+    p.setComplemento(o.value(u"Complemento"_s).toString());
+    p.setBairro(o.value(u"Bairro"_s).toString());
+    p.setCidade(o.value(u"Cidade"_s).toString());
+    p.setPais(o.value(u"Pais"_s).toString());
+    p.setCEP(o.value(u"CEP"_s).toString());
+    p.setTelefone(o.value(u"Telefone"_s).toString());
+    p.setEmail(o.value(u"Email"_s).toString());
+    p.setCodigo_IBGE(o.value(u"Codigo_IBGE"_s).toString());
+    p.setCodigo_SIAFI(o.value(u"Codigo_SIAFI"_s).toString());
+    p.UF = o.value(u"UF"_s).toString();
+    p.Codigo_SISBACEN = o.value(u"Codigo_SISBACEN"_s).toString();
+    p.Codigo_SETEC = o.value(u"Codigo_SETEC"_s).toString();
+    p.DocumentoEstrangeiro = o.value(u"DocumentoEstrangeiro"_s).toString();
+    p.Estrangeiro = o.value(u"Estrangeiro"_s).toBool();
+}
+
+void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
+{
+    nf.NFID = o.value(u"NFID"_s).toString();
+    nf.NumeroNF = o.value(u"NumeroNF"_s).toInt();
+    nf.SerieNF = o.value(u"SerieNF"_s).toString();
+    nf.DataEmissao = QDateTime(QDate::fromString(o.value(u"DataEmissao"_s).toString(), Qt::ISODate), QTime(0, 0));
+    nf.Cancelada = o.value(u"Cancelada"_s).toBool();
+    nf.NFENumero = o.value(u"NFENumero"_s).toString();
+    nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
+    nf.NFELote = o.value(u"NFELote"_s).toString();
+    nf.Situacao = o.value(u"Situacao"_s).toString(u"NE"_s);
+    nf.ValorTotal = valor(o, u"ValorTotal"_s);
+    nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
+    nf.ValorISS = valor(o, u"ValorISS"_s);
+    nf.setTextoValorAproxTributos(o.value(u"TextoValorAproxTributos"_s).toString());
+    const QJsonObject tomador = o.value(u"Tomador"_s).toObject();
+    lerPessoa(nf.Tomador(), tomador);
+    nf.Tomador().ReterISS = tomador.value(u"ReterISS"_s).toBool();
+    for (const QJsonValue& e : o.value(u"Erros"_s).toArray())
+        nf.AdicionarErro(e.toString());
+    for (const QJsonValue& i : o.value(u"Itens"_s).toArray()) {
+        TNFENotaFiscalItem& item = nf.AdicionarItem();
+        item.setDescricao(i.toObject().value(u"Descricao"_s).toString());
+        item.Valor = valor(i.toObject(), u"Valor"_s);
+    }
+}
+
+QJsonObject lerJson(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError erro;
+    const QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &erro);
+    if (erro.error != QJsonParseError::NoError)
+        throw Exception(u"%1: %2"_s.arg(arquivo, erro.errorString()));
+    return d.object();
+}
+
+QString lerTexto(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = QString::fromUtf8(f.readAll());
+    while (t.endsWith(u'\n'))
+        t.chop(1);
+    return t;
+}
+
+struct TCasoMunicipal
+{
+    QString Provedor, Nome, Pasta;
+};
+
+void PrintTo(const TCasoMunicipal& c, std::ostream* os) { *os << QString(c.Provedor + u'/' + c.Nome).toStdString(); }
+
+std::vector<TCasoMunicipal> casosMunicipais()
+{
+    std::vector<TCasoMunicipal> r;
+    const QDir raiz(PastaDadosTeste());
+    for (const QString& provedor : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dp(raiz.filePath(provedor));
+        for (const QString& caso : dp.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (QFile::exists(dp.filePath(caso + u"/entrada.json"_s)))
+                r.push_back({provedor, caso, dp.filePath(caso)});
+    }
+    return r;
+}
+
+void conferirResultado(const QJsonObject& esperado, const TListaNotasFiscais& notas)
+{
+    for (const QJsonValue& v : esperado.value(u"notas"_s).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int numero = o.value(u"NumeroNF"_s).toInt();
+        const TNFENotaFiscal* nf = nullptr;
+        for (const TNFENotaFiscal* n : notas)
+            if (n->NumeroNF == numero)
+                nf = n;
+        ASSERT_NE(nf, nullptr) << "RPS " << numero;
+        const std::pair<const char16_t*, QString> campos[] = {
+            {u"Situacao", nf->Situacao}, {u"NFELote", nf->NFELote}, {u"NFEProtocolo", nf->NFEProtocolo},
+            {u"NFENumero", nf->NFENumero}, {u"NFECodigoVerificacao", nf->NFECodigoVerificacao}};
+        for (const auto& [chave, obtido] : campos) {
+            if (o.contains(QString::fromUtf16(chave))) {
+                EXPECT_EQ(obtido.toStdString(), o.value(QString::fromUtf16(chave)).toString().toStdString())
+                    << "RPS " << numero << " " << QString::fromUtf16(chave).toStdString();
+            }
+        }
+        if (o.contains(u"NFEXMLInicio"_s)) {
+            EXPECT_TRUE(nf->NFEXML.startsWith(o.value(u"NFEXMLInicio"_s).toString())) << nf->NFEXML.toStdString();
+        }
+        if (o.contains(u"Erros"_s)) {
+            QStringList erros;
+            for (const QJsonValue& e : o.value(u"Erros"_s).toArray())
+                erros << e.toString();
+            EXPECT_EQ(nf->Erros().join(u" | "_s).toStdString(), erros.join(u" | "_s).toStdString()) << "RPS " << numero;
+        }
+    }
+}
+
+// The answer readers a case may run over its resposta.xml.
+class TEnvioCaso : public TNFEBaseAbrasfExportacao
+{
+public:
+    QString Resposta;
+
+protected:
+    QString EnviarLote(const QString&) override { return Resposta; }
+};
+
+class TCancelamentoCaso : public TNFEBaseAbrasfCancelamento
+{
+public:
+    QString Resposta;
+
+protected:
+    QString EnviarCancelamento(const QString&) override { return Resposta; }
+};
+
+// Runs the reader the operation names over the answer; false when the operation is no answer's.
+// Erro gets the message a reader stopped with, Continua whether the batch query may run.
+bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QString& Resposta, TListaNotasFiscais& Notas,
+                 QString& Erro, std::optional<bool>& Continua)
+{
+    try {
+        if (Operacao == u"envio"_s) {
+            TEnvioCaso envio;
+            envio.Resposta = Resposta;
+            TNFELote lote;
+            envio.Exportar(lote, Notas);
+        } else if (Operacao == u"situacao"_s) {
+            Continua = TNFEAbrasfSituacaoLoteXML().ProcessarSituacaoLote(Resposta, Notas);
+        } else if (Operacao == u"retorno"_s) {
+            const bool v201 = Entrada.value(u"versao"_s).toString() > u"2.00"_s;
+            std::unique_ptr<TNFEAbrasfRetornoXML> leitor =
+                v201 ? std::make_unique<TNFEAbrasfRetornoXML201>() : std::make_unique<TNFEAbrasfRetornoXML>();
+            leitor->DeveGravarXML = Entrada.value(u"DeveGravarXML"_s).toBool();
+            leitor->ProcessarXMLRetorno(Resposta, Notas);
+        } else if (Operacao == u"cancelamento-resposta"_s) {
+            TCancelamentoCaso cancelamento;
+            cancelamento.Resposta = Resposta;
+            TNFELote lote;
+            cancelamento.Cancelar(lote, Notas);
+        } else {
+            return false;
+        }
+    } catch (const EValidationError& e) {
+        Erro = e.message();
+    }
+    return true;
+}
+
+// An operation of the provider itself against the loopback city service, which answers as the
+// case's roteiro.json says: {"caminho", "namespace", "tempoResposta" (ms, optional),
+// "respostas": [{"tipo": "corpo" | "falha" | "vazio" | "atrasado", "operacao", "documento" (a
+// file of the case, sent as the operation's RPC result), "texto", "ms"}]}. The documents are the
+// batches as written, before they are signed.
+struct TExecucaoServico
+{
+    QStringList Documentos;
+    QString Erro;
+};
+
+TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, const QDir& Pasta, const QJsonObject& Entrada,
+                                   const TNFEPrestador& Prestador)
+{
+    static const TACTeste acServidor("AC Servidores Casos");
+    static const TACTeste acEmpresa("AC Empresas Casos");
+    static const QByteArray pfx = acEmpresa.PKCS12(acEmpresa.Emitir("Empresa dos Casos", std::string(), 21), "s");
+    QTemporaryDir dir;
+    const QString pem = QDir(dir.path()).filePath(u"ac.pem"_s);
+    acServidor.GravarPEM(pem);
+    TWebServiceUtils::DefinirAutoridades(pem);
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao(
+        [] { return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
+    const QJsonObject roteiro = lerJson(Pasta.filePath(u"roteiro.json"_s));
+    TWebServiceUtils::DefinirTempoResposta(roteiro.value(u"tempoResposta"_s).toInt());
+    TParSOAP par({"127.0.0.1", &acServidor, nullptr});
+    const QString caminho = roteiro.value(u"caminho"_s).toString(u"/nfse"_s);
+    std::vector<TParSOAP::TRoteiro> respostas;
+    for (const QJsonValue& v : roteiro.value(u"respostas"_s).toArray()) {
+        const QJsonObject r = v.toObject();
+        const QString tipo = r.value(u"tipo"_s).toString(u"corpo"_s);
+        const QString corpo = u"<ns1:%1Response xmlns:ns1=\"%2\"><return>%3</return></ns1:%1Response>"_s.arg(
+            r.value(u"operacao"_s).toString(), roteiro.value(u"namespace"_s).toString(),
+            lerTexto(Pasta.filePath(r.value(u"documento"_s).toString())).toHtmlEscaped());
+        TParSOAP::TRoteiro item;
+        item.Tipo = tipo == u"falha"_s ? TParSOAP::TTipo::Falha
+                    : tipo == u"vazio"_s ? TParSOAP::TTipo::Vazio
+                    : tipo == u"atrasado"_s ? TParSOAP::TTipo::Atrasado
+                                             : TParSOAP::TTipo::Corpo;
+        item.Corpo = (tipo == u"falha"_s ? r.value(u"texto"_s).toString() : corpo).toStdString();
+        item.AtrasoMs = r.value(u"ms"_s).toInt();
+        respostas.push_back(item);
+    }
+    par.roteiro(caminho.toStdString(), "", respostas);
+
+    TExecucaoServico r;
+    const QJsonObject config = Entrada.value(u"settings"_s).toObject();
+    Provedor.OnCarregarDadosPrestador = [&Prestador](TNFEPrestador& p) { p = Prestador; };
+    const auto carregar = [&Entrada](TListaNotasFiscais& l) {
+        for (const QJsonValue& n : Entrada.value(u"notes"_s).toArray())
+            lerNota(*l.Add(), n.toObject());
+    };
+    Provedor.OnCarregarNotasFiscais = carregar;
+    Provedor.OnCarregarNotaFiscal = carregar;
+    Provedor.OnNotasInvalidas = [](TListaNotasFiscais&) {};
+    Provedor.OnNotasFiscaisGeradas = [](TListaNotasFiscais&) {};
+    Provedor.OnCarregarParametros = [&](TNFEParametroConfig& c) {
+        for (auto it = config.begin(); it != config.end(); ++it)
+            c.GetParametro(it.key()).Valor = it.value().toVariant();
+        if (c.Contem(u"NFEWebServiceURL"_s))
+            c.GetParametro(u"NFEWebServiceURL"_s).Valor = par.endereco(caminho);
+    };
+    Provedor.OnGravarParametros = [](TNFEParametroConfig&) {};
+    Provedor.OnLotesGerados = [&r](TNFELotes& Lotes) {
+        for (int i = 0; i < Lotes.Count(); ++i)
+            r.Documentos << Lotes.ObterLote(i).Lote().join(u'\n');
+    };
+    try {
+        if (Operacao == u"exportar-servico"_s)
+            Provedor.ExportarRPS();
+        else
+            Provedor.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
+    } catch (const Exception& e) {
+        r.Erro = e.message();
+    }
+    TWebServiceUtils::DefinirTempoResposta(0);
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
+    TWebServiceUtils::DefinirAutoridades(QString());
+    return r;
+}
+
+class CasosMunicipais : public ::testing::TestWithParam<TCasoMunicipal>
+{
+};
+
+TEST_P(CasosMunicipais, Documentos)
+{
+    const TCasoMunicipal& caso = GetParam();
+    const QDir pasta(caso.Pasta);
+    const QJsonObject entrada = lerJson(pasta.filePath(u"entrada.json"_s));
+    const auto p = provedoresCaso().find(entrada.value(u"provider"_s).toString(caso.Provedor));
+    ASSERT_NE(p, provedoresCaso().end()) << "provedor desconhecido";
+
+    const std::unique_ptr<TNFEBase> provedor = p->second.CriarProvedor();
+    TNFEParametroConfig& parametros = provedor->Parametros();
+    const QJsonObject config = entrada.value(u"settings"_s).toObject();
+    for (auto it = config.begin(); it != config.end(); ++it)
+        parametros.GetParametro(it.key()).Valor = it.value().toVariant();
+    for (const QJsonValue& r : entrada.value(u"required"_s).toArray())
+        parametros.GetParametro(r.toString()).Requerido = true;
+
+    TNFEPrestador prestador;
+    const QJsonObject empresa = entrada.value(u"company"_s).toObject();
+    lerPessoa(prestador, empresa);
+    prestador.AliquotaISS = valor(empresa, u"AliquotaISS"_s);
+
+    TListaNotasFiscais notas;
+    for (const QJsonValue& n : entrada.value(u"notes"_s).toArray())
+        lerNota(*notas.Add(), n.toObject());
+
+    const QString operacao = entrada.value(u"operation"_s).toString();
+    QString erro;
+    std::optional<bool> continua;
+    if (lerResposta(operacao, entrada, lerTexto(pasta.filePath(u"resposta.xml"_s)), notas, erro, continua)) {
+        const QJsonObject resultado = lerJson(pasta.filePath(u"resultado.json"_s));
+        EXPECT_EQ(erro.toStdString(), resultado.value(u"erro"_s).toString().toStdString());
+        if (resultado.contains(u"continua"_s)) {
+            EXPECT_EQ(continua, std::optional(resultado.value(u"continua"_s).toBool()));
+        }
+        conferirResultado(resultado, notas);
+        return;
+    }
+    QStringList gerados;
+    const TListaNotasFiscais* resultantes = &notas;
+    if (operacao == u"exportar-servico"_s || operacao == u"retorno-servico"_s) {
+        const TExecucaoServico execucao = executarNoServico(*provedor, operacao, pasta, entrada, prestador);
+        gerados = execucao.Documentos;
+        erro = execucao.Erro;
+        resultantes = provedor->NFs();
+        EXPECT_EQ(erro.toStdString(), lerJson(pasta.filePath(u"resultado.json"_s)).value(u"erro"_s).toString().toStdString());
+    } else {
+        TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
+        auto gerador = p->second.CriarGerador(parametros, prestador, entrada);
+        if (operacao == u"cancelamento"_s)
+            gerador->GerarCancelamento(notas, lotes);
+        else
+            gerador->Gerar(notas, lotes);
+        for (int i = 0; i < lotes.Count(); ++i)
+            gerados << lotes.ObterLote(i).Lote().join(u'\n');
+    }
+
+    const QDir esperado(pasta.filePath(u"esperado"_s));
+    const QStringList documentos = esperado.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(documentos.size(), gerados.size()) << "documentos esperados x lotes";
+    const QString esquema = QDir(PastaDadosTeste()).filePath(caso.Provedor + u"/esquemas/"_s + entrada.value(u"schema"_s).toString());
+    QTemporaryDir obtidos;
+    obtidos.setAutoRemove(false);
+    bool igual = true;
+    for (qsizetype i = 0; i < gerados.size(); ++i) {
+        const QString& texto = gerados[i];
+        const QString previsto = lerTexto(esperado.filePath(documentos[i]));
+        if (texto != previsto) {
+            igual = false;
+            QFile f(QDir(obtidos.path()).filePath(documentos[i]));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(texto.toUtf8() + '\n');
+        }
+        EXPECT_EQ(texto.toStdString(), previsto.toStdString()) << documentos[i].toStdString();
+        if (entrada.contains(u"schema"_s)) {
+            EXPECT_EQ(ValidarEsquema(esquema, previsto).toStdString(), "") << documentos[i].toStdString();
+        }
+    }
+    if (igual)
+        obtidos.remove();
+    else
+        ADD_FAILURE() << "obtido em " << obtidos.path().toStdString();
+    ASSERT_NE(resultantes, nullptr);
+    conferirResultado(lerJson(pasta.filePath(u"resultado.json"_s)), *resultantes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastas, CasosMunicipais, ::testing::ValuesIn(casosMunicipais()),
+                         [](const ::testing::TestParamInfo<TCasoMunicipal>& i) {
+                             QString n = i.param.Provedor + u'_' + i.param.Nome;
+                             n.replace(u'-', u'_');
+                             return n.toStdString();
+                         });
+
+} // namespace

@@ -1,0 +1,462 @@
+// The Ginfes cities end to end: invoices of TDmNotaFiscal on the local server, signed and sent to
+// the loopback city service, their batch situation and NFS-e read back into the rows.
+#include "ACTeste.h"
+#include "EsquemaTeste.h"
+#include "GeradorAbrasfTeste.h"
+#include "NFSeServerTest.h"
+#include "ParSOAP.h"
+
+#include "data/DataSetHelper.h"
+#include "nfse/CidadesNFE.h"
+#include "nfse/NFEAssinadorXML.h"
+#include "nfse/NFEBaseAbrasfCancelamento.h"
+#include "nfse/NFERespostaXML.h"
+#include "nfse/NotaFiscalEletronica.h"
+#include "nfse/RegistrarNFSe.h"
+#include "nfse/WebServiceUtils.h"
+#include "nfse/providers/GinfesWSClient.h"
+#include "nfse/providers/NFEGinfes.h"
+#include "platform/Field.h"
+#include "registers/EmpresaLookupDataClient.h"
+#include "support/PastasTeste.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSaoCaetano = u"{B9644D26-67ED-4C3A-8E63-3643E586FFA0}"_s;
+const QString kCidadeCancelamento = u"{7E1C0D55-0A4B-4C1E-9F11-3B5D2E6A9C21}"_s;
+
+// A Ginfes city that also cancels through the service's ABRASF CancelarNfse.
+class TCancelamentoGinfesTeste : public TNFEBaseAbrasfCancelamento
+{
+protected:
+    QString EnviarCancelamento(const QString& XML) override
+    {
+        QString resposta;
+        TWebServiceUtils::ProtegerChamadaWS([&] {
+            resposta = GetServiceGinfesImpl(false, TNFEGinfesCabecalho::Endereco(URL()), CriarHTTPRIO())->CancelarNfse(XML);
+        });
+        return resposta;
+    }
+};
+
+class TGinfesComCancelamentoTeste : public TNFEBaseGinfes
+{
+protected:
+    TClasseCancelamento ClasseCancelamento() const override { return TClasseCancelamento::De<TCancelamentoGinfesTeste>(); }
+};
+
+// The service's RPC answer carrying the answer document as text.
+std::string respostaGinfes(const char* Operacao, const QString& Documento)
+{
+    return QString(u"<ns1:%1Response xmlns:ns1=\"http://producao.ginfes.com.br\"><return>%2</return></ns1:%1Response>"_s)
+        .arg(QString::fromLatin1(Operacao), Documento.toHtmlEscaped())
+        .toStdString();
+}
+
+const char16_t* const kNsRetorno = u"http://www.ginfes.com.br/servico_consultar_lote_rps_resposta_v03.xsd";
+
+QString mensagem(const QString& Codigo, const QString& Texto, const QString& Correcao)
+{
+    return u"<ns3:ListaMensagemRetorno xmlns:ns3=\"http://www.ginfes.com.br/tipos_v03.xsd\"><ns3:MensagemRetorno>"
+           u"<ns3:Codigo>%1</ns3:Codigo><ns3:Mensagem>%2</ns3:Mensagem><ns3:Correcao>%3</ns3:Correcao>"
+           u"</ns3:MensagemRetorno></ns3:ListaMensagemRetorno>"_s.arg(Codigo, Texto, Correcao);
+}
+
+QString situacao(int Valor, const QString& Mensagens = QString())
+{
+    // The city's messages, when any, come first.
+    return u"<ConsultarSituacaoLoteRpsResposta xmlns=\"urn:resposta\">%2<NumeroLote>91</NumeroLote><Situacao>%1</Situacao>"
+           u"</ConsultarSituacaoLoteRpsResposta>"_s.arg(Valor).arg(Mensagens);
+}
+
+QString compNfse(int Rps, const QString& Numero, const QString& Codigo)
+{
+    return u"<ns4:CompNfse xmlns:ns4=\"http://www.ginfes.com.br/tipos_v03.xsd\"><ns4:Nfse><ns4:InfNfse><ns4:Numero>%2</ns4:Numero>"
+           u"<ns4:CodigoVerificacao>%3</ns4:CodigoVerificacao><ns4:IdentificacaoRps><ns4:Numero>%1</ns4:Numero>"
+           u"<ns4:Serie>1</ns4:Serie><ns4:Tipo>1</ns4:Tipo></ns4:IdentificacaoRps></ns4:InfNfse></ns4:Nfse></ns4:CompNfse>"_s
+        .arg(Rps)
+        .arg(Numero, Codigo);
+}
+
+QString lote(const QStringList& Comps)
+{
+    return u"<ConsultarLoteRpsResposta xmlns=\"%1\"><ListaNfse>%2</ListaNfse></ConsultarLoteRpsResposta>"_s.arg(
+        QString::fromUtf16(kNsRetorno), Comps.join(QString()));
+}
+
+QString protocolo(const QString& Protocolo, const QString& Lote)
+{
+    return u"<EnviarLoteRpsResposta xmlns=\"urn:resposta\"><NumeroLote>%2</NumeroLote><DataRecebimento>2024-05-01T10:00:00"
+           u"</DataRecebimento><Protocolo>%1</Protocolo></EnviarLoteRpsResposta>"_s.arg(Protocolo, Lote);
+}
+
+// The header documents as the service expects them.
+const QString kCabecalhoEnvio = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns2:cabecalho versao=\"3\" "
+                                u"xmlns:ns2=\"http://www.ginfes.com.br/cabecalho_v03.xsd\" "
+                                u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><versaoDados>3</versaoDados>"
+                                u"</ns2:cabecalho>"_s;
+const QString kCabecalhoConsulta = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns2:cabecalho versao=\"3\" "
+                                   u"xmlns:ns2=\"http://www.ginfes.com.br/cabecalho_v03.xsd\"><versaoDados>3</versaoDados>"
+                                   u"</ns2:cabecalho>"_s;
+
+// The arguments of one RPC request, as the service reads them.
+struct TArgumentosGinfes
+{
+    QString Operacao, arg0, arg1;
+};
+
+TArgumentosGinfes argumentos(const TParSOAP::TPedido& Pedido)
+{
+    const TRespostaSOAP envelope = LerRespostaSOAP(QByteArray::fromStdString(Pedido.Corpo));
+    const TNFERespostaXML corpo(u"<corpo>"_s + envelope.Corpo + u"</corpo>"_s);
+    xmlNodePtr operacao = TNFERespostaXML::PrimeiroElemento(corpo.Raiz());
+    return {QString::fromUtf8(reinterpret_cast<const char*>(operacao->name)), TNFERespostaXML::TextoFilho(operacao, "arg0"),
+            TNFERespostaXML::TextoFilho(operacao, "arg1")};
+}
+
+class Ginfes : public TNFSeServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TNFSeServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        static const bool cidades = [] {
+            RegistrarNotasFiscaisEletronicas();
+            ObterNFEManager().Registrar(std::make_unique<TCidadeLoaderFactory<TGinfesComCancelamentoTeste>>(
+                kCidadeCancelamento, u"Cidade Ginfes de Teste com Cancelamento, SP"_s));
+            return true;
+        }();
+        Q_UNUSED(cidades);
+        acServidor.GravarPEM(QDir(pasta.path()).filePath(u"ac.pem"_s));
+        TWebServiceUtils::DefinirAutoridades(QDir(pasta.path()).filePath(u"ac.pem"_s));
+        const QByteArray pfx = acEmpresa.PKCS12(acEmpresa.Emitir("Agencia Central", std::string(), 11), "s");
+        TNFEBaseAssinadorLote::DefinirFabricaPadrao(
+            [pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
+        par = std::make_unique<TParSOAP>(TParSOAP::TOpcoes{"127.0.0.1", &acServidor, nullptr});
+        par->verificador("/ginfes", [this](const TParSOAP::TPedido& p) { return verificarPedido(p); });
+        definir("NFECidade", kSaoCaetano);
+        definir("NFEWebServiceURL", par->endereco(u"/ginfes"_s));
+        definir("NFENumeroUltimoLote", 90);
+        definir("NFESimplesNacional", false);
+        definir("NFECodigoAtividade", u"7911-2/00"_s);
+        definir("NFECodigoServico", u"09.02"_s);
+        definir("ISS", 2);
+        TDmEmpresaLookupClient::LiberarPessoas();
+    }
+    void TearDown() override
+    {
+        par.reset();
+        TWebServiceUtils::DefinirTempoResposta(0);
+        TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
+        TWebServiceUtils::DefinirAutoridades(QString());
+        TNFSeServerTest::TearDown();
+    }
+
+    // The city's checks of a V3 request: its header document, and for a batch its LoteRps
+    // signature (the company's authority) and its schema; a refusal is the city's message.
+    std::optional<std::string> verificarPedido(const TParSOAP::TPedido& Pedido) const
+    {
+        TArgumentosGinfes a;
+        try {
+            a = argumentos(Pedido);
+        } catch (const EValidationError&) {
+            return respostaGinfes("RecepcionarLoteRpsV3", recusa(u"E1"_s, u"Requisição malformada."_s));
+        }
+        if (!a.Operacao.endsWith(u"V3"_s))
+            return std::nullopt;
+        const bool envio = a.Operacao == u"RecepcionarLoteRpsV3"_s;
+        const QByteArray operacao = a.Operacao.toLatin1();
+        if (a.arg0 != (envio ? kCabecalhoEnvio : kCabecalhoConsulta))
+            return respostaGinfes(operacao.constData(), recusa(u"E2"_s, u"Cabeçalho inválido."_s));
+        if (!envio)
+            return std::nullopt;
+        // Without xmlsec1 only the number of signatures is checked (the tests that need more skip).
+        const bool conferida = QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty() || parsoap::AssinaturaConfere(a.arg1, acEmpresa, 1);
+        if (!conferida || a.arg1.count(QRegularExpression(u"<Signature[\\s>]"_s)) != 1)
+            return respostaGinfes(operacao.constData(),
+                                  recusa(u"E4"_s, u"Assinatura inválida."_s, u"Assine o lote com o certificado da empresa."_s));
+        if (!ValidarEsquema(PastaDadosTeste() + u"/ginfes/esquemas/ginfes-envio.xsd"_s, a.arg1).isEmpty())
+            return respostaGinfes(operacao.constData(), recusa(u"E3"_s, u"Lote fora do esquema."_s));
+        return std::nullopt;
+    }
+    static QString recusa(const QString& Codigo, const QString& Texto, const QString& Correcao = QString())
+    {
+        return u"<EnviarLoteRpsResposta xmlns=\"urn:resposta\">"_s + mensagem(Codigo, Texto, Correcao) + u"</EnviarLoteRpsResposta>"_s;
+    }
+
+    // Invoices to issue to a taker in Rio de Janeiro.
+    QStringList notas(std::initializer_list<int> numeros)
+    {
+        QStringList ids;
+        for (int n : numeros) {
+            const QString id = inserirNota("NE", {"100.00"}, QByteArray::number(n), "'1'");
+            executarDemo("UPDATE nota_fiscal SET cpf_cnpj = '11444777000161', endereco = 'Avenida Atlântica', "
+                         "endereco_numero = '200', bairro = 'Copacabana', cep = '22010000', "
+                         "cidade_id = md5('cidade-BR-3304557')::uuid::text WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+            ids << id;
+        }
+        return ids;
+    }
+    // Invoices waiting for the city's answer of batch 91, protocol "G-91".
+    QStringList aguardando(std::initializer_list<int> numeros)
+    {
+        const QStringList ids = notas(numeros);
+        for (const QString& id : ids)
+            executarDemo("UPDATE nota_fiscal SET situacao = 'AR', nfse_lote = '91', nfse_protocolo = 'G-91' WHERE "
+                         "nota_fiscal_id = '" + id.toUtf8() + "'");
+        return ids;
+    }
+    // What the operation said: its message, or the error it stopped with.
+    QString executar(const QStringList& ids, const std::function<void(TNotaFiscalEletronica&)>& operacao)
+    {
+        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
+        abrirVarias(*dm, ids);
+        dm->cdsNotaFiscal->FetchAllDetails(true);
+        TNotaFiscalEletronica nfe(dm.get());
+        QString mensagem;
+        nfe.OnExibirMensagem = [&](const QString& m) { mensagem = m; };
+        try {
+            operacao(nfe);
+        } catch (const Exception& e) {
+            mensagem = e.message();
+        }
+        // The errors a stopped export leaves on the rows for the screen (not saved).
+        errosNoModulo.clear();
+        for (const QString& id : ids) {
+            dm->cdsNotaFiscal->FindRecordByPK(id);
+            errosNoModulo << dm->SITUACAO->AsString() + u' ' + dm->ERROS->AsString();
+        }
+        return mensagem;
+    }
+    static QStringList linhas(const QStringList& ids, const char* colunas)
+    {
+        QStringList r;
+        for (const QString& id : ids)
+            r << valorDemo(QByteArray("SELECT ") + colunas + " FROM nota_fiscal WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+        return r;
+    }
+
+    TACTeste acServidor{"AC Servidores Ginfes"};
+    TACTeste acEmpresa{"AC Empresas Ginfes"};
+    QTemporaryDir pasta;
+    std::unique_ptr<TParSOAP> par;
+    QStringList errosNoModulo;
+};
+
+// Three invoices: the batch, signed on LoteRps only, goes to RecepcionarLoteRpsV3 at "…?wsdl"
+// with the header document; protocol and batch come back onto the rows, all "AR".
+TEST_F(Ginfes, ExportacaoAssinaSoOLoteEGravaProtocolo)
+{
+    if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
+        GTEST_SKIP() << "xmlsec1 missing";
+    const QStringList ids = notas({9101, 9102, 9103});
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Corpo, respostaGinfes("RecepcionarLoteRpsV3", protocolo(u"G-777"_s, u"91"_s))}});
+    const QString mensagem = executar(ids, [](TNotaFiscalEletronica& n) { n.ExportarRPS(); });
+    EXPECT_EQ(mensagem, u"Operação concluída com sucesso."_s) << errosNoModulo.join(u" | "_s).toStdString();
+    ASSERT_EQ(par->pedidos().size(), 1u);
+    const TParSOAP::TPedido pedido = par->pedidos()[0];
+    EXPECT_EQ(pedido.Alvo, "/ginfes?wsdl");
+    const TArgumentosGinfes a = argumentos(pedido);
+    EXPECT_EQ(a.Operacao, u"RecepcionarLoteRpsV3"_s);
+    EXPECT_EQ(a.arg0, kCabecalhoEnvio);
+    EXPECT_EQ(a.arg1.count(QRegularExpression(u"<Signature[\\s>]"_s)), 1) << a.arg1.toStdString();
+    EXPECT_FALSE(a.arg1.contains(u"<?xml"_s));
+    EXPECT_TRUE(a.arg1.contains(u"<LoteRps Id=\"Lote_91\">"_s));
+    EXPECT_EQ(a.arg1.count(u"<InfRps>"_s), 3);
+    EXPECT_TRUE(parsoap::AssinaturaConfere(a.arg1, acEmpresa, 1));
+    EXPECT_EQ(ValidarEsquema(PastaDadosTeste() + u"/ginfes/esquemas/ginfes-envio.xsd"_s, a.arg1), QString());
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_lote || ' ' || nfse_protocolo || ' ' || coalesce(erros, '-')"),
+              (QStringList{u"AR 91 G-777 -"_s, u"AR 91 G-777 -"_s, u"AR 91 G-777 -"_s}));
+}
+
+// A batch signed with a certificate the city does not trust: the city's refusal, code first,
+// reaches every invoice.
+TEST_F(Ginfes, ErroNaEntregaVaiParaCadaNota)
+{
+    if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
+        GTEST_SKIP() << "xmlsec1 missing";
+    const TACTeste outra("AC Desconhecida");
+    const QByteArray pfx = outra.PKCS12(outra.Emitir("Agencia Central", std::string(), 12), "s");
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao(
+        [pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
+    const QStringList ids = notas({9201, 9202});
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Corpo, respostaGinfes("RecepcionarLoteRpsV3", protocolo(u"G-0"_s, u"91"_s))}});
+    EXPECT_TRUE(executar(ids, [](TNotaFiscalEletronica& n) { n.ExportarRPS(); }).startsWith(u"A exportação não pode continuar."_s));
+    const QString esperado = u"NE - E4 - Assinatura inválida. Assine o lote com o certificado da empresa.\r\n"_s;
+    EXPECT_EQ(errosNoModulo, (QStringList{esperado, esperado}));
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || coalesce(nfse_protocolo, '-')"), (QStringList{u"NE -"_s, u"NE -"_s}));
+}
+
+// No answer in time: the invoices go back with the advice and keep their RPS numbers, so the new
+// export sends the same numbers.
+TEST_F(Ginfes, EntregaSemRespostaMantemOsNumerosParaReexportar)
+{
+    const QStringList ids = notas({9301, 9302});
+    TWebServiceUtils::DefinirTempoResposta(800);
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Atrasado, respostaGinfes("RecepcionarLoteRpsV3", protocolo(u"G-1"_s, u"91"_s)), 2500},
+                                 {TParSOAP::TTipo::Corpo, respostaGinfes("RecepcionarLoteRpsV3", protocolo(u"G-2"_s, u"92"_s))}});
+    executar(ids, [](TNotaFiscalEletronica& n) { n.ExportarRPS(); });
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || numero"), (QStringList{u"NE 9301"_s, u"NE 9302"_s}));
+    for (const QString& linha : errosNoModulo) {
+        EXPECT_TRUE(linha.startsWith(u"NE "_s)) << linha.toStdString();
+        EXPECT_TRUE(linha.contains(u"- Erro ao enviar RPS para a prefeitura.\r\nVerifique no site da prefeitura se o RPS foi "
+                                   u"emitido. Caso tenha sido emitido, utilize a opção \"Informar emissão manual de NFS-e\" e "
+                                   u"informe o número da NF gerado pela prefeitura.\r\nErro na chamada ao web service: "_s))
+            << linha.toStdString();
+    }
+    TWebServiceUtils::DefinirTempoResposta(0);
+    executar(ids, [](TNotaFiscalEletronica& n) { n.ExportarRPS(); });
+    ASSERT_EQ(par->pedidos().size(), 2u);
+    for (const TParSOAP::TPedido& p : par->pedidos()) {
+        const QString rps = argumentos(p).arg1;
+        EXPECT_TRUE(rps.contains(u"<Numero>9301</Numero>"_s) && rps.contains(u"<Numero>9302</Numero>"_s)) << rps.toStdString();
+    }
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || numero || ' ' || nfse_protocolo"), (QStringList{u"AR 9301 G-2"_s, u"AR 9302 G-2"_s}));
+}
+
+// The return asks the situation, then the batch: numbers and codes onto the rows, all "EM";
+// Ginfes keeps no XML.
+TEST_F(Ginfes, RetornoConsultaSituacaoELoteEEmite)
+{
+    const QStringList ids = aguardando({9401, 9402, 9403});
+    par->roteiro("/ginfes", "",
+                 {{TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(4))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarLoteRpsV3", lote({compNfse(9401, u"301"_s, u"V1"_s),
+                                                                                       compNfse(9402, u"302"_s, u"V2"_s),
+                                                                                       compNfse(9403, u"303"_s, u"V3"_s)}))}});
+    const QString m = executar(ids, [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); });
+    EXPECT_EQ(m, u"Notas emitidas e processadas com sucesso."_s);
+    ASSERT_EQ(par->pedidos().size(), 2u);
+    const TArgumentosGinfes sit = argumentos(par->pedidos()[0]);
+    EXPECT_EQ(sit.Operacao, u"ConsultarSituacaoLoteRpsV3"_s);
+    EXPECT_EQ(sit.arg0, kCabecalhoConsulta);
+    EXPECT_FALSE(sit.arg0.contains(u"xmlns:xsi"_s));
+    EXPECT_TRUE(sit.arg1.contains(u"<ConsultarSituacaoLoteRpsEnvio xmlns:tipos=\"http://www.ginfes.com.br/tipos_v03.xsd\" "
+                                  u"xmlns=\"http://www.ginfes.com.br/servico_consultar_situacao_lote_rps_envio_v03.xsd\">"_s))
+        << sit.arg1.toStdString();
+    EXPECT_TRUE(sit.arg1.contains(u"<tipos:InscricaoMunicipal>31245678</tipos:InscricaoMunicipal>"_s));
+    EXPECT_TRUE(sit.arg1.contains(u"<Protocolo>G-91</Protocolo>"_s));
+    EXPECT_EQ(argumentos(par->pedidos()[1]).Operacao, u"ConsultarLoteRpsV3"_s);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero || ' ' || nfse_codigo_verificacao || ' ' || coalesce(nullif(nfse_xml, ''), '-')"),
+              (QStringList{u"EM 301 V1 -"_s, u"EM 302 V2 -"_s, u"EM 303 V3 -"_s}));
+}
+
+// Situation 2: nothing changes, and the next return succeeds.
+TEST_F(Ginfes, LoteAindaNaoProcessadoNaoMudaNadaEDepoisEmite)
+{
+    const QStringList ids = aguardando({9501});
+    par->roteiro("/ginfes", "",
+                 {{TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(2))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(4))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarLoteRpsV3", lote({compNfse(9501, u"401"_s, u"W1"_s)}))}});
+    const auto retorno = [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); };
+    EXPECT_EQ(executar(ids, retorno), u"Lote ainda não foi processado pela prefeitura."_s);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || coalesce(nfse_numero, '-') || ' ' || coalesce(erros, '-')"), QStringList{u"AR - -"_s});
+    executar(ids, retorno);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero"), QStringList{u"EM 401"_s});
+}
+
+// The situation's own stops and errors: E315 stops with the city's text, situation 3 with a
+// message marks every invoice and sends them all back.
+TEST_F(Ginfes, SituacaoComMensagemDaPrefeitura)
+{
+    const QStringList ids = aguardando({9601, 9602});
+    const auto retorno = [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); };
+    par->roteiro("/ginfes", "",
+                 {{TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3",
+                                                          situacao(3, mensagem(u"E315"_s, u"Lote em processamento."_s, u"Aguarde."_s)))},
+                  {TParSOAP::TTipo::Corpo,
+                   respostaGinfes("ConsultarSituacaoLoteRpsV3",
+                                  situacao(3, mensagem(u"E160"_s, u"CNPJ do prestador não autorizado."_s, u"Verifique."_s)))}});
+    EXPECT_EQ(executar(ids, retorno), u"E315 - Lote em processamento. Aguarde."_s);
+    EXPECT_EQ(linhas(ids, "situacao"), (QStringList{u"AR"_s, u"AR"_s}));
+    executar(ids, retorno);
+    const QString esperado = u"NE - E160 - CNPJ do prestador não autorizado. Verifique.\r\n"_s;
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || coalesce(erros, '')"), (QStringList{esperado, esperado}));
+    EXPECT_EQ(par->pedidos().size(), 2u);
+}
+
+// Situation 1 stops the return with nothing changed; situation 3 without a message lets the
+// batch query run.
+TEST_F(Ginfes, LoteNaoRecebidoParaESituacao3SemMensagemSegue)
+{
+    const QStringList ids = aguardando({9611});
+    par->roteiro("/ginfes", "",
+                 {{TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(1))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(3))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarLoteRpsV3", lote({compNfse(9611, u"611"_s, u"Y1"_s)}))}});
+    const auto retorno = [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); };
+    EXPECT_EQ(executar(ids, retorno), u"Lote não recebido pela prefeitura."_s);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || coalesce(nfse_numero, '-')"), QStringList{u"AR -"_s});
+    executar(ids, retorno);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero || ' ' || nfse_codigo_verificacao"), QStringList{u"EM 611 Y1"_s});
+    EXPECT_EQ(par->pedidos().size(), 3u);
+}
+
+// The situation query gets no answer in time: the return stops with the call's error and the
+// invoices keep waiting for the city.
+TEST_F(Ginfes, ConsultaSemRespostaNaoMudaAsNotas)
+{
+    const QStringList ids = aguardando({9651});
+    TWebServiceUtils::DefinirTempoResposta(800);
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Atrasado, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(4)), 2500}});
+    const QString m = executar(ids, [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); });
+    EXPECT_TRUE(m.startsWith(u"Erro na chamada ao web service: \r\n\r\n"_s)) << m.toStdString();
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_protocolo || ' ' || coalesce(erros, '-')"), QStringList{u"AR G-91 -"_s});
+}
+
+// The batch answer leaves one RPS out: that one goes back with its number in the message.
+TEST_F(Ginfes, RetornoSemUmRpsDevolveSoEle)
+{
+    const QStringList ids = aguardando({9701, 9702, 9703});
+    par->roteiro("/ginfes", "",
+                 {{TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarSituacaoLoteRpsV3", situacao(4))},
+                  {TParSOAP::TTipo::Corpo, respostaGinfes("ConsultarLoteRpsV3", lote({compNfse(9701, u"501"_s, u"X1"_s),
+                                                                                       compNfse(9703, u"503"_s, u"X3"_s)}))}});
+    const QString m = executar(ids, [](TNotaFiscalEletronica& n) { n.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico); });
+    EXPECT_EQ(m, u"Operação concluída, mas algumas notas não foram processadas."_s);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || coalesce(nfse_numero, '-') || ' ' || coalesce(erros, '')"),
+              (QStringList{u"EM 501 "_s, u"NE - - Nota Fiscal Número 9702 não foi encontrada no retorno.\r\n"_s, u"EM 503 "_s}));
+}
+
+// A family that cancels: "E79" (already cancelled) counts as done, another code is the city's
+// refusal and the invoice stays as it was.
+TEST_F(Ginfes, CancelamentoDaFamiliaDeTeste)
+{
+    definir("NFECidade", kCidadeCancelamento);
+    const QStringList ids = notas({9801, 9802});
+    for (const QString& id : ids)
+        executarDemo("UPDATE nota_fiscal SET situacao = 'EM', nfse_numero = '80' || numero WHERE nota_fiscal_id = '" +
+                     id.toUtf8() + "'");
+    const QString cancelada = u"<CancelarNfseResposta xmlns=\"urn:resposta\">"_s +
+                              mensagem(u"E79"_s, u"Esta NFS-e já está cancelada."_s, QString()) + u"</CancelarNfseResposta>"_s;
+    const QString recusada = u"<CancelarNfseResposta xmlns=\"urn:resposta\">"_s +
+                             mensagem(u"E78"_s, u"Prazo de cancelamento vencido."_s, u"Procure a prefeitura."_s) +
+                             u"</CancelarNfseResposta>"_s;
+    par->roteiro("/ginfes", "", {{TParSOAP::TTipo::Corpo, respostaGinfes("CancelarNfse", cancelada)},
+                                 {TParSOAP::TTipo::Corpo, respostaGinfes("CancelarNfse", recusada)}});
+    const auto cancelar = [](TNotaFiscalEletronica& n) { n.CancelarNF(); };
+    executar({ids[0]}, cancelar);
+    EXPECT_EQ(executar({ids[1]}, cancelar), u"E78 - Prazo de cancelamento vencido. Procure a prefeitura."_s);
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero"), (QStringList{u"CL 809801"_s, u"EM 809802"_s}));
+    ASSERT_EQ(par->pedidos().size(), 2u);
+    const TArgumentosGinfes a = argumentos(par->pedidos()[0]);
+    EXPECT_EQ(a.Operacao, u"CancelarNfse"_s);
+    EXPECT_TRUE(a.arg0.contains(u"<Numero>809801</Numero>"_s)) << a.arg0.toStdString();
+}
+
+} // namespace
