@@ -166,6 +166,9 @@ std::vector<TCasoMunicipal> casosMunicipais()
     std::vector<TCasoMunicipal> r;
     const QDir raiz(PastaDadosTeste());
     for (const QString& provedor : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // The typed-client cases have a runner of their own (SimplissWSClient_test).
+        if (provedor == u"simpliss"_s)
+            continue;
         const QDir dp(raiz.filePath(provedor));
         for (const QString& caso : dp.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             if (QFile::exists(dp.filePath(caso + u"/entrada.json"_s)))
