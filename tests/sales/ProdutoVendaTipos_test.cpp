@@ -9,6 +9,7 @@
 #include "forms/ui/Grid.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "forms/ui/ValidacaoVisual.h"
 #include "forms/ui/VerticalGrid.h"
 #include "forms/ui/VerticalGridRow.h"
 #include "forms/GridDataController.h"
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QGroupBox>
@@ -363,6 +365,55 @@ TEST_F(ProdutoVendaTipos, AereoComLeiKandirMantemOTamanhoDoFormulario)
     EXPECT_LT(com.passageiros, sem.passageiros);
     EXPECT_GE(com.trechos, 3 * com.linha);
     EXPECT_GE(com.passageiros, 4 * com.linha);
+}
+
+// Walking the air editor's details grid row by row, up and down, on a new line asks for nothing:
+// the start date is checked at OK, not while the clerk moves through the rows before it.
+TEST_F(ProdutoVendaTipos, AndarPelaGradeDoAereoNaoCobraADataAntesDoOk)
+{
+    novaLinha("PA");
+    auto f = abrir<TFormProdutoVendaAereoAgencia>();
+    QApplication::processEvents();
+    const TErrosTelaColetados erros;
+    QString janela;
+    AoAbrirModal([&janela](QWidget* w) {
+        janela = w->windowTitle();
+        w->close();
+    });
+    TVerticalGrid* g = f->cxDBVerticalGridProduto;
+    g->setFocus();
+    g->SetFocusedRow(f->ComboProduto);
+    QApplication::processEvents();
+    for (const Qt::Key tecla : {Qt::Key_Down, Qt::Key_Up})
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            QApplication::processEvents();
+        }
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(janela, QString());
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+}
+
+// OK on an air line without boarding date nor segment points at the boarding date, on the tab
+// that holds it: the details grid shows no date row on this form.
+TEST_F(ProdutoVendaTipos, AereoSemEmbarqueApontaADataNaSuaAba)
+{
+    novaLinha("PA");
+    t->p("DATA_INICIO").Clear();
+    auto f = abrir<TFormProdutoVendaAereoAgencia>();
+    QApplication::processEvents();
+    ASSERT_EQ(f->cxPageControl()->currentWidget(), f->cxTabSheetDetalhes());
+    try {
+        f->ValidarProduto();
+        FAIL() << "no boarding date was accepted";
+    } catch (const EValidation& e) {
+        EXPECT_EQ(e.message(), u"É necessário especificar a data de embarque ou trecho."_s);
+        EXPECT_EQ(e.component(), f->EditDataEmbarque);
+        TValidacaoVisual::Exibir(e, f.get());
+    }
+    EXPECT_EQ(f->cxPageControl()->currentWidget(), f->cxTabSheetServicos);
+    EXPECT_TRUE(f->EditDataEmbarque->isVisible());
+    EXPECT_TRUE(f->EditDataEmbarque->isEnabled());
 }
 
 // A registered printer of the operation order, recording what it was asked.

@@ -250,7 +250,8 @@ void TFormProdutoVendaAereo::ValidarProduto()
 {
     TField* inicio = DataSet()->FindField(u"DATA_INICIO"_s);
     if (!inicio || inicio->IsNull())
-        throw EValidationError(u"É necessário especificar a data de embarque ou trecho."_s, cxDBVerticalGridProduto);
+        // Pointed at the boarding date, on its tab: the details grid holds no date row here.
+        throw EValidationError(u"É necessário especificar a data de embarque ou trecho."_s, EditDataEmbarque);
     TFormProdutoVendaComPaxMan::ValidarProduto();
 }
 
