@@ -3,6 +3,8 @@
 #include "commissions/BaseCartaoPassagemExportacao.h"
 #include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
+#include "commissions/ListaPassageirosDataClient.h"
+#include "data/AppRegistry.h"
 #include "platform/Exception.h"
 #include "registers/CartaoPassagemIntegracao.h"
 
@@ -16,6 +18,9 @@ void RegistrarCommissions()
                                       &TDmCartaoPassagemCTA_CPB::staticMetaObject);
     registro.Obter(u"CTA"_s).Vincular(&TCartaoPassagemExportacaoCTA::staticMetaObject,
                                       &TDmCartaoPassagemCTA_CPB::staticMetaObject);
+    TAppRegistry& classes = TAppRegistry::Instance();
+    if (!classes.FindClass(TDmListaPassageiros::staticMetaObject))
+        classes.AddClass<TDmListaPassageiros>();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
+#include "commissions/ui/FormListaPassageiros.h"
 #include "commissions/ui/FormsMarketing.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -49,5 +50,6 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormEmailPorCliente>(registro);
     registrar<TFormEtiquetasPorCliente>(registro);
     registrar<TFormEtiquetaPessoa>(registro);
+    registrar<TFormListaPassageiros>(registro);
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "FinanceServerTest.h"
+
+#include "data/DataSetHelper.h"
+#include "data/LookupData.h"
+#include "data/QueryDataSet.h"
+#include "platform/Field.h"
+#include "registers/DmProduto.h"
+#include "registers/EmpresaDisponiveis.h"
+#include "sales/RegistrarSales.h"
+
+#include <QSet>
+#include <QString>
+
+// The demo rows of the sales lists (server/schema/99p-relatorios-vendas-demo.sql).
+namespace rvdemo {
+inline QString Id(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
+inline QString Pax(const char* chave) { const QByteArray k = QByteArray("rv-demo-pax-") + chave; return Id(k.constData()); }
+inline const QString Filial = QStringLiteral("9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22");
+} // namespace rvdemo
+
+// The sales lists against the local server, logged in as the demo user in the head office, with
+// the sales and registers' lookups registered as the program does.
+class TRelatoriosVendasServerTest : public TFinanceServerTest
+{
+protected:
+    void SetUp() override
+    {
+        TFinanceServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        registrarCadastros();
+        static const bool registrado = [] {
+            RegistrarSales(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
+        TEmpresasDisponiveis::Instalar();
+        descartarCompartilhado<TDmProduto>();
+    }
+
+    // The values of a field over the open dataset.
+    static QSet<QString> valores(TQueryDataSet& ds, const QString& campo)
+    {
+        QSet<QString> r;
+        TField& f = ds.FieldByName(campo);
+        TDataSetHelper::ForEach(ds, [&] { r.insert(f.AsString().trimmed()); });
+        return r;
+    }
+};
