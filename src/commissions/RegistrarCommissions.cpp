@@ -4,6 +4,7 @@
 #include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
 #include "commissions/ListaPassageirosDataClient.h"
+#include "commissions/VendasPorVendedorDataClient.h"
 #include "data/AppRegistry.h"
 #include "platform/Exception.h"
 #include "registers/CartaoPassagemIntegracao.h"
@@ -21,6 +22,10 @@ void RegistrarCommissions()
     TAppRegistry& classes = TAppRegistry::Instance();
     if (!classes.FindClass(TDmListaPassageiros::staticMetaObject))
         classes.AddClass<TDmListaPassageiros>();
+    if (!classes.FindClass(TDmVendasPorVendedor::staticMetaObject))
+        classes.AddClass<TDmVendasPorVendedor>();
+    if (!classes.FindClass(TDmVendasPorEmpresa::staticMetaObject))
+        classes.AddClass<TDmVendasPorEmpresa>();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -51,5 +52,7 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormEtiquetasPorCliente>(registro);
     registrar<TFormEtiquetaPessoa>(registro);
     registrar<TFormListaPassageiros>(registro);
+    registrar<TFormVendasPorVendedor>(registro);
+    registrar<TFormVendasPorEmpresa>(registro);
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

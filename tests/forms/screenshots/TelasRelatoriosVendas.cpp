@@ -1,10 +1,12 @@
-// Pictures of the sales lists of the commissions screens: the passenger list of a March of
-// travels, in memory.
+// Pictures of the sales lists of the commissions screens, in memory: the passenger list of a
+// March of travels, the sales by salesperson with its two charts and the sales by company.
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
 
 #include "commissions/ListaPassageirosDataClient.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormVendasPorVendedor.h"
+#include "commissions/ui/GraficoVendas.h"
 #include "data/QueryDataSet.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
@@ -13,7 +15,10 @@
 
 #include <QCheckBox>
 
+#include <QCoreApplication>
 #include <QTabWidget>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +30,14 @@ class TFormListaPassageirosTela : public TFormListaPassageiros
 {
 public:
     TFormListaPassageirosTela() { SetPesquisarOnShow(false); }
+    void AbrirConsulta() override {}
+};
+
+template<class TForm>
+class TFormTotaisTela : public TForm
+{
+public:
+    TFormTotaisTela() { this->SetPesquisarOnShow(false); }
     void AbrirConsulta() override {}
 };
 
@@ -92,5 +105,94 @@ ZINVO_SCREENSHOT(ListaPassageiros, "lista-passageiros")
     form->CheckBoxCancelados->setChecked(true);
     form->AplicarVisao(0);
     abas->resize(1366, 600);
+    return abas;
+}
+
+namespace {
+
+// The rows in place, the summary on its tab and the charts drawn from the rows.
+void mostrarTotaisTela(QTabWidget& Abas, TFormBaseVendasTotais& Form, TQueryDataSet& DataSet, int Aba)
+{
+    DataSet.MergeChangeLog();
+    DataSet.First();
+    TFormTabSheet::Criar(&Form, &Abas);
+    Form.AplicarVisao(0);
+    Abas.resize(1100, 560);
+    Form.PageControl->setCurrentIndex(Aba);
+    for (const auto& g : Form.Graficos)
+        g->Atualizar(&DataSet);
+    // The chart lays its axes out on the next pass of the event loop.
+    Abas.show();
+    QCoreApplication::processEvents();
+}
+
+// The salespeople's March: name and, per total, sold, billed, revenue.
+std::unique_ptr<QWidget> vendasPorVendedorTela(int Aba)
+{
+    prepararTelasRelatoriosVendas();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormTotaisTela<TFormVendasPorVendedor>;
+    TDmVendasPorVendedor& d = *form->VendasPorVendedor();
+    TQueryDataSet& ds = *d.cdsVendasPorVendedor;
+    ds.OpenEmpty();
+    const struct
+    {
+        const char* nome;
+        double vendido, faturado, receitas;
+    } linhas[] = {
+        {"Marcos Vieira", 18420.00, 16980.00, 1874.50},
+        {"Patrícia Nunes", 12830.00, 12120.00, 1215.00},
+        {"Otávio Rezende", 6410.00, 6050.00, 598.20},
+        {"Luana Prado", 2380.00, 2300.00, 241.00},
+    };
+    int i = 0;
+    for (const auto& l : linhas) {
+        ds.Append();
+        d.VENDEDOR_ID->setAsString(u"00000000-0000-4000-9930-%1"_s.arg(++i, 12, 10, QLatin1Char('0')));
+        d.EMPRESA_ID->setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+        d.VENDEDOR_NOME->setAsString(QString::fromUtf8(l.nome));
+        d.VALOR_TOTAL_VENDAS->setAsCurrency(Currency::fromDouble(l.vendido));
+        d.FATURAMENTO->setAsCurrency(Currency::fromDouble(l.faturado));
+        d.RECEITAS->setAsCurrency(Currency::fromDouble(l.receitas));
+        ds.Post();
+    }
+    mostrarTotaisTela(*abas, *form, ds, Aba);
+    return abas;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(VendasPorVendedor, "vendas-por-vendedor") { return vendasPorVendedorTela(0); }
+
+ZINVO_SCREENSHOT(VendasPorVendedorPizza, "vendas-por-vendedor-pizza") { return vendasPorVendedorTela(1); }
+
+ZINVO_SCREENSHOT(VendasPorVendedorColunas, "vendas-por-vendedor-colunas") { return vendasPorVendedorTela(2); }
+
+ZINVO_SCREENSHOT(VendasPorEmpresa, "vendas-por-empresa")
+{
+    prepararTelasRelatoriosVendas();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormTotaisTela<TFormVendasPorEmpresa>;
+    TDmVendasPorEmpresa& d = *form->VendasPorEmpresa();
+    TQueryDataSet& ds = *d.cdsVendasPorEmpresa;
+    ds.OpenEmpty();
+    const struct
+    {
+        const char *id, *nome;
+        double vendido, faturado, receitas;
+    } linhas[] = {
+        {"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11", "Agência Central", 33630.00, 31150.00, 3330.70},
+        {"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22", "Filial Praia", 9860.00, 9310.00, 948.00},
+    };
+    for (const auto& l : linhas) {
+        ds.Append();
+        d.EMPRESA_ID->setAsString(QString::fromLatin1(l.id));
+        d.EMPRESA->setAsString(QString::fromUtf8(l.nome));
+        d.VALOR_TOTAL_VENDAS->setAsCurrency(Currency::fromDouble(l.vendido));
+        d.FATURAMENTO->setAsCurrency(Currency::fromDouble(l.faturado));
+        d.RECEITAS->setAsCurrency(Currency::fromDouble(l.receitas));
+        ds.Post();
+    }
+    mostrarTotaisTela(*abas, *form, ds, 1);
     return abas;
 }
