@@ -74,3 +74,60 @@ SELECT md5('rv-demo-pax-' || p.chave)::uuid::text, md5('rv-demo-linha-' || p.lin
   ) AS p (chave, linha, pessoa, nome, valor, taxa, du, rav, cancelado)
  WHERE EXISTS (SELECT 1 FROM vendas_produtos vp WHERE vp.vendas_produtos_id = md5('rv-demo-linha-' || p.linha)::uuid::text)
 ON CONFLICT DO NOTHING;
+
+-- The payment items of these sales (sales by payment form). The card entry of the head office is
+-- settled and also takes the hotel's card item of the second sale and, on purpose, an item of the
+-- branch's package, which a head-office search never lists.
+INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, liquidacao, valor, valor_final, movimento,
+                        pessoa_id, tipo, boleto_numero, gerado_sistema)
+SELECT md5('rv-demo-financeiro-' || f.chave)::uuid::text, f.empresa::varchar(36), f.descricao, f.vencimento, f.liquidacao,
+       f.valor, f.valor, 'C', md5('vendas-demo-cliente-' || f.cliente)::uuid::text, f.tipo, f.boleto, true
+  FROM (VALUES
+    ('cartao', '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Cartão das vendas 99401 e 99402', DATE '2019-04-01',
+     DATE '2019-04-02', 4340.00, 0, 'normal', NULL::int),
+    ('cheque', '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Cheque da venda 99402', DATE '2019-03-20', NULL::date, 600.00,
+     1, 'normal', NULL::int),
+    ('boleto', '9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22', 'Boleto da venda 99403', DATE '2019-03-25', NULL::date, 1200.00,
+     2, 'normal', 501),
+    ('fatura', '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Fatura da venda 99402', DATE '2019-04-10', NULL::date, 1350.00,
+     1, 'fatura_cliente', NULL::int)
+  ) AS f (chave, empresa, descricao, vencimento, liquidacao, valor, cliente, tipo, boleto)
+ WHERE EXISTS (SELECT 1 FROM vendas v WHERE v.id = md5('rv-demo-venda-99401')::uuid::text)
+ON CONFLICT DO NOTHING;
+
+-- Payment data: card, cheque and the supplier's "other" form with its details.
+INSERT INTO financeiro_item_pagamento (financeiro_item_pagamento_id, parcelas, autorizacao_cartao, operadora,
+                                       cartao_ultimos_digitos, cheque_numero, banco, detalhes, valor, pessoa_id,
+                                       forma_pagamento_id, cliente_fornecedor)
+SELECT md5('rv-demo-pagamento-' || p.chave)::uuid::text, p.parcelas, p.autorizacao, p.operadora, p.final, p.cheque,
+       p.banco, p.detalhes, p.valor, md5('vendas-demo-cliente-0')::uuid::text, p.forma, p.lado
+  FROM (VALUES
+    ('cartao', 3, 'AUT123', 'Visa', '4242', NULL::int, NULL, NULL, 2840.00, '348e3bd9-7e6a-47cf-a387-8e685996a56f', 'C'),
+    ('cheque', 1, NULL, NULL, NULL, 117, '341', NULL, 600.00, '253484f0-ebce-4db0-ac21-7e221cd49a2b', 'C'),
+    ('outros', 1, NULL, NULL, NULL, NULL::int, NULL, E'Cartão X\r\nfatura de abril', 2300.00,
+     'dc944cc7-9bc3-40a3-b3d6-237c61e72d70', 'F')
+  ) AS p (chave, parcelas, autorizacao, operadora, final, cheque, banco, detalhes, valor, forma, lado)
+ WHERE EXISTS (SELECT 1 FROM pessoa WHERE pessoa_id = md5('vendas-demo-cliente-0')::uuid::text)
+ON CONFLICT DO NOTHING;
+
+-- Item, line, side, kind, value, payment form, payment data, entry.
+INSERT INTO financeiro_item (financeiro_item_id, vendas_produtos_id, empresa_id, cliente_fornecedor, tipo, valor,
+                             pessoa_id, vencimento, forma_pagamento_id, financeiro_item_pagamento_id, financeiro_id)
+SELECT md5('rv-demo-item-' || i.chave)::uuid::text, md5('rv-demo-linha-' || i.linha)::uuid::text, v.empresa_id,
+       i.lado, i.tipo, i.valor, v.pagante_id, DATE '2019-03-30', i.forma,
+       CASE WHEN i.pagamento IS NOT NULL THEN md5('rv-demo-pagamento-' || i.pagamento)::uuid::text END,
+       CASE WHEN i.financeiro IS NOT NULL THEN md5('rv-demo-financeiro-' || i.financeiro)::uuid::text END
+  FROM (VALUES
+    ('pa-cartao', '1-PA', 'C', 'FAT', 2840.00, '348e3bd9-7e6a-47cf-a387-8e685996a56f', 'cartao', 'cartao'),
+    ('pa-outros-fornecedor', '1-PA', 'F', 'FAT', -2300.00, 'dc944cc7-9bc3-40a3-b3d6-237c61e72d70', 'outros', NULL),
+    ('dh-cartao', '2-DH', 'C', 'FAT', 1500.00, '348e3bd9-7e6a-47cf-a387-8e685996a56f', NULL, 'cartao'),
+    ('dh-cheque', '2-DH', 'C', 'FAT', 600.00, '253484f0-ebce-4db0-ac21-7e221cd49a2b', 'cheque', 'cheque'),
+    ('dh-outros', '2-DH', 'C', 'FAT', 100.00, NULL, NULL, 'cheque'),
+    ('pa2-retido', '2-PA', 'C', 'REI', 72.00, NULL, NULL, NULL),
+    ('pa2-fatura', '2-PA', 'C', 'FAT', 1350.00, NULL, NULL, 'fatura'),
+    ('pt-boleto', '3-PT', 'C', 'FAT', 1200.00, NULL, NULL, 'boleto'),
+    ('pt-cartao', '3-PT', 'C', 'FAT', 0.00, '348e3bd9-7e6a-47cf-a387-8e685996a56f', NULL, 'cartao')
+  ) AS i (chave, linha, lado, tipo, valor, forma, pagamento, financeiro)
+  JOIN vendas_produtos vp ON vp.vendas_produtos_id = md5('rv-demo-linha-' || i.linha)::uuid::text
+  JOIN vendas v ON v.id = vp.vendas_id
+ON CONFLICT DO NOTHING;

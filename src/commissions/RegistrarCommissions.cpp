@@ -4,6 +4,7 @@
 #include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
 #include "commissions/ListaPassageirosDataClient.h"
+#include "commissions/VendasPorFormaPagamentoDataClient.h"
 #include "commissions/VendasPorVendedorDataClient.h"
 #include "data/AppRegistry.h"
 #include "platform/Exception.h"
@@ -26,6 +27,8 @@ void RegistrarCommissions()
         classes.AddClass<TDmVendasPorVendedor>();
     if (!classes.FindClass(TDmVendasPorEmpresa::staticMetaObject))
         classes.AddClass<TDmVendasPorEmpresa>();
+    if (!classes.FindClass(TDmVendasPorFormaPagamento::staticMetaObject))
+        classes.AddClass<TDmVendasPorFormaPagamento>();
 }
 
 namespace {

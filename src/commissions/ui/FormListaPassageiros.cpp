@@ -1,5 +1,7 @@
 #include "commissions/ui/FormListaPassageiros.h"
 
+#include "commissions/ui/FiltrosRelatoriosVendas.h"
+
 #include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
@@ -42,28 +44,9 @@ namespace {
 
 const char* const ModuloPessoas = "{B1C96CE9-2ACD-438E-9F6C-D038BF6DF411}";
 
-TDisplayEmptyLookupComboBox* lpCombo(const char* nome, int largura)
-{
-    auto* combo = new TDisplayEmptyLookupComboBox;
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setMinimumWidth(largura);
-    combo->setDisplayEmptyValue(TFormBaseConsultaGrid::TextoTodos());
-    return combo;
-}
-
-TCheckComboBox* lpCheckCombo(const char* nome, int largura)
-{
-    auto* combo = new TCheckComboBox;
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setMinimumWidth(largura);
-    return combo;
-}
-
-QString lpValor(const TLookupComboBox* Combo)
-{
-    const QVariant v = Combo->Value();
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using FiltrosRelatoriosVendas::ComboMarcavel;
+using FiltrosRelatoriosVendas::ComboTodos;
+using FiltrosRelatoriosVendas::Valor;
 
 // The air legs' own date texts; "TA" is the legs' table in the provider's query.
 QString lpCondicaoTrecho(const QString& Formato, TQueryCondition Condicao, const QDate& Data)
@@ -83,30 +66,26 @@ TFormListaPassageiros::TFormListaPassageiros(QWidget* parent) : TFormBaseConsult
     ComboDataDe = new QComboBox;
     ComboDataDe->setObjectName(u"ComboDataDe"_s);
     ComboDataDe->addItems({u"Embarque"_s, u"Retorno"_s, u"Emissão"_s, u"Cancelamento"_s});
-    ComboSituacaoVenda = lpCheckCombo("ComboSituacaoVenda", 150);
+    ComboSituacaoVenda = ComboMarcavel("ComboSituacaoVenda", 150);
     CheckBoxCancelados = new QCheckBox(u"Incluir cancelados"_s);
     CheckBoxCancelados->setObjectName(u"CheckBoxCancelados"_s);
-    ComboEmpresa = lpCheckCombo("ComboEmpresa", 160);
-    ComboVendedor = lpCombo("ComboVendedor", 170);
-    ComboMarcador = lpCheckCombo("ComboMarcador", 160);
-    ComboProduto = lpCombo("ComboProduto", 170);
-    ComboFornecedor = lpCombo("ComboFornecedor", 170);
-    ComboRepresentante = lpCombo("ComboRepresentante", 170);
-    ComboCidade = lpCombo("ComboCidade", 150);
-    ComboPassageiro = lpCombo("ComboPassageiro", 170);
-    ComboPagante = lpCombo("ComboPagante", 170);
-    ComboIntermediario = lpCombo("ComboIntermediario", 170);
-    ComboSolicitante = lpCombo("ComboSolicitante", 170);
-    ComboPromotor = lpCombo("ComboPromotor", 170);
-    ComboAprovador = lpCombo("ComboAprovador", 170);
+    ComboEmpresa = ComboMarcavel("ComboEmpresa", 160);
+    ComboVendedor = ComboTodos("ComboVendedor", 170);
+    ComboMarcador = ComboMarcavel("ComboMarcador", 160);
+    ComboProduto = ComboTodos("ComboProduto", 170);
+    ComboFornecedor = ComboTodos("ComboFornecedor", 170);
+    ComboRepresentante = ComboTodos("ComboRepresentante", 170);
+    ComboCidade = ComboTodos("ComboCidade", 150);
+    ComboPassageiro = ComboTodos("ComboPassageiro", 170);
+    ComboPagante = ComboTodos("ComboPagante", 170);
+    ComboIntermediario = ComboTodos("ComboIntermediario", 170);
+    ComboSolicitante = ComboTodos("ComboSolicitante", 170);
+    ComboPromotor = ComboTodos("ComboPromotor", 170);
+    ComboAprovador = ComboTodos("ComboAprovador", 170);
 
-    auto* filtros = new QWidget(dxLayoutGroupFiltros);
-    filtros->setObjectName(u"GrupoFiltrosListaPassageiros"_s);
-    auto* linhas = new QVBoxLayout(filtros);
-    linhas->setContentsMargins(0, 0, 0, 0);
-    linhas->setSpacing(4);
-    auto* linha = new TLayoutFluxo;
-    linhas->addLayout(linha);
+    std::vector<TLayoutFluxo*> linhas;
+    QWidget* filtros = FiltrosRelatoriosVendas::Linhas(dxLayoutGroupFiltros, "GrupoFiltrosListaPassageiros", linhas, 3);
+    TLayoutFluxo* linha = linhas[0];
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, Periodo));
     linha->addWidget(ItemFiltro("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
     linha->addWidget(ItemFiltro("LayoutItemSituacaoVenda", u"Situação Venda:"_s, ComboSituacaoVenda));
@@ -115,15 +94,13 @@ TFormListaPassageiros::TFormListaPassageiros(QWidget* parent) : TFormBaseConsult
     linha->addWidget(LayoutItemEmpresa);
     linha->addWidget(ItemFiltro("LayoutItemVendedor", u"Vendedor:"_s, ComboVendedor));
     linha->addWidget(ItemFiltro("LayoutItemMarcador", u"Marcador:"_s, ComboMarcador));
-    linha = new TLayoutFluxo;
-    linhas->addLayout(linha);
+    linha = linhas[1];
     linha->addWidget(ItemFiltro("LayoutItemProduto", u"Produto:"_s, ComboProduto));
     linha->addWidget(ItemFiltro("LayoutItemFornecedor", u"Fornecedor:"_s, ComboFornecedor));
     linha->addWidget(ItemFiltro("LayoutItemRepresentante", u"Representante:"_s, ComboRepresentante));
     linha->addWidget(ItemFiltro("LayoutItemCidade", u"Cidade:"_s, ComboCidade));
     linha->addWidget(ItemFiltro("LayoutItemPassageiro", u"Passageiro:"_s, ComboPassageiro));
-    linha = new TLayoutFluxo;
-    linhas->addLayout(linha);
+    linha = linhas[2];
     linha->addWidget(ItemFiltro("LayoutItemPagante", u"Pagante:"_s, ComboPagante));
     LayoutItemIntermediario = ItemFiltro("LayoutItemIntermediario", u"Intermediário:"_s, ComboIntermediario);
     LayoutItemSolicitante = ItemFiltro("LayoutItemSolicitante", u"Solicitante:"_s, ComboSolicitante);
@@ -282,7 +259,7 @@ bool TFormListaPassageiros::PossuiFiltro()
     for (const TDisplayEmptyLookupComboBox* c : {ComboPassageiro, ComboVendedor, ComboProduto, ComboFornecedor,
                                                  ComboRepresentante, ComboCidade, ComboPagante, ComboIntermediario,
                                                  ComboSolicitante, ComboPromotor, ComboAprovador})
-        if (!lpValor(c).isEmpty())
+        if (!Valor(c).isEmpty())
             return true;
     return false;
 }
@@ -328,17 +305,17 @@ void TFormListaPassageiros::AdicionarCondicoes()
         {ComboPassageiro, l.PESSOA_ID}, {ComboPagante, l.PAGANTE_ID}, {ComboSolicitante, l.SOLICITANTE_ID},
         {ComboAprovador, l.APROVADOR_ID}, {ComboPromotor, l.PROMOTOR_ID}};
     for (const auto& [combo, campo] : iguais)
-        if (const QString v = lpValor(combo); !v.isEmpty())
+        if (const QString v = Valor(combo); !v.isEmpty())
             ds.AddCondition(campo, qcEqual, v);
-    if (const QString produto = lpValor(ComboProduto); !produto.isEmpty())
+    if (const QString produto = Valor(ComboProduto); !produto.isEmpty())
         l.AdicionarCondicaoProduto(produto);
     const std::pair<TDisplayEmptyLookupComboBox*, TField*> partes[] = {
         {ComboFornecedor, l.FORNECEDOR_ID}, {ComboRepresentante, l.REPRESENTANTE_ID}, {ComboCidade, l.CIDADE_ID}};
     for (const auto& [combo, campo] : partes)
-        if (const QString v = lpValor(combo); !v.isEmpty())
+        if (const QString v = Valor(combo); !v.isEmpty())
             ds.AddCondition(campo, qcEqual, v);
     FMarcador->AdicionarCondicoes(u"P.PESSOA_ID"_s, &ds);
-    l.AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(lpValor(ComboVendedor), lpValor(ComboIntermediario));
+    l.AdicionarCondicaoPermissaoDeAcessoVendedorIntermediario(Valor(ComboVendedor), Valor(ComboIntermediario));
     if (!FComboEmpresaHelper)
         FComboEmpresaHelper = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmListaPassageiros::ModuleIDListaPassageiros));
     ds.AddCondition(l.EMPRESA_ID, FComboEmpresaHelper->Selecionadas(TValidarSelecionadas::vsValidar));
@@ -403,26 +380,17 @@ void TFormListaPassageiros::ActionListUpdate()
             a->setEnabled(linha);
 }
 
-void TFormListaPassageiros::abrirNoModulo(const char* ModuloID, TField* Campo)
+void TFormListaPassageiros::AbrirVenda() { FiltrosRelatoriosVendas::AbrirVenda(DataSet(), FListaPassageiros->ID); }
+
+void TFormListaPassageiros::AbrirPassageiro()
 {
-    if (!DataSet() || !DataSet()->Active() || DataSet()->IsEmpty())
-        return;
-    const QString id = Campo->AsString().trimmed();
-    auto* modulo = dynamic_cast<IEntityModule*>(ModuleManager().FindModule(QString::fromLatin1(ModuloID)));
-    if (id.isEmpty() || !modulo)
-        return;
-    if (modulo->Editar(id))
-        DataSet()->Refresh();
+    FiltrosRelatoriosVendas::AbrirNoModulo(ModuloPessoas, DataSet(), FListaPassageiros->PESSOA_ID);
 }
 
-void TFormListaPassageiros::AbrirVenda()
+void TFormListaPassageiros::AbrirPagante()
 {
-    abrirNoModulo(TDmBaseVendaClient::ModuleIDVendas, FListaPassageiros->ID);
+    FiltrosRelatoriosVendas::AbrirNoModulo(ModuloPessoas, DataSet(), FListaPassageiros->PAGANTE_ID);
 }
-
-void TFormListaPassageiros::AbrirPassageiro() { abrirNoModulo(ModuloPessoas, FListaPassageiros->PESSOA_ID); }
-
-void TFormListaPassageiros::AbrirPagante() { abrirNoModulo(ModuloPessoas, FListaPassageiros->PAGANTE_ID); }
 
 void TFormListaPassageiros::AbrirRegistro(QObject* Sender)
 {

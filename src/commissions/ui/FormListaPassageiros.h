@@ -83,7 +83,6 @@ protected:
 
 private:
     void configurarGrade();
-    void abrirNoModulo(const char* ModuloID, TField* Campo);
     bool consultaOutrosVendedores();
 
     TDmListaPassageiros* FListaPassageiros = nullptr;

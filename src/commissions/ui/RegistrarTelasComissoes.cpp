@@ -3,6 +3,7 @@
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
 #include "data/AppRegistry.h"
@@ -54,5 +55,6 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormListaPassageiros>(registro);
     registrar<TFormVendasPorVendedor>(registro);
     registrar<TFormVendasPorEmpresa>(registro);
+    registrar<TFormVendasPorFormaPagamento>(registro);
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

@@ -145,18 +145,7 @@ TEST_F(ListaPassageiros, FiltersThatCountAndTheTagOfThePassenger)
 {
     auto f = lista();
     // Nothing chosen: refused before any fetch; the tag's "all" item is no filter.
-    QStringList avisos;
-    {
-        const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
-            avisos << d.LabelMensagem()->text();
-            return mrOk;
-        });
-        try {
-            f->ActionPesquisarExecute();
-        } catch (const std::exception&) {
-            // The list base ends the refused search after its message.
-        }
-    }
+    const QStringList avisos = avisosDaPesquisa(*f);
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos.first().contains(u"Utilize ao menos um filtro para pesquisar."_s)) << avisos.first().toStdString();
     EXPECT_FALSE(f->ListaPassageiros()->cdsListaPassageiros->Active());

@@ -5,11 +5,14 @@
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "forms/ui/BaseConsulta.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "platform/Field.h"
 #include "registers/DmProduto.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "sales/RegistrarSales.h"
 
+#include <QLabel>
 #include <QSet>
 #include <QString>
 
@@ -17,6 +20,7 @@
 namespace rvdemo {
 inline QString Id(const char* chave) { return valorDemo("SELECT md5('" + QByteArray(chave) + "')::uuid::text"); }
 inline QString Pax(const char* chave) { const QByteArray k = QByteArray("rv-demo-pax-") + chave; return Id(k.constData()); }
+inline QString Item(const char* chave) { const QByteArray k = QByteArray("rv-demo-item-") + chave; return Id(k.constData()); }
 inline const QString Filial = QStringLiteral("9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22");
 } // namespace rvdemo
 
@@ -38,6 +42,22 @@ protected:
         Q_UNUSED(registrado);
         TEmpresasDisponiveis::Instalar();
         descartarCompartilhado<TDmProduto>();
+    }
+
+    // The messages a search shows (answered OK); a refused search ends quietly here.
+    static QStringList avisosDaPesquisa(TFormBaseConsulta& f)
+    {
+        QStringList avisos;
+        const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+            avisos << d.LabelMensagem()->text();
+            return mrOk;
+        });
+        try {
+            f.ActionPesquisarExecute();
+        } catch (const std::exception&) {
+            // The list base ends the refused search after its message.
+        }
+        return avisos;
     }
 
     // The values of a field over the open dataset.

@@ -1,13 +1,17 @@
 // Pictures of the sales lists of the commissions screens, in memory: the passenger list of a
-// March of travels, the sales by salesperson with its two charts and the sales by company.
+// March of travels, the sales by salesperson with its two charts, the sales by company and the
+// payment items of the sales by payment form.
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
 
 #include "commissions/ListaPassageirosDataClient.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/GraficoVendas.h"
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "finance/FormaPagamentoDataClient.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 #include "forms/ui/PeriodoFrame.h"
@@ -45,6 +49,26 @@ void prepararTelasRelatoriosVendas()
 {
     prepararTelasVendas();
     prepararTelasMarketing();
+    // The payment methods in memory, unless another picture put them there.
+    TLookup& lookup = GetLookup();
+    for (const auto& instancia : lookup.Instancias())
+        if (instancia->metaObject() == &TDmFormaPagamento::staticMetaObject)
+            return;
+    auto dm = std::unique_ptr<TDmFormaPagamento>(TCustomDM::Criar<TDmFormaPagamento>());
+    dm->cds->OpenEmpty();
+    TDmFormaPagamento& formas = *dm;
+    lookup.Registrar(std::move(dm));
+    const std::pair<const char*, const char*> lista[] = {
+        {TDmFormaPagamento::Cheque, "Cheque"}, {TDmFormaPagamento::CartaoCredito, "Cartão de Crédito"},
+        {"f8e5441d-2082-4f3f-a507-38d6ad031654", "Boleto"}, {"dc944cc7-9bc3-40a3-b3d6-237c61e72d70", "Outros (fornecedor)"}};
+    for (const auto& [id, nome] : lista) {
+        formas.cds->Append();
+        formas.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(id));
+        formas.NOME->setAsString(QString::fromUtf8(nome));
+        formas.USO_INTERNO->setAsBoolean(false);
+        formas.cds->Post();
+    }
+    formas.cds->MergeChangeLog();
 }
 
 } // namespace
@@ -194,5 +218,63 @@ ZINVO_SCREENSHOT(VendasPorEmpresa, "vendas-por-empresa")
         ds.Post();
     }
     mostrarTotaisTela(*abas, *form, ds, 1);
+    return abas;
+}
+
+ZINVO_SCREENSHOT(VendasPorFormaPagamento, "vendas-por-forma-pagamento")
+{
+    prepararTelasRelatoriosVendas();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormTotaisTela<TFormVendasPorFormaPagamento>;
+    TDmVendasPorFormaPagamento& d = *form->VendasPorFormaPagamento();
+    TQueryDataSet& ds = *d.cds;
+    ds.OpenEmpty();
+    const struct
+    {
+        int numero, dia;
+        const char *situacao, *pagante, *produto, *lado, *forma, *tipo, *detalhes;
+        double valor;
+        int parcelas;
+        const char *operadora, *final;
+    } linhas[] = {
+        {99401, 1, "F", "Juliana Campos", "Passagem Aérea", "C", "348e3bd9-7e6a-47cf-a387-8e685996a56f", "FAT", "", 2840.00, 3, "Visa", "4242"},
+        {99401, 1, "F", "Juliana Campos", "Passagem Aérea", "F", "dc944cc7-9bc3-40a3-b3d6-237c61e72d70", "FAT", "Cartão X\r\nfatura de abril", -2300.00, 1, "", ""},
+        {99402, 5, "A", "Ricardo Fontes", "Diárias de Hospedagem", "C", "253484f0-ebce-4db0-ac21-7e221cd49a2b", "FAT", "", 600.00, 1, "", ""},
+        {99402, 5, "A", "Ricardo Fontes", "Passagem Aérea", "C", "", "REI", "", 72.00, 1, "", ""},
+        {99403, 3, "F", "Sabrina Castro", "Pacote Turístico", "C", "", "FAT", "", 1200.00, 1, "", ""},
+    };
+    int i = 0;
+    for (const auto& l : linhas) {
+        ds.Append();
+        ds.FieldByName(u"FINANCEIRO_ITEM_ID"_s).setAsString(u"00000000-0000-4000-9940-%1"_s.arg(++i, 12, 10, QLatin1Char('0')));
+        d.EMPRESA_ID->setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+        d.VENDA_ID->setAsString(u"00000000-0000-4000-9941-%1"_s.arg(l.numero, 12, 10, QLatin1Char('0')));
+        d.VENDA_NUMERO->setAsInteger(l.numero);
+        d.DATA_VENDA->setAsDate(QDate(2019, 3, l.dia));
+        d.SITUACAO->setAsString(QString::fromLatin1(l.situacao));
+        ds.FieldByName(u"PAGANTE"_s).setAsString(QString::fromUtf8(l.pagante));
+        ds.FieldByName(u"PRODUTOS"_s).setAsString(QString::fromUtf8(l.produto));
+        d.CLIENTE_FORNECEDOR->setAsString(QString::fromLatin1(l.lado));
+        if (*l.forma)
+            d.FORMA_PAGAMENTO_ID->setAsString(QString::fromLatin1(l.forma));
+        d.FORMA_PAGAMENTO->setAsString(*l.forma == '3' ? u"Cartão de Crédito"_s : *l.forma == '2' ? u"Cheque"_s : QString());
+        d.TIPO->setAsString(QString::fromLatin1(l.tipo));
+        d.DETALHES->setAsString(QString::fromUtf8(l.detalhes).replace(u"\\r\\n"_s, u"\r\n"_s));
+        if (l.numero == 99403) {
+            d.FINANCEIRO_ID->setAsString(u"00000000-0000-4000-9942-000000000001"_s);
+            d.BOLETO_NUMERO->setAsInteger(501);
+        }
+        d.VALOR->setAsCurrency(Currency::fromDouble(l.valor));
+        ds.FieldByName(u"PARCELAS"_s).setAsInteger(l.parcelas);
+        d.VENCIMENTO->setAsDate(QDate(2019, 3, 30));
+        ds.FieldByName(u"CARTAO_OPERADORA"_s).setAsString(QString::fromLatin1(l.operadora));
+        ds.FieldByName(u"CARTAO_FINAL"_s).setAsString(QString::fromLatin1(l.final));
+        ds.Post();
+    }
+    d.AtualizarFormasPagamento();
+    ds.First();
+    TFormTabSheet::Criar(form, abas.get());
+    form->AplicarVisao(0);
+    abas->resize(1366, 520);
     return abas;
 }
