@@ -6,6 +6,7 @@
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
+#include "commissions/ui/VendedorModule.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/cxGridUtils.h"
@@ -56,5 +57,6 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormVendasPorVendedor>(registro);
     registrar<TFormVendasPorEmpresa>(registro);
     registrar<TFormVendasPorFormaPagamento>(registro);
+    TVendedorModule::Registrar();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

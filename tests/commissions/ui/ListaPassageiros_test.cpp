@@ -193,6 +193,7 @@ TEST_F(ListaPassageiros, WithoutTheRightTheCombosHoldTheUserAndTheServerKeepsToH
     EXPECT_TRUE(l.cdsListaPassageiros->Where().isEmpty());
 
     // ... and the server keeps to them whatever the condition says.
+    const TUsuarioAtualGuardado usuarioDemo;
     TClientConnectionRest conexao;
     conexao.SetEmissor(LocalTestServer::instance().server().settings().issuer);
     conexao.ConfigurarConexao(LocalTestServer::instance().address());

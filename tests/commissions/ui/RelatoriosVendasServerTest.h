@@ -4,7 +4,9 @@
 
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
+#include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
+#include "data/UsuarioAtualIntf.h"
 #include "forms/ui/BaseConsulta.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "platform/Field.h"
@@ -23,6 +25,17 @@ inline QString Pax(const char* chave) { const QByteArray k = QByteArray("rv-demo
 inline QString Item(const char* chave) { const QByteArray k = QByteArray("rv-demo-item-") + chave; return Id(k.constData()); }
 inline const QString Filial = QStringLiteral("9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22");
 } // namespace rvdemo
+
+// Declared before a second connection's login: the demo user's identity comes back after it.
+struct TUsuarioAtualGuardado
+{
+    std::shared_ptr<IUsuarioAtual> Usuario = TAppRegistry::Instance().TryGet<IUsuarioAtual>();
+    ~TUsuarioAtualGuardado()
+    {
+        if (Usuario)
+            TAppRegistry::Instance().Add<IUsuarioAtual>(Usuario, true);
+    }
+};
 
 // The sales lists against the local server, logged in as the demo user in the head office, with
 // the sales and registers' lookups registered as the program does.

@@ -266,6 +266,7 @@ TEST_F(VendasPorFormaPagamento, WithoutTheRightOnlyTheUsersOwnSales)
     EXPECT_TRUE(comDireito.cds->Where().isEmpty());
 
     // ... and the server gives no other, whatever the condition.
+    const TUsuarioAtualGuardado usuarioDemo;
     TClientConnectionRest conexao;
     conexao.SetEmissor(LocalTestServer::instance().server().settings().issuer);
     conexao.ConfigurarConexao(LocalTestServer::instance().address());

@@ -1,6 +1,6 @@
 // Pictures of the sales lists of the commissions screens, in memory: the passenger list of a
 // March of travels, the sales by salesperson with its two charts, the sales by company and the
-// payment items of the sales by payment form.
+// payment items of the sales by payment form, and the salespeople register.
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
 
@@ -9,11 +9,13 @@
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/GraficoVendas.h"
+#include "commissions/ui/VendedorModule.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "finance/FormaPagamentoDataClient.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
+#include "registers/DmVendedor.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "shell/ui/FormTabSheet.h"
 
@@ -277,4 +279,68 @@ ZINVO_SCREENSHOT(VendasPorFormaPagamento, "vendas-por-forma-pagamento")
     form->AplicarVisao(0);
     abas->resize(1366, 520);
     return abas;
+}
+
+namespace {
+
+class TFormVendedorConTela : public TFormVendedorCon
+{
+public:
+    TFormVendedorConTela() { SetPesquisarOnShow(false); }
+    void AbrirConsulta() override {}
+};
+
+class TFormVendedorManTela : public TFormVendedorMan
+{
+public:
+    void Iniciar() { IniciarEdicao(); }
+};
+
+TDmVendedor* vendedoresTela(QObject* Dono)
+{
+    auto* dm = TCustomDM::Criar<TDmVendedor>(Dono);
+    dm->cds->OpenEmpty();
+    const struct
+    {
+        const char* nome;
+        bool ativo;
+        int dia;
+    } lista[] = {{"Marcos Vieira", true, 3}, {"Patrícia Nunes", true, 10}, {"Otávio Rezende", false, 21}};
+    int i = 0;
+    for (const auto& v : lista) {
+        dm->cds->Append();
+        dm->VENDEDOR_ID->setAsString(u"00000000-0000-4000-9950-%1"_s.arg(++i, 12, 10, QLatin1Char('0')));
+        dm->NOME->setAsString(QString::fromUtf8(v.nome));
+        dm->ATIVO->setAsBoolean(v.ativo);
+        dm->CADASTRADO_POR_NOME->setAsString(u"Administrador"_s);
+        dm->CADASTRADO_EM->setAsDateTime(QDateTime(QDate(2026, 11, v.dia), QTime(9, 30)));
+        dm->cds->Post();
+    }
+    dm->cds->MergeChangeLog();
+    dm->cds->First();
+    return dm;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(VendedoresLista, "vendedores-lista")
+{
+    prepararTelasRelatoriosVendas();
+    auto f = std::make_unique<TFormVendedorConTela>();
+    f->SetStoreGrid(false);
+    f->SetDataModule(vendedoresTela(f.get()));
+    f->setWindowState(Qt::WindowNoState);
+    f->resize(760, 380);
+    return f;
+}
+
+ZINVO_SCREENSHOT(VendedorEditor, "vendedor-editor")
+{
+    prepararTelasRelatoriosVendas();
+    auto f = std::make_unique<TFormVendedorManTela>();
+    TDmVendedor* dm = vendedoresTela(f.get());
+    f->SetDataModule(dm);
+    dm->cds->Edit();
+    f->Iniciar();
+    return f;
 }
