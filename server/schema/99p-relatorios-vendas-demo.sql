@@ -1,4 +1,5 @@
--- Demonstration of the sales lists (passengers, sales by salesperson and by company): March 2019
+-- Demonstration of the sales lists (passengers, sales by salesperson, company and payment form,
+-- refunds): March 2019
 -- sales of both companies, with passengers, air legs (one product that started in February with a
 -- leg in March), an open sale, a cancelled passenger and a cancelled line. Sale numbers 99401 on
 -- and these ids are kept for these rows.
@@ -126,7 +127,11 @@ SELECT md5('rv-demo-item-' || i.chave)::uuid::text, md5('rv-demo-linha-' || i.li
     ('pa2-retido', '2-PA', 'C', 'REI', 72.00, NULL, NULL, NULL),
     ('pa2-fatura', '2-PA', 'C', 'FAT', 1350.00, NULL, NULL, 'fatura'),
     ('pt-boleto', '3-PT', 'C', 'FAT', 1200.00, NULL, NULL, 'boleto'),
-    ('pt-cartao', '3-PT', 'C', 'FAT', 0.00, '348e3bd9-7e6a-47cf-a387-8e685996a56f', NULL, 'cartao')
+    ('pt-cartao', '3-PT', 'C', 'FAT', 0.00, '348e3bd9-7e6a-47cf-a387-8e685996a56f', NULL, 'cartao'),
+    -- Refunds: not invoiced yet (forty cents, shown as no refund at all), invoiced, settled.
+    ('rmb-nao-faturado', '3-PT', 'C', 'RMB', -0.40, NULL, NULL, NULL),
+    ('rmb-faturado', '2-DH', 'F', 'RMB', 120.00, NULL, NULL, 'cheque'),
+    ('rmb-liquidado', '3-PT', 'C', 'RMB', -80.00, NULL, NULL, 'cartao')
   ) AS i (chave, linha, lado, tipo, valor, forma, pagamento, financeiro)
   JOIN vendas_produtos vp ON vp.vendas_produtos_id = md5('rv-demo-linha-' || i.linha)::uuid::text
   JOIN vendas v ON v.id = vp.vendas_id

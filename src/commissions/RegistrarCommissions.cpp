@@ -4,6 +4,7 @@
 #include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
 #include "commissions/ListaPassageirosDataClient.h"
+#include "commissions/ReembolsoDataClient.h"
 #include "commissions/VendasPorFormaPagamentoDataClient.h"
 #include "commissions/VendasPorVendedorDataClient.h"
 #include "data/AppRegistry.h"
@@ -29,6 +30,8 @@ void RegistrarCommissions()
         classes.AddClass<TDmVendasPorEmpresa>();
     if (!classes.FindClass(TDmVendasPorFormaPagamento::staticMetaObject))
         classes.AddClass<TDmVendasPorFormaPagamento>();
+    if (!classes.FindClass(TDmReembolsoClient::staticMetaObject))
+        classes.AddClass<TDmReembolsoClient>();
 }
 
 namespace {

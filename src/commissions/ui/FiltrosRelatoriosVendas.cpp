@@ -10,6 +10,7 @@
 #include "sales/BaseVendaDataClient.h"
 #include "shell/ModuleManager.h"
 
+#include <QComboBox>
 #include <QVBoxLayout>
 
 namespace FiltrosRelatoriosVendas {
@@ -62,5 +63,21 @@ void AbrirNoModulo(const char* ModuloID, TDataSet* DataSet, TField* Chave)
 }
 
 void AbrirVenda(TDataSet* DataSet, TField* Venda) { AbrirNoModulo(TDmBaseVendaClient::ModuleIDVendas, DataSet, Venda); }
+
+void PreencherComboCampos(QComboBox* Combo, const std::vector<TField*>& Campos)
+{
+    Q_ASSERT(!Campos.empty());
+    Combo->clear();
+    Combo->setEditable(false);
+    for (TField* f : Campos)
+        Combo->addItem(f->DisplayLabel(), QVariant::fromValue(static_cast<void*>(f)));
+    Combo->setCurrentIndex(0);
+}
+
+TField* CampoSelecionado(const QComboBox* Combo)
+{
+    Q_ASSERT(Combo->count() > 0);
+    return static_cast<TField*>(Combo->currentData().value<void*>());
+}
 
 } // namespace FiltrosRelatoriosVendas

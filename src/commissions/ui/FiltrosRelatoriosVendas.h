@@ -5,6 +5,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QComboBox;
 class QWidget;
 class TCheckComboBox;
 class TDataSet;
@@ -28,5 +29,10 @@ QWidget* Linhas(QWidget* Grupo, const char* Nome, std::vector<TLayoutFluxo*>& Li
 void AbrirVenda(TDataSet* DataSet, TField* Venda);
 // Opens the key in the editor of that entity module, the same way.
 void AbrirNoModulo(const char* ModuloID, TDataSet* DataSet, TField* Chave);
+
+// A fixed list of the fields' display labels, each item carrying its field (at least one).
+void PreencherComboCampos(QComboBox* Combo, const std::vector<TField*>& Campos);
+// The field of the current item (the combo must hold items).
+TField* CampoSelecionado(const QComboBox* Combo);
 
 } // namespace FiltrosRelatoriosVendas

@@ -3,6 +3,7 @@
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormReembolsoConsulta.h"
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
@@ -57,6 +58,7 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormVendasPorVendedor>(registro);
     registrar<TFormVendasPorEmpresa>(registro);
     registrar<TFormVendasPorFormaPagamento>(registro);
+    registrar<TFormReembolsoConsulta>(registro);
     TVendedorModule::Registrar();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

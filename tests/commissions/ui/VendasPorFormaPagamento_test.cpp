@@ -81,7 +81,7 @@ TEST_F(VendasPorFormaPagamento, EachPaymentFormTakesItsItems)
         {FP::RetidoIntermediario, {"pa2-retido"}},
         {"5a1c2e3f-4b5d-4e6f-8a7b-9c0d1e2f3a01", {}},
         {"", {"pa-cartao", "pa-outros-fornecedor", "dh-cartao", "dh-cheque", "dh-outros", "pa2-retido", "pa2-fatura",
-              "pt-boleto", "pt-cartao"}},
+              "pt-boleto", "pt-cartao", "rmb-nao-faturado", "rmb-faturado", "rmb-liquidado"}},
     };
     for (const auto& c : casos) {
         auto f = relatorio();
@@ -281,7 +281,7 @@ TEST_F(VendasPorFormaPagamento, WithoutTheRightOnlyTheUsersOwnSales)
         dm.cds->AddCondition(dm.DATA_VENDA, qcMajorOrEqual, QDate(2019, 3, 1));
         dm.cds->AddCondition(dm.DATA_VENDA, qcLessOrEqual, QDate(2019, 3, 31));
         dm.cds->Open();
-        EXPECT_EQ(valores(*dm.cds, u"FINANCEIRO_ITEM_ID"_s), itens({"dh-cartao", "dh-cheque", "dh-outros", "pa2-retido", "pa2-fatura"}))
+        EXPECT_EQ(valores(*dm.cds, u"FINANCEIRO_ITEM_ID"_s), itens({"dh-cartao", "dh-cheque", "dh-outros", "pa2-retido", "pa2-fatura", "rmb-faturado"}))
             << condicao.toStdString();
     }
     // The product's subquery would read every sale: the server refuses it to him.

@@ -1,11 +1,12 @@
 // Pictures of the sales lists of the commissions screens, in memory: the passenger list of a
 // March of travels, the sales by salesperson with its two charts, the sales by company and the
-// payment items of the sales by payment form, and the salespeople register.
+// payment items of the sales by payment form, the refunds and the salespeople register.
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
 
 #include "commissions/ListaPassageirosDataClient.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormReembolsoConsulta.h"
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/GraficoVendas.h"
@@ -343,4 +344,53 @@ ZINVO_SCREENSHOT(VendedorEditor, "vendedor-editor")
     dm->cds->Edit();
     f->Iniciar();
     return f;
+}
+
+ZINVO_SCREENSHOT(Reembolsos, "reembolsos")
+{
+    prepararTelasRelatoriosVendas();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormTotaisTela<TFormReembolsoConsulta>;
+    TDmReembolsoClient& d = *form->Reembolsos();
+    TQueryDataSet& ds = *d.cds;
+    ds.OpenEmpty();
+    const struct
+    {
+        int venda, dia;
+        const char *produto, *lado, *pessoa;
+        double valor;
+        bool faturado, liquidado;
+    } linhas[] = {
+        {99403, 3, "Pacote Turístico", "C", "Sabrina Castro", -0.40, false, false},
+        {99402, 5, "Diárias de Hospedagem", "F", "Mar Aberto Operadora", 120.00, true, false},
+        {99403, 3, "Pacote Turístico", "C", "Sabrina Castro", -80.00, true, true},
+        {99401, 1, "Passagem Aérea", "C", "Juliana Campos", -310.00, true, false},
+    };
+    int i = 0;
+    for (const auto& l : linhas) {
+        ds.Append();
+        ds.FieldByName(u"financeiro_item_id"_s).setAsString(u"00000000-0000-4000-9960-%1"_s.arg(++i, 12, 10, QLatin1Char('0')));
+        d.vendas_id->setAsString(u"00000000-0000-4000-9961-%1"_s.arg(l.venda, 12, 10, QLatin1Char('0')));
+        d.venda->setAsInteger(l.venda);
+        d.data_venda->setAsDate(QDate(2019, 3, l.dia));
+        ds.FieldByName(u"produto"_s).setAsString(QString::fromUtf8(l.produto));
+        ds.FieldByName(u"documento"_s).setAsString(u"RV%1"_s.arg(i));
+        d.cliente_fornecedor->setAsString(QString::fromLatin1(l.lado));
+        ds.FieldByName(u"pessoa"_s).setAsString(QString::fromUtf8(l.pessoa));
+        d.vencimento->setAsDate(QDate(2019, 3, 30));
+        if (l.faturado) {
+            d.financeiro_id->setAsString(u"00000000-0000-4000-9962-%1"_s.arg(i, 12, 10, QLatin1Char('0')));
+            d.emissao->setAsDate(QDate(2019, 3, 10));
+        }
+        if (l.liquidado)
+            d.liquidacao->setAsDate(QDate(2019, 4, 2));
+        d.valor->setAsCurrency(Currency::fromDouble(l.valor));
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+    ds.First();
+    TFormTabSheet::Criar(form, abas.get());
+    form->AplicarVisao(0);
+    abas->resize(1200, 420);
+    return abas;
 }
