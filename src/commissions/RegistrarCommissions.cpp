@@ -4,6 +4,7 @@
 #include "commissions/CartaoPassagemExportacaoCPB_CTA.h"
 #include "commissions/DmCartaoPassagemCTA_CPB.h"
 #include "commissions/ListaPassageirosDataClient.h"
+#include "commissions/RankingClientesDataClient.h"
 #include "commissions/ReembolsoDataClient.h"
 #include "commissions/VendasPorFormaPagamentoDataClient.h"
 #include "commissions/VendasPorVendedorDataClient.h"
@@ -32,6 +33,8 @@ void RegistrarCommissions()
         classes.AddClass<TDmVendasPorFormaPagamento>();
     if (!classes.FindClass(TDmReembolsoClient::staticMetaObject))
         classes.AddClass<TDmReembolsoClient>();
+    if (!classes.FindClass(TDmRankingClientesDataClient::staticMetaObject))
+        classes.AddClass<TDmRankingClientesDataClient>();
 }
 
 namespace {

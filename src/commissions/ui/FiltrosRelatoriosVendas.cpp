@@ -1,5 +1,6 @@
 #include "commissions/ui/FiltrosRelatoriosVendas.h"
 
+#include "data/QueryDataSet.h"
 #include "forms/IEntityModule.h"
 #include "forms/ui/BaseConsultaGrid.h"
 #include "forms/ui/CheckComboBox.h"
@@ -7,8 +8,10 @@
 #include "forms/ui/LookupComboBox.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "registers/ui/EnviadorDeEmail.h"
 #include "sales/BaseVendaDataClient.h"
 #include "shell/ModuleManager.h"
+#include "shell/VisualModule.h"
 
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -78,6 +81,19 @@ TField* CampoSelecionado(const QComboBox* Combo)
 {
     Q_ASSERT(Combo->count() > 0);
     return static_cast<TField*>(Combo->currentData().value<void*>());
+}
+
+void EnviarEmail(TFormBaseConsultaGrid* Lista, const QString& CampoNome, const QString& CampoEmail,
+                 const QString& CampoPessoaID)
+{
+    TEnviadorDeEmail enviador(Lista);
+    enviador.GridView = Lista->GridView;
+    enviador.DataSet = Lista->DataSet();
+    enviador.CampoNome = CampoNome;
+    enviador.CampoEmail = CampoEmail;
+    enviador.CampoPessoaID = CampoPessoaID;
+    enviador.Module = dynamic_cast<TVisualModule*>(Lista->Module());
+    enviador.Enviar();
 }
 
 } // namespace FiltrosRelatoriosVendas

@@ -6,6 +6,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class TFormBaseConsultaGrid;
 class QWidget;
 class TCheckComboBox;
 class TDataSet;
@@ -34,5 +35,9 @@ void AbrirNoModulo(const char* ModuloID, TDataSet* DataSet, TField* Chave);
 void PreencherComboCampos(QComboBox* Combo, const std::vector<TField*>& Campos);
 // The field of the current item (the combo must hold items).
 TField* CampoSelecionado(const QComboBox* Combo);
+
+// Mails the persons of the list's selected rows (name, address and person id fields).
+void EnviarEmail(TFormBaseConsultaGrid* Lista, const QString& CampoNome, const QString& CampoEmail,
+                 const QString& CampoPessoaID);
 
 } // namespace FiltrosRelatoriosVendas

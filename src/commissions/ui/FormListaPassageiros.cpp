@@ -22,12 +22,10 @@
 #include "registers/ui/ComboEmpresaHelper.h"
 #include "registers/ui/ConfiguradorComboMarcador.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"
-#include "registers/ui/EnviadorDeEmail.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/ui/ConfiguradorCheckComboSituacaoVenda.h"
 #include "sales/ui/ConfiguradorLookupComboBoxVendedor.h"
 #include "shell/ModuleManager.h"
-#include "shell/VisualModule.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -400,12 +398,5 @@ void TFormListaPassageiros::AbrirRegistro(QObject* Sender)
 
 void TFormListaPassageiros::EnviarEmail()
 {
-    TEnviadorDeEmail enviador(this);
-    enviador.GridView = GridView;
-    enviador.DataSet = DataSet();
-    enviador.CampoNome = u"NOME"_s;
-    enviador.CampoEmail = u"EMAIL"_s;
-    enviador.CampoPessoaID = u"PESSOA_ID"_s;
-    enviador.Module = dynamic_cast<TVisualModule*>(Module());
-    enviador.Enviar();
+    FiltrosRelatoriosVendas::EnviarEmail(this, u"NOME"_s, u"EMAIL"_s, u"PESSOA_ID"_s);
 }

@@ -3,6 +3,7 @@
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormRankingClientesCon.h"
 #include "commissions/ui/FormReembolsoConsulta.h"
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
@@ -59,6 +60,7 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormVendasPorEmpresa>(registro);
     registrar<TFormVendasPorFormaPagamento>(registro);
     registrar<TFormReembolsoConsulta>(registro);
+    registrar<TFormRankingClientesCon>(registro);
     TVendedorModule::Registrar();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

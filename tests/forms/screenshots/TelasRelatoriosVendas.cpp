@@ -1,11 +1,13 @@
 // Pictures of the sales lists of the commissions screens, in memory: the passenger list of a
 // March of travels, the sales by salesperson with its two charts, the sales by company and the
-// payment items of the sales by payment form, the refunds and the salespeople register.
+// payment items of the sales by payment form, the refunds, the client ranking and the
+// salespeople register.
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
 
 #include "commissions/ListaPassageirosDataClient.h"
 #include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormRankingClientesCon.h"
 #include "commissions/ui/FormReembolsoConsulta.h"
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
@@ -392,5 +394,44 @@ ZINVO_SCREENSHOT(Reembolsos, "reembolsos")
     TFormTabSheet::Criar(form, abas.get());
     form->AplicarVisao(0);
     abas->resize(1200, 420);
+    return abas;
+}
+
+ZINVO_SCREENSHOT(RankingClientes, "ranking-clientes")
+{
+    prepararTelasRelatoriosVendas();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormTotaisTela<TFormRankingClientesCon>;
+    TDmRankingClientesDataClient& d = *form->Ranking();
+    TQueryDataSet& ds = *d.cds;
+    ds.OpenEmpty();
+    const struct
+    {
+        const char *nome, *telefone, *email;
+        double faturamento, receitas;
+    } linhas[] = {
+        {"Construtora Horizonte Azul", "1140028922", "viagens@horizonteazul.com.br", 15740.00, 1574.00},
+        {"Sabrina Castro", "11988887777", "sabrina.castro@example.com", 8920.00, 812.40},
+        {"Juliana Campos", "1133334444", "juliana.campos@example.com", 4380.00, 402.00},
+        {"Ricardo Fontes", "", "ricardo.fontes@example.com", 2730.00, -35.00},
+    };
+    int i = 0;
+    for (const auto& l : linhas) {
+        ds.Append();
+        d.PAGANTE_ID->setAsString(u"00000000-0000-4000-9970-%1"_s.arg(++i, 12, 10, QLatin1Char('0')));
+        d.EMPRESA_ID->setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+        d.NOME->setAsString(QString::fromUtf8(l.nome));
+        ds.FieldByName(u"TELEFONE"_s).setAsString(QString::fromLatin1(l.telefone));
+        d.EMAIL->setAsString(QString::fromLatin1(l.email));
+        d.FATURAMENTO->setAsCurrency(Currency::fromDouble(l.faturamento));
+        d.RECEITAS->setAsCurrency(Currency::fromDouble(l.receitas));
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+    ds.First();
+    TFormTabSheet::Criar(form, abas.get());
+    form->AplicarVisao(0);
+    form->OrdenarPorTotal(d.FATURAMENTO);
+    abas->resize(1100, 420);
     return abas;
 }
