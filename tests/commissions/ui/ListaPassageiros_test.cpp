@@ -194,14 +194,10 @@ TEST_F(ListaPassageiros, WithoutTheRightTheCombosHoldTheUserAndTheServerKeepsToH
 
     // ... and the server keeps to them whatever the condition says.
     const TUsuarioAtualGuardado usuarioDemo;
-    TClientConnectionRest conexao;
-    conexao.SetEmissor(LocalTestServer::instance().server().settings().issuer);
-    conexao.ConfigurarConexao(LocalTestServer::instance().address());
-    conexao.Login(login, u"senha-lp-1"_s);
-    TAppRegistry::Instance().AddComponent<IClientConnection>(&conexaoDemo(), true);
+    const std::unique_ptr<TClientConnectionRest> conexao = conexaoDe(login, u"senha-lp-1"_s);
     std::unique_ptr<TDmListaPassageiros> dm(TCustomDM::Criar<TDmListaPassageiros>());
     TQueryDataSet& ds = *dm->cdsListaPassageiros;
-    ds.setClientConnection({&conexao, [](IClientConnection*) {}});
+    ds.setClientConnection({conexao.get(), [](IClientConnection*) {}});
     for (const QString& condicao : {u"1 = 1"_s, u"#VENDA_NUMERO# = 99401 OR 1 = 1"_s, u"V.VENDEDOR_ID IS NOT NULL"_s}) {
         ds.Close();
         ds.ClearConditions();

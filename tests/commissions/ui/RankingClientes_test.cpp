@@ -8,11 +8,13 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "registers/ui/ComboEmpresaHelper.h"
+#include "shell/ClientConnectionRest.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +89,29 @@ TEST_F(RankingClientes, TypeAndCompaniesFilterAndAnOpenPeriodIsRefused)
         recusa = e.message();
     }
     EXPECT_EQ(recusa, u"Data inválida."_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RankingClientes, WithoutTheRightOnlyTheUsersOwnSalesAreSummed)
+{
+    const QString login = u"rk-%1"_s.arg(QRandomGenerator::global()->bounded(100000, 999999));
+    const QString eu = LocalTestServer::instance().server().createUser(login, "senha-rk-1", u"demo"_s, false);
+    // He is the salesperson of 99402 only: its payer alone, with the sale's whole billing.
+    executarDemo("UPDATE vendas SET vendedor_id = '" + eu.toUtf8() + "' WHERE numero = 99402");
+    const TUsuarioAtualGuardado usuarioDemo;
+    const std::unique_ptr<TClientConnectionRest> conexao = conexaoDe(login, u"senha-rk-1"_s);
+    TDmRankingClientesDataClient dm;
+    dm.cds->setClientConnection({conexao.get(), [](IClientConnection*) {}});
+    dm.DefinirPeriodo(QDate(2019, 3, 1), QDate(2019, 3, 31));
+    dm.cds->AddCondition(u"1 = 1"_s);
+    dm.cds->Open();
+    EXPECT_EQ(valores(*dm.cds, u"PAGANTE_ID"_s), QSet<QString>{rvdemo::Id("vendas-demo-cliente-1")});
+    ASSERT_TRUE(dm.cds->Locate(u"PAGANTE_ID"_s, rvdemo::Id("vendas-demo-cliente-1")));
+    EXPECT_EQ(dm.FATURAMENTO->AsCurrency(), *Currency::parse(u"2730.00"_s));
+    executarDemo("UPDATE vendas SET vendedor_id = md5('vendas-demo-vendedor-1')::uuid::text WHERE numero = 99402");
 }
 
 } // namespace

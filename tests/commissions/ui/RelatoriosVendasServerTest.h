@@ -13,6 +13,7 @@
 #include "registers/DmProduto.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "sales/RegistrarSales.h"
+#include "shell/ClientConnectionRest.h"
 
 #include <QLabel>
 #include <QSet>
@@ -71,6 +72,17 @@ protected:
             // The list base ends the refused search after its message.
         }
         return avisos;
+    }
+
+    // A second session, of that user; the demo connection stays the registered one.
+    static std::unique_ptr<TClientConnectionRest> conexaoDe(const QString& Login, const QString& Senha)
+    {
+        auto conexao = std::make_unique<TClientConnectionRest>();
+        conexao->SetEmissor(LocalTestServer::instance().server().settings().issuer);
+        conexao->ConfigurarConexao(LocalTestServer::instance().address());
+        conexao->Login(Login, Senha);
+        TAppRegistry::Instance().AddComponent<IClientConnection>(&conexaoDemo(), true);
+        return conexao;
     }
 
     // The values of a field over the open dataset.

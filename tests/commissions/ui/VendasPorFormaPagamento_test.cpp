@@ -267,13 +267,9 @@ TEST_F(VendasPorFormaPagamento, WithoutTheRightOnlyTheUsersOwnSales)
 
     // ... and the server gives no other, whatever the condition.
     const TUsuarioAtualGuardado usuarioDemo;
-    TClientConnectionRest conexao;
-    conexao.SetEmissor(LocalTestServer::instance().server().settings().issuer);
-    conexao.ConfigurarConexao(LocalTestServer::instance().address());
-    conexao.Login(login, u"senha-fp-1"_s);
-    TAppRegistry::Instance().AddComponent<IClientConnection>(&conexaoDemo(), true);
+    const std::unique_ptr<TClientConnectionRest> conexao = conexaoDe(login, u"senha-fp-1"_s);
     TDmVendasPorFormaPagamento dm;
-    dm.cds->setClientConnection({&conexao, [](IClientConnection*) {}});
+    dm.cds->setClientConnection({conexao.get(), [](IClientConnection*) {}});
     for (const QString& condicao : {u"1 = 1"_s, u"#VENDA_NUMERO# = 99401 OR 1 = 1"_s}) {
         dm.cds->Close();
         dm.cds->ClearConditions();
