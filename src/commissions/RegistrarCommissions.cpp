@@ -8,6 +8,12 @@
 #include "commissions/DmCartaoPassagemCielo.h"
 #include "commissions/DmCartaoPassagemEBTA.h"
 #include "data/ParamManager.h"
+#include "commissions/ListaPassageirosDataClient.h"
+#include "commissions/RankingClientesDataClient.h"
+#include "commissions/ReembolsoDataClient.h"
+#include "commissions/VendasPorFormaPagamentoDataClient.h"
+#include "commissions/VendasPorVendedorDataClient.h"
+#include "data/AppRegistry.h"
 #include "platform/Exception.h"
 #include "registers/CartaoPassagemIntegracao.h"
 
@@ -26,6 +32,19 @@ void RegistrarCommissions()
     registro.Obter(u"Cielo"_s).Vincular(&TCartaoPassagemExportacaoCielo::staticMetaObject,
                                         &TDmCartaoPassagemCielo::staticMetaObject);
     TCartaoPassagemExportacaoEBTA::Registrar(GetParamManager());
+    TAppRegistry& classes = TAppRegistry::Instance();
+    if (!classes.FindClass(TDmListaPassageiros::staticMetaObject))
+        classes.AddClass<TDmListaPassageiros>();
+    if (!classes.FindClass(TDmVendasPorVendedor::staticMetaObject))
+        classes.AddClass<TDmVendasPorVendedor>();
+    if (!classes.FindClass(TDmVendasPorEmpresa::staticMetaObject))
+        classes.AddClass<TDmVendasPorEmpresa>();
+    if (!classes.FindClass(TDmVendasPorFormaPagamento::staticMetaObject))
+        classes.AddClass<TDmVendasPorFormaPagamento>();
+    if (!classes.FindClass(TDmReembolsoClient::staticMetaObject))
+        classes.AddClass<TDmReembolsoClient>();
+    if (!classes.FindClass(TDmRankingClientesDataClient::staticMetaObject))
+        classes.AddClass<TDmRankingClientesDataClient>();
 }
 
 namespace {

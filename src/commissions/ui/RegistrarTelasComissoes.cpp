@@ -8,6 +8,13 @@
 #include "commissions/ui/FormsMarketing.h"
 #include "commissions/ui/FramesConfigComissao.h"
 #include "data/LookupData.h"
+#include "commissions/ui/FormListaPassageiros.h"
+#include "commissions/ui/FormRankingClientesCon.h"
+#include "commissions/ui/FormReembolsoConsulta.h"
+#include "commissions/ui/FormVendasPorFormaPagamento.h"
+#include "commissions/ui/FormVendasPorVendedor.h"
+#include "commissions/ui/FormsMarketing.h"
+#include "commissions/ui/VendedorModule.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/cxGridUtils.h"
@@ -61,5 +68,12 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFrameConfigComissao>(registro);
     registrar<TFrameConfigMetas>(registro);
     GetLookup().Registrar<TDmPlanoComissaoRepositorio>();
+    registrar<TFormListaPassageiros>(registro);
+    registrar<TFormVendasPorVendedor>(registro);
+    registrar<TFormVendasPorEmpresa>(registro);
+    registrar<TFormVendasPorFormaPagamento>(registro);
+    registrar<TFormReembolsoConsulta>(registro);
+    registrar<TFormRankingClientesCon>(registro);
+    TVendedorModule::Registrar();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }

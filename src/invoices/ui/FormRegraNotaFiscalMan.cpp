@@ -3,6 +3,7 @@
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/DataBinding.h"
+#include "forms/ui/LinhaCadastro.h"
 #include "forms/ui/LookupComboBox.h"
 #include "invoices/RegraNotaFiscalDataClient.h"
 #include "platform/Field.h"
@@ -118,22 +119,11 @@ TFormRegraNotaFiscalMan::TFormRegraNotaFiscalMan(QWidget* parent) : TFormBaseEdi
         criarGrupo(u"Emitir para o representante"_s, u"GrupoRegraRepresentante"_s, u"Representante da venda"_s, false);
     for (const TGrupoTomador* g : {&GrupoPagante, &GrupoFornecedor, &GrupoRepresentante})
         f->addRow(g->Grupo);
-    auto* linhaCadastro = new QWidget(area);
-    auto* l = new QHBoxLayout(linhaCadastro);
-    l->setContentsMargins(0, 0, 0, 0);
-    LabelCadastradoPor = new QLabel(linhaCadastro);
-    LabelCadastradoPor->setObjectName(u"LabelCadastradoPor"_s);
-    LayoutItemCadastradoEm = new QWidget(linhaCadastro);
-    auto* em = new QHBoxLayout(LayoutItemCadastradoEm);
-    em->setContentsMargins(0, 0, 0, 0);
-    em->addWidget(new QLabel(u"em:"_s, LayoutItemCadastradoEm));
-    LabelCadastradoEm = new QLabel(LayoutItemCadastradoEm);
-    LabelCadastradoEm->setObjectName(u"LabelCadastradoEm"_s);
-    em->addWidget(LabelCadastradoEm);
-    l->addWidget(LabelCadastradoPor);
-    l->addWidget(LayoutItemCadastradoEm);
-    l->addStretch(1);
-    f->addRow(u"Cadastrado por:"_s, linhaCadastro);
+    const TLinhaCadastro linhaCadastro = TLinhaCadastro::Criar(area);
+    LabelCadastradoPor = linhaCadastro.CadastradoPor;
+    LayoutItemCadastradoEm = linhaCadastro.ItemEm;
+    LabelCadastradoEm = linhaCadastro.CadastradoEm;
+    f->addRow(u"Cadastrado por:"_s, linhaCadastro.Linha);
 
     connect(ComboProduto, &TLookupComboBox::valueChanged, this, [this] {
         if (!FCarregando)
