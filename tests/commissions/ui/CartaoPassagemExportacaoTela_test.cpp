@@ -344,6 +344,12 @@ TEST_F(CartaoPassagemExportacaoTela, OpeningARowOpensItsSaleAndChecksTheRowsAgai
     const QString id = QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas);
     if (!ModulePermissionManager().GetModulePermissionID(id))
         ModulePermissionManager().RegisterModulePermissions(std::make_unique<TVisualModulePermission>(id, u"Vendas"_s));
+    // The sale module's stand-in alone, whatever another test of the program left, and gone after.
+    struct TSoEsteModulo
+    {
+        TSoEsteModulo() { ModuleManager().Clear(); }
+        ~TSoEsteModulo() { ModuleManager().Clear(); }
+    } soEste;
     ModuleManager().RegisterModule(TModule::Criar<TVendaModuleTela>());
     pesquisar(u"EBTA"_s);
     TQueryDataSet& ds = *tela->DataSet();

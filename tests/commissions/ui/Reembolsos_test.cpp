@@ -121,9 +121,14 @@ TEST_F(Reembolsos, ClearingTheFiltersPutsTheCombosBackAndARowOpensItsEntryOrItsS
     EXPECT_EQ(f->ComboSituacao->currentIndex(), 0);
     EXPECT_EQ(f->ComboTipo->currentIndex(), 0);
 
+    // The stand-ins of the sale and entry modules, whatever another test of the program left.
+    struct TSoEstesModulos
+    {
+        TSoEstesModulos() { ModuleManager().Clear(); }
+        ~TSoEstesModulos() { ModuleManager().Clear(); }
+    } soEstes;
     for (const char* id : {TDmBaseVendaClient::ModuleIDVendas, TDmFinanceiro::ModuleIDFinanceiro})
-        if (!ModuleManager().FindModule(QString::fromLatin1(id)))
-            ModuleManager().RegisterModule(std::make_unique<TModuloEditorFalso>(id));
+        ModuleManager().RegisterModule(std::make_unique<TModuloEditorFalso>(id));
     f->ComboDataDe->setCurrentIndex(1);
     f->Periodo->SetDataInicio(QDate(2019, 3, 1));
     f->Periodo->SetDataFim(QDate(2019, 3, 31));
