@@ -1,4 +1,5 @@
 #include "forms/ui/AutoEditHelper.h"
+#include "forms/ui/HoraEdit.h"
 
 #include "data/QueryDataSet.h"
 #include "data/QueryDataSetCustomFields.h"
@@ -144,7 +145,7 @@ QWidget* TAutoEditHelper::CriarEditor(TField* Field, QWidget* Parent)
         TConfiguradorEdit::Data(e, oeAnoComQuatroDigitosAoEditar);
         editor = e;
     } else if (tipo == TFieldType::ftTime) {
-        auto* e = new QTimeEdit(Parent);
+        auto* e = new THoraEdit(Parent);
         e->setDisplayFormat(u"HH:mm"_s);
         editor = e;
     } else if (tipo == TFieldType::ftDateTime || tipo == TFieldType::ftTimeStamp) {

@@ -99,7 +99,7 @@ void TDateEditNulo::keyPressEvent(QKeyEvent* event)
     const bool tudoSelecionado = lineEdit()->selectedText() == lineEdit()->text();
     const bool apagar = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (apagar && (event->modifiers().testFlag(Qt::ControlModifier) || tudoSelecionado)) {
-        m_digitos.clear();
+        m_digitos.Reiniciar();
         limpar();
         return;
     }
@@ -107,57 +107,37 @@ void TDateEditNulo::keyPressEvent(QKeyEvent* event)
     if (!isReadOnly() && !t.isEmpty() && t.at(0).isDigit() &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (tudoSelecionado)
-            m_digitos.clear();
+            m_digitos.Reiniciar();
         digitar(t.at(0));
         event->accept();
         return;
     }
     if (!t.isEmpty() && t.at(0).isPrint())
-        m_digitos.clear();
+        m_digitos.Reiniciar();
     QDateEdit::keyPressEvent(event);
 }
 
 void TDateEditNulo::digitar(QChar digito)
 {
-    if (m_digitos.isEmpty()) {
-        // Typing starts over the date shown, or today's when empty (not a value of its own).
-        m_base = textFromDateTime(QDateTime(vazio() ? QDate::currentDate() : date(), QTime(0, 0)));
-    }
-    qsizetype casas = 0;
-    for (const QChar c : m_base)
-        casas += c.isDigit() ? 1 : 0;
-    if (m_digitos.size() >= casas)
-        m_digitos.clear();
-    m_digitos += digito;
-    QString texto = m_base;
-    qsizetype n = 0, cursor = 0;
-    for (qsizetype i = 0; i < texto.size() && n < m_digitos.size(); ++i)
-        if (texto[i].isDigit()) {
-            texto[i] = m_digitos[n++];
-            cursor = i + 1;
-        }
+    qsizetype cursor = 0;
+    // Typing starts over the date shown, or today's when empty (not a value of its own).
+    const QString texto = m_digitos.Digitar(digito, [this] {
+        return textFromDateTime(QDateTime(vazio() ? QDate::currentDate() : date(), QTime(0, 0)));
+    }, cursor);
     const QDate d = dateTimeFromText(texto).date();
     m_preenchendo = true;
     if (d.isValid() && d > sentinela())
         setDate(d);
     m_preenchendo = false;
     // A day the month does not have yet ("31/0"): the text waits for the next digits.
-    if (lineEdit()->text() != texto)
-        lineEdit()->setText(texto);
-    lineEdit()->setCursorPosition(int(cursor));
-    if (m_digitos.size() >= casas)
-        m_digitos.clear();
+    TDigitacaoMascara::Exibir(*lineEdit(), texto, cursor);
 }
 
 void TDateEditNulo::focusInEvent(QFocusEvent* event)
 {
     QDateEdit::focusInEvent(event);
-    m_digitos.clear();
-    // After the click that gave the focus has placed the cursor.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            lineEdit()->selectAll();
-    });
+    m_digitos.Reiniciar();
+    TDigitacaoMascara::SelecionarAoFocar(*this, *lineEdit());
 }
 
 void TDateEditNulo::mousePressEvent(QMouseEvent* event)

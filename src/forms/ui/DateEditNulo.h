@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/ui/DigitacaoMascara.h"
+
 #include <QDateEdit>
 
 // A date edit that may be empty. Empty shows blank text and reads as a null QDate; Ctrl+Delete,
@@ -47,6 +49,5 @@ private:
     bool m_preenchendo = false;
     // The digits typed since the edit took the focus (or since the last full date), and the
     // text they are typed over.
-    QString m_digitos;
-    QString m_base;
+    TDigitacaoMascara m_digitos;
 };

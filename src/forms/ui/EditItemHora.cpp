@@ -1,4 +1,5 @@
 #include "forms/ui/EditItemHora.h"
+#include "forms/ui/HoraEdit.h"
 
 #include "platform/DataPacket.h"
 
@@ -29,7 +30,7 @@ QString TEditItemHora::DisplayText(const QVariant& value) const
 
 QWidget* TEditItemHora::CreateEditor(QWidget* parent) const
 {
-    auto* e = new QTimeEdit(parent);
+    auto* e = new THoraEdit(parent);
     e->setFrame(false);
     e->setDisplayFormat(u"HH:mm"_s);
     e->setReadOnly(ReadOnly());

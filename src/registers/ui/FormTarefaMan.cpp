@@ -1,4 +1,5 @@
 #include "registers/ui/FormTarefaMan.h"
+#include "forms/ui/HoraEdit.h"
 
 #include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
@@ -120,7 +121,7 @@ TFormTarefaMan::TFormTarefaMan(QWidget* parent) : TFormBaseEditDx(parent)
     FramePessoa->show();
     DateEditVencimento = new TDateEditNulo(area);
     DateEditVencimento->setObjectName(u"DateEditVencimento"_s);
-    TimeEditVencimento = new QTimeEdit(area);
+    TimeEditVencimento = new THoraEdit(area);
     TimeEditVencimento->setObjectName(u"TimeEditVencimento"_s);
     TimeEditVencimento->setDisplayFormat(u"HH:mm"_s);
     auto* linhaVencimento = new QWidget(area);

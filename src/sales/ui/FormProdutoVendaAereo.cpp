@@ -1,4 +1,5 @@
 #include "sales/ui/FormProdutoVendaAereo.h"
+#include "forms/ui/HoraEdit.h"
 
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -122,11 +123,11 @@ TFormProdutoVendaAereo::TFormProdutoVendaAereo(QWidget* parent) : TFormProdutoVe
     d->setContentsMargins(0, 0, 0, 0);
     EditDataEmbarque = new TDateEditNulo(LayoutGroupDatas);
     EditDataEmbarque->setObjectName(u"EditDataEmbarque"_s);
-    EditHoraInicio = new QTimeEdit(LayoutGroupDatas);
+    EditHoraInicio = new THoraEdit(LayoutGroupDatas);
     EditHoraInicio->setObjectName(u"EditHoraInicio"_s);
     EditDataRetorno = new TDateEditNulo(LayoutGroupDatas);
     EditDataRetorno->setObjectName(u"EditDataRetorno"_s);
-    EditHoraFim = new QTimeEdit(LayoutGroupDatas);
+    EditHoraFim = new THoraEdit(LayoutGroupDatas);
     EditHoraFim->setObjectName(u"EditHoraFim"_s);
     for (QTimeEdit* h : {EditHoraInicio, EditHoraFim})
         h->setDisplayFormat(u"HH:mm"_s);

@@ -1,4 +1,5 @@
 #include "sales/ui/FormTrechoMan.h"
+#include "forms/ui/HoraEdit.h"
 
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
@@ -82,7 +83,7 @@ TFormTrechoMan::TFormTrechoMan(QWidget* parent) : TFormBaseEditDx(parent)
         return d;
     };
     const auto hora = [area](const char* nome) {
-        auto* h = new QTimeEdit(area);
+        auto* h = new THoraEdit(area);
         h->setObjectName(QString::fromLatin1(nome));
         h->setDisplayFormat(u"HH:mm"_s);
         return h;
