@@ -115,6 +115,8 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.sql = text(p, "sql");
             if (def.sql.isEmpty())
                 throw Exception(QStringLiteral("o provedor %1 não tem \"sql\"").arg(def.name));
+            // A report computed for its caller takes him from the session, never from a parameter.
+            def.sql.replace(QStringLiteral("$CALLER"), QStringLiteral("nullif(current_setting('zinvo.usuario_id', true), '')"));
             def.where = text(p, "where");
             def.orderBy = text(p, "orderBy");
             def.table = text(p, "table");
