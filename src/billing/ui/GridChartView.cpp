@@ -136,10 +136,11 @@ void TGridChartView::redesenhar()
                 maxY = std::max(maxY, *s.Valores[i]);
             }
         linha->replace(pontos);
+        // Added first: the chart's theme gives each series its colour, the width is ours.
+        FChart->addSeries(linha);
         QPen pen = linha->pen();
         pen.setWidth(FDiagrama == TDiagrama::Linha ? FLarguraLinha : 1);
         linha->setPen(pen);
-        FChart->addSeries(linha);
         linhas.append(linha);
     }
     QAbstractAxis* eixoX = nullptr;
@@ -163,6 +164,7 @@ void TGridChartView::redesenhar()
     }
     eixoY->setRange(minY, maxY);
     eixoY->applyNiceNumbers();
+    eixoY->setLabelFormat(u"%.0f"_s);
     FChart->addAxis(eixoX, Qt::AlignBottom);
     FChart->addAxis(eixoY, Qt::AlignLeft);
     for (QLineSeries* l : linhas) {
