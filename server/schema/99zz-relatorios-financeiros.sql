@@ -118,3 +118,54 @@ LANGUAGE sql STABLE AS $$
             OVER (PARTITION BY dia.conta_id ORDER BY dia.data))::numeric(19,4)
     FROM dia LEFT JOIN abertura a ON a.conta_id IS NOT DISTINCT FROM dia.conta_id
 $$;
+
+-- An account the caller may see in at least one of the companies it belongs to.
+CREATE OR REPLACE FUNCTION conta_visivel_usuario(p_conta varchar, p_usuario varchar)
+RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT EXISTS (SELECT 1 FROM conta_por_empresa e
+                  WHERE e.conta_id = p_conta
+                    AND p_conta IN (SELECT v.conta_id FROM contas_visiveis_usuario(e.empresa_id, p_usuario) v))
+$$;
+
+-- The purchases of a credit-card account with the card invoice each belongs to.
+CREATE OR REPLACE FUNCTION movimento_cartao_credito(p_conta varchar, p_usuario varchar)
+RETURNS TABLE (financeiro_id varchar(36), fatura_cartao_id varchar(36), conta varchar(50), data date,
+               numero varchar(10), vencimento date, liquidacao date, pessoa varchar(50), descricao varchar(50),
+               valor numeric(19,4), venda_numero text, venda_id varchar(36), conta_movimento_id varchar(36))
+LANGUAGE sql STABLE AS $$
+  SELECT cm.financeiro_id, cm.fatura_cartao_id, c.descricao, cm.data, f.numero, fc.vencimento, fc.liquidacao,
+         p.nome::varchar(50), coalesce(nullif(f.descricao, ''), nullif(cm.descricao, ''), '')::varchar(50),
+         cm.valor::numeric(19,4), v.numero::text, f.venda_id, cm.conta_movimento_id
+    FROM conta_movimento cm
+    JOIN conta c ON c.conta_id = cm.conta_id
+    LEFT JOIN financeiro f ON f.financeiro_id = cm.financeiro_id
+    LEFT JOIN financeiro fc ON fc.financeiro_id = cm.fatura_cartao_id
+    LEFT JOIN pessoa p ON p.pessoa_id = f.pessoa_id
+    LEFT JOIN vendas v ON v.id = f.venda_id
+   WHERE cm.conta_id = p_conta AND c.tipo = 'CCR' AND (cm.financeiro_id IS NULL OR f.cancelado = '0')
+     AND conta_visivel_usuario(p_conta, p_usuario)
+$$;
+
+-- Every movement of the accounts the caller may see: of entries (not deleted) and transfers.
+CREATE OR REPLACE VIEW movimentacoes AS
+  SELECT cm.conta_movimento_id, cm.conta_id, cm.financeiro_id, cm.forma_pagamento_id, cm.data, f.numero,
+         v.numero AS numero_venda, f.fatura_numero,
+         coalesce(e.nome, (SELECT min(ee.nome) FROM conta_por_empresa ce JOIN empresa ee ON ee.empresa_id = ce.empresa_id
+                            WHERE ce.conta_id = cm.conta_id))::varchar(50) AS empresa_nome,
+         c.descricao AS conta, fp.nome AS forma_pagamento, p.nome::varchar(50) AS pessoa_nome,
+         coalesce(nullif(p.cnpj, ''), p.cpf)::varchar(14) AS pessoa_documento,
+         coalesce(nullif(cm.descricao, ''), f.descricao)::varchar(250) AS descricao,
+         coalesce(nullif(f.documento, ''), cm.documento)::varchar(50) AS documento,
+         cm.cheque_numero, cm.banco::varchar(3) AS cheque_banco, cm.cpf_cnpj AS cheque_cpf_cnpj,
+         cm.autorizacao_cartao::varchar(20) AS autorizacao_cartao, cm.cartao_operadora::varchar(20) AS cartao_operadora,
+         cm.cartao_ultimos_digitos, cm.moeda_financeiro AS moeda_origem, cm.valor_origem::float8 AS valor_origem,
+         cm.cambio::float8 AS cambio, cm.cambio_referencia::numeric(19,4) AS cambio_referencia, c.moeda,
+         cm.valor::numeric(19,4) AS valor
+    FROM conta_movimento cm
+    JOIN conta c ON c.conta_id = cm.conta_id
+    LEFT JOIN financeiro f ON f.financeiro_id = cm.financeiro_id
+    LEFT JOIN empresa e ON e.empresa_id = f.empresa_id
+    LEFT JOIN forma_pagamento fp ON fp.forma_pagamento_id = cm.forma_pagamento_id
+    LEFT JOIN pessoa p ON p.pessoa_id = f.pessoa_id
+    LEFT JOIN vendas v ON v.id = f.venda_id
+   WHERE cm.financeiro_id IS NULL OR f.cancelado = '0';

@@ -179,3 +179,25 @@ TEST_F(FluxoCaixaServidor, DescricaoDoDetalhePeloTipoDoItem)
     for (const auto& c : casos)
         EXPECT_EQ(TDmFluxoCaixa::DescricaoDetalhe(QString::fromUtf16(c.guardado)), QString::fromUtf16(c.mostrado));
 }
+
+TEST_F(FluxoCaixaServidor, ListasDeMovimentosSoDasContasVisiveis)
+{
+    const QString caixa = valorDemo("SELECT count(*) FROM conta_movimento WHERE conta_id = '" + ContaCaixaMatriz.toUtf8() + "'");
+    ASSERT_NE(caixa, u"0"_s) << "the head office's cash has movements";
+    const auto contas = [] {
+        TQueryDataSet ds;
+        ds.setProviderName(u"dspMovimentacoes"_s);
+        ds.Open();
+        QSet<QString> r;
+        TDataSetHelper::ForEach(ds, [&] { r.insert(ds.FieldByName(u"CONTA_ID"_s).AsString()); });
+        return r;
+    };
+    EXPECT_TRUE(contas().contains(ContaCaixaMatriz));
+    // The finance group lists the head office's Banco do Brasil (and the branch's Itaú) for the head
+    // office: its cash is out of sight, the branch's accounts are not restricted.
+    restringirAoGrupoFinanceiro();
+    const QSet<QString> visiveis = contas();
+    EXPECT_FALSE(visiveis.contains(ContaCaixaMatriz));
+    EXPECT_TRUE(visiveis.contains(ContaBBMatriz));
+    EXPECT_TRUE(visiveis.contains(ContaItauPraia));
+}

@@ -11,6 +11,7 @@
 #include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
+#include "forms/GridValores.h"
 #include "forms/IEntityModule.h"
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/DateEditNulo.h"
@@ -32,14 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString FormatoValorFluxo = u"R$ ,0.00;-R$ ,0.00"_s;
-
-// The grid hands values as the dataset keeps them: money may come as its text.
-Currency fluxoMoeda(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    return Currency::parse(v.toString().trimmed(), u'.').value_or(Currency());
-}
 
 void somenteLeitura(TGridTableView* v)
 {
@@ -303,7 +296,7 @@ void TFormFluxoCaixaCon::GridViewStylesGetContentStyle(TGridTableView* Sender, c
                                                        TGridColumn* AItem, const TGridStyle*& AStyle)
 {
     if (ARecord.IsData() && AItem && AItem->Field() == FFluxoCaixa->cdsFluxoCaixaSALDO &&
-        fluxoMoeda(Sender->DataController()->Value(ARecord.RecordIndex, FFluxoCaixa->cdsFluxoCaixaSALDO)) < Currency())
+        TGridValores::Moeda(Sender->DataController()->Value(ARecord.RecordIndex, FFluxoCaixa->cdsFluxoCaixaSALDO)) < Currency())
         AStyle = &TDmRepositorioDx::Instance().cxStyleVermelho;
     if (!AStyle)
         TFormBaseConsultaGrid::GridViewStylesGetContentStyle(Sender, ARecord, AItem, AStyle);
@@ -313,7 +306,7 @@ void TFormFluxoCaixaCon::GridViewPorContaStylesGetContentStyle(TGridTableView* S
                                                                TGridColumn* AItem, const TGridStyle*& AStyle)
 {
     if (ARecord.IsData() && AItem && AItem->Field() == FFluxoCaixa->cdsFluxoPorContaSALDO &&
-        fluxoMoeda(Sender->DataController()->Value(ARecord.RecordIndex, FFluxoCaixa->cdsFluxoPorContaSALDO)) < Currency())
+        TGridValores::Moeda(Sender->DataController()->Value(ARecord.RecordIndex, FFluxoCaixa->cdsFluxoPorContaSALDO)) < Currency())
         AStyle = &TDmRepositorioDx::Instance().cxStyleVermelho;
 }
 
@@ -324,7 +317,7 @@ void TFormFluxoCaixaCon::GridViewDetalheStylesGetContentStyle(TGridTableView* Se
         return;
     TGridDataController* dc = Sender->DataController();
     const bool liquidado = dc->Value(ARecord.RecordIndex, FFluxoCaixa->cdsDetalheLIQUIDADO).toString() == u"1"_s;
-    const bool negativo = fluxoMoeda(dc->Value(ARecord.RecordIndex, FFluxoCaixa->cdsDetalheVALOR_FINAL)) < Currency();
+    const bool negativo = TGridValores::Moeda(dc->Value(ARecord.RecordIndex, FFluxoCaixa->cdsDetalheVALOR_FINAL)) < Currency();
     const TDmRepositorioDx& r = TDmRepositorioDx::Instance();
     if (!liquidado)
         AStyle = negativo ? &r.cxStyleVermelhoNegrito : &r.cxStyleNegrito;

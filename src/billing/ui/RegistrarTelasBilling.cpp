@@ -1,7 +1,10 @@
 #include "billing/ui/RegistrarTelasBilling.h"
 
 #include "billing/ui/BancoModuleClient.h"
+#include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
+#include "billing/ui/FormFormaPagamentoCon.h"
+#include "billing/ui/FormMovimentacoesCon.h"
 #include "data/AppRegistry.h"
 
 void RegistrarTelasBilling()
@@ -10,4 +13,10 @@ void RegistrarTelasBilling()
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TFormFluxoCaixaCon::staticMetaObject))
         registro.AddClass<TFormFluxoCaixaCon>();
+    if (!registro.FindClass(TFormExtratoCartaoCreditoCon::staticMetaObject))
+        registro.AddClass<TFormExtratoCartaoCreditoCon>();
+    if (!registro.FindClass(TFormMovimentacoesCon::staticMetaObject))
+        registro.AddClass<TFormMovimentacoesCon>();
+    if (!registro.FindClass(TFormFormaPagamentoCon::staticMetaObject))
+        registro.AddClass<TFormFormaPagamentoCon>();
 }

@@ -2,6 +2,7 @@
 // the four tabs after a search (the per-account chart replaced each time), and a detail row
 // opening its entry, else its sale.
 #include "FinanceServerTest.h"
+#include "ModuloAberturasTeste.h"
 
 #include "billing/FluxoCaixaDataClient.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
@@ -26,34 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A module of the id whose editor only records what it was asked to open.
-class TModuloAberturasFluxo : public TEntityModule
-{
-public:
-    TModuloAberturasFluxo()
-    {
-        SetRequirePermission(false);
-        SetMenuCategory(u"&Financeiro"_s);
-        SetInMenu(false);
-    }
-    bool Editar(const QString& ID) override
-    {
-        Abertos << MenuCaption() + u':' + ID;
-        return true;
-    }
-    inline static QStringList Abertos;
-
-    static void Registrar(const char* Id, const QString& Legenda)
-    {
-        if (ModuleManager().FindModule(QString::fromLatin1(Id)))
-            return;
-        auto m = TModule::Criar<TModuloAberturasFluxo>();
-        m->SetID(QString::fromLatin1(Id));
-        m->SetMenuCaption(Legenda);
-        ModuleManager().RegisterModule(std::move(m));
-    }
-};
 
 class FormFluxoCaixaServidor : public TFinanceServerTest
 {
@@ -149,8 +122,7 @@ TEST_F(FormFluxoCaixaServidor, GraficoPorContaRefeitoACadaPesquisa)
 
 TEST_F(FormFluxoCaixaServidor, DetalheAbreLancamentoSenaoVenda)
 {
-    TModuloAberturasFluxo::Registrar(TFormFluxoCaixaCon::ModuleIDVendas, u"Vendas"_s);
-    TModuloAberturasFluxo::Registrar(TFormFluxoCaixaCon::ModuleIDFinanceiro, u"Contas a Pagar/Receber"_s);
+    TModuloAberturasTeste::RegistrarVendasEFinanceiro();
     auto f = tela();
     f->Periodo->SetDataInicio(QDate::currentDate().addDays(-300));
     f->Periodo->SetDataFim(QDate::currentDate().addDays(60));
@@ -183,12 +155,12 @@ TEST_F(FormFluxoCaixaServidor, DetalheAbreLancamentoSenaoVenda)
         SCOPED_TRACE(c.caso);
         if (c.registro < 0)
             continue;
-        TModuloAberturasFluxo::Abertos.clear();
+        TModuloAberturasTeste::Abertos.clear();
         TGridRowInfo linha;
         linha.Index = 0;
         linha.RecordIndex = c.registro;
         bool tratado = false;
         f->GridViewDetalheCellDblClick(f->GridViewDetalhe, linha, nullptr, tratado);
-        EXPECT_EQ(TModuloAberturasFluxo::Abertos, c.abertos);
+        EXPECT_EQ(TModuloAberturasTeste::Abertos, c.abertos);
     }
 }
