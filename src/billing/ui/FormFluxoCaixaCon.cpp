@@ -18,6 +18,7 @@
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
 #include "forms/ui/PeriodoFrame.h"
+#include "forms/ui/PrintControlWrapper.h"
 #include "forms/ui/cxGridUtils.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
@@ -174,6 +175,17 @@ TFormFluxoCaixaCon::TFormFluxoCaixaCon(QWidget* parent) : TFormBaseConsultaGrid(
 }
 
 TFormFluxoCaixaCon::~TFormFluxoCaixaCon() = default;
+
+TPrintControlWrapper* TFormFluxoCaixaCon::ObterControleImpressao()
+{
+    if (Abas->currentWidget() != GridPorConta)
+        return TFormBaseConsultaGrid::ObterControleImpressao();
+    if (!FImpressaoPorConta) {
+        FImpressaoPorConta = new TPrintControlWrapper(this, GridPorConta);
+        FImpressaoPorConta->SetOrientation(ImprimirEmPaisagem() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    return FImpressaoPorConta;
+}
 
 void TFormFluxoCaixaCon::PreencherFiltroPadrao()
 {

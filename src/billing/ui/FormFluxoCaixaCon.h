@@ -55,6 +55,8 @@ public:
     void GridViewDetalheStylesGetContentStyle(TGridTableView* Sender, const TGridRowInfo& ARecord, TGridColumn* AItem,
                                               const TGridStyle*& AStyle);
 
+    // The table of the tab in sight: "Por Conta" prints the per-account table, the others the days.
+    TPrintControlWrapper* ObterControleImpressao() override;
     void AdicionarCondicoes() override;
     void AposPesquisar() override;
     void PreencherFiltroPadrao() override;
@@ -65,4 +67,5 @@ private:
 
     TDmFluxoCaixa* FFluxoCaixa = nullptr;
     QPointer<TGridChartView> FGraficoPorConta;
+    TPrintControlWrapper* FImpressaoPorConta = nullptr;
 };

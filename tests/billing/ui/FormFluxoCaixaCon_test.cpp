@@ -3,6 +3,7 @@
 // opening its entry, else its sale.
 #include "FinanceServerTest.h"
 #include "ModuloAberturasTeste.h"
+#include "TextoPdf.h"
 
 #include "billing/FluxoCaixaDataClient.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
@@ -13,6 +14,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/PeriodoFrame.h"
+#include "forms/ui/PrintControlWrapper.h"
 #include "platform/Field.h"
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
@@ -20,6 +22,8 @@
 #include "support/AutorizacaoFalsa.h"
 
 #include <QChart>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -162,5 +166,35 @@ TEST_F(FormFluxoCaixaServidor, DetalheAbreLancamentoSenaoVenda)
         bool tratado = false;
         f->GridViewDetalheCellDblClick(f->GridViewDetalhe, linha, nullptr, tratado);
         EXPECT_EQ(TModuloAberturasTeste::Abertos, c.abertos);
+    }
+}
+
+TEST_F(FormFluxoCaixaServidor, ImprimeATabelaDaAbaEmVista)
+{
+    auto f = tela();
+    f->Periodo->SetDataInicio(QDate::currentDate().addDays(-30));
+    f->ActionPesquisarExecute();
+    TDmFluxoCaixa& dm = *f->FluxoCaixa();
+    ASSERT_TRUE(TDataSetHelper::LocalizarPor(*dm.cdsFluxoPorConta, [&] { return !dm.cdsFluxoPorContaDESCRICAO->AsString().isEmpty(); }));
+    const QString conta = dm.cdsFluxoPorContaDESCRICAO->AsString();
+    QTemporaryDir pasta;
+    const struct { int aba; QStringList esperadas; QString ausente; } casos[] = {
+        {0, {u"Fluxo de Caixa"_s, u"Data Saldo Débito Crédito"_s, QDate::currentDate().toString(u"dd/MM/yyyy"_s)}, u"Conta: "_s + conta},
+        {2, {u"Fluxo de Caixa"_s, u"Conta: "_s + conta}, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.aba);
+        f->Abas->setCurrentIndex(c.aba);
+        TPrintControlWrapper* impressao = f->ObterControleImpressao();
+        ASSERT_NE(impressao, nullptr);
+        const QString arquivo = pasta.filePath(u"fluxo-%1.pdf"_s.arg(c.aba));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(arquivo);
+        EXPECT_GE(impressao->Imprimir(printer, u"Fluxo de Caixa"_s), 1);
+        const QString texto = pdfParaTexto(arquivo);
+        esperarEmOrdem(texto, c.esperadas);
+        if (!c.ausente.isEmpty())
+            EXPECT_FALSE(texto.contains(c.ausente));
     }
 }
