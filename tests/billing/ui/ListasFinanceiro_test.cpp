@@ -10,6 +10,8 @@
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormFormaPagamentoCon.h"
 #include "billing/ui/FormMovimentacoesCon.h"
+#include "billing/ui/RegistrarTelasBilling.h"
+#include "data/AppRegistry.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
@@ -178,4 +180,15 @@ TEST_F(ListasFinanceiroServidor, FormaDePagamentoInternaNuncaListada)
         rotulos << l->text();
     EXPECT_TRUE(rotulos.contains(u"Forma de Pagamento:"_s)) << rotulos.join(u'|').toStdString();
     executarDemo("DELETE FROM forma_pagamento WHERE forma_pagamento_id = '" + interna + "'");
+}
+
+TEST(TelasBilling, MenuAbreAsListasFinanceiras)
+{
+    RegistrarTelasBilling();
+    for (const char* classe : {"TFormFluxoCaixaCon", "TFormExtratoCartaoCreditoCon", "TFormMovimentacoesCon", "TFormFormaPagamentoCon"}) {
+        SCOPED_TRACE(classe);
+        const QMetaObject* m = TAppRegistry::Instance().FindClassByName(QString::fromLatin1(classe));
+        ASSERT_NE(m, nullptr) << "the menu entry would say it is not available";
+        EXPECT_GE(m->constructorCount(), 1) << "made by the class name";
+    }
 }
