@@ -146,8 +146,9 @@ LANGUAGE sql STABLE AS $$
      AND conta_visivel_usuario(p_conta, p_usuario)
 $$;
 
--- Every movement of the accounts the caller may see: of entries (not deleted) and transfers.
-CREATE OR REPLACE VIEW movimentacoes AS
+-- Every movement of the accounts the caller may see: of entries (not deleted) and transfers. Read
+-- as its caller, so that the tables' row policies hold on him.
+CREATE OR REPLACE VIEW movimentacoes WITH (security_invoker = true) AS
   SELECT cm.conta_movimento_id, cm.conta_id, cm.financeiro_id, cm.forma_pagamento_id, cm.data, f.numero,
          v.numero AS numero_venda, f.fatura_numero,
          coalesce(e.nome, (SELECT min(ee.nome) FROM conta_por_empresa ce JOIN empresa ee ON ee.empresa_id = ce.empresa_id

@@ -25,6 +25,7 @@
 #include "shell/ModuleManager.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -166,6 +167,20 @@ TFormFluxoCaixaCon::TFormFluxoCaixaCon(QWidget* parent) : TFormBaseConsultaGrid(
         GridViewPorContaStylesGetContentStyle(s, r, c, st);
     };
     Abas->addTab(GridPorConta, u"Por Conta"_s);
+    MenuPorConta = new QMenu(this);
+    MenuPorConta->setObjectName(u"MenuPorConta"_s);
+    MenuPorConta->addAction(u"Expandir Todos"_s, this, [this] { GridViewPorConta->DataController()->FullExpand(); });
+    MenuPorConta->addAction(u"Recolher Todos"_s, this, [this] {
+        TGridDataController* dc = GridViewPorConta->DataController();
+        for (int i = dc->RowCount() - 1; i >= 0; --i)
+            if (dc->Row(i).IsGroup())
+                dc->Collapse(i, true);
+    });
+    GridPorConta->Site()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridPorConta->Site(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (cxGridPopupMenuPopup(p))
+            MenuPorConta->popup(GridPorConta->Site()->mapToGlobal(p));
+    });
 
     AbaGraficoPorConta = new QWidget;
     AbaGraficoPorConta->setObjectName(u"AbaGraficoPorConta"_s);
@@ -258,6 +273,12 @@ void TFormFluxoCaixaCon::montarGraficoPorConta()
     binding->CategoryFieldName = u"DATA"_s;
     binding->ValueFieldName = u"SALDO"_s;
     binding->RetrieveData();
+}
+
+bool TFormFluxoCaixaCon::cxGridPopupMenuPopup(const QPoint& Posicao)
+{
+    // The rows lie in the site's viewport; the header and the footer are outside it.
+    return GridPorConta->Site()->viewport()->geometry().contains(Posicao);
 }
 
 void TFormFluxoCaixaCon::AbrirDetalhe(int RecordIndex)

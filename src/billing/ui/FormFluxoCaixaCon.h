@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class QMenu;
 class QRadioButton;
 class QTabWidget;
 class TDmFluxoCaixa;
@@ -44,6 +45,10 @@ public:
     // The balance chart and a new per-account chart from the open datasets; the per-account
     // table expanded and fitted.
     void AtualizarGraficos();
+    // The per-account table's pop-up menu (expand, collapse) at a point of its site; false, and
+    // no menu, on a footer cell.
+    bool cxGridPopupMenuPopup(const QPoint& Posicao);
+    QMenu* MenuPorConta = nullptr;
     // The detail row of the detail view: its entry, else its sale; nothing for neither.
     void AbrirDetalhe(int RecordIndex);
     void GridViewDetalheCellDblClick(TGridTableView* Sender, const TGridRowInfo& ARecord, TGridColumn* AItem,

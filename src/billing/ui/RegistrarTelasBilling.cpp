@@ -6,6 +6,7 @@
 #include "billing/ui/FormFormaPagamentoCon.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "data/AppRegistry.h"
+#include "finance/FormaPagamentoDataClient.h"
 
 void RegistrarTelasBilling()
 {
@@ -19,4 +20,7 @@ void RegistrarTelasBilling()
         registro.AddClass<TFormMovimentacoesCon>();
     if (!registro.FindClass(TFormFormaPagamentoCon::staticMetaObject))
         registro.AddClass<TFormFormaPagamentoCon>();
+    // The payment-method register's list opens over its data module, named by the catalogue.
+    if (!registro.FindClass(TDmFormaPagamento::staticMetaObject))
+        registro.AddClass<TDmFormaPagamento>();
 }

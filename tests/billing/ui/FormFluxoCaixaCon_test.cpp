@@ -13,6 +13,8 @@
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/PrintControlWrapper.h"
 #include "platform/Field.h"
@@ -21,6 +23,7 @@
 #include "data/ValidationError.h"
 #include "support/AutorizacaoFalsa.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -197,4 +200,24 @@ TEST_F(FormFluxoCaixaServidor, ImprimeATabelaDaAbaEmVista)
         if (!c.ausente.isEmpty())
             EXPECT_FALSE(texto.contains(c.ausente));
     }
+}
+
+TEST_F(FormFluxoCaixaServidor, SemMenuNoRodapeDaTabelaPorConta)
+{
+    auto f = tela();
+    f->Periodo->SetDataInicio(QDate::currentDate().addDays(-30));
+    f->ActionPesquisarExecute();
+    f->Abas->setCurrentIndex(2);
+    f->resize(1000, 600);
+    f->show();
+    QApplication::processEvents();
+    TGridSite* site = f->GridPorConta->Site();
+    const QRect linhas = site->viewport()->geometry();
+    ASSERT_GT(site->FooterHeight(), 0);
+    const struct { const char* onde; QPoint ponto; bool menu; } casos[] = {
+        {"a row", linhas.topLeft() + QPoint(20, site->RowHeight() / 2), true},
+        {"the footer", QPoint(linhas.left() + 20, linhas.bottom() + site->FooterHeight() / 2 + 1), false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(f->cxGridPopupMenuPopup(c.ponto), c.menu) << c.onde;
 }
