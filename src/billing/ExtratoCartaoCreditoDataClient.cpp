@@ -1,5 +1,6 @@
 #include "billing/ExtratoCartaoCreditoDataClient.h"
 
+#include "billing/CampoRelatorio.h"
 #include "data/QueryDataSet.h"
 #include "platform/Field.h"
 
@@ -11,11 +12,7 @@ TDmExtratoCartaoCreditoClient::TDmExtratoCartaoCreditoClient(QObject* owner) : T
     cds->setProviderName(u"dspMovimentoCartaoCredito"_s);
     using T = TFieldType;
     const auto campo = [this](const char* nome, T tipo, int tamanho, const char* rotulo, bool visivel = true) {
-        TField* f = cds->CreateField(QString::fromLatin1(nome), tipo, tamanho);
-        if (rotulo)
-            f->setDisplayLabel(QString::fromUtf8(rotulo));
-        f->setVisible(visivel);
-        return f;
+        return CampoRelatorio(cds, nome, tipo, tamanho, rotulo, visivel);
     };
     FINANCEIRO_ID = campo("FINANCEIRO_ID", T::ftString, 36, nullptr, false);
     FATURA_CARTAO_ID = campo("FATURA_CARTAO_ID", T::ftString, 36, nullptr, false);

@@ -1,5 +1,6 @@
 #include "billing/FluxoCaixaDataClient.h"
 
+#include "billing/CampoRelatorio.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "finance/FinanceiroItemUtils.h"
@@ -8,15 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TField* campoFluxo(TQueryDataSet* ds, const char* nome, TFieldType tipo, int tamanho, const char* rotulo, bool visivel = true)
-{
-    TField* f = ds->CreateField(QString::fromLatin1(nome), tipo, tamanho);
-    if (rotulo)
-        f->setDisplayLabel(QString::fromUtf8(rotulo));
-    f->setVisible(visivel);
-    return f;
-}
 
 void parametrosFluxo(TQueryDataSet* ds, const char* empresa, const char* liquidado, const char* inicio, const char* fim,
                      const char* usuario, TFieldType tipoLiquidado)
@@ -36,35 +28,35 @@ TDmFluxoCaixa::TDmFluxoCaixa(QObject* owner) : TCustomDM(owner)
     using T = TFieldType;
     cdsFluxoCaixa = AddDataSet(u"cdsFluxoCaixa"_s);
     cdsFluxoCaixa->setProviderName(u"dspFluxoCaixa"_s);
-    cdsFluxoCaixaDATA = campoFluxo(cdsFluxoCaixa, "DATA", T::ftDate, 0, "Data");
-    cdsFluxoCaixaDEBITO = campoFluxo(cdsFluxoCaixa, "DEBITO", T::ftCurrency, 0, "Débito");
-    cdsFluxoCaixaCREDITO = campoFluxo(cdsFluxoCaixa, "CREDITO", T::ftCurrency, 0, "Crédito");
-    cdsFluxoCaixaSALDO = campoFluxo(cdsFluxoCaixa, "SALDO", T::ftCurrency, 0, "Saldo");
+    cdsFluxoCaixaDATA = CampoRelatorio(cdsFluxoCaixa, "DATA", T::ftDate, 0, "Data");
+    cdsFluxoCaixaDEBITO = CampoRelatorio(cdsFluxoCaixa, "DEBITO", T::ftCurrency, 0, "Débito");
+    cdsFluxoCaixaCREDITO = CampoRelatorio(cdsFluxoCaixa, "CREDITO", T::ftCurrency, 0, "Crédito");
+    cdsFluxoCaixaSALDO = CampoRelatorio(cdsFluxoCaixa, "SALDO", T::ftCurrency, 0, "Saldo");
     cdsFluxoCaixa->setPKField(cdsFluxoCaixaDATA);
     parametrosFluxo(cdsFluxoCaixa, "PEMPRESA", "PLIQUIDADO", "PDATA_INICIO", "PDATA_FIM", "PUSUARIO", T::ftString);
 
     cdsFluxoPorConta = AddDataSet(u"cdsFluxoPorConta"_s);
     cdsFluxoPorConta->setProviderName(u"dspFluxoPorConta"_s);
-    cdsFluxoPorContaCONTA_ID = campoFluxo(cdsFluxoPorConta, "CONTA_ID", T::ftString, 36, nullptr, false);
-    cdsFluxoPorContaDESCRICAO = campoFluxo(cdsFluxoPorConta, "DESCRICAO", T::ftString, 50, "Conta", false);
-    cdsFluxoPorContaDATA = campoFluxo(cdsFluxoPorConta, "DATA", T::ftDate, 0, "Data");
-    cdsFluxoPorContaDEBITO = campoFluxo(cdsFluxoPorConta, "DEBITO", T::ftCurrency, 0, "Débito");
-    cdsFluxoPorContaCREDITO = campoFluxo(cdsFluxoPorConta, "CREDITO", T::ftCurrency, 0, "Crédito");
-    cdsFluxoPorContaSALDO = campoFluxo(cdsFluxoPorConta, "SALDO", T::ftCurrency, 0, "Saldo");
+    cdsFluxoPorContaCONTA_ID = CampoRelatorio(cdsFluxoPorConta, "CONTA_ID", T::ftString, 36, nullptr, false);
+    cdsFluxoPorContaDESCRICAO = CampoRelatorio(cdsFluxoPorConta, "DESCRICAO", T::ftString, 50, "Conta", false);
+    cdsFluxoPorContaDATA = CampoRelatorio(cdsFluxoPorConta, "DATA", T::ftDate, 0, "Data");
+    cdsFluxoPorContaDEBITO = CampoRelatorio(cdsFluxoPorConta, "DEBITO", T::ftCurrency, 0, "Débito");
+    cdsFluxoPorContaCREDITO = CampoRelatorio(cdsFluxoPorConta, "CREDITO", T::ftCurrency, 0, "Crédito");
+    cdsFluxoPorContaSALDO = CampoRelatorio(cdsFluxoPorConta, "SALDO", T::ftCurrency, 0, "Saldo");
     parametrosFluxo(cdsFluxoPorConta, "PEMPRESA", "PLIQUIDADO", "PDATA_INICIO", "PDATA_FIM", "PUSUARIO", T::ftString);
 
     cdsDetalhe = AddDataSet(u"cdsDetalhe"_s);
     cdsDetalhe->setProviderName(u"dspFluxoCaixaDetalhe"_s);
-    cdsDetalheFINANCEIRO_ID = campoFluxo(cdsDetalhe, "FINANCEIRO_ID", T::ftString, 36, nullptr, false);
-    cdsDetalheDATA = campoFluxo(cdsDetalhe, "DATA", T::ftDate, 0, "Data");
-    cdsDetalheCONTA_ID = campoFluxo(cdsDetalhe, "CONTA_ID", T::ftString, 36, nullptr, false);
-    cdsDetalheCONTA = campoFluxo(cdsDetalhe, "CONTA", T::ftString, 50, "Conta");
-    cdsDetalhePESSOA = campoFluxo(cdsDetalhe, "PESSOA", T::ftString, 50, "Pessoa");
-    cdsDetalheDESCRICAO = campoFluxo(cdsDetalhe, "DESCRICAO", T::ftString, 50, "Descrição");
-    cdsDetalheVALOR_FINAL = campoFluxo(cdsDetalhe, "VALOR_FINAL", T::ftCurrency, 0, "Valor");
-    cdsDetalheVENDA_ID = campoFluxo(cdsDetalhe, "VENDA_ID", T::ftString, 36, nullptr, false);
-    cdsDetalheVENDA_NUMERO = campoFluxo(cdsDetalhe, "VENDA_NUMERO", T::ftInteger, 0, "Venda Nº");
-    cdsDetalheLIQUIDADO = campoFluxo(cdsDetalhe, "LIQUIDADO", T::ftString, 1, nullptr, false);
+    cdsDetalheFINANCEIRO_ID = CampoRelatorio(cdsDetalhe, "FINANCEIRO_ID", T::ftString, 36, nullptr, false);
+    cdsDetalheDATA = CampoRelatorio(cdsDetalhe, "DATA", T::ftDate, 0, "Data");
+    cdsDetalheCONTA_ID = CampoRelatorio(cdsDetalhe, "CONTA_ID", T::ftString, 36, nullptr, false);
+    cdsDetalheCONTA = CampoRelatorio(cdsDetalhe, "CONTA", T::ftString, 50, "Conta");
+    cdsDetalhePESSOA = CampoRelatorio(cdsDetalhe, "PESSOA", T::ftString, 50, "Pessoa");
+    cdsDetalheDESCRICAO = CampoRelatorio(cdsDetalhe, "DESCRICAO", T::ftString, 50, "Descrição");
+    cdsDetalheVALOR_FINAL = CampoRelatorio(cdsDetalhe, "VALOR_FINAL", T::ftCurrency, 0, "Valor");
+    cdsDetalheVENDA_ID = CampoRelatorio(cdsDetalhe, "VENDA_ID", T::ftString, 36, nullptr, false);
+    cdsDetalheVENDA_NUMERO = CampoRelatorio(cdsDetalhe, "VENDA_NUMERO", T::ftInteger, 0, "Venda Nº");
+    cdsDetalheLIQUIDADO = CampoRelatorio(cdsDetalhe, "LIQUIDADO", T::ftString, 1, nullptr, false);
     cdsDetalheDESCRICAO->OnGetText = [](TField& f, QString& texto, bool) { texto = DescricaoDetalhe(f.AsString()); };
     cdsDetalhe->setIndexFieldNames(u"DATA"_s);
     parametrosFluxo(cdsDetalhe, "EMPRESA_ID", "LIQUIDADO", "DATA_INICIO", "DATA_FIM", "USUARIO_ID", T::ftFixedChar);

@@ -1,5 +1,6 @@
 #include "billing/MovimentacoesDataClient.h"
 
+#include "billing/CampoRelatorio.h"
 #include "data/QueryDataSet.h"
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
@@ -16,11 +17,7 @@ TDmMovimentacoesClient::TDmMovimentacoesClient(QObject* owner) : TCustomDM(owner
     using T = TFieldType;
     const auto campo = [ds](const char* nome, T tipo, int tamanho, const char* rotulo, bool visivel = true,
                             TFieldKind tipoCampo = TFieldKind::fkData) {
-        TField* f = ds->CreateField(QString::fromLatin1(nome), tipo, tamanho, tipoCampo);
-        if (rotulo)
-            f->setDisplayLabel(QString::fromUtf8(rotulo));
-        f->setVisible(visivel);
-        return f;
+        return CampoRelatorio(ds, nome, tipo, tamanho, rotulo, visivel, tipoCampo);
     };
     CONTA_ID = campo("CONTA_ID", T::ftString, 36, nullptr, false);
     FINANCEIRO_ID = campo("FINANCEIRO_ID", T::ftString, 36, nullptr, false);
