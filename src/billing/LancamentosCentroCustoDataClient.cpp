@@ -2,7 +2,6 @@
 
 #include "billing/CampoRelatorio.h"
 #include "data/QueryDataSet.h"
-#include "finance/PermissaoAcessoPorContaHelper.h"
 #include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
@@ -55,10 +54,7 @@ TDmLancamentosCentroDeCustoClient::~TDmLancamentosCentroDeCustoClient() = defaul
 
 void TDmLancamentosCentroDeCustoClient::AdicionarCondicaoSituacao(const QString& Situacao)
 {
-    if (Situacao == u"A"_s)
-        cds->AddCondition(FINANCEIRO_LIQUIDACAO, qcIsNull);
-    else if (Situacao == u"L"_s)
-        cds->AddCondition(FINANCEIRO_LIQUIDACAO, qcIsNotNull);
+    CondicaoSituacaoRelatorio(*cds, FINANCEIRO_LIQUIDACAO, Situacao);
 }
 
 void TDmLancamentosCentroDeCustoClient::AdicionarCondicoesData(TField* Campo, const QDate& DataInicio, const QDate& DataFim)
@@ -99,53 +95,23 @@ void TDmLancamentosCentroDeCustoClient::AdicionarCondicaoEmpresas(const QStringL
 
 void TDmLancamentosCentroDeCustoClient::AdicionarCondicoesPorPermissaoNaConta()
 {
-    TPermissaoAcessoPorContaHelper::AdicionarFiltroPorPermissaoNaConta(
-        *cds, u"(F.LIQUIDACAO IS NULL) OR  NOT exists(  SELECT 1 FROM CONTA_MOVIMENTO CM  WHERE "
-              u"CM.FINANCEIRO_ID = F.FINANCEIRO_ID  AND CM.CONTA_ID NOT IN (%s))"_s);
+    FiltroPorContaRelatorio(*cds);
 }
 
 Currency TDmLancamentosCentroDeCustoClient::ValorCentroCusto(const QVariant& ValorMovimentacao, Currency ValorLancamento,
                                                              const QVariant& Percentual)
 {
-    Currency base = ValorLancamento;
-    if (!ValorMovimentacao.isNull())
-        base = (ValorMovimentacao.metaType() == QMetaType::fromType<Currency>()
-                    ? ValorMovimentacao.value<Currency>()
-                    : Currency::fromDouble(ValorMovimentacao.toDouble()))
-                   .abs();
-    if (!Percentual.isNull())
-        base = Currency::fromDouble(Percentual.toDouble()).mulTiesToEven(base).divTiesToEven(100);
-    return base;
+    return ParteDoValorRelatorio(ValorMovimentacao, ValorLancamento, Percentual);
 }
 
 void TDmLancamentosCentroDeCustoClient::CalcularValores()
 {
-    TQueryDataSet& d = *cds;
-    const bool somenteLeitura = d.ReadOnly();
-    d.setReadOnly(false);
-    d.DisableControls();
-    const TBookmark posicao = d.GetBookmark();
-    const auto terminar = [&] {
-        if (d.BookmarkValid(posicao))
-            d.GotoBookmark(posicao);
-        d.EnableControls();
-        d.setReadOnly(somenteLeitura);
-    };
-    try {
-        for (d.First(); !d.Eof(); d.Next()) {
-            d.Edit();
-            VALOR_CENTRO_CUSTO->setAsCurrency(ValorCentroCusto(VALOR_MOVIMENTACAO->IsNull() ? QVariant() : VALOR_MOVIMENTACAO->AsVariant(),
-                                                               FINANCEIRO_VALOR->AsCurrency(),
-                                                               PERCENTUAL_CENTRO_CUSTO->IsNull() ? QVariant()
-                                                                                                 : PERCENTUAL_CENTRO_CUSTO->AsVariant()));
-            if (CENTRO_CUSTO_ID->IsNull() || CENTRO_CUSTO_ID->AsString().isEmpty())
-                PERCENTUAL_CENTRO_CUSTO->Clear();
-            d.Post();
-        }
-        d.MergeChangeLog();
-    } catch (...) {
-        terminar();
-        throw;
-    }
-    terminar();
+    CalcularLinhasRelatorio(*cds, [this] {
+        VALOR_CENTRO_CUSTO->setAsCurrency(ValorCentroCusto(VALOR_MOVIMENTACAO->IsNull() ? QVariant() : VALOR_MOVIMENTACAO->AsVariant(),
+                                                           FINANCEIRO_VALOR->AsCurrency(),
+                                                           PERCENTUAL_CENTRO_CUSTO->IsNull() ? QVariant()
+                                                                                             : PERCENTUAL_CENTRO_CUSTO->AsVariant()));
+        if (CENTRO_CUSTO_ID->IsNull() || CENTRO_CUSTO_ID->AsString().isEmpty())
+            PERCENTUAL_CENTRO_CUSTO->Clear();
+    });
 }
