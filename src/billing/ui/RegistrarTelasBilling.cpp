@@ -4,6 +4,7 @@
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
 #include "billing/ui/FormFormaPagamentoCon.h"
+#include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "data/AppRegistry.h"
 #include "finance/FormaPagamentoDataClient.h"
@@ -20,6 +21,8 @@ void RegistrarTelasBilling()
         registro.AddClass<TFormMovimentacoesCon>();
     if (!registro.FindClass(TFormFormaPagamentoCon::staticMetaObject))
         registro.AddClass<TFormFormaPagamentoCon>();
+    if (!registro.FindClass(TFormLancamentosCentroCusto::staticMetaObject))
+        registro.AddClass<TFormLancamentosCentroCusto>();
     // The payment-method register's list opens over its data module, named by the catalogue.
     if (!registro.FindClass(TDmFormaPagamento::staticMetaObject))
         registro.AddClass<TDmFormaPagamento>();

@@ -4,6 +4,7 @@
 #include "FinanceServerTest.h"
 #include "FormsTestSupport.h"
 #include "ModuloAberturasTeste.h"
+#include "PesquisaTeste.h"
 
 #include "billing/ExtratoCartaoCreditoDataClient.h"
 #include "billing/MovimentacoesDataClient.h"
@@ -38,16 +39,6 @@ namespace {
 
 class ListasFinanceiroServidor : public TFinanceCadastrosServerTest
 {
-protected:
-    template <class T> static QString recusa(T& f)
-    {
-        try {
-            f.ActionPesquisarExecute();
-        } catch (const EValidationError& e) {
-            return e.message();
-        }
-        return {};
-    }
 };
 
 } // namespace
@@ -58,7 +49,7 @@ TEST_F(ListasFinanceiroServidor, ExtratoCartaoPedeOCartaoEFiltraFaturasAbertas)
     f.SetAutorizacao(std::make_shared<TAutorizacaoLivre>());
     f.PreencherFiltroPadrao();
     EXPECT_TRUE(f.CheckSomenteAbertas->isChecked());
-    EXPECT_EQ(recusa(f), u"Selecione um cartão de crédito."_s);
+    EXPECT_EQ(recusaDaPesquisa(f), u"Selecione um cartão de crédito."_s);
     EXPECT_FALSE(f.Extrato()->cds->Active());
 
     f.ComboCartao->setValue(ContaCartaoCorporativo);
@@ -80,7 +71,7 @@ TEST_F(ListasFinanceiroServidor, ExtratoCartaoPedeOCartaoEFiltraFaturasAbertas)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.somenteAbertas);
         f.CheckSomenteAbertas->setChecked(c.somenteAbertas);
-        EXPECT_EQ(recusa(f), QString());
+        EXPECT_EQ(recusaDaPesquisa(f), QString());
         const auto [abertas, liquidadas] = faturas();
         EXPECT_FALSE(abertas.isEmpty());
         EXPECT_EQ(liquidadas.size(), c.comLiquidadas ? liquidadasNoBanco.toInt() : 0);
@@ -109,7 +100,7 @@ TEST_F(ListasFinanceiroServidor, TransferenciaAbreODialogoDeTransferencia)
     f.PreencherFiltroPadrao();
     f.Periodo->SetDataInicio(QDate::currentDate().addDays(-90));
     f.Periodo->SetDataFim(QDate::currentDate());
-    ASSERT_EQ(recusa(f), QString());
+    ASSERT_EQ(recusaDaPesquisa(f), QString());
     TDmMovimentacoesClient& m = *f.Movimentacoes();
     ASSERT_TRUE(TDataSetHelper::LocalizarPor(*m.cdsMovimentacoes, [&] { return m.FINANCEIRO_ID->IsNull(); }))
         << "the demo has transfers";
@@ -149,7 +140,7 @@ TEST_F(ListasFinanceiroServidor, MovimentacoesDeUmaContaEDeUmaForma)
         SCOPED_TRACE(c.contagem.toStdString());
         f.ComboConta->setValue(c.conta.isEmpty() ? QVariant() : QVariant(c.conta));
         f.ComboFormaPagamento->setValue(c.forma.isEmpty() ? QVariant() : QVariant(c.forma));
-        ASSERT_EQ(recusa(f), QString());
+        ASSERT_EQ(recusaDaPesquisa(f), QString());
         const QString esperado = valorDemo("SELECT count(*) FROM conta_movimento cm LEFT JOIN financeiro x ON x.financeiro_id = "
                                            "cm.financeiro_id WHERE (cm.financeiro_id IS NULL OR x.cancelado = '0') AND cm.data "
                                            "BETWEEN current_date - 90 AND current_date AND " + c.contagem);
