@@ -54,3 +54,22 @@ void TConsultaCategoriaHelper::ConfigurarVisibilidadeFiltrosData(TImageComboBox*
         ComboSituacao->setValue(QString());
     LayoutItemSituacao->setVisible(true);
 }
+
+TImageComboBox* TConsultaCategoriaHelper::NovoComboDataDe(bool Todas)
+{
+    auto* combo = new TImageComboBox;
+    combo->setObjectName(u"ComboDataDe"_s);
+    if (Todas)
+        TComboPesquisaDataDeFinanceiroTodas::Configurar(combo);
+    else
+        TComboPesquisaDataDeFinanceiro::Configurar(combo);
+    return combo;
+}
+
+TImageComboBox* TConsultaCategoriaHelper::NovoComboSituacao()
+{
+    auto* combo = new TImageComboBox;
+    combo->setObjectName(u"ComboSituacao"_s);
+    TComboPesquisaSituacaoTodas::Configurar(combo);
+    return combo;
+}

@@ -24,6 +24,9 @@ struct TComboPesquisaSituacaoTodas
 
 struct TConsultaCategoriaHelper
 {
+    // The filters' combos, named "ComboDataDe" (with "[ Todas ]" first when asked) and "ComboSituacao".
+    static TImageComboBox* NovoComboDataDe(bool Todas);
+    static TImageComboBox* NovoComboSituacao();
     // A settlement or movement date means a settled entry: the situation becomes "Liquidado" and its
     // item hides; another date kind shows the item again, back on "[ Todas ]" when it was hidden.
     static void ConfigurarVisibilidadeFiltrosData(TImageComboBox* ComboDataDe, TImageComboBox* ComboSituacao,

@@ -77,11 +77,8 @@ TFormExtratoCartaoCreditoCon::TFormExtratoCartaoCreditoCon(QWidget* parent) : TF
     CheckSomenteAbertas->setObjectName(u"CheckSomenteAbertas"_s);
     PeriodoVencimento = new TPeriodoFrame;
     PeriodoVencimento->setObjectName(u"PeriodoVencimento"_s);
-    auto* linhaFiltros = new QWidget(dxLayoutGroupFiltros);
-    linhaFiltros->setObjectName(u"GrupoFiltrosExtratoCartao"_s);
-    auto* linha = new QHBoxLayout(linhaFiltros);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    QWidget* linhaFiltros = nullptr;
+    QHBoxLayout* linha = GridListaFinanceira::NovaLinhaFiltros(dxLayoutGroupFiltros, u"GrupoFiltrosExtratoCartao"_s, linhaFiltros);
     linha->addWidget(ItemFiltro("LayoutItemCartao", u"Cartão:"_s, ComboCartao));
     linha->addWidget(ItemFiltro("LayoutItemVencimento", u"Vencimento Fatura:"_s, PeriodoVencimento));
     linha->addWidget(CheckSomenteAbertas);

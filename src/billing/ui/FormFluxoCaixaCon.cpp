@@ -3,6 +3,7 @@
 #include "billing/FluxoCaixaDataClient.h"
 #include "billing/ui/GridChartView.h"
 #include "billing/ui/GridChartViewSeriesBindingHelper.h"
+#include "billing/ui/GridListaFinanceira.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "finance/FinanceiroLimiteConsulta.h"
@@ -81,11 +82,8 @@ TFormFluxoCaixaCon::TFormFluxoCaixaCon(QWidget* parent) : TFormBaseConsultaGrid(
     RadioRealizado = new QRadioButton(u"&Realizado"_s);
     RadioRealizado->setObjectName(u"RadioRealizado"_s);
     RadioRealizado->setToolTip(u"Apenas lançamentos liquidados"_s);
-    auto* linhaFiltros = new QWidget(dxLayoutGroupFiltros);
-    linhaFiltros->setObjectName(u"GrupoFiltrosFluxoCaixa"_s);
-    auto* linha = new QHBoxLayout(linhaFiltros);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    QWidget* linhaFiltros = nullptr;
+    QHBoxLayout* linha = GridListaFinanceira::NovaLinhaFiltros(dxLayoutGroupFiltros, u"GrupoFiltrosFluxoCaixa"_s, linhaFiltros);
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, Periodo));
     linha->addWidget(RadioPrevisto);
     linha->addWidget(RadioRealizado);

@@ -34,22 +34,15 @@ TFormLancamentosCentroCusto::TFormLancamentosCentroCusto(QWidget* parent) : TFor
     setWindowTitle(u"Lançamentos por Centro de Custo"_s);
     Periodo = new TPeriodoFrame;
     Periodo->setObjectName(u"Periodo"_s);
-    ComboDataDe = new TImageComboBox;
-    ComboDataDe->setObjectName(u"ComboDataDe"_s);
-    TComboPesquisaDataDeFinanceiroTodas::Configurar(ComboDataDe);
-    ComboSituacao = new TImageComboBox;
-    ComboSituacao->setObjectName(u"ComboSituacao"_s);
-    TComboPesquisaSituacaoTodas::Configurar(ComboSituacao);
+    ComboDataDe = TConsultaCategoriaHelper::NovoComboDataDe(true);
+    ComboSituacao = TConsultaCategoriaHelper::NovoComboSituacao();
     ComboCentroCusto = new TLookupComboBox;
     ComboCentroCusto->setObjectName(u"ComboCentroCusto"_s);
     ComboCentroCusto->setMinimumWidth(180);
     ComboEmpresa = new TCheckComboBox;
     ComboEmpresa->setObjectName(u"ComboEmpresa"_s);
-    auto* linhaFiltros = new QWidget(dxLayoutGroupFiltros);
-    linhaFiltros->setObjectName(u"GrupoFiltrosCentroCusto"_s);
-    auto* linha = new QHBoxLayout(linhaFiltros);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    QWidget* linhaFiltros = nullptr;
+    QHBoxLayout* linha = GridListaFinanceira::NovaLinhaFiltros(dxLayoutGroupFiltros, u"GrupoFiltrosCentroCusto"_s, linhaFiltros);
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, Periodo));
     linha->addWidget(ItemFiltro("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
     LayoutItemSituacao = ItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao);
@@ -74,16 +67,7 @@ TFormLancamentosCentroCusto::TFormLancamentosCentroCusto(QWidget* parent) : TFor
     GridView->OptionsView.Footer = true;
     if (TGridColumn* centro = GridView->GetColumnByFieldName(u"CENTRO_CUSTO_DESCRICAO"_s))
         centro->SetGroupIndex(0);
-    if (TGridColumn* valor = GridView->GetColumnByFieldName(u"VALOR_CENTRO_CUSTO"_s)) {
-        TGridSummary& s = GridView->DataController()->Summary();
-        const auto comSinal = [this](int Registro, QVariant& Valor) {
-            const Currency v = TGridValores::Moeda(Valor);
-            const bool debito = GridView->DataController()->Value(Registro, FLancamentos->MOVIMENTO).toString() == u"D"_s;
-            Valor = QVariant::fromValue(debito ? -v : v);
-        };
-        s.AddFooterSummaryItem(valor, skSum, u"R$ ,0.00;-R$ ,0.00"_s)->OnGetRecordValue = comSinal;
-        s.AddDefaultGroupSummaryItem(valor, skSum, u"R$ ,0.00;-R$ ,0.00"_s)->OnGetRecordValue = comSinal;
-    }
+    GridListaFinanceira::SomarComDebitoNegativo(GridView, "VALOR_CENTRO_CUSTO", "MOVIMENTO", u"R$ ,0.00;-R$ ,0.00"_s);
     GridListaFinanceira::Larguras(GridView, {{"EMPRESA", 140}, {"PESSOA_NOME", 200}, {"FINANCEIRO_DESCRICAO", 240},
                                              {"FINANCEIRO_VALOR", 120}, {"PERCENTUAL_CENTRO_CUSTO", 100},
                                              {"VALOR_CENTRO_CUSTO", 130}, {"CONTA", 160}});
@@ -141,12 +125,9 @@ void TFormLancamentosCentroCusto::AposPesquisar()
 void TFormLancamentosCentroCusto::AbrirRegistro(QObject* Sender)
 {
     TFormBaseConsultaGrid::AbrirRegistro(Sender);
-    if (!PossuiRegistro() || FLancamentos->FINANCEIRO_ID->AsString().isEmpty())
+    if (!PossuiRegistro())
         return;
-    auto* modulo = dynamic_cast<IEntityModule*>(ModuleManager().FindModule(u"{368984F6-14DA-4B88-B81D-BAEA6550734C}"_s));
-    if (!modulo)
-        throw EValidationError(u"O módulo de contas a pagar e receber não está disponível."_s);
-    if (modulo->Editar(FLancamentos->FINANCEIRO_ID->AsString()))
+    if (GridListaFinanceira::EditarLancamento(FLancamentos->FINANCEIRO_ID->AsString()))
         FLancamentos->cds->Refresh();
 }
 

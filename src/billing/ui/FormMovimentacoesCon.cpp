@@ -43,11 +43,8 @@ TFormMovimentacoesCon::TFormMovimentacoesCon(QWidget* parent) : TFormBaseConsult
     ComboFormaPagamento = new TLookupComboBox;
     ComboFormaPagamento->setObjectName(u"ComboFormaPagamento"_s);
     ComboFormaPagamento->setMinimumWidth(180);
-    auto* linhaFiltros = new QWidget(dxLayoutGroupFiltros);
-    linhaFiltros->setObjectName(u"GrupoFiltrosMovimentacoes"_s);
-    auto* linha = new QHBoxLayout(linhaFiltros);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(12);
+    QWidget* linhaFiltros = nullptr;
+    QHBoxLayout* linha = GridListaFinanceira::NovaLinhaFiltros(dxLayoutGroupFiltros, u"GrupoFiltrosMovimentacoes"_s, linhaFiltros);
     linha->addWidget(ItemFiltro("LayoutItemPeriodo", u"Período:"_s, Periodo));
     linha->addWidget(ItemFiltro("LayoutItemConta", u"Conta:"_s, ComboConta));
     linha->addWidget(ItemFiltro("LayoutItemFormaPagamento", u"Forma de Pagamento:"_s, ComboFormaPagamento));

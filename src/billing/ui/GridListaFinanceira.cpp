@@ -3,9 +3,18 @@
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
+#include "forms/GridSummaryItem.h"
 #include "forms/GridTableView.h"
+#include "forms/GridValores.h"
+#include "forms/IEntityModule.h"
+#include "data/ValidationError.h"
+#include "platform/Currency.h"
+#include "platform/ClientDataSet.h"
+#include "shell/ModuleManager.h"
 
+#include <QHBoxLayout>
 #include <QString>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -26,4 +35,41 @@ void GridListaFinanceira::SomarValor(TGridTableView* View)
     s.AddDefaultGroupSummaryItem(valor, skSum);
     if (TGridColumn* data = View->GetColumnByFieldName(u"DATA"_s))
         s.AddDefaultGroupSummaryItem(data, skCount);
+}
+
+bool GridListaFinanceira::EditarLancamento(const QString& FinanceiroID)
+{
+    if (FinanceiroID.isEmpty())
+        return false;
+    auto* modulo = dynamic_cast<IEntityModule*>(ModuleManager().FindModule(u"{368984F6-14DA-4B88-B81D-BAEA6550734C}"_s));
+    if (!modulo)
+        throw EValidationError(u"O módulo de contas a pagar e receber não está disponível."_s);
+    return modulo->Editar(FinanceiroID);
+}
+
+void GridListaFinanceira::SomarComDebitoNegativo(TGridTableView* View, const char* Campo, const char* Movimento,
+                                                 const QString& Formato)
+{
+    TGridColumn* coluna = View->GetColumnByFieldName(QString::fromLatin1(Campo));
+    TClientDataSet* ds = View->DataController()->DataSet();
+    TField* movimento = ds ? ds->FindField(QString::fromLatin1(Movimento)) : nullptr;
+    if (!coluna || !movimento)
+        return;
+    const auto comSinal = [View, movimento](int Registro, QVariant& Valor) {
+        const Currency v = TGridValores::Moeda(Valor);
+        Valor = QVariant::fromValue(View->DataController()->Value(Registro, movimento).toString() == u"D"_s ? -v : v);
+    };
+    TGridSummary& s = View->DataController()->Summary();
+    s.AddFooterSummaryItem(coluna, skSum, Formato)->OnGetRecordValue = comSinal;
+    s.AddDefaultGroupSummaryItem(coluna, skSum, Formato)->OnGetRecordValue = comSinal;
+}
+
+QHBoxLayout* GridListaFinanceira::NovaLinhaFiltros(QWidget* Grupo, const QString& Nome, QWidget*& Linha)
+{
+    Linha = new QWidget(Grupo);
+    Linha->setObjectName(Nome);
+    auto* layout = new QHBoxLayout(Linha);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    return layout;
 }

@@ -4,6 +4,7 @@
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
 #include "billing/ui/FormFormaPagamentoCon.h"
+#include "billing/ui/FormLancamentosCategoriaRateio.h"
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "data/AppRegistry.h"
@@ -23,6 +24,10 @@ void RegistrarTelasBilling()
         registro.AddClass<TFormFormaPagamentoCon>();
     if (!registro.FindClass(TFormLancamentosCentroCusto::staticMetaObject))
         registro.AddClass<TFormLancamentosCentroCusto>();
+    if (!registro.FindClass(TFormLancamentosCategoria::staticMetaObject))
+        registro.AddClass<TFormLancamentosCategoria>();
+    if (!registro.FindClass(TFormLancamentosRateio::staticMetaObject))
+        registro.AddClass<TFormLancamentosRateio>();
     // The payment-method register's list opens over its data module, named by the catalogue.
     if (!registro.FindClass(TDmFormaPagamento::staticMetaObject))
         registro.AddClass<TDmFormaPagamento>();

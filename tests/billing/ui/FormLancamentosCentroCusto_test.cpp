@@ -1,11 +1,13 @@
 // The cost-centre postings screen on the local server: the date kind and the situation follow each
 // other, an open situation is refused for settlement dates, the search needs a filter, and the
-// sums count debits negative.
+// sums count debits negative; the category list needs a kind, the apportionment list both dates.
 #include "FinanceServerTest.h"
 #include "PesquisaTeste.h"
 
+#include "billing/LancamentosCategoriaDataClient.h"
 #include "billing/LancamentosCentroCustoDataClient.h"
 #include "billing/ui/ConsultaCategoriaHelper.h"
+#include "billing/ui/FormLancamentosCategoriaRateio.h"
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
@@ -15,12 +17,14 @@
 #include "forms/GridSummaryItem.h"
 #include "forms/GridValores.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/CheckComboBox.h"
 #include "forms/ui/ImageComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 #include "support/AutorizacaoFalsa.h"
 
+#include <QCheckBox>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -98,4 +102,38 @@ TEST_F(FormLancamentosCentroCustoServidor, FiltrosPadraoRecusasESomasComDebitoNe
     EXPECT_EQ(TGridValores::Moeda(s.FooterSummaryValue(item)), esperado);
     f.LimparFiltros();
     EXPECT_EQ(f.ComboDataDe->Value().toString(), u"TODAS"_s);
+}
+
+TEST_F(FormLancamentosCentroCustoServidor, CategoriaPedeTipoERateioAmbasAsDatas)
+{
+    TFormLancamentosCategoria c;
+    c.SetAutorizacao(std::make_shared<TAutorizacaoLivre>());
+    c.PreencherFiltroPadrao();
+    EXPECT_EQ(c.windowTitle(), u"Lançamentos por Categoria"_s);
+    EXPECT_TRUE(c.ComboTipo->Marcado(0) && c.ComboTipo->Marcado(1));
+    EXPECT_EQ(c.ComboDataDe->Value().toString(), u"LIQUIDACAO"_s);
+    EXPECT_TRUE(c.CheckIncluirRepasse->isChecked());
+    c.Periodo->SetDataInicio(QDate::currentDate().addDays(-400));
+    c.Periodo->SetDataFim(QDate::currentDate());
+    c.ComboTipo->setMarcado(0, false);
+    c.ComboTipo->setMarcado(1, false);
+    EXPECT_EQ(recusaDaPesquisa(c), u"Selecione um tipo."_s);
+    c.ComboTipo->setMarcado(0, true);
+    ASSERT_EQ(recusaDaPesquisa(c), QString());
+    TDmLancamentosCategoria& l = *c.Lancamentos();
+    ASSERT_GT(l.cds->RecordCount(), 0) << "the demo year's expense lines";
+    TDataSetHelper::ForEach(*l.cds, [&] {
+        EXPECT_EQ(l.TIPO->AsString(), u"D"_s);
+        EXPECT_LE(l.VALOR->AsCurrency(), Currency());
+    });
+
+    TFormLancamentosRateio r;
+    r.SetAutorizacao(std::make_shared<TAutorizacaoLivre>());
+    r.PreencherFiltroPadrao();
+    EXPECT_EQ(r.windowTitle(), u"Lançamentos Por Rateio"_s);
+    EXPECT_TRUE(r.Periodo->Vazio());
+    EXPECT_NE(recusaDaPesquisa(r), QString()) << "the dates are required";
+    r.Periodo->SetDataInicio(QDate::currentDate().addDays(-30));
+    r.Periodo->SetDataFim(QDate::currentDate());
+    EXPECT_EQ(recusaDaPesquisa(r), QString());
 }
