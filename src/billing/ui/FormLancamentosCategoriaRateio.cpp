@@ -86,6 +86,8 @@ TFormLancamentosCategoria::TFormLancamentosCategoria(QWidget* parent) : TFormBas
         s.AddFooterSummaryItem(valor, skSum, FormatoValorLancamentos);
         s.AddDefaultGroupSummaryItem(valor, skSum, FormatoValorLancamentos);
     }
+    GridListaFinanceira::Larguras(GridView, {{"NUMERO", 80}, {"EMISSAO", 90}, {"VENCIMENTO", 90}, {"LIQUIDACAO", 90},
+                                             {"MOVIMENTACAO", 90}, {"PESSOA", 220}, {"DESCRICAO", 260}, {"VALOR", 150}});
     connect(ComboDataDe, &QComboBox::currentIndexChanged, this, [this] {
         TConsultaCategoriaHelper::ConfigurarVisibilidadeFiltrosData(ComboDataDe, ComboSituacao, LayoutItemSituacao);
         colunaMovimentacao(GridView, "MOVIMENTACAO", ComboDataDe->Value().toString());
@@ -187,6 +189,9 @@ TFormLancamentosRateio::TFormLancamentosRateio(QWidget* parent) : TFormBaseConsu
     if (TGridColumn* empresa = GridView->GetColumnByFieldName(u"EMPRESA"_s))
         empresa->SetGroupIndex(0);
     GridListaFinanceira::SomarComDebitoNegativo(GridView, "VALOR_RATEIO", "MOVIMENTO", FormatoValorLancamentos);
+    GridListaFinanceira::Larguras(GridView, {{"MOVIMENTO", 85}, {"EMISSAO", 90}, {"VENCIMENTO", 90}, {"LIQUIDACAO", 90},
+                                             {"DATA_MOVIMENTACAO", 100}, {"PESSOA", 200}, {"DESCRICAO", 240},
+                                             {"VALOR_FINAL", 120}, {"PERCENTUAL_RATEIO", 80}, {"VALOR_RATEIO", 150}});
     connect(ComboDataDe, &QComboBox::currentIndexChanged, this,
             [this] { colunaMovimentacao(GridView, "DATA_MOVIMENTACAO", ComboDataDe->Value().toString()); });
 }

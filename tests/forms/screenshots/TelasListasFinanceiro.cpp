@@ -1,11 +1,15 @@
 // Pictures of "Extrato Cartão de Crédito" grouped by card invoice and of "Movimentações" with a
-// transfer and a movement of zero, over datasets filled in memory.
+// transfer and a movement of zero, and of the postings by category and by apportionment, over
+// datasets filled in memory.
 #include "ContasTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "billing/ExtratoCartaoCreditoDataClient.h"
+#include "billing/LancamentosCategoriaDataClient.h"
+#include "billing/LancamentosRateioDataClient.h"
 #include "billing/MovimentacoesDataClient.h"
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
+#include "billing/ui/FormLancamentosCategoriaRateio.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "data/QueryDataSet.h"
 #include "forms/GridDataController.h"
@@ -20,15 +24,40 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
-ZINVO_SCREENSHOT(ExtratoCartaoCredito, "extrato-cartao-credito")
+namespace {
+
+// A finance list of the pictures in a tab, searching nothing by itself.
+template <class TLista> std::pair<std::unique_ptr<QTabWidget>, TLista*> novaListaTela()
 {
     prepararTelasFinanceiroTela();
     auto abas = std::make_unique<QTabWidget>();
-    auto* form = new TFormExtratoCartaoCreditoCon;
+    auto* form = new TLista;
     form->SetPesquisarOnShow(false);
     form->SetStoreGrid(false);
+    return {std::move(abas), form};
+}
+
+// The list in its tab, at that height; Depois runs once it shows.
+std::unique_ptr<QWidget> mostrarListaTela(std::unique_ptr<QTabWidget> abas, TFormBaseConsultaGrid* form, int altura,
+                                          std::function<void()> depois)
+{
+    TFormTabSheet::Criar(form, abas.get());
+    abas->resize(1280, altura);
+    DepoisDeExibir(abas.get(), std::move(depois));
+    return abas;
+}
+
+} // namespace
+
+ZINVO_SCREENSHOT(ExtratoCartaoCredito, "extrato-cartao-credito")
+{
+    auto [abas, form] = novaListaTela<TFormExtratoCartaoCreditoCon>();
     TConfiguradorLookupComboBox::Executar(form->ComboCartao, contasTela(form, {{u"cartao", u"Cartão Corporativo"}}),
                                           ocComboListaFixa);
     TDmExtratoCartaoCreditoClient& e = *form->Extrato();
@@ -63,23 +92,16 @@ ZINVO_SCREENSHOT(ExtratoCartaoCredito, "extrato-cartao-credito")
     }
     e.cds->MergeChangeLog();
     e.cds->First();
-    TFormTabSheet::Criar(form, abas.get());
-    abas->resize(1280, 520);
-    DepoisDeExibir(abas.get(), [form] {
+    return mostrarListaTela(std::move(abas), form, 520, [form] {
         form->ComboCartao->setValue(u"cartao"_s);
         form->CheckSomenteAbertas->setChecked(false);
         form->AposPesquisar();
     });
-    return abas;
 }
 
 ZINVO_SCREENSHOT(Movimentacoes, "movimentacoes")
 {
-    prepararTelasFinanceiroTela();
-    auto abas = std::make_unique<QTabWidget>();
-    auto* form = new TFormMovimentacoesCon;
-    form->SetPesquisarOnShow(false);
-    form->SetStoreGrid(false);
+    auto [abas, form] = novaListaTela<TFormMovimentacoesCon>();
     TConfiguradorLookupComboBox::Executar(
         form->ComboConta, contasTela(form, {{u"bb", u"Banco do Brasil - Matriz"}, {u"caixa", u"Caixa da loja"}}),
         ocComboListaFixa);
@@ -116,13 +138,86 @@ ZINVO_SCREENSHOT(Movimentacoes, "movimentacoes")
     }
     m.cdsMovimentacoes->MergeChangeLog();
     m.cdsMovimentacoes->First();
-    TFormTabSheet::Criar(form, abas.get());
-    abas->resize(1280, 480);
-    DepoisDeExibir(abas.get(), [form, hoje] {
+    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
         form->Periodo->SetDataInicio(hoje.addDays(-7));
         form->Periodo->SetDataFim(hoje);
         if (TGridColumn* c = form->GridView->GetColumnByFieldName(u"MOVIMENTO"_s))
             c->SetVisible(true);
     });
-    return abas;
+}
+
+ZINVO_SCREENSHOT(LancamentosCategoria, "lancamentos-categoria")
+{
+    auto [abas, form] = novaListaTela<TFormLancamentosCategoria>();
+    TDmLancamentosCategoria& l = *form->Lancamentos();
+    l.cds->OpenEmpty();
+    const QDate hoje = QDate::currentDate();
+    const struct { const char16_t *grupo, *categoria, *tipo, *pessoa, *descricao; double valor; bool liquidado; } linhas[] = {
+        {u"Despesas administrativas", u"Aluguel", u"D", u"Imobiliária Central", u"Aluguel da loja", 4200, true},
+        {u"Despesas administrativas", u"Energia", u"D", u"Companhia de Energia", u"Energia elétrica", 387.9, false},
+        {u"Receitas de vendas", u"Pacotes", u"R", u"Marina Albuquerque", u"Pacote Nordeste - entrada", 3500, true},
+        {u"Receitas de vendas", u"Pacotes", u"R", u"Família Albuquerque", u"Hotel Gramado - saldo", 2450, false},
+    };
+    int n = 0;
+    for (const auto& x : linhas) {
+        l.cds->Append();
+        l.FINANCEIRO_ID->setAsString(u"00000000-0000-4000-9680-%1"_s.arg(++n, 12, 10, QChar(u'0')));
+        l.NUMERO->setAsString(u"%1"_s.arg(1300 + n));
+        l.EMISSAO->setAsDate(hoje.addDays(-20));
+        l.VENCIMENTO->setAsDate(hoje.addDays(-6 + n));
+        if (x.liquidado)
+            l.LIQUIDACAO->setAsDate(hoje.addDays(-5 + n));
+        l.PESSOA->setAsString(QString::fromUtf16(x.pessoa));
+        l.DESCRICAO->setAsString(QString::fromUtf16(x.descricao));
+        l.GRUPO_CATEGORIA->setAsString(QString::fromUtf16(x.grupo));
+        l.CATEGORIA->setAsString(QString::fromUtf16(x.categoria));
+        l.TIPO->setAsString(QString::fromUtf16(x.tipo));
+        l.VALOR_CATEGORIA->setAsFloat(x.valor);
+        l.VALOR_FINAL->setAsFloat(x.valor);
+        l.cds->Post();
+    }
+    l.CalcularValores();
+    l.cds->First();
+    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
+        form->Periodo->SetDataInicio(hoje.addDays(-30));
+        form->Periodo->SetDataFim(hoje);
+        form->AposPesquisar();
+    });
+}
+
+ZINVO_SCREENSHOT(LancamentosRateio, "lancamentos-rateio")
+{
+    auto [abas, form] = novaListaTela<TFormLancamentosRateio>();
+    TDmLancamentosRateio& l = *form->Lancamentos();
+    l.cdsLancamentosRateio->OpenEmpty();
+    const QDate hoje = QDate::currentDate();
+    const struct { const char16_t *empresa, *movimento, *pessoa, *descricao; qint64 valor; double percentual; } linhas[] = {
+        {u"Agência Central", u"D", u"Imobiliária Central", u"Aluguel da loja", 420000, 75},
+        {u"Filial Praia", u"D", u"Imobiliária Central", u"Aluguel da loja", 420000, 25},
+        {u"Agência Central", u"C", u"Marina Albuquerque", u"Pacote Nordeste - entrada", 350000, 60},
+        {u"Filial Praia", u"C", u"Marina Albuquerque", u"Pacote Nordeste - entrada", 350000, 40},
+    };
+    int n = 0;
+    for (const auto& x : linhas) {
+        l.cdsLancamentosRateio->Append();
+        l.FINANCEIRO_ID->setAsString(u"00000000-0000-4000-9690-%1"_s.arg(++n, 12, 10, QChar(u'0')));
+        l.MOVIMENTO->setAsString(QString::fromUtf16(x.movimento));
+        l.EMISSAO->setAsDate(hoje.addDays(-20));
+        l.VENCIMENTO->setAsDate(hoje.addDays(-10));
+        l.LIQUIDACAO->setAsDate(hoje.addDays(-9));
+        l.PESSOA->setAsString(QString::fromUtf16(x.pessoa));
+        l.DESCRICAO->setAsString(QString::fromUtf16(x.descricao));
+        l.CONTA->setAsString(u"Banco do Brasil - Matriz"_s);
+        l.EMPRESA->setAsString(QString::fromUtf16(x.empresa));
+        l.VALOR_FINAL->setAsCurrency(Currency::fromCents(x.valor));
+        l.PERCENTUAL_RATEIO->setAsFloat(x.percentual);
+        l.cdsLancamentosRateio->Post();
+    }
+    l.CalcularValores();
+    l.cdsLancamentosRateio->First();
+    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
+        form->Periodo->SetDataInicio(hoje.addDays(-30));
+        form->Periodo->SetDataFim(hoje);
+        form->AposPesquisar();
+    });
 }
