@@ -37,20 +37,29 @@ BEGIN
     ('vendas', $c$(SELECT direito_sessao('b759fdc2-be77-4a37-88d8-2a06ad5d91f0'))
                OR vendedor_id::text = current_setting('zinvo.usuario_id', true)
                OR intermediario_id::text = current_setting('zinvo.usuario_id', true)$c$),
-    -- Account movements: the statement, the finance entries and the sales' payments.
+    -- Account movements: the statement, the finance entries and the sales' payments; the cash
+    -- flow, the movements list and the card statement.
     ('conta_movimento', $c$(SELECT direito_sessao('8ff6fef3-d2c9-4251-a20c-1dfadf23b6f2')
                         OR direito_sessao('368984f6-14da-4b88-b81d-baea6550734c')
-                        OR direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800'))$c$),
-    -- Finance items: supplier billing, the finance entries and the sales.
+                        OR direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800')
+                        OR direito_sessao('846ed7cf-81e7-42d4-919b-2c8d0282372c')
+                        OR direito_sessao('82761437-ac7a-466b-8323-7cc2000aab24')
+                        OR direito_sessao('3352ff7b-cb71-43e8-9ffc-beb45177929e'))$c$),
+    -- Finance items: supplier billing, the finance entries and the sales; the cash flow.
     ('financeiro_item', $c$(SELECT direito_sessao('d42049f6-415c-47e3-8aa3-34ab9c59b46c')
                         OR direito_sessao('368984f6-14da-4b88-b81d-baea6550734c')
-                        OR direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800'))$c$),
-    -- Finance entries: the finance modules, the statement, supplier billing and the sales.
+                        OR direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800')
+                        OR direito_sessao('846ed7cf-81e7-42d4-919b-2c8d0282372c'))$c$),
+    -- Finance entries: the finance modules, the statement, supplier billing and the sales; the
+    -- cash flow, the movements list and the card statement.
     ('financeiro', $c$(SELECT direito_sessao('368984f6-14da-4b88-b81d-baea6550734c')
                    OR direito_sessao('7de26e38-e704-4c8a-aff2-da475bcce086')
                    OR direito_sessao('8ff6fef3-d2c9-4251-a20c-1dfadf23b6f2')
                    OR direito_sessao('d42049f6-415c-47e3-8aa3-34ab9c59b46c')
-                   OR direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800'))$c$),
+                   OR direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800')
+                   OR direito_sessao('846ed7cf-81e7-42d4-919b-2c8d0282372c')
+                   OR direito_sessao('82761437-ac7a-466b-8323-7cc2000aab24')
+                   OR direito_sessao('3352ff7b-cb71-43e8-9ffc-beb45177929e'))$c$),
     -- The sales' payments: the sales and the finance entries.
     ('financeiro_item_pagamento', $c$(SELECT direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800')
                                   OR direito_sessao('368984f6-14da-4b88-b81d-baea6550734c'))$c$),

@@ -115,7 +115,11 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.sql = text(p, "sql");
             if (def.sql.isEmpty())
                 throw Exception(QStringLiteral("o provedor %1 não tem \"sql\"").arg(def.name));
+            // A report computed for its caller takes him from the session, never from a parameter.
+            const QString caller = QStringLiteral("nullif(current_setting('zinvo.usuario_id', true), '')");
+            def.sql.replace(QStringLiteral("$CALLER"), caller);
             def.where = text(p, "where");
+            def.where.replace(QStringLiteral("$CALLER"), caller);
             def.orderBy = text(p, "orderBy");
             def.table = text(p, "table");
             def.log = p.value("log", false);

@@ -28,7 +28,8 @@ struct TProviderField
 struct TProviderDef
 {
     QString name;
-    QString sql;          // SELECT ... FROM ... without WHERE / ORDER BY; ":NAME" are parameters
+    QString sql;          // SELECT ... FROM ... without WHERE / ORDER BY; ":NAME" are parameters, "$CALLER" (here and in
+                          // "where") the session's user
     QString where;        // fixed condition, ANDed with the client's
     QString orderBy;      // default order when the client sends none
     QString table;        // updatable table; empty: read-only provider

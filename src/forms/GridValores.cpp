@@ -80,6 +80,13 @@ QString TGridValores::Chave(const QVariant& v)
     }
 }
 
+Currency TGridValores::Moeda(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    return Currency::parse(v.toString().trimmed(), u'.').value_or(Currency());
+}
+
 bool TGridValores::Vazio(const QVariant& v)
 {
     if (isNullValue(v))

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class Currency;
 class TGridComparadorTexto;
 
 // The comparisons of cell values that sorting, filtering and summaries share.
@@ -20,6 +21,8 @@ public:
     static QString Chave(const QVariant& v);
     // Null, or a text of blanks only.
     static bool Vazio(const QVariant& v);
+    // A cell's money as the dataset keeps it, or its text ("1234.5"); zero for anything else.
+    static Currency Moeda(const QVariant& v);
     // Pattern with "%" (any text) and "_" (one character), ignoring letter case.
     static bool Like(const QString& texto, const QString& padrao);
     // The pattern compiled once, for a filter that tests many records.

@@ -237,12 +237,14 @@ TEST_F(CatalogoModulos, ModulosCondicionaisSeguemAcessoTotalPessoasEEmpresas)
     } casos[] = {
         {"sem acesso total, uma empresa", false, false, 1, {},
          {u"TExportarDadosModule"_s, u"TLogsModule"_s, u"TVendasPorEmpresaModule"_s,
-          u"TAssistenteConfiguracaoUsuarioModule"_s, u"TAssistenteConfiguracaoAgenciaModule"_s}},
+          u"TAssistenteConfiguracaoUsuarioModule"_s, u"TAssistenteConfiguracaoAgenciaModule"_s,
+          u"TLancamentosRateioModule"_s}},
         {"pessoas e duas empresas", false, true, 2,
-         {u"TAssistenteConfiguracaoUsuarioModule"_s, u"TAssistenteConfiguracaoAgenciaModule"_s, u"TVendasPorEmpresaModule"_s},
+         {u"TAssistenteConfiguracaoUsuarioModule"_s, u"TAssistenteConfiguracaoAgenciaModule"_s, u"TVendasPorEmpresaModule"_s,
+          u"TLancamentosRateioModule"_s},
          {u"TExportarDadosModule"_s, u"TLogsModule"_s}},
         {"acesso total, uma empresa", true, false, 1, {u"TExportarDadosModule"_s, u"TLogsModule"_s},
-         {u"TVendasPorEmpresaModule"_s}},
+         {u"TVendasPorEmpresaModule"_s, u"TLancamentosRateioModule"_s}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -11,6 +11,7 @@
 #include "forms/GridSummary.h"
 #include "forms/GridSummaryItem.h"
 #include "forms/GridTableView.h"
+#include "forms/GridValores.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/EditItemCheckBox.h"
@@ -46,14 +47,6 @@ public:
 };
 
 bool extVazio(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
-
-// The grid hands values as the dataset keeps them: money may come as its text.
-Currency extMoeda(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    return Currency::parse(v.toString().trimmed(), u'.').value_or(Currency());
-}
 
 } // namespace
 
@@ -139,7 +132,7 @@ TFormExtratoConta::TFormExtratoConta(QWidget* parent) : TFormBaseConsultaGrid(pa
         sumario.SetOptions(sumario.Options() | soMultipleSelectedRecords);
         TGridSummaryItem* rodape = sumario.AddFooterSummaryItem(GridViewColumnValor, skSum);
         rodape->OnGetRecordValue = [this](int Registro, QVariant& Valor) {
-            Valor = QVariant::fromValue(saldoNoRegistro(Registro) ? Currency() : extMoeda(Valor));
+            Valor = QVariant::fromValue(saldoNoRegistro(Registro) ? Currency() : TGridValores::Moeda(Valor));
         };
     }
     GridView->OnCellClick = [this](TGridTableView*, const TGridRowInfo& r, TGridColumn* c, bool& handled) {
@@ -275,7 +268,7 @@ Currency TFormExtratoConta::SomaSelecionados() const
     TGridDataController* dc = GridView->DataController();
     for (const int r : dc->SelectedRecordIndexes()) {
         if (!saldoNoRegistro(r))
-            soma += extMoeda(dc->Value(r, FExtrato->VALOR));
+            soma += TGridValores::Moeda(dc->Value(r, FExtrato->VALOR));
     }
     return soma;
 }
@@ -304,7 +297,7 @@ void TFormExtratoConta::GridViewStylesGetContentStyle(TGridTableView* Sender, co
                                                       TGridColumn* AItem, const TGridStyle*& AStyle)
 {
     if (ARecord.IsData()) {
-        const Currency valor = extMoeda(GridView->DataController()->Value(ARecord.RecordIndex, FExtrato->VALOR));
+        const Currency valor = TGridValores::Moeda(GridView->DataController()->Value(ARecord.RecordIndex, FExtrato->VALOR));
         const TDmRepositorioDx& r = TDmRepositorioDx::Instance();
         if (saldoNoRegistro(ARecord.RecordIndex))
             AStyle = valor < Currency() ? &r.cxStyleVermelhoNegrito : &r.cxStyleNegrito;

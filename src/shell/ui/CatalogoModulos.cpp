@@ -355,6 +355,9 @@ std::vector<TEntradaCatalogo> TCatalogoModulos::Entradas(const TCondicoes& Condi
                u"TFormFluxoCaixaCon"_s),
     };
     r.insert(r.end(), passo4.begin(), passo4.end());
+    // The apportionment among companies means nothing to a user of one company.
+    if (Condicoes.TotalEmpresas <= 1)
+        std::erase_if(r, [](const T& e) { return e.ClassName == u"TLancamentosRateioModule"_s; });
     if (Condicoes.TotalEmpresas > 1)
         r.push_back(visual(u"TVendasPorEmpresaModule"_s, u"{69E4793D-D48F-4211-81A6-898569A71F3D}"_s, Relatorios,
                            u"Vendas Por &Empresa"_s, u"TFormVendasPorEmpresa"_s));

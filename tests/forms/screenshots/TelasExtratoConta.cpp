@@ -1,5 +1,6 @@
 // Pictures of "Extrato de Conta" with a closed day, "Transferência entre contas", the finance
 // settings page and the two dashboard widgets, over datasets filled in memory.
+#include "ContasTela.h"
 #include "ConexaoTelaDireitos.h"
 #include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
@@ -37,39 +38,14 @@
 
 using namespace Qt::StringLiterals;
 
-void prepararTelasMarketing();
-
 namespace {
 
-void prepararTelasExtrato()
-{
-    static bool pronto = false;
-    if (pronto)
-        return;
-    pronto = true;
-    prepararTelasMarketing();
-    GetParamManager().SetCompanyID(EmpresaTelaCentral);
-    TAppRegistry::Instance().Add<IClientConnection>(std::make_shared<TConexaoTelaDireitos>(), true);
-    registrarEmpresasTela();
-}
+void prepararTelasExtrato() { prepararTelasFinanceiroTela(); }
 
 // Three accounts of the agency, for the account pickers.
 TQueryDataSet* contasTela(QObject* dono)
 {
-    auto* contas = new TQueryDataSet(dono);
-    TField* id = contas->CreateField(u"CONTA_ID"_s, TFieldType::ftString, 36);
-    TField* descricao = contas->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 50);
-    contas->setPKField(id);
-    contas->CamposLookup() = {descricao};
-    contas->OpenEmpty();
-    for (const auto& [chave, nome] : {std::pair{u"bb", u"Banco do Brasil - Matriz"}, std::pair{u"caixa", u"Caixa da loja"},
-                                      std::pair{u"itau", u"Itaú - Filial Praia"}}) {
-        contas->Append();
-        id->setAsString(QString::fromUtf16(chave));
-        descricao->setAsString(QString::fromUtf16(nome));
-        contas->Post();
-    }
-    return contas;
+    return ::contasTela(dono, {{u"bb", u"Banco do Brasil - Matriz"}, {u"caixa", u"Caixa da loja"}, {u"itau", u"Itaú - Filial Praia"}});
 }
 
 struct TLinhaExtratoTela
