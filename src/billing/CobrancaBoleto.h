@@ -27,6 +27,9 @@ public:
     void Exportar(const QString& Arquivo) override;
 
     TDmBoleto& Boletos() { return *FBoleto; }
+    // The current entry's billing state against its billing account (the lookup's current one):
+    // whether its boleto may be printed now.
+    void ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta);
 
 private:
     void validarLancamento();

@@ -4,7 +4,9 @@
 #include "billing/BoletoCarneReportData.h"
 #include "billing/CobrancaBoleto.h"
 #include "billing/RegistrarBilling.h"
+#include "data/LookupData.h"
 #include "data/ValidationError.h"
+#include "finance/ContaCobrancaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "data/QueryDataSet.h"
 #include "payments/ui/VendaImpressao.h"
@@ -101,6 +103,35 @@ ON CONFLICT DO NOTHING;)");
         TDocumentosVendaTeste::TearDown();
     }
 
+    // The entries read fresh from the server and an issue of their boletos set up over them.
+    struct TEmissao
+    {
+        std::unique_ptr<TDmFinanceiro> financeiro;
+        std::unique_ptr<TCobrancaBoleto> cobranca;
+    };
+    static TEmissao emissao(const QStringList& ids)
+    {
+        TEmissao e{std::unique_ptr<TDmFinanceiro>(TCustomDM::Criar<TDmFinanceiro>()), std::make_unique<TCobrancaBoleto>()};
+        TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
+        cds.AddCondition(&cds.FieldByName(u"FINANCEIRO_ID"_s), ids);
+        cds.Open();
+        e.cobranca->Configurar(*e.financeiro, TTipoImpressaoCobranca::ticBoleto);
+        return e;
+    }
+    // What refuses the issue of the entries' boletos, in that order; empty when they issue. The
+    // billing accounts are read again.
+    static QString recusa(const QStringList& ids)
+    {
+        GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+        TEmissao e = emissao(ids);
+        try {
+            e.cobranca->GerarBoletos(ids);
+        } catch (const EValidationError& erro) {
+            return erro.message();
+        }
+        return {};
+    }
+
     static QString idFin(int n) { return idDemo(QByteArray(QByteArray("boleto-fin-") + QByteArray::number(n)).constData()); }
 
     QTemporaryDir pasta;
@@ -162,8 +193,9 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
          u"Não é possível gerar boleto para uma conta a pagar/receber liquidada."_s},
         {"UPDATE financeiro SET conta_boleto_id = NULL",
          u"Informe a conta cobrança do lançamento 9800190 antes de emitir o boleto."_s},
+        // Beside the other entry's bank-service account: a mix of back-ends.
         {"UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'",
-         u"A emissão de boletos do banco 341 não está disponível nesta versão."_s},
+         u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -172,12 +204,8 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
             executarDemo("UPDATE financeiro SET movimento = 'C', liquidacao = NULL, conta_boleto_id = "
                          "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
         });
-        std::unique_ptr<TDmFinanceiro> financeiro(TCustomDM::Criar<TDmFinanceiro>());
-        TQueryDataSet& cds = *financeiro->cdsFinanceiro;
-        cds.AddCondition(&cds.FieldByName(u"FINANCEIRO_ID"_s), QStringList{idFin(1), idFin(2)});
-        cds.Open();
-        TCobrancaBoleto cobranca;
-        cobranca.Configurar(*financeiro, TTipoImpressaoCobranca::ticBoleto);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        TCobrancaBoleto& cobranca = *e.cobranca;
         try {
             cobranca.GerarBoletos({idFin(2), idFin(1)});
             ADD_FAILURE() << "issued";
@@ -196,4 +224,74 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
     EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
                         "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
               u"0"_s);
+}
+
+// The billing state of an entry decides whether its boleto prints, the billing account allowing
+// an unregistered issue or not; one run never mixes back-ends.
+TEST_F(CobrancaBoletoServidor, SituacaoDaCobrancaEMisturaDeContas)
+{
+    const QString com = u"É necessário enviar a remessa e processar o retorno antes de emitir o boleto com as alterações."_s;
+    const QString aguarde = u"Os boletos estão sendo emitidos. Aguarde alguns instantes e tente novamente."_s;
+    struct Caso
+    {
+        int situacao;
+        const char* emitido;
+        const char* conta; // the entry's billing account
+        bool semRegistro;  // the account allows an unregistered issue
+        QString mensagem;  // empty: the boleto prints
+    };
+    const char* bb = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01";
+    const char* fintech = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02";
+    const std::vector<Caso> casos = {
+        {8, "1", bb, false, com},
+        {8, "1", bb, true, {}},
+        {8, "1", fintech, false, aguarde},
+        {0, "0", bb, false, {}},
+        {3, "0", bb, false, {}},
+        {1, "0", bb, false, u"É necessário enviar a remessa e processar o retorno antes de emitir o boleto para esta carteira."_s},
+        {1, "0", fintech, false, aguarde},
+        {1, "0", bb, true, {}},
+        {2, "0", bb, false, u"Não é possível emitir o boleto para título antes de processar o retorno da remessa."_s},
+        {2, "0", bb, true, {}},
+        {4, "0", bb, false, u"Não é possível emitir o boleto para título rejeitado."_s},
+        {4, "0", fintech, false, u"Não é possível emitir o boleto para título rejeitado."_s},
+        {7, "0", bb, true, u"Não é possível imprimir o boleto para títulos baixados."_s},
+        {7, "1", bb, false, {}}, // issued before: printed again
+        {5, "0", bb, true, u"Valor inválido: registro_situacao=5"_s},
+        {6, "0", bb, true, u"Valor inválido: registro_situacao=6"_s},
+        {12, "0", bb, true, u"Valor inválido: registro_situacao=12"_s},
+    };
+    const auto restaurarContas = qScopeGuard([] {
+        executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = (conta_cobranca_id = "
+                     "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02') WHERE conta_cobranca_id IN "
+                     "('d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01', 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02')");
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.situacao << " emitido " << c.emitido << " " << c.conta << " "
+                                        << c.semRegistro);
+        executarDemo(QByteArray("UPDATE conta_cobranca SET permite_emissao_sem_registro = ") +
+                     (c.semRegistro ? "true" : "false") + " WHERE conta_cobranca_id = '" + c.conta + "'");
+        executarDemo("UPDATE financeiro SET cobranca_situacao = " + QByteArray::number(c.situacao) + ", boleto_emitido = '" +
+                     c.emitido + "', conta_boleto_id = '" + c.conta + "' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        const auto restaurar = qScopeGuard([] {
+            executarDemo("UPDATE financeiro SET cobranca_situacao = 0, boleto_emitido = '0', conta_boleto_id = "
+                         "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        });
+        if (c.mensagem.isEmpty() && c.conta == fintech)
+            EXPECT_EQ(recusa({idFin(1)}), u"A emissão de boletos do banco 341 não está disponível nesta versão."_s);
+        else
+            EXPECT_EQ(recusa({idFin(1)}), c.mensagem);
+    }
+
+    // Both entries of one run on accounts of two back-ends.
+    const std::pair<const char*, QString> misturas[] = {
+        {"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02", u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s},
+        {"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03", u"Não é possível gerar boletos utilizando Cobre Bem e Zinvo Bancos ao mesmo tempo."_s},
+    };
+    for (const auto& [conta, mensagem] : misturas) {
+        SCOPED_TRACE(conta);
+        executarDemo(QByteArray("UPDATE financeiro SET conta_boleto_id = '") + conta +
+                     "' WHERE financeiro_id = md5('boleto-fin-2')::uuid::text");
+        EXPECT_EQ(recusa({idFin(1), idFin(2)}), mensagem);
+    }
 }
