@@ -3,8 +3,10 @@
 
 #include "billing/BoletoCarneReportData.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/FinanceiroBoleto.h"
 #include "billing/RegistrarBilling.h"
 #include "data/LookupData.h"
+#include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
@@ -18,6 +20,7 @@
 #include "reports/SaidaRelatorio.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QFile>
 #include <QDialog>
 #include <QScopeGuard>
@@ -294,4 +297,81 @@ TEST_F(CobrancaBoletoServidor, SituacaoDaCobrancaEMisturaDeContas)
                      "' WHERE financeiro_id = md5('boleto-fin-2')::uuid::text");
         EXPECT_EQ(recusa({idFin(1), idFin(2)}), mensagem);
     }
+}
+
+// The fee in reais over the boleto's rate, at four decimals with ties to even; a rate that cannot
+// divide is refused.
+TEST(FinanceiroBoleto, TaxaPeloCambioDoBoleto)
+{
+    struct Caso
+    {
+        const char* valor;
+        const char* taxa;
+        double cambio;
+        const char* esperado; // null: refused
+    };
+    const Caso casos[] = {
+        {"0", "5.00", 6.0, "0.8333"},   {"0", "1.00", 32.0, "0.0312"},  // 0.03125: the even neighbour
+        {"0", "3.00", 32.0, "0.0938"},  {"100", "2.50", 1.0, "102.5"},
+        {"10.5", "1.00", 0.25, "14.5"}, {"0", "1.00", 0.0, nullptr},
+        {"0", "1.00", -2.0, nullptr},   {"0", "1.00", std::nan(""), nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " + " << c.taxa << " / " << c.cambio);
+        const Currency valor = *Currency::parse(QString::fromLatin1(c.valor));
+        const Currency taxa = *Currency::parse(QString::fromLatin1(c.taxa));
+        if (!c.esperado) {
+            try {
+                TFinanceiroBoleto::ValorFinalComTaxa(valor, taxa, c.cambio);
+                ADD_FAILURE() << "divided";
+            } catch (const EValidationError& e) {
+                EXPECT_EQ(e.message(), u"Informe o câmbio do Boleto."_s);
+            }
+            continue;
+        }
+        EXPECT_EQ(TFinanceiroBoleto::ValorFinalComTaxa(valor, taxa, c.cambio), *Currency::parse(QString::fromLatin1(c.esperado)));
+    }
+}
+
+// The fee written on the entry with its category line and the issued flag, applied to the server;
+// without the fee's category nothing is written.
+TEST_F(CobrancaBoletoServidor, TaxaDeCobrancaGravadaNoLancamento)
+{
+    executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, descricao, valor) "
+                 "VALUES (md5('boleto-fin-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 1500)");
+    const QString antes = GetParamManager().GetParamValue(u"CategoriaPadraoTaxaCobranca"_s).toString();
+    const auto restaurar = qScopeGuard([&] { GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, antes); });
+    const auto todas = TFinanceiroBoleto::oeCobrarTaxaBoleto | TFinanceiroBoleto::oeEmitir | TFinanceiroBoleto::oeApplyUpdates;
+    const QByteArray gravado = "SELECT f.valor_final::numeric(19,4) || '|' || f.boleto_emitido || '|' || "
+                               "(SELECT string_agg(c.descricao || '=' || c.valor::numeric(19,2), ',' ORDER BY c.ordem) "
+                               "FROM financeiro_categoria c WHERE c.financeiro_id = f.financeiro_id) "
+                               "FROM financeiro f WHERE f.financeiro_id = md5('boleto-fin-1')::uuid::text";
+
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, QString());
+    {
+        TEmissao e = emissao({idFin(1)});
+        e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, idFin(1));
+        try {
+            TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency::fromCents(500), todas);
+            ADD_FAILURE() << "charged";
+        } catch (const EValidationError& erro) {
+            EXPECT_EQ(erro.message(), u"Categoria padrão para taxa de cobrança não definida."_s);
+        }
+    }
+    EXPECT_EQ(valorDemo(gravado), u"1500.0000|0|Venda=1500.00"_s);
+
+    // No fee: only the flag.
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a702"_s);
+    {
+        TEmissao e = emissao({idFin(1)});
+        e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, idFin(1));
+        TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency(), todas);
+    }
+    EXPECT_EQ(valorDemo(gravado), u"1500.0000|1|Venda=1500.00"_s);
+    {
+        TEmissao e = emissao({idFin(1)});
+        e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, idFin(1));
+        TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency::fromCents(500), todas);
+    }
+    EXPECT_EQ(valorDemo(gravado), u"1505.0000|1|Venda=1500.00,Taxa de cobrança=5.00"_s);
 }
