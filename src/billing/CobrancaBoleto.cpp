@@ -94,6 +94,8 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
 {
     if (!FFinanceiro)
         throw EValidationError(u"Nenhum lançamento para emitir boleto."_s);
+    // "Imprimir boleto" in every company of the entries, before anything is checked or made.
+    FFinanceiro->VerificarPermissaoTodasEmpresas(QString::fromLatin1(PermissaoImprimirBoleto));
     const TCursorEspera espera;
     // The entries keep their categories; only the slip's number is written.
     const bool validarCategorias = !FFinanceiro->NaoValidarCategorias();

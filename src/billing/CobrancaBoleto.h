@@ -17,6 +17,8 @@ class TCobrancaBoleto : public QObject, public ICobrancaBoletoFinanceiro
     Q_OBJECT
 
 public:
+    static constexpr const char* PermissaoImprimirBoleto = "{608F2098-A6A3-4033-8F10-0524BE2759B4}";
+
     Q_INVOKABLE explicit TCobrancaBoleto(QObject* owner = nullptr);
     ~TCobrancaBoleto() override;
 

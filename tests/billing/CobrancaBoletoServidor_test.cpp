@@ -5,6 +5,7 @@
 #include "billing/CobrancaBoleto.h"
 #include "billing/FinanceiroBoleto.h"
 #include "billing/RegistrarBilling.h"
+#include "support/AutorizacaoFalsa.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
@@ -374,4 +375,34 @@ TEST_F(CobrancaBoletoServidor, TaxaDeCobrancaGravadaNoLancamento)
         TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency::fromCents(500), todas);
     }
     EXPECT_EQ(valorDemo(gravado), u"1505.0000|1|Venda=1500.00,Taxa de cobrança=5.00"_s);
+}
+
+// Without "Imprimir boleto" in the company of one of the entries nothing is issued, whichever
+// entry comes first; with it in the entries' companies the same run issues.
+TEST_F(CobrancaBoletoServidor, ImprimirBoletoEmCadaEmpresaDosLancamentos)
+{
+    const QString praia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+    executarDemo("UPDATE financeiro SET empresa_id = '" + praia.toUtf8() +
+                 "' WHERE financeiro_id = md5('boleto-fin-2')::uuid::text");
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    const QString imprimir = QString::fromLatin1(TCobrancaBoleto::PermissaoImprimirBoleto);
+    for (const auto& [comDireito, semDireito] : {std::pair{praia, matriz}, std::pair{matriz, praia}}) {
+        SCOPED_TRACE(semDireito.toStdString());
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + comDireito}));
+        try {
+            e.cobranca->GerarBoletos({idFin(1), idFin(2)});
+            ADD_FAILURE() << "issued";
+        } catch (const EValidationError& erro) {
+            EXPECT_EQ(erro.message(), u"Sem permissão: "_s + imprimir + u'|' + semDireito);
+        }
+        EXPECT_TRUE(e.cobranca->Boletos().cdsBoletos->IsEmpty());
+    }
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
+    TEmissao e = emissao({idFin(1), idFin(2)});
+    e.financeiro->setAutorizacao(
+        std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz}));
+    EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
 }
