@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QScopeGuard>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 TCobrancaBoleto::TCobrancaBoleto(QObject* owner) : QObject(owner), FBoleto(std::make_unique<TDmBoleto>()) {}
@@ -39,10 +41,61 @@ void TCobrancaBoleto::validarLancamento()
         throw EValidationError(u"Informe a conta cobrança do lançamento %1 antes de emitir o boleto."_s.arg(f.NUMERO->AsString()));
 }
 
+namespace {
+
+// A state that needs an unregistered issue: refused unless the billing account allows one.
+void exigirEmissaoSemRegistro(TDmContaCobrancaClient& Conta, const QString& Mensagem)
+{
+    if (!Conta.PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean())
+        throw EValidationError(Mensagem);
+}
+
+} // namespace
+
+void TCobrancaBoleto::ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta)
+{
+    TDmFinanceiro& f = *FFinanceiro;
+    const QString aguarde = u"Os boletos estão sendo emitidos. Aguarde alguns instantes e tente novamente."_s;
+    const bool fintech = Conta.IsFintech();
+    const int situacao = f.COBRANCA_SITUACAO->AsInteger();
+    using S = TCobrancaSituacao;
+    if (situacao == int(S::csAlteracaoPendente)) {
+        exigirEmissaoSemRegistro(Conta, fintech ? aguarde
+                                                : u"É necessário enviar a remessa e processar o retorno antes de emitir "
+                                                  "o boleto com as alterações."_s);
+        return;
+    }
+    if (f.BOLETO_EMITIDO->AsString() == u"1"_s)
+        return; // printed again
+    switch (situacao) {
+    case int(S::csSemRegistro):
+    case int(S::csRegistrado): return;
+    case int(S::csRegistroPendente):
+        exigirEmissaoSemRegistro(Conta, fintech ? aguarde
+                                                : u"É necessário enviar a remessa e processar o retorno antes de emitir "
+                                                  "o boleto para esta carteira."_s);
+        return;
+    case int(S::csAguardandoRetorno):
+        exigirEmissaoSemRegistro(Conta, fintech ? aguarde
+                                                : u"Não é possível emitir o boleto para título antes de processar o "
+                                                  "retorno da remessa."_s);
+        return;
+    case int(S::csRejeitado):
+        exigirEmissaoSemRegistro(Conta, u"Não é possível emitir o boleto para título rejeitado."_s);
+        return;
+    case int(S::csBaixado): throw EValidationError(u"Não é possível imprimir o boleto para títulos baixados."_s);
+    default:
+        // A state no issue can start from is bad data, told to the user like any refusal.
+        throw EValidationError(u"Valor inválido: registro_situacao=%1"_s.arg(situacao));
+    }
+}
+
 bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
 {
     if (!FFinanceiro)
         throw EValidationError(u"Nenhum lançamento para emitir boleto."_s);
+    // "Imprimir boleto" in every company of the entries, before anything is checked or made.
+    FFinanceiro->VerificarPermissaoTodasEmpresas(QString::fromLatin1(PermissaoImprimirBoleto));
     const TCursorEspera espera;
     // The entries keep their categories; only the slip's number is written.
     const bool validarCategorias = !FFinanceiro->NaoValidarCategorias();
@@ -53,11 +106,21 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
     if (!contas.cds->Active())
         contas.OpenLookups();
     // Every entry is checked before any slip is made.
+    std::optional<TContaCobrancaTipo> tipoDaPrimeira;
     for (const QString& id : KeyList) {
         if (!cds.Locate(u"FINANCEIRO_ID"_s, id))
             throw EValidationError(u"Registro não encontrado: %1"_s.arg(id));
         validarLancamento();
         contas.cds->FindRecordByPK(FFinanceiro->CONTA_BOLETO_ID->AsString());
+        // One back-end prints the whole run.
+        const TContaCobrancaTipo tipo = contas.Tipo();
+        if (!tipoDaPrimeira)
+            tipoDaPrimeira = tipo;
+        else if ((tipo == TContaCobrancaTipo::ccCobreBem) != (*tipoDaPrimeira == TContaCobrancaTipo::ccCobreBem))
+            throw EValidationError(u"Não é possível gerar boletos utilizando Cobre Bem e Zinvo Bancos ao mesmo tempo."_s);
+        else if (tipo != *tipoDaPrimeira)
+            throw EValidationError(u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s);
+        ValidarSituacaoCobranca(contas);
         if (contas.BANCO_NUMERO->AsString().left(3) != u"001"_s)
             throw EValidationError(u"A emissão de boletos do banco %1 não está disponível nesta versão."_s.arg(
                 contas.BANCO_NUMERO->AsString()));

@@ -17,6 +17,8 @@ class TCobrancaBoleto : public QObject, public ICobrancaBoletoFinanceiro
     Q_OBJECT
 
 public:
+    static constexpr const char* PermissaoImprimirBoleto = "{608F2098-A6A3-4033-8F10-0524BE2759B4}";
+
     Q_INVOKABLE explicit TCobrancaBoleto(QObject* owner = nullptr);
     ~TCobrancaBoleto() override;
 
@@ -27,6 +29,9 @@ public:
     void Exportar(const QString& Arquivo) override;
 
     TDmBoleto& Boletos() { return *FBoleto; }
+    // The current entry's billing state against its billing account (the lookup's current one):
+    // whether its boleto may be printed now.
+    void ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta);
 
 private:
     void validarLancamento();

@@ -983,22 +983,43 @@ void TQueryDataSet::appendFilter(const QString& term, TQueryOperator op)
         throw Exception(u"Operador inválido."_s);
 }
 
-TQueryDataSet& TQueryDataSet::AddFilter(TField* Field, TFilterCondition Condition, const QVariant& Value,
-                                        TQueryOperator FilterOperator)
+QString TQueryDataSet::FilterTerm(const TField& Field, TFilterCondition Condition, const QVariant& Value)
 {
-    checkOwnField(Field);
-    const TFieldType t = Field->DataType();
+    const TFieldType t = Field.DataType();
     if (isBlobKind(t) && Condition != fcLike)
         filtroInvalido();
     if (t == TFieldType::ftBoolean && Condition != fcEqual && Condition != fcNotEqual)
         filtroInvalido();
     const QString op = GetFilterOperator(Condition);
     // The local filter reads numbers with "." whatever the user's settings.
-    const QString literal = ValueLiteral(*Field, ValueText(Value), false, true);
+    const QString literal = ValueLiteral(Field, ValueText(Value), false, true);
     if (literal.isEmpty())
         filtroInvalido();
-    appendFilter(Field->FieldName() + u' ' + op + u' ' + literal, FilterOperator);
+    return Field.FieldName() + u' ' + op + u' ' + literal;
+}
+
+TQueryDataSet& TQueryDataSet::AddFilter(TField* Field, TFilterCondition Condition, const QVariant& Value,
+                                        TQueryOperator FilterOperator)
+{
+    checkOwnField(Field);
+    appendFilter(FilterTerm(*Field, Condition, Value), FilterOperator);
     return *this;
+}
+
+void TQueryDataSet::ApplyFilter(const QString& Filter, TFilterRecordEvent OnFilter)
+{
+    FFieldToFilter = nullptr;
+    FFilterList.clear();
+    OnFilterRecord = std::move(OnFilter);
+    if (!Filtered()) {
+        m_filter = Filter;
+        setFiltered(true);
+    } else if (Filter != m_filter) {
+        setFilter(Filter);
+    } else if (Active()) {
+        CheckBrowseMode();
+        filterChanged();
+    }
 }
 
 TQueryDataSet& TQueryDataSet::AddFilter(TField* Field, TFilterCondition Condition, TQueryOperator FilterOperator)

@@ -188,6 +188,11 @@ public:
     void SetFilter(TField* Field, TFilterCondition Condition, const QVariant& Value);
     void SetFilter(TField* Field, TFilterCondition Condition);
     static QString GetFilterOperator(TFilterCondition Condition);
+    // The term AddFilter adds for a comparison with a value.
+    static QString FilterTerm(const TField& Field, TFilterCondition Condition, const QVariant& Value);
+    // A filter text and record event switched on at once: the view is built once, however the
+    // filter stood before (AddFilter, then Filtered, build it at each step that changes it).
+    void ApplyFilter(const QString& Filter, TFilterRecordEvent OnFilter);
 
     TField* FieldToFilter() const { return FFieldToFilter; }
     const QStringList& FilterList() const { return FFilterList; }

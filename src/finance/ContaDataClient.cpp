@@ -348,11 +348,11 @@ void TDmConta::filtrarPorUsuario()
 QHash<QString, QString> TDmConta::primeiraEmpresaDaVisao()
 {
     QHash<QString, QString> pares;
-    TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
-        const QString id = LOOKUP_CONTA_ID->AsString();
+    for (int row = 0, n = FCdsContaLookup->RecordCount(); row < n; ++row) {
+        const QString id = FCdsContaLookup->valueAt(row, *LOOKUP_CONTA_ID).toString();
         if (!pares.contains(id))
-            pares.insert(id, LOOKUP_EMPRESA_ID->AsString());
-    });
+            pares.insert(id, FCdsContaLookup->valueAt(row, *LOOKUP_EMPRESA_ID).toString());
+    }
     return pares;
 }
 
@@ -405,44 +405,96 @@ void TDmConta::semControles(const std::function<void()>& Passo)
     FCdsContaLookup->EnableControls();
 }
 
+namespace {
+
+// The company every pair names when they all name the same one: a filter on it lets the lookup's
+// index of companies find the rows to test instead of testing every row.
+QString empresaDeTodosOsPares(const QHash<QString, QString>& Pares)
+{
+    if (Pares.isEmpty())
+        return {};
+    const QString empresa = Pares.cbegin().value();
+    for (const QString& e : Pares)
+        if (e != empresa)
+            return {};
+    return empresa;
+}
+
+QString textoDoFiltroDaEmpresa(const TField& Empresa, const QString& EmpresaID)
+{
+    if (EmpresaID.isEmpty())
+        return Empresa.FieldName() + u" IS NULL"_s;
+    return TQueryDataSet::FilterTerm(Empresa, fcEqual, EmpresaID);
+}
+
+// Only the rows of the pairs (account, company) stay, each account in its company's row, and of
+// them those the extra filter text keeps.
+void filtrarContaEmpresa(TQueryDataSet& Ds, TField* Conta, TField* Empresa, QHash<QString, QString> Pares,
+                         const QString& Extra = {})
+{
+    const QString unica = empresaDeTodosOsPares(Pares);
+    if (unica.isEmpty()) {
+        Ds.ApplyFilter(Extra, [Pares = std::move(Pares), Conta, Empresa](TDataSet&, bool& accept) {
+            const auto it = Pares.constFind(Conta->AsString());
+            accept = it != Pares.cend() && *it == Empresa->AsString();
+        });
+        return;
+    }
+    QString filtro = textoDoFiltroDaEmpresa(*Empresa, unica);
+    if (!Extra.isEmpty())
+        filtro += u" AND ("_s + Extra + u')';
+    Ds.ApplyFilter(filtro, [Pares = std::move(Pares), Conta](TDataSet&, bool& accept) {
+        accept = Pares.contains(Conta->AsString());
+    });
+}
+
+} // namespace
+
 void TDmConta::filtrarPorPares(QHash<QString, QString> Pares)
 {
-    FContaEmpresaList = std::move(Pares);
-    FCdsContaLookup->OnFilterRecord = [this](TDataSet&, bool& accept) {
-        const auto it = FContaEmpresaList.constFind(LOOKUP_CONTA_ID->AsString());
-        accept = it != FContaEmpresaList.cend() && *it == LOOKUP_EMPRESA_ID->AsString();
-    };
-    FCdsContaLookup->setFiltered(true);
+    FContaEmpresaList = Pares;
+    filtrarContaEmpresa(*FCdsContaLookup, LOOKUP_CONTA_ID, LOOKUP_EMPRESA_ID, std::move(Pares));
 }
 
 void TDmConta::FiltrarContasCompartilhadas(const QStringList& Empresas)
 {
     semControles([&] {
-        limparFiltro();
-        // One pass over the rows: the companies of the list each account is linked to.
-        const QSet<QString> empresas(Empresas.cbegin(), Empresas.cend());
-        QHash<QString, QSet<QString>> empresasDaConta;
-        QStringList ordem;
-        TDataSetHelper::ForEach(*FCdsContaLookup, [&] {
-            const QString empresa = LOOKUP_EMPRESA_ID->AsString();
-            if (!empresas.contains(empresa))
-                return;
-            const QString conta = LOOKUP_CONTA_ID->AsString();
-            auto it = empresasDaConta.find(conta);
-            if (it == empresasDaConta.end()) {
-                it = empresasDaConta.insert(conta, {});
-                ordem << conta;
+        QStringList distintas;
+        for (const QString& e : Empresas)
+            if (!distintas.contains(e))
+                distintas << e;
+        // Each company's rows through the lookup's index of companies: an account counts in a
+        // company when it was in every company before it, so the count reaching the number of
+        // companies means all of them, whatever rows repeat.
+        QHash<QString, int> empresasDaConta;
+        for (int i = 0; i < distintas.size(); ++i) {
+            FCdsContaLookup->ApplyFilter(textoDoFiltroDaEmpresa(*LOOKUP_EMPRESA_ID, distintas[i]), nullptr);
+            if (i == 0)
+                empresasDaConta.reserve(FCdsContaLookup->RecordCount());
+            // Read row by row without moving the cursor: no scroll events for thousands of rows.
+            for (int row = 0, n = FCdsContaLookup->RecordCount(); row < n; ++row) {
+                const QString conta = FCdsContaLookup->valueAt(row, *LOOKUP_CONTA_ID).toString();
+                const auto it = empresasDaConta.find(conta);
+                if (it == empresasDaConta.end()) {
+                    if (i == 0)
+                        empresasDaConta.insert(conta, 1);
+                } else if (*it == i) {
+                    ++*it;
+                }
             }
-            it->insert(empresa);
-        });
+        }
         QHash<QString, QString> pares;
-        for (const QString& conta : std::as_const(ordem))
-            if (empresasDaConta.value(conta).size() == empresas.size())
-                pares.insert(conta, Empresas.first());
-        if (pares.isEmpty())
+        for (auto it = empresasDaConta.cbegin(); it != empresasDaConta.cend(); ++it)
+            if (it.value() == distintas.size())
+                pares.insert(it.key(), Empresas.first());
+        if (pares.isEmpty()) {
+            limparFiltro();
             throw EValidationError(u"Não existe nenhuma conta disponível para todas as empresas selecionadas."_s);
-        filtrarPorPares(std::move(pares));
-        ConfigurarLookupsTiposConta(QString());
+        }
+        // The view shows each account of the pairs in the first company's row: the pairs the
+        // kind lookups would read back from it.
+        filtrarPorPares(pares);
+        configurarLookupsDosPares(pares);
     });
 }
 
@@ -461,7 +513,11 @@ void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
     if (!FCdsContaLookup->Active())
         return;
     // Each account once in the kind lists, as in the view: its first row among the companies.
-    const QHash<QString, QString> pares = primeiraEmpresaDaVisao();
+    configurarLookupsDosPares(primeiraEmpresaDaVisao());
+}
+
+void TDmConta::configurarLookupsDosPares(const QHash<QString, QString>& pares)
+{
 
     cdsContaBoleto->Close();
     cdsContaBoleto->setFiltered(false);
@@ -479,20 +535,15 @@ void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
     });
 
     for (const TPorTipo& t : FPorTipo) {
-        t.ds->CloneCursor(*FCdsContaLookup, true, false);
-        t.ds->setFiltered(false);
-        t.ds->setFilter(QString());
-        // The clone starts without the view's filter: only the accounts of the view stay.
-        TField* conta = t.ds->FindField(u"CONTA_ID"_s);
-        TField* empresa = t.ds->FindField(u"EMPRESA_ID"_s);
-        t.ds->OnFilterRecord = [pares, conta, empresa](TDataSet&, bool& accept) {
-            const auto it = pares.constFind(conta->AsString());
-            accept = it != pares.cend() && *it == empresa->AsString();
-        };
-        TField* tipo = t.ds->FindField(u"TIPO"_s);
+        // A clone of these records already follows them: only its filter changes.
+        if (!t.ds->Active() || !t.ds->SharesRecordsWith(*FCdsContaLookup))
+            t.ds->CloneCursor(*FCdsContaLookup, true, false);
+        // Only the accounts of the view stay, of the kinds of the list.
+        QStringList tipos;
         for (const QString& codigo : t.codigos)
-            t.ds->AddFilter(tipo, fcEqual, codigo, qoOR);
-        t.ds->setFiltered(true);
+            tipos << TQueryDataSet::FilterTerm(*t.tipo, fcEqual, codigo);
+        filtrarContaEmpresa(*t.ds, t.ds->FindField(u"CONTA_ID"_s), t.ds->FindField(u"EMPRESA_ID"_s), pares,
+                            tipos.join(u" OR "_s));
     }
 }
 

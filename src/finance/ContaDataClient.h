@@ -132,6 +132,8 @@ private:
     void filtrarPorUsuario();
     // Each account of the lookup's view with the company of its first row there.
     QHash<QString, QString> primeiraEmpresaDaVisao();
+    // The kind lookups and the boleto lookup of the accounts of the pairs (account, company).
+    void configurarLookupsDosPares(const QHash<QString, QString>& Pares);
     void validarAntesDeGravar();
     // Refuses deleting or deactivating an account a default receiving setting names.
     void validarContaPadrao(const QString& ContaID);

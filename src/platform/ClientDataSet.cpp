@@ -858,26 +858,50 @@ QVariant TClientDataSet::getFieldValue(const TField& f) const
     return m_store->read(m_calcLayout, buf + m_storeSize, f.m_calcSlot, f.DataType());
 }
 
+TClientDataSet::TSlotLido TClientDataSet::slotDoCampo(const TField& f) const
+{
+    TSlotLido r;
+    r.buf = activeBuffer();
+    if (!r.buf)
+        return r;
+    r.layout = &m_store->layout();
+    r.slot = f.m_storeSlot;
+    if (r.slot < 0) {
+        if (f.m_calcSlot < 0 || (m_peek && !m_peekHasCalc)) {
+            r.buf = nullptr;
+            return r;
+        }
+        r.layout = &m_calcLayout;
+        r.slot = f.m_calcSlot;
+        r.buf += m_storeSize;
+    }
+    return r;
+}
+
 std::optional<Currency> TClientDataSet::fieldCurrency(const TField& f) const
 {
     // What getFieldValue would give, without the QVariant: sums read money fields row by row.
-    const uint8_t* buf = activeBuffer();
-    if (!buf)
+    const TSlotLido s = slotDoCampo(f);
+    if (!s.buf)
         return Currency();
-    const TRecordLayout* layout = &m_store->layout();
-    int slot = f.m_storeSlot;
-    if (slot < 0) {
-        if (f.m_calcSlot < 0 || (m_peek && !m_peekHasCalc))
-            return Currency();
-        layout = &m_calcLayout;
-        slot = f.m_calcSlot;
-        buf += m_storeSize;
-    }
-    if (layout->kind(slot) != TSlotKind::Currency)
+    if (s.layout->kind(s.slot) != TSlotKind::Currency)
         return std::nullopt;
-    if (TRecordLayout::isNull(buf, slot))
+    if (TRecordLayout::isNull(s.buf, s.slot))
         return Currency();
-    return Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout->offset(slot)));
+    return Currency::fromRaw(TRecordLayout::get<int64_t>(s.buf, s.layout->offset(s.slot)));
+}
+
+std::optional<QString> TClientDataSet::fieldText(const TField& f) const
+{
+    // Lookups and filters read texts row by row: no QVariant built and formatted for each.
+    const TSlotLido s = slotDoCampo(f);
+    if (!s.buf)
+        return u""_s;
+    if (s.layout->kind(s.slot) != TSlotKind::String)
+        return std::nullopt;
+    if (TRecordLayout::isNull(s.buf, s.slot))
+        return u""_s;
+    return m_store->readString(s.buf, s.layout->offset(s.slot));
 }
 
 bool TClientDataSet::fieldIsNull(const TField& f) const

@@ -31,6 +31,8 @@ public:
     // Copies the current values of source's records (its change log is not copied).
     void CopyDataFrom(const TClientDataSet& source);
     virtual void CloneCursor(TClientDataSet& source, bool reset, bool keepSettings = false);
+    // Whether both cursors show the same records (one cloned from the other, or both from a third).
+    bool SharesRecordsWith(const TClientDataSet& other) const { return m_store && m_store == other.m_store; }
 
     const QString& ProviderName() const { return m_providerName; }
     void setProviderName(const QString& v) { m_providerName = v; }
@@ -118,6 +120,7 @@ public:
     // where the buffers cannot tell (not editing, calculated or floating-point fields).
     std::optional<bool> fieldEditedFromOriginal(const TField& f) const override;
     std::optional<Currency> fieldCurrency(const TField& f) const override;
+    std::optional<QString> fieldText(const TField& f) const override;
 
     // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
     // deleted ones went), values untouched.
@@ -154,6 +157,14 @@ protected:
     void internalCalcFields() override;
 
 private:
+    // Where a field's value stands in the state's buffer; no buffer when it reads as Null.
+    struct TSlotLido
+    {
+        const uint8_t* buf = nullptr;
+        const TRecordLayout* layout = nullptr;
+        int slot = -1;
+    };
+    TSlotLido slotDoCampo(const TField& f) const;
     // A record being inserted is no row yet: the cursor's row keeps showing what is stored.
     bool insertingAtCursor() const { return State() == TDataSetState::dsInsert && m_pos >= 0; }
     struct IndexKey

@@ -128,6 +128,9 @@ public:
     // A money field's value read straight from the record (Null reads as zero), where the dataset
     // can do it without building a QVariant; nullopt elsewhere.
     virtual std::optional<Currency> fieldCurrency(const TField&) const { return std::nullopt; }
+    // A text field's value read straight from the record (Null reads as empty), where the dataset
+    // can do it without building a QVariant; nullopt elsewhere.
+    virtual std::optional<QString> fieldText(const TField&) const { return std::nullopt; }
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

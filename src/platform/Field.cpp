@@ -90,7 +90,13 @@ QString TField::formatValue(const QVariant& v) const
     return v.toString();
 }
 
-QString TField::AsString() const { return formatValue(Value()); }
+QString TField::AsString() const
+{
+    if (isStringType(m_type))
+        if (std::optional<QString> s = m_dataSet->fieldText(*this))
+            return *std::move(s);
+    return formatValue(Value());
+}
 
 void TField::setAsString(const QString& v)
 {

@@ -547,7 +547,10 @@ TFilterExpression::Tri TFilterExpression::compareConst(const Node& n, const uint
             const bool m = t.startsWith(n.text, m_cs);
             return (m == (n.op == Op::Eq)) ? True : False;
         }
-        c = t.compare(QStringView(n.text), m_cs);
+        if ((n.op == Op::Eq || n.op == Op::Ne) && m_cs == Qt::CaseSensitive)
+            c = t.equals(n.text) ? 0 : 1;
+        else
+            c = t.compare(QStringView(n.text), m_cs);
         break;
     }
     case TSlotKind::Blob:

@@ -94,6 +94,18 @@ int TStoredText::compare(QStringView o, Qt::CaseSensitivity cs) const
     return sign(QStringView(utf16, length).compare(o, cs));
 }
 
+bool TStoredText::equals(QStringView o) const
+{
+    if (o.size() != length)
+        return false;
+    if (!latin1)
+        return std::memcmp(utf16, o.utf16(), size_t(length) * sizeof(char16_t)) == 0;
+    for (qsizetype i = 0; i < length; ++i)
+        if (char16_t(uchar(latin1[i])) != o[i].unicode())
+            return false;
+    return true;
+}
+
 bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
 {
     if (prefix.size() > length)
@@ -301,6 +313,27 @@ bool TRecordStore::keyCandidates(const TEqualityKey& key, std::vector<uint32_t>&
     if (b == ix->buckets.end())
         return true;
     all.knowNatural(*this);
+    // Records appended one after the other are filed in their natural order already: handed as
+    // they are, without a sort or a walk of every record.
+    bool emOrdem = true;
+    uint32_t seguinte = 0; // the least natural position the next record may have
+    for (uint32_t id : b->second) {
+        const uint32_t p = all.naturalPos[id];
+        if (p == npos)
+            continue;
+        if (p < seguinte) {
+            emOrdem = false;
+            break;
+        }
+        seguinte = p + 1;
+    }
+    if (emOrdem) {
+        out.reserve(b->second.size());
+        for (uint32_t id : b->second)
+            if (all.naturalPos[id] != npos)
+                out.push_back(id);
+        return true;
+    }
     // A key that many records share (a Boolean, a status): one walk of the natural order costs
     // less than sorting them into it.
     if (b->second.size() > m_natural.size() / 16) {

@@ -44,6 +44,8 @@ struct TStoredText
     QString toString() const;
     int compare(const TStoredText& o, Qt::CaseSensitivity cs) const;
     int compare(QStringView o, Qt::CaseSensitivity cs) const;
+    // Exactly the same code units: what an equality filter asks of every record.
+    bool equals(QStringView o) const;
     bool startsWith(QStringView prefix, Qt::CaseSensitivity cs) const;
 };
 

@@ -3,8 +3,13 @@
 
 #include "billing/BoletoCarneReportData.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/FinanceiroBoleto.h"
 #include "billing/RegistrarBilling.h"
+#include "support/AutorizacaoFalsa.h"
+#include "data/LookupData.h"
+#include "data/ParamManager.h"
 #include "data/ValidationError.h"
+#include "finance/ContaCobrancaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "data/QueryDataSet.h"
 #include "payments/ui/VendaImpressao.h"
@@ -16,6 +21,7 @@
 #include "reports/SaidaRelatorio.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QFile>
 #include <QDialog>
 #include <QScopeGuard>
@@ -101,6 +107,35 @@ ON CONFLICT DO NOTHING;)");
         TDocumentosVendaTeste::TearDown();
     }
 
+    // The entries read fresh from the server and an issue of their boletos set up over them.
+    struct TEmissao
+    {
+        std::unique_ptr<TDmFinanceiro> financeiro;
+        std::unique_ptr<TCobrancaBoleto> cobranca;
+    };
+    static TEmissao emissao(const QStringList& ids)
+    {
+        TEmissao e{std::unique_ptr<TDmFinanceiro>(TCustomDM::Criar<TDmFinanceiro>()), std::make_unique<TCobrancaBoleto>()};
+        TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
+        cds.AddCondition(&cds.FieldByName(u"FINANCEIRO_ID"_s), ids);
+        cds.Open();
+        e.cobranca->Configurar(*e.financeiro, TTipoImpressaoCobranca::ticBoleto);
+        return e;
+    }
+    // What refuses the issue of the entries' boletos, in that order; empty when they issue. The
+    // billing accounts are read again.
+    static QString recusa(const QStringList& ids)
+    {
+        GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+        TEmissao e = emissao(ids);
+        try {
+            e.cobranca->GerarBoletos(ids);
+        } catch (const EValidationError& erro) {
+            return erro.message();
+        }
+        return {};
+    }
+
     static QString idFin(int n) { return idDemo(QByteArray(QByteArray("boleto-fin-") + QByteArray::number(n)).constData()); }
 
     QTemporaryDir pasta;
@@ -162,8 +197,9 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
          u"Não é possível gerar boleto para uma conta a pagar/receber liquidada."_s},
         {"UPDATE financeiro SET conta_boleto_id = NULL",
          u"Informe a conta cobrança do lançamento 9800190 antes de emitir o boleto."_s},
+        // Beside the other entry's bank-service account: a mix of back-ends.
         {"UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'",
-         u"A emissão de boletos do banco 341 não está disponível nesta versão."_s},
+         u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -172,12 +208,8 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
             executarDemo("UPDATE financeiro SET movimento = 'C', liquidacao = NULL, conta_boleto_id = "
                          "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
         });
-        std::unique_ptr<TDmFinanceiro> financeiro(TCustomDM::Criar<TDmFinanceiro>());
-        TQueryDataSet& cds = *financeiro->cdsFinanceiro;
-        cds.AddCondition(&cds.FieldByName(u"FINANCEIRO_ID"_s), QStringList{idFin(1), idFin(2)});
-        cds.Open();
-        TCobrancaBoleto cobranca;
-        cobranca.Configurar(*financeiro, TTipoImpressaoCobranca::ticBoleto);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        TCobrancaBoleto& cobranca = *e.cobranca;
         try {
             cobranca.GerarBoletos({idFin(2), idFin(1)});
             ADD_FAILURE() << "issued";
@@ -196,4 +228,181 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
     EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
                         "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
               u"0"_s);
+}
+
+// The billing state of an entry decides whether its boleto prints, the billing account allowing
+// an unregistered issue or not; one run never mixes back-ends.
+TEST_F(CobrancaBoletoServidor, SituacaoDaCobrancaEMisturaDeContas)
+{
+    const QString com = u"É necessário enviar a remessa e processar o retorno antes de emitir o boleto com as alterações."_s;
+    const QString aguarde = u"Os boletos estão sendo emitidos. Aguarde alguns instantes e tente novamente."_s;
+    struct Caso
+    {
+        int situacao;
+        const char* emitido;
+        const char* conta; // the entry's billing account
+        bool semRegistro;  // the account allows an unregistered issue
+        QString mensagem;  // empty: the boleto prints
+    };
+    const char* bb = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01";
+    const char* fintech = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02";
+    const std::vector<Caso> casos = {
+        {8, "1", bb, false, com},
+        {8, "1", bb, true, {}},
+        {8, "1", fintech, false, aguarde},
+        {0, "0", bb, false, {}},
+        {3, "0", bb, false, {}},
+        {1, "0", bb, false, u"É necessário enviar a remessa e processar o retorno antes de emitir o boleto para esta carteira."_s},
+        {1, "0", fintech, false, aguarde},
+        {1, "0", bb, true, {}},
+        {2, "0", bb, false, u"Não é possível emitir o boleto para título antes de processar o retorno da remessa."_s},
+        {2, "0", bb, true, {}},
+        {4, "0", bb, false, u"Não é possível emitir o boleto para título rejeitado."_s},
+        {4, "0", fintech, false, u"Não é possível emitir o boleto para título rejeitado."_s},
+        {7, "0", bb, true, u"Não é possível imprimir o boleto para títulos baixados."_s},
+        {7, "1", bb, false, {}}, // issued before: printed again
+        {5, "0", bb, true, u"Valor inválido: registro_situacao=5"_s},
+        {6, "0", bb, true, u"Valor inválido: registro_situacao=6"_s},
+        {12, "0", bb, true, u"Valor inválido: registro_situacao=12"_s},
+    };
+    const auto restaurarContas = qScopeGuard([] {
+        executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = (conta_cobranca_id = "
+                     "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02') WHERE conta_cobranca_id IN "
+                     "('d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01', 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02')");
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.situacao << " emitido " << c.emitido << " " << c.conta << " "
+                                        << c.semRegistro);
+        executarDemo(QByteArray("UPDATE conta_cobranca SET permite_emissao_sem_registro = ") +
+                     (c.semRegistro ? "true" : "false") + " WHERE conta_cobranca_id = '" + c.conta + "'");
+        executarDemo("UPDATE financeiro SET cobranca_situacao = " + QByteArray::number(c.situacao) + ", boleto_emitido = '" +
+                     c.emitido + "', conta_boleto_id = '" + c.conta + "' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        const auto restaurar = qScopeGuard([] {
+            executarDemo("UPDATE financeiro SET cobranca_situacao = 0, boleto_emitido = '0', conta_boleto_id = "
+                         "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        });
+        if (c.mensagem.isEmpty() && c.conta == fintech)
+            EXPECT_EQ(recusa({idFin(1)}), u"A emissão de boletos do banco 341 não está disponível nesta versão."_s);
+        else
+            EXPECT_EQ(recusa({idFin(1)}), c.mensagem);
+    }
+
+    // Both entries of one run on accounts of two back-ends.
+    const std::pair<const char*, QString> misturas[] = {
+        {"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02", u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s},
+        {"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03", u"Não é possível gerar boletos utilizando Cobre Bem e Zinvo Bancos ao mesmo tempo."_s},
+    };
+    for (const auto& [conta, mensagem] : misturas) {
+        SCOPED_TRACE(conta);
+        executarDemo(QByteArray("UPDATE financeiro SET conta_boleto_id = '") + conta +
+                     "' WHERE financeiro_id = md5('boleto-fin-2')::uuid::text");
+        EXPECT_EQ(recusa({idFin(1), idFin(2)}), mensagem);
+    }
+}
+
+// The fee in reais over the boleto's rate, at four decimals with ties to even; a rate that cannot
+// divide is refused.
+TEST(FinanceiroBoleto, TaxaPeloCambioDoBoleto)
+{
+    struct Caso
+    {
+        const char* valor;
+        const char* taxa;
+        double cambio;
+        const char* esperado; // null: refused
+    };
+    const Caso casos[] = {
+        {"0", "5.00", 6.0, "0.8333"},   {"0", "1.00", 32.0, "0.0312"},  // 0.03125: the even neighbour
+        {"0", "3.00", 32.0, "0.0938"},  {"100", "2.50", 1.0, "102.5"},
+        {"10.5", "1.00", 0.25, "14.5"}, {"0", "1.00", 0.0, nullptr},
+        {"0", "1.00", -2.0, nullptr},   {"0", "1.00", std::nan(""), nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " + " << c.taxa << " / " << c.cambio);
+        const Currency valor = *Currency::parse(QString::fromLatin1(c.valor));
+        const Currency taxa = *Currency::parse(QString::fromLatin1(c.taxa));
+        if (!c.esperado) {
+            try {
+                TFinanceiroBoleto::ValorFinalComTaxa(valor, taxa, c.cambio);
+                ADD_FAILURE() << "divided";
+            } catch (const EValidationError& e) {
+                EXPECT_EQ(e.message(), u"Informe o câmbio do Boleto."_s);
+            }
+            continue;
+        }
+        EXPECT_EQ(TFinanceiroBoleto::ValorFinalComTaxa(valor, taxa, c.cambio), *Currency::parse(QString::fromLatin1(c.esperado)));
+    }
+}
+
+// The fee written on the entry with its category line and the issued flag, applied to the server;
+// without the fee's category nothing is written.
+TEST_F(CobrancaBoletoServidor, TaxaDeCobrancaGravadaNoLancamento)
+{
+    executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, descricao, valor) "
+                 "VALUES (md5('boleto-fin-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 1500)");
+    const QString antes = GetParamManager().GetParamValue(u"CategoriaPadraoTaxaCobranca"_s).toString();
+    const auto restaurar = qScopeGuard([&] { GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, antes); });
+    const auto todas = TFinanceiroBoleto::oeCobrarTaxaBoleto | TFinanceiroBoleto::oeEmitir | TFinanceiroBoleto::oeApplyUpdates;
+    const QByteArray gravado = "SELECT f.valor_final::numeric(19,4) || '|' || f.boleto_emitido || '|' || "
+                               "(SELECT string_agg(c.descricao || '=' || c.valor::numeric(19,2), ',' ORDER BY c.ordem) "
+                               "FROM financeiro_categoria c WHERE c.financeiro_id = f.financeiro_id) "
+                               "FROM financeiro f WHERE f.financeiro_id = md5('boleto-fin-1')::uuid::text";
+
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, QString());
+    {
+        TEmissao e = emissao({idFin(1)});
+        e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, idFin(1));
+        try {
+            TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency::fromCents(500), todas);
+            ADD_FAILURE() << "charged";
+        } catch (const EValidationError& erro) {
+            EXPECT_EQ(erro.message(), u"Categoria padrão para taxa de cobrança não definida."_s);
+        }
+    }
+    EXPECT_EQ(valorDemo(gravado), u"1500.0000|0|Venda=1500.00"_s);
+
+    // No fee: only the flag.
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a702"_s);
+    {
+        TEmissao e = emissao({idFin(1)});
+        e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, idFin(1));
+        TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency(), todas);
+    }
+    EXPECT_EQ(valorDemo(gravado), u"1500.0000|1|Venda=1500.00"_s);
+    {
+        TEmissao e = emissao({idFin(1)});
+        e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, idFin(1));
+        TFinanceiroBoleto::ConfigurarBoleto(*e.financeiro, Currency::fromCents(500), todas);
+    }
+    EXPECT_EQ(valorDemo(gravado), u"1505.0000|1|Venda=1500.00,Taxa de cobrança=5.00"_s);
+}
+
+// Without "Imprimir boleto" in the company of one of the entries nothing is issued, whichever
+// entry comes first; with it in the entries' companies the same run issues.
+TEST_F(CobrancaBoletoServidor, ImprimirBoletoEmCadaEmpresaDosLancamentos)
+{
+    const QString praia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+    executarDemo("UPDATE financeiro SET empresa_id = '" + praia.toUtf8() +
+                 "' WHERE financeiro_id = md5('boleto-fin-2')::uuid::text");
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    const QString imprimir = QString::fromLatin1(TCobrancaBoleto::PermissaoImprimirBoleto);
+    for (const auto& [comDireito, semDireito] : {std::pair{praia, matriz}, std::pair{matriz, praia}}) {
+        SCOPED_TRACE(semDireito.toStdString());
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + comDireito}));
+        try {
+            e.cobranca->GerarBoletos({idFin(1), idFin(2)});
+            ADD_FAILURE() << "issued";
+        } catch (const EValidationError& erro) {
+            EXPECT_EQ(erro.message(), u"Sem permissão: "_s + imprimir + u'|' + semDireito);
+        }
+        EXPECT_TRUE(e.cobranca->Boletos().cdsBoletos->IsEmpty());
+    }
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
+    TEmissao e = emissao({idFin(1), idFin(2)});
+    e.financeiro->setAutorizacao(
+        std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz}));
+    EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
 }

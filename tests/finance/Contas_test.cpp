@@ -94,10 +94,13 @@ TEST_F(Contas, LookupCarregaUmaVezEClonesFiltramCadaUmPorSi)
     EXPECT_FALSE(conjunto(ids(*matriz->cdsContaCorrenteCaixa)).contains(ContaChequesMatriz));
     EXPECT_EQ(matriz->DiaFechamentoFatura(ContaCartaoCorporativo), 25);
     EXPECT_EQ(matriz->DiaVencimentoFatura(ContaCartaoCorporativo), 5);
-    // The boleto lookup: the registered wallet of the head office's account.
-    ASSERT_EQ(matriz->cdsContaBoleto->RecordCount(), 1);
+    // The boleto lookup: the head office's active billing accounts (the registered wallet of its
+    // Banco do Brasil account among them), not the switched-off one.
+    EXPECT_EQ(matriz->cdsContaBoleto->RecordCount(), 3);
+    ASSERT_TRUE(matriz->cdsContaBoleto->Locate(u"CONTA_COBRANCA_ID"_s, u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s));
     EXPECT_EQ(matriz->BOLETO_CONTA_ID->AsString(), ContaBBMatriz);
     EXPECT_TRUE(matriz->BOLETO_REGISTRADA->AsBoolean());
+    EXPECT_FALSE(matriz->cdsContaBoleto->Locate(u"CONTA_COBRANCA_ID"_s, u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e05"_s));
     EXPECT_TRUE(matriz->PossuiContaBoleto());
 
     // The access groups reach it by class name.
@@ -323,6 +326,16 @@ TEST_F(Contas, ContasDeCobranca)
     cobrancas->ATIVA->setAsBoolean(false);
     cobrancas->cds->Post();
     EXPECT_EQ(cobrancas->Descricao(), u"Banco do Brasil - Matriz 001 - Carteira: 17 (Inativa)"_s);
+    dm->FiltrarContasEmpresa(EmpresaCentral);
+    EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 2);
+    EXPECT_FALSE(dm->cdsContaBoleto->Locate(u"CONTA_COBRANCA_ID"_s, registrada));
+    EXPECT_TRUE(TDmConta::PossuiContaBoleto(EmpresaCentral));
+    // With every billing account switched off, the company has none.
+    for (cobrancas->cds->First(); !cobrancas->cds->Eof(); cobrancas->cds->Next()) {
+        cobrancas->cds->Edit();
+        cobrancas->ATIVA->setAsBoolean(false);
+        cobrancas->cds->Post();
+    }
     dm->FiltrarContasEmpresa(EmpresaCentral);
     EXPECT_EQ(dm->cdsContaBoleto->RecordCount(), 0);
     EXPECT_FALSE(TDmConta::PossuiContaBoleto(EmpresaCentral));

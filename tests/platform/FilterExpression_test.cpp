@@ -29,6 +29,10 @@ TEST(FilterExpression, SelectsRowsWithThreeValuedNulls)
         {u"NOME = 'ANA'", 0, {}},
         {u"NOME = 'ANA'", foCaseInsensitive, {2}},
         {u"NOME <> 'ana'", 0, {1, 4, 5}},              // the null name is neither equal nor different
+        {u"NOME = 'an'", 0, {}},                       // a text equal up to the shorter one's end
+        {u"NOME = 'anaa'", 0, {}},
+        {u"NOME = 'an€'", 0, {}},                      // a constant beyond Latin-1 against Latin-1 texts
+        {u"NOME <> 'an€'", 0, {1, 2, 4, 5}},
         {u"NOT (NOME = 'ana')", 0, {1, 4, 5}},
         {u"NOME IS NULL", 0, {3}},
         {u"NOME IS NOT NULL", 0, {1, 2, 4, 5}},

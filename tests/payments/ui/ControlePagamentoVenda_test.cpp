@@ -303,8 +303,9 @@ TEST_F(ControlePagamentoVenda, VendaPagaDeTodasAsFormas)
          [&](TFormBaseEditDx& e) {
              auto& f = static_cast<TFormVendaPagamentoBoleto&>(e);
              pagarLinha(e, s.b, "200");
-             // The head office's one billing account, chosen by itself.
-             EXPECT_EQ(f.Pagamento()->cdsContaID->AsString(), ContaBoleto);
+             // The head office has several billing accounts: none is chosen for the clerk.
+             EXPECT_EQ(f.Pagamento()->cdsContaID->AsString(), QString());
+             f.Pagamento()->cdsContaID->setAsString(ContaBoleto);
              f.EditVencimento()->setData(vencimento);
              f.Pagamento()->cdsParcelas->setAsInteger(2);
              f.Pagamento()->cdsPeriodo->setAsInteger(2);

@@ -131,7 +131,8 @@ TEST_F(FormasPagamentoPorTipo, ContasPorFormaDaEmpresa)
     TVendaPagamentoMemoria s;
     empresa(s, financedemo::EmpresaCentral);
     s.cliente(s.a, "SAL", "300");
-    // The head office's one billing account is chosen by itself.
+    // The head office's active billing accounts (not the switched-off one), none chosen among
+    // several.
     {
         auto m = s.modulo();
         m->PossuiContaBoleto = [](const QString&) { return true; };
@@ -139,8 +140,11 @@ TEST_F(FormasPagamentoPorTipo, ContasPorFormaDaEmpresa)
         abrir<TFormVendaPagamentoBoleto>(
             *m, true,
             [&](TFormVendaPagamentoBoleto& f) {
-                EXPECT_EQ(chaves(f.ComboConta()), QStringList{CobrancaMatriz});
-                EXPECT_EQ(m->cdsContaID->AsString(), CobrancaMatriz);
+                QStringList contas = chaves(f.ComboConta());
+                contas.sort();
+                EXPECT_EQ(contas, (QStringList{CobrancaMatriz, u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03"_s,
+                                               u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e04"_s}));
+                EXPECT_EQ(m->cdsContaID->AsString(), QString());
             },
             F::fpvBoleto);
     }
