@@ -20,6 +20,7 @@
 #include "shell/ui/CatalogoModulos.h"
 
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,12 @@ TEST_F(ConfigComissao, TheKeysAreRegisteredOnceWithTheirDefaults)
 TEST_F(ConfigComissao, TheGoalsPageTakesDaysOneToThirtyOneAndStoresTheFieldsInCatalogueOrder)
 {
     TParamManager& p = GetParamManager();
+    // The goal settings go back as they were: the calculation tests of the program read them.
+    const QVariant dia = p.GetParamValue(u"DiaFechamentoMeta"_s), sobre = p.GetParamValue(u"CalcularMetaSobre"_s);
+    const auto restaurar = qScopeGuard([&p, dia, sobre] {
+        p.SetParamValue(u"DiaFechamentoMeta"_s, dia);
+        p.SetParamValue(u"CalcularMetaSobre"_s, sobre);
+    });
     p.SetParamValue(u"DiaFechamentoMeta"_s, 20);
     p.SetParamValue(u"CalcularMetaSobre"_s, u"ValorTotal"_s);
     TFrameConfigMetas f;

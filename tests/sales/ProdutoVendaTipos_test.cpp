@@ -4,6 +4,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/EditItemComboBox.h"
 #include "forms/ui/Grid.h"
