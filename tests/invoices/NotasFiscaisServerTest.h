@@ -32,6 +32,8 @@ protected:
         if (IsSkipped())
             return;
         registrarCadastros();
+        // The logged-in user, whom another test's connection may have taken away with it.
+        registrarUsuarioDemo(connection());
         static const bool registrado = [] {
             RegistrarInvoices(GetParamManager());
             return true;

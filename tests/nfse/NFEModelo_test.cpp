@@ -2,6 +2,7 @@
 #include "PrestadorTeste.h"
 
 #include "data/ParamItem.h"
+#include "data/DataSetParams.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "nfse/NFELote.h"
@@ -179,8 +180,11 @@ class NFEParametros : public TFinanceServerTest
 
 TEST_F(NFEParametros, AsTrintaESeisChavesDaEmpresaComASenhaCifrada)
 {
-    RegistrarNFSe(GetParamManager());
-    RegistrarNFSe(GetParamManager()); // a second start-up registers nothing twice
+    // A settings manager of its own: the program's may hold settings another test registered.
+    TParamManager params;
+    params.SetRemoteParamsClass([](TParamManager& m) { return std::make_unique<TDataSetParams>(m); });
+    RegistrarNFSe(params);
+    RegistrarNFSe(params); // a second start-up registers nothing twice
     const char* chaves[] = {"NFECidade", "NFERegime", "NFESimplesNacional", "NFEGeralIncentivoCultural", "NFETributacao",
                             "NFEAmbienteDeTeste", "NFEModalidadeISS", "NFEAidf", "NFEAnoAidf", "NFECodigoAtividade",
                             "NFECodigoServico", "NFEDescricaoServico", "NFEGeralCodigoFederal", "NFENaturezaOperacao",
@@ -192,14 +196,14 @@ TEST_F(NFEParametros, AsTrintaESeisChavesDaEmpresaComASenhaCifrada)
                             "NFEEnotas", "EnotasEmpresaId"};
     EXPECT_EQ(std::size(chaves), 36u);
     for (const char* c : chaves) {
-        const TParamItem& p = GetParamManager().ParamByName(QString::fromLatin1(c));
+        const TParamItem& p = params.ParamByName(QString::fromLatin1(c));
         EXPECT_EQ(p.SystemScope(), TParamSystemScope::ssCompany) << c;
         const bool cifrada = QByteArray(c) == "NFESenha" || QByteArray(c) == "NFEFraseSecreta";
         EXPECT_EQ(p.Encryption() == TParamEncryption::peEncryptionOn, cifrada) << c;
     }
-    EXPECT_EQ(GetParamManager().ParamByName(u"NFETextoValorAproxTributos"_s).DefaultValue().toString(),
+    EXPECT_EQ(params.ParamByName(u"NFETextoValorAproxTributos"_s).DefaultValue().toString(),
               u"Valor Aprox. Tributos {VALOR_MUNICIPAL} ({PERCENTUAL_MUNICIPAL})"_s);
-    EXPECT_EQ(GetParamManager().ParamByName(u"SerieRPS"_s).DefaultValue().toInt(), 1);
+    EXPECT_EQ(params.ParamByName(u"SerieRPS"_s).DefaultValue().toInt(), 1);
 }
 
 } // namespace
