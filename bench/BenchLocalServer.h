@@ -151,6 +151,31 @@ inline int lerResultadoCompleto(PGconn* db, const QByteArray& sql)
     return linhas;
 }
 
+// The hand-written side of a list's benchmark: the list's own statement, captured while the list
+// was measured, run and read on libpq; each iteration must bring the list's row limit.
+inline void medirConsultaLibpq(benchmark::State& state, PGconn* db, const QByteArray& sql, int limite,
+                               TAmostras& amostras)
+{
+    if (sql.isEmpty()) {
+        state.SkipWithError("a consulta da lista não foi medida antes");
+        return;
+    }
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int linhas = lerResultadoCompleto(db, sql);
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (linhas != limite) {
+            PGresult* r = PQexec(db, sql.constData());
+            std::fprintf(stderr, "%d linhas: %s\n%s\n", linhas, PQresultErrorMessage(r), sql.left(4000).constData());
+            PQclear(r);
+            state.SkipWithError("a consulta não chegou ao limite");
+            return;
+        }
+        guardarAmostra(amostras, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+
 // What a hand-written client at its best sends, and the server itself: each statement prepared
 // once per connection, every execution pipelined up to one sync. The executions' counts of rows
 // touched are summed; the first error is thrown once the pipeline is read.

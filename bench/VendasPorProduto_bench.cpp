@@ -138,28 +138,7 @@ void BM_VendasPorProduto(benchmark::State& state)
 }
 BENCHMARK(BM_VendasPorProduto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-void BM_VendasPorProdutoLibpq(benchmark::State& state)
-{
-    PGconn* db = servidor().db();
-    if (g_sql.isEmpty()) {
-        state.SkipWithError("a consulta da lista não foi medida antes");
-        return;
-    }
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const int linhas = lerResultadoCompleto(db, g_sql);
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (linhas != kLimite) {
-            PGresult* r = PQexec(db, g_sql.constData());
-            std::fprintf(stderr, "%d linhas: %s\n%s\n", linhas, PQresultErrorMessage(r), g_sql.left(4000).constData());
-            PQclear(r);
-            state.SkipWithError("a consulta não chegou ao limite");
-            return;
-        }
-        guardarAmostra(g_libpq, segundos);
-        state.SetIterationTime(segundos);
-    }
-}
+void BM_VendasPorProdutoLibpq(benchmark::State& state) { medirConsultaLibpq(state, servidor().db(), g_sql, kLimite, g_libpq); }
 BENCHMARK(BM_VendasPorProdutoLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // --- rules ---------------------------------------------------------------------------------------
