@@ -26,7 +26,8 @@ std::unique_ptr<TBaixador> TDownloaderClient::CriarBaixador(bool comProgresso)
     if (comProgresso)
         progresso = [this](int percentual) {
             CurrentProgress = percentual;
-            OnProgress(*this);
+            if (OnProgress)
+                OnProgress(*this);
         };
     return std::make_unique<TBaixador>(config, [this] { return Abort.load(); }, std::move(progresso));
 }

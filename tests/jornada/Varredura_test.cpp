@@ -62,6 +62,8 @@ public:
     // Editors that OK closed: what they held was saved.
     int Gravados = 0;
     QStringList Presas;
+    // Windows that cannot shrink to a 1024 x 768 screen (title bar and panel aside).
+    QStringList Grandes;
 
 private:
     void verificar()
@@ -70,6 +72,10 @@ private:
         if (!modal || !modal->isVisible() || m_tratadas.contains(modal))
             return;
         m_tratadas << modal;
+        if (const QSize minimo = modal->minimumSizeHint(); minimo.width() > 1024 || minimo.height() > 728)
+            Grandes << u"%1 (%2 x %3)"_s.arg(QString::fromLatin1(modal->metaObject()->className()))
+                           .arg(minimo.width())
+                           .arg(minimo.height());
         QPointer<QWidget> alvo = modal;
         QTimer::singleShot(0, modal, [this, alvo] {
             if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
@@ -129,7 +135,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 return TMensagensCapturadas::Clicar(d, b);
         return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
     };
-    QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas;
+    QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas, grandes;
     const int r = programa.Executar([&](TFormMain& janela) {
         TFechaModais fecha;
         // The menus and bars are collected again before each step: some entries rebuild them (the
@@ -228,11 +234,14 @@ TEST(Jornada, TodasAsEntradasDosMenus)
             }
         }
         presas = fecha.Presas;
+        grandes = fecha.Grandes;
     });
     EXPECT_EQ(r, 0);
     EXPECT_EQ(programa.ErrosInesperados, 0) << programa.ErrosEm.join(u" | "_s).toStdString() << "\n"
                                             << programa.ErrosMostrados().join(u" | "_s).toStdString();
     EXPECT_TRUE(presas.isEmpty()) << presas.join(u", "_s).toStdString();
+    grandes.removeDuplicates();
+    EXPECT_TRUE(grandes.isEmpty()) << "Too big for 1024 x 768: " << grandes.join(u", "_s).toStdString();
     EXPECT_TRUE(recusadas.isEmpty()) << "Novo, then Editar refused: " << recusadas.join(u", "_s).toStdString();
     std::cout << "Entradas abertas: " << visitadas.size() << "\nGravadas com Novo e editadas: "
               << reeditadas.join(u", "_s).toStdString() << "\nEntradas que sumiram: "

@@ -104,6 +104,10 @@ TEST_F(ProdutoVendaTipos, FormularioRegistradoPorTipo)
         form->show();
         QApplication::processEvents();
         EXPECT_EQ(form->windowTitle().toStdString(), c.titulo);
+        // Every product editor fits a 1024 x 768 screen with its title bar.
+        EXPECT_LE(form->minimumSizeHint().height(), 728);
+        EXPECT_LE(form->minimumSizeHint().width(), 1024);
+        EXPECT_LE(form->frameGeometry().height(), 768) << form->height();
         // The own operation has no representative and no operator's values.
         const bool propria = QLatin1String(c.tipo) == QLatin1String("OP");
         EXPECT_EQ(form->EditRepresentante->Visible(), !propria && QLatin1String(c.tipo) != QLatin1String("CV"));

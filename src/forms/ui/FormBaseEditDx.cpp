@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -655,4 +656,19 @@ void TFormBaseEditDx::ordenarTabulacao()
         setTabOrder(anterior, botao);
         anterior = botao;
     }
+}
+
+void TFormBaseEditDx::RolarDetalhes()
+{
+    auto* caixa = qobject_cast<QBoxLayout*>(FTabDetalhes->layout());
+    const int posicao = caixa ? caixa->indexOf(FLayoutControlDetalhes) : -1;
+    if (posicao < 0)
+        return;
+    auto* rolagem = new QScrollArea(FTabDetalhes);
+    rolagem->setObjectName(u"ScrollDetalhes"_s);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    caixa->removeWidget(FLayoutControlDetalhes);
+    rolagem->setWidget(FLayoutControlDetalhes);
+    caixa->insertWidget(posicao, rolagem, 1);
 }

@@ -160,6 +160,8 @@ public:
     QWidget* TabHistorico() const { return FTabHistorico; }
     // The area of the descendants' editors and its root group (caption, editor rows).
     QWidget* dxLayoutControlDetalhes() const { return FLayoutControlDetalhes; }
+    // Puts the details area in a scroll area, for editors taller than a 768-line screen.
+    void RolarDetalhes();
     QFormLayout* LayoutDetalhes() const { return FLayoutDetalhes; }
     QFormLayout* LayoutControlCamposPersonalizaveis() const { return FLayoutCamposPersonalizaveis; }
     QHBoxLayout* LayoutGroupFooter() const { return FLayoutFooter; }

@@ -139,7 +139,9 @@ TFormRegraNotaFiscalMan::TFormRegraNotaFiscalMan(QWidget* parent) : TFormBaseEdi
     });
     preencherFornecedores();
     preencherRepresentantes();
-    resize(Escalar(820), Escalar(760));
+    // Its three groups of lists are taller than a 768-line screen.
+    RolarDetalhes();
+    resize(Escalar(820), Escalar(700));
 }
 
 TFormRegraNotaFiscalMan::~TFormRegraNotaFiscalMan() = default;

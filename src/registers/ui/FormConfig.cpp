@@ -39,7 +39,7 @@ TFormConfig::TFormConfig(QWidget* parent) : TFormBaseDialog(parent)
     resize(720, 520);
     QTabWidget* paginas = PageControl();
     paginas->setDocumentMode(false);
-    paginas->setUsesScrollButtons(false);
+    paginas->setUsesScrollButtons(true);
     while (paginas->count() > 0) {
         QWidget* w = paginas->widget(0);
         paginas->removeTab(0);

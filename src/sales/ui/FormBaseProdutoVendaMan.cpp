@@ -172,6 +172,8 @@ TFormBaseProdutoVendaMan::TFormBaseProdutoVendaMan(QWidget* parent) : TFormBaseE
 
     criarGrades();
     criarAbas();
+    // The products with passengers and segments are taller than a 768-line screen.
+    RolarDetalhes();
 
     LabelProdutoImportado = new QLabel(this);
     LabelProdutoImportado->setObjectName(u"LabelProdutoImportado"_s);

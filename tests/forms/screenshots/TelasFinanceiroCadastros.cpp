@@ -327,8 +327,11 @@ void prepararEditorFinanceiroTela()
             params.RegisterParam(QString::fromLatin1(nome), padrao, TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
     // Each shared list empty, opened here: nothing is fetched.
     const auto registrar = [&lookup]<class T>() {
-        if (lookup.ClassesRegistradas().contains(&T::staticMetaObject))
-            return;
+        // A class the modules registered still needs its empty instance: opening it would ask the
+        // pictures' server, which answers nothing.
+        for (const auto& held : lookup.Instancias())
+            if (qobject_cast<T*>(held.get()))
+                return;
         auto dm = std::unique_ptr<T>(TCustomDM::Criar<T>());
         for (TQueryDataSet* d : dm->QueryDataSets())
             if (!d->Active())

@@ -2,6 +2,7 @@
 // transfer and a movement of zero, and of the postings by category and by apportionment, over
 // datasets filled in memory.
 #include "ContasTela.h"
+#include "FinanceiroTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "billing/ExtratoCartaoCreditoDataClient.h"
@@ -101,6 +102,8 @@ ZINVO_SCREENSHOT(ExtratoCartaoCredito, "extrato-cartao-credito")
 
 ZINVO_SCREENSHOT(Movimentacoes, "movimentacoes")
 {
+    // The payment-method combo clones the shared list: it must exist before the form.
+    PrepararFinanceiroTela();
     auto [abas, form] = novaListaTela<TFormMovimentacoesCon>();
     TConfiguradorLookupComboBox::Executar(
         form->ComboConta, contasTela(form, {{u"bb", u"Banco do Brasil - Matriz"}, {u"caixa", u"Caixa da loja"}}),

@@ -41,6 +41,13 @@ struct TVendaProdutoTela
     {
         if (!GetLookup().ClassesRegistradas().contains(&TDmProdutoRepositorio::staticMetaObject))
             GetLookup().Registrar<TDmProdutoRepositorio>();
+        // Other pictures replace the shared products; a repository made before them would list the
+        // products it no longer has.
+        for (const auto& dm : GetLookup().Instancias())
+            if (qobject_cast<TDmProdutoRepositorio*>(dm.get())) {
+                GetLookup().Remover(dm.get());
+                break;
+            }
         TDmBaseVendaClient& v = *Venda;
         v.NovaVenda();
         v.ItensFornecedor()->FaturaFornecedorAutomatica = [] { return false; };

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
     for (const TTelaScreenshot& tela : TelasScreenshot()) {
         if (!filtro.isEmpty() && !tela.Nome.contains(filtro))
             continue;
+        if (qEnvironmentVariableIsSet("ZINVO_SCREENSHOTS_VERBOSE"))
+            std::fprintf(stderr, "zinvo_screenshots: %s\n", qPrintable(tela.Nome));
         std::unique_ptr<QWidget> widget = tela.Criar();
         widget->show();
         esperar(30);
