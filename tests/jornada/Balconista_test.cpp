@@ -1,11 +1,21 @@
 // A clerk's first day through the real main window, with keyboard and mouse: a new person, edited
 // at once; a new sale with an air ticket (segment and passenger) paid in cash and by card in three
-// instalments, closed and printed, against the local server.
+// instalments, closed and printed; a payable in two instalments, one settled; against the local server.
 #include "ProgramaTeste.h"
 
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/SQLUtils.h"
+#include "finance/FinanceiroCategoriaDataClient.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/ui/FormFinanceiroCon.h"
+#include "finance/ui/FormFinanceiroMan.h"
+#include "finance/ui/FormLancamentoCategoriaMan.h"
+#include "finance/ui/FormLiquidarLancamentos.h"
+#include "finance/ui/FormParcelasAdicionais.h"
+#include "finance/ui/FrameCategoriaSelecao.h"
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/Grid.h"
@@ -39,6 +49,8 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +83,18 @@ void jornadaEscolherNaLista(QComboBox* combo, const QString& texto)
     QTest::keyClick(combo, Qt::Key_F4);
     Aguardar([combo] { return combo->view()->isVisible(); }, 3000);
     QTest::keyClicks(combo->view(), texto);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+}
+
+// An empty drop-down takes the first entry it offers, by keyboard.
+void jornadaPrimeiraDaLista(QComboBox* combo)
+{
+    if (combo->currentIndex() >= 0)
+        return;
+    Digitar(combo, QString());
+    QTest::keyClick(combo, Qt::Key_F4);
+    Aguardar([combo] { return combo->view()->isVisible(); }, 3000);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
     QTest::keyClick(combo->view(), Qt::Key_Return);
 }
 
@@ -219,13 +243,8 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
             return;
         }
         // The agency's account that receives the card: the first one the list offers.
-        if (auto* conta = f->findChild<QComboBox*>(u"ComboConta"_s); conta && conta->currentIndex() < 0) {
-            Digitar(conta, QString());
-            QTest::keyClick(conta, Qt::Key_F4);
-            Aguardar([conta] { return conta->view()->isVisible(); }, 3000);
-            QTest::keyClick(conta->view(), Qt::Key_Down);
-            QTest::keyClick(conta->view(), Qt::Key_Return);
-        }
+        if (auto* conta = f->findChild<QComboBox*>(u"ComboConta"_s))
+            jornadaPrimeiraDaLista(conta);
         QTest::mouseClick(cartao->RadioInformar(), Qt::LeftButton, {}, QPoint(5, 5));
         jornadaEscolherNaLista(cartao->ComboOperadora(), u"Visa"_s);
         Digitar(cartao->EditUltimosDigitos(), u"1111"_s);
@@ -242,6 +261,64 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
     programa.Roteiro.Esperar<TFormPreviewRelatorio>([&](TFormPreviewRelatorio* f) {
         f->ExportarPDF(pdf);
         f->reject();
+    });
+
+    // Then a payable of two instalments typed in the entry editor, the one due today settled from
+    // the list.
+    const QString descricao = u"Aluguel balcao %1"_s.arg(sufixo);
+    programa.Roteiro.Esperar<TFormFinanceiroMan>([&](TFormFinanceiroMan* f) {
+        if (!jornadaEscolherPessoa(f->FramePessoa, u"Juliana Campos"_s)) {
+            ADD_FAILURE() << "person not chosen";
+            f->ButtonCancelar()->click();
+            return;
+        }
+        Digitar(f->EditDescricao, descricao);
+        Digitar(f->EditValor, u"1200"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (f->ComboEmpresa->currentIndex() < 0)
+            jornadaEscolherNaLista(f->ComboEmpresa, u"Ag"_s);
+        jornadaPrimeiraDaLista(f->ComboConta);
+        // The category typed, then taken from the list it opens: Down into the list, Enter on the
+        // first category under its group.
+        QTabBar* abas = f->TabGroup->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(f->TabGroup->indexOf(f->TabCategorias)).center());
+        QLineEdit* categoria = f->FrameCategoria->ComboCategoria();
+        Digitar(categoria, u"Aluguel"_s);
+        // The list filters a moment after the typing stops; Down opens it, Down again enters it on
+        // the group, Down once more reaches the category.
+        Aguardar([f] { return !f->FrameCategoria->Timer()->isActive(); }, 3000);
+        TQueryDataSet& linhas = *f->Financeiro()->Categorias()->cds;
+        const auto foco = [categoria] { return QApplication::focusWidget() ? QApplication::focusWidget() : categoria; };
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(foco(), Qt::Key_Down);
+        QTest::keyClick(foco(), Qt::Key_Return);
+        EXPECT_EQ(linhas.RecordCount(), 1);
+        Digitar(f->DateVencimento, QDate::currentDate().toString(u"ddMMyyyy"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // One instalment more than the entry itself: OK saves both.
+        f->ActionParcelas->trigger();
+        if (f->isVisible()) {
+            ADD_FAILURE() << "instalments not saved (" << f->ActionParcelas->isVisible() << f->ActionParcelas->isEnabled()
+                          << "): " << programa.Mensagens.Textos().join(u" / "_s).toStdString();
+            programa.Ok(f, "payable");
+        }
+    });
+    // The category's line proposes the whole value.
+    programa.Roteiro.Esperar<TFormLancamentoCategoriaMan>([&](TFormLancamentoCategoriaMan* f) { programa.Ok(f, "category"); });
+    programa.Roteiro.Esperar<TFormParcelasAdicionais>([&](TFormParcelasAdicionais* d) {
+        QSpinBox* quantidade = d->EditQuantidade();
+        Digitar(quantidade, QString());
+        QTest::keyClick(quantidade, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(quantidade, u"1"_s);
+        QTest::mouseClick(d->ButtonOk(), Qt::LeftButton);
+    });
+    programa.Roteiro.Esperar<TFormLiquidarLancamentos>([&](TFormLiquidarLancamentos* d) {
+        jornadaPrimeiraDaLista(d->ComboConta);
+        QTest::mouseClick(d->ButtonOK(), Qt::LeftButton);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "not settled: " << programa.Mensagens.Textos().join(u" / "_s).toStdString();
+            d->reject();
+        }
     });
 
     const int r = programa.Executar([&](TFormMain& janela) {
@@ -263,6 +340,26 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         // The clerk waits for the list to show its sales.
         EXPECT_TRUE(Aguardar([listaVendas] { return listaVendas->DataSet()->Active(); }, 15000));
         listaVendas->ActionNovo->trigger();
+
+        QAction* contas = AcaoDoMenu(janela, u"&Financeiro"_s, u"&Contas a Pagar/Receber"_s);
+        ASSERT_NE(contas, nullptr);
+        contas->trigger();
+        auto* listaContas = TelaAberta<TFormFinanceiroCon>(janela);
+        ASSERT_NE(listaContas, nullptr);
+        Aguardar([listaContas] { return listaContas->DataSet() && listaContas->DataSet()->Active(); }, 15000);
+        listaContas->ActionContaPagar->trigger();
+        // The clerk looks the entry up by its description and settles the instalment due today (the
+        // list shows what is due up to today; the second falls a month later).
+        Digitar(listaContas->EditPesquisar, descricao);
+        QTest::keyClick(listaContas->EditPesquisar, Qt::Key_Return);
+        TGridDataController* dc = listaContas->GridView->DataController();
+        EXPECT_TRUE(Aguardar([dc] { return dc->RecordCount() == 1; }, 8000)) << dc->RecordCount();
+        if (dc->RecordCount() < 1)
+            return;
+        dc->ClearSelection();
+        dc->SetFocusedRecordIndex(0);
+        dc->ChangeRecordSelection(0, true);
+        listaContas->ActionLiquidar->trigger();
     });
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(programa.Roteiro.Terminado());
@@ -302,6 +399,14 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
                             "vp.vendas_produtos_id = p.vendas_produtos_id WHERE vp.moeda_origem = 'BRL' AND p.valor <> 0 "
                             "AND p.valor_moeda_origem = 0"),
               u"0"_s);
+    // Each instalment named and numbered apart, one settled.
+    const QByteArray destas = "FROM financeiro WHERE descricao LIKE " + TSQLUtils::FormatarTexto(descricao + u" %"_s).toUtf8();
+    EXPECT_EQ(ValorPrograma("SELECT string_agg(descricao, ' | ' ORDER BY descricao) " + destas + " AND movimento = 'D'"),
+              u"%1 1/2 | %1 2/2"_s.arg(descricao));
+    EXPECT_EQ(ValorPrograma("SELECT count(DISTINCT numero) " + destas), u"2"_s);
+    EXPECT_EQ(ValorPrograma("SELECT count(*) " + destas + " AND liquidacao IS NOT NULL"), u"1"_s)
+        << programa.Mensagens.Textos().join(u" / "_s).toStdString();
+    EXPECT_EQ(ValorPrograma("SELECT sum(valor) " + destas), u"2400.0000"_s);
     QProcess texto;
     texto.start(u"pdftotext"_s, {pdf, u"-"_s});
     texto.waitForFinished(30000);

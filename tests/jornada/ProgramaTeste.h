@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -111,6 +112,7 @@ public:
         // What main sets before the start-up; the test server's latest version, so no update starts.
         QCoreApplication::setApplicationName(QStringLiteral("Zinvo"));
         QCoreApplication::setApplicationVersion(QStringLiteral("25.2.3.1"));
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         RegistrarPrograma(GetParamManager());
         GetParamManager().SetParamValue(TFormMain::ParamNaoPerguntarParaFechar(), true);
         // The agency and its user set up as the demonstration leaves them: no first-run assistant.
