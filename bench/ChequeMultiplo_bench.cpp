@@ -1,0 +1,218 @@
+#include "BenchLocalServer.h"
+#include "BenchParametros.h"
+#include "BenchServicos.h"
+#include "billing/BaseImpressaoCheque.h"
+#include "billing/ChequeDataClient.h"
+#include "billing/ImpressaoCheque.h"
+#include "billing/RegistrarBilling.h"
+#include "data/AutorizacaoIntf.h"
+#include "data/QueryDataSet.h"
+#include "finance/FinanceiroDataClient.h"
+#include "finance/FormaPagamentoDataClient.h"
+#include "finance/RegistrarFinance.h"
+#include "platform/Field.h"
+#include "registers/RegistrarRegisters.h"
+#include "reports/SaidaRelatorio.h"
+
+#include <QUuid>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+// One cheque for 1 000 open payables through TImpressaoCheque and the local server (the form
+// filled at once, every entry settled with a movement of its own value and saved in one call,
+// the dot-matrix text made) against hand-written libpq doing the same reads (the entries, then
+// their category lines and movements in one query each) and writes (the settlement date and
+// one movement per entry) in one transaction.
+namespace {
+
+// ZINVO_BENCH_CHEQUE sets another count (a quick look at how the time grows).
+const int kLancamentos = qEnvironmentVariableIntValue("ZINVO_BENCH_CHEQUE") > 0
+                             ? qEnvironmentVariableIntValue("ZINVO_BENCH_CHEQUE")
+                             : 1000;
+constexpr double kMaximo = 3.0;
+const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
+const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705";
+
+QByteArray g_pessoa;
+
+TBenchLocalServer& servidor()
+{
+    static const std::unique_ptr<TBenchLocalServer> s = [] {
+        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_cheque.json"_s);
+        PGresult* r = PQexec(server->db(), "INSERT INTO pessoa (nome, tipo) VALUES ('Bench fornecedor', 'F') RETURNING pessoa_id");
+        g_pessoa = QByteArray(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        server->start();
+        return server;
+    }();
+    return *s;
+}
+
+// A batch of open payables of the bench's person, with one category line each.
+QByteArray criarLote(const QByteArray& marca)
+{
+    PGconn* db = servidor().db();
+    TBenchLocalServer::execParams(
+        db,
+        "INSERT INTO financeiro (empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento, pessoa_id) "
+        "SELECT $1, $2, current_date, current_date - 1, 1 + (i % 900) / 100.0, 1 + (i % 900) / 100.0, 'D', $3 "
+        "FROM generate_series(1, $4) i",
+        {kEmpresa.toLatin1(), marca, g_pessoa, QByteArray::number(kLancamentos)});
+    TBenchLocalServer::execParams(db,
+                                  "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) "
+                                  "SELECT financeiro_id, $1, 'D', valor_final FROM financeiro WHERE descricao = $2",
+                                  {kCategoria, marca});
+    return marca;
+}
+
+bool conferir(const QByteArray& marca)
+{
+    const QByteArray sql = "SELECT count(*) FROM financeiro f WHERE f.descricao = '" + marca +
+                           "' AND f.liquidacao IS NOT NULL AND (SELECT count(*) FROM conta_movimento m WHERE "
+                           "m.financeiro_id = f.financeiro_id AND m.cheque_numero = 4711) = 1";
+    PGresult* r = PQexec(servidor().db(), sql.constData());
+    const bool ok = QByteArray(PQgetvalue(r, 0, 0)).toInt() == kLancamentos;
+    PQclear(r);
+    return ok;
+}
+
+class TSaidaTextoBench : public TSaidaRelatorio
+{
+public:
+    void Visualizar(TCustomDmReport&) override {}
+    bool Imprimir(TRelatorio&) override { return true; }
+    bool ImprimirTexto(TRelatorio&, const QString& texto) override { return !texto.isEmpty(); }
+};
+
+std::shared_ptr<TClientConnectionRest> conexao()
+{
+    static const std::shared_ptr<TClientConnectionRest> conn = [] {
+        std::shared_ptr<TClientConnectionRest> c = servidor().conectar();
+        registrarServicosBench(c.get());
+        registrarParametrosBench(c, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5E}"), kEmpresa, [](TParamManager& m) {
+            RegistrarRegisters(m);
+            RegistrarFinance(m);
+            RegistrarBilling(m);
+        });
+        TSaidaRelatorio::Instalar(std::make_shared<TSaidaTextoBench>());
+        TBaseImpressaoCheque::OnEditarCheque = [](TDmCheque& c) {
+            c.CONTA_ID->setAsString(QString::fromLatin1(kConta));
+            c.NUMERO->setAsInteger(4711);
+            c.DATA->setAsDate(QDate::currentDate());
+            c.cdsCheque->Post();
+            return true;
+        };
+        return c;
+    }();
+    return conn;
+}
+
+TAmostras g_cheque, g_libpq;
+
+void BM_ChequeMultiplo(benchmark::State& state)
+{
+    std::shared_ptr<TClientConnectionRest> conn = conexao();
+    static int lote = 0; // across repetitions too: each lot is new
+    for (auto _ : state) {
+        const QByteArray marca = criarLote("Bench cheque " + QByteArray::number(++lote));
+        std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
+        dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
+        dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
+        for (TQueryDataSet* ds : dm->QueryDataSets())
+            ds->setClientConnection(conn);
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            dm->cdsFinanceiro->AddCondition(dm->DESCRICAO, qcEqual, QString::fromLatin1(marca));
+            dm->cdsFinanceiro->Open();
+            TImpressaoCheque cheque;
+            cheque.SetFinanceiro(dm.get());
+            cheque.ImprimirMultiplos();
+        } catch (const Exception& e) {
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!conferir(marca)) {
+            state.SkipWithError("lançamentos não liquidados pelo cheque");
+            return;
+        }
+        guardarAmostra(g_cheque, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+
+void BM_ChequeMultiploLibpq(benchmark::State& state)
+{
+    PGconn* db = servidor().db();
+    static int lote = 0; // across repetitions too: each lot is new
+    for (auto _ : state) {
+        const QByteArray marca = criarLote("Bench libpq cheque " + QByteArray::number(++lote));
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            PGresult* r = PQexecParams(db, "SELECT financeiro_id, valor_final FROM financeiro WHERE descricao = $1 "
+                                           "ORDER BY vencimento, numero",
+                                       1, nullptr, std::array<const char*, 1>{marca.constData()}.data(), nullptr, nullptr, 0);
+            const int n = PQntuples(r);
+            std::vector<std::array<QByteArray, 2>> linhas(static_cast<size_t>(n));
+            QByteArray ids = "{";
+            for (int i = 0; i < n; ++i) {
+                linhas[size_t(i)] = {PQgetvalue(r, i, 0), PQgetvalue(r, i, 1)};
+                if (i)
+                    ids += ',';
+                ids += linhas[size_t(i)][0];
+            }
+            ids += '}';
+            PQclear(r);
+            for (const char* detalhe : {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
+                                        "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)"}) {
+                PGresult* d = PQexecParams(db, detalhe, 1, nullptr, std::array<const char*, 1>{ids.constData()}.data(),
+                                           nullptr, nullptr, 0);
+                PQclear(d);
+            }
+            const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+            const char* const liquidar = "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1";
+            const char* const movimento =
+                "INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, data, valor, "
+                "valor_origem, cambio, moeda_financeiro, cheque_numero) VALUES ($1, $2, $3, $4, $5, -$6::numeric, "
+                "-$6::numeric, 1, 'BRL', 4711)";
+            // One save: every statement pipelined in one transaction, as the server sends them.
+            TPipelineLibpq p(db);
+            p.comando("BEGIN");
+            for (const auto& [id, valor] : linhas) {
+                p.executarSql(liquidar, {id, hoje});
+                p.executarSql(movimento, {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta,
+                                          QByteArray(TDmFormaPagamento::Cheque), hoje, valor});
+            }
+            p.comando("COMMIT");
+            p.concluir();
+        } catch (const Exception& e) {
+            PQclear(PQexec(db, "ROLLBACK"));
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!conferir(marca)) {
+            state.SkipWithError("lançamentos não liquidados pelo libpq");
+            return;
+        }
+        guardarAmostra(g_libpq, segundos);
+        state.SetIterationTime(segundos);
+    }
+}
+
+BENCHMARK(BM_ChequeMultiplo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ChequeMultiploLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
+        return relatarRazao(u"Um cheque para %1 lançamentos a pagar, liquidados numa gravação"_s.arg(kLancamentos),
+                            "TImpressaoCheque", g_cheque, "libpq", g_libpq, kMaximo, 1);
+    });
+}
