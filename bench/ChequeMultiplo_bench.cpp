@@ -1,3 +1,4 @@
+#include "BenchLancamentosLote.h"
 #include "BenchLocalServer.h"
 #include "BenchParametros.h"
 #include "BenchServicos.h"
@@ -37,48 +38,21 @@ const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
 const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a705";
 
-QByteArray g_pessoa;
-
-TBenchLocalServer& servidor()
+TBenchLancamentosLote& lotes()
 {
-    static const std::unique_ptr<TBenchLocalServer> s = [] {
-        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_cheque.json"_s);
-        PGresult* r = PQexec(server->db(), "INSERT INTO pessoa (nome, tipo) VALUES ('Bench fornecedor', 'F') RETURNING pessoa_id");
-        g_pessoa = QByteArray(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        server->start();
-        return server;
-    }();
-    return *s;
+    static TBenchLancamentosLote l(u"bench_cheque.json"_s, "Bench fornecedor");
+    return l;
 }
+
+TBenchLocalServer& servidor() { return lotes().Servidor(); }
 
 // A batch of open payables of the bench's person, with one category line each.
 QByteArray criarLote(const QByteArray& marca)
 {
-    PGconn* db = servidor().db();
-    TBenchLocalServer::execParams(
-        db,
-        "INSERT INTO financeiro (empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento, pessoa_id) "
-        "SELECT $1, $2, current_date, current_date - 1, 1 + (i % 900) / 100.0, 1 + (i % 900) / 100.0, 'D', $3 "
-        "FROM generate_series(1, $4) i",
-        {kEmpresa.toLatin1(), marca, g_pessoa, QByteArray::number(kLancamentos)});
-    TBenchLocalServer::execParams(db,
-                                  "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) "
-                                  "SELECT financeiro_id, $1, 'D', valor_final FROM financeiro WHERE descricao = $2",
-                                  {kCategoria, marca});
-    return marca;
+    return lotes().CriarLote(marca, kLancamentos, kEmpresa.toLatin1(), "D", kCategoria);
 }
 
-bool conferir(const QByteArray& marca)
-{
-    const QByteArray sql = "SELECT count(*) FROM financeiro f WHERE f.descricao = '" + marca +
-                           "' AND f.liquidacao IS NOT NULL AND (SELECT count(*) FROM conta_movimento m WHERE "
-                           "m.financeiro_id = f.financeiro_id AND m.cheque_numero = 4711) = 1";
-    PGresult* r = PQexec(servidor().db(), sql.constData());
-    const bool ok = QByteArray(PQgetvalue(r, 0, 0)).toInt() == kLancamentos;
-    PQclear(r);
-    return ok;
-}
+bool conferir(const QByteArray& marca) { return lotes().Liquidados(marca, kLancamentos, "m.cheque_numero = 4711"); }
 
 class TSaidaTextoBench : public TSaidaRelatorio
 {
@@ -153,26 +127,10 @@ void BM_ChequeMultiploLibpq(benchmark::State& state)
         const QByteArray marca = criarLote("Bench libpq cheque " + QByteArray::number(++lote));
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            PGresult* r = PQexecParams(db, "SELECT financeiro_id, valor_final FROM financeiro WHERE descricao = $1 "
-                                           "ORDER BY vencimento, numero",
-                                       1, nullptr, std::array<const char*, 1>{marca.constData()}.data(), nullptr, nullptr, 0);
-            const int n = PQntuples(r);
-            std::vector<std::array<QByteArray, 2>> linhas(static_cast<size_t>(n));
-            QByteArray ids = "{";
-            for (int i = 0; i < n; ++i) {
-                linhas[size_t(i)] = {PQgetvalue(r, i, 0), PQgetvalue(r, i, 1)};
-                if (i)
-                    ids += ',';
-                ids += linhas[size_t(i)][0];
-            }
-            ids += '}';
-            PQclear(r);
-            for (const char* detalhe : {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
-                                        "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)"}) {
-                PGresult* d = PQexecParams(db, detalhe, 1, nullptr, std::array<const char*, 1>{ids.constData()}.data(),
-                                           nullptr, nullptr, 0);
-                PQclear(d);
-            }
+            const auto linhas = TBenchLancamentosLote::LerLote(
+                db, marca, "financeiro_id, valor_final",
+                {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
+                 "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)"});
             const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
             const char* const liquidar = "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1";
             const char* const movimento =
@@ -182,10 +140,10 @@ void BM_ChequeMultiploLibpq(benchmark::State& state)
             // One save: every statement pipelined in one transaction, as the server sends them.
             TPipelineLibpq p(db);
             p.comando("BEGIN");
-            for (const auto& [id, valor] : linhas) {
-                p.executarSql(liquidar, {id, hoje});
-                p.executarSql(movimento, {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), id, kConta,
-                                          QByteArray(TDmFormaPagamento::Cheque), hoje, valor});
+            for (const auto& l : linhas) {
+                p.executarSql(liquidar, {l[0], hoje});
+                p.executarSql(movimento, {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), l[0], kConta,
+                                          QByteArray(TDmFormaPagamento::Cheque), hoje, l[1]});
             }
             p.comando("COMMIT");
             p.concluir();

@@ -1,6 +1,6 @@
 -- Demo rows of the cheque printing: a Bradesco current account shared by the head office and the
--- branch, held by the head office (whose city prints beside the date), the head office's Banco
--- do Brasil account held by it too, the branch's Itaú account held by a person without a city,
+-- branch, held by the head office (whose city prints beside the date), the branch's Itaú account
+-- held by a person without a city,
 -- and open payables of two persons, one in each company, due more than a year ahead (no period
 -- of the lists and dashboards reaches them). Entry numbers 99961 on are kept for these rows.
 
@@ -18,8 +18,6 @@ INSERT INTO conta_por_empresa (conta_id, empresa_id) VALUES
   (md5('cheques-demo-conta-compartilhada')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11'),
   (md5('cheques-demo-conta-compartilhada')::uuid::text, '9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22')
 ON CONFLICT DO NOTHING;
-UPDATE conta SET titular_id = '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11'
- WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01' AND titular_id IS NULL;
 UPDATE conta SET titular_id = md5('cheques-demo-titular-sem-cidade')::uuid::text
  WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e03' AND titular_id IS NULL;
 

@@ -55,7 +55,8 @@ void TDmChequeReport::montarLayout()
         m->Esquerda = coluna * LarguraCelula;
         m->Topo = linha * AlturaCelula;
         m->Largura = largura * LarguraCelula;
-        m->Altura = AlturaCelula;
+        // A little over one line: the descenders of a 12-point font reach below its cell.
+        m->Altura = AlturaCelula * 1.25;
         m->Fonte = fonte;
         m->Monoespacado = true;
         m->QuebraLinha = false;
@@ -106,6 +107,12 @@ void TDmChequeReport::Visualizar(TDmCheque* DM)
 {
     vincular(DM);
     Visualizar();
+}
+
+TRelatorio& TDmChequeReport::Preparar(TDmCheque* DM)
+{
+    vincular(DM);
+    return Preparar();
 }
 
 void TDmChequeReport::Editar(TDmCheque* DM)

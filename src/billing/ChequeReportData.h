@@ -27,6 +27,8 @@ public:
     void Imprimir(TDmCheque* DM);
     void Visualizar(TDmCheque* DM);
     void Editar(TDmCheque* DM);
+    // The prepared pages over the module (a preview of one's own, a joined print).
+    TRelatorio& Preparar(TDmCheque* DM);
     // The prepared pages drawn onto a printer or a PDF writer, without dialog.
     // The cheque rows (fields VALOR, FAVORECIDO, CIDADE, DATA) drawn onto a printer or a PDF
     // writer, without dialog.
@@ -37,6 +39,7 @@ public:
     bool ImprimirMatricial(TDmCheque* DM);
 
     using TCustomDmReport::Imprimir;
+    using TCustomDmReport::Preparar;
     using TCustomDmReport::Visualizar;
 
 protected:

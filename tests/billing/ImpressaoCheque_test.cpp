@@ -322,7 +322,6 @@ TEST_F(ImpressaoChequeServidor, FalhaDeImpressaoDepoisDeSalvarPedeParaImprimirNo
         TBematechDP20::RegistrarFilaArquivo(FilaCheque, pdf);
         return true;
     };
-    conta = ContaBBMatriz;
     std::unique_ptr<TDmFinanceiro> dm = modulo({id});
     TImpressaoCheque cheque;
     cheque.SetFinanceiro(dm.get());
@@ -423,14 +422,14 @@ TEST_F(ImpressaoChequeServidor, ChequeNasCelulasDoFormulario)
     cheque->SetEmpresas({EmpresaCentral});
     cheque->cdsCheque->OpenEmpty();
     cheque->cdsCheque->Append();
-    cheque->CONTA_ID->setAsString(ContaBBMatriz);
+    cheque->CONTA_ID->setAsString(ContaBradescoCheques);
     cheque->NUMERO->setAsInteger(12);
     cheque->DATA->setAsDate(QDate(2026, 3, 9));
     const Currency valor = Currency::fromCents(187540);
     cheque->VALOR->setAsCurrency(valor);
     cheque->FAVORECIDO->setAsString(u"Gráfica Litoral Impressos Ltda."_s);
     cheque->cdsCheque->Post();
-    EXPECT_EQ(cheque->BANCO->AsString(), u"001"_s);
+    EXPECT_EQ(cheque->BANCO->AsString(), u"237"_s);
     EXPECT_EQ(cheque->CIDADE->AsString(), u"São Paulo"_s);
 
     const QString extenso = Extenso(valor);
@@ -457,7 +456,7 @@ TEST_F(ImpressaoChequeServidor, ChequeNasCelulasDoFormulario)
     QFile::remove(pdf);
     TBematechDP20 impressora;
     TBematechDP20::RegistrarFilaArquivo(FilaCheque, pdf);
-    impressora.ImprimirChequeBematechDP20(u"001"_s, u"Gráfica Litoral Impressos Ltda."_s, valor, u"São Paulo"_s,
+    impressora.ImprimirChequeBematechDP20(u"237"_s, u"Gráfica Litoral Impressos Ltda."_s, valor, u"São Paulo"_s,
                                           QDate(2026, 3, 9), QString());
     QProcess p;
     p.start(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
