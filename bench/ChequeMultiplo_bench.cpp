@@ -15,6 +15,7 @@
 #include "registers/RegistrarRegisters.h"
 #include "reports/SaidaRelatorio.h"
 
+#include <QGuiApplication>
 #include <QUuid>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -169,7 +170,10 @@ BENCHMARK(BM_ChequeMultiploLibpq)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char** argv)
 {
-    return rodarBenchmarks(argc, argv, [] { servidor(); }, [] {
+    // The cheque's text is laid out by the report layer, which measures with fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return rodarBenchmarks<QGuiApplication>(argc, argv, [] { servidor(); }, [] {
         return relatarRazao(u"Um cheque para %1 lançamentos a pagar, liquidados numa gravação"_s.arg(kLancamentos),
                             "TImpressaoCheque", g_cheque, "libpq", g_libpq, kMaximo, 1);
     });

@@ -210,6 +210,13 @@ void TBaseImpressaoCheque::ImprimirMultiplos()
         cancelarAlteracoes();
         throw;
     }
-    gravar();
+    // What the server wrote on the entries is read back once for all, not entry by entry.
+    const QStringList ids = TDataSetHelper::ValoresCampo(*f.cdsFinanceiro, *f.FINANCEIRO_ID);
+    f.setReleituraAposGravar(false);
+    {
+        const auto religar = qScopeGuard([&f] { f.setReleituraAposGravar(true); });
+        gravar();
+    }
+    f.RelerLancamentos(ids);
     imprimirAteConseguir();
 }
