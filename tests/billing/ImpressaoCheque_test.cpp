@@ -285,7 +285,9 @@ TEST_F(ImpressaoChequeServidor, RecusadoAntesDeLiquidar)
         EXPECT_TRUE(saida->textos.isEmpty());
         EXPECT_FALSE(QFile::exists(pdf));
     }
-    executarDemo("UPDATE financeiro SET cancelado = '1' WHERE empresa_id = " + chqSql(semConta));
+    // The company goes with its entries: no other test lists it.
+    executarDemo("DELETE FROM financeiro WHERE empresa_id = " + chqSql(semConta) +
+                 "; DELETE FROM empresa WHERE empresa_id = " + chqSql(semConta));
 }
 
 TEST_F(ImpressaoChequeServidor, FormularioCanceladoESalvarRecusadoNaoMudamNada)
