@@ -1,3 +1,4 @@
+#include "BenchLancamentosLote.h"
 #include "BenchLocalServer.h"
 #include "BenchServicos.h"
 #include "BenchParametros.h"
@@ -37,48 +38,22 @@ const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kConta = "c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01";
 const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
 
-QByteArray g_pessoa;
-
-TBenchLocalServer& servidor()
+TBenchLancamentosLote& lotes()
 {
-    static const std::unique_ptr<TBenchLocalServer> s = [] {
-        auto server = std::make_unique<TBenchLocalServer>(R"({"providers": {}})", u"bench_liquidar.json"_s);
-        PGresult* r = PQexec(server->db(), "INSERT INTO pessoa (nome, tipo) VALUES ('Bench cliente', 'F') RETURNING pessoa_id");
-        g_pessoa = QByteArray(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        server->start();
-        return server;
-    }();
-    return *s;
+    static TBenchLancamentosLote l(u"bench_liquidar.json"_s, "Bench cliente");
+    return l;
 }
+
+TBenchLocalServer& servidor() { return lotes().Servidor(); }
 
 // A batch of open receivables of the bench's person, with one category line each.
 QByteArray criarLote(const QByteArray& marca)
 {
-    PGconn* db = servidor().db();
-    TBenchLocalServer::execParams(
-        db,
-        "INSERT INTO financeiro (empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento, pessoa_id, "
-        "forma_pagamento_id) SELECT $1, $2, current_date, current_date - 1, 1 + (i % 900) / 100.0, 1 + (i % 900) / 100.0, "
-        "'C', $3, $4 FROM generate_series(1, $5) i",
-        {kEmpresa.toLatin1(), marca, g_pessoa, QByteArray(TDmFormaPagamento::Dinheiro), QByteArray::number(kLancamentos)});
-    TBenchLocalServer::execParams(db,
-                                  "INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, valor) "
-                                  "SELECT financeiro_id, $1, 'R', valor_final FROM financeiro WHERE descricao = $2",
-                                  {kCategoria, marca});
-    return marca;
+    return lotes().CriarLote(marca, kLancamentos, kEmpresa.toLatin1(), "C", kCategoria,
+                             QByteArray(TDmFormaPagamento::Dinheiro));
 }
 
-bool conferir(const QByteArray& marca)
-{
-    const QByteArray sql = "SELECT count(*) FROM financeiro f WHERE f.descricao = '" + marca +
-                           "' AND f.liquidacao IS NOT NULL AND (SELECT count(*) FROM conta_movimento m WHERE "
-                           "m.financeiro_id = f.financeiro_id) = 1";
-    PGresult* r = PQexec(servidor().db(), sql.constData());
-    const bool ok = QByteArray(PQgetvalue(r, 0, 0)).toInt() == kLancamentos;
-    PQclear(r);
-    return ok;
-}
+bool conferir(const QByteArray& marca) { return lotes().Liquidados(marca, kLancamentos); }
 
 std::shared_ptr<TClientConnectionRest> conexao()
 {
@@ -142,28 +117,14 @@ void liquidarPeloLibpq(benchmark::State& state, bool umaTransacao, TAmostras& am
         const QByteArray marca = criarLote("Bench libpq " + QByteArray(umaTransacao ? "venda " : "") + QByteArray::number(++lote));
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            PGresult* r = PQexecParams(db, "SELECT financeiro_id, valor_final, forma_pagamento_id FROM financeiro WHERE descricao = $1 "
-                                           "ORDER BY vencimento, numero",
-                                       1, nullptr, std::array<const char*, 1>{marca.constData()}.data(), nullptr, nullptr, 0);
-            const int n = PQntuples(r);
+            const auto lidas = TBenchLancamentosLote::LerLote(
+                db, marca, "financeiro_id, valor_final, forma_pagamento_id",
+                {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
+                 "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)",
+                 "SELECT * FROM financeiro_dados_pagamento WHERE financeiro_id = ANY($1)"});
             std::vector<std::array<QByteArray, 3>> linhas;
-            linhas.resize(size_t(n));
-            QByteArray ids = "{";
-            for (int i = 0; i < n; ++i) {
-                linhas[size_t(i)] = {PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2)};
-                if (i)
-                    ids += ',';
-                ids += linhas[size_t(i)][0];
-            }
-            ids += '}';
-            PQclear(r);
-            for (const char* detalhe : {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
-                                        "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)",
-                                        "SELECT * FROM financeiro_dados_pagamento WHERE financeiro_id = ANY($1)"}) {
-                PGresult* d = PQexecParams(db, detalhe, 1, nullptr, std::array<const char*, 1>{ids.constData()}.data(),
-                                           nullptr, nullptr, 0);
-                PQclear(d);
-            }
+            for (const auto& l : lidas)
+                linhas.push_back({l[0], l[1], l[2]});
             const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
             const char* const liquidar = "UPDATE financeiro SET liquidacao = $2 WHERE financeiro_id = $1";
             const char* const movimento =

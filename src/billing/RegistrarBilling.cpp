@@ -3,6 +3,7 @@
 #include "billing/CobrancaBoleto.h"
 #include "billing/DadosBancos.h"
 #include "billing/FaturaClienteDataClient.h"
+#include "billing/ImpressaoCheque.h"
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FaturaFornecedorPassageirosDataClient.h"
 #include "billing/FinanceiroFaturaPassageiroDataClient.h"
@@ -46,4 +47,7 @@ void RegistrarBilling(TParamManager& Params)
     // The finance entries and the sale documents issue boletos through it by name.
     if (!TAppRegistry::Instance().FindClass(TCobrancaBoleto::staticMetaObject))
         TAppRegistry::Instance().AddClass<TCobrancaBoleto>();
+    // The finance entries print their cheques through it by name.
+    if (!TAppRegistry::Instance().FindClass(TImpressaoCheque::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TImpressaoCheque>();
 }

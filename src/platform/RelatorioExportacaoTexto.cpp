@@ -93,6 +93,48 @@ QString TRelatorioExportacaoTexto::Texto(const TRelatorioPreparado& preparado)
     return r;
 }
 
+QString TRelatorioExportacaoTexto::TextoGrade(const TRelatorioPreparado& preparado, double larguraCelula,
+                                             double alturaCelula, int linhasPorPagina)
+{
+    QString r;
+    for (const TRelatorioPaginaPreparada& p : preparado.Paginas()) {
+        std::map<int, QString> grade;
+        int ultima = linhasPorPagina - 1;
+        for (const TRelatorioOperacao& op : p.Operacoes) {
+            if (op.tipo != TRelatorioOperacao::Tipo::Texto || !op.Visivel(TRelatorioDestino::Papel))
+                continue;
+            const TRelatorioEstiloTexto& e = *op.Estilo;
+            const int coluna = int(std::lround(op.Retangulo.left() / larguraCelula));
+            const int largura = int(std::lround(op.Retangulo.width() / larguraCelula));
+            const int topo = int(std::lround(op.Retangulo.top() / alturaCelula));
+            for (qsizetype i = 0; i < op.Linhas.size(); ++i) {
+                const QString t = op.Linhas.at(i).left(largura);
+                if (t.isEmpty())
+                    continue;
+                int c = coluna;
+                if (e.AlinhamentoH == TRelatorioAlinhamentoH::Direita)
+                    c = coluna + largura - int(t.size());
+                else if (e.AlinhamentoH == TRelatorioAlinhamentoH::Centro)
+                    c = coluna + (largura - int(t.size())) / 2;
+                QString& l = grade[topo + int(i)];
+                if (l.size() < c + t.size())
+                    l += QString(c + t.size() - l.size(), u' ');
+                l.replace(c, t.size(), t);
+            }
+        }
+        if (!grade.empty())
+            ultima = std::max(ultima, grade.rbegin()->first);
+        for (int n = 0; n <= ultima; ++n) {
+            const auto it = grade.find(n);
+            QString l = it == grade.end() ? QString() : it->second;
+            while (l.endsWith(u' '))
+                l.chop(1);
+            r += l + u'\n';
+        }
+    }
+    return r;
+}
+
 void TRelatorioExportacaoTexto::Exportar(const TRelatorioPreparado& preparado, const QString& arquivo)
 {
     QSaveFile f(arquivo);

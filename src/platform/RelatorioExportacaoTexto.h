@@ -14,6 +14,11 @@ public:
     static constexpr double AlturaLinha = 4.2;      // mm
 
     static QString Texto(const TRelatorioPreparado& preparado);
+    // A pre-printed form's text: every text line at the cell of its position on a grid of that
+    // cell size (mm), aligned inside its object's cells; blank lines and columns kept, pages
+    // one after the other without page breaks, each of at least linhasPorPagina lines.
+    static QString TextoGrade(const TRelatorioPreparado& preparado, double larguraCelula, double alturaCelula,
+                              int linhasPorPagina = 0);
     // UTF-8; ERelatorioErro when the file cannot be written.
     static void Exportar(const TRelatorioPreparado& preparado, const QString& arquivo);
 };

@@ -12,6 +12,11 @@ std::shared_ptr<TSaidaRelatorio>& instalada()
 }
 } // namespace
 
+bool TSaidaRelatorio::ImprimirTexto(TRelatorio&, const QString&)
+{
+    return false;
+}
+
 void TSaidaRelatorio::Instalar(std::shared_ptr<TSaidaRelatorio> saida)
 {
     instalada() = std::move(saida);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class TCustomDmReport;
@@ -17,6 +18,9 @@ public:
     // The prepared report on the printer the user confirms (the report's print options); false
     // when the user cancelled.
     virtual bool Imprimir(TRelatorio& relatorio) = 0;
+    // A pre-printed form's text (10 characters and 6 lines per inch) on the dot-matrix printer
+    // the user confirms; false when cancelled or when this output has no such printer.
+    virtual bool ImprimirTexto(TRelatorio& relatorio, const QString& texto);
 
     static void Instalar(std::shared_ptr<TSaidaRelatorio> saida);
     // The installed output; an assertion failure when the program installed none.

@@ -1001,8 +1001,9 @@ TEST_F(GrupoUsuarioMan, ContasDasEmpresasDoMenuSemRepetir)
         for (int i = 0; i < f.ComboConta()->count(); ++i)
             oferecidas << f.ComboConta()->itemText(i);
         oferecidas.removeAll(QString());
-        EXPECT_EQ(oferecidas, (QStringList{u"Caixa Filial Praia"_s, u"Cartão Corporativo"_s, u"Cartão Filial Praia"_s,
-                                           u"Cheques Filial Praia"_s, u"Conta em Dólar"_s, u"Itaú - Filial Praia"_s}));
+        EXPECT_EQ(oferecidas, (QStringList{u"Bradesco - Cheques"_s, u"Caixa Filial Praia"_s, u"Cartão Corporativo"_s,
+                                           u"Cartão Filial Praia"_s, u"Cheques Filial Praia"_s, u"Conta em Dólar"_s,
+                                           u"Itaú - Filial Praia"_s}));
         {
             const QSignalBlocker bloqueio(f.ComboConta());
             f.ComboConta()->setValue(GaContaPraia);

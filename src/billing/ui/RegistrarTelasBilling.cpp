@@ -7,6 +7,10 @@
 #include "billing/ui/FormLancamentosCategoriaRateio.h"
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
+#include "billing/ui/ImpressaoChequeMan.h"
+#include "billing/BaseImpressaoCheque.h"
+#include "forms/ui/Mensagem.h"
+#include "forms/ui/Pergunta.h"
 #include "data/AppRegistry.h"
 #include "finance/FormaPagamentoDataClient.h"
 
@@ -31,4 +35,14 @@ void RegistrarTelasBilling()
     // The payment-method register's list opens over its data module, named by the catalogue.
     if (!registro.FindClass(TDmFormaPagamento::staticMetaObject))
         registro.AddClass<TDmFormaPagamento>();
+    // The cheque printing asks the user through these.
+    TBaseImpressaoCheque::OnEditarCheque = [](TDmCheque& Cheque) { return TFormImpressaoCheque::Editar(Cheque); };
+    TBaseImpressaoCheque::OnInformar = [](const QString& Mensagem, const QString& Titulo) {
+        Q_UNUSED(Titulo) // every window of the program carries its name as caption
+        TMensagem::Informacao(Mensagem, QString());
+    };
+    TBaseImpressaoCheque::OnPerguntar = [](const QString& Pergunta, const QString& Motivo) {
+        return TPergunta::Perguntar(Motivo.isEmpty() ? Pergunta : Motivo + QStringLiteral("\r\n\r\n") + Pergunta,
+                                    QStringLiteral("Imprimir novamente"), QStringLiteral("Não"), ipAviso, bpSim);
+    };
 }

@@ -1,5 +1,6 @@
 #include "reports/ui/SaidaRelatorioTela.h"
 
+#include "platform/Exception.h"
 #include "platform/Relatorio.h"
 #include "platform/RelatorioRenderizador.h"
 #include "reports/CustomReportData.h"
@@ -38,6 +39,19 @@ void TSaidaRelatorioTela::Visualizar(TCustomDmReport& modulo)
 bool TSaidaRelatorioTela::Imprimir(TRelatorio& relatorio)
 {
     return ImprimirComDialogo(relatorio, QApplication::activeWindow());
+}
+
+bool TSaidaRelatorioTela::ImprimirTexto(TRelatorio& relatorio, const QString& texto)
+{
+    QPrinter impressora;
+    impressora.setDocName(relatorio.Nome.isEmpty() ? u"Relatório"_s : relatorio.Nome);
+    TCursorNormal cursor;
+    QPrintDialog dialogo(&impressora, QApplication::activeWindow());
+    dialogo.setWindowTitle(u"Impressora matricial"_s);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    ImprimirTextoGrade(impressora, texto);
+    return true;
 }
 
 bool TSaidaRelatorioTela::ImprimirComDialogo(TRelatorio& relatorio, QWidget* pai)
@@ -95,6 +109,31 @@ void TSaidaRelatorioTela::ImprimirTexto(QPrinter& impressora, const QString& tex
         }
         p.drawText(QPointF(0, y), linha);
         y += fm.lineSpacing();
+    }
+    p.end();
+}
+
+void TSaidaRelatorioTela::ImprimirTextoGrade(QPrinter& impressora, const QString& texto, double cpi, double lpi)
+{
+    impressora.setFullPage(true);
+    QPainter p;
+    if (!p.begin(&impressora))
+        throw Exception(u"Não foi possível iniciar a impressão."_s);
+    const double dpi = impressora.resolution();
+    // A fixed-pitch font whose advance is one cell: 12 points at 10 characters per inch.
+    QFont fonte(u"DejaVu Sans Mono"_s);
+    fonte.setStyleHint(QFont::Monospace);
+    fonte.setPointSizeF(72.0 / cpi / 0.6);
+    p.setFont(fonte);
+    const QFontMetricsF fm(fonte, &impressora);
+    const double passo = dpi / cpi;
+    const QStringList linhas = texto.split(u'\n');
+    for (qsizetype n = 0; n < linhas.size(); ++n) {
+        const QString& linha = linhas.at(n);
+        const double y = n * dpi / lpi + fm.ascent();
+        for (qsizetype c = 0; c < linha.size(); ++c)
+            if (linha.at(c) != u' ')
+                p.drawText(QPointF(c * passo, y), QString(linha.at(c)));
     }
     p.end();
 }

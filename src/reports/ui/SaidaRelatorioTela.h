@@ -17,6 +17,7 @@ public:
 
     void Visualizar(TCustomDmReport& modulo) override;
     bool Imprimir(TRelatorio& relatorio) override;
+    bool ImprimirTexto(TRelatorio& relatorio, const QString& texto) override;
 
     // The print dialog over the prepared report (unless the report's options skip it) and the
     // print; false when cancelled.
@@ -27,4 +28,7 @@ public:
     // The plain-text rendering on a printer, in a fixed-pitch font, without page breaks of its
     // own (the dot-matrix printing).
     static void ImprimirTexto(QPrinter& impressora, const QString& texto);
+    // The text of a pre-printed form, each line on its own row of the grid (characters and lines
+    // per inch) from the page's corner.
+    static void ImprimirTextoGrade(QPrinter& impressora, const QString& texto, double cpi = 10, double lpi = 6);
 };

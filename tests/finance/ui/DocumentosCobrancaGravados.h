@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/CobrancaBoleto.h"
+#include "billing/ImpressaoCheque.h"
 #include "finance/DocumentosCobrancaIntf.h"
 #include "finance/FinanceiroDataClient.h"
 #include "data/QueryDataSet.h"
@@ -73,12 +74,12 @@ public:
     static inline QString falha;
 };
 
-class TImpressaoCheque : public QObject, public IImpressaoChequeFinanceiro
+class TImpressaoChequeGravada : public TImpressaoCheque
 {
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TImpressaoCheque(QObject* owner = nullptr) : QObject(owner) { ++criados; }
+    Q_INVOKABLE explicit TImpressaoChequeGravada(QObject* owner = nullptr) : TImpressaoCheque(owner) { ++criados; }
     void SetFinanceiro(TDmFinanceiro* Financeiro) override { financeiro = Financeiro; }
     void ImprimirMultiplos() override
     {

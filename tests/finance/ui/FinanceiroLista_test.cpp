@@ -85,7 +85,8 @@ protected:
         if (!r.TryGet<IEmpresaDisponiveis>())
             r.Add<IEmpresaDisponiveis>(std::make_shared<TEmpresasDisponiveis>(), true);
         r.AddClass<TCobrancaBoletoGravada>();
-        r.AddClass<TImpressaoCheque>();
+        chequeDoBilling = r.FindClass(TImpressaoCheque::staticMetaObject) != nullptr;
+        r.AddClass<TImpressaoChequeGravada>();
     }
     void TearDown() override
     {
@@ -96,7 +97,9 @@ protected:
         dm.reset();
         TAppRegistry& r = TAppRegistry::Instance();
         r.RemoveClass(TCobrancaBoletoGravada::staticMetaObject);
-        r.RemoveClass(TImpressaoCheque::staticMetaObject);
+        r.RemoveClass(TImpressaoChequeGravada::staticMetaObject);
+        if (chequeDoBilling)
+            r.AddClass<TImpressaoCheque>();
         // Nothing of this test stays open for the lists of the next ones.
         executarDemo("UPDATE financeiro SET cancelado = '1' WHERE pessoa_id = " + lisSql(pessoa));
     }
@@ -196,6 +199,7 @@ protected:
     static int quantos(const QByteArray& sql) { return valorDemo(sql).toInt(); }
 
     QString marca, pessoa;
+    bool chequeDoBilling = false;
     std::unique_ptr<TDmFinanceiro> dm;
     std::unique_ptr<TFormFinanceiroCon> form;
     std::vector<TPerguntaLista> perguntas;
@@ -344,8 +348,8 @@ TEST_F(FinanceiroLista, AcoesDaSelecaoChegamAsClassesDeCobranca)
     form->AtualizarAcoesSelecao();
     EXPECT_TRUE(form->ActionImprimirCheque->isVisible());
     form->ActionImprimirCheque->trigger();
-    EXPECT_EQ(TImpressaoCheque::impressos, QStringList{p1});
-    EXPECT_EQ(TImpressaoCheque::financeiro, dm.get());
+    EXPECT_EQ(TImpressaoChequeGravada::impressos, QStringList{p1});
+    EXPECT_EQ(TImpressaoChequeGravada::financeiro, dm.get());
     EXPECT_EQ(dm->cdsFinanceiro->RecordCount(), 3) << "the filter of the selection is gone";
 }
 

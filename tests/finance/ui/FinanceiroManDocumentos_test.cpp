@@ -176,10 +176,11 @@ protected:
         TAppRegistry& r = TAppRegistry::Instance();
         boletoDoBilling = r.FindClass(TCobrancaBoleto::staticMetaObject) != nullptr;
         r.AddClass<TCobrancaBoletoGravada>();
-        r.AddClass<TImpressaoCheque>();
+        chequeDoBilling = r.FindClass(TImpressaoCheque::staticMetaObject) != nullptr;
+        r.AddClass<TImpressaoChequeGravada>();
         TCobrancaBoletoGravada::limpar();
-        TImpressaoCheque::impressos.clear();
-        TImpressaoCheque::criados = 0;
+        TImpressaoChequeGravada::impressos.clear();
+        TImpressaoChequeGravada::criados = 0;
         previews = std::make_shared<TPreviewsGravados>(pasta.path());
         TSaidaRelatorio::Instalar(previews);
         // The rows as the demo file left them.
@@ -208,7 +209,9 @@ protected:
         dm.reset();
         TAppRegistry& r = TAppRegistry::Instance();
         r.RemoveClass(TCobrancaBoletoGravada::staticMetaObject);
-        r.RemoveClass(TImpressaoCheque::staticMetaObject);
+        r.RemoveClass(TImpressaoChequeGravada::staticMetaObject);
+        if (chequeDoBilling)
+            r.AddClass<TImpressaoCheque>();
         // The billing class registered as before the test (one test puts it in place of the double).
         if (boletoDoBilling)
             r.AddClass<TCobrancaBoleto>();
@@ -248,6 +251,7 @@ protected:
     QTemporaryDir pasta;
     QStringList erros;
     bool boletoDoBilling = false;
+    bool chequeDoBilling = false;
 };
 
 TDialogoMensagem::TRespostaAutomatica responderDoc(QStringList& textos, TModalResult resposta)
@@ -431,13 +435,13 @@ TEST_F(FinanceiroManDocumentos, ChequeDaContaAPagarFeitoUmaVezPeloEditor)
         EXPECT_EQ(dm->cdsFinanceiro->State(), TDataSetState::dsEdit);
     });
     esperarSemErros();
-    EXPECT_EQ(TImpressaoCheque::criados, 1);
-    EXPECT_EQ(TImpressaoCheque::impressos, (QStringList{id, id}));
-    EXPECT_EQ(TImpressaoCheque::alteracoesAoImprimir, 0) << "saved before it prints";
+    EXPECT_EQ(TImpressaoChequeGravada::criados, 1);
+    EXPECT_EQ(TImpressaoChequeGravada::impressos, (QStringList{id, id}));
+    EXPECT_EQ(TImpressaoChequeGravada::alteracoesAoImprimir, 0) << "saved before it prints";
     EXPECT_EQ(noServidor(id, "observacoes"), u"antes do documento"_s);
 
     // Without the cheque printer of the billing library: its refusal.
-    TAppRegistry::Instance().RemoveClass(TImpressaoCheque::staticMetaObject);
+    TAppRegistry::Instance().RemoveClass(TImpressaoChequeGravada::staticMetaObject);
     editar(id, [&](TFormFinanceiroMan& f) { f.ActionImprimirCheque->trigger(); });
     EXPECT_EQ(erros, QStringList{u"A emissão de boletos e cheques não está disponível nesta versão."_s});
 }
