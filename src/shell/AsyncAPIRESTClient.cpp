@@ -85,7 +85,7 @@ bool TAsyncAPIRESTClient::AguardarProcesso(const QString& Location, const TProce
 void TAsyncAPIRESTClient::ExecutarProcesso(const QString& URI, const json& Corpo, const TProcessar& Processar,
                                            const QByteArray& Metodo)
 {
-    try {
+    ProtegerRequisicao([&] {
         QString location;
         const std::optional<TAsyncProcessResponse> inicio = IniciarProcesso(URI, Corpo, location, Metodo);
         if (location.isEmpty()) {
@@ -97,6 +97,13 @@ void TAsyncAPIRESTClient::ExecutarProcesso(const QString& URI, const json& Corpo
                                      .arg(FRestClient->LastResponse().StatusCode));
         }
         AguardarProcesso(location, Processar);
+    });
+}
+
+void TAsyncAPIRESTClient::ProtegerRequisicao(const std::function<void()>& Requisicao)
+{
+    try {
+        Requisicao();
     } catch (const ERestHttpError& e) {
         const json erro = json::parse(e.lastError().constData(), e.lastError().constData() + e.lastError().size(),
                                       nullptr, false);

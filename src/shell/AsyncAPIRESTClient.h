@@ -62,6 +62,9 @@ public:
                           const QByteArray& Metodo = "POST");
 
     [[noreturn]] static void LancarErroRequisicao(const QString& Texto);
+    // Runs Requisicao with the error translation of ExecutarProcesso: an HTTP error answer as
+    // "<status> - <error>", a transport error by its message.
+    static void ProtegerRequisicao(const std::function<void()>& Requisicao);
 
     int IntervaloRequests() const { return FIntervaloRequests; }
     void setIntervaloRequests(int v) { FIntervaloRequests = v; }
