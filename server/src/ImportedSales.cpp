@@ -4,6 +4,7 @@
 #include "ServerDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 
 using json = nlohmann::ordered_json;
 
