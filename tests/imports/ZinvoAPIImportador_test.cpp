@@ -115,6 +115,11 @@ TEST_F(ZinvoAPIImportadorServidor, AtualizaPorDataDocumentoArquivoOuSemFiltro)
     EXPECT_EQ(importador.ListarVendasSemFiltro().size(), 3u);
     EXPECT_EQ(ultimoFiltro().dump(), json({{"integration_id", id}}).dump());
 
+    // An empty answer of the process information tells no warning.
+    web().failNext(200, 1, u"async_process_info/"_s);
+    EXPECT_EQ(importador.ListarVendas(u"LOC-B"_s).size(), 1u);
+    EXPECT_EQ(importador.Avisos(), QStringList());
+
     // Nothing found: an empty list at the first finished poll, and the server's warning.
     const int consultas = web().requestCount(u"GET"_s, u"async_process/"_s);
     EXPECT_TRUE(importador.ListarVendas(u"NENHUM"_s).empty());
