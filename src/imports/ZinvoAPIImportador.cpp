@@ -25,6 +25,21 @@ TDadosIntegracao configuracaoSoComID(const QString& IntegracaoID)
     return c;
 }
 
+// An answer of the web API that cannot be read is told as the request's failure, not as a fault
+// of the program.
+void lerResposta(const std::function<void()>& Requisicao)
+{
+    try {
+        TAsyncAPIRESTClient::ProtegerRequisicao(Requisicao);
+    } catch (const EValidation&) {
+        throw;
+    } catch (const Exception& e) {
+        if (e.message() != u"Marshalling error"_s)
+            throw;
+        TAsyncAPIRESTClient::LancarErroRequisicao(e.message());
+    }
+}
+
 } // namespace
 
 TZinvoAPIImportador::TZinvoAPIImportador(const TDadosIntegracao& ConfiguracaoIntegracao)
@@ -84,8 +99,10 @@ std::vector<TDetalheVenda> TZinvoAPIImportador::ListarVendasArquivo(const QStrin
 
 std::vector<TDetalheVenda> TZinvoAPIImportador::Atualizar(const TImportedSalesFilter& Filtro)
 {
-    FAPIClient->ExecutarProcesso(u"/imported_sales/refresh"_s, Filtro.ToJSON(),
-                                 [this](const TAsyncProcessResponse& r, const QString& l) { return Receber(r, l); });
+    lerResposta([&] {
+        FAPIClient->ExecutarProcesso(u"/imported_sales/refresh"_s, Filtro.ToJSON(),
+                                     [this](const TAsyncProcessResponse& r, const QString& l) { return Receber(r, l); });
+    });
     return FVendasDisponiveis;
 }
 
@@ -122,7 +139,7 @@ QString TZinvoAPIImportador::Caminho(const QString& VendaImportadaID)
 
 void TZinvoAPIImportador::ImportarVenda(const TDetalheVenda& DetalheVenda)
 {
-    TAsyncAPIRESTClient::ProtegerRequisicao([&] {
+    lerResposta([&] {
         FVendaImportada = TVendasZinvoApi::FromJSON(FAPIClient->Resource(Caminho(DetalheVenda.ID)).Get().Content);
     });
 }

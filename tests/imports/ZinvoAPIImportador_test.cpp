@@ -258,6 +258,28 @@ TEST_F(ZinvoAPIImportadorServidor, ProcessoDaAtualizacao)
     }
     EXPECT_EQ(web().requestCount(u"GET"_s, u"async_process_info/"_s), informacoes);
 
+    // Answers that cannot be read end the refresh or the download with a message.
+    ASSERT_EQ(importador.ListarVendasSemFiltro().size(), 1u);
+    struct Ruim
+    {
+        const char* caminho;
+        QByteArray corpo;
+        QString mensagem;
+    };
+    for (const Ruim& r : {Ruim{"async_process/", R"({"process_status":"finished","imported_sales":[{"id":"1","date":"20/03/2026","document":"LOC-9"}]})",
+                               u"Data inválida na venda importada LOC-9: \"20/03/2026\"."_s},
+                          Ruim{"async_process/", R"({"process_status":"finished","imported_sales":{"id":"1"}})",
+                               u"Erro ao processar requisição: Marshalling error"_s},
+                          Ruim{"async_process/", "{nao é json", u"Erro ao processar requisição: Marshalling error"_s},
+                          Ruim{"async_process_info/", R"({"warnings":"texto"})", u"Erro ao processar requisição: Marshalling error"_s}}) {
+        web().failNext(200, 1, QString::fromLatin1(r.caminho), r.corpo);
+        EXPECT_EQ(mensagemFinanceira([&] { importador.ListarVendasSemFiltro(); }), r.mensagem) << r.corpo.constData();
+    }
+    TDetalheVenda qualquer;
+    qualquer.ID = u"1"_s;
+    web().failNext(200, 1, u"imported_sales/1"_s, R"({"id":"1","data":{"Produtos":[{"Id":"um"}]}})");
+    EXPECT_EQ(mensagemFinanceira([&] { importador.ImportarVenda(qualquer); }), u"Erro ao processar requisição: Marshalling error"_s);
+
     // 200 instead of 202: no process to follow.
     web().failNext(200, 1, u"imported_sales/refresh"_s, R"({"process_status":"processing"})");
     EXPECT_EQ(mensagemFinanceira([&] { importador.ListarVendasSemFiltro(); }),
