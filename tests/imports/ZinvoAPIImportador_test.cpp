@@ -1,6 +1,7 @@
 // The web API's sale importer against the local server: the refresh process of the imported
 // sales of one configuration, the sale downloaded and converted, and the link back.
 #include "IntegracaoTeste.h"
+#include "LogCaptura.h"
 #include "WebApiTeste.h"
 #include "support/PastasTeste.h"
 #include "support/QtPrinters.h"
@@ -193,6 +194,7 @@ TEST_F(ZinvoAPIImportadorServidor, VendaBaixadaConvertidaEVinculada)
         mensagens << QString(d.LabelTitulo()->text() + u' ' + d.LabelMensagem()->text()).trimmed();
         return mrOk;
     });
+    TLogCaptura::instance().limpar();
     web().failNext(500, 1, u"imported_sales/"_s);
     EXPECT_FALSE(TZinvoAPIImportador::AtualizarVinculoVenda(integracao, u"venda-salva-2"_s, id));
     EXPECT_FALSE(TZinvoAPIImportador::AtualizarVinculoVenda(integracao, u"venda-salva-2"_s, u"nao-existe"_s));
@@ -200,6 +202,7 @@ TEST_F(ZinvoAPIImportadorServidor, VendaBaixadaConvertidaEVinculada)
                                       u"A venda foi salva, mas não foi possível vinculá-la à venda importada (404)."_s}));
     EXPECT_EQ(valorDemo("SELECT sale_id FROM venda_importada WHERE venda_importada_id = '" + id.toUtf8() + "'"),
               u"venda-salva-1"_s);
+    EXPECT_EQ(TLogCaptura::instance().linhas().filter(u"Vínculo da venda importada"_s).filter(u"HTTP 500"_s).size(), 1);
 
     // An unknown sale to download: the server's status and text.
     TDetalheVenda desconhecida;
