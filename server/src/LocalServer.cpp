@@ -7,6 +7,7 @@
 #include "ConnectionPool.h"
 #include "CustomFieldDefinitions.h"
 #include "InvoiceProcess.h"
+#include "ImportedSales.h"
 #include "InvoiceItems.h"
 #include "HttpServer.h"
 #include "Jwt.h"
@@ -151,6 +152,7 @@ TLocalServer::TLocalServer(TServerSettings settings)
         return TInvoiceProcess::write(m_pool, user.schema, user.userId, user.fullAccess, body);
     });
     m_webApi.setInvoiceItemsHandler([this](const TInvoiceCall& call) { return TInvoiceItems::run(m_pool, call); });
+    m_webApi.setImportedSalesHandler([this](const TInvoiceCall& call) { return TImportedSales::run(m_pool, call); });
     // The superuser of --db prepares the database and provisions; no request ever runs on it.
     TPgConnection admin(m_settings.connInfo);
     TServerDatabase::prepare(admin);

@@ -1,5 +1,6 @@
 #include "WebApiService.h"
 
+#include "ImportedSales.h"
 #include "InvoiceProcess.h"
 #include "Jwt.h"
 #include "platform/Exception.h"
@@ -173,6 +174,7 @@ void TWebApiService::reset()
     m_bodies.clear();
     m_bodyBytes = 0;
     m_failures.clear();
+    m_nextEnds.clear();
     m_store.clear();
     m_storeBytes.clear();
     m_processOrder.clear();
@@ -211,7 +213,7 @@ void TWebApiService::startInvoice(const httplib::Request& req, const json& body,
 }
 
 void TWebApiService::startProcess(const httplib::Request& req, const TWebUser& user, httplib::Response& res,
-                                  const std::function<json()>& run)
+                                  const std::function<json()>& run, const char* resource, const json* info)
 {
     // The work is done at once, outside the store's lock; the polls tell the end later.
     json end;
@@ -230,7 +232,11 @@ void TWebApiService::startProcess(const httplib::Request& req, const TWebUser& u
     {
         std::lock_guard lock(m_mutex);
         id = QString::number(m_nextProcess++);
-        m_processes[id] = {user.schema, m_processPolls, std::move(end)};
+        if (!m_nextEnds.empty()) {
+            end = m_nextEnds.front();
+            m_nextEnds.pop_front();
+        }
+        m_processes[id] = {user.schema, m_processPolls, std::move(end), info ? *info : json()};
         // Ends are polled once, soon: the oldest go first.
         m_processOrder.push_back(id);
         while (m_processOrder.size() > ProcessesKept) {
@@ -241,8 +247,8 @@ void TWebApiService::startProcess(const httplib::Request& req, const TWebUser& u
             start["task_request_interval"] = m_processInterval;
     }
     // The process is reached at the address the client used for the API.
-    res.set_header("Location", QStringLiteral("http://%1/web/api/v1/processes/%2")
-                                   .arg(QString::fromStdString(req.get_header_value("Host")), id)
+    res.set_header("Location", QStringLiteral("http://%1/web/api/v1/%2/%3")
+                                   .arg(QString::fromStdString(req.get_header_value("Host")), QLatin1String(resource), id)
                                    .toStdString());
     sendJson(res, 202, start);
 }
@@ -277,7 +283,40 @@ void TWebApiService::invoiceItems(const std::string& method, const QStringList& 
     }
 }
 
-void TWebApiService::process(const QString& id, const TWebUser& user, httplib::Response& res)
+void TWebApiService::importedSales(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                                   const json& body, const TWebUser& user, httplib::Response& res)
+{
+    TInvoiceCall call{user.schema, user.userId, user.fullAccess, method, segments, body, std::nullopt};
+    if (TImportedSales::asynchronous(method, segments)) {
+        // The XML file the client uploaded: its hash finds the sales it brought.
+        if (body.contains("file"))
+            if (const auto file = m_storage.read(user.schema, textMember(body, "file")))
+                call.file = *file;
+        json info;
+        return startProcess(
+            req, user, res,
+            [&] {
+                json r = m_importedSales(call);
+                info = r["info"];
+                return r["end"];
+            },
+            "async_process", &info);
+    }
+    try {
+        sendJson(res, 200, m_importedSales(call));
+    } catch (const TInvoiceProcess::TFailure& f) {
+        sendApiError(res, f.error == u"not_found" ? 404 : 422, f.error.toLatin1().constData(), f.message);
+    }
+}
+
+void TWebApiService::setNextProcessEnd(const json& end)
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    m_nextEnds.push_back(end);
+}
+
+void TWebApiService::process(const QString& id, const TWebUser& user, httplib::Response& res, bool info)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_processes.find(id);
@@ -285,6 +324,9 @@ void TWebApiService::process(const QString& id, const TWebUser& user, httplib::R
         return sendJson(res, 200, {{"process_status", "not_found"},
                                    {"error", "not_found"},
                                    {"pretty_error", "Processo não encontrado."}});
+    if (info)
+        return sendJson(res, 200, it->second.info.is_null() ? json{{"process_status", "finished"}, {"warnings", json::array()}}
+                                                            : it->second.info);
     if (it->second.pollsLeft > 0) {
         --it->second.pollsLeft;
         return sendJson(res, 200, {{"process_status", "processing"}});
@@ -397,8 +439,12 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return startInvoice(req, body, user, res);
     if (m_invoiceItems && TInvoiceItems::handles(method, segments))
         return invoiceItems(method, segments, req, body, user, res);
-    if (segments.size() == 2 && segments[0] == u"processes" && method == "GET")
+    if (m_importedSales && m_settings.testMode && TImportedSales::handles(method, segments))
+        return importedSales(method, segments, req, body, user, res);
+    if (segments.size() == 2 && (segments[0] == u"processes" || segments[0] == u"async_process") && method == "GET")
         return process(segments[1], user, res);
+    if (segments.size() == 2 && segments[0] == u"async_process_info" && method == "GET")
+        return process(segments[1], user, res, true);
     if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"dados_bancos")
         return dadosBancos(method, res);
     std::lock_guard lock(m_mutex);

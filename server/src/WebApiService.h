@@ -65,6 +65,9 @@ public:
     // TInvoiceProcess::TFailure to refuse (a process then ends with "error").
     using TInvoiceItemsHandler = std::function<nlohmann::ordered_json(const TInvoiceCall& call)>;
     void setInvoiceItemsHandler(TInvoiceItemsHandler handler) { m_invoiceItems = std::move(handler); }
+    // The imported-sales operations (TImportedSales): a refresh answers {"end", "info"}; throws
+    // TInvoiceProcess::TFailure to refuse.
+    void setImportedSalesHandler(TInvoiceItemsHandler handler) { m_importedSales = std::move(handler); }
 
     // --- test mode only (Exception otherwise) --------------------------------------------------
     // The next `count` requests whose path contains `pathContains` answer `status` with `body`.
@@ -80,6 +83,8 @@ public:
     // Processes started from then on answer "processing" to that many polls before their end
     // (0 after reset); their start answers ask for a poll every intervalMs milliseconds.
     void setProcessPolls(int polls, int intervalMs = 1);
+    // The next process started ends with that answer instead of its own (e.g. "error", "not_found").
+    void setNextProcessEnd(const nlohmann::ordered_json& end);
     // Forgets requests, failures, resources, e-mails, links and processes.
     void reset();
 
@@ -97,6 +102,7 @@ private:
         QString schema;
         int pollsLeft = 0;
         nlohmann::ordered_json end;
+        nlohmann::ordered_json info; // "async_process_info/<id>"
     };
     struct TLink
     {
@@ -116,12 +122,16 @@ private:
     void requireTestMode() const;
     void startInvoice(const httplib::Request& req, const nlohmann::ordered_json& body, const TWebUser& user,
                       httplib::Response& res);
-    // Runs the process at once and answers 202 with its address; the polls tell its end later.
+    // Runs the process at once and answers 202 with its address ("<resource>/<id>"); the polls
+    // tell its end later. info, when given, is filled by run: the process information.
     void startProcess(const httplib::Request& req, const TWebUser& user, httplib::Response& res,
-                      const std::function<nlohmann::ordered_json()>& run);
+                      const std::function<nlohmann::ordered_json()>& run, const char* resource = "processes",
+                      const nlohmann::ordered_json* info = nullptr);
+    void importedSales(const std::string& method, const QStringList& segments, const httplib::Request& req,
+                       const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
     void invoiceItems(const std::string& method, const QStringList& segments, const httplib::Request& req,
                       const nlohmann::ordered_json& body, const TWebUser& user, httplib::Response& res);
-    void process(const QString& id, const TWebUser& user, httplib::Response& res);
+    void process(const QString& id, const TWebUser& user, httplib::Response& res, bool info = false);
     // "bancos/dados_bancos": the bank-billing service's catalogue (webapi/dados_bancos.json).
     void dadosBancos(const std::string& method, httplib::Response& res) const;
     // "file": upload slots and download addresses of the storage.
@@ -138,6 +148,7 @@ private:
     TAttachmentCheck m_isAttachment;
     TInvoiceWriter m_invoiceWriter;
     TInvoiceItemsHandler m_invoiceItems;
+    TInvoiceItemsHandler m_importedSales;
     mutable std::mutex m_mutex;
     // Test mode only, and only the latest ones: the request log and its bodies.
     QStringList m_requests;
@@ -163,4 +174,5 @@ private:
     qint64 m_nextProcess = 1;
     int m_processPolls = 0;
     int m_processInterval = 1;
+    std::deque<nlohmann::ordered_json> m_nextEnds;
 };

@@ -13,6 +13,7 @@
 #include "finance/RegistrarFinance.h"
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
+#include "imports/RegistrarImports.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
 #include "registers/RegistrarRegisters.h"
@@ -37,6 +38,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarInvoices(Params);
     RegistrarCommissions();
     RegistrarComissoes(Params);
+    RegistrarImports();
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();

@@ -4,7 +4,15 @@
 #include "platform/Field.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QScopeGuard>
+#include <archive.h>
+#include <archive_entry.h>
 #include <zlib.h>
 
 namespace {
@@ -118,4 +126,74 @@ void TZipUtils::DescompactarBlob(TField& Blob)
     QByteArray resultado;
     if (Descompactar(Blob.AsBytes(), resultado))
         Blob.setAsBytes(resultado);
+}
+
+namespace {
+
+[[noreturn]] void erroArquivo(archive* a, const QString& caminho)
+{
+    throw Exception(QStringLiteral("Não foi possível compactar em \"%1\": %2")
+                        .arg(caminho, QString::fromLocal8Bit(archive_error_string(a) ? archive_error_string(a) : "")));
+}
+
+} // namespace
+
+QString TZipUtils::Zipar(const QString& Caminho, const QString& ArquivoZip)
+{
+    Q_ASSERT_X(!Caminho.isEmpty(), "TZipUtils::Zipar", "no path");
+    const QFileInfo origem(Caminho);
+    QString resultado = ArquivoZip;
+    QStringList arquivos;
+    if (origem.fileName().contains(u'*')) {
+        if (ArquivoZip.isEmpty())
+            throw Exception(QStringLiteral("Informe o nome do arquivo zip"));
+        const QDir pasta(Caminho.contains(u'/') ? origem.path() : QCoreApplication::applicationDirPath());
+        for (const QString& nome : pasta.entryList({origem.fileName()}, QDir::Files, QDir::Name))
+            arquivos << pasta.filePath(nome);
+    } else {
+        arquivos << Caminho;
+    }
+    if (resultado.isEmpty())
+        resultado = origem.path() + u'/' + origem.completeBaseName() + QStringLiteral(".7z");
+
+    // Written beside the target and renamed over it: a failure leaves the older archive whole.
+    const QString temporario = resultado + QStringLiteral(".tmp");
+    archive* a = archive_write_new();
+    const auto liberar = qScopeGuard([&] { archive_write_free(a); });
+    if (archive_write_set_format_7zip(a) != ARCHIVE_OK ||
+        archive_write_open_filename(a, QFile::encodeName(temporario).constData()) != ARCHIVE_OK)
+        erroArquivo(a, resultado);
+    try {
+        for (const QString& caminho : arquivos) {
+            QFile f(caminho);
+            if (!f.open(QIODevice::ReadOnly))
+                throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+            archive_entry* e = archive_entry_new();
+            const auto liberarEntrada = qScopeGuard([&] { archive_entry_free(e); });
+            archive_entry_set_pathname_utf8(e, QFileInfo(caminho).fileName().toUtf8().constData());
+            archive_entry_set_filetype(e, AE_IFREG);
+            archive_entry_set_perm(e, 0644);
+            archive_entry_set_size(e, f.size());
+            archive_entry_set_mtime(e, QFileInfo(caminho).lastModified().toSecsSinceEpoch(), 0);
+            if (archive_write_header(a, e) != ARCHIVE_OK)
+                erroArquivo(a, resultado);
+            QByteArray bloco(TamanhoBloco, Qt::Uninitialized);
+            for (qint64 lidos; (lidos = f.read(bloco.data(), bloco.size())) > 0;)
+                if (archive_write_data(a, bloco.constData(), size_t(lidos)) < 0)
+                    erroArquivo(a, resultado);
+            if (f.error() != QFileDevice::NoError)
+                throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+        }
+        if (archive_write_close(a) != ARCHIVE_OK)
+            erroArquivo(a, resultado);
+    } catch (...) {
+        QFile::remove(temporario);
+        throw;
+    }
+    QFile::remove(resultado);
+    if (!QFile::rename(temporario, resultado)) {
+        QFile::remove(temporario);
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(resultado));
+    }
+    return resultado;
 }

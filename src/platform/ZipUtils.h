@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QIODevice;
 class TField;
 
-// Single gzip streams (RFC 1952), as attachments travel to and from the file storage.
+// Single gzip streams (RFC 1952), as attachments travel to and from the file storage; and 7-Zip
+// archives of local files.
 class TZipUtils
 {
 public:
@@ -27,4 +29,11 @@ public:
     // that is not gzip data is left as it is.
     static void CompactarBlob(TField& Blob);
     static void DescompactarBlob(TField& Blob);
+
+    // A 7-Zip archive of Caminho (a file, or a mask such as "logs/*.txt" whose folder, the
+    // program's own when none is given, holds the files), each file under its bare name; the
+    // archive's path is answered. Without ArquivoZip a single file's archive lies beside it with
+    // the extension ".7z"; a mask needs ArquivoZip ("Informe o nome do arquivo zip"). The archive
+    // replaces an older one only once it is whole.
+    static QString Zipar(const QString& Caminho, const QString& ArquivoZip = {});
 };

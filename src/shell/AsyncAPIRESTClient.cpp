@@ -19,29 +19,6 @@ QString texto(const json& o, const char* nome)
 
 } // namespace
 
-bool TAsyncProcessResponse::Falhou() const
-{
-    return process_status == u"error"_s || process_status == u"internal_error"_s || process_status == u"not_found"_s;
-}
-
-std::optional<TAsyncProcessResponse> TAsyncProcessResponse::FromJSON(const QByteArray& Corpo)
-{
-    if (Corpo.trimmed().isEmpty())
-        return std::nullopt;
-    json j = json::parse(Corpo.constData(), Corpo.constData() + Corpo.size(), nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-        throw Exception(u"Marshalling error"_s);
-    TAsyncProcessResponse r;
-    r.process_status = texto(j, "process_status");
-    if (const auto it = j.find("task_request_interval"); it != j.end() && it->is_number_integer())
-        r.task_request_interval = it->get<int>();
-    r.error = texto(j, "error");
-    r.pretty_error = texto(j, "pretty_error");
-    r.warnings = texto(j, "warnings");
-    r.Json = std::move(j);
-    return r;
-}
-
 TAsyncAPIRESTClient::TAsyncAPIRESTClient(QString BaseURL, std::shared_ptr<TRestClientZinvo> RestClient)
     : FRestClient(std::move(RestClient)), FBaseURL(std::move(BaseURL))
 {
@@ -108,7 +85,7 @@ bool TAsyncAPIRESTClient::AguardarProcesso(const QString& Location, const TProce
 void TAsyncAPIRESTClient::ExecutarProcesso(const QString& URI, const json& Corpo, const TProcessar& Processar,
                                            const QByteArray& Metodo)
 {
-    try {
+    ProtegerRequisicao([&] {
         QString location;
         const std::optional<TAsyncProcessResponse> inicio = IniciarProcesso(URI, Corpo, location, Metodo);
         if (location.isEmpty()) {
@@ -120,6 +97,13 @@ void TAsyncAPIRESTClient::ExecutarProcesso(const QString& URI, const json& Corpo
                                      .arg(FRestClient->LastResponse().StatusCode));
         }
         AguardarProcesso(location, Processar);
+    });
+}
+
+void TAsyncAPIRESTClient::ProtegerRequisicao(const std::function<void()>& Requisicao)
+{
+    try {
+        Requisicao();
     } catch (const ERestHttpError& e) {
         const json erro = json::parse(e.lastError().constData(), e.lastError().constData() + e.lastError().size(),
                                       nullptr, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ValidationError.h"
+#include "shell/AsyncProcessResponse.h"
 #include "shell/RestResource.h"
 
 #include <QPointer>
@@ -12,24 +13,6 @@
 
 class QObject;
 class TRestClientZinvo;
-
-// The part every answer of a web-API process shares. The whole answer stays in Json, for the
-// members of a concrete process.
-struct TAsyncProcessResponse
-{
-    QString process_status;
-    int task_request_interval = 0;
-    QString error;
-    QString pretty_error;
-    QString warnings;
-    nlohmann::ordered_json Json;
-
-    bool Processando() const { return process_status == QStringLiteral("processing"); }
-    // "error", "internal_error" or "not_found".
-    bool Falhou() const;
-    // Nothing for an empty or blank body; "Marshalling error" for text that is no JSON object.
-    static std::optional<TAsyncProcessResponse> FromJSON(const QByteArray& Corpo);
-};
 
 // A process the server ended with an error: the message is the text for the user, Erro the raw
 // error text ("current_paid", …).
@@ -79,6 +62,9 @@ public:
                           const QByteArray& Metodo = "POST");
 
     [[noreturn]] static void LancarErroRequisicao(const QString& Texto);
+    // Runs Requisicao with the error translation of ExecutarProcesso: an HTTP error answer as
+    // "<status> - <error>", a transport error by its message.
+    static void ProtegerRequisicao(const std::function<void()>& Requisicao);
 
     int IntervaloRequests() const { return FIntervaloRequests; }
     void setIntervaloRequests(int v) { FIntervaloRequests = v; }

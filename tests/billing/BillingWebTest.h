@@ -2,6 +2,7 @@
 
 #include "BillingServerTest.h"
 #include "LocalTestServer.h"
+#include "WebApiTeste.h"
 
 #include "billing/ZinvoAPIFatura.h"
 #include "data/ValidationError.h"
@@ -12,22 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-// The local server's web API with its state, address and token forgotten, as in a new run; and
-// its token and addresses forgotten again at the end.
-inline void reiniciarWebApiTeste()
-{
-    LocalTestServer::instance().server().webApi().reset();
-    TZinvoWeb::SetFonteEndereco(nullptr);
-    TZinvoApiAutenticacao::Instance()->SetFonteCredenciais(nullptr);
-    TZinvoApiAutenticacao::Instance()->LimparToken();
-    TZinvoApiAutenticacao::SetDominioLogin(QStringLiteral("web.zinvo.test"));
-}
-inline void encerrarWebApiTeste()
-{
-    TZinvoApiAutenticacao::Instance()->LimparToken();
-    TZinvoWeb::LimparCache();
-}
 
 // Invoices against the local server's web API, as in a new run.
 class TBillingWebTest : public TBillingServerTest

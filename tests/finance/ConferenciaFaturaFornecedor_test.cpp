@@ -5,6 +5,7 @@
 #include "forms/ui/DialogoMensagem.h"
 #include "FileStorage.h"
 #include "shell/EsperaProcesso.h"
+#include "EsperaGravada.h"
 #include "shell/RestResource.h"
 
 #include <QLabel>
@@ -17,17 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Every wait between two polls, recorded instead of waited.
-class TEsperaGravada : public TEsperaProcesso
-{
-public:
-    explicit TEsperaGravada(QList<int>& Esperas) : FEsperas(Esperas) {}
-    void Aguardar(int Milissegundos) override { FEsperas << Milissegundos; }
-
-private:
-    QList<int>& FEsperas;
-};
 
 class ConferenciaFaturaFornecedor : public TBillingWebTest
 {
