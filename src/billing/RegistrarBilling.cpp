@@ -6,10 +6,12 @@
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FaturaFornecedorPassageirosDataClient.h"
 #include "billing/FinanceiroFaturaPassageiroDataClient.h"
+#include "billing/FornecedorFaturarLookupDataClient.h"
 #include "billing/SaldoPendenteFatura.h"
 #include "billing/ServicosFatura.h"
 #include "billing/ZinvoAPIFatura.h"
 #include "data/AppRegistry.h"
+#include "data/LookupData.h"
 
 namespace {
 
@@ -40,6 +42,9 @@ void RegistrarBilling(TParamManager& Params)
     // The billing accounts, below this library, take a fresh catalogue for every load.
     TAppRegistry::Instance().Add<IDadosBancosFabrica>(QString::fromLatin1(IDadosBancos::IID),
                                                       std::make_shared<TFabricaDadosBancos>(), true);
+    // The supplier picker of the supplier invoices, read once and shared until the company changes.
+    if (!GetLookup().ClassesRegistradas().contains(&TDmFornecedorFaturarLookupDataClient::staticMetaObject))
+        GetLookup().Registrar<TDmFornecedorFaturarLookupDataClient>();
     // The finance entries, below this library, move an invoice's open balance through it by name.
     if (!TAppRegistry::Instance().FindClass(TSaldoPendenteFatura::staticMetaObject))
         TAppRegistry::Instance().AddClass<TSaldoPendenteFatura>();
