@@ -3,7 +3,6 @@
 #include "billing/BaseFaturaDataClient.h"
 #include "billing/SelecaoItensFatura.h"
 #include "billing/ui/ConfiguradorLookupComboBoxFornecedorFaturar.h"
-#include "billing/ui/GridListaFinanceira.h"
 #include "data/Analytics.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
@@ -37,7 +36,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>

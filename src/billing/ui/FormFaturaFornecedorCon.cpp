@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 
