@@ -212,6 +212,35 @@ json reprocessItems(TPgConnection& conn, const json& body)
     return json::object();
 }
 
+// Stand-in for the server's rule engine: every open automatic invoice of the record's person
+// (persons of its kind without a record of their own, for the all-persons record) falls due on its
+// issue date plus the days of the record's first rule.
+json reprocessRule(TPgConnection& conn, const json& body)
+{
+    const QString record = text(body, "rule_person_id");
+    if (record.isEmpty())
+        fail("invalid", QStringLiteral("Informe a regra de faturamento."));
+    const auto prazo = conn.scalar("SELECT r.prazo FROM regra_faturamento r WHERE r.regra_faturamento_pessoa_id = $1 "
+                                   "ORDER BY r.produto_id NULLS FIRST, r.regra_faturamento_id LIMIT 1",
+                                   {pgText(record)});
+    if (!conn.scalar("SELECT 1 FROM regra_faturamento_pessoa WHERE regra_faturamento_pessoa_id = $1", {pgText(record)}))
+        fail("not_found", QStringLiteral("Regra de faturamento não encontrada."));
+    if (!prazo)
+        return {{"updated", 0}};
+    const TPgResult r = conn.exec(
+        "WITH rp AS (SELECT pessoa_id, pessoa_tipo FROM regra_faturamento_pessoa WHERE regra_faturamento_pessoa_id = $1) "
+        "UPDATE financeiro f SET vencimento = f.emissao + $2::integer FROM rp "
+        "WHERE f.tipo = CASE rp.pessoa_tipo WHEN 'C' THEN 'fatura_cliente' ELSE 'fatura_fornecedor' END "
+        "AND f.gerado_sistema AND f.cancelado = '0' AND f.liquidacao IS NULL AND NOT f.fatura_fechada "
+        "AND f.emissao IS NOT NULL AND (f.pessoa_id = rp.pessoa_id OR (rp.pessoa_id IS NULL AND NOT EXISTS "
+        "(SELECT 1 FROM regra_faturamento_pessoa o WHERE o.pessoa_id = f.pessoa_id AND o.pessoa_tipo = rp.pessoa_tipo))) "
+        "RETURNING f.financeiro_id",
+        {pgText(record), pgText(*prazo)});
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        TInvoiceProcess::refresh(conn, cell(r, i, 0));
+    return {{"updated", PQntuples(r.get())}};
+}
+
 json itemsMovement(TPgConnection& conn, const json& body)
 {
     const QString dueText = text(body, "due_date");
@@ -265,7 +294,8 @@ bool TInvoiceItems::handles(const std::string& method, const QStringList& s)
     return invoice_items::is(method, s, "PATCH", {"invoices", "items", nullptr}) ||
            invoice_items::is(method, s, "POST", {"invoices", nullptr, "items_transfering"}) ||
            invoice_items::is(method, s, "GET", {"invoices", nullptr, "available_directions"}) ||
-           invoice_items::is(method, s, "POST", {"invoices", "reprocess_items"}) || asynchronous(method, s);
+           invoice_items::is(method, s, "POST", {"invoices", "reprocess_items"}) ||
+           invoice_items::is(method, s, "POST", {"invoices", "reprocess"}) || asynchronous(method, s);
 }
 
 bool TInvoiceItems::asynchronous(const std::string& method, const QStringList& s)
@@ -294,6 +324,8 @@ json TInvoiceItems::run(TPgPool& pool, const TInvoiceCall& call)
             answer = invoice_items::directions(*conn, s[1]);
         else if (invoice_items::is(call.method, s, "POST", {"invoices", "reprocess_items"}))
             answer = invoice_items::reprocessItems(*conn, call.body);
+        else if (invoice_items::is(call.method, s, "POST", {"invoices", "reprocess"}))
+            answer = invoice_items::reprocessRule(*conn, call.body);
         else if (invoice_items::is(call.method, s, "POST", {"invoices", "items_movement"}))
             answer = invoice_items::itemsMovement(*conn, call.body);
         else

@@ -200,7 +200,7 @@ void TDmBaseFaturaClient::gerarLancamentos()
         if (chave != FPessoaMoedaIDAtual) {
             fecharFatura();
             FPessoaMoedaIDAtual = chave;
-            FVencimento = hoje;
+            FVencimento = QDate();
             FCategorias->ZerarTotais();
             fin.cdsFinanceiro->Append();
             fin.EMPRESA_ID->setAsString(CampoEmpresaID()->AsString());
@@ -233,12 +233,11 @@ void TDmBaseFaturaClient::gerarLancamentos()
         else
             FCategorias->AdicionarValor(item.ValorGerado);
 
-        // The earliest due date of the items; today stands for one not set yet.
+        // The earliest due date of the items, an item without one due today. "None yet" is kept
+        // apart from today, or an item due today followed by a later one would give the later date.
         if (TField* campo = CampoVencimento()) {
             const QDate d = campo->IsNull() ? hoje : campo->AsDate();
-            if (FVencimento == hoje)
-                FVencimento = d;
-            if (d < FVencimento)
+            if (!FVencimento.isValid() || d < FVencimento)
                 FVencimento = d;
         }
     });
@@ -256,7 +255,7 @@ void TDmBaseFaturaClient::fecharFatura()
     fin.MOVIMENTO->setAsString(total >= Currency() ? u"C"_s : u"D"_s);
     fin.DESCRICAO->setAsString(FDescricaoFatura);
     fin.EMISSAO->setAsDate(FEmissaoFatura.isValid() ? FEmissaoFatura : QDate::currentDate());
-    fin.VENCIMENTO->setAsDate(FVencimento);
+    fin.VENCIMENTO->setAsDate(FVencimento.isValid() ? FVencimento : QDate::currentDate());
     fin.TIPO->setAsString(FinanceiroConsts::CodigoTipo(TipoFatura()));
     fin.VALOR->setAsCurrency(total.abs());
     FCategorias->AdicionarCategorias(coFatura);

@@ -7,10 +7,18 @@
 #include "billing/FaturaFornecedorDataClient.h"
 #include "billing/FaturaFornecedorPassageirosDataClient.h"
 #include "billing/FinanceiroFaturaPassageiroDataClient.h"
+#include "billing/FornecedorFaturarLookupDataClient.h"
+#include "billing/RegraFaturamentoPessoaDataClient.h"
 #include "billing/SaldoPendenteFatura.h"
 #include "billing/ServicosFatura.h"
 #include "billing/ZinvoAPIFatura.h"
 #include "data/AppRegistry.h"
+#include "data/LookupData.h"
+#include "data/QueryDataSet.h"
+#include "platform/Field.h"
+#include "registers/RegrasFaturamentoPessoaIntf.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -24,6 +32,25 @@ class TFabricaDadosBancos : public IDadosBancosFabrica
 {
 public:
     std::unique_ptr<IDadosBancos> Criar() override { return std::make_unique<TDadosBancos>(); }
+};
+
+// The registers' question, over the shared person-rule lookup: the supplier's record, then its
+// rules; an unknown supplier has none.
+class TRegrasFaturamentoPessoa : public IRegrasFaturamentoPessoa
+{
+public:
+    bool PossuiRegraProduto(const QString& PessoaID, const QString& ProdutoID) override
+    {
+        if (PessoaID.isEmpty())
+            return false;
+        auto* regras = GetLookup().Obter<TDmRegraFaturamentoPessoa>();
+        if (!regras->cds->Active())
+            regras->OpenLookups();
+        TQueryDataSet& ds = *regras->cds;
+        if (!ds.Locate(u"PESSOA_ID;PESSOA_TIPO"_s, QVariantList{PessoaID, u"F"_s}))
+            return false;
+        return regras->PossuiRegraProduto(ProdutoID);
+    }
 };
 
 } // namespace
@@ -41,6 +68,15 @@ void RegistrarBilling(TParamManager& Params)
     // The billing accounts, below this library, take a fresh catalogue for every load.
     TAppRegistry::Instance().Add<IDadosBancosFabrica>(QString::fromLatin1(IDadosBancos::IID),
                                                       std::make_shared<TFabricaDadosBancos>(), true);
+    // The billing rules by person: shared with every rule in memory, the registers ask it.
+    if (!GetLookup().ClassesRegistradas().contains(&TDmRegraFaturamentoPessoa::staticMetaObject))
+        GetLookup().Registrar<TDmRegraFaturamentoPessoa>();
+    if (!TAppRegistry::Instance().FindClass(TDmRegraFaturamentoPessoa::staticMetaObject))
+        TAppRegistry::Instance().AddClass<TDmRegraFaturamentoPessoa>();
+    TAppRegistry::Instance().Add<IRegrasFaturamentoPessoa>(std::make_shared<TRegrasFaturamentoPessoa>(), true);
+    // The supplier picker of the supplier invoices, read once and shared until the company changes.
+    if (!GetLookup().ClassesRegistradas().contains(&TDmFornecedorFaturarLookupDataClient::staticMetaObject))
+        GetLookup().Registrar<TDmFornecedorFaturarLookupDataClient>();
     // The finance entries, below this library, move an invoice's open balance through it by name.
     if (!TAppRegistry::Instance().FindClass(TSaldoPendenteFatura::staticMetaObject))
         TAppRegistry::Instance().AddClass<TSaldoPendenteFatura>();

@@ -178,6 +178,11 @@ void TZinvoAPIFatura::ReprocessarItens(const QList<TIDValor>& Itens)
     executarSimples([&] { Post({u"invoices"_s, u"reprocess_items"_s}, {{"items", ids}}); });
 }
 
+void TZinvoAPIFatura::RecalcularVencimentos(const QString& RegraFaturamentoPessoaID)
+{
+    Post({u"invoices"_s, u"reprocess"_s}, {{"rule_person_id", RegraFaturamentoPessoaID.toStdString()}});
+}
+
 TFaturaNavegacaoInfo TZinvoAPIFatura::ConsultarNavegacao(const QString& FaturaID)
 {
     const json resposta = Get({u"invoices"_s, FaturaID, u"available_directions"_s});

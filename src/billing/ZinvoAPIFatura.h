@@ -69,6 +69,8 @@ public:
     QString GerarFaturaAvulsa(const QList<TIDValor>& Itens, const QString& Descricao, const QDate& Emissao,
                               const QDate& Vencimento) override;
     bool MoverItens(const QList<TIDValor>& Itens, const QDate& Vencimento) override;
+    // The server recomputes the due dates of the open invoices of a person-rule record.
+    void RecalcularVencimentos(const QString& RegraFaturamentoPessoaID);
 
     void SetOnFaturaLiquidada(std::function<bool()> Pergunta) override { OnFaturaLiquidada = std::move(Pergunta); }
     void SetOnFaturaFechada(std::function<bool()> Pergunta) override { OnFaturaFechada = std::move(Pergunta); }

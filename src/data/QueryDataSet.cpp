@@ -794,6 +794,21 @@ std::vector<TField*> TQueryDataSet::CamposPesquisaveis() const
     return out;
 }
 
+void TQueryDataSet::AddGroupConditionsOR(const std::function<void()>& Adicionar)
+{
+    StartGroupConditions();
+    DefaultOperator = qoOR;
+    try {
+        Adicionar();
+    } catch (...) {
+        EndGroupConditions();
+        DefaultOperator = qoAND;
+        throw;
+    }
+    EndGroupConditions();
+    DefaultOperator = qoAND;
+}
+
 void TQueryDataSet::AddConditionForAllFields(const QString& Texto)
 {
     ClearConditions();

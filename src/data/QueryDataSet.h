@@ -123,6 +123,9 @@ public:
 
     void StartGroupConditions(TGroupConditionsModifier Modifier = gcmNone);
     void EndGroupConditions();
+    // The conditions Adicionar adds, joined by OR in one group; the group is closed and AND
+    // restored even when one of them fails.
+    void AddGroupConditionsOR(const std::function<void()>& Adicionar);
     void ClearConditions();
 
     // One text over every searchable field, joined by OR.

@@ -134,17 +134,7 @@ QString regrasIdCondicao(const QString& ID)
 // Conditions joined by OR in a group; the group is closed and AND restored even when one fails.
 void regrasGrupoOU(TQueryDataSet& ds, const std::function<void()>& Adicionar)
 {
-    ds.StartGroupConditions();
-    ds.DefaultOperator = qoOR;
-    try {
-        Adicionar();
-    } catch (...) {
-        ds.EndGroupConditions();
-        ds.DefaultOperator = qoAND;
-        throw;
-    }
-    ds.EndGroupConditions();
-    ds.DefaultOperator = qoAND;
+    ds.AddGroupConditionsOR(Adicionar);
 }
 
 std::shared_ptr<IVendaFinanceiro> regrasVendaFinanceiro()

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace billingdemo;
@@ -297,4 +298,43 @@ TEST_F(FaturaFornecedor, DadosDaVendaEPassageirosDoItem)
     vazio->cds->Open();
     EXPECT_TRUE(vazio->Passageiros()->cds->Active());
     EXPECT_EQ(vazio->Passageiros()->cds->RecordCount(), 0);
+}
+
+TEST_F(FaturaFornecedor, VencimentoDaFaturaPeloItemMaisCedoHojeContaComoData)
+{
+    // The server lists the items by due date (none last); an extra item of the run comes after
+    // them, which gives the reverse order.
+    constexpr int SemData = 1000;
+    struct Caso
+    {
+        const char* nome;
+        std::vector<int> dias; // due date of each listed item, days from today
+        int adicional;         // due date of an extra item, SemData for none
+        int esperado;
+    };
+    const Caso casos[] = {
+        {"today, then later", {0, 9}, SemData, 0},
+        {"later, then today", {9}, 0, 0},
+        {"later, then none", {9, SemData}, SemData, 0},
+        {"none only", {SemData}, SemData, 0},
+        {"past and none", {-3, SemData}, SemData, -3},
+        {"two later dates", {9, 4}, SemData, 4},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList itens;
+        for (int dias : c.dias) {
+            itens << NovoItem(Imobiliaria, "10", "F", "BRL", dias == SemData ? 0 : dias);
+            if (dias == SemData)
+                executarDemo("UPDATE financeiro_item SET vencimento = NULL WHERE financeiro_item_id = '" +
+                             itens.last().toUtf8() + "'");
+        }
+        auto dm = abrir(itens);
+        if (c.adicional != SemData)
+            dm->AdicionarItem(adicional("5", QDate::currentDate().addDays(c.adicional)));
+        ASSERT_TRUE(dm->GerarFaturas());
+        EXPECT_EQ(Consultar("SELECT vencimento - current_date FROM financeiro WHERE financeiro_id IN " +
+                            Lista(dm->FaturasGeradas())),
+                  QStringList{QString::number(c.esperado)});
+    }
 }

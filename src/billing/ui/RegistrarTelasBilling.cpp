@@ -2,6 +2,7 @@
 
 #include "billing/ui/BancoModuleClient.h"
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
+#include "billing/ui/FormFaturaFornecedorCon.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
 #include "billing/ui/FormFormaPagamentoCon.h"
 #include "billing/ui/FormLancamentosCategoriaRateio.h"
@@ -32,6 +33,13 @@ void RegistrarTelasBilling()
         registro.AddClass<TFormLancamentosCategoria>();
     if (!registro.FindClass(TFormLancamentosRateio::staticMetaObject))
         registro.AddClass<TFormLancamentosRateio>();
+    // The supplier-invoice module opens one of them by name, following the automatic mode.
+    if (!registro.FindClass(TFormFaturaFornecedorCon::staticMetaObject))
+        registro.AddClass<TFormFaturaFornecedorCon>();
+    if (!registro.FindClass(TFormFaturaFornecedorCVCCon::staticMetaObject))
+        registro.AddClass<TFormFaturaFornecedorCVCCon>();
+    if (!registro.FindClass(TFormFaturaFornecedorInformacao::staticMetaObject))
+        registro.AddClass<TFormFaturaFornecedorInformacao>();
     // The payment-method register's list opens over its data module, named by the catalogue.
     if (!registro.FindClass(TDmFormaPagamento::staticMetaObject))
         registro.AddClass<TDmFormaPagamento>();
