@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+// The pieces of the positional and ";"-separated RPS files the city portals take.
+class TNFEArquivoTexto
+{
+public:
+    TNFEArquivoTexto() = delete;
+
+    // "%-n.ns": left-justified, blank-padded, cut to n.
+    static QString Esquerda(const QString& Texto, int n);
+    // "%n.ns": right-justified, blank-padded, cut to n.
+    static QString Direita(const QString& Texto, int n);
+    // Padded on the left with "0" to n characters; a longer text stays whole.
+    static QString Zeros(const QString& Texto, int n);
+    // "%.nd": at least n digits, zero-padded.
+    static QString Numero(qint64 Valor, int n);
+    // The value × 100 truncated toward zero, as the files write money.
+    static qint64 Centavos(Currency Valor) { return Valor.raw() / (Currency::Scale / 100); }
+    // A field of a ";"-separated line: quoted, inner quotes doubled, only when it holds ";" or '"'.
+    static QString CampoCSV(const QString& Campo);
+};
