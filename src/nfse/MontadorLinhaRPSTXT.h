@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QChar>
-#include <QHash>
 #include <QString>
 
+#include <bitset>
 #include <vector>
 
 enum TAlinhamento {
@@ -17,6 +17,7 @@ enum TAlinhamento {
 class TMontadorLinhaRPSTXT
 {
 public:
+    TMontadorLinhaRPSTXT();
     // The unit's field record (the engine's checks have a TCampo of their own).
     struct TCampo
     {
@@ -41,5 +42,8 @@ public:
 
 private:
     std::vector<TCampo> FCampos;
-    QHash<QString, int> FNomes;
+    std::vector<QString> FNomes;
+    std::vector<quint32> FChaves;
+    std::bitset<1024> FChavesVistas; // a name is looked for only when its key's bit is set
+    int FMaiorFim = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 // The pieces of the positional and ";"-separated RPS files the city portals take.
 class TNFEArquivoTexto
 {
@@ -18,6 +20,13 @@ public:
     static QString Zeros(const QString& Texto, int n);
     // "%.nd": at least n digits, zero-padded.
     static QString Numero(qint64 Valor, int n);
+    // The same, appended to a line being built (no text in between).
+    static void AcrescentarEsquerda(QString& Linha, const QString& Texto, int n);
+    static void AcrescentarDireita(QString& Linha, const QString& Texto, int n);
+    static void AcrescentarZeros(QString& Linha, const QString& Texto, int n);
+    static void AcrescentarNumero(QString& Linha, qint64 Valor, int n);
+    static void AcrescentarRepetido(QString& Linha, QChar c, int n) { Linha.resize(Linha.size() + std::max(n, 0), c); }
+
     // The value × 100 truncated toward zero, as the files write money.
     static qint64 Centavos(Currency Valor) { return Valor.raw() / (Currency::Scale / 100); }
     // A field of a ";"-separated line: quoted, inner quotes doubled, only when it holds ";" or '"'.

@@ -20,6 +20,34 @@ QDate& sigissDataGeracao()
 
 QString sigissParametro(const TNFEParametroConfig& P, const QString& Nome) { return P.GetParametro(Nome).Valor.toString(); }
 
+// "ddmmyyyy" without the format parser: one per note.
+QString sigissData(const QDate& d)
+{
+    char16_t b[8];
+    const int partes[] = {d.day(), d.month()};
+    for (int i = 0; i < 2; ++i) {
+        b[i * 2] = char16_t(u'0' + partes[i] / 10);
+        b[i * 2 + 1] = char16_t(u'0' + partes[i] % 10);
+    }
+    int ano = d.year();
+    for (int i = 7; i >= 4; --i, ano /= 10)
+        b[i] = char16_t(u'0' + ano % 10);
+    return QString(reinterpret_cast<const QChar*>(b), 8);
+}
+
+// The federal taxes are not charged on the note: their base, rate and value go as zero.
+struct TImpostoSIGISS
+{
+    QString Base, Aliquota, Valor;
+    int Inicio;
+};
+
+const TImpostoSIGISS impostosSIGISS[] = {{u"Base cálculo do PIS"_s, u"Alíquota PIS"_s, u"Valor PIS"_s, 687},
+                                         {u"Base cálculo COFINS"_s, u"Alíquota COFINS"_s, u"Valor COFINS"_s, 720},
+                                         {u"Base cálculo CSLL"_s, u"Alíquota CSLL"_s, u"Valor CSLL"_s, 753},
+                                         {u"Base cálculo IRRF"_s, u"Alíquota IRRF"_s, u"Valor IRRF"_s, 786},
+                                         {u"Base cálculo INSS"_s, u"Alíquota INSS"_s, u"Valor INSS"_s, 819}};
+
 } // namespace
 
 void TNFESIGISSWeb::CriarParametros(TNFEParametroConfig& Parametros)
@@ -60,10 +88,21 @@ void TNFESIGISSWebGeradorLote::CalcularISS(TNFENotaFiscal& NF) const
 
 QString TNFESIGISSWebGeradorLote::Formatar(Currency Valor) const
 {
-    const QString r = Valor.abs().toString(2, u',');
+    const qint64 centavos = Valor.roundToCents().raw() / (Currency::Scale / 100);
+    quint64 absoluto = quint64(centavos < 0 ? -centavos : centavos);
+    char16_t b[32];
+    char16_t* p = b + 32;
+    *--p = char16_t(u'0' + absoluto % 10);
+    absoluto /= 10;
+    *--p = char16_t(u'0' + absoluto % 10);
+    absoluto /= 10;
+    *--p = u',';
     // "#": no digit is forced before the separator.
-    const QString sem = r.startsWith(u"0,"_s) ? r.mid(1) : r;
-    return Valor.sign() < 0 && sem != u",00"_s ? u'-' + sem : sem;
+    for (; absoluto > 0; absoluto /= 10)
+        *--p = char16_t(u'0' + absoluto % 10);
+    if (centavos < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), b + 32 - p);
 }
 
 QString TNFESIGISSWebGeradorLote::ObterDescricaoServico(const TNFENotaFiscal& NF) const
@@ -82,13 +121,16 @@ QString TNFESIGISSWebGeradorLote::ObterTipoRegistro() const
 void TNFESIGISSWebGeradorLote::GerarInicioLote()
 {
     TNFEBaseGeradorLote::GerarInicioLote();
+    FCodigoServico = sigissParametro(FParametros, u"NFECodigoServico"_s);
+    FRegime = sigissParametro(FParametros, u"NFERegime"_s);
+    FZero = Formatar(Currency());
     const QDate hoje = sigissDataGeracao().isValid() ? sigissDataGeracao() : QDate::currentDate();
     TMontadorLinhaRPSTXT cabecalho;
     cabecalho.Adicionar(u"Tipo de registro"_s, 1, 1, ObterTipoRegistro(), u' ', aDireita);
     cabecalho.Adicionar(u"Sistema destino"_s, 2, 10, u"SIGISSWEB "_s, u' ', aDireita);
     cabecalho.Adicionar(u"Nome prefeitura"_s, 12, 50, sigissParametro(FParametros, u"NFENomePrefeitura"_s), u' ', aDireita);
     cabecalho.Adicionar(u"CNPJ prefitura"_s, 62, 14, sigissParametro(FParametros, u"NFECNPJPrefeitura"_s), u' ', aDireita);
-    cabecalho.Adicionar(u"Data geração do arquivo"_s, 76, 8, hoje.toString(u"ddMMyyyy"_s), u' ', aDireita);
+    cabecalho.Adicionar(u"Data geração do arquivo"_s, 76, 8, sigissData(hoje), u' ', aDireita);
     cabecalho.Adicionar(u"Mês e ano emissão NFs"_s, 84, 6, FLoteAtual->DataInicio.toString(u"MMyyyy"_s), u' ', aDireita);
     cabecalho.Adicionar(u"Nome sistema emissor"_s, 90, 15, u"Zinvo"_s, u' ', aEsquerda);
     cabecalho.Adicionar(u"Identificador do layout"_s, 150, 1, u"0"_s, u' ', aDireita);
@@ -108,7 +150,7 @@ bool TNFESIGISSWebGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     const TNFETomador& t = NF.Tomador();
     const bool estrangeiro = t.Estrangeiro;
     const QString vazio;
-    const QString zero = Formatar(Currency());
+    const QString& zero = FZero;
     TMontadorLinhaRPSTXT m;
     const auto D = [&m](const QString& Nome, int Inicio, int Tamanho, const QString& Valor, QChar Filler = u' ') {
         m.Adicionar(Nome, Inicio, Tamanho, Valor, Filler, aDireita);
@@ -119,8 +161,8 @@ bool TNFESIGISSWebGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     D(u"Tipo Registro"_s, 1, 1, u"2"_s);
     D(u"Série"_s, 2, 3, NF.SerieNF);
     E(u"Número RPS"_s, 5, 10, QString::number(NF.NumeroNF));
-    E(u"Código Serviço"_s, 15, 6, sigissParametro(FParametros, u"NFECodigoServico"_s));
-    D(u"Data emissão"_s, 21, 8, NF.DataEmissao.date().toString(u"ddMMyyyy"_s));
+    E(u"Código Serviço"_s, 15, 6, FCodigoServico);
+    D(u"Data emissão"_s, 21, 8, sigissData(NF.DataEmissao.date()));
     D(u"Estrangeiro"_s, 29, 1, estrangeiro ? u"S"_s : u"N"_s);
     E(u"Tipo pessoa"_s, 30, 2, t.IsPessoaFisica() ? u"F"_s : u"J"_s);
     E(u"CPF/CNPJ"_s, 32, 14, TStringUtils::SomenteNumeros(estrangeiro ? t.DocumentoEstrangeiro : t.CPF_CNPJ()));
@@ -149,22 +191,12 @@ bool TNFESIGISSWebGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     D(u"Valor do serviço"_s, 654, 14, Formatar(NF.ValorTotal), u'0');
     D(u"Alíquota ISS"_s, 668, 5, Formatar(FPrestador.AliquotaISS), u'0');
     D(u"Valor ISS"_s, 673, 14, Formatar(NF.ValorISS), u'0');
-    // The federal taxes are not charged on the note: their base, rate and value go as zero.
-    static const struct
-    {
-        const char16_t *Base, *Aliquota, *Valor;
-        int Inicio;
-    } impostos[] = {{u"Base cálculo do PIS", u"Alíquota PIS", u"Valor PIS", 687},
-                    {u"Base cálculo COFINS", u"Alíquota COFINS", u"Valor COFINS", 720},
-                    {u"Base cálculo CSLL", u"Alíquota CSLL", u"Valor CSLL", 753},
-                    {u"Base cálculo IRRF", u"Alíquota IRRF", u"Valor IRRF", 786},
-                    {u"Base cálculo INSS", u"Alíquota INSS", u"Valor INSS", 819}};
-    for (const auto& i : impostos) {
-        D(QString::fromUtf16(i.Base), i.Inicio, 14, zero, u'0');
-        D(QString::fromUtf16(i.Aliquota), i.Inicio + 14, 5, zero, u'0');
-        D(QString::fromUtf16(i.Valor), i.Inicio + 19, 14, zero, u'0');
+    for (const TImpostoSIGISS& i : impostosSIGISS) {
+        D(i.Base, i.Inicio, 14, zero, u'0');
+        D(i.Aliquota, i.Inicio + 14, 5, zero, u'0');
+        D(i.Valor, i.Inicio + 19, 14, zero, u'0');
     }
-    D(u"Regime"_s, 852, 1, sigissParametro(FParametros, u"NFERegime"_s));
+    D(u"Regime"_s, 852, 1, FRegime);
     D(u"ISS retido"_s, 853, 1, u"N"_s);
     D(u"NF Cancelada"_s, 854, 1, u"N"_s);
     D(u"Forma pagamento"_s, 855, 40, vazio);

@@ -38,6 +38,10 @@ protected:
     void GerarInicioLote() override;
     bool GerarRPS(TNFENotaFiscal& NF) override;
     void GerarFimLote() override;
+
+private:
+    // Read once per batch.
+    QString FCodigoServico, FRegime, FZero;
 };
 
 class TNFESantaBarbaraFactory : public TNFEBaseFactory

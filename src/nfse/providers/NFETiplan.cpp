@@ -15,17 +15,30 @@ namespace {
 
 using T = TNFEArquivoTexto;
 
-QString tiplanData(const QDate& d) { return d.toString(u"yyyyMMdd"_s); }
+QString tiplanData(const QDate& d)
+{
+    QString r;
+    r.reserve(8);
+    T::AcrescentarNumero(r, d.year(), 4);
+    T::AcrescentarNumero(r, d.month(), 2);
+    T::AcrescentarNumero(r, d.day(), 2);
+    return r;
+}
 
 // Eleven values of fifteen digits: the service value and what is passed on, or the note's total.
 QString tiplanValores(bool UtilizarValorTotalServico, Currency ValorTotalServico, Currency ValorTotal, int Campos)
 {
     const int largura = Campos * 15;
-    const QString valores = UtilizarValorTotalServico
-                                ? T::Numero(T::Centavos(ValorTotalServico), 15) +
-                                      T::Numero(T::Centavos(ValorTotalServico - ValorTotal), 15)
-                                : T::Numero(T::Centavos(ValorTotal), 15);
-    return valores + QString(largura - valores.size(), u'0');
+    QString valores;
+    valores.reserve(largura);
+    if (UtilizarValorTotalServico) {
+        T::AcrescentarNumero(valores, T::Centavos(ValorTotalServico), 15);
+        T::AcrescentarNumero(valores, T::Centavos(ValorTotalServico - ValorTotal), 15);
+    } else {
+        T::AcrescentarNumero(valores, T::Centavos(ValorTotal), 15);
+    }
+    T::AcrescentarRepetido(valores, u'0', int(largura - valores.size()));
+    return valores;
 }
 
 } // namespace
@@ -83,6 +96,12 @@ bool TNFETiplanGeradorLote::utilizarValorTotalServico() const { return parametro
 void TNFETiplanGeradorLote::GerarInicioLote()
 {
     TNFEBaseGeradorLote::GerarInicioLote();
+    FUtilizarValorTotalServico = utilizarValorTotalServico();
+    FSimplesNacional = parametroLigado(u"NFESimplesNacional"_s);
+    FIncentivoCultural = parametroLigado(u"NFEGeralIncentivoCultural"_s);
+    FRegime = parametroTexto(u"NFERegime"_s);
+    FCodigoFederal = TStringUtils::SomenteNumeros(parametroTexto(u"NFEGeralCodigoFederal"_s));
+    FCodigoServico = TStringUtils::SomenteNumeros(parametroTexto(u"NFECodigoServico"_s));
     FLote->append(u"10003"_s + (FPrestador.IsPessoaFisica() ? u"1"_s : u"2"_s) + T::Zeros(FPrestador.CPF_CNPJ(), 14) +
                   T::Zeros(FPrestador.InscricaoMunicipal(), 15) + tiplanData(FLoteAtual->DataInicio) +
                   tiplanData(FLoteAtual->DataFim));
@@ -102,40 +121,42 @@ bool TNFETiplanGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     QString linha;
     linha.reserve(1100);
     linha += u"200"_s;
-    linha += T::Direita(NF.SerieNF, 5);
-    linha += T::Numero(NF.NumeroNF, 15);
+    T::AcrescentarDireita(linha, NF.SerieNF, 5);
+    T::AcrescentarNumero(linha, NF.NumeroNF, 15);
     linha += emissao;
     linha += u'1';
     linha += tipoDocumento;
-    linha += T::Zeros(t.CPF_CNPJ(), 14);
-    linha += QString(15, u'0');
-    linha += T::Esquerda(T::Zeros(TStringUtils::SomenteNumeros(t.IE_RG()), 15), 15);
-    linha += T::Esquerda(t.RazaoSocial(), 115);
-    linha += QString(3, u' ');
-    linha += T::Esquerda(t.Endereco(), 125);
-    linha += T::Esquerda(t.EnderecoNro(), 10);
-    linha += T::Esquerda(t.Complemento(), 60);
-    linha += T::Esquerda(t.Bairro(), 72);
-    linha += T::Esquerda(t.Cidade(), 50);
-    linha += T::Esquerda(t.UF, 2);
-    linha += T::Esquerda(t.CEP(), 8);
-    linha += QString(11, u' ');
-    linha += T::Esquerda(t.Email(), 80);
+    T::AcrescentarZeros(linha, t.CPF_CNPJ(), 14);
+    T::AcrescentarRepetido(linha, u'0', 15);
+    T::AcrescentarEsquerda(linha, T::Zeros(TStringUtils::SomenteNumeros(t.IE_RG()), 15), 15);
+    T::AcrescentarEsquerda(linha, t.RazaoSocial(), 115);
+    T::AcrescentarRepetido(linha, u' ', 3);
+    T::AcrescentarEsquerda(linha, t.Endereco(), 125);
+    T::AcrescentarEsquerda(linha, t.EnderecoNro(), 10);
+    T::AcrescentarEsquerda(linha, t.Complemento(), 60);
+    T::AcrescentarEsquerda(linha, t.Bairro(), 72);
+    T::AcrescentarEsquerda(linha, t.Cidade(), 50);
+    T::AcrescentarEsquerda(linha, t.UF, 2);
+    T::AcrescentarEsquerda(linha, t.CEP(), 8);
+    T::AcrescentarRepetido(linha, u' ', 11);
+    T::AcrescentarEsquerda(linha, t.Email(), 80);
     linha += u"01"_s;
-    linha += T::Esquerda(FPrestador.Cidade(), 50);
-    linha += T::Esquerda(FPrestador.UF, 2);
-    linha += T::Esquerda(parametroTexto(u"NFERegime"_s), 2);
-    linha += parametroLigado(u"NFESimplesNacional"_s) ? u'1' : u'0';
-    linha += parametroLigado(u"NFEGeralIncentivoCultural"_s) ? u'1' : u'0';
-    linha += T::Esquerda(TStringUtils::SomenteNumeros(parametroTexto(u"NFEGeralCodigoFederal"_s)), 4);
-    linha += T::Zeros(TStringUtils::SomenteNumeros(parametroTexto(u"NFECodigoServico"_s)), 20);
-    linha += T::Numero(T::Centavos(FPrestador.AliquotaISS), 5);
-    linha += tiplanValores(utilizarValorTotalServico(), NF.ValorTotalServico, NF.ValorTotal, 11);
+    T::AcrescentarEsquerda(linha, FPrestador.Cidade(), 50);
+    T::AcrescentarEsquerda(linha, FPrestador.UF, 2);
+    T::AcrescentarEsquerda(linha, FRegime, 2);
+    linha += FSimplesNacional ? u'1' : u'0';
+    linha += FIncentivoCultural ? u'1' : u'0';
+    T::AcrescentarEsquerda(linha, FCodigoFederal, 4);
+    T::AcrescentarZeros(linha, FCodigoServico, 20);
+    T::AcrescentarNumero(linha, T::Centavos(FPrestador.AliquotaISS), 5);
+    linha += tiplanValores(FUtilizarValorTotalServico, NF.ValorTotalServico, NF.ValorTotal, 11);
     linha += u'0';
     linha += emissao;
-    linha += QString(80, u' ');
-    for (const auto& item : NF.Items())
-        linha += item->Descricao() + u'|';
+    T::AcrescentarRepetido(linha, u' ', 80);
+    for (const auto& item : NF.Items()) {
+        linha += item->Descricao();
+        linha += u'|';
+    }
     linha += NF.TextoValorAproxTributos();
     FLote->append(linha);
     return retido;
@@ -145,7 +166,7 @@ void TNFETiplanGeradorLote::GerarFimLote()
 {
     TNFEBaseGeradorLote::GerarFimLote();
     FLote->append(u"90"_s + T::Numero(FLote->size() - 1, 8) +
-                  tiplanValores(utilizarValorTotalServico(), FLoteAtual->ValorTotalServico(), FLoteAtual->ValorTotal(), 4));
+                  tiplanValores(FUtilizarValorTotalServico, FLoteAtual->ValorTotalServico(), FLoteAtual->ValorTotal(), 4));
 }
 
 // --- cities ---

@@ -35,6 +35,10 @@ private:
     bool utilizarValorTotalServico() const;
     bool parametroLigado(const QString& Nome) const;
     QString parametroTexto(const QString& Nome) const;
+
+    // The settings every detail writes, read once per batch.
+    bool FUtilizarValorTotalServico = false, FSimplesNacional = false, FIncentivoCultural = false;
+    QString FRegime, FCodigoFederal, FCodigoServico;
 };
 
 class TNFEMacae : public TNFEBaseExportacaoTiplan
