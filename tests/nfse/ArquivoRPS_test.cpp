@@ -26,11 +26,7 @@ protected:
         TNFSeServerTest::SetUp();
         if (IsSkipped())
             return;
-        static const bool cidades = [] {
-            RegistrarNotasFiscaisEletronicas();
-            return true;
-        }();
-        Q_UNUSED(cidades);
+        RegistrarNotasFiscaisEletronicas(); // cities already there are kept
         definir("NFECidade", kSaoPaulo);
         definir("NFENumeroUltimoLote", 20);
         definir("NFECodigoServico", u"09021"_s);
