@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-// The pieces of the positional and ";"-separated RPS files the city portals take.
+// Building blocks of the positional and ";"-separated RPS files the city portals take.
 class TNFEArquivoTexto
 {
 public:

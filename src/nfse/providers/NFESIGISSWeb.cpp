@@ -3,6 +3,7 @@
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "nfse/MontadorLinhaRPSTXT.h"
+#include "nfse/NFEArquivoTexto.h"
 #include "nfse/NFELote.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
@@ -23,16 +24,12 @@ QString sigissParametro(const TNFEParametroConfig& P, const QString& Nome) { ret
 // "ddmmyyyy" without the format parser: one per note.
 QString sigissData(const QDate& d)
 {
-    char16_t b[8];
-    const int partes[] = {d.day(), d.month()};
-    for (int i = 0; i < 2; ++i) {
-        b[i * 2] = char16_t(u'0' + partes[i] / 10);
-        b[i * 2 + 1] = char16_t(u'0' + partes[i] % 10);
-    }
-    int ano = d.year();
-    for (int i = 7; i >= 4; --i, ano /= 10)
-        b[i] = char16_t(u'0' + ano % 10);
-    return QString(reinterpret_cast<const QChar*>(b), 8);
+    QString r;
+    r.reserve(8);
+    TNFEArquivoTexto::AcrescentarNumero(r, d.day(), 2);
+    TNFEArquivoTexto::AcrescentarNumero(r, d.month(), 2);
+    TNFEArquivoTexto::AcrescentarNumero(r, d.year(), 4);
+    return r;
 }
 
 // The federal taxes are not charged on the note: their base, rate and value go as zero.
