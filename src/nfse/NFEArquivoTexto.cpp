@@ -40,6 +40,26 @@ void TNFEArquivoTexto::AcrescentarNumero(QString& Linha, qint64 Valor, int n)
     Linha.append(reinterpret_cast<const QChar*>(p), b + 24 - p);
 }
 
+QString TNFEArquivoTexto::DataAnoMesDia(const QDate& Data)
+{
+    QString r;
+    r.reserve(8);
+    AcrescentarNumero(r, Data.year(), 4);
+    AcrescentarNumero(r, Data.month(), 2);
+    AcrescentarNumero(r, Data.day(), 2);
+    return r;
+}
+
+QString TNFEArquivoTexto::DataDiaMesAno(const QDate& Data)
+{
+    QString r;
+    r.reserve(8);
+    AcrescentarNumero(r, Data.day(), 2);
+    AcrescentarNumero(r, Data.month(), 2);
+    AcrescentarNumero(r, Data.year(), 4);
+    return r;
+}
+
 QString TNFEArquivoTexto::Esquerda(const QString& Texto, int n)
 {
     QString r;

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 
+#include <QDate>
 #include <QString>
 
 #include <algorithm>
@@ -26,6 +27,10 @@ public:
     static void AcrescentarZeros(QString& Linha, const QString& Texto, int n);
     static void AcrescentarNumero(QString& Linha, qint64 Valor, int n);
     static void AcrescentarRepetido(QString& Linha, QChar c, int n) { Linha.resize(Linha.size() + std::max(n, 0), c); }
+
+    // "yyyymmdd" and "ddmmyyyy", without the format parser: one or two per note.
+    static QString DataAnoMesDia(const QDate& Data);
+    static QString DataDiaMesAno(const QDate& Data);
 
     // The value × 100 truncated toward zero, as the files write money.
     static qint64 Centavos(Currency Valor) { return Valor.raw() / (Currency::Scale / 100); }

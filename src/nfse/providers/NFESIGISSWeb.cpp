@@ -21,17 +21,6 @@ QDate& sigissDataGeracao()
 
 QString sigissParametro(const TNFEParametroConfig& P, const QString& Nome) { return P.GetParametro(Nome).Valor.toString(); }
 
-// "ddmmyyyy" without the format parser: one per note.
-QString sigissData(const QDate& d)
-{
-    QString r;
-    r.reserve(8);
-    TNFEArquivoTexto::AcrescentarNumero(r, d.day(), 2);
-    TNFEArquivoTexto::AcrescentarNumero(r, d.month(), 2);
-    TNFEArquivoTexto::AcrescentarNumero(r, d.year(), 4);
-    return r;
-}
-
 // The federal taxes are not charged on the note: their base, rate and value go as zero.
 struct TImpostoSIGISS
 {
@@ -127,7 +116,7 @@ void TNFESIGISSWebGeradorLote::GerarInicioLote()
     cabecalho.Adicionar(u"Sistema destino"_s, 2, 10, u"SIGISSWEB "_s, u' ', aDireita);
     cabecalho.Adicionar(u"Nome prefeitura"_s, 12, 50, sigissParametro(FParametros, u"NFENomePrefeitura"_s), u' ', aDireita);
     cabecalho.Adicionar(u"CNPJ prefitura"_s, 62, 14, sigissParametro(FParametros, u"NFECNPJPrefeitura"_s), u' ', aDireita);
-    cabecalho.Adicionar(u"Data geração do arquivo"_s, 76, 8, sigissData(hoje), u' ', aDireita);
+    cabecalho.Adicionar(u"Data geração do arquivo"_s, 76, 8, TNFEArquivoTexto::DataDiaMesAno(hoje), u' ', aDireita);
     cabecalho.Adicionar(u"Mês e ano emissão NFs"_s, 84, 6, FLoteAtual->DataInicio.toString(u"MMyyyy"_s), u' ', aDireita);
     cabecalho.Adicionar(u"Nome sistema emissor"_s, 90, 15, u"Zinvo"_s, u' ', aEsquerda);
     cabecalho.Adicionar(u"Identificador do layout"_s, 150, 1, u"0"_s, u' ', aDireita);
@@ -159,7 +148,7 @@ bool TNFESIGISSWebGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     D(u"Série"_s, 2, 3, NF.SerieNF);
     E(u"Número RPS"_s, 5, 10, QString::number(NF.NumeroNF));
     E(u"Código Serviço"_s, 15, 6, FCodigoServico);
-    D(u"Data emissão"_s, 21, 8, sigissData(NF.DataEmissao.date()));
+    D(u"Data emissão"_s, 21, 8, TNFEArquivoTexto::DataDiaMesAno(NF.DataEmissao.date()));
     D(u"Estrangeiro"_s, 29, 1, estrangeiro ? u"S"_s : u"N"_s);
     E(u"Tipo pessoa"_s, 30, 2, t.IsPessoaFisica() ? u"F"_s : u"J"_s);
     E(u"CPF/CNPJ"_s, 32, 14, TStringUtils::SomenteNumeros(estrangeiro ? t.DocumentoEstrangeiro : t.CPF_CNPJ()));

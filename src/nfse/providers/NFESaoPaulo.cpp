@@ -14,8 +14,6 @@ namespace {
 
 using T = TNFEArquivoTexto;
 
-QString saoPauloData(const QDate& d) { return d.toString(u"yyyyMMdd"_s); }
-
 // Kind and number of the taker's document, fifteen characters in every detail line: a taker with
 // no document, a foreign one, and one of neither person kind all go as "3" with the number blank.
 QString saoPauloDocumento(const TNFETomador& t)
@@ -39,8 +37,8 @@ TClasseGeradorLote TNFESaoPauloExportacao::ClasseGeradorLote() const { return TC
 void TNFESaoPauloGeradorLote::GerarInicioLote()
 {
     TNFEBaseGeradorLote::GerarInicioLote();
-    FLote->append(u"1001"_s + FPrestador.InscricaoMunicipal().left(8) + saoPauloData(FLoteAtual->DataInicio) +
-                  saoPauloData(FLoteAtual->DataFim));
+    FLote->append(u"1001"_s + FPrestador.InscricaoMunicipal().left(8) + T::DataAnoMesDia(FLoteAtual->DataInicio) +
+                  T::DataAnoMesDia(FLoteAtual->DataFim));
 }
 
 bool TNFESaoPauloGeradorLote::GerarRPS(TNFENotaFiscal& NF)
@@ -52,7 +50,7 @@ bool TNFESaoPauloGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     linha += u"2RPS  "_s;
     linha += QString(5, u' ');
     linha += T::Numero(NF.NumeroNF, 12);
-    linha += saoPauloData(NF.DataEmissao.date());
+    linha += T::DataAnoMesDia(NF.DataEmissao.date());
     linha += NF.Cancelada ? u'C' : u'T';
     linha += T::Numero(T::Centavos(NF.ValorTotal), 15);
     linha += QString(15, u'0');

@@ -15,16 +15,6 @@ namespace {
 
 using T = TNFEArquivoTexto;
 
-QString tiplanData(const QDate& d)
-{
-    QString r;
-    r.reserve(8);
-    T::AcrescentarNumero(r, d.year(), 4);
-    T::AcrescentarNumero(r, d.month(), 2);
-    T::AcrescentarNumero(r, d.day(), 2);
-    return r;
-}
-
 // Eleven values of fifteen digits: the service value and what is passed on, or the note's total.
 QString tiplanValores(bool UtilizarValorTotalServico, Currency ValorTotalServico, Currency ValorTotal, int Campos)
 {
@@ -103,15 +93,15 @@ void TNFETiplanGeradorLote::GerarInicioLote()
     FCodigoFederal = TStringUtils::SomenteNumeros(parametroTexto(u"NFEGeralCodigoFederal"_s));
     FCodigoServico = TStringUtils::SomenteNumeros(parametroTexto(u"NFECodigoServico"_s));
     FLote->append(u"10003"_s + (FPrestador.IsPessoaFisica() ? u"1"_s : u"2"_s) + T::Zeros(FPrestador.CPF_CNPJ(), 14) +
-                  T::Zeros(FPrestador.InscricaoMunicipal(), 15) + tiplanData(FLoteAtual->DataInicio) +
-                  tiplanData(FLoteAtual->DataFim));
+                  T::Zeros(FPrestador.InscricaoMunicipal(), 15) + T::DataAnoMesDia(FLoteAtual->DataInicio) +
+                  T::DataAnoMesDia(FLoteAtual->DataFim));
 }
 
 bool TNFETiplanGeradorLote::GerarRPS(TNFENotaFiscal& NF)
 {
     const bool retido = TNFEBaseGeradorLote::GerarRPS(NF);
     const TNFETomador& t = NF.Tomador();
-    const QString emissao = tiplanData(NF.DataEmissao.date());
+    const QString emissao = T::DataAnoMesDia(NF.DataEmissao.date());
     QString tipoDocumento = u"2"_s;
     if (t.CPF_CNPJ().isEmpty())
         tipoDocumento = u"3"_s;
