@@ -151,6 +151,28 @@ void medirAmostras(benchmark::State& state, TAmostras& amostras, F&& f)
     }
 }
 
+// The seconds one call of f takes.
+template <class F>
+double segundosDe(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Two ways of doing the work in turn within each iteration, so that both meet the same load of a
+// shared machine; the iteration's time is the first's.
+template <class FA, class FB>
+void medirEmPares(benchmark::State& state, TAmostras& a, TAmostras& b, FA&& fa, FB&& fb)
+{
+    for (auto _ : state) {
+        const double sa = segundosDe(fa);
+        b.add(segundosDe(fb));
+        a.add(sa);
+        state.SetIterationTime(sa);
+    }
+}
+
 // Runs the benchmarks named on the command line (five repetitions unless it says otherwise);
 // false when an argument is not known.
 inline bool runBenchmarks(int argc, char** argv)

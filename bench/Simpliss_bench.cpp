@@ -371,30 +371,9 @@ TDados& dados()
 
 TAmostras g_escritaTipada, g_escritaManual, g_leituraTipada, g_leituraManual;
 
-template <class F>
-double segundos(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The two ways in turn within each iteration, so that both meet the same load of a shared
-// machine; the iteration's time is the typed side's.
-template <class FTipada, class FManual>
-void emPares(benchmark::State& state, TAmostras& tipada, TAmostras& manual, FTipada&& t, FManual&& m)
-{
-    for (auto _ : state) {
-        const double st = segundos(t);
-        manual.add(segundos(m));
-        tipada.add(st);
-        state.SetIterationTime(st);
-    }
-}
-
 void BM_Escrita(benchmark::State& state)
 {
-    emPares(
+    medirEmPares(
         state, g_escritaTipada, g_escritaManual,
         [] { benchmark::DoNotOptimize(TEscritorSimpliss::Documento("EnviarLoteRpsEnvio", *dados().envio, dados().ns).size()); },
         [] { benchmark::DoNotOptimize(escreverManual(*dados().envio, dados().ns).size()); });
@@ -404,7 +383,7 @@ BENCHMARK(BM_Escrita)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteration
 void BM_Leitura(benchmark::State& state)
 {
     const QByteArray& t = dados().resposta;
-    emPares(
+    medirEmPares(
         state, g_leituraTipada, g_leituraManual,
         [] {
             const TNFERespostaXML doc(dados().resposta);

@@ -1,7 +1,12 @@
 #include "nfse/CidadesNFE.h"
 
 #include "nfse/NFEManager.h"
+#include "nfse/providers/NFECuritiba.h"
 #include "nfse/providers/NFEGinfes.h"
+#include "nfse/providers/NFEOsasco.h"
+#include "nfse/providers/NFESIGISSWeb.h"
+#include "nfse/providers/NFESaoPaulo.h"
+#include "nfse/providers/NFETiplan.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,8 +24,14 @@ const std::vector<TCriarFabrica>& tabelaCidades()
 {
     static const std::vector<TCriarFabrica> tabela = {
         [] { return std::make_unique<TNFESaoCaetanoSulFactory>(); },
+        [] { return std::make_unique<TNFEMacaeFactory>(); },
+        [] { return std::make_unique<TNFEOsascoFactory>(); },
+        [] { return std::make_unique<TNFESantaBarbaraFactory>(); },
+        [] { return std::make_unique<TNFEAmericanaFactory>(); },
+        [] { return std::make_unique<TNFECuritibaFactory>(); },
         [] { return std::make_unique<TNFESaoBernardoDoCampoFactory>(); },
         [] { return std::make_unique<TNFECamposDosGoytacazesFactory>(); },
+        [] { return std::make_unique<TNFESaoPauloFactory>(); },
     };
     return tabela;
 }

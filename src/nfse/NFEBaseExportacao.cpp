@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,38 @@ void TNFEBaseExportacao::GravarXMLNFs(const QString& XMLNFs, TListaNotasFiscais&
         nf->NFEXML = XMLNFs;
 }
 
+namespace {
+
+// Accented letters lose their marks ("ç" → "c"); what has no ASCII base becomes "?". One byte per
+// character at most, written at Saida; the bytes written.
+qsizetype paraUSASCII(const QString& Texto, char* Saida)
+{
+    const QChar* texto = Texto.constData();
+    if (QtPrivate::isAscii(QStringView(Texto))) {
+        // Qt's vectorised narrowing; the bytes are the same for ASCII.
+        QStringEncoder latin1(QStringConverter::Latin1);
+        return latin1.appendToBuffer(Saida, QStringView(Texto)) - Saida;
+    }
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < Texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c.unicode() < 0x80) {
+            Saida[n++] = char(c.unicode());
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < Texto.size() && texto[i + 1].isLowSurrogate())
+            ++i; // one character, one "?"
+        const QString base = QString(c).normalized(QString::NormalizationForm_D);
+        if (!base.isEmpty() && base.at(0).unicode() < 0x80 && base.at(0).unicode() >= 0x20)
+            Saida[n++] = char(base.at(0).unicode());
+        else
+            Saida[n++] = '?';
+    }
+    return n;
+}
+
+} // namespace
+
 QByteArray TNFEBaseExportacaoArquivo::Codificar(const QString& Texto, TCodificacaoArquivo Codificacao)
 {
     switch (Codificacao) {
@@ -28,23 +61,34 @@ QByteArray TNFEBaseExportacaoArquivo::Codificar(const QString& Texto, TCodificac
     case TCodificacaoArquivo::USASCII:
         break;
     }
-    // Accented letters lose their marks ("ç" → "c"); what has no ASCII base becomes "?".
-    QByteArray r;
-    r.reserve(Texto.size());
-    for (qsizetype i = 0; i < Texto.size(); ++i) {
-        const QChar c = Texto.at(i);
-        if (c.unicode() < 0x80) {
-            r.append(char(c.unicode()));
-            continue;
+    QByteArray r(Texto.size(), Qt::Uninitialized);
+    r.truncate(paraUSASCII(Texto, r.data()));
+    return r;
+}
+
+QByteArray TNFEBaseExportacaoArquivo::Codificar(const QStringList& Linhas, TCodificacaoArquivo Codificacao, bool QuebraFinal)
+{
+    if (Codificacao != TCodificacaoArquivo::USASCII)
+        return Codificar(Linhas.join(u"\r\n"_s) + (QuebraFinal ? u"\r\n"_s : QString()), Codificacao);
+    // Line by line into one buffer: batch files run to megabytes, a joined copy would double them.
+    qsizetype tamanho = 0;
+    for (const QString& l : Linhas)
+        tamanho += l.size() + 2;
+    QByteArray r(tamanho, Qt::Uninitialized);
+    char* saida = r.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < Linhas.size(); ++i) {
+        if (i > 0) {
+            saida[n++] = '\r';
+            saida[n++] = '\n';
         }
-        if (c.isHighSurrogate() && i + 1 < Texto.size() && Texto.at(i + 1).isLowSurrogate())
-            ++i; // one character, one "?"
-        const QString base = QString(c).normalized(QString::NormalizationForm_D);
-        if (!base.isEmpty() && base.at(0).unicode() < 0x80 && base.at(0).unicode() >= 0x20)
-            r.append(char(base.at(0).unicode()));
-        else
-            r.append('?');
+        n += paraUSASCII(Linhas[i], saida + n);
     }
+    if (QuebraFinal) {
+        saida[n++] = '\r';
+        saida[n++] = '\n';
+    }
+    r.truncate(n);
     return r;
 }
 
@@ -61,9 +105,7 @@ void TNFEBaseExportacaoArquivo::Exportar(TNFELote& Lote, TListaNotasFiscais&)
     const QString base = u"RPS %1 a %2 - Lote %3"_s.arg(DataInicio.toString(u"dd-MM-yyyy"_s),
                                                         DataFim.toString(u"dd-MM-yyyy"_s), FNumeroLote);
     // Encoded as a whole so that the byte-order mark comes once, at the start.
-    QByteArray dados = Codificar(FLoteAtual.join(u"\r\n"_s) + u"\r\n"_s, Codificacao());
-    if (RemoverQuebraLinhaFinal() && dados.endsWith("\r\n"))
-        dados.chop(2);
+    const QByteArray dados = Codificar(FLoteAtual, Codificacao(), !RemoverQuebraLinhaFinal());
     // NewOnly: a file that appeared meanwhile is skipped as well, never overwritten.
     for (int contador = 0;; ++contador) {
         const QString nome = (contador == 0 ? base : u"%1 - %2"_s.arg(base).arg(contador)) + Extensao();

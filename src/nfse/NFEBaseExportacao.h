@@ -38,6 +38,8 @@ public:
 
     // The file's bytes as the encoding writes them (its byte-order mark first).
     static QByteArray Codificar(const QString& Texto, TCodificacaoArquivo Codificacao);
+    // The lines joined with CR LF, a last one after them when QuebraFinal says so.
+    static QByteArray Codificar(const QStringList& Linhas, TCodificacaoArquivo Codificacao, bool QuebraFinal);
 
 protected:
     virtual TCodificacaoArquivo Codificacao() const { return TCodificacaoArquivo::USASCII; }

@@ -22,7 +22,12 @@
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFEPessoa.h"
 #include "nfse/WebServiceUtils.h"
+#include "nfse/providers/NFECuritiba.h"
 #include "nfse/providers/NFEGinfes.h"
+#include "nfse/providers/NFEOsasco.h"
+#include "nfse/providers/NFESIGISSWeb.h"
+#include "nfse/providers/NFESaoPaulo.h"
+#include "nfse/providers/NFETiplan.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -45,7 +50,7 @@ namespace {
 
 
 // A provider of the cases: its catalogue comes from the provider itself, the writer may be one
-// the case configures.
+// the case configures (the file cities run the whole export, operation "arquivo", and need none).
 struct TProvedorCaso
 {
     std::function<std::unique_ptr<TNFEBase>()> CriarProvedor;
@@ -66,6 +71,12 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
               return std::make_unique<TNFEGinfesGeradorLote>(P, Pr);
           }}},
+        {u"sigissweb"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESIGISSWeb>()); }, {}}},
+        {u"macae"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEMacae>()); }, {}}},
+        {u"americana"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAmericanaExportacao>()); }, {}}},
+        {u"osasco"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEOsasco>()); }, {}}},
+        {u"saopaulo"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESaoPauloExportacao>()); }, {}}},
+        {u"curitiba"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECuritibaExportacao>()); }, {}}},
     };
     return m;
 }
@@ -102,6 +113,12 @@ void lerPessoa(TNFEPessoa& p, const QJsonObject& o)
     p.Codigo_SETEC = o.value(u"Codigo_SETEC"_s).toString();
     p.DocumentoEstrangeiro = o.value(u"DocumentoEstrangeiro"_s).toString();
     p.Estrangeiro = o.value(u"Estrangeiro"_s).toBool();
+    p.setIE_RG(o.value(u"IE_RG"_s).toString());
+    // The loader gives the kind from the register; a case may name it ("F", "J", "" undefined).
+    if (const QJsonValue tipo = o.value(u"Tipo"_s); tipo.isString())
+        p.Tipo = tipo.toString() == u"F"_s   ? TNFETipoPessoa::tnpFisica
+                 : tipo.toString() == u"J"_s ? TNFETipoPessoa::tnpJuridica
+                                             : TNFETipoPessoa::tnpIndefinido;
 }
 
 void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
@@ -128,6 +145,7 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
         TNFENotaFiscalItem& item = nf.AdicionarItem();
         item.setDescricao(i.toObject().value(u"Descricao"_s).toString());
         item.Valor = valor(i.toObject(), u"Valor"_s);
+        item.ValorTotalServico = valor(i.toObject(), u"ValorTotalServico"_s);
     }
 }
 
@@ -271,6 +289,83 @@ struct TExecucaoServico
     QString Erro;
 };
 
+// The provider's events as the loader would wire them, fed from the case: the company, the notes,
+// the settings (then Ajustar), and each batch as written, its lines joined with Quebra.
+void ligarProvedor(TNFEBase& Provedor, const QJsonObject& Entrada, const TNFEPrestador& Prestador, QStringList& Documentos,
+                   const QString& Quebra, const std::function<void(TNFEParametroConfig&)>& Ajustar)
+{
+    Provedor.OnCarregarDadosPrestador = [&Prestador](TNFEPrestador& p) { p = Prestador; };
+    const auto carregar = [&Entrada](TListaNotasFiscais& l) {
+        for (const QJsonValue& n : Entrada.value(u"notes"_s).toArray())
+            lerNota(*l.Add(), n.toObject());
+    };
+    Provedor.OnCarregarNotasFiscais = carregar;
+    Provedor.OnCarregarNotaFiscal = carregar;
+    Provedor.OnNotasInvalidas = [](TListaNotasFiscais&) {};
+    Provedor.OnNotasFiscaisGeradas = [](TListaNotasFiscais&) {};
+    Provedor.OnCarregarParametros = [&Entrada, Ajustar](TNFEParametroConfig& c) {
+        const QJsonObject config = Entrada.value(u"settings"_s).toObject();
+        for (auto it = config.begin(); it != config.end(); ++it)
+            c.GetParametro(it.key()).Valor = it.value().toVariant();
+        if (Ajustar)
+            Ajustar(c);
+    };
+    Provedor.OnGravarParametros = [](TNFEParametroConfig&) {};
+    Provedor.OnLotesGerados = [&Documentos, Quebra](TNFELotes& Lotes) {
+        for (int i = 0; i < Lotes.Count(); ++i)
+            Documentos << Lotes.ObterLote(i).Lote().join(Quebra);
+    };
+}
+
+// The whole export of a file city: the checks, the batches and the real sender writing into a
+// temporary folder. Documentos are the batches in the file's encoding; Arquivos the files the
+// sender wrote, by name.
+struct TExecucaoArquivo
+{
+    QList<QByteArray> Documentos;
+    std::map<QString, QByteArray> Arquivos;
+    QString Erro;
+};
+
+TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada, const TNFEPrestador& Prestador,
+                                 TCodificacaoArquivo Codificacao)
+{
+    TExecucaoArquivo r;
+    QTemporaryDir pasta;
+    QStringList textos;
+    ligarProvedor(Provedor, Entrada, Prestador, textos, u"\r\n"_s, {});
+    Provedor.OnSolicitarDiretorioExportacao = [&pasta] { return pasta.path(); };
+    TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
+    try {
+        Provedor.ExportarRPS();
+    } catch (const Exception& e) {
+        r.Erro = e.message();
+    }
+    TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate());
+    for (const QString& t : textos)
+        r.Documentos << TNFEBaseExportacaoArquivo::Codificar(t, Codificacao);
+    const QDir dir(pasta.path());
+    for (const QString& nome : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(nome));
+        if (f.open(QIODevice::ReadOnly))
+            r.Arquivos[nome] = f.readAll();
+    }
+    return r;
+}
+
+void gravarObtido(const QTemporaryDir& Pasta, const QString& Nome, const QByteArray& Dados)
+{
+    QFile f(QDir(Pasta.path()).filePath(Nome));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(Dados);
+}
+
+QByteArray lerBytes(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, const QDir& Pasta, const QJsonObject& Entrada,
                                    const TNFEPrestador& Prestador)
 {
@@ -306,27 +401,10 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
     par.roteiro(caminho.toStdString(), "", respostas);
 
     TExecucaoServico r;
-    const QJsonObject config = Entrada.value(u"settings"_s).toObject();
-    Provedor.OnCarregarDadosPrestador = [&Prestador](TNFEPrestador& p) { p = Prestador; };
-    const auto carregar = [&Entrada](TListaNotasFiscais& l) {
-        for (const QJsonValue& n : Entrada.value(u"notes"_s).toArray())
-            lerNota(*l.Add(), n.toObject());
-    };
-    Provedor.OnCarregarNotasFiscais = carregar;
-    Provedor.OnCarregarNotaFiscal = carregar;
-    Provedor.OnNotasInvalidas = [](TListaNotasFiscais&) {};
-    Provedor.OnNotasFiscaisGeradas = [](TListaNotasFiscais&) {};
-    Provedor.OnCarregarParametros = [&](TNFEParametroConfig& c) {
-        for (auto it = config.begin(); it != config.end(); ++it)
-            c.GetParametro(it.key()).Valor = it.value().toVariant();
+    ligarProvedor(Provedor, Entrada, Prestador, r.Documentos, u"\n"_s, [&](TNFEParametroConfig& c) {
         if (c.Contem(u"NFEWebServiceURL"_s))
             c.GetParametro(u"NFEWebServiceURL"_s).Valor = par.endereco(caminho);
-    };
-    Provedor.OnGravarParametros = [](TNFEParametroConfig&) {};
-    Provedor.OnLotesGerados = [&r](TNFELotes& Lotes) {
-        for (int i = 0; i < Lotes.Count(); ++i)
-            r.Documentos << Lotes.ObterLote(i).Lote().join(u'\n');
-    };
+    });
     try {
         if (Operacao == u"exportar-servico"_s)
             Provedor.ExportarRPS();
@@ -380,6 +458,43 @@ TEST_P(CasosMunicipais, Documentos)
             EXPECT_EQ(continua, std::optional(resultado.value(u"continua"_s).toBool()));
         }
         conferirResultado(resultado, notas);
+        return;
+    }
+    if (operacao == u"arquivo"_s) {
+        // Expected files are named as the sender names them and hold its bytes: encoding, CR LF
+        // between lines, no final line break.
+        const QDir esperado(pasta.filePath(u"esperado"_s));
+        const QStringList nomes = esperado.entryList(QDir::Files, QDir::Name);
+        const TCodificacaoArquivo codificacao =
+            entrada.value(u"codificacao"_s).toString() == u"utf-8"_s ? TCodificacaoArquivo::UTF8 : TCodificacaoArquivo::USASCII;
+        const TExecucaoArquivo execucao = exportarArquivo(*provedor, entrada, prestador, codificacao);
+        const QJsonObject resultado = lerJson(pasta.filePath(u"resultado.json"_s));
+        EXPECT_EQ(execucao.Erro.toStdString(), resultado.value(u"erro"_s).toString().toStdString());
+        QStringList escritos;
+        for (const auto& [nome, dados] : execucao.Arquivos)
+            escritos << nome;
+        EXPECT_EQ(escritos.join(u" | "_s).toStdString(), nomes.join(u" | "_s).toStdString());
+        ASSERT_EQ(execucao.Documentos.size(), nomes.size()) << "documentos esperados x lotes";
+        QTemporaryDir obtidos;
+        obtidos.setAutoRemove(false);
+        bool igual = true;
+        for (qsizetype i = 0; i < nomes.size(); ++i) {
+            const QByteArray previsto = lerBytes(esperado.filePath(nomes[i]));
+            const auto escrito = execucao.Arquivos.find(nomes[i]);
+            const QByteArray noArquivo = escrito == execucao.Arquivos.end() ? QByteArray() : escrito->second;
+            if (execucao.Documentos[i] != previsto || noArquivo != previsto) {
+                igual = false;
+                gravarObtido(obtidos, nomes[i], execucao.Documentos[i]);
+            }
+            EXPECT_EQ(execucao.Documentos[i].toStdString(), previsto.toStdString()) << nomes[i].toStdString();
+            EXPECT_EQ(noArquivo.toStdString(), previsto.toStdString()) << "gravado: " << nomes[i].toStdString();
+        }
+        if (igual)
+            obtidos.remove();
+        else
+            ADD_FAILURE() << "obtido em " << obtidos.path().toStdString();
+        ASSERT_NE(provedor->NFs(), nullptr);
+        conferirResultado(resultado, *provedor->NFs());
         return;
     }
     QStringList gerados;

@@ -89,6 +89,13 @@ TEST(CodificacaoArquivo, CadaCodificacaoComoAPaginaDeCodigoEscreve)
     EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(texto, TCodificacaoArquivo::Windows1252),
               QByteArray("A\xE7\xE3o \xD1 \x80 ? fim"));
     EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(texto, TCodificacaoArquivo::UTF8), QByteArray("\xEF\xBB\xBF") + texto.toUtf8());
+    // Lines encoded one by one give the bytes of the joined text, in every encoding.
+    const QStringList linhas{u"10003"_s, texto, QString(), u"90"_s};
+    for (const TCodificacaoArquivo c : {TCodificacaoArquivo::USASCII, TCodificacaoArquivo::Windows1252, TCodificacaoArquivo::UTF8})
+        for (const bool quebraFinal : {false, true})
+            EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(linhas, c, quebraFinal),
+                      TNFEBaseExportacaoArquivo::Codificar(linhas.join(u"\r\n"_s) + (quebraFinal ? u"\r\n"_s : QString()), c))
+                << int(c) << quebraFinal;
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -100,6 +103,29 @@ TEST(NFEManager, RegistroDasCidadesRodaUmaVezDepoisDoLogin)
         const TNFEBaseFactory& f = ObterNFEManager().Obter(QString::fromUtf16(id));
         EXPECT_EQ(f.NomeCidade(), QString::fromUtf16(nome));
         EXPECT_EQ(f.FrameConfigClass(), u"TFrameNFEGinfesConfig"_s);
+    }
+    // The upload-file cities with their pages, in the order the settings list the cities (other
+    // cities may come between them).
+    const std::tuple<const char16_t*, const char16_t*, const char16_t*> arquivos[] = {
+        {u"{B9644D26-67ED-4C3A-8E63-3643E586FFA0}", u"São Caetano do Sul, SP", u"TFrameNFEGinfesConfig"},
+        {u"{941ED6CE-9A0D-4FF4-8F36-9D14FFC2CFBF}", u"Macaé, RJ", u"TFrameNFETiplanConfig"},
+        {u"{0ACA89CD-3805-4455-BB8A-B44795C186C2}", u"Osasco, SP", u"TFrameNFEOsascoConfig"},
+        {u"{70AEE473-AD3C-479D-B080-A07A5AC1430D}", u"Santa Bárbara d'Oeste, SP", u"TFrameNFESIGISSWebConfig"},
+        {u"{C4062B68-D178-4CD6-865E-D6539B250820}", u"Americana, SP", u"TFrameNFETiplanConfig"},
+        {u"{C00A317A-6A6E-41BF-8C77-36691BE33148}", u"Curitiba, PR", u"TFrameNFEAbrasfConfig"},
+        {u"{1728B965-1F17-4609-A21B-FD4090610790}", u"São Bernardo do Campo, SP", u"TFrameNFEGinfesConfig"},
+        {u"{1AC55326-3CDE-4E0A-9924-C9E3985A78CE}", u"Campos dos Goytacazes, RJ", u"TFrameNFEGinfesConfig"},
+        {u"{C027240C-047A-4E46-9BFC-748CB4D93ABE}", u"São Paulo, SP", u"TFrameNFESaoPauloConfig"}};
+    QList<QPair<QString, TNFEBaseFactory*>> lista;
+    ObterNFEManager().PreencherLista(lista);
+    qsizetype anterior = -1;
+    for (const auto& [id, nome, frame] : arquivos) {
+        const auto it = std::find_if(lista.begin(), lista.end(), [id](const auto& e) { return e.second->ID() == QString::fromUtf16(id); });
+        ASSERT_NE(it, lista.end()) << QString::fromUtf16(nome).toStdString();
+        EXPECT_EQ(it->first, QString::fromUtf16(nome));
+        EXPECT_EQ(it->second->FrameConfigClass(), QString::fromUtf16(frame));
+        EXPECT_GT(it - lista.begin(), anterior) << QString::fromUtf16(nome).toStdString();
+        anterior = it - lista.begin();
     }
     TGanchosShell::Limpar();
 }

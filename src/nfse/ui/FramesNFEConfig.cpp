@@ -1,5 +1,6 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
+#include "nfse/ui/FramesNFEArquivoConfig.h"
 
 #include "data/ParamManager.h"
 #include "forms/ui/ImageComboBox.h"
@@ -239,4 +240,5 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEGinfesConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfigWebservice::staticMetaObject);
+    RegistrarFramesNFEArquivo();
 }

@@ -3,12 +3,14 @@
 #include "data/ParamManager.h"
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/RegistrarNFSe.h"
+#include "nfse/ui/FramesNFEArquivoConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QtTest/QTest>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -77,11 +79,57 @@ TEST_F(FramesNFEConfig, GinfesEExportacaoWebService)
     EXPECT_EQ(valor("NFEWebServiceURL"), u"https://ws.exemplo.gov.br"_s);
 }
 
+// The upload-file cities' pages: each its own codes for the one regime key, masked service codes
+// kept with the mask's literals, and Delete leaving the Tiplan regime unset.
+TEST_F(FramesNFEConfig, PaginasDosArquivosDeRPS)
+{
+    definir("NFERegime", u"E"_s);
+    definir("NFENomePrefeitura", u"Prefeitura de Santa Bárbara d'Oeste"_s);
+    TFrameNFESIGISSWebConfig sigiss;
+    sigiss.LerParametros();
+    EXPECT_EQ(sigiss.ComboRegime->currentText(), u"Especial"_s);
+    EXPECT_EQ(sigiss.EditNomePrefeitura->text(), u"Prefeitura de Santa Bárbara d'Oeste"_s);
+    sigiss.ComboRegime->setValue(u"V"_s);
+    sigiss.EditCNPJPrefeitura->setText(u" 46425492000145 "_s);
+    sigiss.GravarParametros();
+    EXPECT_EQ(valor("NFERegime"), u"V"_s);
+    EXPECT_EQ(valor("NFECNPJPrefeitura"), u"46425492000145"_s);
+
+    definir("NFERegime", u"05"_s);
+    definir("NFEGeralCodigoFederal", u"09.02"_s);
+    TFrameNFETiplanConfig tiplan;
+    tiplan.LerParametros();
+    EXPECT_EQ(tiplan.ComboRegimeTributacao->count(), 7);
+    EXPECT_EQ(tiplan.ComboRegimeTributacao->currentText(), u"05 - Microempreendedor Individual (MEI) "_s);
+    EXPECT_EQ(tiplan.EditCodigoServicoFederal->text(), u"09.02"_s);
+    QTest::keyClick(tiplan.ComboRegimeTributacao, Qt::Key_Delete);
+    EXPECT_EQ(tiplan.ComboRegimeTributacao->currentIndex(), -1);
+    tiplan.EditCodigoServicoFederal->clear();
+    QTest::keyClicks(tiplan.EditCodigoServicoFederal, u"1701"_s);
+    tiplan.CheckBoxUtilizarValorTotalServico->setChecked(true);
+    tiplan.GravarParametros();
+    EXPECT_EQ(valor("NFERegime"), QString());
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), u"17.01"_s);
+    EXPECT_TRUE(GetParamManager().GetParamValue(u"NFEUtilizarValorTotalServico"_s).toBool());
+    definir("NFEUtilizarValorTotalServico", false);
+
+    TFrameNFEOsascoConfig osasco;
+    EXPECT_EQ(osasco.EditCodigoServico->maxLength(), 5);
+
+    TFrameNFESaoPauloConfig saoPaulo;
+    QTest::keyClicks(saoPaulo.EditCodigoServico, u"02a919"_s);
+    saoPaulo.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"02919"_s);
+    saoPaulo.LerParametros();
+    EXPECT_EQ(saoPaulo.EditCodigoServico->text(), u"02919"_s);
+}
+
 TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
 {
     RegistrarFramesNFE();
     for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
-                             "TFrameNFEAbrasfConfigWebservice"})
+                             "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
+                             "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;

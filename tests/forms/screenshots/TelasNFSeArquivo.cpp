@@ -1,0 +1,50 @@
+// Pictures of the settings pages of the cities whose RPS files are uploaded to the city's portal.
+#include "ScreenshotRegistry.h"
+
+#include "forms/ui/ImageComboBox.h"
+#include "nfse/ui/FramesNFEArquivoConfig.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+ZINVO_SCREENSHOT(NFSeFrameSIGISSWeb, "nfse-config-sigissweb")
+{
+    auto f = std::make_unique<TFrameNFESIGISSWebConfig>();
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->ComboRegime->setValue(u"S"_s);
+    f->EditCNPJPrefeitura->setText(u"46425492000145"_s);
+    f->EditNomePrefeitura->setText(u"Prefeitura de Santa Bárbara d'Oeste"_s);
+    f->resize(520, 170);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameTiplan, "nfse-config-tiplan")
+{
+    auto f = std::make_unique<TFrameNFETiplanConfig>();
+    f->ComboRegimeTributacao->setValue(u"01"_s);
+    f->CheckBoxOptanteSimplesNacional->setChecked(true);
+    f->EditCodigoServicoFederal->setText(u"0902"_s);
+    f->EditCodigoServicoMunicipal->setText(u"790110"_s);
+    f->CheckBoxUtilizarValorTotalServico->setChecked(true);
+    f->resize(520, 220);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameOsasco, "nfse-config-osasco")
+{
+    auto f = std::make_unique<TFrameNFEOsascoConfig>();
+    f->EditCodigoServico->setText(u"09021"_s);
+    f->CheckBoxOptanteSimplesNacional->setChecked(true);
+    f->resize(520, 110);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameSaoPaulo, "nfse-config-sao-paulo")
+{
+    auto f = std::make_unique<TFrameNFESaoPauloConfig>();
+    f->EditCodigoServico->setText(u"02919"_s);
+    f->resize(420, 80);
+    return f;
+}
