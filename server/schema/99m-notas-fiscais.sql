@@ -117,7 +117,7 @@ BEGIN
     NEW.cadastrado_em := OLD.cadastrado_em;
     IF OLD.situacao <> 'NE' THEN
       IF OLD.numero IS NULL THEN
-        livres := livres || 'numero';
+        livres := livres || 'numero'::text;
       END IF;
       IF (to_jsonb(NEW) - livres) IS DISTINCT FROM (to_jsonb(OLD) - livres) THEN
         RAISE EXCEPTION 'ValidationError: Não é permitido alterar uma nota %', nota_fiscal_situacao_texto(OLD.situacao)
