@@ -1,6 +1,7 @@
 #include "ACTeste.h"
 #include "BenchNotasFiscais.h"
 #include "ParSOAP.h"
+#include "PrestadorTeste.h"
 
 #include "data/QueryDataSet.h"
 #include "invoices/NotaFiscalDataClient.h"
@@ -228,17 +229,8 @@ void BM_EmissaoNFSeMotor(benchmark::State& state)
         TNFEBaseGinfes provedor;
         provedor.Criar();
         provedor.OnCarregarDadosPrestador = [](TNFEPrestador& p) {
-            p.NomeFantasia = u"Agência Central"_s;
-            p.setRazaoSocial(u"Agência Central Viagens e Turismo Ltda."_s);
+            PreencherPrestadorTeste(p);
             p.Tipo = TNFETipoPessoa::tnpJuridica;
-            p.setCPF_CNPJ(u"47058362000105"_s);
-            p.setInscricaoMunicipal(u"31245678"_s);
-            p.setEndereco(u"Avenida Paulista"_s);
-            p.setEnderecoNro(u"1578"_s);
-            p.setBairro(u"Bela Vista"_s);
-            p.setCidade(u"São Paulo"_s);
-            p.setCEP(u"01310200"_s);
-            p.UF = u"SP"_s;
             p.setCodigo_IBGE(u"3550308"_s);
             p.AliquotaISS = Currency::fromUnits(2);
         };
