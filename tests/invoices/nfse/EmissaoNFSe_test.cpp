@@ -483,6 +483,9 @@ TEST_F(ENotasEmpresa, AtualizacaoDaEmpresaNoGateway)
          u"Erro ao atualizar os dados da empresa: 422|CNPJ inválido\r\nEndereço incompleto\r\n\r\nAtualize o cadastro da "
          u"empresa no Zinvo e tente novamente."_s},
         {500, R"({"error_id":"erro","error":"Falha"})", u"Erro ao atualizar os dados da empresa: 500"_s},
+        {404, R"({"error_id":"not_found","error":"Empresa não encontrada."})",
+         u"Erro ao atualizar os dados da empresa: 404|Empresa não encontrada.\r\n\r\nVerifique se esta empresa está "
+         u"habilitada para emissão de Notas Fiscais."_s},
     };
     for (const auto& c : casos) {
         definir("AtualizarEmpresaEnotas", true);
