@@ -61,18 +61,8 @@ std::shared_ptr<TClientConnectionRest> conexao()
 QByteArray novoLote()
 {
     const QByteArray serie = "A" + QByteArray::number(++g_lote);
-    PGconn* db = servidor().db();
-    TBenchLocalServer::exec(db, QByteArray("INSERT INTO nota_fiscal (nota_fiscal_id, empresa_id, numero, serie, data_emissao, "
-                                 "nome_razao_social, cpf_cnpj, endereco, endereco_numero, bairro, cep, cidade_id, telefone, "
-                                 "email, natureza_operacao, valor_total, valor_liquido, valor_total_servico) "
-                                 "SELECT md5('bench-abrasf-" + serie + "-' || g)::uuid::text, '" + kEmpresa.toUtf8() +
-                                 "', g, '" + serie + "', current_date - (g % 20), 'Tomador ' || g, '11444777000161', "
-                                 "'Rua Augusta', g::text, 'Consolação', '01305000', md5('cidade-BR-3550308')::uuid::text, "
-                                 "'1132850000', 'tomador@example.com', 'Prestação de Serviço', 100 + g % 7, 100 + g % 7, "
-                                 "100 + g % 7 FROM generate_series(1, " + QByteArray::number(kNotas) + ") g").constData());
-    TBenchLocalServer::exec(db, QByteArray("INSERT INTO nota_fiscal_item (nota_fiscal_id, descricao, valor_total, valor_total_servico) "
-                                 "SELECT n.nota_fiscal_id, 'Intermediação de pacote turístico', n.valor_total, n.valor_total "
-                                 "FROM nota_fiscal n WHERE n.serie = '" + serie + "'").constData());
+    inserirNotasFiscaisBench(servidor().db(), "bench-abrasf", kEmpresa.toUtf8(), serie, kNotas, true,
+                             {"Rua Augusta", "Consolação", "01305000", "3550308", "1132850000"});
     return serie;
 }
 

@@ -117,7 +117,7 @@ BEGIN
     NEW.cadastrado_em := OLD.cadastrado_em;
     IF OLD.situacao <> 'NE' THEN
       IF OLD.numero IS NULL THEN
-        livres := livres || 'numero';
+        livres := livres || 'numero'::text;
       END IF;
       IF (to_jsonb(NEW) - livres) IS DISTINCT FROM (to_jsonb(OLD) - livres) THEN
         RAISE EXCEPTION 'ValidationError: Não é permitido alterar uma nota %', nota_fiscal_situacao_texto(OLD.situacao)
@@ -145,12 +145,20 @@ CREATE TRIGGER nota_fiscal_antes_gravar BEFORE INSERT OR UPDATE ON nota_fiscal
 CREATE OR REPLACE FUNCTION nota_fiscal_item_antes_gravar() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   situacao_nota text;
+  emitida_agora boolean := false;
 BEGIN
-  SELECT n.situacao INTO situacao_nota FROM nota_fiscal n
+  SELECT n.situacao, n.xmin = pg_current_xact_id()::xid INTO situacao_nota, emitida_agora FROM nota_fiscal n
    WHERE n.nota_fiscal_id = CASE WHEN TG_OP = 'DELETE' THEN OLD.nota_fiscal_id ELSE NEW.nota_fiscal_id END;
   IF TG_OP = 'UPDATE' AND OLD.nota_fiscal_id <> NEW.nota_fiscal_id THEN
     SELECT n.situacao INTO situacao_nota FROM nota_fiscal n WHERE n.nota_fiscal_id = OLD.nota_fiscal_id
        AND n.situacao <> 'NE';
+    emitida_agora := false;
+  END IF;
+  -- The issue's own save writes the approximate taxes of the items with the invoice it issues.
+  IF TG_OP = 'UPDATE' AND emitida_agora AND
+     (to_jsonb(NEW) - ARRAY['valor_aprox_tributos', 'atualizado_em']) = (to_jsonb(OLD) - ARRAY['valor_aprox_tributos', 'atualizado_em']) THEN
+    NEW.atualizado_em := zinvo_carimbo();
+    RETURN NEW;
   END IF;
   IF situacao_nota IS NOT NULL AND situacao_nota <> 'NE' THEN
     RAISE EXCEPTION 'ValidationError: Não é permitido alterar uma nota %', nota_fiscal_situacao_texto(situacao_nota)

@@ -104,6 +104,26 @@ struct TArgs
 
 bool same(const std::string& a, const char* b) { return QByteArray::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
 
+// Whether the schema's table holds a row of the condition (one text parameter), read-only.
+bool existeNoEsquema(TPgPool& pool, const QString& schema, const char* tabelaCondicao, const QString& valor)
+{
+    if (!TServerDatabase::validSchemaName(schema))
+        return false;
+    auto conn = pool.acquire();
+    TServerDatabase::begin(*conn, schema, TServerDatabase::TAccess::Read, 30000);
+    try {
+        const bool found = conn->scalar("SELECT 1 FROM " + conn->quoteIdent(schema.toUtf8()) + '.' + tabelaCondicao +
+                                            " LIMIT 1",
+                                        {pgText(valor.toUtf8())})
+                               .has_value();
+        conn->exec("COMMIT");
+        return found;
+    } catch (...) {
+        TServerDatabase::rollback(*conn);
+        throw;
+    }
+}
+
 } // namespace
 
 TLocalServer::TLocalServer(TServerSettings settings)
@@ -132,21 +152,10 @@ TLocalServer::TLocalServer(TServerSettings settings)
         return TProviderRights::holds(m_pool, TSession{user.userId, user.schema, user.fullAccess}, right);
     });
     m_webApi.setAttachmentCheck([this](const QString& schema, const QString& name) {
-        if (!TServerDatabase::validSchemaName(schema))
-            return false;
-        auto conn = m_pool.acquire();
-        TServerDatabase::begin(*conn, schema, TServerDatabase::TAccess::Read, 30000);
-        try {
-            const bool found = conn->scalar("SELECT 1 FROM " + conn->quoteIdent(schema.toUtf8()) +
-                                                ".anexo WHERE objeto_id = $1 LIMIT 1",
-                                            {pgText(name.toUtf8())})
-                                   .has_value();
-            conn->exec("COMMIT");
-            return found;
-        } catch (...) {
-            TServerDatabase::rollback(*conn);
-            throw;
-        }
+        return existeNoEsquema(m_pool, schema, "anexo WHERE objeto_id = $1", name);
+    });
+    m_webApi.setCompanyCheck([this](const QString& schema, const QString& companyId) {
+        return existeNoEsquema(m_pool, schema, "empresa WHERE empresa_id = $1", companyId);
     });
     m_webApi.setInvoiceWriter([this](const TWebUser& user, const nlohmann::ordered_json& body) {
         return TInvoiceProcess::write(m_pool, user.schema, user.userId, user.fullAccess, body);

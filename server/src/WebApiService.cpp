@@ -447,6 +447,16 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return process(segments[1], user, res, true);
     if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"dados_bancos")
         return dadosBancos(method, res);
+    // "tax_invoices/companies/<id>": PUT refreshes the company at the invoice gateway; nothing to
+    // refresh here but the answer.
+    if (segments.size() == 3 && segments[0] == u"tax_invoices" && segments[1] == u"companies" && m_isCompany) {
+        if (method != "PUT")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        if (!m_isCompany(user.schema, segments[2]))
+            return sendApiError(res, 404, "not_found", QStringLiteral("Empresa não encontrada."));
+        res.status = 204;
+        return;
+    }
     std::lock_guard lock(m_mutex);
     auto& store = m_store[user.schema];
     // The store is kept in memory for the server's run: bounded per schema, in items and bytes.

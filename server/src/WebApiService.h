@@ -54,6 +54,9 @@ public:
     // Whether a stored file (its name in the storage) is one of the schema's attachments.
     using TAttachmentCheck = std::function<bool(const QString& schema, const QString& name)>;
     void setAttachmentCheck(TAttachmentCheck check) { m_isAttachment = std::move(check); }
+    // Whether a company (its key) is one of the schema's, for the gateway's company refresh.
+    using TCompanyCheck = std::function<bool(const QString& schema, const QString& companyId)>;
+    void setCompanyCheck(TCompanyCheck check) { m_isCompany = std::move(check); }
     // The collections of the generic store: the client's mirrors of entries, sales, sale lines and
     // supplier items. Any other name is unknown.
     static bool storedCollection(const QString& name);
@@ -146,6 +149,7 @@ private:
     TCustomFieldsSource m_customFields;
     TRightCheck m_holds;
     TAttachmentCheck m_isAttachment;
+    TCompanyCheck m_isCompany;
     TInvoiceWriter m_invoiceWriter;
     TInvoiceItemsHandler m_invoiceItems;
     TInvoiceItemsHandler m_importedSales;

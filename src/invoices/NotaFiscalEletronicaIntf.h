@@ -38,6 +38,12 @@ public:
     virtual bool ImpostosPreCalculados() = 0;
     virtual bool DeveGravarXML() = 0;
     virtual bool ExisteProcessamentoRetorno() = 0;
+    // One batch at a time: a new export waits for the answer to the last one.
+    virtual bool PermitirEnvioDeVariosLotes() = 0;
+    // The city gives the numbers; the client sends the invoices unnumbered.
+    virtual bool NumeroGeradoNaPrefeitura() = 0;
+    // The status of exported invoices: "AR" (the answer comes later) or "EM".
+    virtual QString ObterSituacaoAposExportacao() = 0;
     // The city's display name.
     virtual QString NomeCidade() = 0;
 
@@ -48,8 +54,15 @@ public:
     virtual TResultadoOperacaoNFE ResultadoOperacao() = 0;
 
     std::function<void(const QString&)> OnExibirMensagem;
-    // The text of the first batch written by an export.
-    std::function<void(const QString&)> OnLoteGerado;
+    // The text of the first batch written by an export, before it is signed; a handler may change
+    // it, and the changed text is the one that goes out.
+    std::function<void(QString& Lote)> OnLoteGerado;
+    // The folder of batch files; the file of the city's answer; for a manual return, whether the
+    // batch is to be marked as processed with errors. A handler stops the operation silently by
+    // raising EAbort.
+    std::function<QString()> OnSolicitarDiretorioExportacao;
+    std::function<QString()> OnSolicitarArquivoDeRetorno;
+    std::function<bool()> OnRetornoManualComErros;
     std::function<void(int Posicao)> OnAtualizarProgresso;
     std::function<void(const QString& Mensagem, int Maximo)> OnAtualizarMensagemProgresso;
     std::function<void(const QString&)> OnMensagemProgresso;

@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "data/ParamManager.h"
 #include "nfse/NFELoader.h"
+#include "nfse/NFELote.h"
 #include "nfse/NFEManager.h"
 
 using namespace Qt::StringLiterals;
@@ -71,7 +72,17 @@ void TNotaFiscalEletronica::ExportarRPS()
 {
     RepassarEventosProgresso();
     if (OnLoteGerado)
-        FNFELoader->SetOnLoteGerado([this](const QStringList& lote) { OnLoteGerado(lote.join(u"\r\n"_s)); });
+        FNFE->OnLotesGerados = [this](TNFELotes& Lotes) {
+            if (Lotes.Count() == 0)
+                return;
+            QStringList& linhas = Lotes.ObterLote(0).Lote();
+            const QString original = linhas.join(u"\r\n"_s);
+            QString texto = original;
+            OnLoteGerado(texto);
+            // The edited text goes out as it is, signed after this.
+            if (texto != original)
+                linhas = texto.split(u"\r\n"_s);
+        };
     FNFE->OnSolicitarDiretorioExportacao = OnSolicitarDiretorioExportacao;
     FNFE->ExportarRPS();
     ExibirResultadoOperacao(u"Operação concluída com sucesso."_s);
@@ -81,6 +92,9 @@ void TNotaFiscalEletronica::ProcessarRetorno(TTipoProcessamentoRetorno Tipo)
 {
     RepassarEventosProgresso();
     FNFE->OnObterRetornoManual = OnObterRetornoManual;
+    if (!FNFE->OnObterRetornoManual && OnRetornoManualComErros)
+        FNFE->OnObterRetornoManual = [this] { return OnRetornoManualComErros() ? rmComErros : rmSucesso; };
+    FNFE->OnSolicitarArquivoDeRetorno = OnSolicitarArquivoDeRetorno;
     FNFE->ProcessarRetorno(Tipo);
     ExibirResultadoOperacao(u"Notas emitidas e processadas com sucesso."_s);
 }

@@ -25,6 +25,9 @@ public:
     bool ImpostosPreCalculados() override { return FNFE->ImpostosPreCalculados(); }
     bool DeveGravarXML() override { return FNFE->DeveGravarXML(); }
     bool ExisteProcessamentoRetorno() override { return FNFE->ExisteProcessamentoRetorno(); }
+    bool PermitirEnvioDeVariosLotes() override { return FNFE->PermitirEnvioDeVariosLotes(); }
+    bool NumeroGeradoNaPrefeitura() override { return FNFE->NumeroGeradoNaPrefeitura(); }
+    QString ObterSituacaoAposExportacao() override { return FNFE->ObterSituacaoAposExportacao(); }
     QString NomeCidade() override { return FNomeCidade; }
 
     void ExportarRPS() override;
@@ -32,8 +35,7 @@ public:
     void CancelarNF() override;
     TResultadoOperacaoNFE ResultadoOperacao() override;
 
-    // The folder of batch files and the outcome of a manual return, asked of the user.
-    std::function<QString()> OnSolicitarDiretorioExportacao;
+    // The outcome of a manual return, asked of the user (OnRetornoManualComErros when unset).
     std::function<TRetornoManual()> OnObterRetornoManual;
 
     void ExibirResultadoOperacao(const QString& MensagemSucesso);
