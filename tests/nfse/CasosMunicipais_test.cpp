@@ -11,6 +11,7 @@
 #include "EsquemaTeste.h"
 #include "GeradorAbrasfTeste.h"
 #include "ParSOAP.h"
+#include "ProvedoresAbrasfTeste.h"
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
 #include "nfse/NFEAssinadorXML.h"
@@ -65,6 +66,16 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseGinfes>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
               return std::make_unique<TNFEGinfesGeradorLote>(P, Pr);
+          }}},
+        {u"abrasf202"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf202Teste>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEAbrasfGeradorLote202>(P, Pr);
+          }}},
+        {u"abrasf201"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf201Teste>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEAbrasfGeradorLote201>(P, Pr);
           }}},
     };
     return m;
@@ -298,6 +309,8 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         item.Tipo = tipo == u"falha"_s ? TParSOAP::TTipo::Falha
                     : tipo == u"vazio"_s ? TParSOAP::TTipo::Vazio
                     : tipo == u"atrasado"_s ? TParSOAP::TTipo::Atrasado
+                    : tipo == u"malformado"_s ? TParSOAP::TTipo::Malformado
+                    : tipo == u"doctype"_s ? TParSOAP::TTipo::Doctype
                                              : TParSOAP::TTipo::Corpo;
         item.Corpo = (tipo == u"falha"_s ? r.value(u"texto"_s).toString() : corpo).toStdString();
         item.AtrasoMs = r.value(u"ms"_s).toInt();

@@ -216,7 +216,9 @@ inline bool AssinaturaConfere(const QString& xml, const TACTeste& ac, int indice
     QProcess p;
     p.start(QStringLiteral("xmlsec1"),
             {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--id-attr:Id"), QStringLiteral("InfRps"),
-             QStringLiteral("--id-attr:Id"), QStringLiteral("LoteRps"), QStringLiteral("--node-xpath"),
+             QStringLiteral("--id-attr:Id"), QStringLiteral("LoteRps"), QStringLiteral("--id-attr:Id"),
+             QStringLiteral("InfDeclaracaoPrestacaoServico"), QStringLiteral("--id-attr:Id"), QStringLiteral("InfPedidoCancelamento"),
+             QStringLiteral("--node-xpath"),
              QStringLiteral("(//*[local-name()='Signature'])[%1]").arg(indice), doc});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
