@@ -1,6 +1,8 @@
 #include "nfse/CidadesNFE.h"
 
 #include "nfse/NFEManager.h"
+#include "nfse/providers/Abaco.h"
+#include "nfse/providers/Betha.h"
 #include "nfse/providers/NFEGinfes.h"
 
 #include <algorithm>
@@ -21,6 +23,10 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFESaoCaetanoSulFactory>(); },
         [] { return std::make_unique<TNFESaoBernardoDoCampoFactory>(); },
         [] { return std::make_unique<TNFECamposDosGoytacazesFactory>(); },
+        [] { return std::make_unique<TNFEBentoGoncalvesFactory>(); },
+        [] { return std::make_unique<TNFEVarzeaGrandeFactory>(); },
+        [] { return std::make_unique<TNFECanoasFactory>(); },
+        [] { return std::make_unique<TNFERondonopolisFactory>(); },
     };
     return tabela;
 }

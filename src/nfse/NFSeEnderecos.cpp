@@ -41,6 +41,10 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"Ginfes", u"NamespaceConsultaSituacao", u"http://www.ginfes.com.br/servico_consultar_situacao_lote_rps_envio_v03.xsd"},
     {u"Ginfes", u"NamespaceServico", u"http://producao.ginfes.com.br"},
     {u"Ginfes", u"EnderecoServico", u"https://producao.ginfes.com.br/ServiceGinfesImpl"},
+    // Betha and Abaco: the namespaces of their services come from the file until the table has
+    // the published ones.
+    {u"Betha", u"Namespace", u""},
+    {u"Abaco", u"Namespace", u""},
 };
 
 std::mutex g_m;

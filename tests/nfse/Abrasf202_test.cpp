@@ -1,6 +1,7 @@
 // The signatures of the ABRASF 2.02 documents, checked as a city checks them (xmlsec1 against the
 // company's authority), with the place and reference of each.
 #include "ParSOAP.h"
+#include "NotasTeste.h"
 #include "PrestadorTeste.h"
 #include "ProvedoresAbrasfTeste.h"
 #include "nfse/NFELote.h"
@@ -60,36 +61,14 @@ protected:
         PreencherPrestadorTeste(prestador);
         prestador.setCodigo_IBGE(u"3550308"_s);
         prestador.AliquotaISS = Currency::fromUnits(5);
-        for (int n : {15, 16}) {
-            TNFENotaFiscal& nf = *notas.Add();
-            nf.NumeroNF = n;
-            nf.SerieNF = u"A"_s;
-            nf.NFENumero = u"2024000077"_s;
-            nf.DataEmissao = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
-            nf.ValorTotal = Currency::fromUnits(1000);
-            nf.Tomador().setRazaoSocial(u"Hotel Praia Azul S.A."_s);
-            nf.Tomador().setCodigo_IBGE(u"3304557"_s);
-            nf.Tomador().UF = u"RJ"_s;
-            TNFENotaFiscalItem& item = nf.AdicionarItem();
-            item.setDescricao(u"Pacote"_s);
-            item.Valor = Currency::fromUnits(1000);
-        }
+        PreencherNotasTeste(notas, {15, 16});
         TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
     }
 
     // The document of that kind, written and signed as an operation does.
     QString assinado(TTipoLote Tipo)
     {
-        TNFELotes lotes(Tipo);
-        TNFEAbrasfGeradorLote202 gerador(provedor->Parametros(), prestador);
-        if (Tipo == TTipoLote::tlEmissao)
-            gerador.Gerar(notas, lotes);
-        else
-            gerador.GerarCancelamento(notas, lotes);
-        const QByteArray pfx = ac.PKCS12(ac.Emitir("Agencia Central", std::string(), 31), "s");
-        TNFEAbrasfAssinadorLote202 assinador([pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
-        assinador.Assinar(lotes);
-        return lotes.ObterLote(0).Lote().join(u'\n');
+        return AssinarLoteTeste<TNFEAbrasfGeradorLote202, TNFEAbrasfAssinadorLote202>(Tipo, provedor->Parametros(), prestador, notas, ac, 31);
     }
 
     TACTeste ac{"AC Empresas 2.02"};

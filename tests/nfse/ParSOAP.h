@@ -47,7 +47,8 @@ public:
         const TACTeste* ACClientes = nullptr; // set: a client certificate of it is demanded
     };
 
-    enum class TTipo { Corpo, Falha, Erro500, Vazio, Malformado, Doctype, Atrasado };
+    // Bruto: the text as it is, with status 200 (an answer that is no envelope).
+    enum class TTipo { Corpo, Falha, Erro500, Vazio, Malformado, Doctype, Atrasado, Bruto };
     struct TPedido
     {
         std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
@@ -181,6 +182,9 @@ private:
             break;
         case TTipo::Vazio:
             res.set_content("", xml);
+            break;
+        case TTipo::Bruto:
+            res.set_content(r.Corpo, xml);
             break;
         case TTipo::Malformado:
             res.set_content(envelope(r.Corpo).substr(0, envelope(r.Corpo).size() / 2), xml);

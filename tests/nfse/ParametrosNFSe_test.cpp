@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,18 +38,22 @@ std::unique_ptr<TParamManager> gerenciador(bool SenhaEmClaro = false)
 class ParametrosNFSe : public TFinanceServerTest
 {
 protected:
+    // Companies no other test gave a value: the store keeps rows of any company's id.
+    const QString EmpresaA = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString EmpresaB = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
     void TearDown() override
     {
         if (!IsSkipped()) {
-            // The demo companies keep no engine values of these tests.
+            // The store keeps no values of these tests.
             const std::unique_ptr<TParamManager> m = gerenciador();
-            for (const QString& empresa : {financedemo::EmpresaCentral, financedemo::EmpresaPraia}) {
+            for (const QString& empresa : {EmpresaA, EmpresaB}) {
                 m->SetCompanyID(empresa);
                 for (const char* c : {"NFECidade", "NFENumeroUltimoLote", "SerieRPS", "NFESenha", "NFETextoValorAproxTributos"})
                     m->ParamByName(QString::fromLatin1(c)).SetValue(QVariant());
             }
             const std::unique_ptr<TParamManager> antigo = gerenciador(true);
-            antigo->SetCompanyID(financedemo::EmpresaPraia);
+            antigo->SetCompanyID(EmpresaB);
             antigo->ParamByName(u"NFESenha"_s).SetValue(QVariant());
         }
         TFinanceServerTest::TearDown();
@@ -57,7 +63,7 @@ protected:
 TEST_F(ParametrosNFSe, EmpresaNovaLeOsPadroesEATrocaDeEmpresaTrocaOsValores)
 {
     const std::unique_ptr<TParamManager> m = gerenciador();
-    m->SetCompanyID(financedemo::EmpresaCentral);
+    m->SetCompanyID(EmpresaA);
     struct TPadrao
     {
         const char* chave;
@@ -82,7 +88,7 @@ TEST_F(ParametrosNFSe, EmpresaNovaLeOsPadroesEATrocaDeEmpresaTrocaOsValores)
     m->ParamByName(u"NFENumeroUltimoLote"_s).SetValue(41);
     m->ParamByName(u"SerieRPS"_s).SetValue(7);
     m->ParamByName(u"NFESenha"_s).SetValue(u"central&1"_s);
-    m->SetCompanyID(financedemo::EmpresaPraia);
+    m->SetCompanyID(EmpresaB);
     m->ParamByName(u"NFECidade"_s).SetValue(u"3304557"_s);
     m->ParamByName(u"NFETextoValorAproxTributos"_s).SetValue(u"Tributos {VALOR_MUNICIPAL}"_s);
 
@@ -95,29 +101,29 @@ TEST_F(ParametrosNFSe, EmpresaNovaLeOsPadroesEATrocaDeEmpresaTrocaOsValores)
             r << outro->ParamByName(QString::fromLatin1(c)).Value().toString();
         return r.join(u" | "_s);
     };
-    EXPECT_EQ(valores(financedemo::EmpresaCentral),
+    EXPECT_EQ(valores(EmpresaA),
               u"3550308 | 41 | 7 | central&1 | Valor Aprox. Tributos {VALOR_MUNICIPAL} ({PERCENTUAL_MUNICIPAL})"_s);
-    EXPECT_EQ(valores(financedemo::EmpresaPraia), u"3304557 | 0 | 1 |  | Tributos {VALOR_MUNICIPAL}"_s);
+    EXPECT_EQ(valores(EmpresaB), u"3304557 | 0 | 1 |  | Tributos {VALOR_MUNICIPAL}"_s);
 }
 
 TEST_F(ParametrosNFSe, SenhaGravadaEmClaroELidaEFicaProtegidaAoGravar)
 {
     {
         const std::unique_ptr<TParamManager> antigo = gerenciador(true);
-        antigo->SetCompanyID(financedemo::EmpresaPraia);
+        antigo->SetCompanyID(EmpresaB);
         antigo->ParamByName(u"NFESenha"_s).SetValue(u"antiga<1>"_s);
     }
     const std::unique_ptr<TParamManager> m = gerenciador();
-    m->SetCompanyID(financedemo::EmpresaPraia);
+    m->SetCompanyID(EmpresaB);
     TParamItem& senha = m->ParamByName(u"NFESenha"_s);
     EXPECT_EQ(senha.Value().toString(), u"antiga<1>"_s);
 
     // The settings saved once as they are: the value is then kept protected only.
     senha.SetValue(senha.Value());
     const std::unique_ptr<TParamManager> depois = gerenciador(true);
-    depois->SetCompanyID(financedemo::EmpresaPraia);
+    depois->SetCompanyID(EmpresaB);
     EXPECT_EQ(depois->ParamByName(u"NFESenha"_s).Value().toString(), QString());
-    EXPECT_EQ(gerenciador()->ParamByName(u"NFESenha"_s).ValueByCompany(financedemo::EmpresaPraia).toString(), u"antiga<1>"_s);
+    EXPECT_EQ(gerenciador()->ParamByName(u"NFESenha"_s).ValueByCompany(EmpresaB).toString(), u"antiga<1>"_s);
 }
 
 } // namespace
