@@ -8,8 +8,11 @@
 #include "nfse/NFEPessoa.h"
 #include "nfse/providers/Abrasf201.h"
 #include "nfse/providers/Abrasf202.h"
+#include "nfse/providers/Betha.h"
+#include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,15 +22,16 @@
 
 using namespace Qt::StringLiterals;
 
-// One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00) by the engine's
-// writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, and the Betha
+// 1.00 batch whose RPS are signed one by one as documents) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100 };
+enum class TLayout { v202, v201, v100, Betha };
+constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
 {
@@ -41,6 +45,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::v202: return CriarNFE<TProvedor202Bench>();
     case TLayout::v201: return CriarNFE<TNFEBaseAbrasf201>();
     case TLayout::v100: break;
+    case TLayout::Betha: return CriarNFE<TNFEBetha>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -85,7 +90,7 @@ TCenario& cenario()
     return c;
 }
 
-TAmostras g_motor[3], g_manual[3];
+TAmostras g_motor[4], g_manual[4];
 
 void BM_Motor(benchmark::State& state)
 {
@@ -110,6 +115,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::v201) {
             gerador = std::make_unique<TNFEAbrasfGeradorLote201>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEAbrasfAssinadorLote201>(fabrica);
+        } else if (layout == TLayout::Betha) {
+            gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
         } else {
             gerador = std::make_unique<TNFEABrasfGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEAbrasfAssinadorLote>(fabrica);
@@ -122,7 +130,7 @@ void BM_Motor(benchmark::State& state)
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_Motor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Motor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same elements written straight with libxml2's text writer.
 class TEscritor
@@ -150,16 +158,34 @@ public:
     xmlTextWriterPtr w;
 };
 
+// A free text as the cities take it: accents dropped, 7-bit ASCII.
+QByteArray texto(const QString& Valor)
+{
+    QByteArray r;
+    for (QChar c : Valor.normalized(QString::NormalizationForm_D))
+        if (c.unicode() < 0x80)
+            r.append(char(c.unicode()));
+    return r;
+}
+
 QByteArray loteManual(TLayout Layout)
 {
-    const bool v2 = Layout != TLayout::v100;
+    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201;
+    const bool betha = Layout == TLayout::Betha;
     TEscritor e;
-    xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
-    e.abrir(Layout == TLayout::v202 ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
-    e.atributo("xmlns", v2 ? "http://www.abrasf.org.br/nfse.xsd" : "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+    if (!betha)
+        xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
+    if (betha) {
+        e.abrir("e:EnviarLoteRpsEnvio");
+        e.atributo("xmlns:e", kNamespaceBetha);
+    } else {
+        e.abrir(Layout == TLayout::v202 ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
+        e.atributo("xmlns", v2 ? "http://www.abrasf.org.br/nfse.xsd" : "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+    }
     e.abrir("LoteRps");
-    e.atributo("Id", Layout == TLayout::v202 ? "Lote112223330001811234567" : "Lote");
-    e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 ? "2.01" : "1.00");
+    e.atributo("Id", Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : "Lote");
+    if (!betha)
+        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 ? "2.01" : "1.00");
     e.valor("NumeroLote", "1");
     e.valor("Cnpj", "11222333000181");
     e.valor("InscricaoMunicipal", "1234567");
@@ -215,7 +241,7 @@ QByteArray loteManual(TLayout Layout)
         if (Layout == TLayout::v202)
             e.valor("CodigoCnae", "7911200");
         e.valor("CodigoTributacaoMunicipio", "7911200");
-        e.valor("Discriminacao", QString(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s).toUtf8());
+        e.valor("Discriminacao", texto(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s));
         e.valor("CodigoMunicipio", "3550308");
         if (v2) {
             e.valor("CodigoPais", "1058");
@@ -231,11 +257,11 @@ QByteArray loteManual(TLayout Layout)
         e.abrir("IdentificacaoTomador");
         e.valor("Cnpj", nf->Tomador().CPF_CNPJ().toUtf8());
         e.fechar();
-        e.valor("RazaoSocial", nf->Tomador().RazaoSocial().toUtf8());
+        e.valor("RazaoSocial", texto(nf->Tomador().RazaoSocial()));
         e.abrir("Endereco");
-        e.valor("Endereco", "Avenida Atlantica");
+        e.valor("Endereco", texto(nf->Tomador().Endereco()));
         e.valor("Numero", "200");
-        e.valor("Bairro", "Copacabana");
+        e.valor("Bairro", texto(nf->Tomador().Bairro()));
         e.valor("CodigoMunicipio", "3304557");
         e.valor("Uf", "RJ");
         if (v2)
@@ -256,6 +282,56 @@ QByteArray loteManual(TLayout Layout)
     return e.texto();
 }
 
+// Each RPS signed as a document of its own, put back between the list's tags, then the batch.
+QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
+{
+    xmlDoc* doc = xmlReadMemory(Lote.constData(), int(Lote.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    std::vector<xmlNode*> rps;
+    coletarManual(xmlDocGetRootElement(doc), "Rps", rps);
+    QByteArray lista;
+    for (xmlNode* r : rps) {
+        xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
+        xmlDocSetRootElement(d, xmlDocCopyNode(r, d, 1));
+        xmlNode* sig = xmlSecTmplSignatureCreate(d, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+        xmlAddChild(xmlDocGetRootElement(d), sig);
+        xmlNode* ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr, BAD_CAST "", nullptr);
+        xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
+        xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
+        xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr));
+        xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
+        ctx->signKey = xmlSecKeyDuplicate(k);
+        xmlSecDSigCtxSign(ctx, sig);
+        xmlSecDSigCtxDestroy(ctx);
+        xmlBufferPtr b = xmlBufferCreate();
+        xmlNodeDump(b, d, xmlDocGetRootElement(d), 0, 0);
+        lista.append(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+        xmlBufferFree(b);
+        xmlFreeDoc(d);
+    }
+    xmlFreeDoc(doc);
+    const qsizetype inicio = Lote.indexOf("<ListaRps>") + 10;
+    const qsizetype fim = Lote.indexOf("</ListaRps>");
+    const QByteArray unido = Lote.left(inicio) + lista + Lote.mid(fim);
+    xmlDoc* todo = xmlReadMemory(unido.constData(), int(unido.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    xmlNode* sig = xmlSecTmplSignatureCreate(todo, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    xmlAddChild(xmlDocGetRootElement(todo), sig);
+    xmlNode* ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr, BAD_CAST "", nullptr);
+    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
+    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
+    xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr));
+    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
+    ctx->signKey = xmlSecKeyDuplicate(k);
+    xmlSecDSigCtxSign(ctx, sig);
+    xmlSecDSigCtxDestroy(ctx);
+    xmlChar* out = nullptr;
+    int n = 0;
+    xmlDocDumpMemoryEnc(todo, &out, &n, "UTF-8");
+    QByteArray r(reinterpret_cast<const char*>(out), n);
+    xmlFree(out);
+    xmlFreeDoc(todo);
+    return r;
+}
+
 void BM_Manual(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
@@ -263,9 +339,10 @@ void BM_Manual(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const QByteArray lote = loteManual(layout);
-        const QByteArray assinado = layout == TLayout::v202   ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
-                                    : layout == TLayout::v201 ? assinarTagsManual(lote, {"LoteRps"}, k)
-                                                              : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
+        const QByteArray assinado = layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
+                                    : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
+                                    : layout == TLayout::Betha ? assinarBethaManual(lote, k)
+                                                               : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(assinado.size());
         g_manual[state.range(0)].add(s);
@@ -273,7 +350,7 @@ void BM_Manual(benchmark::State& state)
     }
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_Manual)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Manual)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -282,12 +359,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!chavePronta())
         return 1;
+    // The Betha namespace is the company's setting of the family.
+    QTemporaryDir pasta;
+    const QString ini = QDir(pasta.path()).filePath(u"NFSeEnderecos.ini"_s);
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray("[Betha]\nNamespace=") + kNamespaceBetha + "\n");
+    f.close();
+    NFSeEnderecos::DefinirArquivoIni(ini);
     // The engine's signer starts the libraries; the manual loops run after it.
     if (!runBenchmarks(argc, argv))
         return 1;
-    const char* nomes[] = {"2.02", "2.01", "1.00"};
+    const char* nomes[] = {"2.02", "2.01", "1.00", "Betha 1.00"};
     int r = 0;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
                                      g_motor[i], "libxml2+libxmlsec", g_manual[i], kMaximo, 1));
     return r;

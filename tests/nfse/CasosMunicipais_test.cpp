@@ -319,9 +319,11 @@ private:
 
 // An operation of the provider itself against the loopback city service, which answers as the
 // case's roteiro.json says: {"caminho", "namespace", "tempoResposta" (ms, optional),
-// "respostas": [{"tipo": "corpo" | "falha" | "vazio" | "atrasado", "operacao", "documento" (a
-// file of the case, sent as the operation's RPC result), "texto", "ms"}]}. The documents are the
-// batches as written, before they are signed.
+// "respostas": [{"tipo": "corpo" | "falha" | "vazio" | "atrasado" | "malformado" | "doctype" |
+// "bruto", "operacao", "documento" (a file of the case, sent as the operation's RPC result),
+// "corpo" (a file sent as the Body), "texto", "ms", "caminho", "acao"}], "enderecos", "pedidos":
+// [{"caminho", "acao", "contem", "semTexto"}]}. The documents are the batches as written, before
+// they are signed.
 struct TExecucaoServico
 {
     QStringList Documentos;
