@@ -292,16 +292,7 @@ QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
     for (xmlNode* r : rps) {
         xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
         xmlDocSetRootElement(d, xmlDocCopyNode(r, d, 1));
-        xmlNode* sig = xmlSecTmplSignatureCreate(d, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
-        xmlAddChild(xmlDocGetRootElement(d), sig);
-        xmlNode* ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr, BAD_CAST "", nullptr);
-        xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
-        xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
-        xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr));
-        xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
-        ctx->signKey = xmlSecKeyDuplicate(k);
-        xmlSecDSigCtxSign(ctx, sig);
-        xmlSecDSigCtxDestroy(ctx);
+        assinarDocumentoManual(d, k);
         xmlBufferPtr b = xmlBufferCreate();
         xmlNodeDump(b, d, xmlDocGetRootElement(d), 0, 0);
         lista.append(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
@@ -313,16 +304,7 @@ QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
     const qsizetype fim = Lote.indexOf("</ListaRps>");
     const QByteArray unido = Lote.left(inicio) + lista + Lote.mid(fim);
     xmlDoc* todo = xmlReadMemory(unido.constData(), int(unido.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-    xmlNode* sig = xmlSecTmplSignatureCreate(todo, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
-    xmlAddChild(xmlDocGetRootElement(todo), sig);
-    xmlNode* ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr, BAD_CAST "", nullptr);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
-    xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr));
-    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecKeyDuplicate(k);
-    xmlSecDSigCtxSign(ctx, sig);
-    xmlSecDSigCtxDestroy(ctx);
+    assinarDocumentoManual(todo, k);
     xmlChar* out = nullptr;
     int n = 0;
     xmlDocDumpMemoryEnc(todo, &out, &n, "UTF-8");

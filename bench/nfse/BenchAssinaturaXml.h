@@ -62,6 +62,19 @@ inline bool chavePronta()
     return false;
 }
 
+// The signature placed in the document, referencing that URI, computed with the key.
+inline void calcularAssinaturaManual(xmlNode* sig, const char* uri, xmlSecKey* k)
+{
+    xmlNode* ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr, BAD_CAST uri, nullptr);
+    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
+    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
+    xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr));
+    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
+    ctx->signKey = xmlSecKeyDuplicate(k);
+    xmlSecDSigCtxSign(ctx, sig);
+    xmlSecDSigCtxDestroy(ctx);
+}
+
 // The same signatures written straight on libxml2 and libxmlsec, from the same text to the same text.
 inline xmlNode* assinarManual(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
 {
@@ -72,15 +85,16 @@ inline xmlNode* assinarManual(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
     xmlFree(valor);
     xmlNode* sig = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
     xmlAddNextSibling(alvo, sig);
-    xmlNode* ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr, BAD_CAST uri.c_str(), nullptr);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
-    xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr));
-    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecKeyDuplicate(k);
-    xmlSecDSigCtxSign(ctx, sig);
-    xmlSecDSigCtxDestroy(ctx);
+    calcularAssinaturaManual(sig, uri.c_str(), k);
     return sig;
+}
+
+// The whole document, URI "", the signature last in the root.
+inline void assinarDocumentoManual(xmlDoc* Doc, xmlSecKey* k)
+{
+    xmlNode* sig = xmlSecTmplSignatureCreate(Doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    xmlAddChild(xmlDocGetRootElement(Doc), sig);
+    calcularAssinaturaManual(sig, "", k);
 }
 
 inline void coletarManual(xmlNode* n, const char* nome, std::vector<xmlNode*>& v)
@@ -122,6 +136,7 @@ inline xmlSecKey* chaveManual()
 
 } // namespace benchassinatura
 
+using benchassinatura::assinarDocumentoManual;
 using benchassinatura::assinarManual;
 using benchassinatura::assinarTagsManual;
 using benchassinatura::chaveManual;
