@@ -181,6 +181,10 @@ QByteArray loteManual(TLayout Layout)
     } else {
         e.abrir(Layout == TLayout::v202 ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
         e.atributo("xmlns", v2 ? "http://www.abrasf.org.br/nfse.xsd" : "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+        if (Layout == TLayout::v202) {
+            e.atributo("xmlns:xsd", "http://www.w3.org/2001/XMLSchema");
+            e.atributo("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+        }
     }
     e.abrir("LoteRps");
     e.atributo("Id", Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : "Lote");
