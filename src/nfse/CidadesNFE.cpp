@@ -2,6 +2,8 @@
 
 #include "nfse/NFEManager.h"
 #include "nfse/providers/NFECuritiba.h"
+#include "nfse/providers/Abaco.h"
+#include "nfse/providers/Betha.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
@@ -32,6 +34,10 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFESaoBernardoDoCampoFactory>(); },
         [] { return std::make_unique<TNFECamposDosGoytacazesFactory>(); },
         [] { return std::make_unique<TNFESaoPauloFactory>(); },
+        [] { return std::make_unique<TNFEBentoGoncalvesFactory>(); },
+        [] { return std::make_unique<TNFEVarzeaGrandeFactory>(); },
+        [] { return std::make_unique<TNFECanoasFactory>(); },
+        [] { return std::make_unique<TNFERondonopolisFactory>(); },
     };
     return tabela;
 }

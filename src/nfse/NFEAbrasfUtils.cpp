@@ -26,3 +26,10 @@ xmlNodePtr TNFEAbrasfUtils::NoMensagemRetorno(const TNFERespostaXML& Resposta)
 {
     return TNFERespostaXML::Filho(TNFERespostaXML::PrimeiroElemento(Resposta.Raiz()), "MensagemRetorno");
 }
+
+QString TNFEAbrasfUtils::ErroEnvioRPS(const QString& Detalhe)
+{
+    return u"Erro ao enviar RPS para a prefeitura.\r\nVerifique no site da prefeitura se o RPS foi emitido. Caso tenha sido "
+           u"emitido, utilize a opção \"Informar emissão manual de NFS-e\" e informe o número da NF gerado pela prefeitura.\r\n%1"_s
+        .arg(Detalhe);
+}

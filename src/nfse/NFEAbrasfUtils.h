@@ -20,4 +20,7 @@ public:
     static QString ObterMensagemErroRetorno(xmlNodePtr MensagemRetorno);
     // The answer's message: MensagemRetorno among the children of the root's first child.
     static xmlNodePtr NoMensagemRetorno(const TNFERespostaXML& Resposta);
+    // The advice of a batch the city may or may not have taken ("Erro ao enviar RPS para a
+    // prefeitura. …"), ending with that detail.
+    static QString ErroEnvioRPS(const QString& Detalhe);
 };

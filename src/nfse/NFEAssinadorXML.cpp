@@ -78,6 +78,11 @@ void coletar(xmlNode* n, const QByteArray& tag, std::vector<xmlNode*>& achados)
 
 } // namespace
 
+struct TNFEAssinadorXML::TChave
+{
+    std::unique_ptr<xmlSecKey, TChaveLiberar> Chave;
+};
+
 TNFEAssinadorXML::TNFEAssinadorXML(std::function<TCertificadoAssinatura()> Certificado)
     : FObterCertificado(std::move(Certificado))
 {
@@ -117,14 +122,18 @@ QString TNFEAssinadorXML::assinar(const QString& XML, const QString& Tag)
     if (alvos.empty())
         assinaturaFalhou(u"a tag %1 não foi encontrada."_s.arg(Tag));
 
-    const TCertificadoAssinatura& cert = certificado();
-    const QByteArray senha = cert.Senha.toUtf8();
-    std::unique_ptr<xmlSecKey, TChaveLiberar> chave(
-        xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(cert.PKCS12.constData()),
-                                     static_cast<xmlSecSize>(cert.PKCS12.size()), xmlSecKeyDataFormatPkcs12, senha.constData(), nullptr,
-                                     nullptr));
-    if (!chave)
-        assinaturaFalhou(u"o certificado digital não pôde ser lido."_s);
+    if (!FChave) {
+        const TCertificadoAssinatura& cert = certificado();
+        const QByteArray senha = cert.Senha.toUtf8();
+        std::unique_ptr<xmlSecKey, TChaveLiberar> lida(
+            xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(cert.PKCS12.constData()),
+                                         static_cast<xmlSecSize>(cert.PKCS12.size()), xmlSecKeyDataFormatPkcs12, senha.constData(),
+                                         nullptr, nullptr));
+        if (!lida)
+            assinaturaFalhou(u"o certificado digital não pôde ser lido."_s);
+        FChave = std::make_unique<TChave>(TChave{std::move(lida)});
+    }
+    xmlSecKey* chave = FChave->Chave.get();
 
     for (xmlNode* alvo : alvos) {
         const bool documento = Tag.isEmpty();
@@ -162,7 +171,7 @@ QString TNFEAssinadorXML::assinar(const QString& XML, const QString& Tag)
         std::unique_ptr<xmlSecDSigCtx, TContextoLiberar> contexto(xmlSecDSigCtxCreate(nullptr));
         if (!contexto)
             assinaturaFalhou(u"o contexto de assinatura não pôde ser criado."_s);
-        contexto->signKey = xmlSecKeyDuplicate(chave.get());
+        contexto->signKey = xmlSecKeyDuplicate(chave);
         if (!contexto->signKey || xmlSecDSigCtxSign(contexto.get(), assinatura) < 0)
             assinaturaFalhou(u"a assinatura não pôde ser calculada."_s);
     }

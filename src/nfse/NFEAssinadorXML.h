@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The company's certificate for one signature: a PKCS#12 file's bytes and its password.
 struct TCertificadoAssinatura
@@ -46,4 +47,8 @@ private:
     std::function<TCertificadoAssinatura()> FObterCertificado;
     TCertificadoAssinatura FCertificado;
     bool FCertificadoLido = false;
+    // The key read from the certificate at the first signature: a batch signed RPS by RPS
+    // would otherwise read the PKCS#12 file once per RPS.
+    struct TChave;
+    std::unique_ptr<TChave> FChave;
 };

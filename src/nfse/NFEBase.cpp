@@ -195,6 +195,20 @@ void TNFEBase::entregarLotes(const std::function<void(TNFELote&, TListaNotasFisc
     }
 }
 
+void TNFEBase::gravarNotasEmitidas(TListaNotasFiscais& Notas)
+{
+    TListaNotasFiscais emitidas(false);
+    for (TNFENotaFiscal* nf : Notas)
+        if (nf->IsValida() && !nf->NFENumero.trimmed().isEmpty())
+            emitidas.Adicionar(nf);
+    if (emitidas.Count() == 0 || emitidas.Count() == Notas.Count())
+        return;
+    for (TNFENotaFiscal* nf : emitidas)
+        nf->Situacao = ObterSituacaoAposExportacao();
+    FSituacaoAtualizada = true;
+    OnNotasFiscaisGeradas(emitidas);
+}
+
 void TNFEBase::ExportarRPS()
 {
     inicializar();
@@ -226,6 +240,10 @@ void TNFEBase::ExportarRPS()
             envio->OnSolicitarDiretorioExportacao = OnSolicitarDiretorioExportacao;
             envio->setURL(url);
             envio->Exportar(Lote, Notas);
+            // A city that answers at once may issue part of a batch: those notes are kept issued
+            // before the others stop the export, or a new export would issue them twice.
+            if (ObterSituacaoAposExportacao() != u"AR"_s)
+                gravarNotasEmitidas(Notas);
             // Errors the city gave stop here; batches already delivered keep what was written back.
             verificarNotasInvalidas(Notas);
         },

@@ -146,6 +146,8 @@ private:
     void criarGerador();
     void assinar();
     // Each batch in turn: delivered, its notes given the status and written back.
+    // The notes of a partly issued batch that the city issued, given their status and written back.
+    void gravarNotasEmitidas(TListaNotasFiscais& Notas);
     void entregarLotes(const std::function<void(TNFELote&, TListaNotasFiscais&)>& Entregar, const QString& Situacao);
     // The notes of one batch, in list order, owned by the operation's list.
     std::unique_ptr<TListaNotasFiscais> notasDoLote(int Indice) const;

@@ -16,8 +16,7 @@ void TNFEBaseAbrasfExportacao::Exportar(TNFELote& Lote, TListaNotasFiscais& NFs)
     // The city may have taken the batch before the answer was lost: the user checks first.
     const std::optional<QString> resposta = Entregar(
         u"XML Exportado: "_s, lote, [this](const QString& x) { return EnviarLote(x); },
-        u"Erro ao enviar RPS para a prefeitura.\r\nVerifique no site da prefeitura se o RPS foi emitido. Caso tenha sido "
-        u"emitido, utilize a opção \"Informar emissão manual de NFS-e\" e informe o número da NF gerado pela prefeitura.\r\n%1"_s,
+        TNFEAbrasfUtils::ErroEnvioRPS(u"%1"_s),
         FErroRetorno, u"XML Retornado:"_s);
     if (!resposta) {
         atualizarNotas();

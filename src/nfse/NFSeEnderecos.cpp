@@ -27,6 +27,8 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"ABRASF", u"Namespace1.00", u"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
     {u"ABRASF", u"Namespace2.02", u"http://www.abrasf.org.br/nfse.xsd"},
     {u"XMLDSig", u"Namespace", u"http://www.w3.org/2000/09/xmldsig#"},
+    {u"XMLSchema", u"Namespace", u"http://www.w3.org/2001/XMLSchema"},
+    {u"XMLSchema", u"NamespaceInstancia", u"http://www.w3.org/2001/XMLSchema-instance"},
     // Simpliss: the host of its namespaces ("http://host/") and the service's default address
     // come from the file until the table has the published ones.
     {u"Simpliss", u"Host", u""},
@@ -39,6 +41,10 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"Ginfes", u"NamespaceConsultaSituacao", u"http://www.ginfes.com.br/servico_consultar_situacao_lote_rps_envio_v03.xsd"},
     {u"Ginfes", u"NamespaceServico", u"http://producao.ginfes.com.br"},
     {u"Ginfes", u"EnderecoServico", u"https://producao.ginfes.com.br/ServiceGinfesImpl"},
+    // Betha and Abaco: the namespaces of their services come from the file until the table has
+    // the published ones.
+    {u"Betha", u"Namespace", u""},
+    {u"Abaco", u"Namespace", u""},
 };
 
 std::mutex g_m;

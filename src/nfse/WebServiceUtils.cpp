@@ -243,6 +243,8 @@ QByteArray THTTPRIO::Executar(const QByteArray& Envelope, const QString& SOAPAct
         } catch (const EValidationError&) {
             // Not an envelope: judged by its status below.
         }
+        if (s.Falha && FalhaComoResposta)
+            return r.Corpo;
         if (s.Falha)
             throw ESOAPFault(s.TextoFalha.isEmpty() ? s.CodigoFalha : s.TextoFalha);
     }

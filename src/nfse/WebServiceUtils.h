@@ -76,6 +76,8 @@ public:
     QString URL; // empty: the binding's default address
     // Elements sent inside soapenv:Header with every request (XML text).
     QStringList Cabecalhos;
+    // A fault comes back as the answer, for a caller that reads its code itself.
+    bool FalhaComoResposta = false;
     std::function<void(const QByteArray& Requisicao)> OnBeforeExecute;
     std::function<void(const QByteArray& Resposta)> OnAfterExecute;
 

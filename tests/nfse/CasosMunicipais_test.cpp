@@ -1,7 +1,8 @@
 // The one runner of the municipal cases: every folder tests/nfse/data/<provider>/<case>/ holds
 // entrada.json (provider, operation, company, settings, notes), esperado/ (the documents the
 // operation must write, one file per batch), optionally roteiro.json (the city service's answers,
-// for "exportar-servico" and "retorno-servico", which the provider runs against the loopback peer) and
+// for "exportar-servico", "retorno-servico" and "cancelar-servico", which the provider runs against
+// the loopback peer) and
 // resultado.json (what each note must carry afterwards). Every expected document also validates
 // against the schema the case names, from the provider's esquemas/ folder. An answer case
 // (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
@@ -11,6 +12,7 @@
 #include "EsquemaTeste.h"
 #include "GeradorAbrasfTeste.h"
 #include "ParSOAP.h"
+#include "ProvedoresAbrasfTeste.h"
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
 #include "nfse/NFEAssinadorXML.h"
@@ -23,6 +25,9 @@
 #include "nfse/NFEPessoa.h"
 #include "nfse/WebServiceUtils.h"
 #include "nfse/providers/NFECuritiba.h"
+#include "nfse/NFSeEnderecos.h"
+#include "nfse/providers/Abaco.h"
+#include "nfse/providers/Betha.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
@@ -77,6 +82,22 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"osasco"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEOsasco>()); }, {}}},
         {u"saopaulo"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESaoPauloExportacao>()); }, {}}},
         {u"curitiba"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECuritibaExportacao>()); }, {}}},
+        {u"betha"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBetha>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEBethaGeradorLote>(P, Pr); }}},
+        {u"abaco"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbaco>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEAbacoGeradorLote>(P, Pr); }}},
+        {u"abrasf202"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf202Teste>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEAbrasfGeradorLote202>(P, Pr);
+          }}},
+        {u"abrasf201"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf201Teste>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEAbrasfGeradorLote201>(P, Pr);
+          }}},
     };
     return m;
 }
@@ -278,11 +299,49 @@ bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QStr
     return true;
 }
 
+// The service's namespaces of a case ("enderecos": {family: {role: value}}) in an
+// NFSeEnderecos.ini of its own while the case runs.
+class TEnderecosCaso
+{
+public:
+    explicit TEnderecosCaso(const QJsonObject& Familias)
+    {
+        if (Familias.isEmpty())
+            return;
+        const QString ini = QDir(FPasta.path()).filePath(u"NFSeEnderecos.ini"_s);
+        QFile f(ini);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        for (auto fam = Familias.begin(); fam != Familias.end(); ++fam) {
+            f.write(u"[%1]\n"_s.arg(fam.key()).toUtf8());
+            const QJsonObject papeis = fam.value().toObject();
+            for (auto p = papeis.begin(); p != papeis.end(); ++p)
+                f.write(u"%1=%2\n"_s.arg(p.key(), p.value().toString()).toUtf8());
+        }
+        f.close();
+        NFSeEnderecos::DefinirArquivoIni(ini);
+        FDefinido = true;
+    }
+    ~TEnderecosCaso()
+    {
+        if (FDefinido)
+            NFSeEnderecos::DefinirArquivoIni(QString());
+    }
+    TEnderecosCaso(const TEnderecosCaso&) = delete;
+    TEnderecosCaso& operator=(const TEnderecosCaso&) = delete;
+
+private:
+    QTemporaryDir FPasta;
+    bool FDefinido = false;
+};
+
 // An operation of the provider itself against the loopback city service, which answers as the
 // case's roteiro.json says: {"caminho", "namespace", "tempoResposta" (ms, optional),
-// "respostas": [{"tipo": "corpo" | "falha" | "vazio" | "atrasado", "operacao", "documento" (a
-// file of the case, sent as the operation's RPC result), "texto", "ms"}]}. The documents are the
-// batches as written, before they are signed.
+// "respostas": [{"tipo": "corpo" | "falha" | "vazio" | "atrasado" | "malformado" | "doctype" |
+// "bruto", "operacao", "documento" (a file of the case, sent as the operation's RPC result),
+// "corpo" (a file sent as the Body), "texto", "ms", "caminho", "acao"}], "enderecos", "pedidos":
+// [{"caminho", "acao", "contem", "semTexto"}]}. The documents are the batches as written, before
+// they are signed.
 struct TExecucaoServico
 {
     QStringList Documentos;
@@ -382,9 +441,13 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
     TWebServiceUtils::DefinirTempoResposta(roteiro.value(u"tempoResposta"_s).toInt());
     TParSOAP par({"127.0.0.1", &acServidor, nullptr});
     const QString caminho = roteiro.value(u"caminho"_s).toString(u"/nfse"_s);
-    std::vector<TParSOAP::TRoteiro> respostas;
+    const TEnderecosCaso enderecos(roteiro.value(u"enderecos"_s).toObject());
+    // Answers of one path and action in turn; a response may name its own ("caminho", "acao").
+    std::map<std::pair<std::string, std::string>, std::vector<TParSOAP::TRoteiro>> porRota;
     for (const QJsonValue& v : roteiro.value(u"respostas"_s).toArray()) {
         const QJsonObject r = v.toObject();
+        std::vector<TParSOAP::TRoteiro>& respostas =
+            porRota[{r.value(u"caminho"_s).toString(caminho).toStdString(), r.value(u"acao"_s).toString().toStdString()}];
         const QString tipo = r.value(u"tipo"_s).toString(u"corpo"_s);
         const QString corpo = u"<ns1:%1Response xmlns:ns1=\"%2\"><return>%3</return></ns1:%1Response>"_s.arg(
             r.value(u"operacao"_s).toString(), roteiro.value(u"namespace"_s).toString(),
@@ -393,12 +456,22 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         item.Tipo = tipo == u"falha"_s ? TParSOAP::TTipo::Falha
                     : tipo == u"vazio"_s ? TParSOAP::TTipo::Vazio
                     : tipo == u"atrasado"_s ? TParSOAP::TTipo::Atrasado
+                    : tipo == u"malformado"_s ? TParSOAP::TTipo::Malformado
+                    : tipo == u"doctype"_s ? TParSOAP::TTipo::Doctype
                                              : TParSOAP::TTipo::Corpo;
         item.Corpo = (tipo == u"falha"_s ? r.value(u"texto"_s).toString() : corpo).toStdString();
+        // "corpo": the Body's content as the file has it; "bruto": the whole answer.
+        if (r.contains(u"corpo"_s))
+            item.Corpo = lerTexto(Pasta.filePath(r.value(u"corpo"_s).toString())).toStdString();
+        if (tipo == u"bruto"_s) {
+            item.Tipo = TParSOAP::TTipo::Bruto;
+            item.Corpo = lerTexto(Pasta.filePath(r.value(u"texto"_s).toString())).toStdString();
+        }
         item.AtrasoMs = r.value(u"ms"_s).toInt();
         respostas.push_back(item);
     }
-    par.roteiro(caminho.toStdString(), "", respostas);
+    for (const auto& [rota, respostas] : porRota)
+        par.roteiro(rota.first, rota.second, respostas);
 
     TExecucaoServico r;
     ligarProvedor(Provedor, Entrada, Prestador, r.Documentos, u"\n"_s, [&](TNFEParametroConfig& c) {
@@ -408,10 +481,32 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
     try {
         if (Operacao == u"exportar-servico"_s)
             Provedor.ExportarRPS();
+        else if (Operacao == u"cancelar-servico"_s)
+            Provedor.CancelarNF();
         else
             Provedor.ProcessarRetorno(TTipoProcessamentoRetorno::tprAutomatico);
     } catch (const Exception& e) {
         r.Erro = e.message();
+    }
+    // The requests as the city received them ("pedidos": path, SOAPAction and texts each must hold).
+    const std::vector<TParSOAP::TPedido> pedidos = par.pedidos();
+    const QJsonArray esperados = roteiro.value(u"pedidos"_s).toArray();
+    if (roteiro.contains(u"pedidos"_s)) {
+        EXPECT_EQ(pedidos.size(), size_t(esperados.size())) << "pedidos recebidos";
+    }
+    for (qsizetype i = 0; i < esperados.size() && size_t(i) < pedidos.size(); ++i) {
+        const QJsonObject e = esperados[i].toObject();
+        EXPECT_EQ(pedidos[size_t(i)].Caminho, e.value(u"caminho"_s).toString().toStdString()) << "pedido " << i;
+        EXPECT_EQ(pedidos[size_t(i)].SOAPAction, e.value(u"acao"_s).toString().toStdString()) << "pedido " << i;
+        for (const QJsonValue& c : e.value(u"semTexto"_s).toArray()) {
+            EXPECT_EQ(pedidos[size_t(i)].Corpo.find(c.toString().toStdString()), std::string::npos)
+                << "pedido " << i << " com " << c.toString().toStdString();
+        }
+        for (const QJsonValue& c : e.value(u"contem"_s).toArray()) {
+            const std::string trecho = lerTexto(Pasta.filePath(c.toString())).toStdString();
+            EXPECT_NE(pedidos[size_t(i)].Corpo.find(trecho), std::string::npos)
+                << "pedido " << i << " sem " << c.toString().toStdString() << ":\n" << pedidos[size_t(i)].Corpo;
+        }
     }
     TWebServiceUtils::DefinirTempoResposta(0);
     TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
@@ -449,6 +544,7 @@ TEST_P(CasosMunicipais, Documentos)
         lerNota(*notas.Add(), n.toObject());
 
     const QString operacao = entrada.value(u"operation"_s).toString();
+    const TEnderecosCaso enderecos(entrada.value(u"enderecos"_s).toObject());
     QString erro;
     std::optional<bool> continua;
     if (lerResposta(operacao, entrada, lerTexto(pasta.filePath(u"resposta.xml"_s)), notas, erro, continua)) {
@@ -499,7 +595,7 @@ TEST_P(CasosMunicipais, Documentos)
     }
     QStringList gerados;
     const TListaNotasFiscais* resultantes = &notas;
-    if (operacao == u"exportar-servico"_s || operacao == u"retorno-servico"_s) {
+    if (operacao == u"exportar-servico"_s || operacao == u"retorno-servico"_s || operacao == u"cancelar-servico"_s) {
         const TExecucaoServico execucao = executarNoServico(*provedor, operacao, pasta, entrada, prestador);
         gerados = execucao.Documentos;
         erro = execucao.Erro;

@@ -47,7 +47,8 @@ public:
         const TACTeste* ACClientes = nullptr; // set: a client certificate of it is demanded
     };
 
-    enum class TTipo { Corpo, Falha, Erro500, Vazio, Malformado, Doctype, Atrasado };
+    // Bruto: the text as it is, with status 200 (an answer that is no envelope).
+    enum class TTipo { Corpo, Falha, Erro500, Vazio, Malformado, Doctype, Atrasado, Bruto };
     struct TPedido
     {
         std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
@@ -182,6 +183,9 @@ private:
         case TTipo::Vazio:
             res.set_content("", xml);
             break;
+        case TTipo::Bruto:
+            res.set_content(r.Corpo, xml);
+            break;
         case TTipo::Malformado:
             res.set_content(envelope(r.Corpo).substr(0, envelope(r.Corpo).size() / 2), xml);
             break;
@@ -216,7 +220,9 @@ inline bool AssinaturaConfere(const QString& xml, const TACTeste& ac, int indice
     QProcess p;
     p.start(QStringLiteral("xmlsec1"),
             {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--id-attr:Id"), QStringLiteral("InfRps"),
-             QStringLiteral("--id-attr:Id"), QStringLiteral("LoteRps"), QStringLiteral("--node-xpath"),
+             QStringLiteral("--id-attr:Id"), QStringLiteral("LoteRps"), QStringLiteral("--id-attr:Id"),
+             QStringLiteral("InfDeclaracaoPrestacaoServico"), QStringLiteral("--id-attr:Id"), QStringLiteral("InfPedidoCancelamento"),
+             QStringLiteral("--node-xpath"),
              QStringLiteral("(//*[local-name()='Signature'])[%1]").arg(indice), doc});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

@@ -3,6 +3,8 @@
 #include "nfse/NFEAbrasfSituacaoLoteXML.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
+#include "nfse/providers/Abrasf202.h"
+#include "nfse/providers/Betha.h"
 #include "nfse/providers/SimplissXml.h"
 
 #include <cstdint>
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 6) {
+        switch (data[0] % 8) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 6 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 8 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -89,6 +91,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             respostaSimpliss(uchar(resposta[0]), resposta.mid(1));
             break;
+        case 6: {
+            // The synchronous 2.02 answer, as its sender reads it.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            const TNFERespostaXML doc(resposta);
+            if (xmlNodePtr erro = TNFEAbrasfResposta202::NoErro(doc))
+                nfs.AdicionarErro(TNFEAbrasfResposta202::MensagemErro(erro));
+            else
+                TNFEAbrasfResposta202::LerNFSe(doc, nfs, true);
+            break;
+        }
+        case 7: {
+            // The Betha envelopes and query answers: the second byte picks one.
+            if (resposta.isEmpty())
+                break;
+            const QString texto = QString::fromUtf8(resposta.mid(1));
+            switch (uchar(resposta[0]) % 4) {
+            case 0: (void)TBethaEnvelope::RespostaEnvio(texto).size(); break;
+            case 1: (void)TBethaEnvelope::RespostaCancelamento(texto).size(); break;
+            case 2: (void)TBethaSituacaoResposta::Ler(TBethaEnvelope::Corpo(texto, "ConsultarSituacaoLoteRpsResposta")).Mensagens.size(); break;
+            default: (void)TBethaLoteResposta::Ler(TBethaEnvelope::Corpo(texto, "ConsultarLoteRpsResposta")).ListaNfse.size(); break;
+            }
+            break;
+        }
         }
     } catch (const EValidationError&) {
     }

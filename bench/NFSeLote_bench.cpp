@@ -1,0 +1,365 @@
+#include "nfse/BenchAssinaturaXml.h"
+#include "BenchRatios.h"
+#include "nfse/NFEAssinadorLote.h"
+#include "nfse/NFEBaseExportacao.h"
+#include "nfse/NFELote.h"
+#include "nfse/NFENotaFiscal.h"
+#include "nfse/NFEParametroConfig.h"
+#include "nfse/NFEPessoa.h"
+#include "nfse/providers/Abrasf201.h"
+#include "nfse/providers/Abrasf202.h"
+#include "nfse/providers/Betha.h"
+#include "nfse/NFSeEnderecos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include <libxml/xmlwriter.h>
+
+using namespace Qt::StringLiterals;
+
+// One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, and the Betha
+// 1.00 batch whose RPS are signed one by one as documents) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// libxmlsec loop with the same key, both in the same run.
+namespace {
+
+constexpr int kRps = 1000;
+constexpr double kMaximo = 2.0;
+
+enum class TLayout { v202, v201, v100, Betha };
+constexpr const char* kNamespaceBetha = "urn:betha-bench";
+
+class TProvedor202Bench : public TNFEAbrasf202
+{
+protected:
+    TClasseExportacao ClasseExportacao() const override { return TClasseExportacao::De<TNFEExportacaoArquivoXML>(); }
+};
+
+std::unique_ptr<TNFEBase> provedor(TLayout Layout)
+{
+    switch (Layout) {
+    case TLayout::v202: return CriarNFE<TProvedor202Bench>();
+    case TLayout::v201: return CriarNFE<TNFEBaseAbrasf201>();
+    case TLayout::v100: break;
+    case TLayout::Betha: return CriarNFE<TNFEBetha>();
+    }
+    return CriarNFE<TNFEBaseAbrasf>();
+}
+
+struct TCenario
+{
+    TNFEPrestador Prestador;
+    TListaNotasFiscais Notas;
+    TCenario()
+    {
+        Prestador.setRazaoSocial(u"Agência Central Viagens"_s);
+        Prestador.setCPF_CNPJ(u"11222333000181"_s);
+        Prestador.setInscricaoMunicipal(u"1234567"_s);
+        Prestador.setCodigo_IBGE(u"3550308"_s);
+        Prestador.AliquotaISS = Currency::fromUnits(5);
+        for (int i = 1; i <= kRps; ++i) {
+            TNFENotaFiscal& nf = *Notas.Add();
+            nf.NumeroNF = i;
+            nf.SerieNF = u"A"_s;
+            nf.DataEmissao = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+            nf.ValorTotal = Currency::fromUnits(1000);
+            TNFETomador& t = nf.Tomador();
+            t.setRazaoSocial(u"Hotel Praia Azul S.A."_s);
+            t.setCPF_CNPJ(u"11444777000161"_s);
+            t.setEndereco(u"Avenida Atlântica"_s);
+            t.setEnderecoNro(u"200"_s);
+            t.setBairro(u"Copacabana"_s);
+            t.setCodigo_IBGE(u"3304557"_s);
+            t.UF = u"RJ"_s;
+            t.Codigo_SISBACEN = u"1058"_s;
+            t.setCEP(u"22010000"_s);
+            TNFENotaFiscalItem& item = nf.AdicionarItem();
+            item.setDescricao(u"Pacote Nordeste"_s);
+            item.Valor = Currency::fromUnits(1000);
+        }
+    }
+};
+
+TCenario& cenario()
+{
+    static TCenario c;
+    return c;
+}
+
+TAmostras g_motor[4], g_manual[4];
+
+void BM_Motor(benchmark::State& state)
+{
+    const auto layout = TLayout(state.range(0));
+    const std::unique_ptr<TNFEBase> p = provedor(layout);
+    TNFEParametroConfig& c = p->Parametros();
+    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
+    c.GetParametro(u"NFECodigoCNAE"_s).Valor = u"7911200"_s;
+    c.GetParametro(u"NFECodigoAtividade"_s).Valor = u"7911200"_s;
+    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+    const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
+        return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
+    };
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        std::unique_ptr<TNFEBaseGeradorLote> gerador;
+        std::unique_ptr<TNFEBaseAssinadorLote> assinador;
+        if (layout == TLayout::v202) {
+            gerador = std::make_unique<TNFEAbrasfGeradorLote202>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEAbrasfAssinadorLote202>(fabrica);
+        } else if (layout == TLayout::v201) {
+            gerador = std::make_unique<TNFEAbrasfGeradorLote201>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEAbrasfAssinadorLote201>(fabrica);
+        } else if (layout == TLayout::Betha) {
+            gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
+        } else {
+            gerador = std::make_unique<TNFEABrasfGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEAbrasfAssinadorLote>(fabrica);
+        }
+        gerador->Gerar(cenario().Notas, lotes);
+        assinador->Assinar(lotes);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(lotes.ObterLote(0).Lote().size());
+        g_motor[state.range(0)].add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_Motor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same elements written straight with libxml2's text writer.
+class TEscritor
+{
+public:
+    TEscritor() : buf(xmlBufferCreate()), w(xmlNewTextWriterMemory(buf, 0)) { xmlTextWriterSetIndent(w, 1); }
+    ~TEscritor()
+    {
+        if (w)
+            xmlFreeTextWriter(w);
+        xmlBufferFree(buf);
+    }
+    void abrir(const char* n) { xmlTextWriterStartElement(w, BAD_CAST n); }
+    void atributo(const char* n, const QByteArray& v) { xmlTextWriterWriteAttribute(w, BAD_CAST n, BAD_CAST v.constData()); }
+    void fechar() { xmlTextWriterEndElement(w); }
+    void valor(const char* n, const QByteArray& v) { xmlTextWriterWriteElement(w, BAD_CAST n, BAD_CAST v.constData()); }
+    QByteArray texto()
+    {
+        xmlTextWriterEndDocument(w);
+        xmlFreeTextWriter(w);
+        w = nullptr;
+        return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    }
+    xmlBufferPtr buf;
+    xmlTextWriterPtr w;
+};
+
+// A free text as the cities take it: accents dropped, 7-bit ASCII.
+QByteArray texto(const QString& Valor)
+{
+    QByteArray r;
+    for (QChar c : Valor.normalized(QString::NormalizationForm_D))
+        if (c.unicode() < 0x80)
+            r.append(char(c.unicode()));
+    return r;
+}
+
+QByteArray loteManual(TLayout Layout)
+{
+    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201;
+    const bool betha = Layout == TLayout::Betha;
+    TEscritor e;
+    if (!betha)
+        xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
+    if (betha) {
+        e.abrir("e:EnviarLoteRpsEnvio");
+        e.atributo("xmlns:e", kNamespaceBetha);
+    } else {
+        e.abrir(Layout == TLayout::v202 ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
+        e.atributo("xmlns", v2 ? "http://www.abrasf.org.br/nfse.xsd" : "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+        if (Layout == TLayout::v202) {
+            e.atributo("xmlns:xsd", "http://www.w3.org/2001/XMLSchema");
+            e.atributo("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+        }
+    }
+    e.abrir("LoteRps");
+    e.atributo("Id", Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : "Lote");
+    if (!betha)
+        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 ? "2.01" : "1.00");
+    e.valor("NumeroLote", "1");
+    e.valor("Cnpj", "11222333000181");
+    e.valor("InscricaoMunicipal", "1234567");
+    e.valor("QuantidadeRps", QByteArray::number(kRps));
+    e.abrir("ListaRps");
+    for (const TNFENotaFiscal* nf : cenario().Notas) {
+        const QByteArray n = QByteArray::number(nf->NumeroNF);
+        e.abrir("Rps");
+        if (Layout == TLayout::v202) {
+            e.atributo("xmlns", "http://www.abrasf.org.br/nfse.xsd");
+            e.abrir("InfDeclaracaoPrestacaoServico");
+            e.atributo("Id", "Rps" + n + "A1");
+            e.abrir("Rps");
+        } else if (v2) {
+            e.abrir("InfDeclaracaoPrestacaoServico");
+            e.abrir("Rps");
+            e.atributo("Id", "Rps_" + n + "A1");
+        } else {
+            e.abrir("InfRps");
+            e.atributo("Id", "Rps_" + n + "A1");
+        }
+        e.abrir("IdentificacaoRps");
+        e.valor("Numero", n);
+        e.valor("Serie", "A");
+        e.valor("Tipo", "1");
+        e.fechar();
+        e.valor("DataEmissao", Layout == TLayout::v202 ? "2024-05-01" : "2024-05-01T09:00:00");
+        if (!v2) {
+            e.valor("NaturezaOperacao", "1");
+            e.valor("OptanteSimplesNacional", "2");
+            e.valor("IncentivadorCultural", "2");
+        }
+        e.valor("Status", "1");
+        if (v2) {
+            e.fechar();
+            e.valor("Competencia", Layout == TLayout::v202 ? "2024-05-01" : "2024-05-01T09:00:00");
+        }
+        e.abrir("Servico");
+        e.abrir("Valores");
+        e.valor("ValorServicos", "1000.00");
+        if (!v2)
+            e.valor("IssRetido", "2");
+        e.valor("ValorIss", "50.00");
+        if (!v2)
+            e.valor("BaseCalculo", "1000.00");
+        e.valor("Aliquota", Layout == TLayout::v202 ? "5.00" : v2 ? "5.0000" : "0.0500");
+        if (!v2)
+            e.valor("ValorLiquidoNfse", "1000.00");
+        e.fechar();
+        if (v2)
+            e.valor("IssRetido", "2");
+        e.valor("ItemListaServico", "09.02");
+        if (Layout == TLayout::v202)
+            e.valor("CodigoCnae", "7911200");
+        e.valor("CodigoTributacaoMunicipio", "7911200");
+        e.valor("Discriminacao", texto(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s));
+        e.valor("CodigoMunicipio", "3550308");
+        if (v2) {
+            e.valor("CodigoPais", "1058");
+            e.valor("ExigibilidadeISS", "1");
+            e.valor("MunicipioIncidencia", "3550308");
+        }
+        e.fechar();
+        e.abrir("Prestador");
+        e.valor("Cnpj", "11222333000181");
+        e.valor("InscricaoMunicipal", "1234567");
+        e.fechar();
+        e.abrir("Tomador");
+        e.abrir("IdentificacaoTomador");
+        e.valor("Cnpj", nf->Tomador().CPF_CNPJ().toUtf8());
+        e.fechar();
+        e.valor("RazaoSocial", texto(nf->Tomador().RazaoSocial()));
+        e.abrir("Endereco");
+        e.valor("Endereco", texto(nf->Tomador().Endereco()));
+        e.valor("Numero", "200");
+        e.valor("Bairro", texto(nf->Tomador().Bairro()));
+        e.valor("CodigoMunicipio", "3304557");
+        e.valor("Uf", "RJ");
+        if (v2)
+            e.valor("CodigoPais", "1058");
+        e.valor("Cep", "22010000");
+        e.fechar();
+        e.fechar();
+        if (v2) {
+            e.valor("OptanteSimplesNacional", "2");
+            e.valor("IncentivoFiscal", "2");
+        }
+        e.fechar();
+        e.fechar();
+    }
+    e.fechar();
+    e.fechar();
+    e.fechar();
+    return e.texto();
+}
+
+// Each RPS signed as a document of its own, put back between the list's tags, then the batch.
+QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
+{
+    xmlDoc* doc = xmlReadMemory(Lote.constData(), int(Lote.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    std::vector<xmlNode*> rps;
+    coletarManual(xmlDocGetRootElement(doc), "Rps", rps);
+    QByteArray lista;
+    for (xmlNode* r : rps) {
+        xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
+        xmlDocSetRootElement(d, xmlDocCopyNode(r, d, 1));
+        assinarDocumentoManual(d, k);
+        xmlBufferPtr b = xmlBufferCreate();
+        xmlNodeDump(b, d, xmlDocGetRootElement(d), 0, 0);
+        lista.append(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+        xmlBufferFree(b);
+        xmlFreeDoc(d);
+    }
+    xmlFreeDoc(doc);
+    const qsizetype inicio = Lote.indexOf("<ListaRps>") + 10;
+    const qsizetype fim = Lote.indexOf("</ListaRps>");
+    const QByteArray unido = Lote.left(inicio) + lista + Lote.mid(fim);
+    xmlDoc* todo = xmlReadMemory(unido.constData(), int(unido.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    assinarDocumentoManual(todo, k);
+    xmlChar* out = nullptr;
+    int n = 0;
+    xmlDocDumpMemoryEnc(todo, &out, &n, "UTF-8");
+    QByteArray r(reinterpret_cast<const char*>(out), n);
+    xmlFree(out);
+    xmlFreeDoc(todo);
+    return r;
+}
+
+void BM_Manual(benchmark::State& state)
+{
+    const auto layout = TLayout(state.range(0));
+    xmlSecKey* k = chaveManual();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QByteArray lote = loteManual(layout);
+        const QByteArray assinado = layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
+                                    : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
+                                    : layout == TLayout::Betha ? assinarBethaManual(lote, k)
+                                                               : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(assinado.size());
+        g_manual[state.range(0)].add(s);
+        state.SetIterationTime(s);
+    }
+    xmlSecKeyDestroy(k);
+}
+BENCHMARK(BM_Manual)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!chavePronta())
+        return 1;
+    // The Betha namespace is the company's setting of the family.
+    QTemporaryDir pasta;
+    const QString ini = QDir(pasta.path()).filePath(u"NFSeEnderecos.ini"_s);
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray("[Betha]\nNamespace=") + kNamespaceBetha + "\n");
+    f.close();
+    NFSeEnderecos::DefinirArquivoIni(ini);
+    // The engine's signer starts the libraries; the manual loops run after it.
+    if (!runBenchmarks(argc, argv))
+        return 1;
+    const char* nomes[] = {"2.02", "2.01", "1.00", "Betha 1.00"};
+    int r = 0;
+    for (int i = 0; i < 4; ++i)
+        r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
+                                     g_motor[i], "libxml2+libxmlsec", g_manual[i], kMaximo, 1));
+    return r;
+}
