@@ -2,16 +2,22 @@
 
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
+#include "billing/ConfiguradorLancamentoBoleto.h"
+#include "billing/FinanceiroBoleto.h"
+#include "billing/FormatadorDadosBoleto.h"
 #include "data/CursorEspera.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
+#include "registers/PessoaDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "shell/IntegradorAnalytics.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -20,7 +26,10 @@
 
 using namespace Qt::StringLiterals;
 
-TCobrancaBoleto::TCobrancaBoleto(QObject* owner) : QObject(owner), FBoleto(std::make_unique<TDmBoleto>()) {}
+TCobrancaBoleto::TCobrancaBoleto(QObject* owner) : QObject(owner), FBoleto(std::make_unique<TDmBoleto>())
+{
+    OnRegistrarEvento = [](TEventosAnalytics Evento) { TIntegradorAnalytics::Instance().RegistrarEventoUsuarioEmpresa(Evento); };
+}
 
 TCobrancaBoleto::~TCobrancaBoleto() = default;
 
@@ -90,23 +99,76 @@ void TCobrancaBoleto::ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta)
     }
 }
 
+QString TCobrancaBoleto::SelecionarContaCobranca(const QString& EmpresaID)
+{
+    const std::unique_ptr<TDmConta> contas(TDmConta::Clonar(nullptr));
+    contas->FiltrarContasEmissaoBoletoSemRegistro(EmpresaID);
+    TQueryDataSet& boletos = *contas->cdsContaBoleto;
+    int quantas = 0;
+    QString unica;
+    for (boletos.First(); !boletos.Eof() && quantas < 2; boletos.Next()) {
+        ++quantas;
+        unica = contas->BOLETO_CONTA_COBRANCA_ID->AsString();
+    }
+    if (quantas == 0)
+        throw EValidationError(u"Não existe nenhuma conta habilitada para emissão de boletos sem registro."_s);
+    if (quantas == 1)
+        return unica;
+    if (!EscolherContaCobranca)
+        throw EValidationError(u"Informe a conta cobrança dos lançamentos antes de emitir o boleto."_s);
+    return EscolherContaCobranca(*contas);
+}
+
+void TCobrancaBoleto::abrirSacadoCedente(const QStringList& KeyList, const QStringList& Titulares)
+{
+    TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
+    QStringList pessoas;
+    for (const QString& id : KeyList) {
+        cds.Locate(u"FINANCEIRO_ID"_s, id);
+        if (!FFinanceiro->PESSOA_ID->AsString().isEmpty() && !pessoas.contains(FFinanceiro->PESSOA_ID->AsString()))
+            pessoas << FFinanceiro->PESSOA_ID->AsString();
+    }
+    const auto abrir = [](std::unique_ptr<TDmPessoaClient>& Pessoas, const QStringList& Ids) {
+        Pessoas.reset();
+        if (Ids.isEmpty())
+            return;
+        Pessoas.reset(TCustomDM::Criar<TDmPessoaClient>());
+        TQueryDataSet& p = *Pessoas->cdsPessoa;
+        p.AddCondition(Pessoas->PESSOA_ID, Ids);
+        p.Open();
+    };
+    abrir(FSacado, pessoas);
+    abrir(FCedente, Titulares);
+}
+
 bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
 {
-    if (!FFinanceiro)
+    if (!FFinanceiro || KeyList.isEmpty())
         throw EValidationError(u"Nenhum lançamento para emitir boleto."_s);
-    // "Imprimir boleto" in every company of the entries, before anything is checked or made.
+    // "Imprimir boleto" in every company of the entries, before anything is asked, written or made.
     FFinanceiro->VerificarPermissaoTodasEmpresas(QString::fromLatin1(PermissaoImprimirBoleto));
     const TCursorEspera espera;
-    // The entries keep their categories; only the slip's number is written.
+    // The entries keep their categories; only the slip's number and fee are written.
     const bool validarCategorias = !FFinanceiro->NaoValidarCategorias();
     FFinanceiro->setNaoValidarCategorias(true);
     const auto restaurar = qScopeGuard([&] { FFinanceiro->setNaoValidarCategorias(!validarCategorias); });
+
+    TConfiguradorLancamentoBoleto configurador;
+    configurador.OnSelecionarConta = [this](const QString& EmpresaID) { return SelecionarContaCobranca(EmpresaID); };
+    configurador.OnBoletoCambio = [](TDmFinanceiro& Financeiro) {
+        if (!EditarCambioBoleto)
+            throw EValidationError(u"Informe o câmbio do Boleto."_s);
+        return EditarCambioBoleto(Financeiro);
+    };
+    configurador.ConfigurarLancamento(*FFinanceiro, KeyList);
+
     TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
     TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
     if (!contas.cds->Active())
         contas.OpenLookups();
     // Every entry is checked before any slip is made.
     std::optional<TContaCobrancaTipo> tipoDaPrimeira;
+    QStringList titulares;
     for (const QString& id : KeyList) {
         if (!cds.Locate(u"FINANCEIRO_ID"_s, id))
             throw EValidationError(u"Registro não encontrado: %1"_s.arg(id));
@@ -124,22 +186,45 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
         if (contas.BANCO_NUMERO->AsString().left(3) != u"001"_s)
             throw EValidationError(u"A emissão de boletos do banco %1 não está disponível nesta versão."_s.arg(
                 contas.BANCO_NUMERO->AsString()));
+        if (!contas.TITULAR_ID->AsString().isEmpty() && !titulares.contains(contas.TITULAR_ID->AsString()))
+            titulares << contas.TITULAR_ID->AsString();
     }
+    abrirSacadoCedente(KeyList, titulares);
     FQtBoletosEmitidos = 0;
     FBoleto->cdsBoletos->EmptyDataSet();
     DmAutorizacao().ExecuteWithFullAccess([&] {
         for (const QString& id : KeyList) {
             cds.Locate(u"FINANCEIRO_ID"_s, id);
             contas.cds->FindRecordByPK(FFinanceiro->CONTA_BOLETO_ID->AsString());
+            cobrarTaxa(contas);
             adicionarBoleto(contas);
         }
+        // The fees and numbers of the run in one apply: a refused one writes none of them.
         if (cds.ChangeCount() > 0 && !FFinanceiro->ApplyUpdates()) {
             cds.CancelUpdates();
+            FBoleto->cdsBoletos->EmptyDataSet();
             throw EValidationError(u"Erro ao gerar número do boleto de %1"_s.arg(FFinanceiro->PESSOA_NOME->AsString()));
         }
     });
     FImpressao.reset();
-    return FQtBoletosEmitidos > 0;
+    const bool emitidos = FQtBoletosEmitidos > 0;
+    if (emitidos && OnRegistrarEvento)
+        OnRegistrarEvento(TEventosAnalytics::boleto_emitido_at);
+    return emitidos;
+}
+
+void TCobrancaBoleto::cobrarTaxa(TDmContaCobrancaClient& Conta)
+{
+    // Charged once, on the first issue of a boleto the bank has not registered yet.
+    TDmFinanceiro& f = *FFinanceiro;
+    if (f.BOLETO_EMITIDO->AsString() == u"1"_s)
+        return;
+    const int situacao = f.COBRANCA_SITUACAO->AsInteger();
+    if (situacao != int(TCobrancaSituacao::csSemRegistro) && situacao != int(TCobrancaSituacao::csRegistroPendente))
+        return;
+    if (!FSacado || !FSacado->cdsPessoa->Locate(u"PESSOA_ID"_s, f.PESSOA_ID->AsString()) || !FSacado->CobrarTaxaBoleto())
+        return;
+    TFinanceiroBoleto::ConfigurarBoleto(f, Conta.TAXA_BOLETO->AsCurrency(), TFinanceiroBoleto::oeCobrarTaxaBoleto);
 }
 
 void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
@@ -167,9 +252,39 @@ void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
                             (Conta.AGENCIA_DIGITO->AsString().isEmpty() ? QString() : u"-"_s + Conta.AGENCIA_DIGITO->AsString());
     const QString conta = Conta.CONTA_NUMERO->AsString() +
                           (Conta.CONTA_DIGITO->AsString().isEmpty() ? QString() : u"-"_s + Conta.CONTA_DIGITO->AsString());
-    set("CODIGO_CEDENTE", QString(agencia + u" / "_s + conta));
-    set("NOSSO_NUMERO", nosso);
+    const QString formatoCedente = Conta.FORMATO_CEDENTE->AsString().trimmed();
+    set("CODIGO_CEDENTE", formatoCedente.isEmpty()
+                              ? QString(agencia + u" / "_s + conta)
+                              : TFormatadorDadosBoleto::FormatarCedente(
+                                    formatoCedente, {Conta.AGENCIA->AsString(), Conta.AGENCIA_DIGITO->AsString(),
+                                                     Conta.CONTA_NUMERO->AsString(), Conta.CONTA_DIGITO->AsString(),
+                                                     Conta.CARTEIRA->AsString(), Conta.CEDENTE_CODIGO->AsString()}));
+    const QString formatoNosso = Conta.FORMATO_NOSSO_NUMERO->AsString().trimmed();
+    set("NOSSO_NUMERO", formatoNosso.isEmpty() ? nosso
+                                               : TFormatadorDadosBoleto::FormatarNossoNumero(
+                                                     formatoNosso, {nosso, Conta.CARTEIRA->AsString()}));
     set("NOME_SACADO", f.PESSOA_NOME->AsString());
+    // The payer is the entry's person; the beneficiary the billing account's holder.
+    if (FSacado && FSacado->cdsPessoa->Locate(u"PESSOA_ID"_s, f.PESSOA_ID->AsString())) {
+        const TDmPessoaClient& p = *FSacado;
+        if (!p.RazaoSocialOuNome().trimmed().isEmpty())
+            set("NOME_SACADO", p.RazaoSocialOuNome().trimmed());
+        set("CPF_CNPJ_SACADO", p.Documento().trimmed());
+        set("ENDERECO_SACADO", p.LogradouroNumeroComplemento());
+        set("BAIRRO_SACADO", p.Bairro());
+        set("CIDADE_SACADO", p.Cidade());
+        set("UF_SACADO", p.UF());
+        const QString cep = p.CEPSemMascara();
+        set("CEP_SACADO", cep.size() == 8 ? cep.left(5) + u'-' + cep.mid(5) : cep);
+    }
+    if (FCedente && !Conta.TITULAR_ID->AsString().isEmpty() &&
+        FCedente->cdsPessoa->Locate(u"PESSOA_ID"_s, Conta.TITULAR_ID->AsString())) {
+        const TDmPessoaClient& p = *FCedente;
+        if (!p.RazaoSocialOuNome().trimmed().isEmpty())
+            set("CEDENTE", p.RazaoSocialOuNome().trimmed());
+        set("CPF_CNPJ_CEDENTE", p.Documento().trimmed());
+        set("ENDERECO_COMPLETO_CEDENTE", p.EnderecoCompleto());
+    }
     set("NUMERO_DOCUMENTO", f.BOLETO_NUMERO->AsString());
     set("BANCO_COM_DIGITO", TBoletoUtils::BancoComDigito(banco));
     set("LINHA_DIGITAVEL", TBoletoUtils::LinhaDigitavel(codigo));
@@ -186,17 +301,27 @@ void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
     set("INSTRUCAO", Conta.INSTRUCOES_BOLETO->AsString());
     set("EMAIL", f.PESSOA_EMAIL->AsString());
     set("BANCO_CONTA", banco);
+    set("QRCODE", f.QRCODE->AsString());
     b.Post();
 
-    if (f.BOLETO_NOSSO_NUMERO->AsString() != nosso || f.BOLETO_EMITIDO->AsString() != u"1"_s) {
+    AtualizarDadosBoletoFinanceiro(nosso);
+}
+
+void TCobrancaBoleto::AtualizarDadosBoletoFinanceiro(const QString& NossoNumero)
+{
+    TDmFinanceiro& f = *FFinanceiro;
+    DmAutorizacao().ExecuteWithFullAccess([&] {
+        const bool emitido = f.BOLETO_EMITIDO->AsString() == u"1"_s;
+        if (emitido && f.BOLETO_NOSSO_NUMERO->AsString() == NossoNumero)
+            return; // a reprint writes nothing
         f.cdsFinanceiro->Edit();
-        f.BOLETO_NOSSO_NUMERO->setAsString(nosso);
-        if (f.BOLETO_EMITIDO->AsString() != u"1"_s) {
+        f.BOLETO_NOSSO_NUMERO->setAsString(NossoNumero);
+        if (!emitido) {
             f.BOLETO_EMITIDO->setAsString(u"1"_s);
             ++FQtBoletosEmitidos;
         }
         f.cdsFinanceiro->Post();
-    }
+    });
 }
 
 TCobrancaImpressao& TCobrancaBoleto::impressao()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "finance/DocumentosCobrancaIntf.h"
+#include "shell/EventosAnalytics.h"
 
 #include <QObject>
 #include <memory>
 
 class TDmBoleto;
+class TDmConta;
 class TDmContaCobrancaClient;
+class TDmPessoaClient;
 class TCobrancaImpressao;
 
 // Issues the boletos of receivable finance entries and prints them as boletos or a carnê. The
@@ -28,7 +31,21 @@ public:
     void Preparar(const std::function<void(TRelatorio* Relatorio)>& Adicionar) override;
     void Exportar(const QString& Arquivo) override;
 
+    // The screens of the first stage, set by the billing screens at start-up: the boleto's rate of
+    // the current entry (false: cancelled), and the choice among several billing accounts of a
+    // company (the accounts' filtered clone; empty: cancelled).
+    static inline std::function<bool(TDmFinanceiro& Financeiro)> EditarCambioBoleto;
+    static inline std::function<QString(TDmConta& Contas)> EscolherContaCobranca;
+
+    // The usage event of a run that issued a first boleto; the process's analytics unless set.
+    std::function<void(TEventosAnalytics Evento)> OnRegistrarEvento;
+
     TDmBoleto& Boletos() { return *FBoleto; }
+    // The billing account for the entries of a company that have none: the only one that may
+    // issue there, or the user's choice among several (empty: cancelled).
+    QString SelecionarContaCobranca(const QString& EmpresaID);
+    // The boleto's number on the current entry, marked issued (counted when it was not).
+    void AtualizarDadosBoletoFinanceiro(const QString& NossoNumero);
     // The current entry's billing state against its billing account (the lookup's current one):
     // whether its boleto may be printed now.
     void ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta);
@@ -36,11 +53,15 @@ public:
 private:
     void validarLancamento();
     void adicionarBoleto(TDmContaCobrancaClient& Conta);
+    void cobrarTaxa(TDmContaCobrancaClient& Conta);
+    void abrirSacadoCedente(const QStringList& KeyList, const QStringList& Titulares);
     TCobrancaImpressao& impressao();
 
     TDmFinanceiro* FFinanceiro = nullptr;
     TTipoImpressaoCobranca FTipo = TTipoImpressaoCobranca::ticBoleto;
     std::unique_ptr<TDmBoleto> FBoleto;
     std::unique_ptr<TCobrancaImpressao> FImpressao;
+    std::unique_ptr<TDmPessoaClient> FSacado;
+    std::unique_ptr<TDmPessoaClient> FCedente;
     int FQtBoletosEmitidos = 0;
 };

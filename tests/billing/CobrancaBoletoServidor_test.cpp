@@ -1,16 +1,21 @@
 #include "TextoPdf.h"
 #include "DocumentosVendaTeste.h"
+#include "MoedaTeste.h"
 
 #include "billing/BoletoCarneReportData.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
+#include "billing/FormatadorDadosBoleto.h"
 #include "billing/RegistrarBilling.h"
 #include "support/AutorizacaoFalsa.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "platform/DataSetTypes.h"
 #include "data/QueryDataSet.h"
 #include "payments/ui/VendaImpressao.h"
 #include "payments/ui/VendaImpressaoMultiplaForm.h"
@@ -195,8 +200,6 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
         {"UPDATE financeiro SET movimento = 'D'", u"Não é possível gerar boleto para uma conta a pagar."_s},
         {"UPDATE financeiro SET liquidacao = DATE '2026-12-18'",
          u"Não é possível gerar boleto para uma conta a pagar/receber liquidada."_s},
-        {"UPDATE financeiro SET conta_boleto_id = NULL",
-         u"Informe a conta cobrança do lançamento 9800190 antes de emitir o boleto."_s},
         // Beside the other entry's bank-service account: a mix of back-ends.
         {"UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'",
          u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s},
@@ -405,4 +408,188 @@ TEST_F(CobrancaBoletoServidor, ImprimirBoletoEmCadaEmpresaDosLancamentos)
     e.financeiro->setAutorizacao(
         std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz}));
     EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+}
+
+// Entries without a billing account get one per company, asked once for all the entries of the
+// company; an empty answer stops the run and writes nothing.
+TEST_F(CobrancaBoletoServidor, ContaCobrancaPerguntadaUmaVezPorEmpresa)
+{
+    const QString praia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    const QString bb = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s;
+    const QByteArray contas = "SELECT string_agg(coalesce(conta_boleto_id, '-'), ',' ORDER BY boleto_numero) FROM financeiro "
+                              "WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)";
+    struct Caso
+    {
+        QString empresa2;        // the company of the second entry
+        QStringList perguntas;   // the companies asked, in order
+        QString resposta;        // the account answered
+        QString gravado;
+    };
+    const std::vector<Caso> casos = {
+        {matriz, {matriz}, bb, bb + u","_s + bb},
+        {praia, {matriz, praia}, bb, bb + u","_s + bb},
+        {matriz, {matriz}, QString(), u"-,-"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.empresa2.toStdString() + " " + c.resposta.toStdString());
+        executarDemo("UPDATE financeiro SET conta_boleto_id = NULL, empresa_id = CASE WHEN financeiro_id = "
+                     "md5('boleto-fin-2')::uuid::text THEN '" + c.empresa2.toUtf8() + "' ELSE empresa_id END "
+                     "WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)");
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setNaoValidarCategorias(true); // as the run does
+        QStringList perguntas;
+        TConfiguradorLancamentoBoleto configurador;
+        configurador.OnSelecionarConta = [&](const QString& empresa) {
+            perguntas << empresa;
+            return c.resposta;
+        };
+        configurador.OnBoletoCambio = [](TDmFinanceiro&) {
+            ADD_FAILURE() << "rate asked for reais";
+            return false;
+        };
+        try {
+            configurador.ConfigurarLancamento(*e.financeiro, {idFin(1), idFin(2)});
+            EXPECT_FALSE(c.resposta.isEmpty()) << "not stopped";
+        } catch (const EAbort&) {
+            EXPECT_TRUE(c.resposta.isEmpty()) << "stopped";
+        }
+        EXPECT_EQ(perguntas, c.perguntas);
+        EXPECT_EQ(valorDemo(contas), c.gravado);
+        EXPECT_EQ(e.financeiro->cdsFinanceiro->ChangeCount(), 0);
+    }
+}
+
+// The account for a company's entries: none that may issue is refused, one is taken without a
+// question, several are offered to the user.
+TEST_F(CobrancaBoletoServidor, SelecaoDaContaCobranca)
+{
+    const auto restaurar = qScopeGuard([] { TCobrancaBoleto::EscolherContaCobranca = nullptr; });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    TCobrancaBoleto cobranca;
+    QStringList oferecidas;
+    TCobrancaBoleto::EscolherContaCobranca = [&](TDmConta& Contas) {
+        for (Contas.cdsContaBoleto->First(); !Contas.cdsContaBoleto->Eof(); Contas.cdsContaBoleto->Next())
+            oferecidas << Contas.BOLETO_CONTA_COBRANCA_ID->AsString();
+        return oferecidas.value(0);
+    };
+    try {
+        cobranca.SelecionarContaCobranca(u"00000000-0000-4000-8000-000000000000"_s);
+        ADD_FAILURE() << "an account for a company without accounts";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Não existe nenhuma conta habilitada para emissão de boletos sem registro."_s);
+    }
+    EXPECT_TRUE(oferecidas.isEmpty());
+
+    // The head office: the registered Banco do Brasil and Sicredi wallets do not issue
+    // unregistered; the CobreBemX wallet does, alone unless the registered one is allowed to.
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    EXPECT_EQ(cobranca.SelecionarContaCobranca(matriz), u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03"_s);
+    EXPECT_TRUE(oferecidas.isEmpty());
+    executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = true "
+                 "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    const auto contaDeVolta = qScopeGuard([] {
+        executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = false "
+                     "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString escolhida = cobranca.SelecionarContaCobranca(matriz);
+    oferecidas.sort();
+    EXPECT_EQ(oferecidas, (QStringList{u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s, u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03"_s}));
+    EXPECT_TRUE(oferecidas.contains(escolhida));
+}
+
+// An entry in dollars asks the boleto's rate even with its account set: cancelling issues
+// nothing; confirming prints the amount in reais.
+TEST_F(CobrancaBoletoServidor, CambioDoBoletoEmDolares)
+{
+    executarDemo("UPDATE financeiro SET moeda = 'USD', boleto_cambio = 1, boleto_valor = 1500 "
+                 "WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    const auto restaurar = qScopeGuard([] { TCobrancaBoleto::EditarCambioBoleto = nullptr; });
+    int perguntas = 0;
+    TCobrancaBoleto::EditarCambioBoleto = [&](TDmFinanceiro&) {
+        ++perguntas;
+        return false;
+    };
+    {
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        EXPECT_THROW(e.cobranca->GerarBoletos({idFin(1), idFin(2)}), EAbort);
+        EXPECT_TRUE(e.cobranca->Boletos().cdsBoletos->IsEmpty());
+    }
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
+
+    TCobrancaBoleto::EditarCambioBoleto = [&](TDmFinanceiro& f) {
+        ++perguntas;
+        f.cdsFinanceiro->Edit();
+        f.BOLETO_CAMBIO->setAsFloat(5.25);
+        f.cdsFinanceiro->Post();
+        return true;
+    };
+    TEmissao e = emissao({idFin(1)});
+    EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1)}));
+    EXPECT_EQ(perguntas, 2);
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    ASSERT_EQ(b.RecordCount(), 1);
+    EXPECT_EQ(b.FieldByName(u"VALOR"_s).AsCurrency(), moeda("7875"));
+    // The amount is in the bar code too: positions 10–19.
+    EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString().mid(9, 10), u"0000787500"_s);
+    EXPECT_EQ(valorDemo("SELECT boleto_cambio::numeric(10,2) || '|' || boleto_valor::numeric(10,2) || '|' || boleto_emitido "
+                        "FROM financeiro WHERE financeiro_id = md5('boleto-fin-1')::uuid::text"),
+              u"5.25|7875.00|1"_s);
+}
+
+// A payer marked for it pays the account's fee on the first issue only; the usage event goes once,
+// for the run that issued.
+TEST_F(CobrancaBoletoServidor, TaxaNaPrimeiraEmissaoEEventoUmaVez)
+{
+    executarDemo("UPDATE pessoa SET cobrar_taxa_boleto = '1' WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+    executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, descricao, valor) "
+                 "VALUES (md5('boleto-fin-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 1500), "
+                 "(md5('boleto-fin-2')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 200)");
+    const QString antes = GetParamManager().GetParamValue(u"CategoriaPadraoTaxaCobranca"_s).toString();
+    const auto restaurar = qScopeGuard([&] {
+        executarDemo("UPDATE pessoa SET cobrar_taxa_boleto = '0' WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+        GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, antes);
+    });
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a709"_s);
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QByteArray gravado = "SELECT f.valor_final::numeric(19,4) || '|' || f.boleto_emitido || '|' || "
+                               "coalesce((SELECT string_agg(c.descricao || '=' || c.valor::numeric(19,2), ',' ORDER BY c.ordem) "
+                               "FROM financeiro_categoria c WHERE c.financeiro_id = f.financeiro_id), '') "
+                               "FROM financeiro f WHERE f.financeiro_id = md5('boleto-fin-%1')::uuid::text";
+    int eventos = 0;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.cobranca->OnRegistrarEvento = [&](TEventosAnalytics evento) {
+            EXPECT_EQ(evento, TEventosAnalytics::boleto_emitido_at);
+            ++eventos;
+        };
+        EXPECT_EQ(e.cobranca->GerarBoletos({idFin(1), idFin(2)}), vez == 0);
+        EXPECT_EQ(eventos, 1);
+        TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+        ASSERT_EQ(b.RecordCount(), 2);
+        b.First();
+        EXPECT_EQ(b.FieldByName(u"VALOR"_s).AsCurrency(), moeda("1503.5"));
+        EXPECT_EQ(valorDemo(QString::fromLatin1(gravado).arg(1).toUtf8()), u"1503.5000|1|Venda=1500.00,Taxa de cobrança=3.50"_s);
+        EXPECT_EQ(valorDemo(QString::fromLatin1(gravado).arg(2).toUtf8()), u"203.5000|1|Venda=200.00,Taxa de cobrança=3.50"_s);
+    }
+}
+
+// Account patterns filled in any case of their placeholders.
+TEST(FormatadorDadosBoleto, MarcadoresEmQualquerCaixa)
+{
+    const TDadosCedente cedente{u"1234"_s, u"5"_s, u"678"_s, u"9"_s, u"17"_s, u"445566"_s};
+    const std::pair<QString, QString> casos[] = {
+        {u"[agencia]-[AGENCIA_DV]/[CONTA][CONTA_DV]"_s, u"1234-5/6789"_s},
+        {u"[Carteira] [codigo_cedente] [AGENCIA][AGENCIA]"_s, u"17 445566 12341234"_s},
+        {u"sem marcadores [OUTRO]"_s, u"sem marcadores [OUTRO]"_s},
+    };
+    for (const auto& [padrao, esperado] : casos)
+        EXPECT_EQ(TFormatadorDadosBoleto::FormatarCedente(padrao, cedente), esperado) << padrao.toStdString();
+    EXPECT_EQ(TFormatadorDadosBoleto::FormatarNossoNumero(u"[carteira]/[NOSSO_NUMERO]"_s, {u"00000090"_s, u"17"_s}),
+              u"17/00000090"_s);
 }
