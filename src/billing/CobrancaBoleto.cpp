@@ -5,9 +5,11 @@
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
 #include "billing/FormatadorDadosBoleto.h"
+#include "billing/ImagemBoletoData.h"
 #include "data/CursorEspera.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
@@ -28,6 +30,7 @@ using namespace Qt::StringLiterals;
 
 TCobrancaBoleto::TCobrancaBoleto(QObject* owner) : QObject(owner), FBoleto(std::make_unique<TDmBoleto>())
 {
+    FBoleto->FImagemBoleto = std::make_shared<TDmImagemBoleto>();
     OnRegistrarEvento = [](TEventosAnalytics Evento) { TIntegradorAnalytics::Instance().RegistrarEventoUsuarioEmpresa(Evento); };
 }
 
@@ -269,20 +272,19 @@ void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
         const TDmPessoaClient& p = *FSacado;
         if (!p.RazaoSocialOuNome().trimmed().isEmpty())
             set("NOME_SACADO", p.RazaoSocialOuNome().trimmed());
-        set("CPF_CNPJ_SACADO", p.Documento().trimmed());
+        set("CPF_CNPJ_SACADO", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
         set("ENDERECO_SACADO", p.LogradouroNumeroComplemento());
         set("BAIRRO_SACADO", p.Bairro());
         set("CIDADE_SACADO", p.Cidade());
         set("UF_SACADO", p.UF());
-        const QString cep = p.CEPSemMascara();
-        set("CEP_SACADO", cep.size() == 8 ? cep.left(5) + u'-' + cep.mid(5) : cep);
+        set("CEP_SACADO", TStringUtils::FormatarCEP(p.CEPSemMascara()));
     }
     if (FCedente && !Conta.TITULAR_ID->AsString().isEmpty() &&
         FCedente->cdsPessoa->Locate(u"PESSOA_ID"_s, Conta.TITULAR_ID->AsString())) {
         const TDmPessoaClient& p = *FCedente;
         if (!p.RazaoSocialOuNome().trimmed().isEmpty())
             set("CEDENTE", p.RazaoSocialOuNome().trimmed());
-        set("CPF_CNPJ_CEDENTE", p.Documento().trimmed());
+        set("CPF_CNPJ_CEDENTE", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
         set("ENDERECO_COMPLETO_CEDENTE", p.EnderecoCompleto());
     }
     set("NUMERO_DOCUMENTO", f.BOLETO_NUMERO->AsString());

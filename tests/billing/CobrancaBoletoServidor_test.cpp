@@ -593,3 +593,36 @@ TEST(FormatadorDadosBoleto, MarcadoresEmQualquerCaixa)
     EXPECT_EQ(TFormatadorDadosBoleto::FormatarNossoNumero(u"[carteira]/[NOSSO_NUMERO]"_s, {u"00000090"_s, u"17"_s}),
               u"17/00000090"_s);
 }
+
+// The exported boleto names both parties with their documents and addresses (the beneficiary is
+// the holder of the billing account's current account) and prints the bank's logo for its name.
+TEST_F(CobrancaBoletoServidor, PartesDoBoletoNoPdf)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    executarDemo("UPDATE conta SET titular_id = md5('docvenda-valeverde')::uuid::text "
+                 "WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01'");
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE conta SET titular_id = NULL WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01'");
+    });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    TEmissao e = emissao({idFin(1)});
+    ASSERT_TRUE(e.cobranca->GerarBoletos({idFin(1)}));
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    EXPECT_TRUE(b.FieldByName(u"BANCO"_s).AsString().isEmpty());
+    EXPECT_FALSE(b.FieldByName(u"LOGO"_s).AsBytes().isEmpty());
+    const QString arquivo = pasta.filePath(u"partes.pdf"_s);
+    e.cobranca->Exportar(arquivo);
+    // pdftotext gives single blanks ("( ) Mudou-se") and its own line breaks.
+    const QString texto = pdfParaTexto(arquivo).simplified();
+    for (const QString& esperado :
+         {u"Protocolo de Entrega"_s, u"Recebemos o bloqueto"_s, u"de características acima"_s, u"(  ) Mudou-se"_s,
+          u"(  ) Número não existe"_s, u"Recibo do Pagador"_s, u"Ficha de Compensação"_s,
+          // the payer
+          u"Beatriz Lemos Andrade - CPF/CNPJ: 111.444.777-35"_s, u"Rua Harmonia, 88 - Vila Madalena"_s,
+          u"05435-000 São Paulo - SP"_s,
+          // the beneficiary
+          u"Vale Verde Engenharia Ltda. - CPF/CNPJ: 11.444.777/0001-61"_s, u"Avenida Brigadeiro Faria Lima"_s})
+        EXPECT_TRUE(texto.contains(esperado.simplified())) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"Banco do Brasil"_s)) << "the logo replaces the bank's name";
+}
