@@ -2,7 +2,9 @@
 
 #include "billing/BoletoUtils.h"
 #include "billing/ImagemBoletoData.h"
+#include "data/StringUtils.h"
 #include "data/ValidationError.h"
+#include "registers/PessoaDataClient.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
@@ -51,6 +53,28 @@ TDmBoleto::TDmBoleto() : cdsBoletos(std::make_unique<TClientDataSet>())
 }
 
 TDmBoleto::~TDmBoleto() = default;
+
+void TDmBoleto::PreencherSacado(const TDmPessoaClient& p)
+{
+    const auto set = [this](const char* campo, const QString& v) { cdsBoletos->FieldByName(QString::fromLatin1(campo)).setAsString(v); };
+    if (!p.RazaoSocialOuNome().trimmed().isEmpty())
+        set("NOME_SACADO", p.RazaoSocialOuNome().trimmed());
+    set("CPF_CNPJ_SACADO", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
+    set("ENDERECO_SACADO", p.LogradouroNumeroComplemento());
+    set("BAIRRO_SACADO", p.Bairro());
+    set("CIDADE_SACADO", p.Cidade());
+    set("UF_SACADO", p.UF());
+    set("CEP_SACADO", TStringUtils::FormatarCEP(p.CEPSemMascara()));
+}
+
+void TDmBoleto::PreencherCedente(const TDmPessoaClient& p)
+{
+    const auto set = [this](const char* campo, const QString& v) { cdsBoletos->FieldByName(QString::fromLatin1(campo)).setAsString(v); };
+    if (!p.RazaoSocialOuNome().trimmed().isEmpty())
+        set("CEDENTE", p.RazaoSocialOuNome().trimmed());
+    set("CPF_CNPJ_CEDENTE", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
+    set("ENDERECO_COMPLETO_CEDENTE", p.EnderecoCompleto());
+}
 
 void TDmBoleto::aplicarLogo()
 {

@@ -7,6 +7,7 @@
 
 class IImagemBoleto;
 class QImage;
+class TDmPessoaClient;
 class TClientDataSet;
 class TRelatorioBanda;
 
@@ -25,6 +26,12 @@ public:
     // The logo source of the back-end that has one: a row posted then gets its bank's logo (by
     // BANCO_CONTA, else by BANCO_COM_DIGITO) instead of the bank's name.
     std::shared_ptr<IImagemBoleto> FImagemBoleto;
+
+    // The row being filled gets the payer's (name, document, address parts) or the
+    // beneficiary's (name, document, full address) data of the person's current record; an
+    // empty name keeps the row's.
+    void PreencherSacado(const TDmPessoaClient& Pessoa);
+    void PreencherCedente(const TDmPessoaClient& Pessoa);
 
 private:
     void aplicarLogo();

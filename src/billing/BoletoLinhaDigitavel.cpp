@@ -63,6 +63,9 @@ QString TBoletoUtils::ExtrairNumeroCodigoBarras(const QString& LinhaDigitavel)
     const auto recusar = [&LinhaDigitavel] {
         throw EValidationError(u"Linha digitável inválida: %1"_s.arg(LinhaDigitavel.left(60)));
     };
+    // No line at all (a boleto whose line has not come yet) has no bar code either.
+    if (d.isEmpty())
+        return {};
     if (d.size() != 47 || !apenasDigitos(d))
         recusar();
     // Each of the three fields closes with its modulo-10 digit, and the bar code with its own.

@@ -27,8 +27,8 @@ public:
     static QString CodigoBarras(const QString& Banco, const QDate& Vencimento, Currency Valor, const QString& CampoLivre);
     // "AAAAA.AAAAD BBBBB.BBBBBD CCCCC.CCCCCD D FFFFVVVVVVVVVV" of a 44-digit bar code.
     static QString LinhaDigitavel(const QString& CodigoBarras);
-    // The bar code back from a typeable line, blanks and dots ignored; EValidationError unless it
-    // is 47 digits whose check digits hold.
+    // The bar code back from a typeable line, blanks and dots ignored; empty for an empty line,
+    // EValidationError unless it is 47 digits whose check digits hold.
     static QString ExtrairNumeroCodigoBarras(const QString& LinhaDigitavel);
 
     // Banco do Brasil's free field: a seven-digit agreement carries a 17-digit "nosso número"

@@ -2,6 +2,7 @@
 
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
+#include "billing/CobrancaBoletoPJBank.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
 #include "billing/FormatadorDadosBoleto.h"
@@ -9,7 +10,6 @@
 #include "data/CursorEspera.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
-#include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
@@ -186,7 +186,7 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
         else if (tipo != *tipoDaPrimeira)
             throw EValidationError(u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s);
         ValidarSituacaoCobranca(contas);
-        if (contas.BANCO_NUMERO->AsString().left(3) != u"001"_s)
+        if (tipo != TContaCobrancaTipo::ccPJBank && contas.BANCO_NUMERO->AsString().left(3) != u"001"_s)
             throw EValidationError(u"A emissão de boletos do banco %1 não está disponível nesta versão."_s.arg(
                 contas.BANCO_NUMERO->AsString()));
         if (!contas.TITULAR_ID->AsString().isEmpty() && !titulares.contains(contas.TITULAR_ID->AsString()))
@@ -195,6 +195,15 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
     abrirSacadoCedente(KeyList, titulares);
     FQtBoletosEmitidos = 0;
     FBoleto->cdsBoletos->EmptyDataSet();
+    FImpressao.reset();
+    // The kind of the run's accounts (all of one back-end) decides who builds the slips.
+    if (tipoDaPrimeira == TContaCobrancaTipo::ccPJBank) {
+        const bool gerados =
+            TCobrancaBoletoPJBank(*FFinanceiro, contas, *FBoleto, FSacado.get(), FCedente.get()).GerarBoletos(KeyList);
+        if (gerados && OnRegistrarEvento)
+            OnRegistrarEvento(TEventosAnalytics::boleto_emitido_at);
+        return gerados;
+    }
     DmAutorizacao().ExecuteWithFullAccess([&] {
         for (const QString& id : KeyList) {
             cds.Locate(u"FINANCEIRO_ID"_s, id);
@@ -268,25 +277,11 @@ void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
                                                      formatoNosso, {nosso, Conta.CARTEIRA->AsString()}));
     set("NOME_SACADO", f.PESSOA_NOME->AsString());
     // The payer is the entry's person; the beneficiary the billing account's holder.
-    if (FSacado && FSacado->cdsPessoa->Locate(u"PESSOA_ID"_s, f.PESSOA_ID->AsString())) {
-        const TDmPessoaClient& p = *FSacado;
-        if (!p.RazaoSocialOuNome().trimmed().isEmpty())
-            set("NOME_SACADO", p.RazaoSocialOuNome().trimmed());
-        set("CPF_CNPJ_SACADO", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
-        set("ENDERECO_SACADO", p.LogradouroNumeroComplemento());
-        set("BAIRRO_SACADO", p.Bairro());
-        set("CIDADE_SACADO", p.Cidade());
-        set("UF_SACADO", p.UF());
-        set("CEP_SACADO", TStringUtils::FormatarCEP(p.CEPSemMascara()));
-    }
+    if (FSacado && FSacado->cdsPessoa->Locate(u"PESSOA_ID"_s, f.PESSOA_ID->AsString()))
+        FBoleto->PreencherSacado(*FSacado);
     if (FCedente && !Conta.TITULAR_ID->AsString().isEmpty() &&
-        FCedente->cdsPessoa->Locate(u"PESSOA_ID"_s, Conta.TITULAR_ID->AsString())) {
-        const TDmPessoaClient& p = *FCedente;
-        if (!p.RazaoSocialOuNome().trimmed().isEmpty())
-            set("CEDENTE", p.RazaoSocialOuNome().trimmed());
-        set("CPF_CNPJ_CEDENTE", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
-        set("ENDERECO_COMPLETO_CEDENTE", p.EnderecoCompleto());
-    }
+        FCedente->cdsPessoa->Locate(u"PESSOA_ID"_s, Conta.TITULAR_ID->AsString()))
+        FBoleto->PreencherCedente(*FCedente);
     set("NUMERO_DOCUMENTO", f.BOLETO_NUMERO->AsString());
     set("BANCO_COM_DIGITO", TBoletoUtils::BancoComDigito(banco));
     set("LINHA_DIGITAVEL", TBoletoUtils::LinhaDigitavel(codigo));

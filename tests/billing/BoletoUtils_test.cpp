@@ -79,8 +79,9 @@ TEST(BoletoUtils, DigitosVerificadoresEFator)
                                  u"00190.00009 01234.567004 00000.090176 2 16840000150000"_s,  // third field's
                                  u"00190.00009 01234.567004 00000.090175 3 16840000150000"_s,  // the general digit
                                  u"00190.00009 01234.567004 00000.090175 2 16840000150001"_s,  // the amount
-                                 u"00190-00009 01234.567004 00000.090175 2 16840000150000"_s, QString()})
+                                 u"00190-00009 01234.567004 00000.090175 2 16840000150000"_s})
         EXPECT_THROW(TBoletoUtils::ExtrairNumeroCodigoBarras(linha), EValidationError) << linha.toStdString();
+    EXPECT_EQ(TBoletoUtils::ExtrairNumeroCodigoBarras(u" . "_s), QString());
 }
 
 TEST(BoletoUtils, CampoLivreENossoNumeroBancoBrasil)

@@ -3,7 +3,9 @@
 #include "MoedaTeste.h"
 
 #include "billing/BoletoCarneReportData.h"
+#include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/CobrancaBoletoPJBank.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
 #include "billing/FormatadorDadosBoleto.h"
@@ -284,10 +286,7 @@ TEST_F(CobrancaBoletoServidor, SituacaoDaCobrancaEMisturaDeContas)
             executarDemo("UPDATE financeiro SET cobranca_situacao = 0, boleto_emitido = '0', conta_boleto_id = "
                          "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
         });
-        if (c.mensagem.isEmpty() && c.conta == fintech)
-            EXPECT_EQ(recusa({idFin(1)}), u"A emissão de boletos do banco 341 não está disponível nesta versão."_s);
-        else
-            EXPECT_EQ(recusa({idFin(1)}), c.mensagem);
+        EXPECT_EQ(recusa({idFin(1)}), c.mensagem);
     }
 
     // Both entries of one run on accounts of two back-ends.
@@ -625,4 +624,87 @@ TEST_F(CobrancaBoletoServidor, PartesDoBoletoNoPdf)
           u"Vale Verde Engenharia Ltda. - CPF/CNPJ: 11.444.777/0001-61"_s, u"Avenida Brigadeiro Faria Lima"_s})
         EXPECT_TRUE(texto.contains(esperado.simplified())) << esperado.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(u"Banco do Brasil"_s)) << "the logo replaces the bank's name";
+}
+
+// The after-due text of a fintech boleto: the fine with its amount, the month's interest by the day.
+TEST(CobrancaBoletoPJBank, InstrucaoComMultaEJuros)
+{
+    const QString intermediario = u"Intermediado por: PJBank Pagamentos SA CNPJ: 18.191.228/0001-71"_s;
+    struct Caso
+    {
+        const char *valor, *multa, *juros;
+        QString depois; // after the intermediary line; empty: nothing after it
+    };
+    const Caso casos[] = {
+        {"100", "2", "1", u"Após vencimento: Multa 2,00% = R$ 2,00. Juros 0,033% a.d.= R$ 0,0333/dia"_s},
+        {"100", "0", "1", u"Após vencimento: Juros 0,033% a.d.= R$ 0,0333/dia"_s},
+        {"1500", "2.5", "0", u"Após vencimento: Multa 2,50% = R$ 37,50"_s},
+        {"100", "0", "0", QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " " << c.multa << " " << c.juros);
+        EXPECT_EQ(TCobrancaBoletoPJBank::Instrucao(moeda(c.valor), moeda(c.multa), moeda(c.juros)),
+                  c.depois.isEmpty() ? intermediario : intermediario + u"\r\n"_s + c.depois);
+    }
+}
+
+// Entries of the fintech account print from what they hold: PJBank's bank, the line and its bar
+// code, the PIX code; nothing is written back, and a reprint prints again. A first issue needs
+// "Gerar boletos" in the entries' company.
+TEST_F(CobrancaBoletoServidor, BoletosPJBankDosLancamentos)
+{
+    const QString codigo1 = TBoletoUtils::CodigoBarras(u"481"_s, QDate(2027, 1, 7), moeda("1500"), u"0000000000000000000090001"_s);
+    const QString linha1 = TBoletoUtils::LinhaDigitavel(codigo1);
+    const QString pix = u"00020101021226800014br.gov.bcb.pix2558pix.example.com/qr/v2/cobv/0001"_s;
+    executarDemo("UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02', boleto_nosso_numero = "
+                 "'0000090001', boleto_linha_digitavel = CASE WHEN financeiro_id = md5('boleto-fin-1')::uuid::text THEN '" +
+                 linha1.toUtf8() + "' END, qrcode = CASE WHEN financeiro_id = md5('boleto-fin-1')::uuid::text THEN '" +
+                 pix.toUtf8() + "' END WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)");
+    executarDemo("UPDATE conta_cobranca SET multa_atraso = 2, juros_atraso = 1, cedente_codigo = '7788' "
+                 "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'");
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE conta_cobranca SET multa_atraso = 0, juros_atraso = 0, cedente_codigo = NULL "
+                     "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'");
+    });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    const QString imprimir = QString::fromLatin1(TCobrancaBoleto::PermissaoImprimirBoleto) + u'|' + matriz;
+    const QString gerar = QString::fromLatin1(TCobrancaBoletoPJBank::PermissaoGerarBoletos) + u'|' + matriz;
+    {
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir}));
+        try {
+            e.cobranca->GerarBoletos({idFin(1), idFin(2)});
+            ADD_FAILURE() << "issued";
+        } catch (const EValidationError& erro) {
+            EXPECT_EQ(erro.message(), u"Você não tem permissão para gerar boletos."_s);
+        }
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir, gerar}));
+        EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+        TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+        ASSERT_EQ(b.RecordCount(), 2);
+        b.First();
+        EXPECT_EQ(b.FieldByName(u"BANCO_COM_DIGITO"_s).AsString(), u"481-2"_s);
+        EXPECT_EQ(b.FieldByName(u"BANCO_CONTA"_s).AsString(), u"481"_s);
+        EXPECT_FALSE(b.FieldByName(u"LOGO"_s).AsBytes().isEmpty());
+        EXPECT_EQ(b.FieldByName(u"LINHA_DIGITAVEL"_s).AsString(), linha1);
+        EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString(), codigo1);
+        EXPECT_EQ(b.FieldByName(u"QRCODE"_s).AsString(), pix);
+        EXPECT_EQ(b.FieldByName(u"CODIGO_CEDENTE"_s).AsString(), u"7788"_s);
+        EXPECT_EQ(b.FieldByName(u"INSTRUCAO"_s).AsString(),
+                  u"Intermediado por: PJBank Pagamentos SA CNPJ: 18.191.228/0001-71\r\n"
+                  "Após vencimento: Multa 2,00% = R$ 30,00. Juros 0,033% a.d.= R$ 0,5000/dia"_s);
+        b.Next();
+        // Its line has not come yet: no bar code.
+        EXPECT_TRUE(b.FieldByName(u"LINHA_DIGITAVEL"_s).AsString().isEmpty());
+        EXPECT_TRUE(b.FieldByName(u"CODIGO_BARRAS"_s).AsString().isEmpty());
+        EXPECT_EQ(e.financeiro->cdsFinanceiro->ChangeCount(), 0);
+    }
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Any typed line: refused, or a 44-digit bar code whose own line gives back the digits typed.
+// Any typed line: refused, nothing for no digits, or a 44-digit bar code whose own line gives back
+// the digits typed.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString linha = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -14,10 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EValidationError&) {
         return 0;
     }
-    if (codigo.size() != 44)
-        std::abort();
     QString digitados = linha;
     digitados.remove(u' ').remove(u'.');
+    if (codigo.isEmpty() && digitados.isEmpty())
+        return 0;
+    if (codigo.size() != 44)
+        std::abort();
     QString devolvidos = TBoletoUtils::LinhaDigitavel(codigo);
     devolvidos.remove(u' ').remove(u'.');
     if (digitados != devolvidos)
