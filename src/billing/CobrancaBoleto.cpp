@@ -164,6 +164,7 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
         return EditarCambioBoleto(Financeiro);
     };
     configurador.ConfigurarLancamento(*FFinanceiro, KeyList);
+    lerNumerosDoServidor(KeyList);
 
     TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
     TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
@@ -223,6 +224,38 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
     if (emitidos && OnRegistrarEvento)
         OnRegistrarEvento(TEventosAnalytics::boleto_emitido_at);
     return emitidos;
+}
+
+void TCobrancaBoleto::lerNumerosDoServidor(const QStringList& KeyList)
+{
+    // The server numbers an entry when it gets its billing account: the entries numbered so read
+    // their number back before their slips are made.
+    TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
+    QStringList semNumero;
+    for (const QString& id : KeyList)
+        if (cds.Locate(u"FINANCEIRO_ID"_s, id) && FFinanceiro->BOLETO_NUMERO->AsInteger() == 0 &&
+            !FFinanceiro->CONTA_BOLETO_ID->AsString().isEmpty())
+            semNumero << id;
+    if (semNumero.isEmpty())
+        return;
+    const std::unique_ptr<TDmFinanceiro> lidos(TCustomDM::Criar<TDmFinanceiro>());
+    TQueryDataSet& servidor = *lidos->cdsFinanceiro;
+    servidor.AddCondition(lidos->FINANCEIRO_ID, semNumero);
+    servidor.Open();
+    // Taken as the record's stored value, as a fetch would: the first stage left nothing pending.
+    if (cds.ChangeCount() > 0)
+        return;
+    DmAutorizacao().ExecuteWithFullAccess([&] {
+        for (const QString& id : semNumero) {
+            if (!servidor.Locate(u"FINANCEIRO_ID"_s, id) || lidos->BOLETO_NUMERO->AsInteger() == 0)
+                continue;
+            cds.Locate(u"FINANCEIRO_ID"_s, id);
+            cds.Edit();
+            FFinanceiro->BOLETO_NUMERO->setAsInteger(lidos->BOLETO_NUMERO->AsInteger());
+            cds.Post();
+        }
+        cds.MergeChangeLog();
+    });
 }
 
 void TCobrancaBoleto::cobrarTaxa(TDmContaCobrancaClient& Conta)

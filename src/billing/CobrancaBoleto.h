@@ -54,6 +54,7 @@ private:
     void validarLancamento();
     void adicionarBoleto(TDmContaCobrancaClient& Conta);
     void cobrarTaxa(TDmContaCobrancaClient& Conta);
+    void lerNumerosDoServidor(const QStringList& KeyList);
     void abrirSacadoCedente(const QStringList& KeyList, const QStringList& Titulares);
     TCobrancaImpressao& impressao();
 

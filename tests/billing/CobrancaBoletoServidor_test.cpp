@@ -708,3 +708,29 @@ TEST_F(CobrancaBoletoServidor, BoletosPJBankDosLancamentos)
                         "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
               u"0"_s);
 }
+
+// An entry without account nor number: the chosen account numbers it on the server, and its slip
+// carries that number.
+TEST_F(CobrancaBoletoServidor, ContaEscolhidaNumeraOBoleto)
+{
+    executarDemo("UPDATE financeiro SET conta_boleto_id = NULL, boleto_numero = NULL "
+                 "WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = true "
+                 "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    const auto restaurar = qScopeGuard([] {
+        TCobrancaBoleto::EscolherContaCobranca = nullptr;
+        executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = false "
+                     "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    });
+    TCobrancaBoleto::EscolherContaCobranca = [](TDmConta&) { return u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s; };
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString proximo = valorDemo("SELECT coalesce(proximo_boleto, 1) FROM conta WHERE conta_id = "
+                                      "'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01'");
+    TEmissao e = emissao({idFin(1)});
+    ASSERT_TRUE(e.cobranca->GerarBoletos({idFin(1)}));
+    EXPECT_EQ(valorDemo("SELECT boleto_numero FROM financeiro WHERE financeiro_id = md5('boleto-fin-1')::uuid::text"), proximo);
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    EXPECT_EQ(b.FieldByName(u"NUMERO_DOCUMENTO"_s).AsString(), proximo);
+    EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(),
+              TBoletoUtils::NossoNumeroBancoBrasil(u"1234567"_s, proximo.toInt()));
+}
