@@ -11,3 +11,13 @@ SELECT 'CategoriaPadraoTaxaCobranca', e.empresa_id, '2a1b3c4d-5e6f-4a70-8b81-c3d
                                           AND q.usuario_id IS NULL);
 UPDATE conta_cobranca SET taxa_boleto = 3.50
  WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' AND taxa_boleto = 0;
+
+-- The registered boleto of the fintech account brings its typeable line and PIX payload (made-up
+-- sample values), as the fintech answers them; and one client pays the boleto fee.
+UPDATE financeiro
+   SET boleto_linha_digitavel = '48190.00003 00000.000000 00000.930032 1 16850000039000',
+       qrcode = '00020101021226800014br.gov.bcb.pix2558pix.example.com/qr/v2/cobv/5e1c7a90-93003-demo'
+               || '5204000053039865802BR5913AGENCIA DEMO6009SAO PAULO62070503***6304B1A2'
+ WHERE financeiro_id = md5('lista-boleto-fintech')::uuid::text AND boleto_linha_digitavel IS NULL;
+UPDATE pessoa SET cobrar_taxa_boleto = '1'
+ WHERE pessoa_id = md5('docvenda-valeverde')::uuid::text AND cobrar_taxa_boleto = '0';

@@ -734,3 +734,17 @@ TEST_F(CobrancaBoletoServidor, ContaEscolhidaNumeraOBoleto)
     EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(),
               TBoletoUtils::NossoNumeroBancoBrasil(u"1234567"_s, proximo.toInt()));
 }
+
+// The demo's fintech boleto prints again from its stored line and PIX payload.
+TEST_F(CobrancaBoletoServidor, BoletoPJBankDaDemonstracao)
+{
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString id = idDemo("lista-boleto-fintech");
+    TEmissao e = emissao({id});
+    EXPECT_TRUE(e.cobranca->GerarBoletos({id})); // a fintech run answers whether it holds rows
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    ASSERT_EQ(b.RecordCount(), 1);
+    EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString(), u"48191168500000390000000000000000000000093003"_s);
+    EXPECT_TRUE(b.FieldByName(u"QRCODE"_s).AsString().startsWith(u"000201"_s));
+    EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(), u"00093003"_s);
+}
