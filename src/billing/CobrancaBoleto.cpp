@@ -1,11 +1,11 @@
 #include "billing/CobrancaBoleto.h"
 
+#include "billing/BaseCobrancaBancos.h"
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
+#include "billing/CobrancaBoletoBancoBrasil.h"
 #include "billing/CobrancaBoletoPJBank.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
-#include "billing/FinanceiroBoleto.h"
-#include "billing/FormatadorDadosBoleto.h"
 #include "billing/ImagemBoletoData.h"
 #include "data/CursorEspera.h"
 #include "data/LookupData.h"
@@ -122,28 +122,6 @@ QString TCobrancaBoleto::SelecionarContaCobranca(const QString& EmpresaID)
     return EscolherContaCobranca(*contas);
 }
 
-void TCobrancaBoleto::abrirSacadoCedente(const QStringList& KeyList, const QStringList& Titulares)
-{
-    TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
-    QStringList pessoas;
-    for (const QString& id : KeyList) {
-        cds.Locate(u"FINANCEIRO_ID"_s, id);
-        if (!FFinanceiro->PESSOA_ID->AsString().isEmpty() && !pessoas.contains(FFinanceiro->PESSOA_ID->AsString()))
-            pessoas << FFinanceiro->PESSOA_ID->AsString();
-    }
-    const auto abrir = [](std::unique_ptr<TDmPessoaClient>& Pessoas, const QStringList& Ids) {
-        Pessoas.reset();
-        if (Ids.isEmpty())
-            return;
-        Pessoas.reset(TCustomDM::Criar<TDmPessoaClient>());
-        TQueryDataSet& p = *Pessoas->cdsPessoa;
-        p.AddCondition(Pessoas->PESSOA_ID, Ids);
-        p.Open();
-    };
-    abrir(FSacado, pessoas);
-    abrir(FCedente, Titulares);
-}
-
 bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
 {
     if (!FFinanceiro || KeyList.isEmpty())
@@ -172,7 +150,6 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
         contas.OpenLookups();
     // Every entry is checked before any slip is made.
     std::optional<TContaCobrancaTipo> tipoDaPrimeira;
-    QStringList titulares;
     for (const QString& id : KeyList) {
         if (!cds.Locate(u"FINANCEIRO_ID"_s, id))
             throw EValidationError(u"Registro não encontrado: %1"_s.arg(id));
@@ -187,40 +164,12 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
         else if (tipo != *tipoDaPrimeira)
             throw EValidationError(u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s);
         ValidarSituacaoCobranca(contas);
-        if (tipo != TContaCobrancaTipo::ccPJBank && contas.BANCO_NUMERO->AsString().left(3) != u"001"_s)
-            throw EValidationError(u"A emissão de boletos do banco %1 não está disponível nesta versão."_s.arg(
-                contas.BANCO_NUMERO->AsString()));
-        if (!contas.TITULAR_ID->AsString().isEmpty() && !titulares.contains(contas.TITULAR_ID->AsString()))
-            titulares << contas.TITULAR_ID->AsString();
     }
-    abrirSacadoCedente(KeyList, titulares);
-    FQtBoletosEmitidos = 0;
     FBoleto->cdsBoletos->EmptyDataSet();
     FImpressao.reset();
     // The kind of the run's accounts (all of one back-end) decides who builds the slips.
-    if (tipoDaPrimeira == TContaCobrancaTipo::ccPJBank) {
-        const bool gerados =
-            TCobrancaBoletoPJBank(*FFinanceiro, contas, *FBoleto, FSacado.get(), FCedente.get()).GerarBoletos(KeyList);
-        if (gerados && OnRegistrarEvento)
-            OnRegistrarEvento(TEventosAnalytics::boleto_emitido_at);
-        return gerados;
-    }
-    DmAutorizacao().ExecuteWithFullAccess([&] {
-        for (const QString& id : KeyList) {
-            cds.Locate(u"FINANCEIRO_ID"_s, id);
-            contas.cds->FindRecordByPK(FFinanceiro->CONTA_BOLETO_ID->AsString());
-            cobrarTaxa(contas);
-            adicionarBoleto(contas);
-        }
-        // The fees and numbers of the run in one apply: a refused one writes none of them.
-        if (cds.ChangeCount() > 0 && !FFinanceiro->ApplyUpdates()) {
-            cds.CancelUpdates();
-            FBoleto->cdsBoletos->EmptyDataSet();
-            throw EValidationError(u"Erro ao gerar número do boleto de %1"_s.arg(FFinanceiro->PESSOA_NOME->AsString()));
-        }
-    });
-    FImpressao.reset();
-    const bool emitidos = FQtBoletosEmitidos > 0;
+    FCobrancaBanco = ClasseCobranca(*tipoDaPrimeira)(*FFinanceiro, FTipo, contas, *FBoleto);
+    const bool emitidos = FCobrancaBanco->GerarBoletos(KeyList);
     if (emitidos && OnRegistrarEvento)
         OnRegistrarEvento(TEventosAnalytics::boleto_emitido_at);
     return emitidos;
@@ -258,100 +207,38 @@ void TCobrancaBoleto::lerNumerosDoServidor(const QStringList& KeyList)
     });
 }
 
-void TCobrancaBoleto::cobrarTaxa(TDmContaCobrancaClient& Conta)
+TCobrancaBoleto::TFabricaCobranca TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo Tipo)
 {
-    // Charged once, on the first issue of a boleto the bank has not registered yet.
-    TDmFinanceiro& f = *FFinanceiro;
-    if (f.BOLETO_EMITIDO->AsString() == u"1"_s)
-        return;
-    const int situacao = f.COBRANCA_SITUACAO->AsInteger();
-    if (situacao != int(TCobrancaSituacao::csSemRegistro) && situacao != int(TCobrancaSituacao::csRegistroPendente))
-        return;
-    if (!FSacado || !FSacado->cdsPessoa->Locate(u"PESSOA_ID"_s, f.PESSOA_ID->AsString()) || !FSacado->CobrarTaxaBoleto())
-        return;
-    TFinanceiroBoleto::ConfigurarBoleto(f, Conta.TAXA_BOLETO->AsCurrency(), TFinanceiroBoleto::oeCobrarTaxaBoleto);
+    const auto& f = fabricas();
+    const auto achada = f.find(Tipo);
+    if (achada == f.end() || !achada->second)
+        throw EValidationError(u"Tipo da conta cobrança inválido"_s);
+    return achada->second;
 }
 
-void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
+void TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo Tipo, TFabricaCobranca Fabrica)
 {
-    TDmFinanceiro& f = *FFinanceiro;
-    QString nosso = f.BOLETO_NOSSO_NUMERO->AsString();
-    if (nosso.isEmpty())
-        nosso = TBoletoUtils::NossoNumeroBancoBrasil(Conta.CONVENIO->AsString(), f.BOLETO_NUMERO->AsInteger());
-    const Currency valor = f.BOLETO_VALOR->AsCurrency() > Currency() ? f.BOLETO_VALOR->AsCurrency() : f.VALOR_FINAL->AsCurrency();
-    const QString banco = Conta.BANCO_NUMERO->AsString().left(3);
-    const QString codigo = TBoletoUtils::CodigoBarras(
-        banco, f.VENCIMENTO->AsDate(), valor,
-        TBoletoUtils::CampoLivreBancoBrasil(Conta.CONVENIO->AsString(), nosso, Conta.AGENCIA->AsString(),
-                                            Conta.CONTA_NUMERO->AsString(), Conta.CARTEIRA->AsString()));
-
-    TClientDataSet& b = *FBoleto->cdsBoletos;
-    const auto set = [&b](const char* campo, const QVariant& v) { b.FieldByName(QString::fromLatin1(campo)).setValue(v); };
-    b.Append();
-    set("BANCO", u"Banco do Brasil"_s);
-    set("CEDENTE", Conta.CONTA_DESCRICAO->AsString());
-    set("VENCIMENTO", f.VENCIMENTO->AsDate());
-    b.FieldByName(u"VALOR"_s).setAsCurrency(valor);
-    set("EMISSAO", f.EMISSAO->IsNull() ? QDate::currentDate() : f.EMISSAO->AsDate());
-    const QString agencia = Conta.AGENCIA->AsString() +
-                            (Conta.AGENCIA_DIGITO->AsString().isEmpty() ? QString() : u"-"_s + Conta.AGENCIA_DIGITO->AsString());
-    const QString conta = Conta.CONTA_NUMERO->AsString() +
-                          (Conta.CONTA_DIGITO->AsString().isEmpty() ? QString() : u"-"_s + Conta.CONTA_DIGITO->AsString());
-    const QString formatoCedente = Conta.FORMATO_CEDENTE->AsString().trimmed();
-    set("CODIGO_CEDENTE", formatoCedente.isEmpty()
-                              ? QString(agencia + u" / "_s + conta)
-                              : TFormatadorDadosBoleto::FormatarCedente(
-                                    formatoCedente, {Conta.AGENCIA->AsString(), Conta.AGENCIA_DIGITO->AsString(),
-                                                     Conta.CONTA_NUMERO->AsString(), Conta.CONTA_DIGITO->AsString(),
-                                                     Conta.CARTEIRA->AsString(), Conta.CEDENTE_CODIGO->AsString()}));
-    const QString formatoNosso = Conta.FORMATO_NOSSO_NUMERO->AsString().trimmed();
-    set("NOSSO_NUMERO", formatoNosso.isEmpty() ? nosso
-                                               : TFormatadorDadosBoleto::FormatarNossoNumero(
-                                                     formatoNosso, {nosso, Conta.CARTEIRA->AsString()}));
-    set("NOME_SACADO", f.PESSOA_NOME->AsString());
-    // The payer is the entry's person; the beneficiary the billing account's holder.
-    if (FSacado && FSacado->cdsPessoa->Locate(u"PESSOA_ID"_s, f.PESSOA_ID->AsString()))
-        FBoleto->PreencherSacado(*FSacado);
-    if (FCedente && !Conta.TITULAR_ID->AsString().isEmpty() &&
-        FCedente->cdsPessoa->Locate(u"PESSOA_ID"_s, Conta.TITULAR_ID->AsString()))
-        FBoleto->PreencherCedente(*FCedente);
-    set("NUMERO_DOCUMENTO", f.BOLETO_NUMERO->AsString());
-    set("BANCO_COM_DIGITO", TBoletoUtils::BancoComDigito(banco));
-    set("LINHA_DIGITAVEL", TBoletoUtils::LinhaDigitavel(codigo));
-    set("CODIGO_BARRAS", codigo);
-    const QString local = Conta.LOCAL_PAGAMENTO->AsString();
-    set("LOCAL_PAGAMENTO", local.isEmpty() ? TDmBoleto::LocalPagamentoPadrao : local);
-    set("CARTEIRA", Conta.CARTEIRA->AsString());
-    const QString especie = Conta.ESPECIE_DOCUMENTO->AsString();
-    set("ESPECIE_DOC", especie.isEmpty() ? u"RC"_s : especie);
-    set("ESPECIE", u"R$"_s);
-    const QString aceite = Conta.ACEITE->AsString();
-    set("ACEITE", aceite.isEmpty() ? u"N"_s : aceite);
-    set("MENSAGEM", f.BOLETO_DEMONSTRATIVO->AsString());
-    set("INSTRUCAO", Conta.INSTRUCOES_BOLETO->AsString());
-    set("EMAIL", f.PESSOA_EMAIL->AsString());
-    set("BANCO_CONTA", banco);
-    set("QRCODE", f.QRCODE->AsString());
-    b.Post();
-
-    AtualizarDadosBoletoFinanceiro(nosso);
+    fabricas()[Tipo] = std::move(Fabrica);
 }
 
-void TCobrancaBoleto::AtualizarDadosBoletoFinanceiro(const QString& NossoNumero)
+std::map<TContaCobrancaTipo, TCobrancaBoleto::TFabricaCobranca>& TCobrancaBoleto::fabricas()
 {
-    TDmFinanceiro& f = *FFinanceiro;
-    DmAutorizacao().ExecuteWithFullAccess([&] {
-        const bool emitido = f.BOLETO_EMITIDO->AsString() == u"1"_s;
-        if (emitido && f.BOLETO_NOSSO_NUMERO->AsString() == NossoNumero)
-            return; // a reprint writes nothing
-        f.cdsFinanceiro->Edit();
-        f.BOLETO_NOSSO_NUMERO->setAsString(NossoNumero);
-        if (!emitido) {
-            f.BOLETO_EMITIDO->setAsString(u"1"_s);
-            ++FQtBoletosEmitidos;
-        }
-        f.cdsFinanceiro->Post();
-    });
+    // Until the other back-ends are registered, the bank-service and CobreBemX accounts print the
+    // slips this version computes.
+    static std::map<TContaCobrancaTipo, TFabricaCobranca> f = [] {
+        const auto bancoBrasil = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C, TDmBoleto& B) {
+            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoBancoBrasil>(F, T, C, B));
+        };
+        std::map<TContaCobrancaTipo, TFabricaCobranca> r;
+        r[TContaCobrancaTipo::ccZinvoBancos] = bancoBrasil;
+        r[TContaCobrancaTipo::ccCobreBem] = bancoBrasil;
+        r[TContaCobrancaTipo::ccPJBank] = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C,
+                                             TDmBoleto& B) {
+            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoPJBank>(F, T, C, B));
+        };
+        return r;
+    }();
+    return f;
 }
 
 TCobrancaImpressao& TCobrancaBoleto::impressao()

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "finance/DocumentosCobrancaIntf.h"
+#include "finance/ContaConsts.h"
 #include "shell/EventosAnalytics.h"
 
 #include <QObject>
+#include <map>
 #include <memory>
 
+class TBaseCobrancaBancos;
 class TDmBoleto;
 class TDmConta;
 class TDmContaCobrancaClient;
-class TDmPessoaClient;
 class TCobrancaImpressao;
 
 // Issues the boletos of receivable finance entries and prints them as boletos or a carnê. The
@@ -44,25 +46,27 @@ public:
     // The billing account for the entries of a company that have none: the only one that may
     // issue there, or the user's choice among several (empty: cancelled).
     QString SelecionarContaCobranca(const QString& EmpresaID);
-    // The boleto's number on the current entry, marked issued (counted when it was not).
-    void AtualizarDadosBoletoFinanceiro(const QString& NossoNumero);
+
+    // The back-end of a kind of billing account; "Tipo da conta cobrança inválido" for a kind with
+    // none. The other back-ends register theirs at start-up.
+    using TFabricaCobranca = std::function<std::unique_ptr<TBaseCobrancaBancos>(
+        TDmFinanceiro& Financeiro, TTipoImpressaoCobranca Tipo, TDmContaCobrancaClient& ContaCobranca, TDmBoleto& Boletos)>;
+    static TFabricaCobranca ClasseCobranca(TContaCobrancaTipo Tipo);
+    static void RegistrarClasseCobranca(TContaCobrancaTipo Tipo, TFabricaCobranca Fabrica);
     // The current entry's billing state against its billing account (the lookup's current one):
     // whether its boleto may be printed now.
     void ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta);
 
 private:
     void validarLancamento();
-    void adicionarBoleto(TDmContaCobrancaClient& Conta);
-    void cobrarTaxa(TDmContaCobrancaClient& Conta);
     void lerNumerosDoServidor(const QStringList& KeyList);
-    void abrirSacadoCedente(const QStringList& KeyList, const QStringList& Titulares);
+    static std::map<TContaCobrancaTipo, TFabricaCobranca>& fabricas();
     TCobrancaImpressao& impressao();
 
     TDmFinanceiro* FFinanceiro = nullptr;
     TTipoImpressaoCobranca FTipo = TTipoImpressaoCobranca::ticBoleto;
     std::unique_ptr<TDmBoleto> FBoleto;
     std::unique_ptr<TCobrancaImpressao> FImpressao;
-    std::unique_ptr<TDmPessoaClient> FSacado;
-    std::unique_ptr<TDmPessoaClient> FCedente;
-    int FQtBoletosEmitidos = 0;
+    // The run's back-end; its persons live as long as the slips it made.
+    std::unique_ptr<TBaseCobrancaBancos> FCobrancaBanco;
 };

@@ -2,6 +2,7 @@
 
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
+#include "billing/ImagemBoletoData.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
@@ -18,10 +19,11 @@
 
 using namespace Qt::StringLiterals;
 
-TCobrancaBoletoPJBank::TCobrancaBoletoPJBank(TDmFinanceiro& Financeiro, TDmContaCobrancaClient& Contas, TDmBoleto& Boletos,
-                                             TDmPessoaClient* Sacado, TDmPessoaClient* Cedente)
-    : FFinanceiro(Financeiro), FContas(Contas), FBoleto(Boletos), FSacado(Sacado), FCedente(Cedente)
+TCobrancaBoletoPJBank::TCobrancaBoletoPJBank(TDmFinanceiro& Financeiro, TTipoImpressaoCobranca Tipo,
+                                             TDmContaCobrancaClient& ContaCobranca, TDmBoleto& Boletos)
+    : TBaseCobrancaBancos(Financeiro, Tipo, ContaCobranca, Boletos)
 {
+    FBoleto.FImagemBoleto = std::make_shared<TDmImagemBoleto>();
 }
 
 QString TCobrancaBoletoPJBank::Instrucao(Currency Valor, Currency Multa, Currency Juros)
@@ -43,6 +45,7 @@ QString TCobrancaBoletoPJBank::Instrucao(Currency Valor, Currency Multa, Currenc
 
 bool TCobrancaBoletoPJBank::GerarBoletos(const QStringList& KeyList)
 {
+    TBaseCobrancaBancos::GerarBoletos(KeyList);
     TQueryDataSet& cds = *FFinanceiro.cdsFinanceiro;
     // A first issue needs "Gerar boletos" in the entries' companies.
     bool primeira = false;
@@ -65,7 +68,7 @@ bool TCobrancaBoletoPJBank::GerarBoletos(const QStringList& KeyList)
     const QString nomeBanco = bancos.NOME->AsString();
     for (const QString& id : KeyList) {
         cds.Locate(u"FINANCEIRO_ID"_s, id);
-        FContas.cds->FindRecordByPK(FFinanceiro.CONTA_BOLETO_ID->AsString());
+        FContaCobranca.cds->FindRecordByPK(FFinanceiro.CONTA_BOLETO_ID->AsString());
         adicionarBoleto(nomeBanco);
     }
     return !FBoleto.cdsBoletos->IsEmpty();
@@ -80,8 +83,8 @@ void TCobrancaBoletoPJBank::adicionarBoleto(const QString& NomeBanco)
     set("BANCO", NomeBanco);
     set("BANCO_CONTA", QString::fromLatin1(BancoPJBank));
     set("BANCO_COM_DIGITO", u"%1-%2"_s.arg(QString::fromLatin1(BancoPJBank), u"2"_s));
-    set("CODIGO_CEDENTE", FContas.CEDENTE_CODIGO->AsString());
-    const QString titular = FContas.TITULAR_ID->AsString();
+    set("CODIGO_CEDENTE", FContaCobranca.CEDENTE_CODIGO->AsString());
+    const QString titular = FContaCobranca.TITULAR_ID->AsString();
     if (FCedente && !titular.isEmpty() && FCedente->cdsPessoa->Locate(u"PESSOA_ID"_s, titular)) {
         FBoleto.PreencherCedente(*FCedente);
         // The holder stands as guarantor too.
@@ -99,16 +102,16 @@ void TCobrancaBoletoPJBank::adicionarBoleto(const QString& NomeBanco)
     set("MENSAGEM", f.BOLETO_DEMONSTRATIVO->AsString());
     set("NOSSO_NUMERO", f.BOLETO_NOSSO_NUMERO->AsString());
     set("NUMERO_DOCUMENTO", f.BOLETO_NUMERO->IsNull() ? QString() : QString::number(f.BOLETO_NUMERO->AsInteger()));
-    const QString local = FContas.LOCAL_PAGAMENTO->AsString();
+    const QString local = FContaCobranca.LOCAL_PAGAMENTO->AsString();
     set("LOCAL_PAGAMENTO", local.isEmpty() ? TDmBoleto::LocalPagamentoPadrao : local);
-    set("ESPECIE_DOC", FContas.ESPECIE_DOCUMENTO->AsString());
-    set("ACEITE", FContas.ACEITE->AsString());
-    set("CARTEIRA", FContas.CARTEIRA->AsString());
+    set("ESPECIE_DOC", FContaCobranca.ESPECIE_DOCUMENTO->AsString());
+    set("ACEITE", FContaCobranca.ACEITE->AsString());
+    set("CARTEIRA", FContaCobranca.CARTEIRA->AsString());
     set("ESPECIE", u"R$"_s);
     const QString linha = f.BOLETO_LINHA_DIGITAVEL->AsString();
     set("LINHA_DIGITAVEL", linha);
     set("CODIGO_BARRAS", TBoletoUtils::ExtrairNumeroCodigoBarras(linha));
-    set("INSTRUCAO", Instrucao(valor, FContas.MULTA_ATRASO->AsCurrency(), FContas.JUROS_ATRASO->AsCurrency()));
+    set("INSTRUCAO", Instrucao(valor, FContaCobranca.MULTA_ATRASO->AsCurrency(), FContaCobranca.JUROS_ATRASO->AsCurrency()));
     set("QRCODE", f.QRCODE->AsString());
     b.Post();
 }

@@ -5,6 +5,7 @@
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/CobrancaBoletoBancoBrasil.h"
 #include "billing/CobrancaBoletoPJBank.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
@@ -747,4 +748,34 @@ TEST_F(CobrancaBoletoServidor, BoletoPJBankDaDemonstracao)
     EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString(), u"48191168500000390000000000000000000000093003"_s);
     EXPECT_TRUE(b.FieldByName(u"QRCODE"_s).AsString().startsWith(u"000201"_s));
     EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(), u"00093003"_s);
+}
+
+// Each kind of billing account has its back-end; an account without a kind reads as the bank
+// service's, and a kind left without one is refused.
+TEST_F(CobrancaBoletoServidor, ClasseCobrancaPorTipoDeConta)
+{
+    std::unique_ptr<TDmContaCobrancaClient> conta(TCustomDM::Criar<TDmContaCobrancaClient>());
+    conta->cds->OpenEmpty();
+    conta->cds->Append();
+    conta->TIPO->setAsString(QString());
+    EXPECT_EQ(conta->Tipo(), TContaCobrancaTipo::ccZinvoBancos);
+    conta->cds->Cancel();
+
+    TEmissao e = emissao({idFin(1)});
+    TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
+    const auto gerador = [&](TContaCobrancaTipo tipo) {
+        return TCobrancaBoleto::ClasseCobranca(tipo)(*e.financeiro, TTipoImpressaoCobranca::ticBoleto, contas,
+                                                     e.cobranca->Boletos());
+    };
+    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoBancoBrasil*>(gerador(TContaCobrancaTipo::ccZinvoBancos).get()));
+    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoPJBank*>(gerador(TContaCobrancaTipo::ccPJBank).get()));
+    const TCobrancaBoleto::TFabricaCobranca antes = TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo::ccCobreBem);
+    TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo::ccCobreBem, nullptr);
+    const auto restaurar = qScopeGuard([&] { TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo::ccCobreBem, antes); });
+    try {
+        TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo::ccCobreBem);
+        ADD_FAILURE() << "a back-end for the kind";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Tipo da conta cobrança inválido"_s);
+    }
 }
