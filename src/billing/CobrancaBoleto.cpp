@@ -132,7 +132,16 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
     // The entries keep their categories; only the slip's number and fee are written.
     const bool validarCategorias = !FFinanceiro->NaoValidarCategorias();
     FFinanceiro->setNaoValidarCategorias(true);
-    const auto restaurar = qScopeGuard([&] { FFinanceiro->setNaoValidarCategorias(!validarCategorias); });
+    // The caller's current entry and its views come back as they were, also on failure.
+    TQueryDataSet& lancamentos = *FFinanceiro->cdsFinanceiro;
+    const QVariant atual = lancamentos.Active() ? FFinanceiro->FINANCEIRO_ID->Value() : QVariant();
+    lancamentos.DisableControls();
+    const auto restaurar = qScopeGuard([&] {
+        FFinanceiro->setNaoValidarCategorias(!validarCategorias);
+        if (atual.isValid() && !atual.isNull())
+            lancamentos.Locate(u"FINANCEIRO_ID"_s, atual);
+        lancamentos.EnableControls();
+    });
 
     TConfiguradorLancamentoBoleto configurador;
     configurador.OnSelecionarConta = [this](const QString& EmpresaID) { return SelecionarContaCobranca(EmpresaID); };

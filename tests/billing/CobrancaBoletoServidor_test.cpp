@@ -779,3 +779,23 @@ TEST_F(CobrancaBoletoServidor, ClasseCobrancaPorTipoDeConta)
         EXPECT_EQ(erro.message(), u"Tipo da conta cobrança inválido"_s);
     }
 }
+
+// The caller's current entry is current again after a run, issued or refused.
+TEST_F(CobrancaBoletoServidor, LancamentoAtualRestaurado)
+{
+    for (bool recusado : {true, false}) {
+        SCOPED_TRACE(recusado);
+        if (recusado)
+            executarDemo("UPDATE financeiro SET movimento = 'D' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        // The run walks away from it: the refusal stops on the first entry, the issue ends on the second.
+        const QString atual = recusado ? idFin(2) : idFin(1);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        ASSERT_TRUE(e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, atual));
+        if (recusado)
+            EXPECT_THROW(e.cobranca->GerarBoletos({idFin(2), idFin(1)}), EValidationError);
+        else
+            EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+        EXPECT_EQ(e.financeiro->FINANCEIRO_ID->AsString(), atual);
+        executarDemo("UPDATE financeiro SET movimento = 'C' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    }
+}
