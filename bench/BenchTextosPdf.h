@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointF>
+#include <functional>
 #include <vector>
 
 // The hand-written baseline of the report benchmarks: the texts of prepared pages, with their
@@ -41,7 +42,9 @@ inline TPaginasTexto textosDasPaginas(const TRelatorioPreparado& preparado)
     return paginas;
 }
 
-inline void desenharTextosPdf(const TPaginasTexto& paginas, const QString& arquivo)
+// Extra, when given, draws what else a page holds (page index, device pixels per mm).
+inline void desenharTextosPdf(const TPaginasTexto& paginas, const QString& arquivo,
+                              const std::function<void(QPainter&, size_t, double)>& Extra = {})
 {
     QPdfWriter pdf(arquivo);
     pdf.setResolution(TRelatorioExportacaoPDF::Resolucao);
@@ -63,5 +66,7 @@ inline void desenharTextosPdf(const TPaginasTexto& paginas, const QString& arqui
             }
             painter.drawText(QPointF(t.ponto.x() * k, t.ponto.y() * k), t.texto);
         }
+        if (Extra)
+            Extra(painter, size_t(&textos - paginas.data()), k);
     }
 }

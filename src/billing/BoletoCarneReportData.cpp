@@ -1,6 +1,10 @@
 #include "billing/BoletoCarneReportData.h"
 
 #include "billing/BoletoUtils.h"
+#include "billing/ImagemBoletoData.h"
+#include "data/StringUtils.h"
+#include "data/ValidationError.h"
+#include "registers/PessoaDataClient.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
@@ -42,9 +46,49 @@ TDmBoleto::TDmBoleto() : cdsBoletos(std::make_unique<TClientDataSet>())
         cdsBoletos->CreateField(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
     cdsBoletos->CreateDataSet();
     cdsBoletos->setIndexFieldNames(u"VENCIMENTO"_s);
+    cdsBoletos->OnNewRecord = [this](TDataSet&) {
+        cdsBoletos->FieldByName(u"LOCAL_PAGAMENTO"_s).setAsString(LocalPagamentoPadrao);
+    };
+    cdsBoletos->BeforePost = [this](TDataSet&) { aplicarLogo(); };
 }
 
 TDmBoleto::~TDmBoleto() = default;
+
+void TDmBoleto::PreencherSacado(const TDmPessoaClient& p)
+{
+    const auto set = [this](const char* campo, const QString& v) { cdsBoletos->FieldByName(QString::fromLatin1(campo)).setAsString(v); };
+    if (!p.RazaoSocialOuNome().trimmed().isEmpty())
+        set("NOME_SACADO", p.RazaoSocialOuNome().trimmed());
+    set("CPF_CNPJ_SACADO", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
+    set("ENDERECO_SACADO", p.LogradouroNumeroComplemento());
+    set("BAIRRO_SACADO", p.Bairro());
+    set("CIDADE_SACADO", p.Cidade());
+    set("UF_SACADO", p.UF());
+    set("CEP_SACADO", TStringUtils::FormatarCEP(p.CEPSemMascara()));
+}
+
+void TDmBoleto::PreencherCedente(const TDmPessoaClient& p)
+{
+    const auto set = [this](const char* campo, const QString& v) { cdsBoletos->FieldByName(QString::fromLatin1(campo)).setAsString(v); };
+    if (!p.RazaoSocialOuNome().trimmed().isEmpty())
+        set("CEDENTE", p.RazaoSocialOuNome().trimmed());
+    set("CPF_CNPJ_CEDENTE", TStringUtils::FormatarCPFCNPJ(p.Documento().trimmed()));
+    set("ENDERECO_COMPLETO_CEDENTE", p.EnderecoCompleto());
+}
+
+void TDmBoleto::aplicarLogo()
+{
+    if (!FImagemBoleto)
+        return;
+    TField& logo = cdsBoletos->FieldByName(u"LOGO"_s);
+    QByteArray imagem = FImagemBoleto->ObterLogoBanco(cdsBoletos->FieldByName(u"BANCO_CONTA"_s).AsString().left(3));
+    if (imagem.isEmpty())
+        imagem = FImagemBoleto->ObterLogoBanco(cdsBoletos->FieldByName(u"BANCO_COM_DIGITO"_s).AsString().left(3));
+    if (imagem.isEmpty())
+        return;
+    cdsBoletos->FieldByName(u"BANCO"_s).setAsString(QString());
+    logo.setAsBytes(imagem);
+}
 
 namespace {
 
@@ -110,11 +154,61 @@ std::shared_ptr<const QImage> imagemBarras(const QString& codigo)
     return img;
 }
 
+std::shared_ptr<const QImage> imagemModulos(const std::vector<std::vector<bool>>& Modulos)
+{
+    constexpr int px = 8;     // pixels per module
+    constexpr int margem = 4; // the quiet zone, in modules
+    const int lado = (int(Modulos.size()) + 2 * margem) * px;
+    auto img = std::make_shared<QImage>(lado, lado, QImage::Format_RGB32);
+    img->fill(Qt::white);
+    QPainter p(img.get());
+    for (size_t y = 0; y < Modulos.size(); ++y)
+        for (size_t x = 0; x < Modulos[y].size(); ++x)
+            if (Modulos[y][x])
+                p.fillRect((int(x) + margem) * px, (int(y) + margem) * px, px, px, Qt::black);
+    return img;
+}
+
 const QString campo(const char* nome) { return u"[Boletos.\"%1\"]"_s.arg(QString::fromLatin1(nome)); }
 
 } // namespace
 
 TDmBaseBoletoCarne::TDmBaseBoletoCarne(QObject* owner) : TCustomDmReport(owner) {}
+
+std::shared_ptr<const QImage> TDmBaseBoletoCarne::imagemLogo()
+{
+    const QByteArray logo = FBoletos ? FBoletos->FieldByName(u"LOGO"_s).AsBytes() : QByteArray();
+    if (logo.isEmpty())
+        return nullptr;
+    // The slips of a run share their bank: decoded once.
+    if (logo != FLogoAtual) {
+        FLogoAtual = logo;
+        QImage img = QImage::fromData(logo);
+        FImagemLogoAtual = img.isNull() ? nullptr : std::make_shared<const QImage>(std::move(img));
+    }
+    return FImagemLogoAtual;
+}
+
+std::shared_ptr<const QImage> TDmBaseBoletoCarne::imagemQRCode()
+{
+    const QString payload = FBoletos ? FBoletos->FieldByName(u"QRCODE"_s).AsString().trimmed() : QString();
+    return payload.isEmpty() ? nullptr : imagemModulos(TBoletoUtils::ModulosQRCode(payload));
+}
+
+void TDmBaseBoletoCarne::Logo(TRelatorioBanda& b, double x, double y, double w, double h)
+{
+    auto* logo = b.Adicionar<TRelatorioImagem>();
+    logo->Esquerda = x;
+    logo->Topo = y + 0.3;
+    logo->Largura = w - 1;
+    logo->Altura = h - 0.6;
+    logo->ModoAjuste = TRelatorioImagem::Ajuste::Proporcional;
+    logo->OnBeforePrint = [this](TRelatorioObjeto& o) {
+        auto& img = static_cast<TRelatorioImagem&>(o);
+        img.Imagem = imagemLogo();
+        img.Visivel = img.Imagem != nullptr;
+    };
+}
 
 void TDmBaseBoletoCarne::SetDataSet(TClientDataSet* Boletos)
 {
@@ -165,6 +259,7 @@ double TDmBaseBoletoCarne::FichaCompensacao(TRelatorioBanda& b, double x, double
     const double y0 = y;
     const double nome = w < 180 ? 28 : 38; // the typeable line needs the room on a carnê
     memo(b, x, y, nome, 7, campo("BANCO"), 8, true);
+    Logo(b, x, y, nome, 7);
     auto* codigo = memo(b, x + nome, y, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
     codigo->AlinhamentoH = TRelatorioAlinhamentoH::Centro;
     codigo->Borda.Lados = TRelatorioBorda::Esquerda | TRelatorioBorda::Direita;
@@ -196,7 +291,27 @@ double TDmBaseBoletoCarne::FichaCompensacao(TRelatorioBanda& b, double x, double
     y += 8;
     // The narrow slip of a carnê gives its instructions less height to fit three to a page.
     const double instrucoes = w < 180 ? 20 : 30;
-    caixa(b, x, y, esq, instrucoes, u"Instruções (Texto de responsabilidade do Beneficiário)"_s, campo("INSTRUCAO"));
+    auto* instrucao = caixa(b, x, y, esq, instrucoes, u"Instruções (Texto de responsabilidade do Beneficiário)"_s,
+                            campo("INSTRUCAO"));
+    // The PIX code at the right of the instructions, its caption beside it; without one the
+    // instructions take the whole width.
+    const double qr = instrucoes - 3.5;
+    auto* pix = b.Adicionar<TRelatorioImagem>(u"QRCodePix"_s);
+    pix->Esquerda = x + esq - qr - 0.5;
+    pix->Topo = y + 3;
+    pix->Largura = qr;
+    pix->Altura = qr;
+    pix->ModoAjuste = TRelatorioImagem::Ajuste::Proporcional;
+    auto* legenda = memo(b, x + esq - qr - 10, y + 3, 9.5, 8, u"Pague com o Pix"_s, 5.5, true);
+    legenda->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    const auto comPix = [this] { return FBoletos && !FBoletos->FieldByName(u"QRCODE"_s).AsString().trimmed().isEmpty(); };
+    instrucao->OnBeforePrint = [comPix, esq, qr](TRelatorioObjeto& o) { o.Largura = comPix() ? esq - qr - 11 : esq; };
+    legenda->OnBeforePrint = [comPix](TRelatorioObjeto& o) { o.Visivel = comPix(); };
+    pix->OnBeforePrint = [this](TRelatorioObjeto& o) {
+        auto& img = static_cast<TRelatorioImagem&>(o);
+        img.Imagem = imagemQRCode();
+        img.Visivel = img.Imagem != nullptr;
+    };
     const QStringList caixas = {u"(-) Desconto"_s, u"(-) Outras Deduções / Abatimentos"_s, u"(+) Mora / Multa / Juros"_s,
                                 u"(+) Outros Acréscimos"_s, u"(=) Valor Cobrado"_s};
     for (int i = 0; i < caixas.size(); ++i)
@@ -229,14 +344,59 @@ void TDmBoletoReport::MontarLayout()
 {
     TRelatorioBanda& b = NovaBanda(277, true);
     const double w = 190;
-    // The payer's receipt.
-    memo(b, 0, 0, 38, 7, campo("BANCO"), 8, true);
-    auto* codigo = memo(b, 38, 0, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
-    codigo->AlinhamentoH = TRelatorioAlinhamentoH::Centro;
-    codigo->Borda.Lados = TRelatorioBorda::Esquerda | TRelatorioBorda::Direita;
-    auto* titulo = memo(b, 56, 1, w - 56, 6, u"Recibo do Pagador"_s, 9, true);
-    titulo->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    // The bank's header of a part: logo or name, code, and the part's title at the right.
+    const auto cabecalho = [&](double y, const QString& Titulo) {
+        memo(b, 0, y, 38, 7, campo("BANCO"), 8, true);
+        Logo(b, 0, y, 38, 7);
+        auto* codigo = memo(b, 38, y, 18, 7, campo("BANCO_COM_DIGITO"), 12, true);
+        codigo->AlinhamentoH = TRelatorioAlinhamentoH::Centro;
+        codigo->Borda.Lados = TRelatorioBorda::Esquerda | TRelatorioBorda::Direita;
+        auto* titulo = memo(b, 56, y + 1, w - 56, 6, Titulo, 9, true);
+        titulo->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
+    };
+
+    // The delivery protocol, signed by whoever receives the boleto.
+    cabecalho(0, u"Protocolo de Entrega"_s);
     double y = 7;
+    caixa(b, 0, y, 95, 8, u"Beneficiário"_s, campo("CEDENTE"));
+    caixa(b, 95, y, 95, 8, u"Pagador"_s, campo("NOME_SACADO") + u" - CPF/CNPJ: "_s + campo("CPF_CNPJ_SACADO"));
+    y += 8;
+    const double s6 = w / 6;
+    caixa(b, 0, y, s6, 8, u"Agência / Código Beneficiário"_s, campo("CODIGO_CEDENTE"));
+    caixa(b, s6, y, s6, 8, u"Nosso Número"_s, campo("NOSSO_NUMERO"));
+    caixa(b, 2 * s6, y, s6, 8, u"Vencimento"_s, campo("VENCIMENTO"));
+    caixa(b, 3 * s6, y, s6, 8, u"Número do Documento"_s, campo("NUMERO_DOCUMENTO"));
+    caixa(b, 4 * s6, y, s6, 8, u"Espécie"_s, campo("ESPECIE"));
+    caixa(b, 5 * s6, y, s6, 8, u"Valor do Documento"_s, u"[VALOR_BOLETO]"_s, true);
+    y += 8;
+    auto* recebemos = memo(b, 0, y + 1, 44, 14, u"Recebemos o bloqueto\nde características acima"_s, 7, true);
+    recebemos->Borda.Lados = TRelatorioBorda::Todos;
+    recebemos->Borda.Espessura = 0.15;
+    caixa(b, 44, y + 1, 30, 14, u"Data"_s, QString());
+    caixa(b, 74, y + 1, 50, 14, u"Assinatura"_s, QString());
+    const QStringList motivos = {u"(  ) Mudou-se"_s,     u"(  ) Recusado"_s,          u"(  ) Desconhecido"_s,
+                                 u"(  ) Ausente"_s,      u"(  ) Falecido"_s,          u"(  ) Outros"_s,
+                                 u"(  ) Não Procurado"_s, u"(  ) Endereço Insuficiente"_s, u"(  ) Número não existe"_s};
+    const double colunas[] = {125, 145, 163, w}; // the reasons in three columns up to the right edge
+    for (int i = 0; i < motivos.size(); ++i) {
+        const int c = i / 3;
+        memo(b, colunas[c], y + 1.5 + (i % 3) * 4.5, colunas[c + 1] - colunas[c], 4, motivos[i], 5)->QuebraLinha = false;
+    }
+    y += 17;
+    corte(b, 0, y, w);
+    y += 3;
+    // The payer's name and address, for the envelope's window.
+    memo(b, 0, y, w, 15,
+         campo("NOME_SACADO") + u"\n"_s + campo("ENDERECO_SACADO") + u" - "_s + campo("BAIRRO_SACADO") + u"\n"_s +
+             campo("CEP_SACADO") + u" "_s + campo("CIDADE_SACADO") + u" - "_s + campo("UF_SACADO"),
+         8);
+    y += 16;
+    corte(b, 0, y, w);
+    y += 3;
+
+    // The payer's receipt.
+    cabecalho(y, u"Recibo do Pagador"_s);
+    y += 7;
     caixa(b, 0, y, 148, 11, u"Beneficiário"_s,
           campo("CEDENTE") + u" - CPF/CNPJ: "_s + campo("CPF_CNPJ_CEDENTE") + u"\n"_s + campo("ENDERECO_COMPLETO_CEDENTE"));
     caixa(b, 148, y, 42, 11, u"Vencimento"_s, campo("VENCIMENTO"), true);
@@ -254,14 +414,14 @@ void TDmBoletoReport::MontarLayout()
     y += 8;
     caixa(b, 0, y, w, 8, u"Pagador"_s, campo("NOME_SACADO") + u" - CPF/CNPJ: "_s + campo("CPF_CNPJ_SACADO"));
     y += 8;
-    caixa(b, 0, y, w, 22, u"Demonstrativo"_s, campo("MENSAGEM"));
-    y += 22;
+    caixa(b, 0, y, w, 18, u"Demonstrativo"_s, campo("MENSAGEM"));
+    y += 18;
     memo(b, 0, y + 0.5, 120, 4, u"Recibo válido somente após a compensação bancária."_s, 6);
     auto* aut = memo(b, w - 80, y + 0.5, 80, 4, u"Autenticação Mecânica - Recibo do Pagador"_s, 6);
     aut->AlinhamentoH = TRelatorioAlinhamentoH::Direita;
-    y += 18;
+    y += 8;
     corte(b, 0, y, w);
-    y += 6;
+    y += 4;
     FichaCompensacao(b, 0, y, w, u"Autenticação Mecânica - Ficha de Compensação"_s);
 }
 
@@ -297,8 +457,10 @@ TCobrancaImpressao::TCobrancaImpressao(TClientDataSet& DataSet, TTipoImpressaoCo
 {
     if (Tipo == TTipoImpressaoCobranca::ticBoleto)
         FRelatorioBoletoCarne.reset(TCustomDM::Criar<TDmBoletoReport>());
-    else
+    else if (Tipo == TTipoImpressaoCobranca::ticCarne)
         FRelatorioBoletoCarne.reset(TCustomDM::Criar<TDmCarneReport>());
+    else
+        throw EValidationError(u"Tipo de impressão não suportada."_s);
     FRelatorioBoletoCarne->SetDataSet(&DataSet);
 }
 

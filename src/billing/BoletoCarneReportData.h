@@ -5,6 +5,9 @@
 
 #include <memory>
 
+class IImagemBoleto;
+class QImage;
+class TDmPessoaClient;
 class TClientDataSet;
 class TRelatorioBanda;
 
@@ -20,6 +23,18 @@ public:
     static inline const QString LocalPagamentoPadrao = QStringLiteral("Pagável em qualquer banco até o vencimento");
 
     std::unique_ptr<TClientDataSet> cdsBoletos;
+    // The logo source of the back-end that has one: a row posted then gets its bank's logo (by
+    // BANCO_CONTA, else by BANCO_COM_DIGITO) instead of the bank's name.
+    std::shared_ptr<IImagemBoleto> FImagemBoleto;
+
+    // The row being filled gets the payer's (name, document, address parts) or the
+    // beneficiary's (name, document, full address) data of the person's current record; an
+    // empty name keeps the row's.
+    void PreencherSacado(const TDmPessoaClient& Pessoa);
+    void PreencherCedente(const TDmPessoaClient& Pessoa);
+
+private:
+    void aplicarLogo();
 };
 
 // The printed slips of the boleto dataset: a boleto per page (payer's receipt above the
@@ -40,9 +55,17 @@ protected:
     virtual void MontarLayout() = 0;
     // The compensation slip at (x, y) of the band, `largura` wide; answers its height.
     double FichaCompensacao(TRelatorioBanda& Banda, double x, double y, double largura, const QString& Autenticacao);
+    // The bank's logo of the row over its name (which is empty when there is a logo).
+    void Logo(TRelatorioBanda& Banda, double x, double y, double largura, double altura);
     TRelatorioBanda& NovaBanda(double Altura, bool NovaPagina);
 
     TClientDataSet* FBoletos = nullptr;
+
+private:
+    std::shared_ptr<const QImage> imagemLogo();
+    std::shared_ptr<const QImage> imagemQRCode();
+    QByteArray FLogoAtual;
+    std::shared_ptr<const QImage> FImagemLogoAtual;
 };
 
 class TDmBoletoReport : public TDmBaseBoletoCarne

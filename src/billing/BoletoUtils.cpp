@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <qrencode.h>
 #include <zint.h>
 
 #include <algorithm>
@@ -23,30 +24,6 @@ bool soDigitos(const QString& texto)
 QString zeros(const QString& digitos, int tamanho) { return digitos.rightJustified(tamanho, u'0'); }
 
 } // namespace
-
-int TBoletoUtils::Modulo10(const QString& Digitos)
-{
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = Digitos.size() - 1; i >= 0; --i) {
-        int p = Digitos.at(i).digitValue() * peso;
-        soma += p / 10 + p % 10;
-        peso = peso == 2 ? 1 : 2;
-    }
-    return (10 - soma % 10) % 10;
-}
-
-int TBoletoUtils::Modulo11CodigoBarras(const QString& Digitos)
-{
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = Digitos.size() - 1; i >= 0; --i) {
-        soma += Digitos.at(i).digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int dv = 11 - soma % 11;
-    return dv == 0 || dv >= 10 ? 1 : dv;
-}
 
 QString TBoletoUtils::BancoComDigito(const QString& Banco)
 {
@@ -90,24 +67,6 @@ QString TBoletoUtils::CodigoBarras(const QString& Banco, const QDate& Vencimento
     const QString fator = zeros(QString::number(FatorVencimento(Vencimento)), 4);
     const QString semDigito = Banco + QLatin1Char(MoedaReal) + fator + zeros(QString::number(centavos), 10) + CampoLivre;
     return semDigito.left(4) + QString::number(Modulo11CodigoBarras(semDigito)) + semDigito.mid(4);
-}
-
-QString TBoletoUtils::LinhaDigitavel(const QString& CodigoBarras)
-{
-    if (CodigoBarras.size() != 44 || !soDigitos(CodigoBarras))
-        throw EValidationError(u"Código de barras do boleto inválido: %1"_s.arg(CodigoBarras));
-    const auto campo = [](const QString& d) -> QString {
-        const QString c = d + QString::number(Modulo10(d));
-        return c.left(5) + u'.' + c.mid(5);
-    };
-    return campo(CodigoBarras.left(4) + CodigoBarras.mid(19, 5)) + u' ' + campo(CodigoBarras.mid(24, 10)) + u' ' +
-           campo(CodigoBarras.mid(34, 10)) + u' ' + CodigoBarras.mid(4, 1) + u' ' + CodigoBarras.mid(5, 14);
-}
-
-QString TBoletoUtils::ExtrairNumeroCodigoBarras(const QString& LinhaDigitavel)
-{
-    const QString d = TStringUtils::SomenteNumeros(LinhaDigitavel);
-    return d.mid(0, 4) + d.mid(32, 15) + d.mid(4, 5) + d.mid(10, 10) + d.mid(21, 10);
 }
 
 QString TBoletoUtils::NossoNumeroBancoBrasil(const QString& Convenio, int BoletoNumero)
@@ -170,5 +129,22 @@ std::vector<int> TBoletoUtils::BarrasInterleaved2de5(const QString& Digitos)
             r.push_back(unidades(barras[i].first - (barras[i - 1].first + barras[i - 1].second)));
         r.push_back(unidades(barras[i].second));
     }
+    return r;
+}
+
+std::vector<std::vector<bool>> TBoletoUtils::ModulosQRCode(const QString& Payload)
+{
+    if (Payload.isEmpty())
+        return {};
+    const QByteArray dados = Payload.toUtf8();
+    std::unique_ptr<QRcode, void (*)(QRcode*)> qr(
+        QRcode_encodeData(int(dados.size()), reinterpret_cast<const unsigned char*>(dados.constData()), 0, QR_ECLEVEL_M),
+        QRcode_free);
+    if (!qr)
+        throw EValidationError(u"Não foi possível gerar o QR Code do Pix."_s);
+    std::vector<std::vector<bool>> r(size_t(qr->width), std::vector<bool>(size_t(qr->width)));
+    for (int y = 0; y < qr->width; ++y)
+        for (int x = 0; x < qr->width; ++x)
+            r[size_t(y)][size_t(x)] = (qr->data[y * qr->width + x] & 1) != 0;
     return r;
 }

@@ -27,7 +27,8 @@ public:
     static QString CodigoBarras(const QString& Banco, const QDate& Vencimento, Currency Valor, const QString& CampoLivre);
     // "AAAAA.AAAAD BBBBB.BBBBBD CCCCC.CCCCCD D FFFFVVVVVVVVVV" of a 44-digit bar code.
     static QString LinhaDigitavel(const QString& CodigoBarras);
-    // The bar code back from a typeable line, blanks and dots ignored.
+    // The bar code back from a typeable line, blanks and dots ignored; empty for an empty line,
+    // EValidationError unless it is 47 digits whose check digits hold.
     static QString ExtrairNumeroCodigoBarras(const QString& LinhaDigitavel);
 
     // Banco do Brasil's free field: a seven-digit agreement carries a 17-digit "nosso número"
@@ -42,4 +43,7 @@ public:
     // The bars and gaps of the Interleaved 2 of 5 symbol of the digits, left to right, starting with
     // a bar, in narrow units (wide = 2); EValidationError for an odd count or a non-digit.
     static std::vector<int> BarrasInterleaved2de5(const QString& Digitos);
+    // The modules of the QR code of a PIX payload (UTF-8, error correction M), row by row, true
+    // for dark; empty for an empty payload. EValidationError when it does not fit a QR code.
+    static std::vector<std::vector<bool>> ModulosQRCode(const QString& Payload);
 };

@@ -1,17 +1,25 @@
 #include "billing/CobrancaBoleto.h"
 
+#include "billing/BaseCobrancaBancos.h"
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
+#include "billing/CobrancaBoletoBancoBrasil.h"
+#include "billing/CobrancaBoletoPJBank.h"
+#include "billing/ConfiguradorLancamentoBoleto.h"
+#include "billing/ImagemBoletoData.h"
 #include "data/CursorEspera.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
+#include "registers/PessoaDataClient.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "shell/IntegradorAnalytics.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -20,7 +28,11 @@
 
 using namespace Qt::StringLiterals;
 
-TCobrancaBoleto::TCobrancaBoleto(QObject* owner) : QObject(owner), FBoleto(std::make_unique<TDmBoleto>()) {}
+TCobrancaBoleto::TCobrancaBoleto(QObject* owner) : QObject(owner), FBoleto(std::make_unique<TDmBoleto>())
+{
+    FBoleto->FImagemBoleto = std::make_shared<TDmImagemBoleto>();
+    OnRegistrarEvento = [](TEventosAnalytics Evento) { TIntegradorAnalytics::Instance().RegistrarEventoUsuarioEmpresa(Evento); };
+}
 
 TCobrancaBoleto::~TCobrancaBoleto() = default;
 
@@ -90,17 +102,57 @@ void TCobrancaBoleto::ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta)
     }
 }
 
+QString TCobrancaBoleto::SelecionarContaCobranca(const QString& EmpresaID)
+{
+    const std::unique_ptr<TDmConta> contas(TDmConta::Clonar(nullptr));
+    contas->FiltrarContasEmissaoBoletoSemRegistro(EmpresaID);
+    TQueryDataSet& boletos = *contas->cdsContaBoleto;
+    int quantas = 0;
+    QString unica;
+    for (boletos.First(); !boletos.Eof() && quantas < 2; boletos.Next()) {
+        ++quantas;
+        unica = contas->BOLETO_CONTA_COBRANCA_ID->AsString();
+    }
+    if (quantas == 0)
+        throw EValidationError(u"Não existe nenhuma conta habilitada para emissão de boletos sem registro."_s);
+    if (quantas == 1)
+        return unica;
+    if (!EscolherContaCobranca)
+        throw EValidationError(u"Informe a conta cobrança dos lançamentos antes de emitir o boleto."_s);
+    return EscolherContaCobranca(*contas);
+}
+
 bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
 {
-    if (!FFinanceiro)
+    if (!FFinanceiro || KeyList.isEmpty())
         throw EValidationError(u"Nenhum lançamento para emitir boleto."_s);
-    // "Imprimir boleto" in every company of the entries, before anything is checked or made.
+    // "Imprimir boleto" in every company of the entries, before anything is asked, written or made.
     FFinanceiro->VerificarPermissaoTodasEmpresas(QString::fromLatin1(PermissaoImprimirBoleto));
     const TCursorEspera espera;
-    // The entries keep their categories; only the slip's number is written.
+    // The entries keep their categories; only the slip's number and fee are written.
     const bool validarCategorias = !FFinanceiro->NaoValidarCategorias();
     FFinanceiro->setNaoValidarCategorias(true);
-    const auto restaurar = qScopeGuard([&] { FFinanceiro->setNaoValidarCategorias(!validarCategorias); });
+    // The caller's current entry and its views come back as they were, also on failure.
+    TQueryDataSet& lancamentos = *FFinanceiro->cdsFinanceiro;
+    const QVariant atual = lancamentos.Active() ? FFinanceiro->FINANCEIRO_ID->Value() : QVariant();
+    lancamentos.DisableControls();
+    const auto restaurar = qScopeGuard([&] {
+        FFinanceiro->setNaoValidarCategorias(!validarCategorias);
+        if (atual.isValid() && !atual.isNull())
+            lancamentos.Locate(u"FINANCEIRO_ID"_s, atual);
+        lancamentos.EnableControls();
+    });
+
+    TConfiguradorLancamentoBoleto configurador;
+    configurador.OnSelecionarConta = [this](const QString& EmpresaID) { return SelecionarContaCobranca(EmpresaID); };
+    configurador.OnBoletoCambio = [](TDmFinanceiro& Financeiro) {
+        if (!EditarCambioBoleto)
+            throw EValidationError(u"Informe o câmbio do Boleto."_s);
+        return EditarCambioBoleto(Financeiro);
+    };
+    configurador.ConfigurarLancamento(*FFinanceiro, KeyList);
+    lerNumerosDoServidor(KeyList);
+
     TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
     TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
     if (!contas.cds->Active())
@@ -121,82 +173,81 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
         else if (tipo != *tipoDaPrimeira)
             throw EValidationError(u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s);
         ValidarSituacaoCobranca(contas);
-        if (contas.BANCO_NUMERO->AsString().left(3) != u"001"_s)
-            throw EValidationError(u"A emissão de boletos do banco %1 não está disponível nesta versão."_s.arg(
-                contas.BANCO_NUMERO->AsString()));
     }
-    FQtBoletosEmitidos = 0;
     FBoleto->cdsBoletos->EmptyDataSet();
-    DmAutorizacao().ExecuteWithFullAccess([&] {
-        for (const QString& id : KeyList) {
-            cds.Locate(u"FINANCEIRO_ID"_s, id);
-            contas.cds->FindRecordByPK(FFinanceiro->CONTA_BOLETO_ID->AsString());
-            adicionarBoleto(contas);
-        }
-        if (cds.ChangeCount() > 0 && !FFinanceiro->ApplyUpdates()) {
-            cds.CancelUpdates();
-            throw EValidationError(u"Erro ao gerar número do boleto de %1"_s.arg(FFinanceiro->PESSOA_NOME->AsString()));
-        }
-    });
     FImpressao.reset();
-    return FQtBoletosEmitidos > 0;
+    // The kind of the run's accounts (all of one back-end) decides who builds the slips.
+    FCobrancaBanco = ClasseCobranca(*tipoDaPrimeira)(*FFinanceiro, FTipo, contas, *FBoleto);
+    const bool emitidos = FCobrancaBanco->GerarBoletos(KeyList);
+    if (emitidos && OnRegistrarEvento)
+        OnRegistrarEvento(TEventosAnalytics::boleto_emitido_at);
+    return emitidos;
 }
 
-void TCobrancaBoleto::adicionarBoleto(TDmContaCobrancaClient& Conta)
+void TCobrancaBoleto::lerNumerosDoServidor(const QStringList& KeyList)
 {
-    TDmFinanceiro& f = *FFinanceiro;
-    QString nosso = f.BOLETO_NOSSO_NUMERO->AsString();
-    if (nosso.isEmpty())
-        nosso = TBoletoUtils::NossoNumeroBancoBrasil(Conta.CONVENIO->AsString(), f.BOLETO_NUMERO->AsInteger());
-    const Currency valor = f.BOLETO_VALOR->AsCurrency() > Currency() ? f.BOLETO_VALOR->AsCurrency() : f.VALOR_FINAL->AsCurrency();
-    const QString banco = Conta.BANCO_NUMERO->AsString().left(3);
-    const QString codigo = TBoletoUtils::CodigoBarras(
-        banco, f.VENCIMENTO->AsDate(), valor,
-        TBoletoUtils::CampoLivreBancoBrasil(Conta.CONVENIO->AsString(), nosso, Conta.AGENCIA->AsString(),
-                                            Conta.CONTA_NUMERO->AsString(), Conta.CARTEIRA->AsString()));
-
-    TClientDataSet& b = *FBoleto->cdsBoletos;
-    const auto set = [&b](const char* campo, const QVariant& v) { b.FieldByName(QString::fromLatin1(campo)).setValue(v); };
-    b.Append();
-    set("BANCO", u"Banco do Brasil"_s);
-    set("CEDENTE", Conta.CONTA_DESCRICAO->AsString());
-    set("VENCIMENTO", f.VENCIMENTO->AsDate());
-    b.FieldByName(u"VALOR"_s).setAsCurrency(valor);
-    set("EMISSAO", f.EMISSAO->IsNull() ? QDate::currentDate() : f.EMISSAO->AsDate());
-    const QString agencia = Conta.AGENCIA->AsString() +
-                            (Conta.AGENCIA_DIGITO->AsString().isEmpty() ? QString() : u"-"_s + Conta.AGENCIA_DIGITO->AsString());
-    const QString conta = Conta.CONTA_NUMERO->AsString() +
-                          (Conta.CONTA_DIGITO->AsString().isEmpty() ? QString() : u"-"_s + Conta.CONTA_DIGITO->AsString());
-    set("CODIGO_CEDENTE", QString(agencia + u" / "_s + conta));
-    set("NOSSO_NUMERO", nosso);
-    set("NOME_SACADO", f.PESSOA_NOME->AsString());
-    set("NUMERO_DOCUMENTO", f.BOLETO_NUMERO->AsString());
-    set("BANCO_COM_DIGITO", TBoletoUtils::BancoComDigito(banco));
-    set("LINHA_DIGITAVEL", TBoletoUtils::LinhaDigitavel(codigo));
-    set("CODIGO_BARRAS", codigo);
-    const QString local = Conta.LOCAL_PAGAMENTO->AsString();
-    set("LOCAL_PAGAMENTO", local.isEmpty() ? TDmBoleto::LocalPagamentoPadrao : local);
-    set("CARTEIRA", Conta.CARTEIRA->AsString());
-    const QString especie = Conta.ESPECIE_DOCUMENTO->AsString();
-    set("ESPECIE_DOC", especie.isEmpty() ? u"RC"_s : especie);
-    set("ESPECIE", u"R$"_s);
-    const QString aceite = Conta.ACEITE->AsString();
-    set("ACEITE", aceite.isEmpty() ? u"N"_s : aceite);
-    set("MENSAGEM", f.BOLETO_DEMONSTRATIVO->AsString());
-    set("INSTRUCAO", Conta.INSTRUCOES_BOLETO->AsString());
-    set("EMAIL", f.PESSOA_EMAIL->AsString());
-    set("BANCO_CONTA", banco);
-    b.Post();
-
-    if (f.BOLETO_NOSSO_NUMERO->AsString() != nosso || f.BOLETO_EMITIDO->AsString() != u"1"_s) {
-        f.cdsFinanceiro->Edit();
-        f.BOLETO_NOSSO_NUMERO->setAsString(nosso);
-        if (f.BOLETO_EMITIDO->AsString() != u"1"_s) {
-            f.BOLETO_EMITIDO->setAsString(u"1"_s);
-            ++FQtBoletosEmitidos;
+    // The server numbers an entry when it gets its billing account: the entries numbered so read
+    // their number back before their slips are made.
+    TQueryDataSet& cds = *FFinanceiro->cdsFinanceiro;
+    QStringList semNumero;
+    for (const QString& id : KeyList)
+        if (cds.Locate(u"FINANCEIRO_ID"_s, id) && FFinanceiro->BOLETO_NUMERO->AsInteger() == 0 &&
+            !FFinanceiro->CONTA_BOLETO_ID->AsString().isEmpty())
+            semNumero << id;
+    if (semNumero.isEmpty())
+        return;
+    const std::unique_ptr<TDmFinanceiro> lidos(TCustomDM::Criar<TDmFinanceiro>());
+    TQueryDataSet& servidor = *lidos->cdsFinanceiro;
+    servidor.AddCondition(lidos->FINANCEIRO_ID, semNumero);
+    servidor.Open();
+    // Taken as the record's stored value, as a fetch would: the first stage left nothing pending.
+    if (cds.ChangeCount() > 0)
+        return;
+    DmAutorizacao().ExecuteWithFullAccess([&] {
+        for (const QString& id : semNumero) {
+            if (!servidor.Locate(u"FINANCEIRO_ID"_s, id) || lidos->BOLETO_NUMERO->AsInteger() == 0)
+                continue;
+            cds.Locate(u"FINANCEIRO_ID"_s, id);
+            cds.Edit();
+            FFinanceiro->BOLETO_NUMERO->setAsInteger(lidos->BOLETO_NUMERO->AsInteger());
+            cds.Post();
         }
-        f.cdsFinanceiro->Post();
-    }
+        cds.MergeChangeLog();
+    });
+}
+
+TCobrancaBoleto::TFabricaCobranca TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo Tipo)
+{
+    const auto& f = fabricas();
+    const auto achada = f.find(Tipo);
+    if (achada == f.end() || !achada->second)
+        throw EValidationError(u"Tipo da conta cobrança inválido"_s);
+    return achada->second;
+}
+
+void TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo Tipo, TFabricaCobranca Fabrica)
+{
+    fabricas()[Tipo] = std::move(Fabrica);
+}
+
+std::map<TContaCobrancaTipo, TCobrancaBoleto::TFabricaCobranca>& TCobrancaBoleto::fabricas()
+{
+    // Until the other back-ends are registered, the bank-service and CobreBemX accounts print the
+    // slips this version computes.
+    static std::map<TContaCobrancaTipo, TFabricaCobranca> f = [] {
+        const auto bancoBrasil = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C, TDmBoleto& B) {
+            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoBancoBrasil>(F, T, C, B));
+        };
+        std::map<TContaCobrancaTipo, TFabricaCobranca> r;
+        r[TContaCobrancaTipo::ccZinvoBancos] = bancoBrasil;
+        r[TContaCobrancaTipo::ccCobreBem] = bancoBrasil;
+        r[TContaCobrancaTipo::ccPJBank] = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C,
+                                             TDmBoleto& B) {
+            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoPJBank>(F, T, C, B));
+        };
+        return r;
+    }();
+    return f;
 }
 
 TCobrancaImpressao& TCobrancaBoleto::impressao()

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "finance/DocumentosCobrancaIntf.h"
+#include "finance/ContaConsts.h"
+#include "shell/EventosAnalytics.h"
 
 #include <QObject>
+#include <map>
 #include <memory>
 
+class TBaseCobrancaBancos;
 class TDmBoleto;
+class TDmConta;
 class TDmContaCobrancaClient;
 class TCobrancaImpressao;
 
@@ -28,19 +33,40 @@ public:
     void Preparar(const std::function<void(TRelatorio* Relatorio)>& Adicionar) override;
     void Exportar(const QString& Arquivo) override;
 
+    // The screens of the first stage, set by the billing screens at start-up: the boleto's rate of
+    // the current entry (false: cancelled), and the choice among several billing accounts of a
+    // company (the accounts' filtered clone; empty: cancelled).
+    static inline std::function<bool(TDmFinanceiro& Financeiro)> EditarCambioBoleto;
+    static inline std::function<QString(TDmConta& Contas)> EscolherContaCobranca;
+
+    // The usage event of a run that issued a first boleto; the process's analytics unless set.
+    std::function<void(TEventosAnalytics Evento)> OnRegistrarEvento;
+
     TDmBoleto& Boletos() { return *FBoleto; }
+    // The billing account for the entries of a company that have none: the only one that may
+    // issue there, or the user's choice among several (empty: cancelled).
+    QString SelecionarContaCobranca(const QString& EmpresaID);
+
+    // The back-end of a kind of billing account; "Tipo da conta cobrança inválido" for a kind with
+    // none. The other back-ends register theirs at start-up.
+    using TFabricaCobranca = std::function<std::unique_ptr<TBaseCobrancaBancos>(
+        TDmFinanceiro& Financeiro, TTipoImpressaoCobranca Tipo, TDmContaCobrancaClient& ContaCobranca, TDmBoleto& Boletos)>;
+    static TFabricaCobranca ClasseCobranca(TContaCobrancaTipo Tipo);
+    static void RegistrarClasseCobranca(TContaCobrancaTipo Tipo, TFabricaCobranca Fabrica);
     // The current entry's billing state against its billing account (the lookup's current one):
     // whether its boleto may be printed now.
     void ValidarSituacaoCobranca(TDmContaCobrancaClient& Conta);
 
 private:
     void validarLancamento();
-    void adicionarBoleto(TDmContaCobrancaClient& Conta);
+    void lerNumerosDoServidor(const QStringList& KeyList);
+    static std::map<TContaCobrancaTipo, TFabricaCobranca>& fabricas();
     TCobrancaImpressao& impressao();
 
     TDmFinanceiro* FFinanceiro = nullptr;
     TTipoImpressaoCobranca FTipo = TTipoImpressaoCobranca::ticBoleto;
     std::unique_ptr<TDmBoleto> FBoleto;
     std::unique_ptr<TCobrancaImpressao> FImpressao;
-    int FQtBoletosEmitidos = 0;
+    // The run's back-end; its persons live as long as the slips it made.
+    std::unique_ptr<TBaseCobrancaBancos> FCobrancaBanco;
 };

@@ -71,6 +71,17 @@ TEST(BoletoUtils, DigitosVerificadoresEFator)
     // Blanks and dots of a typed line do not count.
     EXPECT_EQ(TBoletoUtils::ExtrairNumeroCodigoBarras(u"00190000090123456700400000090175216840000150000"_s),
               TBoletoUtils::ExtrairNumeroCodigoBarras(u"00190.00009 01234.567004 00000.090175 2 16840000150000"_s));
+    // A line mistyped, cut short or padded never gives a bar code that would pay someone else.
+    for (const QString& linha : {u"00190.00009 01234.567004 00000.090175 2 1684000015000"_s,   // a digit short
+                                 u"00190.00009 01234.567004 00000.090175 2 168400001500000"_s, // one too many
+                                 u"00190.00008 01234.567004 00000.090175 2 16840000150000"_s,  // first field's digit
+                                 u"00190.00009 01234.567005 00000.090175 2 16840000150000"_s,  // second field's
+                                 u"00190.00009 01234.567004 00000.090176 2 16840000150000"_s,  // third field's
+                                 u"00190.00009 01234.567004 00000.090175 3 16840000150000"_s,  // the general digit
+                                 u"00190.00009 01234.567004 00000.090175 2 16840000150001"_s,  // the amount
+                                 u"00190-00009 01234.567004 00000.090175 2 16840000150000"_s})
+        EXPECT_THROW(TBoletoUtils::ExtrairNumeroCodigoBarras(linha), EValidationError) << linha.toStdString();
+    EXPECT_EQ(TBoletoUtils::ExtrairNumeroCodigoBarras(u" . "_s), QString());
 }
 
 TEST(BoletoUtils, CampoLivreENossoNumeroBancoBrasil)

@@ -1,16 +1,24 @@
 #include "TextoPdf.h"
 #include "DocumentosVendaTeste.h"
+#include "MoedaTeste.h"
 
 #include "billing/BoletoCarneReportData.h"
+#include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
+#include "billing/CobrancaBoletoBancoBrasil.h"
+#include "billing/CobrancaBoletoPJBank.h"
+#include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
+#include "billing/FormatadorDadosBoleto.h"
 #include "billing/RegistrarBilling.h"
 #include "support/AutorizacaoFalsa.h"
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
+#include "platform/DataSetTypes.h"
 #include "data/QueryDataSet.h"
 #include "payments/ui/VendaImpressao.h"
 #include "payments/ui/VendaImpressaoMultiplaForm.h"
@@ -195,8 +203,6 @@ TEST_F(CobrancaBoletoServidor, LancamentosRecusados)
         {"UPDATE financeiro SET movimento = 'D'", u"Não é possível gerar boleto para uma conta a pagar."_s},
         {"UPDATE financeiro SET liquidacao = DATE '2026-12-18'",
          u"Não é possível gerar boleto para uma conta a pagar/receber liquidada."_s},
-        {"UPDATE financeiro SET conta_boleto_id = NULL",
-         u"Informe a conta cobrança do lançamento 9800190 antes de emitir o boleto."_s},
         // Beside the other entry's bank-service account: a mix of back-ends.
         {"UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'",
          u"Não é possível gerar boletos utilizando Zinvo Bancos e PJBank ao mesmo tempo."_s},
@@ -281,10 +287,7 @@ TEST_F(CobrancaBoletoServidor, SituacaoDaCobrancaEMisturaDeContas)
             executarDemo("UPDATE financeiro SET cobranca_situacao = 0, boleto_emitido = '0', conta_boleto_id = "
                          "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
         });
-        if (c.mensagem.isEmpty() && c.conta == fintech)
-            EXPECT_EQ(recusa({idFin(1)}), u"A emissão de boletos do banco 341 não está disponível nesta versão."_s);
-        else
-            EXPECT_EQ(recusa({idFin(1)}), c.mensagem);
+        EXPECT_EQ(recusa({idFin(1)}), c.mensagem);
     }
 
     // Both entries of one run on accounts of two back-ends.
@@ -405,4 +408,394 @@ TEST_F(CobrancaBoletoServidor, ImprimirBoletoEmCadaEmpresaDosLancamentos)
     e.financeiro->setAutorizacao(
         std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz}));
     EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+}
+
+// Entries without a billing account get one per company, asked once for all the entries of the
+// company; an empty answer stops the run and writes nothing.
+TEST_F(CobrancaBoletoServidor, ContaCobrancaPerguntadaUmaVezPorEmpresa)
+{
+    const QString praia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    const QString bb = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s;
+    const QByteArray contas = "SELECT string_agg(coalesce(conta_boleto_id, '-'), ',' ORDER BY boleto_numero) FROM financeiro "
+                              "WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)";
+    struct Caso
+    {
+        QString empresa2;        // the company of the second entry
+        QStringList perguntas;   // the companies asked, in order
+        QString resposta;        // the account answered
+        QString gravado;
+    };
+    const std::vector<Caso> casos = {
+        {matriz, {matriz}, bb, bb + u","_s + bb},
+        {praia, {matriz, praia}, bb, bb + u","_s + bb},
+        {matriz, {matriz}, QString(), u"-,-"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.empresa2.toStdString() + " " + c.resposta.toStdString());
+        executarDemo("UPDATE financeiro SET conta_boleto_id = NULL, empresa_id = CASE WHEN financeiro_id = "
+                     "md5('boleto-fin-2')::uuid::text THEN '" + c.empresa2.toUtf8() + "' ELSE empresa_id END "
+                     "WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)");
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setNaoValidarCategorias(true); // as the run does
+        QStringList perguntas;
+        TConfiguradorLancamentoBoleto configurador;
+        configurador.OnSelecionarConta = [&](const QString& empresa) {
+            perguntas << empresa;
+            return c.resposta;
+        };
+        configurador.OnBoletoCambio = [](TDmFinanceiro&) {
+            ADD_FAILURE() << "rate asked for reais";
+            return false;
+        };
+        try {
+            configurador.ConfigurarLancamento(*e.financeiro, {idFin(1), idFin(2)});
+            EXPECT_FALSE(c.resposta.isEmpty()) << "not stopped";
+        } catch (const EAbort&) {
+            EXPECT_TRUE(c.resposta.isEmpty()) << "stopped";
+        }
+        EXPECT_EQ(perguntas, c.perguntas);
+        EXPECT_EQ(valorDemo(contas), c.gravado);
+        EXPECT_EQ(e.financeiro->cdsFinanceiro->ChangeCount(), 0);
+    }
+}
+
+// The account for a company's entries: none that may issue is refused, one is taken without a
+// question, several are offered to the user.
+TEST_F(CobrancaBoletoServidor, SelecaoDaContaCobranca)
+{
+    const auto restaurar = qScopeGuard([] { TCobrancaBoleto::EscolherContaCobranca = nullptr; });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    TCobrancaBoleto cobranca;
+    QStringList oferecidas;
+    TCobrancaBoleto::EscolherContaCobranca = [&](TDmConta& Contas) {
+        for (Contas.cdsContaBoleto->First(); !Contas.cdsContaBoleto->Eof(); Contas.cdsContaBoleto->Next())
+            oferecidas << Contas.BOLETO_CONTA_COBRANCA_ID->AsString();
+        return oferecidas.value(0);
+    };
+    try {
+        cobranca.SelecionarContaCobranca(u"00000000-0000-4000-8000-000000000000"_s);
+        ADD_FAILURE() << "an account for a company without accounts";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Não existe nenhuma conta habilitada para emissão de boletos sem registro."_s);
+    }
+    EXPECT_TRUE(oferecidas.isEmpty());
+
+    // The head office: the registered Banco do Brasil and Sicredi wallets do not issue
+    // unregistered; the CobreBemX wallet does, alone unless the registered one is allowed to.
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    EXPECT_EQ(cobranca.SelecionarContaCobranca(matriz), u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03"_s);
+    EXPECT_TRUE(oferecidas.isEmpty());
+    executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = true "
+                 "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    const auto contaDeVolta = qScopeGuard([] {
+        executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = false "
+                     "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString escolhida = cobranca.SelecionarContaCobranca(matriz);
+    oferecidas.sort();
+    EXPECT_EQ(oferecidas, (QStringList{u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s, u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03"_s}));
+    EXPECT_TRUE(oferecidas.contains(escolhida));
+}
+
+// An entry in dollars asks the boleto's rate even with its account set: cancelling issues
+// nothing; confirming prints the amount in reais.
+TEST_F(CobrancaBoletoServidor, CambioDoBoletoEmDolares)
+{
+    executarDemo("UPDATE financeiro SET moeda = 'USD', boleto_cambio = 1, boleto_valor = 1500 "
+                 "WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    const auto restaurar = qScopeGuard([] { TCobrancaBoleto::EditarCambioBoleto = nullptr; });
+    int perguntas = 0;
+    TCobrancaBoleto::EditarCambioBoleto = [&](TDmFinanceiro&) {
+        ++perguntas;
+        return false;
+    };
+    {
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        EXPECT_THROW(e.cobranca->GerarBoletos({idFin(1), idFin(2)}), EAbort);
+        EXPECT_TRUE(e.cobranca->Boletos().cdsBoletos->IsEmpty());
+    }
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
+
+    TCobrancaBoleto::EditarCambioBoleto = [&](TDmFinanceiro& f) {
+        ++perguntas;
+        f.cdsFinanceiro->Edit();
+        f.BOLETO_CAMBIO->setAsFloat(5.25);
+        f.cdsFinanceiro->Post();
+        return true;
+    };
+    TEmissao e = emissao({idFin(1)});
+    EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1)}));
+    EXPECT_EQ(perguntas, 2);
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    ASSERT_EQ(b.RecordCount(), 1);
+    EXPECT_EQ(b.FieldByName(u"VALOR"_s).AsCurrency(), moeda("7875"));
+    // The amount is in the bar code too: positions 10–19.
+    EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString().mid(9, 10), u"0000787500"_s);
+    EXPECT_EQ(valorDemo("SELECT boleto_cambio::numeric(10,2) || '|' || boleto_valor::numeric(10,2) || '|' || boleto_emitido "
+                        "FROM financeiro WHERE financeiro_id = md5('boleto-fin-1')::uuid::text"),
+              u"5.25|7875.00|1"_s);
+}
+
+// A payer marked for it pays the account's fee on the first issue only; the usage event goes once,
+// for the run that issued.
+TEST_F(CobrancaBoletoServidor, TaxaNaPrimeiraEmissaoEEventoUmaVez)
+{
+    executarDemo("UPDATE pessoa SET cobrar_taxa_boleto = '1' WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+    executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, descricao, valor) "
+                 "VALUES (md5('boleto-fin-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 1500), "
+                 "(md5('boleto-fin-2')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 200)");
+    const QString antes = GetParamManager().GetParamValue(u"CategoriaPadraoTaxaCobranca"_s).toString();
+    const auto restaurar = qScopeGuard([&] {
+        executarDemo("UPDATE pessoa SET cobrar_taxa_boleto = '0' WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+        GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, antes);
+    });
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a709"_s);
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QByteArray gravado = "SELECT f.valor_final::numeric(19,4) || '|' || f.boleto_emitido || '|' || "
+                               "coalesce((SELECT string_agg(c.descricao || '=' || c.valor::numeric(19,2), ',' ORDER BY c.ordem) "
+                               "FROM financeiro_categoria c WHERE c.financeiro_id = f.financeiro_id), '') "
+                               "FROM financeiro f WHERE f.financeiro_id = md5('boleto-fin-%1')::uuid::text";
+    int eventos = 0;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.cobranca->OnRegistrarEvento = [&](TEventosAnalytics evento) {
+            EXPECT_EQ(evento, TEventosAnalytics::boleto_emitido_at);
+            ++eventos;
+        };
+        EXPECT_EQ(e.cobranca->GerarBoletos({idFin(1), idFin(2)}), vez == 0);
+        EXPECT_EQ(eventos, 1);
+        TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+        ASSERT_EQ(b.RecordCount(), 2);
+        b.First();
+        EXPECT_EQ(b.FieldByName(u"VALOR"_s).AsCurrency(), moeda("1503.5"));
+        EXPECT_EQ(valorDemo(QString::fromLatin1(gravado).arg(1).toUtf8()), u"1503.5000|1|Venda=1500.00,Taxa de cobrança=3.50"_s);
+        EXPECT_EQ(valorDemo(QString::fromLatin1(gravado).arg(2).toUtf8()), u"203.5000|1|Venda=200.00,Taxa de cobrança=3.50"_s);
+    }
+}
+
+// Account patterns filled in any case of their placeholders.
+TEST(FormatadorDadosBoleto, MarcadoresEmQualquerCaixa)
+{
+    const TDadosCedente cedente{u"1234"_s, u"5"_s, u"678"_s, u"9"_s, u"17"_s, u"445566"_s};
+    const std::pair<QString, QString> casos[] = {
+        {u"[agencia]-[AGENCIA_DV]/[CONTA][CONTA_DV]"_s, u"1234-5/6789"_s},
+        {u"[Carteira] [codigo_cedente] [AGENCIA][AGENCIA]"_s, u"17 445566 12341234"_s},
+        {u"sem marcadores [OUTRO]"_s, u"sem marcadores [OUTRO]"_s},
+    };
+    for (const auto& [padrao, esperado] : casos)
+        EXPECT_EQ(TFormatadorDadosBoleto::FormatarCedente(padrao, cedente), esperado) << padrao.toStdString();
+    EXPECT_EQ(TFormatadorDadosBoleto::FormatarNossoNumero(u"[carteira]/[NOSSO_NUMERO]"_s, {u"00000090"_s, u"17"_s}),
+              u"17/00000090"_s);
+}
+
+// The exported boleto names both parties with their documents and addresses (the beneficiary is
+// the holder of the billing account's current account) and prints the bank's logo for its name.
+TEST_F(CobrancaBoletoServidor, PartesDoBoletoNoPdf)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    executarDemo("UPDATE conta SET titular_id = md5('docvenda-valeverde')::uuid::text "
+                 "WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01'");
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE conta SET titular_id = NULL WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01'");
+    });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    TEmissao e = emissao({idFin(1)});
+    ASSERT_TRUE(e.cobranca->GerarBoletos({idFin(1)}));
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    EXPECT_TRUE(b.FieldByName(u"BANCO"_s).AsString().isEmpty());
+    EXPECT_FALSE(b.FieldByName(u"LOGO"_s).AsBytes().isEmpty());
+    const QString arquivo = pasta.filePath(u"partes.pdf"_s);
+    e.cobranca->Exportar(arquivo);
+    // pdftotext gives single blanks ("( ) Mudou-se") and its own line breaks.
+    const QString texto = pdfParaTexto(arquivo).simplified();
+    for (const QString& esperado :
+         {u"Protocolo de Entrega"_s, u"Recebemos o bloqueto"_s, u"de características acima"_s, u"(  ) Mudou-se"_s,
+          u"(  ) Número não existe"_s, u"Recibo do Pagador"_s, u"Ficha de Compensação"_s,
+          // the payer
+          u"Beatriz Lemos Andrade - CPF/CNPJ: 111.444.777-35"_s, u"Rua Harmonia, 88 - Vila Madalena"_s,
+          u"05435-000 São Paulo - SP"_s,
+          // the beneficiary
+          u"Vale Verde Engenharia Ltda. - CPF/CNPJ: 11.444.777/0001-61"_s, u"Avenida Brigadeiro Faria Lima"_s})
+        EXPECT_TRUE(texto.contains(esperado.simplified())) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"Banco do Brasil"_s)) << "the logo replaces the bank's name";
+}
+
+// The after-due text of a fintech boleto: the fine with its amount, the month's interest by the day.
+TEST(CobrancaBoletoPJBank, InstrucaoComMultaEJuros)
+{
+    const QString intermediario = u"Intermediado por: PJBank Pagamentos SA CNPJ: 18.191.228/0001-71"_s;
+    struct Caso
+    {
+        const char *valor, *multa, *juros;
+        QString depois; // after the intermediary line; empty: nothing after it
+    };
+    const Caso casos[] = {
+        {"100", "2", "1", u"Após vencimento: Multa 2,00% = R$ 2,00. Juros 0,033% a.d.= R$ 0,0333/dia"_s},
+        {"100", "0", "1", u"Após vencimento: Juros 0,033% a.d.= R$ 0,0333/dia"_s},
+        {"1500", "2.5", "0", u"Após vencimento: Multa 2,50% = R$ 37,50"_s},
+        {"100", "0", "0", QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " " << c.multa << " " << c.juros);
+        EXPECT_EQ(TCobrancaBoletoPJBank::Instrucao(moeda(c.valor), moeda(c.multa), moeda(c.juros)),
+                  c.depois.isEmpty() ? intermediario : intermediario + u"\r\n"_s + c.depois);
+    }
+}
+
+// Entries of the fintech account print from what they hold: PJBank's bank, the line and its bar
+// code, the PIX code; nothing is written back, and a reprint prints again. A first issue needs
+// "Gerar boletos" in the entries' company.
+TEST_F(CobrancaBoletoServidor, BoletosPJBankDosLancamentos)
+{
+    const QString codigo1 = TBoletoUtils::CodigoBarras(u"481"_s, QDate(2027, 1, 7), moeda("1500"), u"0000000000000000000090001"_s);
+    const QString linha1 = TBoletoUtils::LinhaDigitavel(codigo1);
+    const QString pix = u"00020101021226800014br.gov.bcb.pix2558pix.example.com/qr/v2/cobv/0001"_s;
+    executarDemo("UPDATE financeiro SET conta_boleto_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02', boleto_nosso_numero = "
+                 "'0000090001', boleto_linha_digitavel = CASE WHEN financeiro_id = md5('boleto-fin-1')::uuid::text THEN '" +
+                 linha1.toUtf8() + "' END, qrcode = CASE WHEN financeiro_id = md5('boleto-fin-1')::uuid::text THEN '" +
+                 pix.toUtf8() + "' END WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)");
+    executarDemo("UPDATE conta_cobranca SET multa_atraso = 2, juros_atraso = 1, cedente_codigo = '7788' "
+                 "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'");
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE conta_cobranca SET multa_atraso = 0, juros_atraso = 0, cedente_codigo = NULL "
+                     "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e02'");
+    });
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    const QString imprimir = QString::fromLatin1(TCobrancaBoleto::PermissaoImprimirBoleto) + u'|' + matriz;
+    const QString gerar = QString::fromLatin1(TCobrancaBoletoPJBank::PermissaoGerarBoletos) + u'|' + matriz;
+    {
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir}));
+        try {
+            e.cobranca->GerarBoletos({idFin(1), idFin(2)});
+            ADD_FAILURE() << "issued";
+        } catch (const EValidationError& erro) {
+            EXPECT_EQ(erro.message(), u"Você não tem permissão para gerar boletos."_s);
+        }
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir, gerar}));
+        EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+        TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+        ASSERT_EQ(b.RecordCount(), 2);
+        b.First();
+        EXPECT_EQ(b.FieldByName(u"BANCO_COM_DIGITO"_s).AsString(), u"481-2"_s);
+        EXPECT_EQ(b.FieldByName(u"BANCO_CONTA"_s).AsString(), u"481"_s);
+        EXPECT_FALSE(b.FieldByName(u"LOGO"_s).AsBytes().isEmpty());
+        EXPECT_EQ(b.FieldByName(u"LINHA_DIGITAVEL"_s).AsString(), linha1);
+        EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString(), codigo1);
+        EXPECT_EQ(b.FieldByName(u"QRCODE"_s).AsString(), pix);
+        EXPECT_EQ(b.FieldByName(u"CODIGO_CEDENTE"_s).AsString(), u"7788"_s);
+        EXPECT_EQ(b.FieldByName(u"INSTRUCAO"_s).AsString(),
+                  u"Intermediado por: PJBank Pagamentos SA CNPJ: 18.191.228/0001-71\r\n"
+                  "Após vencimento: Multa 2,00% = R$ 30,00. Juros 0,033% a.d.= R$ 0,5000/dia"_s);
+        b.Next();
+        // Its line has not come yet: no bar code.
+        EXPECT_TRUE(b.FieldByName(u"LINHA_DIGITAVEL"_s).AsString().isEmpty());
+        EXPECT_TRUE(b.FieldByName(u"CODIGO_BARRAS"_s).AsString().isEmpty());
+        EXPECT_EQ(e.financeiro->cdsFinanceiro->ChangeCount(), 0);
+    }
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro WHERE boleto_emitido = '1' AND financeiro_id IN "
+                        "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
+              u"0"_s);
+}
+
+// An entry without account nor number: the chosen account numbers it on the server, and its slip
+// carries that number.
+TEST_F(CobrancaBoletoServidor, ContaEscolhidaNumeraOBoleto)
+{
+    executarDemo("UPDATE financeiro SET conta_boleto_id = NULL, boleto_numero = NULL "
+                 "WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = true "
+                 "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    const auto restaurar = qScopeGuard([] {
+        TCobrancaBoleto::EscolherContaCobranca = nullptr;
+        executarDemo("UPDATE conta_cobranca SET permite_emissao_sem_registro = false "
+                     "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+    });
+    TCobrancaBoleto::EscolherContaCobranca = [](TDmConta&) { return u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s; };
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString proximo = valorDemo("SELECT coalesce(proximo_boleto, 1) FROM conta WHERE conta_id = "
+                                      "'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01'");
+    TEmissao e = emissao({idFin(1)});
+    ASSERT_TRUE(e.cobranca->GerarBoletos({idFin(1)}));
+    EXPECT_EQ(valorDemo("SELECT boleto_numero FROM financeiro WHERE financeiro_id = md5('boleto-fin-1')::uuid::text"), proximo);
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    EXPECT_EQ(b.FieldByName(u"NUMERO_DOCUMENTO"_s).AsString(), proximo);
+    EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(),
+              TBoletoUtils::NossoNumeroBancoBrasil(u"1234567"_s, proximo.toInt()));
+}
+
+// The demo's fintech boleto prints again from its stored line and PIX payload.
+TEST_F(CobrancaBoletoServidor, BoletoPJBankDaDemonstracao)
+{
+    GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    const QString id = idDemo("lista-boleto-fintech");
+    TEmissao e = emissao({id});
+    EXPECT_TRUE(e.cobranca->GerarBoletos({id})); // a fintech run answers whether it holds rows
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    ASSERT_EQ(b.RecordCount(), 1);
+    EXPECT_EQ(b.FieldByName(u"CODIGO_BARRAS"_s).AsString(), u"48191168500000390000000000000000000000093003"_s);
+    EXPECT_TRUE(b.FieldByName(u"QRCODE"_s).AsString().startsWith(u"000201"_s));
+    EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(), u"00093003"_s);
+}
+
+// Each kind of billing account has its back-end; an account without a kind reads as the bank
+// service's, and a kind left without one is refused.
+TEST_F(CobrancaBoletoServidor, ClasseCobrancaPorTipoDeConta)
+{
+    std::unique_ptr<TDmContaCobrancaClient> conta(TCustomDM::Criar<TDmContaCobrancaClient>());
+    conta->cds->OpenEmpty();
+    conta->cds->Append();
+    conta->TIPO->setAsString(QString());
+    EXPECT_EQ(conta->Tipo(), TContaCobrancaTipo::ccZinvoBancos);
+    conta->cds->Cancel();
+
+    TEmissao e = emissao({idFin(1)});
+    TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
+    const auto gerador = [&](TContaCobrancaTipo tipo) {
+        return TCobrancaBoleto::ClasseCobranca(tipo)(*e.financeiro, TTipoImpressaoCobranca::ticBoleto, contas,
+                                                     e.cobranca->Boletos());
+    };
+    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoBancoBrasil*>(gerador(TContaCobrancaTipo::ccZinvoBancos).get()));
+    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoPJBank*>(gerador(TContaCobrancaTipo::ccPJBank).get()));
+    const TCobrancaBoleto::TFabricaCobranca antes = TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo::ccCobreBem);
+    TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo::ccCobreBem, nullptr);
+    const auto restaurar = qScopeGuard([&] { TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo::ccCobreBem, antes); });
+    try {
+        TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo::ccCobreBem);
+        ADD_FAILURE() << "a back-end for the kind";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Tipo da conta cobrança inválido"_s);
+    }
+}
+
+// The caller's current entry is current again after a run, issued or refused.
+TEST_F(CobrancaBoletoServidor, LancamentoAtualRestaurado)
+{
+    for (bool recusado : {true, false}) {
+        SCOPED_TRACE(recusado);
+        if (recusado)
+            executarDemo("UPDATE financeiro SET movimento = 'D' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        // The run walks away from it: the refusal stops on the first entry, the issue ends on the second.
+        const QString atual = recusado ? idFin(2) : idFin(1);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        ASSERT_TRUE(e.financeiro->cdsFinanceiro->Locate(u"FINANCEIRO_ID"_s, atual));
+        if (recusado)
+            EXPECT_THROW(e.cobranca->GerarBoletos({idFin(2), idFin(1)}), EValidationError);
+        else
+            EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+        EXPECT_EQ(e.financeiro->FINANCEIRO_ID->AsString(), atual);
+        executarDemo("UPDATE financeiro SET movimento = 'C' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    }
 }

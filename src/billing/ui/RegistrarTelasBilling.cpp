@@ -1,6 +1,8 @@
 #include "billing/ui/RegistrarTelasBilling.h"
 
+#include "billing/CobrancaBoleto.h"
 #include "billing/ui/BancoModuleClient.h"
+#include "billing/ui/FormBoletoCambioMan.h"
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormFaturaFornecedorCon.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
@@ -13,11 +15,19 @@
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
 #include "data/AppRegistry.h"
+#include "finance/ContaDataClient.h"
 #include "finance/FormaPagamentoDataClient.h"
+#include "finance/ui/FormSelecionarConta.h"
 
 void RegistrarTelasBilling()
 {
     TBancoModule::Registrar();
+    // The questions of a boleto run.
+    TCobrancaBoleto::EditarCambioBoleto = &TFormBoletoCambioMan::EditarCambioBoleto;
+    TCobrancaBoleto::EscolherContaCobranca = [](TDmConta& Contas) {
+        TFormSelecionarConta dialogo(nullptr, TTipoConta::tcContaBoleto, Contas.cdsContaBoleto);
+        return dialogo.exec() == QDialog::Accepted ? dialogo.ContaCobrancaID() : QString();
+    };
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TFormFluxoCaixaCon::staticMetaObject))
         registro.AddClass<TFormFluxoCaixaCon>();
