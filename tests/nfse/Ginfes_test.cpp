@@ -17,30 +17,6 @@ using namespace ginfesteste;
 
 class Ginfes : public TGinfesServerTest
 {
-protected:
-    // What the operation said: its message, or the error it stopped with.
-    QString executar(const QStringList& ids, const std::function<void(TNotaFiscalEletronica&)>& operacao)
-    {
-        const std::unique_ptr<TDmNotaFiscal> dm = modulo();
-        abrirVarias(*dm, ids);
-        dm->cdsNotaFiscal->FetchAllDetails(true);
-        TNotaFiscalEletronica nfe(dm.get());
-        QString mensagem;
-        nfe.OnExibirMensagem = [&](const QString& m) { mensagem = m; };
-        try {
-            operacao(nfe);
-        } catch (const Exception& e) {
-            mensagem = e.message();
-        }
-        // The errors a stopped export leaves on the rows for the screen (not saved).
-        errosNoModulo.clear();
-        for (const QString& id : ids) {
-            dm->cdsNotaFiscal->FindRecordByPK(id);
-            errosNoModulo << dm->SITUACAO->AsString() + u' ' + dm->ERROS->AsString();
-        }
-        return mensagem;
-    }
-    QStringList errosNoModulo;
 };
 
 // Three invoices: the batch, signed on LoteRps only, goes to RecepcionarLoteRpsV3 at "…?wsdl"
