@@ -5,14 +5,18 @@ SET CONSTRAINTS ALL IMMEDIATE;
 
 -- Whether the transaction's caller holds the right, in that company (any company when none is
 -- named), or has full access; a transaction without a caller is the server's own.
+-- PL/pgSQL keeps its plan for the session: a SQL function that is not inlined is planned again
+-- at every call, and the row policies and triggers call it once per statement of an apply.
 CREATE OR REPLACE FUNCTION direito_sessao(direito text, empresa varchar DEFAULT NULL) RETURNS boolean
-LANGUAGE sql STABLE AS $$
-  SELECT nullif(current_setting('zinvo.usuario_id', true), '') IS NULL
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN nullif(current_setting('zinvo.usuario_id', true), '') IS NULL
       OR coalesce(current_setting('zinvo.acesso_total', true), '') = '1'
       OR EXISTS (SELECT 1 FROM direitos_usuario d
                   WHERE d.usuario_id = current_setting('zinvo.usuario_id', true)
                     AND (empresa IS NULL OR d.empresa_id IS NULL OR d.empresa_id = empresa)
-                    AND (d.acesso_total = '1' OR d.direito_id = lower(direito)))
+                    AND (d.acesso_total = '1' OR d.direito_id = lower(direito)));
+END
 $$;
 
 -- A stored card number as its reader may see it: in the clear for holders of the cards' or the
