@@ -1,6 +1,5 @@
 #include "nfse/providers/Contagem.h"
 
-#include "data/ValidationError.h"
 #include "nfse/NFEAssinadorLote.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEPessoa.h"
@@ -85,10 +84,7 @@ QString TNFEContagemRetorno::GetURL() const { return TContagemServico::Endereco(
 
 QString TNFEContagemRetorno::ConsultarSituacaoLoteRps(const QString& XML)
 {
-    const QString resposta = TContagemServico::Chamar(CriarHTTPRIO(), TContagemServico::Consultas, u"ConsultarSituacaoLoteRps"_s, XML);
-    if (resposta.trimmed().isEmpty())
-        throw EValidationError(u"O xml de resposta não pode estar vazio para o web service:\r\n%1"_s.arg(URL()));
-    return resposta;
+    return RespostaNaoVazia(TContagemServico::Chamar(CriarHTTPRIO(), TContagemServico::Consultas, u"ConsultarSituacaoLoteRps"_s, XML));
 }
 
 QString TNFEContagemRetorno::ConsultarLoteRps(const QString& XML)

@@ -99,11 +99,8 @@ QString TNFEThemaRetorno::GetURL() const { return TNFEBaseRetornoAbrasf::GetURL(
 
 QString TNFEThemaRetorno::ConsultarSituacaoLoteRps(const QString& XML)
 {
-    const QString resposta =
-        TThemaServico::Chamar(CriarHTTPRIO(), TNFEBaseRetornoAbrasf::GetURL(), TThemaServico::Consulta, u"consultarSituacaoLoteRps"_s, XML);
-    if (resposta.trimmed().isEmpty())
-        throw EValidationError(u"O xml de resposta não pode estar vazio para o web service:\r\n%1"_s.arg(URL()));
-    return resposta;
+    return RespostaNaoVazia(
+        TThemaServico::Chamar(CriarHTTPRIO(), TNFEBaseRetornoAbrasf::GetURL(), TThemaServico::Consulta, u"consultarSituacaoLoteRps"_s, XML));
 }
 
 QString TNFEThemaRetorno::ConsultarLoteRps(const QString& XML)
