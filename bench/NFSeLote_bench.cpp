@@ -9,6 +9,7 @@
 #include "nfse/providers/Abrasf201.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/Thema.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,17 @@
 
 using namespace Qt::StringLiterals;
 
-// One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, and the Betha
-// 1.00 batch whose RPS are signed one by one as documents) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, the Betha
+// 1.00 batch whose RPS are signed one by one as documents, and the Thema 1.00 batch with "id"
+// attributes, the operation nature and the CNAE) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha };
+enum class TLayout { v202, v201, v100, Betha, Thema };
+constexpr int kLayouts = 5;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -46,6 +49,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::v201: return CriarNFE<TNFEBaseAbrasf201>();
     case TLayout::v100: break;
     case TLayout::Betha: return CriarNFE<TNFEBetha>();
+    case TLayout::Thema: return CriarNFE<TNFEThema>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -90,7 +94,7 @@ TCenario& cenario()
     return c;
 }
 
-TAmostras g_motor[4], g_manual[4];
+TAmostras g_motor[kLayouts], g_manual[kLayouts];
 
 void BM_Motor(benchmark::State& state)
 {
@@ -101,6 +105,8 @@ void BM_Motor(benchmark::State& state)
     c.GetParametro(u"NFECodigoCNAE"_s).Valor = u"7911200"_s;
     c.GetParametro(u"NFECodigoAtividade"_s).Valor = u"7911200"_s;
     c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+    if (layout == TLayout::Thema)
+        c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
     const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
         return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
     };
@@ -118,6 +124,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
+        } else if (layout == TLayout::Thema) {
+            gerador = std::make_unique<TNFEThemaGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEAbrasfAssinadorLote>(fabrica);
         } else {
             gerador = std::make_unique<TNFEABrasfGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEAbrasfAssinadorLote>(fabrica);
@@ -130,7 +139,7 @@ void BM_Motor(benchmark::State& state)
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_Motor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Motor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same elements written straight with libxml2's text writer.
 class TEscritor
@@ -172,6 +181,8 @@ QByteArray loteManual(TLayout Layout)
 {
     const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201;
     const bool betha = Layout == TLayout::Betha;
+    const bool thema = Layout == TLayout::Thema;
+    const char* id = thema ? "id" : "Id";
     TEscritor e;
     if (!betha)
         xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
@@ -187,8 +198,8 @@ QByteArray loteManual(TLayout Layout)
         }
     }
     e.abrir("LoteRps");
-    e.atributo("Id", Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : "Lote");
-    if (!betha)
+    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : "Lote");
+    if (!betha && !thema)
         e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 ? "2.01" : "1.00");
     e.valor("NumeroLote", "1");
     e.valor("Cnpj", "11222333000181");
@@ -209,7 +220,7 @@ QByteArray loteManual(TLayout Layout)
             e.atributo("Id", "Rps_" + n + "A1");
         } else {
             e.abrir("InfRps");
-            e.atributo("Id", "Rps_" + n + "A1");
+            e.atributo(id, "Rps_" + n + "A1");
         }
         e.abrir("IdentificacaoRps");
         e.valor("Numero", n);
@@ -218,7 +229,7 @@ QByteArray loteManual(TLayout Layout)
         e.fechar();
         e.valor("DataEmissao", Layout == TLayout::v202 ? "2024-05-01" : "2024-05-01T09:00:00");
         if (!v2) {
-            e.valor("NaturezaOperacao", "1");
+            e.valor("NaturezaOperacao", thema ? "50" : "1");
             e.valor("OptanteSimplesNacional", "2");
             e.valor("IncentivadorCultural", "2");
         }
@@ -242,7 +253,7 @@ QByteArray loteManual(TLayout Layout)
         if (v2)
             e.valor("IssRetido", "2");
         e.valor("ItemListaServico", "09.02");
-        if (Layout == TLayout::v202)
+        if (Layout == TLayout::v202 || thema)
             e.valor("CodigoCnae", "7911200");
         e.valor("CodigoTributacaoMunicipio", "7911200");
         e.valor("Discriminacao", texto(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s));
@@ -336,7 +347,7 @@ void BM_Manual(benchmark::State& state)
     }
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_Manual)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Manual)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -345,7 +356,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!chavePronta())
         return 1;
-    // The Betha namespace is the company's setting of the family.
+    // The Betha namespace comes from the file.
     QTemporaryDir pasta;
     const QString ini = QDir(pasta.path()).filePath(u"NFSeEnderecos.ini"_s);
     QFile f(ini);
@@ -356,9 +367,9 @@ int main(int argc, char** argv)
     // The engine's signer starts the libraries; the manual loops run after it.
     if (!runBenchmarks(argc, argv))
         return 1;
-    const char* nomes[] = {"2.02", "2.01", "1.00", "Betha 1.00"};
+    const char* nomes[kLayouts] = {"2.02", "2.01", "1.00", "Betha 1.00", "Thema 1.00"};
     int r = 0;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
                                      g_motor[i], "libxml2+libxmlsec", g_manual[i], kMaximo, 1));
     return r;

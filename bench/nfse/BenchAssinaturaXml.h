@@ -79,6 +79,8 @@ inline void calcularAssinaturaManual(xmlNode* sig, const char* uri, xmlSecKey* k
 inline xmlNode* assinarManual(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
 {
     xmlAttr* id = xmlHasProp(alvo, BAD_CAST "Id");
+    if (!id)
+        id = xmlHasProp(alvo, BAD_CAST "id"); // cities that name it in lower case
     xmlChar* valor = xmlNodeListGetString(doc, id->children, 1);
     xmlAddID(nullptr, doc, valor, id);
     const std::string uri = std::string("#") + reinterpret_cast<const char*>(valor);

@@ -4,6 +4,8 @@
 #include "nfse/providers/NFECuritiba.h"
 #include "nfse/providers/Abaco.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/Contagem.h"
+#include "nfse/providers/Thema.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
@@ -38,6 +40,9 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEVarzeaGrandeFactory>(); },
         [] { return std::make_unique<TNFECanoasFactory>(); },
         [] { return std::make_unique<TNFERondonopolisFactory>(); },
+        // Thema and Contagem
+        [] { return std::make_unique<TNFEContagemFactory>(); },
+        [] { return std::make_unique<TNFESaoLeopoldoFactory>(); },
     };
     return tabela;
 }

@@ -87,8 +87,13 @@ void TNFEBaseRetornoAbrasf::Processar(TListaNotasFiscais& NFs)
     TWebServiceUtils::Registrar(u"XML Consulta Lote:"_s, consulta);
     const QString resposta = ConsultarLoteRps(consulta);
     TWebServiceUtils::Registrar(u"Retorno Lote:"_s, resposta);
-    if (resposta.trimmed().isEmpty())
-        throw EValidationError(u"O xml de resposta não pode estar vazio para o web service:\r\n%1"_s.arg(URL()));
     RetornoXML().DeveGravarXML = DeveGravarXML;
-    RetornoXML().ProcessarXMLRetorno(resposta, NFs);
+    RetornoXML().ProcessarXMLRetorno(RespostaNaoVazia(resposta), NFs);
+}
+
+QString TNFEBaseRetornoAbrasf::RespostaNaoVazia(const QString& Resposta) const
+{
+    if (Resposta.trimmed().isEmpty())
+        throw EValidationError(u"O xml de resposta não pode estar vazio para o web service:\r\n%1"_s.arg(URL()));
+    return Resposta;
 }

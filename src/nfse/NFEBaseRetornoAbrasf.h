@@ -29,6 +29,9 @@ protected:
     virtual QString MontarConsultaLote();
     virtual void GerarDocumentoPrestador();
 
+    // The answer as it came; an empty one stops with "O xml de resposta não pode estar vazio…"
+    // and the address asked.
+    QString RespostaNaoVazia(const QString& Resposta) const;
     // The query of that root, signed: the company and the protocol.
     QString MontarConsulta(const QString& Raiz, const QString& Namespace);
     TNFEAbrasfRetornoXML& RetornoXML();

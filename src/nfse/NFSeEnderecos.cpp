@@ -45,6 +45,13 @@ const TEnderecoNFSe kEnderecos[] = {
     // the published ones.
     {u"Betha", u"Namespace", u""},
     {u"Abaco", u"Namespace", u""},
+    // Thema: the namespace of its two services, from the file like Betha's. Contagem: the
+    // placeholder namespace its services declare and their fixed addresses (no setting holds
+    // them), also from the file until the table has the published ones.
+    {u"Thema", u"Namespace", u""},
+    {u"Contagem", u"Namespace", u"http://tempuri.org/"},
+    {u"Contagem", u"EnderecoGeracao", u""},
+    {u"Contagem", u"EnderecoConsultas", u""},
 };
 
 std::mutex g_m;

@@ -30,6 +30,9 @@ namespace {
 const char16_t kEnvelopeAbertura[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                      u"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                                      u"xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\">";
+const char16_t kEnvelopeAbertura12[] = u"<?xml version=\"1.0\" encoding=\"%1\"?>"
+                                       u"<soapenv:Envelope xmlns:soapenv=\"http://www.w3.org/2003/05/soap-envelope\" "
+                                       u"xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\">";
 
 // The process's certificate choice: the main thread asks, but a transfer run under the wait
 // dialog answers the server's request on a worker.
@@ -188,8 +191,11 @@ TCustomWebNode::TResposta TCustomWebNode::Execute(const QByteArray& Requisicao)
         caminho = "/";
     if (url.hasQuery())
         caminho += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-    const THttpHeaders cabecalhos = {{"Content-Type", "text/xml; charset=utf-8"},
-                                     {"SOAPAction", '"' + SOAPAction.toUtf8() + '"'}};
+    const QByteArray charset = Codificacao.isEmpty() ? QByteArray("utf-8") : Codificacao.toUtf8();
+    // SOAP 1.2 carries the action in the media type; 1.1 in its own header.
+    const THttpHeaders cabecalhos =
+        SOAP12 ? THttpHeaders{{"Content-Type", "application/soap+xml; charset=" + charset + "; action=\"" + SOAPAction.toUtf8() + '"'}}
+               : THttpHeaders{{"Content-Type", "text/xml; charset=" + charset}, {"SOAPAction", '"' + SOAPAction.toUtf8() + '"'}};
     FErroCertificado = nullptr;
     THttpClient http(cfg);
     THttpResponse r;
@@ -233,6 +239,8 @@ QByteArray THTTPRIO::Executar(const QByteArray& Envelope, const QString& SOAPAct
         OnBeforeExecute(Envelope);
     FNode->URL = Endereco();
     FNode->SOAPAction = SOAPAction;
+    FNode->SOAP12 = Binding.SOAP12;
+    FNode->Codificacao = Binding.Codificacao;
     const TCustomWebNode::TResposta r = FNode->Execute(Envelope);
     if (OnAfterExecute)
         OnAfterExecute(r.Corpo);
@@ -262,6 +270,21 @@ QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
     const QString corpo = Binding.RPC ? u"<ns1:%1 xmlns:ns1=\"%2\">%3</ns1:%1>"_s.arg(Operacao, Binding.Namespace, Conteudo)
                                       : Conteudo;
     const QByteArray resposta = Executar(Envelope(corpo).toUtf8(), Binding.Acao(Operacao));
+    return ResultadoDe(resposta);
+}
+
+QString THTTPRIO::ChamarDocumento(const QString& Operacao, const QString& Parametro, const QString& Valor)
+{
+    const QString corpo = u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Parte(Parametro, Valor));
+    const QByteArray resposta = Executar(Envelope(corpo).toUtf8(), Binding.Acao(Operacao));
+    // An empty answer is the caller's to report, with the address it asked.
+    if (resposta.trimmed().isEmpty())
+        return {};
+    return ResultadoDe(resposta);
+}
+
+QString THTTPRIO::ResultadoDe(const QByteArray& resposta) const
+{
     if (Binding.Resultado.isEmpty())
         return LerRespostaSOAP(resposta).Corpo;
     const TNFERespostaXML doc(resposta);
@@ -274,7 +297,9 @@ QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
 
 QString THTTPRIO::Envelope(const QString& Corpo) const
 {
-    return QString::fromUtf16(kEnvelopeAbertura) + u"<soapenv:Header>"_s + Cabecalhos.join(QString()) +
+    const QString abertura = Binding.SOAP12 ? QString::fromUtf16(kEnvelopeAbertura12).arg(Binding.Codificacao)
+                                            : QString::fromUtf16(kEnvelopeAbertura);
+    return abertura + u"<soapenv:Header>"_s + Cabecalhos.join(QString()) +
            u"</soapenv:Header><soapenv:Body>"_s + Corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
 }
 

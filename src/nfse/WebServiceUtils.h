@@ -26,6 +26,10 @@ struct TSOAPBinding
     QString Resultado;  // the answer's part whose text is the result ("return"); empty: the whole body
     QString Servico, Porta;
     QString EnderecoPadrao; // used when the caller is given no address
+    // SOAP 1.2: its envelope namespace, and the action as a parameter of the Content-Type
+    // ("application/soap+xml") instead of a SOAPAction header.
+    bool SOAP12 = false;
+    QString Codificacao = QStringLiteral("utf-8"); // the charset declared in the Content-Type
 
     QString Acao(const QString& Operacao) const;
 };
@@ -46,6 +50,8 @@ public:
 
     QString URL;
     QString SOAPAction;
+    bool SOAP12 = false;
+    QString Codificacao = QStringLiteral("utf-8");
     int ReceiveTimeout = 300000; // the whole call, answer included
     int ConnectTimeout = 60000;
     QString ArquivoAutoridades;  // extra trust anchors (PEM); empty: the system's
@@ -62,7 +68,7 @@ private:
     std::exception_ptr FErroCertificado;
 };
 
-// Our SOAP 1.1 caller: UTF-8 envelopes over the node, request and answer hooks, an optional
+// Our SOAP caller (1.1, or 1.2 when the binding says so): UTF-8 envelopes over the node, request and answer hooks, an optional
 // header; faults and HTTP errors are raised with their text.
 class THTTPRIO
 {
@@ -88,6 +94,10 @@ public:
     // One operation of the binding: Conteudo is the parts as XML (rpc) or the body (document).
     // The answer's result part as text, or the body's content.
     QString Chamar(const QString& Operacao, const QString& Conteudo);
+    // A document/literal operation wrapped in its element of the binding's namespace, with one
+    // text parameter: `<Operacao xmlns="ns"><Parametro>Valor</Parametro></Operacao>`. The text of
+    // the answer's result part; empty when the answer or the part is empty.
+    QString ChamarDocumento(const QString& Operacao, const QString& Parametro, const QString& Valor);
     // The envelope of a request: the headers and that body.
     QString Envelope(const QString& Corpo) const;
     // The envelope as given; the answer's text.
@@ -98,6 +108,9 @@ public:
     static QString Parte(const QString& Nome, const QString& Valor);
 
 private:
+    // The text of the binding's result part of an answer (the whole body without one).
+    QString ResultadoDe(const QByteArray& Resposta) const;
+
     std::unique_ptr<TCustomWebNode> FNode;
 };
 

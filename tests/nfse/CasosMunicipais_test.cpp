@@ -23,11 +23,14 @@
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFEPessoa.h"
+#include "nfse/NFERespostaXML.h"
 #include "nfse/WebServiceUtils.h"
 #include "nfse/providers/NFECuritiba.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/providers/Abaco.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/Contagem.h"
+#include "nfse/providers/Thema.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
@@ -88,6 +91,12 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"abaco"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbaco>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEAbacoGeradorLote>(P, Pr); }}},
+        {u"thema"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEThema>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEThemaGeradorLote>(P, Pr); }}},
+        {u"contagem"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEContagem>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEContagemGeradorLote>(P, Pr); }}},
         {u"abrasf202"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf202Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -300,11 +309,12 @@ bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QStr
 }
 
 // The service's namespaces of a case ("enderecos": {family: {role: value}}) in an
-// NFSeEnderecos.ini of its own while the case runs.
+// NFSeEnderecos.ini of its own while the case runs; "{par}" in a value stands for the loopback
+// peer's address (a fixed address of a city pointed at it).
 class TEnderecosCaso
 {
 public:
-    explicit TEnderecosCaso(const QJsonObject& Familias)
+    explicit TEnderecosCaso(const QJsonObject& Familias, const QString& Par = QString())
     {
         if (Familias.isEmpty())
             return;
@@ -316,7 +326,7 @@ public:
             f.write(u"[%1]\n"_s.arg(fam.key()).toUtf8());
             const QJsonObject papeis = fam.value().toObject();
             for (auto p = papeis.begin(); p != papeis.end(); ++p)
-                f.write(u"%1=%2\n"_s.arg(p.key(), p.value().toString()).toUtf8());
+                f.write(u"%1=%2\n"_s.arg(p.key(), p.value().toString().replace(u"{par}"_s, Par)).toUtf8());
         }
         f.close();
         NFSeEnderecos::DefinirArquivoIni(ini);
@@ -346,6 +356,7 @@ struct TExecucaoServico
 {
     QStringList Documentos;
     QString Erro;
+    QString Par; // the peer's address, for "{par}" in the expected message
 };
 
 // The provider's events as the loader would wire them, fed from the case: the company, the notes,
@@ -441,7 +452,7 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
     TWebServiceUtils::DefinirTempoResposta(roteiro.value(u"tempoResposta"_s).toInt());
     TParSOAP par({"127.0.0.1", &acServidor, nullptr});
     const QString caminho = roteiro.value(u"caminho"_s).toString(u"/nfse"_s);
-    const TEnderecosCaso enderecos(roteiro.value(u"enderecos"_s).toObject());
+    const TEnderecosCaso enderecos(roteiro.value(u"enderecos"_s).toObject(), par.endereco(QString()));
     // Answers of one path and action in turn; a response may name its own ("caminho", "acao").
     std::map<std::pair<std::string, std::string>, std::vector<TParSOAP::TRoteiro>> porRota;
     for (const QJsonValue& v : roteiro.value(u"respostas"_s).toArray()) {
@@ -449,9 +460,11 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         std::vector<TParSOAP::TRoteiro>& respostas =
             porRota[{r.value(u"caminho"_s).toString(caminho).toStdString(), r.value(u"acao"_s).toString().toStdString()}];
         const QString tipo = r.value(u"tipo"_s).toString(u"corpo"_s);
-        const QString corpo = u"<ns1:%1Response xmlns:ns1=\"%2\"><return>%3</return></ns1:%1Response>"_s.arg(
+        // The result part: "resultado" of the answer, else of the script, else "return".
+        const QString resultado = r.value(u"resultado"_s).toString(roteiro.value(u"resultado"_s).toString(u"return"_s));
+        const QString corpo = u"<ns1:%1Response xmlns:ns1=\"%2\"><%4>%3</%4></ns1:%1Response>"_s.arg(
             r.value(u"operacao"_s).toString(), roteiro.value(u"namespace"_s).toString(),
-            lerTexto(Pasta.filePath(r.value(u"documento"_s).toString())).toHtmlEscaped());
+            lerTexto(Pasta.filePath(r.value(u"documento"_s).toString())).toHtmlEscaped(), resultado);
         TParSOAP::TRoteiro item;
         item.Tipo = tipo == u"falha"_s ? TParSOAP::TTipo::Falha
                     : tipo == u"vazio"_s ? TParSOAP::TTipo::Vazio
@@ -474,6 +487,7 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         par.roteiro(rota.first, rota.second, respostas);
 
     TExecucaoServico r;
+    r.Par = par.endereco(QString());
     ligarProvedor(Provedor, Entrada, Prestador, r.Documentos, u"\n"_s, [&](TNFEParametroConfig& c) {
         if (c.Contem(u"NFEWebServiceURL"_s))
             c.GetParametro(u"NFEWebServiceURL"_s).Valor = par.endereco(caminho);
@@ -488,7 +502,8 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
     } catch (const Exception& e) {
         r.Erro = e.message();
     }
-    // The requests as the city received them ("pedidos": path, SOAPAction and texts each must hold).
+    // The requests as the city received them ("pedidos": path, SOAPAction, Content-Type, texts
+    // each must hold or not, the document its parameter carries and the signatures in it).
     const std::vector<TParSOAP::TPedido> pedidos = par.pedidos();
     const QJsonArray esperados = roteiro.value(u"pedidos"_s).toArray();
     if (roteiro.contains(u"pedidos"_s)) {
@@ -498,6 +513,25 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         const QJsonObject e = esperados[i].toObject();
         EXPECT_EQ(pedidos[size_t(i)].Caminho, e.value(u"caminho"_s).toString().toStdString()) << "pedido " << i;
         EXPECT_EQ(pedidos[size_t(i)].SOAPAction, e.value(u"acao"_s).toString().toStdString()) << "pedido " << i;
+        if (e.contains(u"tipoConteudo"_s)) {
+            EXPECT_EQ(pedidos[size_t(i)].TipoConteudo, e.value(u"tipoConteudo"_s).toString().toStdString()) << "pedido " << i;
+        }
+        if (e.contains(u"parametro"_s)) {
+            // The text the parameter carries, unescaped: a document before any signature ("documento")
+            // or signed ("assinaturas": how many, each verified against the company's authority).
+            const TNFERespostaXML doc(QByteArray::fromStdString(pedidos[size_t(i)].Corpo));
+            const QString texto =
+                TNFERespostaXML::Texto(TNFERespostaXML::Localizar(doc.Raiz(), e.value(u"parametro"_s).toString().toUtf8().constData()));
+            if (e.contains(u"documento"_s)) {
+                EXPECT_EQ(texto.toStdString(), lerTexto(Pasta.filePath(e.value(u"documento"_s).toString())).toStdString()) << "pedido " << i;
+            }
+            const int assinaturas = e.value(u"assinaturas"_s).toInt(-1);
+            if (assinaturas >= 0) {
+                EXPECT_EQ(texto.count(u"<Signature "_s), assinaturas) << "pedido " << i;
+                for (int a = 1; a <= assinaturas; ++a)
+                    EXPECT_TRUE(parsoap::AssinaturaConfere(texto, acEmpresa, a)) << "pedido " << i << " assinatura " << a;
+            }
+        }
         for (const QJsonValue& c : e.value(u"semTexto"_s).toArray()) {
             EXPECT_EQ(pedidos[size_t(i)].Corpo.find(c.toString().toStdString()), std::string::npos)
                 << "pedido " << i << " com " << c.toString().toStdString();
@@ -600,7 +634,8 @@ TEST_P(CasosMunicipais, Documentos)
         gerados = execucao.Documentos;
         erro = execucao.Erro;
         resultantes = provedor->NFs();
-        EXPECT_EQ(erro.toStdString(), lerJson(pasta.filePath(u"resultado.json"_s)).value(u"erro"_s).toString().toStdString());
+        EXPECT_EQ(erro.toStdString(),
+                  lerJson(pasta.filePath(u"resultado.json"_s)).value(u"erro"_s).toString().replace(u"{par}"_s, execucao.Par).toStdString());
     } else {
         TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
         auto gerador = p->second.CriarGerador(parametros, prestador, entrada);

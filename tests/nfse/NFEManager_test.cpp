@@ -127,6 +127,15 @@ TEST(NFEManager, RegistroDasCidadesRodaUmaVezDepoisDoLogin)
         EXPECT_GT(it - lista.begin(), anterior) << QString::fromUtf16(nome).toStdString();
         anterior = it - lista.begin();
     }
+    // The cities served by web service, with their pages.
+    const std::tuple<const char16_t*, const char16_t*, const char16_t*> servicos[] = {
+        {u"{F0151579-2B92-4A13-B544-041DE25D815A}", u"Contagem, MG", u"TFrameNFEAbrasfConfigWebservice"},
+        {u"{21E634AF-EF0A-410E-A7C9-2CDBEC93786E}", u"São Leopoldo, RS", u"TFrameNFEThemaConfig"}};
+    for (const auto& [id, nome, frame] : servicos) {
+        const TNFEBaseFactory& f = ObterNFEManager().Obter(QString::fromUtf16(id));
+        EXPECT_EQ(f.NomeCidade(), QString::fromUtf16(nome));
+        EXPECT_EQ(f.FrameConfigClass(), QString::fromUtf16(frame));
+    }
     TGanchosShell::Limpar();
 }
 

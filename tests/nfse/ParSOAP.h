@@ -53,6 +53,7 @@ public:
     {
         std::string Caminho, SOAPAction, Corpo, Certificado; // the client certificate's CN
         std::string Alvo;                                    // the path with its query
+        std::string TipoConteudo;                            // the Content-Type as sent
     };
     struct TRoteiro
     {
@@ -113,9 +114,10 @@ public:
         std::lock_guard lock(m);
         return recebidos;
     }
-    static std::string envelope(const std::string& corpo)
+    static std::string envelope(const std::string& corpo, bool soap12 = false)
     {
-        return R"(<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)" +
+        return std::string(R"(<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap=")") +
+               (soap12 ? "http://www.w3.org/2003/05/soap-envelope" : "http://schemas.xmlsoap.org/soap/envelope/") + R"("><soap:Body>)" +
                corpo + "</soap:Body></soap:Envelope>";
     }
 
@@ -125,7 +127,11 @@ public:
 private:
     void atender(const httplib::Request& req, httplib::Response& res)
     {
-        TPedido p{req.path, req.get_header_value("SOAPAction"), req.body, {}, req.target};
+        TPedido p{req.path, req.get_header_value("SOAPAction"), req.body, {}, req.target, req.get_header_value("Content-Type")};
+        // SOAP 1.2 names the action in the media type.
+        const bool soap12 = p.TipoConteudo.rfind("application/soap+xml", 0) == 0;
+        if (const size_t a = p.TipoConteudo.find("action="); soap12 && a != std::string::npos)
+            p.SOAPAction = p.TipoConteudo.substr(a + 7);
         if (p.SOAPAction.size() >= 2 && p.SOAPAction.front() == '"')
             p.SOAPAction = p.SOAPAction.substr(1, p.SOAPAction.size() - 2);
         if (req.ssl) {
@@ -161,7 +167,8 @@ private:
         }
         if (r.Responder)
             r = r.Responder(p);
-        const char* xml = "text/xml; charset=utf-8";
+        const char* xml = soap12 ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8";
+        const auto envelope = [soap12](const std::string& c) { return TParSOAP::envelope(c, soap12); };
         switch (r.Tipo) {
         case TTipo::Corpo:
             res.set_content(envelope(r.Corpo), xml);
@@ -172,8 +179,10 @@ private:
             break;
         case TTipo::Falha:
             res.status = 500;
-            res.set_content(envelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>" + r.Corpo +
-                                     "</faultstring></soap:Fault>"),
+            res.set_content(envelope(soap12 ? "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+                                              "<soap:Text xml:lang=\"pt\">" + r.Corpo + "</soap:Text></soap:Reason></soap:Fault>"
+                                            : "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>" + r.Corpo +
+                                                  "</faultstring></soap:Fault>"),
                             xml);
             break;
         case TTipo::Erro500:
@@ -222,6 +231,8 @@ inline bool AssinaturaConfere(const QString& xml, const TACTeste& ac, int indice
             {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--id-attr:Id"), QStringLiteral("InfRps"),
              QStringLiteral("--id-attr:Id"), QStringLiteral("LoteRps"), QStringLiteral("--id-attr:Id"),
              QStringLiteral("InfDeclaracaoPrestacaoServico"), QStringLiteral("--id-attr:Id"), QStringLiteral("InfPedidoCancelamento"),
+             // Some cities name the attribute in lower case.
+             QStringLiteral("--id-attr:id"), QStringLiteral("InfRps"), QStringLiteral("--id-attr:id"), QStringLiteral("LoteRps"),
              QStringLiteral("--node-xpath"),
              QStringLiteral("(//*[local-name()='Signature'])[%1]").arg(indice), doc});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -6,6 +6,7 @@
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/SimplissXml.h"
+#include "nfse/providers/SituacaoLoteMensagens.h"
 
 #include <cstdint>
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 8) {
+        switch (data[0] % 9) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 8 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 9 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -113,6 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 2: (void)TBethaSituacaoResposta::Ler(TBethaEnvelope::Corpo(texto, "ConsultarSituacaoLoteRpsResposta")).Mensagens.size(); break;
             default: (void)TBethaLoteResposta::Ler(TBethaEnvelope::Corpo(texto, "ConsultarLoteRpsResposta")).ListaNfse.size(); break;
             }
+            break;
+        }
+        case 8: {
+            // The batch situation of Thema (second byte even) and Contagem (odd).
+            if (resposta.isEmpty())
+                break;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            TNFEThemaLeitorSituacaoLote thema;
+            TNFEContagemSituacaoLoteXML contagem;
+            TNFEAbrasfSituacaoLoteXML& leitor = uchar(resposta[0]) % 2 == 0 ? static_cast<TNFEAbrasfSituacaoLoteXML&>(thema) : contagem;
+            (void)leitor.ProcessarSituacaoLote(QString::fromUtf8(resposta.mid(1)), nfs);
             break;
         }
         }

@@ -1,4 +1,5 @@
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
@@ -240,5 +241,6 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEGinfesConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfigWebservice::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEThemaConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
 }

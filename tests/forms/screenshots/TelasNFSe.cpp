@@ -6,6 +6,7 @@
 
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
+#include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
 
 #include <QCheckBox>
@@ -27,6 +28,21 @@ ZINVO_SCREENSHOT(NFSeFrameAbrasfWebservice, "nfse-config-abrasf-webservice")
     f->EditCodigoServico->setText(u"09.02"_s);
     f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/ws/nfse.asmx"_s);
     f->resize(560, 300);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameThema, "nfse-config-thema")
+{
+    auto f = std::make_unique<TFrameNFEThemaConfig>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->cbSimples->setChecked(true);
+    f->EditNaturezaOperacao->setText(u"50"_s);
+    f->EditCodigoTributacaoMunicipio->setText(u"790110"_s);
+    f->EditCodigoCNAE->setText(u"7911200"_s);
+    f->MemoOutrasInformacoes->setPlainText(u"Serviços de agenciamento de viagens."_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/nfse-ws"_s);
+    f->resize(560, 330);
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FrameNFEThemaConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -124,12 +125,30 @@ TEST_F(FramesNFEConfig, PaginasDosArquivosDeRPS)
     EXPECT_EQ(saoPaulo.EditCodigoServico->text(), u"02919"_s);
 }
 
+TEST_F(FramesNFEConfig, ThemaLeEGravaANaturezaDeOperacaoComAsChavesAbrasf)
+{
+    definir("NFENaturezaOperacao", u"51"_s);
+    definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/thema"_s);
+    TFrameNFEThemaConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditNaturezaOperacao->text(), u"51"_s);
+    EXPECT_EQ(frame.EditURLWebService->text(), u"https://nfse.exemplo.gov.br/thema"_s);
+    // Two digits at most; which ones the city takes is checked on export.
+    frame.EditNaturezaOperacao->clear();
+    QTest::keyClicks(frame.EditNaturezaOperacao, u"6a49"_s);
+    frame.EditCodigoServico->setText(u"09.02"_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFENaturezaOperacao"), u"64"_s);
+    EXPECT_EQ(valor("NFECodigoServico"), u"09.02"_s);
+    EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/thema"_s);
+}
+
 TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
 {
     RegistrarFramesNFE();
     for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
-                             "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig"})
+                             "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
