@@ -1,10 +1,12 @@
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
 #include "nfse/NFEAbrasfSituacaoLoteXML.h"
+#include "nfse/NFEAbrasfUtils.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/GovDigital.h"
 #include "nfse/providers/SimplissXml.h"
 
 #include <cstdint>
@@ -45,6 +47,18 @@ void notasFuzz(TListaNotasFiscais& NFs)
         NFs.Add()->NumeroNF = n;
 }
 
+// A synchronous answer as its sender reads it: the refusal on every note, else the issued NFS-e.
+void respostaSincrona(const QByteArray& Resposta, xmlNodePtr (*NoErro)(const TNFERespostaXML&), QString (*Mensagem)(xmlNodePtr))
+{
+    TListaNotasFiscais nfs;
+    notasFuzz(nfs);
+    const TNFERespostaXML doc(Resposta);
+    if (xmlNodePtr erro = NoErro(doc))
+        nfs.AdicionarErro(Mensagem(erro));
+    else
+        TNFEAbrasfResposta202::LerNFSe(doc, nfs, true);
+}
+
 } // namespace
 
 // A city's answer as it arrives: the first byte picks the reader, the rest is the answer. Each
@@ -55,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 8) {
+        switch (data[0] % 9) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -91,17 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             respostaSimpliss(uchar(resposta[0]), resposta.mid(1));
             break;
-        case 6: {
+        case 6:
             // The synchronous 2.02 answer, as its sender reads it.
-            TListaNotasFiscais nfs;
-            notasFuzz(nfs);
-            const TNFERespostaXML doc(resposta);
-            if (xmlNodePtr erro = TNFEAbrasfResposta202::NoErro(doc))
-                nfs.AdicionarErro(TNFEAbrasfResposta202::MensagemErro(erro));
-            else
-                TNFEAbrasfResposta202::LerNFSe(doc, nfs, true);
+            respostaSincrona(resposta, &TNFEAbrasfResposta202::NoErro, &TNFEAbrasfResposta202::MensagemErro);
             break;
-        }
         case 7: {
             // The Betha envelopes and query answers: the second byte picks one.
             if (resposta.isEmpty())
@@ -115,6 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         }
+        case 8:
+            // The GovDigital answer: its one refusal message, else the issued NFS-e.
+            respostaSincrona(resposta, &TGovDigitalServico::NoErro, &TNFEAbrasfUtils::ObterMensagemErroRetorno);
+            break;
         }
     } catch (const EValidationError&) {
     }

@@ -5,6 +5,7 @@
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEXml.h"
 #include "nfse/NFSeEnderecos.h"
+#include "nfse/WebServiceUtils.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/AbrasfMensagens.h"
 

@@ -3,6 +3,7 @@
 #include "data/StringUtils.h"
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFSeEnderecos.h"
+#include "nfse/WebServiceUtils.h"
 #include "nfse/providers/AbrasfMensagens.h"
 
 using namespace Qt::StringLiterals;
@@ -37,18 +38,13 @@ QString TNFEBaseWebISSCancelamento::EnviarCancelamento(const QString& XML)
 
 // --- cities ---
 
-TNFEAracajuFactory::TNFEAracajuFactory()
+TNFEWebISSFactory::TNFEWebISSFactory(const QString& ID, const QString& NomeCidade)
 {
     FNFEClass = Classe<TNFEBaseWebISS202>();
     FFrameConfigClass = u"TFrameNFEAbrasfConfig"_s;
-    FID = u"{DF526A73-F1FA-479A-A334-2EEA24DB9FD5}"_s;
-    FNomeCidade = u"Aracaju, SE"_s;
+    FID = ID;
+    FNomeCidade = NomeCidade;
 }
 
-TNFENiteroiFactory::TNFENiteroiFactory()
-{
-    FNFEClass = Classe<TNFEBaseWebISS202>();
-    FFrameConfigClass = u"TFrameNFEAbrasfConfig"_s;
-    FID = u"{617888F8-2A23-4BEC-891E-99B5F5F03E7F}"_s;
-    FNomeCidade = u"Niterói, RJ"_s;
-}
+TNFEAracajuFactory::TNFEAracajuFactory() : TNFEWebISSFactory(u"{DF526A73-F1FA-479A-A334-2EEA24DB9FD5}"_s, u"Aracaju, SE"_s) {}
+TNFENiteroiFactory::TNFENiteroiFactory() : TNFEWebISSFactory(u"{617888F8-2A23-4BEC-891E-99B5F5F03E7F}"_s, u"Niterói, RJ"_s) {}

@@ -46,13 +46,20 @@ protected:
     QString EnviarCancelamento(const QString& XML) override;
 };
 
-class TNFEAracajuFactory : public TNFEBaseFactory
+// The family's provider and page; each city adds its id and name.
+class TNFEWebISSFactory : public TNFEBaseFactory
+{
+protected:
+    TNFEWebISSFactory(const QString& ID, const QString& NomeCidade);
+};
+
+class TNFEAracajuFactory : public TNFEWebISSFactory
 {
 public:
     TNFEAracajuFactory();
 };
 
-class TNFENiteroiFactory : public TNFEBaseFactory
+class TNFENiteroiFactory : public TNFEWebISSFactory
 {
 public:
     TNFENiteroiFactory();
