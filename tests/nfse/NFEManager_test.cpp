@@ -170,7 +170,8 @@ TEST(NFEManager, CidadesSincronasAbrasfCriamOProvedorDaFamilia)
         SCOPED_TRACE(nome.toStdString());
         const TNFEBaseFactory& f = ObterNFEManager().Obter(QString::fromUtf16(l.ID));
         EXPECT_EQ(f.NomeCidade(), nome);
-        EXPECT_EQ(f.FrameConfigClass(), l.Familia == WebISS ? u"TFrameNFEAbrasfConfig"_s : u"TFrameNFEAbrasfConfigWebservice"_s);
+        // Every one of them requires the service's address: the page has its field.
+        EXPECT_EQ(f.FrameConfigClass(), u"TFrameNFEAbrasfConfigWebservice"_s);
         const std::unique_ptr<TNFEBase> p = f.NFEClass()();
         const bool daFamilia = l.Familia == WebISS       ? dynamic_cast<TNFEBaseWebISS202*>(p.get()) != nullptr
                                : l.Familia == GovDigital ? dynamic_cast<TNFEGovDigital*>(p.get()) != nullptr

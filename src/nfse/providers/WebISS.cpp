@@ -41,7 +41,9 @@ QString TNFEBaseWebISSCancelamento::EnviarCancelamento(const QString& XML)
 TNFEWebISSFactory::TNFEWebISSFactory(const QString& ID, const QString& NomeCidade)
 {
     FNFEClass = Classe<TNFEBaseWebISS202>();
-    FFrameConfigClass = u"TFrameNFEAbrasfConfig"_s;
+    // The page with the service's address: the provider requires it, the plain ABRASF page has no
+    // field for it.
+    FFrameConfigClass = u"TFrameNFEAbrasfConfigWebservice"_s;
     FID = ID;
     FNomeCidade = NomeCidade;
 }
