@@ -10,6 +10,7 @@
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Thema.h"
+#include "nfse/providers/GovDigital.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -24,16 +25,17 @@
 using namespace Qt::StringLiterals;
 
 // One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, the Betha
-// 1.00 batch whose RPS are signed one by one as documents, and the Thema 1.00 batch with "id"
-// attributes, the operation nature and the CNAE) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// 1.00 batch whose RPS are signed one by one as documents, the Thema 1.00 batch with "id"
+// attributes, the operation nature and the CNAE, and the GovDigital 2.01 synchronous batch signed
+// per declaration and then as a whole) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha, Thema };
-constexpr int kLayouts = 5;
+enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital };
+constexpr int kLayouts = 6;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -50,6 +52,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::v100: break;
     case TLayout::Betha: return CriarNFE<TNFEBetha>();
     case TLayout::Thema: return CriarNFE<TNFEThema>();
+    case TLayout::GovDigital: return CriarNFE<TNFEGovDigital>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -121,6 +124,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::v201) {
             gerador = std::make_unique<TNFEAbrasfGeradorLote201>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEAbrasfAssinadorLote201>(fabrica);
+        } else if (layout == TLayout::GovDigital) {
+            gerador = std::make_unique<TNFEGovDigitalGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEGobDigitalAssinadorLote>(fabrica);
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
@@ -139,7 +145,7 @@ void BM_Motor(benchmark::State& state)
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_Motor)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Motor)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same elements written straight with libxml2's text writer.
 class TEscritor
@@ -179,10 +185,13 @@ QByteArray texto(const QString& Valor)
 
 QByteArray loteManual(TLayout Layout)
 {
-    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201;
+    const bool gov = Layout == TLayout::GovDigital;
+    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov;
     const bool betha = Layout == TLayout::Betha;
     const bool thema = Layout == TLayout::Thema;
     const char* id = thema ? "id" : "Id";
+    // Dates without time: 2.02 and GovDigital.
+    const bool data = Layout == TLayout::v202 || gov;
     TEscritor e;
     if (!betha)
         xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
@@ -190,7 +199,7 @@ QByteArray loteManual(TLayout Layout)
         e.abrir("e:EnviarLoteRpsEnvio");
         e.atributo("xmlns:e", kNamespaceBetha);
     } else {
-        e.abrir(Layout == TLayout::v202 ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
+        e.abrir(Layout == TLayout::v202 || gov ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
         e.atributo("xmlns", v2 ? "http://www.abrasf.org.br/nfse.xsd" : "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
         if (Layout == TLayout::v202) {
             e.atributo("xmlns:xsd", "http://www.w3.org/2001/XMLSchema");
@@ -214,6 +223,10 @@ QByteArray loteManual(TLayout Layout)
             e.abrir("InfDeclaracaoPrestacaoServico");
             e.atributo("Id", "Rps" + n + "A1");
             e.abrir("Rps");
+        } else if (gov) {
+            e.abrir("InfDeclaracaoPrestacaoServico");
+            e.atributo("Id", "Rps_" + n + "A1");
+            e.abrir("Rps");
         } else if (v2) {
             e.abrir("InfDeclaracaoPrestacaoServico");
             e.abrir("Rps");
@@ -227,7 +240,7 @@ QByteArray loteManual(TLayout Layout)
         e.valor("Serie", "A");
         e.valor("Tipo", "1");
         e.fechar();
-        e.valor("DataEmissao", Layout == TLayout::v202 ? "2024-05-01" : "2024-05-01T09:00:00");
+        e.valor("DataEmissao", data ? "2024-05-01" : "2024-05-01T09:00:00");
         if (!v2) {
             e.valor("NaturezaOperacao", thema ? "50" : "1");
             e.valor("OptanteSimplesNacional", "2");
@@ -236,7 +249,7 @@ QByteArray loteManual(TLayout Layout)
         e.valor("Status", "1");
         if (v2) {
             e.fechar();
-            e.valor("Competencia", Layout == TLayout::v202 ? "2024-05-01" : "2024-05-01T09:00:00");
+            e.valor("Competencia", data ? "2024-05-01" : "2024-05-01T09:00:00");
         }
         e.abrir("Servico");
         e.abrir("Valores");
@@ -297,6 +310,20 @@ QByteArray loteManual(TLayout Layout)
     return e.texto();
 }
 
+// The whole text signed as one document.
+QByteArray assinarDocumentoTexto(const QByteArray& Lote, xmlSecKey* k)
+{
+    xmlDoc* doc = xmlReadMemory(Lote.constData(), int(Lote.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    assinarDocumentoManual(doc, k);
+    xmlChar* out = nullptr;
+    int n = 0;
+    xmlDocDumpMemoryEnc(doc, &out, &n, "UTF-8");
+    QByteArray r(reinterpret_cast<const char*>(out), n);
+    xmlFree(out);
+    xmlFreeDoc(doc);
+    return r;
+}
+
 // Each RPS signed as a document of its own, put back between the list's tags, then the batch.
 QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
 {
@@ -317,16 +344,7 @@ QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
     xmlFreeDoc(doc);
     const qsizetype inicio = Lote.indexOf("<ListaRps>") + 10;
     const qsizetype fim = Lote.indexOf("</ListaRps>");
-    const QByteArray unido = Lote.left(inicio) + lista + Lote.mid(fim);
-    xmlDoc* todo = xmlReadMemory(unido.constData(), int(unido.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-    assinarDocumentoManual(todo, k);
-    xmlChar* out = nullptr;
-    int n = 0;
-    xmlDocDumpMemoryEnc(todo, &out, &n, "UTF-8");
-    QByteArray r(reinterpret_cast<const char*>(out), n);
-    xmlFree(out);
-    xmlFreeDoc(todo);
-    return r;
+    return assinarDocumentoTexto(Lote.left(inicio) + lista + Lote.mid(fim), k);
 }
 
 void BM_Manual(benchmark::State& state)
@@ -339,6 +357,7 @@ void BM_Manual(benchmark::State& state)
         const QByteArray assinado = layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
                                     : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
                                     : layout == TLayout::Betha ? assinarBethaManual(lote, k)
+                                    : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
                                                                : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(assinado.size());
@@ -347,7 +366,7 @@ void BM_Manual(benchmark::State& state)
     }
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_Manual)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Manual)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -367,7 +386,7 @@ int main(int argc, char** argv)
     // The engine's signer starts the libraries; the manual loops run after it.
     if (!runBenchmarks(argc, argv))
         return 1;
-    const char* nomes[kLayouts] = {"2.02", "2.01", "1.00", "Betha 1.00", "Thema 1.00"};
+    const char* nomes[kLayouts] = {"2.02", "2.01", "1.00", "Betha 1.00", "Thema 1.00", "GovDigital 2.01"};
     int r = 0;
     for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",

@@ -11,6 +11,9 @@
 #include "nfse/providers/NFESIGISSWeb.h"
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
+#include "nfse/providers/GovDigital.h"
+#include "nfse/providers/Maringa.h"
+#include "nfse/providers/WebISS.h"
 
 #include <algorithm>
 #include <functional>
@@ -43,6 +46,26 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         // Thema and Contagem
         [] { return std::make_unique<TNFEContagemFactory>(); },
         [] { return std::make_unique<TNFESaoLeopoldoFactory>(); },
+        // The synchronous ABRASF 2.0x cities: WebISS, Maringá and GovDigital.
+        [] { return std::make_unique<TNFEAracajuFactory>(); },
+        [] { return std::make_unique<TNFENiteroiFactory>(); },
+        [] { return std::make_unique<TNFEMaringaFactory>(); },
+        [] { return std::make_unique<TNFEGuaxupeFactory>(); },
+        [] { return std::make_unique<TNFEItajubaFactory>(); },
+        [] { return std::make_unique<TNFEPocosDeCaldasFactory>(); },
+        [] { return std::make_unique<TNFEParacatuFactory>(); },
+        [] { return std::make_unique<TNFEDivinopolisFactory>(); },
+        [] { return std::make_unique<TNFEPrataFactory>(); },
+        [] { return std::make_unique<TNFESaoJoseDaLapaFactory>(); },
+        [] { return std::make_unique<TNFEPedroLeopoldoFactory>(); },
+        [] { return std::make_unique<TNFETeixeiraDeFreitasFactory>(); },
+        [] { return std::make_unique<TNFETeofiloOtoniFactory>(); },
+        [] { return std::make_unique<TNFEBeloOrienteFactory>(); },
+        [] { return std::make_unique<TNFEAraguariFactory>(); },
+        [] { return std::make_unique<TNFEBragancaPaulistaFactory>(); },
+        [] { return std::make_unique<TNFEUnaiFactory>(); },
+        [] { return std::make_unique<TNFELavrasFactory>(); },
+        [] { return std::make_unique<TNFEVargemGrandePaulistaFactory>(); },
     };
     return tabela;
 }

@@ -52,6 +52,12 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"Contagem", u"Namespace", u"http://tempuri.org/"},
     {u"Contagem", u"EnderecoGeracao", u""},
     {u"Contagem", u"EnderecoConsultas", u""},
+    // The web-service namespace of ABRASF's published 2.0x WSDL (the header/data message pair),
+    // that GovDigital's port declares too; Maringá's service URI comes from the file until the
+    // table has the published one.
+    {u"ABRASF", u"NamespaceServico2.02", u"http://nfse.abrasf.org.br"},
+    {u"GovDigital", u"NamespaceServico", u"http://nfse.abrasf.org.br"},
+    {u"Maringa", u"Servico", u""},
 };
 
 std::mutex g_m;

@@ -22,6 +22,7 @@
 #include "nfse/NFELote.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
+#include "nfse/NFERespostaXML.h"
 #include "nfse/NFEPessoa.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/WebServiceUtils.h"
@@ -31,6 +32,9 @@
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Contagem.h"
 #include "nfse/providers/Thema.h"
+#include "nfse/providers/GovDigital.h"
+#include "nfse/providers/Maringa.h"
+#include "nfse/providers/WebISS.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
@@ -102,6 +106,17 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
               return std::make_unique<TNFEAbrasfGeradorLote202>(P, Pr);
           }}},
+        {u"webiss"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseWebISS202>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEBaseWebISSGeradorLote202>(P, Pr);
+          }}},
+        {u"govdigital"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGovDigital>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGovDigitalGeradorLote>(P, Pr); }}},
+        {u"maringa"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEMaringa>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEMaringaGeradorLote>(P, Pr); }}},
         {u"abrasf201"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf201Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -357,6 +372,7 @@ struct TExecucaoServico
     QStringList Documentos;
     QString Erro;
     QString Par; // the peer's address, for "{par}" in the expected message
+    QString URL; // of the loopback service, for "{URL}" in the expected message
 };
 
 // The provider's events as the loader would wire them, fed from the case: the company, the notes,
@@ -436,6 +452,39 @@ QByteArray lerBytes(const QString& Arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The text of the request's first element of that local name (its elements as XML, when the
+// part came unescaped).
+QString textoParte(const std::string& Corpo, const QString& Nome)
+{
+    try {
+        const TNFERespostaXML doc(QByteArray::fromStdString(Corpo));
+        xmlNodePtr no = TNFERespostaXML::Localizar(doc.Raiz(), Nome.toUtf8().constData());
+        return no ? (TNFERespostaXML::PrimeiroElemento(no) ? TNFERespostaXML::XMLInterno(no) : TNFERespostaXML::Texto(no)) : QString();
+    } catch (const EValidationError& e) {
+        return e.message();
+    }
+}
+
+// The reference of each Signature of a document, in document order.
+QStringList referenciasAssinadas(const QString& XML)
+{
+    QStringList r;
+    const TNFERespostaXML doc(XML);
+    const std::function<void(xmlNodePtr)> visitar = [&](xmlNodePtr no) {
+        for (xmlNodePtr c = TNFERespostaXML::PrimeiroElemento(no); c; c = TNFERespostaXML::ProximoElemento(c)) {
+            if (xmlStrEqual(c->name, BAD_CAST "Signature")) {
+                xmlChar* uri = xmlGetProp(TNFERespostaXML::Localizar(c, "Reference"), BAD_CAST "URI");
+                r << QString::fromUtf8(reinterpret_cast<const char*>(uri));
+                xmlFree(uri);
+                continue;
+            }
+            visitar(c);
+        }
+    };
+    visitar(doc.Raiz());
+    return r;
+}
+
 TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, const QDir& Pasta, const QJsonObject& Entrada,
                                    const TNFEPrestador& Prestador)
 {
@@ -460,8 +509,9 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         std::vector<TParSOAP::TRoteiro>& respostas =
             porRota[{r.value(u"caminho"_s).toString(caminho).toStdString(), r.value(u"acao"_s).toString().toStdString()}];
         const QString tipo = r.value(u"tipo"_s).toString(u"corpo"_s);
-        // The result part: "resultado" of the answer, else of the script, else "return".
-        const QString resultado = r.value(u"resultado"_s).toString(roteiro.value(u"resultado"_s).toString(u"return"_s));
+        // The result part: "resultado" (or "parte") of the answer, else of the script, else "return".
+        const QString resultado = r.value(u"resultado"_s).toString(r.value(u"parte"_s).toString(
+            roteiro.value(u"resultado"_s).toString(roteiro.value(u"parte"_s).toString(u"return"_s))));
         const QString corpo = u"<ns1:%1Response xmlns:ns1=\"%2\"><%4>%3</%4></ns1:%1Response>"_s.arg(
             r.value(u"operacao"_s).toString(), roteiro.value(u"namespace"_s).toString(),
             lerTexto(Pasta.filePath(r.value(u"documento"_s).toString())).toHtmlEscaped(), resultado);
@@ -488,6 +538,7 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
 
     TExecucaoServico r;
     r.Par = par.endereco(QString());
+    r.URL = par.endereco(caminho);
     ligarProvedor(Provedor, Entrada, Prestador, r.Documentos, u"\n"_s, [&](TNFEParametroConfig& c) {
         if (c.Contem(u"NFEWebServiceURL"_s))
             c.GetParametro(u"NFEWebServiceURL"_s).Valor = par.endereco(caminho);
@@ -535,6 +586,24 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         for (const QJsonValue& c : e.value(u"semTexto"_s).toArray()) {
             EXPECT_EQ(pedidos[size_t(i)].Corpo.find(c.toString().toStdString()), std::string::npos)
                 << "pedido " << i << " com " << c.toString().toStdString();
+        }
+        // "partes": {element: file}, the text of that element of the request byte for byte.
+        const QJsonObject partes = e.value(u"partes"_s).toObject();
+        for (auto it = partes.begin(); it != partes.end(); ++it) {
+            EXPECT_EQ(textoParte(pedidos[size_t(i)].Corpo, it.key()).toStdString(), lerBytes(Pasta.filePath(it.value().toString())).toStdString())
+                << "pedido " << i << " " << it.key().toStdString();
+        }
+        // "assinado": {"parte", "referencias"}: the document in that element holds exactly those
+        // signatures, in order, each checked with xmlsec1 against the company's authority.
+        if (const QJsonObject assinado = e.value(u"assinado"_s).toObject(); !assinado.isEmpty()) {
+            const QString documento = textoParte(pedidos[size_t(i)].Corpo, assinado.value(u"parte"_s).toString());
+            QStringList esperadas;
+            for (const QJsonValue& ref : assinado.value(u"referencias"_s).toArray())
+                esperadas << ref.toString();
+            EXPECT_EQ(referenciasAssinadas(documento).join(u" | "_s).toStdString(), esperadas.join(u" | "_s).toStdString()) << "pedido " << i;
+            for (qsizetype k = 1; k <= esperadas.size(); ++k) {
+                EXPECT_TRUE(parsoap::AssinaturaConfere(documento, acEmpresa, int(k))) << "pedido " << i << " assinatura " << k;
+            }
         }
         for (const QJsonValue& c : e.value(u"contem"_s).toArray()) {
             const std::string trecho = lerTexto(Pasta.filePath(c.toString())).toStdString();
@@ -634,8 +703,9 @@ TEST_P(CasosMunicipais, Documentos)
         gerados = execucao.Documentos;
         erro = execucao.Erro;
         resultantes = provedor->NFs();
-        EXPECT_EQ(erro.toStdString(),
-                  lerJson(pasta.filePath(u"resultado.json"_s)).value(u"erro"_s).toString().replace(u"{par}"_s, execucao.Par).toStdString());
+        QString previsto = lerJson(pasta.filePath(u"resultado.json"_s)).value(u"erro"_s).toString();
+        previsto.replace(u"{par}"_s, execucao.Par).replace(u"{URL}"_s, execucao.URL);
+        EXPECT_EQ(erro.toStdString(), previsto.toStdString());
     } else {
         TNFELotes lotes(operacao == u"cancelamento"_s ? TTipoLote::tlCancelamento : TTipoLote::tlEmissao);
         auto gerador = p->second.CriarGerador(parametros, prestador, entrada);

@@ -5,6 +5,9 @@
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/RegistrarNFSe.h"
+#include "nfse/providers/GovDigital.h"
+#include "nfse/providers/Maringa.h"
+#include "nfse/providers/WebISS.h"
 #include "data/ParamManager.h"
 #include "shell/GanchosShell.h"
 
@@ -137,6 +140,60 @@ TEST(NFEManager, RegistroDasCidadesRodaUmaVezDepoisDoLogin)
         EXPECT_EQ(f.FrameConfigClass(), QString::fromUtf16(frame));
     }
     TGanchosShell::Limpar();
+}
+
+// The synchronous ABRASF 2.0x cities: each id gives its family's provider with its page, issued
+// at once ("EM"), the cancellation where the family has one and the settings it requires.
+TEST(NFEManager, CidadesSincronasAbrasfCriamOProvedorDaFamilia)
+{
+    RegistrarNotasFiscaisEletronicas(ObterNFEManager());
+    enum TFamilia { WebISS, GovDigital, Maringa };
+    struct TLinha
+    {
+        const char16_t *ID, *Nome;
+        TFamilia Familia;
+    };
+    const TLinha linhas[] = {
+        {u"{DF526A73-F1FA-479A-A334-2EEA24DB9FD5}", u"Aracaju, SE", WebISS},
+        {u"{617888F8-2A23-4BEC-891E-99B5F5F03E7F}", u"Niterói, RJ", WebISS},
+        {u"{385CAE01-ECF8-43DB-B530-61F2E6C9FE09}", u"Maringá, PR", Maringa},
+        {u"{13151BC0-6E92-4917-A5CE-4ECCD83339AB}", u"Guaxupé, MG", GovDigital},
+        {u"{5C00289D-61C2-4C30-AA52-C562CCC9200B}", u"Itajubá, MG", GovDigital},
+        {u"{67DCAF69-561A-4F02-B273-852F30FE3EA7}", u"Poços de Caldas, MG", GovDigital},
+        {u"{E7AA1A66-0993-4789-B28E-32A6BC082AE3}", u"Paracatu, MG", GovDigital},
+        {u"{AAF63AE0-91E3-4EA8-B427-777D97953ADD}", u"Divinópolis, MG", GovDigital},
+        {u"{ADD0DE11-2BEB-4AF1-9FE8-C98C2730A30F}", u"Prata, MG", GovDigital},
+        {u"{5B19E344-102C-4C51-A84F-7307E922B817}", u"São José da Lapa, MG", GovDigital},
+        {u"{DC372958-721A-4100-98D1-F107B52A3C81}", u"Pedro Leopoldo, MG", GovDigital},
+        {u"{06342951-F2C7-4A0E-A8EA-EEA546FC58C8}", u"Teixeira de Freitas, BA", GovDigital},
+        {u"{13920F65-821B-4B5E-AC1F-D10A8D74B065}", u"Teófilo Otoni, MG", GovDigital},
+        {u"{F7A66D4C-B7FC-42C0-B1C7-E731129A23A8}", u"Belo Oriente, MG", GovDigital},
+        {u"{31780BFD-4967-4EC7-9787-CEE7F7C63368}", u"Araguari, MG", GovDigital},
+        {u"{82917A7F-5DA7-4D5D-83E9-F6D9BECC61D1}", u"Bragança Paulista, SP", GovDigital},
+        {u"{5A13471D-7AF9-4333-A657-494AAFD242D3}", u"Unaí, MG", GovDigital},
+        {u"{2DAB2967-A873-4E6A-864D-5A58BC96ACC0}", u"Lavras, MG", GovDigital},
+        {u"{9DDFE068-2021-4645-8878-EA55119892E3}", u"Vargem Grande Paulista, SP", GovDigital},
+    };
+    for (const TLinha& l : linhas) {
+        const QString nome = QString::fromUtf16(l.Nome);
+        SCOPED_TRACE(nome.toStdString());
+        const TNFEBaseFactory& f = ObterNFEManager().Obter(QString::fromUtf16(l.ID));
+        EXPECT_EQ(f.NomeCidade(), nome);
+        // Every one of them requires the service's address: the page has its field.
+        EXPECT_EQ(f.FrameConfigClass(), u"TFrameNFEAbrasfConfigWebservice"_s);
+        const std::unique_ptr<TNFEBase> p = f.NFEClass()();
+        const bool daFamilia = l.Familia == WebISS       ? dynamic_cast<TNFEBaseWebISS202*>(p.get()) != nullptr
+                               : l.Familia == GovDigital ? dynamic_cast<TNFEGovDigital*>(p.get()) != nullptr
+                                                         : dynamic_cast<TNFEMaringa*>(p.get()) != nullptr;
+        EXPECT_TRUE(daFamilia);
+        EXPECT_EQ(p->ObterSituacaoAposExportacao(), u"EM"_s);
+        EXPECT_EQ(p->PossuiCancelmento(), l.Familia != Maringa);
+        const TNFEParametroConfig& c = p->Parametros();
+        EXPECT_TRUE(c.GetParametro(u"NFEWebServiceURL"_s).Requerido);
+        EXPECT_EQ(c.GetParametro(u"NFECodigoCNAE"_s).Requerido, l.Familia == WebISS);
+        EXPECT_EQ(c.GetParametro(u"NFECodigoServico"_s).Requerido, l.Familia == Maringa);
+        EXPECT_EQ(c.GetParametro(u"NFECodigoAtividade"_s).Requerido, l.Familia != Maringa);
+    }
 }
 
 TEST(NFSeEnderecos, TabelaArquivoEEntradaVazia)

@@ -1,10 +1,12 @@
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
 #include "nfse/NFEAbrasfSituacaoLoteXML.h"
+#include "nfse/NFEAbrasfUtils.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/GovDigital.h"
 #include "nfse/providers/SimplissXml.h"
 #include "nfse/providers/SituacaoLoteMensagens.h"
 
@@ -46,6 +48,18 @@ void notasFuzz(TListaNotasFiscais& NFs)
         NFs.Add()->NumeroNF = n;
 }
 
+// A synchronous answer as its sender reads it: the refusal on every note, else the issued NFS-e.
+void respostaSincrona(const QByteArray& Resposta, xmlNodePtr (*NoErro)(const TNFERespostaXML&), QString (*Mensagem)(xmlNodePtr))
+{
+    TListaNotasFiscais nfs;
+    notasFuzz(nfs);
+    const TNFERespostaXML doc(Resposta);
+    if (xmlNodePtr erro = NoErro(doc))
+        nfs.AdicionarErro(Mensagem(erro));
+    else
+        TNFEAbrasfResposta202::LerNFSe(doc, nfs, true);
+}
+
 } // namespace
 
 // A city's answer as it arrives: the first byte picks the reader, the rest is the answer. Each
@@ -56,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 9) {
+        switch (data[0] % 10) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -82,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 9 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 10 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -92,17 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             respostaSimpliss(uchar(resposta[0]), resposta.mid(1));
             break;
-        case 6: {
+        case 6:
             // The synchronous 2.02 answer, as its sender reads it.
-            TListaNotasFiscais nfs;
-            notasFuzz(nfs);
-            const TNFERespostaXML doc(resposta);
-            if (xmlNodePtr erro = TNFEAbrasfResposta202::NoErro(doc))
-                nfs.AdicionarErro(TNFEAbrasfResposta202::MensagemErro(erro));
-            else
-                TNFEAbrasfResposta202::LerNFSe(doc, nfs, true);
+            respostaSincrona(resposta, &TNFEAbrasfResposta202::NoErro, &TNFEAbrasfResposta202::MensagemErro);
             break;
-        }
         case 7: {
             // The Betha envelopes and query answers: the second byte picks one.
             if (resposta.isEmpty())
@@ -128,6 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)leitor.ProcessarSituacaoLote(QString::fromUtf8(resposta.mid(1)), nfs);
             break;
         }
+        case 9:
+            // The GovDigital answer: its one refusal message, else the issued NFS-e.
+            respostaSincrona(resposta, &TGovDigitalServico::NoErro, &TNFEAbrasfUtils::ObterMensagemErroRetorno);
+            break;
         }
     } catch (const EValidationError&) {
     }
