@@ -28,14 +28,6 @@ namespace {
 
 const QString FormatoValorLancamentos = u"R$ ,0.00;-R$ ,0.00"_s;
 
-// A settlement or movement date with open entries is a contradiction.
-void recusarAbertoPorLiquidacao(const QString& DataDe, const QString& Situacao, QObject* ComboSituacao)
-{
-    if ((DataDe == u"LIQUIDACAO"_s || DataDe == u"MOVIMENTACAO"_s) && Situacao == u"A"_s)
-        throw EValidationError(u"Não é possível utilizar a situação em aberto para datas de liquidação ou movimentação."_s,
-                               ComboSituacao);
-}
-
 // The movement-date column only for the movement date.
 void colunaMovimentacao(TGridTableView* View, const char* Campo, const QString& DataDe)
 {
@@ -121,7 +113,7 @@ void TFormLancamentosCategoria::AdicionarCondicoes()
     const QString dataDe = ComboDataDe->Value().toString();
     if (dataDe.isEmpty())
         throw EValidationError(u"Informe o tipo de data."_s, ComboDataDe);
-    recusarAbertoPorLiquidacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
+    TConsultaCategoriaHelper::ValidarSituacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
     l.AdicionarCondicaoTipos(despesa, receita, ComboTipo);
     l.AdicionarCondicoes(Periodo->DataInicio(), Periodo->DataFim(), dataDe, ComboSituacao->Value().toString(),
                          FEmpresas->Selecionadas());
@@ -218,7 +210,7 @@ void TFormLancamentosRateio::AdicionarCondicoes()
     const QString dataDe = ComboDataDe->Value().toString();
     if (dataDe.isEmpty())
         throw EValidationError(u"Informe o tipo de data."_s, ComboDataDe);
-    recusarAbertoPorLiquidacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
+    TConsultaCategoriaHelper::ValidarSituacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
     FLancamentos->AdicionarCondicoes(Periodo->DataInicio(), Periodo->DataFim(), dataDe, ComboSituacao->Value().toString());
 }
 

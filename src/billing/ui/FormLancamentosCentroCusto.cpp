@@ -4,7 +4,6 @@
 #include "billing/ui/ConsultaCategoriaHelper.h"
 #include "billing/ui/GridListaFinanceira.h"
 #include "data/QueryDataSet.h"
-#include "data/ValidationError.h"
 #include "finance/DmCentroCusto.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -104,9 +103,7 @@ void TFormLancamentosCentroCusto::AdicionarCondicoes()
     Periodo->Validar(true);
     const QString dataDe = ComboDataDe->Value().toString();
     const QString situacao = ComboSituacao->Value().toString();
-    if ((dataDe == u"LIQUIDACAO"_s || dataDe == u"MOVIMENTACAO"_s) && situacao == u"A"_s)
-        throw EValidationError(u"Não é possível utilizar a situação em aberto para datas de liquidação ou movimentação."_s,
-                               ComboSituacao);
+    TConsultaCategoriaHelper::ValidarSituacao(dataDe, situacao, ComboSituacao);
     TDmLancamentosCentroDeCustoClient& l = *FLancamentos;
     l.AdicionarCondicaoSituacao(situacao);
     l.AdicionarCondicoesData(dataDe, Periodo->DataInicio(), Periodo->DataFim());
