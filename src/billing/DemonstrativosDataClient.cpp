@@ -39,8 +39,6 @@ private:
     bool somenteLeitura;
 };
 
-Currency moedaCampo(const TField* Campo) { return Campo->IsNull() ? Currency() : Campo->AsCurrency(); }
-
 } // namespace
 
 TDmDemostrativoPorCategorias::TDmDemostrativoPorCategorias(QObject* owner) : TCustomDM(owner)
@@ -78,11 +76,8 @@ TDmDemostrativoPorCategorias::TDmDemostrativoPorCategorias(QObject* owner) : TCu
     p.CreateParam(T::ftDate, u"DATA_FIM"_s, TParamType::ptInput);
     p.CreateParam(T::ftFixedChar, u"INCLUIR_REPASSE"_s, TParamType::ptInput);
     p.CreateParam(T::ftFixedChar, u"SITUACAO"_s, TParamType::ptInput);
-    cds->AfterOpen = [this](TDataSet&) {
-        CalcularValores();
-        AdicionarCategoriasSemValor();
-    };
-    cds->AfterRefresh = [this](TDataSet&) { CalcularValores(); };
+    cds->AfterOpen = [this](TDataSet&) { cdsAfterOpen(); };
+    cds->AfterRefresh = [this](TDataSet&) { cdsAfterRefresh(); };
     SetDataSet(cds);
 }
 
@@ -120,46 +115,57 @@ Currency TDmDemostrativoPorCategorias::ValorLinha(Currency ValorCategoria, bool 
     return Tipo == u"R"_s ? base : -base;
 }
 
-void TDmDemostrativoPorCategorias::CalcularValores()
+void TDmDemostrativoPorCategorias::cdsAfterOpen()
+{
+    QSet<QString> retornadas;
+    calcular(&retornadas);
+    adicionarCategoriasSemValor(retornadas);
+}
+
+void TDmDemostrativoPorCategorias::cdsAfterRefresh() { calcular(nullptr); }
+
+void TDmDemostrativoPorCategorias::CalcularValores() { calcular(nullptr); }
+
+void TDmDemostrativoPorCategorias::calcular(QSet<QString>* Retornadas)
 {
     if (cds->IsEmpty())
         return;
     TEscritaLocal escrita(*cds);
     const TBookmark posicao = cds->GetBookmark();
     std::vector<std::pair<const TField*, QVariant>> valor(1, {VALOR, QVariant()});
-    for (cds->First(); !cds->Eof(); cds->Next()) {
-        valor[0].second = QVariant::fromValue(ValorLinha(moedaCampo(VALOR_CATEGORIA), !LIQUIDACAO->IsNull(),
-                                                         moedaCampo(VALOR_MOVIMENTACAO), moedaCampo(VALOR_FINAL),
-                                                         RATEIO->IsNull() ? QVariant() : RATEIO->AsVariant(),
-                                                         TIPO->AsString()));
+    QDate primeiraData;
+    cds->First();
+    FPrimeiraEmpresaID = EMPRESA_ID->AsString();
+    FPrimeiraEmpresaNome = EMPRESA_NOME->AsString();
+    for (; !cds->Eof(); cds->Next()) {
+        // An empty value reads as 0; what moved counts only for a settled entry.
+        const bool liquidado = !LIQUIDACAO->IsNull();
+        valor[0].second = QVariant::fromValue(
+            ValorLinha(VALOR_CATEGORIA->AsCurrency(), liquidado, liquidado ? VALOR_MOVIMENTACAO->AsCurrency() : Currency(),
+                       liquidado ? VALOR_FINAL->AsCurrency() : Currency(), RATEIO->AsVariant(), TIPO->AsString()));
         // Written as fetched: the figure is the client's own, never a change to send.
         cds->AtualizarValoresServidor(valor);
+        // The zero rows need the categories and the first date: read in the same pass.
+        if (Retornadas) {
+            Retornadas->insert(CATEGORIA_DESCRICAO->AsString());
+            const QDate d = DATA->AsDate();
+            if (d.isValid() && (!primeiraData.isValid() || d < primeiraData))
+                primeiraData = d;
+        }
+    }
+    if (Retornadas) {
+        FCategoriasRetornadas = QStringList(Retornadas->cbegin(), Retornadas->cend());
+        std::sort(FCategoriasRetornadas.begin(), FCategoriasRetornadas.end());
+        FPrimeiraData = primeiraData;
     }
     if (cds->BookmarkValid(posicao))
         cds->GotoBookmark(posicao);
 }
 
-void TDmDemostrativoPorCategorias::AdicionarCategoriasSemValor()
+void TDmDemostrativoPorCategorias::adicionarCategoriasSemValor(QSet<QString>& retornadas)
 {
     if (cds->IsEmpty())
         return;
-    QSet<QString> retornadas;
-    QDate primeiraData;
-    cds->DisableControls();
-    for (cds->First(); !cds->Eof(); cds->Next()) {
-        retornadas.insert(CATEGORIA_DESCRICAO->AsString());
-        const QDate d = DATA->AsDate();
-        if (d.isValid() && (!primeiraData.isValid() || d < primeiraData))
-            primeiraData = d;
-    }
-    cds->First();
-    cds->EnableControls();
-    FCategoriasRetornadas = QStringList(retornadas.cbegin(), retornadas.cend());
-    std::sort(FCategoriasRetornadas.begin(), FCategoriasRetornadas.end());
-    FPrimeiraEmpresaID = EMPRESA_ID->AsString();
-    FPrimeiraEmpresaNome = EMPRESA_NOME->AsString();
-    FPrimeiraData = primeiraData;
-
     TDmCategoriaFinanceiro* lookup = GetLookup().Obter<TDmCategoriaFinanceiro>();
     if (!lookup->cds->Active())
         lookup->OpenLookups();

@@ -4,6 +4,7 @@
 #include "platform/Currency.h"
 
 #include <QDate>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -36,8 +37,11 @@ public:
     // company's share of that, negative unless revenue; each step to four decimals, ties to even.
     static Currency ValorLinha(Currency ValorCategoria, bool Liquidado, Currency ValorMovimentacao, Currency ValorFinal,
                                const QVariant& Rateio, const QString& Tipo);
+    // After an open: the values, then a zero row for every category of the lookup the result
+    // lacks (none for an empty result). After a refresh: the values.
+    void cdsAfterOpen();
+    void cdsAfterRefresh();
     void CalcularValores();
-    void AdicionarCategoriasSemValor();
 
     const QStringList& CategoriasRetornadas() const { return FCategoriasRetornadas; }
 
@@ -46,6 +50,10 @@ public:
         *TIPO, *DATA, *RATEIO, *VALOR_CATEGORIA, *VALOR_FINAL, *VALOR_MOVIMENTACAO, *RESUMO, *LIQUIDACAO;
 
 private:
+    // The values; with Retornadas also the categories and the first company and date.
+    void calcular(QSet<QString>* Retornadas);
+    void adicionarCategoriasSemValor(QSet<QString>& Retornadas);
+
     std::unique_ptr<TClientDataSet> FCategoriaLookup;
     QStringList FCategoriasRetornadas;
     QString FPrimeiraEmpresaID, FPrimeiraEmpresaNome;
