@@ -184,6 +184,7 @@ TFormLancamentosRateio::TFormLancamentosRateio(QWidget* parent) : TFormBaseConsu
     GridListaFinanceira::Larguras(GridView, {{"MOVIMENTO", 85}, {"EMISSAO", 90}, {"VENCIMENTO", 90}, {"LIQUIDACAO", 90},
                                              {"DATA_MOVIMENTACAO", 100}, {"PESSOA", 200}, {"DESCRICAO", 240},
                                              {"VALOR_FINAL", 120}, {"PERCENTUAL_RATEIO", 80}, {"VALOR_RATEIO", 150}});
+    GridListaFinanceira::FormatarColuna(GridView, "PERCENTUAL_RATEIO", u"0.0000"_s);
     connect(ComboDataDe, &QComboBox::currentIndexChanged, this,
             [this] { colunaMovimentacao(GridView, "DATA_MOVIMENTACAO", ComboDataDe->Value().toString()); });
 }

@@ -71,6 +71,9 @@ TFormLancamentosCentroCusto::TFormLancamentosCentroCusto(QWidget* parent) : TFor
                                              {"FINANCEIRO_VALOR", 120}, {"PERCENTUAL_CENTRO_CUSTO", 100},
                                              {"VALOR_CENTRO_CUSTO", 130}, {"CONTA", 160}});
 
+    GridListaFinanceira::FormatarColuna(GridView, "PERCENTUAL_CENTRO_CUSTO", u"0.00"_s);
+    GridListaFinanceira::FormatarColuna(GridView, "VALOR_MOVIMENTACAO", QString(), true);
+
     TConfiguradorLookupComboBox::Executar(ComboCentroCusto, TDmCentroCusto::staticMetaObject, ocComboListaFixa);
     FEmpresas = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmLancamentosCentroDeCustoClient::ModuleIDLancamentosCentroCusto));
     LayoutItemEmpresa->setVisible(FEmpresas->QuantidadeEmpresasDisponiveis() > 1);

@@ -1,5 +1,6 @@
 #include "billing/ui/GridListaFinanceira.h"
 
+#include "forms/FormatoExibicao.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
@@ -72,4 +73,18 @@ QHBoxLayout* GridListaFinanceira::NovaLinhaFiltros(QWidget* Grupo, const QString
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     return layout;
+}
+
+void GridListaFinanceira::FormatarColuna(TGridTableView* View, const char* Campo, const QString& Formato, bool SemSinal)
+{
+    TGridColumn* coluna = View->GetColumnByFieldName(QString::fromLatin1(Campo));
+    if (!coluna)
+        return;
+    coluna->OnGetDisplayText = [View, Formato, SemSinal](TGridColumn* Coluna, int Registro, QString& Texto) {
+        const QVariant v = View->DataController()->Value(Registro, Coluna);
+        if (!Formato.isEmpty() && !v.isNull())
+            Texto = TFormatoExibicao::Formatar(v, Formato);
+        if (SemSinal)
+            Texto.remove(u'-');
+    };
 }

@@ -20,6 +20,9 @@ void SomarValor(TGridTableView* View);
 
 // The entry in the finance module's editor; true when it saved. Nothing for an empty id.
 bool EditarLancamento(const QString& FinanceiroID);
+// The column of the field shown in Formato ("0.00"); with SemSinal its text without "-". An empty
+// Formato keeps the usual text.
+void FormatarColuna(TGridTableView* View, const char* Campo, const QString& Formato, bool SemSinal = false);
 // Debit rows ("D" in Movimento of the record) count negative in a money summary.
 void SomarComDebitoNegativo(TGridTableView* View, const char* Campo, const char* Movimento, const QString& Formato);
 

@@ -12,6 +12,7 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
 #include "forms/GridSummaryItem.h"
@@ -25,6 +26,7 @@
 #include "support/AutorizacaoFalsa.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,20 @@ TEST_F(FormLancamentosCentroCustoServidor, FiltrosPadraoRecusasESomasComDebitoNe
             item = i;
     ASSERT_GE(item, 0);
     EXPECT_EQ(TGridValores::Moeda(s.FooterSummaryValue(item)), esperado);
+    // The share with two decimals, "70,00" for 70.
+    const TGridColumn* percentual = f.GridView->GetColumnByFieldName(u"PERCENTUAL_CENTRO_CUSTO"_s);
+    ASSERT_TRUE(percentual);
+    const TGridDataController* dc = f.GridView->DataController();
+    int comPercentual = 0;
+    for (int r = 0; r < dc->RecordCount(); ++r) {
+        const QVariant v = dc->Value(r, percentual);
+        if (v.isNull())
+            continue;
+        ++comPercentual;
+        EXPECT_TRUE(QRegularExpression(u"^\\d{1,3},\\d\\d$"_s).match(dc->DisplayText(r, percentual)).hasMatch())
+            << dc->DisplayText(r, percentual).toStdString();
+    }
+    EXPECT_GT(comPercentual, 0) << "the demo's rent split between centres";
     f.LimparFiltros();
     EXPECT_EQ(f.ComboDataDe->Value().toString(), u"TODAS"_s);
 }
