@@ -1,10 +1,12 @@
 // The category and result statements on the local server: the share of each category line in what
 // moved, the company's share and the expense sign (each step to four decimals, ties to even), the
 // zero rows of the categories without movement (none for an empty search), and the accounts a
-// restricted user may not see.
+// restricted user may not see, in the statements and in the postings lists.
 #include "BillingServerTest.h"
 
 #include "billing/DemonstrativosDataClient.h"
+#include "billing/LancamentosCategoriaDataClient.h"
+#include "billing/LancamentosCentroCustoDataClient.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "finance/PermissaoAcessoPorContaLookup.h"
@@ -258,4 +260,22 @@ TEST_F(DemonstrativosServidor, UsuarioRestritoNaoVePagoPorOutraConta)
             despesaCategoria += resultado.VALOR->AsCurrency();
     });
     EXPECT_EQ(despesaCategoria, Currency::fromUnits(-300));
+
+    // The postings by category and by cost centre hold to the same rule.
+    QStringList categoria, centro;
+    TDmLancamentosCategoria porCategoria;
+    porCategoria.AdicionarCondicoes(InicioTeste, FimTeste, u"VENCIMENTO"_s, QString(), {EmpresaCentral});
+    porCategoria.AdicionarCondicoes(true);
+    porCategoria.cds->Open();
+    TDataSetHelper::ForEach(*porCategoria.cds, [&] { categoria << porCategoria.FINANCEIRO_ID->AsString(); });
+    TDmLancamentosCentroDeCustoClient porCentro;
+    porCentro.AdicionarCondicoesData(u"VENCIMENTO"_s, InicioTeste, FimTeste);
+    porCentro.AdicionarCondicaoEmpresas({EmpresaCentral});
+    porCentro.AdicionarCondicoesPorPermissaoNaConta();
+    porCentro.cds->Open();
+    TDataSetHelper::ForEach(*porCentro.cds, [&] { centro << porCentro.FINANCEIRO_ID->AsString(); });
+    for (const QStringList* ids : {&categoria, &centro}) {
+        EXPECT_TRUE(ids->contains(aberto));
+        EXPECT_FALSE(ids->contains(despesa) || ids->contains(receita));
+    }
 }
