@@ -17,6 +17,21 @@ class TQueryDataSet;
 TField* CampoRelatorio(TQueryDataSet* DataSet, const char* Nome, TFieldType Tipo, int Tamanho, const char* Rotulo,
                        bool Visivel = true, TFieldKind Tipocampo = TFieldKind::fkData);
 
+// While alive, the dataset takes the rows and values the client adds or works out: writable, its
+// controls off; both come back as they were, also on failure.
+class TEscritaRelatorio
+{
+public:
+    explicit TEscritaRelatorio(TQueryDataSet& DataSet);
+    ~TEscritaRelatorio();
+    TEscritaRelatorio(const TEscritaRelatorio&) = delete;
+    TEscritaRelatorio& operator=(const TEscritaRelatorio&) = delete;
+
+private:
+    TQueryDataSet& FDataSet;
+    bool FSomenteLeitura;
+};
+
 // Runs Calcular on every row in edit state and posts it, then merges the change log: values the
 // client works out leave no change to send. Position, controls and the read-only flag come back,
 // also on failure.

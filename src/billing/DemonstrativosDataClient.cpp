@@ -15,32 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Rows the client adds or works out are no change to send: read-only comes back, also on failure.
-class TEscritaLocal
-{
-public:
-    explicit TEscritaLocal(TQueryDataSet& DataSet) : d(DataSet), somenteLeitura(DataSet.ReadOnly())
-    {
-        d.setReadOnly(false);
-        d.DisableControls();
-    }
-    ~TEscritaLocal()
-    {
-        d.EnableControls();
-        d.setReadOnly(somenteLeitura);
-    }
-    TEscritaLocal(const TEscritaLocal&) = delete;
-    TEscritaLocal& operator=(const TEscritaLocal&) = delete;
-
-private:
-    TQueryDataSet& d;
-    bool somenteLeitura;
-};
-
-} // namespace
-
 TDmDemostrativoPorCategorias::TDmDemostrativoPorCategorias(QObject* owner) : TCustomDM(owner)
 {
     cds = AddDataSet(u"cds"_s);
@@ -130,7 +104,7 @@ void TDmDemostrativoPorCategorias::calcular(QSet<QString>* Retornadas)
 {
     if (cds->IsEmpty())
         return;
-    TEscritaLocal escrita(*cds);
+    const TEscritaRelatorio escrita(*cds);
     const TBookmark posicao = cds->GetBookmark();
     std::vector<std::pair<const TField*, QVariant>> valor(1, {VALOR, QVariant()});
     QDate primeiraData;
@@ -196,7 +170,7 @@ void TDmDemostrativoPorCategorias::adicionarCategoriasSemValor(QSet<QString>& re
     if (novas.empty())
         return;
 
-    TEscritaLocal escrita(*cds);
+    const TEscritaRelatorio escrita(*cds);
     const Currency zero;
     for (const TLinhaZero& l : novas) {
         cds->Append();
@@ -271,7 +245,7 @@ void TDmDemonstrativoResultado::AdicionarCategoriasDespesa()
     d.First();
     const QString empresaID = EMPRESA_ID->AsString(), empresa = EMPRESA->AsString();
     const QDate data = DATA_VENDA->AsDate();
-    TEscritaLocal escrita(d);
+    const TEscritaRelatorio escrita(d);
     for (categorias.First(); !categorias.Eof(); categorias.Next()) {
         d.Append();
         EMPRESA_ID->setAsString(empresaID);

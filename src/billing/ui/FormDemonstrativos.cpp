@@ -7,6 +7,7 @@
 #include "data/ValidationError.h"
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/ImageComboBox.h"
+#include "forms/ui/ItemFiltro.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/PivotGrid.h"
 #include "platform/ClientDataSet.h"
@@ -15,30 +16,12 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A filter of the statements' filter row: its caption (the editor's buddy) beside the editor.
-QWidget* filtroDemonstrativo(const char* Nome, const QString& Legenda, QWidget* Editor)
-{
-    auto* item = new QWidget;
-    item->setObjectName(QString::fromLatin1(Nome));
-    auto* l = new QHBoxLayout(item);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    auto* rotulo = new QLabel(Legenda, item);
-    rotulo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    rotulo->setBuddy(Editor);
-    Editor->setParent(item);
-    l->addWidget(rotulo);
-    l->addWidget(Editor, 1);
-    return item;
-}
 
 TPivotGridField* campoPivot(TPivotGrid* Grid, const char* Nome, const char* Campo, const QString& Legenda,
                             TPivotGridFieldArea Area = faFilter)
@@ -83,12 +66,33 @@ void disporCampos(TPivotGridFieldArea Area, std::initializer_list<TPivotGridFiel
     }
 }
 
-QHBoxLayout* linhaFiltros(TFormBaseConsulta* Form, const QString& Nome)
+// The filters both statements begin with: the period, the companies and the apportionment.
+struct TFiltrosDemonstrativo
 {
+    TPeriodoFrame* Periodo;
+    TCheckComboBox* ComboEmpresa;
+    QWidget* LayoutItemEmpresa;
+    QCheckBox* CheckRateio;
+    QHBoxLayout* Linha;
+};
+
+TFiltrosDemonstrativo filtrosDemonstrativo(TFormBaseConsulta* Form, const QString& Nome, const QString& LegendaPeriodo)
+{
+    TFiltrosDemonstrativo f{};
     QWidget* linha = nullptr;
-    QHBoxLayout* l = GridListaFinanceira::NovaLinhaFiltros(Form->dxLayoutGroupFiltros, Nome, linha);
+    f.Linha = GridListaFinanceira::NovaLinhaFiltros(Form->dxLayoutGroupFiltros, Nome, linha);
     Form->LayoutGrupoFiltros->insertWidget(0, linha, 1);
-    return l;
+    f.Periodo = new TPeriodoFrame;
+    f.Periodo->setObjectName(u"Periodo"_s);
+    f.ComboEmpresa = new TCheckComboBox;
+    f.ComboEmpresa->setObjectName(u"ComboEmpresa"_s);
+    f.CheckRateio = new QCheckBox(u"Utilizar rateio"_s);
+    f.CheckRateio->setObjectName(u"CheckRateio"_s);
+    f.Linha->addWidget(NovoItemFiltro("LayoutItemPeriodo", LegendaPeriodo, f.Periodo));
+    f.LayoutItemEmpresa = NovoItemFiltro("LayoutItemEmpresa", u"Empresa:"_s, f.ComboEmpresa);
+    f.Linha->addWidget(f.LayoutItemEmpresa);
+    f.Linha->addWidget(f.CheckRateio);
+    return f;
 }
 
 } // namespace
@@ -99,23 +103,18 @@ TFormDemonstrativoPorCategorias::TFormDemonstrativoPorCategorias(QWidget* parent
 {
     setObjectName(u"FormDemonstrativoPorCategorias"_s);
     setWindowTitle(u"Demonstrativo por Categorias"_s);
-    Periodo = new TPeriodoFrame;
-    Periodo->setObjectName(u"Periodo"_s);
-    ComboEmpresa = new TCheckComboBox;
-    ComboEmpresa->setObjectName(u"ComboEmpresa"_s);
-    CheckRateio = new QCheckBox(u"Utilizar rateio"_s);
-    CheckRateio->setObjectName(u"CheckRateio"_s);
+    const TFiltrosDemonstrativo filtros = filtrosDemonstrativo(this, u"GrupoFiltrosDemonstrativo"_s, u"Período:"_s);
+    Periodo = filtros.Periodo;
+    ComboEmpresa = filtros.ComboEmpresa;
+    LayoutItemEmpresa = filtros.LayoutItemEmpresa;
+    CheckRateio = filtros.CheckRateio;
     ComboDataDe = TConsultaCategoriaHelper::NovoComboDataDe(false);
     ComboSituacao = TConsultaCategoriaHelper::NovoComboSituacao();
     CheckIncluirRepasse = new QCheckBox(u"Incluir categorias de repasse"_s);
     CheckIncluirRepasse->setObjectName(u"CheckIncluirRepasse"_s);
-    QHBoxLayout* linha = linhaFiltros(this, u"GrupoFiltrosDemonstrativo"_s);
-    linha->addWidget(filtroDemonstrativo("LayoutItemPeriodo", u"Período:"_s, Periodo));
-    LayoutItemEmpresa = filtroDemonstrativo("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
-    linha->addWidget(LayoutItemEmpresa);
-    linha->addWidget(CheckRateio);
-    linha->addWidget(filtroDemonstrativo("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
-    LayoutItemSituacao = filtroDemonstrativo("LayoutItemSituacao", u"Situação:"_s, ComboSituacao);
+    QHBoxLayout* linha = filtros.Linha;
+    linha->addWidget(NovoItemFiltro("LayoutItemDataDe", u"Data de:"_s, ComboDataDe));
+    LayoutItemSituacao = NovoItemFiltro("LayoutItemSituacao", u"Situação:"_s, ComboSituacao);
     linha->addWidget(LayoutItemSituacao);
     linha->addWidget(CheckIncluirRepasse);
     linha->addStretch(1);
@@ -247,18 +246,13 @@ TFormDemonstrativoResultado::TFormDemonstrativoResultado(QWidget* parent) : TFor
 {
     setObjectName(u"FormDemonstrativoResultado"_s);
     setWindowTitle(u"Demonstrativo de Resultado"_s);
-    Periodo = new TPeriodoFrame;
-    Periodo->setObjectName(u"Periodo"_s);
-    ComboEmpresa = new TCheckComboBox;
-    ComboEmpresa->setObjectName(u"ComboEmpresa"_s);
-    CheckRateio = new QCheckBox(u"Utilizar rateio"_s);
-    CheckRateio->setObjectName(u"CheckRateio"_s);
-    QHBoxLayout* linha = linhaFiltros(this, u"GrupoFiltrosResultado"_s);
-    linha->addWidget(filtroDemonstrativo("LayoutItemPeriodo", u"Período de emissão:"_s, Periodo));
-    LayoutItemEmpresa = filtroDemonstrativo("LayoutItemEmpresa", u"Empresa:"_s, ComboEmpresa);
-    linha->addWidget(LayoutItemEmpresa);
-    linha->addWidget(CheckRateio);
-    linha->addStretch(1);
+    const TFiltrosDemonstrativo filtros =
+        filtrosDemonstrativo(this, u"GrupoFiltrosResultado"_s, u"Período de emissão:"_s);
+    Periodo = filtros.Periodo;
+    ComboEmpresa = filtros.ComboEmpresa;
+    LayoutItemEmpresa = filtros.LayoutItemEmpresa;
+    CheckRateio = filtros.CheckRateio;
+    filtros.Linha->addStretch(1);
 
     FDemonstrativo = TCustomDM::Criar<TDmDemonstrativoResultado>(this);
     TPivotGrid* g = PivotGrid;

@@ -1,7 +1,8 @@
 // The category and result statements as pivot screens on the local server: their defaults, the
-// date kind driving the situation, the refusals, the company field's place after a search, and the
-// pivot's totals against the sums of the fetched rows.
+// date kind driving the situation, the refusals, the company field's place after a search, the
+// entry a one-row cell opens, and the pivot's totals against the sums of the fetched rows.
 #include "FinanceServerTest.h"
+#include "ModuloAberturasTeste.h"
 #include "PesquisaTeste.h"
 
 #include "billing/DemonstrativosDataClient.h"
@@ -12,6 +13,7 @@
 #include "forms/ui/ImageComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/PivotGrid.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 #include "support/AutorizacaoFalsa.h"
@@ -108,6 +110,33 @@ TEST_F(FormDemonstrativosServidor, CategoriasPadroesRecusasETotais)
         EXPECT_EQ(f.PivotGridFieldEmpresa->Area(), faColumn) << "all companies: across the columns";
         EXPECT_EQ(f.PivotGridFieldEmpresa->AreaIndex(), 0);
     }
+    // A double click opens the entry of a cell of exactly one row, nothing for a cell of several.
+    TModuloAberturasTeste::RegistrarVendasEFinanceiro();
+    QString umRegistro;
+    int linhaUm = -1, colunaUm = -1, linhaVarios = -1, colunaVarios = -1;
+    for (int l = 0; l < int(f.PivotGrid->Data().Linhas().size()); ++l)
+        for (int c = 0; c < f.PivotGrid->DataColumnCount(); ++c) {
+            const std::unique_ptr<TClientDataSet> r = f.PivotGrid->CreateDrillDownDataSource(l, c);
+            if (!r)
+                continue;
+            r->First();
+            const QString id = r->FieldByName(u"FINANCEIRO_ID"_s).AsString();
+            if (r->RecordCount() == 1 && !id.isEmpty() && linhaUm < 0) {
+                linhaUm = l, colunaUm = c, umRegistro = id;
+            } else if (r->RecordCount() > 1 && linhaVarios < 0) {
+                linhaVarios = l, colunaVarios = c;
+            }
+        }
+    ASSERT_GE(linhaUm, 0);
+    ASSERT_GE(linhaVarios, 0);
+    TModuloAberturasTeste::Abertos.clear();
+    f.PivotGrid->SetFocusedCell(linhaVarios, colunaVarios);
+    f.PivotGridDblClick();
+    EXPECT_TRUE(TModuloAberturasTeste::Abertos.isEmpty());
+    f.PivotGrid->SetFocusedCell(linhaUm, colunaUm);
+    f.PivotGridDblClick();
+    EXPECT_EQ(TModuloAberturasTeste::Abertos, QStringList{u"Contas a Pagar/Receber:"_s + umRegistro});
+
     QString titulo;
     f.TituloPadraoRelatorio(titulo);
     EXPECT_EQ(titulo, u"Demonstrativo por Categorias "_s + f.Periodo->PeriodoPorExtenso());

@@ -56,6 +56,17 @@ std::unique_ptr<QWidget> mostrarListaTela(std::unique_ptr<QTabWidget> abas, TFor
     return abas;
 }
 
+// The list of the last 30 days in its tab, as after its search.
+template <class TLista> std::unique_ptr<QWidget> mostrarUltimoMesTela(std::unique_ptr<QTabWidget> abas, TLista* form)
+{
+    const QDate hoje = QDate::currentDate();
+    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
+        form->Periodo->SetDataInicio(hoje.addDays(-30));
+        form->Periodo->SetDataFim(hoje);
+        form->AposPesquisar();
+    });
+}
+
 } // namespace
 
 ZINVO_SCREENSHOT(ExtratoCartaoCredito, "extrato-cartao-credito")
@@ -183,11 +194,7 @@ ZINVO_SCREENSHOT(LancamentosCategoria, "lancamentos-categoria")
     }
     l.CalcularValores();
     l.cds->First();
-    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
-        form->Periodo->SetDataInicio(hoje.addDays(-30));
-        form->Periodo->SetDataFim(hoje);
-        form->AposPesquisar();
-    });
+    return mostrarUltimoMesTela(std::move(abas), form);
 }
 
 ZINVO_SCREENSHOT(LancamentosRateio, "lancamentos-rateio")
@@ -220,11 +227,7 @@ ZINVO_SCREENSHOT(LancamentosRateio, "lancamentos-rateio")
     }
     l.CalcularValores();
     l.cdsLancamentosRateio->First();
-    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
-        form->Periodo->SetDataInicio(hoje.addDays(-30));
-        form->Periodo->SetDataFim(hoje);
-        form->AposPesquisar();
-    });
+    return mostrarUltimoMesTela(std::move(abas), form);
 }
 
 ZINVO_SCREENSHOT(LancamentosCentroCusto, "lancamentos-centro-custo")
@@ -262,9 +265,5 @@ ZINVO_SCREENSHOT(LancamentosCentroCusto, "lancamentos-centro-custo")
     }
     l.CalcularValores();
     l.cds->First();
-    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
-        form->Periodo->SetDataInicio(hoje.addDays(-30));
-        form->Periodo->SetDataFim(hoje);
-        form->AposPesquisar();
-    });
+    return mostrarUltimoMesTela(std::move(abas), form);
 }
