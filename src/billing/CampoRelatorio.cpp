@@ -64,6 +64,14 @@ Currency ParteDoValorRelatorio(const QVariant& ValorMovimentacao, Currency Valor
     return base;
 }
 
+void LegendaMovimentoRelatorio(TField* Movimento)
+{
+    Movimento->OnGetText = [](TField& c, QString& texto, bool) {
+        const QString m = c.AsString();
+        texto = m == QLatin1String("C") ? QStringLiteral("Crédito") : m == QLatin1String("D") ? QStringLiteral("Débito") : m;
+    };
+}
+
 TField* CampoDataRelatorio(const QString& DataDe, TField* Emissao, TField* Vencimento, TField* Liquidacao, TField* Movimentacao)
 {
     const std::pair<const char*, TField*> campos[] = {

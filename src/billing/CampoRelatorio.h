@@ -44,6 +44,8 @@ Currency ParteDoValorRelatorio(const QVariant& ValorMovimentacao, Currency Valor
 // A money or floating value of a cell as money (four decimals).
 Currency MoedaRelatorio(const QVariant& Valor);
 
+// "Crédito" for "C", "Débito" for "D" in the texts of the field (its value stays the code).
+void LegendaMovimentoRelatorio(TField* Movimento);
 // The field of a finance date kind: "EMISSAO", "VENCIMENTO", "LIQUIDACAO" or "MOVIMENTACAO"; null
 // for any other code.
 TField* CampoDataRelatorio(const QString& DataDe, TField* Emissao, TField* Vencimento, TField* Liquidacao, TField* Movimentacao);

@@ -23,7 +23,9 @@
 #include "registers/ui/ComboEmpresaHelper.h"
 #include "shell/ModuleManager.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,14 @@ TFormLancamentosCentroCusto::TFormLancamentosCentroCusto(QWidget* parent) : TFor
 
     GridListaFinanceira::FormatarColuna(GridView, "PERCENTUAL_CENTRO_CUSTO", u"0.00"_s);
     GridListaFinanceira::FormatarColuna(GridView, "VALOR_MOVIMENTACAO", QString(), true);
+    GridListaFinanceira::OferecerColunas(GridView, {"EMPRESA", "FINANCEIRO_EMISSAO", "FINANCEIRO_VENCIMENTO",
+                                                    "FINANCEIRO_LIQUIDACAO", "PESSOA_NOME", "FINANCEIRO_DESCRICAO",
+                                                    "CENTRO_CUSTO_DESCRICAO", "FINANCEIRO_VALOR", "PERCENTUAL_CENTRO_CUSTO",
+                                                    "VALOR_CENTRO_CUSTO", "MOVIMENTO", "CONTA"});
+    ActionEditar = new QAction(u"Editar"_s, this);
+    ActionEditar->setObjectName(u"ActionEditar"_s);
+    dxBarManagerBar1->addAction(ActionEditar);
+    connect(ActionEditar, &QAction::triggered, this, [this] { Executar([this] { AbrirRegistro(ActionEditar); }); });
 
     TConfiguradorLookupComboBox::Executar(ComboCentroCusto, TDmCentroCusto::staticMetaObject, ocComboListaFixa);
     FEmpresas = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmLancamentosCentroDeCustoClient::ModuleIDLancamentosCentroCusto));
@@ -129,6 +139,13 @@ void TFormLancamentosCentroCusto::AbrirRegistro(QObject* Sender)
         return;
     if (GridListaFinanceira::EditarLancamento(FLancamentos->FINANCEIRO_ID->AsString()))
         FLancamentos->cds->Refresh();
+}
+
+void TFormLancamentosCentroCusto::ActionListUpdate()
+{
+    TFormBaseConsultaGrid::ActionListUpdate();
+    if (ActionEditar)
+        ActionEditar->setEnabled(PossuiRegistro());
 }
 
 void TFormLancamentosCentroCusto::GridViewStylesGetContentStyle(TGridTableView* Sender, const TGridRowInfo& ARecord,

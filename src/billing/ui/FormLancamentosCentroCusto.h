@@ -28,8 +28,10 @@ public:
     TLookupComboBox* ComboCentroCusto = nullptr;
     TCheckComboBox* ComboEmpresa = nullptr;
     QWidget* LayoutItemEmpresa = nullptr;
+    QAction* ActionEditar = nullptr;
 
     void AdicionarCondicoes() override;
+    void ActionListUpdate() override;
     void AposPesquisar() override;
     void AbrirRegistro(QObject* Sender) override;
     void PreencherFiltroPadrao() override;

@@ -88,3 +88,14 @@ void GridListaFinanceira::FormatarColuna(TGridTableView* View, const char* Campo
             Texto.remove(u'-');
     };
 }
+
+void GridListaFinanceira::OferecerColunas(TGridTableView* View, std::initializer_list<const char*> Campos)
+{
+    for (int i = 0; i < View->ColumnCount(); ++i) {
+        TGridColumn* c = View->Columns(i);
+        bool oferecida = false;
+        for (const char* campo : Campos)
+            oferecida = oferecida || c->FieldName() == QLatin1String(campo);
+        c->SetVisibleForCustomization(oferecida);
+    }
+}

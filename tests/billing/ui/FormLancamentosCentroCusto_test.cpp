@@ -2,6 +2,7 @@
 // other, an open situation is refused for settlement dates, the search needs a filter, and the
 // sums count debits negative; the category list needs a kind, the apportionment list both dates.
 #include "FinanceServerTest.h"
+#include "ModuloAberturasTeste.h"
 #include "PesquisaTeste.h"
 
 #include "billing/LancamentosCategoriaDataClient.h"
@@ -25,6 +26,7 @@
 #include "platform/Field.h"
 #include "support/AutorizacaoFalsa.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QWidget>
@@ -116,6 +118,19 @@ TEST_F(FormLancamentosCentroCustoServidor, FiltrosPadraoRecusasESomasComDebitoNe
             << dc->DisplayText(r, percentual).toStdString();
     }
     EXPECT_GT(comPercentual, 0) << "the demo's rent split between centres";
+    // The movement by its caption; the hidden movement columns are not offered; "Editar" opens the row.
+    const TGridColumn* movimento = f.GridView->GetColumnByFieldName(u"MOVIMENTO"_s);
+    ASSERT_TRUE(movimento);
+    const QString textoMovimento = dc->DisplayText(0, movimento);
+    EXPECT_TRUE(textoMovimento == u"Débito"_s || textoMovimento == u"Crédito"_s) << textoMovimento.toStdString();
+    EXPECT_FALSE(f.GridView->GetColumnByFieldName(u"DATA_MOVIMENTACAO"_s)->VisibleForCustomization());
+    EXPECT_TRUE(f.GridView->GetColumnByFieldName(u"CONTA"_s)->VisibleForCustomization());
+    TModuloAberturasTeste::RegistrarVendasEFinanceiro();
+    TModuloAberturasTeste::Abertos.clear();
+    f.ActionListUpdate();
+    ASSERT_TRUE(f.ActionEditar->isEnabled());
+    f.ActionEditar->trigger();
+    EXPECT_EQ(TModuloAberturasTeste::Abertos, QStringList{u"Contas a Pagar/Receber:"_s + l.FINANCEIRO_ID->AsString()});
     f.LimparFiltros();
     EXPECT_EQ(f.ComboDataDe->Value().toString(), u"TODAS"_s);
 }
