@@ -77,6 +77,8 @@ TFormLancamentosCategoria::TFormLancamentosCategoria(QWidget* parent) : TFormBas
         TGridSummary& s = GridView->DataController()->Summary();
         s.AddFooterSummaryItem(valor, skSum, FormatoValorLancamentos);
         s.AddDefaultGroupSummaryItem(valor, skSum, FormatoValorLancamentos);
+        if (TGridColumn* categoria = GridView->GetColumnByFieldName(u"DESCRICAO_CATEGORIA"_s))
+            s.AddDefaultGroupSummaryItem(categoria, skCount);
     }
     GridListaFinanceira::Larguras(GridView, {{"NUMERO", 80}, {"EMISSAO", 90}, {"VENCIMENTO", 90}, {"LIQUIDACAO", 90},
                                              {"MOVIMENTACAO", 90}, {"PESSOA", 220}, {"DESCRICAO", 260}, {"VALOR", 150}});

@@ -69,6 +69,8 @@ TFormLancamentosCentroCusto::TFormLancamentosCentroCusto(QWidget* parent) : TFor
     if (TGridColumn* centro = GridView->GetColumnByFieldName(u"CENTRO_CUSTO_DESCRICAO"_s))
         centro->SetGroupIndex(0);
     GridListaFinanceira::SomarComDebitoNegativo(GridView, "VALOR_CENTRO_CUSTO", "MOVIMENTO", u"R$ ,0.00;-R$ ,0.00"_s);
+    if (TGridColumn* pessoa = GridView->GetColumnByFieldName(u"PESSOA_NOME"_s))
+        GridView->DataController()->Summary().AddDefaultGroupSummaryItem(pessoa, skCount);
     GridListaFinanceira::Larguras(GridView, {{"EMPRESA", 140}, {"PESSOA_NOME", 200}, {"FINANCEIRO_DESCRICAO", 240},
                                              {"FINANCEIRO_VALOR", 120}, {"PERCENTUAL_CENTRO_CUSTO", 100},
                                              {"VALOR_CENTRO_CUSTO", 130}, {"CONTA", 160}});
