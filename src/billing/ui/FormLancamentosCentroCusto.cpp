@@ -143,6 +143,16 @@ void TFormLancamentosCentroCusto::AbrirRegistro(QObject* Sender)
         FLancamentos->cds->Refresh();
 }
 
+void TFormLancamentosCentroCusto::AplicarVisao(int Indice)
+{
+    TFormBaseConsultaGrid::AplicarVisao(Indice);
+    for (TGridColumn* c : GridView->GroupedColumns())
+        if (c->FieldName() != u"CENTRO_CUSTO_DESCRICAO"_s)
+            c->SetGroupIndex(-1);
+    if (TGridColumn* centro = GridView->GetColumnByFieldName(u"CENTRO_CUSTO_DESCRICAO"_s))
+        centro->SetGroupIndex(0);
+}
+
 void TFormLancamentosCentroCusto::ActionListUpdate()
 {
     TFormBaseConsultaGrid::ActionListUpdate();

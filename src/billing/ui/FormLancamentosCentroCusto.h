@@ -32,6 +32,8 @@ public:
 
     void AdicionarCondicoes() override;
     void ActionListUpdate() override;
+    // The cost centre stays the only grouping.
+    void AplicarVisao(int Indice) override;
     void AposPesquisar() override;
     void AbrirRegistro(QObject* Sender) override;
     void PreencherFiltroPadrao() override;

@@ -131,6 +131,12 @@ TEST_F(FormLancamentosCentroCustoServidor, FiltrosPadraoRecusasESomasComDebitoNe
     ASSERT_TRUE(f.ActionEditar->isEnabled());
     f.ActionEditar->trigger();
     EXPECT_EQ(TModuloAberturasTeste::Abertos, QStringList{u"Contas a Pagar/Receber:"_s + l.FINANCEIRO_ID->AsString()});
+    // A view keeps the cost centre as the only grouping.
+    f.GridView->GetColumnByFieldName(u"PESSOA_NOME"_s)->SetGroupIndex(1);
+    f.AplicarVisao(0);
+    const std::vector<TGridColumn*> grupos = f.GridView->GroupedColumns();
+    ASSERT_EQ(grupos.size(), 1u);
+    EXPECT_EQ(grupos[0]->FieldName(), u"CENTRO_CUSTO_DESCRICAO"_s);
     f.LimparFiltros();
     EXPECT_EQ(f.ComboDataDe->Value().toString(), u"TODAS"_s);
 }
