@@ -14,18 +14,26 @@ TField* CampoRelatorio(TQueryDataSet* DataSet, const char* Nome, TFieldType Tipo
     return f;
 }
 
+TEscritaRelatorio::TEscritaRelatorio(TQueryDataSet& DataSet) : FDataSet(DataSet), FSomenteLeitura(DataSet.ReadOnly())
+{
+    FDataSet.setReadOnly(false);
+    FDataSet.DisableControls();
+}
+
+TEscritaRelatorio::~TEscritaRelatorio()
+{
+    FDataSet.EnableControls();
+    FDataSet.setReadOnly(FSomenteLeitura);
+}
+
 void CalcularLinhasRelatorio(TQueryDataSet& DataSet, const std::function<void()>& Calcular)
 {
     TQueryDataSet& d = DataSet;
-    const bool somenteLeitura = d.ReadOnly();
-    d.setReadOnly(false);
-    d.DisableControls();
+    const TEscritaRelatorio escrita(d);
     const TBookmark posicao = d.GetBookmark();
-    const auto terminar = [&] {
+    const auto voltar = [&] {
         if (d.BookmarkValid(posicao))
             d.GotoBookmark(posicao);
-        d.EnableControls();
-        d.setReadOnly(somenteLeitura);
     };
     try {
         for (d.First(); !d.Eof(); d.Next()) {
@@ -35,10 +43,10 @@ void CalcularLinhasRelatorio(TQueryDataSet& DataSet, const std::function<void()>
         }
         d.MergeChangeLog();
     } catch (...) {
-        terminar();
+        voltar();
         throw;
     }
-    terminar();
+    voltar();
 }
 
 Currency MoedaRelatorio(const QVariant& Valor)
@@ -54,6 +62,14 @@ Currency ParteDoValorRelatorio(const QVariant& ValorMovimentacao, Currency Valor
     if (!Percentual.isNull())
         base = MoedaRelatorio(Percentual).mulTiesToEven(base).divTiesToEven(100);
     return base;
+}
+
+void LegendaMovimentoRelatorio(TField* Movimento)
+{
+    Movimento->OnGetText = [](TField& c, QString& texto, bool) {
+        const QString m = c.AsString();
+        texto = m == QLatin1String("C") ? QStringLiteral("Crédito") : m == QLatin1String("D") ? QStringLiteral("Débito") : m;
+    };
 }
 
 TField* CampoDataRelatorio(const QString& DataDe, TField* Emissao, TField* Vencimento, TField* Liquidacao, TField* Movimentacao)

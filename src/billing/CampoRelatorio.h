@@ -17,6 +17,21 @@ class TQueryDataSet;
 TField* CampoRelatorio(TQueryDataSet* DataSet, const char* Nome, TFieldType Tipo, int Tamanho, const char* Rotulo,
                        bool Visivel = true, TFieldKind Tipocampo = TFieldKind::fkData);
 
+// While alive, the dataset takes the rows and values the client adds or works out: writable, its
+// controls off; both come back as they were, also on failure.
+class TEscritaRelatorio
+{
+public:
+    explicit TEscritaRelatorio(TQueryDataSet& DataSet);
+    ~TEscritaRelatorio();
+    TEscritaRelatorio(const TEscritaRelatorio&) = delete;
+    TEscritaRelatorio& operator=(const TEscritaRelatorio&) = delete;
+
+private:
+    TQueryDataSet& FDataSet;
+    bool FSomenteLeitura;
+};
+
 // Runs Calcular on every row in edit state and posts it, then merges the change log: values the
 // client works out leave no change to send. Position, controls and the read-only flag come back,
 // also on failure.
@@ -29,6 +44,8 @@ Currency ParteDoValorRelatorio(const QVariant& ValorMovimentacao, Currency Valor
 // A money or floating value of a cell as money (four decimals).
 Currency MoedaRelatorio(const QVariant& Valor);
 
+// "Crédito" for "C", "Débito" for "D" in the texts of the field (its value stays the code).
+void LegendaMovimentoRelatorio(TField* Movimento);
 // The field of a finance date kind: "EMISSAO", "VENCIMENTO", "LIQUIDACAO" or "MOVIMENTACAO"; null
 // for any other code.
 TField* CampoDataRelatorio(const QString& DataDe, TField* Emissao, TField* Vencimento, TField* Liquidacao, TField* Movimentacao);

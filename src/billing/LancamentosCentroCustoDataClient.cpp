@@ -39,6 +39,7 @@ TDmLancamentosCentroDeCustoClient::TDmLancamentosCentroDeCustoClient(QObject* ow
     // Worked out here, never sent back.
     VALOR_CENTRO_CUSTO->setProviderFlags(TProviderFlags());
     MOVIMENTO = campo("MOVIMENTO", T::ftString, 1, "Movimento");
+    LegendaMovimentoRelatorio(MOVIMENTO);
     CONTA = campo("CONTA", T::ftString, 50, "Conta (Previsão)");
     EMPRESA_ID = campo("EMPRESA_ID", T::ftString, 36, nullptr, false);
     CENTRO_CUSTO_ID = campo("CENTRO_CUSTO_ID", T::ftString, 36, nullptr, false);

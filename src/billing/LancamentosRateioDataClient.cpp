@@ -19,6 +19,7 @@ TDmLancamentosRateio::TDmLancamentosRateio(QObject* owner) : TCustomDM(owner)
     };
     FINANCEIRO_ID = campo("FINANCEIRO_ID", T::ftString, 36, nullptr, false);
     MOVIMENTO = campo("MOVIMENTO", T::ftString, 1, "Movimento");
+    LegendaMovimentoRelatorio(MOVIMENTO);
     EMISSAO = campo("EMISSAO", T::ftDate, 0, "Emissão");
     VENCIMENTO = campo("VENCIMENTO", T::ftDate, 0, "Vencimento");
     LIQUIDACAO = campo("LIQUIDACAO", T::ftDate, 0, "Liquidação");

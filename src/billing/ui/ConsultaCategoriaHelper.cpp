@@ -1,5 +1,6 @@
 #include "billing/ui/ConsultaCategoriaHelper.h"
 
+#include "data/ValidationError.h"
 #include "forms/ui/ImageComboBox.h"
 
 #include <QWidget>
@@ -72,4 +73,11 @@ TImageComboBox* TConsultaCategoriaHelper::NovoComboSituacao()
     combo->setObjectName(u"ComboSituacao"_s);
     TComboPesquisaSituacaoTodas::Configurar(combo);
     return combo;
+}
+
+void TConsultaCategoriaHelper::ValidarSituacao(const QString& DataDe, const QString& Situacao, QObject* ComboSituacao)
+{
+    if ((DataDe == u"LIQUIDACAO"_s || DataDe == u"MOVIMENTACAO"_s) && Situacao == u"A"_s)
+        throw EValidationError(u"Não é possível utilizar a situação em aberto para datas de liquidação ou movimentação."_s,
+                               ComboSituacao);
 }

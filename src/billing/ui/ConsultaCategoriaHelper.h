@@ -1,5 +1,7 @@
 #pragma once
 
+class QObject;
+class QString;
 class QWidget;
 class TImageComboBox;
 
@@ -31,4 +33,7 @@ struct TConsultaCategoriaHelper
     // item hides; another date kind shows the item again, back on "[ Todas ]" when it was hidden.
     static void ConfigurarVisibilidadeFiltrosData(TImageComboBox* ComboDataDe, TImageComboBox* ComboSituacao,
                                                   QWidget* LayoutItemSituacao);
+    // Open entries by a settlement or movement date are a contradiction: an error on the
+    // situation combo.
+    static void ValidarSituacao(const QString& DataDe, const QString& Situacao, QObject* ComboSituacao);
 };

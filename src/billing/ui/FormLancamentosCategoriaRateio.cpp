@@ -28,14 +28,6 @@ namespace {
 
 const QString FormatoValorLancamentos = u"R$ ,0.00;-R$ ,0.00"_s;
 
-// A settlement or movement date with open entries is a contradiction.
-void recusarAbertoPorLiquidacao(const QString& DataDe, const QString& Situacao, QObject* ComboSituacao)
-{
-    if ((DataDe == u"LIQUIDACAO"_s || DataDe == u"MOVIMENTACAO"_s) && Situacao == u"A"_s)
-        throw EValidationError(u"Não é possível utilizar a situação em aberto para datas de liquidação ou movimentação."_s,
-                               ComboSituacao);
-}
-
 // The movement-date column only for the movement date.
 void colunaMovimentacao(TGridTableView* View, const char* Campo, const QString& DataDe)
 {
@@ -85,6 +77,8 @@ TFormLancamentosCategoria::TFormLancamentosCategoria(QWidget* parent) : TFormBas
         TGridSummary& s = GridView->DataController()->Summary();
         s.AddFooterSummaryItem(valor, skSum, FormatoValorLancamentos);
         s.AddDefaultGroupSummaryItem(valor, skSum, FormatoValorLancamentos);
+        if (TGridColumn* categoria = GridView->GetColumnByFieldName(u"DESCRICAO_CATEGORIA"_s))
+            s.AddDefaultGroupSummaryItem(categoria, skCount);
     }
     GridListaFinanceira::Larguras(GridView, {{"NUMERO", 80}, {"EMISSAO", 90}, {"VENCIMENTO", 90}, {"LIQUIDACAO", 90},
                                              {"MOVIMENTACAO", 90}, {"PESSOA", 220}, {"DESCRICAO", 260}, {"VALOR", 150}});
@@ -121,7 +115,7 @@ void TFormLancamentosCategoria::AdicionarCondicoes()
     const QString dataDe = ComboDataDe->Value().toString();
     if (dataDe.isEmpty())
         throw EValidationError(u"Informe o tipo de data."_s, ComboDataDe);
-    recusarAbertoPorLiquidacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
+    TConsultaCategoriaHelper::ValidarSituacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
     l.AdicionarCondicaoTipos(despesa, receita, ComboTipo);
     l.AdicionarCondicoes(Periodo->DataInicio(), Periodo->DataFim(), dataDe, ComboSituacao->Value().toString(),
                          FEmpresas->Selecionadas());
@@ -192,6 +186,7 @@ TFormLancamentosRateio::TFormLancamentosRateio(QWidget* parent) : TFormBaseConsu
     GridListaFinanceira::Larguras(GridView, {{"MOVIMENTO", 85}, {"EMISSAO", 90}, {"VENCIMENTO", 90}, {"LIQUIDACAO", 90},
                                              {"DATA_MOVIMENTACAO", 100}, {"PESSOA", 200}, {"DESCRICAO", 240},
                                              {"VALOR_FINAL", 120}, {"PERCENTUAL_RATEIO", 80}, {"VALOR_RATEIO", 150}});
+    GridListaFinanceira::FormatarColuna(GridView, "PERCENTUAL_RATEIO", u"0.0000"_s);
     connect(ComboDataDe, &QComboBox::currentIndexChanged, this,
             [this] { colunaMovimentacao(GridView, "DATA_MOVIMENTACAO", ComboDataDe->Value().toString()); });
 }
@@ -218,7 +213,7 @@ void TFormLancamentosRateio::AdicionarCondicoes()
     const QString dataDe = ComboDataDe->Value().toString();
     if (dataDe.isEmpty())
         throw EValidationError(u"Informe o tipo de data."_s, ComboDataDe);
-    recusarAbertoPorLiquidacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
+    TConsultaCategoriaHelper::ValidarSituacao(dataDe, ComboSituacao->Value().toString(), ComboSituacao);
     FLancamentos->AdicionarCondicoes(Periodo->DataInicio(), Periodo->DataFim(), dataDe, ComboSituacao->Value().toString());
 }
 

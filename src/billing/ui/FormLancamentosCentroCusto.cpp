@@ -4,7 +4,6 @@
 #include "billing/ui/ConsultaCategoriaHelper.h"
 #include "billing/ui/GridListaFinanceira.h"
 #include "data/QueryDataSet.h"
-#include "data/ValidationError.h"
 #include "finance/DmCentroCusto.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
@@ -24,7 +23,9 @@
 #include "registers/ui/ComboEmpresaHelper.h"
 #include "shell/ModuleManager.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -68,9 +69,22 @@ TFormLancamentosCentroCusto::TFormLancamentosCentroCusto(QWidget* parent) : TFor
     if (TGridColumn* centro = GridView->GetColumnByFieldName(u"CENTRO_CUSTO_DESCRICAO"_s))
         centro->SetGroupIndex(0);
     GridListaFinanceira::SomarComDebitoNegativo(GridView, "VALOR_CENTRO_CUSTO", "MOVIMENTO", u"R$ ,0.00;-R$ ,0.00"_s);
+    if (TGridColumn* pessoa = GridView->GetColumnByFieldName(u"PESSOA_NOME"_s))
+        GridView->DataController()->Summary().AddDefaultGroupSummaryItem(pessoa, skCount);
     GridListaFinanceira::Larguras(GridView, {{"EMPRESA", 140}, {"PESSOA_NOME", 200}, {"FINANCEIRO_DESCRICAO", 240},
                                              {"FINANCEIRO_VALOR", 120}, {"PERCENTUAL_CENTRO_CUSTO", 100},
                                              {"VALOR_CENTRO_CUSTO", 130}, {"CONTA", 160}});
+
+    GridListaFinanceira::FormatarColuna(GridView, "PERCENTUAL_CENTRO_CUSTO", u"0.00"_s);
+    GridListaFinanceira::FormatarColuna(GridView, "VALOR_MOVIMENTACAO", QString(), true);
+    GridListaFinanceira::OferecerColunas(GridView, {"EMPRESA", "FINANCEIRO_EMISSAO", "FINANCEIRO_VENCIMENTO",
+                                                    "FINANCEIRO_LIQUIDACAO", "PESSOA_NOME", "FINANCEIRO_DESCRICAO",
+                                                    "CENTRO_CUSTO_DESCRICAO", "FINANCEIRO_VALOR", "PERCENTUAL_CENTRO_CUSTO",
+                                                    "VALOR_CENTRO_CUSTO", "MOVIMENTO", "CONTA"});
+    ActionEditar = new QAction(u"Editar"_s, this);
+    ActionEditar->setObjectName(u"ActionEditar"_s);
+    dxBarManagerBar1->addAction(ActionEditar);
+    connect(ActionEditar, &QAction::triggered, this, [this] { Executar([this] { AbrirRegistro(ActionEditar); }); });
 
     TConfiguradorLookupComboBox::Executar(ComboCentroCusto, TDmCentroCusto::staticMetaObject, ocComboListaFixa);
     FEmpresas = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmLancamentosCentroDeCustoClient::ModuleIDLancamentosCentroCusto));
@@ -104,9 +118,7 @@ void TFormLancamentosCentroCusto::AdicionarCondicoes()
     Periodo->Validar(true);
     const QString dataDe = ComboDataDe->Value().toString();
     const QString situacao = ComboSituacao->Value().toString();
-    if ((dataDe == u"LIQUIDACAO"_s || dataDe == u"MOVIMENTACAO"_s) && situacao == u"A"_s)
-        throw EValidationError(u"Não é possível utilizar a situação em aberto para datas de liquidação ou movimentação."_s,
-                               ComboSituacao);
+    TConsultaCategoriaHelper::ValidarSituacao(dataDe, situacao, ComboSituacao);
     TDmLancamentosCentroDeCustoClient& l = *FLancamentos;
     l.AdicionarCondicaoSituacao(situacao);
     l.AdicionarCondicoesData(dataDe, Periodo->DataInicio(), Periodo->DataFim());
@@ -129,6 +141,23 @@ void TFormLancamentosCentroCusto::AbrirRegistro(QObject* Sender)
         return;
     if (GridListaFinanceira::EditarLancamento(FLancamentos->FINANCEIRO_ID->AsString()))
         FLancamentos->cds->Refresh();
+}
+
+void TFormLancamentosCentroCusto::AplicarVisao(int Indice)
+{
+    TFormBaseConsultaGrid::AplicarVisao(Indice);
+    for (TGridColumn* c : GridView->GroupedColumns())
+        if (c->FieldName() != u"CENTRO_CUSTO_DESCRICAO"_s)
+            c->SetGroupIndex(-1);
+    if (TGridColumn* centro = GridView->GetColumnByFieldName(u"CENTRO_CUSTO_DESCRICAO"_s))
+        centro->SetGroupIndex(0);
+}
+
+void TFormLancamentosCentroCusto::ActionListUpdate()
+{
+    TFormBaseConsultaGrid::ActionListUpdate();
+    if (ActionEditar)
+        ActionEditar->setEnabled(PossuiRegistro());
 }
 
 void TFormLancamentosCentroCusto::GridViewStylesGetContentStyle(TGridTableView* Sender, const TGridRowInfo& ARecord,

@@ -28,8 +28,12 @@ public:
     TLookupComboBox* ComboCentroCusto = nullptr;
     TCheckComboBox* ComboEmpresa = nullptr;
     QWidget* LayoutItemEmpresa = nullptr;
+    QAction* ActionEditar = nullptr;
 
     void AdicionarCondicoes() override;
+    void ActionListUpdate() override;
+    // The cost centre stays the only grouping.
+    void AplicarVisao(int Indice) override;
     void AposPesquisar() override;
     void AbrirRegistro(QObject* Sender) override;
     void PreencherFiltroPadrao() override;

@@ -1,5 +1,6 @@
 #include "billing/ui/GridListaFinanceira.h"
 
+#include "forms/FormatoExibicao.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
@@ -72,4 +73,29 @@ QHBoxLayout* GridListaFinanceira::NovaLinhaFiltros(QWidget* Grupo, const QString
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     return layout;
+}
+
+void GridListaFinanceira::FormatarColuna(TGridTableView* View, const char* Campo, const QString& Formato, bool SemSinal)
+{
+    TGridColumn* coluna = View->GetColumnByFieldName(QString::fromLatin1(Campo));
+    if (!coluna)
+        return;
+    coluna->OnGetDisplayText = [View, Formato, SemSinal](TGridColumn* Coluna, int Registro, QString& Texto) {
+        const QVariant v = View->DataController()->Value(Registro, Coluna);
+        if (!Formato.isEmpty() && !v.isNull())
+            Texto = TFormatoExibicao::Formatar(v, Formato);
+        if (SemSinal)
+            Texto.remove(u'-');
+    };
+}
+
+void GridListaFinanceira::OferecerColunas(TGridTableView* View, std::initializer_list<const char*> Campos)
+{
+    for (int i = 0; i < View->ColumnCount(); ++i) {
+        TGridColumn* c = View->Columns(i);
+        bool oferecida = false;
+        for (const char* campo : Campos)
+            oferecida = oferecida || c->FieldName() == QLatin1String(campo);
+        c->SetVisibleForCustomization(oferecida);
+    }
 }

@@ -20,6 +20,11 @@ void SomarValor(TGridTableView* View);
 
 // The entry in the finance module's editor; true when it saved. Nothing for an empty id.
 bool EditarLancamento(const QString& FinanceiroID);
+// The column of the field shown in Formato ("0.00"); with SemSinal its text without "-". An empty
+// Formato keeps the usual text.
+void FormatarColuna(TGridTableView* View, const char* Campo, const QString& Formato, bool SemSinal = false);
+// Only the columns of the named fields are offered in the column chooser.
+void OferecerColunas(TGridTableView* View, std::initializer_list<const char*> Campos);
 // Debit rows ("D" in Movimento of the record) count negative in a money summary.
 void SomarComDebitoNegativo(TGridTableView* View, const char* Campo, const char* Movimento, const QString& Formato);
 

@@ -3,6 +3,7 @@
 #include "billing/CobrancaBoleto.h"
 #include "billing/ui/BancoModuleClient.h"
 #include "billing/ui/FormBoletoCambioMan.h"
+#include "billing/ui/FormDemonstrativos.h"
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormFaturaFornecedorCon.h"
 #include "billing/ui/FormFluxoCaixaCon.h"
@@ -43,6 +44,10 @@ void RegistrarTelasBilling()
         registro.AddClass<TFormLancamentosCategoria>();
     if (!registro.FindClass(TFormLancamentosRateio::staticMetaObject))
         registro.AddClass<TFormLancamentosRateio>();
+    if (!registro.FindClass(TFormDemonstrativoPorCategorias::staticMetaObject))
+        registro.AddClass<TFormDemonstrativoPorCategorias>();
+    if (!registro.FindClass(TFormDemonstrativoResultado::staticMetaObject))
+        registro.AddClass<TFormDemonstrativoResultado>();
     // The supplier-invoice module opens one of them by name, following the automatic mode.
     if (!registro.FindClass(TFormFaturaFornecedorCon::staticMetaObject))
         registro.AddClass<TFormFaturaFornecedorCon>();

@@ -19,6 +19,7 @@
 #include "forms/ui/EditItemCheckBox.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
+#include "forms/ui/ItemFiltro.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/PrintControlWrapper.h"
@@ -839,18 +840,7 @@ void TFormBaseConsultaGrid::RastrearEventoQuantidadeDeRegistrosExcedidaNaConsult
 
 QWidget* TFormBaseConsultaGrid::ItemFiltro(const char* Nome, const QString& Legenda, QWidget* Editor)
 {
-    auto* item = new QWidget;
-    item->setObjectName(QString::fromLatin1(Nome));
-    auto* l = new QHBoxLayout(item);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    auto* rotulo = new QLabel(Legenda, item);
-    rotulo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    rotulo->setBuddy(Editor);
-    Editor->setParent(item);
-    l->addWidget(rotulo);
-    l->addWidget(Editor, 1);
-    return item;
+    return NovoItemFiltro(Nome, Legenda, Editor);
 }
 
 void TFormBaseConsultaGrid::FiltrosEmDuasLinhas(QWidget* LinhaFiltros, bool FiltrosAcima)

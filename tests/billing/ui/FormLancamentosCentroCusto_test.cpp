@@ -2,6 +2,7 @@
 // other, an open situation is refused for settlement dates, the search needs a filter, and the
 // sums count debits negative; the category list needs a kind, the apportionment list both dates.
 #include "FinanceServerTest.h"
+#include "ModuloAberturasTeste.h"
 #include "PesquisaTeste.h"
 
 #include "billing/LancamentosCategoriaDataClient.h"
@@ -12,6 +13,7 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
 #include "forms/GridSummaryItem.h"
@@ -24,7 +26,9 @@
 #include "platform/Field.h"
 #include "support/AutorizacaoFalsa.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -100,6 +104,39 @@ TEST_F(FormLancamentosCentroCustoServidor, FiltrosPadraoRecusasESomasComDebitoNe
             item = i;
     ASSERT_GE(item, 0);
     EXPECT_EQ(TGridValores::Moeda(s.FooterSummaryValue(item)), esperado);
+    // The share with two decimals, "70,00" for 70.
+    const TGridColumn* percentual = f.GridView->GetColumnByFieldName(u"PERCENTUAL_CENTRO_CUSTO"_s);
+    ASSERT_TRUE(percentual);
+    const TGridDataController* dc = f.GridView->DataController();
+    int comPercentual = 0;
+    for (int r = 0; r < dc->RecordCount(); ++r) {
+        const QVariant v = dc->Value(r, percentual);
+        if (v.isNull())
+            continue;
+        ++comPercentual;
+        EXPECT_TRUE(QRegularExpression(u"^\\d{1,3},\\d\\d$"_s).match(dc->DisplayText(r, percentual)).hasMatch())
+            << dc->DisplayText(r, percentual).toStdString();
+    }
+    EXPECT_GT(comPercentual, 0) << "the demo's rent split between centres";
+    // The movement by its caption; the hidden movement columns are not offered; "Editar" opens the row.
+    const TGridColumn* movimento = f.GridView->GetColumnByFieldName(u"MOVIMENTO"_s);
+    ASSERT_TRUE(movimento);
+    const QString textoMovimento = dc->DisplayText(0, movimento);
+    EXPECT_TRUE(textoMovimento == u"Débito"_s || textoMovimento == u"Crédito"_s) << textoMovimento.toStdString();
+    EXPECT_FALSE(f.GridView->GetColumnByFieldName(u"DATA_MOVIMENTACAO"_s)->VisibleForCustomization());
+    EXPECT_TRUE(f.GridView->GetColumnByFieldName(u"CONTA"_s)->VisibleForCustomization());
+    TModuloAberturasTeste::RegistrarVendasEFinanceiro();
+    TModuloAberturasTeste::Abertos.clear();
+    f.ActionListUpdate();
+    ASSERT_TRUE(f.ActionEditar->isEnabled());
+    f.ActionEditar->trigger();
+    EXPECT_EQ(TModuloAberturasTeste::Abertos, QStringList{u"Contas a Pagar/Receber:"_s + l.FINANCEIRO_ID->AsString()});
+    // A view keeps the cost centre as the only grouping.
+    f.GridView->GetColumnByFieldName(u"PESSOA_NOME"_s)->SetGroupIndex(1);
+    f.AplicarVisao(0);
+    const std::vector<TGridColumn*> grupos = f.GridView->GroupedColumns();
+    ASSERT_EQ(grupos.size(), 1u);
+    EXPECT_EQ(grupos[0]->FieldName(), u"CENTRO_CUSTO_DESCRICAO"_s);
     f.LimparFiltros();
     EXPECT_EQ(f.ComboDataDe->Value().toString(), u"TODAS"_s);
 }

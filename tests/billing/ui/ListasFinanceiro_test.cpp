@@ -176,7 +176,8 @@ TEST_F(ListasFinanceiroServidor, FormaDePagamentoInternaNuncaListada)
 TEST(TelasBilling, MenuAbreAsListasFinanceiras)
 {
     RegistrarTelasBilling();
-    for (const char* classe : {"TFormFluxoCaixaCon", "TFormExtratoCartaoCreditoCon", "TFormMovimentacoesCon", "TFormFormaPagamentoCon"}) {
+    for (const char* classe : {"TFormFluxoCaixaCon", "TFormExtratoCartaoCreditoCon", "TFormMovimentacoesCon", "TFormFormaPagamentoCon",
+                               "TFormDemonstrativoPorCategorias", "TFormDemonstrativoResultado"}) {
         SCOPED_TRACE(classe);
         const QMetaObject* m = TAppRegistry::Instance().FindClassByName(QString::fromLatin1(classe));
         ASSERT_NE(m, nullptr) << "the menu entry would say it is not available";

@@ -1,16 +1,18 @@
 // Pictures of "Extrato Cartão de Crédito" grouped by card invoice and of "Movimentações" with a
-// transfer and a movement of zero, and of the postings by category and by apportionment, over
-// datasets filled in memory.
+// transfer and a movement of zero, and of the postings by cost centre, by category and by
+// apportionment, over datasets filled in memory.
 #include "ContasTela.h"
 #include "FinanceiroTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "billing/ExtratoCartaoCreditoDataClient.h"
 #include "billing/LancamentosCategoriaDataClient.h"
+#include "billing/LancamentosCentroCustoDataClient.h"
 #include "billing/LancamentosRateioDataClient.h"
 #include "billing/MovimentacoesDataClient.h"
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
 #include "billing/ui/FormLancamentosCategoriaRateio.h"
+#include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "data/QueryDataSet.h"
 #include "forms/GridDataController.h"
@@ -52,6 +54,17 @@ std::unique_ptr<QWidget> mostrarListaTela(std::unique_ptr<QTabWidget> abas, TFor
     abas->resize(1280, altura);
     DepoisDeExibir(abas.get(), std::move(depois));
     return abas;
+}
+
+// The list of the last 30 days in its tab, as after its search.
+template <class TLista> std::unique_ptr<QWidget> mostrarUltimoMesTela(std::unique_ptr<QTabWidget> abas, TLista* form)
+{
+    const QDate hoje = QDate::currentDate();
+    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
+        form->Periodo->SetDataInicio(hoje.addDays(-30));
+        form->Periodo->SetDataFim(hoje);
+        form->AposPesquisar();
+    });
 }
 
 } // namespace
@@ -181,11 +194,7 @@ ZINVO_SCREENSHOT(LancamentosCategoria, "lancamentos-categoria")
     }
     l.CalcularValores();
     l.cds->First();
-    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
-        form->Periodo->SetDataInicio(hoje.addDays(-30));
-        form->Periodo->SetDataFim(hoje);
-        form->AposPesquisar();
-    });
+    return mostrarUltimoMesTela(std::move(abas), form);
 }
 
 ZINVO_SCREENSHOT(LancamentosRateio, "lancamentos-rateio")
@@ -218,9 +227,43 @@ ZINVO_SCREENSHOT(LancamentosRateio, "lancamentos-rateio")
     }
     l.CalcularValores();
     l.cdsLancamentosRateio->First();
-    return mostrarListaTela(std::move(abas), form, 480, [form, hoje] {
-        form->Periodo->SetDataInicio(hoje.addDays(-30));
-        form->Periodo->SetDataFim(hoje);
-        form->AposPesquisar();
-    });
+    return mostrarUltimoMesTela(std::move(abas), form);
+}
+
+ZINVO_SCREENSHOT(LancamentosCentroCusto, "lancamentos-centro-custo")
+{
+    // The cost-centre combo lists the shared centres: they must exist before the form.
+    PrepararFinanceiroTela();
+    auto [abas, form] = novaListaTela<TFormLancamentosCentroCusto>();
+    TDmLancamentosCentroDeCustoClient& l = *form->Lancamentos();
+    l.cds->OpenEmpty();
+    const QDate hoje = QDate::currentDate();
+    const struct { const char16_t *centro, *movimento, *pessoa, *descricao; qint64 valor; double percentual; bool liquidado; } linhas[] = {
+        {u"Administração", u"D", u"Imobiliária Central", u"Aluguel da loja", 420000, 70, true},
+        {u"Vendas", u"D", u"Imobiliária Central", u"Aluguel da loja", 420000, 30, true},
+        {u"Operações", u"D", u"Companhia de Energia", u"Energia elétrica", 38790, 100, false},
+        {u"Vendas", u"C", u"Marina Albuquerque", u"Pacote Nordeste - entrada", 350000, 100, true},
+    };
+    int n = 0;
+    for (const auto& x : linhas) {
+        l.cds->Append();
+        l.FINANCEIRO_ID->setAsString(u"00000000-0000-4000-96b0-%1"_s.arg(++n, 12, 10, QChar(u'0')));
+        l.EMPRESA->setAsString(u"Agência Central"_s);
+        l.FINANCEIRO_EMISSAO->setAsDate(hoje.addDays(-20));
+        l.FINANCEIRO_VENCIMENTO->setAsDate(hoje.addDays(-8 + n));
+        if (x.liquidado)
+            l.FINANCEIRO_LIQUIDACAO->setAsDate(hoje.addDays(-7 + n));
+        l.PESSOA_NOME->setAsString(QString::fromUtf16(x.pessoa));
+        l.FINANCEIRO_DESCRICAO->setAsString(QString::fromUtf16(x.descricao));
+        l.CENTRO_CUSTO_ID->setAsString(u"centro-%1"_s.arg(n));
+        l.CENTRO_CUSTO_DESCRICAO->setAsString(QString::fromUtf16(x.centro));
+        l.FINANCEIRO_VALOR->setAsCurrency(Currency::fromCents(x.valor));
+        l.PERCENTUAL_CENTRO_CUSTO->setAsFloat(x.percentual);
+        l.MOVIMENTO->setAsString(QString::fromUtf16(x.movimento));
+        l.CONTA->setAsString(u"Banco do Brasil - Matriz"_s);
+        l.cds->Post();
+    }
+    l.CalcularValores();
+    l.cds->First();
+    return mostrarUltimoMesTela(std::move(abas), form);
 }
