@@ -52,12 +52,14 @@ void TFormRegraFaturamentoCon::SetDataSet(TQueryDataSet* Value)
     if (!Value)
         return;
     GridView->DataController()->SetKeyFieldNames(u"REGRA_FATURAMENTO_PESSOA_ID"_s);
-    if (TGridColumn* tipo = GridView->GetColumnByFieldName(u"PESSOA_TIPO"_s))
+    if (TGridColumn* tipo = GridView->GetColumnByFieldName(u"PESSOA_TIPO"_s)) {
+        tipo->SetWidth(130);
         tipo->OnGetDisplayText = [this](TGridColumn*, int, QString& Texto) {
             const int i = ComboTipo->findData(Texto);
             if (i >= 0)
                 Texto = ComboTipo->itemText(i);
         };
+    }
 }
 
 void TFormRegraFaturamentoCon::AdicionarCondicoes()

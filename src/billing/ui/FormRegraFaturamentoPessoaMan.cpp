@@ -13,6 +13,7 @@
 #include "forms/GridLevel.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/Grid.h"
+#include "forms/ui/GridSite.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/Pergunta.h"
 #include "platform/Field.h"
@@ -248,6 +249,7 @@ void TFormRegraFaturamentoPessoaMan::DoShow()
     FCarregando = false;
     if (auto* rotulo = qobject_cast<QLabel*>(LayoutDetalhes()->labelForField(FLinhaPessoa)))
         rotulo->setText(u"%1:"_s.arg(primeiraMaiuscula(FRegras->DescricaoTipoDeRegra())));
+    GridRegras->Site()->ApplyBestFitAll();
     ActionListUpdate();
 }
 
@@ -289,6 +291,7 @@ void TFormRegraFaturamentoPessoaMan::editarRegra(bool Nova)
         editor->NovoRegistro(regras, false, false);
     else
         editor->EditarRegistro(regras, false);
+    GridRegras->Site()->ApplyBestFitAll();
 }
 
 void TFormRegraFaturamentoPessoaMan::ActionNovaRegraExecute() { editarRegra(true); }
