@@ -8,6 +8,7 @@
 #include "forms/GridTableView.h"
 #include "forms/IEntityModule.h"
 #include "forms/ui/ImageComboBox.h"
+#include "forms/ui/cxGridUtils.h"
 #include "platform/Field.h"
 
 #include <QAction>

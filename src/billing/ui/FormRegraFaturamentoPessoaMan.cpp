@@ -16,6 +16,7 @@
 #include "forms/ui/GridSite.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/Pergunta.h"
+#include "forms/ui/TratamentoExcecao.h"
 #include "platform/Field.h"
 #include "registers/DmProduto.h"
 #include "registers/ui/ConfiguradorComboPesquisaPessoa.h"

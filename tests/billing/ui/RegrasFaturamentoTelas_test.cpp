@@ -2,7 +2,7 @@
 // reference dates, kinds of person, products and custom ranges; the person-rule editor that
 // refuses a record without rules and saves before it asks to recompute the due dates; the list
 // filtered by kind with its three "Novo" entries.
-#include "BillingWebTest.h"
+#include "RegrasFaturamentoTeste.h"
 #include "FormsTestSupport.h"
 
 #include "billing/RegraFaturamentoDataClient.h"
@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -67,18 +68,9 @@ struct TErrosComControle
     QStringList erros, controles;
 };
 
-class RegrasFaturamentoTelas : public TBillingWebTest
+class RegrasFaturamentoTelas : public TRegrasFaturamentoTeste
 {
 protected:
-    std::unique_ptr<TDmRegraFaturamentoPessoa> modulo()
-    {
-        std::unique_ptr<TDmRegraFaturamentoPessoa> dm(TCustomDM::Criar<TDmRegraFaturamentoPessoa>());
-        dm->setAutorizacao(std::make_shared<TAutorizacaoLivre>());
-        dm->cds->AddCondition(u"1 = 0"_s);
-        dm->cds->Open();
-        return dm;
-    }
-    static QString pessoa() { return NovaPessoa().mid(1).chopped(1); }
     static void novoRegistro(TDmRegraFaturamentoPessoa& dm, const QString& tipo, const QString& pessoa)
     {
         dm.cds->Append();
@@ -107,8 +99,9 @@ TEST_F(RegrasFaturamentoTelas, EditorDaRegraPorFechamentoPessoaProdutoEPeriodos)
         {"a stored AVULSO is kept while the setting hides it", "F",
          [](TDmRegraFaturamento& r) { r.FECHAMENTO->setAsString(u"AVULSO"_s); },
          [avulso](F& f) {
-             if (!avulso)
+             if (!avulso) {
                  EXPECT_LT(f.ComboFechamento->findData(u"AVULSO"_s), 0);
+             }
              EXPECT_EQ(f.ComboFechamento->count(), avulso ? 9 : 8);
          },
          [](TDmRegraFaturamento& r, const F*) { EXPECT_EQ(r.FECHAMENTO->AsString(), u"AVULSO"_s); }},
@@ -237,13 +230,15 @@ TEST_F(RegrasFaturamentoTelas, EditorDaRegraPorFechamentoPessoaProdutoEPeriodos)
         if (c.erro.isEmpty()) {
             EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u" | "_s).toStdString();
             EXPECT_TRUE(fechouComOk);
-            if (c.conferir)
+            if (c.conferir) {
                 c.conferir(r, &form);
+            }
         } else {
             EXPECT_FALSE(fechouComOk);
             EXPECT_EQ(erros.erros.value(0), c.erro);
-            if (!c.controle.isEmpty())
+            if (!c.controle.isEmpty()) {
                 EXPECT_EQ(erros.controles.value(0), c.controle);
+            }
         }
         if (r.cds->State() != TDataSetState::dsBrowse)
             r.cds->Cancel();

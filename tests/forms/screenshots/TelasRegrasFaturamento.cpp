@@ -9,6 +9,7 @@
 #include "billing/ui/FormRegraFaturamentoMan.h"
 #include "billing/ui/FormRegraFaturamentoPessoaMan.h"
 #include "data/QueryDataSet.h"
+#include "forms/GridTableView.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/GridSite.h"
 #include "platform/Field.h"
