@@ -270,7 +270,7 @@ TEST_F(RegrasFaturamentoTelas, EditorDaPessoaRecusaSemRegraESalvaAntesDePergunta
         }
         return mrOk;
     });
-    QString colunaMovimento;
+    QString colunaPeriodo;
     bool fornecedorVisivel = true, editarAntes = true, editarDepois = false;
     AoAbrirEditor([&](TFormBaseEditDx& editor) {
         auto* f = qobject_cast<TFormRegraFaturamentoPessoaMan*>(&editor);
@@ -291,9 +291,14 @@ TEST_F(RegrasFaturamentoTelas, EditorDaPessoaRecusaSemRegraESalvaAntesDePergunta
         f->ActionNovaRegra->trigger();
         editarDepois = f->ActionEditarRegra->isEnabled();
         fornecedorVisivel = f->ColunaPorCampo(u"FORNECEDOR_NOME"_s)->Visible();
+        // A second rule, deleted again at once.
+        AoAbrirEditor([](TFormBaseEditDx& regra) { regra.ActionOkExecute(); });
+        f->ActionNovaRegra->trigger();
+        EXPECT_EQ(f->GridViewRegras->DataController()->RecordCount(), 2);
+        f->ActionExcluirRegra->trigger();
         TGridDataController* dc = f->GridViewRegras->DataController();
         if (dc->RecordCount() == 1)
-            colunaMovimento = dc->DisplayText(0, f->ColunaPorCampo(u"FECHAMENTO"_s));
+            colunaPeriodo = dc->DisplayText(0, f->ColunaPorCampo(u"FECHAMENTO"_s));
         // Unsaved rules: saved first, then the question.
         EXPECT_TRUE(perguntas.isEmpty());
         f->ButtonRecalcular->click();
@@ -307,13 +312,14 @@ TEST_F(RegrasFaturamentoTelas, EditorDaPessoaRecusaSemRegraESalvaAntesDePergunta
     EXPECT_FALSE(editarAntes);
     EXPECT_TRUE(editarDepois);
     EXPECT_FALSE(fornecedorVisivel) << "the supplier column belongs to representatives";
-    EXPECT_EQ(colunaMovimento, u"Diário"_s);
+    EXPECT_EQ(colunaPeriodo, u"Diário"_s);
     EXPECT_EQ(erros.erros.size(), 1) << erros.erros.join(u" | "_s).toStdString();
     EXPECT_EQ(perguntas, QStringList{u"Recalcular vencimentos em aberto?"_s});
     EXPECT_EQ(Consultar(vencimento), QStringList{u"27"_s}) << "issued 3 days ago, due 30 days after";
-    EXPECT_EQ(Consultar("SELECT count(*) FROM regra_faturamento r JOIN regra_faturamento_pessoa p USING "
-                        "(regra_faturamento_pessoa_id) WHERE p.pessoa_id = '" + fornecedor.toUtf8() + "' AND r.prazo = 30"),
-              QStringList{u"1"_s});
+    // The deleted rule never reached the server.
+    EXPECT_EQ(Consultar("SELECT count(*) || ':' || sum(r.prazo) FROM regra_faturamento r JOIN regra_faturamento_pessoa p "
+                        "USING (regra_faturamento_pessoa_id) WHERE p.pessoa_id = '" + fornecedor.toUtf8() + "'"),
+              QStringList{u"1:30"_s});
 }
 
 TEST_F(RegrasFaturamentoTelas, ListaPorTipoENovoDeCadaTipo)
