@@ -136,21 +136,21 @@ TFormRegraFaturamentoMan::TFormRegraFaturamentoMan(QWidget* AOwner, const QStrin
 
     QFormLayout* f = LayoutDetalhes();
     f->addRow(u"Pessoa:"_s, LabelPessoa);
-    f->addRow(u"Descrição:"_s, EditDescricao);
-    f->addRow(u"Produto:"_s, ComboProduto);
-    f->addRow(u"Destino:"_s, ComboDestino);
-    f->addRow(u"Fornecedor:"_s, ComboFornecedor);
-    f->addRow(u"Movimento:"_s, ComboMovimento);
-    f->addRow(u"Solicitante:"_s, ComboSolicitante);
-    f->addRow(u"Centro de Custo:"_s, EditCentroCusto);
-    f->addRow(u"Período:"_s, ComboFechamento);
+    f->addRow(u"&Descrição:"_s, EditDescricao);
+    f->addRow(u"&Produto:"_s, ComboProduto);
+    f->addRow(u"D&estino:"_s, ComboDestino);
+    f->addRow(u"&Fornecedor:"_s, ComboFornecedor);
+    f->addRow(u"&Movimento:"_s, ComboMovimento);
+    f->addRow(u"&Solicitante:"_s, ComboSolicitante);
+    f->addRow(u"Centro de &Custo:"_s, EditCentroCusto);
+    f->addRow(u"Pe&ríodo:"_s, ComboFechamento);
     f->addRow(QString(), LabelDescricaoPeriodo);
-    f->addRow(u"Início da semana:"_s, ComboInicioSemana);
-    f->addRow(u"Referência faturamento:"_s, ComboFaturarPorDataAvulso);
-    f->addRow(u"Por data de:"_s, ComboFaturarPorData);
+    f->addRow(u"&Início da semana:"_s, ComboInicioSemana);
+    f->addRow(u"Re&ferência faturamento:"_s, ComboFaturarPorDataAvulso);
+    f->addRow(u"Por &data de:"_s, ComboFaturarPorData);
     f->addRow(GroupDiasPrazo);
     f->addRow(GroupPeriodoCustomizado);
-    f->addRow(u"Vencimento em sábado ou domingo:"_s, ComboVencimentoFDS);
+    f->addRow(u"&Vencimento em sábado ou domingo:"_s, ComboVencimentoFDS);
     f->addRow(LabelAjuda);
 
     connect(ComboProduto, &TLookupComboBox::valueChanged, this, [this] {
