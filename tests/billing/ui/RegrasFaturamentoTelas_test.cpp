@@ -357,6 +357,10 @@ TEST_F(RegrasFaturamentoTelas, ListaPorTipoENovoDeCadaTipo)
     tipos.removeDuplicates();
     EXPECT_EQ(tipos, QStringList{u"R"_s});
     EXPECT_TRUE(ds->Locate(u"PESSOA_ID"_s, representante));
+    // The demo representative's rules are listed with its name.
+    ASSERT_TRUE(ds->Locate(u"REGRA_FATURAMENTO_PESSOA_ID"_s,
+                           Consultar("SELECT md5('regra-faturamento-demo-representante')::uuid::text").value(0)));
+    EXPECT_FALSE(ds->FieldByName(u"PESSOA_NOME"_s).AsString().isEmpty());
     TGridDataController* dc = lista->GridView->DataController();
     ASSERT_GT(dc->RecordCount(), 0);
     EXPECT_EQ(dc->DisplayText(0, lista->GridView->GetColumnByFieldName(u"PESSOA_TIPO"_s)), u"Representante"_s);
