@@ -322,6 +322,44 @@ TEST_F(RegrasFaturamentoTelas, EditorDaPessoaRecusaSemRegraESalvaAntesDePergunta
               QStringList{u"1:30"_s});
 }
 
+TEST_F(RegrasFaturamentoTelas, RecalculoQueFalhaDepoisDeSalvarDeixaAsRegrasSalvas)
+{
+    const QString cliente = pessoa();
+    auto dm = modulo();
+    // The web API refuses the recomputation.
+    dm->RecalcularNoServidor = [](const QString&) { throw EValidationError(u"Serviço indisponível."_s); };
+    dm->cds->Append();
+    dm->PESSOA_TIPO->setAsString(u"C"_s);
+    TErrosComControle erros;
+    const TRespostaAutomaticaDialogo resposta([](TDialogoMensagem& d) -> TModalResult {
+        if (QPushButton* b = d.Botao(u"Recalcular"_s)) {
+            b->click();
+            return TModalResult(d.result());
+        }
+        return mrOk;
+    });
+    bool aberto = false, pendente = true;
+    AoAbrirEditor([&](TFormBaseEditDx& editor) {
+        auto* f = qobject_cast<TFormRegraFaturamentoPessoaMan*>(&editor);
+        ASSERT_NE(f, nullptr);
+        f->ConfiguradorComboPessoa()->SetPessoaID(cliente);
+        AoAbrirEditor([](TFormBaseEditDx& regra) { regra.ActionOkExecute(); });
+        f->ActionNovaRegra->trigger();
+        f->ActionOkExecute();
+        aberto = f->isVisible();
+        pendente = dm->RegraFaturamentoPessoaAlterada();
+    });
+    TFormRegraFaturamentoPessoaMan form;
+    form.SetDataModule(dm.get());
+    form.NovoRegistro(true, false);
+    EXPECT_EQ(erros.erros, QStringList{u"Serviço indisponível."_s});
+    EXPECT_TRUE(aberto) << "the error is shown over the editor";
+    EXPECT_FALSE(pendente) << "nothing left to send again";
+    EXPECT_EQ(Consultar("SELECT count(*) FROM regra_faturamento r JOIN regra_faturamento_pessoa p USING "
+                        "(regra_faturamento_pessoa_id) WHERE p.pessoa_id = '" + cliente.toUtf8() + "'"),
+              QStringList{u"1"_s});
+}
+
 TEST_F(RegrasFaturamentoTelas, ListaPorTipoENovoDeCadaTipo)
 {
     RegistrarTelasBilling();
