@@ -9,15 +9,6 @@
 
 class TField;
 
-// One custom day range of a rule: start, end and due day of the month (0: not given).
-struct TPeriodo
-{
-    int Inicio = 0;
-    int Fim = 0;
-    int Vencimento = 0;
-};
-using TPeriodos = std::vector<std::unique_ptr<TPeriodo>>;
-
 // The billing rules of one person-rule record (provider "dspRegraFaturamento"): which items a
 // rule covers, how they are closed into invoices, which date counts and when they fall due. The
 // server applies them; this module keeps them and checks the custom day ranges before a post.
@@ -26,6 +17,16 @@ class TDmRegraFaturamento : public TCustomDM
     Q_OBJECT
 
 public:
+    // One custom day range of a rule: start, end and due day of the month (0: not given). Inside
+    // the class: the period frame's TPeriodo of dates is another type of the same name.
+    struct TPeriodo
+    {
+        int Inicio = 0;
+        int Fim = 0;
+        int Vencimento = 0;
+    };
+    using TPeriodos = std::vector<std::unique_ptr<TPeriodo>>;
+
     Q_INVOKABLE explicit TDmRegraFaturamento(QObject* owner = nullptr);
     ~TDmRegraFaturamento() override;
 

@@ -1,7 +1,7 @@
 // The billing rules on the local server: the defaults and descriptions of a new rule, the custom
 // day ranges refused before the post, the duplicates the server refuses, the registers' question
 // about a supplier's product and the due dates recomputed through the web API.
-#include "BillingWebTest.h"
+#include "RegrasFaturamentoTeste.h"
 
 #include "billing/RegraFaturamentoDataClient.h"
 #include "billing/RegraFaturamentoPessoaDataClient.h"
@@ -22,17 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RegrasFaturamento : public TBillingWebTest
+class RegrasFaturamento : public TRegrasFaturamentoTeste
 {
 protected:
-    std::unique_ptr<TDmRegraFaturamentoPessoa> modulo()
-    {
-        std::unique_ptr<TDmRegraFaturamentoPessoa> dm(TCustomDM::Criar<TDmRegraFaturamentoPessoa>());
-        dm->setAutorizacao(std::make_shared<TAutorizacaoLivre>());
-        dm->cds->AddCondition(u"1 = 0"_s);
-        dm->cds->Open();
-        return dm;
-    }
     // A new person-rule record of the kind (and the person, when given), left in insert state.
     static void novoRegistro(TDmRegraFaturamentoPessoa& dm, const char* tipo, const QString& pessoa = {})
     {
@@ -48,7 +40,6 @@ protected:
         r.cds->Append();
         r.REGRA_FATURAMENTO_ID->setAsString(GerarGUID());
     }
-    static QString pessoa() { return NovaPessoa().mid(1).chopped(1); }
 };
 
 } // namespace

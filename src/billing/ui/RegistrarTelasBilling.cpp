@@ -12,6 +12,7 @@
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "billing/ui/ImpressaoChequeMan.h"
+#include "billing/ui/RegraFaturamentoModule.h"
 #include "billing/BaseImpressaoCheque.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
@@ -23,6 +24,7 @@
 void RegistrarTelasBilling()
 {
     TBancoModule::Registrar();
+    TRegraFaturamentoModule::Registrar();
     // The questions of a boleto run.
     TCobrancaBoleto::EditarCambioBoleto = &TFormBoletoCambioMan::EditarCambioBoleto;
     TCobrancaBoleto::EscolherContaCobranca = [](TDmConta& Contas) {
