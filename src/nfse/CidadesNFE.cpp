@@ -4,11 +4,14 @@
 #include "nfse/providers/NFECuritiba.h"
 #include "nfse/providers/Abaco.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/NFEBHISS.h"
 #include "nfse/providers/NFEGinfes.h"
+#include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
+#include "nfse/providers/NotaControl.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,6 +41,9 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEVarzeaGrandeFactory>(); },
         [] { return std::make_unique<TNFECanoasFactory>(); },
         [] { return std::make_unique<TNFERondonopolisFactory>(); },
+        [] { return std::make_unique<TNFEAnapolisFactory>(); },
+        [] { return std::make_unique<TNFEBeloHorizonteFactory>(); },
+        [] { return std::make_unique<TNFEGoianiaFactory>(); },
     };
     return tabela;
 }

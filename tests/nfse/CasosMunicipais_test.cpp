@@ -28,11 +28,14 @@
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/providers/Abaco.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/NFEBHISS.h"
 #include "nfse/providers/NFEGinfes.h"
+#include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
+#include "nfse/providers/NotaControl.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -88,6 +91,18 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"abaco"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbaco>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEAbacoGeradorLote>(P, Pr); }}},
+        {u"issnet"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseNotaControl>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEBaseNotaControlGeradorLote>(P, Pr);
+          }}},
+        {u"anapolis"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAnapolis>()); }, {}}},
+        {u"bhiss"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBHISS>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEBHISSGeradorLote>(P, Pr); }}},
+        {u"goiania"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGoiania>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGoianiaGeradorLote>(P, Pr); }}},
         {u"abrasf202"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf202Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -304,7 +319,8 @@ bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QStr
 class TEnderecosCaso
 {
 public:
-    explicit TEnderecosCaso(const QJsonObject& Familias)
+    // "{par}" in a value is the loopback service's address (a family with a fixed address).
+    explicit TEnderecosCaso(const QJsonObject& Familias, const QString& Par = QString())
     {
         if (Familias.isEmpty())
             return;
@@ -316,7 +332,7 @@ public:
             f.write(u"[%1]\n"_s.arg(fam.key()).toUtf8());
             const QJsonObject papeis = fam.value().toObject();
             for (auto p = papeis.begin(); p != papeis.end(); ++p)
-                f.write(u"%1=%2\n"_s.arg(p.key(), p.value().toString()).toUtf8());
+                f.write(u"%1=%2\n"_s.arg(p.key(), p.value().toString().replace(u"{par}"_s, Par)).toUtf8());
         }
         f.close();
         NFSeEnderecos::DefinirArquivoIni(ini);
@@ -441,7 +457,7 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
     TWebServiceUtils::DefinirTempoResposta(roteiro.value(u"tempoResposta"_s).toInt());
     TParSOAP par({"127.0.0.1", &acServidor, nullptr});
     const QString caminho = roteiro.value(u"caminho"_s).toString(u"/nfse"_s);
-    const TEnderecosCaso enderecos(roteiro.value(u"enderecos"_s).toObject());
+    const TEnderecosCaso enderecos(roteiro.value(u"enderecos"_s).toObject(), par.endereco(QString()));
     // Answers of one path and action in turn; a response may name its own ("caminho", "acao").
     std::map<std::pair<std::string, std::string>, std::vector<TParSOAP::TRoteiro>> porRota;
     for (const QJsonValue& v : roteiro.value(u"respostas"_s).toArray()) {
