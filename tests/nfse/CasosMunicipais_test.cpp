@@ -554,6 +554,8 @@ TEST_P(CasosMunicipais, Documentos)
     const QJsonObject empresa = entrada.value(u"company"_s).toObject();
     lerPessoa(prestador, empresa);
     prestador.AliquotaISS = valor(empresa, u"AliquotaISS"_s);
+    prestador.AliquotaPIS = valor(empresa, u"AliquotaPIS"_s);
+    prestador.AliquotaCOFINS = valor(empresa, u"AliquotaCOFINS"_s);
 
     TListaNotasFiscais notas;
     for (const QJsonValue& n : entrada.value(u"notes"_s).toArray())
