@@ -1,13 +1,19 @@
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfRetornoXML.h"
+#include "nfse/NFEAbrasfUtils.h"
 #include "nfse/NFEAbrasfSituacaoLoteXML.h"
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/NFEBHISSWSClient.h"
+#include "nfse/providers/NFEGoiania.h"
+#include "nfse/providers/NotaControlResposta.h"
 #include "nfse/providers/SimplissXml.h"
 
 #include <cstdint>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -55,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 8) {
+        switch (data[0] % 11) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -100,6 +106,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 nfs.AdicionarErro(TNFEAbrasfResposta202::MensagemErro(erro));
             else
                 TNFEAbrasfResposta202::LerNFSe(doc, nfs, true);
+            break;
+        }
+        case 8: {
+            // The ISSNet readers: the second byte picks the situation, the batch, the sending's
+            // message (with Anápolis's code) or the cancellation's message.
+            if (resposta.isEmpty())
+                break;
+            const QString texto = QString::fromUtf8(resposta.mid(1));
+            const QString ns = u"urn:tc"_s;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            switch (uchar(resposta[0]) % 4) {
+            case 0: (void)TNFENotaControlSituacaoLoteXML(ns).ProcessarSituacaoLote(texto, nfs); break;
+            case 1: {
+                TNFENotaControlRetornoXML leitor(ns);
+                leitor.DeveGravarXML = true;
+                leitor.ProcessarXMLRetorno(texto, nfs);
+                break;
+            }
+            case 2: {
+                const TNFERespostaXML doc(texto);
+                if (xmlNodePtr m = TNFERespostaXML::Localizar(doc.Raiz(), "MensagemRetorno"))
+                    (void)MensagemCancelamentoNotaControl(m, ns).size();
+                break;
+            }
+            default: {
+                const TNFERespostaXML doc(texto);
+                TNFENotaControlXML leitor(doc.Raiz(), ns);
+                if (xmlNodePtr m = TNFERespostaXML::Localizar(doc.Raiz(), "MensagemRetorno"))
+                    (void)(leitor.ObterMensagemErro(m).size() + leitor.ObterCodigo(m).size());
+                break;
+            }
+            }
+            break;
+        }
+        case 9: {
+            // The BHISS answer wrapper: outputXML of the envelope.
+            RecepcionarLoteRpsResponse r;
+            r.Ler(resposta);
+            (void)r.outputXML.size();
+            break;
+        }
+        case 10: {
+            // The Goiânia answer of one RPS, as its sender reads it.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            const TNFERespostaXML doc(resposta);
+            if (xmlNodePtr m = TNFEAbrasfUtils::NoMensagemRetorno(doc))
+                nfs.AdicionarErro(TNFEAbrasfUtils::ObterMensagemErroRetorno(m));
+            else
+                TNFEGoianiaRetorno::LerEnvio(doc, nfs);
             break;
         }
         case 7: {
