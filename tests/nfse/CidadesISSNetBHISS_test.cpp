@@ -6,6 +6,7 @@
 #include "GeradorAbrasfTeste.h"
 #include "NFSeServerTest.h"
 #include "ParSOAP.h"
+#include "ServicoCidadeTeste.h"
 
 #include "nfse/CidadesNFE.h"
 #include "nfse/NFEAssinadorXML.h"
@@ -76,9 +77,11 @@ QString protocoloGOMG(const QString& Protocolo)
     return u"<EnviarLoteRpsResposta><NumeroLote>91</NumeroLote><Protocolo>%1</Protocolo></EnviarLoteRpsResposta>"_s.arg(Protocolo);
 }
 
-class CidadesISSNetBHISS : public TNFSeServerTest
+class CidadesISSNetBHISS : public TNFSeServerTest, protected TServicoCidadeTeste
 {
 protected:
+    CidadesISSNetBHISS() : TServicoCidadeTeste("AC Servidores ISSNet", "AC Empresas ISSNet") {}
+
     void SetUp() override
     {
         TNFSeServerTest::SetUp();
@@ -91,12 +94,7 @@ protected:
             return true;
         }();
         Q_UNUSED(cidades);
-        acServidor.GravarPEM(QDir(pasta.path()).filePath(u"ac.pem"_s));
-        TWebServiceUtils::DefinirAutoridades(QDir(pasta.path()).filePath(u"ac.pem"_s));
-        const QByteArray pfx = acEmpresa.PKCS12(acEmpresa.Emitir("Agencia Central", std::string(), 31), "s");
-        TNFEBaseAssinadorLote::DefinirFabricaPadrao(
-            [pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
-        par = std::make_unique<TParSOAP>(TParSOAP::TOpcoes{"127.0.0.1", &acServidor, nullptr});
+        IniciarServico(31);
         par->verificador("/issnet", [this](const TParSOAP::TPedido& p) { return verificarISSNet(p); });
         definir("NFECidade", kAnapolisGOMG);
         definir("NFEWebServiceURL", par->endereco(u"/issnet"_s));
@@ -110,9 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        par.reset();
-        TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
-        TWebServiceUtils::DefinirAutoridades(QString());
+        EncerrarServico();
         TNFSeServerTest::TearDown();
     }
 
@@ -144,10 +140,6 @@ protected:
         return ids;
     }
 
-    TACTeste acServidor{"AC Servidores ISSNet"};
-    TACTeste acEmpresa{"AC Empresas ISSNet"};
-    QTemporaryDir pasta;
-    std::unique_ptr<TParSOAP> par;
 };
 
 const auto exportarGOMG = [](TNotaFiscalEletronica& n) { n.ExportarRPS(); };
@@ -158,7 +150,7 @@ const auto cancelarGOMG = [](TNotaFiscalEletronica& n) { n.CancelarNF(); };
 // comes back onto the rows, "AR".
 TEST_F(CidadesISSNetBHISS, AnapolisExportaOLoteAssinadoInteiro)
 {
-    const QStringList ids = notas({9101, 9102});
+    const QStringList ids = notas({6101, 6102});
     par->roteiro("/issnet", acaoGOMG(kServicoISSNetGOMG, "RecepcionarLoteRps"),
                  {{TParSOAP::TTipo::Corpo, respostaISSNetGOMG(u"RecepcionarLoteRps"_s, protocoloGOMG(u"P-777"_s))}});
     EXPECT_EQ(executar(ids, exportarGOMG), u"Operação concluída com sucesso."_s) << errosNoModulo.join(u" | "_s).toStdString();
@@ -178,7 +170,7 @@ TEST_F(CidadesISSNetBHISS, E004DeAnapolisEDeOutraCidade)
                     u"prefeitura e deve solicitar mais."_s},
         {kOutraISSNetGOMG, u"E004 - Limite de RPS atingido. Solicite mais."_s},
     };
-    int numero = 9201;
+    int numero = 6201;
     for (const auto& [cidade, texto] : casos) {
         definir("NFECidade", cidade);
         const QStringList ids = notas({numero++});
@@ -193,7 +185,7 @@ TEST_F(CidadesISSNetBHISS, E004DeAnapolisEDeOutraCidade)
 TEST_F(CidadesISSNetBHISS, CodigoDeServicoPrincipal)
 {
     definir("NFECodigoServico", u"09.02"_s);
-    const QStringList ids = notas({9301});
+    const QStringList ids = notas({6301});
     EXPECT_EQ(executar(ids, exportarGOMG), u"O código de serviço está inválido.\r\n\r\nUtilize somente o código principal do serviço.\r\n"
                                        u"Se o código for 09.02, utilize somente 9."_s);
     EXPECT_TRUE(par->pedidos().empty());
@@ -203,7 +195,7 @@ TEST_F(CidadesISSNetBHISS, CodigoDeServicoPrincipal)
 // The unsigned situation and batch queries; the NFS-e numbers onto the rows, "EM".
 TEST_F(CidadesISSNetBHISS, AnapolisRetornoEmite)
 {
-    const QStringList ids = aguardando({9401, 9402});
+    const QStringList ids = aguardando({6401, 6402});
     const QString comp = u"<tc:CompNfse><tc:Nfse><tc:InfNfse><tc:Numero>%1</tc:Numero><tc:CodigoVerificacao>V%1</tc:CodigoVerificacao>"
                          u"<tc:IdentificacaoRps><tc:Numero>%2</tc:Numero></tc:IdentificacaoRps></tc:InfNfse></tc:Nfse></tc:CompNfse>"_s;
     par->roteiro("/issnet", acaoGOMG(kServicoISSNetGOMG, "ConsultarSituacaoLoteRPS"),
@@ -211,19 +203,19 @@ TEST_F(CidadesISSNetBHISS, AnapolisRetornoEmite)
                                                           u"<R><NumeroLote>91</NumeroLote><Situacao>4</Situacao></R>"_s)}});
     par->roteiro("/issnet", acaoGOMG(kServicoISSNetGOMG, "ConsultarLoteRps"),
                  {{TParSOAP::TTipo::Corpo, respostaISSNetGOMG(u"ConsultarLoteRps"_s, u"<R xmlns:tc=\"%1\"><ListaNfse>%2%3</ListaNfse></R>"_s.arg(
-                                                                                   kTiposGOMG, comp.arg(501).arg(9401), comp.arg(502).arg(9402)))}});
+                                                                                   kTiposGOMG, comp.arg(6451).arg(6401), comp.arg(6452).arg(6402)))}});
     EXPECT_EQ(executar(ids, retornoGOMG), u"Notas emitidas e processadas com sucesso."_s);
     ASSERT_EQ(par->pedidos().size(), 2u);
     for (const TParSOAP::TPedido& p : par->pedidos())
         EXPECT_FALSE(lerPedidoGOMG(p).Partes[u"xml"_s].contains(u"Signature"_s));
-    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero || ' ' || nfse_codigo_verificacao"), (QStringList{u"EM 501 V501"_s, u"EM 502 V502"_s}));
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero || ' ' || nfse_codigo_verificacao"), (QStringList{u"EM 6451 V6451"_s, u"EM 6452 V6452"_s}));
 }
 
 // Confirmed or "E79" (already cancelled): "CL"; another code stops with the city's text and the
 // invoice stays issued.
 TEST_F(CidadesISSNetBHISS, AnapolisCancelamento)
 {
-    const QStringList ids = notas({9501, 9502, 9503});
+    const QStringList ids = notas({6501, 6502, 6503});
     for (const QString& id : ids)
         executarDemo("UPDATE nota_fiscal SET situacao = 'EM', nfse_numero = '80' || numero WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
     par->roteiro("/issnet", acaoGOMG(kServicoISSNetGOMG, "CancelarNfse"),
@@ -235,19 +227,20 @@ TEST_F(CidadesISSNetBHISS, AnapolisCancelamento)
     executar({ids[0]}, cancelarGOMG);
     executar({ids[1]}, cancelarGOMG);
     EXPECT_EQ(executar({ids[2]}, cancelarGOMG), u"E78 - Prazo vencido. Procure a prefeitura."_s);
-    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero"), (QStringList{u"CL 809501"_s, u"CL 809502"_s, u"EM 809503"_s}));
+    EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_numero"), (QStringList{u"CL 806501"_s, u"CL 806502"_s, u"EM 806503"_s}));
     ASSERT_EQ(par->pedidos().size(), 3u);
-    EXPECT_TRUE(lerPedidoGOMG(par->pedidos()[0]).Partes[u"xml"_s].contains(u"<tc:Numero>809501</tc:Numero>"_s));
+    EXPECT_TRUE(lerPedidoGOMG(par->pedidos()[0]).Partes[u"xml"_s].contains(u"<tc:Numero>806501</tc:Numero>"_s));
 }
 
-// Belo Horizonte: the wrapper with the header document and the batch; the answer read from
-// outputXML (the element before it is not the answer); a taker without district stops.
+// Belo Horizonte: the wrapper with the header document and the batch signed on InfRps and
+// LoteRps; the answer read from outputXML (the element before it is not the answer); a taker
+// without district stops.
 TEST_F(CidadesISSNetBHISS, BeloHorizonteExportaPeloOutputXML)
 {
     definir("NFECidade", kBeloHorizonteGOMG);
     definir("NFEWebServiceURL", par->endereco(u"/bhiss"_s));
     definir("NFECodigoServico", u" 17.01 "_s);
-    const QStringList ids = notas({9601});
+    const QStringList ids = notas({6601});
     const std::string resposta = u"<ns2:RecepcionarLoteRpsResponse xmlns:ns2=\"%1\"><versao>1.00</versao><outputXML>%2</outputXML>"
                                  u"</ns2:RecepcionarLoteRpsResponse>"_s.arg(kServicoBHISSGOMG, protocoloGOMG(u"BH-9"_s).toHtmlEscaped())
                                      .toStdString();
@@ -258,10 +251,15 @@ TEST_F(CidadesISSNetBHISS, BeloHorizonteExportaPeloOutputXML)
     EXPECT_EQ(p.Operacao, u"RecepcionarLoteRpsRequest"_s);
     EXPECT_EQ(p.Partes[u"nfseCabecMsg"_s], u"<?xml version='1.0' encoding='UTF-8'?><cabecalho xmlns=\"http://www.abrasf.org.br/ABRASF/"
                                            u"arquivos/nfse.xsd\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>"_s);
-    EXPECT_TRUE(p.Partes[u"nfseDadosMsg"_s].contains(u"<ItemListaServico>17.01</ItemListaServico>"_s));
+    const QString dados = p.Partes[u"nfseDadosMsg"_s];
+    EXPECT_TRUE(dados.contains(u"<ItemListaServico>17.01</ItemListaServico>"_s));
+    // InfRps, then LoteRps, as the city checks them.
+    EXPECT_EQ(dados.count(QRegularExpression(u"<Signature[\\s>]"_s)), 2) << dados.toStdString();
+    EXPECT_TRUE(parsoap::AssinaturaConfere(dados, acEmpresa, 1));
+    EXPECT_TRUE(parsoap::AssinaturaConfere(dados, acEmpresa, 2));
     EXPECT_EQ(linhas(ids, "situacao || ' ' || nfse_protocolo"), QStringList{u"AR BH-9"_s});
 
-    const QStringList semBairro = notas({9602});
+    const QStringList semBairro = notas({6602});
     executarDemo("UPDATE nota_fiscal SET bairro = '' WHERE nota_fiscal_id = '" + semBairro[0].toUtf8() + "'");
     EXPECT_TRUE(executar(semBairro, exportarGOMG).startsWith(u"A exportação não pode continuar."_s));
     EXPECT_EQ(errosNoModulo, QStringList{u"NE - Bairro é obrigatório.\r\n"_s});

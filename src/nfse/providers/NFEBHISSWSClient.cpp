@@ -62,14 +62,7 @@ std::unique_ptr<nfse> Getnfse(bool UseWSDL, const QString& Addr, std::unique_ptr
     b.SOAPAction = b.Namespace + u"/%s"_s;
     b.RPC = false;
     b.EnderecoPadrao = NFSeEnderecos::Obter(u"BHISS"_s, u"EnderecoServico"_s);
-    QString endereco = Addr.isEmpty() ? b.EnderecoPadrao : Addr;
-    if (UseWSDL) {
-        b.Servico = u"NfseWSService"_s;
-        b.Porta = u"nfseSOAP"_s;
-        if (endereco.endsWith(u"?wsdl"_s, Qt::CaseInsensitive))
-            endereco.chop(5);
-    }
-    HTTPRIO->URL = endereco;
+    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"NfseWSService"_s, u"nfseSOAP"_s);
     return std::make_unique<nfse>(std::move(HTTPRIO));
 }
 

@@ -1,6 +1,5 @@
 #include "nfse/providers/NotaControlWSClient.h"
 
-#include "nfse/NFEXml.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
 
@@ -10,13 +9,7 @@ ServicosSoap::ServicosSoap(std::unique_ptr<THTTPRIO> HTTPRIO) : FHTTPRIO(std::mo
 
 ServicosSoap::~ServicosSoap() = default;
 
-QString ServicosSoap::chamar(const QString& Operacao, const QString& xml)
-{
-    FHTTPRIO->Binding.Resultado = Operacao + u"Result"_s;
-    const QString corpo = u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(FHTTPRIO->Binding.Namespace),
-                                                           THTTPRIO::Parte(u"xml"_s, xml));
-    return FHTTPRIO->Chamar(Operacao, corpo);
-}
+QString ServicosSoap::chamar(const QString& Operacao, const QString& xml) { return FHTTPRIO->ChamarDocumento(Operacao, u"xml"_s, xml); }
 
 QString ServicosSoap::RecepcionarLoteRps(const QString& xml) { return chamar(u"RecepcionarLoteRps"_s, xml); }
 QString ServicosSoap::ConsultaSituacaoLoteRPS(const QString& xml) { return chamar(u"ConsultaSituacaoLoteRPS"_s, xml); }
@@ -41,14 +34,6 @@ std::unique_ptr<ServicosSoap> GetServicosSoap(bool UseWSDL, const QString& Addr,
     b.SOAPAction = b.Namespace + u"/%s"_s;
     b.RPC = false;
     b.EnderecoPadrao = NFSeEnderecos::Obter(u"ISSNet"_s, u"EnderecoServico"_s);
-    QString endereco = Addr.isEmpty() ? b.EnderecoPadrao : Addr;
-    if (UseWSDL) {
-        // Our caller reads no WSDL: the service answers at the WSDL's address without its query.
-        b.Servico = u"Servicos"_s;
-        b.Porta = u"ServicosSoap"_s;
-        if (endereco.endsWith(u"?wsdl"_s, Qt::CaseInsensitive))
-            endereco.chop(5);
-    }
-    HTTPRIO->URL = endereco;
+    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"Servicos"_s, u"ServicosSoap"_s);
     return std::make_unique<ServicosSoap>(std::move(HTTPRIO));
 }
