@@ -6,7 +6,9 @@
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Contagem.h"
 #include "nfse/providers/Thema.h"
+#include "nfse/providers/NFEBHISS.h"
 #include "nfse/providers/NFEGinfes.h"
+#include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
 #include "nfse/providers/NFESaoPaulo.h"
@@ -14,6 +16,7 @@
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
+#include "nfse/providers/NotaControl.h"
 
 #include <algorithm>
 #include <functional>
@@ -66,6 +69,9 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEUnaiFactory>(); },
         [] { return std::make_unique<TNFELavrasFactory>(); },
         [] { return std::make_unique<TNFEVargemGrandePaulistaFactory>(); },
+        [] { return std::make_unique<TNFEAnapolisFactory>(); },
+        [] { return std::make_unique<TNFEBeloHorizonteFactory>(); },
+        [] { return std::make_unique<TNFEGoianiaFactory>(); },
     };
     return tabela;
 }

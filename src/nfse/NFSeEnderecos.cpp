@@ -58,6 +58,18 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"ABRASF", u"NamespaceServico2.02", u"http://nfse.abrasf.org.br"},
     {u"GovDigital", u"NamespaceServico", u"http://nfse.abrasf.org.br"},
     {u"Maringa", u"Servico", u""},
+    // ISSNet: its schemas share one folder ("<Esquemas>tipos_complexos.xsd"); the service's
+    // operations live in NamespaceServico, the homologation endpoint is the default address.
+    {u"ISSNet", u"Esquemas", u"http://www.issnetonline.com.br/webserviceabrasf/vsd/"},
+    {u"ISSNet", u"NamespaceServico", u"http://www.issnetonline.com.br/webservice/nfd"},
+    {u"ISSNet", u"EnderecoServico", u"https://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx"},
+    // BHISS (Belo Horizonte).
+    {u"BHISS", u"NamespaceServico", u"http://ws.bhiss.pbh.gov.br"},
+    {u"BHISS", u"EnderecoServico", u"https://bhissdigital.pbh.gov.br/bhiss-ws/nfse"},
+    // Goiânia: its own schema and its one service; the provider always calls the default address.
+    {u"Goiania", u"Namespace", u"http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd"},
+    {u"Goiania", u"NamespaceServico", u"http://nfse.goiania.go.gov.br/ws/"},
+    {u"Goiania", u"EnderecoServico", u"https://nfse.goiania.go.gov.br/ws/nfse.asmx"},
 };
 
 std::mutex g_m;

@@ -233,6 +233,24 @@ QString THTTPRIO::Parte(const QString& Nome, const QString& Valor)
     return u'<' + Nome + u'>' + TNFEXml::Escapar(Valor) + u"</"_s + Nome + u'>';
 }
 
+QString THTTPRIO::ChamarDocumentoResult(const QString& Operacao, const QString& NomeParte, const QString& Valor)
+{
+    Binding.Resultado = Operacao + u"Result"_s;
+    return Chamar(Operacao, u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Parte(NomeParte, Valor)));
+}
+
+void THTTPRIO::DefinirEndereco(bool UseWSDL, const QString& Addr, const QString& Servico, const QString& Porta)
+{
+    QString endereco = Addr.isEmpty() ? Binding.EnderecoPadrao : Addr;
+    if (UseWSDL) {
+        Binding.Servico = Servico;
+        Binding.Porta = Porta;
+        if (endereco.endsWith(u"?wsdl"_s, Qt::CaseInsensitive))
+            endereco.chop(5);
+    }
+    URL = endereco;
+}
+
 QByteArray THTTPRIO::Executar(const QByteArray& Envelope, const QString& SOAPAction)
 {
     if (OnBeforeExecute)

@@ -106,6 +106,12 @@ public:
 
     // `<Nome>Valor</Nome>` with the value escaped.
     static QString Parte(const QString& Nome, const QString& Valor);
+    // A document-style operation of one text part: `<Operacao xmlns=namespace><Parte>Valor</Parte>`,
+    // the answer's text in `<Operacao>Result`.
+    QString ChamarDocumentoResult(const QString& Operacao, const QString& NomeParte, const QString& Valor);
+    // The address a client getter binds: Addr, or the binding's default when empty. With UseWSDL
+    // the service and port are named and the WSDL's "?wsdl" dropped: our caller reads no WSDL.
+    void DefinirEndereco(bool UseWSDL, const QString& Addr, const QString& Servico, const QString& Porta);
 
 private:
     // The text of the binding's result part of an answer (the whole body without one).

@@ -35,11 +35,14 @@
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
+#include "nfse/providers/NFEBHISS.h"
 #include "nfse/providers/NFEGinfes.h"
+#include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NFEOsasco.h"
 #include "nfse/providers/NFESIGISSWeb.h"
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
+#include "nfse/providers/NotaControl.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -101,6 +104,18 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"contagem"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEContagem>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEContagemGeradorLote>(P, Pr); }}},
+        {u"issnet"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseNotaControl>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
+              return std::make_unique<TNFEBaseNotaControlGeradorLote>(P, Pr);
+          }}},
+        {u"anapolis"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAnapolis>()); }, {}}},
+        {u"bhiss"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBHISS>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEBHISSGeradorLote>(P, Pr); }}},
+        {u"goiania"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGoiania>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGoianiaGeradorLote>(P, Pr); }}},
         {u"abrasf202"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf202Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -641,6 +656,8 @@ TEST_P(CasosMunicipais, Documentos)
     const QJsonObject empresa = entrada.value(u"company"_s).toObject();
     lerPessoa(prestador, empresa);
     prestador.AliquotaISS = valor(empresa, u"AliquotaISS"_s);
+    prestador.AliquotaPIS = valor(empresa, u"AliquotaPIS"_s);
+    prestador.AliquotaCOFINS = valor(empresa, u"AliquotaCOFINS"_s);
 
     TListaNotasFiscais notas;
     for (const QJsonValue& n : entrada.value(u"notes"_s).toArray())

@@ -8,6 +8,7 @@
 #include "GeradorAbrasfTeste.h"
 #include "NFSeServerTest.h"
 #include "ParSOAP.h"
+#include "ServicoCidadeTeste.h"
 
 #include "nfse/CidadesNFE.h"
 #include "nfse/NFEAssinadorXML.h"
@@ -123,9 +124,11 @@ inline TArgumentosGinfes argumentos(const TParSOAP::TPedido& Pedido)
             TNFERespostaXML::TextoFilho(operacao, "arg1")};
 }
 
-class TGinfesServerTest : public TNFSeServerTest
+class TGinfesServerTest : public TNFSeServerTest, protected TServicoCidadeTeste
 {
 protected:
+    TGinfesServerTest() : TServicoCidadeTeste("AC Servidores Ginfes", "AC Empresas Ginfes") {}
+
     void SetUp() override
     {
         TNFSeServerTest::SetUp();
@@ -138,12 +141,7 @@ protected:
             return true;
         }();
         Q_UNUSED(cidades);
-        acServidor.GravarPEM(QDir(pasta.path()).filePath(u"ac.pem"_s));
-        TWebServiceUtils::DefinirAutoridades(QDir(pasta.path()).filePath(u"ac.pem"_s));
-        const QByteArray pfx = acEmpresa.PKCS12(acEmpresa.Emitir("Agencia Central", std::string(), 11), "s");
-        TNFEBaseAssinadorLote::DefinirFabricaPadrao(
-            [pfx] { return std::make_unique<TNFEAssinadorXML>([pfx] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
-        par = std::make_unique<TParSOAP>(TParSOAP::TOpcoes{"127.0.0.1", &acServidor, nullptr});
+        IniciarServico(11);
         par->verificador("/ginfes", [this](const TParSOAP::TPedido& p) { return verificarPedido(p); });
         definir("NFECidade", kSaoCaetano);
         definir("NFEWebServiceURL", par->endereco(u"/ginfes"_s));
@@ -156,10 +154,7 @@ protected:
     }
     void TearDown() override
     {
-        par.reset();
-        TWebServiceUtils::DefinirTempoResposta(0);
-        TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
-        TWebServiceUtils::DefinirAutoridades(QString());
+        EncerrarServico();
         TNFSeServerTest::TearDown();
     }
 
@@ -205,10 +200,6 @@ protected:
         return ids;
     }
 
-    TACTeste acServidor{"AC Servidores Ginfes"};
-    TACTeste acEmpresa{"AC Empresas Ginfes"};
-    QTemporaryDir pasta;
-    std::unique_ptr<TParSOAP> par;
 };
 
 } // namespace ginfesteste

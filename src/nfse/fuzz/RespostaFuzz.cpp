@@ -7,6 +7,9 @@
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/NFEBHISSWSClient.h"
+#include "nfse/providers/NFEGoiania.h"
+#include "nfse/providers/NotaControlResposta.h"
 #include "nfse/providers/SimplissXml.h"
 #include "nfse/providers/SituacaoLoteMensagens.h"
 
@@ -70,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 10) {
+        switch (data[0] % 13) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -96,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 10 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 13 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -139,6 +142,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // The GovDigital answer: its one refusal message, else the issued NFS-e.
             respostaSincrona(resposta, &TGovDigitalServico::NoErro, &TNFEAbrasfUtils::ObterMensagemErroRetorno);
             break;
+        case 10: {
+            // The ISSNet readers: the second byte picks the situation, the batch, the sending's
+            // message (with Anápolis's code) or the cancellation's message.
+            if (resposta.isEmpty())
+                break;
+            const QString texto = QString::fromUtf8(resposta.mid(1));
+            const QString ns = u"urn:tc"_s;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            switch (uchar(resposta[0]) % 4) {
+            case 0: (void)TNFENotaControlSituacaoLoteXML(ns).ProcessarSituacaoLote(texto, nfs); break;
+            case 1: {
+                TNFENotaControlRetornoXML leitor(ns);
+                leitor.DeveGravarXML = true;
+                leitor.ProcessarXMLRetorno(texto, nfs);
+                break;
+            }
+            case 2: {
+                const TNFERespostaXML doc(texto);
+                if (xmlNodePtr m = TNFERespostaXML::Localizar(doc.Raiz(), "MensagemRetorno"))
+                    (void)MensagemCancelamentoNotaControl(m, ns).size();
+                break;
+            }
+            default: {
+                const TNFERespostaXML doc(texto);
+                TNFENotaControlXML leitor(doc.Raiz(), ns);
+                if (xmlNodePtr m = TNFERespostaXML::Localizar(doc.Raiz(), "MensagemRetorno"))
+                    (void)(leitor.ObterMensagemErro(m).size() + leitor.ObterCodigo(m).size());
+                break;
+            }
+            }
+            break;
+        }
+        case 11: {
+            // The BHISS answer wrapper: outputXML of the envelope.
+            RecepcionarLoteRpsResponse r;
+            r.Ler(resposta);
+            (void)r.outputXML.size();
+            break;
+        }
+        case 12: {
+            // The Goiânia answer of one RPS, as its sender reads it.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            const TNFERespostaXML doc(resposta);
+            if (xmlNodePtr m = TNFEAbrasfUtils::NoMensagemRetorno(doc))
+                nfs.AdicionarErro(TNFEAbrasfUtils::ObterMensagemErroRetorno(m));
+            else
+                TNFEGoianiaRetorno::LerEnvio(doc, nfs);
+            break;
+        }
         }
     } catch (const EValidationError&) {
     }

@@ -55,16 +55,6 @@ std::unique_ptr<ServiceGinfesImpl> GetServiceGinfesImpl(bool UseWSDL, const QStr
     b.RPC = true;
     b.Resultado = u"return"_s;
     b.EnderecoPadrao = NFSeEnderecos::Obter(u"Ginfes"_s, u"EnderecoServico"_s);
-    QString endereco = Addr;
-    if (endereco.isEmpty())
-        endereco = UseWSDL ? b.EnderecoPadrao + u"?wsdl"_s : b.EnderecoPadrao;
-    if (UseWSDL) {
-        // Our caller reads no WSDL: the service answers at the WSDL's address without its query.
-        b.Servico = u"ServiceGinfesImplService"_s;
-        b.Porta = u"ServiceGinfesImplPort"_s;
-        if (endereco.endsWith(u"?wsdl"_s, Qt::CaseInsensitive))
-            endereco.chop(5);
-    }
-    HTTPRIO->URL = endereco;
+    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"ServiceGinfesImplService"_s, u"ServiceGinfesImplPort"_s);
     return std::make_unique<ServiceGinfesImpl>(std::move(HTTPRIO));
 }

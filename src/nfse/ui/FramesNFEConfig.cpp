@@ -40,15 +40,20 @@ QCheckBox* nfeCheck(QWidget* dono, const char* nome, const QString& texto = QStr
 }
 
 // The regimes a company may be under: the value the city expects, the text the user reads.
+void nfeAdicionarRegimes(TImageComboBox* c, const std::initializer_list<const char16_t*>& descricoes)
+{
+    int valor = 1;
+    for (const char16_t* d : descricoes)
+        TConfiguradorImageComboBox::Adicionar(c, QString::number(valor++), QString::fromUtf16(d));
+    c->setCurrentIndex(-1);
+}
+
 TImageComboBox* nfeComboRegime(QWidget* dono, const std::initializer_list<const char16_t*>& descricoes)
 {
     auto* c = new TImageComboBox(dono);
     c->setObjectName(u"ComboRegimeTributacao"_s);
     TConfiguradorImageComboBox::Configurar(c);
-    int valor = 1;
-    for (const char16_t* d : descricoes)
-        TConfiguradorImageComboBox::Adicionar(c, QString::number(valor++), QString::fromUtf16(d));
-    c->setCurrentIndex(-1);
+    nfeAdicionarRegimes(c, descricoes);
     return c;
 }
 
@@ -214,6 +219,50 @@ void TFrameNFEAbrasfConfigWebservice::GravarParametros()
     nfeGravar("NFEWebServiceURL", EditURLWebService->text().trimmed());
 }
 
+TFrameNFENotaControlConfig::TFrameNFENotaControlConfig(QWidget* owner) : TFrameNFEAbrasfConfigWebservice(owner)
+{
+    setObjectName(u"FrameNFENotaControlConfig"_s);
+    ComboRegimeTributacao->clear();
+    nfeAdicionarRegimes(ComboRegimeTributacao, {u"1 - Microempresa municipal", u"2 - Estimativa", u"3 - Sociedade de profissionais",
+                                                u"4 - Cooperativa"});
+    CheckBoxUtilizarValorTotalServico = nfeCheck(this, "CheckBoxUtilizarValorTotalServico", u"Utilizar o valor total do serviço"_s);
+    FForm->addRow(QString(), CheckBoxUtilizarValorTotalServico);
+}
+
+void TFrameNFENotaControlConfig::LerParametros()
+{
+    TFrameNFEAbrasfConfigWebservice::LerParametros();
+    CheckBoxUtilizarValorTotalServico->setChecked(nfeBool("NFEUtilizarValorTotalServico"));
+}
+
+void TFrameNFENotaControlConfig::GravarParametros()
+{
+    TFrameNFEAbrasfConfigWebservice::GravarParametros();
+    nfeGravar("NFEUtilizarValorTotalServico", CheckBoxUtilizarValorTotalServico->isChecked());
+}
+
+TFrameNFEGoianiaConfig::TFrameNFEGoianiaConfig(QWidget* owner) : TFrameNFEAbrasfConfigWebservice(owner)
+{
+    setObjectName(u"FrameNFEGoianiaConfig"_s);
+    for (QWidget* w : {static_cast<QWidget*>(EditCodigoCNAE), static_cast<QWidget*>(MemoOutrasInformacoes),
+                       static_cast<QWidget*>(EditCodigoServico)})
+        FForm->setRowVisible(w, false);
+    CheckBoxUtilizarValorTotalServico = nfeCheck(this, "CheckBoxUtilizarValorTotalServico", u"Utilizar o valor total do serviço"_s);
+    FForm->addRow(QString(), CheckBoxUtilizarValorTotalServico);
+}
+
+void TFrameNFEGoianiaConfig::LerParametros()
+{
+    TFrameNFEAbrasfConfigWebservice::LerParametros();
+    CheckBoxUtilizarValorTotalServico->setChecked(nfeBool("NFEUtilizarValorTotalServico"));
+}
+
+void TFrameNFEGoianiaConfig::GravarParametros()
+{
+    TFrameNFEAbrasfConfigWebservice::GravarParametros();
+    nfeGravar("NFEUtilizarValorTotalServico", CheckBoxUtilizarValorTotalServico->isChecked());
+}
+
 namespace {
 QHash<QString, const QMetaObject*>& nfeFrames()
 {
@@ -242,5 +291,7 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEAbrasfConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEAbrasfConfigWebservice::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEThemaConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFENotaControlConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEGoianiaConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
 }

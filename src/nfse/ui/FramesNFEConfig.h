@@ -74,6 +74,34 @@ public:
     QLineEdit* EditURLWebService = nullptr;
 };
 
+// The ISSNet family's settings: the ABRASF page with the four municipal regimes and the total
+// service value.
+class TFrameNFENotaControlConfig : public TFrameNFEAbrasfConfigWebservice
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFENotaControlConfig(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    QCheckBox* CheckBoxUtilizarValorTotalServico = nullptr;
+};
+
+// Goiânia's settings: the ABRASF page without the CNAE, other information and service code
+// (the city takes none of them), with the total service value.
+class TFrameNFEGoianiaConfig : public TFrameNFEAbrasfConfigWebservice
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFEGoianiaConfig(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    QCheckBox* CheckBoxUtilizarValorTotalServico = nullptr;
+};
+
 // The frames under their class names, for the cities' factories (a factory names its frame's
 // class). Kept apart from the program's class list, where a descendant takes its ancestor's place:
 // the ABRASF frame and its web-service variant are both needed.

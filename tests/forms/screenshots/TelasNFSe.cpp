@@ -57,6 +57,30 @@ ZINVO_SCREENSHOT(NFSeFrameGinfes, "nfse-config-ginfes")
     return f;
 }
 
+ZINVO_SCREENSHOT(NFSeFrameNotaControl, "nfse-config-notacontrol")
+{
+    auto f = std::make_unique<TFrameNFENotaControlConfig>();
+    f->ComboRegimeTributacao->setValue(u"4"_s);
+    f->EditCodigoTributacaoMunicipio->setText(u"7911200"_s);
+    f->EditCodigoCNAE->setText(u"7911200"_s);
+    f->EditCodigoServico->setText(u"9"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/servicos.asmx"_s);
+    f->CheckBoxUtilizarValorTotalServico->setChecked(true);
+    f->resize(560, 320);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameGoiania, "nfse-config-goiania")
+{
+    auto f = std::make_unique<TFrameNFEGoianiaConfig>();
+    f->ComboRegimeTributacao->setValue(u"3"_s);
+    f->cbSimples->setChecked(true);
+    f->EditCodigoTributacaoMunicipio->setText(u"791120000"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/ws/nfse.asmx"_s);
+    f->resize(560, 240);
+    return f;
+}
+
 ZINVO_SCREENSHOT(NFSeFrameExportacaoWebService, "nfse-config-exportacao-webservice")
 {
     auto f = std::make_unique<TFrameNFEBaseExportacaoWebServiceConfig>();
