@@ -139,8 +139,12 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
     lancamentos.DisableControls();
     const auto restaurar = qScopeGuard([&] {
         FFinanceiro->setNaoValidarCategorias(!validarCategorias);
-        if (atual.isValid() && !atual.isNull())
-            lancamentos.Locate(u"FINANCEIRO_ID"_s, atual);
+        // Also run while a refusal unwinds: a second exception here would end the program.
+        try {
+            if (atual.isValid() && !atual.isNull())
+                lancamentos.Locate(u"FINANCEIRO_ID"_s, atual);
+        } catch (const std::exception&) {
+        }
         lancamentos.EnableControls();
     });
 

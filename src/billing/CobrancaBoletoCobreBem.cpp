@@ -25,9 +25,6 @@ TCobrancaBoletoCobreBem::TCobrancaBoletoCobreBem(TDmFinanceiro& Financeiro, TTip
     : TBaseCobrancaCobreBem(Financeiro, Tipo, ContaCobranca, Boletos), FImagemBoleto(std::make_shared<TDmImagemBoleto>())
 {
     FBoleto.FImagemBoleto = FImagemBoleto;
-    OnTrackEvent = [](const QString& Evento, const QString& Descricao, int Quantidade, const QString& Detalhes) {
-        GetAnalytics().TrackEvent(Evento, Descricao, Quantidade, Detalhes);
-    };
 }
 
 QString TCobrancaBoletoCobreBem::ObterEnderecoCedente()
@@ -93,9 +90,13 @@ bool TCobrancaBoletoCobreBem::GerarBoletos(const QStringList& KeyList)
             throw EValidationError(u"Erro ao gravar o nosso número do boleto."_s);
         }
     });
-    if (FQtBoletosEmitidos > 0 && OnTrackEvent)
-        OnTrackEvent(u"Boletos Emitidos"_s, u"CobreBem"_s, FQtBoletosEmitidos,
-                     u"Banco: %1 Carteira: %2"_s.arg(FCobreBem->CodigoBanco(), FCobreBem->Carteira));
+    if (FQtBoletosEmitidos > 0) {
+        const QString detalhes = u"Banco: %1 Carteira: %2"_s.arg(FCobreBem->CodigoBanco(), FCobreBem->Carteira);
+        if (OnTrackEvent)
+            OnTrackEvent(u"Boletos Emitidos"_s, u"CobreBem"_s, FQtBoletosEmitidos, detalhes);
+        else
+            GetAnalytics().TrackEvent(u"Boletos Emitidos"_s, u"CobreBem"_s, FQtBoletosEmitidos, detalhes);
+    }
     return ExistemBoletosEmitidos();
 }
 

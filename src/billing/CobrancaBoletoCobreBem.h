@@ -2,7 +2,10 @@
 
 #include "billing/BaseCobrancaCobreBem.h"
 
+#include <functional>
+
 class TDmImagemBoleto;
+struct TDocumentoCobranca;
 
 // The boleto back-end of the engine's accounts: one document per entry computed on this machine,
 // the numbers written back and applied at once, the boleto dataset filled from what was computed.
@@ -18,7 +21,7 @@ public:
 
     // The usage event of a run that issued first boletos (event, description, amount, details);
     // the process's tracker unless set.
-    std::function<void(const QString&, const QString&, int, const QString&)> OnTrackEvent;
+    static inline std::function<void(const QString&, const QString&, int, const QString&)> OnTrackEvent;
 
 private:
     void adicionarLinha(const TDocumentoCobranca& Documento, const QString& EnderecoCedente);
