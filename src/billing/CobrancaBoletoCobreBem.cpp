@@ -17,6 +17,7 @@
 #include "shell/AutorizacaoDataClient.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -64,10 +65,32 @@ bool TCobrancaBoletoCobreBem::GerarBoletos(const QStringList& KeyList)
                 throw EValidationError(u"Você não tem permissão para gerar boletos."_s);
 
     DmAutorizacao().ExecuteWithFullAccess([&] {
-        for (const QString& id : KeyList) {
-            cds.Locate(u"FINANCEIRO_ID"_s, id);
-            FContaCobranca.cds->FindRecordByPK(FFinanceiro.CONTA_BOLETO_ID->AsString());
-            AdicionarDocumento(*FSacado);
+        // Each first issue saves its entry (the fee) on its own; what the server wrote on them is
+        // read back once for all before their numbers are saved, also when one of them fails.
+        {
+            FFinanceiro.setReleituraAposGravar(false);
+            const auto religar = qScopeGuard([this] { FFinanceiro.setReleituraAposGravar(true); });
+            QStringList gravados;
+            try {
+                for (const QString& id : KeyList) {
+                    cds.Locate(u"FINANCEIRO_ID"_s, id);
+                    FContaCobranca.cds->FindRecordByPK(FFinanceiro.CONTA_BOLETO_ID->AsString());
+                    const bool primeira = FFinanceiro.BOLETO_EMITIDO->AsString() != u"1"_s;
+                    AdicionarDocumento(*FSacado);
+                    if (primeira)
+                        gravados << id;
+                }
+            } catch (...) {
+                try {
+                    if (!gravados.isEmpty())
+                        FFinanceiro.RelerLancamentos(gravados);
+                } catch (...) {
+                    // The run's own failure is the one to report.
+                }
+                throw;
+            }
+            if (!gravados.isEmpty())
+                FFinanceiro.RelerLancamentos(gravados);
         }
         IContaCorrente& a = *FCobreBem;
         a.CalcularDadosBoletos();
