@@ -20,3 +20,10 @@ INSERT INTO conta_cobranca (conta_cobranca_id, conta_id, tipo, ativa, carteira, 
   ('d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e05', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e10', 'pjbank', false, NULL, true,
    true, NULL, NULL, 'DS', 1.90, NULL, NULL, NULL, NULL)
 ON CONFLICT DO NOTHING;
+
+-- The engine's settings of the CobreBemX wallet: branch, account, the seven-digit agreement and
+-- the wallet's variation.
+UPDATE conta_cobranca
+   SET cobre_bem_config1 = '1234-5', cobre_bem_config2 = '98765-0', cobre_bem_config3 = '7654321',
+       cobre_bem_config4 = '019', cobre_bem_tipo_documento = 'DM', cobre_bem_remessa_aceite = 'N'
+ WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03' AND cobre_bem_config3 IS NULL;

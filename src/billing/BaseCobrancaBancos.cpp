@@ -66,3 +66,9 @@ void TBaseCobrancaBancos::AtualizarDadosBoletoFinanceiro(const QString& NossoNum
         f.cdsFinanceiro->Post();
     });
 }
+
+Currency TBaseCobrancaBancos::ValorBoleto() const
+{
+    const Currency boleto = FFinanceiro.BOLETO_VALOR->AsCurrency();
+    return boleto > Currency() ? boleto : FFinanceiro.VALOR_FINAL->AsCurrency();
+}

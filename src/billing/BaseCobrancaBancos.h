@@ -1,6 +1,7 @@
 #pragma once
 
 #include "finance/CobrancaConsts.h"
+#include "platform/Currency.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,8 @@ public:
     bool ExistemBoletosEmitidos() const { return FQtBoletosEmitidos > 0; }
     // The boleto's number on the current entry, marked issued (counted when it was not).
     void AtualizarDadosBoletoFinanceiro(const QString& NossoNumero);
+    // The current entry's boleto value: its final value while none was set apart for the boleto.
+    Currency ValorBoleto() const;
 
 protected:
     // The entries' persons and the holders of their billing accounts.

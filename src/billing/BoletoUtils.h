@@ -6,7 +6,8 @@
 #include <QString>
 #include <vector>
 
-// The numbers of a Brazilian bank slip: the 44-digit bar code (bank, currency, general check
+// The numbers of a Brazilian bank slip (computed by the boleto engine, TDigitosBoleto, and told
+// here as EValidationError): the 44-digit bar code (bank, currency, general check
 // digit, due-date factor, value, the bank's 25-digit free field), its typeable line with the three
 // modulo-10 checks, and the bars of its Interleaved 2 of 5 symbol.
 class TBoletoUtils

@@ -4,6 +4,7 @@
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoletoBancoBrasil.h"
+#include "billing/CobrancaBoletoCobreBem.h"
 #include "billing/CobrancaBoletoPJBank.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/ImagemBoletoData.h"
@@ -138,8 +139,12 @@ bool TCobrancaBoleto::GerarBoletos(const QStringList& KeyList)
     lancamentos.DisableControls();
     const auto restaurar = qScopeGuard([&] {
         FFinanceiro->setNaoValidarCategorias(!validarCategorias);
-        if (atual.isValid() && !atual.isNull())
-            lancamentos.Locate(u"FINANCEIRO_ID"_s, atual);
+        // Also run while a refusal unwinds: a second exception here would end the program.
+        try {
+            if (atual.isValid() && !atual.isNull())
+                lancamentos.Locate(u"FINANCEIRO_ID"_s, atual);
+        } catch (const std::exception&) {
+        }
         lancamentos.EnableControls();
     });
 
@@ -232,15 +237,18 @@ void TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo Tipo, TFabricaC
 
 std::map<TContaCobrancaTipo, TCobrancaBoleto::TFabricaCobranca>& TCobrancaBoleto::fabricas()
 {
-    // Until the other back-ends are registered, the bank-service and CobreBemX accounts print the
-    // slips this version computes.
+    // Until its own back-end is registered, the bank-service accounts print the Banco do Brasil
+    // slips computed here; the engine's accounts compute theirs with the boleto engine.
     static std::map<TContaCobrancaTipo, TFabricaCobranca> f = [] {
         const auto bancoBrasil = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C, TDmBoleto& B) {
             return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoBancoBrasil>(F, T, C, B));
         };
         std::map<TContaCobrancaTipo, TFabricaCobranca> r;
         r[TContaCobrancaTipo::ccZinvoBancos] = bancoBrasil;
-        r[TContaCobrancaTipo::ccCobreBem] = bancoBrasil;
+        r[TContaCobrancaTipo::ccCobreBem] = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C,
+                                               TDmBoleto& B) {
+            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoCobreBem>(F, T, C, B));
+        };
         r[TContaCobrancaTipo::ccPJBank] = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C,
                                              TDmBoleto& B) {
             return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoPJBank>(F, T, C, B));

@@ -43,6 +43,8 @@ public:
     std::function<void(TEventosAnalytics Evento)> OnRegistrarEvento;
 
     TDmBoleto& Boletos() { return *FBoleto; }
+    // The back-end of the last run; null before one.
+    TBaseCobrancaBancos* CobrancaBanco() const { return FCobrancaBanco.get(); }
     // The billing account for the entries of a company that have none: the only one that may
     // issue there, or the user's choice among several (empty: cancelled).
     QString SelecionarContaCobranca(const QString& EmpresaID);

@@ -66,7 +66,7 @@ void TCobrancaBoletoBancoBrasil::adicionarBoleto(TDmContaCobrancaClient& Conta)
     QString nosso = f.BOLETO_NOSSO_NUMERO->AsString();
     if (nosso.isEmpty())
         nosso = TBoletoUtils::NossoNumeroBancoBrasil(Conta.CONVENIO->AsString(), f.BOLETO_NUMERO->AsInteger());
-    const Currency valor = f.BOLETO_VALOR->AsCurrency() > Currency() ? f.BOLETO_VALOR->AsCurrency() : f.VALOR_FINAL->AsCurrency();
+    const Currency valor = ValorBoleto();
     const QString banco = Conta.BANCO_NUMERO->AsString().left(3);
     const QString codigo = TBoletoUtils::CodigoBarras(
         banco, f.VENCIMENTO->AsDate(), valor,

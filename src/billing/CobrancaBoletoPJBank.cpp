@@ -97,7 +97,7 @@ void TCobrancaBoletoPJBank::adicionarBoleto(const QString& NomeBanco)
     set("EMAIL", f.PESSOA_EMAIL->AsString());
     set("VENCIMENTO", f.VENCIMENTO->AsDate());
     set("EMISSAO", f.EMISSAO->IsNull() ? QDate::currentDate() : f.EMISSAO->AsDate());
-    const Currency valor = f.BOLETO_VALOR->AsCurrency() > Currency() ? f.BOLETO_VALOR->AsCurrency() : f.VALOR_FINAL->AsCurrency();
+    const Currency valor = ValorBoleto();
     b.FieldByName(u"VALOR"_s).setAsCurrency(valor);
     set("MENSAGEM", f.BOLETO_DEMONSTRATIVO->AsString());
     set("NOSSO_NUMERO", f.BOLETO_NOSSO_NUMERO->AsString());

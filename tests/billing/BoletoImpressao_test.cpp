@@ -1,5 +1,6 @@
 // The printed boletos and carnê from the boleto dataset alone: bank logos, the PIX code beside the
 // instructions, the bar codes read back by a scanner, and a carnê's slips in due-date order.
+#include "CodigosPdf.h"
 #include "TextoPdf.h"
 
 #include "billing/BoletoCarneReportData.h"
@@ -19,34 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What zbarimg reads on each page of the PDF (pdftoppm at 300 dpi), one list per page.
-QList<QStringList> lerCodigos(const QString& Pdf, const QTemporaryDir& Pasta)
-{
-    QProcess ppm;
-    ppm.start(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, Pdf, Pasta.filePath(u"pagina"_s)});
-    if (!ppm.waitForFinished(60000) || ppm.exitCode() != 0)
-        return {};
-    QList<QStringList> r;
-    QStringList paginas = QDir(Pasta.path()).entryList({u"pagina*.png"_s}, QDir::Files, QDir::Name);
-    for (const QString& pagina : paginas) {
-        QProcess zbar;
-        zbar.start(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, Pasta.filePath(pagina)});
-        zbar.waitForFinished(60000);
-        QStringList lidos = QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        lidos.sort();
-        r << lidos;
-    }
-    return r;
-}
-
-bool ferramentas()
-{
-    for (const QString& f : {u"pdftotext"_s, u"pdftoppm"_s, u"zbarimg"_s})
-        if (QStandardPaths::findExecutable(f).isEmpty())
-            return false;
-    return true;
-}
 
 // A Banco do Brasil slip of that due date and amount (the bar code computed from them).
 void adicionarBoleto(TDmBoleto& Boletos, const QDate& Vencimento, const char* Valor, int Numero, const QString& Pix = {})
@@ -115,7 +88,7 @@ TEST(BoletoImpressao, LogoDoBanco)
 // with its caption.
 TEST(BoletoImpressao, CodigoDeBarrasEQRCodeLidos)
 {
-    if (!ferramentas())
+    if (!FerramentasLeituraPdf())
         GTEST_SKIP() << "pdftotext, pdftoppm (poppler-utils) or zbarimg (zbar-tools) is not installed";
     const QString pix = u"00020101021226800014br.gov.bcb.pix2558pix.example.com/qr/v2/cobv/9d36b84f-c70b-478f-b95c-12729b90ca25"
                         "5204000053039865802BR5915AGENCIA CENTRAL6009SAO PAULO62070503***63041D3D"_s;
@@ -134,7 +107,7 @@ TEST(BoletoImpressao, CodigoDeBarrasEQRCodeLidos)
     EXPECT_EQ(texto.count(u"Pague com o Pix"_s), 1) << texto.toStdString();
     EXPECT_EQ(texto.count(u"Protocolo de Entrega"_s), 2);
     EXPECT_FALSE(texto.contains(u"Banco do Brasil"_s)) << "the logo replaces the name";
-    const QList<QStringList> lidos = lerCodigos(pdf, pasta);
+    const QList<QStringList> lidos = LerCodigosPdf(pdf, pasta);
     ASSERT_EQ(lidos.size(), 2);
     QStringList primeira{barras[0], pix};
     primeira.sort();
@@ -147,7 +120,7 @@ TEST(BoletoImpressao, CodigoDeBarrasEQRCodeLidos)
     EXPECT_EQ(pdfParaTexto(carne).replace(u'\n', u' ').count(u"Pague com o Pix"_s), 1);
     QTemporaryDir pastaCarne;
     QStringList todos;
-    for (const QStringList& pagina : lerCodigos(carne, pastaCarne))
+    for (const QStringList& pagina : LerCodigosPdf(carne, pastaCarne))
         todos << pagina;
     todos.sort();
     QStringList esperados = barras + QStringList{pix};

@@ -1,3 +1,4 @@
+#include "CodigosPdf.h"
 #include "TextoPdf.h"
 #include "DocumentosVendaTeste.h"
 #include "MoedaTeste.h"
@@ -6,6 +7,8 @@
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
 #include "billing/CobrancaBoletoBancoBrasil.h"
+#include "billing/CobrancaBoletoCobreBem.h"
+#include "billing/cobranca/ContaCorrente.h"
 #include "billing/CobrancaBoletoPJBank.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/FinanceiroBoleto.h"
@@ -797,5 +800,221 @@ TEST_F(CobrancaBoletoServidor, LancamentoAtualRestaurado)
             EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
         EXPECT_EQ(e.financeiro->FINANCEIRO_ID->AsString(), atual);
         executarDemo("UPDATE financeiro SET movimento = 'C' WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+    }
+}
+
+namespace {
+
+const char* const ContaMotor = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03";
+
+class CobrancaBoletoMotor : public CobrancaBoletoServidor
+{
+protected:
+    // Both demo entries, with their category lines, on the engine's billing account (Banco do
+    // Brasil, agreement 7654321, wallet 18), not issued; the fixture removes them afterwards.
+    static auto entradasNaContaDoMotor()
+    {
+        executarDemo("INSERT INTO financeiro_categoria (financeiro_id, categoria_financeiro_id, tipo, descricao, valor) "
+                     "VALUES (md5('boleto-fin-1')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 1500), "
+                     "(md5('boleto-fin-2')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', 'Venda', 200)");
+        executarDemo(
+        QByteArray("UPDATE financeiro SET conta_boleto_id = '") + ContaMotor +
+        "', boleto_emitido = '0', boleto_nosso_numero = NULL WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, "
+        "md5('boleto-fin-2')::uuid::text)");
+        GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+        return qScopeGuard([] {
+            GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+            TCobrancaBoletoCobreBem::OnTrackEvent = nullptr;
+        });
+    }
+};
+
+} // namespace
+
+// An engine account issues both slips: the engine's nosso número and the issued flag stored, the
+// payer's fee charged on the first run only, the usage event once; a reprint answers false. The
+// printed bar code reads back as the engine's, and the printed line gives it again.
+TEST_F(CobrancaBoletoMotor, ContaDoMotorEmiteGravaECobraTaxaUmaVez)
+{
+    const auto restaurarContas = entradasNaContaDoMotor();
+    executarDemo("UPDATE pessoa SET cobrar_taxa_boleto = '1' WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+    executarDemo(QByteArray("UPDATE conta_cobranca SET taxa_boleto = 2 WHERE conta_cobranca_id = '") + ContaMotor + "'");
+    const QString antes = GetParamManager().GetParamValue(u"CategoriaPadraoTaxaCobranca"_s).toString();
+    const auto restaurar = qScopeGuard([&] {
+        executarDemo("UPDATE pessoa SET cobrar_taxa_boleto = '0' WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+        executarDemo(QByteArray("UPDATE conta_cobranca SET taxa_boleto = 0 WHERE conta_cobranca_id = '") + ContaMotor + "'");
+        GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, antes);
+    });
+    GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, u"2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a709"_s);
+    const QString email = valorDemo("SELECT coalesce(email, '') FROM pessoa WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+    QStringList eventos;
+    TCobrancaBoletoCobreBem::OnTrackEvent = [&](const QString& e, const QString& d, int n, const QString& detalhes) {
+        eventos << u"%1|%2|%3|%4"_s.arg(e, d).arg(n).arg(detalhes);
+    };
+    const QByteArray gravado = "SELECT boleto_nosso_numero || '|' || boleto_emitido || '|' || valor_final::numeric(19,2) "
+                               "FROM financeiro WHERE financeiro_id = md5('boleto-fin-%1')::uuid::text";
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        EXPECT_EQ(e.cobranca->GerarBoletos({idFin(1), idFin(2)}), vez == 0);
+        EXPECT_EQ(eventos, QStringList{u"Boletos Emitidos|CobreBem|2|Banco: 001-9 Carteira: 18"_s});
+        EXPECT_EQ(valorDemo(QString::fromLatin1(gravado).arg(1).toUtf8()), u"76543210000000090|1|1502.00"_s);
+        EXPECT_EQ(valorDemo(QString::fromLatin1(gravado).arg(2).toUtf8()), u"76543210000000091|1|202.00"_s);
+        TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+        ASSERT_EQ(b.RecordCount(), 2);
+        b.First();
+        const auto campo = [&b](const char* nome) { return b.FieldByName(QString::fromLatin1(nome)).AsString(); };
+        EXPECT_EQ(b.FieldByName(u"VALOR"_s).AsCurrency(), moeda("1502"));
+        EXPECT_EQ(campo("NOSSO_NUMERO"), u"76543210000000090"_s);
+        EXPECT_EQ(campo("BANCO_COM_DIGITO"), u"001-9"_s);
+        EXPECT_EQ(campo("CODIGO_CEDENTE"), u"1234-5 / 98765-0"_s);
+        EXPECT_EQ(campo("CARTEIRA") + campo("ESPECIE_DOC") + campo("ACEITE") + campo("ESPECIE"), u"18DMNR$"_s);
+        EXPECT_EQ(campo("LOCAL_PAGAMENTO"), TDmBoleto::LocalPagamentoPadrao);
+        EXPECT_TRUE(campo("INSTRUCAO").startsWith(u"Taxa de Cobrança: R$ 2,00\r\n"_s)) << campo("INSTRUCAO").toStdString();
+        EXPECT_EQ(campo("EMAIL"), email);
+        EXPECT_EQ(campo("CODIGO_BARRAS").mid(19), u"0000007654321000000009018"_s);
+        EXPECT_EQ(TBoletoUtils::ExtrairNumeroCodigoBarras(campo("LINHA_DIGITAVEL")), campo("CODIGO_BARRAS"));
+        if (vez == 0 && FerramentasLeituraPdf()) {
+            QStringList codigos;
+            for (b.First(); !b.Eof(); b.Next())
+                codigos << campo("CODIGO_BARRAS");
+            codigos.sort();
+            const QString pdf = pasta.filePath(u"motor.pdf"_s);
+            e.cobranca->Exportar(pdf);
+            QTemporaryDir paginas;
+            const QList<QStringList> lidos = LerCodigosPdf(pdf, paginas);
+            ASSERT_EQ(lidos.size(), 2);
+            EXPECT_EQ(QStringList(lidos[0] + lidos[1]).filter(QRegularExpression(u"^\\d{44}$"_s)).join(u','),
+                      codigos.join(u','));
+        }
+    }
+}
+
+// What the engine is given per bank and wallet: the banks' own properties and the title's, the
+// CEB number, fine and daily interest with their instruction lines, the payers' e-mail, the bank
+// code as printed. The billing account is changed in the lookup only.
+TEST_F(CobrancaBoletoMotor, DocumentosDoMotorPorBancoECarteira)
+{
+    const auto restaurarContas = entradasNaContaDoMotor();
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE financeiro SET boleto_numero = 90 WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        executarDemo("UPDATE financeiro SET pessoa_id = md5('docvenda-beatriz')::uuid::text WHERE financeiro_id = "
+                     "md5('boleto-fin-2')::uuid::text");
+    });
+    struct Caso
+    {
+        QString banco, carteira, ceb;
+        QStringList config;
+        const char* multa;
+        const char* juros;
+        QString propriedadesTitulo;
+        bool doisPagadores;
+        TPropriedadesEspeciais propriedades; // of the first document
+        QString nossoNumero, bancoImpresso;
+    };
+    const std::vector<Caso> casos = {
+        {u"104"_s, u"CR"_s, {}, {u"1234"_s, u"005507"_s}, nullptr, nullptr, {}, false,
+         {{u"DataInicioMulta"_s, u"07/01/2027"_s}}, u"240000000000000900"_s, u"104-0"_s},
+        {u"001"_s, u"17-7"_s, {}, {u"1234-5"_s, u"98765-0"_s, u"7654321"_s}, "2", "3", u"A=1\r\nA=2"_s, false,
+         {{u"DataJurosMora"_s, u"07/01/2027"_s}, {u"A"_s, u"1"_s}, {u"A"_s, u"1"_s}}, u"76543210000000090"_s, u"001-9"_s},
+        {u"748"_s, u"A"_s, {}, {u"0710"_s, u"03"_s, u"38201"_s}, nullptr, nullptr, {}, false,
+         {{u"CodigoPracaSacado"_s, u"000000"_s}}, {}, u"748-X"_s},
+        {u"085"_s, u"01"_s, {}, {u"0101"_s, u"00123456"_s, u"112233"_s}, nullptr, nullptr, {}, true, {},
+         u"00123456000000090"_s, u"085-1"_s},
+        {u"001"_s, u"18"_s, u"12"_s, {u"1234-5"_s, u"98765-0"_s, u"7654321"_s}, nullptr, nullptr, {}, false, {},
+         u"76543210012000345"_s, u"001-9"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco.toStdString() + " " + c.carteira.toStdString());
+        executarDemo(QByteArray("UPDATE financeiro SET boleto_emitido = '0', boleto_nosso_numero = NULL, boleto_numero = ") +
+                     (c.ceb.isEmpty() ? "90" : "345") + " WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        executarDemo(QByteArray("UPDATE financeiro SET boleto_emitido = '0', boleto_nosso_numero = NULL, pessoa_id = ") +
+                     (c.doisPagadores ? "md5('cliente-financeiro-marina')" : "md5('docvenda-beatriz')") +
+                     "::uuid::text WHERE financeiro_id = md5('boleto-fin-2')::uuid::text");
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
+        contas.cds->Close();
+        contas.OpenLookups();
+        ASSERT_TRUE(contas.cds->Locate(u"CONTA_COBRANCA_ID"_s, QString::fromLatin1(ContaMotor)));
+        contas.cds->Edit();
+        contas.BANCO_NUMERO->setAsString(c.banco);
+        contas.CARTEIRA->setAsString(c.carteira);
+        contas.CODIGO_CEB->setAsString(c.ceb);
+        for (int i = 0; i < 5; ++i)
+            contas.COBRE_BEM_CONFIG[i]->setAsString(c.config.value(i));
+        contas.MULTA_ATRASO->setAsString(QString::fromLatin1(c.multa ? c.multa : "0"));
+        contas.JUROS_ATRASO->setAsString(QString::fromLatin1(c.juros ? c.juros : "0"));
+        contas.COBRE_BEM_PROP_ESP_TITULO->setAsString(c.propriedadesTitulo);
+        contas.cds->Post();
+
+        ASSERT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
+        auto* motor = dynamic_cast<TBaseCobrancaCobreBem*>(e.cobranca->CobrancaBanco());
+        ASSERT_NE(motor, nullptr);
+        const std::vector<TDocumentoCobranca>& docs = motor->CobreBem().Documentos;
+        ASSERT_EQ(docs.size(), size_t(2));
+        EXPECT_EQ(docs[0].Propriedades, c.propriedades);
+        EXPECT_EQ(docs[0].Indicador, c.banco == u"748"_s ? 0 : 1);
+        TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+        b.First();
+        if (!c.nossoNumero.isEmpty())
+            EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(), c.nossoNumero);
+        EXPECT_EQ(b.FieldByName(u"BANCO_COM_DIGITO"_s).AsString(), c.bancoImpresso);
+        EXPECT_EQ(b.FieldByName(u"EMAIL"_s).AsString().isEmpty(), c.doisPagadores);
+        if (c.juros) {
+            // 3 % a month on 200.00: 0.1 % and 0.20 a day; 2 % of 1500.00 as the fine.
+            EXPECT_EQ(docs[1].PercentualJurosDia, moeda("0.1"));
+            EXPECT_EQ(docs[1].ValorJurosDia, moeda("0.2"));
+            EXPECT_EQ(docs[0].ValorMulta, moeda("30"));
+            EXPECT_EQ(docs[0].TextoInstrucao,
+                      u"Após vencimento cobrar multa de 2,00%\r\nJuros de 3,00% ao mês\r\n"_s);
+        }
+        contas.cds->Close();
+    }
+}
+
+// Stored data that cannot give a boleto, and an account whose bank the engine has no layout
+// for, are told to the user with what is missing. (The server numbers every entry it stores.)
+TEST_F(CobrancaBoletoMotor, ContaDoMotorRecusaDadosIncompletos)
+{
+    const auto restaurarContas = entradasNaContaDoMotor();
+    const auto restaurar = qScopeGuard([] {
+        executarDemo("UPDATE financeiro SET numero = '9800190', boleto_numero = 90 WHERE financeiro_id = "
+                     "md5('boleto-fin-1')::uuid::text");
+    });
+    const QString nome = valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = md5('docvenda-beatriz')::uuid::text");
+    struct Caso
+    {
+        const char* sql;
+        QString banco;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"boleto_numero = 0", {}, u"Não é possível emitir o boleto de %1: boleto sem número."_s.arg(nome)},
+        {"boleto_numero = 90", u"341"_s,
+         u"Erro ao gerar os boletos, verifique a configuração da conta.|Emissão de boletos não disponível para o banco 341."_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        executarDemo(QByteArray("UPDATE financeiro SET numero = '9800190', boleto_numero = 90, boleto_emitido = '1' "
+                                "WHERE financeiro_id = md5('boleto-fin-1')::uuid::text"));
+        executarDemo(QByteArray("UPDATE financeiro SET ") + c.sql + " WHERE financeiro_id = md5('boleto-fin-1')::uuid::text");
+        TEmissao e = emissao({idFin(1)});
+        TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
+        contas.cds->Close();
+        contas.OpenLookups();
+        if (!c.banco.isEmpty()) {
+            ASSERT_TRUE(contas.cds->Locate(u"CONTA_COBRANCA_ID"_s, QString::fromLatin1(ContaMotor)));
+            contas.cds->Edit();
+            contas.BANCO_NUMERO->setAsString(c.banco);
+            contas.cds->Post();
+        }
+        QString mensagem;
+        try {
+            e.cobranca->GerarBoletos({idFin(1)});
+        } catch (const EValidationError& erro) {
+            mensagem = erro.message();
+        }
+        EXPECT_EQ(mensagem, c.mensagem);
+        contas.cds->Close();
     }
 }
