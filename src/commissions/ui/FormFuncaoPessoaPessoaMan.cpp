@@ -6,6 +6,7 @@
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "forms/FormatoNumero.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
@@ -59,6 +60,8 @@ TFormFuncaoPessoaPessoaMan::TFormFuncaoPessoaPessoaMan(QWidget* parent) : TFormB
             lookup.Obter<TDmPlanoComissaoRepositorio>()->cxEditRepositoryLookupComboBoxItemPlanosComissao->Properties();
     FEditDataInicio = new TDateEditNulo(area);
     FEditDataInicio->setObjectName(u"EditDataInicio"_s);
+    FEditDataInicio->setMaximumWidth(Escalar(140));
+    FComboPlano->setMaximumWidth(Escalar(320));
     FCheckNaoComissionado = new QCheckBox(u"Não Comissionado"_s, area);
     FCheckNaoComissionado->setObjectName(u"CheckNaoComissionado"_s);
     QFormLayout* l = LayoutDetalhes();
@@ -81,10 +84,12 @@ TFormFuncaoPessoaPessoaMan::TFormFuncaoPessoaPessoaMan(QWidget* parent) : TFormB
     lm->addLayout(botoes);
     FViewMetas = GradeEditor::Criar(metas, u"GridMetas"_s, FGridMetas);
     FViewMetas->OptionsSelection.MultiSelect = true;
-    GradeEditor::Coluna(FViewMetas, u"ANO"_s, u"Ano"_s)->SetSortOrder(soAscending);
+    TGridColumn* ano = GradeEditor::Coluna(FViewMetas, u"ANO"_s, u"Ano"_s);
+    ano->SetSortOrder(soAscending);
+    ano->SetWidth(Escalar(50));
     for (int i = 0; i < 12; ++i)
         GradeEditor::Coluna(FViewMetas, u"MES_%1"_s.arg(i + 1, 2, 10, QChar(u'0')), QString::fromUtf8(MesesCurtos[i]),
-                            new TEditItemMoeda);
+                            new TEditItemMoeda(TFormatoNumero{2, {}, {}, true}));
     lm->addWidget(FGridMetas, 1);
     FGridMetas->setMinimumHeight(Escalar(140));
     l->addRow(metas);
@@ -99,7 +104,7 @@ TFormFuncaoPessoaPessoaMan::TFormFuncaoPessoaPessoaMan(QWidget* parent) : TFormB
         tratado = true;
         ExecutarTratandoExcecao(this, [this] { EditarMeta(); });
     };
-    resize(Escalar(760), Escalar(460));
+    resize(Escalar(900), Escalar(460));
 }
 
 TFormFuncaoPessoaPessoaMan::~TFormFuncaoPessoaPessoaMan() = default;

@@ -6,6 +6,7 @@
 #include "forms/GridBand.h"
 #include "forms/GridBandedColumn.h"
 #include "forms/GridBandedTableView.h"
+#include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
 #include "forms/ui/EditItemComboBox.h"
 #include "forms/ui/EditItemMoeda.h"
@@ -59,8 +60,12 @@ TFormMetasCon::TFormMetasCon(QWidget* parent) : TFormBaseConsultaGrid(parent, tr
 
     TQueryDataSet* ds = FDmFuncoes->cdsConsultaMetas;
     TField* ano = &ds->FieldByName(u"ANO"_s);
-    // The year is the filter, not a column.
+    // The year is the filter, not a column; twelve months and the names fit a screen.
     ano->setVisible(false);
+    for (const auto& [campo, largura] : {std::pair{"PESSOA", 24}, std::pair{"FUNCAO", 16}, std::pair{"PLANO", 16}})
+        ds->FieldByName(QString::fromLatin1(campo)).setDisplayWidth(largura);
+    for (int i = 1; i <= 12; ++i)
+        ds->FieldByName(u"MES_%1"_s.arg(i, 2, 10, QChar(u'0'))).setDisplayWidth(10);
     ds->OnFilterRecord = [this, ano](TDataSet&, bool& aceito) { aceito = ano->AsInteger() == FAno; };
     // The bands' columns first: the list makes the missing ones when the dataset comes.
     criarColunas();
@@ -90,16 +95,31 @@ void TFormMetasCon::criarColunas()
         c->SetCaption(titulo);
         return c;
     };
-    coluna(fixa, u"PESSOA"_s, u"Pessoa"_s)->SetWidth(180);
-    coluna(fixa, u"FUNCAO"_s, u"Função"_s)->SetWidth(120);
-    coluna(fixa, u"PLANO"_s, u"Plano"_s)->SetWidth(120);
+    coluna(fixa, u"PESSOA"_s, u"Pessoa"_s);
+    coluna(fixa, u"FUNCAO"_s, u"Função"_s);
+    coluna(fixa, u"PLANO"_s, u"Plano"_s);
     coluna(fixa, u"ANO"_s, u"Ano"_s)->SetVisible(false);
     for (int i = 0; i < 12; ++i) {
         TGridBandedColumn* c = coluna(metas, u"MES_%1"_s.arg(i + 1, 2, 10, QChar(u'0')), QString::fromUtf8(Meses[i]));
-        c->SetProperties(new TEditItemMoeda(TFormatoNumero::Moeda(), c));
-        c->SetWidth(90);
+        c->SetProperties(new TEditItemMoeda(TFormatoNumero{2, {}, {}, true}, c));
     }
     GridView->OptionsView.ColumnAutoWidth = false;
+}
+
+void TFormMetasCon::DoAfterShow()
+{
+    TFormBaseConsultaGrid::DoAfterShow();
+    // The names and twelve months on one screen, whatever the fields' own widths.
+    for (int i = 0; i < GridView->ColumnCount(); ++i) {
+        TGridColumn* c = GridView->Columns(i);
+        const QString campo = c->FieldName();
+        if (campo == u"PESSOA"_s)
+            c->SetWidth(Escalar(170));
+        else if (campo == u"FUNCAO"_s || campo == u"PLANO"_s)
+            c->SetWidth(Escalar(115));
+        else if (campo.startsWith(u"MES_"_s))
+            c->SetWidth(Escalar(82));
+    }
 }
 
 int TFormMetasCon::AnoSelecionado() const { return FAno; }
@@ -134,8 +154,21 @@ void TFormMetasCon::PreencherAnos()
 void TFormMetasCon::PreencherFiltroPadrao()
 {
     TFormBaseConsultaGrid::PreencherFiltroPadrao();
+    anoAtual();
+}
+
+void TFormMetasCon::LimparFiltros()
+{
+    TFormBaseConsultaGrid::LimparFiltros();
+    anoAtual();
+}
+
+void TFormMetasCon::anoAtual()
+{
+    // Clearing the filters puts the combo on its first year: the rows follow the current one.
     FAno = QDate::currentDate().year();
     PreencherAnos();
+    FiltrarAno(FAno);
 }
 
 void TFormMetasCon::AposPesquisar()

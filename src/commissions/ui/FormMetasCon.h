@@ -31,10 +31,15 @@ public:
     QAction* ActionConfiguracoes = nullptr;
 
     void PreencherFiltroPadrao() override;
+    void LimparFiltros() override;
     void AposPesquisar() override;
+
+protected:
+    void DoAfterShow() override;
 
 private:
     void criarColunas();
+    void anoAtual();
 
     TDmFuncaoPessoa* FDmFuncoes = nullptr;
     int FAno = 0;

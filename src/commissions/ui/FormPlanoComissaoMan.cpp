@@ -110,8 +110,8 @@ TFormPlanoComissaoMan::TFormPlanoComissaoMan(QWidget* parent) : TFormBaseEditDx(
     linhaFaixa->addStretch(1);
     lf->addLayout(linhaFaixa);
     FViewFaixas = GradeEditor::Criar(faixas, u"GridFaixas"_s, FGridFaixas);
-    TGridColumn* percentual = GradeEditor::Coluna(FViewFaixas, u"PERCENTUAL_ATINGIDO"_s, u"Percentual atingido"_s,
-                                                  new TEditItemMoeda(TFormatoNumero::PercentualDuasDecimais()));
+    TGridColumn* percentual = GradeEditor::Coluna(FViewFaixas, u"PERCENTUAL_ATINGIDO"_s, u"Percentual atingido"_s);
+    GradeEditor::FormatarDecimal(FViewFaixas, percentual, TFormatoNumero::PercentualDuasDecimais());
     percentual->SetSortOrder(soAscending);
     lf->addWidget(FGridFaixas, 1);
 
@@ -214,16 +214,18 @@ void TFormPlanoComissaoMan::configurarColunasRegras()
     TGridColumn* funcao = nullptr;
     for (int i = 0; i < FViewPessoas->ColumnCount(); ++i) {
         TGridColumn* c = FViewPessoas->Columns(i);
+        c->SetWidth(Escalar(100));
+        if (c->FieldName().startsWith(u"PERCENTUAL"_s) && !c->FieldName().endsWith(u"SOBRE"_s))
+            GradeEditor::FormatarDecimal(FViewPessoas, c, TFormatoNumero::PercentualQuatroDecimais());
         if (c->FieldName() == u"FUNCAO_PESSOA_ID"_s)
             funcao = c;
         if (registrado(TDmPlanoComissaoRepositorio::staticMetaObject) &&
             (c->FieldName() == u"TIPO_COMISSAO"_s || c->FieldName() == u"TIPO_COMISSAO_INTERMEDIARIO"_s))
             c->SetProperties(GetLookup().Obter<TDmPlanoComissaoRepositorio>()->cxEditRepositoryImageComboBoxItemTipoComissao);
-        if (c->FieldName().startsWith(u"PERCENTUAL"_s) && !c->FieldName().endsWith(u"SOBRE"_s))
-            c->SetProperties(new TEditItemMoeda(TFormatoNumero::PercentualQuatroDecimais(), c));
     }
     if (funcao) {
         funcao->SetCaption(u"Função"_s);
+        funcao->SetWidth(Escalar(140));
         funcao->SetIndex(0);
         if (registrado(TDmFuncaoPessoaRepositorio::staticMetaObject))
             funcao->SetProperties(

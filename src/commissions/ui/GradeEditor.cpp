@@ -1,6 +1,9 @@
 #include "commissions/ui/GradeEditor.h"
 
+#include "forms/DecimalFixo.h"
 #include "forms/EditItem.h"
+#include "forms/FormatoNumero.h"
+#include "forms/GridDataController.h"
 #include "forms/GridColumn.h"
 #include "forms/GridLevel.h"
 #include "forms/GridTableView.h"
@@ -36,6 +39,13 @@ TGridColumn* Coluna(TGridTableView* View, const QString& Campo, const QString& T
         c->SetProperties(Propriedades);
     }
     return c;
+}
+
+void FormatarDecimal(TGridTableView* View, TGridColumn* Coluna, const TFormatoNumero& Formato)
+{
+    Coluna->OnGetDisplayText = [View, Formato](TGridColumn* c, int Registro, QString& Texto) {
+        Texto = Formato.Formatar(TDecimalFixo::DeCampo(View->DataController()->Value(Registro, c->Field()), 4));
+    };
 }
 
 } // namespace GradeEditor

@@ -296,6 +296,10 @@ TEST_F(FuncoesMetasTela, TheGoalsListFiltersItsYearWithoutFetching)
     EXPECT_EQ(anosVistos(), QSet<int>{anoAtual() - 1});
     EXPECT_GE(ds->RecordCount(), 3) << "last year's goals of the three salespeople";
     EXPECT_EQ(int(conexao.buscas.size()), buscas) << "filtered in memory";
+    // Clearing the filters (Esc) goes back to this year, rows and combo alike.
+    f.LimparFiltros();
+    EXPECT_EQ(f.ComboAno->currentText(), QString::number(anoAtual()));
+    EXPECT_EQ(anosVistos(), QSet<int>{anoAtual()});
 
     TGridBandedTableView* v = f.GridViewMetas();
     ASSERT_EQ(v->BandCount(), 2);

@@ -8,6 +8,8 @@
 #include "commissions/DmPlanoComissao.h"
 #include "commissions/ui/FormPlanoComissaoMan.h"
 #include "commissions/ui/FormPlanoComissaoValoresMan.h"
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/ImageComboBox.h"
 #include "forms/ui/LookupComboBox.h"
@@ -190,20 +192,28 @@ TEST_F(PlanoComissaoTela, TheEditorOfADemoPlanShowsTheRowsOfTheSelectedBandAndPr
     std::unique_ptr<TDmPlanoComissao> dm(TCustomDM::Criar<TDmPlanoComissao>());
     dm->cdsPlanoComissao->Open();
     ASSERT_TRUE(dm->cdsPlanoComissao->Locate(u"PLANO_COMISSAO_ID"_s, rvdemo::Id("plano-comissao-demo-padrao")));
-    int faixas = -1, produtos100 = -1, regrasGeral = -1;
+    int faixas = -1, produtos100 = -1, regrasGeral = -1, linhasFaixas = -1, linhasProdutos = -1, linhasRegras = -1;
     AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormPlanoComissaoMan&>(e);
         faixas = dm->cdsPlanoComissaoMeta->RecordCount();
+        linhasFaixas = f.GridViewFaixas()->DataController()->RecordCount();
         ASSERT_TRUE(localizarFaixa(*dm, "100"));
         produtos100 = dm->cdsPlanoComissaoProduto->RecordCount();
         ASSERT_TRUE(dm->cdsPlanoComissaoProduto->Locate(u"PLANO_COMISSAO_PRODUTO_ID"_s,
                                                         rvdemo::Id("plano-comissao-demo-padrao-100-geral")));
         regrasGeral = dm->cdsPlanoComissaoPessoa->RecordCount();
+        QCoreApplication::processEvents();
+        linhasProdutos = f.GridViewProdutos()->DataController()->RecordCount();
+        linhasRegras = f.GridViewPessoas()->DataController()->RecordCount();
         e.ActionCancelarExecute();
     });
     EXPECT_FALSE(TFormBaseEditDx::Editar<TFormPlanoComissaoMan>(static_cast<TCustomDM*>(dm.get())));
     EXPECT_EQ(faixas, 3);
     EXPECT_EQ(produtos100, 2) << "the general row and the air tickets'";
     EXPECT_EQ(regrasGeral, 2) << "the salesperson's and the intermediary's";
+    EXPECT_EQ(linhasFaixas, 3);
+    EXPECT_EQ(linhasProdutos, 2) << "the grids follow the selected band and product row";
+    EXPECT_EQ(linhasRegras, 2);
 }
 
 } // namespace
