@@ -159,6 +159,8 @@ void TFormFuncaoPessoaMan::mostrarPorTipo()
         return;
     const bool sistema = FDm->VENDEDOR->AsString() == u"1"_s || FDm->INTERMEDIARIO->AsString() == u"1"_s;
     LayoutDetalhes()->setRowVisible(FLabelSistema, sistema);
+    // As the note says; the binding leaves an edit's enabled state alone.
+    FEditDescricao->setEnabled(!sistema);
     LayoutDetalhes()->setRowVisible(FGrupoSobre, !sistema);
 }
 

@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,13 +100,14 @@ TEST_F(FuncoesMetasTela, AnAgencyRoleShowsItsCommissionedOverListAndTheSystemRol
         SCOPED_TRACE(c.funcao.toStdString());
         auto dm = funcoes();
         ASSERT_TRUE(dm->cdsFuncaoPessoa->Locate(u"FUNCAO_PESSOA_ID"_s, c.funcao));
-        bool nota = false, lista = false;
+        bool nota = false, lista = false, descricao = false;
         int sobre = -1;
         QStringList nomes;
         AoAbrirEditor([&](TFormBaseEditDx& e) {
             auto& f = static_cast<TFormFuncaoPessoaMan&>(e);
             nota = !f.LabelSistema()->isHidden();
             lista = !f.GrupoComissionadoSobre()->isHidden();
+            descricao = f.EditDescricao()->isEnabled();
             sobre = dm->cdsFuncaoPessoaSobre->RecordCount();
             TDataSetHelper::ForEach(*dm->cdsFuncaoPessoaSobre, [&] { nomes << dm->SOBRE_PESSOA_NOME->AsString(); });
             e.ActionCancelarExecute();
@@ -113,6 +115,7 @@ TEST_F(FuncoesMetasTela, AnAgencyRoleShowsItsCommissionedOverListAndTheSystemRol
         TFormBaseEditDx::Editar<TFormFuncaoPessoaMan>(static_cast<TCustomDM*>(dm.get()));
         EXPECT_EQ(nota, c.sistema);
         EXPECT_EQ(lista, !c.sistema);
+        EXPECT_EQ(descricao, !c.sistema) << "a system role's name stays as it is";
         EXPECT_EQ(sobre, c.sobre);
         if (!c.sistema)
             EXPECT_TRUE(nomes.contains(valorDemo("SELECT nome FROM empresa WHERE empresa_id = '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11'")))
