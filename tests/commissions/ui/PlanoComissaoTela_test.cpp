@@ -6,6 +6,7 @@
 #include "FormsTestSupport.h"
 
 #include "commissions/DmPlanoComissao.h"
+#include "commissions/ui/FormPercentualMetaMan.h"
 #include "commissions/ui/FormPlanoComissaoMan.h"
 #include "commissions/ui/FormPlanoComissaoValoresMan.h"
 #include "forms/GridDataController.h"
@@ -214,6 +215,37 @@ TEST_F(PlanoComissaoTela, TheEditorOfADemoPlanShowsTheRowsOfTheSelectedBandAndPr
     EXPECT_EQ(linhasFaixas, 3);
     EXPECT_EQ(linhasProdutos, 2) << "the grids follow the selected band and product row";
     EXPECT_EQ(linhasRegras, 2);
+}
+
+TEST_F(PlanoComissaoTela, ABandEditedInItsOwnWindowKeepsItsRowsInView)
+{
+    std::unique_ptr<TDmPlanoComissao> dm(TCustomDM::Criar<TDmPlanoComissao>());
+    dm->cdsPlanoComissao->Open();
+    ASSERT_TRUE(dm->cdsPlanoComissao->Locate(u"PLANO_COMISSAO_ID"_s, rvdemo::Id("plano-comissao-demo-senior")));
+    Currency depois;
+    int produtos = -1;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormPlanoComissaoMan&>(e);
+        ASSERT_TRUE(localizarFaixa(*dm, "80"));
+        AoAbrirEditor([&](TFormBaseEditDx& b) {
+            auto* faixa = qobject_cast<TFormPercentualMetaMan*>(&b);
+            ASSERT_TRUE(faixa);
+            faixa->EditPercentualAtingido()->selectAll();
+            QTest::keyClicks(faixa->EditPercentualAtingido(), u"85"_s);
+            faixa->ActionOkExecute();
+        });
+        f.EditarFaixa();
+        depois = dm->META_PERCENTUAL_ATINGIDO->AsCurrency();
+        produtos = dm->cdsPlanoComissaoProduto->RecordCount();
+        e.ActionCancelarExecute();
+    });
+    EXPECT_FALSE(TFormBaseEditDx::Editar<TFormPlanoComissaoMan>(static_cast<TCustomDM*>(dm.get())));
+    EXPECT_EQ(depois, valor("85"));
+    EXPECT_EQ(produtos, 1) << "the band's general row stays in view";
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM plano_comissao_meta WHERE plano_comissao_id = md5('plano-comissao-demo-senior')::uuid::text "
+                        "AND percentual_atingido = 80"),
+              u"1"_s)
+        << "cancelled with the plan";
 }
 
 } // namespace
