@@ -174,7 +174,8 @@ TEST_F(FuncoesMetasTela, APersonInTheRoleOpensHisRowAndANewOneStartsTodayUnderTh
             abriuExistente = !p.EmInclusao() && dm->FPP_PESSOA_ID->AsString() == vendedor &&
                              pm.LabelPessoa()->text() == dm->FPP_NOME->AsString();
         });
-        f.AdicionarPessoa(vendedor, u"Outro nome"_s);
+        // Chosen in the picker, as the user does.
+        f.FramePessoa()->SetPessoaID(vendedor);
         EXPECT_TRUE(f.FramePessoa()->PessoaID().isEmpty());
 
         AoAbrirEditor([&](TFormBaseEditDx& p) {
@@ -196,7 +197,7 @@ TEST_F(FuncoesMetasTela, APersonInTheRoleOpensHisRowAndANewOneStartsTodayUnderTh
             pm.ActionOkExecute();
             EXPECT_FALSE(pm.isVisible());
         });
-        f.AdicionarPessoa(helena, u"Helena Prado"_s);
+        f.FramePessoa()->SetPessoaID(helena);
         pessoasDepois = dm->cdsFuncaoPessoaPessoa->RecordCount();
         if (dm->cdsFuncaoPessoaPessoa->Locate(u"PESSOA_ID"_s, helena)) {
             planoNovo = dm->FPP_PLANO->AsString();
