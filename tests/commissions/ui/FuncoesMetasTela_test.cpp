@@ -13,6 +13,8 @@
 #include "commissions/ui/FormMetasMan.h"
 #include "data/DataSetHelper.h"
 #include "forms/GridBand.h"
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
 #include "forms/GridBandedColumn.h"
 #include "forms/GridBandedTableView.h"
 #include "forms/ui/CurrencyEdit.h"
@@ -227,8 +229,8 @@ TEST_F(FuncoesMetasTela, AGoalYearThePersonHasIsRefusedOnTheFormAndJanuaryFillsT
     ASSERT_TRUE(dm->cdsFuncaoPessoa->Locate(u"FUNCAO_PESSOA_ID"_s, funcaoVendedor()));
     const QString vendedor = rvdemo::Id("vendas-demo-vendedor-0");
     QStringList erros, meses, anos;
-    int gravacoesNaRecusa = -1, gravacoesAntes = -1, metas = -1;
-    bool editarComMetas = false;
+    int gravacoesNaRecusa = -1, gravacoesAntes = -1, metas = -1, restantes = -1;
+    bool editarComMetas = false, semMetas = false;
     TErrosTelaColetados naTela;
     AoAbrirEditor([&](TFormBaseEditDx& e) {
         auto& f = static_cast<TFormFuncaoPessoaMan&>(e);
@@ -257,6 +259,15 @@ TEST_F(FuncoesMetasTela, AGoalYearThePersonHasIsRefusedOnTheFormAndJanuaryFillsT
             });
             pm.ButtonAdicionar()->click();
             metas = dm->cdsMetas->RecordCount() - antes;
+            // "Excluir" takes the rows selected in the grid: the first one alone, then all.
+            TGridDataController* dc = pm.GridViewMetas()->DataController();
+            dc->ClearSelection();
+            dc->ChangeRowSelection(0, true);
+            pm.ButtonExcluir()->click();
+            restantes = dm->cdsMetas->RecordCount();
+            dc->SelectAll();
+            pm.ButtonExcluir()->click();
+            semMetas = dm->cdsMetas->IsEmpty() && !pm.ButtonEditar()->isEnabled() && !pm.ButtonExcluir()->isEnabled();
             p.ActionCancelarExecute();
         });
         f.EditarPessoa();
@@ -276,6 +287,11 @@ TEST_F(FuncoesMetasTela, AGoalYearThePersonHasIsRefusedOnTheFormAndJanuaryFillsT
     EXPECT_EQ(erros, QStringList{u"Já existe uma meta definida para o ano de %1"_s.arg(anoAtual())});
     EXPECT_EQ(gravacoesNaRecusa, gravacoesAntes) << "refused before the server";
     EXPECT_EQ(metas, 1) << "the next year's goal";
+    EXPECT_EQ(restantes, 2) << "three goals, one selected and deleted";
+    EXPECT_TRUE(semMetas);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM meta WHERE funcao_pessoa_pessoa_id = md5('funcao-demo-vendedor-0')::uuid::text"),
+              u"2"_s)
+        << "cancelled with the role";
 }
 
 TEST_F(FuncoesMetasTela, TheGoalsListFiltersItsYearWithoutFetching)
