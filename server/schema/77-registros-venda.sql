@@ -72,13 +72,16 @@ CREATE TABLE IF NOT EXISTS funcao_pessoa (
   sistema char(1) NOT NULL DEFAULT '0' CONSTRAINT funcao_pessoa_chk_sistema CHECK (sistema IN ('0', '1'))
 );
 
--- The persons or companies on whose sales a role is commissioned.
+-- The persons or companies on whose sales a role is commissioned: pessoa_id is a salesperson's
+-- person, or a company's id when empresa is '1' (the calculation matches it against the sale's
+-- company), so it refers to neither table.
 CREATE TABLE IF NOT EXISTS funcao_pessoa_sobre (
   funcao_pessoa_sobre_id char(36) PRIMARY KEY DEFAULT gen_random_uuid()::text,
   funcao_pessoa_id char(36) NOT NULL REFERENCES funcao_pessoa ON UPDATE CASCADE ON DELETE CASCADE,
-  pessoa_id char(36) NOT NULL REFERENCES pessoa (pessoa_id) ON UPDATE CASCADE,
+  pessoa_id char(36) NOT NULL,
   empresa text
 );
+ALTER TABLE funcao_pessoa_sobre DROP CONSTRAINT IF EXISTS funcao_pessoa_sobre_pessoa_id_fkey;
 CREATE INDEX IF NOT EXISTS funcao_pessoa_sobre_funcao ON funcao_pessoa_sobre (funcao_pessoa_id);
 
 -- The people in a role and the commission plan each follows from a start date.

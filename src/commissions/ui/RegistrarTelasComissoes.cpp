@@ -4,7 +4,15 @@
 #include "commissions/ui/FormCartaoPassagemExportacaoCon.h"
 #include "commissions/ui/FrameConfigCartaoPassagem.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
+#include "commissions/ui/DmFuncaoPessoaRepositorio.h"
 #include "commissions/ui/DmPlanoComissaoRepositorio.h"
+#include "commissions/ui/FormFuncaoPessoaMan.h"
+#include "commissions/ui/FormFuncaoPessoaPessoaMan.h"
+#include "commissions/ui/FormMetasCon.h"
+#include "commissions/ui/FormMetasMan.h"
+#include "commissions/ui/FormPercentualMetaMan.h"
+#include "commissions/ui/FormPlanoComissaoMan.h"
+#include "commissions/ui/FormPlanoComissaoValoresMan.h"
 #include "commissions/ui/FormsMarketing.h"
 #include "commissions/ui/FramesConfigComissao.h"
 #include "data/LookupData.h"
@@ -68,6 +76,17 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFrameConfigComissao>(registro);
     registrar<TFrameConfigMetas>(registro);
     GetLookup().Registrar<TDmPlanoComissaoRepositorio>();
+    GetLookup().Registrar<TDmFuncaoPessoaRepositorio>();
+    // The goals list of the menu, the editors of the plans and roles registers and the ones
+    // they open.
+    registrar<TFormMetasCon>(registro);
+    registrar<TFormPlanoComissaoMan>(registro);
+    registrar<TFormPlanoComissaoValoresMan>(registro);
+    registrar<TFormPlanoComissaoValoresIntermediarioMan>(registro);
+    registrar<TFormPercentualMetaMan>(registro);
+    registrar<TFormFuncaoPessoaMan>(registro);
+    registrar<TFormFuncaoPessoaPessoaMan>(registro);
+    registrar<TFormMetasMan>(registro);
     registrar<TFormListaPassageiros>(registro);
     registrar<TFormVendasPorVendedor>(registro);
     registrar<TFormVendasPorEmpresa>(registro);

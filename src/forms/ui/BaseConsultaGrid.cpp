@@ -12,6 +12,7 @@
 #include "forms/GridDataController.h"
 #include "forms/GridFilter.h"
 #include "forms/GridLevel.h"
+#include "forms/GridBandedTableView.h"
 #include "forms/GridTableView.h"
 #include "forms/TotalEmpresas.h"
 #include "forms/dxControlsSkin.h"
@@ -99,7 +100,9 @@ void TFormBaseConsultaGrid::RegistrarParametros(TParamManager& Params)
     Params.RegisterParam(ParamExportarDetalhes(), false, TParamSystemScope::ssCompany, TParamPersistenceScope::psRemote);
 }
 
-TFormBaseConsultaGrid::TFormBaseConsultaGrid(QWidget* parent) : TFormBaseConsulta(parent)
+TFormBaseConsultaGrid::TFormBaseConsultaGrid(QWidget* parent) : TFormBaseConsultaGrid(parent, false) {}
+
+TFormBaseConsultaGrid::TFormBaseConsultaGrid(QWidget* parent, bool Bandas) : TFormBaseConsulta(parent)
 {
     PermitirPesquisarTodos = true;
 
@@ -128,7 +131,7 @@ TFormBaseConsultaGrid::TFormBaseConsultaGrid(QWidget* parent) : TFormBaseConsult
     // The grid: one level, one table view over the data source.
     Grid = new TGrid(LayoutControlConteudo);
     Grid->setObjectName(u"Grid"_s);
-    GridView = Grid->CreateView<TGridTableView>();
+    GridView = Bandas ? Grid->CreateView<TGridBandedTableView>() : Grid->CreateView<TGridTableView>();
     GridView->setObjectName(u"GridView"_s);
     GridLevel1 = Grid->CreateLevel();
     GridLevel1->setObjectName(u"GridLevel1"_s);

@@ -45,6 +45,8 @@ public:
     static void RegistrarParametros(TParamManager& Params);
 
     explicit TFormBaseConsultaGrid(QWidget* parent = nullptr);
+    // With Bandas the grid's view is a TGridBandedTableView (GridView points at it).
+    TFormBaseConsultaGrid(QWidget* parent, bool Bandas);
     ~TFormBaseConsultaGrid() override;
 
     // The module that opened the list: its permission ids decide print, export and multi-row copy.
