@@ -132,6 +132,8 @@ TFormNotaFiscalCon::TFormNotaFiscalCon(QWidget* parent) : TFormBaseConsultaCadas
     for (const auto& [acao, metodo] : handlers)
         connect(acao, &QAction::triggered, this, [this, m = metodo] { Executar([this, m] { (this->*m)(); }); });
 
+    // Many columns: they keep their widths and the grid scrolls sideways.
+    GridView->OptionsView.ColumnAutoWidth = false;
     QFont negrito = font();
     negrito.setBold(true);
     FEstiloNaoEmitida.SetFont(negrito);
@@ -209,6 +211,31 @@ void TFormNotaFiscalCon::configurarColunas()
             c->SetVisibleForCustomization(visivel);
         }
     };
+    // The status is what the list is about: always shown, as its text; the validity beside it.
+    for (TField* f : {nf->SITUACAO, nf->VALIDA})
+        if (!coluna(f)) {
+            TGridColumn* c = GridView->CreateColumn();
+            c->SetFieldName(f->FieldName());
+        }
+    mostrar(nf->SITUACAO, true);
+    if (TGridColumn* c = coluna(nf->SITUACAO))
+        c->SetCaption(u"Situação"_s);
+    if (TGridColumn* c = coluna(nf->VALIDA))
+        c->SetCaption(u"Válida"_s);
+    const std::pair<TField*, const char16_t*> titulos[] = {
+        {nf->NFSE_LOTE, u"Lote"}, {nf->NFSE_PROCESSADA_EM, u"Processada Em"}, {nf->NFSE_NUMERO, u"Número NFS-e"},
+        {nf->NFSE_CODIGO_VERIFICACAO, u"Código de Verificação"}, {nf->ERROS, u"Erros"}};
+    for (const auto& [campo, titulo] : titulos)
+        if (TGridColumn* c = coluna(campo); c && c->Caption() == campo->FieldName())
+            c->SetCaption(QString::fromUtf16(titulo));
+    const std::pair<TField*, int> larguras[] = {
+        {nf->NUMERO, 70}, {nf->SERIE, 45}, {nf->DATA_EMISSAO, 90}, {nf->NOME_RAZAO_SOCIAL, 250},
+        {nf->VALOR_TOTAL, 100}, {nf->VALOR_TOTAL_SERVICO, 100}, {nf->IMPRESSA_GERADA_EM, 125},
+        {nf->SITUACAO, 200}, {nf->NFSE_LOTE, 60}, {nf->NFSE_PROCESSADA_EM, 125}, {nf->NFSE_NUMERO, 100},
+        {nf->NFSE_CODIGO_VERIFICACAO, 110}, {nf->VALIDA, 50}};
+    for (const auto& [campo, largura] : larguras)
+        if (TGridColumn* c = coluna(campo))
+            c->SetWidth(largura);
     if (TGridColumn* s = coluna(nf->SITUACAO))
         s->OnGetDisplayText = [](TGridColumn*, int, QString& Texto) {
             if (const QString d = TNotaFiscalUtils::DescricaoSituacao(Texto); !d.isEmpty())

@@ -29,6 +29,7 @@
 #include "invoices/NotaFiscalUtils.h"
 #include "invoices/RPSReportData.h"
 #include "invoices/ui/FormNFEEditorArquivo.h"
+#include "platform/DataPacket.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
@@ -104,6 +105,7 @@ TFormNotaFiscalMan::TFormNotaFiscalMan(QWidget* parent) : TFormBaseEditDx(parent
     criarPaginas();
     criarRodape();
     RolarDetalhes();
+    resize(880, 700);
 
     if (!AbrirEndereco)
         AbrirEndereco = [](const QString& URL) { QDesktopServices::openUrl(QUrl(URL)); };
@@ -149,7 +151,12 @@ QWidget* TFormNotaFiscalMan::linha(QWidget* Editor, const QString& Rotulo, const
     r->setMinimumWidth(130);
     r->setBuddy(Editor);
     l->addWidget(r);
-    l->addWidget(Editor, 1);
+    if (Editor->maximumWidth() < QWIDGETSIZE_MAX) {
+        l->addWidget(Editor);
+        l->addStretch(1);
+    } else {
+        l->addWidget(Editor, 1);
+    }
     return w;
 }
 
@@ -527,7 +534,9 @@ void TFormNotaFiscalMan::preparar(bool Nova)
     if (!FNotaFiscal)
         return;
     TDmNotaFiscal& nf = *FNotaFiscal;
-    if (!Nova && nf.cdsNotaFiscal->State() != TDataSetState::dsInsert && !nf.NOTA_FISCAL_ID->IsNull())
+    // A row not yet sent has its items at hand already.
+    if (!Nova && nf.cdsNotaFiscal->State() != TDataSetState::dsInsert && !nf.NOTA_FISCAL_ID->IsNull() &&
+        nf.cdsNotaFiscal->UpdateStatus() != TUpdateStatus::usInserted)
         nf.cdsNotaFiscal->FetchDetails();
     FAtualizandoTomador = true;
     FramePessoa->Configurar(nf.PESSOA_ID, nf.NOME_RAZAO_SOCIAL->AsString(), QString(), 0, nf.EMAIL->AsString());
