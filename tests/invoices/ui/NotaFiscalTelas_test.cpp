@@ -20,6 +20,7 @@
 #include "invoices/ui/FormNotaFiscalMan.h"
 #include "invoices/ui/FrameNotaFiscalConfig.h"
 #include "invoices/ui/NotaFiscalModule.h"
+#include "invoices/ui/NotasFiscaisProdutoVenda.h"
 #include "nfse/ui/FramesNFEConfig.h"
 #include "platform/Field.h"
 #include "support/AutorizacaoFalsa.h"
@@ -38,6 +39,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
 
@@ -463,6 +465,41 @@ TEST_F(NotaFiscalTelas, ModuloVisualizaExatamenteAsNotasDadas)
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(chaves(*l), ordenadas({a, b}));
     EXPECT_TRUE(TNotaFiscalModule::TituloGeradas().startsWith(u"Notas Fiscais Geradas em "_s));
+}
+
+// The product form's tab: the line's standing invoices only, and one opened in the editor.
+TEST_F(NotaFiscalTelas, NotasDaLinhaDaVendaAbremNoEditor)
+{
+    const QByteArray linha = "'00000000-0000-4000-9118-000000000001'";
+    QStringList ids;
+    for (const char* s : {"NE", "EM", "CL", "PC"}) {
+        const QString id = inserirNota("NE", {"10.00"}, "NULL", "NULL", "'2001-03-12'");
+        executarDemo("UPDATE nota_fiscal SET vendas_produtos_id = " + linha + " WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+        if (QByteArray(s) != "NE")
+            executarDemo("UPDATE nota_fiscal SET situacao = '" + QByteArray(s) + "' WHERE nota_fiscal_id = '" + id.toUtf8() + "'");
+        ids << id;
+    }
+    TNotasFiscaisProdutoVenda notas;
+    QObject dono;
+    TQueryDataSet* ds = notas.AbrirNotas(&dono, u"00000000-0000-4000-9118-000000000001"_s);
+    ASSERT_NE(ds, nullptr);
+    QStringList achadas;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        achadas << ds->FieldByName(u"NOTA_FISCAL_ID"_s).AsString();
+    achadas.sort();
+    EXPECT_EQ(achadas, ordenadas({ids[0], ids[1]}));
+    EXPECT_TRUE(notas.AbrirNotas(&dono, QString())->IsEmpty());
+
+    ASSERT_TRUE(ds->Locate(u"NOTA_FISCAL_ID"_s, ids[1]));
+    QString aberta;
+    QTimer::singleShot(0, [&] {
+        if (auto* e = qobject_cast<TFormNotaFiscalMan*>(QApplication::activeModalWidget())) {
+            aberta = e->NotaFiscal()->NOTA_FISCAL_ID->AsString() + u' ' + e->LabelSituacao->text();
+            e->ButtonCancelar()->click();
+        }
+    });
+    EXPECT_FALSE(notas.Editar(*ds));
+    EXPECT_EQ(aberta, ids[1] + u" Emitida"_s);
 }
 
 } // namespace
