@@ -12,6 +12,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/PeriodoFrame.h"
 #include "invoices/NotaFiscalDataClient.h"
 #include "invoices/ui/FormNotaFiscalCon.h"
 #include "invoices/ui/FormNotaFiscalMan.h"
