@@ -18,6 +18,7 @@
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/TratamentoExcecao.h"
+#include "forms/ui/ValidadorNumeroTelefone.h"
 #include "invoices/CancelarNotaFiscal.h"
 #include "invoices/EmissaoManualNF.h"
 #include "invoices/NotaFiscalDataClient.h"
@@ -290,6 +291,8 @@ void TFormNotaFiscalMan::criarDetalhes()
     lcad->addWidget(LabelImpressaEm);
     lcad->addWidget(LabelImpressaEmValor);
     f->addRow(u"Cadastrada por:"_s, lcad);
+
+    AdicionarValidador<TValidadorNumeroTelefone>(QList<QLineEdit*>{EditTelefone});
 
     connect(RadioCadastro, &QRadioButton::clicked, this, [this] { SelecionarTomadorCadastro(true); });
     connect(RadioManual, &QRadioButton::clicked, this, [this] { SelecionarTomadorCadastro(false); });
