@@ -461,11 +461,16 @@ TEST_F(NotaFiscalTelas, ModuloVisualizaExatamenteAsNotasDadas)
     const QString a = inserirNota("NE", {"10.00"}, "NULL", "NULL", "'2001-03-11'");
     const QString b = inserirNota("NE", {"20.00"}, "NULL", "NULL", "'2001-03-11'");
     inserirNota("NE", {"30.00"}, "NULL", "NULL", "'2001-03-11'");
-    TNotaFiscalModule modulo;
-    std::unique_ptr<TFormNotaFiscalCon> l(modulo.VisualizarNotasFiscais({a, b}));
+    TNotaFiscalModule notasFiscais;
+    std::unique_ptr<TFormNotaFiscalCon> l(notasFiscais.VisualizarNotasFiscais({a, b}));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(chaves(*l), ordenadas({a, b}));
     EXPECT_TRUE(TNotaFiscalModule::TituloGeradas().startsWith(u"Notas Fiscais Geradas em "_s));
+    // The invoices an import made, shown as they are in its module.
+    auto dm = modulo();
+    abrirVarias(*dm, {b});
+    std::unique_ptr<TFormNotaFiscalCon> copia(notasFiscais.MostrarNFEmitidas(*dm->cdsNotaFiscal));
+    EXPECT_EQ(chaves(*copia), QStringList{b});
 }
 
 // The product form's tab: the line's standing invoices only, and one opened in the editor.
