@@ -177,6 +177,12 @@ void TFormNotaFiscalCon::criarEmissao()
     TDmNotaFiscal* nf = NotaFiscal();
     if (!nf || FTipoNF != TTipoNF::tnfEletronica || FNFEletronicaExportacao || FENotasEmissao)
         return;
+    // What the route can do is asked once: the action list is updated all the time.
+    try {
+        FMunicipioSalvaXML = nf->MunicipioSalvaXML();
+    } catch (const Exception&) {
+        FMunicipioSalvaXML = false;
+    }
     const auto alerta = [](const QString& m) { TMensagem::Alerta(m); };
     if (TNotaFiscalInfo::ENotasDisponivel()) {
         FENotasEmissao = std::make_unique<TENotasEmissao>(*nf);
@@ -191,6 +197,7 @@ void TFormNotaFiscalCon::criarEmissao()
     } catch (const EValidationError&) {
         return;
     }
+    FProcessaRetorno = !TNotaFiscalInfo::ENotasDisponivel() && FNFEletronicaExportacao->NFE().ExisteProcessamentoRetorno();
     FNFEletronicaExportacao->OnExibirMensagem = alerta;
     FNFEletronicaExportacao->OnLoteGerado = [this](QString& Lote) {
         if (FPermitirEdicaoArquivo)
@@ -313,20 +320,8 @@ void TFormNotaFiscalCon::ActionListUpdate()
     ActionImprimirNF->setEnabled(comNotas);
     ActionEmitirNFSe->setVisible(eletronica);
     ActionEmitirNFSe->setEnabled(comNotas);
-    bool retorno = false;
-    if (eletronica && !GetParamManager().GetParamValue(u"NFEEnotas"_s).toBool() && FNFEletronicaExportacao)
-        retorno = FNFEletronicaExportacao->NFE().ExisteProcessamentoRetorno();
-    ActionNFEProcessarRetorno->setVisible(retorno);
-    TDmNotaFiscal* nf = NotaFiscal();
-    bool salvaXML = false;
-    if (eletronica && nf) {
-        try {
-            salvaXML = nf->MunicipioSalvaXML();
-        } catch (const Exception&) {
-            salvaXML = false;
-        }
-    }
-    ActionExportarXMLEmissao->setVisible(salvaXML);
+    ActionNFEProcessarRetorno->setVisible(FProcessaRetorno);
+    ActionExportarXMLEmissao->setVisible(FMunicipioSalvaXML);
     for (QAction* a : {ActionAjustarValor, ActionRemoverNumeracao, ActionAlterarDataEmissao, ActionCopiarNFE,
                        ActionExportarXMLEmissao})
         a->setEnabled(comNotas);

@@ -110,4 +110,6 @@ private:
     std::unique_ptr<TENotasEmissao> FENotasEmissao;
     TGridStyle FEstiloNaoEmitida;
     bool FColunasConfiguradas = false;
+    bool FProcessaRetorno = false;
+    bool FMunicipioSalvaXML = false;
 };
