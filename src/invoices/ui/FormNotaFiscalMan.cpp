@@ -277,8 +277,25 @@ void TFormNotaFiscalMan::criarDetalhes()
     GridViewItens->OptionsView.GroupByBox = false;
     GridViewItens->OptionsView.ColumnAutoWidth = true;
     GridViewItens->OptionsView.Footer = true;
+    GridViewItens->OptionsData.Deleting = true;
     GridItens->setMinimumHeight(130);
     f->addRow(GridItens);
+    // The items' navigator: a new row, delete, post and cancel of the current one.
+    auto* navegador = new QHBoxLayout;
+    const auto botaoItem = [this, area, navegador](QPushButton*& Botao, const char* Nome, const QString& Texto,
+                                                   void (TFormNotaFiscalMan::*Metodo)()) {
+        Botao = new QPushButton(Texto, area);
+        Botao->setObjectName(QString::fromLatin1(Nome));
+        connect(Botao, &QPushButton::clicked, this,
+                [this, Metodo] { ExecutarTratandoExcecao(this, [this, Metodo] { (this->*Metodo)(); }); });
+        navegador->addWidget(Botao);
+    };
+    botaoItem(ButtonNovoItem, "ButtonNovoItem", u"Novo item"_s, &TFormNotaFiscalMan::NovoItem);
+    botaoItem(ButtonExcluirItem, "ButtonExcluirItem", u"Excluir item"_s, &TFormNotaFiscalMan::ExcluirItem);
+    botaoItem(ButtonGravarItem, "ButtonGravarItem", u"Gravar item"_s, &TFormNotaFiscalMan::GravarItem);
+    botaoItem(ButtonCancelarItem, "ButtonCancelarItem", u"Cancelar item"_s, &TFormNotaFiscalMan::CancelarItem);
+    navegador->addStretch();
+    f->addRow(navegador);
 
     LabelCadastradoPor = nfmValor(area, "LabelCadastradoPor");
     LabelCadastradoEm = nfmValor(area, "LabelCadastradoEm");
@@ -510,6 +527,52 @@ void TFormNotaFiscalMan::vincular()
         if (FNotaFiscal)
             TNotaFiscalPessoa::AtualizarDadosPessoaNotaFiscal(*FNotaFiscal, nullptr);
     };
+}
+
+void TFormNotaFiscalMan::NovoItem()
+{
+    TDmNotaFiscal& nf = *FNotaFiscal;
+    if (nf.cdsNotaFiscal->State() == TDataSetState::dsBrowse)
+        nf.cdsNotaFiscal->Edit();
+    if (nf.cdsNotaFiscalItem->State() != TDataSetState::dsBrowse)
+        nf.cdsNotaFiscalItem->Post();
+    nf.cdsNotaFiscalItem->Append();
+    GridItens->setFocus();
+}
+
+void TFormNotaFiscalMan::ExcluirItem()
+{
+    TQueryDataSet& itens = *FNotaFiscal->cdsNotaFiscalItem;
+    if (itens.State() == TDataSetState::dsInsert) {
+        itens.Cancel();
+        return;
+    }
+    if (itens.IsEmpty())
+        return;
+    if (FNotaFiscal->cdsNotaFiscal->State() == TDataSetState::dsBrowse)
+        FNotaFiscal->cdsNotaFiscal->Edit();
+    itens.Delete();
+}
+
+void TFormNotaFiscalMan::GravarItem()
+{
+    if (FNotaFiscal->cdsNotaFiscalItem->State() != TDataSetState::dsBrowse)
+        FNotaFiscal->cdsNotaFiscalItem->Post();
+}
+
+void TFormNotaFiscalMan::CancelarItem()
+{
+    if (FNotaFiscal->cdsNotaFiscalItem->State() != TDataSetState::dsBrowse)
+        FNotaFiscal->cdsNotaFiscalItem->Cancel();
+}
+
+void TFormNotaFiscalMan::BeforePost()
+{
+    // An item still being typed belongs to the invoice that is saved.
+    if (FNotaFiscal && FNotaFiscal->cdsNotaFiscalItem->Active() &&
+        FNotaFiscal->cdsNotaFiscalItem->State() != TDataSetState::dsBrowse)
+        FNotaFiscal->cdsNotaFiscalItem->Post();
+    TFormBaseEditDx::BeforePost();
 }
 
 void TFormNotaFiscalMan::IniciarInclusao()

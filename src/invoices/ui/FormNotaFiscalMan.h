@@ -50,6 +50,11 @@ public:
     void ActionDownloadJSONExecute();
     void ActionExibirEditorExecute();
     void AbrirVenda();
+    // The items' navigator.
+    void NovoItem();
+    void ExcluirItem();
+    void GravarItem();
+    void CancelarItem();
 
     // The question of a local cancellation.
     static QString TextoCancelamentoLocal();
@@ -95,6 +100,8 @@ public:
             *LinhaDocumentoEstrangeiro = nullptr;
     TGrid* GridItens = nullptr;
     TGridTableView* GridViewItens = nullptr;
+    QPushButton *ButtonNovoItem = nullptr, *ButtonExcluirItem = nullptr, *ButtonGravarItem = nullptr,
+                *ButtonCancelarItem = nullptr;
     QLabel* LabelCadastradoPor = nullptr;
     QLabel* LabelCadastradoEm = nullptr;
     QLabel* LabelImpressaEm = nullptr;
@@ -132,6 +139,7 @@ protected:
     void IniciarInclusao() override;
     void IniciarEdicao() override;
     bool AplicarAlteracoes() override;
+    void BeforePost() override;
     void ConfigurarEdicao() override;
 
 private:

@@ -251,6 +251,35 @@ TEST_F(NotaFiscalTelas, EditorTomadorEstrangeiroEManual)
     EXPECT_EQ(r.erros, QStringList());
 }
 
+// Items are added, typed and deleted through the navigator, and saved with the invoice.
+TEST_F(NotaFiscalTelas, EditorItensPeloNavegador)
+{
+    TRespostasNF r;
+    const QString id = inserirNota("NE", {"150.00", "20.00"}, "NULL", "NULL", "'2001-02-06'");
+    auto dm = modulo();
+    abrir(*dm, id);
+    TFormNotaFiscalManTeste form;
+    form.SetDataModule(dm.get());
+    form.Abrir();
+    form.ButtonNovoItem->click();
+    dm->ITEM_DESCRICAO->setAsString(u"Taxa de serviço"_s);
+    dm->ITEM_VALOR_TOTAL->setAsCurrency(Currency::fromCents(3550));
+    form.ButtonGravarItem->click();
+    ASSERT_TRUE(dm->cdsNotaFiscalItem->Locate(u"DESCRICAO"_s, u"Serviço 2"_s));
+    form.ButtonExcluirItem->click();
+    // One more started and left typed: the save takes it.
+    form.ButtonNovoItem->click();
+    dm->ITEM_DESCRICAO->setAsString(u"Seguro"_s);
+    dm->ITEM_VALOR_TOTAL->setAsCurrency(Currency::fromCents(1000));
+    form.Salvar();
+    EXPECT_EQ(r.erros, QStringList());
+    EXPECT_EQ(valorDemo("SELECT string_agg(descricao || '=' || valor_total::numeric(10,2), ';' ORDER BY descricao) FROM "
+                        "nota_fiscal_item WHERE nota_fiscal_id = '" + id.toUtf8() + "'"),
+              u"Seguro=10.00;Serviço 1=150.00;Taxa de serviço=35.50"_s);
+    EXPECT_EQ(valorDemo("SELECT valor_total::numeric(10,2)::text FROM nota_fiscal WHERE nota_fiscal_id = '" + id.toUtf8() + "'"),
+              u"195.50"_s);
+}
+
 TEST_F(NotaFiscalTelas, EditorImpressaPerguntaAntesDeImprimirECancelar)
 {
     definir("NFECidade", QString());
