@@ -225,8 +225,12 @@ void TFormNotaFiscalCon::configurarColunas()
             c->SetFieldName(f->FieldName());
         }
     mostrar(nf->SITUACAO, true);
-    if (TGridColumn* c = coluna(nf->SITUACAO))
+    if (TGridColumn* c = coluna(nf->SITUACAO)) {
         c->SetCaption(u"Situação"_s);
+        // Beside the taker, where the eye looks first.
+        if (TGridColumn* tomador = coluna(nf->NOME_RAZAO_SOCIAL))
+            c->SetIndex(tomador->Index() + 1);
+    }
     if (TGridColumn* c = coluna(nf->VALIDA))
         c->SetCaption(u"Válida"_s);
     const std::pair<TField*, const char16_t*> titulos[] = {
