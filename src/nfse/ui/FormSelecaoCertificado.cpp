@@ -1,5 +1,6 @@
 #include "nfse/ui/FormSelecaoCertificado.h"
 
+#include "data/AppRegistry.h"
 #include "data/ValidationError.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
@@ -140,8 +141,15 @@ QString TFormSelecaoCertificado::Escolher(std::shared_ptr<TRepositorioCertificad
     return dialogo.exec() == QDialog::Accepted ? dialogo.Escolhido() : QString();
 }
 
+TFormSelecaoCertificado::TFormSelecaoCertificado(QWidget* parent)
+    : TFormSelecaoCertificado(TWebServiceUtils::Repositorio(), parent)
+{
+}
+
 void RegistrarSelecaoCertificado()
 {
+    if (!TAppRegistry::Instance().FindClass(TFormSelecaoCertificado::staticMetaObject))
+        TAppRegistry::Instance().AddClass(TFormSelecaoCertificado::staticMetaObject);
     TWebServiceUtils::DefinirEscolhaCertificado([](const QList<TCertificadoInfo>&) {
         QString escolhido;
         const auto escolher = [&escolhido] { escolhido = TFormSelecaoCertificado::Escolher(TWebServiceUtils::Repositorio()); };

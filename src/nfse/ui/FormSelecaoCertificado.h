@@ -19,6 +19,8 @@ class TFormSelecaoCertificado : public TFormBaseDialog
 
 public:
     explicit TFormSelecaoCertificado(std::shared_ptr<TRepositorioCertificados> Repositorio, QWidget* parent = nullptr);
+    // On the program's store: the settings screens open it by class name.
+    Q_INVOKABLE explicit TFormSelecaoCertificado(QWidget* parent = nullptr);
 
     // The picked certificate's file; empty when the dialog was cancelled.
     static QString Escolher(std::shared_ptr<TRepositorioCertificados> Repositorio);
@@ -46,5 +48,6 @@ private:
     QPushButton* FButtonRemover = nullptr;
 };
 
-// The chooser of the SOAP calls and of the signatures: this dialog, on the thread of the windows.
+// The chooser of the SOAP calls and of the signatures: this dialog, on the thread of the windows;
+// the class is also registered by name for the settings screens.
 void RegistrarSelecaoCertificado();

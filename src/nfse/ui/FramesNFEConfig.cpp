@@ -3,6 +3,7 @@
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
+#include "data/AppRegistry.h"
 #include "data/ParamManager.h"
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/WebServiceUtils.h"
@@ -271,7 +272,13 @@ QHash<QString, const QMetaObject*>& nfeFrames()
 }
 } // namespace
 
-void TFramesNFE::Registrar(const QMetaObject& Classe) { nfeFrames().insert(QString::fromLatin1(Classe.className()), &Classe); }
+void TFramesNFE::Registrar(const QMetaObject& Classe)
+{
+    nfeFrames().insert(QString::fromLatin1(Classe.className()), &Classe);
+    // The invoice settings create a city's page by its class name.
+    if (!TAppRegistry::Instance().FindClass(Classe))
+        TAppRegistry::Instance().AddClass(Classe);
+}
 
 bool TFramesNFE::Registrado(const QString& NomeClasse) { return nfeFrames().contains(NomeClasse); }
 
