@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The Simpliss answer types: the second byte picks one; the tree is written out again, as a
