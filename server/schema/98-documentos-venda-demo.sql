@@ -229,6 +229,14 @@ SELECT md5('docop-fin-' || f.chave)::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d
        AS f (chave, valor, numero, cancelado)
  WHERE EXISTS (SELECT 1 FROM vendas WHERE id = md5('docop')::uuid::text)
 ON CONFLICT DO NOTHING;
+-- Its category line, as every receivable a sale writes has one (an entry without any cannot be
+-- cancelled, and so the sale could not be deleted).
+INSERT INTO financeiro_categoria (financeiro_categoria_id, financeiro_id, categoria_financeiro_id, tipo, descricao, valor,
+                                  origem)
+SELECT md5('docop-cat-fatura')::uuid::text, md5('docop-fin-fatura')::uuid::text, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701',
+       'R', 'Venda 98002', 330, 'venda'
+ WHERE EXISTS (SELECT 1 FROM financeiro WHERE financeiro_id = md5('docop-fin-fatura')::uuid::text)
+ON CONFLICT DO NOTHING;
 INSERT INTO financeiro_item (financeiro_item_id, financeiro_id, financeiro_item_pagamento_id, vendas_produtos_id,
                              empresa_id, cliente_fornecedor, tipo, valor, pessoa_id, vencimento, produto,
                              forma_pagamento_id)

@@ -321,6 +321,15 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         }
     });
 
+    // A demonstration sale still open, whose client pays by a receivable not yet paid.
+    const QString excluida = ValorPrograma("SELECT id FROM vendas WHERE numero = 98002 AND situacao = 'A'");
+    ASSERT_FALSE(excluida.isEmpty());
+    const QByteArray receber = "SELECT count(DISTINCT f.financeiro_id) FROM financeiro f JOIN financeiro_item i ON "
+                               "i.financeiro_id = f.financeiro_id JOIN vendas_produtos vp ON vp.vendas_produtos_id = "
+                               "i.vendas_produtos_id WHERE i.cliente_fornecedor = 'C' AND f.cancelado = '0' AND vp.vendas_id = " +
+                               TSQLUtils::FormatarTexto(excluida).toUtf8();
+    ASSERT_EQ(ValorPrograma(receber + " AND f.liquidacao IS NULL"), u"1"_s);
+
     const int r = programa.Executar([&](TFormMain& janela) {
         QAction* pessoas = AcaoDoMenu(janela, u"&Cadastros"_s, u"&Pessoas"_s);
         ASSERT_NE(pessoas, nullptr);
@@ -360,6 +369,25 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         dc->SetFocusedRecordIndex(0);
         dc->ChangeRecordSelection(0, true);
         listaContas->ActionLiquidar->trigger();
+
+        // An open sale deleted from the sales list takes its open receivables with it.
+        listaVendas->ActionRefreshDataSet->trigger();
+        TGridDataController* dv = listaVendas->GridView->DataController();
+        EXPECT_TRUE(Aguardar([dv, &excluida] { return dv->FindRecordIndexByKey(excluida) >= 0; }, 15000));
+        const int linha = dv->FindRecordIndexByKey(excluida);
+        if (linha < 0)
+            return;
+        dv->ClearSelection();
+        dv->SetFocusedRecordIndex(linha);
+        dv->ChangeRecordSelection(linha, true);
+        programa.Mensagens.Responder = [](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem& m) {
+            return m.Botoes.contains(u"Excluir"_s) ? TMensagensCapturadas::Clicar(d, u"Excluir"_s)
+                                                    : TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
+        };
+        programa.Contexto = u"deleting"_s;
+        listaVendas->ActionExcluir->trigger();
+        programa.Contexto = QString();
+        programa.Mensagens.Responder = {};
     });
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(programa.Roteiro.Terminado());
@@ -407,6 +435,11 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
     EXPECT_EQ(ValorPrograma("SELECT count(*) " + destas + " AND liquidacao IS NOT NULL"), u"1"_s)
         << programa.Mensagens.Textos().join(u" / "_s).toStdString();
     EXPECT_EQ(ValorPrograma("SELECT sum(valor) " + destas), u"2400.0000"_s);
+    // The deleted sale's receivables are cancelled, none left to collect.
+    const QByteArray daExcluida = TSQLUtils::FormatarTexto(excluida).toUtf8();
+    EXPECT_EQ(ValorPrograma("SELECT situacao FROM vendas WHERE id = " + daExcluida), QString::fromLatin1(VendaConsts::SituacaoExcluida))
+        << programa.Mensagens.Textos().join(u" / "_s).toStdString();
+    EXPECT_EQ(ValorPrograma(receber), u"0"_s);
     QProcess texto;
     texto.start(u"pdftotext"_s, {pdf, u"-"_s});
     texto.waitForFinished(30000);
