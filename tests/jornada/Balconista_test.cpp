@@ -206,6 +206,8 @@ TEST(Jornada, BalconistaPessoaEVendaAerea)
         trechos = f->Venda()->TrechoAereo()->cds->Active() ? f->Venda()->TrechoAereo()->cds->RecordCount() : -1;
         EXPECT_TRUE(jornadaEscolherNaGrade(f->cxDBVerticalGridProduto, f->ComboFornecedor, u"Azul"_s, &companhias));
         EXPECT_TRUE(jornadaEscolherNaGrade(f->cxDBVerticalGridProduto, f->ComboDestinoAereo, u"Nacional"_s));
+        // Choosing in the line's grid tells nothing yet: the line is checked on OK.
+        EXPECT_EQ(programa.Mensagens.Textos().join(u" / "_s), QString());
         auto* passageiro = f->findChild<TFrameSelecaoCliente*>(u"FrameSelecaoPassageiro"_s);
         ASSERT_NE(passageiro, nullptr);
         jornadaEscolherPessoa(passageiro, nome);

@@ -599,7 +599,9 @@ bool TVerticalGrid::gravarEditor()
         if (m_dataSet->State() == TDataSetState::dsBrowse)
             m_dataSet->Edit();
         f->setValue(valor);
-        if (item->ImmediatePost())
+        // A record being inserted is posted by its form's OK: posted here, its whole-record checks
+        // would run while the user is still filling it in (a line's passenger before it is added).
+        if (item->ImmediatePost() && m_dataSet->State() != TDataSetState::dsInsert)
             m_dataSet->Post();
     });
     m_gravando = false;
