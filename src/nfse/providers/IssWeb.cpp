@@ -7,6 +7,7 @@
 #include "nfse/NFEPessoa.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/NFEXml.h"
+#include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
@@ -69,6 +70,17 @@ void TNFEIssWebAssinadorLote::AssinarLoteCancelamento(TNFELote& Lote)
 
 // --- delivery ---
 
+QString TIssWebServico::Namespace() { return NFSeEnderecos::Obter(u"IssWeb"_s, u"Namespace"_s); }
+
+QString TIssWebServico::Envelope(const QString& Operacao, const QString& Documento, const QString& Usuario, const QString& Senha)
+{
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           u"xmlns:ws=\"%1\" xmlns:xd=\"%2\"> <soapenv:Header/><soapenv:Body><ws:%3>%4<username>%5</username><password>%6</password>"
+           u"</ws:%3></soapenv:Body></soapenv:Envelope>"_s
+        .arg(Namespace(), NFSeEnderecos::Obter(u"XMLDSig"_s, u"Namespace"_s), Operacao, Documento, TNFEXml::Escapar(Usuario),
+             TNFEXml::Escapar(Senha));
+}
+
 namespace {
 
 QString enviarIssWeb(std::unique_ptr<THTTPRIO> Rio, const TNFEParametroConfig& P, const QString& Operacao, const QString& XML,
@@ -112,15 +124,6 @@ void TNFEIssWebExportacao::LerProtocolo(const TNFERespostaXML& Resposta)
     leitor.FProtocolo = TNFERespostaXML::TextoFilho(Resposta.Raiz(), "Protocolo").trimmed();
     TNFEAbrasfResposta202::LerNFSe(Resposta, *FNFs, leitor);
     FNFsAtualizadas = true;
-}
-
-void TNFEIssWebRetorno::ProcessarNfse(xmlNodePtr CompNfse, xmlNodePtr InfNfse)
-{
-    TNFEAbrasfRetornoXML201::ProcessarNfse(CompNfse, InfNfse);
-    const QString numero = TNFERespostaXML::TextoFilho(InfNfse, "Numero").trimmed();
-    for (TNFENotaFiscal* nf : *FNFs)
-        if (!numero.isEmpty() && nf->NFENumero == numero)
-            nf->NFEProtocolo = FProtocolo;
 }
 
 QString TNFEIssWebCancelamento::GetURL() const { return TNFEBaseAbrasfCancelamento::GetURL() + u"/cancelarNfse"_s; }

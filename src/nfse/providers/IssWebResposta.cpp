@@ -1,22 +1,10 @@
 #include "data/ValidationError.h"
 #include "nfse/NFEAbrasfUtils.h"
 #include "nfse/NFERespostaXML.h"
-#include "nfse/NFEXml.h"
-#include "nfse/NFSeEnderecos.h"
+#include "nfse/NFENotaFiscal.h"
 #include "nfse/providers/IssWeb.h"
 
 using namespace Qt::StringLiterals;
-
-QString TIssWebServico::Namespace() { return NFSeEnderecos::Obter(u"IssWeb"_s, u"Namespace"_s); }
-
-QString TIssWebServico::Envelope(const QString& Operacao, const QString& Documento, const QString& Usuario, const QString& Senha)
-{
-    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           u"xmlns:ws=\"%1\" xmlns:xd=\"%2\"> <soapenv:Header/><soapenv:Body><ws:%3>%4<username>%5</username><password>%6</password>"
-           u"</ws:%3></soapenv:Body></soapenv:Envelope>"_s
-        .arg(Namespace(), NFSeEnderecos::Obter(u"XMLDSig"_s, u"Namespace"_s), Operacao, Documento, TNFEXml::Escapar(Usuario),
-             TNFEXml::Escapar(Senha));
-}
 
 QString TIssWebServico::Resposta(const QString& Envelope, const char* Elemento)
 {
@@ -42,4 +30,13 @@ QString TIssWebServico::Erro(xmlNodePtr Retorno, xmlNodePtr RetornoLote)
     if (RetornoLote)
         erro += u"\r\n"_s + TNFEAbrasfUtils::ObterMensagemErroRetorno(RetornoLote);
     return erro;
+}
+
+void TNFEIssWebRetorno::ProcessarNfse(xmlNodePtr CompNfse, xmlNodePtr InfNfse)
+{
+    TNFEAbrasfRetornoXML201::ProcessarNfse(CompNfse, InfNfse);
+    const QString numero = TNFERespostaXML::TextoFilho(InfNfse, "Numero").trimmed();
+    for (TNFENotaFiscal* nf : *FNFs)
+        if (!numero.isEmpty() && nf->NFENumero == numero)
+            nf->NFEProtocolo = FProtocolo;
 }
