@@ -11,6 +11,7 @@
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/IssWeb.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,16 @@ using namespace Qt::StringLiterals;
 // One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, the Betha
 // 1.00 batch whose RPS are signed one by one as documents, the Thema 1.00 batch with "id"
 // attributes, the operation nature and the CNAE, and the GovDigital 2.01 synchronous batch signed
-// per declaration and then as a whole) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// per declaration and then as a whole, and the IssWeb 2.01 synchronous batch whose RPS are signed
+// one by one as documents through their declarations, then the batch) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital };
-constexpr int kLayouts = 6;
+enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb };
+constexpr int kLayouts = 7;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -53,6 +55,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::Betha: return CriarNFE<TNFEBetha>();
     case TLayout::Thema: return CriarNFE<TNFEThema>();
     case TLayout::GovDigital: return CriarNFE<TNFEGovDigital>();
+    case TLayout::IssWeb: return CriarNFE<TNFEIssWeb>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -127,6 +130,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::GovDigital) {
             gerador = std::make_unique<TNFEGovDigitalGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEGobDigitalAssinadorLote>(fabrica);
+        } else if (layout == TLayout::IssWeb) {
+            gerador = std::make_unique<TNFEIssWebGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEIssWebAssinadorLote>(fabrica);
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
@@ -185,15 +191,16 @@ QByteArray texto(const QString& Valor)
 
 QByteArray loteManual(TLayout Layout)
 {
-    const bool gov = Layout == TLayout::GovDigital;
+    const bool iss = Layout == TLayout::IssWeb;
+    const bool gov = Layout == TLayout::GovDigital || iss;
     const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov;
     const bool betha = Layout == TLayout::Betha;
     const bool thema = Layout == TLayout::Thema;
     const char* id = thema ? "id" : "Id";
-    // Dates without time: 2.02 and GovDigital.
+    // Dates without time: 2.02, GovDigital and IssWeb.
     const bool data = Layout == TLayout::v202 || gov;
     TEscritor e;
-    if (!betha)
+    if (!betha && !iss)
         xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
     if (betha) {
         e.abrir("e:EnviarLoteRpsEnvio");
@@ -207,9 +214,9 @@ QByteArray loteManual(TLayout Layout)
         }
     }
     e.abrir("LoteRps");
-    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : "Lote");
+    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : "Lote");
     if (!betha && !thema)
-        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 ? "2.01" : "1.00");
+        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 || iss ? "2.01" : "1.00");
     e.valor("NumeroLote", "1");
     e.valor("Cnpj", "11222333000181");
     e.valor("InscricaoMunicipal", "1234567");
@@ -218,10 +225,10 @@ QByteArray loteManual(TLayout Layout)
     for (const TNFENotaFiscal* nf : cenario().Notas) {
         const QByteArray n = QByteArray::number(nf->NumeroNF);
         e.abrir("Rps");
-        if (Layout == TLayout::v202) {
+        if (Layout == TLayout::v202 || iss) {
             e.atributo("xmlns", "http://www.abrasf.org.br/nfse.xsd");
             e.abrir("InfDeclaracaoPrestacaoServico");
-            e.atributo("Id", "Rps" + n + "A1");
+            e.atributo("Id", iss ? QByteArray("rps" + n + "A") : QByteArray("Rps" + n + "A1"));
             e.abrir("Rps");
         } else if (gov) {
             e.abrir("InfDeclaracaoPrestacaoServico");
@@ -259,7 +266,7 @@ QByteArray loteManual(TLayout Layout)
         e.valor("ValorIss", "50.00");
         if (!v2)
             e.valor("BaseCalculo", "1000.00");
-        e.valor("Aliquota", Layout == TLayout::v202 ? "5.00" : v2 ? "5.0000" : "0.0500");
+        e.valor("Aliquota", Layout == TLayout::v202 || iss ? "5.00" : v2 ? "5.0000" : "0.0500");
         if (!v2)
             e.valor("ValorLiquidoNfse", "1000.00");
         e.fechar();
@@ -292,7 +299,7 @@ QByteArray loteManual(TLayout Layout)
         e.valor("Bairro", texto(nf->Tomador().Bairro()));
         e.valor("CodigoMunicipio", "3304557");
         e.valor("Uf", "RJ");
-        if (v2)
+        if (v2 && !iss)
             e.valor("CodigoPais", "1058");
         e.valor("Cep", "22010000");
         e.fechar();
@@ -347,6 +354,33 @@ QByteArray assinarBethaManual(const QByteArray& Lote, xmlSecKey* k)
     return assinarDocumentoTexto(Lote.left(inicio) + lista + Lote.mid(fim), k);
 }
 
+// Each RPS signed as a document of its own through its declaration's Id, put back between the
+// list's tags, then the batch through its Id.
+QByteArray assinarIssWebManual(const QByteArray& Lote, xmlSecKey* k)
+{
+    xmlDoc* doc = xmlReadMemory(Lote.constData(), int(Lote.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    QByteArray lista;
+    std::vector<xmlNode*> todos;
+    coletarManual(xmlDocGetRootElement(doc), "Rps", todos);
+    for (xmlNode* r : todos) {
+        // The outer Rps only: the inner one sits under a declaration.
+        if (!xmlStrEqual(r->parent->name, BAD_CAST "ListaRps"))
+            continue;
+        xmlBufferPtr b = xmlBufferCreate();
+        xmlNodeDump(b, doc, r, 0, 0);
+        const QByteArray um(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+        xmlBufferFree(b);
+        QByteArray assinado = assinarTagsManual(um, {"InfDeclaracaoPrestacaoServico"}, k);
+        if (assinado.startsWith("<?xml"))
+            assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
+        lista += assinado;
+    }
+    xmlFreeDoc(doc);
+    const qsizetype inicio = Lote.indexOf("<ListaRps>") + 10;
+    const qsizetype fim = Lote.indexOf("</ListaRps>");
+    return assinarTagsManual(Lote.left(inicio) + lista + Lote.mid(fim), {"LoteRps"}, k);
+}
+
 void BM_Manual(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
@@ -357,6 +391,7 @@ void BM_Manual(benchmark::State& state)
         const QByteArray assinado = layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
                                     : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
                                     : layout == TLayout::Betha ? assinarBethaManual(lote, k)
+                                    : layout == TLayout::IssWeb ? assinarIssWebManual(lote, k)
                                     : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
                                                                : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -386,7 +421,7 @@ int main(int argc, char** argv)
     // The engine's signer starts the libraries; the manual loops run after it.
     if (!runBenchmarks(argc, argv))
         return 1;
-    const char* nomes[kLayouts] = {"2.02", "2.01", "1.00", "Betha 1.00", "Thema 1.00", "GovDigital 2.01"};
+    const char* nomes[kLayouts] = {"2.02", "2.01", "1.00", "Betha 1.00", "Thema 1.00", "GovDigital 2.01", "IssWeb 2.01"};
     int r = 0;
     for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",

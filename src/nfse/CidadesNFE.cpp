@@ -13,7 +13,9 @@
 #include "nfse/providers/NFESIGISSWeb.h"
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
+#include "nfse/providers/Centi.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NotaControl.h"
@@ -72,6 +74,10 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEAnapolisFactory>(); },
         [] { return std::make_unique<TNFEBeloHorizonteFactory>(); },
         [] { return std::make_unique<TNFEGoianiaFactory>(); },
+        // IssWeb and Centi: synchronous calls that carry the user and password.
+        [] { return std::make_unique<TNFEFernandopolisFactory>(); },
+        [] { return std::make_unique<TNFEJoseBonifacioFactory>(); },
+        [] { return std::make_unique<TNFEAguasLindasDeGoiasFactory>(); },
     };
     return tabela;
 }

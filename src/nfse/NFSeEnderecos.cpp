@@ -70,6 +70,11 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"Goiania", u"Namespace", u"http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd"},
     {u"Goiania", u"NamespaceServico", u"http://nfse.goiania.go.gov.br/ws/"},
     {u"Goiania", u"EnderecoServico", u"https://nfse.goiania.go.gov.br/ws/nfse.asmx"},
+    // IssWeb: its service namespace, from the file until the table has the published one. Centi:
+    // the placeholder namespace its service declares, and its schema's, from the file too.
+    {u"IssWeb", u"Namespace", u""},
+    {u"Centi", u"NamespaceServico", u"http://tempuri.org/"},
+    {u"Centi", u"Namespace", u""},
 };
 
 std::mutex g_m;

@@ -32,7 +32,9 @@
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Contagem.h"
 #include "nfse/providers/Thema.h"
+#include "nfse/providers/Centi.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NFEBHISS.h"
@@ -132,6 +134,12 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"maringa"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEMaringa>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEMaringaGeradorLote>(P, Pr); }}},
+        {u"issweb"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEIssWeb>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEIssWebGeradorLote>(P, Pr); }}},
+        {u"centi"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECenti>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECentiGeradorLote>(P, Pr); }}},
         {u"abrasf201"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf201Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -480,6 +488,18 @@ QString textoParte(const std::string& Corpo, const QString& Nome)
     }
 }
 
+// The request's first element of that local name as a document of its own.
+QString elementoPedido(const std::string& Corpo, const QString& Nome)
+{
+    try {
+        const TNFERespostaXML doc(QByteArray::fromStdString(Corpo));
+        xmlNodePtr no = TNFERespostaXML::Localizar(doc.Raiz(), Nome.toUtf8().constData());
+        return no ? TNFERespostaXML::XMLExterno(no) : QString();
+    } catch (const EValidationError& e) {
+        return e.message();
+    }
+}
+
 // The reference of each Signature of a document, in document order.
 QStringList referenciasAssinadas(const QString& XML)
 {
@@ -611,7 +631,10 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
         // "assinado": {"parte", "referencias"}: the document in that element holds exactly those
         // signatures, in order, each checked with xmlsec1 against the company's authority.
         if (const QJsonObject assinado = e.value(u"assinado"_s).toObject(); !assinado.isEmpty()) {
-            const QString documento = textoParte(pedidos[size_t(i)].Corpo, assinado.value(u"parte"_s).toString());
+            // "elemento" instead of "parte": the document is that element of the request itself.
+            const QString documento = assinado.contains(u"elemento"_s)
+                                          ? elementoPedido(pedidos[size_t(i)].Corpo, assinado.value(u"elemento"_s).toString())
+                                          : textoParte(pedidos[size_t(i)].Corpo, assinado.value(u"parte"_s).toString());
             QStringList esperadas;
             for (const QJsonValue& ref : assinado.value(u"referencias"_s).toArray())
                 esperadas << ref.toString();

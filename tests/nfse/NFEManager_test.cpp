@@ -5,7 +5,9 @@
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/RegistrarNFSe.h"
+#include "nfse/providers/Centi.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "data/ParamManager.h"
@@ -193,6 +195,40 @@ TEST(NFEManager, CidadesSincronasAbrasfCriamOProvedorDaFamilia)
         EXPECT_EQ(c.GetParametro(u"NFECodigoCNAE"_s).Requerido, l.Familia == WebISS);
         EXPECT_EQ(c.GetParametro(u"NFECodigoServico"_s).Requerido, l.Familia == Maringa);
         EXPECT_EQ(c.GetParametro(u"NFECodigoAtividade"_s).Requerido, l.Familia != Maringa);
+    }
+}
+
+// The cities whose calls carry the user and password: both required, the page with their fields,
+// issued at once; Centi also requires its three codes and cancels nothing.
+TEST(NFEManager, CidadesComUsuarioESenhaCriamOProvedorDaFamilia)
+{
+    RegistrarNotasFiscaisEletronicas(ObterNFEManager());
+    struct TLinha
+    {
+        const char16_t *ID, *Nome, *Frame;
+        bool Centi;
+    };
+    const TLinha linhas[] = {
+        {u"{96AF8C6D-13CF-41D7-B7B3-0901054D1E40}", u"Fernandópolis, SP", u"TFrameNFEIssWebConfig", false},
+        {u"{EE57FDAD-F484-45A9-A294-7F9606146EC0}", u"José Bonifácio - SP", u"TFrameNFEIssWebConfig", false},
+        {u"{606BC372-3FC3-4E0D-BF32-A7572AECD69E}", u"Águas Lindas de Goiás, GO", u"TFrameNFECentiConfig", true},
+    };
+    for (const TLinha& l : linhas) {
+        const QString nome = QString::fromUtf16(l.Nome);
+        SCOPED_TRACE(nome.toStdString());
+        const TNFEBaseFactory& f = ObterNFEManager().Obter(QString::fromUtf16(l.ID));
+        EXPECT_EQ(f.NomeCidade(), nome);
+        EXPECT_EQ(f.FrameConfigClass(), QString::fromUtf16(l.Frame));
+        const std::unique_ptr<TNFEBase> p = f.NFEClass()();
+        EXPECT_TRUE(l.Centi ? dynamic_cast<TNFECenti*>(p.get()) != nullptr : dynamic_cast<TNFEIssWeb*>(p.get()) != nullptr);
+        EXPECT_EQ(p->ObterSituacaoAposExportacao(), u"EM"_s);
+        EXPECT_EQ(p->PossuiCancelmento(), !l.Centi);
+        const TNFEParametroConfig& c = p->Parametros();
+        for (const char16_t* chave : {u"NFEWebServiceURL", u"NFEUsuario", u"NFESenha"})
+            EXPECT_TRUE(c.GetParametro(QString::fromUtf16(chave)).Requerido) << QString::fromUtf16(chave).toStdString();
+        for (const char16_t* chave : {u"NFECodigoServico", u"NFECodigoCNAE"})
+            EXPECT_EQ(c.GetParametro(QString::fromUtf16(chave)).Requerido, l.Centi) << QString::fromUtf16(chave).toStdString();
+        EXPECT_TRUE(c.GetParametro(u"NFECodigoAtividade"_s).Requerido);
     }
 }
 

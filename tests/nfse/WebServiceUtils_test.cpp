@@ -6,6 +6,7 @@
 #include "nfse/NFEBaseComunicacaoWebservice.h"
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/WebServiceUtils.h"
+#include "nfse/providers/IssWeb.h"
 #include "platform/SiLogger.h"
 #include "shell/GanchosShell.h"
 
@@ -285,6 +286,30 @@ TEST_F(WebServiceUtils, OLogMascaraASenhaEAFraseSecreta)
     EXPECT_FALSE(registrado.contains("s3nh@")) << registrado.toStdString();
     EXPECT_FALSE(registrado.contains("frase-muito-secreta")) << registrado.toStdString();
     EXPECT_TRUE(registrado.contains("********"));
+}
+
+// The IssWeb envelope carries the password escaped; the log shows neither form of it.
+TEST_F(WebServiceUtils, SenhaDoEnvelopeIssWebChegaEscapadaEVaiMascaradaAoLog)
+{
+    TParamManager& params = GetParamManager();
+    if (!params.HasParam(u"NFESenha"_s))
+        params.RegisterParam(u"NFESenha"_s, QString(), TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
+    params.SetParamValue(u"NFESenha"_s, u"a&b"_s);
+    TSiLogger& log = TSiLogger::instance();
+    log.loadConfiguration(u"enabled = true\nlevel = debug\nconnections = mem(maxsize=2048)\n"_s);
+    TParSOAP par({"127.0.0.1", &autoridades().servidor, nullptr});
+    par.roteiro("/nfse", "", {{TParSOAP::TTipo::Corpo, "<r/>"}});
+    const QString envelope = TIssWebServico::Envelope(u"recepcionarLoteRpsSincrono"_s, u"%s"_s, u"agencia"_s, u"a&b"_s);
+    TWebServiceUtils::EnviarSOAP(u"<EnviarLoteRpsSincronoEnvio/>"_s, par.endereco(), u"EnviarLoteRpsSincronoEnvio"_s, nullptr, envelope);
+    const QByteArray registrado = log.memoryContent();
+    log.loadConfiguration(u"enabled = false\nconnections = \n"_s);
+    params.SetParamValue(u"NFESenha"_s, QString());
+    ASSERT_EQ(par.pedidos().size(), 1u);
+    EXPECT_NE(par.pedidos()[0].Corpo.find("<EnviarLoteRpsSincronoEnvio/><username>agencia</username><password>a&amp;b</password>"),
+              std::string::npos)
+        << par.pedidos()[0].Corpo;
+    EXPECT_TRUE(registrado.contains("<password>********</password>")) << registrado.toStdString();
+    EXPECT_FALSE(registrado.contains("a&amp;b") || registrado.contains("a&b<")) << registrado.toStdString();
 }
 
 // A step that hands the caller's answers on, as the import and supplier readers do.

@@ -7,6 +7,7 @@
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/IssWeb.h"
 #include "nfse/providers/NFEBHISSWSClient.h"
 #include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NotaControlResposta.h"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 13) {
+        switch (data[0] % 14) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 13 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 14 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -193,6 +194,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 nfs.AdicionarErro(TNFEAbrasfUtils::ObterMensagemErroRetorno(m));
             else
                 TNFEGoianiaRetorno::LerEnvio(doc, nfs);
+            break;
+        }
+        case 13: {
+            // The IssWeb envelope as its sender reads it: the second byte picks the batch's
+            // answer (even) or the cancellation's (odd); both message lists, else the NFS-e.
+            if (resposta.isEmpty())
+                break;
+            const bool lote = uchar(resposta[0]) % 2 == 0;
+            const TNFERespostaXML doc(TIssWebServico::Resposta(QString::fromUtf8(resposta.mid(1)),
+                                                               lote ? "EnviarLoteRpsSincronoResposta" : "CancelarNfseResposta"));
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            xmlNodePtr retorno = nullptr, retornoLote = nullptr;
+            TIssWebServico::Mensagens(doc, retorno, retornoLote);
+            if (retorno || retornoLote) {
+                nfs.AdicionarErro(TIssWebServico::Erro(retorno, retornoLote));
+            } else {
+                TNFEIssWebRetorno leitor;
+                leitor.FProtocolo = TNFERespostaXML::TextoFilho(doc.Raiz(), "Protocolo");
+                TNFEAbrasfResposta202::LerNFSe(doc, nfs, leitor);
+            }
             break;
         }
         }

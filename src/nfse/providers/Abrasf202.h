@@ -5,6 +5,8 @@
 #include "nfse/NFEBaseAbrasf.h"
 #include "nfse/NFEBaseAbrasfExportacao.h"
 
+class TNFEAbrasfRetornoXML201;
+
 class TListaNotasFiscais;
 
 // The ABRASF 2.02 base of the cities that answer a batch at once with its NFS-e
@@ -78,4 +80,6 @@ public:
     // The NFS-e of the answer into the notes. A note left with neither its NFS-e number nor an
     // error would be issued without one: it gets the advice text instead.
     static void LerNFSe(const TNFERespostaXML& Resposta, TListaNotasFiscais& NFs, bool DeveGravarXML);
+    // The same through a city's own reader.
+    static void LerNFSe(const TNFERespostaXML& Resposta, TListaNotasFiscais& NFs, TNFEAbrasfRetornoXML201& Leitor);
 };

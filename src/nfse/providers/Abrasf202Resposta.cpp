@@ -27,7 +27,12 @@ void TNFEAbrasfResposta202::LerNFSe(const TNFERespostaXML& Resposta, TListaNotas
 {
     TNFEAbrasfRetornoXML201 leitor;
     leitor.DeveGravarXML = DeveGravarXML;
-    leitor.ProcessarXMLRetorno(TNFERespostaXML::XMLExterno(Resposta.Raiz()), NFs);
+    LerNFSe(Resposta, NFs, leitor);
+}
+
+void TNFEAbrasfResposta202::LerNFSe(const TNFERespostaXML& Resposta, TListaNotasFiscais& NFs, TNFEAbrasfRetornoXML201& Leitor)
+{
+    Leitor.ProcessarXMLRetorno(TNFERespostaXML::XMLExterno(Resposta.Raiz()), NFs);
     const QString raiz = QString::fromUtf8(reinterpret_cast<const char*>(Resposta.Raiz()->name));
     for (TNFENotaFiscal* nf : NFs)
         if (nf->IsValida() && nf->NFENumero.trimmed().isEmpty())

@@ -17,17 +17,6 @@ namespace {
 
 QString namespaceBetha() { return NFSeEnderecos::Obter(u"Betha"_s, u"Namespace"_s); }
 
-// The text without the XML declaration the signer writes in front of a document.
-QString semDeclaracao(const QString& XML)
-{
-    QString r = XML.trimmed();
-    if (r.startsWith(u"<?xml"_s)) {
-        const qsizetype fim = r.indexOf(u"?>"_s);
-        r = r.mid(fim + 2).trimmed();
-    }
-    return r;
-}
-
 } // namespace
 
 void TNFEBetha::CriarParametros(TNFEParametroConfig& P)
@@ -57,6 +46,16 @@ void TNFEBethaGeradorLote::GerarValorIss(TNFENotaFiscal& NF)
 
 // --- signing ---
 
+QString TNFEBethaAssinadorLote::SemDeclaracao(const QString& XML)
+{
+    QString r = XML.trimmed();
+    if (r.startsWith(u"<?xml"_s)) {
+        const qsizetype fim = r.indexOf(u"?>"_s);
+        r = r.mid(fim + 2).trimmed();
+    }
+    return r;
+}
+
 QString TNFEBethaAssinadorLote::SubstituirListaRps(const QString& Lote, const QString& ListaRps)
 {
     const QString abertura = u"<ListaRps>"_s;
@@ -67,22 +66,27 @@ QString TNFEBethaAssinadorLote::SubstituirListaRps(const QString& Lote, const QS
     return Lote.left(inicio + abertura.size()) + ListaRps + Lote.mid(fim);
 }
 
-void TNFEBethaAssinadorLote::AssinarLoteEmissao(TNFELote& Lote)
+QString TNFEBethaAssinadorLote::AssinarCadaRps(const QString& Lote, const std::function<QString(const QString&)>& Assinar)
 {
-    const QString texto = Lote.Lote().join(u'\n');
     QString assinados;
     {
-        const TNFERespostaXML doc(texto);
+        const TNFERespostaXML doc(Lote);
         xmlNodePtr lista = TNFERespostaXML::Filho(TNFERespostaXML::PrimeiroElemento(doc.Raiz()), "ListaRps");
         for (xmlNodePtr rps = TNFERespostaXML::Filho(lista, "Rps"); rps; rps = TNFERespostaXML::ProximoElemento(rps)) {
             QStringList linhas{TNFERespostaXML::XMLExterno(rps)};
             TNFEXml formatador;
             formatador.Arquivo = &linhas;
             formatador.Indentar();
-            assinados += semDeclaracao(AssinarXML(linhas.join(u'\n')));
+            assinados += SemDeclaracao(Assinar(linhas.join(u'\n')));
         }
     }
-    Lote.Lote() = AssinarXML(SubstituirListaRps(texto, assinados)).split(u'\n');
+    return SubstituirListaRps(Lote, assinados);
+}
+
+void TNFEBethaAssinadorLote::AssinarLoteEmissao(TNFELote& Lote)
+{
+    const QString texto = AssinarCadaRps(Lote.Lote().join(u'\n'), [this](const QString& x) { return AssinarXML(x); });
+    Lote.Lote() = AssinarXML(texto).split(u'\n');
 }
 
 void TNFEBethaAssinadorLote::AssinarLoteCancelamento(TNFELote& Lote)
@@ -100,7 +104,7 @@ QString enviarBetha(std::unique_ptr<THTTPRIO> Rio, const QString& XML, const QSt
     QString resposta;
     Rio->FalhaComoResposta = true;
     TWebServiceUtils::ProtegerChamadaWS(
-        [&] { resposta = TWebServiceUtils::EnviarSOAP(semDeclaracao(XML), URL, Acao, std::move(Rio), QString()); });
+        [&] { resposta = TWebServiceUtils::EnviarSOAP(TNFEBethaAssinadorLote::SemDeclaracao(XML), URL, Acao, std::move(Rio), QString()); });
     return resposta;
 }
 

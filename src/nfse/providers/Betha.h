@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // The Betha cities: the ABRASF 1.00 batch without version under a prefixed root, sent in the
 // standard SOAP envelope, its return asked later through two document-style queries.
 class TNFEBetha : public TNFEBaseAbrasf
@@ -49,6 +51,10 @@ public:
 
     // The batch with everything between its first "<ListaRps>" and first "</ListaRps>" replaced.
     static QString SubstituirListaRps(const QString& Lote, const QString& ListaRps);
+    // The text without the XML declaration the signer writes in front of a document.
+    static QString SemDeclaracao(const QString& XML);
+    // The batch with every Rps of its ListaRps laid out alone, signed by Assinar and put back.
+    static QString AssinarCadaRps(const QString& Lote, const std::function<QString(const QString&)>& Assinar);
 
 protected:
     void AssinarLoteEmissao(TNFELote& Lote) override;

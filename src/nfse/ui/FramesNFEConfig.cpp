@@ -1,4 +1,6 @@
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FrameNFECentiConfig.h"
+#include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -300,5 +302,7 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEThemaConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFENotaControlConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEGoianiaConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEIssWebConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFECentiConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
 }

@@ -6,6 +6,8 @@
 
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
+#include "nfse/ui/FrameNFECentiConfig.h"
+#include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
 
@@ -78,6 +80,35 @@ ZINVO_SCREENSHOT(NFSeFrameGoiania, "nfse-config-goiania")
     f->EditCodigoTributacaoMunicipio->setText(u"791120000"_s);
     f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/ws/nfse.asmx"_s);
     f->resize(560, 240);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameIssWeb, "nfse-config-issweb")
+{
+    auto f = std::make_unique<TFrameNFEIssWebConfig>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->EditCodigoTributacaoMunicipio->setText(u"790110"_s);
+    f->EditCodigoCNAE->setText(u"7911200"_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/issweb"_s);
+    f->EditUsuario->setText(u"agencia.modelo"_s);
+    f->EditSenha->setText(u"senha-de-exemplo"_s);
+    f->resize(560, 380);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameCenti, "nfse-config-centi")
+{
+    auto f = std::make_unique<TFrameNFECentiConfig>();
+    f->ComboRegimeTributacao->setValue(u"1"_s);
+    f->cbSimples->setChecked(true);
+    f->EditCodigoTributacaoMunicipio->setText(u"790110"_s);
+    f->EditCodigoCNAE->setText(u"7911200"_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/centi/ServiceNfse.svc"_s);
+    f->EditUsuario->setText(u"agencia.modelo"_s);
+    f->EditSenha->setText(u"senha-de-exemplo"_s);
+    f->resize(560, 380);
     return f;
 }
 

@@ -5,6 +5,8 @@
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FrameNFECentiConfig.h"
+#include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +145,41 @@ TEST_F(FramesNFEConfig, ThemaLeEGravaANaturezaDeOperacaoComAsChavesAbrasf)
     EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/thema"_s);
 }
 
+// The user and password after the inherited settings: the password hidden and kept as typed,
+// blanks included.
+TEST_F(FramesNFEConfig, UsuarioESenhaDasPaginasIssWebECenti)
+{
+    for (const char* nome : {"TFrameNFEIssWebConfig", "TFrameNFECentiConfig"}) {
+        SCOPED_TRACE(nome);
+        definir("NFEUsuario", u"agencia"_s);
+        definir("NFESenha", u"antiga&1"_s);
+        definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/ws"_s);
+        RegistrarFramesNFE();
+        std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
+        ASSERT_NE(frame, nullptr);
+        frame->LerParametros();
+        auto* usuario = frame->findChild<QLineEdit*>(u"EditUsuario"_s);
+        auto* senha = frame->findChild<QLineEdit*>(u"EditSenha"_s);
+        ASSERT_TRUE(usuario && senha);
+        EXPECT_EQ(usuario->text(), u"agencia"_s);
+        EXPECT_EQ(senha->text(), u"antiga&1"_s);
+        EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+        usuario->setText(u" nova.agencia "_s);
+        senha->setText(u"a&b "_s);
+        frame->GravarParametros();
+        EXPECT_EQ(valor("NFEUsuario"), u"nova.agencia"_s);
+        EXPECT_EQ(valor("NFESenha"), u"a&b "_s);
+        EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/ws"_s);
+    }
+}
+
 TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
 {
     RegistrarFramesNFE();
     for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
-                             "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig"})
+                             "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
+                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
