@@ -1,4 +1,5 @@
 #include "nfse/ui/FramesNFEConfig.h"
+#include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -301,4 +302,5 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFENotaControlConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEGoianiaConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
+    TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
 }
