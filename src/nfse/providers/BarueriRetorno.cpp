@@ -6,7 +6,6 @@
 #include "platform/Exception.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -45,13 +44,7 @@ QStringList TNFEBarueriRetorno::CarregarLinhas(const QString& Arquivo)
     QFile f(Arquivo);
     if (Arquivo.isEmpty() || !f.open(QIODevice::ReadOnly))
         throw EValidationError(u"Não foi possível abrir o arquivo de retorno: %1"_s.arg(Arquivo));
-    // The portal writes plain ASCII; anything else is kept byte for byte.
-    const QString texto = QString::fromLatin1(f.readAll());
-    static const QRegularExpression quebra(u"\r\n|\r|\n"_s);
-    QStringList linhas = texto.split(quebra);
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
+    return TNFELeitorRetornoBarueri::Linhas(f.readAll());
 }
 
 void TNFEBarueriRetorno::Processar(TListaNotasFiscais& NFs)

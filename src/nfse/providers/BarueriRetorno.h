@@ -36,6 +36,8 @@ class TNFELeitorRetornoBarueri
 {
 public:
     void Ler(const QStringList& Linhas, NFEBarueri::TRetorno& Retorno);
+    // The file's lines; a CR, an LF or both end a line.
+    static QStringList Linhas(const QByteArray& Arquivo);
 
 private:
     QStringList FLinhas;
@@ -59,7 +61,7 @@ public:
     using TNFEBaseRetorno::TNFEBaseRetorno;
     void Processar(TListaNotasFiscais& NFs) override;
 
-    // The file's lines; a CR, an LF or both end a line.
+    // The lines of the file, which must open.
     static QStringList CarregarLinhas(const QString& Arquivo);
 
 private:

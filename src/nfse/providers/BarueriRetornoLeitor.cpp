@@ -2,6 +2,8 @@
 
 #include "data/ValidationError.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 
@@ -121,6 +123,16 @@ QString TListaCodigoErrosBarueri::ObterMenssagemDoErro(const QString& Codigo)
         if (m.startsWith(Codigo) && m.size() > Codigo.size() && m.at(Codigo.size()) == u':')
             return m;
     return QString();
+}
+
+QStringList TNFELeitorRetornoBarueri::Linhas(const QByteArray& Arquivo)
+{
+    // The portal writes plain ASCII; anything else is kept byte for byte.
+    static const QRegularExpression quebra(u"\r\n|\r|\n"_s);
+    QStringList linhas = QString::fromLatin1(Arquivo).split(quebra);
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
 }
 
 void TNFELeitorRetornoBarueri::Ler(const QStringList& Linhas, NFEBarueri::TRetorno& Retorno)
