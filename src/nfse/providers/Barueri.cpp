@@ -88,6 +88,17 @@ struct TLinhaBarueri
     }
 };
 
+// "HHNNSS" without the format parser: one per note.
+QString barueriHora(const QTime& Hora)
+{
+    QString r;
+    r.reserve(6);
+    TNFEArquivoTexto::AcrescentarNumero(r, Hora.hour(), 2);
+    TNFEArquivoTexto::AcrescentarNumero(r, Hora.minute(), 2);
+    TNFEArquivoTexto::AcrescentarNumero(r, Hora.second(), 2);
+    return r;
+}
+
 } // namespace
 
 QString TListaCodigoPaisesBarueri::ObterCodigoPaisPorCodSISBACEN(const QString& Codigo)
@@ -178,7 +189,7 @@ bool TNFEBarueriGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     l(u"Série do NF-e"_s, 11, 5, vazio);
     l(u"Número do RPS"_s, 16, 10, u"000"_s + QString::number(NF.NumeroNF), u'0');
     l(u"Data do RPS"_s, 26, 8, TNFEArquivoTexto::DataAnoMesDia(NF.DataEmissao.date()), u'0');
-    l(u"Hora do RPS"_s, 34, 6, NF.DataEmissao.time().toString(u"HHmmss"_s), u'0');
+    l(u"Hora do RPS"_s, 34, 6, barueriHora(NF.DataEmissao.time()), u'0');
     l(u"Situação do RPS"_s, 40, 1, u"E"_s);
     l(u"Código de Motivo de Cancelamento"_s, 41, 2, vazio);
     l(u"Número da NF-e a ser Cancelada/Substituída"_s, 43, 7, vazio);
