@@ -8,6 +8,7 @@
 #include "nfse/NFEPessoa.h"
 #include "nfse/providers/Abrasf201.h"
 #include "nfse/providers/Abrasf202.h"
+#include "nfse/providers/Barueri.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
@@ -403,6 +404,135 @@ void BM_Manual(benchmark::State& state)
 }
 BENCHMARK(BM_Manual)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// --- Barueri: the 1 000 details of the upload file, as the file's bytes ---
+
+constexpr double kMaximoBarueri = 3.0;
+TAmostras g_barueriMotor, g_barueriManual;
+QByteArray g_barueriArquivoMotor, g_barueriArquivoManual;
+
+std::unique_ptr<TNFEBase> provedorBarueri()
+{
+    std::unique_ptr<TNFEBase> p = CriarNFE<TNFEBarueri>();
+    p->Parametros().GetParametro(u"NFECodigoAtividade"_s).Valor = u"7911200"_s;
+    p->Parametros().GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+    p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    return p;
+}
+
+void BM_BarueriMotor(benchmark::State& state)
+{
+    const std::unique_ptr<TNFEBase> p = provedorBarueri();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        g_barueriArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, true);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
+        g_barueriMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_BarueriMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Right-aligned in n positions, cut to n, accents dropped as the US-ASCII file has them.
+void barueriCampo(QByteArray& s, const QString& v, qsizetype n, char fill = ' ')
+{
+    const qsizetype k = std::min(v.size(), n);
+    s.append(n - k, fill);
+    for (qsizetype i = 0; i < k; ++i) {
+        const QChar c = v[i];
+        if (c.unicode() < 128) {
+            s += char(c.unicode());
+        } else {
+            const QString d = c.decomposition();
+            s += !d.isEmpty() && d[0].unicode() < 128 ? char(d[0].unicode()) : '?';
+        }
+    }
+}
+
+QByteArray barueriManual()
+{
+    const TCenario& c = cenario();
+    const TNFEPrestador& p = c.Prestador;
+    QByteArray s;
+    s.reserve(qsizetype(kRps) * 1972 + 100);
+    s += '1';
+    barueriCampo(s, p.InscricaoMunicipal(), 7);
+    s += "PMB002";
+    barueriCampo(s, u"1"_s, 11, '0');
+    s += "\r\n";
+    long long total = 0;
+    for (const TNFENotaFiscal* nf : c.Notas) {
+        const TNFETomador& t = nf->Tomador();
+        s += "2RPS  ";
+        barueriCampo(s, nf->SerieNF, 4);
+        s.append(5, ' ');
+        barueriCampo(s, u"000"_s + QString::number(nf->NumeroNF), 10, '0');
+        s += nf->DataEmissao.toString(u"yyyyMMddHHmmss"_s).toLatin1();
+        s += 'E';
+        s.append(2 + 7 + 5 + 8 + 180, ' ');
+        barueriCampo(s, u"7911200"_s, 9, '0');
+        s += "12";
+        barueriCampo(s, p.Endereco(), 75);
+        barueriCampo(s, p.EnderecoNro(), 9);
+        barueriCampo(s, p.Complemento(), 30);
+        barueriCampo(s, p.Bairro(), 40);
+        barueriCampo(s, p.Cidade(), 40);
+        barueriCampo(s, p.UF, 2);
+        barueriCampo(s, p.CEP(), 8);
+        s += "000001";
+        const long long cents = nf->ValorTotal.raw() / (Currency::Scale / 100);
+        total += cents;
+        barueriCampo(s, cents ? QString::number(cents) : QString(), 15, '0');
+        s.append(5, ' ');
+        s.append(15, '0');
+        s += t.Estrangeiro ? '1' : '2';
+        barueriCampo(s, t.Estrangeiro ? TListaCodigoPaisesBarueri::ObterCodigoPaisPorCodSISBACEN(t.Codigo_SISBACEN) : QString(), 3, '0');
+        s += '2';
+        s += t.IsPessoaJuridica() ? '2' : '1';
+        barueriCampo(s, t.CPF_CNPJ(), 14, '0');
+        barueriCampo(s, t.RazaoSocial(), 60);
+        barueriCampo(s, t.Endereco(), 75);
+        barueriCampo(s, t.EnderecoNro(), 9);
+        barueriCampo(s, t.Complemento(), 30);
+        barueriCampo(s, t.Bairro(), 40);
+        barueriCampo(s, t.Cidade(), 40);
+        barueriCampo(s, t.UF, 2);
+        barueriCampo(s, t.CEP(), 8);
+        barueriCampo(s, t.Email(), 152);
+        s.append(6 + 15, '0');
+        s.append(15, ' ');
+        QString d;
+        for (const auto& item : nf->Items())
+            d += item->Descricao() + u"; "_s;
+        for (qsizetype i = 100; d.size() > i; i += 100)
+            d.insert(i - 1, u'|');
+        barueriCampo(s, u'|' + d, 1000);
+        s += "\r\n";
+    }
+    s += '9';
+    barueriCampo(s, QString::number(kRps + 2), 7, '0');
+    barueriCampo(s, total ? QString::number(total) : QString(), 15, '0');
+    s.append(15, '0');
+    s += "\r\n";
+    return s;
+}
+
+void BM_BarueriManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_barueriArquivoManual = barueriManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_barueriArquivoManual.size());
+        g_barueriManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -426,5 +556,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
                                      g_motor[i], "libxml2+libxmlsec", g_manual[i], kMaximo, 1));
+    if (g_barueriArquivoMotor != g_barueriArquivoManual) {
+        std::printf("Arquivo Barueri: o motor e o laço manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"Arquivo Barueri de 1 000 RPS"_s, "motor", g_barueriMotor, "QByteArray manual", g_barueriManual,
+                                 kMaximoBarueri, 1));
     return r;
 }

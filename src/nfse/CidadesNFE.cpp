@@ -2,6 +2,7 @@
 
 #include "nfse/NFEManager.h"
 #include "nfse/providers/NFECuritiba.h"
+#include "nfse/providers/Barueri.h"
 #include "nfse/providers/Abaco.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Contagem.h"
@@ -78,6 +79,8 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEFernandopolisFactory>(); },
         [] { return std::make_unique<TNFEJoseBonifacioFactory>(); },
         [] { return std::make_unique<TNFEAguasLindasDeGoiasFactory>(); },
+        // Barueri: the upload file and the answer file read back.
+        [] { return std::make_unique<TNFEBarueriFactory>(); },
     };
     return tabela;
 }

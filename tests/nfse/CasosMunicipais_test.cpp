@@ -29,6 +29,8 @@
 #include "nfse/providers/NFECuritiba.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/providers/Abaco.h"
+#include "nfse/providers/Barueri.h"
+#include "nfse/providers/BarueriRetorno.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Contagem.h"
 #include "nfse/providers/Thema.h"
@@ -89,6 +91,7 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
               return std::make_unique<TNFEGinfesGeradorLote>(P, Pr);
           }}},
         {u"sigissweb"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESIGISSWeb>()); }, {}}},
+        {u"barueri"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBarueri>()); }, {}}},
         {u"macae"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEMacae>()); }, {}}},
         {u"americana"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAmericanaExportacao>()); }, {}}},
         {u"osasco"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEOsasco>()); }, {}}},
@@ -451,8 +454,10 @@ TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada,
         r.Erro = e.message();
     }
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate());
+    // "quebraFinal": the city's file keeps the line break after its last line.
+    const QByteArray final = Entrada.value(u"quebraFinal"_s).toBool() ? QByteArray("\r\n") : QByteArray();
     for (const QString& t : textos)
-        r.Documentos << TNFEBaseExportacaoArquivo::Codificar(t, Codificacao);
+        r.Documentos << TNFEBaseExportacaoArquivo::Codificar(t, Codificacao) + final;
     const QDir dir(pasta.path());
     for (const QString& nome : dir.entryList(QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(nome));
@@ -696,6 +701,21 @@ TEST_P(CasosMunicipais, Documentos)
         if (resultado.contains(u"continua"_s)) {
             EXPECT_EQ(continua, std::optional(resultado.value(u"continua"_s).toBool()));
         }
+        conferirResultado(resultado, notas);
+        return;
+    }
+    if (operacao == u"retorno-arquivo"_s) {
+        // The city's answer file, read back into the batch's notes.
+        TNFEBarueriRetorno retorno(prestador);
+        const QString arquivo = pasta.filePath(u"resposta.txt"_s);
+        retorno.OnSolicitarArquivoDeRetorno = [&arquivo] { return arquivo; };
+        try {
+            retorno.Processar(notas);
+        } catch (const Exception& e) {
+            erro = e.message();
+        }
+        const QJsonObject resultado = lerJson(pasta.filePath(u"resultado.json"_s));
+        EXPECT_EQ(erro.toStdString(), resultado.value(u"erro"_s).toString().toStdString());
         conferirResultado(resultado, notas);
         return;
     }

@@ -5,6 +5,7 @@
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFERespostaXML.h"
 #include "nfse/providers/Abrasf202.h"
+#include "nfse/providers/BarueriRetorno.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 14) {
+        switch (data[0] % 16) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 14 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 16 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -215,6 +216,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 leitor.FProtocolo = TNFERespostaXML::TextoFilho(doc.Raiz(), "Protocolo");
                 TNFEAbrasfResposta202::LerNFSe(doc, nfs, leitor);
             }
+            break;
+        }
+        case 15: {
+            // The Barueri answer file: its lines read, every note's codes translated.
+            TNFELeitorRetornoBarueri leitor;
+            NFEBarueri::TRetorno r;
+            leitor.Ler(TNFELeitorRetornoBarueri::Linhas(resposta), r);
+            qsizetype n = TListaCodigoErrosBarueri::ObterMenssagemDoErro(r.Erros.left(3)).size();
+            for (const NFEBarueri::TNFE& nfe : *r.NFEs)
+                n += nfe.Protocolo.size() + TListaCodigoErrosBarueri::ObterMenssagemDoErro(nfe.Erros.left(3)).size();
+            (void)n;
             break;
         }
         }

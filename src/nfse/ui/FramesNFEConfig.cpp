@@ -1,6 +1,7 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
+#include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -305,4 +306,5 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEIssWebConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFECentiConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
+    TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
 }

@@ -2,6 +2,7 @@
 #include "ScreenshotRegistry.h"
 
 #include "forms/ui/ImageComboBox.h"
+#include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
 #include <QCheckBox>
@@ -46,5 +47,13 @@ ZINVO_SCREENSHOT(NFSeFrameSaoPaulo, "nfse-config-sao-paulo")
     auto f = std::make_unique<TFrameNFESaoPauloConfig>();
     f->EditCodigoServico->setText(u"02919"_s);
     f->resize(420, 80);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameBarueri, "nfse-config-barueri")
+{
+    auto f = std::make_unique<TFrameNFEBarueriConfig>();
+    f->EditCodigoAtividade->setText(u"7911200"_s);
+    f->resize(480, 120);
     return f;
 }

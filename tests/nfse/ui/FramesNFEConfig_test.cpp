@@ -3,6 +3,7 @@
 #include "data/ParamManager.h"
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/RegistrarNFSe.h"
+#include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
@@ -173,13 +174,26 @@ TEST_F(FramesNFEConfig, UsuarioESenhaDasPaginasIssWebECenti)
     }
 }
 
+TEST_F(FramesNFEConfig, BarueriLeEGravaOCodigoDeAtividade)
+{
+    definir("NFECodigoAtividade", u"7911200"_s);
+    TFrameNFEBarueriConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditCodigoAtividade->text(), u"7911200"_s);
+    // Nine positions in the file's field: a longer code cannot be typed.
+    frame.EditCodigoAtividade->clear();
+    QTest::keyClicks(frame.EditCodigoAtividade, u" 1234567890"_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoAtividade"), u"12345678"_s);
+}
+
 TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
 {
     RegistrarFramesNFE();
     for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
                              "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
-                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig"})
+                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
