@@ -14,6 +14,7 @@
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NotaControl.h"
@@ -72,6 +73,8 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEAnapolisFactory>(); },
         [] { return std::make_unique<TNFEBeloHorizonteFactory>(); },
         [] { return std::make_unique<TNFEGoianiaFactory>(); },
+        // Infisc
+        [] { return std::make_unique<TNFECaxiasDoSulFactory>(); },
     };
     return tabela;
 }

@@ -70,6 +70,10 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"Goiania", u"Namespace", u"http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd"},
     {u"Goiania", u"NamespaceServico", u"http://nfse.goiania.go.gov.br/ws/"},
     {u"Goiania", u"EnderecoServico", u"https://nfse.goiania.go.gov.br/ws/nfse.asmx"},
+    // Caxias do Sul: the Servicos port's namespace and the host of the city's test server (the
+    // provider appends "/portal/Servicos"); empty until the table has the published ones.
+    {u"Infisc", u"Namespace", u""},
+    {u"Infisc", u"Endereco", u""},
 };
 
 std::mutex g_m;
