@@ -33,6 +33,7 @@
 #include "nfse/providers/Contagem.h"
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NFEBHISS.h"
@@ -53,6 +54,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -132,6 +134,9 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"maringa"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEMaringa>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEMaringaGeradorLote>(P, Pr); }}},
+        {u"infisc"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEInfisc>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEInfiscGeradorLote>(P, Pr); }}},
         {u"abrasf201"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf201Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -191,6 +196,7 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.NFENumero = o.value(u"NFENumero"_s).toString();
     nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
     nf.NFELote = o.value(u"NFELote"_s).toString();
+    nf.NFECodigoVerificacao = o.value(u"NFECodigoVerificacao"_s).toString();
     nf.Situacao = o.value(u"Situacao"_s).toString(u"NE"_s);
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
@@ -324,6 +330,10 @@ bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QStr
                 v201 ? std::make_unique<TNFEAbrasfRetornoXML201>() : std::make_unique<TNFEAbrasfRetornoXML>();
             leitor->DeveGravarXML = Entrada.value(u"DeveGravarXML"_s).toBool();
             leitor->ProcessarXMLRetorno(Resposta, Notas);
+        } else if (Operacao == u"infisc-envio"_s) {
+            TNFEInfiscExportacao::LerConfirmacao(Resposta, Notas);
+        } else if (Operacao == u"infisc-critica"_s) {
+            TNFEInfiscRetorno::LerCritica(Resposta, Notas);
         } else if (Operacao == u"cancelamento-resposta"_s) {
             TCancelamentoCaso cancelamento;
             cancelamento.Resposta = Resposta;
@@ -665,6 +675,9 @@ TEST_P(CasosMunicipais, Documentos)
 
     const QString operacao = entrada.value(u"operation"_s).toString();
     const TEnderecosCaso enderecos(entrada.value(u"enderecos"_s).toObject());
+    // "agora": the clock of the batches that carry their transmission time.
+    TNFEInfiscGeradorLote::DefinirAgora(QDateTime::fromString(entrada.value(u"agora"_s).toString(), Qt::ISODate));
+    const auto relogio = qScopeGuard([] { TNFEInfiscGeradorLote::DefinirAgora(QDateTime()); });
     QString erro;
     std::optional<bool> continua;
     if (lerResposta(operacao, entrada, lerTexto(pasta.filePath(u"resposta.xml"_s)), notas, erro, continua)) {
