@@ -7,6 +7,7 @@
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/NFEBHISSWSClient.h"
 #include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NotaControlResposta.h"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 13) {
+        switch (data[0] % 15) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 13 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 15 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -193,6 +194,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 nfs.AdicionarErro(TNFEAbrasfUtils::ObterMensagemErroRetorno(m));
             else
                 TNFEGoianiaRetorno::LerEnvio(doc, nfs);
+            break;
+        }
+        case 14: {
+            // The Infisc answers (second byte: even the batch confirmation, odd the batch
+            // critique), the notes carrying the access keys of batch 7.
+            if (resposta.isEmpty())
+                break;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            for (TNFENotaFiscal* nf : nfs)
+                nf->NFECodigoVerificacao = u"431234567800019598100%1000000007"_s.arg(nf->NumeroNF, 9, 10, u'0');
+            const QByteArray texto = resposta.mid(1);
+            if (uchar(resposta[0]) % 2 == 0)
+                TNFEInfiscExportacao::LerConfirmacao(QString::fromUtf8(texto), nfs);
+            else
+                TNFEInfiscRetorno::LerCritica(QString::fromUtf8(texto), nfs);
             break;
         }
         }

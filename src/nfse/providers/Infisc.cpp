@@ -15,7 +15,6 @@
 #include "nfse/providers/AbrasfMensagens.h"
 
 #include <algorithm>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -24,33 +23,12 @@ namespace {
 constexpr int kDigitosNumeroNF = 9;
 constexpr int kDigitosIBGE = 7;
 constexpr int kDigitosCodigoServico = 4;
-constexpr int kSituacaoAceito = 100;
-constexpr int kSituacaoRejeitado = 200;
-constexpr int kSituacaoProcessando = 217;
 
 QDateTime gAgoraInfisc;
 
 QString valorParametro(const TNFEParametroConfig& P, const QString& Chave)
 {
     return P.GetParametro(Chave).Valor.toString();
-}
-
-// The note whose access key is Chave; null when none.
-TNFENotaFiscal* notaDaChave(TListaNotasFiscais& NFs, const QString& Chave)
-{
-    for (TNFENotaFiscal* nf : NFs)
-        if (!Chave.isEmpty() && nf->NFECodigoVerificacao == Chave)
-            return nf;
-    return nullptr;
-}
-
-// The consecutive NFSe records from the first one.
-std::vector<xmlNodePtr> registrosNFSe(xmlNodePtr Primeiro)
-{
-    std::vector<xmlNodePtr> r;
-    for (xmlNodePtr n = Primeiro; n && xmlStrEqual(n->name, BAD_CAST "NFSe"); n = TNFERespostaXML::ProximoElemento(n))
-        r.push_back(n);
-    return r;
 }
 
 } // namespace
@@ -108,16 +86,6 @@ TClasseGeradorLote TNFEInfisc::ClasseGeradorLote() const { return TClasseGerador
 TClasseExportacao TNFEInfisc::ClasseExportacao() const { return TClasseExportacao::De<TNFEInfiscExportacao>(); }
 TClasseRetorno TNFEInfisc::ClasseRetorno() const { return TClasseRetorno::De<TNFEInfiscRetorno>(); }
 TClasseAssinadorLote TNFEInfisc::ClasseAssinadorLote() const { return TClasseAssinadorLote::De<TNFEInfiscAssinadorLote>(); }
-
-// --- the access key ---
-
-QString TNFEInfiscCodigoNumerico::Calcular(const QString& UF, const QString& CNPJ, const QString& ModeloNF, const QString& SerieNF,
-                                           const QString& NumeroNF, const QString& NumeroAleatorio)
-{
-    return UF + CNPJ + ModeloNF + SerieNF + NumeroNF + NumeroAleatorio;
-}
-
-QString TNFEInfiscCodigoNumerico::NFNumero(const QString& ChaveAcesso) { return ChaveAcesso.mid(21, 9); }
 
 // --- the batch ---
 
@@ -360,28 +328,6 @@ void TNFEInfiscExportacao::Exportar(TNFELote& Lote, TListaNotasFiscais& NFs)
     LerConfirmacao(*resposta, NFs);
 }
 
-void TNFEInfiscExportacao::LerConfirmacao(const QString& Resposta, TListaNotasFiscais& NFs)
-{
-    const TNFERespostaXML doc(Resposta);
-    xmlNodePtr confirma = TNFERespostaXML::Localizar(doc.Raiz(), "confirmaLote");
-    const QString sit = TNFERespostaXML::TextoFilho(confirma, "sit").trimmed();
-    const int situacao = sit.toInt();
-    if (situacao == kSituacaoAceito) {
-        const QString lote = TNFERespostaXML::TextoFilho(confirma, "cLote").trimmed();
-        for (TNFENotaFiscal* nf : NFs) {
-            nf->NFEProtocolo = lote;
-            nf->LimparErros();
-        }
-        return;
-    }
-    // Any other status would leave the batch waiting for a return without a protocol.
-    const QString erro = situacao == kSituacaoRejeitado
-                             ? TNFERespostaXML::TextoFilho(doc.Raiz(), "mot").trimmed()
-                             : TNFEAbrasfUtils::ErroEnvioRPS(u"Situação do lote: %1"_s.arg(sit.isEmpty() ? u"não informada"_s : sit));
-    for (TNFENotaFiscal* nf : NFs)
-        nf->AdicionarErro(erro.isEmpty() ? u"Lote rejeitado pela prefeitura sem motivo informado."_s : erro);
-}
-
 // --- the return ---
 
 void TNFEInfiscRetorno::Processar(TListaNotasFiscais& NFs)
@@ -394,57 +340,6 @@ void TNFEInfiscRetorno::Processar(TListaNotasFiscais& NFs)
     const QString resposta = TInfiscServico::Chamar(CriarHTTPRIO(), URL(), u"obterCriticaLote"_s, assinado);
     TWebServiceUtils::Registrar(u"XML Retorno Situação Lote: "_s, resposta);
     LerCritica(resposta, NFs);
-}
-
-void TNFEInfiscRetorno::LerCritica(const QString& Resposta, TListaNotasFiscais& NFs)
-{
-    const TNFERespostaXML doc(Resposta);
-    xmlNodePtr primeiro = TNFERespostaXML::Filho(doc.Raiz(), "NFSe");
-    if (!primeiro) {
-        const QString mot = TNFERespostaXML::TextoFilho(doc.Raiz(), "mot").trimmed();
-        for (TNFENotaFiscal* nf : NFs)
-            nf->AdicionarErro(mot.isEmpty() ? u"Lote rejeitado pela prefeitura sem motivo informado."_s : mot);
-        return;
-    }
-    const QString sit = TNFERespostaXML::TextoFilho(primeiro, "sit").trimmed();
-    const std::vector<xmlNodePtr> registros = registrosNFSe(primeiro);
-    switch (sit.toInt()) {
-    case kSituacaoProcessando:
-        throw EValidationError(u"Lote ainda está em processamento. Tente novamente mais tarde."_s);
-    case kSituacaoAceito: {
-        // Every key is matched before any note changes.
-        std::vector<std::pair<TNFENotaFiscal*, QString>> emitidas;
-        for (xmlNodePtr n : registros) {
-            const QString chave = TNFERespostaXML::TextoFilho(n, "chvAcessoNFSe").trimmed();
-            TNFENotaFiscal* nf = notaDaChave(NFs, chave);
-            if (!nf)
-                throw EValidationError(
-                    u"RPS Nº %1 não encontrado no retorno da prefeitura."_s.arg(TNFEInfiscCodigoNumerico::NFNumero(chave).toLongLong()));
-            emitidas.emplace_back(nf, TNFEInfiscCodigoNumerico::NFNumero(chave));
-        }
-        for (auto& [nf, numero] : emitidas) {
-            nf->NFENumero = numero;
-            nf->LimparErros();
-        }
-        return;
-    }
-    case kSituacaoRejeitado:
-        for (xmlNodePtr n : registros) {
-            TNFENotaFiscal* nf = notaDaChave(NFs, TNFERespostaXML::TextoFilho(n, "chvAcessoNFSe").trimmed());
-            if (!nf)
-                continue;
-            QStringList motivos;
-            xmlNodePtr lista = TNFERespostaXML::Filho(n, "motivos");
-            for (xmlNodePtr m = TNFERespostaXML::PrimeiroElemento(lista); m; m = TNFERespostaXML::ProximoElemento(m))
-                if (const QString t = TNFERespostaXML::Texto(m).trimmed(); !t.isEmpty())
-                    motivos << t;
-            nf->AdicionarErro(motivos.isEmpty() ? u"NFS-e rejeitada pela prefeitura sem motivo informado."_s : motivos.join(u"\r\n"_s));
-        }
-        return;
-    default:
-        // The notes would stay waiting with no word of what the city did.
-        throw EValidationError(u"Situação %1 do lote não reconhecida no retorno da prefeitura."_s.arg(sit));
-    }
 }
 
 // --- the city ---
