@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TListaNotasFiscais nfs;
             notasFuzz(nfs);
             for (TNFENotaFiscal* nf : nfs)
-                nf->NFECodigoVerificacao = u"431234567800019598100%1000000007"_s.arg(nf->NumeroNF, 9, 10, u'0');
+                nf->NFECodigoVerificacao = u"431234567800019598100"_s + QString::number(nf->NumeroNF).rightJustified(9, u'0') + u"000000007"_s;
             const QByteArray texto = resposta.mid(1);
             if (uchar(resposta[0]) % 2 == 0)
                 TNFEInfiscExportacao::LerConfirmacao(QString::fromUtf8(texto), nfs);
