@@ -7,7 +7,8 @@
 // against the schema the case names, from the provider's esquemas/ folder. An answer case
 // (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
 // into the notes instead; resultado.json then also holds the message it stopped with ("erro")
-// and whether the batch query may run ("continua").
+// and whether the batch query may run ("continua"). "agora" in entrada.json fixes the clock of
+// batches that carry their transmission time.
 #include "ACTeste.h"
 #include "EsquemaTeste.h"
 #include "GeradorAbrasfTeste.h"
@@ -330,10 +331,6 @@ bool lerResposta(const QString& Operacao, const QJsonObject& Entrada, const QStr
                 v201 ? std::make_unique<TNFEAbrasfRetornoXML201>() : std::make_unique<TNFEAbrasfRetornoXML>();
             leitor->DeveGravarXML = Entrada.value(u"DeveGravarXML"_s).toBool();
             leitor->ProcessarXMLRetorno(Resposta, Notas);
-        } else if (Operacao == u"infisc-envio"_s) {
-            TNFEInfiscExportacao::LerConfirmacao(Resposta, Notas);
-        } else if (Operacao == u"infisc-critica"_s) {
-            TNFEInfiscRetorno::LerCritica(Resposta, Notas);
         } else if (Operacao == u"cancelamento-resposta"_s) {
             TCancelamentoCaso cancelamento;
             cancelamento.Resposta = Resposta;
