@@ -155,6 +155,16 @@ bool TNFEInfiscGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     return FISSRetidoNaFonte;
 }
 
+// Street, number, complement (only when there is one) and district of either party.
+void TNFEInfiscGeradorLote::gerarLogradouro(const TNFEPessoa& Pessoa)
+{
+    XML().AbrirFecharTag(u"xLgr"_s, Pessoa.Endereco());
+    XML().AbrirFecharTag(u"nro"_s, Pessoa.EnderecoNro());
+    if (!Pessoa.Complemento().isEmpty())
+        XML().AbrirFecharTag(u"xCpl"_s, Pessoa.Complemento());
+    XML().AbrirFecharTag(u"xBairro"_s, Pessoa.Bairro());
+}
+
 void TNFEInfiscGeradorLote::gerarPrestador()
 {
     const TNFEPrestador& p = FPrestador;
@@ -164,11 +174,7 @@ void TNFEInfiscGeradorLote::gerarPrestador()
     XML().AbrirFecharTag(u"IM"_s, p.InscricaoMunicipal());
     XML().AbrirFecharTag(u"xEmail"_s, p.Email());
     XML().AbrirTag(u"end"_s);
-    XML().AbrirFecharTag(u"xLgr"_s, p.Endereco());
-    XML().AbrirFecharTag(u"nro"_s, p.EnderecoNro());
-    if (!p.Complemento().isEmpty())
-        XML().AbrirFecharTag(u"xCpl"_s, p.Complemento());
-    XML().AbrirFecharTag(u"xBairro"_s, p.Bairro());
+    gerarLogradouro(p);
     XML().AbrirFecharTag(u"cMun"_s, p.Codigo_IBGE());
     XML().AbrirFecharTag(u"xMun"_s, p.Cidade());
     XML().AbrirFecharTag(u"UF"_s, p.UF);
@@ -192,11 +198,7 @@ void TNFEInfiscGeradorLote::gerarTomador(const TNFENotaFiscal& NF)
         XML().AbrirFecharTag(t.IsPessoaFisica() ? u"CPF"_s : u"CNPJ"_s, t.CPF_CNPJ());
     XML().AbrirFecharTag(u"xNome"_s, t.RazaoSocial());
     XML().AbrirTag(u"ender"_s);
-    XML().AbrirFecharTag(u"xLgr"_s, t.Endereco());
-    XML().AbrirFecharTag(u"nro"_s, t.EnderecoNro());
-    if (!t.Complemento().isEmpty())
-        XML().AbrirFecharTag(u"xCpl"_s, t.Complemento());
-    XML().AbrirFecharTag(u"xBairro"_s, t.Bairro());
+    gerarLogradouro(t);
     if (t.Estrangeiro) {
         XML().AbrirFecharTag(u"cMun"_s, u"9999999"_s);
         XML().AbrirFecharTag(u"xMun"_s, u"EXTERIOR"_s);

@@ -67,6 +67,7 @@ protected:
     Currency FTotalISS;
 
 private:
+    void gerarLogradouro(const TNFEPessoa& Pessoa);
     void gerarPrestador();
     void gerarTomador(const TNFENotaFiscal& NF);
     void gerarItens(const TNFENotaFiscal& NF);
