@@ -13,6 +13,7 @@
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -29,16 +30,17 @@ using namespace Qt::StringLiterals;
 // One batch of 1 000 RPS written and signed per ABRASF layout (2.02, 2.01, 1.00, the Betha
 // 1.00 batch whose RPS are signed one by one as documents, the Thema 1.00 batch with "id"
 // attributes, the operation nature and the CNAE, and the GovDigital 2.01 synchronous batch signed
-// per declaration and then as a whole, and the IssWeb 2.01 synchronous batch whose RPS are signed
-// one by one as documents through their declarations, then the batch) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// per declaration and then as a whole, the IssWeb 2.01 synchronous batch whose RPS are signed
+// one by one as documents through their declarations, then the batch, and the Infisc batch of
+// access-keyed NFS-e signed as a whole) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb };
-constexpr int kLayouts = 7;
+enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc };
+constexpr int kLayouts = 8;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -57,6 +59,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::Thema: return CriarNFE<TNFEThema>();
     case TLayout::GovDigital: return CriarNFE<TNFEGovDigital>();
     case TLayout::IssWeb: return CriarNFE<TNFEIssWeb>();
+    case TLayout::Infisc: return CriarNFE<TNFEInfisc>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -114,6 +117,8 @@ void BM_Motor(benchmark::State& state)
     c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
     if (layout == TLayout::Thema)
         c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
+    if (layout == TLayout::Infisc)
+        c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
     const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
         return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
     };
@@ -134,6 +139,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::IssWeb) {
             gerador = std::make_unique<TNFEIssWebGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEIssWebAssinadorLote>(fabrica);
+        } else if (layout == TLayout::Infisc) {
+            gerador = std::make_unique<TNFEInfiscGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEInfiscAssinadorLote>(fabrica);
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
@@ -318,6 +326,113 @@ QByteArray loteManual(TLayout Layout)
     return e.texto();
 }
 
+// The Infisc batch: the access key per RPS, the parties, one item with its ISS, the totals.
+QByteArray loteInfiscManual()
+{
+    const TNFEPrestador& p = cenario().Prestador;
+    const QByteArray cnpj = p.CPF_CNPJ().toLatin1();
+    const QByteArray ibge = p.Codigo_IBGE().toLatin1();
+    const QByteArray lote = QByteArray::number(1).rightJustified(9, '0');
+    TEscritor e;
+    e.abrir("envioLote");
+    e.atributo("versao", "1.0");
+    e.valor("CNPJ", cnpj);
+    e.valor("dhTrans", QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s).toLatin1());
+    for (const TNFENotaFiscal* nf : cenario().Notas) {
+        const TNFETomador& t = nf->Tomador();
+        const QByteArray serie = nf->SerieNF.toLatin1();
+        const QByteArray numero = QByteArray::number(nf->NumeroNF);
+        const QByteArray valor = nf->ValorTotal.toString(2).toLatin1();
+        const QByteArray iss = (p.AliquotaISS * nf->ValorTotal / 100).toString(2).toLatin1();
+        e.abrir("NFS-e");
+        e.abrir("infNFSe");
+        e.atributo("versao", "1.1");
+        e.abrir("Id");
+        e.valor("cNFS-e", lote);
+        e.valor("mod", "98");
+        e.valor("serie", serie);
+        e.valor("nNFS-e", numero);
+        e.valor("dEmi", nf->DataEmissao.toString(u"yyyy-MM-dd"_s).toLatin1());
+        e.valor("hEmi", nf->DataEmissao.toString(u"hh:mm"_s).toLatin1());
+        e.valor("tpNF", "1");
+        e.valor("refNF", "43" + cnpj + "98" + serie.leftJustified(3, '0') + numero.rightJustified(9, '0') + lote);
+        e.valor("tpImp", "1");
+        e.valor("tpEmis", "N");
+        e.valor("ambienteEmi", "1");
+        e.valor("formaEmi", "2");
+        e.valor("empreitadaGlobal", "2");
+        e.fechar();
+        e.abrir("prest");
+        e.valor("CNPJ", cnpj);
+        e.valor("xNome", texto(p.RazaoSocial()));
+        e.valor("IM", p.InscricaoMunicipal().toLatin1());
+        e.valor("xEmail", "");
+        e.abrir("end");
+        for (const char* n : {"xLgr", "nro", "xBairro"})
+            e.valor(n, "");
+        e.valor("cMun", ibge);
+        for (const char* n : {"xMun", "UF", "CEP"})
+            e.valor(n, "");
+        e.valor("cPais", "1058");
+        e.valor("xPais", "Brasil");
+        e.fechar();
+        e.valor("fone", "");
+        e.valor("IE", "");
+        e.valor("regimeTrib", "3");
+        e.fechar();
+        e.abrir("TomS");
+        e.valor("CNPJ", t.CPF_CNPJ().toLatin1());
+        e.valor("xNome", texto(t.RazaoSocial()));
+        e.abrir("ender");
+        e.valor("xLgr", texto(t.Endereco()));
+        e.valor("nro", t.EnderecoNro().toLatin1());
+        e.valor("xBairro", texto(t.Bairro()));
+        e.valor("cMun", t.Codigo_IBGE().toLatin1());
+        e.valor("xMun", "");
+        e.valor("UF", t.UF.toLatin1());
+        e.valor("CEP", t.CEP().toLatin1());
+        e.valor("cPais", t.Codigo_SISBACEN.toLatin1());
+        e.valor("xPais", "");
+        e.fechar();
+        e.fechar();
+        for (const auto& item : nf->Items()) {
+            const QByteArray v = item->Valor.toString(2).toLatin1();
+            e.abrir("det");
+            e.valor("nItem", "1");
+            e.abrir("serv");
+            e.valor("cServ", "7911200");
+            e.valor("cLCServ", "0902");
+            e.valor("xServ", texto(item->Descricao()));
+            e.valor("localTributacao", ibge);
+            e.valor("localVerifResServ", "1");
+            e.valor("uTrib", "UN");
+            e.valor("qTrib", "1");
+            e.valor("vUnit", v);
+            e.valor("vServ", v);
+            e.valor("vBCISS", v);
+            e.valor("pISS", p.AliquotaISS.toString(2).toLatin1());
+            e.valor("vISS", iss);
+            e.fechar();
+            e.fechar();
+        }
+        e.abrir("total");
+        e.valor("vServ", valor);
+        e.valor("vtNF", valor);
+        e.valor("vtLiq", valor);
+        e.abrir("ISS");
+        e.valor("vBCISS", valor);
+        e.valor("vISS", iss);
+        e.fechar();
+        e.fechar();
+        e.valor("infAdicLT", ibge);
+        e.valor("infAdicAT", "1");
+        e.fechar();
+        e.fechar();
+    }
+    e.fechar();
+    return e.texto();
+}
+
 // The whole text signed as one document.
 QByteArray assinarDocumentoTexto(const QByteArray& Lote, xmlSecKey* k)
 {
@@ -388,8 +503,9 @@ void BM_Manual(benchmark::State& state)
     xmlSecKey* k = chaveManual();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const QByteArray lote = loteManual(layout);
-        const QByteArray assinado = layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
+        const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : loteManual(layout);
+        const QByteArray assinado = layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
+                                    : layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
                                     : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
                                     : layout == TLayout::Betha ? assinarBethaManual(lote, k)
                                     : layout == TLayout::IssWeb ? assinarIssWebManual(lote, k)
@@ -551,10 +667,11 @@ int main(int argc, char** argv)
     // The engine's signer starts the libraries; the manual loops run after it.
     if (!runBenchmarks(argc, argv))
         return 1;
-    const char* nomes[kLayouts] = {"2.02", "2.01", "1.00", "Betha 1.00", "Thema 1.00", "GovDigital 2.01", "IssWeb 2.01"};
+    const char* nomes[kLayouts] = {"ABRASF 2.02", "ABRASF 2.01", "ABRASF 1.00", "ABRASF Betha 1.00", "ABRASF Thema 1.00",
+                                   "ABRASF GovDigital 2.01", "ABRASF IssWeb 2.01", "Infisc"};
     int r = 0;
     for (int i = 0; i < kLayouts; ++i)
-        r = std::max(r, relatarRazao(u"Lote ABRASF %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
+        r = std::max(r, relatarRazao(u"Lote %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
                                      g_motor[i], "libxml2+libxmlsec", g_manual[i], kMaximo, 1));
     if (g_barueriArquivoMotor != g_barueriArquivoManual) {
         std::printf("Arquivo Barueri: o motor e o laço manual escreveram bytes diferentes\n");

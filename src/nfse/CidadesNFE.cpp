@@ -17,6 +17,7 @@
 #include "nfse/providers/Centi.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NotaControl.h"
@@ -81,6 +82,8 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEAguasLindasDeGoiasFactory>(); },
         // Barueri: the upload file and the answer file read back.
         [] { return std::make_unique<TNFEBarueriFactory>(); },
+        // Infisc
+        [] { return std::make_unique<TNFECaxiasDoSulFactory>(); },
     };
     return tabela;
 }

@@ -3,6 +3,8 @@
 #include "data/StringUtils.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
+
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
@@ -35,6 +37,8 @@ void TNFEXml::AbrirFecharTag(const QString& Tag, const QString& Valor)
 
 QString TNFEXml::Escapar(const QString& Valor)
 {
+    if (std::none_of(Valor.cbegin(), Valor.cend(), [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; }))
+        return Valor;
     QString r = Valor;
     r.replace(u'&', u"&amp;"_s);
     r.replace(u'<', u"&lt;"_s);
@@ -51,7 +55,8 @@ QString TNFEXml::Atributo(const QString& Nome, const QString& Valor)
 QString TNFEXml::Limpar(const QString& Valor) const
 {
     QString r = Valor;
-    if (RemoverAcentos) {
+    // Plain ASCII has nothing to clean: most values of a batch are codes and numbers.
+    if (RemoverAcentos && !(CaracteresInvalidos.isEmpty() && QtPrivate::isAscii(QStringView(r)))) {
         r = TStringUtils::RemoverAcentos(r);
         for (QChar c : CaracteresInvalidos)
             r.remove(c);

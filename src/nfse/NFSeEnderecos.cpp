@@ -75,6 +75,10 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"IssWeb", u"Namespace", u""},
     {u"Centi", u"NamespaceServico", u"http://tempuri.org/"},
     {u"Centi", u"Namespace", u""},
+    // Caxias do Sul: the Servicos port's namespace and the host of the city's test server (the
+    // provider appends "/portal/Servicos"); empty until the table has the published ones.
+    {u"Infisc", u"Namespace", u""},
+    {u"Infisc", u"Endereco", u""},
 };
 
 std::mutex g_m;

@@ -7,7 +7,8 @@
 // against the schema the case names, from the provider's esquemas/ folder. An answer case
 // (operation "envio", "situacao", "retorno" or "cancelamento-resposta") reads its resposta.xml
 // into the notes instead; resultado.json then also holds the message it stopped with ("erro")
-// and whether the batch query may run ("continua").
+// and whether the batch query may run ("continua"). "agora" in entrada.json fixes the clock of
+// batches that carry their transmission time.
 #include "ACTeste.h"
 #include "EsquemaTeste.h"
 #include "GeradorAbrasfTeste.h"
@@ -37,6 +38,7 @@
 #include "nfse/providers/Centi.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NFEBHISS.h"
@@ -57,6 +59,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -143,6 +146,9 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"centi"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECenti>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECentiGeradorLote>(P, Pr); }}},
+        {u"infisc"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEInfisc>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEInfiscGeradorLote>(P, Pr); }}},
         {u"abrasf201"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEAbrasf201Teste>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
@@ -202,6 +208,7 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.NFENumero = o.value(u"NFENumero"_s).toString();
     nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
     nf.NFELote = o.value(u"NFELote"_s).toString();
+    nf.NFECodigoVerificacao = o.value(u"NFECodigoVerificacao"_s).toString();
     nf.Situacao = o.value(u"Situacao"_s).toString(u"NE"_s);
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
@@ -693,6 +700,9 @@ TEST_P(CasosMunicipais, Documentos)
 
     const QString operacao = entrada.value(u"operation"_s).toString();
     const TEnderecosCaso enderecos(entrada.value(u"enderecos"_s).toObject());
+    // "agora": the clock of the batches that carry their transmission time.
+    TNFEInfiscGeradorLote::DefinirAgora(QDateTime::fromString(entrada.value(u"agora"_s).toString(), Qt::ISODate));
+    const auto relogio = qScopeGuard([] { TNFEInfiscGeradorLote::DefinirAgora(QDateTime()); });
     QString erro;
     std::optional<bool> continua;
     if (lerResposta(operacao, entrada, lerTexto(pasta.filePath(u"resposta.xml"_s)), notas, erro, continua)) {

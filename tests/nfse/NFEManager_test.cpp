@@ -8,6 +8,7 @@
 #include "nfse/providers/Centi.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "data/ParamManager.h"
@@ -230,6 +231,31 @@ TEST(NFEManager, CidadesComUsuarioESenhaCriamOProvedorDaFamilia)
             EXPECT_EQ(c.GetParametro(QString::fromUtf16(chave)).Requerido, l.Centi) << QString::fromUtf16(chave).toStdString();
         EXPECT_TRUE(c.GetParametro(u"NFECodigoAtividade"_s).Requerido);
     }
+}
+
+// Caxias do Sul: the Infisc provider on the ABRASF page with the address, its return asked later
+// ("AR"), no cancellation, the taker's withholding offered, the settings in their order.
+TEST(NFEManager, CaxiasDoSulCriaOProvedorInfisc)
+{
+    RegistrarNotasFiscaisEletronicas(ObterNFEManager());
+    const TNFEBaseFactory& f = ObterNFEManager().Obter(u"{B8CDF43D-7A92-4793-A1EB-42CFE4FAD047}"_s);
+    EXPECT_EQ(f.NomeCidade(), u"Caxias Do Sul, RS"_s);
+    EXPECT_EQ(f.FrameConfigClass(), u"TFrameNFEAbrasfConfigWebservice"_s);
+    const std::unique_ptr<TNFEBase> p = f.NFEClass()();
+    ASSERT_NE(dynamic_cast<TNFEInfisc*>(p.get()), nullptr);
+    EXPECT_EQ(p->ObterSituacaoAposExportacao(), u"AR"_s);
+    EXPECT_FALSE(p->PossuiCancelmento());
+    EXPECT_TRUE(p->ReterISS());
+    EXPECT_TRUE(p->ExisteProcessamentoRetornoAutomatico());
+    const TNFEParametroConfig& c = p->Parametros();
+    // The engine's batch limit comes first in every catalogue.
+    EXPECT_EQ(c.Chaves().join(u" "_s).toStdString(), "NFELimitePorLote NFENumeroUltimoLote NFECodigoCNAE NFESimplesNacional NFEAmbienteDeTeste NFECodigoServico "
+                                        "NFECodigoAtividade NFEWebServiceURL NFEOutrasInformacoes NFEGeralIncentivoCultural NFERegime");
+    QStringList opcionais;
+    for (const QString& k : c.Chaves())
+        if (!c.GetParametro(k).Requerido)
+            opcionais << k;
+    EXPECT_EQ(opcionais.join(u" "_s).toStdString(), "NFELimitePorLote NFECodigoCNAE NFEOutrasInformacoes NFEGeralIncentivoCultural NFERegime");
 }
 
 TEST(NFSeEnderecos, TabelaArquivoEEntradaVazia)

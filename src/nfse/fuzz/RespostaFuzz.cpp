@@ -9,6 +9,7 @@
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/Infisc.h"
 #include "nfse/providers/NFEBHISSWSClient.h"
 #include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/NotaControlResposta.h"
@@ -227,6 +228,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const NFEBarueri::TNFE& nfe : *r.NFEs)
                 n += nfe.Protocolo.size() + TListaCodigoErrosBarueri::ObterMenssagemDoErro(nfe.Erros.left(3)).size();
             (void)n;
+            break;
+        }
+        case 14: {
+            // The Infisc answers (second byte: even the batch confirmation, odd the batch
+            // critique), the notes carrying the access keys of batch 7.
+            if (resposta.isEmpty())
+                break;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            for (TNFENotaFiscal* nf : nfs)
+                nf->NFECodigoVerificacao = u"431234567800019598100"_s + QString::number(nf->NumeroNF).rightJustified(9, u'0') + u"000000007"_s;
+            const QByteArray texto = resposta.mid(1);
+            if (uchar(resposta[0]) % 2 == 0)
+                TNFEInfiscExportacao::LerConfirmacao(QString::fromUtf8(texto), nfs);
+            else
+                TNFEInfiscRetorno::LerCritica(QString::fromUtf8(texto), nfs);
             break;
         }
         }
