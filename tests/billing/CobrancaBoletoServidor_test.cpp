@@ -6,7 +6,7 @@
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
-#include "billing/CobrancaBoletoBancoBrasil.h"
+#include "billing/CobrancaBoletoZinvoBancos.h"
 #include "billing/CobrancaBoletoCobreBem.h"
 #include "billing/cobranca/ContaCorrente.h"
 #include "billing/CobrancaBoletoPJBank.h"
@@ -408,8 +408,19 @@ TEST_F(CobrancaBoletoServidor, ImprimirBoletoEmCadaEmpresaDosLancamentos)
                         "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
               u"0"_s);
     TEmissao e = emissao({idFin(1), idFin(2)});
-    e.financeiro->setAutorizacao(
-        std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz}));
+    // A first issue through the bank service also needs "Gerar boletos" in each of them.
+    const QString gerar = QString::fromLatin1(TCobrancaBoletoPJBank::PermissaoGerarBoletos);
+    e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(
+        QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz, gerar + u'|' + praia}));
+    try {
+        e.cobranca->GerarBoletos({idFin(1), idFin(2)});
+        ADD_FAILURE() << "issued without the right to generate";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Você não tem permissão para gerar boletos."_s);
+    }
+    e = emissao({idFin(1), idFin(2)});
+    e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{
+        imprimir + u'|' + praia, imprimir + u'|' + matriz, gerar + u'|' + praia, gerar + u'|' + matriz}));
     EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
 }
 
@@ -770,7 +781,7 @@ TEST_F(CobrancaBoletoServidor, ClasseCobrancaPorTipoDeConta)
         return TCobrancaBoleto::ClasseCobranca(tipo)(*e.financeiro, TTipoImpressaoCobranca::ticBoleto, contas,
                                                      e.cobranca->Boletos());
     };
-    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoBancoBrasil*>(gerador(TContaCobrancaTipo::ccZinvoBancos).get()));
+    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoZinvoBancos*>(gerador(TContaCobrancaTipo::ccZinvoBancos).get()));
     EXPECT_TRUE(dynamic_cast<TCobrancaBoletoPJBank*>(gerador(TContaCobrancaTipo::ccPJBank).get()));
     const TCobrancaBoleto::TFabricaCobranca antes = TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo::ccCobreBem);
     TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo::ccCobreBem, nullptr);
