@@ -1,4 +1,6 @@
 #include "CodigosPdf.h"
+#include "BoletosBancos.h"
+#include "LocalTestServer.h"
 #include "TextoPdf.h"
 #include "DocumentosVendaTeste.h"
 #include "MoedaTeste.h"
@@ -7,6 +9,7 @@
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
 #include "billing/CobrancaBoletoZinvoBancos.h"
+#include "billing/ZinvoBancosRESTClient.h"
 #include "billing/CobrancaBoletoCobreBem.h"
 #include "billing/cobranca/ContaCorrente.h"
 #include "billing/CobrancaBoletoPJBank.h"
@@ -35,11 +38,13 @@
 #include <cmath>
 #include <QFile>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -1028,4 +1033,228 @@ TEST_F(CobrancaBoletoMotor, ContaDoMotorRecusaDadosIncompletos)
         EXPECT_EQ(mensagem, c.mensagem);
         contas.cds->Close();
     }
+}
+
+namespace {
+
+// The run's three entries through the bank service: the fixture's two and slip 92 of 50.00 of
+// the same payer, with wallet variation 019 on the billing account.
+class CobrancaBoletoServico : public CobrancaBoletoServidor
+{
+protected:
+    void SetUp() override
+    {
+        CobrancaBoletoServidor::SetUp();
+        if (IsSkipped())
+            return;
+        executarDemo(R"(
+INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento,
+                        pessoa_id, numero, cancelado, tipo, boleto_numero, conta_boleto_id)
+VALUES (md5('boleto-fin-3')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Avulso', DATE '2027-03-07',
+        DATE '2026-12-18', 50, 50, 'C', md5('docvenda-beatriz')::uuid::text, '9800192', '0', 'avulso', 92,
+        'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01')
+ON CONFLICT DO NOTHING;
+UPDATE conta_cobranca SET variacao = '019' WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01';)");
+        GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+        TBaseCobrancaBoletoZinvoBancos::OnTrackEvent = [this](const QString& e, const QString& d, int n, const QString& det) {
+            eventos << u"%1|%2|%3|%4"_s.arg(e, d).arg(n).arg(det);
+        };
+    }
+    void TearDown() override
+    {
+        TBaseCobrancaBoletoZinvoBancos::OnTrackEvent = nullptr;
+        if (!IsSkipped()) {
+            web().reset();
+            executarDemo("DELETE FROM financeiro WHERE financeiro_id = md5('boleto-fin-3')::uuid::text; "
+                         "UPDATE conta_cobranca SET variacao = NULL "
+                         "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+        }
+        CobrancaBoletoServidor::TearDown();
+    }
+    static TWebApiService& web() { return LocalTestServer::instance().server().webApi(); }
+    static QStringList ids() { return {idFin(1), idFin(2), idFin(3)}; }
+    // "nosso número:issued" of slips 90, 91 and 92.
+    static QString gravados()
+    {
+        return valorDemo("SELECT string_agg(coalesce(boleto_nosso_numero, '-') || ':' || boleto_emitido, ',' "
+                         "ORDER BY boleto_numero) FROM financeiro WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, "
+                         "md5('boleto-fin-2')::uuid::text, md5('boleto-fin-3')::uuid::text)");
+    }
+    static void desfazerEmissao()
+    {
+        executarDemo("UPDATE financeiro SET boleto_emitido = '0', boleto_nosso_numero = NULL WHERE financeiro_id IN "
+                     "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text, md5('boleto-fin-3')::uuid::text)");
+    }
+    // A service answer item for that entry and slip, numbered "NN<slip>".
+    static json item(int n, int boleto, const char* erro = nullptr)
+    {
+        json i = {{"id", idFin(n).toStdString()}};
+        if (erro) {
+            i["error"] = erro;
+            return i;
+        }
+        i["boleto"] = {{"banco", "001-9"},
+                       {"carteira", "17"},
+                       {"variacao", " "},
+                       {"codigo_cedente", "1234 / 98765"},
+                       {"boleto_numero", std::to_string(boleto)},
+                       {"nosso_numero_boleto", "NN" + std::to_string(boleto)},
+                       {"linha_digitavel", "linha"},
+                       {"moeda_sigla", "R$"}};
+        return i;
+    }
+    static QString emitir(TEmissao& e)
+    {
+        try {
+            e.cobranca->GerarBoletos(ids());
+        } catch (const EValidationError& erro) {
+            return erro.message();
+        }
+        return {};
+    }
+
+    QStringList eventos;
+};
+
+} // namespace
+
+// Three entries go in one request in the dataset's order; the local service computes them with the
+// engine (the Banco do Brasil lines the interim back-end gave), the numbers are stored, the slips
+// print the wallet with its variation and the bar codes read back as the answer's; the usage event
+// names the last slip's bank and wallet. A reprint sends again, stores the number the new answer
+// gives, answers false and sends no event.
+TEST_F(CobrancaBoletoServico, EmissaoPeloServicoEReimpressao)
+{
+    TEmissao e = emissao(ids());
+    QStringList ordem;
+    TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
+    for (cds.First(); !cds.Eof(); cds.Next())
+        ordem << e.financeiro->BOLETO_NUMERO->AsString();
+    ASSERT_EQ(emitir(e), QString());
+    const QList<QByteArray> pedidos = web().requestBodies(u"POST"_s, u"bancos/boletos"_s);
+    ASSERT_EQ(pedidos.size(), 1);
+    QStringList enviados;
+    const json pedido = json::parse(pedidos[0].toStdString());
+    for (const json& b : pedido["boletos"])
+        enviados << QString::fromStdString(b["boleto_numero"].get<std::string>());
+    EXPECT_EQ(enviados, ordem);
+    EXPECT_EQ(gravados(), u"12345670000000090:1,12345670000000091:1,12345670000000092:1"_s);
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    ASSERT_EQ(b.RecordCount(), 3);
+    QStringList linhas, carteiras, codigos;
+    for (b.First(); !b.Eof(); b.Next()) {
+        linhas << b.FieldByName(u"LINHA_DIGITAVEL"_s).AsString();
+        carteiras << b.FieldByName(u"CARTEIRA"_s).AsString();
+        codigos << b.FieldByName(u"CODIGO_BARRAS"_s).AsString();
+        EXPECT_EQ(b.FieldByName(u"BANCO_COM_DIGITO"_s).AsString(), u"001-9"_s);
+        EXPECT_EQ(b.FieldByName(u"ESPECIE"_s).AsString(), u"R$"_s);
+    }
+    EXPECT_TRUE(linhas.contains(u"00190.00009 01234.567004 00000.090175 2 16840000150000"_s)) << linhas.join(u',').toStdString();
+    EXPECT_EQ(carteiras, QStringList(3, u"17-019"_s));
+    EXPECT_EQ(eventos, QStringList{u"Boletos Emitidos|Zinvo Bancos|3|Banco: 001 Carteira: 17-019"_s});
+    if (FerramentasLeituraPdf()) {
+        const QString pdf = pasta.filePath(u"servico.pdf"_s);
+        e.cobranca->Exportar(pdf);
+        QTemporaryDir paginas;
+        QStringList lidos;
+        for (const QStringList& pagina : LerCodigosPdf(pdf, paginas))
+            lidos << pagina;
+        codigos.sort();
+        EXPECT_EQ(lidos.filter(QRegularExpression(u"^\\d{44}$"_s)), codigos);
+    }
+
+    // The reprint: the service's new number is stored.
+    json novo = {{"boletos", json::array({item(3, 92), item(1, 90), item(2, 91)})}};
+    web().failNext(200, 1, u"bancos/boletos"_s, QByteArray::fromStdString(novo.dump()));
+    TEmissao r = emissao(ids());
+    EXPECT_FALSE(r.cobranca->GerarBoletos(ids()));
+    EXPECT_EQ(web().requestBodies(u"POST"_s, u"bancos/boletos"_s).size(), 2);
+    EXPECT_EQ(gravados(), u"NN90:1,NN91:1,NN92:1"_s);
+    EXPECT_EQ(eventos.size(), 1);
+}
+
+// Answers in any order are matched by id; a missing or failed item is reported after the others
+// were stored with their numbers (a retry must not register them again).
+TEST_F(CobrancaBoletoServico, RespostasCasadasPorId)
+{
+    const struct
+    {
+        const char* nome;
+        json itens;
+        QString erro;
+        QString gravado;
+    } casos[] = {
+        {"invertida", json::array({item(3, 92), item(2, 91), item(1, 90)}), {}, u"NN90:1,NN91:1,NN92:1"_s},
+        {"sem o segundo", json::array({item(3, 92), item(1, 90)}),
+         u"O retorno referente ao boleto 91 não foi encontrado."_s, u"NN90:1,-:0,NN92:1"_s},
+        {"erro no terceiro", json::array({item(1, 90), item(3, 0, "Carteira recusada"), item(2, 91)}),
+         u"Erro ao emitir boletos.|Carteira recusada"_s, u"NN90:1,NN91:1,-:0"_s},
+        {"item sem id", json::array({item(1, 90), item(2, 91), json{{"boleto", item(3, 92)["boleto"]}}}),
+         u"O retorno referente ao boleto 92 não foi encontrado."_s, u"NN90:1,NN91:1,-:0"_s},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        desfazerEmissao();
+        eventos.clear();
+        web().failNext(200, 1, u"bancos/boletos"_s, QByteArray::fromStdString(json{{"boletos", c.itens}}.dump()));
+        TEmissao e = emissao(ids());
+        EXPECT_EQ(emitir(e), c.erro);
+        EXPECT_EQ(gravados(), c.gravado);
+        if (c.erro.isEmpty()) {
+            // An empty variation after trimming prints the wallet alone.
+            TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+            b.First();
+            EXPECT_EQ(b.FieldByName(u"CARTEIRA"_s).AsString(), u"17"_s);
+        }
+    }
+}
+
+// The local service's answer per item: the engine's numbers for a supported bank, the item's own
+// error for a missing agency or account or a bank the engine does not issue for.
+TEST(BoletosBancos, ItensDoServicoLocal)
+{
+    const json base = {{"id", "a"},          {"codigo_banco", "001"},       {"codigo_ceb", ""},
+                       {"sacado_documento", "11144477735"},
+                       {"valor", "1500.00"},    {"agencia", "1234"},           {"conta_corrente", "98765"},
+                       {"carteira", "17"},      {"convenio", "1234567"},       {"variacao", "019"},
+                       {"boleto_numero", "90"}, {"data_documento", "2026-12-18"}, {"data_vencimento", "2027-01-07"}};
+    const struct
+    {
+        const char* chave;
+        const char* valor;
+        const char* erro; // null: computed
+    } casos[] = {
+        {"id", "a", nullptr},
+        {"agencia", "", "Agência não informada."},
+        {"conta_corrente", " ", "Conta corrente não informada."},
+        {"codigo_banco", "999", "Banco 999 não suportado."},
+    };
+    json pedido = {{"boletos", json::array()}};
+    for (const auto& c : casos) {
+        json b = base;
+        b[c.chave] = c.valor;
+        pedido["boletos"].push_back(b);
+    }
+    bool ok = false;
+    const json r = TBoletosBancos::emitir(pedido, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(r["boletos"].size(), std::size(casos));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].chave);
+        const json& item = r["boletos"][i];
+        if (casos[i].erro) {
+            EXPECT_EQ(item.value("error", ""), casos[i].erro);
+            EXPECT_FALSE(item.contains("boleto"));
+            continue;
+        }
+        const json& b = item["boleto"];
+        EXPECT_EQ(b.size(), 21u);
+        EXPECT_EQ(b["banco"], "001-9");
+        EXPECT_EQ(b["moeda_sigla"], "R$");
+        EXPECT_EQ(b["nosso_numero_boleto"], "12345670000000090");
+        EXPECT_EQ(b["linha_digitavel"], "00190.00009 01234.567004 00000.090175 2 16840000150000");
+        EXPECT_EQ(b["sacado_documento"], "111.444.777-35");
+        EXPECT_EQ(b["variacao"], "019");
+    }
+    EXPECT_FALSE((TBoletosBancos::emitir(json{{"outra", 1}}, ok), ok));
 }
