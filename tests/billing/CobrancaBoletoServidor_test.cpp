@@ -6,6 +6,7 @@
 #include "MoedaTeste.h"
 
 #include "billing/BoletoCarneReportData.h"
+#include "billing/BaseCobrancaRemessaZinvoBancos.h"
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
 #include "billing/CobrancaBoletoZinvoBancos.h"
@@ -21,6 +22,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
+#include "finance/CobrancaConsts.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
@@ -32,6 +34,7 @@
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
 #include "platform/RelatorioExportacaoPDF.h"
+#include "registers/PessoaDataClient.h"
 #include "reports/SaidaRelatorio.h"
 
 #include <QCheckBox>
@@ -1257,4 +1260,126 @@ TEST(BoletosBancos, ItensDoServicoLocal)
         EXPECT_EQ(b["variacao"], "019");
     }
     EXPECT_FALSE((TBoletosBancos::emitir(json{{"outra", 1}}, ok), ok));
+}
+
+// The service remittance over slips 90 and 91: the service's numbering stored with the state
+// waiting for the return and the next remittance number of the account, saved together before the
+// file is written; every failure leaves the server's entries and counter as they were.
+TEST_F(CobrancaBoletoServico, RemessaDoServico)
+{
+    const QByteArray conta = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01";
+    executarDemo("UPDATE conta_cobranca SET layout_remessa = 'CNAB400' WHERE conta_cobranca_id = '" + conta + "'");
+    const auto restaurar = qScopeGuard([&] {
+        executarDemo("UPDATE conta_cobranca SET layout_remessa = NULL WHERE conta_cobranca_id = '" + conta + "'");
+    });
+    const QByteArray estado = "SELECT (SELECT ultima_remessa FROM conta_cobranca WHERE conta_cobranca_id = '" + conta +
+                              "') || '|' || string_agg(coalesce(boleto_nosso_numero, '-') || ':' || cobranca_situacao, ',' "
+                              "ORDER BY boleto_numero) FROM financeiro WHERE financeiro_id IN "
+                              "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)";
+    const QString inicial = valorDemo(estado);
+    const QString ultima = inicial.section(u'|', 0, 0);
+    const auto numeracao = [](const char* n91) {
+        return json{{"remessa",
+                     {{"arquivo", "01REMESSA"}, {"nome", "CB0001.REM"},
+                      {"numeracao", json::array({{{"numero_boleto", "90"}, {"nosso_numero", "R90"}},
+                                                 {{"numero_boleto", "91"}, {"nosso_numero", n91}}})}}}};
+    };
+    const struct
+    {
+        const char* nome;
+        int status;
+        json resposta;
+        QString erro;
+        QString errosRemessa; // ERRO_REMESSA of 90 and 91 in the run's entries
+    } casos[] = {
+        {"número desconhecido", 200,
+         json{{"remessa", {{"arquivo", "x"}, {"nome", "y"}, {"numeracao", json::array({{{"numero_boleto", "9"}, {"nosso_numero", "R9"}}})}}}},
+         u"Boleto 9 não encontrado."_s, u"|"_s},
+        {"sem nosso número", 200, numeracao(" "), u"Nosso número para o boleto 91 não foi gerado"_s, u"|"_s},
+        {"sem remessa", 200, json{{"outra", 1}}, u"Falha ao executar operação."_s, u"|"_s},
+        {"erros da remessa", 422, json{{"erros_remessa", {"Convênio inválido", "Carteira inválida"}}},
+         u"Convênio inválido\r\nCarteira inválida"_s, u"|"_s},
+        {"erros dos boletos", 422,
+         json{{"erros_boletos",
+               json::array({{{"numero_boleto", 91}, {"mensagens", {"CEP inválido", "Sem endereço"}}},
+                            {{"numero_boleto", 7}, {"mensagens", {"não é daqui"}}},
+                            {{"numero_boleto", 90}, {"mensagens", {"CPF inválido"}}}})}},
+         u"Existem títulos com dados inválidos.|Verifique os erros passando o mouse sobre o ícone adicionado a direita "
+         "dos títulos"_s,
+         u"CPF inválido|CEP inválido\r\nSem endereço"_s},
+        {"gerada", 200, numeracao("R91"), {}, u"|"_s},
+    };
+    QStringList eventos;
+    TBaseCobrancaRemessaZinvoBancos::OnTrackEvent = [&](const QString& e, const QString& d, int n, const QString& det) {
+        eventos << u"%1|%2|%3|%4"_s.arg(e, d).arg(n).arg(det);
+    };
+    const auto semEvento = qScopeGuard([] { TBaseCobrancaRemessaZinvoBancos::OnTrackEvent = nullptr; });
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        std::unique_ptr<TDmContaCobrancaClient> contas(TCustomDM::Criar<TDmContaCobrancaClient>());
+        contas->OpenLookups();
+        contas->cds->FindRecordByPK(QString::fromLatin1(conta));
+        std::unique_ptr<TDmPessoaClient> sacados(TCustomDM::Criar<TDmPessoaClient>());
+        TBaseCobrancaRemessaZinvoBancos remessa(*e.financeiro, *contas);
+        QList<TInformacaoArquivo> salvos;
+        remessa.FOnSalvarArquivoRemessa = [&](const TInformacaoArquivo& a) { salvos << a; };
+        remessa.FOnConfigurarRemessa = [](TDmPessoaClient&) {
+            TRemessaVO r;
+            r.remessa.codigo_banco = u"001"_s;
+            return r;
+        };
+        web().failNext(c.status, 1, u"bancos/remessa"_s, QByteArray::fromStdString(c.resposta.dump()));
+        QStringList resultado{u"antes"_s};
+        QString erro;
+        try {
+            remessa.GerarRemessa(u"/tmp/remessas"_s, *sacados, resultado);
+        } catch (const Exception& x) {
+            erro = x.message();
+        }
+        EXPECT_EQ(erro, c.erro);
+        TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
+        QStringList errosRemessa;
+        for (const QString& id : {idFin(1), idFin(2)}) {
+            cds.Locate(u"FINANCEIRO_ID"_s, id);
+            errosRemessa << e.financeiro->ERRO_REMESSA->AsString();
+        }
+        EXPECT_EQ(errosRemessa.join(u'|'), c.errosRemessa);
+        if (!c.erro.isEmpty()) {
+            EXPECT_EQ(valorDemo(estado), inicial);
+            EXPECT_EQ(contas->ULTIMA_REMESSA->AsString(), ultima);
+            EXPECT_TRUE(salvos.isEmpty());
+            EXPECT_EQ(resultado, QStringList{u"antes"_s});
+            continue;
+        }
+        const QString aguardando = QString::number(int(TCobrancaSituacao::csAguardandoRetorno));
+        EXPECT_EQ(valorDemo(estado), u"%1|R90:%2,R91:%2"_s.arg(ultima.toInt() + 1).arg(aguardando));
+        ASSERT_EQ(salvos.size(), 1);
+        EXPECT_EQ(salvos[0].Diretorio + u'|' + salvos[0].Nome + u'|' + salvos[0].Conteudo, u"/tmp/remessas|CB0001.REM|01REMESSA"_s);
+        EXPECT_EQ(resultado, (QStringList{u"Remessa gerada com sucesso em: /tmp/remessas"_s, QString(),
+                                          u"Envie o arquivo para o banco."_s}));
+        EXPECT_EQ(eventos, QStringList{u"Remessa Gerada|Zinvo Bancos|1|2"_s});
+    }
+    executarDemo("UPDATE conta_cobranca SET ultima_remessa = " + ultima.toUtf8() + " WHERE conta_cobranca_id = '" + conta + "'");
+}
+
+// An account without a remittance layout is refused before the service is asked.
+TEST_F(CobrancaBoletoServico, RemessaSemLayout)
+{
+    TEmissao e = emissao({idFin(1)});
+    std::unique_ptr<TDmContaCobrancaClient> contas(TCustomDM::Criar<TDmContaCobrancaClient>());
+    contas->OpenLookups();
+    contas->cds->FindRecordByPK(u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s);
+    std::unique_ptr<TDmPessoaClient> sacados(TCustomDM::Criar<TDmPessoaClient>());
+    TBaseCobrancaRemessaZinvoBancos remessa(*e.financeiro, *contas);
+    remessa.FOnSalvarArquivoRemessa = [](const TInformacaoArquivo&) {};
+    remessa.FOnConfigurarRemessa = [](TDmPessoaClient&) { return TRemessaVO(); };
+    QStringList resultado;
+    try {
+        remessa.GerarRemessa(u"/tmp"_s, *sacados, resultado);
+        ADD_FAILURE() << "generated";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Layout de Arquivo Remessa não definido para esta conta."_s);
+    }
+    EXPECT_EQ(web().requestCount(u"POST"_s, u"bancos/remessa"_s), 0);
 }
