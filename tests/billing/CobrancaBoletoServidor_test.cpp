@@ -1133,11 +1133,12 @@ TEST_F(CobrancaBoletoServico, EmissaoPeloServicoEReimpressao)
     TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
     for (cds.First(); !cds.Eof(); cds.Next())
         ordem << e.financeiro->BOLETO_NUMERO->AsString();
+    const qsizetype antes = web().requestBodies(u"POST"_s, u"bancos/boletos"_s).size();
     ASSERT_EQ(emitir(e), QString());
     const QList<QByteArray> pedidos = web().requestBodies(u"POST"_s, u"bancos/boletos"_s);
-    ASSERT_EQ(pedidos.size(), 1);
+    ASSERT_EQ(pedidos.size(), antes + 1);
     QStringList enviados;
-    const json pedido = json::parse(pedidos[0].toStdString());
+    const json pedido = json::parse(pedidos.back().toStdString());
     for (const json& b : pedido["boletos"])
         enviados << QString::fromStdString(b["boleto_numero"].get<std::string>());
     EXPECT_EQ(enviados, ordem);
@@ -1171,7 +1172,7 @@ TEST_F(CobrancaBoletoServico, EmissaoPeloServicoEReimpressao)
     web().failNext(200, 1, u"bancos/boletos"_s, QByteArray::fromStdString(novo.dump()));
     TEmissao r = emissao(ids());
     EXPECT_FALSE(r.cobranca->GerarBoletos(ids()));
-    EXPECT_EQ(web().requestBodies(u"POST"_s, u"bancos/boletos"_s).size(), 2);
+    EXPECT_EQ(web().requestBodies(u"POST"_s, u"bancos/boletos"_s).size(), antes + 2);
     EXPECT_EQ(gravados(), u"NN90:1,NN91:1,NN92:1"_s);
     EXPECT_EQ(eventos.size(), 1);
 }
