@@ -1,27 +1,10 @@
-#include "BenchLancamentosLote.h"
-#include "BenchLocalServer.h"
-#include "BenchParametros.h"
-#include "BenchServicos.h"
-#include "billing/BoletoCarneReportData.h"
+#include "BenchBoletos.h"
 #include "billing/CobrancaBoletoCobreBem.h"
-#include "billing/RegistrarBilling.h"
 #include "billing/cobranca/DigitosBoleto.h"
-#include "data/AppRegistry.h"
-#include "data/AutorizacaoIntf.h"
-#include "data/ClientConnectionIntf.h"
-#include "data/QueryDataSet.h"
-#include "finance/ContaCobrancaDataClient.h"
-#include "finance/FinanceiroDataClient.h"
-#include "finance/RegistrarFinance.h"
-#include "platform/ClientDataSet.h"
 #include "platform/Field.h"
-#include "registers/RegistrarRegisters.h"
-#include "shell/AutorizacaoDataClient.h"
 
 #include <QGuiApplication>
 #include <QUuid>
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -32,13 +15,8 @@ using namespace Qt::StringLiterals;
 // (the fee on the final value, its category line, nosso número and issued flag).
 namespace {
 
-const int kLancamentos = qEnvironmentVariableIntValue("ZINVO_BENCH_BOLETOS") > 0
-                             ? qEnvironmentVariableIntValue("ZINVO_BENCH_BOLETOS")
-                             : 1000;
 constexpr double kMaximo = 3.0;
-const QString kEmpresa = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
 const QByteArray kContaCobranca = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03";
-const char* const kCategoria = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701";
 const char* const kCategoriaTaxa = "2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a709";
 
 TBenchLancamentosLote& lotes()
@@ -54,15 +32,6 @@ TBenchLancamentosLote& lotes()
     return l;
 }
 
-// A lot of open receivables on the engine's billing account (numbered by the server).
-QByteArray criarLote(const QByteArray& marca)
-{
-    lotes().CriarLote(marca, kLancamentos, kEmpresa.toLatin1(), "C", kCategoria);
-    TBenchLocalServer::execParams(lotes().Servidor().db(),
-                                  "UPDATE financeiro SET conta_boleto_id = $1 WHERE descricao = $2", {kContaCobranca, marca});
-    return marca;
-}
-
 // Every entry of the lot issued once with the fee of 2.00 and its line.
 bool conferir(const QByteArray& marca)
 {
@@ -71,77 +40,22 @@ bool conferir(const QByteArray& marca)
                            "f.valor + 2 AND (SELECT count(*) FROM financeiro_categoria c WHERE c.financeiro_id = "
                            "f.financeiro_id AND c.categoria_financeiro_id = '" + QByteArray(kCategoriaTaxa) + "') = 1";
     PGresult* r = PQexec(lotes().Servidor().db(), sql.constData());
-    const bool ok = QByteArray(PQgetvalue(r, 0, 0)).toInt() == kLancamentos;
+    const bool ok = QByteArray(PQgetvalue(r, 0, 0)).toInt() == BenchBoletos::Lancamentos();
     PQclear(r);
     return ok;
-}
-
-std::shared_ptr<TClientConnectionRest> conexao()
-{
-    static const std::shared_ptr<TClientConnectionRest> conn = [] {
-        std::shared_ptr<TClientConnectionRest> c = lotes().Servidor().conectar();
-        registrarServicosBench(c.get());
-        registrarParametrosBench(c, QStringLiteral("{6A1D2C3B-4E5F-4A7B-8C9D-0E1F2A3B4C5F}"), kEmpresa, [](TParamManager& m) {
-            RegistrarRegisters(m);
-            RegistrarFinance(m);
-            RegistrarBilling(m);
-        });
-        GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, QString::fromLatin1(kCategoriaTaxa));
-        // The full-access scope of the fee's apply, then every right again.
-        DmAutorizacao();
-        TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-        return c;
-    }();
-    return conn;
-}
-
-QStringList idsDoLote(const QByteArray& marca)
-{
-    QStringList ids;
-    PGresult* r = PQexecParams(lotes().Servidor().db(), "SELECT financeiro_id FROM financeiro WHERE descricao = $1 ORDER BY numero",
-                               1, nullptr, std::array<const char*, 1>{marca.constData()}.data(), nullptr, nullptr, 0);
-    for (int i = 0; i < PQntuples(r); ++i)
-        ids << QString::fromLatin1(PQgetvalue(r, i, 0));
-    PQclear(r);
-    return ids;
 }
 
 TAmostras g_motor, g_libpq;
 
 void BM_BoletosCobreBem(benchmark::State& state)
 {
-    std::shared_ptr<TClientConnectionRest> conn = conexao();
-    static int lote = 0;
-    for (auto _ : state) {
-        const QByteArray marca = criarLote("Bench boleto " + QByteArray::number(++lote));
-        const QStringList ids = idsDoLote(marca);
-        std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
-        dm->EmpresasComPermissao = [](const QString&) { return QStringList{kEmpresa}; };
-        std::unique_ptr<TDmContaCobrancaClient> contas(TCustomDM::Criar<TDmContaCobrancaClient>());
-        TDmBoleto boletos;
-        const auto t0 = std::chrono::steady_clock::now();
-        try {
-            dm->cdsFinanceiro->AddCondition(dm->DESCRICAO, qcEqual, QString::fromLatin1(marca));
-            dm->cdsFinanceiro->Open();
-            dm->setNaoValidarCategorias(true);
-            contas->OpenLookups();
-            TCobrancaBoletoCobreBem::OnTrackEvent = [](const QString&, const QString&, int, const QString&) {};
-            TCobrancaBoletoCobreBem cobranca(*dm, TTipoImpressaoCobranca::ticBoleto, *contas, boletos);
-            if (!cobranca.GerarBoletos(ids))
-                throw Exception(u"nenhum boleto emitido"_s);
-        } catch (const Exception& e) {
-            state.SkipWithError(qPrintable(e.message()));
-            return;
-        }
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!conferir(marca)) {
-            state.SkipWithError("boletos não emitidos");
-            return;
-        }
-        guardarAmostra(g_motor, segundos);
-        state.SetIterationTime(segundos);
-    }
+    static const std::shared_ptr<TClientConnectionRest> conn = BenchBoletos::Conectar(lotes(), [] {
+        GetParamManager().SetParamValue(u"CategoriaPadraoTaxaCobranca"_s, QString::fromLatin1(kCategoriaTaxa));
+    });
+    BenchBoletos::MedirEmissao<TCobrancaBoletoCobreBem>(
+        state, lotes(),
+        [](int n) { return BenchBoletos::CriarLote(lotes(), "Bench boleto " + QByteArray::number(n), kContaCobranca); },
+        conferir, g_motor);
 }
 
 void BM_BoletosCobreBemLibpq(benchmark::State& state)
@@ -149,7 +63,8 @@ void BM_BoletosCobreBemLibpq(benchmark::State& state)
     PGconn* db = lotes().Servidor().db();
     static int lote = 0;
     for (auto _ : state) {
-        const QByteArray marca = criarLote("Bench boleto libpq " + QByteArray::number(++lote));
+        const QByteArray marca =
+            BenchBoletos::CriarLote(lotes(), "Bench boleto libpq " + QByteArray::number(++lote), kContaCobranca);
         const auto t0 = std::chrono::steady_clock::now();
         try {
             const auto lidas = TBenchLancamentosLote::LerLote(
@@ -207,7 +122,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The boleto dataset draws its bank logos.
     return rodarBenchmarks<QGuiApplication>(argc, argv, [] { lotes(); }, [] {
-        return relatarRazao(u"%1 primeiras emissões de boleto com taxa, conta do motor de boletos"_s.arg(kLancamentos),
+        return relatarRazao(u"%1 primeiras emissões de boleto com taxa, conta do motor de boletos"_s.arg(BenchBoletos::Lancamentos()),
                             "TCobrancaBoletoCobreBem", g_motor, "libpq", g_libpq, kMaximo, 1);
     });
 }

@@ -1,5 +1,6 @@
 #include "WebApiService.h"
 
+#include "BoletosBancos.h"
 #include "ImportedSales.h"
 #include "InvoiceProcess.h"
 #include "Jwt.h"
@@ -447,6 +448,13 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return process(segments[1], user, res, true);
     if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"dados_bancos")
         return dadosBancos(method, res);
+    if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"boletos") {
+        if (method != "POST")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        bool ok = false;
+        const json resposta = TBoletosBancos::emitir(body, ok);
+        return sendJson(res, ok ? 200 : 422, resposta);
+    }
     // "tax_invoices/companies/<id>": PUT refreshes the company at the invoice gateway; nothing to
     // refresh here but the answer.
     if (segments.size() == 3 && segments[0] == u"tax_invoices" && segments[1] == u"companies" && m_isCompany) {

@@ -3,9 +3,9 @@
 #include "billing/BaseCobrancaBancos.h"
 #include "billing/BoletoCarneReportData.h"
 #include "billing/BoletoUtils.h"
-#include "billing/CobrancaBoletoBancoBrasil.h"
 #include "billing/CobrancaBoletoCobreBem.h"
 #include "billing/CobrancaBoletoPJBank.h"
+#include "billing/CobrancaBoletoZinvoBancos.h"
 #include "billing/ConfiguradorLancamentoBoleto.h"
 #include "billing/ImagemBoletoData.h"
 #include "data/CursorEspera.h"
@@ -237,14 +237,12 @@ void TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo Tipo, TFabricaC
 
 std::map<TContaCobrancaTipo, TCobrancaBoleto::TFabricaCobranca>& TCobrancaBoleto::fabricas()
 {
-    // Until its own back-end is registered, the bank-service accounts print the Banco do Brasil
-    // slips computed here; the engine's accounts compute theirs with the boleto engine.
     static std::map<TContaCobrancaTipo, TFabricaCobranca> f = [] {
-        const auto bancoBrasil = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C, TDmBoleto& B) {
-            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoBancoBrasil>(F, T, C, B));
-        };
         std::map<TContaCobrancaTipo, TFabricaCobranca> r;
-        r[TContaCobrancaTipo::ccZinvoBancos] = bancoBrasil;
+        r[TContaCobrancaTipo::ccZinvoBancos] = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C,
+                                                  TDmBoleto& B) {
+            return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoZinvoBancos>(F, T, C, B));
+        };
         r[TContaCobrancaTipo::ccCobreBem] = [](TDmFinanceiro& F, TTipoImpressaoCobranca T, TDmContaCobrancaClient& C,
                                                TDmBoleto& B) {
             return std::unique_ptr<TBaseCobrancaBancos>(std::make_unique<TCobrancaBoletoCobreBem>(F, T, C, B));

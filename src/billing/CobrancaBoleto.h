@@ -14,9 +14,8 @@ class TDmConta;
 class TDmContaCobrancaClient;
 class TCobrancaImpressao;
 
-// Issues the boletos of receivable finance entries and prints them as boletos or a carnê. The
-// slips of Banco do Brasil accounts are computed here (bar code, typeable line, "nosso número"),
-// the entry keeping the number and the issued flag.
+// Issues the boletos of receivable finance entries and prints them as boletos or a carnê; the
+// back-end of the run's billing-account kind builds the slips and writes their numbers back.
 class TCobrancaBoleto : public QObject, public ICobrancaBoletoFinanceiro
 {
     Q_OBJECT

@@ -1,12 +1,16 @@
 #include "CodigosPdf.h"
+#include "BoletosBancos.h"
+#include "LocalTestServer.h"
 #include "TextoPdf.h"
 #include "DocumentosVendaTeste.h"
 #include "MoedaTeste.h"
 
 #include "billing/BoletoCarneReportData.h"
+#include "billing/BaseCobrancaRemessaZinvoBancos.h"
 #include "billing/BoletoUtils.h"
 #include "billing/CobrancaBoleto.h"
-#include "billing/CobrancaBoletoBancoBrasil.h"
+#include "billing/CobrancaBoletoZinvoBancos.h"
+#include "billing/ZinvoBancosRESTClient.h"
 #include "billing/CobrancaBoletoCobreBem.h"
 #include "billing/cobranca/ContaCorrente.h"
 #include "billing/CobrancaBoletoPJBank.h"
@@ -18,6 +22,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
+#include "finance/CobrancaConsts.h"
 #include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
 #include "finance/FinanceiroDataClient.h"
@@ -29,17 +34,20 @@
 #include "platform/Field.h"
 #include "platform/Relatorio.h"
 #include "platform/RelatorioExportacaoPDF.h"
+#include "registers/PessoaDataClient.h"
 #include "reports/SaidaRelatorio.h"
 
 #include <QCheckBox>
 #include <cmath>
 #include <QFile>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -408,8 +416,19 @@ TEST_F(CobrancaBoletoServidor, ImprimirBoletoEmCadaEmpresaDosLancamentos)
                         "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)"),
               u"0"_s);
     TEmissao e = emissao({idFin(1), idFin(2)});
-    e.financeiro->setAutorizacao(
-        std::make_shared<TAutorizacaoFalsa>(QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz}));
+    // A first issue through the bank service also needs "Gerar boletos" in each of them.
+    const QString gerar = QString::fromLatin1(TCobrancaBoletoPJBank::PermissaoGerarBoletos);
+    e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(
+        QSet<QString>{imprimir + u'|' + praia, imprimir + u'|' + matriz, gerar + u'|' + praia}));
+    try {
+        e.cobranca->GerarBoletos({idFin(1), idFin(2)});
+        ADD_FAILURE() << "issued without the right to generate";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Você não tem permissão para gerar boletos."_s);
+    }
+    e = emissao({idFin(1), idFin(2)});
+    e.financeiro->setAutorizacao(std::make_shared<TAutorizacaoFalsa>(QSet<QString>{
+        imprimir + u'|' + praia, imprimir + u'|' + matriz, gerar + u'|' + praia, gerar + u'|' + matriz}));
     EXPECT_TRUE(e.cobranca->GerarBoletos({idFin(1), idFin(2)}));
 }
 
@@ -770,7 +789,7 @@ TEST_F(CobrancaBoletoServidor, ClasseCobrancaPorTipoDeConta)
         return TCobrancaBoleto::ClasseCobranca(tipo)(*e.financeiro, TTipoImpressaoCobranca::ticBoleto, contas,
                                                      e.cobranca->Boletos());
     };
-    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoBancoBrasil*>(gerador(TContaCobrancaTipo::ccZinvoBancos).get()));
+    EXPECT_TRUE(dynamic_cast<TCobrancaBoletoZinvoBancos*>(gerador(TContaCobrancaTipo::ccZinvoBancos).get()));
     EXPECT_TRUE(dynamic_cast<TCobrancaBoletoPJBank*>(gerador(TContaCobrancaTipo::ccPJBank).get()));
     const TCobrancaBoleto::TFabricaCobranca antes = TCobrancaBoleto::ClasseCobranca(TContaCobrancaTipo::ccCobreBem);
     TCobrancaBoleto::RegistrarClasseCobranca(TContaCobrancaTipo::ccCobreBem, nullptr);
@@ -1017,4 +1036,351 @@ TEST_F(CobrancaBoletoMotor, ContaDoMotorRecusaDadosIncompletos)
         EXPECT_EQ(mensagem, c.mensagem);
         contas.cds->Close();
     }
+}
+
+namespace {
+
+// The run's three entries through the bank service: the fixture's two and slip 92 of 50.00 of
+// the same payer, with wallet variation 019 on the billing account.
+class CobrancaBoletoServico : public CobrancaBoletoServidor
+{
+protected:
+    void SetUp() override
+    {
+        CobrancaBoletoServidor::SetUp();
+        if (IsSkipped())
+            return;
+        executarDemo(R"(
+INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento,
+                        pessoa_id, numero, cancelado, tipo, boleto_numero, conta_boleto_id)
+VALUES (md5('boleto-fin-3')::uuid::text, '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11', 'Avulso', DATE '2027-03-07',
+        DATE '2026-12-18', 50, 50, 'C', md5('docvenda-beatriz')::uuid::text, '9800192', '0', 'avulso', 92,
+        'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01')
+ON CONFLICT DO NOTHING;
+UPDATE conta_cobranca SET variacao = '019' WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01';)");
+        GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+        TBaseCobrancaBoletoZinvoBancos::OnTrackEvent = [this](const QString& e, const QString& d, int n, const QString& det) {
+            eventos << u"%1|%2|%3|%4"_s.arg(e, d).arg(n).arg(det);
+        };
+    }
+    void TearDown() override
+    {
+        TBaseCobrancaBoletoZinvoBancos::OnTrackEvent = nullptr;
+        if (!IsSkipped()) {
+            web().reset();
+            executarDemo("DELETE FROM financeiro WHERE financeiro_id = md5('boleto-fin-3')::uuid::text; "
+                         "UPDATE conta_cobranca SET variacao = NULL "
+                         "WHERE conta_cobranca_id = 'd9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01'");
+        }
+        CobrancaBoletoServidor::TearDown();
+    }
+    static TWebApiService& web() { return LocalTestServer::instance().server().webApi(); }
+    static QStringList ids() { return {idFin(1), idFin(2), idFin(3)}; }
+    // "nosso número:issued" of slips 90, 91 and 92.
+    static QString gravados()
+    {
+        return valorDemo("SELECT string_agg(coalesce(boleto_nosso_numero, '-') || ':' || boleto_emitido, ',' "
+                         "ORDER BY boleto_numero) FROM financeiro WHERE financeiro_id IN (md5('boleto-fin-1')::uuid::text, "
+                         "md5('boleto-fin-2')::uuid::text, md5('boleto-fin-3')::uuid::text)");
+    }
+    static void desfazerEmissao()
+    {
+        executarDemo("UPDATE financeiro SET boleto_emitido = '0', boleto_nosso_numero = NULL WHERE financeiro_id IN "
+                     "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text, md5('boleto-fin-3')::uuid::text)");
+    }
+    // A service answer item for that entry and slip, numbered "NN<slip>".
+    static json item(int n, int boleto, const char* erro = nullptr)
+    {
+        json i = {{"id", idFin(n).toStdString()}};
+        if (erro) {
+            i["error"] = erro;
+            return i;
+        }
+        i["boleto"] = {{"banco", "001-9"},
+                       {"carteira", "17"},
+                       {"variacao", " "},
+                       {"codigo_cedente", "1234 / 98765"},
+                       {"boleto_numero", std::to_string(boleto)},
+                       {"nosso_numero_boleto", "NN" + std::to_string(boleto)},
+                       {"linha_digitavel", "linha"},
+                       {"moeda_sigla", "R$"}};
+        return i;
+    }
+    static QString emitir(TEmissao& e)
+    {
+        try {
+            e.cobranca->GerarBoletos(ids());
+        } catch (const EValidationError& erro) {
+            return erro.message();
+        }
+        return {};
+    }
+
+    QStringList eventos;
+};
+
+} // namespace
+
+// Three entries go in one request in the dataset's order; the local service computes them with the
+// engine (the Banco do Brasil lines the interim back-end gave), the numbers are stored, the slips
+// print the wallet with its variation and the bar codes read back as the answer's; the usage event
+// names the last slip's bank and wallet. A reprint sends again, stores the number the new answer
+// gives, answers false and sends no event.
+TEST_F(CobrancaBoletoServico, EmissaoPeloServicoEReimpressao)
+{
+    TEmissao e = emissao(ids());
+    QStringList ordem;
+    TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
+    for (cds.First(); !cds.Eof(); cds.Next())
+        ordem << e.financeiro->BOLETO_NUMERO->AsString();
+    const qsizetype antes = web().requestBodies(u"POST"_s, u"bancos/boletos"_s).size();
+    ASSERT_EQ(emitir(e), QString());
+    const QList<QByteArray> pedidos = web().requestBodies(u"POST"_s, u"bancos/boletos"_s);
+    ASSERT_EQ(pedidos.size(), antes + 1);
+    QStringList enviados;
+    const json pedido = json::parse(pedidos.back().toStdString());
+    for (const json& b : pedido["boletos"])
+        enviados << QString::fromStdString(b["boleto_numero"].get<std::string>());
+    EXPECT_EQ(enviados, ordem);
+    EXPECT_EQ(gravados(), u"12345670000000090:1,12345670000000091:1,12345670000000092:1"_s);
+    TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+    ASSERT_EQ(b.RecordCount(), 3);
+    QStringList linhas, carteiras, codigos;
+    for (b.First(); !b.Eof(); b.Next()) {
+        linhas << b.FieldByName(u"LINHA_DIGITAVEL"_s).AsString();
+        carteiras << b.FieldByName(u"CARTEIRA"_s).AsString();
+        codigos << b.FieldByName(u"CODIGO_BARRAS"_s).AsString();
+        EXPECT_EQ(b.FieldByName(u"BANCO_COM_DIGITO"_s).AsString(), u"001-9"_s);
+        EXPECT_EQ(b.FieldByName(u"ESPECIE"_s).AsString(), u"R$"_s);
+    }
+    EXPECT_TRUE(linhas.contains(u"00190.00009 01234.567004 00000.090175 2 16840000150000"_s)) << linhas.join(u',').toStdString();
+    EXPECT_EQ(carteiras, QStringList(3, u"17-019"_s));
+    EXPECT_EQ(eventos, QStringList{u"Boletos Emitidos|Zinvo Bancos|3|Banco: 001 Carteira: 17-019"_s});
+    if (FerramentasLeituraPdf()) {
+        const QString pdf = pasta.filePath(u"servico.pdf"_s);
+        e.cobranca->Exportar(pdf);
+        QTemporaryDir paginas;
+        QStringList lidos;
+        for (const QStringList& pagina : LerCodigosPdf(pdf, paginas))
+            lidos << pagina;
+        codigos.sort();
+        EXPECT_EQ(lidos.filter(QRegularExpression(u"^\\d{44}$"_s)), codigos);
+    }
+
+    // The reprint: the service's new number is stored.
+    json novo = {{"boletos", json::array({item(3, 92), item(1, 90), item(2, 91)})}};
+    web().failNext(200, 1, u"bancos/boletos"_s, QByteArray::fromStdString(novo.dump()));
+    TEmissao r = emissao(ids());
+    EXPECT_FALSE(r.cobranca->GerarBoletos(ids()));
+    EXPECT_EQ(web().requestBodies(u"POST"_s, u"bancos/boletos"_s).size(), antes + 2);
+    EXPECT_EQ(gravados(), u"NN90:1,NN91:1,NN92:1"_s);
+    EXPECT_EQ(eventos.size(), 1);
+}
+
+// Answers in any order are matched by id; a missing or failed item is reported after the others
+// were stored with their numbers (a retry must not register them again).
+TEST_F(CobrancaBoletoServico, RespostasCasadasPorId)
+{
+    const struct
+    {
+        const char* nome;
+        json itens;
+        QString erro;
+        QString gravado;
+    } casos[] = {
+        {"invertida", json::array({item(3, 92), item(2, 91), item(1, 90)}), {}, u"NN90:1,NN91:1,NN92:1"_s},
+        {"sem o segundo", json::array({item(3, 92), item(1, 90)}),
+         u"O retorno referente ao boleto 91 não foi encontrado."_s, u"NN90:1,-:0,NN92:1"_s},
+        {"erro no terceiro", json::array({item(1, 90), item(3, 0, "Carteira recusada"), item(2, 91)}),
+         u"Erro ao emitir boletos.|Carteira recusada"_s, u"NN90:1,NN91:1,-:0"_s},
+        {"item sem id", json::array({item(1, 90), item(2, 91), json{{"boleto", item(3, 92)["boleto"]}}}),
+         u"O retorno referente ao boleto 92 não foi encontrado."_s, u"NN90:1,NN91:1,-:0"_s},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        desfazerEmissao();
+        eventos.clear();
+        web().failNext(200, 1, u"bancos/boletos"_s, QByteArray::fromStdString(json{{"boletos", c.itens}}.dump()));
+        TEmissao e = emissao(ids());
+        EXPECT_EQ(emitir(e), c.erro);
+        EXPECT_EQ(gravados(), c.gravado);
+        if (c.erro.isEmpty()) {
+            // An empty variation after trimming prints the wallet alone.
+            TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
+            b.First();
+            EXPECT_EQ(b.FieldByName(u"CARTEIRA"_s).AsString(), u"17"_s);
+        }
+    }
+}
+
+// The local service's answer per item: the engine's numbers for a supported bank, the item's own
+// error for a missing agency or account or a bank the engine does not issue for.
+TEST(BoletosBancos, ItensDoServicoLocal)
+{
+    const json base = {{"id", "a"},          {"codigo_banco", "001"},       {"codigo_ceb", ""},
+                       {"sacado_documento", "11144477735"},
+                       {"valor", "1500.00"},    {"agencia", "1234"},           {"conta_corrente", "98765"},
+                       {"carteira", "17"},      {"convenio", "1234567"},       {"variacao", "019"},
+                       {"boleto_numero", "90"}, {"data_documento", "2026-12-18"}, {"data_vencimento", "2027-01-07"}};
+    const struct
+    {
+        const char* chave;
+        const char* valor;
+        const char* erro; // null: computed
+    } casos[] = {
+        {"id", "a", nullptr},
+        {"agencia", "", "Agência não informada."},
+        {"conta_corrente", " ", "Conta corrente não informada."},
+        {"codigo_banco", "999", "Banco 999 não suportado."},
+    };
+    json pedido = {{"boletos", json::array()}};
+    for (const auto& c : casos) {
+        json b = base;
+        b[c.chave] = c.valor;
+        pedido["boletos"].push_back(b);
+    }
+    bool ok = false;
+    const json r = TBoletosBancos::emitir(pedido, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(r["boletos"].size(), std::size(casos));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].chave);
+        const json& item = r["boletos"][i];
+        if (casos[i].erro) {
+            EXPECT_EQ(item.value("error", ""), casos[i].erro);
+            EXPECT_FALSE(item.contains("boleto"));
+            continue;
+        }
+        const json& b = item["boleto"];
+        EXPECT_EQ(b.size(), 21u);
+        EXPECT_EQ(b["banco"], "001-9");
+        EXPECT_EQ(b["moeda_sigla"], "R$");
+        EXPECT_EQ(b["nosso_numero_boleto"], "12345670000000090");
+        EXPECT_EQ(b["linha_digitavel"], "00190.00009 01234.567004 00000.090175 2 16840000150000");
+        EXPECT_EQ(b["sacado_documento"], "111.444.777-35");
+        EXPECT_EQ(b["variacao"], "019");
+    }
+    EXPECT_FALSE((TBoletosBancos::emitir(json{{"outra", 1}}, ok), ok));
+}
+
+// The service remittance over slips 90 and 91: the service's numbering stored with the state
+// waiting for the return and the next remittance number of the account, saved together before the
+// file is written; every failure leaves the server's entries and counter as they were.
+TEST_F(CobrancaBoletoServico, RemessaDoServico)
+{
+    const QByteArray conta = "d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01";
+    executarDemo("UPDATE conta_cobranca SET layout_remessa = 'CNAB400' WHERE conta_cobranca_id = '" + conta + "'");
+    const auto restaurar = qScopeGuard([&] {
+        executarDemo("UPDATE conta_cobranca SET layout_remessa = NULL WHERE conta_cobranca_id = '" + conta + "'");
+    });
+    const QByteArray estado = "SELECT (SELECT ultima_remessa FROM conta_cobranca WHERE conta_cobranca_id = '" + conta +
+                              "') || '|' || string_agg(coalesce(boleto_nosso_numero, '-') || ':' || cobranca_situacao, ',' "
+                              "ORDER BY boleto_numero) FROM financeiro WHERE financeiro_id IN "
+                              "(md5('boleto-fin-1')::uuid::text, md5('boleto-fin-2')::uuid::text)";
+    const QString inicial = valorDemo(estado);
+    const QString ultima = inicial.section(u'|', 0, 0);
+    const auto numeracao = [](const char* n91) {
+        return json{{"remessa",
+                     {{"arquivo", "01REMESSA"}, {"nome", "CB0001.REM"},
+                      {"numeracao", json::array({{{"numero_boleto", "90"}, {"nosso_numero", "R90"}},
+                                                 {{"numero_boleto", "91"}, {"nosso_numero", n91}}})}}}};
+    };
+    const struct
+    {
+        const char* nome;
+        int status;
+        json resposta;
+        QString erro;
+        QString errosRemessa; // ERRO_REMESSA of 90 and 91 in the run's entries
+    } casos[] = {
+        {"número desconhecido", 200,
+         json{{"remessa", {{"arquivo", "x"}, {"nome", "y"}, {"numeracao", json::array({{{"numero_boleto", "9"}, {"nosso_numero", "R9"}}})}}}},
+         u"Boleto 9 não encontrado."_s, u"|"_s},
+        {"sem nosso número", 200, numeracao(" "), u"Nosso número para o boleto 91 não foi gerado"_s, u"|"_s},
+        {"sem remessa", 200, json{{"outra", 1}}, u"Falha ao executar operação."_s, u"|"_s},
+        {"erros da remessa", 422, json{{"erros_remessa", {"Convênio inválido", "Carteira inválida"}}},
+         u"Convênio inválido\r\nCarteira inválida"_s, u"|"_s},
+        {"erros dos boletos", 422,
+         json{{"erros_boletos",
+               json::array({{{"numero_boleto", 91}, {"mensagens", {"CEP inválido", "Sem endereço"}}},
+                            {{"numero_boleto", 7}, {"mensagens", {"não é daqui"}}},
+                            {{"numero_boleto", 90}, {"mensagens", {"CPF inválido"}}}})}},
+         u"Existem títulos com dados inválidos.|Verifique os erros passando o mouse sobre o ícone adicionado a direita "
+         "dos títulos"_s,
+         u"CPF inválido|CEP inválido\r\nSem endereço"_s},
+        {"gerada", 200, numeracao("R91"), {}, u"|"_s},
+    };
+    QStringList eventos;
+    TBaseCobrancaRemessaZinvoBancos::OnTrackEvent = [&](const QString& e, const QString& d, int n, const QString& det) {
+        eventos << u"%1|%2|%3|%4"_s.arg(e, d).arg(n).arg(det);
+    };
+    const auto semEvento = qScopeGuard([] { TBaseCobrancaRemessaZinvoBancos::OnTrackEvent = nullptr; });
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEmissao e = emissao({idFin(1), idFin(2)});
+        std::unique_ptr<TDmContaCobrancaClient> contas(TCustomDM::Criar<TDmContaCobrancaClient>());
+        contas->OpenLookups();
+        contas->cds->FindRecordByPK(QString::fromLatin1(conta));
+        std::unique_ptr<TDmPessoaClient> sacados(TCustomDM::Criar<TDmPessoaClient>());
+        TBaseCobrancaRemessaZinvoBancos remessa(*e.financeiro, *contas);
+        QList<TInformacaoArquivo> salvos;
+        remessa.FOnSalvarArquivoRemessa = [&](const TInformacaoArquivo& a) { salvos << a; };
+        remessa.FOnConfigurarRemessa = [](TDmPessoaClient&) {
+            TRemessaVO r;
+            r.remessa.codigo_banco = u"001"_s;
+            return r;
+        };
+        web().failNext(c.status, 1, u"bancos/remessa"_s, QByteArray::fromStdString(c.resposta.dump()));
+        QStringList resultado{u"antes"_s};
+        QString erro;
+        try {
+            remessa.GerarRemessa(u"/tmp/remessas"_s, *sacados, resultado);
+        } catch (const Exception& x) {
+            erro = x.message();
+        }
+        EXPECT_EQ(erro, c.erro);
+        TQueryDataSet& cds = *e.financeiro->cdsFinanceiro;
+        QStringList errosRemessa;
+        for (const QString& id : {idFin(1), idFin(2)}) {
+            cds.Locate(u"FINANCEIRO_ID"_s, id);
+            errosRemessa << e.financeiro->ERRO_REMESSA->AsString();
+        }
+        EXPECT_EQ(errosRemessa.join(u'|'), c.errosRemessa);
+        if (!c.erro.isEmpty()) {
+            EXPECT_EQ(valorDemo(estado), inicial);
+            EXPECT_EQ(contas->ULTIMA_REMESSA->AsString(), ultima);
+            EXPECT_TRUE(salvos.isEmpty());
+            EXPECT_EQ(resultado, QStringList{u"antes"_s});
+            continue;
+        }
+        const QString aguardando = QString::number(int(TCobrancaSituacao::csAguardandoRetorno));
+        EXPECT_EQ(valorDemo(estado), u"%1|R90:%2,R91:%2"_s.arg(ultima.toInt() + 1).arg(aguardando));
+        ASSERT_EQ(salvos.size(), 1);
+        EXPECT_EQ(salvos[0].Diretorio + u'|' + salvos[0].Nome + u'|' + salvos[0].Conteudo, u"/tmp/remessas|CB0001.REM|01REMESSA"_s);
+        EXPECT_EQ(resultado, (QStringList{u"Remessa gerada com sucesso em: /tmp/remessas"_s, QString(),
+                                          u"Envie o arquivo para o banco."_s}));
+        EXPECT_EQ(eventos, QStringList{u"Remessa Gerada|Zinvo Bancos|1|2"_s});
+    }
+    executarDemo("UPDATE conta_cobranca SET ultima_remessa = " + ultima.toUtf8() + " WHERE conta_cobranca_id = '" + conta + "'");
+}
+
+// An account without a remittance layout is refused before the service is asked.
+TEST_F(CobrancaBoletoServico, RemessaSemLayout)
+{
+    TEmissao e = emissao({idFin(1)});
+    std::unique_ptr<TDmContaCobrancaClient> contas(TCustomDM::Criar<TDmContaCobrancaClient>());
+    contas->OpenLookups();
+    contas->cds->FindRecordByPK(u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s);
+    std::unique_ptr<TDmPessoaClient> sacados(TCustomDM::Criar<TDmPessoaClient>());
+    TBaseCobrancaRemessaZinvoBancos remessa(*e.financeiro, *contas);
+    remessa.FOnSalvarArquivoRemessa = [](const TInformacaoArquivo&) {};
+    remessa.FOnConfigurarRemessa = [](TDmPessoaClient&) { return TRemessaVO(); };
+    QStringList resultado;
+    try {
+        remessa.GerarRemessa(u"/tmp"_s, *sacados, resultado);
+        ADD_FAILURE() << "generated";
+    } catch (const EValidationError& erro) {
+        EXPECT_EQ(erro.message(), u"Layout de Arquivo Remessa não definido para esta conta."_s);
+    }
+    EXPECT_EQ(web().requestCount(u"POST"_s, u"bancos/remessa"_s), 0);
 }
