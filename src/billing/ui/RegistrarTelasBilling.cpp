@@ -2,6 +2,7 @@
 
 #include "billing/CobrancaBoleto.h"
 #include "billing/ui/BancoModuleClient.h"
+#include "billing/ui/ContaModuleClient.h"
 #include "billing/ui/FormAtualizarCambio.h"
 #include "billing/ui/FormBoletoCambioMan.h"
 #include "billing/ui/FormDemonstrativos.h"
@@ -28,6 +29,7 @@ void RegistrarTelasBilling()
     TBancoModule::Registrar();
     TRegraFaturamentoModule::Registrar();
     TMoedaModule::Registrar();
+    TContaModule::Registrar();
     // The questions of a boleto run.
     TCobrancaBoleto::EditarCambioBoleto = &TFormBoletoCambioMan::EditarCambioBoleto;
     TCobrancaBoleto::EscolherContaCobranca = [](TDmConta& Contas) {
