@@ -38,6 +38,7 @@ TFormBaseContaMan::TFormBaseContaMan(QWidget* parent) : TFormBaseEditDx(parent)
     CheckAtiva->setObjectName(u"CheckAtiva"_s);
     FrameTitular = new TFrameSelecaoCliente(area);
     FrameTitular->setObjectName(u"FrameTitular"_s);
+    FrameTitular->show();
     EditSaldoInicial = new TCurrencyEdit(area);
     EditSaldoInicial->setObjectName(u"EditSaldoInicial"_s);
     EditSaldoInicial->setMaximumWidth(140);

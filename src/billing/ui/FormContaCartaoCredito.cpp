@@ -54,6 +54,7 @@ TFormContaCartaoCredito::TFormContaCartaoCredito(QWidget* parent) : TFormBaseCon
     QWidget* area = dxLayoutControlDetalhes();
     FrameOperadora = new TFrameSelecaoCliente(area);
     FrameOperadora->setObjectName(u"FrameOperadora"_s);
+    FrameOperadora->show();
     auto dia = [area](const QString& nome) {
         auto* e = new QLineEdit(area);
         e->setObjectName(nome);
