@@ -4,6 +4,7 @@
 #include "finance/ContaDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
+#include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DataBinding.h"
 #include "forms/ui/LookupComboBox.h"
 #include "forms/ui/Pergunta.h"

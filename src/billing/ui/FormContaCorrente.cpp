@@ -4,11 +4,14 @@
 #include "data/ValidationError.h"
 #include "finance/ContaDataClient.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
+#include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DataBinding.h"
 #include "forms/ui/LookupComboBox.h"
+#include "forms/ui/Mensagem.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Field.h"
 #include "registers/ui/FrameSelecaoCliente.h"
+#include "shell/AutorizacaoDataClient.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -209,4 +212,21 @@ void TFormContaCorrente::AlterarNumeracaoBoletos()
     if (conta->cdsConta->State() == TDataSetState::dsBrowse)
         conta->cdsConta->Edit();
     conta->PROXIMO_BOLETO->setAsLargeInt(dialogo.Numero());
+}
+
+void TFormContaCorrente::AtalhoSecreto()
+{
+    TDmConta* conta = Conta();
+    // The server keeps its own checks; this only spares a full-access user the client's.
+    if (!conta || !DmAutorizacao().FullAccess())
+        return;
+    FValidacaoDesativada = !FValidacaoDesativada;
+    if (FValidacaoDesativada) {
+        FBeforePost = conta->cdsConta->BeforePost;
+        conta->cdsConta->BeforePost = nullptr;
+    } else {
+        conta->cdsConta->BeforePost = FBeforePost;
+    }
+    TMensagem::Informacao(u"Validação dos campos %1."_s.arg(FValidacaoDesativada ? u"desativada"_s : u"ativada"_s),
+                          QString());
 }

@@ -3,6 +3,10 @@
 #include "billing/ui/FormBaseContaMan.h"
 #include "forms/ui/FormBaseDialog.h"
 
+#include <functional>
+
+class TDataSet;
+
 class QAction;
 class QLabel;
 class QPushButton;
@@ -46,6 +50,8 @@ public:
     void AlterarNumeracaoBoletos();
     // "Operação:" only for bank "104".
     void AtualizarOperacao();
+    // Whether the account's checks before saving are switched off by the hidden key sequence.
+    bool ValidacaoDesativada() const { return FValidacaoDesativada; }
 
     TLookupComboBox* ComboBanco = nullptr;
     QLineEdit* EditAgencia = nullptr;
@@ -62,9 +68,13 @@ protected:
     void DoAfterShow() override;
     void IniciarInclusao() override;
     void IniciarEdicao() override;
+    // Full-access users only: switches the account's checks before saving off or on again.
+    void AtalhoSecreto() override;
 
 private:
     QString NumeroBancoEscolhido() const;
 
     TDmConta* FBancos = nullptr;
+    bool FValidacaoDesativada = false;
+    std::function<void(TDataSet&)> FBeforePost;
 };

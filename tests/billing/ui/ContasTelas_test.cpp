@@ -11,9 +11,12 @@
 #include "finance/ContaDataClient.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "support/QtPrinters.h"
 
 #include <QFormLayout>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -102,6 +105,34 @@ TEST_F(ContasTelasServidor, OperacaoSoParaACaixaEProximoBoletoSoNaEdicao)
             EXPECT_FALSE(linhaVisivel(f, f.LinhaProximoBoleto)) << "a new account has no boleto yet";
             EXPECT_FALSE(linhaVisivel(f, f.EditOperacao));
         });
+}
+
+class TFormContaCorrenteAtalho : public TFormContaCorrente
+{
+public:
+    using TFormContaCorrente::AtalhoSecreto;
+};
+
+// The hidden key sequence switches the client's checks off only for a user with full access.
+TEST_F(ContasTelasServidor, AtalhoSecretoSoComAcessoTotal)
+{
+    const auto restaurar = qScopeGuard([] { DmAutorizacao().SetFullAccess(true); });
+    for (const bool total : {false, true}) {
+        DmAutorizacao().SetFullAccess(total);
+        TFormContaCorrenteAtalho f;
+        auto* dm = TCustomDM::Criar<TDmConta>(&f);
+        f.SetDataModule(dm);
+        QString mensagem;
+        AoAbrirModal([&mensagem](QWidget* w) {
+            mensagem = w->findChild<QLabel*>() ? w->findChild<QLabel*>()->text() : w->windowTitle();
+            w->close();
+        });
+        f.AtalhoSecreto();
+        EXPECT_EQ(f.ValidacaoDesativada(), total);
+        EXPECT_EQ(bool(dm->cdsConta->BeforePost), !total);
+        if (!total)
+            EXPECT_TRUE(mensagem.isEmpty()) << mensagem.toStdString();
+    }
 }
 
 TEST(NumeracaoBoletos, SoAvanca)
