@@ -108,6 +108,7 @@ const TEsperadoCatalogo CatalogoEsperado[] = {
     {82, u"TCartaoPassagemExportacaoModule"_s, u"&Financeiro"_s, u"&Exportação Cartão Passagem"_s, -1, -1, true, true},
     {83, u"TNovidadesModule"_s, u"&Ajuda"_s, u"&Novidades"_s, 9, -1, true, false},
     {84, u"TIntegracaoModule"_s, u"&Cadastros"_s, u"&Integrações"_s, -1, -1, true, true},
+    {85, u"TAtualizarCambioModule"_s, u"F&erramentas"_s, u"&Atualizar Câmbios"_s, -1, -1, true, true},
 };
 
 QString catalogoClasse(const TModule& m)

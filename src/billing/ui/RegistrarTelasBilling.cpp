@@ -2,6 +2,8 @@
 
 #include "billing/CobrancaBoleto.h"
 #include "billing/ui/BancoModuleClient.h"
+#include "billing/ui/ContaModuleClient.h"
+#include "billing/ui/FormAtualizarCambio.h"
 #include "billing/ui/FormBoletoCambioMan.h"
 #include "billing/ui/FormDemonstrativos.h"
 #include "billing/ui/FormExtratoCartaoCreditoCon.h"
@@ -12,6 +14,7 @@
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "billing/ui/ImpressaoChequeMan.h"
+#include "billing/ui/MoedaModule.h"
 #include "billing/ui/RegraFaturamentoModule.h"
 #include "billing/BaseImpressaoCheque.h"
 #include "forms/ui/Mensagem.h"
@@ -25,6 +28,8 @@ void RegistrarTelasBilling()
 {
     TBancoModule::Registrar();
     TRegraFaturamentoModule::Registrar();
+    TMoedaModule::Registrar();
+    TContaModule::Registrar();
     // The questions of a boleto run.
     TCobrancaBoleto::EditarCambioBoleto = &TFormBoletoCambioMan::EditarCambioBoleto;
     TCobrancaBoleto::EscolherContaCobranca = [](TDmConta& Contas) {
@@ -32,6 +37,8 @@ void RegistrarTelasBilling()
         return dialogo.exec() == QDialog::Accepted ? dialogo.ContaCobrancaID() : QString();
     };
     TAppRegistry& registro = TAppRegistry::Instance();
+    if (!registro.FindClass(TFormAtualizarCambio::staticMetaObject))
+        registro.AddClass<TFormAtualizarCambio>();
     if (!registro.FindClass(TFormFluxoCaixaCon::staticMetaObject))
         registro.AddClass<TFormFluxoCaixaCon>();
     if (!registro.FindClass(TFormExtratoCartaoCreditoCon::staticMetaObject))

@@ -390,6 +390,8 @@ std::vector<TEntradaCatalogo> TCatalogoModulos::Entradas(const TCondicoes& Condi
         acao(u"TNovidadesModule"_s, u"{157A5A76-87AB-429F-A98A-2D218EEF7FA9}"_s, Ajuda, u"&Novidades"_s, 9),
         entidade(u"TIntegracaoModule"_s, u"{E6A6B6BD-0D5D-4671-9A66-F3DDB2EF1E98}"_s, Cadastros, u"&Integrações"_s,
                  u"TFormIntegracaoCon"_s, u"TDmIntegracaoDataClient"_s),
+        modal(visual(u"TAtualizarCambioModule"_s, u"{004D6AA6-8CE7-48BC-AF74-26ED6155B7ED}"_s, Ferramentas,
+                     u"&Atualizar Câmbios"_s, u"TFormAtualizarCambio"_s)),
     };
     r.insert(r.end(), passo6.begin(), passo6.end());
     return r;
