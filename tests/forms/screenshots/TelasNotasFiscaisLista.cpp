@@ -76,17 +76,25 @@ void nftPreparar(TRotaTela Rota)
         if (!lookup.ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject)) {
             auto dm = std::unique_ptr<TDmCidadeClient>(TCustomDM::Criar<TDmCidadeClient>());
             dm->cdsCidade->OpenEmpty();
-            dm->cdsCidade->Append();
-            dm->CIDADE_ID->setAsString(u"00000000-0000-4000-9700-000000003548"_s);
-            dm->NOME->setAsString(u"São Caetano do Sul"_s);
-            dm->UF->setAsString(u"SP"_s);
-            dm->PAIS->setAsString(u"Brasil"_s);
-            dm->cdsCidade->Post();
             lookup.Registrar(std::move(dm));
         }
         return true;
     }();
     Q_UNUSED(registrado);
+    // The takers' city, also when an earlier screen registered the cities with others.
+    if (TDmCidadeClient* cidades = GetLookup().Obter<TDmCidadeClient>()) {
+        const QString id = u"00000000-0000-4000-9700-000000003548"_s;
+        if (!cidades->cdsCidade->Active())
+            cidades->cdsCidade->OpenEmpty();
+        if (!cidades->cdsCidade->Locate(cidades->CIDADE_ID->FieldName(), id)) {
+            cidades->cdsCidade->Append();
+            cidades->CIDADE_ID->setAsString(id);
+            cidades->NOME->setAsString(u"São Caetano do Sul"_s);
+            cidades->UF->setAsString(u"SP"_s);
+            cidades->PAIS->setAsString(u"Brasil"_s);
+            cidades->cdsCidade->Post();
+        }
+    }
     nftSessao(u"NFEEnotas"_s, Rota == TRotaTela::ENotas);
     nftSessao(u"NFECidade"_s, Rota == TRotaTela::Municipal ? nftCidadeSaoCaetano : QString());
     nftSessao(u"EnotasEmpresaId"_s, u"ag-sol-viagens-0042"_s);
