@@ -93,6 +93,8 @@ void TDmPlanoComissao::GravarComissoes()
     TQueryDataSet& comissoes = *FVendasComissao->cdsVendasComissao;
     comissoes.DisableControls();
     const auto reativar = qScopeGuard([&comissoes] { comissoes.EnableControls(); });
+    // Each person's rows alone under his summary row, or the walk below would drop everyone's.
+    resumo.setFilterDetails(true);
     const auto excluirDesmarcados = [&] {
         for (resumo.First(); !resumo.Eof(); resumo.Next()) {
             if (gerar.AsBoolean())
