@@ -170,8 +170,8 @@ TFormFecharComissoes::TFormFecharComissoes(QWidget* parent) : TFormBaseConsultaG
     GridView->DataController()->SetKeyFieldNames(u"RESUMO_ID"_s);
     SetCampoSelecao(&resumo->FieldByName(u"GERAR"_s));
     for (const char* oculta : {"META_NAO_ATINGIDA", "ULTIMO_ERRO"})
-        if (TField* f = resumo->FindField(QString::fromLatin1(oculta)))
-            f->setVisible(false);
+        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(oculta)))
+            c->SetVisible(false);
     GridView->OptionsData.Editing = true;
     for (int i = 0; i < GridView->ColumnCount(); ++i) {
         TGridColumn* c = GridView->Columns(i);
@@ -203,6 +203,9 @@ void TFormFecharComissoes::LimparFiltros()
 {
     TFormBaseConsultaGrid::LimparFiltros();
     FEditData->setData(FDm->DataFechamento());
+    // The filter row's notes are no editors: they keep their text and wait for the next search.
+    FLabelObs->setText(u"Obs: Mostrando somente suas comissões em aberto."_s);
+    FLabelAviso->setVisible(false);
 }
 
 void TFormFecharComissoes::funcaoAlterada()
