@@ -3,6 +3,7 @@
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormCartaoPassagemExportacaoCon.h"
 #include "commissions/ui/FormFecharComissoes.h"
+#include "commissions/ui/FormPagarComissoes.h"
 #include "commissions/ui/FrameConfigCartaoPassagem.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/DmFuncaoPessoaRepositorio.h"
@@ -82,6 +83,7 @@ void RegistrarTelasComissoes(TParamManager& Params)
     // they open.
     registrar<TFormMetasCon>(registro);
     registrar<TFormFecharComissoes>(registro);
+    registrar<TFormPagarComissoes>(registro);
     registrar<TFormPlanoComissaoMan>(registro);
     registrar<TFormPlanoComissaoValoresMan>(registro);
     registrar<TFormPlanoComissaoValoresIntermediarioMan>(registro);
