@@ -268,3 +268,40 @@ bool TFormPagarComissoes::ConfirmarExclusao()
     info.Icone = ipAviso;
     return TPergunta::Perguntar(info);
 }
+
+void TFormPagarComissoes::AbrirRegistro(QObject* Sender)
+{
+    Q_UNUSED(Sender)
+    TDmPagarComissoes& d = *Dm();
+    if (!d.cdsComissoesGeradas->Active() || d.cdsComissoesGeradas->IsEmpty())
+        return;
+    const QString venda = d.VENDAS_ID->AsString().trimmed();
+    if (venda.isEmpty())
+        return;
+    TBaseVendaModule* modulo = ModuleManager().GetModule<TBaseVendaModule>();
+    if (modulo && modulo->Editar(venda))
+        AtualizarMantendoMarcas();
+}
+
+void TFormPagarComissoes::AtualizarMantendoMarcas()
+{
+    TDmPagarComissoes& d = *Dm();
+    TQueryDataSet& ds = *d.cdsComissoesGeradas;
+    QHash<QString, bool> marcas;
+    const QVariant atual = ds.IsEmpty() ? QVariant() : d.VENDAS_COMISSAO_ID->AsVariant();
+    for (ds.First(); !ds.Eof(); ds.Next())
+        marcas.insert(d.VENDAS_COMISSAO_ID->AsString(), d.GERAR->AsBoolean());
+    ds.Close();
+    ds.Open();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto m = marcas.constFind(d.VENDAS_COMISSAO_ID->AsString());
+        if (m == marcas.constEnd() || *m == d.GERAR->AsBoolean())
+            continue;
+        ds.Edit();
+        d.GERAR->setAsBoolean(*m);
+        ds.Post();
+    }
+    if (atual.isValid())
+        ds.Locate(d.VENDAS_COMISSAO_ID->FieldName(), atual);
+    GridView->DataController()->FullExpand();
+}

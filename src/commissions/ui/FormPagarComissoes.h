@@ -38,6 +38,10 @@ public:
     void AposPesquisar() override;
     void ActionListUpdate() override;
     bool ConfirmarExclusao() override;
+    // A row's sale in the sale editor; after a save the list comes again with the marks kept.
+    void AbrirRegistro(QObject* Sender) override;
+    // The list again, each remaining row with the mark it had (new rows marked).
+    void AtualizarMantendoMarcas();
 
     // The value of "Valor Parcial", asked through this in tests.
     std::function<bool(Currency& Valor)> OnInformarValor;

@@ -1,5 +1,5 @@
 // The payment screen offscreen against the local server: the list of two persons grouped by
-// person, the sums counting only the marked rows, a partial payment refused for two persons and
+// person, the sums counting only the marked rows and kept over a refresh, a partial payment refused for two persons and
 // for zero, and the person filter.
 #include "ComissoesTelasTeste.h"
 
@@ -81,6 +81,10 @@ TEST_F(PagarComissoesTela, SumsOfTheMarkedRowsAndThePartialPaymentsRefusals)
     ds.Post();
     EXPECT_EQ(f.SomaMarcados(), Currency::fromUnits(-30));
     EXPECT_EQ(rodape(), Currency::fromUnits(-30));
+    // A sale saved from the list brings the rows again, with the user's marks.
+    f.AtualizarMantendoMarcas();
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(f.SomaMarcados(), Currency::fromUnits(-30));
 
     // Zero would pay the whole balance: refused before anything is written.
     f.OnInformarValor = [](Currency& v) {
