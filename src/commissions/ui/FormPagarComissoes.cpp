@@ -111,9 +111,11 @@ void TFormPagarComissoes::configurarGrade()
     if (FConfigurada || !dm || DataSet() != dm->cdsComissoesGeradas)
         return;
     FConfigurada = true;
-    // Paying is the whole point here: no records are made or edited by hand.
-    ActionNovo->setVisible(false);
-    ActionEditar->setVisible(false);
+    // Pagar e excluir apenas: the sums and balances stay in sight.
+    for (const auto& [campo, largura] : {std::pair{"PRODUTO_DESCRICAO", 220}, std::pair{"DOCUMENTO", 90},
+                                         std::pair{"PAGANTE", 150}, std::pair{"DATA_VENDA", 85}, std::pair{"VENDA", 70}})
+        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(campo)))
+            c->SetWidth(Escalar(largura));
     SetCampoSelecao(dm->GERAR);
     TLookupComboBoxProperties& p = FComboPessoa->Properties();
     p.ListSource = dm->cdsPessoas;
@@ -199,6 +201,12 @@ void TFormPagarComissoes::PreencherLookupPessoas()
 void TFormPagarComissoes::ActionListUpdate()
 {
     TFormBaseConsultaCadastro::ActionListUpdate();
+    // Commissions come from sales and closings: no record is made or edited here.
+    for (QAction* a : {ActionNovo, ActionEditar})
+        a->setVisible(false);
+    for (QToolButton* b : {dxBarButton1, dxBarButton2})
+        if (b)
+            b->setVisible(false);
     const bool linhas = DataSet() && DataSet()->Active() && !DataSet()->IsEmpty();
     ActionGerarLancamentos->setEnabled(linhas);
     ActionGerarLancamentoParcial->setEnabled(linhas);
