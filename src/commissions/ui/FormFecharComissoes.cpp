@@ -15,6 +15,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/EditItemImageComboBox.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/HintUtils.h"
 #include "forms/ui/LookupComboBox.h"
@@ -27,6 +28,7 @@
 #include "shell/ModuleManager.h"
 #include "shell/VisualModule.h"
 #include "shell/ui/BarManager.h"
+#include "shell/ui/ImagensModulos.h"
 #include "shell/ui/MainForm.h"
 
 #include <QAction>
@@ -63,6 +65,15 @@ QToolButton* botaoTexto(QToolBar* Barra, QAction* Acao)
 }
 
 } // namespace
+
+void TConfiguradorComboSituacaoComissao::Configurar(TEditItemImageComboBox& Propriedades)
+{
+    Propriedades.SetAlignment(Qt::AlignCenter);
+    Propriedades.SetShowDescriptions(false);
+    Propriedades.ClearItems();
+    for (const auto& [valor, imagem] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{2, 53}})
+        Propriedades.AddItem(valor, QString(), TImagensModulos::Icone(imagem));
+}
 
 TFormFecharComissoes::TFormFecharComissoes(QWidget* parent) : TFormBaseConsultaGrid(parent)
 {
@@ -176,11 +187,15 @@ TFormFecharComissoes::TFormFecharComissoes(QWidget* parent) : TFormBaseConsultaG
     for (int i = 0; i < GridView->ColumnCount(); ++i) {
         TGridColumn* c = GridView->Columns(i);
         c->SetEditing(c->FieldName() == u"GERAR"_s);
-        if (c->FieldName() == u"SITUACAO"_s)
-            c->OnGetCellHint = [this](TGridColumn*, const TGridRowInfo& r, QString& texto) {
-                if (TField* erro = FDm->cdsResumo->FindField(u"ULTIMO_ERRO"_s))
-                    texto = GridView->DataController()->Value(r.RecordIndex, erro).toString();
-            };
+        if (c->FieldName() != u"SITUACAO"_s)
+            continue;
+        auto* situacao = new TEditItemImageComboBox(c);
+        TConfiguradorComboSituacaoComissao::Configurar(*situacao);
+        c->SetProperties(situacao);
+        c->OnGetCellHint = [this](TGridColumn*, const TGridRowInfo& r, QString& texto) {
+            if (TField* erro = FDm->cdsResumo->FindField(u"ULTIMO_ERRO"_s))
+                texto = GridView->DataController()->Value(r.RecordIndex, erro).toString();
+        };
     }
 }
 

@@ -10,7 +10,15 @@ class QAction;
 class QLabel;
 class TDateEditNulo;
 class TDmFuncaoPessoa;
+class TEditItemImageComboBox;
 class TLookupComboBox;
+
+// The situation of a person's closing as an image: valid, in error, with a warning.
+class TConfiguradorComboSituacaoComissao
+{
+public:
+    static void Configurar(TEditItemImageComboBox& Propriedades);
+};
 
 // "Fechar Comissões": one role's open commissions up to a date, per person with his rows below;
 // the marked persons' rows are recorded and then wait in "Pagar Comissões".
