@@ -29,6 +29,7 @@
 #include "shell/VisualModule.h"
 #include "shell/ui/BarManager.h"
 #include "shell/ui/ImagensModulos.h"
+#include "shell/ui/ProgressoDX.h"
 #include "shell/ui/MainForm.h"
 
 #include <QAction>
@@ -252,7 +253,13 @@ void TFormFecharComissoes::AbrirConsulta()
             ds->OpenEmpty();
     // Closing also stopped the summary filtering its rows.
     FDm->cdsResumo->setFilterDetails(true);
-    FDm->ConsultarComissoesEmAberto(funcao(), data);
+    const QString f = funcao();
+    TFormProgressoDX::Executar([&](TFormProgressoDX& progresso) {
+        progresso.ConfigurarProgresso(u"Calculando comissões..."_s, 100, 0);
+        FDm->FOnProgress = [&progresso](int p) { progresso.AtualizarProgresso(p); };
+        const auto soltar = qScopeGuard([this] { FDm->FOnProgress = nullptr; });
+        FDm->ConsultarComissoesEmAberto(f, data);
+    });
     FDataFechamento = data;
 }
 
