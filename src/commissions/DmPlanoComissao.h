@@ -46,6 +46,20 @@ public:
     void CalcularComissoesEmAberto(const QString& FuncaoID, const QDate& ADataFechamento, bool Buscar);
     // Empties the summary and the pending commission rows.
     void LimparResultado();
+
+    // The default closing date on Hoje for the closing day Dia: that day of Hoje's month, of the
+    // month before while Hoje is earlier; a day of 28 or more means the month's last day.
+    static QDate DataFechamento(const QDate& Hoje, int Dia);
+    // The same on the server's date and the setting "DiaFechamentoMeta".
+    QDate DataFechamento();
+    // May the user close the role's commissions? Sets FSomenteVerPropriasComissoes for a user who
+    // may only see his own; raises EValidationError otherwise.
+    void VerificarPermissoes(const QString& FuncaoID);
+    // Records the commission rows of the persons marked GERAR in one apply; the unmarked persons'
+    // rows are dropped first.
+    void GravarComissoes();
+    // The server's date; the connection's unless set (tests).
+    std::function<QDate()> DataServidor;
     // The roles and their people: the shared module, else one of this module's own.
     TDmFuncaoPessoa* FuncaoLookup();
     void SetFuncaoLookup(TDmFuncaoPessoa* Value) { FFuncaoLookup = Value; }

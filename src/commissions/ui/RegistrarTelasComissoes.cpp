@@ -2,6 +2,8 @@
 
 #include "commissions/EtiquetaReport.h"
 #include "commissions/ui/FormCartaoPassagemExportacaoCon.h"
+#include "commissions/ui/FormFecharComissoes.h"
+#include "commissions/ui/FormPagarComissoes.h"
 #include "commissions/ui/FrameConfigCartaoPassagem.h"
 #include "commissions/ui/FormLayoutEtiqueta.h"
 #include "commissions/ui/DmFuncaoPessoaRepositorio.h"
@@ -80,6 +82,8 @@ void RegistrarTelasComissoes(TParamManager& Params)
     // The goals list of the menu, the editors of the plans and roles registers and the ones
     // they open.
     registrar<TFormMetasCon>(registro);
+    registrar<TFormFecharComissoes>(registro);
+    registrar<TFormPagarComissoes>(registro);
     registrar<TFormPlanoComissaoMan>(registro);
     registrar<TFormPlanoComissaoValoresMan>(registro);
     registrar<TFormPlanoComissaoValoresIntermediarioMan>(registro);

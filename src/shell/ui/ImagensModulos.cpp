@@ -36,6 +36,7 @@ QString TImagensModulos::Nome(int Indice)
         {29, u"changes-prevent"_s},
         {30, u"document-send"_s},
         {31, u"web-browser"_s},          // quotes (web page)
+        {53, u"dialog-warning"_s},
         {54, u"mail-unread"_s},          // bell: unseen notifications
         {55, u"mail-read"_s},            // bell: everything seen
         {93, u"software-update-available"_s},

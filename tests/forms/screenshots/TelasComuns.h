@@ -15,6 +15,8 @@ void registrarProdutosTela(std::initializer_list<TProdutoTela> produtos);
 
 // The user, the shared products and salespeople of the sales pictures, in memory.
 void prepararTelasVendas();
+// The sales pictures' data plus the shared commission plans and roles, in memory.
+void prepararTelasComissoes();
 
 // The company header and logo of the document previews, in memory.
 class ICadastrosRelatorio;

@@ -241,6 +241,8 @@ TDmPlanoComissao& faixaCemTela()
 
 } // namespace
 
+void prepararTelasComissoes() { prepararPlanosTela(); }
+
 ZINVO_SCREENSHOT(PlanoComissaoMan, "comissao-plano")
 {
     TDmPlanoComissao& d = faixaCemTela();
