@@ -5,6 +5,7 @@
 #include "data/ParamManager.h"
 #include "imports/CVCUtils.h"
 #include "imports/DmCVCTipoMovimento.h"
+#include "imports/DmExtratoCVC.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/ZinvoAPIImportador.h"
 #include "shell/GanchosShell.h"
@@ -23,7 +24,8 @@ void RegistrarImports()
     // The CVC franchise: its settings, the shared movement types and the person setting kept
     // for every company the user enters.
     TCVCUtils::RegistrarParametros(GetParamManager());
-    for (const QMetaObject* m : {&TDmCVCTipoMovimento::staticMetaObject, &TDmCVCArquivo::staticMetaObject})
+    for (const QMetaObject* m : {&TDmCVCTipoMovimento::staticMetaObject, &TDmCVCArquivo::staticMetaObject,
+                                &TDmExtratoCVC::staticMetaObject, &TDmRecibosCadastradosCVC::staticMetaObject})
         if (!registro.FindClass(*m))
             registro.AddClass(*m);
     if (!GetLookup().ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject))
