@@ -1,6 +1,7 @@
 // The CVC service-invoice file against the local server: invoices and their customers, receipts
 // imported before, and a save the server refuses.
 #include "NotasFiscaisServerTest.h"
+#include "ServicosVendaTeste.h"
 
 #include "imports/CVCImportacaoArquivoNF.h"
 #include "imports/RegistrarImports.h"
@@ -22,11 +23,18 @@ protected:
         TNotasFiscaisServerTest::SetUp();
         if (IsSkipped())
             return;
+        // The companies' service the person and invoice modules ask for.
+        servicos = std::make_unique<TServicosVendaTeste>();
         RegistrarImports();
         definir("CVC_PrefixoArquivoNF", u"nfe_teste"_s);
         executarDemo("DELETE FROM nota_fiscal_item WHERE nota_fiscal_id IN (SELECT nota_fiscal_id FROM nota_fiscal "
                      "WHERE documento LIKE 'CVC-%'); DELETE FROM nota_fiscal WHERE documento LIKE 'CVC-%'; "
                      "DELETE FROM pessoa WHERE nome LIKE 'Cvc %' OR cpf = '39053344705' OR cnpj = '45723174000110'");
+    }
+    void TearDown() override
+    {
+        servicos.reset();
+        TNotasFiscaisServerTest::TearDown();
     }
     QString escrever(const QString& nome, const QStringList& linhas)
     {
@@ -37,6 +45,7 @@ protected:
         return caminho;
     }
     QTemporaryDir pasta;
+    std::unique_ptr<TServicosVendaTeste> servicos;
 };
 
 QString linhaCVC(const char* recibo, const char* nome, const char* tipo, const char* documento, const char* email = "")
