@@ -8,6 +8,9 @@
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "platform/Field.h"
+#include "registers/PessoaDataClient.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +39,8 @@ bool TDmRecibosCadastradosCVC::VendaCadastrada(const QString& Recibo)
     return cds->Active() && cds->Locate(u"DOCUMENTO"_s, Recibo);
 }
 
-TDmExtratoCVC::TDmExtratoCVC(QObject* owner) : TCustomDM(owner, QString::fromLatin1(ModuleIDExtratoCVC))
+TDmExtratoCVC::TDmExtratoCVC(QObject* owner)
+    : TCustomDM(owner, QString::fromLatin1(ModuleIDExtratoCVC)), FPessoa(TCustomDM::Criar<TDmPessoaClient>())
 {
     cdsCVCExtrato = AddDataSet(u"cdsCVCExtrato"_s);
     cdsCVCExtrato->setProviderName(u"dspCVCExtrato"_s);
@@ -208,3 +212,145 @@ bool TDmExtratoCVC::ImportacaoArquivoNF()
 bool TDmExtratoCVC::IsMovimentoEstorno() const { return TIPO_MOVIMENTO_ID->AsInteger() == 12; }
 
 bool TDmExtratoCVC::IsRepasseMasterFranqueado() const { return TIPO_MOVIMENTO_ID->AsInteger() == 19; }
+
+TDmExtratoCVC::~TDmExtratoCVC()
+{
+    if (FImportando)
+        FPessoa->EndImport();
+}
+
+void TDmExtratoCVC::setImportando(bool v)
+{
+    if (v == FImportando)
+        return;
+    FImportando = v;
+    if (v)
+        FPessoa->BeginImport();
+    else
+        FPessoa->EndImport();
+}
+
+void TDmExtratoCVC::CarregarPessoas(const QStringList& Arquivo)
+{
+    QList<int> codigos;
+    QStringList cpfs, cnpjs;
+    if (!Arquivo.isEmpty()) {
+        TCVCExtratoImportacaoHelper h(Arquivo.first());
+        for (qsizetype i = 1; i < Arquivo.size(); ++i) {
+            if (Arquivo.at(i).trimmed().isEmpty())
+                continue;
+            h.SetText(Arquivo.at(i), int(i + 1));
+            for (const char* coluna : {"CD_PESSOA_CONTRATANTE", "CD_PESSOA_VENDEDOR", "CD_PESSOA_INTERMEDIARIO"}) {
+                bool ok = false;
+                const int codigo = h.GetValue(QString::fromLatin1(coluna)).trimmed().toInt(&ok);
+                if (ok && !codigos.contains(codigo))
+                    codigos << codigo;
+            }
+            const QString doc = h.GetValue(u"ID_CNPJ"_s) == u"F"_s ? h.CPF() : h.CNPJ();
+            if (!doc.isEmpty())
+                (h.GetValue(u"ID_CNPJ"_s) == u"F"_s ? cpfs : cnpjs) << doc;
+        }
+    }
+    TQueryDataSet& ds = *FPessoa->cdsPessoa;
+    ds.Close();
+    ds.ClearConditions();
+    // Documents and codes come from outside: only digits reach the query text.
+    const auto digitos = [](const QStringList& v) {
+        QStringList q;
+        for (const QString& s : v)
+            if (!s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                q << u"'"_s + s + u"'"_s;
+        return q.join(u", "_s);
+    };
+    QStringList partes, textoCodigos;
+    for (int c : codigos)
+        textoCodigos << QString::number(c);
+    if (!textoCodigos.isEmpty())
+        partes << u"p.codigo_cvc IN (%1)"_s.arg(textoCodigos.join(u", "_s));
+    if (const QString c = digitos(cpfs); !c.isEmpty())
+        partes << u"p.cpf IN (%1)"_s.arg(c);
+    if (const QString c = digitos(cnpjs); !c.isEmpty())
+        partes << u"p.cnpj IN (%1)"_s.arg(c);
+    if (partes.isEmpty()) {
+        ds.OpenEmpty();
+        return;
+    }
+    ds.AddCondition(u"(%1)"_s.arg(partes.join(u" OR "_s)));
+    ds.Open();
+}
+
+QString TDmExtratoCVC::ObterVendedorID(int Codigo)
+{
+    TQueryDataSet& ds = *FPessoa->cdsPessoa;
+    return ds.Active() && ds.Locate(u"CODIGO_CVC"_s, Codigo) ? FPessoa->PESSOA_ID->AsString() : QString();
+}
+
+QString TDmExtratoCVC::ObterIntermediarioID(int Codigo)
+{
+    const QString id = ObterVendedorID(Codigo);
+    if (!id.isEmpty())
+        return id;
+    FPessoa->Novo(tpJuridica);
+    FPessoa->NOME->setAsString(QString::number(Codigo));
+    FPessoa->CODIGO_CVC->setAsInteger(Codigo);
+    FPessoa->cdsPessoa->Post();
+    return FPessoa->PESSOA_ID->AsString();
+}
+
+QString TDmExtratoCVC::ObterContratanteID(const TCVCExtratoImportacaoHelper& Linha)
+{
+    TDmPessoaClient& p = *FPessoa;
+    TQueryDataSet& ds = *p.cdsPessoa;
+    if (!ds.Active())
+        ds.OpenEmpty();
+    const bool empresa = Linha.GetValue(u"ID_CNPJ"_s) != u"F"_s;
+    const QString documento = empresa ? Linha.CNPJ() : Linha.CPF();
+    bool ok = false;
+    const int codigo = Linha.GetValue(u"CD_PESSOA_CONTRATANTE"_s).trimmed().toInt(&ok);
+    const bool achou = (ok && ds.Locate(u"CODIGO_CVC"_s, codigo)) ||
+                       (!documento.isEmpty() && ds.Locate(empresa ? u"CNPJ"_s : u"CPF"_s, documento));
+    if (achou)
+        ds.Edit();
+    else {
+        p.Novo(empresa ? tpJuridica : tpFisica);
+        (empresa ? p.CNPJ : p.CPF)->setAsString(documento);
+    }
+    if (!achou || (!p.EmpresaDoSistema() && !p.IsUsuario() && !p.IsVendedor())) {
+        const int versao = Linha.Versao();
+        p.NOME->setAsString(Linha.GetValue(u"NM_CONTRATANTE"_s));
+        if (versao == 1)
+            p.ENDERECO->setAsString(Linha.GetValue(u"NM_ENDERECO"_s));
+        else {
+            const QString tipoEndereco = Linha.GetValue(u"TP_ENDERECO"_s);
+            p.ENDERECO->setAsString(tipoEndereco + u' ' + Linha.GetValue(u"NM_ENDERECO"_s));
+            p.ESTRANGEIRO->setAsBoolean(tipoEndereco == u"INTERNAC."_s);
+            if (p.IsPessoaJuridica())
+                p.IE->setAsString(Linha.GetValue(u"IE"_s));
+            else {
+                const QString sexo = Linha.GetValue(u"ID_SEXO"_s);
+                if (sexo != u"I"_s)
+                    p.SEXO->setAsString(sexo);
+                p.RG->setAsString(Linha.GetValue(u"RG"_s));
+                const QDate nascimento = Linha.DataNascimento();
+                if (nascimento.isValid())
+                    p.DATA_NASCIMENTO->setAsDate(nascimento);
+                else
+                    p.DATA_NASCIMENTO->Clear();
+            }
+            p.TELEFONE->setAsString(Linha.Fone());
+        }
+        p.NUMERO->setAsString(Linha.GetValue(u"NR_ENDERECO"_s));
+        p.COMPLEMENTO->setAsString(Linha.GetValue(u"DS_COMPLEMENTO"_s));
+        p.BAIRRO->setAsString(Linha.GetValue(u"NM_BAIRRO"_s));
+        p.CIDADE_NOME->setAsString(Linha.GetValue(u"NM_CIDADE"_s));
+        p.CIDADE_UF->setAsString(Linha.GetValue(u"UF"_s));
+        p.CEP->setAsString(Linha.GetValue(u"CD_CEP"_s).rightJustified(8, u'0'));
+        p.EMAIL->setAsString(Linha.GetValue(u"EMAIL"_s));
+        if (ok)
+            p.CODIGO_CVC->setAsInteger(codigo);
+        if (cdsCVCExtrato->Active() && !VENDEDOR_ID->AsString().isEmpty())
+            p.VENDEDOR_ID->setAsString(VENDEDOR_ID->AsString());
+    }
+    ds.Post();
+    return p.PESSOA_ID->AsString();
+}

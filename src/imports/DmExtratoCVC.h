@@ -4,7 +4,11 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class TCVCExtratoImportacaoHelper;
 class TDmCVCTipoMovimento;
+class TDmPessoaClient;
 class TField;
 
 // The receipts that already have a sale in the agency (provider "dspCVCRecibosCadastrados").
@@ -34,10 +38,22 @@ public:
     static constexpr const char* PermissaoEditar = "{A6AFA03F-681B-4E0A-9FBE-AC510B6D55BF}";
 
     Q_INVOKABLE explicit TDmExtratoCVC(QObject* owner = nullptr);
+    ~TDmExtratoCVC() override;
 
-    // While importing, the rows' edit check is skipped.
+    // While importing, the rows' edit check is skipped and the persons are in import mode.
     bool Importando() const { return FImportando; }
-    void setImportando(bool v) { FImportando = v; }
+    void setImportando(bool v);
+    TDmPessoaClient& Pessoa() const { return *FPessoa; }
+    // The persons a statement file may name: by CVC code, CPF or CNPJ of its lines.
+    void CarregarPessoas(const QStringList& Arquivo);
+    // The person of that CVC code; empty when none.
+    QString ObterVendedorID(int Codigo);
+    // The person of that CVC code, or a new company named by the code (saved with the persons).
+    QString ObterIntermediarioID(int Codigo);
+    // The contracting party of the line, found by CVC code, then CNPJ or CPF, or new. The line's
+    // registration data overwrite a found person's, except for companies of the system, users and
+    // salespeople; a found person's document is never rewritten.
+    QString ObterContratanteID(const TCVCExtratoImportacaoHelper& Linha);
     // NR_RECIBO of every non-blank data line, in file order.
     static QStringList Recibos(const QStringList& Arquivo);
     static bool ImportacaoArquivoNF();
@@ -63,5 +79,6 @@ private:
     std::vector<TField*> CamposIgnoradosEdicao() const;
 
     bool FImportando = false;
+    std::unique_ptr<TDmPessoaClient> FPessoa;
     TDmCVCTipoMovimento* FTipoMovimentoLookup = nullptr;
 };
