@@ -354,3 +354,31 @@ QString TDmExtratoCVC::ObterContratanteID(const TCVCExtratoImportacaoHelper& Lin
     ds.Post();
     return p.PESSOA_ID->AsString();
 }
+
+void TDmExtratoCVC::ConfigurarVisualizacaoMasterFranqueado()
+{
+    SITUACAO_NF->setVisible(true);
+    EMPRESA_NOME->setVisible(false);
+    cdsCVCExtrato->ClearViews();
+    cdsCVCExtrato->CreateView(u"Padrão"_s,
+                              {DATA_MOVIMENTACAO, NUMERO_FILIAL, NUMERO_RECIBO, PRODUTO, CONTRATANTE, SITUACAO_NF, SALDO},
+                              true);
+}
+
+QHash<QString, QString> TDmExtratoCVC::LerPassageiros(const QStringList& Arquivo)
+{
+    QHash<QString, QString> textos;
+    if (Arquivo.isEmpty())
+        return textos;
+    TCVCExtratoImportacaoHelper h(Arquivo.first());
+    for (qsizetype i = 1; i < Arquivo.size(); ++i) {
+        if (Arquivo.at(i).trimmed().isEmpty())
+            continue;
+        h.SetText(Arquivo.at(i), int(i + 1));
+        QString& texto = textos[h.PassageiroRecibo()];
+        if (texto.isEmpty())
+            texto = u"Reserva: %1. Passageiro, nascimento:"_s.arg(h.PassageiroReserva());
+        texto += u'\n' + u"%1, %2"_s.arg(h.PassageiroNome(), h.PassageiroDataNascimento());
+    }
+    return textos;
+}

@@ -2,6 +2,7 @@
 
 #include "data/CustomDataModule.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -57,6 +58,13 @@ public:
     // NR_RECIBO of every non-blank data line, in file order.
     static QStringList Recibos(const QStringList& Arquivo);
     static bool ImportacaoArquivoNF();
+    // Master-franchise presentation: invoice state shown, company hidden, its own view.
+    void ConfigurarVisualizacaoMasterFranqueado();
+    // The passenger text of each receipt of a passenger file: "Reserva: %s. Passageiro, nascimento:"
+    // then one "name, birth date" line per passenger, as written.
+    static QHash<QString, QString> LerPassageiros(const QStringList& Arquivo);
+    const QHash<QString, QString>& PassageirosPorRecibo() const { return FPassageirosPorRecibo; }
+    void CarregarPassageiros(const QStringList& Arquivo) { FPassageirosPorRecibo = LerPassageiros(Arquivo); }
     bool IsMovimentoEstorno() const;
     bool IsRepasseMasterFranqueado() const;
     TDmCVCTipoMovimento* TipoMovimentoLookup() const { return FTipoMovimentoLookup; }
@@ -80,5 +88,6 @@ private:
 
     bool FImportando = false;
     std::unique_ptr<TDmPessoaClient> FPessoa;
+    QHash<QString, QString> FPassageirosPorRecibo;
     TDmCVCTipoMovimento* FTipoMovimentoLookup = nullptr;
 };

@@ -185,3 +185,16 @@ TEST_F(CVCExtrato, Contratantes)
     executarDemo("UPDATE pessoa SET codigo_cvc = NULL WHERE pessoa_id = '" + usuarioPessoa.toUtf8() + "'; "
                  "DELETE FROM pessoa WHERE codigo_cvc IN (9001, 9002, 9004)");
 }
+
+// The passenger text of each receipt, names and dates as written; blank lines skipped.
+TEST(CVCExtratoPassageiros, TextoPorRecibo)
+{
+    const QHash<QString, QString> textos = TDmExtratoCVC::LerPassageiros(
+        {u"nr_recibo;NM_PASSAGEIRO;DT_NASCIMENTO;CD_RESERVA"_s, u"100;MARIA SILVA;15/08/1980;R1"_s, u""_s,
+         u"100;JOSE SILVA;31/02/1990;R1"_s, u"200;ANA;;R9"_s});
+    EXPECT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos.value(u"100"_s),
+              u"Reserva: R1. Passageiro, nascimento:\nMARIA SILVA, 15/08/1980\nJOSE SILVA, 31/02/1990"_s);
+    EXPECT_EQ(textos.value(u"200"_s), u"Reserva: R9. Passageiro, nascimento:\nANA, "_s);
+    EXPECT_THROW(TDmExtratoCVC::LerPassageiros({u"NR_RECIBO;NM_PASSAGEIRO"_s, u"100;MARIA"_s}), EValidationError);
+}
