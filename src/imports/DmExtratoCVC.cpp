@@ -11,8 +11,27 @@
 #include "registers/PessoaDataClient.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each non-blank data line of a CVC file, read by the column names of its header.
+void ParaCadaLinhaExtratoCVC(const QStringList& Arquivo, const std::function<void(TCVCExtratoImportacaoHelper&)>& Ler)
+{
+    if (Arquivo.isEmpty())
+        return;
+    TCVCExtratoImportacaoHelper h(Arquivo.first());
+    for (qsizetype i = 1; i < Arquivo.size(); ++i) {
+        if (Arquivo.at(i).trimmed().isEmpty())
+            continue;
+        h.SetText(Arquivo.at(i), int(i + 1));
+        Ler(h);
+    }
+}
+
+} // namespace
 
 TDmRecibosCadastradosCVC::TDmRecibosCadastradosCVC(QObject* owner) : TCustomDM(owner)
 {
@@ -192,15 +211,7 @@ void TDmExtratoCVC::AntesDeGravar()
 QStringList TDmExtratoCVC::Recibos(const QStringList& Arquivo)
 {
     QStringList recibos;
-    if (Arquivo.isEmpty())
-        return recibos;
-    TCVCExtratoImportacaoHelper h(Arquivo.first());
-    for (qsizetype i = 1; i < Arquivo.size(); ++i) {
-        if (Arquivo.at(i).trimmed().isEmpty())
-            continue;
-        h.SetText(Arquivo.at(i), int(i + 1));
-        recibos << h.GetValue(u"NR_RECIBO"_s);
-    }
+    ParaCadaLinhaExtratoCVC(Arquivo, [&](TCVCExtratoImportacaoHelper& h) { recibos << h.GetValue(u"NR_RECIBO"_s); });
     return recibos;
 }
 
@@ -234,23 +245,18 @@ void TDmExtratoCVC::CarregarPessoas(const QStringList& Arquivo)
 {
     QList<int> codigos;
     QStringList cpfs, cnpjs;
-    if (!Arquivo.isEmpty()) {
-        TCVCExtratoImportacaoHelper h(Arquivo.first());
-        for (qsizetype i = 1; i < Arquivo.size(); ++i) {
-            if (Arquivo.at(i).trimmed().isEmpty())
-                continue;
-            h.SetText(Arquivo.at(i), int(i + 1));
-            for (const char* coluna : {"CD_PESSOA_CONTRATANTE", "CD_PESSOA_VENDEDOR", "CD_PESSOA_INTERMEDIARIO"}) {
-                bool ok = false;
-                const int codigo = h.GetValue(QString::fromLatin1(coluna)).trimmed().toInt(&ok);
-                if (ok && !codigos.contains(codigo))
-                    codigos << codigo;
-            }
-            const QString doc = h.GetValue(u"ID_CNPJ"_s) == u"F"_s ? h.CPF() : h.CNPJ();
-            if (!doc.isEmpty())
-                (h.GetValue(u"ID_CNPJ"_s) == u"F"_s ? cpfs : cnpjs) << doc;
+    ParaCadaLinhaExtratoCVC(Arquivo, [&](TCVCExtratoImportacaoHelper& h) {
+        for (const char* coluna : {"CD_PESSOA_CONTRATANTE", "CD_PESSOA_VENDEDOR", "CD_PESSOA_INTERMEDIARIO"}) {
+            bool ok = false;
+            const int codigo = h.GetValue(QString::fromLatin1(coluna)).trimmed().toInt(&ok);
+            if (ok && !codigos.contains(codigo))
+                codigos << codigo;
         }
-    }
+        const bool fisica = h.GetValue(u"ID_CNPJ"_s) == u"F"_s;
+        const QString doc = fisica ? h.CPF() : h.CNPJ();
+        if (!doc.isEmpty())
+            (fisica ? cpfs : cnpjs) << doc;
+    });
     TQueryDataSet& ds = *FPessoa->cdsPessoa;
     ds.Close();
     ds.ClearConditions();
@@ -368,17 +374,11 @@ void TDmExtratoCVC::ConfigurarVisualizacaoMasterFranqueado()
 QHash<QString, QString> TDmExtratoCVC::LerPassageiros(const QStringList& Arquivo)
 {
     QHash<QString, QString> textos;
-    if (Arquivo.isEmpty())
-        return textos;
-    TCVCExtratoImportacaoHelper h(Arquivo.first());
-    for (qsizetype i = 1; i < Arquivo.size(); ++i) {
-        if (Arquivo.at(i).trimmed().isEmpty())
-            continue;
-        h.SetText(Arquivo.at(i), int(i + 1));
+    ParaCadaLinhaExtratoCVC(Arquivo, [&](TCVCExtratoImportacaoHelper& h) {
         QString& texto = textos[h.PassageiroRecibo()];
         if (texto.isEmpty())
             texto = u"Reserva: %1. Passageiro, nascimento:"_s.arg(h.PassageiroReserva());
         texto += u'\n' + u"%1, %2"_s.arg(h.PassageiroNome(), h.PassageiroDataNascimento());
-    }
+    });
     return textos;
 }
