@@ -2,8 +2,13 @@
 
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "data/ParamManager.h"
+#include "imports/CVCUtils.h"
+#include "imports/DmCVCTipoMovimento.h"
+#include "imports/DmExtratoCVC.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/ZinvoAPIImportador.h"
+#include "shell/GanchosShell.h"
 
 void RegistrarImports()
 {
@@ -16,4 +21,15 @@ void RegistrarImports()
         registro.AddClass<TDmIntegracaoDataClient>();
     if (!GetLookup().ClassesRegistradas().contains(&TDmIntegracaoDataClient::staticMetaObject))
         GetLookup().Registrar<TDmIntegracaoDataClient>();
+    // The CVC franchise: its settings, the shared movement types and the person setting kept
+    // for every company the user enters.
+    TCVCUtils::RegistrarParametros(GetParamManager());
+    for (const QMetaObject* m : {&TDmCVCTipoMovimento::staticMetaObject, &TDmCVCArquivo::staticMetaObject,
+                                &TDmExtratoCVC::staticMetaObject, &TDmRecibosCadastradosCVC::staticMetaObject})
+        if (!registro.FindClass(*m))
+            registro.AddClass(*m);
+    if (!GetLookup().ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject))
+        GetLookup().Registrar<TDmCVCTipoMovimento>();
+    if (TGanchosShell::Quantidade(TGanchosShell::grConfigurarParametroPessoaCVC) == 0)
+        TGanchosShell::Adicionar(TGanchosShell::grConfigurarParametroPessoaCVC, &TCVCUtils::ConfigurarParametroPessoaCVC);
 }

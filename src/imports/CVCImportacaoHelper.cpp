@@ -1,0 +1,155 @@
+#include "imports/CVCImportacaoHelper.h"
+
+#include "data/ValidationError.h"
+#include "platform/Exception.h"
+
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ZerosAEsquerda(const QString& Valor, int Tamanho) { return Valor.rightJustified(Tamanho, u'0'); }
+
+bool SoZeros(const QString& Valor)
+{
+    for (const QChar c : Valor)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+// Digits only, 1..maximo of them.
+bool LerInteiro(QStringView Texto, int Maximo, int& Valor)
+{
+    if (Texto.isEmpty() || Texto.size() > Maximo)
+        return false;
+    Valor = 0;
+    for (const QChar c : Texto) {
+        if (c < u'0' || c > u'9')
+            return false;
+        Valor = Valor * 10 + (c.unicode() - u'0');
+    }
+    return true;
+}
+
+} // namespace
+
+TBaseCVCImportacaoHelper::TBaseCVCImportacaoHelper(const QString& Cabecalho, const QString& Arquivo)
+    : FArquivo(Arquivo)
+{
+    SetCabecalho(Cabecalho);
+}
+
+void TBaseCVCImportacaoHelper::SetCabecalho(const QString& Valor) { FCabecalho = Valor.split(u';'); }
+
+void TBaseCVCImportacaoHelper::SetText(const QString& Valor, int NumeroLinha)
+{
+    FNumeroLinha = NumeroLinha;
+    if (Valor.isEmpty()) {
+        FLinha.clear();
+        throw EValidationError(u"Linha %1 do arquivo %2 está em branco."_s.arg(NumeroLinha).arg(FArquivo));
+    }
+    FLinha = Valor.split(u';');
+}
+
+qsizetype TBaseCVCImportacaoHelper::Posicao(const QString& Coluna) const
+{
+    for (qsizetype i = 0; i < FCabecalho.size(); ++i)
+        if (FCabecalho.at(i).compare(Coluna, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TBaseCVCImportacaoHelper::GetValue(const QString& Coluna) const
+{
+    const qsizetype i = Posicao(Coluna);
+    if (i < 0)
+        throw EValidationError(u"coluna %1 não encontrada no cabeçalho do arquivo."_s.arg(Coluna));
+    if (i >= FLinha.size())
+        throw EValidationError(
+            u"Linha %1 do arquivo %2 possui menos colunas que o cabeçalho."_s.arg(FNumeroLinha).arg(FArquivo));
+    return FLinha.at(i);
+}
+
+int TBaseCVCImportacaoHelper::Versao() const
+{
+    if (PossuiColuna(u"CD_PRODUTO"_s))
+        return 3;
+    if (PossuiColuna(u"NR_TELEFONE"_s))
+        return 2;
+    return 1;
+}
+
+QString TBaseCVCImportacaoHelper::Fone() const
+{
+    QString fone = u"%1 %2"_s.arg(GetValue(u"NR_DDD"_s), GetValue(u"NR_TELEFONE"_s));
+    const QString ddi = GetValue(u"NR_DDI"_s);
+    if (ddi != u"55"_s)
+        fone = ddi + u' ' + fone;
+    return fone;
+}
+
+QDate TBaseCVCImportacaoHelper::DataNascimento(const QDateTime& Agora) const
+{
+    const QDateTime data = LerDataHora(GetValue(u"DT_NASCIMENTO"_s));
+    if (!data.isValid() || data <= Agora.addMonths(-1800))
+        return {};
+    return data.date();
+}
+
+QDateTime TBaseCVCImportacaoHelper::LerDataHora(const QString& Texto)
+{
+    const QStringView t(Texto);
+    const qsizetype espaco = t.indexOf(u' ');
+    const QStringView parteData = espaco < 0 ? t : t.left(espaco);
+    const QList<QStringView> partes = parteData.split(u'/');
+    int d = 0, m = 0, a = 0;
+    if (partes.size() != 3 || !LerInteiro(partes[0], 2, d) || !LerInteiro(partes[1], 2, m) ||
+        partes[2].size() != 4 || !LerInteiro(partes[2], 4, a))
+        return {};
+    const QDate data(a, m, d);
+    if (!data.isValid())
+        return {};
+    QTime hora(0, 0);
+    if (espaco >= 0) {
+        const QList<QStringView> h = t.mid(espaco + 1).split(u':');
+        int hh = 0, mm = 0, ss = 0;
+        if (h.size() < 2 || h.size() > 3 || !LerInteiro(h[0], 2, hh) || !LerInteiro(h[1], 2, mm) ||
+            (h.size() == 3 && !LerInteiro(h[2], 2, ss)))
+            return {};
+        hora = QTime(hh, mm, ss);
+        if (!hora.isValid())
+            return {};
+    }
+    return QDateTime(data, hora);
+}
+
+QDate TBaseCVCImportacaoHelper::ConverterData(const QString& Texto)
+{
+    const QDateTime data = LerDataHora(Texto);
+    if (!data.isValid())
+        throw EConvertError(u"'%1' não é uma data válida."_s.arg(Texto));
+    return data.date();
+}
+
+QDate TCVCExtratoImportacaoHelper::DataLancamento() const { return ConverterData(GetValue(u"DT_LANCAMENTO"_s)); }
+
+QString TCVCExtratoImportacaoHelper::CNPJ() const
+{
+    const QString cnpj = ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ"_s), 8) +
+                         ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ_FILIAL"_s), 4) +
+                         ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ_DIGITO"_s), 2);
+    return cnpj.size() == 14 && SoZeros(cnpj) ? QString() : cnpj;
+}
+
+QString TCVCExtratoImportacaoHelper::CPF() const
+{
+    const QString cpf = ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ"_s), 9) + ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ_DIGITO"_s), 2);
+    return cpf.size() == 11 && SoZeros(cpf) ? QString() : cpf;
+}
+
+bool TCVCExtratoImportacaoHelper::VendedorTrocado() const
+{
+    return Versao() == 3 && GetValue(u"VENDEDOR_TROCADO"_s) == u"S"_s;
+}

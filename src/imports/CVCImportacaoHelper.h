@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Reader of one ";"-separated line of a CVC file by the column names of its header line. The
+// caller builds it with the header, then sets each data line with its number in the file; the
+// values are never trimmed, padded, quoted or unquoted.
+class TBaseCVCImportacaoHelper
+{
+public:
+    explicit TBaseCVCImportacaoHelper(const QString& Cabecalho, const QString& Arquivo = QString());
+    virtual ~TBaseCVCImportacaoHelper() = default;
+    TBaseCVCImportacaoHelper(const TBaseCVCImportacaoHelper&) = delete;
+    TBaseCVCImportacaoHelper& operator=(const TBaseCVCImportacaoHelper&) = delete;
+
+    QString Cabecalho() const { return FCabecalho.join(u';'); }
+    void SetCabecalho(const QString& Valor);
+    // The current values, one per line.
+    QString Text() const { return FLinha.join(u'\n'); }
+    // An empty line raises EValidationError: the loops skip blank lines before they get here.
+    void SetText(const QString& Valor, int NumeroLinha = 0);
+    const QString& Arquivo() const { return FArquivo; }
+
+    // Case-insensitive column name. A column missing from the header, or beyond the end of the
+    // current line, raises EValidationError.
+    QString GetValue(const QString& Coluna) const;
+    bool PossuiColuna(const QString& Coluna) const { return Posicao(Coluna) >= 0; }
+    // Statement layout: 3 with CD_PRODUTO, 2 with NR_TELEFONE, else 1.
+    int Versao() const;
+    QString Fone() const;
+    // Null when invalid or not later than 150 years before `Agora`.
+    QDate DataNascimento(const QDateTime& Agora = QDateTime::currentDateTime()) const;
+
+    QString PassageiroRecibo() const { return GetValue(QStringLiteral("NR_RECIBO")); }
+    QString PassageiroNome() const { return GetValue(QStringLiteral("NM_PASSAGEIRO")); }
+    QString PassageiroDataNascimento() const { return GetValue(QStringLiteral("DT_NASCIMENTO")); }
+    QString PassageiroReserva() const { return GetValue(QStringLiteral("CD_RESERVA")); }
+
+    // The documents lie in different columns in each kind of file.
+    virtual QString CNPJ() const = 0;
+    virtual QString CPF() const = 0;
+
+    // "dd/mm/yyyy", day and month of one or two digits, an optional time after a blank ("hh:mm"
+    // or "hh:mm:ss"). Invalid text gives an invalid date.
+    static QDateTime LerDataHora(const QString& Texto);
+    // Raises EConvertError "'%s' não é uma data válida." on invalid text.
+    static QDate ConverterData(const QString& Texto);
+
+protected:
+    qsizetype Posicao(const QString& Coluna) const;
+
+private:
+    QStringList FCabecalho;
+    QStringList FLinha;
+    QString FArquivo;
+    int FNumeroLinha = 0;
+};
+
+// The statement file ("Extrato_*.txt").
+class TCVCExtratoImportacaoHelper : public TBaseCVCImportacaoHelper
+{
+public:
+    using TBaseCVCImportacaoHelper::TBaseCVCImportacaoHelper;
+
+    QDate DataLancamento() const;
+    // CD_CPF_CNPJ to 8, CD_CPF_CNPJ_FILIAL to 4, CD_CPF_CNPJ_DIGITO to 2; all zeros give empty.
+    QString CNPJ() const override;
+    // CD_CPF_CNPJ to 9, CD_CPF_CNPJ_DIGITO to 2; all zeros give empty.
+    QString CPF() const override;
+    // Only version 3 carries the column's meaning.
+    bool VendedorTrocado() const;
+};

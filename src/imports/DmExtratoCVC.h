@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/CustomDataModule.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+class TCVCExtratoImportacaoHelper;
+class TDmCVCTipoMovimento;
+class TDmPessoaClient;
+class TField;
+
+// The receipts that already have a sale in the agency (provider "dspCVCRecibosCadastrados").
+class TDmRecibosCadastradosCVC : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmRecibosCadastradosCVC(QObject* owner = nullptr);
+
+    void Abrir(const QStringList& Recibos);
+    bool VendaCadastrada(const QString& Recibo);
+
+    TQueryDataSet* cds = nullptr;
+    TField* DOCUMENTO = nullptr;
+};
+
+// The agency's CVC statement: one row per movement of a receipt, read from the statement files
+// or entered by hand, with the sale it created or concerns.
+class TDmExtratoCVC : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* ModuleIDExtratoCVC = "{E3EFAC6E-2D68-46A1-B143-C7EBF39BD7F6}";
+    static constexpr const char* PermissaoEditarImportados = "{AF6E3795-AB16-49D2-A7F4-79A57B11BFB5}";
+    static constexpr const char* PermissaoEditar = "{A6AFA03F-681B-4E0A-9FBE-AC510B6D55BF}";
+
+    Q_INVOKABLE explicit TDmExtratoCVC(QObject* owner = nullptr);
+    ~TDmExtratoCVC() override;
+
+    // While importing, the rows' edit check is skipped and the persons are in import mode.
+    bool Importando() const { return FImportando; }
+    void setImportando(bool v);
+    TDmPessoaClient& Pessoa() const { return *FPessoa; }
+    // The persons a statement file may name: by CVC code, CPF or CNPJ of its lines.
+    void CarregarPessoas(const QStringList& Arquivo);
+    // The person of that CVC code; empty when none.
+    QString ObterVendedorID(int Codigo);
+    // The person of that CVC code, or a new company named by the code (saved with the persons).
+    QString ObterIntermediarioID(int Codigo);
+    // The contracting party of the line, found by CVC code, then CNPJ or CPF, or new. The line's
+    // registration data overwrite a found person's, except for companies of the system, users and
+    // salespeople; a found person's document is never rewritten.
+    QString ObterContratanteID(const TCVCExtratoImportacaoHelper& Linha);
+    // NR_RECIBO of every non-blank data line, in file order.
+    static QStringList Recibos(const QStringList& Arquivo);
+    static bool ImportacaoArquivoNF();
+    // Master-franchise presentation: invoice state shown, company hidden, its own view.
+    void ConfigurarVisualizacaoMasterFranqueado();
+    // The passenger text of each receipt of a passenger file: "Reserva: %s. Passageiro, nascimento:"
+    // then one "name, birth date" line per passenger, as written.
+    static QHash<QString, QString> LerPassageiros(const QStringList& Arquivo);
+    const QHash<QString, QString>& PassageirosPorRecibo() const { return FPassageirosPorRecibo; }
+    void CarregarPassageiros(const QStringList& Arquivo) { FPassageirosPorRecibo = LerPassageiros(Arquivo); }
+    bool IsMovimentoEstorno() const;
+    bool IsRepasseMasterFranqueado() const;
+    TDmCVCTipoMovimento* TipoMovimentoLookup() const { return FTipoMovimentoLookup; }
+
+    TQueryDataSet* cdsCVCExtrato = nullptr;
+    TQueryDataSet* cdsCVCVendaPorRecibo = nullptr;
+    TField *CVC_EXTRATO_ID, *EMPRESA_ID, *EMPRESA_NOME, *NUMERO_RECIBO, *NUMERO_FILIAL, *DATA_MOVIMENTACAO, *DATA_VENDA,
+        *DATA_CANCELAMENTO, *CONTRATANTE_ID, *TIPO_MOVIMENTO_ID, *TIPO_MOVIMENTO, *TIPO_VENDA_ID, *VENDEDOR_ID,
+        *INTERMEDIARIO_ID, *TOTAL_LANCAMENTOS, *TOTAL_TAXAS, *TOTAL_DESCONTOS, *TOTAL_ABATIMENTOS, *COMISSAO_CALCULADA,
+        *COMISSAO_RETIDA, *COMISSAO_INTERMEDIARIO, *DEPOSITO, *OPFAX, *SALDO_OPFAX, *SALDO, *CODIGO_EXTRATO,
+        *CONTRATANTE, *VENDEDOR, *INTERMEDIARIO, *VENDA_ID, *VENDA_NUMERO, *DATA_EMBARQUE, *DATA_RETORNO, *PRODUTO,
+        *SITUACAO, *EXCLUIDO, *VENDAS_PRODUTOS_ID, *IMPORTADO, *EDITADO, *NOTA_FISCAL_ID, *SITUACAO_NF, *CADASTRADO_POR,
+        *CADASTRADO_POR_NOME, *CADASTRADO_EM, *NOME_PACOTE;
+    TField *VendaPorReciboID, *VendaPorReciboNUMERO, *VendaPorReciboSITUACAO, *VendaPorReciboVENDAS_PRODUTOS_ID,
+        *VendaPorReciboVENDAS_PRODUTOS_STATUS;
+
+private:
+    void AntesDeGravar();
+    // The fields whose change is no user edit of the row.
+    std::vector<TField*> CamposIgnoradosEdicao() const;
+
+    bool FImportando = false;
+    std::unique_ptr<TDmPessoaClient> FPessoa;
+    QHash<QString, QString> FPassageirosPorRecibo;
+    TDmCVCTipoMovimento* FTipoMovimentoLookup = nullptr;
+};
