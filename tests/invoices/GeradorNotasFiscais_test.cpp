@@ -83,20 +83,7 @@ protected:
         TNotasFiscaisServerTest::TearDown();
     }
 
-    void limpar()
-    {
-        executarDemo("DELETE FROM nota_fiscal_item WHERE nota_fiscal_id IN (SELECT nota_fiscal_id FROM nota_fiscal "
-                     "WHERE situacao = 'NE' AND vendas_produtos_id = '" + m_linha.toUtf8() + "')");
-        executarDemo("DELETE FROM nota_fiscal WHERE vendas_produtos_id = '" + m_linha.toUtf8() + "'");
-        executarDemo("DELETE FROM regra_nota_fiscal WHERE descricao LIKE 'Cursos %'");
-    }
-
-    static void recarregarRegras()
-    {
-        TDmRegraNotaFiscal* regras = GetLookup().Obter<TDmRegraNotaFiscal>();
-        regras->cds->Close();
-        regras->OpenLookups();
-    }
+    void limpar() { apagarNotasDaLinha(m_linha, "Cursos %"); }
 
     // The line with these values (kept on the client only) and the representative given.
     void abrirLinha(TDmVendasPorProduto& vp, const char* du, const char* ccdu, const char* over, bool representante)

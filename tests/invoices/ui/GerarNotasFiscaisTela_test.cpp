@@ -74,20 +74,7 @@ protected:
         TNotasFiscaisServerTest::TearDown();
     }
 
-    void limpar()
-    {
-        executarDemo("DELETE FROM nota_fiscal_item WHERE nota_fiscal_id IN (SELECT nota_fiscal_id FROM nota_fiscal "
-                     "WHERE situacao = 'NE' AND vendas_produtos_id = '" + m_linha.toUtf8() + "')");
-        executarDemo("DELETE FROM nota_fiscal WHERE vendas_produtos_id = '" + m_linha.toUtf8() + "'");
-        executarDemo("DELETE FROM regra_nota_fiscal WHERE descricao = 'Cursos da tela'");
-    }
-
-    static void recarregarRegras()
-    {
-        TDmRegraNotaFiscal* regras = GetLookup().Obter<TDmRegraNotaFiscal>();
-        regras->cds->Close();
-        regras->OpenLookups();
-    }
+    void limpar() { apagarNotasDaLinha(m_linha, "Cursos da tela"); }
 
     std::unique_ptr<TFormGerarNotasFiscaisCon> tela()
     {
