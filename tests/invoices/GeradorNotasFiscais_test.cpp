@@ -3,6 +3,7 @@
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "invoices/DmGeradorNotasFiscais.h"
 #include "invoices/GeradorNotasFiscais.h"
 #include "invoices/RegraNotaFiscalDataClient.h"
 #include "invoices/VendasPorProdutoDataClient.h"
@@ -10,6 +11,8 @@
 #include "sales/RegistrarSales.h"
 
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 #include <vector>
 
@@ -336,6 +339,54 @@ TEST_F(GeradorNotasFiscaisServidor, RegeneratingASaleKeepsSavedInvoicesAndRebuil
     EXPECT_EQ(ps[1].valor, gnfValor("20.00"));
     EXPECT_TRUE(ps[1].complementar);
     EXPECT_EQ(nf->cdsNotaFiscal->RecordCount(), 3); // the saved one stays
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GeradorNotasFiscaisServidor, LinesStillToInvoiceWithAndWithoutTheLinesWithoutRevenue)
+{
+    // Revenue, card fee, invoices already written (total, ids); listed unticked / ticked.
+    const struct
+    {
+        const char* receitas;
+        const char* cartao;
+        const char* notas;
+        bool comNota;
+        bool semReceita;
+        bool comSemReceita;
+    } casos[] = {
+        {"100.00", "0.00", "0.00", false, true, true},
+        {"100.00", "0.00", "100.00", true, false, false},  // fully invoiced
+        {"100.00", "0.00", "40.00", true, true, true},     // partly invoiced
+        {"0.00", "0.00", "0.00", false, false, true},      // no revenue, no invoice
+        {"0.00", "0.00", "0.00", true, false, false},      // no revenue, invoiced before
+        {"-10.00", "10.00", "0.00", false, false, true},   // the card fee counts back in: 0
+        {"-10.00", "15.00", "0.00", false, true, true},
+    };
+    auto dm = std::unique_ptr<TDmGeradorNotasFiscais>(TCustomDM::Criar<TDmGeradorNotasFiscais>());
+    TQueryDataSet& ds = *dm->cdsVendasProdutos;
+    ds.OpenEmpty();
+    int i = 0;
+    for (const auto& c : casos) {
+        ds.Append();
+        dm->VENDAS_PRODUTOS_ID->setAsString(QString::number(i++));
+        dm->RECEITAS->setAsCurrency(gnfValor(c.receitas));
+        ds.FieldByName(u"TAXA_CARTAO_AGENCIA"_s).setAsCurrency(gnfValor(c.cartao));
+        dm->NOTAS_FISCAIS_VALOR_TOTAL->setAsCurrency(gnfValor(c.notas));
+        if (c.comNota)
+            dm->NOTAS_FISCAIS_ID->setAsString(u"nota"_s);
+        ds.Post();
+    }
+    for (const bool semReceita : {false, true}) {
+        dm->FiltrarVendas(semReceita);
+        QSet<QString> vistas;
+        TDataSetHelper::ForEach(ds, [&] { vistas.insert(dm->VENDAS_PRODUTOS_ID->AsString()); });
+        for (int k = 0; k < int(std::size(casos)); ++k)
+            EXPECT_EQ(vistas.contains(QString::number(k)), semReceita ? casos[k].comSemReceita : casos[k].semReceita)
+                << "caso " << k << (semReceita ? " com" : " sem") << " vendas sem receita";
+    }
 }
 
 } // namespace
