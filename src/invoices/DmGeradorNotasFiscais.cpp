@@ -94,8 +94,16 @@ void TDmGeradorNotasFiscais::FiltrarVendas(bool VendasSemReceita)
 
 void TDmGeradorNotasFiscais::AtualizarNFsVenda(const QString& VendaID)
 {
-    TGeradorNotasFiscais gerador(*this, *FNotaFiscal);
-    gerador.AtualizarNFsVenda(VendaID);
+    const bool filtrar = FFiltrarNotas;
+    FiltrarNotasDoProduto(false);
+    try {
+        TGeradorNotasFiscais gerador(*this, *FNotaFiscal);
+        gerador.AtualizarNFsVenda(VendaID);
+    } catch (...) {
+        FiltrarNotasDoProduto(filtrar);
+        throw;
+    }
+    FiltrarNotasDoProduto(filtrar);
 }
 
 void TDmGeradorNotasFiscais::AtualizarTotalNotasFiscais()

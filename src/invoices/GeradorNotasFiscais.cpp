@@ -163,8 +163,32 @@ void TGeradorNotasFiscais::Gerar(const QStringList& ListaIDsGerar)
     terminar();
 }
 
+void TGeradorNotasFiscais::indexarNotas()
+{
+    FNotasPorTipo.clear();
+    FTotalPorProduto.clear();
+    TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
+    if (!nf.Active())
+        return;
+    TDataSetHelper::ExecutarSemFiltro(nf, [&] {
+        TDataSetHelper::ForEach(nf, [&] {
+            contarNota(FNotaFiscal.VENDAS_PRODUTOS_ID->AsString(), FNotaFiscal.TIPO_TOMADOR->AsString(),
+                       FNotaFiscal.VALOR_TOTAL->AsCurrency());
+        });
+    });
+}
+
+void TGeradorNotasFiscais::contarNota(const QString& Produto, const QString& Tipo, Currency Valor)
+{
+    TSomaNotas& tipo = FNotasPorTipo[Produto + u'|' + Tipo];
+    ++tipo.Quantidade;
+    tipo.Total = tipo.Total + Valor;
+    FTotalPorProduto[Produto] = FTotalPorProduto.value(Produto) + Valor;
+}
+
 void TGeradorNotasFiscais::gerarTodas()
 {
+    indexarNotas();
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         gerarNotasProduto();
@@ -281,17 +305,12 @@ void TGeradorNotasFiscais::calcularValorTotalNfAtual()
 {
     FValorTotalNFAtual = somar(TDmRegraNotaFiscal::CamposReceitaNotaFiscal()) -
                          somar(TDmRegraNotaFiscal::CamposDescontoNotaFiscal());
-    TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
     const QString produto = FProduto.VENDAS_PRODUTOS_ID->AsString();
-    const QString tipo = TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador);
-    TDataSetHelper::ExecutarSemFiltro(nf, [&] {
-        TDataSetHelper::ForEach(nf, [&] {
-            if (FNotaFiscal.VENDAS_PRODUTOS_ID->AsString() != produto || FNotaFiscal.TIPO_TOMADOR->AsString() != tipo)
-                return;
-            FRegra.NFComplementar = true;
-            FValorTotalNFAtual = FValorTotalNFAtual - FNotaFiscal.VALOR_TOTAL->AsCurrency();
-        });
-    });
+    const auto it = FNotasPorTipo.constFind(produto + u'|' + TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
+    if (it == FNotasPorTipo.cend() || it->Quantidade == 0)
+        return;
+    FRegra.NFComplementar = true;
+    FValorTotalNFAtual = FValorTotalNFAtual - it->Total;
 }
 
 void TGeradorNotasFiscais::gerarNotaFiscal()
@@ -350,7 +369,11 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
         FNotaFiscal.ITEM_VALOR_TOTAL->setAsCurrency(FValorTotalNFAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL_SERVICO->setAsCurrency(p.VALOR_TOTAL->AsCurrency());
         item.Post();
+        // Read before the post: a filtered invoice view may leave the new row.
+        const Currency valor = FNotaFiscal.VALOR_TOTAL->AsCurrency();
+        const QString tipo = FNotaFiscal.TIPO_TOMADOR->AsString();
         nf.Post();
+        contarNota(p.VENDAS_PRODUTOS_ID->AsString(), tipo, valor);
     } catch (const EValidationError& e) {
         item.Cancel();
         nf.Cancel();
@@ -366,14 +389,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
 
 void TGeradorNotasFiscais::atualizarValorServicos()
 {
-    // The product's own invoices, whatever the invoice view shows.
-    const QString produto = FProduto.VENDAS_PRODUTOS_ID->AsString();
-    TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
-    Currency total;
-    TDataSetHelper::ExecutarSemFiltro(nf, [&] {
-        total = TDataSetHelper::SumCondicional(nf, *FNotaFiscal.VALOR_TOTAL,
-                                               [&] { return FNotaFiscal.VENDAS_PRODUTOS_ID->AsString() == produto; });
-    });
+    const Currency total = FTotalPorProduto.value(FProduto.VENDAS_PRODUTOS_ID->AsString());
     if (total < Currency())
         return;
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;

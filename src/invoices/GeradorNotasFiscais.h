@@ -6,6 +6,7 @@
 #include "sales/VendaCamposReceitaDesconto.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,18 @@ private:
     void atualizarValorServicos();
     void adicionarErro(const QString& Erro);
     void gerarTodas();
+    void indexarNotas();
+    void contarNota(const QString& Produto, const QString& Tipo, Currency Valor);
+
+    // The invoices of the run by product and taker kind, and by product: how many and their sum,
+    // so that each new invoice does not walk all the others.
+    struct TSomaNotas
+    {
+        int Quantidade = 0;
+        Currency Total;
+    };
+    QHash<QString, TSomaNotas> FNotasPorTipo;
+    QHash<QString, Currency> FTotalPorProduto;
 
     TDmVendasPorProduto& FProduto;
     TDmNotaFiscal& FNotaFiscal;
