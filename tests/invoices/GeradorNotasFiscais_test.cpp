@@ -55,11 +55,7 @@ protected:
         TNotasFiscaisServerTest::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarSales(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
+        registrarVendas();
         m_linha = valorDemo("SELECT md5('vpp-demo-linha-CV')::uuid::text");
         m_representante = valorDemo("SELECT md5('demo-financeiro-venda-representante')::uuid::text");
         limpar();

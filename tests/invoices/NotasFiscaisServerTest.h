@@ -6,6 +6,7 @@
 #include "data/LookupData.h"
 #include "invoices/NotaFiscalDataClient.h"
 #include "invoices/RegraNotaFiscalDataClient.h"
+#include "sales/RegistrarSales.h"
 #include "invoices/RegistrarInvoices.h"
 
 #include <QString>
@@ -132,6 +133,16 @@ protected:
                      "WHERE situacao = 'NE' AND vendas_produtos_id = '" + Linha.toUtf8() + "')");
         executarDemo("DELETE FROM nota_fiscal WHERE vendas_produtos_id = '" + Linha.toUtf8() + "'");
         executarDemo("DELETE FROM regra_nota_fiscal WHERE descricao LIKE '" + Regras + "'");
+    }
+
+    // The sale settings, which the value-field catalogue reads its labels through, once.
+    static void registrarVendas()
+    {
+        static const bool registrado = [] {
+            RegistrarSales(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
     }
 
     // The shared rules read again after rules were written straight into the schema.

@@ -38,11 +38,7 @@ protected:
         TNotasFiscaisServerTest::SetUp();
         if (IsSkipped())
             return;
-        static const bool registrado = [] {
-            RegistrarSales(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
+        registrarVendas();
         TEmpresasDisponiveis::Instalar();
         descartarCompartilhado<TDmProduto>();
         m_linha = valorDemo("SELECT md5('vpp-demo-linha-CV')::uuid::text");
