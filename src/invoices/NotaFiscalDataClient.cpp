@@ -611,8 +611,22 @@ void TDmNotaFiscal::RemoverNFsQueNaoSeraoGeradas()
 {
     TDataSetHelper::ExecutarSemFiltro(*cdsNotaFiscal, [this] {
         while (TDataSetHelper::LocalizarPor(*cdsNotaFiscal,
-                                            [this] { return !GERAR->AsBoolean() && CADASTRADO_EM->IsNull(); }))
+                                            [this] { return !GERAR->AsBoolean() && CADASTRADO_EM->IsNull(); })) {
+            // A discarded proposal takes its change-log rows along: they would be saved alone.
+            RemoverLogsNota(NOTA_FISCAL_ID->AsString());
             cdsNotaFiscal->Delete();
+        }
+    });
+}
+
+void TDmNotaFiscal::RemoverLogsNota(const QString& NotaID)
+{
+    TQueryDataSet& log = *FLog->cdsLog;
+    if (!log.Active() || NotaID.isEmpty())
+        return;
+    TDataSetHelper::ExecutarSemFiltro(log, [&] {
+        while (TDataSetHelper::LocalizarPor(log, [&] { return FLog->LOG_ID->AsString() == NotaID; }))
+            log.Delete();
     });
 }
 

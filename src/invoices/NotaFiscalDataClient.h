@@ -85,6 +85,8 @@ public:
     void SalvarXML(const QString& Diretorio);
     void SalvarENotasInfo(const QString& Diretorio);
     void GravarLogDescricaoRegra(const QString& Descricao);
+    // The unsaved change-log rows of an invoice that goes before it was ever saved.
+    void RemoverLogsNota(const QString& NotaID);
     // The gateway's cancellation request of the current "EM" row (held in edit by the editor).
     void AlterarStatusParaAguardandoCancelamento();
 

@@ -3,7 +3,10 @@
 #include "FinanceServerTest.h"
 
 #include "data/ParamManager.h"
+#include "data/LookupData.h"
 #include "invoices/NotaFiscalDataClient.h"
+#include "invoices/RegraNotaFiscalDataClient.h"
+#include "sales/RegistrarSales.h"
 #include "invoices/RegistrarInvoices.h"
 
 #include <QString>
@@ -121,6 +124,33 @@ protected:
         nf.cdsNotaFiscal->ClearConditions();
         nf.cdsNotaFiscal->AddCondition(nf.NOTA_FISCAL_ID, ids);
         nf.cdsNotaFiscal->Open();
+    }
+
+    // The invoices written for a sale line, and the rules whose description is like Regras.
+    static void apagarNotasDaLinha(const QString& Linha, const QByteArray& Regras)
+    {
+        executarDemo("DELETE FROM nota_fiscal_item WHERE nota_fiscal_id IN (SELECT nota_fiscal_id FROM nota_fiscal "
+                     "WHERE situacao = 'NE' AND vendas_produtos_id = '" + Linha.toUtf8() + "')");
+        executarDemo("DELETE FROM nota_fiscal WHERE vendas_produtos_id = '" + Linha.toUtf8() + "'");
+        executarDemo("DELETE FROM regra_nota_fiscal WHERE descricao LIKE '" + Regras + "'");
+    }
+
+    // The sale settings, which the value-field catalogue reads its labels through, once.
+    static void registrarVendas()
+    {
+        static const bool registrado = [] {
+            RegistrarSales(GetParamManager());
+            return true;
+        }();
+        Q_UNUSED(registrado);
+    }
+
+    // The shared rules read again after rules were written straight into the schema.
+    static void recarregarRegras()
+    {
+        TDmRegraNotaFiscal* regras = GetLookup().Obter<TDmRegraNotaFiscal>();
+        regras->cds->Close();
+        regras->OpenLookups();
     }
 
 private:

@@ -226,11 +226,7 @@ protected:
         if (IsSkipped())
             return;
         // The value-field catalogue reads its labels from the shared sale module.
-        static const bool registrado = [] {
-            RegistrarSales(GetParamManager());
-            return true;
-        }();
-        Q_UNUSED(registrado);
+        registrarVendas();
     }
 
     static std::unique_ptr<TDmVendasPorProduto> vendasPorProduto()

@@ -2,6 +2,7 @@
 
 #include "forms/ui/ConfiguradorColunaValido.h"
 #include "invoices/NotaFiscalInfo.h"
+#include "invoices/ui/GerarNotasFiscaisModule.h"
 #include "invoices/ui/NotaFiscalModule.h"
 #include "invoices/ui/NotasFiscaisProdutoVenda.h"
 #include "invoices/ui/RegraNotaFiscalModule.h"
@@ -16,4 +17,5 @@ void RegistrarTelasNotasFiscais()
     TNotasFiscaisProdutoVenda::Registrar();
     TRegraNotaFiscalModule::Registrar();
     TVendasPorProdutoModule::Registrar();
+    TGerarNotasFiscaisModule::Registrar();
 }

@@ -1,0 +1,399 @@
+#include "invoices/GeradorNotasFiscais.h"
+
+#include "data/ClientConnectionIntf.h"
+#include "data/DataSetHelper.h"
+#include "data/LookupData.h"
+#include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "invoices/NotaFiscalDataClient.h"
+#include "invoices/NotaFiscalUtils.h"
+#include "invoices/RegraNotaFiscalDataClient.h"
+#include "invoices/VendasPorProdutoDataClient.h"
+#include "platform/Field.h"
+#include "registers/PessoaDataClient.h"
+#include "registers/PessoaProdutoImpostoDataClient.h"
+#include "sales/BaseVendaDataClient.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ErroRegraNaoEncontrada = u"Regra para a geração das notas fiscais não encontrada."_s;
+
+bool gnfParametro(const char* nome)
+{
+    const QString n = QString::fromLatin1(nome);
+    return GetParamManager().HasParam(n) && GetParamManager().GetParamValue(n).toBool();
+}
+
+void gnfAdicionarId(QStringList& ids, QSet<QString>& vistos, const TField* campo)
+{
+    if (!campo || campo->IsNull())
+        return;
+    const QString id = campo->AsString().trimmed();
+    if (!id.isEmpty() && !vistos.contains(id)) {
+        vistos.insert(id);
+        ids << id;
+    }
+}
+
+} // namespace
+
+TGeradorNotasFiscais::TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNotaFiscal& NotaFiscal)
+    : FProduto(Produto), FNotaFiscal(NotaFiscal)
+{
+    FRegraNotaFiscal = GetLookup().Obter<TDmRegraNotaFiscal>();
+    if (!FRegraNotaFiscal->cds->Active())
+        FRegraNotaFiscal->OpenLookups();
+    FTomador = TCustomDM::Criar<TDmPessoaClient>();
+    FProduto.BeginImport();
+    FNotaFiscal.setCachePessoas(FTomador);
+    FNotaFiscal.setFiltrarEmpresaLogada(false);
+    FNotaFiscal.BeginImport();
+    TVendaCamposReceitaDesconto::CarregarLista(FCamposReceitaDesconto);
+    FDeveGerarNotaZerada = false;
+}
+
+TGeradorNotasFiscais::~TGeradorNotasFiscais()
+{
+    FNotaFiscal.EndImport();
+    FProduto.EndImport();
+    FNotaFiscal.setCachePessoas(nullptr);
+    delete FTomador;
+}
+
+QString TGeradorNotasFiscais::TextoPassageiros(const QString& Passageiros)
+{
+    const QString texto = Passageiros.trimmed();
+    if (texto.isEmpty())
+        return {};
+    const QStringList nomes = texto.split(u',');
+    if (nomes.size() > 1)
+        return u"%1 %2"_s.arg(nomes.first(), u" e ACTE"_s);
+    return nomes.first();
+}
+
+QString TGeradorNotasFiscais::TextoPeriodo(const QDate& Inicio, const QDate& Fim)
+{
+    const QString inicio = Inicio.isValid() ? Inicio.toString(u"dd/MM/yyyy"_s) : QString();
+    if (Fim.isValid() && Fim != Inicio)
+        return u"%1 a %2"_s.arg(inicio, Fim.toString(u"dd/MM/yyyy"_s));
+    return inicio;
+}
+
+void TGeradorNotasFiscais::adicionarErro(const QString& Erro)
+{
+    auto& erros = FProduto.Erros();
+    const QString id = FProduto.VENDAS_PRODUTOS_ID->AsString();
+    const QString atual = erros.value(id);
+    erros.insert(id, atual.trimmed().isEmpty() ? Erro : atual + u"\r\n"_s + Erro);
+}
+
+bool TGeradorNotasFiscais::localizarRegra()
+{
+    TDmRegraNotaFiscal::TParametros p;
+    p.Produto = FProduto.PRODUTO_ID->AsString();
+    p.Fornecedor = FProduto.FORNECEDOR_ID->AsString();
+    p.ExisteRepresentante = !FProduto.REPRESENTANTE_ID->IsNull() && !FProduto.REPRESENTANTE_ID->AsString().trimmed().isEmpty();
+    p.Representante = FProduto.REPRESENTANTE_ID->AsString();
+    p.Pagante = FProduto.PAGANTE_ID->AsString();
+    return FRegraNotaFiscal->LocalizarRegra(p);
+}
+
+void TGeradorNotasFiscais::carregarTomadores()
+{
+    QStringList ids;
+    QSet<QString> vistos;
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    TDataSetHelper::ForEach(ds, [&] {
+        gnfAdicionarId(ids, vistos, FProduto.FORNECEDOR_ID);
+        gnfAdicionarId(ids, vistos, FProduto.REPRESENTANTE_ID);
+        gnfAdicionarId(ids, vistos, FProduto.PAGANTE_ID);
+        if (localizarRegra()) {
+            gnfAdicionarId(ids, vistos, FRegraNotaFiscal->PAGANTE_TOMADOR_ID);
+            gnfAdicionarId(ids, vistos, FRegraNotaFiscal->FORNECEDOR_TOMADOR_ID);
+            gnfAdicionarId(ids, vistos, FRegraNotaFiscal->REPRESENTANTE_TOMADOR_ID);
+        }
+    });
+    TQueryDataSet& pessoas = *FTomador->cdsPessoa;
+    pessoas.Close();
+    pessoas.ClearConditions();
+    if (ids.isEmpty()) {
+        pessoas.OpenEmpty();
+        return;
+    }
+    pessoas.AddCondition(FTomador->PESSOA_ID, ids);
+    pessoas.Open();
+    pessoas.FetchAllDetails({FTomador->ProdutoImposto()->cds}, false);
+}
+
+void TGeradorNotasFiscais::Gerar(const QStringList& ListaIDsGerar)
+{
+    FListaIDsGerar = ListaIDsGerar;
+    TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
+    nf.Close();
+    nf.ClearConditions();
+    nf.AddCondition(FNotaFiscal.VENDAS_PRODUTOS_ID, FListaIDsGerar);
+    nf.AddCondition(FNotaFiscal.SITUACAO, qcNotEqual, QString::fromLatin1(SituacaoNF::Cancelada));
+    nf.Open();
+    nf.FetchAllDetails(true);
+    if (!FNotaFiscal.cdsNotaFiscalItem->Active())
+        FNotaFiscal.cdsNotaFiscalItem->OpenEmpty();
+
+    FNotasGeradas = 0;
+    FProduto.BeginImport();
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    const auto terminar = [&] {
+        ds.setIndexFieldNames(QString());
+        FProduto.EndImport();
+    };
+    try {
+        ConfigurarProgresso(u"Processando"_s, int(FListaIDsGerar.size()) - 1, 0);
+        carregarTomadores();
+        FDataGeracao = TDmBaseVendaClient::DataHoraServidor();
+        ds.setIndexFieldNames(u"DATA_VENDA;VENDA_NUMERO"_s);
+        gerarTodas();
+    } catch (...) {
+        terminar();
+        throw;
+    }
+    terminar();
+}
+
+void TGeradorNotasFiscais::indexarNotas()
+{
+    FNotasPorTipo.clear();
+    FTotalPorProduto.clear();
+    TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
+    if (!nf.Active())
+        return;
+    TDataSetHelper::ExecutarSemFiltro(nf, [&] {
+        TDataSetHelper::ForEach(nf, [&] {
+            contarNota(FNotaFiscal.VENDAS_PRODUTOS_ID->AsString(), FNotaFiscal.TIPO_TOMADOR->AsString(),
+                       FNotaFiscal.VALOR_TOTAL->AsCurrency());
+        });
+    });
+}
+
+void TGeradorNotasFiscais::contarNota(const QString& Produto, const QString& Tipo, Currency Valor)
+{
+    TSomaNotas& tipo = FNotasPorTipo[Produto + u'|' + Tipo];
+    ++tipo.Quantidade;
+    tipo.Total = tipo.Total + Valor;
+    FTotalPorProduto[Produto] = FTotalPorProduto.value(Produto) + Valor;
+}
+
+void TGeradorNotasFiscais::gerarTodas()
+{
+    indexarNotas();
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        gerarNotasProduto();
+        atualizarValorServicos();
+        ++FNotasGeradas;
+        Progresso(FNotasGeradas);
+    }
+}
+
+void TGeradorNotasFiscais::AtualizarNFsVenda(const QString& VendaID)
+{
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    const QString filtro = ds.Filter();
+    FNotasGeradas = 0;
+    FProduto.BeginImport();
+    ds.setFilterDetails(false);
+    const auto terminar = [&] {
+        ds.setFilter(filtro);
+        ds.setFiltered(!filtro.isEmpty());
+        ds.setIndexFieldNames(QString());
+        ds.setFilterDetails(true);
+        FProduto.EndImport();
+    };
+    try {
+        ds.SetFilter(FProduto.VENDAS_ID, fcEqual, VendaID);
+        QStringList ids;
+        QSet<QString> vistos;
+        TDataSetHelper::ForEach(ds, [&] { gnfAdicionarId(ids, vistos, FProduto.VENDAS_PRODUTOS_ID); });
+        TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
+        TDataSetHelper::ExecutarSemFiltro(nf, [&] {
+            for (const QString& id : std::as_const(ids))
+                while (TDataSetHelper::LocalizarPor(nf, [&] {
+                    return FNotaFiscal.VENDAS_PRODUTOS_ID->AsString() == id && FNotaFiscal.CADASTRADO_EM->IsNull();
+                })) {
+                    FNotaFiscal.RemoverLogsNota(FNotaFiscal.NOTA_FISCAL_ID->AsString());
+                    nf.Delete();
+                }
+        });
+        FDataGeracao = TDmBaseVendaClient::DataHoraServidor();
+        carregarTomadores();
+        gerarTodas();
+    } catch (...) {
+        terminar();
+        throw;
+    }
+    terminar();
+}
+
+void TGeradorNotasFiscais::gerarNotasProduto()
+{
+    if (!localizarRegra()) {
+        adicionarErro(ErroRegraNaoEncontrada);
+        return;
+    }
+    TDmRegraNotaFiscal& r = *FRegraNotaFiscal;
+    // Each part moves the rule cursor only through LocalizarRegra: read the parts first.
+    const QString fornecedor = r.REGRA_FORNECEDOR->AsString().trimmed();
+    const QString representante = r.REGRA_REPRESENTANTE->AsString().trimmed();
+    const QString pagante = r.REGRA_PAGANTE->AsString().trimmed();
+    const QString fornecedorTomador = r.FORNECEDOR_TOMADOR_ID->AsString().trimmed();
+    const QString representanteTomador = r.REPRESENTANTE_TOMADOR_ID->AsString().trimmed();
+    const QString paganteTomador = r.PAGANTE_TOMADOR_ID->AsString().trimmed();
+    const QString regraID = r.REGRA_NOTA_FISCAL_ID->AsString();
+    const QString descricao = r.DESCRICAO->AsString();
+    const auto passo = [&](TTipoTomador tipo, TField* padrao, const QString& fixo, const QString& campos) {
+        prepararRegra(tipo, padrao->AsString(), fixo, campos);
+        FRegra.ID = regraID;
+        FRegra.Descricao = descricao;
+        gerarNotaFiscal();
+    };
+    if (!fornecedor.isEmpty())
+        passo(TTipoTomador::ttFornecedor, FProduto.FORNECEDOR_ID, fornecedorTomador, fornecedor);
+    if (!FProduto.REPRESENTANTE_ID->AsString().trimmed().isEmpty() && !representante.isEmpty())
+        passo(TTipoTomador::ttRepresentante, FProduto.REPRESENTANTE_ID, representanteTomador, representante);
+    if (!pagante.isEmpty())
+        passo(TTipoTomador::ttPagante, FProduto.PAGANTE_ID, paganteTomador, pagante);
+}
+
+void TGeradorNotasFiscais::prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo,
+                                         const QString& Campos)
+{
+    FRegra.Campos = Campos.split(u';', Qt::SkipEmptyParts);
+    for (QString& c : FRegra.Campos)
+        c = c.trimmed();
+    FRegra.Formula = TVendaCamposReceitaDesconto::ExpressaoNumerica(FRegraNotaFiscal->ListaCamposReceita(FRegra.Campos),
+                                                                    FRegraNotaFiscal->ListaCamposDesconto(FRegra.Campos));
+    FRegra.NFComplementar = false;
+    FRegra.TipoTomador = Tipo;
+    FRegra.Tomador = TomadorFixo.isEmpty() ? TomadorPadrao : TomadorFixo;
+}
+
+Currency TGeradorNotasFiscais::somar(const QStringList& Sinal)
+{
+    Currency soma;
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    for (const TCampo& c : std::as_const(FCamposReceitaDesconto)) {
+        if (!Sinal.contains(c.ID) || !FRegra.Campos.contains(c.ID))
+            continue;
+        const TField* f = ds.FindField(c.FieldName);
+        if (!f) {
+            FErrosNota << u"Não foi possível localizar o campo %1, verifique se o cadastro da Regra da Nota Fiscal esta "
+                          u"conforme desejado e tente novamente.\r\nSe o problema persistir entre em contato com o suporte."_s
+                              .arg(c.DisplayLabel);
+            continue;
+        }
+        // A null value counts as nothing.
+        if (!f->IsNull())
+            soma = soma + f->AsCurrency();
+    }
+    return soma;
+}
+
+void TGeradorNotasFiscais::calcularValorTotalNfAtual()
+{
+    FValorTotalNFAtual = somar(TDmRegraNotaFiscal::CamposReceitaNotaFiscal()) -
+                         somar(TDmRegraNotaFiscal::CamposDescontoNotaFiscal());
+    const QString produto = FProduto.VENDAS_PRODUTOS_ID->AsString();
+    const auto it = FNotasPorTipo.constFind(produto + u'|' + TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
+    if (it == FNotasPorTipo.cend() || it->Quantidade == 0)
+        return;
+    FRegra.NFComplementar = true;
+    FValorTotalNFAtual = FValorTotalNFAtual - it->Total;
+}
+
+void TGeradorNotasFiscais::gerarNotaFiscal()
+{
+    FErrosNota.clear();
+    calcularValorTotalNfAtual();
+    if (FValorTotalNFAtual == Currency() && (FRegra.NFComplementar || !FDeveGerarNotaZerada))
+        return;
+    FTomador->cdsPessoa->FindRecordByPK(FRegra.Tomador);
+
+    TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
+    TQueryDataSet& item = *FNotaFiscal.cdsNotaFiscalItem;
+    FNFSavePoint = nf.SavePoint();
+    FNFItemSavePoint = item.SavePoint();
+    TDmVendasPorProduto& p = FProduto;
+    QString notaID;
+    try {
+        nf.Append();
+        notaID = FNotaFiscal.NOTA_FISCAL_ID->AsString();
+        FNotaFiscal.EMPRESA_ID->setAsString(p.EMPRESA_ID->AsString());
+        FNotaFiscal.REGRA_ID->setAsString(FRegra.ID);
+        FNotaFiscal.GERADO_EM->setAsDateTime(FDataGeracao);
+        FNotaFiscal.PESSOA_ID->setAsString(FRegra.Tomador);
+        FNotaFiscal.TIPO_TOMADOR->setAsString(TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
+        FNotaFiscal.REGRA_DESCRICAO->setAsString(FRegra.Descricao);
+        const QString prefixo = FRegra.NFComplementar ? u"(Nota Fiscal complementar) "_s : QString();
+        FNotaFiscal.REGRA_FORMULA->setAsString(u"%1Cálculo: %2"_s.arg(prefixo, FRegra.Formula));
+        FNotaFiscal.GravarLogDescricaoRegra(
+            u"Nota Fiscal gerada utilizando a regra: %1.\r\nO valor do serviço foi definido pela fórmula: %2."_s.arg(
+                FRegra.Descricao, FRegra.Formula));
+        FNotaFiscal.VENDAS_PRODUTOS_ID->setAsString(p.VENDAS_PRODUTOS_ID->AsString());
+        FNotaFiscal.DOCUMENTO->setAsString(p.cdsVendasProdutos->FieldByName(u"DOCUMENTO"_s).AsString());
+        TDmPessoaProdutoImpostoClient& impostos = *FTomador->ProdutoImposto();
+        // The supply check of the retention does not apply to invoices: no supply is given.
+        if (impostos.PossuiRetencao(FRegra.Tomador, p.PRODUTO_ID->AsString(), QString())) {
+            FNotaFiscal.PERCENTUAL_PIS->setAsCurrency(impostos.cds->FieldByName(u"PIS_TX_DURAV_NACIONAL"_s).AsCurrency());
+            FNotaFiscal.PERCENTUAL_COFINS->setAsCurrency(
+                impostos.cds->FieldByName(u"COFINS_TX_DURAV_NACIONAL"_s).AsCurrency());
+            FNotaFiscal.PERCENTUAL_IR->setAsCurrency(impostos.cds->FieldByName(u"IR_TX_DURAV_NACIONAL"_s).AsCurrency());
+            FNotaFiscal.PERCENTUAL_CSLL->setAsCurrency(impostos.cds->FieldByName(u"CSLL_TX_DURAV_NACIONAL"_s).AsCurrency());
+        }
+        if (gnfParametro("NFUsarDataVenda"))
+            FNotaFiscal.DATA_EMISSAO->setAsDate(p.DATA_VENDA->AsDate());
+        if (gnfParametro("EmitirNFsMasterDataEmbarque"))
+            FNotaFiscal.DATA_EMISSAO->setAsDate(p.DATA_INICIO->AsDate());
+        if (!FErrosNota.isEmpty())
+            FNotaFiscal.AdicionarErro(FErrosNota.join(u"\r\n"_s), false);
+
+        item.Append();
+        const TQueryDataSet& vp = *p.cdsVendasProdutos;
+        FNotaFiscal.ITEM_DESCRICAO->setAsString(TNotaFiscalUtils::DescricaoItem(
+            vp.FieldByName(u"PRODUTO"_s).AsString(), vp.FieldByName(u"DOCUMENTO"_s).AsString(),
+            vp.FieldByName(u"NOME_PACOTE"_s).AsString(), TextoPassageiros(vp.FieldByName(u"PASSAGEIROS"_s).AsString()),
+            TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
+            vp.FieldByName(u"VENDA_NUMERO"_s).AsString(), p.VALOR_TOTAL->DisplayText()));
+        FNotaFiscal.ITEM_VALOR_TOTAL->setAsCurrency(FValorTotalNFAtual);
+        FNotaFiscal.ITEM_VALOR_TOTAL_SERVICO->setAsCurrency(p.VALOR_TOTAL->AsCurrency());
+        item.Post();
+        // Read before the post: a filtered invoice view may leave the new row.
+        const Currency valor = FNotaFiscal.VALOR_TOTAL->AsCurrency();
+        const QString tipo = FNotaFiscal.TIPO_TOMADOR->AsString();
+        nf.Post();
+        contarNota(p.VENDAS_PRODUTOS_ID->AsString(), tipo, valor);
+    } catch (const EValidationError& e) {
+        item.Cancel();
+        nf.Cancel();
+        FNotaFiscal.RemoverLogsNota(notaID);
+        item.setSavePoint(FNFItemSavePoint);
+        nf.setSavePoint(FNFSavePoint);
+        adicionarErro(e.message());
+        return;
+    }
+    if (!FNotaFiscal.IsValida())
+        adicionarErro(FNotaFiscal.ERROS->AsString());
+}
+
+void TGeradorNotasFiscais::atualizarValorServicos()
+{
+    const Currency total = FTotalPorProduto.value(FProduto.VENDAS_PRODUTOS_ID->AsString());
+    if (total < Currency())
+        return;
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    ds.Edit();
+    FProduto.GERADOR_NF_VALOR_SERVICOS->setAsCurrency(total);
+    ds.Post();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/BaseOperacaoComProgresso.h"
+#include "invoices/NotaFiscalTipoTomador.h"
+#include "platform/Currency.h"
+#include "sales/VendaCamposReceitaDesconto.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class TDmNotaFiscal;
+class TDmPessoaClient;
+class TDmRegraNotaFiscal;
+class TDmVendasPorProduto;
+
+// Turns sold products into proposed service invoices, one per taker part of the product's rule
+// (supplier, representative, payer), less what earlier invoices of that taker kind already cover.
+// The proposals stay unsaved in the invoice module; saving the ticked ones is the caller's.
+class TGeradorNotasFiscais : public TBaseOperacaoComProgresso
+{
+public:
+    struct TRegra
+    {
+        QString ID;
+        QString Descricao;
+        QString Formula;
+        TTipoTomador TipoTomador = TTipoTomador::ttPagante;
+        QString Tomador;
+        QStringList Campos;
+        bool NFComplementar = false;
+    };
+
+    TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNotaFiscal& NotaFiscal);
+    ~TGeradorNotasFiscais() override;
+    TGeradorNotasFiscais(const TGeradorNotasFiscais&) = delete;
+    TGeradorNotasFiscais& operator=(const TGeradorNotasFiscais&) = delete;
+
+    // The proposals of every sold-product row shown; ListaIDsGerar holds their VENDAS_PRODUTOS_ID.
+    void Gerar(const QStringList& ListaIDsGerar);
+    // Rebuilds the unsaved proposals of one sale's products; saved invoices stay and count.
+    void AtualizarNFsVenda(const QString& VendaID);
+
+    bool DeveGerarNotaZerada() const { return FDeveGerarNotaZerada; }
+    void setDeveGerarNotaZerada(bool v) { FDeveGerarNotaZerada = v; }
+
+    // "first  e ACTE" for several passengers, the name alone for one.
+    static QString TextoPassageiros(const QString& Passageiros);
+    // The start date, or "start a end" when the end falls on another day.
+    static QString TextoPeriodo(const QDate& Inicio, const QDate& Fim);
+
+private:
+    void carregarTomadores();
+    bool localizarRegra();
+    void gerarNotasProduto();
+    void prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo, const QString& Campos);
+    void gerarNotaFiscal();
+    Currency somar(const QStringList& Sinal);
+    void calcularValorTotalNfAtual();
+    void atualizarValorServicos();
+    void adicionarErro(const QString& Erro);
+    void gerarTodas();
+    void indexarNotas();
+    void contarNota(const QString& Produto, const QString& Tipo, Currency Valor);
+
+    // The invoices of the run by product and taker kind, and by product: how many and their sum,
+    // so that each new invoice does not walk all the others.
+    struct TSomaNotas
+    {
+        int Quantidade = 0;
+        Currency Total;
+    };
+    QHash<QString, TSomaNotas> FNotasPorTipo;
+    QHash<QString, Currency> FTotalPorProduto;
+
+    TDmVendasPorProduto& FProduto;
+    TDmNotaFiscal& FNotaFiscal;
+    QStringList FListaIDsGerar;
+    int FNotasGeradas = 0;
+    int FNFSavePoint = 0;
+    int FNFItemSavePoint = 0;
+    TDmPessoaClient* FTomador = nullptr;
+    TListaCampos FCamposReceitaDesconto;
+    TRegra FRegra;
+    TDmRegraNotaFiscal* FRegraNotaFiscal = nullptr;
+    Currency FValorTotalNFAtual;
+    QDateTime FDataGeracao;
+    bool FDeveGerarNotaZerada = false;
+    // Errors of the invoice being generated (missing catalogue columns).
+    QStringList FErrosNota;
+};
