@@ -233,10 +233,15 @@ QString THTTPRIO::Parte(const QString& Nome, const QString& Valor)
     return u'<' + Nome + u'>' + TNFEXml::Escapar(Valor) + u"</"_s + Nome + u'>';
 }
 
+QString THTTPRIO::CorpoDocumento(const QString& Operacao, const QString& NomeParte, const QString& Valor) const
+{
+    return u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Parte(NomeParte, Valor));
+}
+
 QString THTTPRIO::ChamarDocumentoResult(const QString& Operacao, const QString& NomeParte, const QString& Valor)
 {
     Binding.Resultado = Operacao + u"Result"_s;
-    return Chamar(Operacao, u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Parte(NomeParte, Valor)));
+    return Chamar(Operacao, CorpoDocumento(Operacao, NomeParte, Valor));
 }
 
 void THTTPRIO::DefinirEndereco(bool UseWSDL, const QString& Addr, const QString& Servico, const QString& Porta)
@@ -293,8 +298,7 @@ QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
 
 QString THTTPRIO::ChamarDocumento(const QString& Operacao, const QString& Parametro, const QString& Valor)
 {
-    const QString corpo = u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Parte(Parametro, Valor));
-    const QByteArray resposta = Executar(Envelope(corpo).toUtf8(), Binding.Acao(Operacao));
+    const QByteArray resposta = Executar(Envelope(CorpoDocumento(Operacao, Parametro, Valor)).toUtf8(), Binding.Acao(Operacao));
     // An empty answer is the caller's to report, with the address it asked.
     if (resposta.trimmed().isEmpty())
         return {};

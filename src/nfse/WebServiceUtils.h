@@ -106,9 +106,11 @@ public:
 
     // `<Nome>Valor</Nome>` with the value escaped.
     static QString Parte(const QString& Nome, const QString& Valor);
-    // A document-style operation of one text part: `<Operacao xmlns=namespace><Parte>Valor</Parte>`,
-    // the answer's text in `<Operacao>Result`.
+    // The same call whose result part is `<Operacao>Result`; an empty answer is refused, as any
+    // other call's.
     QString ChamarDocumentoResult(const QString& Operacao, const QString& NomeParte, const QString& Valor);
+    // `<Operacao xmlns=namespace><NomeParte>Valor</NomeParte></Operacao>`: the body of both.
+    QString CorpoDocumento(const QString& Operacao, const QString& NomeParte, const QString& Valor) const;
     // The address a client getter binds: Addr, or the binding's default when empty. With UseWSDL
     // the service and port are named and the WSDL's "?wsdl" dropped: our caller reads no WSDL.
     void DefinirEndereco(bool UseWSDL, const QString& Addr, const QString& Servico, const QString& Porta);

@@ -1,5 +1,6 @@
 // The Betha signing: every RPS signed as a document of its own inside the batch, then the whole
 // batch, checked with xmlsec1 against the company's authority; and the splice it is made with.
+#include "EnderecosNFSeTeste.h"
 #include "ParSOAP.h"
 #include "NotasTeste.h"
 #include "PrestadorTeste.h"
@@ -8,13 +9,11 @@
 #include "nfse/NFENotaFiscal.h"
 #include "nfse/NFEParametroConfig.h"
 #include "nfse/NFERespostaXML.h"
-#include "nfse/NFSeEnderecos.h"
 #include "nfse/providers/Betha.h"
 
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -46,12 +45,7 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
             GTEST_SKIP() << "xmlsec1 ausente";
-        const QString ini = pasta.filePath(u"NFSeEnderecos.ini"_s);
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Betha]\nNamespace=urn:betha-teste\n");
-        f.close();
-        NFSeEnderecos::DefinirArquivoIni(ini);
+        ASSERT_TRUE(enderecos.Gravar("[Betha]\nNamespace=urn:betha-teste\n"));
         provedor = CriarNFE<TNFEBetha>();
         TNFEParametroConfig& p = provedor->Parametros();
         p.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 41;
@@ -61,7 +55,6 @@ protected:
         prestador.AliquotaISS = Currency::fromUnits(5);
         PreencherNotasTeste(notas, {15, 16});
     }
-    void TearDown() override { NFSeEnderecos::DefinirArquivoIni(QString()); }
 
     QString assinado(TTipoLote Tipo)
     {
@@ -70,8 +63,7 @@ protected:
 
     static QString nome(xmlNodePtr n) { return QString::fromUtf8(reinterpret_cast<const char*>(n->name)); }
 
-    QTemporaryDir dir;
-    QDir pasta{dir.path()};
+    TEnderecosNFSeTeste enderecos;
     TACTeste ac{"AC Empresas Betha"};
     std::unique_ptr<TNFEBetha> provedor;
     TNFEPrestador prestador;

@@ -1,13 +1,13 @@
 // Goiânia end to end: the head office moved to Goiânia for the test, its invoices sent one per
 // call to the loopback service, which checks the declaration's signature and answers each RPS
 // with its NFS-e; the invoices are "EM" with their numbers at once.
+#include "EnderecosNFSeTeste.h"
 #include "EsquemaTeste.h"
 #include "NFSeServerTest.h"
 #include "ServicoCidadeTeste.h"
 
 #include "nfse/CidadesNFE.h"
 #include "nfse/NFERespostaXML.h"
-#include "nfse/NFSeEnderecos.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/EmpresaLookupDataClient.h"
 #include "shell/LookupPorNome.h"
@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -56,12 +55,7 @@ protected:
         IniciarServico(41);
         par->roteiro("/goiania", "http://nfse.goiania.go.gov.br/ws/GerarNfse",
                      {{TParSOAP::TTipo::Corpo, std::string(), 0, [this](const TParSOAP::TPedido& p) { return responder(p); }}});
-        const QString ini = QDir(pasta.path()).filePath(u"NFSeEnderecos.ini"_s);
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Goiania]\nEnderecoServico=" + par->endereco(u"/goiania"_s).toUtf8() + "\n");
-        f.close();
-        NFSeEnderecos::DefinirArquivoIni(ini);
+        ASSERT_TRUE(enderecos.Gravar("[Goiania]\nEnderecoServico=" + par->endereco(u"/goiania"_s).toUtf8() + "\n"));
         cidadeMatriz = valorDemo("SELECT cidade_id FROM pessoa WHERE pessoa_id = '" + kMatrizGYN + "'");
         executarDemo("UPDATE pessoa SET cidade_id = md5('cidade-BR-5208707')::uuid::text WHERE pessoa_id = '" + kMatrizGYN + "'");
         executarDemo("UPDATE cidade SET codigo_setec = '025300' WHERE cidade_id = md5('cidade-BR-5208707')::uuid::text");
@@ -81,7 +75,6 @@ protected:
             executarDemo("UPDATE cidade SET codigo_setec = '6001' WHERE cidade_id = md5('cidade-BR-3304557')::uuid::text");
             recarregarCidadesGYN();
         }
-        NFSeEnderecos::DefinirArquivoIni(QString());
         EncerrarServico();
         TNFSeServerTest::TearDown();
     }
@@ -119,6 +112,7 @@ protected:
 
     QString cidadeMatriz;
     QStringList documentos;
+    TEnderecosNFSeTeste enderecos;
 };
 
 // Two invoices: two calls of one RPS each, signed on the declaration; both "EM" with their

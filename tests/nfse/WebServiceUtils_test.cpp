@@ -1,10 +1,10 @@
+#include "EnderecosNFSeTeste.h"
 #include "MemoryCredentialStore.h"
 #include "ParSOAP.h"
 
 #include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "nfse/NFEBaseComunicacaoWebservice.h"
-#include "nfse/NFSeEnderecos.h"
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/WebServiceUtils.h"
 #include "nfse/providers/IssWeb.h"
@@ -13,10 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -301,14 +297,8 @@ TEST_F(WebServiceUtils, SenhaDoEnvelopeIssWebChegaEscapadaEVaiMascaradaAoLog)
         params.RegisterParam(u"NFESenha"_s, QString(), TParamSystemScope::ssCompany, TParamPersistenceScope::psSession);
     params.SetParamValue(u"NFESenha"_s, u"a&b"_s);
     // The service's namespace is the company's entry of the addresses file.
-    QTemporaryDir enderecos;
-    const QString ini = QDir(enderecos.path()).filePath(u"NFSeEnderecos.ini"_s);
-    QFile arquivo(ini);
-    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write("[IssWeb]\nNamespace=urn:issweb-teste\n");
-    arquivo.close();
-    NFSeEnderecos::DefinirArquivoIni(ini);
-    const auto semArquivo = qScopeGuard([] { NFSeEnderecos::DefinirArquivoIni(QString()); });
+    TEnderecosNFSeTeste enderecos;
+    ASSERT_TRUE(enderecos.Gravar("[IssWeb]\nNamespace=urn:issweb-teste\n"));
     TSiLogger& log = TSiLogger::instance();
     log.loadConfiguration(u"enabled = true\nlevel = debug\nconnections = mem(maxsize=2048)\n"_s);
     TParSOAP par({"127.0.0.1", &autoridades().servidor, nullptr});

@@ -73,11 +73,8 @@ void nftPreparar(TRotaTela Rota)
         if (!TAppRegistry::Instance().TryGet<IEmpresaDisponiveis>())
             TEmpresasDisponiveis::Instalar();
         TLookup& lookup = GetLookup();
-        if (!lookup.ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject)) {
-            auto dm = std::unique_ptr<TDmCidadeClient>(TCustomDM::Criar<TDmCidadeClient>());
-            dm->cdsCidade->OpenEmpty();
-            lookup.Registrar(std::move(dm));
-        }
+        if (!lookup.ClassesRegistradas().contains(&TDmCidadeClient::staticMetaObject))
+            lookup.Registrar(std::unique_ptr<TDmCidadeClient>(TCustomDM::Criar<TDmCidadeClient>()));
         return true;
     }();
     Q_UNUSED(registrado);
