@@ -6,7 +6,14 @@ using namespace Qt::StringLiterals;
 
 QString TNFEAbrasfUtils::ObterDataHoraEmissao(const QDateTime& DataEmissao)
 {
-    return DataEmissao.addSecs(540 * 60).toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
+    // A batch's RPS mostly share one date, and local-time arithmetic reads the zone every call.
+    thread_local QDateTime ultima;
+    thread_local QString texto;
+    if (DataEmissao != ultima || DataEmissao.timeSpec() != ultima.timeSpec() || texto.isEmpty()) {
+        texto = DataEmissao.addSecs(540 * 60).toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
+        ultima = DataEmissao;
+    }
+    return texto;
 }
 
 QString TNFEAbrasfUtils::ObterMensagemErroRetorno(xmlNodePtr MensagemRetorno)

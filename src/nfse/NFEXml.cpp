@@ -32,7 +32,18 @@ void TNFEXml::AbrirFecharTag(const QString& Tag, const QString& Valor)
     Q_ASSERT(Arquivo);
     if (!AdicionarValoresEmBranco && Valor.isEmpty())
         return;
-    Arquivo->append(u"<%1>%2</%3>"_s.arg(abertura(Tag), Limpar(Valor), PrefixoTag + Tag));
+    const QString valor = Limpar(Valor);
+    QString linha;
+    linha.reserve(2 * (PrefixoTag.size() + Tag.size()) + Namespace.size() + valor.size() + 6);
+    linha += u'<';
+    linha += abertura(Tag);
+    linha += u'>';
+    linha += valor;
+    linha += u"</"_s;
+    linha += PrefixoTag;
+    linha += Tag;
+    linha += u'>';
+    Arquivo->append(std::move(linha));
 }
 
 QString TNFEXml::Escapar(const QString& Valor)
