@@ -9,6 +9,7 @@
 #include "nfse/providers/Abrasf201.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/Barueri.h"
+#include "nfse/providers/Generativa.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
@@ -649,6 +650,133 @@ void BM_BarueriManual(benchmark::State& state)
 }
 BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// --- Generativa: the 1 000 "|"-separated records of the upload file, as the file's bytes ---
+
+TAmostras g_generativaMotor, g_generativaManual;
+QByteArray g_generativaArquivoMotor, g_generativaArquivoManual;
+
+void BM_GenerativaMotor(benchmark::State& state)
+{
+    std::unique_ptr<TNFEBase> p = CriarNFE<TNFEBaseExportacaoGenerativa>();
+    TNFEParametroConfig& c = p->Parametros();
+    c.GetParametro(u"NFETributacao"_s).Valor = u"1"_s;
+    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
+    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+    c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        g_generativaArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, false);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
+        g_generativaMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_GenerativaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A field and its "|", accents dropped as the US-ASCII file has them.
+void generativaCampo(QByteArray& s, QStringView v)
+{
+    for (const QChar c : v) {
+        if (c.unicode() < 128) {
+            s += char(c.unicode());
+        } else {
+            const QString d = c.decomposition();
+            s += !d.isEmpty() && d[0].unicode() < 128 ? char(d[0].unicode()) : '?';
+        }
+    }
+    s += '|';
+}
+
+void generativaValor(QByteArray& s, long long centavos)
+{
+    s += QByteArray::number(centavos / 100);
+    s += ',';
+    s += char('0' + centavos % 100 / 10);
+    s += char('0' + centavos % 10);
+    s += '|';
+}
+
+QByteArray generativaManual()
+{
+    const TCenario& c = cenario();
+    const TNFEPrestador& p = c.Prestador;
+    const long long aliquota = p.AliquotaISS.raw() / (Currency::Scale / 100);
+    QByteArray s;
+    s.reserve(qsizetype(kRps) * 200 + 100);
+    const QString data = c.Notas[0]->DataEmissao.toString(u"dd/MM/yyyy"_s);
+    s += "10|";
+    generativaCampo(s, p.CPF_CNPJ());
+    generativaCampo(s, data);
+    generativaCampo(s, data);
+    s += "1||";
+    generativaValor(s, aliquota);
+    s += "1.00|";
+    long long total = 0, totalISS = 0;
+    for (const TNFENotaFiscal* nf : c.Notas) {
+        const TNFETomador& t = nf->Tomador();
+        const long long cents = nf->ValorTotal.raw() / (Currency::Scale / 100);
+        // Half away from zero, of total × rate ÷ 100 in cents: every value here is positive.
+        const long long iss = (cents * aliquota + 5000) / 10000;
+        total += cents;
+        totalISS += iss;
+        s += "\r\n20|RPS|";
+        s += QByteArray::number(nf->NumeroNF).rightJustified(9, '0');
+        s += '|';
+        generativaCampo(s, QStringView(nf->SerieNF).left(3));
+        generativaCampo(s, nf->DataEmissao.toString(u"dd/MM/yyyy"_s));
+        s += "NAO|09.02|";
+        QString d;
+        for (const auto& item : nf->Items())
+            d += item->Descricao() + u'-';
+        generativaCampo(s, d);
+        generativaValor(s, cents);
+        s += "||";
+        generativaValor(s, cents);
+        generativaValor(s, aliquota);
+        generativaValor(s, iss);
+        s += '|';
+        generativaCampo(s, t.CPF_CNPJ());
+        generativaCampo(s, QStringView(t.RazaoSocial()).left(60));
+        s += "RUA|";
+        generativaCampo(s, QStringView(t.Endereco()).left(60));
+        generativaCampo(s, QStringView(t.EnderecoNro()).left(10));
+        s += '|';
+        generativaCampo(s, QStringView(t.Bairro()).left(60));
+        generativaCampo(s, QStringView(t.Cidade()).left(60));
+        generativaCampo(s, t.UF);
+        generativaCampo(s, t.CEP());
+        s += '|';
+        generativaCampo(s, QStringView(t.InscricaoMunicipal()).left(20));
+        s += "||||||||";
+        generativaCampo(s, QStringView(t.Email()).left(120));
+        s += "||";
+    }
+    s += "\r\n90|";
+    s += QByteArray::number(kRps).rightJustified(5, '0');
+    s += '|';
+    generativaValor(s, total);
+    generativaValor(s, totalISS);
+    s += "0,00|0,00|";
+    return s;
+}
+
+void BM_GenerativaManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_generativaArquivoManual = generativaManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_generativaArquivoManual.size());
+        g_generativaManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -679,5 +807,11 @@ int main(int argc, char** argv)
     }
     r = std::max(r, relatarRazao(u"Arquivo Barueri de 1 000 RPS"_s, "motor", g_barueriMotor, "QByteArray manual", g_barueriManual,
                                  kMaximoBarueri, 1));
+    if (g_generativaArquivoMotor != g_generativaArquivoManual) {
+        std::printf("Arquivo Generativa: o motor e o laço manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"Arquivo Generativa de 1 000 RPS"_s, "motor", g_generativaMotor, "QByteArray manual",
+                                 g_generativaManual, kMaximoBarueri, 1));
     return r;
 }

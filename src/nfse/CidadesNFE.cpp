@@ -21,6 +21,8 @@
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NotaControl.h"
+#include "nfse/providers/Generativa.h"
+#include "nfse/providers/SeteLagoas.h"
 
 #include <algorithm>
 #include <functional>
@@ -84,6 +86,10 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEBarueriFactory>(); },
         // Infisc
         [] { return std::make_unique<TNFECaxiasDoSulFactory>(); },
+        // Generativa and Sete Lagoas: upload files recorded by the manual return.
+        [] { return std::make_unique<TNFETaboaoDaSerraFactory>(); },
+        [] { return std::make_unique<TNFETaubateFactory>(); },
+        [] { return std::make_unique<TNFESeteLagoasFactory>(); },
     };
     return tabela;
 }

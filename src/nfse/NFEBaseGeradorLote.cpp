@@ -110,6 +110,12 @@ QString TNFEBaseGeradorLote::DataHoraComOffset(const QDateTime& Local)
            u"%1:00"_s.arg(qlonglong(std::abs(horas)), 2, 10, QChar(u'0'));
 }
 
+Currency TNFEBaseGeradorLote::ISSDaNota(Currency Total, Currency Aliquota)
+{
+    const __int128 produto = __int128(Total.raw()) * Aliquota.raw();
+    return Currency::fromCents(divRoundHalfAway(produto, __int128(Currency::Scale) * Currency::Scale));
+}
+
 QString TNFEBaseGeradorLote::DataHoraAtual() const { return DataHoraComOffset(QDateTime::currentDateTime()); }
 
 QString TNFEBaseGeradorLote::FormatarValor(Currency Valor) const { return Valor.toString(2); }

@@ -28,6 +28,8 @@
 #include "nfse/NFERespostaXML.h"
 #include "nfse/WebServiceUtils.h"
 #include "nfse/providers/NFECuritiba.h"
+#include "nfse/providers/Generativa.h"
+#include "nfse/providers/SeteLagoas.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/providers/Abaco.h"
 #include "nfse/providers/Barueri.h"
@@ -154,6 +156,8 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
               return std::make_unique<TNFEAbrasfGeradorLote201>(P, Pr);
           }}},
+        {u"generativa"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseExportacaoGenerativa>()); }, {}}},
+        {u"setelagoas"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESeteLagoas>()); }, {}}},
     };
     return m;
 }

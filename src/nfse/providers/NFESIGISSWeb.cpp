@@ -67,9 +67,7 @@ void TNFESIGISSWebGeradorLote::DefinirDataGeracao(const QDate& Data) { sigissDat
 
 void TNFESIGISSWebGeradorLote::CalcularISS(TNFENotaFiscal& NF) const
 {
-    // One rounding, of the exact product: total × rate ÷ 100, in cents.
-    const __int128 produto = __int128(NF.ValorTotal.raw()) * FPrestador.AliquotaISS.raw();
-    NF.ValorISS = Currency::fromCents(divRoundHalfAway(produto, __int128(Currency::Scale) * Currency::Scale));
+    NF.ValorISS = ISSDaNota(NF.ValorTotal, FPrestador.AliquotaISS);
 }
 
 QString TNFESIGISSWebGeradorLote::Formatar(Currency Valor) const

@@ -2,6 +2,8 @@
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
+#include "nfse/ui/FrameNFEGenerativaConfig.h"
+#include "nfse/ui/FrameNFESeteLagoasConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -307,4 +309,6 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFECentiConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
     TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEGenerativaConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFESeteLagoasConfig::staticMetaObject);
 }

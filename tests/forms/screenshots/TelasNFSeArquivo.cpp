@@ -1,8 +1,11 @@
 // Pictures of the settings pages of the cities whose RPS files are uploaded to the city's portal.
 #include "ScreenshotRegistry.h"
 
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
+#include "nfse/ui/FrameNFEGenerativaConfig.h"
+#include "nfse/ui/FrameNFESeteLagoasConfig.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
 #include <QCheckBox>
@@ -55,5 +58,24 @@ ZINVO_SCREENSHOT(NFSeFrameBarueri, "nfse-config-barueri")
     auto f = std::make_unique<TFrameNFEBarueriConfig>();
     f->EditCodigoAtividade->setText(u"7911200"_s);
     f->resize(480, 120);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameGenerativa, "nfse-config-generativa")
+{
+    auto f = std::make_unique<TFrameNFEGenerativaConfig>();
+    f->ComboTributacao->setValue(u"4"_s);
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->EditDataAdesao->setData(QDate(2020, 1, 15));
+    f->resize(480, 140);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameSeteLagoas, "nfse-config-sete-lagoas")
+{
+    auto f = std::make_unique<TFrameNFESeteLagoasConfig>();
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->EditDescricaoServico->setText(u"Agenciamento de viagens e turismo"_s);
+    f->resize(480, 110);
     return f;
 }

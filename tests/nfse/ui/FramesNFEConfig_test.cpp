@@ -1,9 +1,12 @@
 #include "FinanceServerTest.h"
 
 #include "data/ParamManager.h"
+#include "forms/ui/DateEditNulo.h"
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/RegistrarNFSe.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
+#include "nfse/ui/FrameNFEGenerativaConfig.h"
+#include "nfse/ui/FrameNFESeteLagoasConfig.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
@@ -187,13 +190,61 @@ TEST_F(FramesNFEConfig, BarueriLeEGravaOCodigoDeAtividade)
     EXPECT_EQ(valor("NFECodigoAtividade"), u"12345678"_s);
 }
 
+TEST_F(FramesNFEConfig, GenerativaMostraADataDeAdesaoGuardadaOuDoSimples)
+{
+    definir("NFETributacao", u"1"_s);
+    definir("NFECodigoServico", u"09.02"_s);
+    definir("NFEDataAdesaoSimplesNacional", QString());
+    {
+        TFrameNFEGenerativaConfig frame;
+        frame.LerParametros();
+        EXPECT_EQ(frame.ComboTributacao->currentText(), u"1 - Tributado"_s);
+        EXPECT_EQ(frame.ComboTributacao->count(), 6);
+        EXPECT_EQ(frame.EditCodigoServico->text(), u"09.02"_s);
+        EXPECT_TRUE(frame.EditDataAdesao->isHidden());
+        // Choosing the Simples Nacional asks for the date its settings check requires.
+        frame.ComboTributacao->setValue(u"4"_s);
+        EXPECT_FALSE(frame.EditDataAdesao->isHidden());
+        frame.EditDataAdesao->setData(QDate(2020, 1, 15));
+        frame.EditCodigoServico->clear();
+        QTest::keyClicks(frame.EditCodigoServico, u"1401"_s);
+        frame.GravarParametros();
+    }
+    EXPECT_EQ(valor("NFETributacao"), u"4"_s);
+    EXPECT_EQ(valor("NFECodigoServico"), u"14.01"_s);
+    EXPECT_EQ(valor("NFEDataAdesaoSimplesNacional"), u"2020-01-15"_s);
+    // A stored date stays shown, and can be kept, under another taxation.
+    definir("NFETributacao", u"2"_s);
+    TFrameNFEGenerativaConfig frame;
+    frame.LerParametros();
+    EXPECT_FALSE(frame.EditDataAdesao->isHidden());
+    EXPECT_EQ(frame.EditDataAdesao->data(), QDate(2020, 1, 15));
+    frame.EditDataAdesao->limpar();
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFEDataAdesaoSimplesNacional"), QString());
+}
+
+TEST_F(FramesNFEConfig, SeteLagoasLeEGravaCodigoEDescricao)
+{
+    definir("NFECodigoServico", u"0902"_s);
+    definir("NFEDescricaoServico", u"Agenciamento"_s);
+    TFrameNFESeteLagoasConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"0902"_s);
+    EXPECT_EQ(frame.EditDescricaoServico->text(), u"Agenciamento"_s);
+    frame.EditDescricaoServico->setText(u" Agenciamento de viagens "_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFEDescricaoServico"), u"Agenciamento de viagens"_s);
+}
+
 TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
 {
     RegistrarFramesNFE();
     for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
                              "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
-                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig"})
+                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig",
+                             "TFrameNFEGenerativaConfig", "TFrameNFESeteLagoasConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
