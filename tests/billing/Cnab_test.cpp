@@ -116,6 +116,8 @@ QJsonObject itemJson(const TOcorrenciaCobranca& o)
                        {u"nosso_numero"_s, o.NossoNumero},
                        {u"marcador"_s, o.Marcador},
                        {u"codigo_banco"_s, o.CodigoBanco},
+                       {u"agencia"_s, o.Agencia},
+                       {u"conta_com_dv"_s, o.ContaComDv},
                        {u"pago"_s, o.Pago},
                        {u"tipo_ocorrencia"_s, o.TipoOcorrencia},
                        {u"data_ocorrencia"_s, o.DataOcorrencia},

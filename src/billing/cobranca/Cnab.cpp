@@ -117,13 +117,15 @@ QString carteira(const IContaCorrente& Conta, int Tam)
     return D::SomenteNumeros(c).right(Tam).rightJustified(Tam, u'0');
 }
 
-TBeneficiario beneficiario(const IContaCorrente& Conta)
+// Leitura: a return read without the account's agreement (the service's, which has only the
+// bank) checks none.
+TBeneficiario beneficiario(const IContaCorrente& Conta, bool Leitura = false)
 {
     TBeneficiario b;
     b.Banco = Conta.CodigoBanco().left(3);
     const QString* cfg = Conta.Configuracao;
-    auto exigir = [](const QString& Valor, const QString& Nome) {
-        if (Valor.isEmpty())
+    auto exigir = [Leitura](const QString& Valor, const QString& Nome) {
+        if (Valor.isEmpty() && !Leitura)
             throw ECobranca(u"%1 da conta cobrança não informado(a)."_s.arg(Nome));
         return Valor;
     };
@@ -152,7 +154,7 @@ TBeneficiario beneficiario(const IContaCorrente& Conta)
         std::tie(b.Agencia, b.DvAgencia) = numeroDigito(cfg[0]);
         b.Convenio = exigir(D::SomenteNumeros(cfg[1]), u"Código do beneficiário"_s);
         b.Conta = b.Convenio;
-        b.DvConta = QString::number(D::Modulo11(b.Convenio));
+        b.DvConta = b.Convenio.isEmpty() ? QString() : QString::number(D::Modulo11(b.Convenio));
         b.CampoConvenio = b.Convenio.rightJustified(6, u'0') + QString(14, u'0');
         b.Carteira = carteira(Conta, 2);
     } else if (b.Banco == u"748"_s) {
@@ -165,6 +167,8 @@ TBeneficiario beneficiario(const IContaCorrente& Conta)
         throw ECobranca(u"Remessa não disponível para o banco %1."_s.arg(b.Banco));
     }
     exigir(b.Agencia, u"Agência"_s);
+    if (Leitura)
+        return b;
     if (b.Agencia.size() > 5 || b.Conta.size() > 12 || b.CampoConvenio.size() > 20)
         throw ECobranca(u"Agência, conta ou convênio da conta cobrança grande demais para o arquivo."_s);
     return b;
@@ -791,6 +795,12 @@ void nossoNumeroLido(const TBeneficiario& b, const QString& Lido, TOcorrenciaCob
     o.Marcador = composto ? u"1"_s : u"0"_s;
 }
 
+QString contaComDv(const QString& Numero, const QString& Digito)
+{
+    const QString n = semZerosEsquerda(Numero);
+    return Digito.isEmpty() ? n : n + u'-' + Digito;
+}
+
 void motivos(const TTabelaOcorrencias& Tabela, const QString& Movimento, QLatin1StringView Codigos,
              TOcorrenciaCobranca& o)
 {
@@ -837,6 +847,8 @@ TLinhas linhas(const QByteArray& Conteudo)
 
 bool convenioConfere(const TBeneficiario& b, const QString& Campo)
 {
+    if (b.Convenio.isEmpty())
+        return true;
     const QString convenio = semZerosEsquerda(b.Convenio);
     return semZerosEsquerda(D::SomenteNumeros(Campo)).startsWith(convenio) ||
            D::SomenteNumeros(Campo).contains(convenio);
@@ -890,6 +902,8 @@ TCnab::TRetornoLido retorno240(const TBeneficiario& b, const QByteArray& Conteud
                 movimento(tabela, codigo, o);
                 nossoNumeroLido(b, l.Alfa(38, 20), o);
                 o.NumeroDocumento = l.Alfa(59, 15);
+                o.Agencia = contaComDv(l.Alfa(18, 5), l.Alfa(23, 1));
+                o.ContaComDv = contaComDv(l.Alfa(24, 12), l.Alfa(36, 1));
                 o.DataVencimento = l.Data(74, "vencimento");
                 o.ValorTitulo = l.Valor(82, 15, "valor do título");
                 o.ValorTarifa = l.Valor(199, 15, "tarifa");
@@ -949,6 +963,8 @@ TCnab::TRetornoLido retorno400(const TBeneficiario& b, const QByteArray& Conteud
         l.Falha(u"arquivo vazio"_s);
     }
     bool trailer = false;
+    QString contaSicredi;
+    const QString agenciaSicredi = semZerosEsquerda(b.Agencia);
     for (size_t i = 0; i < ls.Itens.size(); ++i) {
         const int numero = int(i + 1);
         l.Linha(ls.Itens[i].first, ls.Itens[i].second, numero);
@@ -965,6 +981,7 @@ TCnab::TRetornoLido retorno400(const TBeneficiario& b, const QByteArray& Conteud
             if (l.Car(2) != '2')
                 l.Falha(u"não é um arquivo de retorno"_s);
             const QString convenio = sicredi ? l.Alfa(27, 5) : l.Alfa(150, 7);
+            contaSicredi = semZerosEsquerda(l.Alfa(27, 5));
             if (!convenioConfere(b, convenio))
                 l.Falha(u"convênio %1 não é o da conta"_s.arg(convenio));
             continue;
@@ -990,11 +1007,15 @@ TCnab::TRetornoLido retorno400(const TBeneficiario& b, const QByteArray& Conteud
         o.ValorJuros = l.Valor(267, 13, "juros");
         if (sicredi) {
             nossoNumeroLido(b, l.Alfa(48, 15), o);
+            o.Agencia = agenciaSicredi;
+            o.ContaComDv = contaSicredi;
             o.ValorTarifa = l.Valor(175, 13, "tarifa");
             o.DataCredito = l.Data(329, "data do crédito", false, true);
             motivos(tabela, codigo, l.Texto(319, 10), o);
         } else {
             nossoNumeroLido(b, l.Alfa(64, 17), o);
+            o.Agencia = contaComDv(l.Alfa(18, 4), l.Alfa(22, 1));
+            o.ContaComDv = contaComDv(l.Alfa(23, 8), l.Alfa(31, 1));
             o.DataCredito = l.Data(176, "data do crédito", true);
             o.ValorTarifa = l.Valor(182, 7, "tarifa");
             o.ValorCreditado = l.Valor(306, 13, "valor creditado");
@@ -1094,7 +1115,7 @@ TRetornoLido LerRetorno(const IContaCorrente& Conta, const QString& Layout, cons
         throw ECobranca(u"Layout de Arquivos retorno não definido para esta conta."_s);
     if (!LayoutDisponivel(banco, layout))
         throw ECobranca(u"Layout de retorno %1 não disponível para o banco %2."_s.arg(layout, banco));
-    const TBeneficiario b = beneficiario(Conta);
+    const TBeneficiario b = beneficiario(Conta, true);
     return layout == u"CNAB240"_s ? retorno240(b, Conteudo, NomeArquivo) : retorno400(b, Conteudo, NomeArquivo);
 }
 

@@ -125,6 +125,8 @@ struct TOcorrenciaCobranca
     // "1" when NossoNumero is the engine's own composed form for the account.
     QString Marcador;
     QString CodigoBanco;
+    // The beneficiary's branch and account ("98765-X") as the bank wrote them.
+    QString Agencia, ContaComDv;
     QString CodigoMovimento;
     // "entrada", "rejeicao", "liquidacao", "baixa", "alteracao" or another word.
     QString TipoOcorrencia;
