@@ -357,10 +357,12 @@ void remessa240(QByteArray& s, const IContaCorrente& Conta, const TBeneficiario&
         r.Num(167, 5, qint64(0));
         fimLinha(s, r);
     }
-    {
+    // A lot holds at most 99 999 records: a longer remittance goes on in the next lot.
+    int lote = 0, seq = 0, registros = 2;
+    auto abrirLote = [&] {
         TRegistroCnab r(240);
         r.Alfa(1, 3, b.Banco);
-        r.Num(4, 4, 1);
+        r.Num(4, 4, ++lote);
         r.Alfa(8, 1, "1");
         r.Alfa(9, 1, "R");
         r.Alfa(10, 2, "01");
@@ -377,18 +379,33 @@ void remessa240(QByteArray& s, const IContaCorrente& Conta, const TBeneficiario&
         r.Data(192, Geracao.date());
         r.Num(200, 8, qint64(0));
         fimLinha(s, r);
-    }
-    int seq = 0;
+    };
+    auto fecharLote = [&] {
+        TRegistroCnab r(240);
+        r.Alfa(1, 3, b.Banco);
+        r.Num(4, 4, lote);
+        r.Alfa(8, 1, "5");
+        r.Num(18, 6, seq + 2);
+        fimLinha(s, r);
+        registros += seq + 2;
+        seq = 0;
+    };
+    abrirLote();
     const bool com2 = !Conta.LayoutRemessa.NaoGerarDetalhe2;
     const bool com3 = !Conta.LayoutRemessa.NaoGerarDetalhe3;
     const bool alinhadoEsquerda = b.Banco == u"001"_s || b.Banco == u"748"_s;
+    const int porTitulo = 1 + (com2 ? 1 : 0) + (com3 ? 1 : 0);
     for (const TTituloRemessa& t : Titulos) {
         const TDocumentoCobranca& d = *t.Doc;
         const QString movimento = codigoMovimento(d.Movimento);
+        if (seq + porTitulo > 99999) {
+            fecharLote();
+            abrirLote();
+        }
         auto segmento = [&](char Letra) {
             TRegistroCnab r(240);
             r.Alfa(1, 3, b.Banco);
-            r.Num(4, 4, 1);
+            r.Num(4, 4, lote);
             r.Alfa(8, 1, "3");
             r.Num(9, 5, ++seq);
             r.Alfa(14, 1, QByteArray(1, Letra));
@@ -501,21 +518,14 @@ void remessa240(QByteArray& s, const IContaCorrente& Conta, const TBeneficiario&
             throw ECobranca(u"Título %1: %2."_s.arg(t.Titulo, e.message()));
         }
     }
-    {
-        TRegistroCnab r(240);
-        r.Alfa(1, 3, b.Banco);
-        r.Num(4, 4, 1);
-        r.Alfa(8, 1, "5");
-        r.Num(18, 6, seq + 2);
-        fimLinha(s, r);
-    }
+    fecharLote();
     {
         TRegistroCnab r(240);
         r.Alfa(1, 3, b.Banco);
         r.Alfa(4, 4, "9999");
         r.Alfa(8, 1, "9");
-        r.Num(18, 6, 1);
-        r.Num(24, 6, seq + 4);
+        r.Num(18, 6, lote);
+        r.Num(24, 6, registros);
         r.Num(30, 6, qint64(0));
         fimLinha(s, r);
     }
@@ -805,9 +815,10 @@ void motivos(const TTabelaOcorrencias& Tabela, const QString& Movimento, QLatin1
              TOcorrenciaCobranca& o)
 {
     for (qsizetype i = 0; i + 2 <= Codigos.size(); i += 2) {
-        const QString c = QString(Codigos.sliced(i, 2)).trimmed();
-        if (c.isEmpty() || c == u"00"_s)
+        const char a = Codigos[i].toLatin1(), b = Codigos[i + 1].toLatin1();
+        if ((a == ' ' || a == '0') && (b == ' ' || b == '0'))
             continue;
+        const QString c = QString(Codigos.sliced(i, 2)).trimmed();
         o.Ocorrencias.push_back({c, Tabela.Motivo(Movimento, c)});
     }
 }
@@ -1087,6 +1098,9 @@ TArquivoRemessa GerarRemessa(IContaCorrente& Conta, const QDateTime& Geracao)
         throw ECobranca(u"Número sequencial da remessa inválido: %1."_s.arg(Conta.LayoutRemessa.NumeroSequencial));
     if (Conta.Documentos.empty())
         throw ECobranca(u"Nenhum título para a remessa."_s);
+    // The file's record count has six digits.
+    if (Conta.Documentos.size() > 300000)
+        throw ECobranca(u"Remessa de %1 títulos: divida-a em arquivos de até 300 000."_s.arg(Conta.Documentos.size()));
 
     const bool comSacado = layout == u"CNAB400"_s || !Conta.LayoutRemessa.NaoGerarDetalhe2;
     std::vector<TTituloRemessa> titulos;
