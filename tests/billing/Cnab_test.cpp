@@ -299,3 +299,29 @@ TEST(Cnab, RetornoDaRemessaDevolveOsNumeros)
         }
     }
 }
+
+// A lot holds at most 99 999 records: the 33 334th title of three segments opens the second lot,
+// and the trailers count each lot and the whole file.
+TEST(Cnab, RemessaLongaEmDoisLotes)
+{
+    QDateTime geracao;
+    auto conta = remessaDe(PastaDadosTeste() + u"/remessa/104/CNAB240/sequencial"_s, geracao);
+    const TDocumentoCobranca modelo = conta->Documentos.front();
+    conta->Documentos.clear();
+    for (int i = 1; i <= 33334; ++i) {
+        TDocumentoCobranca& d = conta->AdicionarDocumento();
+        d = modelo;
+        d.NumeroBoleto = QString::number(i);
+    }
+    const QList<QByteArray> linhas = TCnab::GerarRemessa(*conta, geracao).Conteudo.split('\n');
+    QList<QByteArray> lotes, trailers;
+    for (const QByteArray& l : linhas) {
+        if (l.size() > 8 && l[7] == '1')
+            lotes << l.mid(3, 4);
+        if (l.size() > 8 && l[7] == '5')
+            trailers << l.mid(3, 4) + ' ' + l.mid(17, 6);
+    }
+    EXPECT_EQ(lotes, (QList<QByteArray>{"0001", "0002"}));
+    EXPECT_EQ(trailers, (QList<QByteArray>{"0001 100001", "0002 000005"}));
+    EXPECT_EQ(linhas[linhas.size() - 2].mid(17, 12), QByteArray("000002100008")); // two lots, 100 008 records
+}
