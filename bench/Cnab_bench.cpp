@@ -1,4 +1,5 @@
 #include "BenchRatios.h"
+#include "RetornoDeRemessa.h"
 #include "billing/cobranca/BancosCobranca.h"
 #include "billing/cobranca/Cnab.h"
 
@@ -130,52 +131,6 @@ QByteArray remessaManual(IContaCorrente& Conta)
     return s;
 }
 
-// A return of the remittance: T and U for each P, counts mended.
-QByteArray retornoDe(const QByteArray& Remessa)
-{
-    QByteArray r;
-    int registros = 0, linhas = 0;
-    for (QByteArray linha : Remessa.split('\n')) {
-        linha.chop(1);
-        if (linha.size() != 240 || (linha[7] == '3' && linha[13] != 'P'))
-            continue;
-        if (linha[7] == '0')
-            linha[142] = '2';
-        if (linha[7] == '1')
-            registros = 0;
-        if (linha[7] == '3') {
-            QByteArray t(240, ' '), u(240, ' ');
-            t.replace(0, 8, linha.left(8));
-            u.replace(0, 8, linha.left(8));
-            t.replace(8, 5, QByteArray::number(++registros).rightJustified(5, '0'));
-            u.replace(8, 5, QByteArray::number(++registros).rightJustified(5, '0'));
-            t[13] = 'T';
-            u[13] = 'U';
-            t.replace(15, 2, "06");
-            u.replace(15, 2, "06");
-            t.replace(37, 20, linha.mid(37, 20));
-            t.replace(58, 15, linha.mid(62, 15));
-            t.replace(73, 8, linha.mid(77, 8));
-            t.replace(81, 15, linha.mid(85, 15));
-            t.replace(198, 15, QByteArray(15, '0'));
-            t.replace(213, 2, "04");
-            u.replace(17, 136, QByteArray(136, '0'));
-            u.replace(77, 15, linha.mid(85, 15));
-            u.replace(137, 16, "1004202611042026");
-            r += t + "\r\n" + u + "\r\n";
-            linhas += 2;
-            continue;
-        }
-        if (linha[7] == '5')
-            linha.replace(17, 6, QByteArray::number(registros + 2).rightJustified(6, '0'));
-        if (linha[7] == '9')
-            linha.replace(23, 6, QByteArray::number(linhas + 1).rightJustified(6, '0'));
-        r += linha + "\r\n";
-        ++linhas;
-    }
-    return r;
-}
-
 // --- hand-written reader: the same positions of T and U -------------------------------------
 
 struct TItemManual
@@ -232,7 +187,7 @@ TAmostras g_leitura, g_leituraManual, g_escrita, g_escritaManual;
 void BM_LerRetorno240(benchmark::State& state)
 {
     auto conta = contaBench();
-    const QByteArray retorno = retornoDe(TCnab::GerarRemessa(*conta, kGeracao).Conteudo);
+    const QByteArray retorno = RetornoDeRemessa240(TCnab::GerarRemessa(*conta, kGeracao).Conteudo, "06");
     medirEmPares(
         state, g_leitura, g_leituraManual,
         [&] {

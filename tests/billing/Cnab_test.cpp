@@ -1,3 +1,5 @@
+#include "RetornoDeRemessa.h"
+
 #include "billing/cobranca/Cnab.h"
 #include "support/PastasTeste.h"
 
@@ -251,41 +253,7 @@ TEST(Cnab, RetornoDaRemessaDevolveOsNumeros)
         QDateTime geracao;
         auto conta = remessaDe(PastaDadosTeste() + u"/remessa/%1/CNAB240/entradas"_s.arg(banco), geracao);
         const TCnab::TArquivoRemessa remessa = TCnab::GerarRemessa(*conta, geracao);
-        QByteArray retorno;
-        int registros = 0;
-        for (QByteArray linha : remessa.Conteudo.split('\n')) {
-            linha.chop(1);
-            if (linha.size() != 240)
-                continue;
-            if (linha[7] == '0')
-                linha[142] = '2';
-            if (linha[7] == '3' && linha[13] != 'P')
-                continue;
-            if (linha[7] == '3') {
-                QByteArray t(240, ' '), u(240, ' ');
-                t.replace(0, 8, linha.left(8));
-                u.replace(0, 8, linha.left(8));
-                t.replace(8, 5, QByteArray::number(++registros).rightJustified(5, '0'));
-                u.replace(8, 5, QByteArray::number(++registros).rightJustified(5, '0'));
-                t[13] = 'T';
-                u[13] = 'U';
-                t.replace(15, 2, "02");
-                u.replace(15, 2, "02");
-                t.replace(37, 20, linha.mid(37, 20));
-                t.replace(58, 15, linha.mid(62, 15));
-                t.replace(73, 8, linha.mid(77, 8));
-                t.replace(81, 15, linha.mid(85, 15));
-                t.replace(198, 25, QByteArray(25, '0'));
-                u.replace(17, 136, QByteArray(136, '0'));
-                retorno += t + "\r\n" + u + "\r\n";
-                continue;
-            }
-            if (linha[7] == '5')
-                linha.replace(17, 6, QByteArray::number(registros + 2).rightJustified(6, '0'));
-            if (linha[7] == '9')
-                linha.replace(23, 6, QByteArray::number(registros + 4).rightJustified(6, '0'));
-            retorno += linha + "\r\n";
-        }
+        const QByteArray retorno = RetornoDeRemessa240(remessa.Conteudo, "02");
         const TCnab::TRetornoLido lido = TCnab::LerRetorno(*conta, u"CNAB240"_s, retorno, u"volta.ret"_s);
         ASSERT_EQ(lido.Itens.size(), conta->Documentos.size());
         for (size_t i = 0; i < lido.Itens.size(); ++i) {

@@ -879,6 +879,8 @@ TCnab::TRetornoLido retorno240(const TBeneficiario& b, const QByteArray& Conteud
     int noLote = 0;
     bool trailer = false;
     TOcorrenciaCobranca* atual = nullptr;
+    QByteArray ultimoMovimento("  "), ultimaConta;
+    TOcorrenciaCobranca modelo;
     r.Itens.reserve(ls.Itens.size() / 2);
     for (size_t i = 0; i < ls.Itens.size(); ++i) {
         const int numero = int(i + 1);
@@ -908,13 +910,32 @@ TCnab::TRetornoLido retorno240(const TBeneficiario& b, const QByteArray& Conteud
             if (segmento == 'T') {
                 TOcorrenciaCobranca& o = r.Itens.emplace_back();
                 o.CodigoBanco = b.Banco;
-                const QString codigo = l.Texto(16, 2);
                 l.Num(16, 2, "código de movimento");
-                movimento(tabela, codigo, o);
+                // A file's titles mostly share the movement and the account: read once.
+                if (l.Texto(16, 2) != QLatin1StringView(ultimoMovimento.constData(), 2)) {
+                    ultimoMovimento = QByteArray(ls.Itens[i].first + 15, 2);
+                    TOcorrenciaCobranca m;
+                    movimento(tabela, QString::fromLatin1(ultimoMovimento), m);
+                    modelo.CodigoMovimento = m.CodigoMovimento;
+                    modelo.TipoOcorrencia = m.TipoOcorrencia;
+                    modelo.Pago = m.Pago;
+                    modelo.Ocorrencias = m.Ocorrencias;
+                }
+                if (l.Texto(18, 19) != QLatin1StringView(ultimaConta.constData(), ultimaConta.size())) {
+                    ultimaConta = QByteArray(ls.Itens[i].first + 17, 19);
+                    modelo.Agencia = contaComDv(l.Alfa(18, 5), l.Alfa(23, 1));
+                    modelo.ContaComDv = contaComDv(l.Alfa(24, 12), l.Alfa(36, 1));
+                }
+                o.CodigoMovimento = modelo.CodigoMovimento;
+                o.TipoOcorrencia = modelo.TipoOcorrencia;
+                o.Pago = modelo.Pago;
+                o.Ocorrencias.reserve(2);
+                o.Ocorrencias.push_back(modelo.Ocorrencias.front());
+                o.Agencia = modelo.Agencia;
+                o.ContaComDv = modelo.ContaComDv;
+                const QString& codigo = o.CodigoMovimento;
                 nossoNumeroLido(b, l.Alfa(38, 20), o);
                 o.NumeroDocumento = l.Alfa(59, 15);
-                o.Agencia = contaComDv(l.Alfa(18, 5), l.Alfa(23, 1));
-                o.ContaComDv = contaComDv(l.Alfa(24, 12), l.Alfa(36, 1));
                 o.DataVencimento = l.Data(74, "vencimento");
                 o.ValorTitulo = l.Valor(82, 15, "valor do título");
                 o.ValorTarifa = l.Valor(199, 15, "tarifa");
