@@ -205,6 +205,13 @@ TEST(Cnab, ContaGravaRemessaNaPasta)
     EXPECT_TRUE(QDir(pasta.filePath(u"falha"_s)).isEmpty());
     EXPECT_TRUE(falha->Documentos[0].NossoNumero.isEmpty());
 
+    // The layout's name as typed.
+    auto digitado = remessaDe(PastaDadosTeste() + u"/remessa/748/CNAB400/baixa"_s, geracao);
+    digitado->LayoutRemessa.Layout = u"cnab 400"_s;
+    digitado->LayoutRemessa.Diretorio = pasta.path();
+    EXPECT_TRUE(digitado->GerarRemessa()) << digitado->ErroTexto.toStdString();
+    EXPECT_EQ(lerArquivo(pasta.filePath(u"748_000008.rem"_s)).size(), 3 * 402);
+
     auto semLayout = remessaDe(PastaDadosTeste() + u"/remessa/033/CNAB240/baixa"_s, geracao);
     semLayout->LayoutRemessa.Layout = u"CNAB400"_s;
     EXPECT_FALSE(semLayout->GerarRemessa());
@@ -292,4 +299,35 @@ TEST(Cnab, RemessaLongaEmDoisLotes)
     EXPECT_EQ(lotes, (QList<QByteArray>{"0001", "0002"}));
     EXPECT_EQ(trailers, (QList<QByteArray>{"0001 100001", "0002 000005"}));
     EXPECT_EQ(linhas[linhas.size() - 2].mid(17, 12), QByteArray("000002100008")); // two lots, 100 008 records
+}
+
+// The account object reads the file of its return layout: the titles and the notices of a
+// good file; the reason and no titles for a missing or malformed one.
+TEST(Cnab, ContaLeRetornoDaPasta)
+{
+    const QString base = PastaDadosTeste() + u"/retorno/001/CNAB240/"_s;
+    auto conta = contaDe(lerObjeto(base + u"../conta.json"_s));
+    conta->LayoutRetorno.Layout = u"CNAB240"_s;
+    conta->LayoutRetorno.Diretorio = base + u"registro-desconhecido"_s;
+    conta->LayoutRetorno.NomeArquivo = u"input.ret"_s;
+    ASSERT_TRUE(conta->LerRetorno()) << conta->ErroTexto.toStdString();
+    EXPECT_EQ(conta->Ocorrencias.size(), size_t(2));
+    EXPECT_EQ(conta->Avisos, QStringList{u"input.ret, linha 7: segmento \"Y\" ignorado."_s});
+
+    conta->LayoutRetorno.Diretorio = base + u"linha-truncada"_s;
+    EXPECT_FALSE(conta->LerRetorno());
+    EXPECT_TRUE(conta->Ocorrencias.empty());
+    EXPECT_EQ(conta->ErroTexto, u"Arquivo de retorno inválido: input.ret, linha 4: a linha tem 200 posições em vez de 240."_s);
+
+    conta->LayoutRetorno.NomeArquivo = u"falta.ret"_s;
+    EXPECT_FALSE(conta->LerRetorno());
+    EXPECT_EQ(conta->ErroTexto, u"O arquivo de retorno informado não foi encontrado."_s);
+
+    // A file of another account's agreement.
+    conta->Configuracao[2] = u"7654321"_s;
+    conta->LayoutRetorno.Diretorio = base + u"liquidacao"_s;
+    conta->LayoutRetorno.NomeArquivo = u"input.ret"_s;
+    EXPECT_FALSE(conta->LerRetorno());
+    EXPECT_TRUE(conta->ErroTexto.endsWith(u"linha 1: convênio 001234567001417019 não é o da conta."_s))
+        << conta->ErroTexto.toStdString();
 }

@@ -1061,15 +1061,28 @@ TCnab::TRetornoLido retorno400(const TBeneficiario& b, const QByteArray& Conteud
 
 } // namespace
 
+namespace {
+
+// "CNAB240", "cnab 240" or "240" as the layout's name.
+QString nomeLayout(const QString& Layout)
+{
+    QString l = Layout.toUpper();
+    l.remove(u' ').remove(u'-').remove(u'_');
+    return l == u"240"_s || l == u"400"_s ? u"CNAB"_s + l : l;
+}
+
+} // namespace
+
 namespace TCnab {
 
 bool LayoutDisponivel(const QString& Banco, const QString& Layout)
 {
     static const QStringList bancos240{u"001"_s, u"033"_s, u"085"_s, u"104"_s, u"748"_s};
     const QString banco = Banco.left(3);
-    if (Layout == u"CNAB240"_s)
+    const QString layout = nomeLayout(Layout);
+    if (layout == u"CNAB240"_s)
         return bancos240.contains(banco);
-    if (Layout == u"CNAB400"_s)
+    if (layout == u"CNAB400"_s)
         return banco == u"001"_s || banco == u"748"_s;
     return false;
 }
@@ -1104,7 +1117,7 @@ QByteArray TextoCnab(const QString& Texto)
 TArquivoRemessa GerarRemessa(IContaCorrente& Conta, const QDateTime& Geracao)
 {
     const QString banco = Conta.CodigoBanco().left(3);
-    const QString layout = Conta.LayoutRemessa.Layout.trimmed().toUpper();
+    const QString layout = nomeLayout(Conta.LayoutRemessa.Layout);
     if (layout.isEmpty())
         throw ECobranca(u"Layout de arquivo remessa não definido para esta conta."_s);
     if (!LayoutDisponivel(banco, layout))
@@ -1145,7 +1158,7 @@ TRetornoLido LerRetorno(const IContaCorrente& Conta, const QString& Layout, cons
                         const QString& NomeArquivo)
 {
     const QString banco = Conta.CodigoBanco().left(3);
-    const QString layout = Layout.trimmed().toUpper();
+    const QString layout = nomeLayout(Layout);
     if (layout.isEmpty())
         throw ECobranca(u"Layout de Arquivos retorno não definido para esta conta."_s);
     if (!LayoutDisponivel(banco, layout))
