@@ -1103,7 +1103,7 @@ QByteArray TextoCnab(const QString& Texto)
         if (u >= 0x80) {
             if (c.category() == QChar::Mark_NonSpacing)
                 continue;
-            u = u'?';
+            u = u' '; // no ASCII letter under it
         }
         if (u >= 'a' && u <= 'z')
             u = char16_t(u - 'a' + 'A');
@@ -1111,7 +1111,7 @@ QByteArray TextoCnab(const QString& Texto)
             u = u' ';
         saida += char(u);
     }
-    return saida.replace('?', ' ');
+    return saida;
 }
 
 TArquivoRemessa GerarRemessa(IContaCorrente& Conta, const QDateTime& Geracao)
