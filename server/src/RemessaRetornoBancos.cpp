@@ -66,17 +66,6 @@ void configurar(IContaCorrente& Conta, const json& r)
     }
 }
 
-TMovimentoRemessa movimento(const QString& Tipo)
-{
-    if (Tipo == u"baixa"_s)
-        return TMovimentoRemessa::Baixa;
-    if (Tipo == u"alteracao_vencimento"_s)
-        return TMovimentoRemessa::AlteracaoVencimento;
-    if (Tipo == u"alteracao"_s)
-        return TMovimentoRemessa::Alteracao;
-    return TMovimentoRemessa::Entrada;
-}
-
 Currency valor(const json& o, const char* Nome) { return Currency::parse(texto(o, Nome)).value_or(Currency()); }
 
 // The payer data a title cannot go without, as the messages of its "erros_boletos" item.
@@ -168,7 +157,7 @@ json TRemessaRetornoBancos::remessa(const json& Pedido, int& Status)
         d.PercentualJurosDia = (valor(p, "percentual_mora_ao_mes") / 30).roundTo(4);
         d.PercentualMulta = valor(p, "percentual_multa");
         d.DiasProtesto = texto(p, "dias_protesto").toInt();
-        d.Movimento = movimento(texto(p, "tipo_ocorrencia"));
+        d.Movimento = TCnab::MovimentoRemessa(texto(p, "tipo_ocorrencia"));
         d.EspecieDocumento = texto(p, "especie_titulo");
         const QString instrucoesBoleto = texto(p, "instrucoes_boleto");
         d.TextoInstrucao = instrucoesBoleto.isEmpty() ? instrucoes : instrucoesBoleto;

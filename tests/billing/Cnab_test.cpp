@@ -51,17 +51,6 @@ std::unique_ptr<IContaCorrente> contaDe(const QJsonObject& c)
     return conta;
 }
 
-TMovimentoRemessa movimentoDe(const QString& Texto)
-{
-    if (Texto == u"baixa"_s)
-        return TMovimentoRemessa::Baixa;
-    if (Texto == u"alteracao_vencimento"_s)
-        return TMovimentoRemessa::AlteracaoVencimento;
-    if (Texto == u"alteracao"_s)
-        return TMovimentoRemessa::Alteracao;
-    return TMovimentoRemessa::Entrada;
-}
-
 // A case of data/remessa/<bank>/<layout>/<case>: the bank's account, the layout of the folder
 // and the documents of input.json.
 std::unique_ptr<IContaCorrente> remessaDe(const QString& PastaCaso, QDateTime& Geracao)
@@ -98,7 +87,7 @@ std::unique_ptr<IContaCorrente> remessaDe(const QString& PastaCaso, QDateTime& G
         d.ValorJurosDia = valor(o[u"valor_juros_dia"_s]);
         d.DiasProtesto = o[u"dias_protesto"_s].toInt();
         d.TextoInstrucao = o[u"texto_instrucao"_s].toString();
-        d.Movimento = movimentoDe(o[u"movimento"_s].toString());
+        d.Movimento = TCnab::MovimentoRemessa(o[u"movimento"_s].toString());
         const QJsonArray instrucoes = o[u"instrucoes"_s].toArray();
         for (int i = 0; i < 3 && i < instrucoes.size(); ++i)
             d.InstrucoesCobranca[i] = {instrucoes[i][u"codigo"_s].toString(), instrucoes[i][u"valor"_s].toInt()};

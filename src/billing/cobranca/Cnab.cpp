@@ -333,19 +333,23 @@ void remessa240(QByteArray& s, const IContaCorrente& Conta, const TBeneficiario&
     const int tipoInscricao = inscricao.size() == 11 ? 1 : 2;
     const int nsa = Conta.LayoutRemessa.NumeroSequencial;
     const QString cc = u"Conta corrente"_s;
+    // The beneficiary's block of both headers; the lot's document has one position more.
+    auto beneficiario240 = [&](TRegistroCnab& r, int Mais) {
+        r.Num(18, 1, tipoInscricao);
+        r.Num(19, 14 + Mais, inscricao, u"CPF/CNPJ do cedente"_s);
+        r.Alfa(33 + Mais, 20, b.CampoConvenio);
+        r.Num(53 + Mais, 5, b.Agencia, u"Agência"_s);
+        r.Alfa(58 + Mais, 1, b.DvAgencia);
+        r.Num(59 + Mais, 12, b.Conta, cc);
+        r.Alfa(71 + Mais, 1, b.DvConta);
+        r.Alfa(73 + Mais, 30, Conta.NomeCedente);
+    };
     {
         TRegistroCnab r(240);
         r.Alfa(1, 3, b.Banco);
         r.Num(4, 4, qint64(0));
         r.Alfa(8, 1, "0");
-        r.Num(18, 1, tipoInscricao);
-        r.Num(19, 14, inscricao, u"CPF/CNPJ do cedente"_s);
-        r.Alfa(33, 20, b.CampoConvenio);
-        r.Num(53, 5, b.Agencia, u"Agência"_s);
-        r.Alfa(58, 1, b.DvAgencia);
-        r.Num(59, 12, b.Conta, cc);
-        r.Alfa(71, 1, b.DvConta);
-        r.Alfa(73, 30, Conta.NomeCedente);
+        beneficiario240(r, 0);
         r.Alfa(103, 30, nomeBancoArquivo(b.Banco));
         r.Alfa(143, 1, "1");
         r.Data(144, Geracao.date());
@@ -367,14 +371,7 @@ void remessa240(QByteArray& s, const IContaCorrente& Conta, const TBeneficiario&
         r.Alfa(9, 1, "R");
         r.Alfa(10, 2, "01");
         r.Alfa(14, 3, versao.Lote);
-        r.Num(18, 1, tipoInscricao);
-        r.Num(19, 15, inscricao, u"CPF/CNPJ do cedente"_s);
-        r.Alfa(34, 20, b.CampoConvenio);
-        r.Num(54, 5, b.Agencia, u"Agência"_s);
-        r.Alfa(59, 1, b.DvAgencia);
-        r.Num(60, 12, b.Conta, cc);
-        r.Alfa(72, 1, b.DvConta);
-        r.Alfa(74, 30, Conta.NomeCedente);
+        beneficiario240(r, 1);
         r.Num(184, 8, nsa);
         r.Data(192, Geracao.date());
         r.Num(200, 8, qint64(0));
@@ -1074,6 +1071,17 @@ QString nomeLayout(const QString& Layout)
 } // namespace
 
 namespace TCnab {
+
+TMovimentoRemessa MovimentoRemessa(const QString& Tipo)
+{
+    if (Tipo == u"baixa"_s)
+        return TMovimentoRemessa::Baixa;
+    if (Tipo == u"alteracao_vencimento"_s)
+        return TMovimentoRemessa::AlteracaoVencimento;
+    if (Tipo == u"alteracao"_s)
+        return TMovimentoRemessa::Alteracao;
+    return TMovimentoRemessa::Entrada;
+}
 
 bool LayoutDisponivel(const QString& Banco, const QString& Layout)
 {

@@ -13,6 +13,9 @@ namespace TCnab {
 
 bool LayoutDisponivel(const QString& Banco, const QString& Layout);
 
+// "baixa", "alteracao_vencimento", "alteracao"; any other word is an entry.
+TMovimentoRemessa MovimentoRemessa(const QString& Tipo);
+
 struct TArquivoRemessa
 {
     QString Nome;
