@@ -87,6 +87,25 @@ TEST_F(CnabServidor, RemessaERetornoPeloServicoLocal)
     EXPECT_EQ(linhas[2].mid(37, 20).trimmed(), u"12345670000000101"_s);
     EXPECT_EQ(linhas[3].mid(33, 40).trimmed(), u"JOAO DA SILVA"_s);
 
+    // The other banks' accounts from the same header: 748 in CNAB 400 with its post, 104's
+    // beneficiary code as the agreement.
+    TRemessaVO r748Pedido = remessaBB();
+    r748Pedido.remessa.codigo_banco = u"748"_s;
+    r748Pedido.remessa.agencia = u"0710"_s;
+    r748Pedido.remessa.convenio = u"38201"_s;
+    r748Pedido.remessa.particularidades = u"layout=CNAB400,posto=03,byte_nosso_numero=2"_s;
+    const auto r748 = cliente()->GerarArquivoRemessa(r748Pedido);
+    ASSERT_TRUE(r748.has_value() && r748->remessa.has_value()) << FErro.erros.toStdString();
+    EXPECT_EQ(r748->remessa->nome, u"748_000007.rem"_s);
+    EXPECT_EQ(r748->remessa->arquivo.split(u'\n', Qt::SkipEmptyParts).front().size(), 400);
+    EXPECT_EQ(r748->remessa->numeracao[1].nosso_numero.size(), 9);
+    TRemessaVO caixa = remessaBB();
+    caixa.remessa.codigo_banco = u"104"_s;
+    caixa.remessa.convenio = u"005507"_s;
+    const auto r104 = cliente()->GerarArquivoRemessa(caixa);
+    ASSERT_TRUE(r104.has_value() && r104->remessa.has_value()) << FErro.erros.toStdString();
+    EXPECT_TRUE(r104->remessa->numeracao[0].nosso_numero.startsWith(u"24000000000000101"_s));
+
     const QString pasta = PastaDadosTeste() + u"/retorno/001/CNAB240/"_s;
     const auto pago = cliente()->ProcessarRetorno(u"CNAB240"_s, u"001"_s, pasta + u"liquidacao/input.ret"_s, {});
     ASSERT_TRUE(pago.has_value()) << FErro.erros.toStdString();
