@@ -11,26 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString texto(const json& o, const char* nome)
-{
-    const auto it = o.find(nome);
-    if (it == o.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>()).trimmed();
-    if (it->is_number_integer())
-        return QString::number(it->get<long long>());
-    return {};
-}
+using TBoletosBancos::dataEngine;
+using TBoletosBancos::texto;
 
 std::string s(const QString& t) { return t.toStdString(); }
-
-// "yyyy-mm-dd" as the engine reads dates; blank when the text is no date.
-QString dataEngine(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso, u"yyyy-MM-dd"_s);
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
-}
 
 // A CPF or CNPJ as printed on a boleto; anything else as given.
 QString documentoImpresso(const QString& Documento)
@@ -118,6 +102,24 @@ json calcular(const json& b)
 }
 
 } // namespace
+
+QString TBoletosBancos::texto(const json& o, const char* nome)
+{
+    const auto it = o.find(nome);
+    if (it == o.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>()).trimmed();
+    if (it->is_number_integer())
+        return QString::number(it->get<long long>());
+    return {};
+}
+
+QString TBoletosBancos::dataEngine(const QString& iso)
+{
+    const QDate d = QDate::fromString(iso, u"yyyy-MM-dd"_s);
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
 
 json TBoletosBancos::emitir(const json& pedido, bool& ok)
 {

@@ -4,11 +4,13 @@
 #include "ImportedSales.h"
 #include "InvoiceProcess.h"
 #include "Jwt.h"
+#include "RemessaRetornoBancos.h"
 #include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <set>
@@ -454,6 +456,31 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         bool ok = false;
         const json resposta = TBoletosBancos::emitir(body, ok);
         return sendJson(res, ok ? 200 : 422, resposta);
+    }
+    if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"remessa") {
+        if (method != "POST")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        int status = 200;
+        const json resposta = TRemessaRetornoBancos::remessa(body, status);
+        return sendJson(res, status, resposta);
+    }
+    if (segments.size() == 2 && segments[0] == u"bancos" && segments[1] == u"retorno") {
+        if (method != "POST")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        if (!req.is_multipart_form_data() || !req.has_file("arquivo"))
+            return sendJson(res, 422, {{"erros", "Informe o arquivo de retorno."}});
+        auto parte = [&req](const char* nome) {
+            return req.has_file(nome) ? QString::fromStdString(req.get_file_value(nome).content).trimmed() : QString();
+        };
+        const auto arquivo = req.get_file_value("arquivo");
+        int status = 200;
+        QStringList avisos;
+        const json resposta = TRemessaRetornoBancos::retorno(
+            parte("tipo"), parte("codigo_banco"), parte("particularidades"), QByteArray::fromStdString(arquivo.content),
+            QFileInfo(QString::fromStdString(arquivo.filename)).fileName(), status, avisos);
+        for (const QString& aviso : avisos)
+            qInfo("zinvo-server: retorno: %s", qPrintable(aviso));
+        return sendJson(res, status, resposta);
     }
     // "tax_invoices/companies/<id>": PUT refreshes the company at the invoice gateway; nothing to
     // refresh here but the answer.

@@ -115,8 +115,8 @@ public:
         default: return {};
         }
     }
-    QStringList LayoutsRemessa() const override { return {u"CNAB240"_s, u"CNAB400"_s}; }
-    QStringList LayoutsRetorno() const override { return {u"CNAB240"_s, u"CNAB400"_s}; }
+    QStringList LayoutsRemessa() const override { return {u"CNAB240"_s}; }
+    QStringList LayoutsRetorno() const override { return {u"CNAB240"_s}; }
     QString Agencia(const IContaCorrente& Conta) const override { return Conta.Configuracao[0].trimmed(); }
     QString Cedente(const IContaCorrente& Conta) const override { return Conta.Configuracao[2].trimmed(); }
     QString NossoNumero(const IContaCorrente&, const TDocumentoCobranca& Documento) const override

@@ -1,9 +1,13 @@
 #include "billing/cobranca/ContaCorrente.h"
 
 #include "billing/cobranca/BancosCobranca.h"
+#include "billing/cobranca/Cnab.h"
 #include "billing/cobranca/DigitosBoleto.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +64,57 @@ public:
             }
         }
         return ok;
+    }
+
+    bool GerarRemessa() override
+    {
+        ErroTexto.clear();
+        LayoutRemessa.NomeArquivo.clear();
+        const std::vector<QString> numeros = [this] {
+            std::vector<QString> n;
+            for (const TDocumentoCobranca& d : Documentos)
+                n.push_back(d.NossoNumero);
+            return n;
+        }();
+        try {
+            const TCnab::TArquivoRemessa arquivo = TCnab::GerarRemessa(*this, QDateTime::currentDateTime());
+            const QString diretorio = LayoutRemessa.Diretorio.isEmpty() ? u"."_s : LayoutRemessa.Diretorio;
+            if (!QDir().mkpath(diretorio))
+                throw ECobranca(u"Não foi possível criar a pasta: %1"_s.arg(diretorio));
+            // Written whole or not at all.
+            QSaveFile f(QDir(diretorio).filePath(arquivo.Nome));
+            if (!f.open(QIODevice::WriteOnly) || f.write(arquivo.Conteudo) != arquivo.Conteudo.size() || !f.commit())
+                throw ECobranca(u"Não foi possível gravar o arquivo de remessa %1: %2"_s.arg(f.fileName(), f.errorString()));
+            LayoutRemessa.NomeArquivo = arquivo.Nome;
+            return true;
+        } catch (const ECobranca& e) {
+            for (size_t i = 0; i < Documentos.size(); ++i)
+                Documentos[i].NossoNumero = numeros[i];
+            ErroTexto = e.message();
+            return false;
+        }
+    }
+
+    bool LerRetorno() override
+    {
+        ErroTexto.clear();
+        Ocorrencias.clear();
+        Avisos.clear();
+        const QString caminho = QDir(LayoutRetorno.Diretorio).filePath(LayoutRetorno.NomeArquivo);
+        QFile f(caminho);
+        if (LayoutRetorno.NomeArquivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+            ErroTexto = u"O arquivo de retorno informado não foi encontrado."_s;
+            return false;
+        }
+        try {
+            TCnab::TRetornoLido lido = TCnab::LerRetorno(*this, LayoutRetorno.Layout, f.readAll(), LayoutRetorno.NomeArquivo);
+            Ocorrencias = std::move(lido.Itens);
+            Avisos = std::move(lido.Avisos);
+            return true;
+        } catch (const ECobranca& e) {
+            ErroTexto = e.message();
+            return false;
+        }
     }
 
 private:

@@ -17,6 +17,15 @@ struct TEmailSacado
     QString Endereco;
 };
 
+// What a remittance asks of the bank for one document.
+enum class TMovimentoRemessa
+{
+    Entrada,
+    Baixa,
+    AlteracaoVencimento,
+    Alteracao,
+};
+
 struct TInstrucaoCobranca
 {
     QString Codigo;
@@ -50,6 +59,7 @@ struct TDocumentoCobranca
     QString TextoDemonstrativo, TextoInstrucao;
     std::vector<TEmailSacado> Emails;
     TPropriedadesEspeciais Propriedades;
+    TMovimentoRemessa Movimento = TMovimentoRemessa::Entrada;
 
     // --- computed ------------------------------------------------------------------------------
     QString LinhaDigitavel;
@@ -78,16 +88,50 @@ struct TConfiguracaoImpressao
     QString HtmlRecibo;
 };
 
+// "CNAB240" or "CNAB400". GerarRemessa writes "<bank>_<sequence of 6 digits>.rem" into
+// Diretorio and gives back its name in NomeArquivo.
 struct TLayoutRemessa
 {
     QString Layout;
     bool NaoGerarDetalhe2 = false;
     bool NaoGerarDetalhe3 = false;
+    int NumeroSequencial = 0;
+    QString Diretorio;
+    QString NomeArquivo;
 };
 
 struct TLayoutRetorno
 {
     QString Layout;
+    QString Diretorio;
+    QString NomeArquivo;
+};
+
+struct TMotivoOcorrenciaCobranca
+{
+    QString Codigo;
+    QString Texto;
+};
+
+// One title of a return file. Dates are "dd/mm/yyyy" texts (empty when the bank sent none).
+struct TOcorrenciaCobranca
+{
+    QString NumeroDocumento;
+    QString NossoNumero;
+    bool Pago = false;
+    QString DataOcorrencia, DataCredito, DataVencimento;
+    Currency ValorPago, ValorCreditado;
+    Currency ValorTitulo, ValorTarifa, ValorJuros;
+    // "1" when NossoNumero is the engine's own composed form for the account.
+    QString Marcador;
+    QString CodigoBanco;
+    // The beneficiary's branch and account ("98765-X") as the bank wrote them.
+    QString Agencia, ContaComDv;
+    QString CodigoMovimento;
+    // "entrada", "rejeicao", "liquidacao", "baixa", "alteracao" or another word.
+    QString TipoOcorrencia;
+    // The movement first, then its reasons.
+    std::vector<TMotivoOcorrenciaCobranca> Ocorrencias;
 };
 
 // The account object of the boleto engine: one billing account of a bank (its identity and five
@@ -129,6 +173,16 @@ public:
     // Nosso número, bar code and typeable line of every document; false (and the reason in
     // ErroTexto) when one could not be computed: its bar code stays empty.
     virtual bool CalcularDadosBoletos() = 0;
+
+    // Writes the remittance of Documentos as LayoutRemessa says and gives each its bank number;
+    // false (the title and the field in ErroTexto, no file left) when one cannot be written.
+    virtual bool GerarRemessa() = 0;
+    // Reads the file of LayoutRetorno into Ocorrencias; records skipped go to Avisos, for the
+    // caller's log. False (no items) for a malformed file.
+    virtual bool LerRetorno() = 0;
+    std::vector<TOcorrenciaCobranca> Ocorrencias;
+    QStringList Avisos;
+
     QString ErroTexto;
 };
 
