@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -94,6 +95,10 @@ TFormPagarComissoes::TFormPagarComissoes(QWidget* parent) : TFormBaseConsultaCad
             [this] { Executar([this] { GerarLancamentoParcial(); }); });
     connect(ActionConfiguracoes, &QAction::triggered, this,
             [this] { Executar([this] { TFormConfigItem::Executar(QString::fromLatin1(ConfigComissaoID), this); }); });
+    VisualizarLancamentos = [](TDmFinanceiro& Lancamentos) {
+        if (auto* financeiro = ModuleManager().GetModule<TFinanceiroModule>())
+            financeiro->VisualizarLancamentos(Lancamentos);
+    };
     SetPesquisarOnShow(true);
 }
 
@@ -170,6 +175,16 @@ void TFormPagarComissoes::AposPesquisar()
         PreencherLookupPessoas();
 }
 
+void TFormPagarComissoes::PesquisarTodas()
+{
+    {
+        // The combo's own search on change would run the same search twice.
+        const QSignalBlocker calado(FComboPessoa);
+        FComboPessoa->setValue(QVariant());
+    }
+    ActionPesquisarExecute();
+}
+
 void TFormPagarComissoes::PreencherLookupPessoas()
 {
     TDmPagarComissoes& d = *Dm();
@@ -225,8 +240,8 @@ Currency TFormPagarComissoes::SomaMarcados() const
 
 void TFormPagarComissoes::visualizar()
 {
-    if (auto* financeiro = ModuleManager().GetModule<TFinanceiroModule>())
-        financeiro->VisualizarLancamentos(*Dm()->Financeiro());
+    if (VisualizarLancamentos)
+        VisualizarLancamentos(*Dm()->Financeiro());
 }
 
 void TFormPagarComissoes::GerarLancamentos()

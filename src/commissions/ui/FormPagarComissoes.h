@@ -4,7 +4,10 @@
 #include "commissions/DmPagarComissoes.h"
 #include "forms/ui/BaseConsultaCadastro.h"
 
+#include <functional>
+
 class QAction;
+class TDmFinanceiro;
 class TLookupComboBox;
 
 // "Pagar Comissões": the recorded commissions not paid yet, grouped by person; the marked rows
@@ -32,6 +35,8 @@ public:
     bool ExisteComissaoManualSelecionada();
     // Every person of the list, after a search of all.
     void PreencherLookupPessoas();
+    // "[ Todas ]" chosen and the list searched once (after a closing recorded new rows).
+    void PesquisarTodas();
 
     void SetDataSet(TQueryDataSet* Value) override;
     void AdicionarCondicoes() override;
@@ -45,6 +50,8 @@ public:
 
     // The value of "Valor Parcial", asked through this in tests.
     std::function<bool(Currency& Valor)> OnInformarValor;
+    // The entries just generated, shown in the finance list (by default its module's).
+    std::function<void(TDmFinanceiro& Lancamentos)> VisualizarLancamentos;
 
 private:
     void configurarGrade();
