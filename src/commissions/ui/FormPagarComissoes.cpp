@@ -5,6 +5,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "forms/GridColumn.h"
+#include "forms/cxGridDBTableStatus.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
 #include "forms/GridSummaryItem.h"
@@ -311,7 +312,11 @@ void TFormPagarComissoes::AtualizarMantendoMarcas()
     TDmPagarComissoes& d = *Dm();
     TQueryDataSet& ds = *d.cdsComissoesGeradas;
     QHash<QString, bool> marcas;
-    const QVariant atual = ds.IsEmpty() ? QVariant() : d.VENDAS_COMISSAO_ID->AsVariant();
+    if (!FStatusKeeper) {
+        FStatusKeeper = new TcxGridDBTableStatus(this);
+        FStatusKeeper->SetGridView(GridView);
+    }
+    FStatusKeeper->Store();
     for (ds.First(); !ds.Eof(); ds.Next())
         marcas.insert(d.VENDAS_COMISSAO_ID->AsString(), d.GERAR->AsBoolean());
     ds.Close();
@@ -324,7 +329,6 @@ void TFormPagarComissoes::AtualizarMantendoMarcas()
         d.GERAR->setAsBoolean(*m);
         ds.Post();
     }
-    if (atual.isValid())
-        ds.Locate(d.VENDAS_COMISSAO_ID->FieldName(), atual);
-    GridView->DataController()->FullExpand();
+    // The focused and selected rows and the groups the user left open, by key.
+    FStatusKeeper->Restore();
 }

@@ -8,6 +8,7 @@
 
 class QAction;
 class TDmFinanceiro;
+class TcxGridDBTableStatus;
 class TLookupComboBox;
 
 // "Pagar Comissões": the recorded commissions not paid yet, grouped by person; the marked rows
@@ -58,5 +59,7 @@ private:
     void visualizar();
 
     TLookupComboBox* FComboPessoa = nullptr;
+    // What a refresh after a sale's save keeps of the grid.
+    TcxGridDBTableStatus* FStatusKeeper = nullptr;
     bool FConfigurada = false;
 };

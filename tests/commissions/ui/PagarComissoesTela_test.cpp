@@ -34,11 +34,11 @@ QString pessoaPagar(const char* prefixo)
                      ", 'F') RETURNING pessoa_id");
 }
 
-void comissaoPagar(const QString& Pessoa, const char* Valor)
+QString comissaoPagar(const QString& Pessoa, const char* Valor)
 {
-    valorDemo("INSERT INTO vendas_comissao (pessoa_id, funcao_pessoa_id, descricao, calculada, empresa_id, valor, saldo) "
+    return valorDemo("INSERT INTO vendas_comissao (pessoa_id, funcao_pessoa_id, descricao, calculada, empresa_id, valor, saldo) "
               "VALUES ('" + Pessoa.toUtf8() + "', 'f453b283-750d-4c5d-a493-a6bf8064090e', 'Tela', '1', '" +
-              financedemo::EmpresaCentral.toUtf8() + "', " + Valor + ", " + Valor + ") RETURNING 1");
+              financedemo::EmpresaCentral.toUtf8() + "', " + Valor + ", " + Valor + ") RETURNING vendas_comissao_id");
 }
 
 // The persons' commission rows go when the test ends.
@@ -124,6 +124,39 @@ QStringList lancamentosDe(const QString& Pessoa)
                                            "' ORDER BY f.valor"))
         r << l.first();
     return r;
+}
+
+// A sale saved from the list brings the rows again with the groups the user closed still closed
+// and his row still focused.
+TEST_F(PagarComissoesTela, ARefreshAfterASaleKeepsTheOpenGroupsAndTheFocusedRow)
+{
+    const QString ana = pessoaPagar("Ana Estado"), bruno = pessoaPagar("Bruno Estado");
+    const auto limpar = comissoesRemovidasAoFim({ana, bruno});
+    comissaoPagar(ana, "100");
+    const QString negativa = comissaoPagar(ana, "-30");
+    comissaoPagar(bruno, "50");
+    TFormPagarComissoes f;
+    f.SetStoreGrid(false);
+    f.SetDataModule(TCustomDM::Criar<TDmPagarComissoes>(&f));
+    f.ActionPesquisarExecute();
+    TGridDataController* dc = f.GridView->DataController();
+    const auto grupo = [dc](const QString& Pessoa) {
+        const QString nome = valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + Pessoa.toUtf8() + "'");
+        for (int i = 0; i < dc->RowCount(); ++i)
+            if (dc->IsGroupRow(i) && dc->GroupDisplayText(i).contains(nome))
+                return i;
+        return -1;
+    };
+    ASSERT_GE(grupo(bruno), 0);
+    dc->Collapse(grupo(bruno), false);
+    TDmPagarComissoes& d = *f.Dm();
+    ASSERT_TRUE(d.cdsComissoesGeradas->Locate(u"VENDAS_COMISSAO_ID"_s, negativa));
+
+    f.AtualizarMantendoMarcas();
+    ASSERT_GE(grupo(bruno), 0);
+    EXPECT_FALSE(dc->Expanded(grupo(bruno)));
+    EXPECT_TRUE(dc->Expanded(grupo(ana)));
+    EXPECT_EQ(d.VENDAS_COMISSAO_ID->AsString().trimmed(), negativa);
 }
 
 // Both buttons from the screen: "Valor Total" pays the marked rows of everyone listed, one entry
