@@ -8,6 +8,7 @@
 #include "commissions/ui/FormFecharComissoes.h"
 #include "commissions/ui/FormFuncaoPessoaPessoaMan.h"
 #include "commissions/ui/FormPagarComissoes.h"
+#include "commissions/ui/FramesConfigComissao.h"
 #include "data/Analytics.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -21,6 +22,9 @@
 #include "support/AutorizacaoFalsa.h"
 #include "sales/ComissoesVendasDataClient.h"
 #include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/ui/CatalogoModulos.h"
+#include "shell/ui/ConfigItem.h"
 #include "shell/VisualModule.h"
 #include "shell/ui/ExpressBarsFactory.h"
 #include "shell/ui/MainForm.h"
@@ -28,6 +32,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QTimer>
+#include <QUuid>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -327,6 +332,43 @@ TEST_F(FecharComissoesTela, PlanAndGoalsOpenThePersonsMembershipOrANewOne)
     // Searched again: the row edited here is the server's again.
     EXPECT_TRUE(resumo.Locate(u"PESSOA"_s, u"Otávio Rezende"_s));
     f.Dm()->setAutorizacao(antes);
+}
+
+// The plans register and the goals screen bring the two commission settings pages, each shown
+// only under its own permission.
+TEST_F(FecharComissoesTela, ThePlansAndGoalsModulesAddTheCommissionSettingsPages)
+{
+    if (!ModulePermissionManager().GetModulePermissionID(u"{744D42CE-A3DE-405F-B985-D041FBC7DDAD}"_s))
+        TCatalogoModulos::RegistrarPermissoes(ModulePermissionManager(), {});
+    const std::vector<TEntradaCatalogo> entradas = TCatalogoModulos::Entradas({});
+    const struct
+    {
+        const char* modulo;
+        const char* pagina;
+        const char* legenda;
+        bool (*daClasse)(QObject*);
+    } casos[] = {
+        {"TPlanoComissaoModule", "{B3E13B2A-C679-4BCF-BA07-ABF1D047B0DA}", "Comissão",
+         [](QObject* o) { return qobject_cast<TFrameConfigComissao*>(o) != nullptr; }},
+        {"TMetasModule", "{943E5401-2830-4460-A325-447206224B7E}", "Metas",
+         [](QObject* o) { return qobject_cast<TFrameConfigMetas*>(o) != nullptr; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modulo);
+        const auto e = std::find_if(entradas.begin(), entradas.end(),
+                                    [&](const TEntradaCatalogo& x) { return x.ClassName == QLatin1String(c.modulo); });
+        ASSERT_NE(e, entradas.end());
+        std::unique_ptr<TModule> modulo = TCatalogoModulos::CriarModulo(ModuleManager(), *e);
+        ASSERT_NE(modulo, nullptr);
+        EXPECT_EQ(modulo->MenuCategory(), u"F&uncionários"_s);
+        ASSERT_EQ(modulo->ConfigFrames().size(), 1u);
+        const TConfigItem& pagina = *modulo->ConfigFrames().front();
+        EXPECT_EQ(QUuid(pagina.ID()), QUuid(QString::fromLatin1(c.pagina)));
+        EXPECT_EQ(pagina.TabCaption(), QString::fromUtf8(c.legenda));
+        EXPECT_TRUE(pagina.RequirePermission());
+        std::unique_ptr<TFrameBaseConfig> frame(pagina.ConfigFrameClass()(nullptr));
+        EXPECT_TRUE(c.daClasse(frame.get()));
+    }
 }
 
 } // namespace
