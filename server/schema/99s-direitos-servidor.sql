@@ -86,6 +86,18 @@ BEGIN
   END LOOP;
 END $$;
 
+-- The right that closes the commissions of a role, and the text of its refusal: the salesperson
+-- and the intermediary roles have their own, every other role shares one.
+CREATE OR REPLACE FUNCTION comissao_direito_fechamento(funcao varchar, OUT direito text, OUT mensagem text)
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE funcao WHEN 'f453b283-750d-4c5d-a493-a6bf8064090e' THEN '2462b9a6-51d1-46ba-822e-f4a3eccdfada'
+                     WHEN '32c878b4-291d-4b4a-9854-47212d172761' THEN '3269124d-05d0-420c-b678-2611696e36a1'
+                     ELSE '0a3e5d31-7173-4d1b-a111-0c76d07e7fd2' END,
+         CASE funcao WHEN 'f453b283-750d-4c5d-a493-a6bf8064090e' THEN 'Você não tem permissão para fechar comissões de Vendedores.'
+                     WHEN '32c878b4-291d-4b4a-9854-47212d172761' THEN 'Você não tem permissão para fechar comissões de Intermediários.'
+                     ELSE 'Você não tem permissão para fechar comissões desta Função.' END
+$$;
+
 -- The triggers keep the schema's search path: the server's own maintenance runs them too.
 -- Rows written by another trigger follow from a write already judged (totals, cascades): the
 -- triggers below fire only for the caller's own statements (depth 0).
@@ -94,14 +106,29 @@ END $$;
 -- right. Commissions are also written by closing ("Fechar Comissões") and paying ("Pagar
 -- Comissões") them, each with its own right in the company; a commission added by hand (not
 -- calculated, no payment's balance) needs "Adicionar comissões", a payment's balance row the paying
--- or the sales right, deleting one "Excluir comissões".
+-- or the sales right, deleting one "Excluir comissões". A calculated row is a closing's: its
+-- role's closing right in the company records it, else only "Adicionar comissões" with the sales
+-- or a commissions module's right.
 CREATE OR REPLACE FUNCTION vendas_exigir_direitos_escrita() RETURNS trigger LANGUAGE plpgsql
   SET search_path FROM CURRENT AS $$
 DECLARE
   r record;
   empresa varchar;
+  fechamento record;
 BEGIN
   r := CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+  -- A sale's row has no commission columns: they are read only for a commission.
+  IF TG_TABLE_NAME = 'vendas_comissao' AND TG_OP = 'INSERT' THEN
+    IF NEW.calculada = '1' AND NEW.saldo_financeiro_id IS NULL THEN
+      fechamento := comissao_direito_fechamento(NEW.funcao_pessoa_id);
+      IF direito_sessao(fechamento.direito, NEW.empresa_id) THEN
+        RETURN NULL;
+      END IF;
+      IF NOT direito_sessao('902222e8-4af4-4cb2-ac0d-f5bdf87737ac', NEW.empresa_id) THEN
+        PERFORM exigir_direito(fechamento.direito, NEW.empresa_id, fechamento.mensagem);
+      END IF;
+    END IF;
+  END IF;
   FOREACH empresa IN ARRAY CASE WHEN TG_OP = 'UPDATE' AND NEW.empresa_id IS DISTINCT FROM OLD.empresa_id
                                 THEN ARRAY[NEW.empresa_id, OLD.empresa_id] ELSE ARRAY[r.empresa_id] END LOOP
     IF TG_TABLE_NAME <> 'vendas_comissao'
@@ -111,7 +138,7 @@ BEGIN
     END IF;
   END LOOP;
   IF TG_TABLE_NAME = 'vendas_comissao' THEN
-    IF TG_OP = 'INSERT' AND NEW.calculada <> '1' AND NEW.saldo_financeiro_id IS NULL THEN
+    IF TG_OP = 'INSERT' AND NEW.saldo_financeiro_id IS NULL THEN
       PERFORM exigir_direito('902222e8-4af4-4cb2-ac0d-f5bdf87737ac', r.empresa_id, NULL);
     ELSIF TG_OP = 'INSERT' AND NEW.calculada <> '1'
           AND NOT direito_sessao('86847829-6ac9-4fbc-84d5-ef0093dee800', r.empresa_id) THEN

@@ -37,6 +37,13 @@ TProviderFlags parseFlags(const json& list)
 
 QString permissionId(const json& v)
 {
+    // A list admits the holders of any of its ids (a writer reached by more than one module).
+    if (v.is_array() && !v.empty()) {
+        QStringList ids;
+        for (const json& um : v)
+            ids << permissionId(um.is_string() ? um : json());
+        return ids.join(u',');
+    }
     if (!v.is_string())
         throw Exception(QStringLiteral("\"permission\" deve ser texto"));
     // Rights rows hold ids as 36 lower-case characters without braces.

@@ -37,7 +37,8 @@ struct TProviderDef
     QHash<QString, TProviderField> fields; // by upper-case field name
     // Permission ids (lower case, no braces) the caller must hold to read or to apply; empty: none.
     // "permission": "<id>" guards both, {"read": "<id>", "apply": "<id>"} each. The id
-    // "acesso_total" admits only users with full access. "insert", "update" and "delete" guard
+    // "acesso_total" admits only users with full access. A list of ids (kept joined by ",")
+    // admits the holders of any of them. "insert", "update" and "delete" guard
     // the rows of that kind in an apply, besides "apply".
     QString readPermission;
     QString applyPermission;

@@ -27,7 +27,7 @@ bool TProviderRights::holds(TPgConnection& conn, const TSession& s, const QStrin
         return true;
     const QByteArray view = conn.quoteIdent(s.schema.toUtf8()) + ".direitos_usuario";
     const auto found = conn.scalar("SELECT EXISTS (SELECT 1 FROM " + view +
-                                       " WHERE usuario_id = $1 AND (acesso_total = '1' OR direito_id = $2))",
+                                       " WHERE usuario_id = $1 AND (acesso_total = '1' OR direito_id = ANY (string_to_array($2, ','))))",
                                    {pgText(s.userId), pgText(permission == FullAccessOnly ? QString() : permission)});
     return found && *found == "t";
 }

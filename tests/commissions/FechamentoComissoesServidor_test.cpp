@@ -3,12 +3,14 @@
 #include "ComissoesServidorTeste.h"
 
 #include "commissions/DmPlanoComissao.h"
+#include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "platform/Field.h"
 #include "sales/ComissoesVendasDataClient.h"
 #include "sales/DmFuncaoPessoa.h"
+#include "shell/ClientConnectionRest.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -152,6 +154,83 @@ TEST_F(FechamentoComissoesServidor, OnlyTheMarkedPersonsRowsAreRecorded)
     dm->ConsultarComissoesEmAberto(Vendedor, QDate::currentDate());
     EXPECT_FALSE(dm->cdsResumo->Locate(u"PESSOA"_s, u"Otávio Rezende"_s));
     EXPECT_TRUE(dm->cdsResumo->Locate(u"PESSOA"_s, u"Marcos Vieira"_s));
+}
+
+// The server records a closing for whoever may close the rows' role in their company, or may add
+// commissions to the sales; anyone else gets nothing written, whatever the client allowed.
+TEST_F(FechamentoComissoesServidor, TheServerRecordsAClosingOnlyForWhoMayCloseTheRole)
+{
+    const QByteArray modulo = "303f1484-2831-4b26-97db-c1ce4a07598a", vendas = "86847829-6ac9-4fbc-84d5-ef0093dee800",
+                     adicionar = "902222e8-4af4-4cb2-ac0d-f5bdf87737ac", fecharV = "2462b9a6-51d1-46ba-822e-f4a3eccdfada",
+                     fecharI = "3269124d-05d0-420c-b678-2611696e36a1";
+    struct TCaso
+    {
+        const char* caso;
+        QList<QByteArray> direitos;
+        QString empresa, funcao, pessoa;
+        QString recusa; // empty: recorded
+    };
+    const TCaso casos[] = {
+        {"the salesperson role's closing right, no sales right", {modulo, fecharV}, financedemo::EmpresaCentral, Vendedor,
+         u"Otávio Rezende"_s, {}},
+        {"the intermediary role's closing right", {modulo, fecharI}, financedemo::EmpresaCentral, Intermediario,
+         u"Helena Prado"_s, {}},
+        {"the sales right and adding commissions", {vendas, adicionar}, financedemo::EmpresaCentral, Vendedor,
+         u"Otávio Rezende"_s, {}},
+        {"another role's closing right", {modulo, fecharI}, financedemo::EmpresaCentral, Vendedor, u"Otávio Rezende"_s,
+         u"Você não tem permissão para fechar comissões de Vendedores."_s},
+        {"the sales right alone", {vendas}, financedemo::EmpresaCentral, Vendedor, u"Otávio Rezende"_s,
+         u"Você não tem permissão para fechar comissões de Vendedores."_s},
+        {"the closing module without a role's right", {modulo}, financedemo::EmpresaCentral, Intermediario,
+         u"Helena Prado"_s, u"Você não tem permissão para fechar comissões de Intermediários."_s},
+        {"the closing right in the other company", {modulo, fecharV}, financedemo::EmpresaPraia, Vendedor,
+         u"Otávio Rezende"_s, u"permissão"_s},
+    };
+    LocalTestServer& server = LocalTestServer::instance();
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString antes = valorDemo("SELECT coalesce(string_agg(quote_literal(vendas_comissao_id), ','), '''''') FROM vendas_comissao");
+        const QByteArray novas = "FROM vendas_comissao WHERE vendas_comissao_id NOT IN (" + antes.toUtf8() + ")";
+        const auto limpar = qScopeGuard([&novas] { valorDemo("DELETE " + novas + " RETURNING 1"); });
+        // Computed over the demo connection; only the recording goes as the user.
+        std::unique_ptr<TDmPlanoComissao> dm(TCustomDM::Criar<TDmPlanoComissao>());
+        dm->VendasComissao()->setFechandoComissoes(true);
+        dm->ConsultarComissoesEmAberto(c.funcao, QDate::currentDate());
+        ASSERT_TRUE(marcar(*dm, c.pessoa));
+        const QByteArray pessoa = dm->cdsResumo->FieldByName(u"PESSOA_ID"_s).AsString().trimmed().toUtf8();
+        const QString login = nomeUnico("fechador").replace(u' ', u'_');
+        const QString usuario = server.server().createUser(login, "senha-fechar-1", u"demo"_s, false);
+        ASSERT_FALSE(usuario.isEmpty());
+        const QByteArray grupo = "g-" + usuario.toUtf8().left(8);
+        QByteArray sql = "INSERT INTO grupo_usuario (grupo_usuario_id, nome) VALUES ('" + grupo + "', '" + grupo + "'); ";
+        for (const QByteArray& d : c.direitos)
+            sql += "INSERT INTO direito (direito_id, grupo_usuario_id) VALUES ('" + d + "', '" + grupo + "'); ";
+        valorDemo(sql + "INSERT INTO usuario_por_grupo (usuario_id, grupo_usuario_id, empresa_id) VALUES ('" +
+                  usuario.toUtf8() + "', '" + grupo + "', '" + c.empresa.toUtf8() + "') RETURNING 1");
+        // A new connection takes the session's place: the demo one is put back.
+        TClientConnectionRest conexao;
+        TAppRegistry::Instance().AddComponent<IClientConnection>(&connection(), true);
+        conexao.SetEmissor(server.server().settings().issuer);
+        conexao.ConfigurarConexao(server.address());
+        conexao.Login(login, u"senha-fechar-1"_s);
+
+        dm->VendasComissao()->cdsVendasComissao->setClientConnection(
+            std::shared_ptr<IClientConnection>(&conexao, [](IClientConnection*) {}));
+        QString erro;
+        try {
+            dm->GravarComissoes();
+        } catch (const Exception& e) {
+            erro = e.message();
+        }
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(erro, QString());
+            EXPECT_NE(valorDemo("SELECT count(*) " + novas + " AND calculada = '1' AND pessoa_id = '" + pessoa + "'"), u"0"_s);
+            EXPECT_EQ(valorDemo("SELECT count(*) " + novas + " AND pessoa_id <> '" + pessoa + "'"), u"0"_s);
+        } else {
+            EXPECT_TRUE(erro.contains(c.recusa)) << erro.toStdString();
+            EXPECT_EQ(valorDemo("SELECT count(*) " + novas), u"0"_s);
+        }
+    }
 }
 
 } // namespace fechamento_servidor

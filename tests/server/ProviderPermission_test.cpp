@@ -27,6 +27,8 @@ TEST(ProviderPermission, LeituraEGravacaoGuardadasPeloCatalogo)
         {"só a gravação", R"("permission": {"apply": "x"})", {}, u"x"_s},
         {"por tipo de linha", R"("permission": {"insert": "{F628851C-B275-4771-8CFC-63F67750A22F}", "update": "U", "delete": "D"})",
          {}, {}, u"f628851c-b275-4771-8cfc-63f67750a22f"_s, u"u"_s, u"d"_s},
+        {"uma lista admite qualquer um", R"("permission": {"apply": ["{86847829-6AC9-4FBC-84D5-EF0093DEE800}", "X"]})", {},
+         u"86847829-6ac9-4fbc-84d5-ef0093dee800,x"_s},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -43,6 +45,7 @@ TEST(ProviderPermission, LeituraEGravacaoGuardadasPeloCatalogo)
     TProviderCatalogue cat;
     EXPECT_THROW(cat.loadJson(catalogo(R"("permission": 7)"), u"teste"_s), Exception);
     EXPECT_THROW(cat.loadJson(catalogo(R"("permission": {"read": true})"), u"teste"_s), Exception);
+    EXPECT_THROW(cat.loadJson(catalogo(R"("permission": {"apply": ["a", 1]})"), u"teste"_s), Exception);
 }
 
 TEST(ProviderPermission, MergePermissionIsDeclaredByTheCatalogueAlone)

@@ -3,6 +3,7 @@
 #include "commissions/DmPagarComissoes.h"
 #include "commissions/ui/ConfiguradorLookupComboBoxFuncao.h"
 #include "commissions/ui/FormFuncaoPessoaPessoaMan.h"
+#include "commissions/ui/FormPagarComissoes.h"
 #include "data/Analytics.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/ParamManager.h"
@@ -25,6 +26,7 @@
 #include "sales/ComissoesVendasDataClient.h"
 #include "sales/DmFuncaoPessoa.h"
 #include "sales/ui/BaseVendaModule.h"
+#include "shell/IntegradorAnalytics.h"
 #include "shell/ModuleManager.h"
 #include "shell/VisualModule.h"
 #include "shell/ui/BarManager.h"
@@ -39,6 +41,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -82,6 +85,9 @@ TFormFecharComissoes::TFormFecharComissoes(QWidget* parent) : TFormBaseConsultaG
     setWindowTitle(u"Fechar Comissões"_s);
     FDm = TCustomDM::Criar<TDmPlanoComissao>(this);
     FDm->VendasComissao()->setFechandoComissoes(true);
+    RegistrarEventoEmpresa = [](const QDateTime& Quando) {
+        TIntegradorAnalytics::Instance().RegistrarEventoEmpresa(TEventosAnalytics::comissao_fechada_at, Quando);
+    };
 
     FEditData = new TDateEditNulo;
     FEditData->setObjectName(u"EditDataFechamento"_s);
@@ -347,12 +353,20 @@ void TFormFecharComissoes::FecharComissoes()
     for (resumo.First(); !resumo.Eof(); resumo.Next())
         marcados += resumo.FieldByName(u"GERAR"_s).AsBoolean() ? 1 : 0;
     FDm->GravarComissoes();
-    GetAnalytics().TrackEvent(u"Comissão Fechada"_s, windowTitle(), marcados, QVariant());
-    GetAnalytics().TrackEvent(u"comissao_fechada_at"_s, QDateTime::currentDateTime().toString(Qt::ISODate));
+    TAnalytics& analytics = FAnalytics ? *FAnalytics : GetAnalytics();
+    analytics.TrackEvent(u"Comissão Fechada"_s, windowTitle(), marcados, QVariant());
+    if (RegistrarEventoEmpresa)
+        RegistrarEventoEmpresa(QDateTime::currentDateTime());
     ActionPesquisarExecute();
     auto* pagar = dynamic_cast<TVisualModule*>(ModuleManager().FindModule(QString::fromLatin1(ModuloPagarComissoes)));
-    if (pagar && TFormMain::Instancia())
-        TFormMain::Instancia()->AbrirModule(pagar);
+    TFormMain* principal = TFormMain::Instancia();
+    if (!pagar || !principal)
+        return;
+    // A new tab searches all persons when shown; one already open still lists what it had.
+    const QList<TFormPagarComissoes*> abertas = principal->PageControl()->findChildren<TFormPagarComissoes*>();
+    principal->AbrirModule(pagar);
+    if (!abertas.isEmpty())
+        abertas.first()->PesquisarTodas();
 }
 
 void TFormFecharComissoes::DefinirPlanoMetas()

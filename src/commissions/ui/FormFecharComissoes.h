@@ -5,9 +5,12 @@
 #include "forms/ui/BaseConsultaGrid.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <functional>
 
 class QAction;
 class QLabel;
+class TAnalytics;
 class TDateEditNulo;
 class TDmFuncaoPessoa;
 class TEditItemImageComboBox;
@@ -57,6 +60,11 @@ public:
 
     // The questions, asked through these in tests.
     std::function<bool(const QString& Pergunta)> OnPerguntar;
+    // The closing's usage events go here instead of the program's tracker (tests).
+    void SetAnalytics(TAnalytics* Value) { FAnalytics = Value; }
+    // The company's "comissao_fechada_at" with the closing's date and time; by default to the
+    // program's analytics integrator.
+    std::function<void(const QDateTime& Quando)> RegistrarEventoEmpresa;
 
 protected:
     void GridViewStylesGetContentStyle(TGridTableView* Sender, const TGridRowInfo& ARecord, TGridColumn* AItem,
@@ -78,4 +86,5 @@ private:
     TGrid* FGridDetalhes = nullptr;
     TGridTableView* FViewDetalhes = nullptr;
     QDate FDataFechamento;
+    TAnalytics* FAnalytics = nullptr;
 };

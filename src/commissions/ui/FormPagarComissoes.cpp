@@ -5,6 +5,7 @@
 #include "finance/FinanceiroDataClient.h"
 #include "finance/ui/FinanceiroModule.h"
 #include "forms/GridColumn.h"
+#include "forms/cxGridDBTableStatus.h"
 #include "forms/GridDataController.h"
 #include "forms/GridSummary.h"
 #include "forms/GridSummaryItem.h"
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -94,6 +96,10 @@ TFormPagarComissoes::TFormPagarComissoes(QWidget* parent) : TFormBaseConsultaCad
             [this] { Executar([this] { GerarLancamentoParcial(); }); });
     connect(ActionConfiguracoes, &QAction::triggered, this,
             [this] { Executar([this] { TFormConfigItem::Executar(QString::fromLatin1(ConfigComissaoID), this); }); });
+    VisualizarLancamentos = [](TDmFinanceiro& Lancamentos) {
+        if (auto* financeiro = ModuleManager().GetModule<TFinanceiroModule>())
+            financeiro->VisualizarLancamentos(Lancamentos);
+    };
     SetPesquisarOnShow(true);
 }
 
@@ -170,6 +176,16 @@ void TFormPagarComissoes::AposPesquisar()
         PreencherLookupPessoas();
 }
 
+void TFormPagarComissoes::PesquisarTodas()
+{
+    {
+        // The combo's own search on change would run the same search twice.
+        const QSignalBlocker calado(FComboPessoa);
+        FComboPessoa->setValue(QVariant());
+    }
+    ActionPesquisarExecute();
+}
+
 void TFormPagarComissoes::PreencherLookupPessoas()
 {
     TDmPagarComissoes& d = *Dm();
@@ -225,8 +241,8 @@ Currency TFormPagarComissoes::SomaMarcados() const
 
 void TFormPagarComissoes::visualizar()
 {
-    if (auto* financeiro = ModuleManager().GetModule<TFinanceiroModule>())
-        financeiro->VisualizarLancamentos(*Dm()->Financeiro());
+    if (VisualizarLancamentos)
+        VisualizarLancamentos(*Dm()->Financeiro());
 }
 
 void TFormPagarComissoes::GerarLancamentos()
@@ -296,7 +312,11 @@ void TFormPagarComissoes::AtualizarMantendoMarcas()
     TDmPagarComissoes& d = *Dm();
     TQueryDataSet& ds = *d.cdsComissoesGeradas;
     QHash<QString, bool> marcas;
-    const QVariant atual = ds.IsEmpty() ? QVariant() : d.VENDAS_COMISSAO_ID->AsVariant();
+    if (!FStatusKeeper) {
+        FStatusKeeper = new TcxGridDBTableStatus(this);
+        FStatusKeeper->SetGridView(GridView);
+    }
+    FStatusKeeper->Store();
     for (ds.First(); !ds.Eof(); ds.Next())
         marcas.insert(d.VENDAS_COMISSAO_ID->AsString(), d.GERAR->AsBoolean());
     ds.Close();
@@ -309,7 +329,6 @@ void TFormPagarComissoes::AtualizarMantendoMarcas()
         d.GERAR->setAsBoolean(*m);
         ds.Post();
     }
-    if (atual.isValid())
-        ds.Locate(d.VENDAS_COMISSAO_ID->FieldName(), atual);
-    GridView->DataController()->FullExpand();
+    // The focused and selected rows and the groups the user left open, by key.
+    FStatusKeeper->Restore();
 }

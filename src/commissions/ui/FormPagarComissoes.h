@@ -4,7 +4,11 @@
 #include "commissions/DmPagarComissoes.h"
 #include "forms/ui/BaseConsultaCadastro.h"
 
+#include <functional>
+
 class QAction;
+class TDmFinanceiro;
+class TcxGridDBTableStatus;
 class TLookupComboBox;
 
 // "Pagar Comissões": the recorded commissions not paid yet, grouped by person; the marked rows
@@ -32,6 +36,8 @@ public:
     bool ExisteComissaoManualSelecionada();
     // Every person of the list, after a search of all.
     void PreencherLookupPessoas();
+    // "[ Todas ]" chosen and the list searched once (after a closing recorded new rows).
+    void PesquisarTodas();
 
     void SetDataSet(TQueryDataSet* Value) override;
     void AdicionarCondicoes() override;
@@ -45,11 +51,15 @@ public:
 
     // The value of "Valor Parcial", asked through this in tests.
     std::function<bool(Currency& Valor)> OnInformarValor;
+    // The entries just generated, shown in the finance list (by default its module's).
+    std::function<void(TDmFinanceiro& Lancamentos)> VisualizarLancamentos;
 
 private:
     void configurarGrade();
     void visualizar();
 
     TLookupComboBox* FComboPessoa = nullptr;
+    // What a refresh after a sale's save keeps of the grid.
+    TcxGridDBTableStatus* FStatusKeeper = nullptr;
     bool FConfigurada = false;
 };

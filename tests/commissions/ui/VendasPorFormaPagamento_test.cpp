@@ -60,30 +60,33 @@ protected:
     static QString where(TFormVendasPorFormaPagamento& f) { return f.VendasPorFormaPagamento()->cds->Where(); }
 };
 
+// The demo items of March 2019 (sale date) each payment form takes.
+struct TCasoForma
+{
+    const char* forma;
+    std::initializer_list<const char*> esperados;
+};
+const TCasoForma CasosFormas[] = {
+    {FP::Outros, {"dh-outros"}},
+    {FP::Boleto, {"pt-boleto"}},
+    {FP::Fatura, {"pa2-fatura"}},
+    {FP::OutrosFornecedor, {"pa-outros-fornecedor"}},
+    {FP::CreditoFornecedor, {}},
+    {FP::CartaoCreditoFornecedor, {}},
+    {FP::ChequeFornecedor, {}},
+    {FP::CartaoCredito, {"pa-cartao", "dh-cartao", "pt-cartao"}},
+    {FP::Cheque, {"dh-cheque"}},
+    {FP::Credito, {}},
+    {FP::RetidoIntermediario, {"pa2-retido"}},
+    {"5a1c2e3f-4b5d-4e6f-8a7b-9c0d1e2f3a01", {}},
+    {"", {"pa-cartao", "pa-outros-fornecedor", "dh-cartao", "dh-cheque", "dh-outros", "pa2-retido", "pa2-fatura",
+          "pt-boleto", "pt-cartao", "rmb-nao-faturado", "rmb-faturado", "rmb-liquidado"}},
+};
+
 // Each payment form of the table returns exactly the demo items it names.
 TEST_F(VendasPorFormaPagamento, EachPaymentFormTakesItsItems)
 {
-    const struct
-    {
-        const char* forma;
-        std::initializer_list<const char*> esperados;
-    } casos[] = {
-        {FP::Outros, {"dh-outros"}},
-        {FP::Boleto, {"pt-boleto"}},
-        {FP::Fatura, {"pa2-fatura"}},
-        {FP::OutrosFornecedor, {"pa-outros-fornecedor"}},
-        {FP::CreditoFornecedor, {}},
-        {FP::CartaoCreditoFornecedor, {}},
-        {FP::ChequeFornecedor, {}},
-        {FP::CartaoCredito, {"pa-cartao", "dh-cartao", "pt-cartao"}},
-        {FP::Cheque, {"dh-cheque"}},
-        {FP::Credito, {}},
-        {FP::RetidoIntermediario, {"pa2-retido"}},
-        {"5a1c2e3f-4b5d-4e6f-8a7b-9c0d1e2f3a01", {}},
-        {"", {"pa-cartao", "pa-outros-fornecedor", "dh-cartao", "dh-cheque", "dh-outros", "pa2-retido", "pa2-fatura",
-              "pt-boleto", "pt-cartao", "rmb-nao-faturado", "rmb-faturado", "rmb-liquidado"}},
-    };
-    for (const auto& c : casos) {
+    for (const TCasoForma& c : CasosFormas) {
         auto f = relatorio();
         f->ComboFormaPagamento->setValue(*c.forma ? QVariant(QString::fromLatin1(c.forma)) : QVariant());
         f->ActionPesquisarExecute();
@@ -93,6 +96,23 @@ TEST_F(VendasPorFormaPagamento, EachPaymentFormTakesItsItems)
     TDmVendasPorFormaPagamento dm;
     dm.AdicionarCondicaoFormaPagamento(QString::fromLatin1(FP::RetidoIntermediario));
     EXPECT_EQ(dm.cds->Where(), u"((#TIPO# = 'REI'))"_s);
+}
+
+// With "Embarque" and a product as well, each form keeps to its own items among those the product
+// brings: the product's OR stays inside its parentheses.
+TEST_F(VendasPorFormaPagamento, EachPaymentFormWithDepartureAndAProductTogether)
+{
+    // The air ticket departing from 15 March, with the other items of its settled entries.
+    const QSet<QString> doProduto = itens({"pa-cartao", "pa-outros-fornecedor", "pt-cartao"});
+    for (const TCasoForma& c : CasosFormas) {
+        auto f = relatorio();
+        f->ComboData->setCurrentIndex(3);
+        f->Periodo->SetDataInicio(QDate(2019, 3, 15));
+        f->ComboProduto->setValue(QString::fromLatin1(PassagemAerea));
+        f->ComboFormaPagamento->setValue(*c.forma ? QVariant(QString::fromLatin1(c.forma)) : QVariant());
+        f->ActionPesquisarExecute();
+        EXPECT_EQ(vistos(*f), itens(c.esperados).intersect(doProduto)) << c.forma << "\n" << where(*f).toStdString();
+    }
 }
 
 TEST_F(VendasPorFormaPagamento, PaymentFormTextsOfTheRows)

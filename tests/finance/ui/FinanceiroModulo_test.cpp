@@ -3,6 +3,7 @@
 // written to the server's settings of a company.
 #include "ConjuntosPermissaoFinanceiro.h"
 #include "FinanceServerTest.h"
+#include "JanelaPrincipalTeste.h"
 
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -17,8 +18,6 @@
 #include "forms/ui/ImageComboBox.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
-#include "forms/ui/TemaDX.h"
-#include "shell/AnalyticsConfig.h"
 #include "shell/EntityModulePermission.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
@@ -95,13 +94,6 @@ protected:
     std::shared_ptr<IModulePermissionSets> conjuntosAntes;
 };
 
-void registrarSeFalta(const QString& nome, const QVariant& padrao)
-{
-    TParamManager& p = GetParamManager();
-    if (!p.HasParam(nome))
-        p.RegisterParam(nome, padrao, TParamSystemScope::ssUser, TParamPersistenceScope::psSession);
-}
-
 } // namespace
 
 TEST_F(FinanceiroModulo, LugarNoMenuEPaginaDeConfiguracoes)
@@ -130,14 +122,7 @@ TEST_F(FinanceiroModulo, LugarNoMenuEPaginaDeConfiguracoes)
 TEST_F(FinanceiroModulo, SegundaChamadaDeContasAPagarDoDiaAtivaAPrimeiraAba)
 {
     TParamManager& params = GetParamManager();
-    registrarSeFalta(TTemaDX::NomeParametro(), TTemaDX::Claro());
-    registrarSeFalta(u"UserCompany"_s, QString());
-    registrarSeFalta(TFormMain::ParamNaoPerguntarParaFechar(), true);
-    registrarSeFalta(TFormMain::ParamResumoGeralExpandido(), false);
-    registrarSeFalta(TFormMain::ParamHabilitarDashboard(), false);
-    registrarSeFalta(TFormMain::ParamEnderecoLink(), u"https://link.zinvo.invalid/ir"_s);
-    registrarSeFalta(TAnalyticsConfig::ParamUsoInterno(), false);
-    params.SetParamValue(TFormMain::ParamNaoPerguntarParaFechar(), true);
+    RegistrarParametrosJanelaPrincipal();
     TModuleManager modulos;
     TExpressBarsFactory fabrica(modulos, params);
     const auto janela = TFormMain::Criar<TFormMain>(fabrica, modulos, params);
