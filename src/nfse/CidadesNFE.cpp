@@ -21,6 +21,8 @@
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NotaControl.h"
+#include "nfse/providers/Conam.h"
+#include "nfse/providers/Simpliss.h"
 
 #include <algorithm>
 #include <functional>
@@ -84,6 +86,12 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEBarueriFactory>(); },
         // Infisc
         [] { return std::make_unique<TNFECaxiasDoSulFactory>(); },
+        // Conam and Simpliss: the batch goes as the service's typed request.
+        [] { return std::make_unique<TNFELimeiraFactory>(); },
+        [] { return std::make_unique<TNFEPiracicabaFactory>(); },
+        [] { return std::make_unique<TNFECarapicuibaFactory>(); },
+        [] { return std::make_unique<TNFESaoJoaoDaBoaVistaFactory>(); },
+        [] { return std::make_unique<TNFESaoJoseDoRioPardoFactory>(); },
     };
     return tabela;
 }

@@ -3,6 +3,8 @@
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
+#include "nfse/ui/FrameConfigConam.h"
+#include "nfse/ui/FrameNFESimplissConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
@@ -307,4 +309,6 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFECentiConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
     TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameConfigConam::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFESimplissConfig::staticMetaObject);
 }
