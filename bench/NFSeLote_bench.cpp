@@ -14,6 +14,7 @@
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Infisc.h"
+#include "nfse/providers/Conam.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -649,7 +650,162 @@ void BM_BarueriManual(benchmark::State& state)
 }
 BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// --- Conam: the request object of 1 000 RPS built and serialised, as its bytes ---
+
+constexpr double kMaximoConam = 2.0;
+TAmostras g_conamMotor, g_conamManual;
+QByteArray g_conamMotorXml, g_conamManualXml;
+
+TNFEParametroConfig& parametrosConam()
+{
+    static const std::unique_ptr<TNFEBase> p = [] {
+        std::unique_ptr<TNFEBase> r = CriarNFE<TNFEConam>();
+        TNFEParametroConfig& c = r->Parametros();
+        c.GetParametro(u"NFECodigoUsuario"_s).Valor = u"AGBENCH"_s;
+        c.GetParametro(u"NFECodigoContribuinte"_s).Valor = u"998877"_s;
+        c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+        c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
+        c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+        return r;
+    }();
+    p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    return p->Parametros();
+}
+
+void BM_ConamMotor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TNFEParametroConfig& p = parametrosConam();
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFEConamGeradorLote gerador(p, cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        g_conamMotorXml = lotes.ObterLote(0).Objeto->Texto().toUtf8();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_conamMotorXml.size());
+        g_conamMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_ConamMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void conamElemento(xmlTextWriterPtr w, const char* nome, const QString& valor)
+{
+    xmlTextWriterStartElement(w, BAD_CAST nome);
+    xmlTextWriterWriteString(w, BAD_CAST valor.toUtf8().constData());
+    xmlTextWriterEndElement(w);
+}
+
+// The same request written element by element with libxml2's text writer.
+QByteArray conamManual()
+{
+    xmlBufferPtr b = xmlBufferCreate();
+    xmlTextWriterPtr w = xmlNewTextWriterMemory(b, 0);
+    const TNFEPrestador& pr = cenario().Prestador;
+    const TListaNotasFiscais& notas = cenario().Notas;
+    const auto valor = [](Currency v) { return v.toString(2, u','); };
+    xmlTextWriterStartElement(w, BAD_CAST "ws_nfe.PROCESSARPS");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "xmlns", BAD_CAST "NFe");
+    xmlTextWriterStartElement(w, BAD_CAST "Sdt_processarpsin");
+    xmlTextWriterStartElement(w, BAD_CAST "Login");
+    conamElemento(w, "CodigoUsuario", u"AGBENCH"_s);
+    conamElemento(w, "CodigoContribuinte", u"998877"_s);
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, BAD_CAST "SDTRPS");
+    QDate ini(9999, 12, 31), fim(100, 1, 1);
+    for (const TNFENotaFiscal* nf : notas) {
+        ini = std::min(ini, nf->DataEmissao.date());
+        fim = std::max(fim, nf->DataEmissao.date());
+    }
+    conamElemento(w, "Ano", QString::number(ini.year()));
+    conamElemento(w, "Mes", QString::number(ini.month()));
+    conamElemento(w, "CPFCNPJ", pr.CPF_CNPJ());
+    conamElemento(w, "DTIni", ini.toString(u"dd/MM/yyyy"_s));
+    conamElemento(w, "DTFin", fim.toString(u"dd/MM/yyyy"_s));
+    conamElemento(w, "TipoTrib", u"1"_s);
+    conamElemento(w, "Versao", u"2.00"_s);
+    xmlTextWriterStartElement(w, BAD_CAST "Reg20");
+    Currency total, totalIss;
+    const auto [tipoPre, logPre] = TNFEConamGeradorLote::TipoELogradouro(pr.Endereco());
+    for (const TNFENotaFiscal* nf : notas) {
+        const TNFETomador& t = nf->Tomador();
+        const Currency iss = Currency::fromCents(
+            divRoundHalfAway(__int128(pr.AliquotaISS.raw()) * nf->ValorTotal.raw(), __int128(Currency::Scale) * Currency::Scale));
+        total += nf->ValorTotal;
+        totalIss += iss;
+        QStringList descricoes;
+        for (const auto& i : nf->Items())
+            descricoes << i->Descricao();
+        const auto [tipoTom, logTom] = TNFEConamGeradorLote::TipoELogradouro(t.Endereco());
+        xmlTextWriterStartElement(w, BAD_CAST "Reg20Item");
+        conamElemento(w, "TipoNFS", u"RPS"_s);
+        conamElemento(w, "NumRps", QString::number(nf->NumeroNF));
+        conamElemento(w, "SerRps", nf->SerieNF);
+        conamElemento(w, "DtEmi", nf->DataEmissao.date().toString(u"dd/MM/yyyy"_s));
+        conamElemento(w, "RetFonte", u"NAO"_s);
+        conamElemento(w, "CodSrv", u"0902"_s);
+        conamElemento(w, "DiscrSrv", descricoes.join(u"\\\\"_s));
+        conamElemento(w, "VlNFS", valor(nf->ValorTotal));
+        conamElemento(w, "VlDed", valor(Currency()));
+        conamElemento(w, "VlBasCalc", valor(nf->ValorTotal));
+        conamElemento(w, "AlqIss", valor(pr.AliquotaISS));
+        conamElemento(w, "VlIss", valor(iss));
+        conamElemento(w, "VlIssRet", valor(Currency()));
+        conamElemento(w, "CpfCnpTom", t.CPF_CNPJ());
+        conamElemento(w, "RazSocTom", t.RazaoSocial());
+        conamElemento(w, "TipoLogtom", tipoTom);
+        conamElemento(w, "LogTom", logTom);
+        conamElemento(w, "NumEndTom", t.EnderecoNro());
+        conamElemento(w, "ComplEndTom", t.Complemento());
+        conamElemento(w, "BairroTom", t.Bairro());
+        conamElemento(w, "MunTom", t.Cidade());
+        conamElemento(w, "SiglaUFTom", t.UF);
+        conamElemento(w, "CepTom", t.CEP());
+        conamElemento(w, "Telefone", t.Telefone());
+        conamElemento(w, "InscricaoMunicipal", t.InscricaoMunicipal());
+        conamElemento(w, "TipoLogLocPre", tipoPre);
+        conamElemento(w, "LogLocPre", logPre);
+        conamElemento(w, "NumEndLocPre", pr.EnderecoNro());
+        conamElemento(w, "ComplEndLocPre", pr.Complemento());
+        conamElemento(w, "BairroLocPre", pr.Bairro());
+        conamElemento(w, "MunLocPre", pr.Cidade());
+        conamElemento(w, "SiglaUFLocpre", pr.UF);
+        conamElemento(w, "CepLocPre", pr.CEP());
+        conamElemento(w, "Email1", t.Email());
+        xmlTextWriterEndElement(w);
+    }
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, BAD_CAST "Reg90");
+    conamElemento(w, "QtdRegNormal", QString::number(notas.Count()));
+    conamElemento(w, "ValorNFS", valor(total));
+    conamElemento(w, "ValorISS", valor(totalIss));
+    conamElemento(w, "ValorDed", valor(Currency()));
+    conamElemento(w, "ValorIssRetTom", valor(Currency()));
+    conamElemento(w, "QtdReg30", u"0"_s);
+    conamElemento(w, "ValorTributos", valor(Currency()));
+    for (int aberto = 0; aberto < 4; ++aberto)
+        xmlTextWriterEndElement(w);
+    xmlFreeTextWriter(w);
+    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+    xmlBufferFree(b);
+    return r;
+}
+
+void BM_ConamManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_conamManualXml = conamManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_conamManualXml.size());
+        g_conamManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
+
 
 int main(int argc, char** argv)
 {
@@ -679,5 +835,11 @@ int main(int argc, char** argv)
     }
     r = std::max(r, relatarRazao(u"Arquivo Barueri de 1 000 RPS"_s, "motor", g_barueriMotor, "QByteArray manual", g_barueriManual,
                                  kMaximoBarueri, 1));
+    if (g_conamMotorXml != g_conamManualXml) {
+        std::printf("Pedido Conam: o motor e o libxml2 manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"Pedido Conam de 1 000 RPS montado e serializado"_s, "motor", g_conamMotor, "libxml2 manual",
+                                 g_conamManual, kMaximoConam, 1));
     return r;
 }

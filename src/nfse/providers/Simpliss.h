@@ -72,8 +72,8 @@ public:
     explicit TNFESimplissRetorno(TNFEPrestador& Prestador);
     void Processar(TListaNotasFiscais& NFs) override;
 
-    // The status answer; FLoteProcessadoComSucesso tells whether the NFS-e are asked.
-    void LerSituacao(const ConsultarSituacaoLoteRpsResposta& Resposta, TListaNotasFiscais& NFs);
+    // The status answer: true when the batch was processed and its NFS-e may be asked.
+    static bool LerSituacao(const ConsultarSituacaoLoteRpsResposta& Resposta, TListaNotasFiscais& NFs);
     static void LerLote(const ConsultarLoteRpsResposta& Resposta, TListaNotasFiscais& NFs);
     bool LoteProcessadoComSucesso() const { return FLoteProcessadoComSucesso; }
 
