@@ -51,6 +51,9 @@
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/Simpliss.h"
+#include "nfse/providers/GeisWeb.h"
+#include "nfse/providers/Itaguai.h"
+#include "nfse/providers/SigCorp.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -162,6 +165,11 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"simpliss"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseSimpliss>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFESimplissGeradorLote>(P, Pr); }}},
+        {u"geisweb"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGeisWeb>()); }, {}}},
+        {u"itaguai"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEItaguaiExportacao>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEItaguaiGeradorLote>(P, Pr); }}},
+        {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
     };
     return m;
 }
@@ -449,8 +457,12 @@ void ligarProvedor(TNFEBase& Provedor, const QJsonObject& Entrada, const TNFEPre
     };
     Provedor.OnGravarParametros = [](TNFEParametroConfig&) {};
     Provedor.OnLotesGerados = [&Documentos, Quebra](TNFELotes& Lotes) {
-        for (int i = 0; i < Lotes.Count(); ++i)
+        for (int i = 0; i < Lotes.Count(); ++i) {
             Documentos << textoLote(Lotes.ObterLote(i), Quebra);
+            // A second file of the batch (GeisWeb's takers), even an empty one.
+            if (!Lotes.ObterLote(i).Lote().isEmpty() && Lotes.ObterLote(i).Objeto)
+                Documentos << Lotes.ObterLote(i).Objeto->Texto();
+        }
     };
 }
 
@@ -473,12 +485,14 @@ TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada,
     ligarProvedor(Provedor, Entrada, Prestador, textos, u"\r\n"_s, {});
     Provedor.OnSolicitarDiretorioExportacao = [&pasta] { return pasta.path(); };
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
+    TNFESigCorpGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
     try {
         Provedor.ExportarRPS();
     } catch (const Exception& e) {
         r.Erro = e.message();
     }
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate());
+    TNFESigCorpGeradorLote::DefinirDataGeracao(QDate());
     // "quebraFinal": the city's file keeps the line break after its last line.
     const QByteArray final = Entrada.value(u"quebraFinal"_s).toBool() ? QByteArray("\r\n") : QByteArray();
     for (const QString& t : textos)

@@ -5,6 +5,9 @@
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
+#include "nfse/ui/FrameNFEGeisWebConfig.h"
+#include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFESigCorpConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
@@ -311,4 +314,7 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameConfigConam::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFESimplissConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEGeisWebConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEItaguaiConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFESigCorpConfig::staticMetaObject);
 }
