@@ -15,6 +15,8 @@
 #include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Infisc.h"
 #include "nfse/providers/Conam.h"
+#include "nfse/providers/GeisWeb.h"
+#include "data/StringUtils.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -804,7 +806,118 @@ void BM_ConamManual(benchmark::State& state)
 }
 BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// --- GeisWeb: 1 000 RPS lines and their taker lines, as the two files' bytes ---
+
+constexpr double kMaximoGeisWeb = 3.0;
+TAmostras g_geisMotor, g_geisManual;
+QByteArray g_geisRpsMotor, g_geisTomadoresMotor, g_geisRpsManual, g_geisTomadoresManual;
+
+TNFEParametroConfig& parametrosGeisWeb()
+{
+    static const std::unique_ptr<TNFEBase> p = [] {
+        std::unique_ptr<TNFEBase> r = CriarNFE<TNFEGeisWeb>();
+        r->Parametros().GetParametro(u"NFECodigoServico"_s).Valor = u"01.07"_s;
+        r->Parametros().GetParametro(u"NFESimplesNacional"_s).Valor = false;
+        r->Parametros().GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+        return r;
+    }();
+    p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    return p->Parametros();
+}
+
+void BM_GeisWebMotor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TNFEParametroConfig& p = parametrosGeisWeb();
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFEGeisWebGeradorLote gerador(p, cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        TNFELote& lote = lotes.ObterLote(0);
+        g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(lote.Lote(), TCodificacaoArquivo::USASCII, false);
+        g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
+            static_cast<const TNFEGeisWebTomadores&>(*lote.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
+        g_geisMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_GeisWebMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// n positions: right-aligned (fill in front) or left-aligned (fill behind), cut to n.
+void geisCampo(QByteArray& s, const QString& v, qsizetype n, char fill, bool direita)
+{
+    const QByteArray b = v.left(n).toLatin1();
+    if (direita)
+        s.append(n - b.size(), fill);
+    s.append(b);
+    if (!direita)
+        s.append(n - b.size(), fill);
+}
+
+QString geisMaiuscula(const QString& t) { return TStringUtils::RemoverAcentos(t).toUpper(); }
+
+void geisManual()
+{
+    g_geisRpsManual.clear();
+    g_geisTomadoresManual.clear();
+    const TNFEPrestador& pr = cenario().Prestador;
+    for (const TNFENotaFiscal* nf : cenario().Notas) {
+        const TNFETomador& t = nf->Tomador();
+        if (!g_geisRpsManual.isEmpty())
+            g_geisRpsManual.append("\r\n");
+        QByteArray& l = g_geisRpsManual;
+        const qint64 c = nf->ValorTotal.raw() / 100;
+        const QString centavos = c == 0 ? QString() : QString::number(c);
+        geisCampo(l, pr.CPF_CNPJ(), 14, '0', true);
+        l.append("  RPS U");
+        geisCampo(l, QString::number(nf->NumeroNF), 8, '0', true);
+        l.append("0107N");
+        l.append(nf->DataEmissao.date().toString(u"yyyyMMdd"_s).toLatin1());
+        geisCampo(l, centavos, 14, '0', true);
+        geisCampo(l, centavos, 14, '0', true);
+        geisCampo(l, t.CPF_CNPJ().isEmpty() ? QString(14, u'1') : t.CPF_CNPJ(), 14, ' ', true);
+        geisCampo(l, geisMaiuscula(t.Cidade()), 50, ' ', false);
+        l.append(nf->DataEmissao.addSecs(9 * 3600).toString(u"yyyyMMddHHmmss"_s).toLatin1());
+        QStringList servicos;
+        for (const auto& i : nf->Items())
+            servicos << geisMaiuscula(i->Descricao());
+        geisCampo(l, servicos.join(u"\\r\\n"_s), 900, ' ', false);
+        geisCampo(l, u"0|0|0|0|0"_s, 100, ' ', false);
+        if (t.CPF_CNPJ().isEmpty() || (!t.IsPessoaFisica() && !t.IsPessoaJuridica()))
+            continue;
+        QByteArray& m = g_geisTomadoresManual;
+        if (!m.isEmpty())
+            m.append("\r\n");
+        geisCampo(m, t.CPF_CNPJ(), 14, ' ', false);
+        m.append(t.IsPessoaFisica() ? 'F' : 'J');
+        geisCampo(m, geisMaiuscula(t.RazaoSocial()), 100, ' ', false);
+        geisCampo(m, geisMaiuscula(t.Endereco() + u' ' + t.EnderecoNro() + u' ' + t.Complemento()), 60, ' ', false);
+        geisCampo(m, geisMaiuscula(t.Bairro()), 40, ' ', false);
+        geisCampo(m, geisMaiuscula(t.Cidade()), 40, ' ', false);
+        geisCampo(m, geisMaiuscula(t.UF), 2, ' ', true);
+        geisCampo(m, t.CEP(), 8, ' ', true);
+        geisCampo(m, t.Telefone(), 10, ' ', true);
+        geisCampo(m, t.Email().toLower(), 50, ' ', false);
+    }
+}
+
+void BM_GeisWebManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        geisManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
+        g_geisManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
+
 
 
 int main(int argc, char** argv)
@@ -841,5 +954,11 @@ int main(int argc, char** argv)
     }
     r = std::max(r, relatarRazao(u"Pedido Conam de 1 000 RPS montado e serializado"_s, "motor", g_conamMotor, "libxml2 manual",
                                  g_conamManual, kMaximoConam, 1));
+    if (g_geisRpsMotor != g_geisRpsManual || g_geisTomadoresMotor != g_geisTomadoresManual) {
+        std::printf("Arquivos GeisWeb: o motor e o laço manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"Arquivos GeisWeb de 1 000 RPS e seus tomadores"_s, "motor", g_geisMotor, "QByteArray manual",
+                                 g_geisManual, kMaximoGeisWeb, 1));
     return r;
 }

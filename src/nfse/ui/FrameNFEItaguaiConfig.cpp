@@ -1,6 +1,7 @@
 #include "nfse/ui/FrameNFEItaguaiConfig.h"
 
 #include "data/ParamManager.h"
+#include "nfse/ui/FramesNFEConfig.h"
 #include "forms/ui/ImageComboBox.h"
 
 #include <QCheckBox>
@@ -27,14 +28,11 @@ TFrameNFEItaguaiConfig::TFrameNFEItaguaiConfig(QWidget* owner) : TFrameBaseConfi
     EditCodigoServicoFederal->setInputMask(u"00.00;_"_s);
     EditCodigoServicoMunicipal = new QLineEdit(this);
     EditCodigoServicoMunicipal->setObjectName(u"EditCodigoServicoMunicipal"_s);
-    ComboRegimeTributacao = new TImageComboBox(this);
-    ComboRegimeTributacao->setObjectName(u"ComboRegimeTributacao"_s);
-    TConfiguradorImageComboBox::Configurar(ComboRegimeTributacao);
-    int valor = 0;
-    for (const char16_t* d : {u"00 - Nenhum", u"01 - Microempresa Municipal", u"02 - Estimativa", u"03 - Sociedade de Profissionais",
-                              u"04 - Cooperativa", u"05 - Microempreendor Individual(MEI)"})
-        TConfiguradorImageComboBox::Adicionar(ComboRegimeTributacao, u"%1"_s.arg(valor++, 2, 10, QChar(u'0')), QString::fromUtf16(d));
-    ComboRegimeTributacao->setCurrentIndex(-1);
+    ComboRegimeTributacao = CriarComboRegimeNFE(this,
+                                                {u"00 - Nenhum", u"01 - Microempresa Municipal", u"02 - Estimativa",
+                                                 u"03 - Sociedade de Profissionais", u"04 - Cooperativa",
+                                                 u"05 - Microempreendor Individual(MEI)"},
+                                                0, 2);
     form->addRow(CheckOptanteSimplesNacional);
     form->addRow(CheckIncentivoCultural);
     form->addRow(u"Código do Serviço Federal:"_s, EditCodigoServicoFederal);

@@ -33,14 +33,9 @@ TFrameNFESimplissConfig::TFrameNFESimplissConfig(QWidget* owner) : TFrameNFEBase
     auto* form = qobject_cast<QFormLayout*>(dxLayoutControlGeral()->itemAt(0)->layout());
     Q_ASSERT(form);
 
-    ComboRegimeTributacao = new TImageComboBox(this);
-    ComboRegimeTributacao->setObjectName(u"ComboRegimeTributacao"_s);
-    TConfiguradorImageComboBox::Configurar(ComboRegimeTributacao);
-    int valor = 1;
-    for (const char16_t* d : {u"1 - Microempresa Municipal", u"2 - Estimativa", u"3 - Sociedade de Profissionais", u"4 - Cooperativa",
-                              u"5 - Microempresário Individual (MEI)", u"6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"})
-        TConfiguradorImageComboBox::Adicionar(ComboRegimeTributacao, QString::number(valor++), QString::fromUtf16(d));
-    ComboRegimeTributacao->setCurrentIndex(-1);
+    ComboRegimeTributacao = CriarComboRegimeNFE(
+        this, {u"1 - Microempresa Municipal", u"2 - Estimativa", u"3 - Sociedade de Profissionais", u"4 - Cooperativa",
+               u"5 - Microempresário Individual (MEI)", u"6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"});
     form->insertRow(0, u"Regime Tributação:"_s, ComboRegimeTributacao);
 
     // The city's activity code: two digits, a point, two digits.

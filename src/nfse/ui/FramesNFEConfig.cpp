@@ -318,3 +318,15 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEItaguaiConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFESigCorpConfig::staticMetaObject);
 }
+
+TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)
+{
+    auto* c = new TImageComboBox(Dono);
+    c->setObjectName(u"ComboRegimeTributacao"_s);
+    TConfiguradorImageComboBox::Configurar(c);
+    int valor = Primeiro;
+    for (const char16_t* d : Descricoes)
+        TConfiguradorImageComboBox::Adicionar(c, u"%1"_s.arg(valor++, Digitos, 10, QChar(u'0')), QString::fromUtf16(d));
+    c->setCurrentIndex(-1);
+    return c;
+}

@@ -4,6 +4,9 @@
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
+#include "nfse/ui/FrameNFEGeisWebConfig.h"
+#include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFESigCorpConfig.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -55,5 +58,33 @@ ZINVO_SCREENSHOT(NFSeFrameBarueri, "nfse-config-barueri")
     auto f = std::make_unique<TFrameNFEBarueriConfig>();
     f->EditCodigoAtividade->setText(u"7911200"_s);
     f->resize(480, 120);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameGeisWeb, "nfse-config-geisweb")
+{
+    auto f = std::make_unique<TFrameNFEGeisWebConfig>();
+    f->EditCodigoServico->setText(u"01.07"_s);
+    f->CheckSimplesNacional->setChecked(true);
+    f->resize(420, 100);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameItaguai, "nfse-config-itaguai")
+{
+    auto f = std::make_unique<TFrameNFEItaguaiConfig>();
+    f->CheckOptanteSimplesNacional->setChecked(true);
+    f->EditCodigoServicoFederal->setText(u"09.02"_s);
+    f->EditCodigoServicoMunicipal->setText(u"0902"_s);
+    f->ComboRegimeTributacao->setValue(u"01"_s);
+    f->resize(480, 200);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameSigCorp, "nfse-config-sigcorp")
+{
+    auto f = std::make_unique<TFrameNFESigCorpConfig>();
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->resize(420, 80);
     return f;
 }

@@ -11,6 +11,9 @@
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
+#include "nfse/ui/FrameNFEGeisWebConfig.h"
+#include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFESigCorpConfig.h"
 #include "forms/ui/DateEditNulo.h"
 
 #include <gtest/gtest.h>
@@ -282,11 +285,57 @@ TEST_F(FramesNFEConfig, SimplissLeEGravaSuasChaves)
 TEST(FramesNFEConfigRegistro, ConamESimplissPorNomeDeClasse)
 {
     RegistrarFramesNFE();
-    for (const char* nome : {"TFrameConfigConam", "TFrameNFESimplissConfig"}) {
+    for (const char* nome : {"TFrameConfigConam", "TFrameNFESimplissConfig", "TFrameNFEGeisWebConfig", "TFrameNFEItaguaiConfig",
+                             "TFrameNFESigCorpConfig"}) {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
         EXPECT_EQ(QByteArray(frame->metaObject()->className()), QByteArray(nome));
     }
+}
+
+// The upload-file cities' pages: GeisWeb's code and option, Itaguaí's codes (the federal one with
+// its point) and regime "00" to "05", SigCorp's code of at most seven characters.
+TEST_F(FramesNFEConfig, GeisWebItaguaiESigCorpLeemEGravamSuasChaves)
+{
+    definir("NFECodigoServico", u"01.07"_s);
+    definir("NFESimplesNacional", true);
+    TFrameNFEGeisWebConfig geis;
+    geis.LerParametros();
+    EXPECT_EQ(geis.EditCodigoServico->text(), u"01.07"_s);
+    EXPECT_TRUE(geis.CheckSimplesNacional->isChecked());
+    geis.EditCodigoServico->setText(u" 0108 "_s);
+    geis.CheckSimplesNacional->setChecked(false);
+    geis.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"0108"_s);
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+
+    definir("NFEGeralCodigoFederal", u"09.02"_s);
+    definir("NFERegime", u"03"_s);
+    TFrameNFEItaguaiConfig itaguai;
+    itaguai.LerParametros();
+    EXPECT_EQ(itaguai.ComboRegimeTributacao->count(), 6);
+    EXPECT_EQ(itaguai.ComboRegimeTributacao->currentText(), u"03 - Sociedade de Profissionais"_s);
+    EXPECT_EQ(itaguai.EditCodigoServicoFederal->text(), u"09.02"_s);
+    EXPECT_EQ(itaguai.EditCodigoServicoMunicipal->text(), u"0108"_s);
+    itaguai.EditCodigoServicoFederal->clear();
+    QTest::keyClicks(itaguai.EditCodigoServicoFederal, u"0107"_s);
+    itaguai.ComboRegimeTributacao->setValue(u"00"_s);
+    itaguai.CheckIncentivoCultural->setChecked(true);
+    itaguai.GravarParametros();
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), u"01.07"_s);
+    EXPECT_EQ(valor("NFERegime"), u"00"_s);
+    EXPECT_TRUE(GetParamManager().GetParamValue(u"NFEGeralIncentivoCultural"_s).toBool());
+    itaguai.EditCodigoServicoFederal->clear();
+    itaguai.GravarParametros();
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), QString());
+
+    TFrameNFESigCorpConfig sigcorp;
+    sigcorp.LerParametros();
+    EXPECT_EQ(sigcorp.EditCodigoServico->text(), u"0108"_s);
+    sigcorp.EditCodigoServico->clear();
+    QTest::keyClicks(sigcorp.EditCodigoServico, u"123456789"_s);
+    sigcorp.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"1234567"_s);
 }
 
 } // namespace
