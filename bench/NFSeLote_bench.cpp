@@ -15,6 +15,9 @@
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Infisc.h"
+#include "nfse/providers/Conam.h"
+#include "nfse/providers/GeisWeb.h"
+#include "data/StringUtils.h"
 #include "nfse/NFSeEnderecos.h"
 
 #include <QCoreApplication>
@@ -777,7 +780,273 @@ void BM_GenerativaManual(benchmark::State& state)
 }
 BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// --- Conam: the request object of 1 000 RPS built and serialised, as its bytes ---
+
+constexpr double kMaximoConam = 2.0;
+TAmostras g_conamMotor, g_conamManual;
+QByteArray g_conamMotorXml, g_conamManualXml;
+
+TNFEParametroConfig& parametrosConam()
+{
+    static const std::unique_ptr<TNFEBase> p = [] {
+        std::unique_ptr<TNFEBase> r = CriarNFE<TNFEConam>();
+        TNFEParametroConfig& c = r->Parametros();
+        c.GetParametro(u"NFECodigoUsuario"_s).Valor = u"AGBENCH"_s;
+        c.GetParametro(u"NFECodigoContribuinte"_s).Valor = u"998877"_s;
+        c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+        c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
+        c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+        return r;
+    }();
+    p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    return p->Parametros();
+}
+
+void BM_ConamMotor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TNFEParametroConfig& p = parametrosConam();
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFEConamGeradorLote gerador(p, cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        g_conamMotorXml = lotes.ObterLote(0).Objeto->Texto().toUtf8();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_conamMotorXml.size());
+        g_conamMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_ConamMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void conamElemento(xmlTextWriterPtr w, const char* nome, const QString& valor)
+{
+    xmlTextWriterStartElement(w, BAD_CAST nome);
+    xmlTextWriterWriteString(w, BAD_CAST valor.toUtf8().constData());
+    xmlTextWriterEndElement(w);
+}
+
+// The same request written element by element with libxml2's text writer.
+QByteArray conamManual()
+{
+    xmlBufferPtr b = xmlBufferCreate();
+    xmlTextWriterPtr w = xmlNewTextWriterMemory(b, 0);
+    const TNFEPrestador& pr = cenario().Prestador;
+    const TListaNotasFiscais& notas = cenario().Notas;
+    const auto valor = [](Currency v) { return v.toString(2, u','); };
+    xmlTextWriterStartElement(w, BAD_CAST "ws_nfe.PROCESSARPS");
+    xmlTextWriterWriteAttribute(w, BAD_CAST "xmlns", BAD_CAST "NFe");
+    xmlTextWriterStartElement(w, BAD_CAST "Sdt_processarpsin");
+    xmlTextWriterStartElement(w, BAD_CAST "Login");
+    conamElemento(w, "CodigoUsuario", u"AGBENCH"_s);
+    conamElemento(w, "CodigoContribuinte", u"998877"_s);
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, BAD_CAST "SDTRPS");
+    QDate ini(9999, 12, 31), fim(100, 1, 1);
+    for (const TNFENotaFiscal* nf : notas) {
+        ini = std::min(ini, nf->DataEmissao.date());
+        fim = std::max(fim, nf->DataEmissao.date());
+    }
+    conamElemento(w, "Ano", QString::number(ini.year()));
+    conamElemento(w, "Mes", QString::number(ini.month()));
+    conamElemento(w, "CPFCNPJ", pr.CPF_CNPJ());
+    conamElemento(w, "DTIni", ini.toString(u"dd/MM/yyyy"_s));
+    conamElemento(w, "DTFin", fim.toString(u"dd/MM/yyyy"_s));
+    conamElemento(w, "TipoTrib", u"1"_s);
+    conamElemento(w, "Versao", u"2.00"_s);
+    xmlTextWriterStartElement(w, BAD_CAST "Reg20");
+    Currency total, totalIss;
+    const auto [tipoPre, logPre] = TNFEConamGeradorLote::TipoELogradouro(pr.Endereco());
+    for (const TNFENotaFiscal* nf : notas) {
+        const TNFETomador& t = nf->Tomador();
+        const Currency iss = Currency::fromCents(
+            divRoundHalfAway(__int128(pr.AliquotaISS.raw()) * nf->ValorTotal.raw(), __int128(Currency::Scale) * Currency::Scale));
+        total += nf->ValorTotal;
+        totalIss += iss;
+        QStringList descricoes;
+        for (const auto& i : nf->Items())
+            descricoes << i->Descricao();
+        const auto [tipoTom, logTom] = TNFEConamGeradorLote::TipoELogradouro(t.Endereco());
+        xmlTextWriterStartElement(w, BAD_CAST "Reg20Item");
+        conamElemento(w, "TipoNFS", u"RPS"_s);
+        conamElemento(w, "NumRps", QString::number(nf->NumeroNF));
+        conamElemento(w, "SerRps", nf->SerieNF);
+        conamElemento(w, "DtEmi", nf->DataEmissao.date().toString(u"dd/MM/yyyy"_s));
+        conamElemento(w, "RetFonte", u"NAO"_s);
+        conamElemento(w, "CodSrv", u"0902"_s);
+        conamElemento(w, "DiscrSrv", descricoes.join(u"\\\\"_s));
+        conamElemento(w, "VlNFS", valor(nf->ValorTotal));
+        conamElemento(w, "VlDed", valor(Currency()));
+        conamElemento(w, "VlBasCalc", valor(nf->ValorTotal));
+        conamElemento(w, "AlqIss", valor(pr.AliquotaISS));
+        conamElemento(w, "VlIss", valor(iss));
+        conamElemento(w, "VlIssRet", valor(Currency()));
+        conamElemento(w, "CpfCnpTom", t.CPF_CNPJ());
+        conamElemento(w, "RazSocTom", t.RazaoSocial());
+        conamElemento(w, "TipoLogtom", tipoTom);
+        conamElemento(w, "LogTom", logTom);
+        conamElemento(w, "NumEndTom", t.EnderecoNro());
+        conamElemento(w, "ComplEndTom", t.Complemento());
+        conamElemento(w, "BairroTom", t.Bairro());
+        conamElemento(w, "MunTom", t.Cidade());
+        conamElemento(w, "SiglaUFTom", t.UF);
+        conamElemento(w, "CepTom", t.CEP());
+        conamElemento(w, "Telefone", t.Telefone());
+        conamElemento(w, "InscricaoMunicipal", t.InscricaoMunicipal());
+        conamElemento(w, "TipoLogLocPre", tipoPre);
+        conamElemento(w, "LogLocPre", logPre);
+        conamElemento(w, "NumEndLocPre", pr.EnderecoNro());
+        conamElemento(w, "ComplEndLocPre", pr.Complemento());
+        conamElemento(w, "BairroLocPre", pr.Bairro());
+        conamElemento(w, "MunLocPre", pr.Cidade());
+        conamElemento(w, "SiglaUFLocpre", pr.UF);
+        conamElemento(w, "CepLocPre", pr.CEP());
+        conamElemento(w, "Email1", t.Email());
+        xmlTextWriterEndElement(w);
+    }
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, BAD_CAST "Reg90");
+    conamElemento(w, "QtdRegNormal", QString::number(notas.Count()));
+    conamElemento(w, "ValorNFS", valor(total));
+    conamElemento(w, "ValorISS", valor(totalIss));
+    conamElemento(w, "ValorDed", valor(Currency()));
+    conamElemento(w, "ValorIssRetTom", valor(Currency()));
+    conamElemento(w, "QtdReg30", u"0"_s);
+    conamElemento(w, "ValorTributos", valor(Currency()));
+    for (int aberto = 0; aberto < 4; ++aberto)
+        xmlTextWriterEndElement(w);
+    xmlFreeTextWriter(w);
+    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+    xmlBufferFree(b);
+    return r;
+}
+
+void BM_ConamManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_conamManualXml = conamManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_conamManualXml.size());
+        g_conamManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// --- GeisWeb: 1 000 RPS lines and their taker lines, as the two files' bytes ---
+
+constexpr double kMaximoGeisWeb = 3.0;
+TAmostras g_geisMotor, g_geisManual;
+QByteArray g_geisRpsMotor, g_geisTomadoresMotor, g_geisRpsManual, g_geisTomadoresManual;
+
+TNFEParametroConfig& parametrosGeisWeb()
+{
+    static const std::unique_ptr<TNFEBase> p = [] {
+        std::unique_ptr<TNFEBase> r = CriarNFE<TNFEGeisWeb>();
+        r->Parametros().GetParametro(u"NFECodigoServico"_s).Valor = u"01.07"_s;
+        r->Parametros().GetParametro(u"NFESimplesNacional"_s).Valor = false;
+        r->Parametros().GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+        return r;
+    }();
+    p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    return p->Parametros();
+}
+
+void BM_GeisWebMotor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TNFEParametroConfig& p = parametrosGeisWeb();
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFEGeisWebGeradorLote gerador(p, cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        TNFELote& lote = lotes.ObterLote(0);
+        g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(lote.Lote(), TCodificacaoArquivo::USASCII, false);
+        g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
+            static_cast<const TNFEGeisWebTomadores&>(*lote.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
+        g_geisMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_GeisWebMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// n positions: right-aligned (fill in front) or left-aligned (fill behind), cut to n.
+void geisCampo(QByteArray& s, const QString& v, qsizetype n, char fill, bool direita)
+{
+    const QByteArray b = v.left(n).toLatin1();
+    if (direita)
+        s.append(n - b.size(), fill);
+    s.append(b);
+    if (!direita)
+        s.append(n - b.size(), fill);
+}
+
+QString geisMaiuscula(const QString& t) { return TStringUtils::RemoverAcentos(t).toUpper(); }
+
+void geisManual()
+{
+    g_geisRpsManual.clear();
+    g_geisTomadoresManual.clear();
+    const TNFEPrestador& pr = cenario().Prestador;
+    for (const TNFENotaFiscal* nf : cenario().Notas) {
+        const TNFETomador& t = nf->Tomador();
+        if (!g_geisRpsManual.isEmpty())
+            g_geisRpsManual.append("\r\n");
+        QByteArray& l = g_geisRpsManual;
+        const qint64 c = nf->ValorTotal.raw() / 100;
+        const QString centavos = c == 0 ? QString() : QString::number(c);
+        geisCampo(l, pr.CPF_CNPJ(), 14, '0', true);
+        l.append("  RPS U");
+        geisCampo(l, QString::number(nf->NumeroNF), 8, '0', true);
+        l.append("0107N");
+        l.append(nf->DataEmissao.date().toString(u"yyyyMMdd"_s).toLatin1());
+        geisCampo(l, centavos, 14, '0', true);
+        geisCampo(l, centavos, 14, '0', true);
+        geisCampo(l, t.CPF_CNPJ().isEmpty() ? QString(14, u'1') : t.CPF_CNPJ(), 14, ' ', true);
+        geisCampo(l, geisMaiuscula(t.Cidade()), 50, ' ', false);
+        l.append(nf->DataEmissao.addSecs(9 * 3600).toString(u"yyyyMMddHHmmss"_s).toLatin1());
+        QStringList servicos;
+        for (const auto& i : nf->Items())
+            servicos << geisMaiuscula(i->Descricao());
+        geisCampo(l, servicos.join(u"\\r\\n"_s), 900, ' ', false);
+        geisCampo(l, u"0|0|0|0|0"_s, 100, ' ', false);
+        if (t.CPF_CNPJ().isEmpty() || (!t.IsPessoaFisica() && !t.IsPessoaJuridica()))
+            continue;
+        QByteArray& m = g_geisTomadoresManual;
+        if (!m.isEmpty())
+            m.append("\r\n");
+        geisCampo(m, t.CPF_CNPJ(), 14, ' ', false);
+        m.append(t.IsPessoaFisica() ? 'F' : 'J');
+        geisCampo(m, geisMaiuscula(t.RazaoSocial()), 100, ' ', false);
+        geisCampo(m, geisMaiuscula(t.Endereco() + u' ' + t.EnderecoNro() + u' ' + t.Complemento()), 60, ' ', false);
+        geisCampo(m, geisMaiuscula(t.Bairro()), 40, ' ', false);
+        geisCampo(m, geisMaiuscula(t.Cidade()), 40, ' ', false);
+        geisCampo(m, geisMaiuscula(t.UF), 2, ' ', true);
+        geisCampo(m, t.CEP(), 8, ' ', true);
+        geisCampo(m, t.Telefone(), 10, ' ', true);
+        geisCampo(m, t.Email().toLower(), 50, ' ', false);
+    }
+}
+
+void BM_GeisWebManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        geisManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
+        g_geisManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
+
+
 
 int main(int argc, char** argv)
 {
@@ -813,5 +1082,17 @@ int main(int argc, char** argv)
     }
     r = std::max(r, relatarRazao(u"Arquivo Generativa de 1 000 RPS"_s, "motor", g_generativaMotor, "QByteArray manual",
                                  g_generativaManual, kMaximoBarueri, 1));
+    if (g_conamMotorXml != g_conamManualXml) {
+        std::printf("Pedido Conam: o motor e o libxml2 manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"Pedido Conam de 1 000 RPS montado e serializado"_s, "motor", g_conamMotor, "libxml2 manual",
+                                 g_conamManual, kMaximoConam, 1));
+    if (g_geisRpsMotor != g_geisRpsManual || g_geisTomadoresMotor != g_geisTomadoresManual) {
+        std::printf("Arquivos GeisWeb: o motor e o laço manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"Arquivos GeisWeb de 1 000 RPS e seus tomadores"_s, "motor", g_geisMotor, "QByteArray manual",
+                                 g_geisManual, kMaximoGeisWeb, 1));
     return r;
 }

@@ -23,6 +23,11 @@
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/Generativa.h"
 #include "nfse/providers/SeteLagoas.h"
+#include "nfse/providers/Conam.h"
+#include "nfse/providers/Simpliss.h"
+#include "nfse/providers/GeisWeb.h"
+#include "nfse/providers/Itaguai.h"
+#include "nfse/providers/SigCorp.h"
 
 #include <algorithm>
 #include <functional>
@@ -90,6 +95,22 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFETaboaoDaSerraFactory>(); },
         [] { return std::make_unique<TNFETaubateFactory>(); },
         [] { return std::make_unique<TNFESeteLagoasFactory>(); },
+        // Conam and Simpliss: the batch goes as the service's typed request.
+        [] { return std::make_unique<TNFELimeiraFactory>(); },
+        [] { return std::make_unique<TNFEPiracicabaFactory>(); },
+        [] { return std::make_unique<TNFECarapicuibaFactory>(); },
+        [] { return std::make_unique<TNFESaoJoaoDaBoaVistaFactory>(); },
+        [] { return std::make_unique<TNFESaoJoseDoRioPardoFactory>(); },
+        // GeisWeb, Itaguaí and SigCorp: fixed-width RPS upload files, the result recorded by hand.
+        [] { return std::make_unique<TNFEMogiMirimFactory>(); },
+        [] { return std::make_unique<TNFEVotorantimFactory>(); },
+        [] { return std::make_unique<TNFETieteFactory>(); },
+        [] { return std::make_unique<TNFEItaguaiFactory>(); },
+        [] { return std::make_unique<TNFEItapiraFactory>(); },
+        [] { return std::make_unique<TNFESaoJoaoDeMeritiFactory>(); },
+        [] { return std::make_unique<TNFEMogiGuacuFactory>(); },
+        [] { return std::make_unique<TNFECianorteFactory>(); },
+        [] { return std::make_unique<TNFESaoGoncaloFactory>(); },
     };
     return tabela;
 }

@@ -34,6 +34,12 @@ public:
 
     // The value × 100 truncated toward zero, as the files write money.
     static qint64 Centavos(Currency Valor) { return Valor.raw() / (Currency::Scale / 100); }
+    // The same as plain digits; zero gives an empty text, which a zero fill writes as zeros.
+    static QString TextoCentavos(Currency Valor)
+    {
+        const qint64 c = Centavos(Valor);
+        return c == 0 ? QString() : QString::number(c);
+    }
     // A field of a ";"-separated line: quoted, inner quotes doubled, only when it holds ";" or '"'.
     static QString CampoCSV(const QString& Campo);
 };

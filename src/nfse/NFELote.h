@@ -18,6 +18,8 @@ class TNFELoteObjeto
 {
 public:
     virtual ~TNFELoteObjeto() = default;
+    // The request as it goes to the city, for a batch that carries no text (the log, tests).
+    virtual QString Texto() const { return QString(); }
 };
 
 // One batch of an operation: its text, the indexes of its notes in the operation's sorted list,

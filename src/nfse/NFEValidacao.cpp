@@ -87,3 +87,15 @@ void TNFEValidacaoTomador::Validar(TNFENotaFiscal& NF, TCampos CamposObrigatorio
             NF.AdicionarErro(u"Código SISBACEN da Cidade %1 é inválido. Deveria ter %2 dígitos"_s.arg(t.Cidade()).arg(4));
     }
 }
+
+void TNFEValidacaoRPS::ValidarDigitosNumero(TNFENotaFiscal& NF, int Digitos)
+{
+    if (QString::number(NF.NumeroNF).size() > Digitos)
+        NF.AdicionarErro(u"Número da NF acima do limite permitido de %1 dígitos"_s.arg(Digitos));
+}
+
+void TNFEValidacaoRPS::ValidarTamanhoCampo(TNFENotaFiscal& NF, const QString& Campo, const QString& Valor, int Tamanho)
+{
+    if (Valor.size() > Tamanho)
+        NF.AdicionarErro(u"Campo %1 excede o tamanho de %2 caracteres do arquivo da prefeitura."_s.arg(Campo).arg(Tamanho));
+}

@@ -33,3 +33,17 @@ public:
     static void Validar(TNFENotaFiscal& NF, TCampos CamposObrigatorios);
     static void ValidarTamanhoCEP(TNFENotaFiscal& NF);
 };
+
+// The RPS itself.
+class TNFEValidacaoRPS
+{
+public:
+    TNFEValidacaoRPS() = delete;
+
+    // A number of more digits than the city's field holds would be cut to another number's:
+    // "Número da NF acima do limite permitido de %d dígitos".
+    static void ValidarDigitosNumero(TNFENotaFiscal& NF, int Digitos);
+    // A piece the city's file pads but never cuts, longer than its width, would move every later
+    // column: "Campo %s excede o tamanho de %d caracteres do arquivo da prefeitura.".
+    static void ValidarTamanhoCampo(TNFENotaFiscal& NF, const QString& Campo, const QString& Valor, int Tamanho);
+};

@@ -79,6 +79,9 @@ const TEnderecoNFSe kEnderecos[] = {
     // provider appends "/portal/Servicos"); empty until the table has the published ones.
     {u"Infisc", u"Namespace", u""},
     {u"Infisc", u"Endereco", u""},
+    // Limeira: the host of the Conam service's default address (the provider appends the city's
+    // path); the companies' NFEWebServiceURL is what the calls use.
+    {u"Conam", u"Host", u""},
 };
 
 std::mutex g_m;

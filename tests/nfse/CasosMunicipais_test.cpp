@@ -51,6 +51,11 @@
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
 #include "nfse/providers/NotaControl.h"
+#include "nfse/providers/Conam.h"
+#include "nfse/providers/Simpliss.h"
+#include "nfse/providers/GeisWeb.h"
+#include "nfse/providers/Itaguai.h"
+#include "nfse/providers/SigCorp.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -158,6 +163,17 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           }}},
         {u"generativa"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseExportacaoGenerativa>()); }, {}}},
         {u"setelagoas"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESeteLagoas>()); }, {}}},
+        {u"conam"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEConam>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEConamGeradorLote>(P, Pr); }}},
+        {u"simpliss"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEBaseSimpliss>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFESimplissGeradorLote>(P, Pr); }}},
+        {u"geisweb"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGeisWeb>()); }, {}}},
+        {u"itaguai"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEItaguaiExportacao>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEItaguaiGeradorLote>(P, Pr); }}},
+        {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
     };
     return m;
 }
@@ -266,13 +282,15 @@ std::vector<TCasoMunicipal> casosMunicipais()
     std::vector<TCasoMunicipal> r;
     const QDir raiz(PastaDadosTeste());
     for (const QString& provedor : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        // The typed-client cases have a runner of their own (SimplissWSClient_test).
-        if (provedor == u"simpliss"_s)
-            continue;
         const QDir dp(raiz.filePath(provedor));
-        for (const QString& caso : dp.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            if (QFile::exists(dp.filePath(caso + u"/entrada.json"_s)))
-                r.push_back({provedor, caso, dp.filePath(caso)});
+        for (const QString& caso : dp.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (!QFile::exists(dp.filePath(caso + u"/entrada.json"_s)))
+                continue;
+            // The typed client's own cases (no "operation") have their runner (SimplissWSClient_test).
+            if (provedor == u"simpliss"_s && !lerJson(dp.filePath(caso + u"/entrada.json"_s)).contains(u"operation"_s))
+                continue;
+            r.push_back({provedor, caso, dp.filePath(caso)});
+        }
     }
     return r;
 }
@@ -412,6 +430,14 @@ struct TExecucaoServico
     QString URL; // of the loopback service, for "{URL}" in the expected message
 };
 
+// A batch's text, or the request its object carries when the provider writes none.
+QString textoLote(const TNFELote& Lote, const QString& Quebra)
+{
+    if (Lote.Lote().isEmpty() && Lote.Objeto)
+        return Lote.Objeto->Texto();
+    return Lote.Lote().join(Quebra);
+}
+
 // The provider's events as the loader would wire them, fed from the case: the company, the notes,
 // the settings (then Ajustar), and each batch as written, its lines joined with Quebra.
 void ligarProvedor(TNFEBase& Provedor, const QJsonObject& Entrada, const TNFEPrestador& Prestador, QStringList& Documentos,
@@ -435,8 +461,12 @@ void ligarProvedor(TNFEBase& Provedor, const QJsonObject& Entrada, const TNFEPre
     };
     Provedor.OnGravarParametros = [](TNFEParametroConfig&) {};
     Provedor.OnLotesGerados = [&Documentos, Quebra](TNFELotes& Lotes) {
-        for (int i = 0; i < Lotes.Count(); ++i)
-            Documentos << Lotes.ObterLote(i).Lote().join(Quebra);
+        for (int i = 0; i < Lotes.Count(); ++i) {
+            Documentos << textoLote(Lotes.ObterLote(i), Quebra);
+            // A second file of the batch (GeisWeb's takers), even an empty one.
+            if (!Lotes.ObterLote(i).Lote().isEmpty() && Lotes.ObterLote(i).Objeto)
+                Documentos << Lotes.ObterLote(i).Objeto->Texto();
+        }
     };
 }
 
@@ -459,12 +489,14 @@ TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada,
     ligarProvedor(Provedor, Entrada, Prestador, textos, u"\r\n"_s, {});
     Provedor.OnSolicitarDiretorioExportacao = [&pasta] { return pasta.path(); };
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
+    TNFESigCorpGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
     try {
         Provedor.ExportarRPS();
     } catch (const Exception& e) {
         r.Erro = e.message();
     }
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate());
+    TNFESigCorpGeradorLote::DefinirDataGeracao(QDate());
     // "quebraFinal": the city's file keeps the line break after its last line.
     const QByteArray final = Entrada.value(u"quebraFinal"_s).toBool() ? QByteArray("\r\n") : QByteArray();
     for (const QString& t : textos)
@@ -788,7 +820,7 @@ TEST_P(CasosMunicipais, Documentos)
         else
             gerador->Gerar(notas, lotes);
         for (int i = 0; i < lotes.Count(); ++i)
-            gerados << lotes.ObterLote(i).Lote().join(u'\n');
+            gerados << textoLote(lotes.ObterLote(i), u"\n"_s);
     }
 
     const QDir esperado(pasta.filePath(u"esperado"_s));

@@ -32,11 +32,13 @@ public:
             (*atual)[std::string("@") + Nome] = Valor.toStdString();
     }
     void Elemento(const char* Nome, QString& Valor, bool* A) override { por(Nome, A, Valor.toStdString()); }
-    void Elemento(const char* Nome, Currency& Valor, bool* A) override
+    void Elemento(const char* Nome, TDecimalXS& Valor, bool* A) override
     {
         por(Nome, A, TSimplissXml::TextoDecimal(Valor).toStdString());
     }
+    void Elemento(const char* Nome, bool& Valor, bool* A) override { por(Nome, A, Valor); }
     void Elemento(const char* Nome, int& Valor, bool* A) override { por(Nome, A, Valor); }
+    void Elemento(const char* Nome, qint64& Valor, bool* A) override { por(Nome, A, Valor); }
     void Elemento(const char* Nome, qint8& Valor, bool* A) override { por(Nome, A, int(Valor)); }
     void Elemento(const char* Nome, quint64& Valor, bool* A) override { por(Nome, A, Valor); }
     void Elemento(const char* Nome, QDateTime& Valor, bool* A) override
@@ -111,15 +113,25 @@ public:
         if (const json* j = valor(Nome, A))
             Valor = QString::fromStdString(j->get<std::string>());
     }
-    void Elemento(const char* Nome, Currency& Valor, bool* A) override
+    void Elemento(const char* Nome, TDecimalXS& Valor, bool* A) override
     {
         if (const json* j = valor(Nome, A))
-            Valor = exigir(TSimplissXml::LerDecimal(QString::fromStdString(j->get<std::string>())), Nome);
+            Valor = TDecimalXS(exigir(TSimplissXml::LerDecimal(QString::fromStdString(j->get<std::string>())), Nome));
+    }
+    void Elemento(const char* Nome, bool& Valor, bool* A) override
+    {
+        if (const json* j = valor(Nome, A))
+            Valor = j->get<bool>();
     }
     void Elemento(const char* Nome, int& Valor, bool* A) override
     {
         if (const json* j = valor(Nome, A))
             Valor = j->get<int>();
+    }
+    void Elemento(const char* Nome, qint64& Valor, bool* A) override
+    {
+        if (const json* j = valor(Nome, A))
+            Valor = j->get<qint64>();
     }
     void Elemento(const char* Nome, qint8& Valor, bool* A) override
     {

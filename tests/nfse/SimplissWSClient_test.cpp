@@ -172,8 +172,10 @@ std::string corpoDoPedido(const std::string& Envelope)
 TEST_F(SimplissWSClient, CasosDoServico)
 {
     QStringList casos;
+    // The provider's cases (with an "operation") run in CasosMunicipais.
     for (const QFileInfo& i : QDir(pastaCasos()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        casos << i.fileName();
+        if (lerJSON(i.filePath() + u"/entrada.json"_s).contains("operacao"))
+            casos << i.fileName();
     ASSERT_GE(casos.size(), 8);
     std::set<std::string> vistas;
     for (const QString& caso : casos) {

@@ -6,6 +6,8 @@
 #include "nfse/NFERespostaXML.h"
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/BarueriRetorno.h"
+#include "nfse/providers/Conam.h"
+#include "nfse/providers/Simpliss.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
@@ -49,6 +51,16 @@ void respostaSimpliss(unsigned char Tipo, const QByteArray& Resposta)
     }
 }
 
+// An answer of a typed service read into its object, as the port reads the Body's element.
+template <class T>
+T lerTipado(const QByteArray& Resposta)
+{
+    const TNFERespostaXML doc(Resposta);
+    T r;
+    TSimplissXml::Ler(doc.Raiz(), r);
+    return r;
+}
+
 // The notes of a return: RPS 101 to 103, as the answer cases have them.
 void notasFuzz(TListaNotasFiscais& NFs)
 {
@@ -78,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 16) {
+        switch (data[0] % 32) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -104,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             notasFuzz(nfs);
             TNFEAbrasfRetornoXML v100;
             TNFEAbrasfRetornoXML201 v201;
-            TNFEAbrasfRetornoXML& leitor = data[0] % 16 == 3 ? v100 : v201;
+            TNFEAbrasfRetornoXML& leitor = data[0] % 32 == 3 ? v100 : v201;
             leitor.DeveGravarXML = true;
             leitor.ProcessarXMLRetorno(QString::fromUtf8(resposta), nfs);
             break;
@@ -244,6 +256,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 TNFEInfiscExportacao::LerConfirmacao(QString::fromUtf8(texto), nfs);
             else
                 TNFEInfiscRetorno::LerCritica(QString::fromUtf8(texto), nfs);
+            break;
+        }
+        case 18: {
+            // The Conam answers (second byte: the sending, the protocol's status, its notes),
+            // into the notes of a return.
+            if (resposta.isEmpty())
+                break;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            const QByteArray texto = resposta.mid(1);
+            switch (uchar(resposta[0]) % 3) {
+            case 0: {
+                const auto r = lerTipado<NFEConam::ws_nfe_PROCESSARPSResponse>(texto);
+                if (r.Sdt_processarpsout)
+                    TNFEConamExportacao::LerResposta(*r.Sdt_processarpsout, nfs);
+                break;
+            }
+            case 1: {
+                const auto r = lerTipado<NFEConam::ws_nfe_CONSULTAPROTOCOLOResponse>(texto);
+                if (r.Sdt_consultaprotocoloout)
+                    (void)TNFEConamRetorno::LerStatusProtocolo(*r.Sdt_consultaprotocoloout, nfs);
+                break;
+            }
+            default: {
+                const auto r = lerTipado<NFEConam::ws_nfe_CONSULTANOTASPROTOCOLOResponse>(texto);
+                if (r.Sdt_consultanotasprotocoloout)
+                    TNFEConamRetorno::LerNotasProtocolo(*r.Sdt_consultanotasprotocoloout, nfs);
+                break;
+            }
+            }
+            break;
+        }
+        case 19: {
+            // The Simpliss provider's readers (second byte: the sending, the batch situation, the
+            // batch's NFS-e), into the notes of a return.
+            if (resposta.isEmpty())
+                break;
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            const QByteArray texto = resposta.mid(1);
+            switch (uchar(resposta[0]) % 3) {
+            case 0: TNFESimplissExportacao::LerResposta(lerTipado<EnviarLoteRpsResposta>(texto), nfs); break;
+            case 1: (void)TNFESimplissRetorno::LerSituacao(lerTipado<ConsultarSituacaoLoteRpsResposta>(texto), nfs); break;
+            default: TNFESimplissRetorno::LerLote(lerTipado<ConsultarLoteRpsResposta>(texto), nfs); break;
+            }
             break;
         }
         }

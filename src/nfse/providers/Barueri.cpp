@@ -130,8 +130,7 @@ void TNFEBarueri::ValidarNotaFiscal(TNFENotaFiscal& NF)
         NF.AdicionarErro(
             u"País %1 com código SISBACEN %2 não existe no cadastro da prefeitura."_s.arg(t.Pais(), t.Codigo_SISBACEN));
     // A longer number would not fit the field and would keep another number's digits.
-    if (QString::number(NF.NumeroNF).size() > barueriDigitosRPS)
-        NF.AdicionarErro(u"Número da NF acima do limite permitido de %1 dígitos"_s.arg(barueriDigitosRPS));
+    TNFEValidacaoRPS::ValidarDigitosNumero(NF, barueriDigitosRPS);
 }
 
 TClasseGeradorLote TNFEBarueri::ClasseGeradorLote() const { return TClasseGeradorLote::De<TNFEBarueriGeradorLote>(); }
@@ -145,11 +144,7 @@ TClasseRetorno TNFEBarueri::ClasseRetorno() const { return TClasseRetorno::De<TN
 
 // --- file writer ---
 
-QString TNFEBarueriGeradorLote::Centavos(Currency Valor)
-{
-    const qint64 c = TNFEArquivoTexto::Centavos(Valor);
-    return c == 0 ? QString() : QString::number(c);
-}
+QString TNFEBarueriGeradorLote::Centavos(Currency Valor) { return TNFEArquivoTexto::TextoCentavos(Valor); }
 
 QString TNFEBarueriGeradorLote::Discriminacao(const TNFENotaFiscal& NF)
 {

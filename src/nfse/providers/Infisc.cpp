@@ -58,8 +58,7 @@ bool TNFEInfisc::AtualizarSituacaoAposRetorno(TListaNotasFiscais& NFs)
 
 void TNFEInfisc::ValidarNotaFiscal(TNFENotaFiscal& NF)
 {
-    if (QString::number(NF.NumeroNF).size() > kDigitosNumeroNF)
-        NF.AdicionarErro(u"Número da NF acima do limite permitido de %1 dígitos"_s.arg(kDigitosNumeroNF));
+    TNFEValidacaoRPS::ValidarDigitosNumero(NF, kDigitosNumeroNF);
     const TNFETomador& t = NF.Tomador();
     TCampos campos = cEndereco | cEnderecoNumero | cBairro | cCidade;
     if (!t.Estrangeiro)

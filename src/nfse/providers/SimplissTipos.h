@@ -24,6 +24,18 @@ struct TXmlBruto
     bool operator==(const TXmlBruto&) const = default;
 };
 
+// xs:decimal: the value and the decimals its text is written with; -1 the shortest exact form
+// ("1234.5"), else that many ("25.00"), as a value created from its text keeps them.
+struct TDecimalXS
+{
+    Currency Valor;
+    int Casas = -1;
+
+    TDecimalXS() = default;
+    TDecimalXS(Currency V, int C = -1) : Valor(V), Casas(C) {}
+    operator Currency() const { return Valor; }
+};
+
 // The namespace a type's elements belong to.
 enum class TEspacoSimpliss { Dados, Parametros, Assinatura };
 
@@ -174,8 +186,10 @@ public:
 
     // Atribuido null: a required element.
     virtual void Elemento(const char* Nome, QString& Valor, bool* Atribuido) = 0;
-    virtual void Elemento(const char* Nome, Currency& Valor, bool* Atribuido) = 0; // xs:decimal
+    virtual void Elemento(const char* Nome, TDecimalXS& Valor, bool* Atribuido) = 0; // xs:decimal
+    virtual void Elemento(const char* Nome, bool& Valor, bool* Atribuido) = 0;       // xs:boolean
     virtual void Elemento(const char* Nome, int& Valor, bool* Atribuido) = 0;
+    virtual void Elemento(const char* Nome, qint64& Valor, bool* Atribuido) = 0; // xs:long
     virtual void Elemento(const char* Nome, qint8& Valor, bool* Atribuido) = 0; // xs:byte
     virtual void Elemento(const char* Nome, quint64& Valor, bool* Atribuido) = 0; // xs:nonNegativeInteger
     virtual void Elemento(const char* Nome, QDateTime& Valor, bool* Atribuido) = 0;
@@ -355,7 +369,7 @@ struct tcContato : TRemotavel
 struct tcIdentificacaoRps : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
-    TOpcional<Currency> Numero;
+    TOpcional<TDecimalXS> Numero;
     TOpcional<QString> Serie;
     qint8 Tipo = 0;
 };
@@ -408,10 +422,10 @@ struct tcDadosPrestador : TRemotavel
 struct tcValores : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
-    Currency ValorServicos;
-    TOpcional<Currency> ValorDeducoes, ValorPis, ValorCofins, ValorInss, ValorIr, ValorCsll;
+    TDecimalXS ValorServicos;
+    TOpcional<TDecimalXS> ValorDeducoes, ValorPis, ValorCofins, ValorInss, ValorIr, ValorCsll;
     qint8 IssRetido = 0;
-    TOpcional<Currency> ValorIss, ValorIssRetido, OutrasRetencoes, BaseCalculo, Aliquota, ValorLiquidoNfse,
+    TOpcional<TDecimalXS> ValorIss, ValorIssRetido, OutrasRetencoes, BaseCalculo, Aliquota, ValorLiquidoNfse,
         DescontoIncondicionado, DescontoCondicionado;
 };
 
@@ -419,8 +433,8 @@ struct tcItemServico : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
     TOpcional<QString> Descricao;
-    Currency Quantidade;
-    Currency ValorUnitario;
+    TDecimalXS Quantidade;
+    TDecimalXS ValorUnitario;
     TOpcional<qint8> IssTributavel;
 };
 
@@ -466,7 +480,7 @@ struct tcLoteRps : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
     TOpcional<QString> id;
-    TOpcional<Currency> NumeroLote;
+    TOpcional<TDecimalXS> NumeroLote;
     TOpcional<QString> Cnpj, InscricaoMunicipal;
     int QuantidadeRps = 0;
     TLista<tcRps> ListaRps;
@@ -508,7 +522,7 @@ struct ConsultarNfseEnvio : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
     std::unique_ptr<tcIdentificacaoPrestador> Prestador;
-    TOpcional<Currency> NumeroNfse;
+    TOpcional<TDecimalXS> NumeroNfse;
     std::unique_ptr<::PeriodoEmissao> PeriodoEmissao;
     std::unique_ptr<tcIdentificacaoTomador> Tomador;
     std::unique_ptr<tcIdentificacaoIntermediarioServico> IntermediarioServico;
@@ -517,7 +531,7 @@ struct ConsultarNfseEnvio : TRemotavel
 struct tcIdentificacaoNfse : TRemotavel
 {
     void Visitar(TVisitanteSimpliss& V) override;
-    TOpcional<Currency> Numero;
+    TOpcional<TDecimalXS> Numero;
     TOpcional<QString> Cnpj, InscricaoMunicipal;
     int CodigoMunicipio = 0;
 };
@@ -553,7 +567,7 @@ struct tcInfNovaNfse : TRemotavel
     qint8 IncentivadorCultural = 0;
     qint8 Status = 0;
     QDateTime Competencia;
-    TOpcional<Currency> NfseSubstituida;
+    TOpcional<TDecimalXS> NfseSubstituida;
     TOpcional<QString> OutrasInformacoes;
     std::unique_ptr<tcDadosServico> Servico;
     std::unique_ptr<tcDadosTomador> Tomador;
@@ -623,7 +637,7 @@ struct tcInfNfse : TRemotavel
     QDateTime Competencia;
     TOpcional<QString> NfseSubstituida, OutrasInformacoes;
     std::unique_ptr<tcDadosServico> Servico;
-    TOpcional<Currency> ValorCredito;
+    TOpcional<TDecimalXS> ValorCredito;
     std::unique_ptr<tcDadosPrestador> PrestadorServico;
     std::unique_ptr<tcDadosTomador> TomadorServico;
     std::unique_ptr<tcIdentificacaoIntermediarioServico> IntermediarioServico;
@@ -708,7 +722,7 @@ struct tcIdentNovaNfse : TRemotavel
     void Visitar(TVisitanteSimpliss& V) override;
     TOpcional<QString> id;
     std::unique_ptr<tcIdentificacaoPrestador> IdentificacaoPrestador;
-    TOpcional<Currency> Numero;
+    TOpcional<TDecimalXS> Numero;
     TOpcional<QString> Serie, CodigoVerificacao;
     QDateTime DataEmissao;
     TOpcional<QString> Link;

@@ -4,6 +4,7 @@
 
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -85,12 +86,22 @@ public:
         if (!Atribuido || *Atribuido)
             texto(Nome, utf8Xml(Valor));
     }
-    void Elemento(const char* Nome, Currency& Valor, bool* Atribuido) override
+    void Elemento(const char* Nome, TDecimalXS& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
             texto(Nome, TSimplissXml::TextoDecimal(Valor).toLatin1());
     }
+    void Elemento(const char* Nome, bool& Valor, bool* Atribuido) override
+    {
+        if (!Atribuido || *Atribuido)
+            texto(Nome, Valor ? "true" : "false");
+    }
     void Elemento(const char* Nome, int& Valor, bool* Atribuido) override
+    {
+        if (!Atribuido || *Atribuido)
+            texto(Nome, QByteArray::number(Valor));
+    }
+    void Elemento(const char* Nome, qint64& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
             texto(Nome, QByteArray::number(Valor));
@@ -257,13 +268,23 @@ public:
         if (xmlNodePtr n = valor(Nome, Atribuido))
             Valor = textoDoNo(n);
     }
-    void Elemento(const char* Nome, Currency& Valor, bool* Atribuido) override
+    void Elemento(const char* Nome, TDecimalXS& Valor, bool* Atribuido) override
     {
-        tipado(Nome, Atribuido, Valor, &TSimplissXml::LerDecimal, "um número decimal");
+        Currency v = Valor.Valor;
+        tipado(Nome, Atribuido, v, &TSimplissXml::LerDecimal, "um número decimal");
+        Valor = TDecimalXS(v);
+    }
+    void Elemento(const char* Nome, bool& Valor, bool* Atribuido) override
+    {
+        tipado(Nome, Atribuido, Valor, &TSimplissXml::LerBooleano, "true ou false");
     }
     void Elemento(const char* Nome, int& Valor, bool* Atribuido) override
     {
         tipado(Nome, Atribuido, Valor, &inteiroXml<int>, "um número inteiro");
+    }
+    void Elemento(const char* Nome, qint64& Valor, bool* Atribuido) override
+    {
+        tipado(Nome, Atribuido, Valor, &inteiroXml<qint64>, "um número inteiro");
     }
     void Elemento(const char* Nome, qint8& Valor, bool* Atribuido) override
     {
@@ -430,6 +451,18 @@ void TSimplissXml::Ler(xmlNodePtr No, TRemotavel& Destino)
 }
 
 QString TSimplissXml::TextoDecimal(Currency Valor) { return Valor.toString(-1); }
+
+QString TSimplissXml::TextoDecimal(const TDecimalXS& Valor) { return Valor.Valor.toString(std::clamp(Valor.Casas, -1, 4)); }
+
+std::optional<bool> TSimplissXml::LerBooleano(const QString& Texto)
+{
+    const QString t = Texto.trimmed();
+    if (t == u"true"_s || t == u"1"_s)
+        return true;
+    if (t == u"false"_s || t == u"0"_s)
+        return false;
+    return std::nullopt;
+}
 
 QString TSimplissXml::TextoDataHora(const QDateTime& Valor)
 {

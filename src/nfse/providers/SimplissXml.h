@@ -53,9 +53,12 @@ public:
     // The lexical forms: decimals canonical ("1234.5", "0.05", "3"); a date-time with the offset
     // it carries ("Z" in UTC, none in local time).
     static QString TextoDecimal(Currency Valor);
+    static QString TextoDecimal(const TDecimalXS& Valor);
     static QString TextoDataHora(const QDateTime& Valor);
     static QString TextoData(const QDate& Valor);
     static std::optional<Currency> LerDecimal(const QString& Texto);
+    // "true", "false", "1" or "0".
+    static std::optional<bool> LerBooleano(const QString& Texto);
     static std::optional<QDateTime> LerDataHora(const QString& Texto);
     static std::optional<QDate> LerData(const QString& Texto);
 };

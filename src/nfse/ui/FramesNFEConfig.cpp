@@ -5,6 +5,11 @@
 #include "nfse/ui/FrameNFEGenerativaConfig.h"
 #include "nfse/ui/FrameNFESeteLagoasConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
+#include "nfse/ui/FrameConfigConam.h"
+#include "nfse/ui/FrameNFESimplissConfig.h"
+#include "nfse/ui/FrameNFEGeisWebConfig.h"
+#include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFESigCorpConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
 
@@ -311,4 +316,21 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEGenerativaConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFESeteLagoasConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameConfigConam::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFESimplissConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEGeisWebConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEItaguaiConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFESigCorpConfig::staticMetaObject);
+}
+
+TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)
+{
+    auto* c = new TImageComboBox(Dono);
+    c->setObjectName(u"ComboRegimeTributacao"_s);
+    TConfiguradorImageComboBox::Configurar(c);
+    int valor = Primeiro;
+    for (const char16_t* d : Descricoes)
+        TConfiguradorImageComboBox::Adicionar(c, u"%1"_s.arg(valor++, Digitos, 10, QChar(u'0')), QString::fromUtf16(d));
+    c->setCurrentIndex(-1);
+    return c;
 }

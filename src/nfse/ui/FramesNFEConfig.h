@@ -2,6 +2,8 @@
 
 #include "shell/ui/BaseConfigFrame.h"
 
+#include <initializer_list>
+
 class QCheckBox;
 class QFormLayout;
 class QLineEdit;
@@ -117,3 +119,8 @@ public:
 };
 
 void RegistrarFramesNFE();
+
+// The regime picker of the NFS-e pages, empty at first: the values from Primeiro on, written
+// with at least Digitos digits ("1" or "01"), and their texts.
+TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro = 1,
+                                    int Digitos = 1);

@@ -8,6 +8,9 @@
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
+#include "nfse/ui/FrameConfigConam.h"
+#include "nfse/ui/FrameNFESimplissConfig.h"
+#include "forms/ui/DateEditNulo.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
 
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -141,5 +145,32 @@ ZINVO_SCREENSHOT(NFSeSelecaoCertificado, "nfse-selecao-certificado")
     }
     auto f = std::make_unique<TFormSelecaoCertificado>(repositorio);
     f->resize(680, 300);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameConam, "nfse-config-conam")
+{
+    auto f = std::make_unique<TFrameConfigConam>();
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->CheckSimplesNacional->setChecked(true);
+    f->EditDataAdesaoSimplesNacional->setData(QDate(2019, 1, 1));
+    f->EditCodigoUsuario->setText(u"AGMODELO"_s);
+    f->EditCodigoContribuinte->setText(u"123456"_s);
+    f->EditURLWebservice->setText(u"https://nfse.exemplo.gov.br/sp.limeira/webservice/aws_nfe.aspx"_s);
+    f->resize(560, 240);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameSimpliss, "nfse-config-simpliss")
+{
+    auto f = std::make_unique<TFrameNFESimplissConfig>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/nfseservice.svc"_s);
+    f->EditCodigoAtividade->setText(u"79.11"_s);
+    f->CheckBoxOptanteSimplesNacional->setChecked(true);
+    f->EditCodigoServico->setText(u"9.02"_s);
+    f->EditSenha->setText(u"senha-de-exemplo"_s);
+    f->EditNumeroUltimoLote->setValue(37);
+    f->resize(600, 300);
     return f;
 }

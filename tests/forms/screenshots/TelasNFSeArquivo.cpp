@@ -7,6 +7,9 @@
 #include "nfse/ui/FrameNFEGenerativaConfig.h"
 #include "nfse/ui/FrameNFESeteLagoasConfig.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
+#include "nfse/ui/FrameNFEGeisWebConfig.h"
+#include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFESigCorpConfig.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -77,5 +80,33 @@ ZINVO_SCREENSHOT(NFSeFrameSeteLagoas, "nfse-config-sete-lagoas")
     f->EditCodigoServico->setText(u"0902"_s);
     f->EditDescricaoServico->setText(u"Agenciamento de viagens e turismo"_s);
     f->resize(480, 110);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameGeisWeb, "nfse-config-geisweb")
+{
+    auto f = std::make_unique<TFrameNFEGeisWebConfig>();
+    f->EditCodigoServico->setText(u"01.07"_s);
+    f->CheckSimplesNacional->setChecked(true);
+    f->resize(420, 100);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameItaguai, "nfse-config-itaguai")
+{
+    auto f = std::make_unique<TFrameNFEItaguaiConfig>();
+    f->CheckOptanteSimplesNacional->setChecked(true);
+    f->EditCodigoServicoFederal->setText(u"09.02"_s);
+    f->EditCodigoServicoMunicipal->setText(u"0902"_s);
+    f->ComboRegimeTributacao->setValue(u"01"_s);
+    f->resize(480, 200);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameSigCorp, "nfse-config-sigcorp")
+{
+    auto f = std::make_unique<TFrameNFESigCorpConfig>();
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->resize(420, 80);
     return f;
 }

@@ -12,11 +12,18 @@
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
+#include "nfse/ui/FrameConfigConam.h"
+#include "nfse/ui/FrameNFESimplissConfig.h"
+#include "nfse/ui/FrameNFEGeisWebConfig.h"
+#include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFESigCorpConfig.h"
+#include "forms/ui/DateEditNulo.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QtTest/QTest>
 #include <QPlainTextEdit>
 
@@ -251,6 +258,135 @@ TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
         EXPECT_EQ(QByteArray(frame->metaObject()->className()), QByteArray(nome));
     }
     EXPECT_EQ(TFramesNFE::Criar(u"TFrameDesconhecido"_s), nullptr);
+}
+
+// The adhesion date goes back as ISO text, or empty when the edit is emptied.
+TEST_F(FramesNFEConfig, ConamLeEGravaSuasChaves)
+{
+    definir("NFECodigoServico", u"0902"_s);
+    definir("NFESimplesNacional", true);
+    definir("NFEDataAdesaoSimplesNacional", u"2019-03-01"_s);
+    definir("NFECodigoUsuario", u"AGLIM"_s);
+    definir("NFECodigoContribuinte", u"998877"_s);
+    definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/aws_nfe.aspx"_s);
+    TFrameConfigConam frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"0902"_s);
+    EXPECT_TRUE(frame.CheckSimplesNacional->isChecked());
+    EXPECT_EQ(frame.EditDataAdesaoSimplesNacional->data(), QDate(2019, 3, 1));
+    EXPECT_EQ(frame.EditCodigoUsuario->text(), u"AGLIM"_s);
+    EXPECT_EQ(frame.EditCodigoContribuinte->text(), u"998877"_s);
+    EXPECT_EQ(frame.EditURLWebservice->text(), u"https://nfse.exemplo.gov.br/aws_nfe.aspx"_s);
+    frame.EditCodigoServico->setText(u" 0903 "_s);
+    frame.EditDataAdesaoSimplesNacional->setData(QDate(2020, 12, 31));
+    frame.EditCodigoUsuario->setText(u"NOVO"_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"0903"_s);
+    EXPECT_EQ(valor("NFEDataAdesaoSimplesNacional"), u"2020-12-31"_s);
+    EXPECT_EQ(valor("NFECodigoUsuario"), u"NOVO"_s);
+    frame.CheckSimplesNacional->setChecked(false);
+    frame.EditDataAdesaoSimplesNacional->limpar();
+    frame.GravarParametros();
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+    EXPECT_EQ(valor("NFEDataAdesaoSimplesNacional"), QString());
+}
+
+// The regime, the options, the masked codes (empty while no digit is typed), the hidden password
+// kept as typed and the last batch number as text.
+TEST_F(FramesNFEConfig, SimplissLeEGravaSuasChaves)
+{
+    definir("NFERegime", u"6"_s);
+    definir("NFEGeralCodigoFederal", u"79.11"_s);
+    definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/nfseservice.svc"_s);
+    definir("NFESimplesNacional", true);
+    definir("NFEGeralIncentivoCultural", false);
+    definir("NFESenha", u"antiga&1"_s);
+    definir("NFECodigoServico", u"9.02"_s);
+    definir("NFENumeroUltimoLote", u"37"_s);
+    TFrameNFESimplissConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.ComboRegimeTributacao->count(), 6);
+    EXPECT_EQ(frame.ComboRegimeTributacao->currentText(), u"6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"_s);
+    EXPECT_EQ(frame.EditCodigoAtividade->text(), u"79.11"_s);
+    EXPECT_EQ(frame.EditURLWebService->text(), u"https://nfse.exemplo.gov.br/nfseservice.svc"_s);
+    EXPECT_TRUE(frame.CheckBoxOptanteSimplesNacional->isChecked());
+    EXPECT_FALSE(frame.CheckBoxIncentivadorCultural->isChecked());
+    EXPECT_EQ(frame.EditSenha->text(), u"antiga&1"_s);
+    EXPECT_EQ(frame.EditSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"9.02"_s);
+    EXPECT_EQ(frame.EditNumeroUltimoLote->value(), 37);
+
+    frame.ComboRegimeTributacao->setValue(u"2"_s);
+    frame.CheckBoxIncentivadorCultural->setChecked(true);
+    frame.EditSenha->setText(u"a&b "_s);
+    frame.EditCodigoServico->clear();
+    QTest::keyClicks(frame.EditCodigoServico, u"1x05"_s);
+    frame.EditCodigoAtividade->clear();
+    frame.EditNumeroUltimoLote->setValue(40);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFERegime"), u"2"_s);
+    EXPECT_TRUE(GetParamManager().GetParamValue(u"NFEGeralIncentivoCultural"_s).toBool());
+    EXPECT_EQ(valor("NFESenha"), u"a&b "_s);
+    EXPECT_EQ(valor("NFECodigoServico"), u"1.05"_s);
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), QString());
+    EXPECT_EQ(valor("NFENumeroUltimoLote"), u"40"_s);
+    EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/nfseservice.svc"_s);
+}
+
+TEST(FramesNFEConfigRegistro, ConamESimplissPorNomeDeClasse)
+{
+    RegistrarFramesNFE();
+    for (const char* nome : {"TFrameConfigConam", "TFrameNFESimplissConfig", "TFrameNFEGeisWebConfig", "TFrameNFEItaguaiConfig",
+                             "TFrameNFESigCorpConfig"}) {
+        std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
+        ASSERT_NE(frame, nullptr) << nome;
+        EXPECT_EQ(QByteArray(frame->metaObject()->className()), QByteArray(nome));
+    }
+}
+
+// The upload-file cities' pages: GeisWeb's code and option, Itaguaí's codes (the federal one with
+// its point) and regime "00" to "05", SigCorp's code of at most seven characters.
+TEST_F(FramesNFEConfig, GeisWebItaguaiESigCorpLeemEGravamSuasChaves)
+{
+    definir("NFECodigoServico", u"01.07"_s);
+    definir("NFESimplesNacional", true);
+    TFrameNFEGeisWebConfig geis;
+    geis.LerParametros();
+    EXPECT_EQ(geis.EditCodigoServico->text(), u"01.07"_s);
+    EXPECT_TRUE(geis.CheckSimplesNacional->isChecked());
+    geis.EditCodigoServico->setText(u" 0108 "_s);
+    geis.CheckSimplesNacional->setChecked(false);
+    geis.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"0108"_s);
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+
+    definir("NFEGeralCodigoFederal", u"09.02"_s);
+    definir("NFERegime", u"03"_s);
+    TFrameNFEItaguaiConfig itaguai;
+    itaguai.LerParametros();
+    EXPECT_EQ(itaguai.ComboRegimeTributacao->count(), 6);
+    EXPECT_EQ(itaguai.ComboRegimeTributacao->currentText(), u"03 - Sociedade de Profissionais"_s);
+    EXPECT_EQ(itaguai.EditCodigoServicoFederal->text(), u"09.02"_s);
+    EXPECT_EQ(itaguai.EditCodigoServicoMunicipal->text(), u"0108"_s);
+    itaguai.EditCodigoServicoFederal->clear();
+    QTest::keyClicks(itaguai.EditCodigoServicoFederal, u"0107"_s);
+    itaguai.ComboRegimeTributacao->setValue(u"00"_s);
+    itaguai.CheckIncentivoCultural->setChecked(true);
+    itaguai.GravarParametros();
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), u"01.07"_s);
+    EXPECT_EQ(valor("NFERegime"), u"00"_s);
+    EXPECT_TRUE(GetParamManager().GetParamValue(u"NFEGeralIncentivoCultural"_s).toBool());
+    itaguai.EditCodigoServicoFederal->clear();
+    itaguai.GravarParametros();
+    EXPECT_EQ(valor("NFEGeralCodigoFederal"), QString());
+
+    TFrameNFESigCorpConfig sigcorp;
+    sigcorp.LerParametros();
+    EXPECT_EQ(sigcorp.EditCodigoServico->text(), u"0108"_s);
+    sigcorp.EditCodigoServico->clear();
+    QTest::keyClicks(sigcorp.EditCodigoServico, u"123456789"_s);
+    sigcorp.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"1234567"_s);
 }
 
 } // namespace
