@@ -56,6 +56,12 @@ json linhasListadas(TDmLemontechIntegracao& dm)
     return r;
 }
 
+// The name of a person field's person; empty without one.
+std::string nomePessoa(TField& f)
+{
+    return f.IsNull() ? std::string() : txt(valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + f.AsString().toUtf8() + "'"));
+}
+
 std::string dataHora(TField& f) { return f.IsNull() ? std::string() : txt(f.AsDateTime().toString(u"yyyy-MM-dd'T'HH:mm"_s)); }
 
 // The sale's products in memory, in the order they were added.
@@ -95,6 +101,7 @@ json vendaImportada(TDmBaseVendaClient& v)
                             {"LOCAL_RETIRADA", txt(p("LOCAL_RETIRADA").AsString())},
                             {"LOCAL_DEVOLUCAO", txt(p("LOCAL_DEVOLUCAO").AsString())},
                             {"INTEGRACAO_PESSOA_REPRES_ID", txt(p("INTEGRACAO_PESSOA_REPRES_ID").AsString())},
+                            {"FORNECEDOR", nomePessoa(p("FORNECEDOR_ID"))}, {"REPRESENTANTE", nomePessoa(p("REPRESENTANTE_ID"))},
                             {"trechos", trechos}, {"passageiros", pax}});
     });
     json pagamentos = json::array();
@@ -138,6 +145,10 @@ protected:
                           QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
                           "AND descricao IS NULL LIMIT 1");
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
+        // The hotel of the answers and the consolidator are the only persons of their codes.
+        valorDemo("WITH u AS (UPDATE pessoa SET codigo = -codigo WHERE codigo IN (424242, 315) RETURNING 1) SELECT count(*) FROM u");
+        valorDemo("INSERT INTO pessoa (nome, tipo, codigo) VALUES ('Hotel do código 424242', 'J', 424242) RETURNING pessoa_id");
+        valorDemo("INSERT INTO pessoa (nome, tipo, codigo) VALUES ('Consolidadora do código 315', 'J', 315) RETURNING pessoa_id");
     }
     void TearDown() override
     {
@@ -210,6 +221,10 @@ TEST_P(LemontechImportacaoCasos, ListaImportaGravaERelê)
     json venda = vendaImportada(t.v());
     venda["pagante_vinculado"] = t.v().PAGANTE_ID->AsString() == pagante;
     venda["alertas"] = alertas.size();
+    // The payer's link to the request's client is recorded after the question.
+    const QString cliente = dm->Resposta().solicitacao.value(0).codigoCliente.valor();
+    if (!cliente.isEmpty())
+        venda["vinculo_cliente"] = vinculoGravado(integracao, cliente) == t.v().PAGANTE_ID->AsString();
     compararOuGravar(caso + u"/expected-sale.json"_s, venda);
 
     // Saved, every product's passengers and legs are read back from the server.
