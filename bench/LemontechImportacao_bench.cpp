@@ -56,8 +56,6 @@ const QByteArray& envelope()
 
 struct TAmbiente
 {
-    TACTeste ac{"AC Servidores de Teste"};
-    QTemporaryDir pasta;
     std::unique_ptr<TBenchLocalServer> servidor;
     std::unique_ptr<TParLemontech> par;
     std::shared_ptr<TClientConnectionRest> conexao;
@@ -84,11 +82,9 @@ TAmbiente& ambiente()
         r.servidor->start();
         r.conexao = r.servidor->conectar();
         registrarServicosBench(r.conexao.get());
-        const QString pem = QDir(r.pasta.path()).filePath(u"ac.pem"_s);
-        r.ac.GravarPEM(pem);
-        TWebServiceUtils::DefinirAutoridades(pem);
+        TWebServiceUtils::DefinirAutoridades(AutoridadeLemontech().pem);
         Lemontech::TNamespacesLemontech::DefinirRaiz(QString::fromLatin1(TParLemontech::Raiz));
-        r.par = std::make_unique<TParLemontech>(r.ac);
+        r.par = std::make_unique<TParLemontech>(AutoridadeLemontech().ac);
         r.par->responder(envelope().toStdString());
         return true;
     }();

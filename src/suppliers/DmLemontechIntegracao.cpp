@@ -245,14 +245,7 @@ void TDmLemontechIntegracao::ImportarHotel(const hotel& Hotel)
     definirDataHora(CampoProduto("DATA_FIM"), Hotel.checkOut);
     CampoProduto("DESCRICAO").setAsString(u"Hotel: %1"_s.arg(Hotel.nome.valor()));
     CampoProduto("TIPO_ACOMODACAO").setAsString(ObterTipoAcomodacao(Hotel.tipoApartamento));
-    TQueryDataSet& passageiros = *Passageiro()->cds;
-    const Currency valor = ValorDiarias(Hotel.diaria);
-    ImportarPassageiros(Hotel.idPassageiroRef, [&](int i) {
-        if (i != 0)
-            return;
-        passageiros.FieldByName(u"VALOR"_s).setAsCurrency(valor);
-        passageiros.FieldByName(u"TAXA1"_s).setAsCurrency(Hotel.taxa.valor());
-    });
+    ImportarPassageirosDiarias(Hotel.idPassageiroRef, Hotel.diaria, Hotel.taxa.valor(), std::nullopt);
     if (Hotel.formaPagamento)
         AdicionarPagamento(*Hotel.formaPagamento);
 }
@@ -269,23 +262,26 @@ void TDmLemontechIntegracao::ImportarCarro(const carro& Carro)
     CampoProduto("LOCAL_DEVOLUCAO").setAsString(Carro.localDevolucao.valor());
     CampoProduto("DIARIAS").setAsInteger(Carro.quantidadeDiaria.valor());
     CampoProduto("DESCRICAO").setAsString(u"Locadora: %1\r\nModelo: %2"_s.arg(Carro.nomeLocadora.valor(), Carro.modelo.valor()));
-    TQueryDataSet& passageiros = *Passageiro()->cds;
-    const Currency valor = ValorDiarias(Carro.diaria);
-    ImportarPassageiros(Carro.idPassageiroRef, [&](int i) {
-        if (i != 0)
-            return;
-        passageiros.FieldByName(u"VALOR"_s).setAsCurrency(valor);
-        passageiros.FieldByName(u"TAXA1"_s).setAsCurrency(Carro.taxa.valor());
-        passageiros.FieldByName(u"FEE_AGENCIA"_s).setAsCurrency(Carro.taxaservico.valor());
-    });
+    ImportarPassageirosDiarias(Carro.idPassageiroRef, Carro.diaria, Carro.taxa.valor(), Carro.taxaservico.valor());
     if (Carro.formaPagamento)
         AdicionarPagamento(*Carro.formaPagamento);
 }
 
-Currency TDmLemontechIntegracao::ValorDiarias(const TOpcional<Currency>& Diaria) const
+void TDmLemontechIntegracao::ImportarPassageirosDiarias(const QList<int>& Referencias, const TOpcional<Currency>& Diaria, Currency Taxa,
+                                                        std::optional<Currency> Fee)
 {
+    // The product's daily count as the sale module holds it after the dates, or the rate alone.
     const int diarias = CampoProduto("DIARIAS").AsInteger();
-    return diarias == 0 ? Diaria.valor() : Diaria.valor() * int64_t(diarias);
+    const Currency valor = diarias == 0 ? Diaria.valor() : Diaria.valor() * int64_t(diarias);
+    TQueryDataSet& passageiros = *Passageiro()->cds;
+    ImportarPassageiros(Referencias, [&](int i) {
+        if (i != 0)
+            return;
+        passageiros.FieldByName(u"VALOR"_s).setAsCurrency(valor);
+        passageiros.FieldByName(u"TAXA1"_s).setAsCurrency(Taxa);
+        if (Fee)
+            passageiros.FieldByName(u"FEE_AGENCIA"_s).setAsCurrency(*Fee);
+    });
 }
 
 void TDmLemontechIntegracao::ImportarPassageiros(const QList<int>& Referencias, const std::function<void(int Indice)>& Valores)

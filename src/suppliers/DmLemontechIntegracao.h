@@ -3,6 +3,7 @@
 #include "imports/DmBaseIntegracaoAereo.h"
 #include "suppliers/LemontechWsSelfBooking.h"
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -73,8 +74,10 @@ private:
     void DefinirFornecedorHotel(int HotelID);
     void DefinirConsolidadora(const Lemontech::TOpcional<Lemontech::consolidadora>& Consolidadora);
     void AdicionarPagamento(const Lemontech::formaPagamento& Forma);
-    // The product's daily count times the daily rate, or the rate alone without a count.
-    Currency ValorDiarias(const Lemontech::TOpcional<Currency>& Diaria) const;
+    // Hotel guests and car drivers: the first one carries the daily count times the rate, the tax
+    // and, for cars, the agency's fee.
+    void ImportarPassageirosDiarias(const QList<int>& Referencias, const Lemontech::TOpcional<Currency>& Diaria, Currency Taxa,
+                                    std::optional<Currency> Fee);
     void EditarProduto();
 
     static QString ObterDescricaoClasse(const Lemontech::TOpcional<Lemontech::aereoTarifa>& Tarifa);

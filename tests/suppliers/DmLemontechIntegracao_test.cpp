@@ -25,20 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TACLemontechImportacao
-{
-    TACTeste ac{"AC Servidores de Teste"};
-    QTemporaryDir pasta;
-    QString pem = QDir(pasta.path()).filePath(u"servidor.pem"_s);
-    TACLemontechImportacao() { ac.GravarPEM(pem); }
-};
-
-TACLemontechImportacao& acImportacao()
-{
-    static TACLemontechImportacao a;
-    return a;
-}
-
 std::string txt(const QString& s) { return s.toStdString(); }
 
 // Rows as the query screen lists them.
@@ -131,7 +117,7 @@ class LemontechImportacao : public TImportacaoServidorTeste
 protected:
     void SetUpImportacao() override
     {
-        TWebServiceUtils::DefinirAutoridades(acImportacao().pem);
+        TWebServiceUtils::DefinirAutoridades(AutoridadeLemontech().pem);
         Lemontech::TNamespacesLemontech::DefinirRaiz(QString::fromLatin1(TParLemontech::Raiz));
         integracao = integracaoTeste();
         pagante = vendaSrvPessoa("Cliente corporativo");
@@ -195,7 +181,7 @@ protected:
         return dm;
     }
 
-    TParLemontech par{acImportacao().ac};
+    TParLemontech par{AutoridadeLemontech().ac};
     QString integracao, pagante;
     QHash<QString, QString> fornecimentos;
     QStringList alertas;

@@ -21,20 +21,6 @@ using namespace Lemontech;
 
 namespace {
 
-struct TAutoridadeLemontech
-{
-    TACTeste ac{"AC Servidores de Teste"};
-    QTemporaryDir pasta;
-    QString pem = QDir(pasta.path()).filePath(u"servidor.pem"_s);
-    TAutoridadeLemontech() { ac.GravarPEM(pem); }
-};
-
-TAutoridadeLemontech& autoridade()
-{
-    static TAutoridadeLemontech a;
-    return a;
-}
-
 std::string resposta(const char* caso) { return RespostaLemontechTeste(caso).toStdString(); }
 
 QString mensagemLemontech(const std::function<void()>& f)
@@ -58,7 +44,7 @@ class LemontechWsSelfBooking : public testing::Test
 protected:
     void SetUp() override
     {
-        TWebServiceUtils::DefinirAutoridades(autoridade().pem);
+        TWebServiceUtils::DefinirAutoridades(AutoridadeLemontech().pem);
         TNamespacesLemontech::DefinirRaiz(QString::fromLatin1(TParLemontech::Raiz));
     }
     void TearDown() override
@@ -77,7 +63,7 @@ protected:
         return ws->pesquisarSolicitacao(req);
     }
 
-    TParLemontech par{autoridade().ac};
+    TParLemontech par{AutoridadeLemontech().ac};
 };
 
 TEST_F(LemontechWsSelfBooking, RequisicoesPorDiaEPorNumeroComoOsArquivos)

@@ -2,6 +2,9 @@
 
 #include "ParSOAP.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -99,6 +102,23 @@ private:
     TParSOAP soap;
 };
 
+// The authority of the run that issues the peer's certificate, and its PEM file for the program's
+// trust anchors (TWebServiceUtils::DefinirAutoridades).
+struct TAutoridadeLemontech
+{
+    TACTeste ac{"AC Servidores de Teste"};
+    QTemporaryDir pasta;
+    QString pem = QDir(pasta.path()).filePath(QStringLiteral("servidor.pem"));
+    TAutoridadeLemontech() { ac.GravarPEM(pem); }
+};
+
+inline TAutoridadeLemontech& AutoridadeLemontech()
+{
+    static TAutoridadeLemontech a;
+    return a;
+}
+
 } // namespace parlemontech
 
+using parlemontech::AutoridadeLemontech;
 using parlemontech::TParLemontech;
