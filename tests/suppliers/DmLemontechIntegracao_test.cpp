@@ -297,6 +297,11 @@ TEST_F(LemontechImportacao, FalhasDaConsultaEDoPedido)
     EXPECT_TRUE(dm->cdsVendas->IsEmpty());
     par.falha("Chave de cliente inválida");
     EXPECT_EQ(mensagem(), u"Erro na chamada ao web service: \r\n\r\nChave de cliente inválida"_s);
+    // The program's time-out holds on the import's caller, whose node hands the answers on.
+    TWebServiceUtils::DefinirTempoResposta(1000);
+    par.atrasar(2500);
+    EXPECT_TRUE(mensagem().startsWith(u"Erro na chamada ao web service: \r\n\r\n"_s));
+    TWebServiceUtils::DefinirTempoResposta(0);
     // A wrong key reaches the service as it is and is refused inside a regular answer.
     dm->DadosAdicionais = u"{\"api_key\":\"outra\"}"_s;
     par.responder(RespostaLemontechTeste("sem-solicitacao").toStdString());
