@@ -14,6 +14,7 @@
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
 #include "imports/RegistrarImports.h"
+#include "suppliers/RegistrarSuppliers.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
 #include "registers/RegistrarRegisters.h"
@@ -39,6 +40,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarCommissions();
     RegistrarComissoes(Params);
     RegistrarImports();
+    RegistrarSuppliers(Params);
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();

@@ -53,6 +53,7 @@ void TDmBaseIntegracao::consultar(const std::function<void()>& Consulta)
     cdsVendas->DisableControls();
     try {
         cdsVendas->EmptyDataSet();
+        FDocumentos.clear();
         Consulta();
         MarcarRegistrosJaImportados();
     } catch (...) {
@@ -79,10 +80,16 @@ void TDmBaseIntegracao::AdicionarVenda(int XmlIndex, const QString& Documento, c
                                        const QString& Passageiro)
 {
     DBHELPERS_ASSERT(cdsVendas->Active(), u"A lista de vendas encontradas não está aberta."_s);
-    bool existe = false;
-    cdsVendas->ExecutarSemFiltro([&] { existe = !cdsVendas->Lookup(u"Documento"_s, Documento, u"Documento"_s).isNull(); });
-    if (existe)
+    // Rows written to the list by other means are read into the set again.
+    cdsVendas->ExecutarSemFiltro([&] {
+        if (FDocumentos.size() == cdsVendas->RecordCount())
+            return;
+        FDocumentos.clear();
+        TDataSetHelper::ForEach(*cdsVendas, [&] { FDocumentos.insert(VendasDocumento->AsString()); });
+    });
+    if (FDocumentos.contains(Documento))
         return;
+    FDocumentos.insert(Documento);
     cdsVendas->Append();
     VendasXmlIndex->setAsInteger(XmlIndex);
     VendasDocumento->setAsString(Documento);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -131,4 +132,6 @@ private:
 
     TDmPessoaIntegracaoDataClient* FPessoaIntegracao = nullptr;
     TDmCartaoCredito* FCartaoCredito = nullptr;
+    // The documents listed by the running query: a long page checks each new one at once.
+    QSet<QString> FDocumentos;
 };

@@ -44,6 +44,11 @@ void TDmBaseIntegracaoAereo::MarcarRegistrosJaImportados()
     cdsLocalizadores->AddCondition(LocalizadoresLOCALIZADOR, TDataSetHelper::ValoresCampo(*cdsVendas, *ObterCampoDocumento()),
                                    true);
     cdsLocalizadores->Open();
+    FLocalizadores.clear();
+    cdsLocalizadores->ExecutarSemFiltro([&] {
+        TDataSetHelper::ForEach(*cdsLocalizadores,
+                                [&] { FLocalizadores[LocalizadoresLOCALIZADOR->AsString()].append(LocalizadoresDATA_EMISSAO->AsDate()); });
+    });
     TDataSetHelper::ForEach(*cdsVendas, [this] { AtualizarStatusRegistro(); });
 }
 
@@ -51,16 +56,9 @@ void TDmBaseIntegracaoAereo::AtualizarStatusRegistro()
 {
     const QString localizador = ObterCampoDocumento()->AsString();
     const QDate data = VendasData->AsDate();
-    int linhas = 0;
-    bool mesmaData = false;
-    cdsLocalizadores->ExecutarSemFiltro([&] {
-        TDataSetHelper::ForEach(*cdsLocalizadores, [&] {
-            if (LocalizadoresLOCALIZADOR->AsString() != localizador)
-                return;
-            ++linhas;
-            mesmaData = mesmaData || LocalizadoresDATA_EMISSAO->AsDate() == data;
-        });
-    });
+    const QList<QDate> datas = FLocalizadores.value(localizador);
+    const qsizetype linhas = datas.size();
+    const bool mesmaData = datas.contains(data);
     if (linhas == 0)
         return;
     if (linhas == 1)

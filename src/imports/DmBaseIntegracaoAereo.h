@@ -2,6 +2,10 @@
 
 #include "imports/DmBaseIntegracao.h"
 
+#include <QDate>
+#include <QHash>
+#include <QList>
+
 class TField;
 
 // The import module of bookings identified by a locator: found bookings whose locator the
@@ -30,4 +34,8 @@ protected:
 
     // "Internacional" when some leg of the sale touches an international airport.
     void PreencherDestino();
+
+private:
+    // The issue dates of each locator fetched, read once per list rather than once per row.
+    QHash<QString, QList<QDate>> FLocalizadores;
 };

@@ -13,18 +13,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void respostaInvalida(const QString& motivo)
-{
-    throw EValidationError(u"Retorno da prefeitura inválido: %1"_s.arg(motivo));
-}
+const char16_t kPrefeituraInvalido[] = u"Retorno da prefeitura inválido: %1";
 
 } // namespace
 
-TNFERespostaXML::TNFERespostaXML(const QString& Texto) { carregar(Texto.toUtf8()); }
-TNFERespostaXML::TNFERespostaXML(const QByteArray& Texto) { carregar(Texto); }
+TNFERespostaXML::TNFERespostaXML(const QString& Texto) { carregar(Texto.toUtf8(), QString::fromUtf16(kPrefeituraInvalido)); }
+TNFERespostaXML::TNFERespostaXML(const QByteArray& Texto) { carregar(Texto, QString::fromUtf16(kPrefeituraInvalido)); }
+TNFERespostaXML::TNFERespostaXML(const QByteArray& Texto, const QString& Invalido) { carregar(Texto, Invalido); }
 
-void TNFERespostaXML::carregar(const QByteArray& Texto)
+void TNFERespostaXML::carregar(const QByteArray& Texto, const QString& Invalido)
 {
+    const auto respostaInvalida = [&Invalido](const QString& motivo) { throw EValidationError(Invalido.arg(motivo)); };
     if (std::all_of(Texto.begin(), Texto.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
         respostaInvalida(u"a resposta está vazia."_s);
     if (Texto.size() > std::numeric_limits<int>::max())

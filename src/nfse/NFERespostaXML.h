@@ -14,6 +14,9 @@ class TNFERespostaXML
 public:
     explicit TNFERespostaXML(const QString& Texto);
     explicit TNFERespostaXML(const QByteArray& Texto);
+    // The same for another service's answer: Invalido is its refusal ("Retorno do web service
+    // inválido: %1").
+    TNFERespostaXML(const QByteArray& Texto, const QString& Invalido);
 
     xmlDocPtr Documento() const { return FDoc.get(); }
     xmlNodePtr Raiz() const;
@@ -39,7 +42,7 @@ private:
     {
         void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
     };
-    void carregar(const QByteArray& Texto);
+    void carregar(const QByteArray& Texto, const QString& Invalido);
 
     std::unique_ptr<xmlDoc, TLiberar> FDoc;
 };

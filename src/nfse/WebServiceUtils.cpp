@@ -181,6 +181,8 @@ TCustomWebNode::TResposta TCustomWebNode::Execute(const QByteArray& Requisicao)
     cfg.transferTimeoutMs = ReceiveTimeout;
     cfg.totalTimeoutMs = ReceiveTimeout;
     cfg.caFile = ArquivoAutoridades;
+    if (TamanhoMaximoResposta > 0)
+        cfg.maxBodyBytes = TamanhoMaximoResposta;
     configurarProxy(cfg);
     if (cfg.https)
         cfg.configurarTls = [this](void* ctx) { SSL_CTX_set_cert_cb(static_cast<SSL_CTX*>(ctx), TNoTls::aoPedirCertificado, this); };
@@ -223,6 +225,12 @@ void THTTPRIO::setHTTPWebNode(std::unique_ptr<TCustomWebNode> Node)
         Node->OnCertificadoCliente = FNode->OnCertificadoCliente;
     if (Node->ArquivoAutoridades.isEmpty())
         Node->ArquivoAutoridades = FNode->ArquivoAutoridades;
+    // The program's time-out stays with the caller, whichever node carries the call.
+    const TCustomWebNode padrao;
+    if (Node->ReceiveTimeout == padrao.ReceiveTimeout)
+        Node->ReceiveTimeout = FNode->ReceiveTimeout;
+    if (Node->ConnectTimeout == padrao.ConnectTimeout)
+        Node->ConnectTimeout = FNode->ConnectTimeout;
     FNode = std::move(Node);
 }
 
@@ -305,6 +313,30 @@ QString THTTPRIO::ChamarDocumento(const QString& Operacao, const QString& Parame
     return ResultadoDe(resposta);
 }
 
+QString THTTPRIO::CorpoEmbrulhado(const QString& Operacao, const QString& Filhos) const
+{
+    return u"<ns1:%1 xmlns:ns1=\"%2\">%3</ns1:%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Filhos);
+}
+
+QString THTTPRIO::Cabecalho(const QString& Nome, const QString& Valor) const
+{
+    return u"<ns1:%1 xmlns:ns1=\"%2\">%3</ns1:%1>"_s.arg(Nome, TNFEXml::Escapar(Binding.Namespace), TNFEXml::Escapar(Valor));
+}
+
+TRespostaDocumento THTTPRIO::ChamarEmbrulhado(const QString& Operacao, const QString& Filhos)
+{
+    const QByteArray resposta = Executar(Envelope(CorpoEmbrulhado(Operacao, Filhos)).toUtf8(), Binding.Acao(Operacao));
+    TRespostaDocumento r;
+    r.Documento = std::make_unique<TNFERespostaXML>(resposta, u"Retorno do web service inválido: %1"_s);
+    xmlNodePtr raiz = r.Documento->Raiz();
+    xmlNodePtr corpo = qstrcmp(reinterpret_cast<const char*>(raiz->name), "Envelope") == 0 ? TNFERespostaXML::Filho(raiz, "Body") : nullptr;
+    const QByteArray nome = (Operacao + u"Response"_s).toUtf8();
+    r.Elemento = TNFERespostaXML::Filho(corpo, nome.constData());
+    if (!r.Elemento)
+        throw EValidationError(u"Retorno do web service inválido: a resposta não contém %1."_s.arg(QString::fromUtf8(nome)));
+    return r;
+}
+
 QString THTTPRIO::ResultadoDe(const QByteArray& resposta) const
 {
     if (Binding.Resultado.isEmpty())
@@ -314,7 +346,17 @@ QString THTTPRIO::ResultadoDe(const QByteArray& resposta) const
     xmlNodePtr parte = corpoResposta ? TNFERespostaXML::Localizar(corpoResposta, Binding.Resultado.toUtf8().constData()) : nullptr;
     if (!parte)
         throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém %1."_s.arg(Binding.Resultado));
-    return TNFERespostaXML::PrimeiroElemento(parte) ? TNFERespostaXML::XMLInterno(parte) : TNFERespostaXML::Texto(parte);
+    xmlNodePtr filho = TNFERespostaXML::PrimeiroElemento(parte);
+    if (!filho)
+        return TNFERespostaXML::Texto(parte);
+    if (TNFERespostaXML::ProximoElemento(filho))
+        return TNFERespostaXML::XMLInterno(parte);
+    // One element: a document of its own, with the namespaces it takes from the envelope.
+    xmlDocPtr proprio = xmlNewDoc(BAD_CAST "1.0");
+    xmlDocSetRootElement(proprio, xmlDocCopyNode(filho, proprio, 1));
+    const QString r = TNFERespostaXML::XMLExterno(xmlDocGetRootElement(proprio));
+    xmlFreeDoc(proprio);
+    return r;
 }
 
 QString THTTPRIO::Envelope(const QString& Corpo) const

@@ -55,6 +55,8 @@ public:
     int ReceiveTimeout = 300000; // the whole call, answer included
     int ConnectTimeout = 60000;
     QString ArquivoAutoridades;  // extra trust anchors (PEM); empty: the system's
+    // A longer answer fails the call: no service of ours sends this much.
+    qint64 TamanhoMaximoResposta = qint64(64) * 1024 * 1024;
 
     std::function<void(const QByteArray& Resposta)> OnExecute;
     // The authorities the server named (RFC 2253 text); true with the certificate to present,
@@ -66,6 +68,13 @@ public:
 private:
     friend struct TNoTls;
     std::exception_ptr FErroCertificado;
+};
+
+// The answer of a wrapped operation: its document and, in the Body, the operation's answer element.
+struct TRespostaDocumento
+{
+    std::unique_ptr<TNFERespostaXML> Documento;
+    xmlNodePtr Elemento = nullptr;
 };
 
 // Our SOAP caller (1.1, or 1.2 when the binding says so): UTF-8 envelopes over the node, request and answer hooks, an optional
@@ -98,6 +107,13 @@ public:
     // text parameter: `<Operacao xmlns="ns"><Parametro>Valor</Parametro></Operacao>`. The text of
     // the answer's result part; empty when the answer or the part is empty.
     QString ChamarDocumento(const QString& Operacao, const QString& Parametro, const QString& Valor);
+    // A document/literal operation with wrapped parameters: Filhos (unqualified elements, XML
+    // text) inside `<ns1:Operacao xmlns:ns1=namespace>`; the answer's `<Operacao>Response`
+    // element, read without entities, DTDs or network.
+    TRespostaDocumento ChamarEmbrulhado(const QString& Operacao, const QString& Filhos);
+    QString CorpoEmbrulhado(const QString& Operacao, const QString& Filhos) const;
+    // A header element of the binding's namespace holding one text value, for Cabecalhos.
+    QString Cabecalho(const QString& Nome, const QString& Valor) const;
     // The envelope of a request: the headers and that body.
     QString Envelope(const QString& Corpo) const;
     // The envelope as given; the answer's text.
@@ -116,7 +132,8 @@ public:
     void DefinirEndereco(bool UseWSDL, const QString& Addr, const QString& Servico, const QString& Porta);
 
 private:
-    // The text of the binding's result part of an answer (the whole body without one).
+    // The text of the binding's result part of an answer (the whole body without one); a part of
+    // one element gives that element as a document of its own.
     QString ResultadoDe(const QByteArray& Resposta) const;
 
     std::unique_ptr<TCustomWebNode> FNode;

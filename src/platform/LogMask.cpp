@@ -16,7 +16,7 @@ const char* const SecretParts[] = {"senha",  "password",   "passwd",     "secret
                                    "cookie", "cvv",      "cvc",        "seguranca", "security_code",
                                    "signature", "assinatura"};
 // Names that are secret only as a whole ("pin" would otherwise hit "shipping").
-const char* const SecretNames[] = {"pin", "pwd", "key", "pass", "auth"};
+const char* const SecretNames[] = {"pin", "pwd", "key", "pass", "auth", "keyclient"};
 
 QString withoutAccents(QStringView text)
 {
@@ -175,6 +175,42 @@ QString maskCardNumbers(const QString& in)
     return out;
 }
 
+// Text-only XML elements whose name is secret (<userPassword>, <ns:token>), and the card
+// number of a payment (<formaPagamento>…<numero>), whose own name says nothing.
+QString maskXmlElements(const QString& in)
+{
+    if (!in.contains(u"</"_s))
+        return in;
+    static const QRegularExpression element(uR"(<((?:[\w.\-]+:)?([\w.\-]+))((?:\s[^<>]*)?)>([^<]+)</\1\s*>)"_s, Unicode);
+    static const QRegularExpression payment(uR"(<(?:[\w.\-]+:)?formaPagamento\b[^>]*>.*?</(?:[\w.\-]+:)?formaPagamento\s*>)"_s,
+                                            Unicode | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression number(uR"((<(?:[\w.\-]+:)?numero(?:\s[^<>]*)?>)[^<]+(</(?:[\w.\-]+:)?numero\s*>))"_s, Unicode);
+    QString out;
+    qsizetype last = 0;
+    auto it = element.globalMatch(in);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!TLogMask::IsSecretName(m.capturedView(2)) || m.capturedView(4) == TLogMask::Mask())
+            continue;
+        out += QStringView(in).mid(last, m.capturedStart(4) - last);
+        out += TLogMask::Mask();
+        last = m.capturedEnd(4);
+    }
+    QString s = last == 0 ? in : out + QStringView(in).mid(last);
+    if (!s.contains(u"formaPagamento"_s))
+        return s;
+    QString r;
+    last = 0;
+    auto p = payment.globalMatch(s);
+    while (p.hasNext()) {
+        const auto m = p.next();
+        r += QStringView(s).mid(last, m.capturedStart() - last);
+        r += replaceAll(m.captured(), number, u"\\1"_s + TLogMask::Mask() + u"\\2"_s);
+        last = m.capturedEnd();
+    }
+    return last == 0 ? s : r + QStringView(s).mid(last);
+}
+
 } // namespace
 
 bool TLogMask::IsSecretName(QStringView name)
@@ -229,5 +265,6 @@ QString TLogMask::Apply(const QString& text)
     s = maskJsonMembers(s);
     s = maskEscapedJsonMembers(s);
     s = replaceAll(s, pair, u"\\1\\2"_s + Mask());
+    s = maskXmlElements(s);
     return maskCardNumbers(s);
 }

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <libxml/tree.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -32,6 +34,22 @@
 #include <vector>
 
 namespace parsoap {
+
+// For the peers that read the requests they get: the element at or after n, and an element's text.
+inline xmlNodePtr ElementoXml(xmlNodePtr n)
+{
+    while (n && n->type != XML_ELEMENT_NODE)
+        n = n->next;
+    return n;
+}
+
+inline std::string TextoXml(xmlNodePtr n)
+{
+    xmlChar* t = xmlNodeGetContent(n);
+    std::string r = t ? reinterpret_cast<const char*>(t) : "";
+    xmlFree(t);
+    return r;
+}
 
 // A loopback SOAP service over TLS: answers are scripted per path and SOAPAction (a body, a
 // fault, HTTP 500, an empty, malformed, DOCTYPE or late answer); every request is recorded with

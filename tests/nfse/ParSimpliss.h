@@ -61,19 +61,8 @@ public:
 private:
     static std::string ns(xmlNodePtr n) { return n->ns && n->ns->href ? reinterpret_cast<const char*>(n->ns->href) : ""; }
     static std::string nome(xmlNodePtr n) { return reinterpret_cast<const char*>(n->name); }
-    static xmlNodePtr elemento(xmlNodePtr n)
-    {
-        while (n && n->type != XML_ELEMENT_NODE)
-            n = n->next;
-        return n;
-    }
-    static std::string texto(xmlNodePtr n)
-    {
-        xmlChar* t = xmlNodeGetContent(n);
-        std::string r = t ? reinterpret_cast<const char*>(t) : "";
-        xmlFree(t);
-        return r;
-    }
+    static xmlNodePtr elemento(xmlNodePtr n) { return parsoap::ElementoXml(n); }
+    static std::string texto(xmlNodePtr n) { return parsoap::TextoXml(n); }
 
     TParSOAP::TRoteiro responder(const TParSOAP::TPedido& p)
     {

@@ -180,6 +180,23 @@ TEST_F(WebServiceUtils, ChamadaRpcDevolveOTextoDaParteDeResultado)
         << corpo;
 }
 
+// A result part holding one element gives it as a document that reads alone: the namespaces it
+// takes from the envelope come with it. Two elements stay the part's content as it is.
+TEST_F(WebServiceUtils, ResultadoDeUmElementoVemComoDocumentoProprio)
+{
+    TParSOAP par({"127.0.0.1", &autoridades().servidor, nullptr});
+    par.roteiro("/ws", "", {{TParSOAP::TTipo::Corpo, "<ns1:ConsultarResponse xmlns:ns1=\"http://nfse.teste\" xmlns:t=\"urn:tipos\">"
+                                                     "<return><t:Resposta><t:Protocolo>77</t:Protocolo></t:Resposta></return>"
+                                                     "</ns1:ConsultarResponse>"},
+                            {TParSOAP::TTipo::Corpo, "<ns1:ConsultarResponse xmlns:ns1=\"http://nfse.teste\">"
+                                                     "<return><a>1</a><b>2</b></return></ns1:ConsultarResponse>"}});
+    THTTPRIO rio;
+    rio.Binding = {u"http://nfse.teste"_s, QString(), true, u"return"_s, QString(), QString(), par.endereco(u"/ws"_s)};
+    rio.HTTPWebNode().ArquivoAutoridades = autoridades().pemServidor;
+    EXPECT_EQ(rio.Chamar(u"Consultar"_s, QString()), u"<t:Resposta xmlns:t=\"urn:tipos\"><t:Protocolo>77</t:Protocolo></t:Resposta>"_s);
+    EXPECT_EQ(rio.Chamar(u"Consultar"_s, QString()), u"<a>1</a><b>2</b>"_s);
+}
+
 TEST_F(WebServiceUtils, OutraAutoridadeOuOutroNomeDeServidorSaoRecusados)
 {
     TParSOAP estranho({"127.0.0.1", &autoridades().estranha, nullptr});

@@ -68,6 +68,21 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"EmptyValueAtLineEndKept", u"Usuario: ana\r\nSenha: \r\nURL: x"_s, u"Usuario: ana\r\nSenha: \r\nURL: x"_s},
         MaskCase{"OrdinaryJsonKept", uR"({"pin_code_len":4,"shipping":"x","nome":"Ana"})"_s,
                  uR"({"pin_code_len":4,"shipping":"x","nome":"Ana"})"_s},
+        MaskCase{"XmlHeadersOfAService",
+                 u"<ns1:keyClient xmlns:ns1=\"urn:s\">k-123</ns1:keyClient><ns1:userName xmlns:ns1=\"urn:s\">ana</ns1:userName>"
+                 u"<ns1:userPassword xmlns:ns1=\"urn:s\">p&amp;w</ns1:userPassword><token>t1</token><key>abc</key>"_s,
+                 u"<ns1:keyClient xmlns:ns1=\"urn:s\">********</ns1:keyClient><ns1:userName xmlns:ns1=\"urn:s\">ana</ns1:userName>"
+                 u"<ns1:userPassword xmlns:ns1=\"urn:s\">********</ns1:userPassword><token>********</token><key>********</key>"_s},
+        MaskCase{"XmlCardElements", u"<CardNumber>1234 5678</CardNumber><autorizacaocartao>99887766</autorizacaocartao>"_s,
+                 u"<CardNumber>********</CardNumber><autorizacaocartao>********</autorizacaocartao>"_s},
+        // The card number of a payment has an ordinary name; the same name elsewhere is kept.
+        MaskCase{"XmlPaymentNumber",
+                 u"<numero>12</numero><formaPagamento><autorizacao>A1</autorizacao><numero>5500 0055 5555 5550</numero>"
+                 u"<valor>10</valor></formaPagamento><formaPagamento/><numero>13</numero>"_s,
+                 u"<numero>12</numero><formaPagamento><autorizacao>A1</autorizacao><numero>********</numero>"
+                 u"<valor>10</valor></formaPagamento><formaPagamento/><numero>13</numero>"_s},
+        MaskCase{"XmlOrdinaryElementsKept", u"<Senhas><nome>Ana</nome></Senhas><keyInfo>x</keyInfo>"_s,
+                 u"<Senhas><nome>Ana</nome></Senhas><keyInfo>x</keyInfo>"_s},
         MaskCase{"UnterminatedJsonDoesNotCrash", uR"({"senha":"abc)"_s, uR"({"senha":"********")"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 

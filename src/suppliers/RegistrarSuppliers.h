@@ -1,0 +1,7 @@
+#pragma once
+
+class TParamManager;
+
+// Start-up of the built-in supplier integrations: their import data modules by class name in
+// TAppRegistry, and the settings their query screens keep. Called once by the program's start-up.
+void RegistrarSuppliers(TParamManager& Params);
