@@ -5,10 +5,14 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "forms/ui/ZinvoLibTela.h"
+#include "imports/CVCExtratoVendaDataToJson.h"
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "platform/Field.h"
+#include "registers/DmProduto.h"
 #include "registers/PessoaDataClient.h"
+#include "sales/BaseVendaDataClient.h"
 
 #include <algorithm>
 #include <functional>
@@ -59,8 +63,12 @@ bool TDmRecibosCadastradosCVC::VendaCadastrada(const QString& Recibo)
 }
 
 TDmExtratoCVC::TDmExtratoCVC(QObject* owner)
-    : TCustomDM(owner, QString::fromLatin1(ModuleIDExtratoCVC)), FPessoa(TCustomDM::Criar<TDmPessoaClient>())
+    : TCustomDM(owner, QString::fromLatin1(ModuleIDExtratoCVC)), FPessoa(TCustomDM::Criar<TDmPessoaClient>()),
+      FVenda(TCustomDM::Criar<TDmBaseVendaClient>()), FRecibosCadastrados(TCustomDM::Criar<TDmRecibosCadastradosCVC>())
 {
+    FVenda->BeginImport();
+    FVenda->cdsVendas->setQueryDataSetToJsonConverterClass(
+        [](TQueryDataSet& d) { return std::make_unique<TCVCExtratoVendaDataToJson>(d); });
     cdsCVCExtrato = AddDataSet(u"cdsCVCExtrato"_s);
     cdsCVCExtrato->setProviderName(u"dspCVCExtrato"_s);
     TQueryDataSet* ds = cdsCVCExtrato;
@@ -150,6 +158,8 @@ TDmExtratoCVC::TDmExtratoCVC(QObject* owner)
                    true);
 
     TLookup& lookup = GetLookup();
+    if (lookup.ClassesRegistradas().contains(&TDmProduto::staticMetaObject))
+        FProdutoLookup = lookup.Obter<TDmProduto>();
     if (lookup.ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject)) {
         FTipoMovimentoLookup = lookup.Obter<TDmCVCTipoMovimento>();
         TDmCVCTipoMovimento* tipos = FTipoMovimentoLookup;
@@ -228,6 +238,34 @@ TDmExtratoCVC::~TDmExtratoCVC()
 {
     if (FImportando)
         FPessoa->EndImport();
+}
+
+bool TDmExtratoCVC::VendaCadastrada(const QString& Recibo) { return FRecibosCadastrados->VendaCadastrada(Recibo); }
+
+void TDmExtratoCVC::AdicionarLog(const QString& Mensagem)
+{
+    if (FLog)
+        FLog->append(Mensagem);
+    else
+        MensagemAlerta(Mensagem);
+}
+
+void TDmExtratoCVC::DisableControls()
+{
+    TCustomDM::DisableControls();
+    FVenda->DisableControls();
+    FPessoa->DisableControls();
+    if (FProdutoLookup)
+        FProdutoLookup->DisableControls();
+}
+
+void TDmExtratoCVC::EnableControls()
+{
+    TCustomDM::EnableControls();
+    FVenda->EnableControls();
+    FPessoa->EnableControls();
+    if (FProdutoLookup)
+        FProdutoLookup->EnableControls();
 }
 
 void TDmExtratoCVC::setImportando(bool v)

@@ -5,11 +5,14 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TCVCExtratoImportacaoHelper;
+class TDmBaseVendaClient;
 class TDmCVCTipoMovimento;
 class TDmPessoaClient;
+class TDmProduto;
 class TField;
 
 // The receipts that already have a sale in the agency (provider "dspCVCRecibosCadastrados").
@@ -68,6 +71,24 @@ public:
     bool IsMovimentoEstorno() const;
     bool IsRepasseMasterFranqueado() const;
     TDmCVCTipoMovimento* TipoMovimentoLookup() const { return FTipoMovimentoLookup; }
+    TDmProduto* ProdutoLookup() const { return FProdutoLookup; }
+    // The sales of the import, in import mode; every changed sale goes to the web API.
+    TDmBaseVendaClient& Venda() const { return *FVenda; }
+    TDmRecibosCadastradosCVC& RecibosCadastrados() const { return *FRecibosCadastrados; }
+    bool VendaCadastrada(const QString& Recibo);
+
+    // Warnings and errors of an import go to the log; without one each is shown in a warning box.
+    void AdicionarLog(const QString& Mensagem);
+    QStringList* Log() const { return FLog; }
+    void setLog(QStringList* v) { FLog = v; }
+    // The statement's own datasets and those of its sale, person and product modules.
+    void DisableControls() override;
+    void EnableControls() override;
+
+    std::function<void(int Posicao)> OnProgress;
+    std::function<void(const QString& Texto, int Maximo, int Posicao)> OnProgressMessage;
+    // Asked before movements older than the limit are imported; false ends the import.
+    std::function<bool(const QString& Pergunta)> OnConfirmarImportacaoRetroativa;
 
     TQueryDataSet* cdsCVCExtrato = nullptr;
     TQueryDataSet* cdsCVCVendaPorRecibo = nullptr;
@@ -88,6 +109,10 @@ private:
 
     bool FImportando = false;
     std::unique_ptr<TDmPessoaClient> FPessoa;
+    std::unique_ptr<TDmBaseVendaClient> FVenda;
+    std::unique_ptr<TDmRecibosCadastradosCVC> FRecibosCadastrados;
+    QStringList* FLog = nullptr;
+    TDmProduto* FProdutoLookup = nullptr;
     QHash<QString, QString> FPassageirosPorRecibo;
     TDmCVCTipoMovimento* FTipoMovimentoLookup = nullptr;
 };

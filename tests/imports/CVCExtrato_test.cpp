@@ -3,6 +3,7 @@
 #include "IntegracaoTeste.h"
 
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetToJsonConverter.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmExtratoCVC.h"
@@ -197,4 +198,50 @@ TEST(CVCExtratoPassageiros, TextoPorRecibo)
               u"Reserva: R1. Passageiro, nascimento:\nMARIA SILVA, 15/08/1980\nJOSE SILVA, 31/02/1990"_s);
     EXPECT_EQ(textos.value(u"200"_s), u"Reserva: R9. Passageiro, nascimento:\nANA, "_s);
     EXPECT_THROW(TDmExtratoCVC::LerPassageiros({u"NR_RECIBO;NM_PASSAGEIRO"_s, u"100;MARIA"_s}), EValidationError);
+}
+
+// The import's own modules: the receipts with a sale (a deleted sale or line does not count), the
+// log, and the web-API mirror of every sale the import creates, not only the current one.
+TEST_F(CVCExtrato, ModulosDaImportacao)
+{
+    TVendaTeste t;
+    vendaSrvLinhaDoisPassageiros(t, "100");
+    t.v().cdsVendasProdutos->Edit();
+    t.p("DOCUMENTO").setAsString(u"99990077"_s);
+    t.v().cdsVendasProdutos->Post();
+    ASSERT_EQ(t.v().ApplyUpdates(), 0);
+    const QByteArray venda = t.v().ID->AsString().toUtf8();
+
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    EXPECT_TRUE(dm->Venda().Importando());
+    dm->RecibosCadastrados().Abrir({u"99990077"_s, u"99990078"_s});
+    EXPECT_TRUE(dm->VendaCadastrada(u"99990077"_s));
+    EXPECT_FALSE(dm->VendaCadastrada(u"99990078"_s));
+    executarDemo("UPDATE vendas SET situacao = 'C' WHERE id = '" + venda + "'");
+    dm->RecibosCadastrados().Abrir({u"99990077"_s});
+    EXPECT_FALSE(dm->VendaCadastrada(u"99990077"_s));
+    dm->RecibosCadastrados().Abrir({});
+    EXPECT_FALSE(dm->VendaCadastrada(u"99990077"_s));
+
+    QStringList log;
+    dm->setLog(&log);
+    dm->AdicionarLog(u"Aviso: um"_s);
+    dm->AdicionarLog(u"Aviso: dois"_s);
+    EXPECT_EQ(log, (QStringList{u"Aviso: um"_s, u"Aviso: dois"_s}));
+
+    TDmBaseVendaClient& v = dm->Venda();
+    v.NovaVenda();
+    QStringList ids;
+    for (int i = 0; i < 2; ++i) {
+        v.cdsVendas->Append();
+        v.VENDEDOR_ID->setAsString(vendaSrvVendedor());
+        v.PAGANTE_ID->setAsString(vendaSrvPessoa("Pagante"));
+        v.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
+        v.cdsVendas->Post();
+        ids << v.ID->AsString();
+    }
+    const nlohmann::ordered_json& json = v.cdsVendas->QueryDataSetToJsonConverter().Execute();
+    const std::string texto = json.dump();
+    for (const QString& id : ids)
+        EXPECT_NE(texto.find(id.toStdString()), std::string::npos) << texto;
 }
