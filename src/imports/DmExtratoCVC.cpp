@@ -14,6 +14,8 @@
 #include "registers/PessoaDataClient.h"
 #include "sales/BaseVendaDataClient.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 
@@ -67,6 +69,7 @@ TDmExtratoCVC::TDmExtratoCVC(QObject* owner)
       FVenda(TCustomDM::Criar<TDmBaseVendaClient>()), FRecibosCadastrados(TCustomDM::Criar<TDmRecibosCadastradosCVC>())
 {
     FVenda->BeginImport();
+    FImportacaoVenda = std::make_shared<TCVCImportacaoVenda>(*this, *FVenda);
     FVenda->cdsVendas->setQueryDataSetToJsonConverterClass(
         [](TQueryDataSet& d) { return std::make_unique<TCVCExtratoVendaDataToJson>(d); });
     cdsCVCExtrato = AddDataSet(u"cdsCVCExtrato"_s);
@@ -329,6 +332,30 @@ QString TDmExtratoCVC::ObterVendedorID(int Codigo)
     return ds.Active() && ds.Locate(u"CODIGO_CVC"_s, Codigo) ? FPessoa->PESSOA_ID->AsString() : QString();
 }
 
+QString TDmExtratoCVC::ObterVendedorID(const QString& CodigoVendedorCVC)
+{
+    bool ok = false;
+    const int codigo = CodigoVendedorCVC.trimmed().toInt(&ok);
+    return ok ? ObterVendedorID(codigo) : QString();
+}
+
+TDadosVenda TDmExtratoCVC::CadastrarVenda(const TProdutoCVC& Produto, const TCVCExtratoImportacaoHelper& ItemExtrato)
+{
+    return FImportacaoVenda->CadastrarVenda(Produto, ItemExtrato);
+}
+
+TProdutoCVC TDmExtratoCVC::ObterProduto(int CodigoProdutoCVC, const QString& Descricao)
+{
+    DBHELPERS_ASSERT(FImportacaoProduto, u"Produtos CVC fora de uma importação."_s);
+    return FImportacaoProduto->ObterProduto(CodigoProdutoCVC, Descricao);
+}
+
+TProdutoCVC TDmExtratoCVC::CadastrarProdutoCVC(const QString& ProdutoID, const QString& Nome)
+{
+    DBHELPERS_ASSERT(FImportacaoProduto, u"Produtos CVC fora de uma importação."_s);
+    return FImportacaoProduto->CadastrarProdutoCVC(ProdutoID, Nome);
+}
+
 QString TDmExtratoCVC::ObterIntermediarioID(int Codigo)
 {
     const QString id = ObterVendedorID(Codigo);
@@ -412,11 +439,19 @@ void TDmExtratoCVC::ConfigurarVisualizacaoMasterFranqueado()
 QHash<QString, QString> TDmExtratoCVC::LerPassageiros(const QStringList& Arquivo)
 {
     QHash<QString, QString> textos;
+    // Whole names: a name inside another ("ANA" in "JULIANA") is another passenger.
+    QHash<QString, QSet<QString>> nomes;
     ParaCadaLinhaExtratoCVC(Arquivo, [&](TCVCExtratoImportacaoHelper& h) {
-        QString& texto = textos[h.PassageiroRecibo()];
+        const QString recibo = h.PassageiroRecibo();
+        const QString nome = h.PassageiroNome();
+        QSet<QString>& doRecibo = nomes[recibo];
+        if (doRecibo.contains(nome))
+            return;
+        doRecibo.insert(nome);
+        QString& texto = textos[recibo];
         if (texto.isEmpty())
             texto = u"Reserva: %1. Passageiro, nascimento:"_s.arg(h.PassageiroReserva());
-        texto += u'\n' + u"%1, %2"_s.arg(h.PassageiroNome(), h.PassageiroDataNascimento());
+        texto += u'\n' + u"%1, %2"_s.arg(nome, h.PassageiroDataNascimento());
     });
     return textos;
 }

@@ -40,6 +40,7 @@
 #include "shell/IntegradorAnalytics.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -501,7 +502,16 @@ void TDmBaseVendaClient::validarTrocaPagante()
 {
     if (!TFieldHelper::AlteradoOuPreenchido(*PAGANTE_ID) || !FItensCliente->cds->Active())
         return;
+    // Only this sale's items: the statement imports hold several sales in one module.
+    QSet<QString> linhas;
+    const QString venda = ID->AsString();
+    TDataSetHelper::ForEachSemFiltro(*cdsVendasProdutos, [&] {
+        if (VP_VENDAS_ID->AsString() == venda)
+            linhas.insert(VP_VENDAS_PRODUTOS_ID->AsString());
+    });
     TDataSetHelper::ForEachSemFiltro(*FItensCliente->cds, [&] {
+        if (!linhas.contains(FItensCliente->VENDAS_PRODUTOS_ID->AsString()))
+            return;
         if (!FItensCliente->FINANCEIRO_CANCELADO->AsBoolean() && !FItensCliente->IsSaldo())
             throw EValidationError(u"Não é possível alterar o pagante após vincular pagamentos.|"
                                    "Antes de alterar o pagante desta venda, é necessário remover todas as formas de pagamento."_s);
