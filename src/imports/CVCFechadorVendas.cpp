@@ -31,8 +31,10 @@ void TFechadorVendas::FecharVendas(const QStringList& IDs)
     DBHELPERS_ASSERT(vendas.Active() && venda->Importando(), u"O fechamento exige as vendas abertas em importação."_s);
     if (FOnMensagemProgresso)
         FOnMensagemProgresso(u"Fechando vendas..."_s, vendas.RecordCount(), 0);
-    vendas.FetchAllDetails(true);
+    // The lines of every sale first, unfiltered, so that their items come in the same fetch.
+    vendas.FetchAllDetails(false);
     venda->cdsVendasProdutos->FetchAllDetails(true);
+    vendas.setFilterDetails(true);
     int posicao = 0;
     TDataSetHelper::ForEach(vendas, [&] {
         FecharVendaAtual(*venda);

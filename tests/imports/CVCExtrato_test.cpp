@@ -2,8 +2,10 @@
 // on the client and on the server, and the "edited" mark.
 #include "IntegracaoTeste.h"
 
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "data/QueryDataSetToJsonConverter.h"
+#include "imports/CVCFechadorVendas.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmExtratoCVC.h"
@@ -23,7 +25,13 @@ protected:
     {
         RegistrarImports();
         executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9999%'; INSERT INTO cvc_tipo_movimento "
-                     "VALUES (0, 'VENDA') ON CONFLICT DO NOTHING");
+                     "VALUES (0, 'VENDA'), (1, 'VENDA ADICIONAL'), (2, 'SALDO OPFAX'), (3, 'BAIXA OPFAX'), "
+                     "(4, 'CANCELAMENTO'), (12, 'ESTORNO'), (13, 'ESTORNO BAIXA OPFAX'), (14, 'ESTORNO OPFAX PARCIAL'), "
+                     "(15, 'ESTORNO OPFAX TOTAL'), (17, 'RECUPERACAO DE COMISSAO'), (19, 'REPASSE MASTER') "
+                     "ON CONFLICT DO NOTHING");
+        TDmCVCTipoMovimento* tipos = GetLookup().Obter<TDmCVCTipoMovimento>();
+        tipos->cdsCVCTipoMovimento->Close();
+        tipos->cdsCVCTipoMovimento->Open();
     }
     // A row saved as the import saves it; its key.
     QString novaLinha(TDmExtratoCVC& dm, const char* importado)
@@ -244,4 +252,115 @@ TEST_F(CVCExtrato, ModulosDaImportacao)
     const std::string texto = json.dump();
     for (const QString& id : ids)
         EXPECT_NE(texto.find(id.toStdString()), std::string::npos) << texto;
+}
+
+namespace {
+
+// The closer of a test: the id lists it was given.
+class TFechadorGravado : public IFechadorVendas
+{
+public:
+    void FecharVendas(const QStringList& IDs) override { chamadas << IDs; }
+    void FecharVendaAtual(TDmBaseVendaClient&) override {}
+    QList<QStringList> chamadas;
+};
+
+// A statement row in memory, never saved.
+void linhaExtratoCVC(TDmExtratoCVC& dm, const char* recibo, int tipo, const char* venda = "", const char* situacao = "",
+                     const QDate& dia = QDate(2026, 3, 12), const char* linha = "")
+{
+    dm.cdsCVCExtrato->Append();
+    dm.NUMERO_RECIBO->setAsString(QString::fromLatin1(recibo));
+    dm.DATA_MOVIMENTACAO->setAsDate(dia);
+    dm.TIPO_MOVIMENTO_ID->setAsInteger(tipo);
+    if (*venda)
+        dm.VENDA_ID->setAsString(QString::fromLatin1(venda));
+    if (*situacao)
+        dm.SITUACAO->setAsString(QString::fromLatin1(situacao));
+    if (*linha)
+        dm.VENDAS_PRODUTOS_ID->setAsString(QString::fromLatin1(linha));
+    dm.cdsCVCExtrato->Post();
+}
+
+} // namespace
+
+// The sales a statement closes: open ones, each once and sorted, never those of movement types
+// 1 and 2; nothing to close calls nothing.
+TEST_F(CVCExtrato, VendasAFechar)
+{
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    dm->setImportando(true);
+    dm->cdsCVCExtrato->OpenEmpty();
+    linhaExtratoCVC(*dm, "99990101", 1, "v-b", "A");
+    linhaExtratoCVC(*dm, "99990102", 2, "v-c", "A");
+    linhaExtratoCVC(*dm, "99990103", 0, "v-d", "F");
+    linhaExtratoCVC(*dm, "99990104", 4, "v-e", "C");
+    linhaExtratoCVC(*dm, "99990105", 0);
+    TFechadorGravado fechador;
+    TCVCExtratoFechadorVendas::FecharVendas(*dm, fechador);
+    EXPECT_TRUE(fechador.chamadas.isEmpty());
+
+    for (int tipo : {0, 3, 17})
+        linhaExtratoCVC(*dm, "99990106", tipo, "v-z", "A");
+    linhaExtratoCVC(*dm, "99990107", 0, "v-a", "A");
+    TCVCExtratoFechadorVendas::FecharVendas(*dm, fechador);
+    EXPECT_EQ(fechador.chamadas, (QList<QStringList>{{u"v-a"_s, u"v-z"_s}}));
+}
+
+// The receipt rules of the sale links: a transfer to the master franchisee is refused before any
+// search, an empty receipt has no sale to look for, unlinking needs its right.
+TEST_F(CVCExtrato, VinculosDeVenda)
+{
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    dm->setImportando(true);
+    dm->cdsCVCExtrato->OpenEmpty();
+    linhaExtratoCVC(*dm, " ", 19);
+    EXPECT_EQ(mensagemFinanceira([&] { dm->VincularVenda(); }),
+              u"Não é possível vincular vendas a recibos do tipo repasse para master franqueado."_s);
+    EXPECT_EQ(mensagemFinanceira([&] { dm->GetVendaID(u"  "_s); }),
+              u"Não é possível processar OPFAX sem o número do recibo."_s);
+    EXPECT_EQ(mensagemFinanceira([&] { dm->GetVendaID(u"99990999"_s); }), QString());
+    EXPECT_TRUE(dm->GetVendaID(u"99990999"_s).isEmpty());
+
+    linhaExtratoCVC(*dm, "99990201", 12, "v-1", "A", QDate(2026, 3, 12), "l-1");
+    auto direitos = std::make_shared<TAutorizacaoFalsa>();
+    dm->setAutorizacao(direitos);
+    EXPECT_THROW(dm->DesvincularVenda(), EValidationError);
+    EXPECT_EQ(dm->VENDA_ID->AsString(), u"v-1"_s);
+    direitos->direitos << QString::fromLatin1(TDmExtratoCVC::PermissaoDesvincularVenda) + u'|' + dm->EMPRESA_ID->AsString();
+    dm->DesvincularVenda();
+    EXPECT_TRUE(dm->VENDA_ID->IsNull());
+    EXPECT_TRUE(dm->VENDAS_PRODUTOS_ID->IsNull());
+    dm->cdsCVCExtrato->Cancel();
+}
+
+// Only the day's last reversal deletes the sale: another unlinked write-off or total reversal
+// of the same receipt and day defers it; other types, days, receipts or linked rows do not.
+TEST_F(CVCExtrato, EstornoDoMesmoDia)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* recibo;
+        int tipo;
+        QDate dia;
+        const char* linha;
+        bool existe;
+    } casos[] = {
+        {"baixa estornada sem vínculo", "99990301", 13, QDate(2026, 3, 12), "", true},
+        {"estorno total sem vínculo", "99990301", 15, QDate(2026, 3, 12), "", true},
+        {"estorno parcial", "99990301", 14, QDate(2026, 3, 12), "", false},
+        {"já vinculado", "99990301", 13, QDate(2026, 3, 12), "l-9", false},
+        {"outro dia", "99990301", 13, QDate(2026, 3, 13), "", false},
+        {"outro recibo", "99990302", 13, QDate(2026, 3, 12), "", false},
+    };
+    for (const Caso& c : casos) {
+        std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+        dm->setImportando(true);
+        dm->cdsCVCExtrato->OpenEmpty();
+        linhaExtratoCVC(*dm, c.recibo, c.tipo, "", "", c.dia, c.linha);
+        linhaExtratoCVC(*dm, "99990301", 13, "", "", QDate(2026, 3, 12), "l-1");
+        EXPECT_EQ(dm->ExisteEstornoBaixaOPFAXOuEstornoOPFAXTotalMesmoDia(), c.existe) << c.nome;
+        dm->setImportando(false);
+    }
 }

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -191,8 +192,10 @@ TEST_P(CVCImportacaoExtrato, Caso)
         }
         dm->setImportando(false);
         jsonCVC imp{{"arquivo", nome.toStdString()}, {"erro", erro.toStdString()}, {"log", jsonCVC::array()}};
-        for (const QString& l : log)
-            imp["log"].push_back(l.toStdString());
+        // Sale numbers come from the server's sequence.
+        static const QRegularExpression numeroVenda(u"(Venda Nº |excluir venda )\\d+"_s);
+        for (QString l : log)
+            imp["log"].push_back(l.replace(numeroVenda, u"\\1#"_s).toStdString());
         if (!perguntas.isEmpty())
             imp["perguntas"] = perguntas.size();
         importacoes.push_back(imp);
