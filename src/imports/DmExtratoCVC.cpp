@@ -318,12 +318,15 @@ void TDmExtratoCVC::CarregarPessoas(const QStringList& Arquivo)
         partes << u"p.cpf IN (%1)"_s.arg(c);
     if (const QString c = digitos(cnpjs); !c.isEmpty())
         partes << u"p.cnpj IN (%1)"_s.arg(c);
-    if (partes.isEmpty()) {
+    if (partes.isEmpty())
         ds.OpenEmpty();
-        return;
+    else {
+        ds.AddCondition(u"(%1)"_s.arg(partes.join(u" OR "_s)));
+        ds.Open();
     }
-    ds.AddCondition(u"(%1)"_s.arg(partes.join(u" OR "_s)));
-    ds.Open();
+    // Every person's details at once, filtered locally: moving between persons while new ones
+    // wait to be saved fetches nothing.
+    ds.FetchAllDetails(true);
 }
 
 QString TDmExtratoCVC::ObterVendedorID(int Codigo)
