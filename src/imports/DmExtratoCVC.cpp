@@ -422,8 +422,19 @@ QString TDmExtratoCVC::ObterContratanteID(const TCVCExtratoImportacaoHelper& Lin
         p.EMAIL->setAsString(Linha.GetValue(u"EMAIL"_s));
         if (ok)
             p.CODIGO_CVC->setAsInteger(codigo);
-        if (cdsCVCExtrato->Active() && !VENDEDOR_ID->AsString().isEmpty())
-            p.VENDEDOR_ID->setAsString(VENDEDOR_ID->AsString());
+        if (cdsCVCExtrato->Active() && !VENDEDOR_ID->AsString().isEmpty() &&
+            p.VENDEDOR_ID->AsString() != VENDEDOR_ID->AsString()) {
+            // The salesperson's name is read from the server once per import, not once per person.
+            const QString vendedor = VENDEDOR_ID->AsString();
+            const auto nome = FNomesVendedores.constFind(vendedor);
+            if (nome == FNomesVendedores.cend()) {
+                p.VENDEDOR_ID->setAsString(vendedor);
+                FNomesVendedores.insert(vendedor, p.VENDEDOR_NOME->AsString());
+            } else {
+                TDataSetHelper::DefinirValorSemEventos({p.VENDEDOR_ID}, vendedor);
+                p.VENDEDOR_NOME->setAsString(*nome);
+            }
+        }
     }
     ds.Post();
     return p.PESSOA_ID->AsString();

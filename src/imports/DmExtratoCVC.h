@@ -155,6 +155,7 @@ private:
     std::shared_ptr<ICVCImportacaoVenda> FImportacaoVenda;
     std::shared_ptr<ICVCImportacaoProduto> FImportacaoProduto;
     const QStringList* FArquivo = nullptr;
+    QHash<QString, QString> FNomesVendedores;
     QHash<QString, QString> FPassageirosPorRecibo;
     TDmCVCTipoMovimento* FTipoMovimentoLookup = nullptr;
 };

@@ -43,6 +43,7 @@ void TDmExtratoCVC::ImportarExtrato(const QStringList& Arquivo, const QString& A
     if (!TCVCUtils::IntegracaoCVCAtiva())
         throw EValidationError(u"Pessoa CVC não definida nas configurações."_s);
     FArquivo = &Arquivo;
+    FNomesVendedores.clear();
     if (Arquivo.isEmpty()) {
         const QString mensagem = u"O arquivo %1 está inválido, a importação será interrompida. Verifique sua conexão e "
                                  u"tente novamente."_s.arg(ArquivoNome);
