@@ -3,7 +3,7 @@
 // hand-written libpq inserts of the same rows, persons and sales in one transaction, in the same
 // run. Every round imports new receipts, so each one registers the same amount.
 #include "BenchRatios.h"
-#include "IntegracaoTeste.h"
+#include "CVCTeste.h"
 
 #include "data/LookupData.h"
 #include "data/ParamItem.h"
@@ -82,11 +82,7 @@ public:
     {
         SetUp();
         RegistrarImports();
-        executarDemo("INSERT INTO cvc_tipo_movimento VALUES (0, 'VENDA'), (1, 'VENDA ADICIONAL'), (12, 'ESTORNO') "
-                     "ON CONFLICT DO NOTHING");
-        TDmCVCTipoMovimento* tipos = GetLookup().Obter<TDmCVCTipoMovimento>();
-        tipos->cdsCVCTipoMovimento->Close();
-        tipos->cdsCVCTipoMovimento->Open();
+        cvcTiposMovimentoTeste();
         GetParamManager().ParamByName(u"CVC_Agencia"_s).SetValueByCompany(financedemo::EmpresaCentral, true);
         GetParamManager().ParamByName(u"PessoaCVC"_s).SetValueByCompany(financedemo::EmpresaCentral,
                                                                          u"00aa557c-87a5-4b76-ba6a-36db40252006"_s);

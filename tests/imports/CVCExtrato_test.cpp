@@ -1,6 +1,6 @@
 // The CVC statement rows against the local server: the edit rights of imported and typed rows,
 // on the client and on the server, and the "edited" mark.
-#include "IntegracaoTeste.h"
+#include "CVCTeste.h"
 
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
@@ -24,14 +24,8 @@ protected:
     void SetUpImportacao() override
     {
         RegistrarImports();
-        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9999%'; INSERT INTO cvc_tipo_movimento "
-                     "VALUES (0, 'VENDA'), (1, 'VENDA ADICIONAL'), (2, 'SALDO OPFAX'), (3, 'BAIXA OPFAX'), "
-                     "(4, 'CANCELAMENTO'), (12, 'ESTORNO'), (13, 'ESTORNO BAIXA OPFAX'), (14, 'ESTORNO OPFAX PARCIAL'), "
-                     "(15, 'ESTORNO OPFAX TOTAL'), (17, 'RECUPERACAO DE COMISSAO'), (19, 'REPASSE MASTER') "
-                     "ON CONFLICT DO NOTHING");
-        TDmCVCTipoMovimento* tipos = GetLookup().Obter<TDmCVCTipoMovimento>();
-        tipos->cdsCVCTipoMovimento->Close();
-        tipos->cdsCVCTipoMovimento->Open();
+        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9999%'");
+        cvcTiposMovimentoTeste();
     }
     // A row saved as the import saves it; its key.
     QString novaLinha(TDmExtratoCVC& dm, const char* importado)

@@ -6,7 +6,7 @@
 // what PostgreSQL holds afterwards (rows, sales, payments, persons, file register) with the log
 // and the error of each file. Receipts are 77xxxxxx, person codes 77xxx.
 // ZINVO_REGRAVAR_CASOS=1 rewrites "resultado" from what the import gives.
-#include "IntegracaoTeste.h"
+#include "CVCTeste.h"
 #include "support/PastasTeste.h"
 
 #include "data/LookupData.h"
@@ -102,10 +102,7 @@ protected:
     {
         RegistrarImports();
         limparExtratoCVC();
-        // The shared movement types as the server now holds them.
-        TDmCVCTipoMovimento* tipos = GetLookup().Obter<TDmCVCTipoMovimento>();
-        tipos->cdsCVCTipoMovimento->Close();
-        tipos->cdsCVCTipoMovimento->Open();
+        cvcTiposMovimentoTeste();
         GetParamManager().ParamByName(u"CVC_Agencia"_s).SetValueByCompany(financedemo::EmpresaCentral, true);
         GetParamManager().ParamByName(u"PessoaCVC"_s).SetValueByCompany(financedemo::EmpresaCentral,
                                                                          u"00aa557c-87a5-4b76-ba6a-36db40252006"_s);
@@ -128,12 +125,7 @@ public:
         executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '77%'; "
                      "DELETE FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_77%'; "
                      "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '77%'; "
-                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 77000 AND 77999; "
-                     "INSERT INTO cvc_tipo_movimento VALUES (0, 'VENDA'), (1, 'VENDA ADICIONAL'), (2, 'SALDO OPFAX'), "
-                     "(3, 'BAIXA OPFAX'), (4, 'CANCELAMENTO'), (5, 'CANCELAMENTO PARCIAL'), (6, 'CANCELAMENTO TOTAL'), "
-                     "(12, 'ESTORNO'), (13, 'ESTORNO BAIXA OPFAX'), (14, 'ESTORNO OPFAX PARCIAL'), "
-                     "(15, 'ESTORNO OPFAX TOTAL'), (17, 'RECUPERACAO DE COMISSAO'), (19, 'REPASSE MASTER') "
-                     "ON CONFLICT DO NOTHING");
+                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 77000 AND 77999");
     }
 };
 
