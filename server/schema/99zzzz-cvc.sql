@@ -14,8 +14,13 @@ INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo) VALUES
 ON CONFLICT DO NOTHING;
 
 INSERT INTO produto (id, nome, tipo, passageiros, sistema, ativo) VALUES
-  ('580df238-2838-44ae-8e32-895c3ef8d33e', 'Produto CVC', 'CV', '1', '1', true),
-  ('0416c664-ff81-4ba0-b94c-21816b5a2803', 'Produto CVC - Aéreo', 'CV', '1', '1', true)
+  ('580df238-2838-44ae-8e32-895c3ef8d33e', 'Produto CVC', 'CV', '0', '1', true),
+  ('0416c664-ff81-4ba0-b94c-21816b5a2803', 'Produto CVC - Aéreo', 'CV', '0', '1', true)
+ON CONFLICT DO NOTHING;
+-- CVC supplies both, as the statement import registers its products.
+INSERT INTO fornecimento (fornecimento_id, produto_id, fornecedor_id)
+SELECT md5('fornecimento-cvc-' || p.id)::uuid::text, p.id, '00aa557c-87a5-4b76-ba6a-36db40252006'
+FROM produto p WHERE p.id IN ('580df238-2838-44ae-8e32-895c3ef8d33e', '0416c664-ff81-4ba0-b94c-21816b5a2803')
 ON CONFLICT DO NOTHING;
 
 -- The agency's CVC statement: one row per movement of a receipt. Rows are never deleted, only

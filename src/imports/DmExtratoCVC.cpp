@@ -5,10 +5,16 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "forms/ui/ZinvoLibTela.h"
+#include "imports/CVCExtratoVendaDataToJson.h"
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "platform/Field.h"
+#include "registers/DmProduto.h"
 #include "registers/PessoaDataClient.h"
+#include "sales/BaseVendaDataClient.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -59,8 +65,13 @@ bool TDmRecibosCadastradosCVC::VendaCadastrada(const QString& Recibo)
 }
 
 TDmExtratoCVC::TDmExtratoCVC(QObject* owner)
-    : TCustomDM(owner, QString::fromLatin1(ModuleIDExtratoCVC)), FPessoa(TCustomDM::Criar<TDmPessoaClient>())
+    : TCustomDM(owner, QString::fromLatin1(ModuleIDExtratoCVC)), FPessoa(TCustomDM::Criar<TDmPessoaClient>()),
+      FVenda(TCustomDM::Criar<TDmBaseVendaClient>()), FRecibosCadastrados(TCustomDM::Criar<TDmRecibosCadastradosCVC>())
 {
+    FVenda->BeginImport();
+    FImportacaoVenda = std::make_shared<TCVCImportacaoVenda>(*this, *FVenda);
+    FVenda->cdsVendas->setQueryDataSetToJsonConverterClass(
+        [](TQueryDataSet& d) { return std::make_unique<TCVCExtratoVendaDataToJson>(d); });
     cdsCVCExtrato = AddDataSet(u"cdsCVCExtrato"_s);
     cdsCVCExtrato->setProviderName(u"dspCVCExtrato"_s);
     TQueryDataSet* ds = cdsCVCExtrato;
@@ -150,6 +161,8 @@ TDmExtratoCVC::TDmExtratoCVC(QObject* owner)
                    true);
 
     TLookup& lookup = GetLookup();
+    if (lookup.ClassesRegistradas().contains(&TDmProduto::staticMetaObject))
+        FProdutoLookup = lookup.Obter<TDmProduto>();
     if (lookup.ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject)) {
         FTipoMovimentoLookup = lookup.Obter<TDmCVCTipoMovimento>();
         TDmCVCTipoMovimento* tipos = FTipoMovimentoLookup;
@@ -230,6 +243,34 @@ TDmExtratoCVC::~TDmExtratoCVC()
         FPessoa->EndImport();
 }
 
+bool TDmExtratoCVC::VendaCadastrada(const QString& Recibo) { return FRecibosCadastrados->VendaCadastrada(Recibo); }
+
+void TDmExtratoCVC::AdicionarLog(const QString& Mensagem)
+{
+    if (FLog)
+        FLog->append(Mensagem);
+    else
+        MensagemAlerta(Mensagem);
+}
+
+void TDmExtratoCVC::DisableControls()
+{
+    TCustomDM::DisableControls();
+    FVenda->DisableControls();
+    FPessoa->DisableControls();
+    if (FProdutoLookup)
+        FProdutoLookup->DisableControls();
+}
+
+void TDmExtratoCVC::EnableControls()
+{
+    TCustomDM::EnableControls();
+    FVenda->EnableControls();
+    FPessoa->EnableControls();
+    if (FProdutoLookup)
+        FProdutoLookup->EnableControls();
+}
+
 void TDmExtratoCVC::setImportando(bool v)
 {
     if (v == FImportando)
@@ -277,18 +318,45 @@ void TDmExtratoCVC::CarregarPessoas(const QStringList& Arquivo)
         partes << u"p.cpf IN (%1)"_s.arg(c);
     if (const QString c = digitos(cnpjs); !c.isEmpty())
         partes << u"p.cnpj IN (%1)"_s.arg(c);
-    if (partes.isEmpty()) {
+    if (partes.isEmpty())
         ds.OpenEmpty();
-        return;
+    else {
+        ds.AddCondition(u"(%1)"_s.arg(partes.join(u" OR "_s)));
+        ds.Open();
     }
-    ds.AddCondition(u"(%1)"_s.arg(partes.join(u" OR "_s)));
-    ds.Open();
+    // Every person's details at once, filtered locally: moving between persons while new ones
+    // wait to be saved fetches nothing.
+    ds.FetchAllDetails(true);
 }
 
 QString TDmExtratoCVC::ObterVendedorID(int Codigo)
 {
     TQueryDataSet& ds = *FPessoa->cdsPessoa;
     return ds.Active() && ds.Locate(u"CODIGO_CVC"_s, Codigo) ? FPessoa->PESSOA_ID->AsString() : QString();
+}
+
+QString TDmExtratoCVC::ObterVendedorID(const QString& CodigoVendedorCVC)
+{
+    bool ok = false;
+    const int codigo = CodigoVendedorCVC.trimmed().toInt(&ok);
+    return ok ? ObterVendedorID(codigo) : QString();
+}
+
+TDadosVenda TDmExtratoCVC::CadastrarVenda(const TProdutoCVC& Produto, const TCVCExtratoImportacaoHelper& ItemExtrato)
+{
+    return FImportacaoVenda->CadastrarVenda(Produto, ItemExtrato);
+}
+
+TProdutoCVC TDmExtratoCVC::ObterProduto(int CodigoProdutoCVC, const QString& Descricao)
+{
+    DBHELPERS_ASSERT(FImportacaoProduto, u"Produtos CVC fora de uma importação."_s);
+    return FImportacaoProduto->ObterProduto(CodigoProdutoCVC, Descricao);
+}
+
+TProdutoCVC TDmExtratoCVC::CadastrarProdutoCVC(const QString& ProdutoID, const QString& Nome)
+{
+    DBHELPERS_ASSERT(FImportacaoProduto, u"Produtos CVC fora de uma importação."_s);
+    return FImportacaoProduto->CadastrarProdutoCVC(ProdutoID, Nome);
 }
 
 QString TDmExtratoCVC::ObterIntermediarioID(int Codigo)
@@ -354,8 +422,19 @@ QString TDmExtratoCVC::ObterContratanteID(const TCVCExtratoImportacaoHelper& Lin
         p.EMAIL->setAsString(Linha.GetValue(u"EMAIL"_s));
         if (ok)
             p.CODIGO_CVC->setAsInteger(codigo);
-        if (cdsCVCExtrato->Active() && !VENDEDOR_ID->AsString().isEmpty())
-            p.VENDEDOR_ID->setAsString(VENDEDOR_ID->AsString());
+        if (cdsCVCExtrato->Active() && !VENDEDOR_ID->AsString().isEmpty() &&
+            p.VENDEDOR_ID->AsString() != VENDEDOR_ID->AsString()) {
+            // The salesperson's name is read from the server once per import, not once per person.
+            const QString vendedor = VENDEDOR_ID->AsString();
+            const auto nome = FNomesVendedores.constFind(vendedor);
+            if (nome == FNomesVendedores.cend()) {
+                p.VENDEDOR_ID->setAsString(vendedor);
+                FNomesVendedores.insert(vendedor, p.VENDEDOR_NOME->AsString());
+            } else {
+                TDataSetHelper::DefinirValorSemEventos({p.VENDEDOR_ID}, vendedor);
+                p.VENDEDOR_NOME->setAsString(*nome);
+            }
+        }
     }
     ds.Post();
     return p.PESSOA_ID->AsString();
@@ -374,11 +453,19 @@ void TDmExtratoCVC::ConfigurarVisualizacaoMasterFranqueado()
 QHash<QString, QString> TDmExtratoCVC::LerPassageiros(const QStringList& Arquivo)
 {
     QHash<QString, QString> textos;
+    // Whole names: a name inside another ("ANA" in "JULIANA") is another passenger.
+    QHash<QString, QSet<QString>> nomes;
     ParaCadaLinhaExtratoCVC(Arquivo, [&](TCVCExtratoImportacaoHelper& h) {
-        QString& texto = textos[h.PassageiroRecibo()];
+        const QString recibo = h.PassageiroRecibo();
+        const QString nome = h.PassageiroNome();
+        QSet<QString>& doRecibo = nomes[recibo];
+        if (doRecibo.contains(nome))
+            return;
+        doRecibo.insert(nome);
+        QString& texto = textos[recibo];
         if (texto.isEmpty())
             texto = u"Reserva: %1. Passageiro, nascimento:"_s.arg(h.PassageiroReserva());
-        texto += u'\n' + u"%1, %2"_s.arg(h.PassageiroNome(), h.PassageiroDataNascimento());
+        texto += u'\n' + u"%1, %2"_s.arg(nome, h.PassageiroDataNascimento());
     });
     return textos;
 }

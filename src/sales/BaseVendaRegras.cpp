@@ -390,7 +390,8 @@ void TDmBaseVendaClient::novaVendaPadroes()
             LOJA_NOME->setAsString(nome);
     }
     DATA_VENDA->setAsDate(DataHoraServidor().date());
-    SITUACAO->setAsString(QString::fromLatin1(VendaConsts::SituacaoAberta));
+    // A new sale has no lines yet for its state to close or reopen.
+    TDataSetHelper::DefinirValorSemEventos({SITUACAO}, QString::fromLatin1(VendaConsts::SituacaoAberta));
     RECIBO_IMPRESSO->setAsString(QString::fromLatin1(VendaConsts::ReciboNaoImpresso));
     TDataSetHelper::DefinirValorSemEventos(regrasCampos(*cdsVendas, CabecalhoZerados), QVariant::fromValue(Currency()));
     cdsVendas->FieldByName(u"PROCESSANDO_VALORES"_s).setAsBoolean(false);
@@ -501,8 +502,17 @@ void TDmBaseVendaClient::validarTrocaPagante()
 {
     if (!TFieldHelper::AlteradoOuPreenchido(*PAGANTE_ID) || !FItensCliente->cds->Active())
         return;
+    // Only this sale's items: the statement imports hold several sales in one module (then the
+    // lines shown are the current sale's).
+    const bool varias = cdsVendas->RecordCount() > 1 ||
+                        (cdsVendas->State() == TDataSetState::dsInsert && cdsVendas->RecordCount() > 0);
+    const QString venda = ID->AsString();
     TDataSetHelper::ForEachSemFiltro(*FItensCliente->cds, [&] {
-        if (!FItensCliente->FINANCEIRO_CANCELADO->AsBoolean() && !FItensCliente->IsSaldo())
+        if (FItensCliente->FINANCEIRO_CANCELADO->AsBoolean() || FItensCliente->IsSaldo())
+            return;
+        if (!varias || cdsVendasProdutos->Lookup(u"VENDAS_PRODUTOS_ID"_s, FItensCliente->VENDAS_PRODUTOS_ID->AsString(),
+                                                 u"VENDAS_ID"_s)
+                               .toString() == venda)
             throw EValidationError(u"Não é possível alterar o pagante após vincular pagamentos.|"
                                    "Antes de alterar o pagante desta venda, é necessário remover todas as formas de pagamento."_s);
     });

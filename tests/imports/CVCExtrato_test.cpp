@@ -1,8 +1,11 @@
 // The CVC statement rows against the local server: the edit rights of imported and typed rows,
 // on the client and on the server, and the "edited" mark.
-#include "IntegracaoTeste.h"
+#include "CVCTeste.h"
 
+#include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetToJsonConverter.h"
+#include "imports/CVCFechadorVendas.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmExtratoCVC.h"
@@ -21,8 +24,8 @@ protected:
     void SetUpImportacao() override
     {
         RegistrarImports();
-        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9999%'; INSERT INTO cvc_tipo_movimento "
-                     "VALUES (0, 'VENDA') ON CONFLICT DO NOTHING");
+        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9999%'");
+        cvcTiposMovimentoTeste();
     }
     // A row saved as the import saves it; its key.
     QString novaLinha(TDmExtratoCVC& dm, const char* importado)
@@ -197,4 +200,161 @@ TEST(CVCExtratoPassageiros, TextoPorRecibo)
               u"Reserva: R1. Passageiro, nascimento:\nMARIA SILVA, 15/08/1980\nJOSE SILVA, 31/02/1990"_s);
     EXPECT_EQ(textos.value(u"200"_s), u"Reserva: R9. Passageiro, nascimento:\nANA, "_s);
     EXPECT_THROW(TDmExtratoCVC::LerPassageiros({u"NR_RECIBO;NM_PASSAGEIRO"_s, u"100;MARIA"_s}), EValidationError);
+}
+
+// The import's own modules: the receipts with a sale (a deleted sale or line does not count), the
+// log, and the web-API mirror of every sale the import creates, not only the current one.
+TEST_F(CVCExtrato, ModulosDaImportacao)
+{
+    TVendaTeste t;
+    vendaSrvLinhaDoisPassageiros(t, "100");
+    t.v().cdsVendasProdutos->Edit();
+    t.p("DOCUMENTO").setAsString(u"99990077"_s);
+    t.v().cdsVendasProdutos->Post();
+    ASSERT_EQ(t.v().ApplyUpdates(), 0);
+    const QByteArray venda = t.v().ID->AsString().toUtf8();
+
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    EXPECT_TRUE(dm->Venda().Importando());
+    dm->RecibosCadastrados().Abrir({u"99990077"_s, u"99990078"_s});
+    EXPECT_TRUE(dm->VendaCadastrada(u"99990077"_s));
+    EXPECT_FALSE(dm->VendaCadastrada(u"99990078"_s));
+    executarDemo("UPDATE vendas SET situacao = 'C' WHERE id = '" + venda + "'");
+    dm->RecibosCadastrados().Abrir({u"99990077"_s});
+    EXPECT_FALSE(dm->VendaCadastrada(u"99990077"_s));
+    dm->RecibosCadastrados().Abrir({});
+    EXPECT_FALSE(dm->VendaCadastrada(u"99990077"_s));
+
+    QStringList log;
+    dm->setLog(&log);
+    dm->AdicionarLog(u"Aviso: um"_s);
+    dm->AdicionarLog(u"Aviso: dois"_s);
+    EXPECT_EQ(log, (QStringList{u"Aviso: um"_s, u"Aviso: dois"_s}));
+
+    TDmBaseVendaClient& v = dm->Venda();
+    v.NovaVenda();
+    QStringList ids;
+    for (int i = 0; i < 2; ++i) {
+        v.cdsVendas->Append();
+        v.VENDEDOR_ID->setAsString(vendaSrvVendedor());
+        v.PAGANTE_ID->setAsString(vendaSrvPessoa("Pagante"));
+        v.EMPRESA_ID->setAsString(financedemo::EmpresaCentral);
+        v.cdsVendas->Post();
+        ids << v.ID->AsString();
+    }
+    const nlohmann::ordered_json& json = v.cdsVendas->QueryDataSetToJsonConverter().Execute();
+    const std::string texto = json.dump();
+    for (const QString& id : ids)
+        EXPECT_NE(texto.find(id.toStdString()), std::string::npos) << texto;
+}
+
+namespace {
+
+// The closer of a test: the id lists it was given.
+class TFechadorGravado : public IFechadorVendas
+{
+public:
+    void FecharVendas(const QStringList& IDs) override { chamadas << IDs; }
+    void FecharVendaAtual(TDmBaseVendaClient&) override {}
+    QList<QStringList> chamadas;
+};
+
+// A statement row in memory, never saved.
+void linhaExtratoCVC(TDmExtratoCVC& dm, const char* recibo, int tipo, const char* venda = "", const char* situacao = "",
+                     const QDate& dia = QDate(2026, 3, 12), const char* linha = "")
+{
+    dm.cdsCVCExtrato->Append();
+    dm.NUMERO_RECIBO->setAsString(QString::fromLatin1(recibo));
+    dm.DATA_MOVIMENTACAO->setAsDate(dia);
+    dm.TIPO_MOVIMENTO_ID->setAsInteger(tipo);
+    if (*venda)
+        dm.VENDA_ID->setAsString(QString::fromLatin1(venda));
+    if (*situacao)
+        dm.SITUACAO->setAsString(QString::fromLatin1(situacao));
+    if (*linha)
+        dm.VENDAS_PRODUTOS_ID->setAsString(QString::fromLatin1(linha));
+    dm.cdsCVCExtrato->Post();
+}
+
+} // namespace
+
+// The sales a statement closes: open ones, each once and sorted, never those of movement types
+// 1 and 2; nothing to close calls nothing.
+TEST_F(CVCExtrato, VendasAFechar)
+{
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    dm->setImportando(true);
+    dm->cdsCVCExtrato->OpenEmpty();
+    linhaExtratoCVC(*dm, "99990101", 1, "v-b", "A");
+    linhaExtratoCVC(*dm, "99990102", 2, "v-c", "A");
+    linhaExtratoCVC(*dm, "99990103", 0, "v-d", "F");
+    linhaExtratoCVC(*dm, "99990104", 4, "v-e", "C");
+    linhaExtratoCVC(*dm, "99990105", 0);
+    TFechadorGravado fechador;
+    TCVCExtratoFechadorVendas::FecharVendas(*dm, fechador);
+    EXPECT_TRUE(fechador.chamadas.isEmpty());
+
+    for (int tipo : {0, 3, 17})
+        linhaExtratoCVC(*dm, "99990106", tipo, "v-z", "A");
+    linhaExtratoCVC(*dm, "99990107", 0, "v-a", "A");
+    TCVCExtratoFechadorVendas::FecharVendas(*dm, fechador);
+    EXPECT_EQ(fechador.chamadas, (QList<QStringList>{{u"v-a"_s, u"v-z"_s}}));
+}
+
+// The receipt rules of the sale links: a transfer to the master franchisee is refused before any
+// search, an empty receipt has no sale to look for, unlinking needs its right.
+TEST_F(CVCExtrato, VinculosDeVenda)
+{
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    dm->setImportando(true);
+    dm->cdsCVCExtrato->OpenEmpty();
+    linhaExtratoCVC(*dm, " ", 19);
+    EXPECT_EQ(mensagemFinanceira([&] { dm->VincularVenda(); }),
+              u"Não é possível vincular vendas a recibos do tipo repasse para master franqueado."_s);
+    EXPECT_EQ(mensagemFinanceira([&] { dm->GetVendaID(u"  "_s); }),
+              u"Não é possível processar OPFAX sem o número do recibo."_s);
+    EXPECT_EQ(mensagemFinanceira([&] { dm->GetVendaID(u"99990999"_s); }), QString());
+    EXPECT_TRUE(dm->GetVendaID(u"99990999"_s).isEmpty());
+
+    linhaExtratoCVC(*dm, "99990201", 12, "v-1", "A", QDate(2026, 3, 12), "l-1");
+    auto direitos = std::make_shared<TAutorizacaoFalsa>();
+    dm->setAutorizacao(direitos);
+    EXPECT_THROW(dm->DesvincularVenda(), EValidationError);
+    EXPECT_EQ(dm->VENDA_ID->AsString(), u"v-1"_s);
+    direitos->direitos << QString::fromLatin1(TDmExtratoCVC::PermissaoDesvincularVenda) + u'|' + dm->EMPRESA_ID->AsString();
+    dm->DesvincularVenda();
+    EXPECT_TRUE(dm->VENDA_ID->IsNull());
+    EXPECT_TRUE(dm->VENDAS_PRODUTOS_ID->IsNull());
+    dm->cdsCVCExtrato->Cancel();
+}
+
+// Only the day's last reversal deletes the sale: another unlinked write-off or total reversal
+// of the same receipt and day defers it; other types, days, receipts or linked rows do not.
+TEST_F(CVCExtrato, EstornoDoMesmoDia)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* recibo;
+        int tipo;
+        QDate dia;
+        const char* linha;
+        bool existe;
+    } casos[] = {
+        {"baixa estornada sem vínculo", "99990301", 13, QDate(2026, 3, 12), "", true},
+        {"estorno total sem vínculo", "99990301", 15, QDate(2026, 3, 12), "", true},
+        {"estorno parcial", "99990301", 14, QDate(2026, 3, 12), "", false},
+        {"já vinculado", "99990301", 13, QDate(2026, 3, 12), "l-9", false},
+        {"outro dia", "99990301", 13, QDate(2026, 3, 13), "", false},
+        {"outro recibo", "99990302", 13, QDate(2026, 3, 12), "", false},
+    };
+    for (const Caso& c : casos) {
+        std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+        dm->setImportando(true);
+        dm->cdsCVCExtrato->OpenEmpty();
+        linhaExtratoCVC(*dm, c.recibo, c.tipo, "", "", c.dia, c.linha);
+        linhaExtratoCVC(*dm, "99990301", 13, "", "", QDate(2026, 3, 12), "l-1");
+        EXPECT_EQ(dm->ExisteEstornoBaixaOPFAXOuEstornoOPFAXTotalMesmoDia(), c.existe) << c.nome;
+        dm->setImportando(false);
+    }
 }

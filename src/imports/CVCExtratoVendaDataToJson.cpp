@@ -1,0 +1,6 @@
+#include "imports/CVCExtratoVendaDataToJson.h"
+
+TCVCExtratoVendaDataToJson::TCVCExtratoVendaDataToJson(TQueryDataSet& DataSet) : TVendaDataToJson(DataSet)
+{
+    GerarJsonDeTodosRegistros = true;
+}

@@ -1,0 +1,216 @@
+// The one runner of the CVC statement imports against the local server: every folder
+// data/cvc-extrato/<case>/ holds one or more statement files (Extrato_<case>*.txt, imported in
+// name order, each with its Pax_ file when there is one) and expected.json: "opcoes" (the day of
+// the import, the start-date setting, the answer to the retroactive question, SQL run before the
+// imports and between the first two, the files imported twice) and "resultado",
+// what PostgreSQL holds afterwards (rows, sales, payments, persons, file register) with the log
+// and the error of each file. Receipts are 77xxxxxx, person codes 77xxx.
+// ZINVO_REGRAVAR_CASOS=1 rewrites "resultado" from what the import gives.
+#include "CVCTeste.h"
+#include "support/PastasTeste.h"
+
+#include "data/LookupData.h"
+#include "data/ParamItem.h"
+#include "data/QueryDataSet.h"
+#include "imports/CVCArquivoTexto.h"
+#include "imports/DmCVCTipoMovimento.h"
+#include "imports/DmExtratoCVC.h"
+#include "imports/RegistrarImports.h"
+#include "platform/Field.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using jsonCVC = nlohmann::ordered_json;
+
+QByteArray bytesExtratoCVC(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One text per row of the query (a string_agg over "\n").
+jsonCVC linhasDemoCVC(const QByteArray& sql)
+{
+    jsonCVC r = jsonCVC::array();
+    const QString texto = valorDemo("SELECT coalesce(string_agg(t, E'\\n' ORDER BY t), '') FROM (" + sql + ") AS x(t)");
+    for (const QString& l : texto.split(u'\n', Qt::SkipEmptyParts))
+        r.push_back(l.toStdString());
+    return r;
+}
+
+// What the server holds of the test receipts and persons.
+jsonCVC gravadoCVC()
+{
+    jsonCVC r;
+    r["extrato"] = linhasDemoCVC(
+        "SELECT e.numero_recibo || ' t' || e.tipo_movimento_id || ' ' || e.data_movimentacao || ' lanc ' || "
+        "e.total_lancamentos::numeric(12,2) || ' dep ' || e.deposito::numeric(12,2) || ' saldo ' || e.saldo::numeric(12,2) || "
+        "' saldo_opfax ' || e.saldo_opfax::numeric(12,2) || ' [' || coalesce(e.produto, '') || '] [' || "
+        "coalesce(e.nome_pacote, '') || '] vend ' || coalesce(pv.codigo_cvc::text, '-') || ' interm ' || "
+        "coalesce(pi.codigo_cvc::text, '-') || ' contr ' || coalesce(pc.nome, '-') || ' venda ' || "
+        "coalesce(v.situacao, '-') || ' linha ' || CASE WHEN e.vendas_produtos_id IS NULL THEN 'nao' WHEN vp.documento = "
+        "e.numero_recibo THEN 'sim' ELSE 'outra' END || ' imp ' || e.importado FROM cvc_extrato e "
+        "LEFT JOIN pessoa pv ON pv.pessoa_id = e.vendedor_id LEFT JOIN pessoa pi ON pi.pessoa_id = e.intermediario_id "
+        "LEFT JOIN pessoa pc ON pc.pessoa_id = e.contratante_id LEFT JOIN vendas v ON v.id = e.venda_id "
+        "LEFT JOIN vendas_produtos vp ON vp.vendas_produtos_id = e.vendas_produtos_id WHERE e.numero_recibo LIKE '77%'");
+    r["vendas"] = linhasDemoCVC(
+        "SELECT vp.documento || ' ' || v.situacao || ' [' || p.nome || '] cvc ' || coalesce(p.codigo_cvc::text, '-') || "
+        "' unit ' || vp.valor_unitario::numeric(12,2) || ' taxas ' || vp.taxas_unitario::numeric(12,2) || ' abat ' || "
+        "vp.abatimentos::numeric(12,2) || ' com ' || vp.valor_comissao::numeric(12,2) || ' comint ' || "
+        "vp.valor_comissao_intermediario::numeric(12,2) || ' [' || coalesce(vp.nome_pacote, '') || '] ' || "
+        "vp.data_inicio || ' ' || coalesce(vp.data_fim::text, '-') || ' data ' || v.data_venda::date || ' pag ' || "
+        "coalesce(pp.nome, '-') || ' vend ' || coalesce(pv.codigo_cvc::text, '-') || ' forn ' || f.fornecedor_id || "
+        "' [' || coalesce(replace(vp.descricao, E'\\n', ' / '), '') || ']' FROM vendas v "
+        "JOIN vendas_produtos vp ON vp.vendas_id = v.id JOIN produto p ON p.id = vp.produto_id "
+        "JOIN fornecimento f ON f.fornecimento_id = vp.fornecimento_id LEFT JOIN pessoa pp ON pp.pessoa_id = v.pagante_id "
+        "LEFT JOIN pessoa pv ON pv.pessoa_id = v.vendedor_id WHERE vp.documento LIKE '77%'");
+    r["pagamentos"] = linhasDemoCVC(
+        "SELECT vp.documento || ' ' || fi.cliente_fornecedor || ' ' || coalesce(fi.tipo, '') || ' ' || "
+        "fi.valor::numeric(12,2) || ' [' || coalesce(pg.detalhes, '') || ']' FROM financeiro_item fi "
+        "JOIN vendas_produtos vp ON vp.vendas_produtos_id = fi.vendas_produtos_id LEFT JOIN financeiro_item_pagamento pg "
+        "ON pg.financeiro_item_pagamento_id = fi.financeiro_item_pagamento_id WHERE vp.documento LIKE '77%' "
+        "AND fi.valor <> 0");
+    r["pessoas"] = linhasDemoCVC(
+        "SELECT p.codigo_cvc || ' ' || p.tipo || ' [' || p.nome || '] ' || coalesce(p.cpf, '') || coalesce(p.cnpj, '') || "
+        "CASE WHEN EXISTS (SELECT 1 FROM vendedor v WHERE v.vendedor_id = p.pessoa_id) THEN ' vendedor' ELSE '' END || "
+        "' sexo ' || coalesce(p.sexo, '-') || ' fone ' || coalesce(p.telefone, '-') || ' vend ' || "
+        "coalesce((SELECT pv.codigo_cvc::text FROM pessoa pv WHERE pv.pessoa_id = p.vendedor_id), '-') "
+        "FROM pessoa p WHERE p.codigo_cvc BETWEEN 77000 AND 77999");
+    r["arquivos"] = linhasDemoCVC("SELECT cvc_arquivo FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_77%'");
+    return r;
+}
+
+std::vector<std::string> casosExtratoCVC()
+{
+    std::vector<std::string> r;
+    const QDir raiz(PastaDadosTeste() + u"/cvc-extrato"_s);
+    for (const QString& c : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        r.push_back(c.toStdString());
+    return r;
+}
+
+class CVCImportacaoExtrato : public TImportacaoServidorTeste, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUpImportacao() override
+    {
+        RegistrarImports();
+        limparExtratoCVC();
+        cvcTiposMovimentoTeste();
+        GetParamManager().ParamByName(u"CVC_Agencia"_s).SetValueByCompany(financedemo::EmpresaCentral, true);
+        GetParamManager().ParamByName(u"PessoaCVC"_s).SetValueByCompany(financedemo::EmpresaCentral,
+                                                                         u"00aa557c-87a5-4b76-ba6a-36db40252006"_s);
+    }
+    void TearDown() override
+    {
+        if (GetParamManager().HasParam(u"CVC_Agencia"_s)) {
+            GetParamManager().ParamByName(u"CVC_Agencia"_s).SetValueByCompany(financedemo::EmpresaCentral, false);
+            GetParamManager().ParamByName(u"PessoaCVC"_s).SetValueByCompany(financedemo::EmpresaCentral, QString());
+            GetParamManager().ParamByName(u"CVC_InicioImportacaoExtratos"_s)
+                .SetValueByCompany(financedemo::EmpresaCentral, QVariant());
+        }
+        TImportacaoServidorTeste::TearDown();
+    }
+
+public:
+    // Rows, files and links of earlier runs go; the sales stay, no longer on a test receipt.
+    static void limparExtratoCVC()
+    {
+        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '77%'; "
+                     "DELETE FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_77%'; "
+                     "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '77%'; "
+                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 77000 AND 77999");
+    }
+};
+
+} // namespace
+
+TEST_P(CVCImportacaoExtrato, Caso)
+{
+    const QString caso = QString::fromStdString(GetParam());
+    const QString pasta = PastaDadosTeste() + u"/cvc-extrato/"_s + caso + u'/';
+    const QString caminhoEsperado = pasta + u"expected.json"_s;
+    jsonCVC esperado = jsonCVC::parse(bytesExtratoCVC(caminhoEsperado).toStdString(), nullptr, false);
+    ASSERT_FALSE(esperado.is_discarded()) << "expected.json";
+    const jsonCVC opcoes = esperado.value("opcoes", jsonCVC::object());
+    if (opcoes.contains("inicio"))
+        GetParamManager().ParamByName(u"CVC_InicioImportacaoExtratos"_s)
+            .SetValueByCompany(financedemo::EmpresaCentral,
+                               QDate::fromString(QString::fromStdString(opcoes["inicio"].get<std::string>()), Qt::ISODate));
+    if (opcoes.contains("antes"))
+        executarDemo(QByteArray::fromStdString(opcoes["antes"].get<std::string>()));
+
+    jsonCVC resultado;
+    jsonCVC importacoes = jsonCVC::array();
+    QStringList arquivos = QDir(pasta).entryList({u"Extrato_*.txt"_s}, QDir::Files, QDir::Name);
+    if (opcoes.value("repetir", false))
+        arquivos += arquivos;
+    for (qsizetype n = 0; n < arquivos.size(); ++n) {
+        const QString& nome = arquivos.at(n);
+        if (n == 1 && opcoes.contains("entre"))
+            executarDemo(QByteArray::fromStdString(opcoes["entre"].get<std::string>()));
+        std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+        QStringList log;
+        dm->setLog(&log);
+        const QDate hoje = QDate::fromString(QString::fromStdString(opcoes.value("hoje", "2026-03-20")), Qt::ISODate);
+        dm->Hoje = [hoje] { return hoje; };
+        QStringList perguntas;
+        if (opcoes.contains("retroativa")) {
+            const bool resposta = opcoes["retroativa"].get<bool>();
+            dm->OnConfirmarImportacaoRetroativa = [&perguntas, resposta](const QString& p) {
+                perguntas << p;
+                return resposta;
+            };
+        }
+        const QStringList linhas = TCVCArquivoTexto::Linhas(bytesExtratoCVC(pasta + nome));
+        QString pax = nome;
+        pax.replace(u"Extrato_"_s, u"Pax_"_s);
+        const bool temPax = QFile::exists(pasta + pax);
+        const QStringList passageiros = temPax ? TCVCArquivoTexto::Linhas(bytesExtratoCVC(pasta + pax)) : QStringList();
+        QString erro;
+        dm->setImportando(true);
+        try {
+            dm->ImportarExtrato(linhas, nome, temPax ? &passageiros : nullptr);
+        } catch (const EAbort&) {
+            erro = u"(interrompida)"_s;
+        } catch (const Exception& e) {
+            erro = e.message();
+        }
+        dm->setImportando(false);
+        jsonCVC imp{{"arquivo", nome.toStdString()}, {"erro", erro.toStdString()}, {"log", jsonCVC::array()}};
+        // Sale numbers come from the server's sequence.
+        static const QRegularExpression numeroVenda(u"(Venda Nº |excluir venda )\\d+"_s);
+        for (QString l : log)
+            imp["log"].push_back(l.replace(numeroVenda, u"\\1#"_s).toStdString());
+        if (!perguntas.isEmpty())
+            imp["perguntas"] = perguntas.size();
+        importacoes.push_back(imp);
+    }
+    resultado["importacoes"] = importacoes;
+    const jsonCVC gravado = gravadoCVC();
+    for (const auto& [chave, valor] : gravado.items())
+        resultado[chave] = valor;
+    if (qEnvironmentVariableIsSet("ZINVO_REGRAVAR_CASOS")) {
+        esperado["resultado"] = resultado;
+        QFile f(caminhoEsperado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(esperado.dump(2) + "\n"));
+        return;
+    }
+    EXPECT_EQ(resultado.dump(2), esperado["resultado"].dump(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastas, CVCImportacaoExtrato, ::testing::ValuesIn(casosExtratoCVC()),
+                         [](const ::testing::TestParamInfo<std::string>& i) {
+                             std::string n = i.param;
+                             for (char& c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
