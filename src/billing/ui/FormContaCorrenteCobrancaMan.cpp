@@ -343,7 +343,6 @@ void TFormContaCorrenteCobrancaMan::SetDataSet(TQueryDataSet* ADataSet)
         ligar(EditInstrucaoCobranca[i], c->COBRE_BEM_INSTRUCAO_COBRANCA[i]);
         ligar(EditInstrucaoValor[i], c->COBRE_BEM_INST_COBRANCA_VALOR[i]);
     }
-    FrameAvalista->Configurar(c->AVALISTA_ID, c->AVALISTA_NOME);
 }
 
 void TFormContaCorrenteCobrancaMan::DoAfterShow()
@@ -352,6 +351,7 @@ void TFormContaCorrenteCobrancaMan::DoAfterShow()
     TDmContaCobrancaClient* c = Cobranca();
     if (!c)
         return;
+    FrameAvalista->Configurar(c->AVALISTA_ID, c->AVALISTA_NOME);
     {
         const QSignalBlocker bloqueio(CheckUsarCobreBem);
         CheckUsarCobreBem->setChecked(c->IsCobreBem());
