@@ -76,6 +76,7 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
     cdsConta->setLogAtivo(true);
     cdsConta->CreateView(u"Padrão"_s, {DESCRICAO, TITULAR_NOME, TIPO, ATIVA}, true);
     // Lists show the kind's name; the code stays what is edited and stored.
+    TIPO->setDisplayWidth(18);
     TIPO->OnGetText = [](TField& f, QString& texto, bool exibicao) {
         if (exibicao)
             texto = TipoConta::Texto(f.AsString().trimmed());

@@ -76,7 +76,7 @@ void TFormBaseContaMan::SetDataSet(TQueryDataSet* ADataSet)
         return;
     new TDataBinding(EditDescricao, DataSource(), u"DESCRICAO"_s);
     new TDataBinding(CheckAtiva, DataSource(), u"ATIVA"_s);
-    EditSaldoInicial->setDataBinding(conta->cdsConta, u"SALDO_INICIAL"_s);
+    new TDataBinding(EditSaldoInicial, DataSource(), u"SALDO_INICIAL"_s);
 
     TQueryDataSet* empresas = conta->ContaPorEmpresa()->cds;
     GridViewEmpresas->DataController()->SetDataSet(empresas);

@@ -305,6 +305,7 @@ void TFormContaCorrente::criarAbaCobranca()
         tratado = true;
         ExecutarTratandoExcecao(this, [this] { AbrirCobranca(); });
     };
+    GridCobranca->setMinimumSize(Escalar(600), Escalar(220));
     l->addWidget(GridCobranca, 1);
     cxPageControl()->insertTab(1, TabCobranca, u"Cobrança"_s);
     FFonteCobranca = new TDataSource(this);

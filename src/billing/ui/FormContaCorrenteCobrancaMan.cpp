@@ -253,7 +253,7 @@ TFormContaCorrenteCobrancaMan::TFormContaCorrenteCobrancaMan(QWidget* parent)
         linst->addRow(u"Instrução de cobrança %1:"_s.arg(i + 1), EditInstrucaoCobranca[i]);
         linst->addRow(u"Valor cobrança %1:"_s.arg(i + 1), EditInstrucaoValor[i]);
     }
-    PageControlCobreBem->addTab(tabInstrucoes, u"Instruções de cobrança"_s);
+    PageControlCobreBem->addTab(tabInstrucoes, u"Instruções"_s);
 
     auto* tabPropriedades = editor<QWidget>(PageControlCobreBem, u"TabCobreBemPropriedades"_s);
     auto* lprop = new QVBoxLayout(tabPropriedades);
@@ -263,7 +263,7 @@ TFormContaCorrenteCobrancaMan::TFormContaCorrenteCobrancaMan(QWidget* parent)
     lprop->addWidget(MemoPropEspTitulo);
     lprop->addWidget(new QLabel(u"Propriedades especiais conta"_s, tabPropriedades));
     lprop->addWidget(MemoPropEspConta);
-    PageControlCobreBem->addTab(tabPropriedades, u"Propriedades especiais"_s);
+    PageControlCobreBem->addTab(tabPropriedades, u"Propriedades"_s);
     direita->addWidget(GroupCobreBem);
     direita->addStretch();
 
@@ -321,12 +321,9 @@ void TFormContaCorrenteCobrancaMan::SetDataSet(TQueryDataSet* ADataSet)
     marcar(CheckCobreBemAceite, c->COBRE_BEM_REMESSA_ACEITE, u"S"_s, u"N"_s);
     marcar(CheckNaoGerarDetalhe2, c->COBRE_BEM_NAO_GERAR_DETALHE2, u"1"_s, u"0"_s);
     marcar(CheckNaoGerarDetalhe3, c->COBRE_BEM_NAO_GERAR_DETALHE3, u"1"_s, u"0"_s);
-    EditMulta->setDataBinding(c->cds, c->MULTA_ATRASO->FieldName());
-    EditJuros->setDataBinding(c->cds, c->JUROS_ATRASO->FieldName());
-    EditTaxaBoleto->setDataBinding(c->cds, c->TAXA_BOLETO->FieldName());
-    EditTaxaBanco->setDataBinding(c->cds, c->TAXA_BANCO->FieldName());
     const std::pair<QWidget*, TField*> textos[] = {
-        {EditCodigoCEB, c->CODIGO_CEB}, {EditDiasProtesto, c->DIAS_PROTESTO}, {EditUltimaRemessa, c->ULTIMA_REMESSA},
+        {EditMulta, c->MULTA_ATRASO}, {EditJuros, c->JUROS_ATRASO}, {EditTaxaBoleto, c->TAXA_BOLETO},
+        {EditTaxaBanco, c->TAXA_BANCO}, {EditCodigoCEB, c->CODIGO_CEB}, {EditDiasProtesto, c->DIAS_PROTESTO}, {EditUltimaRemessa, c->ULTIMA_REMESSA},
         {EditConvenio, c->CONVENIO}, {EditVariacao, c->VARIACAO}, {ComboCarteira, c->CARTEIRA},
         {ComboEspecieDocumento, c->ESPECIE_DOCUMENTO}, {ComboLayoutRetorno, c->LAYOUT_RETORNO},
         {ComboLayoutRemessa, c->LAYOUT_REMESSA}, {MemoOutrasConfiguracoes, c->OUTRAS_CONFIGURACOES},

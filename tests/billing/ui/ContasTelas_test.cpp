@@ -11,6 +11,8 @@
 #include "finance/ContaDataClient.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/LookupComboBox.h"
 #include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/AutorizacaoDataClient.h"
 #include "finance/ContaPorEmpresaDataClient.h"
@@ -97,6 +99,8 @@ TEST_F(ContasTelasServidor, OperacaoSoParaACaixaEProximoBoletoSoNaEdicao)
                            EXPECT_FALSE(linhaVisivel(f, f.EditOperacao)) << "bank 341";
                            EXPECT_TRUE(linhaVisivel(f, f.LinhaProximoBoleto));
                            EXPECT_TRUE(f.EditProximoBoleto->isReadOnly());
+                           EXPECT_EQ(f.ComboBanco->currentText(), u"341"_s);
+                           EXPECT_FALSE(f.EditSaldoInicial->text().isEmpty());
                            f.Conta()->BANCO_ID->setAsString(BancoCaixa);
                            EXPECT_TRUE(linhaVisivel(f, f.EditOperacao)) << "bank 104";
                            f.Conta()->BANCO_ID->setAsString(BancoItau);
