@@ -220,6 +220,15 @@ TEST_F(ContaCobrancaTelas, AbaCobrancaMostraAsContasDeCadaTipo)
         EXPECT_EQ(texto(f, CobrancaBBCobreBem, c->LAYOUT_REMESSA), u"CNAB400"_s);
         EXPECT_EQ(texto(f, CobrancaBBCobreBem, c->LAYOUT_RETORNO), u"CNAB400"_s);
         EXPECT_EQ(texto(f, CobrancaBBCobreBem, c->ESPECIE_DOCUMENTO), u"DM"_s);
+        // "Editar" on the engine's row opens its editor too.
+        ASSERT_TRUE(localizar(f, CobrancaBBCobreBem));
+        QString editado;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            if (auto* cobranca = qobject_cast<TFormContaCorrenteCobrancaMan*>(&e))
+                editado = cobranca->Cobranca()->CONTA_COBRANCA_ID->AsString();
+        });
+        f.ActionCobrancaEditar->trigger();
+        EXPECT_EQ(editado, CobrancaBBCobreBem);
     });
     // The selected rows go; cancelling the account brings them back.
     editarConta(financedemo::ContaBBMatriz, [&](TFormContaCorrente& f) {
