@@ -17,19 +17,18 @@
 #include "forms/ui/HintUtils.h"
 #include "forms/ui/LookupComboBox.h"
 #include "platform/Field.h"
+#include "support/NavegadorGravador.h"
 #include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
@@ -39,47 +38,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ContaSicredi = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e10"_s;
-const QString ContaCaixaEconomica = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e11"_s;
+using financedemo::ContaCaixaEconomica;
+using financedemo::ContaSicredi;
 const QString CobrancaBBServico = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e01"_s;
 const QString CobrancaBBCobreBem = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03"_s;
 const QString CobrancaSicrediServico = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e04"_s;
 const QString CobrancaSicrediPJBank = u"d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e05"_s;
-
-// A browser stand-in that writes down the addresses it is asked to open.
-class TNavegadorGravador
-{
-public:
-    TNavegadorGravador() : FAnterior(TShellUtils::Opener())
-    {
-        FScript = FPasta.filePath(u"abrir"_s);
-        FLog = FPasta.filePath(u"abertos"_s);
-        QFile f(FScript);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + FLog.toUtf8() + "\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TShellUtils::SetOpener(FScript);
-    }
-    ~TNavegadorGravador() { TShellUtils::SetOpener(FAnterior); }
-
-    QStringList Abertos(int Esperados) const
-    {
-        QStringList linhas;
-        for (int i = 0; i < 100 && linhas.size() < Esperados; ++i) {
-            QFile f(FLog);
-            if (f.open(QIODevice::ReadOnly))
-                linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-            if (linhas.size() < Esperados)
-                QTest::qWait(50);
-        }
-        return linhas;
-    }
-
-private:
-    QTemporaryDir FPasta;
-    QString FScript, FLog, FAnterior;
-};
 
 // Closes every modal window but the one given while it lives, writing down their classes.
 class TVigiaModais
@@ -280,7 +244,7 @@ TEST_F(ContaCobrancaTelas, DuploCliqueNaFintechAbreONavegador)
         {
             TVigiaModais modais(&f);
             f.GridViewCobranca->OnCellDblClick(f.GridViewCobranca, TGridRowInfo{}, nullptr, tratado);
-            const QStringList abertos = navegador.Abertos(1);
+            const QStringList abertos = navegador.abertos(1);
             ASSERT_EQ(abertos.size(), 1);
             EXPECT_TRUE(abertos[0].startsWith(TZinvoWeb::URL() + u"/magic/"_s)) << abertos[0].toStdString();
             QTest::qWait(50);
@@ -301,7 +265,7 @@ TEST_F(ContaCobrancaTelas, DuploCliqueNaFintechAbreONavegador)
         f.GridViewCobranca->OnCellDblClick(f.GridViewCobranca, TGridRowInfo{}, nullptr, tratado);
     });
     EXPECT_EQ(editados, (QStringList{CobrancaSicrediPJBank, CobrancaSicrediServico, u"servico"_s}));
-    EXPECT_EQ(navegador.Abertos(1).size(), 1);
+    EXPECT_EQ(navegador.abertos(1).size(), 1);
     for (const QString& l : TLogCaptura::instance().linhas())
         EXPECT_FALSE(l.contains(u"/magic/"_s)) << l.toStdString();
 }

@@ -171,8 +171,8 @@ TEST_F(ContasTelasServidor, UmaEmpresaEscondeAGradeEGravaADisponibilidade)
 TEST_F(ContasTelasServidor, SaldoInicialComCaixaFechadoPergunta)
 {
     struct Caso { QString conta; TModalResult resposta; bool pergunta; bool segue; };
-    const Caso casos[] = {{u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e11"_s, mrNo, true, false},
-                          {u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e11"_s, mrOk, true, true},
+    const Caso casos[] = {{financedemo::ContaCaixaEconomica, mrNo, true, false},
+                          {financedemo::ContaCaixaEconomica, mrOk, true, true},
                           {financedemo::ContaItauPraia, mrNo, false, true}};
     for (const Caso& k : casos) {
         abrirContaCorrente([&](TFormContaCorrente& f) { return f.EditarRegistro(k.conta); },

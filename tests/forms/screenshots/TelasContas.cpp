@@ -9,6 +9,7 @@
 #include "billing/ui/FormContaCorrenteCobrancaMan.h"
 #include "data/AppRegistry.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
+#include "forms/ui/LookupComboBox.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "finance/ContaDataClient.h"
