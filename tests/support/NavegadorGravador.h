@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/ShellUtils.h"
+#include "support/Aguardar.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 
 // A browser stand-in that writes down the addresses it is asked to open, put in place of the
 // desktop opener while it lives.
@@ -32,14 +32,12 @@ public:
     QStringList abertos(int esperados) const
     {
         QStringList linhas;
-        for (int i = 0; i < 100; ++i) {
+        Aguardar([&] {
             QFile f(m_log);
             if (f.open(QIODevice::ReadOnly))
                 linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-            if (linhas.size() >= esperados)
-                break;
-            QTest::qWait(50);
-        }
+            return linhas.size() >= esperados;
+        });
         return linhas;
     }
 
