@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -277,6 +278,7 @@ TEST_F(ContaCobrancaTelas, NovaContaDoServicoPreencheAsOutrasConfiguracoes)
         TDmContaCobrancaClient* c = f.Cobranca();
         EXPECT_EQ(f.windowTitle(), u"Cobrança"_s);
         EXPECT_EQ(c->TIPO->AsString(), u"zinvo_bancos"_s);
+        EXPECT_EQ(c->CONTA_ID->AsString(), financedemo::ContaBBMatriz);
         EXPECT_EQ(f.ServicoEmissao(), TServicoEmissao::seZinvoBancos);
         EXPECT_FALSE(f.CheckUsarCobreBem->isChecked());
         EXPECT_TRUE(f.GroupServico->isVisibleTo(&f));
@@ -308,6 +310,34 @@ TEST_F(ContaCobrancaTelas, NovaContaDoServicoPreencheAsOutrasConfiguracoes)
     });
     EXPECT_EQ(pedidosBancos(), 1) << "one bank, one ask";
     c->cds->CancelUpdates();
+}
+
+// A billing account made from the tab is saved with its account.
+TEST_F(ContaCobrancaTelas, NovaCobrancaGravadaComAConta)
+{
+    const QByteArray conta = ContaSicredi.toUtf8();
+    const auto contar = [&] { return Consultar("SELECT count(*) FROM conta_cobranca WHERE conta_id = '" + conta + "'"); };
+    const QStringList antes = contar();
+    const auto remover = qScopeGuard([&] {
+        executarDemo("DELETE FROM conta_cobranca WHERE conta_id = '" + conta + "' AND carteira = '2'");
+    });
+    TErrosTelaColetados erros;
+    editarConta(ContaSicredi, [&](TFormContaCorrente& f) {
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            auto* cobranca = qobject_cast<TFormContaCorrenteCobrancaMan*>(&e);
+            ASSERT_NE(cobranca, nullptr);
+            cobranca->Cobranca()->CARTEIRA->setAsString(u"2"_s);
+            cobranca->ActionOkExecute();
+        });
+        f.ActionCobrancaNovo->trigger();
+        EXPECT_EQ(f.Conta()->Cobranca()->cds->RecordCount(), 3);
+        f.ActionOkExecute();
+    });
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+    EXPECT_EQ(contar(), QStringList{QString::number(antes.value(0).toInt() + 1)});
+    EXPECT_EQ(Consultar("SELECT tipo || '|' || outras_configuracoes FROM conta_cobranca WHERE conta_id = '" + conta +
+                        "' AND carteira = '2'"),
+              QStringList{u"zinvo_bancos|posto=\r\nbyte_nosso_numero=2"_s});
 }
 
 TEST_F(ContaCobrancaTelas, LinhasDeInstrucaoNoMaximoSeis)
