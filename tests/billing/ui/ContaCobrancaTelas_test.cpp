@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -259,6 +260,15 @@ TEST_F(ContaCobrancaTelas, DuploCliqueNaFintechAbreONavegador)
                     editados << cobranca->Cobranca()->CONTA_COBRANCA_ID->AsString();
             });
             f.ActionCobrancaEditar->trigger();
+        }
+        // A browser that does not start is told (when no Debian browser stands in for it).
+        if (QStandardPaths::findExecutable(u"x-www-browser"_s).isEmpty() &&
+            QStandardPaths::findExecutable(u"sensible-browser"_s).isEmpty()) {
+            TErrosTelaColetados erros;
+            TShellUtils::SetOpener(u"/nao/existe/abrir"_s);
+            f.GridViewCobranca->OnCellDblClick(f.GridViewCobranca, TGridRowInfo{}, nullptr, tratado);
+            EXPECT_EQ(erros.erros, QStringList{u"Não é possível realizar sua solicitação.\r\n\r\nPor favor, entre em "
+                                               u"contato com o suporte."_s});
         }
         // A plain row double-clicked is edited.
         ASSERT_TRUE(localizar(f, CobrancaSicrediServico));
