@@ -13,6 +13,7 @@
 #include "finance/ContaPorUsuarioDataClient.h"
 #include "finance/ExtratoContaDataClient.h"
 #include "finance/MoedaDataClient.h"
+#include "finance/TipoConta.h"
 #include "data/StringUtils.h"
 #include "registers/CNPJUtils.h"
 #include "registers/CPFUtils.h"
@@ -74,6 +75,12 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
     cdsConta->setPKField(CONTA_ID);
     cdsConta->setLogAtivo(true);
     cdsConta->CreateView(u"Padrão"_s, {DESCRICAO, TITULAR_NOME, TIPO, ATIVA}, true);
+    // Lists show the kind's name; the code stays what is edited and stored.
+    TIPO->setDisplayWidth(18);
+    TIPO->OnGetText = [](TField& f, QString& texto, bool exibicao) {
+        if (exibicao)
+            texto = TipoConta::Texto(f.AsString().trimmed());
+    };
     cdsConta->OnNewRecord = [this](TDataSet&) {
         ATIVA->setAsString(u"1"_s);
         SALDO_INICIAL->setAsCurrency(Currency());

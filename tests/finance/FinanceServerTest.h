@@ -30,6 +30,9 @@ inline const QString ContaCartaoCorporativo = QStringLiteral("c0a1e5d2-1f3b-4c6d
 inline const QString ContaChequesMatriz = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e05");
 inline const QString ContaCartaoPraia = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e08");
 inline const QString ContaDolar = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e09");
+inline const QString ContaSicredi = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e10");
+// Bank 104 with its "operação", cash closed 30 days ago (99zzzzz-contas-caixa-demo.sql).
+inline const QString ContaCaixaEconomica = QStringLiteral("c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e11");
 inline const QString GrupoFinanceiro = QStringLiteral("b2d4f6a8-0c1e-4a3b-9d5f-7e9a1c3b5d03");
 } // namespace financedemo
 

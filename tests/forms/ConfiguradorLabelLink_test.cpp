@@ -4,6 +4,7 @@
 #include "forms/AtalhoSecretoHelper.h"
 #include "forms/ui/ConfiguradorLabelLink.h"
 #include "forms/ui/ConfiguradorTextEditPlaceholder.h"
+#include "support/NavegadorGravador.h"
 
 #include <QFile>
 #include <QLabel>
@@ -17,48 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A browser stand-in that writes down the addresses it was asked to open.
-class NavegadorFalso
-{
-public:
-    NavegadorFalso() : m_anterior(TShellUtils::Opener())
-    {
-        m_script = m_dir.filePath(u"abrir"_s);
-        m_log = m_dir.filePath(u"abertos"_s);
-        QFile f(m_script);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + m_log.toUtf8() + "\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TShellUtils::SetOpener(m_script);
-    }
-    ~NavegadorFalso() { TShellUtils::SetOpener(m_anterior); }
-
-    // Waits for the detached opener to write its line.
-    QStringList abertos(int esperados) const
-    {
-        QStringList linhas;
-        for (int i = 0; i < 100; ++i) {
-            QFile f(m_log);
-            if (f.open(QIODevice::ReadOnly))
-                linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-            if (linhas.size() >= esperados)
-                break;
-            QTest::qWait(50);
-        }
-        return linhas;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_script;
-    QString m_log;
-    QString m_anterior;
-};
-
 TEST(TConfiguradorLabelLink, OpensAddressesArticlesAndMagicLinks)
 {
-    NavegadorFalso navegador;
+    TNavegadorGravador navegador;
     QStringList pedidos;
     TConfiguradorLabelLink::SetGeradorMagicLink([&](const QString& caminho) {
         pedidos << caminho;
@@ -99,7 +61,7 @@ TEST(TConfiguradorLabelLink, OpensAddressesArticlesAndMagicLinks)
 
 TEST(TConfiguradorLabelLink, ValidationCancelsTheClick)
 {
-    NavegadorFalso navegador;
+    TNavegadorGravador navegador;
     QLabel label;
     bool depois = false;
     auto* c = TConfiguradorLabelLink::Configurar(&label, u"https://example.com"_s);

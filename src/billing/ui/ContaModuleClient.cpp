@@ -4,6 +4,7 @@
 #include "billing/ui/FormContaCartaoCredito.h"
 #include "billing/ui/FormContaCon.h"
 #include "billing/ui/FormContaCorrente.h"
+#include "billing/ui/FormContaCorrenteCobrancaMan.h"
 #include "data/AppRegistry.h"
 #include "data/AutorizacaoIntf.h"
 #include "data/QueryDataSet.h"
@@ -37,7 +38,8 @@ void TContaModule::Registrar()
     TAppRegistry& registro = TAppRegistry::Instance();
     for (const QMetaObject* classe :
          {&TFormContaCon::staticMetaObject, &TFormBaseContaMan::staticMetaObject, &TFormContaCorrente::staticMetaObject,
-          &TFormContaCaixaMan::staticMetaObject, &TFormContaCartaoCredito::staticMetaObject})
+          &TFormContaCaixaMan::staticMetaObject, &TFormContaCartaoCredito::staticMetaObject,
+          &TFormNumeracaoBoletos::staticMetaObject, &TFormContaCorrenteCobrancaMan::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     ModuleManager().RegisterModuleClass<TContaModule>(u"TContaModule"_s);

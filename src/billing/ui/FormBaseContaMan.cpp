@@ -76,8 +76,7 @@ void TFormBaseContaMan::SetDataSet(TQueryDataSet* ADataSet)
         return;
     new TDataBinding(EditDescricao, DataSource(), u"DESCRICAO"_s);
     new TDataBinding(CheckAtiva, DataSource(), u"ATIVA"_s);
-    EditSaldoInicial->setDataBinding(conta->cdsConta, u"SALDO_INICIAL"_s);
-    FrameTitular->Configurar(conta->TITULAR_ID, conta->TITULAR_NOME, conta->TITULAR_RAZAO);
+    new TDataBinding(EditSaldoInicial, DataSource(), u"SALDO_INICIAL"_s);
 
     TQueryDataSet* empresas = conta->ContaPorEmpresa()->cds;
     GridViewEmpresas->DataController()->SetDataSet(empresas);
@@ -95,6 +94,9 @@ void TFormBaseContaMan::SetDataSet(TQueryDataSet* ADataSet)
 void TFormBaseContaMan::DoAfterShow()
 {
     TFormBaseEditDx::DoAfterShow();
+    // Configured on the record being edited: before it is there the picker would hold nobody.
+    if (TDmConta* conta = Conta())
+        FrameTitular->Configurar(conta->TITULAR_ID, conta->TITULAR_NOME, conta->TITULAR_RAZAO);
     PrepararEmpresas();
 }
 

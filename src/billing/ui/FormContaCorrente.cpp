@@ -1,8 +1,21 @@
 #include "billing/ui/FormContaCorrente.h"
 
+#include "billing/ui/FormContaCorrenteCobrancaMan.h"
+#include "data/CursorEspera.h"
 #include "data/QueryDataSet.h"
+#include "data/ShellUtils.h"
 #include "data/ValidationError.h"
+#include "finance/ContaCobrancaDataClient.h"
 #include "finance/ContaDataClient.h"
+#include "finance/Fintech.h"
+#include "forms/DataSource.h"
+#include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
+#include "forms/GridLevel.h"
+#include "forms/GridTableView.h"
+#include "forms/ui/Grid.h"
+#include "forms/ui/HintUtils.h"
+#include "forms/ui/cxGridUtils.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
 #include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/DataBinding.h"
@@ -11,7 +24,9 @@
 #include "forms/ui/TratamentoExcecao.h"
 #include "platform/Field.h"
 #include "registers/ui/FrameSelecaoCliente.h"
+#include "platform/DataSetTypes.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "shell/ZinvoApiAutenticacao.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -21,6 +36,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <limits>
 
@@ -133,6 +151,13 @@ TFormContaCorrente::TFormContaCorrente(QWidget* parent) : TFormBaseContaComMoeda
     l->insertRow(linha++, u"Conta:"_s, comDigito(EditNumero, EditDigito));
     l->insertRow(linha++, u"Operação:"_s, EditOperacao);
     l->insertRow(linha, u"Próximo boleto:"_s, LinhaProximoBoleto);
+    criarAbaCobranca();
+}
+
+TFormContaCorrente::~TFormContaCorrente()
+{
+    if (FCobrancaCarregada)
+        StoreToIniFile(GridViewCobranca);
 }
 
 void TFormContaCorrente::SetDataSet(TQueryDataSet* ADataSet)
@@ -229,4 +254,185 @@ void TFormContaCorrente::AtalhoSecreto()
     }
     TMensagem::Informacao(u"Validação dos campos %1."_s.arg(FValidacaoDesativada ? u"desativada"_s : u"ativada"_s),
                           QString());
+}
+
+// --- "Cobrança" ---------------------------------------------------------------------------------
+
+TContaCobrancaTipo TFormContaCorrente::TipoContaCobranca(const QString& Codigo)
+{
+    QString nome = u"cc"_s;
+    for (const QString& palavra : Codigo.split(u'_', Qt::SkipEmptyParts))
+        nome += palavra.left(1).toUpper() + palavra.mid(1);
+    const std::pair<const char16_t*, TContaCobrancaTipo> tipos[] = {{u"ccCobreBem", TContaCobrancaTipo::ccCobreBem},
+                                                                    {u"ccZinvoBancos", TContaCobrancaTipo::ccZinvoBancos},
+                                                                    {u"ccPJBank", TContaCobrancaTipo::ccPJBank}};
+    for (const auto& [texto, tipo] : tipos)
+        if (nome.compare(QString::fromUtf16(texto), Qt::CaseInsensitive) == 0)
+            return tipo;
+    return TContaCobrancaTipo::ccCobreBem;
+}
+
+void TFormContaCorrente::criarAbaCobranca()
+{
+    TabCobranca = new QWidget(cxPageControl());
+    TabCobranca->setObjectName(u"TabCobranca"_s);
+    auto* l = new QVBoxLayout(TabCobranca);
+    BarraCobranca = new QToolBar(u"Cobrança"_s, TabCobranca);
+    BarraCobranca->setObjectName(u"BarraCobranca"_s);
+    BarraCobranca->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto acao = [this](const QString& texto, const QString& icone, void (TFormContaCorrente::*metodo)()) {
+        auto* a = new QAction(style()->standardIcon(icone == u"novo"_s     ? QStyle::SP_FileIcon
+                                                    : icone == u"editar"_s ? QStyle::SP_FileDialogDetailedView
+                                                                           : QStyle::SP_TrashIcon),
+                              texto, this);
+        BarraCobranca->addAction(a);
+        connect(a, &QAction::triggered, this, [this, metodo] { ExecutarTratandoExcecao(this, [this, metodo] { (this->*metodo)(); }); });
+        return a;
+    };
+    ActionCobrancaNovo = acao(u"Novo"_s, u"novo"_s, &TFormContaCorrente::NovaCobranca);
+    ActionCobrancaEditar = acao(u"Editar"_s, u"editar"_s, &TFormContaCorrente::EditarCobranca);
+    ActionCobrancaExcluir = acao(u"Excluir"_s, u"excluir"_s, &TFormContaCorrente::ExcluirCobranca);
+    l->addWidget(BarraCobranca);
+    GridCobranca = new TGrid(TabCobranca);
+    GridCobranca->setObjectName(u"GridCobranca"_s);
+    GridViewCobranca = GridCobranca->CreateView<TGridTableView>();
+    GridViewCobranca->setObjectName(u"GridViewCobranca"_s);
+    GridCobranca->CreateLevel()->SetGridView(GridViewCobranca);
+    GridViewCobranca->OptionsView.GroupByBox = false;
+    GridViewCobranca->OptionsData.Editing = false;
+    GridViewCobranca->OptionsSelection.MultiSelect = true;
+    GridViewCobranca->OnCellDblClick = [this](TGridTableView*, const TGridRowInfo&, TGridColumn*, bool& tratado) {
+        tratado = true;
+        ExecutarTratandoExcecao(this, [this] { AbrirCobranca(); });
+    };
+    GridCobranca->setMinimumSize(Escalar(600), Escalar(220));
+    l->addWidget(GridCobranca, 1);
+    cxPageControl()->insertTab(1, TabCobranca, u"Cobrança"_s);
+    FFonteCobranca = new TDataSource(this);
+    connect(FFonteCobranca, &TDataSource::DataChanged, this, [this] { atualizarAcoesCobranca(); });
+    connect(cxPageControl(), &QTabWidget::currentChanged, this, [this] {
+        if (cxPageControl()->currentWidget() == TabCobranca)
+            ExecutarTratandoExcecao(this, [this] { TabCobrancaShow(); });
+    });
+    atualizarAcoesCobranca();
+}
+
+void TFormContaCorrente::atualizarAcoesCobranca()
+{
+    TDmConta* conta = Conta();
+    const bool temLinha = conta && conta->Cobranca()->cds->Active() && !conta->Cobranca()->cds->IsEmpty();
+    ActionCobrancaEditar->setEnabled(temLinha);
+    ActionCobrancaExcluir->setEnabled(temLinha);
+}
+
+void TFormContaCorrente::TabCobrancaShow()
+{
+    TDmConta* conta = Conta();
+    if (!conta || FCobrancaCarregada)
+        return;
+    TDmContaCobrancaClient* cobranca = conta->Cobranca();
+    if (!cobranca->cds->Active())
+        conta->cdsConta->FetchDetail(cobranca->cds);
+    FFonteCobranca->SetDataSet(cobranca->cds);
+    GridViewCobranca->DataController()->SetDataSet(cobranca->cds);
+    GridViewCobranca->DataController()->SetKeyFieldNames(u"CONTA_COBRANCA_ID"_s);
+    CriarColunas(GridViewCobranca);
+    // CobreBemX keeps its own kind and layouts; the kind column shows the back-end's caption.
+    const std::pair<TField*, TField*> proprios[] = {{cobranca->ESPECIE_DOCUMENTO, cobranca->COBRE_BEM_TIPO_DOCUMENTO},
+                                                    {cobranca->LAYOUT_REMESSA, cobranca->COBRE_BEM_LAYOUT_REMESSA},
+                                                    {cobranca->LAYOUT_RETORNO, cobranca->COBRE_BEM_LAYOUT_RETORNO}};
+    TGridDataController* dados = GridViewCobranca->DataController();
+    for (const auto& [campo, cobreBem] : proprios) {
+        TGridColumn* coluna = GridViewCobranca->GetColumnByFieldName(campo->FieldName());
+        if (!coluna)
+            continue;
+        coluna->OnGetDisplayText = [dados, cobranca, cobreBem](TGridColumn*, int registro, QString& texto) {
+            if (TipoContaCobranca(dados->Value(registro, cobranca->TIPO).toString()) == TContaCobrancaTipo::ccCobreBem)
+                texto = dados->Value(registro, cobreBem).toString();
+        };
+    }
+    if (TGridColumn* tipo = GridViewCobranca->GetColumnByFieldName(cobranca->TIPO->FieldName()))
+        tipo->OnGetDisplayText = [dados, cobranca](TGridColumn*, int registro, QString& texto) {
+            texto = ContaConsts::Caption(TipoContaCobranca(dados->Value(registro, cobranca->TIPO).toString()));
+        };
+    RestoreFromIniFile(GridViewCobranca);
+    GridViewCobranca->OptionsView.ColumnAutoWidth = true;
+    FCobrancaCarregada = true;
+    atualizarAcoesCobranca();
+}
+
+void TFormContaCorrente::validarBancoCobranca()
+{
+    TDmConta* conta = Conta();
+    if (!conta)
+        throw EAbort(QString());
+    if (conta->BANCO_ID->AsString().trimmed().isEmpty()) {
+        THintUtils::MostrarInformacao(ComboBanco, u"É necessário selecionar o banco antes de cadastrar uma cobrança."_s);
+        throw EAbort(QString());
+    }
+    bool disponivel = false;
+    {
+        TCursorEspera espera;
+        disponivel = conta->Cobranca()->EmissaoBoletosDisponivelParaBanco();
+    }
+    if (!disponivel) {
+        THintUtils::MostrarInformacao(GridCobranca, u"Emissão de boletos não disponível para este banco.|Para obter ajuda "
+                                                    u"sobre emissão de boletos, entre em contato com o suporte."_s);
+        throw EAbort(QString());
+    }
+    SalvarEContinuar();
+}
+
+void TFormContaCorrente::NovaCobranca()
+{
+    TabCobrancaShow();
+    validarBancoCobranca();
+    TFormBaseEditDx::Novo<TFormContaCorrenteCobrancaMan>(Conta()->Cobranca(), false);
+    atualizarAcoesCobranca();
+}
+
+void TFormContaCorrente::EditarCobranca()
+{
+    TabCobrancaShow();
+    TDmContaCobrancaClient* cobranca = Conta() ? Conta()->Cobranca() : nullptr;
+    if (!cobranca || !cobranca->cds->Active() || cobranca->cds->IsEmpty())
+        return;
+    validarBancoCobranca();
+    TFormBaseEditDx::Editar<TFormContaCorrenteCobrancaMan>(cobranca, false);
+    atualizarAcoesCobranca();
+}
+
+void TFormContaCorrente::ExcluirCobranca()
+{
+    TDmContaCobrancaClient* cobranca = Conta() ? Conta()->Cobranca() : nullptr;
+    if (!cobranca || !cobranca->cds->Active() || cobranca->cds->IsEmpty())
+        return;
+    TGridDataController* dados = GridViewCobranca->DataController();
+    QStringList chaves;
+    for (int registro : dados->SelectedRecordIndexes())
+        chaves << dados->Value(registro, cobranca->CONTA_COBRANCA_ID).toString();
+    if (chaves.isEmpty())
+        chaves << cobranca->CONTA_COBRANCA_ID->AsString();
+    for (const QString& chave : chaves)
+        if (cobranca->cds->Locate(u"CONTA_COBRANCA_ID"_s, chave, 0))
+            cobranca->cds->Delete();
+    atualizarAcoesCobranca();
+}
+
+void TFormContaCorrente::AbrirCobranca()
+{
+    TDmContaCobrancaClient* cobranca = Conta() ? Conta()->Cobranca() : nullptr;
+    if (!cobranca || !cobranca->cds->Active() || cobranca->cds->IsEmpty())
+        return;
+    if (!cobranca->IsFintech()) {
+        EditarCobranca();
+        return;
+    }
+    const QString caminho = TFintech::GerarURLEditarCobranca(cobranca->Tipo(), cobranca->CONTA_COBRANCA_ID->AsString());
+    // A one-time login: the link opens the browser and goes nowhere else, the log included.
+    QString link = TZinvoApiAutenticacao::Instance()->MagicLink(caminho);
+    const bool aberto = TShellUtils::TryOpenInBrowser(link);
+    link.fill(u' ');
+    if (!aberto)
+        throw EValidationError(u"Não é possível realizar sua solicitação.\r\n\r\nPor favor, entre em contato com o suporte."_s);
 }

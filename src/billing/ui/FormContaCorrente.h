@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/ui/FormBaseContaMan.h"
+#include "finance/ContaConsts.h"
 #include "forms/ui/FormBaseDialog.h"
 
 #include <functional>
@@ -11,7 +12,9 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QToolBar;
 class QWidget;
+class TDataSource;
 
 // "Atenção": the number of the next boleto of a current account, which only moves forward.
 class TFormNumeracaoBoletos : public TFormBaseDialog
@@ -43,6 +46,7 @@ class TFormContaCorrente : public TFormBaseContaComMoedaMan
 
 public:
     Q_INVOKABLE explicit TFormContaCorrente(QWidget* parent = nullptr);
+    ~TFormContaCorrente() override;
 
     void SetDataSet(TQueryDataSet* ADataSet) override;
 
@@ -64,6 +68,27 @@ public:
     QPushButton* ButtonAlterarNumeracao = nullptr;
     QAction* ActionAlterarNumeracao = nullptr;
 
+    // --- "Cobrança": the account's billing accounts -------------------------------------------
+    // The kind of a stored code as the grid shows it: "zinvo_bancos" is ccZinvoBancos, "pjbank"
+    // ccPJBank; an empty or unknown code counts as ccCobreBem.
+    static TContaCobrancaTipo TipoContaCobranca(const QString& Codigo);
+    // The first show fetches them and fits the columns.
+    void TabCobrancaShow();
+    // A bank that issues boletos is needed; the account is saved first.
+    void NovaCobranca();
+    void EditarCobranca();
+    void ExcluirCobranca();
+    // A fintech account opens its page of the web application; any other its editor.
+    void AbrirCobranca();
+
+    QWidget* TabCobranca = nullptr;
+    QToolBar* BarraCobranca = nullptr;
+    QAction* ActionCobrancaNovo = nullptr;
+    QAction* ActionCobrancaEditar = nullptr;
+    QAction* ActionCobrancaExcluir = nullptr;
+    TGrid* GridCobranca = nullptr;
+    TGridTableView* GridViewCobranca = nullptr;
+
 protected:
     void DoAfterShow() override;
     void IniciarInclusao() override;
@@ -73,6 +98,11 @@ protected:
 
 private:
     QString NumeroBancoEscolhido() const;
+    void validarBancoCobranca();
+    void atualizarAcoesCobranca();
+    void criarAbaCobranca();
+    TDataSource* FFonteCobranca = nullptr;
+    bool FCobrancaCarregada = false;
 
     TDmConta* FBancos = nullptr;
     bool FValidacaoDesativada = false;

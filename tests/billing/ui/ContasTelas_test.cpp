@@ -11,7 +11,13 @@
 #include "finance/ContaDataClient.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "forms/ui/CurrencyEdit.h"
+#include "forms/ui/LookupComboBox.h"
+#include "registers/ui/FrameSelecaoCliente.h"
 #include "shell/AutorizacaoDataClient.h"
+#include "finance/ContaPorEmpresaDataClient.h"
+#include "forms/ui/DialogoMensagem.h"
+#include "platform/DataSetTypes.h"
 #include "support/QtPrinters.h"
 
 #include <QFormLayout>
@@ -19,6 +25,8 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QPushButton>
+#include <QGroupBox>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -59,13 +67,16 @@ TEST_F(ContasTelasServidor, CadaTipoAbreSeuEditor)
     TContaModule modulo;
     std::unique_ptr<TDmConta> conta(TCustomDM::Criar<TDmConta>());
     conta->cdsConta->OpenEmpty();
-    struct Caso { const char* tipo; const QMetaObject* editor; };
-    for (const Caso& c : {Caso{"CCO", &TFormContaCorrente::staticMetaObject},
-                          Caso{"CCR", &TFormContaCartaoCredito::staticMetaObject},
-                          Caso{"CHQ", &TFormBaseContaMan::staticMetaObject},
-                          Caso{"CCA", &TFormContaCaixaMan::staticMetaObject}, Caso{"XYZ", nullptr}}) {
+    struct Caso { const char* tipo; const QMetaObject* editor; const char16_t* texto; };
+    for (const Caso& c : {Caso{"CCO", &TFormContaCorrente::staticMetaObject, u"Conta Corrente"},
+                          Caso{"CCR", &TFormContaCartaoCredito::staticMetaObject, u"Cartão de Crédito"},
+                          Caso{"CHQ", &TFormBaseContaMan::staticMetaObject, u"Cheques"},
+                          Caso{"CCA", &TFormContaCaixaMan::staticMetaObject, u"Caixa"}, Caso{"XYZ", nullptr, u""}}) {
         conta->cdsConta->Append();
         conta->TIPO->setAsString(QString::fromLatin1(c.tipo));
+        // Lists show the kind's name; the code is what is kept.
+        EXPECT_EQ(conta->TIPO->DisplayText(), QString::fromUtf16(c.texto)) << c.tipo;
+        EXPECT_EQ(conta->TIPO->AsString(), QString::fromLatin1(c.tipo));
         if (c.editor) {
             EXPECT_EQ(modulo.GetManFormClass(conta.get()), c.editor) << c.tipo;
         } else {
@@ -88,6 +99,8 @@ TEST_F(ContasTelasServidor, OperacaoSoParaACaixaEProximoBoletoSoNaEdicao)
                            EXPECT_FALSE(linhaVisivel(f, f.EditOperacao)) << "bank 341";
                            EXPECT_TRUE(linhaVisivel(f, f.LinhaProximoBoleto));
                            EXPECT_TRUE(f.EditProximoBoleto->isReadOnly());
+                           EXPECT_EQ(f.ComboBanco->currentText(), u"341"_s);
+                           EXPECT_FALSE(f.EditSaldoInicial->text().isEmpty());
                            f.Conta()->BANCO_ID->setAsString(BancoCaixa);
                            EXPECT_TRUE(linhaVisivel(f, f.EditOperacao)) << "bank 104";
                            f.Conta()->BANCO_ID->setAsString(BancoItau);
@@ -105,6 +118,92 @@ TEST_F(ContasTelasServidor, OperacaoSoParaACaixaEProximoBoletoSoNaEdicao)
             EXPECT_FALSE(linhaVisivel(f, f.LinhaProximoBoleto)) << "a new account has no boleto yet";
             EXPECT_FALSE(linhaVisivel(f, f.EditOperacao));
         });
+}
+
+// An agency of one company: the company grid is hidden and the new account is saved available
+// there. With two companies the grid stays.
+TEST_F(ContasTelasServidor, UmaEmpresaEscondeAGradeEGravaADisponibilidade)
+{
+    QString id;
+    TErrosTelaColetados erros;
+    {
+        TFormContaCaixaMan form;
+        auto* dm = TCustomDM::Criar<TDmConta>(&form);
+        form.SetDataModule(dm);
+        // The demo agency has two companies: the list of the account's companies keeps one.
+        dm->ContaPorEmpresa()->cds->AddCondition(dm->ContaPorEmpresa()->EMPRESA_ID, qcEqual, financedemo::EmpresaCentral);
+        dm->cdsConta->OpenEmpty();
+        dm->cdsConta->Append();
+        dm->TIPO->setAsString(u"CCA"_s);
+        AoAbrirModal([&](QWidget* w) {
+            auto* f = qobject_cast<TFormContaCaixaMan*>(w);
+            ASSERT_NE(f, nullptr);
+            EXPECT_FALSE(f->GroupEmpresas->isVisible());
+            EXPECT_EQ(f->Conta()->ContaPorEmpresa()->cds->RecordCount(), 1);
+            EXPECT_EQ(f->Conta()->ContaPorEmpresa()->DISPONIVEL->AsString(), u"1"_s);
+            f->Conta()->DESCRICAO->setAsString(u"Caixa de uma empresa só"_s);
+            f->FrameTitular->SetPessoaID(financedemo::EmpresaCentral);
+            id = f->Conta()->CONTA_ID->AsString();
+            f->ActionOkExecute();
+            if (f->isVisible())
+                f->ActionCancelarExecute();
+        });
+        EXPECT_TRUE(form.NovoRegistro(true, false));
+    }
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+    ASSERT_FALSE(id.isEmpty());
+    const QByteArray chave = id.toUtf8();
+    const auto remover = qScopeGuard([&] { executarDemo("DELETE FROM conta WHERE conta_id = '" + chave + "'"); });
+    auto db = PgTestCluster::instance().connect();
+    auto r = PgTestCluster::exec(db.get(), "SET search_path TO demo, public; SELECT string_agg(empresa_id, ',') FROM "
+                                           "conta_por_empresa WHERE conta_id = '" + chave + "'");
+    EXPECT_EQ(QString::fromUtf8(PQgetvalue(r.get(), 0, 0)), financedemo::EmpresaCentral);
+
+    abrirContaCorrente([](TFormContaCorrente& f) { return f.EditarRegistro(financedemo::ContaItauPraia); },
+                       [&](TFormContaCorrente& f) {
+                           EXPECT_TRUE(f.GroupEmpresas->isVisible());
+                           EXPECT_EQ(f.Conta()->ContaPorEmpresa()->cds->RecordCount(), 2);
+                       });
+}
+
+// A new initial balance of an account with a closed cash day asks to reopen the cash days;
+// declining stops the save without a word. Without a closed day nothing is asked.
+TEST_F(ContasTelasServidor, SaldoInicialComCaixaFechadoPergunta)
+{
+    struct Caso { QString conta; TModalResult resposta; bool pergunta; bool segue; };
+    const Caso casos[] = {{financedemo::ContaCaixaEconomica, mrNo, true, false},
+                          {financedemo::ContaCaixaEconomica, mrOk, true, true},
+                          {financedemo::ContaItauPraia, mrNo, false, true}};
+    for (const Caso& k : casos) {
+        abrirContaCorrente([&](TFormContaCorrente& f) { return f.EditarRegistro(k.conta); },
+                           [&](TFormContaCorrente& f) {
+                               EXPECT_EQ(!f.Conta()->FECHAMENTO_CAIXA->IsNull(), k.pergunta);
+                               QStringList perguntas;
+                               const TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+                                   perguntas << d.LabelMensagem()->text();
+                                   for (QPushButton* b : d.Botoes())
+                                       perguntas << b->text();
+                                   return k.resposta;
+                               });
+                               EXPECT_NO_THROW(f.ValidarEntradas()) << "unchanged balance";
+                               f.Conta()->SALDO_INICIAL->setAsCurrency(Currency::fromCents(123456));
+                               bool abortou = false;
+                               try {
+                                   f.ValidarEntradas();
+                               } catch (const EAbort&) {
+                                   abortou = true;
+                               }
+                               EXPECT_EQ(abortou, !k.segue);
+                               if (k.pergunta) {
+                                   ASSERT_GE(perguntas.size(), 2);
+                                   EXPECT_TRUE(perguntas[0].startsWith(u"Você modificou o saldo inicial."_s))
+                                       << perguntas[0].toStdString();
+                                   EXPECT_TRUE(perguntas.contains(u"Reabrir caixas e ajustar saldos"_s));
+                               } else {
+                                   EXPECT_TRUE(perguntas.isEmpty());
+                               }
+                           });
+    }
 }
 
 class TFormContaCorrenteAtalho : public TFormContaCorrente
