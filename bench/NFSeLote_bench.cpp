@@ -13,6 +13,7 @@
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/CaboFrio.h"
 #include "nfse/providers/Infisc.h"
 #include "nfse/NFSeEnderecos.h"
 
@@ -32,15 +33,16 @@ using namespace Qt::StringLiterals;
 // attributes, the operation nature and the CNAE, and the GovDigital 2.01 synchronous batch signed
 // per declaration and then as a whole, the IssWeb 2.01 synchronous batch whose RPS are signed
 // one by one as documents through their declarations, then the batch, and the Infisc batch of
-// access-keyed NFS-e signed as a whole) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// access-keyed NFS-e signed as a whole, and the Cabo Frio 2.01 batch with the credentials, unsigned as the
+// city takes it) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc };
-constexpr int kLayouts = 8;
+enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc, CaboFrio };
+constexpr int kLayouts = 9;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -60,6 +62,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::GovDigital: return CriarNFE<TNFEGovDigital>();
     case TLayout::IssWeb: return CriarNFE<TNFEIssWeb>();
     case TLayout::Infisc: return CriarNFE<TNFEInfisc>();
+    case TLayout::CaboFrio: return CriarNFE<TNFECaboFrio>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -119,6 +122,11 @@ void BM_Motor(benchmark::State& state)
         c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
     if (layout == TLayout::Infisc)
         c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
+    if (layout == TLayout::CaboFrio) {
+        c.GetParametro(u"NFESenha"_s).Valor = u"senha1"_s;
+        c.GetParametro(u"NFEFraseSecreta"_s).Valor = u"frase-secreta"_s;
+        c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    }
     const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
         return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
     };
@@ -142,6 +150,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::Infisc) {
             gerador = std::make_unique<TNFEInfiscGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEInfiscAssinadorLote>(fabrica);
+        } else if (layout == TLayout::CaboFrio) {
+            gerador = std::make_unique<TNFECaboFrioGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEBaseAssinadorLote>(fabrica);
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
@@ -202,12 +213,13 @@ QByteArray loteManual(TLayout Layout)
 {
     const bool iss = Layout == TLayout::IssWeb;
     const bool gov = Layout == TLayout::GovDigital || iss;
-    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov;
+    const bool cabo = Layout == TLayout::CaboFrio;
+    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov || cabo;
     const bool betha = Layout == TLayout::Betha;
     const bool thema = Layout == TLayout::Thema;
     const char* id = thema ? "id" : "Id";
     // Dates without time: 2.02, GovDigital and IssWeb.
-    const bool data = Layout == TLayout::v202 || gov;
+    const bool data = Layout == TLayout::v202 || gov || cabo;
     TEscritor e;
     if (!betha && !iss)
         xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
@@ -223,9 +235,9 @@ QByteArray loteManual(TLayout Layout)
         }
     }
     e.abrir("LoteRps");
-    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : "Lote");
+    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : cabo ? "1" : "Lote");
     if (!betha && !thema)
-        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 || iss ? "2.01" : "1.00");
+        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 || iss || cabo ? "2.01" : "1.00");
     e.valor("NumeroLote", "1");
     e.valor("Cnpj", "11222333000181");
     e.valor("InscricaoMunicipal", "1234567");
@@ -282,7 +294,7 @@ QByteArray loteManual(TLayout Layout)
         if (v2)
             e.valor("IssRetido", "2");
         e.valor("ItemListaServico", "09.02");
-        if (Layout == TLayout::v202 || thema)
+        if (Layout == TLayout::v202 || thema || cabo)
             e.valor("CodigoCnae", "7911200");
         e.valor("CodigoTributacaoMunicipio", "7911200");
         e.valor("Discriminacao", texto(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s));
@@ -296,6 +308,10 @@ QByteArray loteManual(TLayout Layout)
         e.abrir("Prestador");
         e.valor("Cnpj", "11222333000181");
         e.valor("InscricaoMunicipal", "1234567");
+        if (cabo) {
+            e.valor("Senha", "senha1");
+            e.valor("FraseSecreta", "frase-secreta");
+        }
         e.fechar();
         e.abrir("Tomador");
         e.abrir("IdentificacaoTomador");
@@ -317,6 +333,8 @@ QByteArray loteManual(TLayout Layout)
             e.valor("OptanteSimplesNacional", "2");
             e.valor("IncentivoFiscal", "2");
         }
+        if (cabo)
+            e.valor("Producao", "1");
         e.fechar();
         e.fechar();
     }
@@ -504,7 +522,8 @@ void BM_Manual(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : loteManual(layout);
-        const QByteArray assinado = layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
+        const QByteArray assinado = layout == TLayout::CaboFrio ? lote
+                                    : layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
                                     : layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
                                     : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
                                     : layout == TLayout::Betha ? assinarBethaManual(lote, k)
@@ -668,7 +687,8 @@ int main(int argc, char** argv)
     if (!runBenchmarks(argc, argv))
         return 1;
     const char* nomes[kLayouts] = {"ABRASF 2.02", "ABRASF 2.01", "ABRASF 1.00", "ABRASF Betha 1.00", "ABRASF Thema 1.00",
-                                   "ABRASF GovDigital 2.01", "ABRASF IssWeb 2.01", "Infisc"};
+                                   "ABRASF GovDigital 2.01", "ABRASF IssWeb 2.01", "Infisc",
+                                   "ABRASF Cabo Frio 2.01 (sem assinatura)"};
     int r = 0;
     for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",

@@ -21,6 +21,8 @@
 #include "nfse/providers/Maringa.h"
 #include "nfse/providers/WebISS.h"
 #include "nfse/providers/NotaControl.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/Fortaleza.h"
 
 #include <algorithm>
 #include <functional>
@@ -84,6 +86,9 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEBarueriFactory>(); },
         // Infisc
         [] { return std::make_unique<TNFECaxiasDoSulFactory>(); },
+        // Cabo Frio and Fortaleza: typed rpc services of their own.
+        [] { return std::make_unique<TNFECaboFrioFactory>(); },
+        [] { return std::make_unique<TNFEFortalezaFactory>(); },
     };
     return tabela;
 }

@@ -79,6 +79,13 @@ const TEnderecoNFSe kEnderecos[] = {
     // provider appends "/portal/Servicos"); empty until the table has the published ones.
     {u"Infisc", u"Namespace", u""},
     {u"Infisc", u"Endereco", u""},
+    // Cabo Frio: the namespace its service description publishes; Fortaleza: its service's
+    // namespace. The hosts of both services' default addresses (scheme and name; the bindings add
+    // port and path) come from the file, as the providers always call NFEWebServiceURL.
+    {u"CaboFrio", u"NamespaceServico", u"urn:uWebServiceIssDigitalIntf-IuWebServiceIssDigital"},
+    {u"CaboFrio", u"Host", u""},
+    {u"Fortaleza", u"NamespaceServico", u""},
+    {u"Fortaleza", u"Host", u""},
 };
 
 std::mutex g_m;

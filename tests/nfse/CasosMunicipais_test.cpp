@@ -49,6 +49,8 @@
 #include "nfse/providers/NFESaoPaulo.h"
 #include "nfse/providers/NFETiplan.h"
 #include "nfse/providers/NotaControl.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/Fortaleza.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -154,6 +156,12 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) {
               return std::make_unique<TNFEAbrasfGeradorLote201>(P, Pr);
           }}},
+        {u"cabofrio"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECaboFrio>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECaboFrioGeradorLote>(P, Pr); }}},
+        {u"fortaleza"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEFortaleza>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGinfesGeradorLote>(P, Pr); }}},
     };
     return m;
 }

@@ -7,6 +7,8 @@
 #include "nfse/providers/Abrasf202.h"
 #include "nfse/providers/BarueriRetorno.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/Fortaleza.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Infisc.h"
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray resposta(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     try {
-        switch (data[0] % 16) {
+        switch (data[0] % 32) {
         case 0: {
             const TRespostaSOAP r = LerRespostaSOAP(resposta);
             (void)r.Corpo.size();
@@ -244,6 +246,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 TNFEInfiscExportacao::LerConfirmacao(QString::fromUtf8(texto), nfs);
             else
                 TNFEInfiscRetorno::LerCritica(QString::fromUtf8(texto), nfs);
+            break;
+        }
+        case 16: {
+            // Cabo Frio (second byte even: the sending's answer, its error list else the protocol;
+            // odd: the result query's answer, its NFS-e else the situation and the messages per RPS).
+            if (resposta.isEmpty())
+                break;
+            const QString texto = QString::fromUtf8(resposta.mid(1));
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            if (uchar(resposta[0]) % 2 == 0) {
+                const TNFERespostaXML doc(texto);
+                if (xmlNodePtr lista = TNFECaboFrioExportacao::NoErro(doc))
+                    nfs.AdicionarErro(TNFECaboFrioExportacao::MensagemErro(lista));
+                else
+                    (void)TNFERespostaXML::TextoFilho(doc.Raiz(), "Protocolo").size();
+            } else {
+                TNFECaboFrioRetornoXML leitor;
+                leitor.ProcessarXMLRetorno(texto, nfs);
+            }
+            break;
+        }
+        case 17: {
+            // The Fortaleza batch situation.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            (void)TNFEFortalezaSituacaoLote().ProcessarSituacaoLote(QString::fromUtf8(resposta), nfs);
             break;
         }
         }

@@ -1,6 +1,7 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
+#include "nfse/ui/FrameNFEConfigCaboFrio.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
@@ -307,4 +308,5 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFECentiConfig::staticMetaObject);
     RegistrarFramesNFEArquivo();
     TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEConfigCaboFrio::staticMetaObject);
 }

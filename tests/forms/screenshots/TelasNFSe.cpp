@@ -7,6 +7,7 @@
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
+#include "nfse/ui/FrameNFEConfigCaboFrio.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
@@ -141,5 +142,19 @@ ZINVO_SCREENSHOT(NFSeSelecaoCertificado, "nfse-selecao-certificado")
     }
     auto f = std::make_unique<TFormSelecaoCertificado>(repositorio);
     f->resize(680, 300);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameCaboFrio, "nfse-config-cabofrio")
+{
+    auto f = std::make_unique<TFrameNFEConfigCaboFrio>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->EditCodigoTributacaoMunicipio->setText(u"790110"_s);
+    f->EditCodigoCNAE->setText(u"7911200"_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/nfe/snissdigitalsvc.dll/soap/IuWebServiceIssDigital"_s);
+    f->EditSenha->setText(u"senha123"_s);
+    f->EditFraseSecreta->setText(u"frase-de-exemplo"_s);
+    f->resize(560, 380);
     return f;
 }

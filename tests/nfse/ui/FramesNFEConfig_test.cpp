@@ -174,6 +174,32 @@ TEST_F(FramesNFEConfig, UsuarioESenhaDasPaginasIssWebECenti)
     }
 }
 
+// Cabo Frio: password and secret phrase below the web-service settings, both hidden and kept as
+// typed.
+TEST_F(FramesNFEConfig, SenhaEFraseSecretaDeCaboFrio)
+{
+    definir("NFESenha", u"antiga&1"_s);
+    definir("NFEFraseSecreta", u"frase antiga"_s);
+    definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/cf"_s);
+    RegistrarFramesNFE();
+    std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(u"TFrameNFEConfigCaboFrio"_s));
+    ASSERT_NE(frame, nullptr);
+    frame->LerParametros();
+    auto* senha = frame->findChild<QLineEdit*>(u"EditSenha"_s);
+    auto* frase = frame->findChild<QLineEdit*>(u"EditFraseSecreta"_s);
+    ASSERT_TRUE(senha && frase);
+    EXPECT_EQ(senha->text(), u"antiga&1"_s);
+    EXPECT_EQ(frase->text(), u"frase antiga"_s);
+    EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(frase->echoMode(), QLineEdit::Password);
+    senha->setText(u"nova&2 "_s);
+    frase->setText(u" outra frase"_s);
+    frame->GravarParametros();
+    EXPECT_EQ(valor("NFESenha"), u"nova&2 "_s);
+    EXPECT_EQ(valor("NFEFraseSecreta"), u" outra frase"_s);
+    EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/cf"_s);
+}
+
 TEST_F(FramesNFEConfig, BarueriLeEGravaOCodigoDeAtividade)
 {
     definir("NFECodigoAtividade", u"7911200"_s);
@@ -193,7 +219,8 @@ TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
     for (const char* nome : {"TFrameNFEBaseExportacaoWebServiceConfig", "TFrameNFEGinfesConfig", "TFrameNFEAbrasfConfig",
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
                              "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
-                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig"})
+                             "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig",
+                             "TFrameNFEConfigCaboFrio"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
