@@ -23,6 +23,7 @@
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/CaboFrio.h"
 #include "nfse/providers/Fortaleza.h"
+#include "nfse/providers/DSF.h"
 
 #include <algorithm>
 #include <functional>
@@ -89,6 +90,10 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         // Cabo Frio and Fortaleza: typed rpc services of their own.
         [] { return std::make_unique<TNFECaboFrioFactory>(); },
         [] { return std::make_unique<TNFEFortalezaFactory>(); },
+        // DSF: RPS numbered by the city.
+        [] { return std::make_unique<TNFETeresinaFactory>(); },
+        [] { return std::make_unique<TNFECampinasFactory>(); },
+        [] { return std::make_unique<TNFESorocabaFactory>(); },
     };
     return tabela;
 }

@@ -86,6 +86,13 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"CaboFrio", u"Host", u""},
     {u"Fortaleza", u"NamespaceServico", u""},
     {u"Fortaleza", u"Host", u""},
+    // DSF: the namespaces and schema folder of the published WsNFe2 schemas; the service's
+    // namespace and default host come from the file.
+    {u"DSF", u"NamespaceLote", u"http://localhost:8080/WsNFe2/lote"},
+    {u"DSF", u"NamespaceTipos", u"http://localhost:8080/WsNFe2/tp"},
+    {u"DSF", u"Esquemas", u"http://localhost:8080/WsNFe2/xsd/"},
+    {u"DSF", u"NamespaceServico", u""},
+    {u"DSF", u"Host", u""},
 };
 
 std::mutex g_m;

@@ -88,17 +88,27 @@ std::vector<TInterfaceEsperada> esperadas()
           {"consultarNota", partes({"mensagemXml"})}, {"cancelar", partes({"mensagemXml"})},
           {"consultarNFSeRps", partes({"mensagemXml"})}},
          "LoteRpsService", "LoteRps"},
+        {"LoteRps", "", "UTF-8", "", true, true,
+         {{"consultarSequencialRps", partes({"mensagemXml"})}, {"enviarSincrono", partes({"mensagemXml"})},
+          {"testeEnviar", partes({"mensagemXml"})}, {"enviar", partes({"mensagemXml"})}, {"consultarLote", partes({"mensagemXml"})},
+          {"consultarNota", partes({"mensagemXml"})}, {"cancelar", partes({"mensagemXml"})},
+          {"consultarNFSeRps", partes({"mensagemXml"})}},
+         "LoteRpsService", "LoteRps"},
     };
 }
 
 TEST(BindingsSOAP, AsSeteInterfacesSaoAsDasDescricoesPublicadas)
 {
-    TEnderecosNFSeTeste enderecos("[Fortaleza]\nNamespaceServico=urn:fortaleza\n[SaoLuis]\nNamespaceServico=urn:saoluis\n");
+    TEnderecosNFSeTeste enderecos("[Fortaleza]\nNamespaceServico=urn:fortaleza\n[SaoLuis]\nNamespaceServico=urn:saoluis\n"
+                                  "[DSF]\nNamespaceServico=urn:dsf\n");
     const std::vector<TInterfaceEsperada> tabela = esperadas();
+    // The seven of the cities' descriptions, then the DSF family's LoteRps (rpc/encoded).
     ASSERT_EQ(TRegistroSOAP::Interfaces().size(), qsizetype(tabela.size()));
-    for (const TInterfaceEsperada& e : tabela) {
+    for (size_t n = 0; n < tabela.size(); ++n) {
+        const TInterfaceEsperada& e = tabela[n];
         SCOPED_TRACE(e.Nome);
-        const TInterfaceSOAP& i = TRegistroSOAP::Interface(QString::fromLatin1(e.Nome));
+        const TInterfaceSOAP& i = TRegistroSOAP::Interfaces()[qsizetype(n)];
+        EXPECT_EQ(i.Nome, QString::fromLatin1(e.Nome));
         const QString ns = *e.Namespace ? QString::fromLatin1(e.Namespace) : i.Namespace();
         EXPECT_EQ(i.Namespace(), ns);
         EXPECT_EQ(i.Codificacao, QString::fromLatin1(e.Codificacao));

@@ -51,6 +51,7 @@
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/CaboFrio.h"
 #include "nfse/providers/Fortaleza.h"
+#include "nfse/providers/DSF.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -162,6 +163,8 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"fortaleza"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEFortaleza>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGinfesGeradorLote>(P, Pr); }}},
+        {u"dsf"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEDSFWeb>()); }, {}}},
+        {u"teresina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFETeresina>()); }, {}}},
     };
     return m;
 }
@@ -217,6 +220,7 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
     nf.NFELote = o.value(u"NFELote"_s).toString();
     nf.NFECodigoVerificacao = o.value(u"NFECodigoVerificacao"_s).toString();
+    nf.MotivoCancelamento = o.value(u"MotivoCancelamento"_s).toString();
     nf.Situacao = o.value(u"Situacao"_s).toString(u"NE"_s);
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);

@@ -158,6 +158,25 @@ QList<TInterfaceSOAP> registrarInterfacesSOAP()
         i.CaminhoEndpoint = u"/WsNFe2/LoteRps"_s;
         r.append(i);
     }
+    {
+        // The DSF service: rpc with the runtime's default (encoded) use; its answers name the
+        // result part after the operation.
+        TInterfaceSOAP i;
+        i.Nome = u"LoteRps"_s;
+        i.Familia = u"DSF"_s;
+        i.PapelNamespace = u"NamespaceServico"_s;
+        i.Codificacao = u"UTF-8"_s;
+        i.RPC = true;
+        i.Codificado = true;
+        for (const QString& o : {u"consultarSequencialRps"_s, u"enviarSincrono"_s, u"testeEnviar"_s, u"enviar"_s, u"consultarLote"_s,
+                                 u"consultarNota"_s, u"cancelar"_s, u"consultarNFSeRps"_s})
+            i.Operacoes.append({o, {u"mensagemXml"_s}, o + u"Return"_s});
+        i.Servico = u"LoteRpsService"_s;
+        i.Porta = u"LoteRps"_s;
+        i.CaminhoWSDL = u"/WsNFe2/LoteRps.jws?wsdl"_s;
+        i.CaminhoEndpoint = u"/WsNFe2/LoteRps.jws"_s;
+        r.append(i);
+    }
     return r;
 }
 
@@ -200,17 +219,17 @@ const QList<TInterfaceSOAP>& TRegistroSOAP::Interfaces()
     return registradas;
 }
 
-const TInterfaceSOAP& TRegistroSOAP::Interface(const QString& Nome)
+const TInterfaceSOAP& TRegistroSOAP::Interface(const QString& Nome, const QString& Familia)
 {
     for (const TInterfaceSOAP& i : Interfaces())
-        if (i.Nome == Nome)
+        if (i.Nome == Nome && (Familia.isEmpty() || i.Familia == Familia))
             return i;
     throw std::logic_error("interface SOAP não registrada: " + Nome.toStdString());
 }
 
-void TRegistroSOAP::Vincular(THTTPRIO& HTTPRIO, const QString& Nome, bool UseWSDL, const QString& Addr)
+void TRegistroSOAP::Vincular(THTTPRIO& HTTPRIO, const QString& Nome, bool UseWSDL, const QString& Addr, const QString& Familia)
 {
-    const TInterfaceSOAP& i = Interface(Nome);
+    const TInterfaceSOAP& i = Interface(Nome, Familia);
     TSOAPBinding& b = HTTPRIO.Binding;
     b.Namespace = i.Namespace();
     b.SOAPAction = i.Acao();
@@ -224,9 +243,10 @@ void TRegistroSOAP::Vincular(THTTPRIO& HTTPRIO, const QString& Nome, bool UseWSD
     HTTPRIO.DefinirEndereco(UseWSDL, Addr, i.Servico, i.Porta);
 }
 
-QString TRegistroSOAP::Chamar(THTTPRIO& HTTPRIO, const QString& Nome, const QString& Operacao, const QStringList& Valores)
+QString TRegistroSOAP::Chamar(THTTPRIO& HTTPRIO, const QString& Nome, const QString& Operacao, const QStringList& Valores,
+                              const QString& Familia)
 {
-    const TOperacaoSOAP* o = Interface(Nome).Operacao(Operacao);
+    const TOperacaoSOAP* o = Interface(Nome, Familia).Operacao(Operacao);
     if (!o || o->Parametros.size() != Valores.size())
         throw std::logic_error("operação SOAP não registrada: " + Operacao.toStdString());
     QList<QPair<QString, QString>> partes;

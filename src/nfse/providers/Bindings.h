@@ -50,12 +50,15 @@ public:
     TRegistroSOAP() = delete;
 
     static const QList<TInterfaceSOAP>& Interfaces();
-    // The registered one; an unknown name is a programming fault.
-    static const TInterfaceSOAP& Interface(const QString& Nome);
+    // The registered one (of that family, when two share a name); an unknown one is a
+    // programming fault.
+    static const TInterfaceSOAP& Interface(const QString& Nome, const QString& Familia = QString());
     // The caller bound to that interface: its binding, and the address (Addr, or the default
     // when empty). With UseWSDL the service and port are named and "?wsdl" dropped.
-    static void Vincular(THTTPRIO& HTTPRIO, const QString& Nome, bool UseWSDL, const QString& Addr);
+    static void Vincular(THTTPRIO& HTTPRIO, const QString& Nome, bool UseWSDL, const QString& Addr,
+                         const QString& Familia = QString());
     // An rpc operation of the bound interface with its text parts in the registered order; the
     // text of the answer's result part.
-    static QString Chamar(THTTPRIO& HTTPRIO, const QString& Nome, const QString& Operacao, const QStringList& Valores);
+    static QString Chamar(THTTPRIO& HTTPRIO, const QString& Nome, const QString& Operacao, const QStringList& Valores,
+                          const QString& Familia = QString());
 };

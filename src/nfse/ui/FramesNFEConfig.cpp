@@ -2,6 +2,7 @@
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEConfigCaboFrio.h"
+#include "nfse/ui/FrameNFEDSFWebConfig.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
@@ -309,4 +310,5 @@ void RegistrarFramesNFE()
     RegistrarFramesNFEArquivo();
     TFramesNFE::Registrar(TFrameNFEBarueriConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEConfigCaboFrio::staticMetaObject);
+    RegistrarFramesNFEDSF();
 }

@@ -8,6 +8,7 @@
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEConfigCaboFrio.h"
+#include "nfse/ui/FrameNFEDSFWebConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FramesNFEConfig.h"
@@ -156,5 +157,16 @@ ZINVO_SCREENSHOT(NFSeFrameCaboFrio, "nfse-config-cabofrio")
     f->EditSenha->setText(u"senha123"_s);
     f->EditFraseSecreta->setText(u"frase-de-exemplo"_s);
     f->resize(560, 380);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameDSF, "nfse-config-dsf-campinas")
+{
+    auto f = std::make_unique<TFrameNFECampinasConfig>();
+    f->ComboTributacao->setValue(u"T"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/WsNFe2/LoteRps.jws"_s);
+    f->EditCodigoAtividade->setText(u"791120000"_s);
+    f->CheckBoxOptanteSimplesNacional->setChecked(true);
+    f->resize(560, 220);
     return f;
 }

@@ -8,6 +8,9 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
+#include "nfse/ui/FrameNFEDSFWebConfig.h"
+#include "EnderecosNFSeTeste.h"
+#include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +203,34 @@ TEST_F(FramesNFEConfig, SenhaEFraseSecretaDeCaboFrio)
     EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/cf"_s);
 }
 
+// DSF: the taxation combo with its nine codes, Simples Nacional, and a city's default address
+// only when none is saved.
+TEST_F(FramesNFEConfig, TributacaoESimplesDoDSFEEnderecoPadraoDaCidade)
+{
+    TEnderecosNFSeTeste enderecos("[Teresina]\nEnderecoServico=https://nfse.teresina.test/WsNFe2/LoteRps.jws\n");
+    definir("NFETributacao", u"H"_s);
+    definir("NFESimplesNacional", true);
+    definir("NFEWebServiceURL", QString());
+    definir("NFEGeralCodigoFederal", u"791120000"_s);
+    TFrameNFETeresinaConfig frame;
+    EXPECT_EQ(frame.ComboTributacao->count(), 9);
+    frame.LerParametros();
+    EXPECT_EQ(frame.ComboTributacao->Value().toString(), u"H"_s);
+    EXPECT_EQ(frame.ComboTributacao->currentText(), u"Tributável S.N."_s);
+    EXPECT_TRUE(frame.CheckBoxOptanteSimplesNacional->isChecked());
+    EXPECT_EQ(frame.EditURLWebService->text(), u"https://nfse.teresina.test/WsNFe2/LoteRps.jws"_s);
+    frame.ComboTributacao->setValue(u"K"_s);
+    frame.CheckBoxOptanteSimplesNacional->setChecked(false);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFETributacao"), u"K"_s);
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+    // A saved address stays.
+    definir("NFEWebServiceURL", u"https://outra.test/ws"_s);
+    TFrameNFETeresinaConfig outro;
+    outro.LerParametros();
+    EXPECT_EQ(outro.EditURLWebService->text(), u"https://outra.test/ws"_s);
+}
+
 TEST_F(FramesNFEConfig, BarueriLeEGravaOCodigoDeAtividade)
 {
     definir("NFECodigoAtividade", u"7911200"_s);
@@ -220,7 +251,8 @@ TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
                              "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
                              "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig",
-                             "TFrameNFEConfigCaboFrio"})
+                             "TFrameNFEConfigCaboFrio", "TFrameNFEDSFWebConfig", "TFrameNFECampinasConfig",
+                             "TFrameNFESorocabaConfig", "TFrameNFETeresinaConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
