@@ -24,6 +24,7 @@
 #include "nfse/providers/CaboFrio.h"
 #include "nfse/providers/Fortaleza.h"
 #include "nfse/providers/DSF.h"
+#include "nfse/providers/SaoLuis.h"
 
 #include <algorithm>
 #include <functional>
@@ -94,6 +95,7 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFETeresinaFactory>(); },
         [] { return std::make_unique<TNFECampinasFactory>(); },
         [] { return std::make_unique<TNFESorocabaFactory>(); },
+        [] { return std::make_unique<TNFESaoLuisFactory>(); },
     };
     return tabela;
 }

@@ -93,6 +93,10 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"DSF", u"Esquemas", u"http://localhost:8080/WsNFe2/xsd/"},
     {u"DSF", u"NamespaceServico", u""},
     {u"DSF", u"Host", u""},
+    // São Luís: its service's namespace, default host and the address its settings page offers.
+    {u"SaoLuis", u"NamespaceServico", u""},
+    {u"SaoLuis", u"Host", u""},
+    {u"SaoLuis", u"EnderecoServico", u""},
 };
 
 std::mutex g_m;

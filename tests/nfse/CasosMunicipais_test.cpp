@@ -52,6 +52,7 @@
 #include "nfse/providers/CaboFrio.h"
 #include "nfse/providers/Fortaleza.h"
 #include "nfse/providers/DSF.h"
+#include "nfse/providers/SaoLuis.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -165,6 +166,7 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGinfesGeradorLote>(P, Pr); }}},
         {u"dsf"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEDSFWeb>()); }, {}}},
         {u"teresina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFETeresina>()); }, {}}},
+        {u"saoluis"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESaoLuis>()); }, {}}},
     };
     return m;
 }

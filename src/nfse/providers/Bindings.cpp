@@ -148,9 +148,10 @@ QList<TInterfaceSOAP> registrarInterfacesSOAP()
         i.PapelNamespace = u"NamespaceServico"_s;
         i.Codificacao = u"UTF-8"_s;
         i.RPC = true;
-        i.Operacoes = operacoesSOAP({u"consultarSequencialRps"_s, u"enviarSincrono"_s, u"testeEnviar"_s, u"enviar"_s, u"consultarLote"_s,
-                                 u"consultarNota"_s, u"cancelar"_s, u"consultarNFSeRps"_s},
-                                {u"mensagemXml"_s}, u"return"_s);
+        // Its answers, as the DSF one's, name the result part after the operation.
+        for (const QString& o : {u"consultarSequencialRps"_s, u"enviarSincrono"_s, u"testeEnviar"_s, u"enviar"_s, u"consultarLote"_s,
+                                 u"consultarNota"_s, u"cancelar"_s, u"consultarNFSeRps"_s})
+            i.Operacoes.append({o, {u"mensagemXml"_s}, o + u"Return"_s});
         i.Servico = u"LoteRpsService"_s;
         i.Porta = u"LoteRps"_s;
         i.PortaPadrao = 80;

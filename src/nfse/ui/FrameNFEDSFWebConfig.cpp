@@ -90,8 +90,43 @@ TFrameNFETeresinaConfig::TFrameNFETeresinaConfig(QWidget* owner) : TFrameNFEDSFW
 }
 QString TFrameNFETeresinaConfig::EnderecoPadrao() const { return enderecoCidadeDSF(u"Teresina"); }
 
+TFrameNFESaoLuisConfig::TFrameNFESaoLuisConfig(QWidget* owner) : TFrameNFEDSFWebConfig(owner)
+{
+    setObjectName(u"FrameNFESaoLuisConfig"_s);
+    EditCodigoServico = new QLineEdit(this);
+    EditCodigoServico->setObjectName(u"EditCodigoServico"_s);
+    EditCodigoServico->setInputMask(u"9999;_"_s);
+    EditToken = new QLineEdit(this);
+    EditToken->setObjectName(u"EditToken"_s);
+    EditToken->setEchoMode(QLineEdit::Password);
+    if (auto* form = findChild<QFormLayout*>()) {
+        form->addRow(u"Código Serviço:"_s, EditCodigoServico);
+        form->addRow(u"Token:"_s, EditToken);
+    }
+}
+
+void TFrameNFESaoLuisConfig::LerParametros()
+{
+    TFrameNFEDSFWebConfig::LerParametros();
+    TParamManager& p = GetParamManager();
+    EditCodigoServico->setText(p.ValorOuPadrao(u"NFECodigoServico"_s, QString()).toString());
+    EditToken->setText(p.ValorOuPadrao(u"NFESenha"_s, QString()).toString());
+}
+
+void TFrameNFESaoLuisConfig::GravarParametros()
+{
+    TFrameNFEDSFWebConfig::GravarParametros();
+    TParamManager& p = GetParamManager();
+    // The mask's blanks are no digits.
+    p.SetParamValue(u"NFECodigoServico"_s, EditCodigoServico->text().remove(u'_').trimmed());
+    p.SetParamValue(u"NFESenha"_s, EditToken->text());
+}
+
+QString TFrameNFESaoLuisConfig::EnderecoPadrao() const { return enderecoCidadeDSF(u"SaoLuis"); }
+
 void RegistrarFramesNFEDSF()
 {
+    TFramesNFE::Registrar(TFrameNFESaoLuisConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEDSFWebConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFECampinasConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFESorocabaConfig::staticMetaObject);

@@ -57,4 +57,21 @@ protected:
     QString EnderecoPadrao() const override;
 };
 
+// São Luís: the DSF settings with the four-digit service code and the access token (hidden).
+class TFrameNFESaoLuisConfig : public TFrameNFEDSFWebConfig
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFESaoLuisConfig(QWidget* owner = nullptr);
+    void LerParametros() override;
+    void GravarParametros() override;
+
+    QLineEdit* EditCodigoServico = nullptr;
+    QLineEdit* EditToken = nullptr;
+
+protected:
+    QString EnderecoPadrao() const override;
+};
+
 void RegistrarFramesNFEDSF();

@@ -170,3 +170,15 @@ ZINVO_SCREENSHOT(NFSeFrameDSF, "nfse-config-dsf-campinas")
     f->resize(560, 220);
     return f;
 }
+
+ZINVO_SCREENSHOT(NFSeFrameSaoLuis, "nfse-config-saoluis")
+{
+    auto f = std::make_unique<TFrameNFESaoLuisConfig>();
+    f->ComboTributacao->setValue(u"T"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/WsNFe2/LoteRps"_s);
+    f->EditCodigoAtividade->setText(u"791120000"_s);
+    f->EditCodigoServico->setText(u"1234"_s);
+    f->EditToken->setText(u"token-de-exemplo"_s);
+    f->resize(560, 260);
+    return f;
+}

@@ -231,6 +231,22 @@ TEST_F(FramesNFEConfig, TributacaoESimplesDoDSFEEnderecoPadraoDaCidade)
     EXPECT_EQ(outro.EditURLWebService->text(), u"https://outra.test/ws"_s);
 }
 
+TEST_F(FramesNFEConfig, CodigoDeServicoETokenDeSaoLuis)
+{
+    definir("NFECodigoServico", u"1234"_s);
+    definir("NFESenha", u"tok&1"_s);
+    TFrameNFESaoLuisConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"1234"_s);
+    EXPECT_EQ(frame.EditToken->text(), u"tok&1"_s);
+    EXPECT_EQ(frame.EditToken->echoMode(), QLineEdit::Password);
+    frame.EditCodigoServico->clear();
+    QTest::keyClicks(frame.EditCodigoServico, u"98a7654"_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"9876"_s);
+    EXPECT_EQ(valor("NFESenha"), u"tok&1"_s);
+}
+
 TEST_F(FramesNFEConfig, BarueriLeEGravaOCodigoDeAtividade)
 {
     definir("NFECodigoAtividade", u"7911200"_s);
@@ -252,7 +268,7 @@ TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
                              "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
                              "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig",
                              "TFrameNFEConfigCaboFrio", "TFrameNFEDSFWebConfig", "TFrameNFECampinasConfig",
-                             "TFrameNFESorocabaConfig", "TFrameNFETeresinaConfig"})
+                             "TFrameNFESorocabaConfig", "TFrameNFETeresinaConfig", "TFrameNFESaoLuisConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
