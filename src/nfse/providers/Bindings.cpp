@@ -141,41 +141,24 @@ QList<TInterfaceSOAP> registrarInterfacesSOAP()
         i.CaminhoEndpoint = u"/grpfor-iss/ServiceGinfesImplService"_s;
         r.append(i);
     }
-    {
+    // São Luís's binding (rpc/literal) and the DSF family's (rpc with the runtime's default,
+    // encoded, use): the same operations, whose answers name the result part after them.
+    for (const bool dsf : {false, true}) {
         TInterfaceSOAP i;
         i.Nome = u"LoteRps"_s;
-        i.Familia = u"SaoLuis"_s;
+        i.Familia = dsf ? u"DSF"_s : u"SaoLuis"_s;
         i.PapelNamespace = u"NamespaceServico"_s;
         i.Codificacao = u"UTF-8"_s;
         i.RPC = true;
-        // Its answers, as the DSF one's, name the result part after the operation.
+        i.Codificado = dsf;
         for (const QString& o : {u"consultarSequencialRps"_s, u"enviarSincrono"_s, u"testeEnviar"_s, u"enviar"_s, u"consultarLote"_s,
                                  u"consultarNota"_s, u"cancelar"_s, u"consultarNFSeRps"_s})
             i.Operacoes.append({o, {u"mensagemXml"_s}, o + u"Return"_s});
         i.Servico = u"LoteRpsService"_s;
         i.Porta = u"LoteRps"_s;
-        i.PortaPadrao = 80;
-        i.CaminhoWSDL = u"/WsNFe2/LoteRps.jws"_s;
-        i.CaminhoEndpoint = u"/WsNFe2/LoteRps"_s;
-        r.append(i);
-    }
-    {
-        // The DSF service: rpc with the runtime's default (encoded) use; its answers name the
-        // result part after the operation.
-        TInterfaceSOAP i;
-        i.Nome = u"LoteRps"_s;
-        i.Familia = u"DSF"_s;
-        i.PapelNamespace = u"NamespaceServico"_s;
-        i.Codificacao = u"UTF-8"_s;
-        i.RPC = true;
-        i.Codificado = true;
-        for (const QString& o : {u"consultarSequencialRps"_s, u"enviarSincrono"_s, u"testeEnviar"_s, u"enviar"_s, u"consultarLote"_s,
-                                 u"consultarNota"_s, u"cancelar"_s, u"consultarNFSeRps"_s})
-            i.Operacoes.append({o, {u"mensagemXml"_s}, o + u"Return"_s});
-        i.Servico = u"LoteRpsService"_s;
-        i.Porta = u"LoteRps"_s;
-        i.CaminhoWSDL = u"/WsNFe2/LoteRps.jws?wsdl"_s;
-        i.CaminhoEndpoint = u"/WsNFe2/LoteRps.jws"_s;
+        i.PortaPadrao = dsf ? 0 : 80;
+        i.CaminhoWSDL = dsf ? u"/WsNFe2/LoteRps.jws?wsdl"_s : u"/WsNFe2/LoteRps.jws"_s;
+        i.CaminhoEndpoint = dsf ? u"/WsNFe2/LoteRps.jws"_s : u"/WsNFe2/LoteRps"_s;
         r.append(i);
     }
     return r;
