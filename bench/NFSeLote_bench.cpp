@@ -14,6 +14,8 @@
 #include "nfse/providers/Thema.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/DSF.h"
 #include "nfse/providers/Infisc.h"
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/GeisWeb.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 
 #include <libxml/xmlwriter.h>
+#include <openssl/sha.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,15 +39,16 @@ using namespace Qt::StringLiterals;
 // attributes, the operation nature and the CNAE, and the GovDigital 2.01 synchronous batch signed
 // per declaration and then as a whole, the IssWeb 2.01 synchronous batch whose RPS are signed
 // one by one as documents through their declarations, then the batch, and the Infisc batch of
-// access-keyed NFS-e signed as a whole) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// access-keyed NFS-e signed as a whole, and the Cabo Frio 2.01 batch with the credentials, unsigned as the
+// city takes it, and the DSF batch with the SHA-1 digest of every RPS and the Lote signed) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc };
-constexpr int kLayouts = 8;
+enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc, CaboFrio, DSF };
+constexpr int kLayouts = 10;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -64,6 +68,8 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::GovDigital: return CriarNFE<TNFEGovDigital>();
     case TLayout::IssWeb: return CriarNFE<TNFEIssWeb>();
     case TLayout::Infisc: return CriarNFE<TNFEInfisc>();
+    case TLayout::CaboFrio: return CriarNFE<TNFECaboFrio>();
+    case TLayout::DSF: return CriarNFE<TNFEDSFWeb>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -78,6 +84,8 @@ struct TCenario
         Prestador.setCPF_CNPJ(u"11222333000181"_s);
         Prestador.setInscricaoMunicipal(u"1234567"_s);
         Prestador.setCodigo_IBGE(u"3550308"_s);
+        Prestador.setCodigo_SIAFI(u"7107"_s);
+        Prestador.setCidade(u"São Paulo"_s);
         Prestador.AliquotaISS = Currency::fromUnits(5);
         for (int i = 1; i <= kRps; ++i) {
             TNFENotaFiscal& nf = *Notas.Add();
@@ -92,6 +100,8 @@ struct TCenario
             t.setEnderecoNro(u"200"_s);
             t.setBairro(u"Copacabana"_s);
             t.setCodigo_IBGE(u"3304557"_s);
+            t.setCodigo_SIAFI(u"6001"_s);
+            t.setCidade(u"Rio de Janeiro"_s);
             t.UF = u"RJ"_s;
             t.Codigo_SISBACEN = u"1058"_s;
             t.setCEP(u"22010000"_s);
@@ -110,19 +120,46 @@ TCenario& cenario()
 
 TAmostras g_motor[kLayouts], g_manual[kLayouts];
 
+// The city's sequence answered in place of the service: the numbers the notes already carry.
+class TGeradorDSFBench : public TNFEDSFWebGeradorLote
+{
+public:
+    using TNFEDSFWebGeradorLote::TNFEDSFWebGeradorLote;
+
+protected:
+    QString ConsultarUltimoNumeroLote(const QString&) override
+    {
+        return u"<r><Cabecalho><NroUltimoRps>0</NroUltimoRps></Cabecalho></r>"_s;
+    }
+};
+
 void BM_Motor(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
     const std::unique_ptr<TNFEBase> p = provedor(layout);
     TNFEParametroConfig& c = p->Parametros();
-    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
-    c.GetParametro(u"NFECodigoCNAE"_s).Valor = u"7911200"_s;
-    c.GetParametro(u"NFECodigoAtividade"_s).Valor = u"7911200"_s;
+    // The DSF catalogue has neither CNAE nor municipal activity.
+    for (const auto& [chave, valor] : {std::pair{u"NFECodigoServico"_s, u"09.02"_s}, std::pair{u"NFECodigoCNAE"_s, u"7911200"_s},
+                                       std::pair{u"NFECodigoAtividade"_s, u"7911200"_s}})
+        if (c.Contem(chave))
+            c.GetParametro(chave).Valor = valor;
+    if (!c.Contem(u"NFELimitePorLote"_s))
+        c.CriarLimitePorLote();
     c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
     if (layout == TLayout::Thema)
         c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
     if (layout == TLayout::Infisc)
         c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
+    if (layout == TLayout::DSF) {
+        c.GetParametro(u"NFEGeralCodigoFederal"_s).Valor = u"791120000"_s;
+        c.GetParametro(u"NFETributacao"_s).Valor = u"T"_s;
+        c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+    }
+    if (layout == TLayout::CaboFrio) {
+        c.GetParametro(u"NFESenha"_s).Valor = u"senha1"_s;
+        c.GetParametro(u"NFEFraseSecreta"_s).Valor = u"frase-secreta"_s;
+        c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    }
     const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
         return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
     };
@@ -146,6 +183,12 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::Infisc) {
             gerador = std::make_unique<TNFEInfiscGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEInfiscAssinadorLote>(fabrica);
+        } else if (layout == TLayout::DSF) {
+            gerador = std::make_unique<TGeradorDSFBench>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEDSFWebAssinadorLote>(fabrica);
+        } else if (layout == TLayout::CaboFrio) {
+            gerador = std::make_unique<TNFECaboFrioGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEBaseAssinadorLote>(fabrica);
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
@@ -206,12 +249,13 @@ QByteArray loteManual(TLayout Layout)
 {
     const bool iss = Layout == TLayout::IssWeb;
     const bool gov = Layout == TLayout::GovDigital || iss;
-    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov;
+    const bool cabo = Layout == TLayout::CaboFrio;
+    const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov || cabo;
     const bool betha = Layout == TLayout::Betha;
     const bool thema = Layout == TLayout::Thema;
     const char* id = thema ? "id" : "Id";
     // Dates without time: 2.02, GovDigital and IssWeb.
-    const bool data = Layout == TLayout::v202 || gov;
+    const bool data = Layout == TLayout::v202 || gov || cabo;
     TEscritor e;
     if (!betha && !iss)
         xmlTextWriterStartDocument(e.w, "1.0", "UTF-8", nullptr);
@@ -227,9 +271,9 @@ QByteArray loteManual(TLayout Layout)
         }
     }
     e.abrir("LoteRps");
-    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : "Lote");
+    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : cabo ? "1" : "Lote");
     if (!betha && !thema)
-        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 || iss ? "2.01" : "1.00");
+        e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 || iss || cabo ? "2.01" : "1.00");
     e.valor("NumeroLote", "1");
     e.valor("Cnpj", "11222333000181");
     e.valor("InscricaoMunicipal", "1234567");
@@ -286,7 +330,7 @@ QByteArray loteManual(TLayout Layout)
         if (v2)
             e.valor("IssRetido", "2");
         e.valor("ItemListaServico", "09.02");
-        if (Layout == TLayout::v202 || thema)
+        if (Layout == TLayout::v202 || thema || cabo)
             e.valor("CodigoCnae", "7911200");
         e.valor("CodigoTributacaoMunicipio", "7911200");
         e.valor("Discriminacao", texto(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s));
@@ -300,6 +344,10 @@ QByteArray loteManual(TLayout Layout)
         e.abrir("Prestador");
         e.valor("Cnpj", "11222333000181");
         e.valor("InscricaoMunicipal", "1234567");
+        if (cabo) {
+            e.valor("Senha", "senha1");
+            e.valor("FraseSecreta", "frase-secreta");
+        }
         e.fechar();
         e.abrir("Tomador");
         e.abrir("IdentificacaoTomador");
@@ -321,6 +369,8 @@ QByteArray loteManual(TLayout Layout)
             e.valor("OptanteSimplesNacional", "2");
             e.valor("IncentivoFiscal", "2");
         }
+        if (cabo)
+            e.valor("Producao", "1");
         e.fechar();
         e.fechar();
     }
@@ -501,14 +551,78 @@ QByteArray assinarIssWebManual(const QByteArray& Lote, xmlSecKey* k)
     return assinarTagsManual(Lote.left(inicio) + lista + Lote.mid(fim), {"LoteRps"}, k);
 }
 
+// The DSF batch: each RPS with the SHA-1 of its fixed-width fields, then the Lote signed.
+QByteArray loteDSFManual()
+{
+    const auto digest = [](const QByteArray& t) {
+        unsigned char d[SHA_DIGEST_LENGTH];
+        SHA1(reinterpret_cast<const unsigned char*>(t.constData()), size_t(t.size()), d);
+        return QByteArray(reinterpret_cast<const char*>(d), SHA_DIGEST_LENGTH).toHex();
+    };
+    TEscritor e;
+    e.abrir("ns1:ReqEnvioLoteRPS");
+    e.atributo("xmlns:ns1", "http://localhost:8080/WsNFe2/lote");
+    e.atributo("xmlns:tipos", "http://localhost:8080/WsNFe2/tp");
+    e.atributo("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    e.atributo("xsi:schemaLocation", "http://localhost:8080/WsNFe2/lote http://localhost:8080/WsNFe2/xsd/ReqEnvioLoteRPS.xsd");
+    e.abrir("Cabecalho");
+    for (const auto& [n, v] : std::initializer_list<std::pair<const char*, QByteArray>>{
+             {"CodCidade", "7107"}, {"CPFCNPJRemetente", "11222333000181"}, {"RazaoSocialRemetente", "Agencia Central Viagens"},
+             {"transacao", "true"}, {"dtInicio", "2024-05-01"}, {"dtFim", "2024-05-01"}, {"QtdRPS", QByteArray::number(kRps)},
+             {"ValorTotalServicos", "1000000.00"}, {"ValorTotalDeducoes", "0.00"}, {"Versao", "1"}, {"MetodoEnvio", "WS"}})
+        e.valor(n, v);
+    e.fechar();
+    e.abrir("Lote");
+    e.atributo("Id", "lote1ABCDZ");
+    for (const TNFENotaFiscal* nf : cenario().Notas) {
+        const QByteArray n = QByteArray::number(nf->NumeroNF);
+        const QByteArray campos = "00001234567" "NF   " + n.rightJustified(12, '0') + "20240501" "T " "NN" "000000000100000" +
+                                  QByteArray(15, '0') + "0791120000" + nf->Tomador().CPF_CNPJ().toLatin1().rightJustified(14, '0');
+        e.abrir("RPS");
+        e.atributo("Id", "rps" + n);
+        e.valor("Assinatura", digest(campos));
+        for (const auto& [c, v] : std::initializer_list<std::pair<const char*, QByteArray>>{
+                 {"InscricaoMunicipalPrestador", "1234567"}, {"RazaoSocialPrestador", "Agencia Central Viagens"}, {"TipoRPS", "RPS"},
+                 {"SerieRPS", "NF"}, {"NumeroRPS", n}, {"DataEmissaoRPS", "2024-05-01T09:00:00-03:00"}, {"SituacaoRPS", "N"},
+                 {"DataEmissaoNFSeSubstituida", "1900-01-01"}, {"SeriePrestacao", "99"}, {"InscricaoMunicipalTomador", "00000000000"},
+                 {"CPFCNPJTomador", nf->Tomador().CPF_CNPJ().toLatin1()}, {"RazaoSocialTomador", texto(nf->Tomador().RazaoSocial())},
+                 {"TipoLogradouroTomador", "Rua"}, {"LogradouroTomador", texto(nf->Tomador().Endereco())},
+                 {"NumeroEnderecoTomador", "200"}, {"ComplementoEnderecoTomador", "-"}, {"TipoBairroTomador", "Bairro"},
+                 {"BairroTomador", "Copacabana"}, {"CidadeTomador", "6001"}, {"CidadeTomadorDescricao", "Rio de Janeiro"},
+                 {"CEPTomador", "22010000"}, {"EmailTomador", "-"}, {"CodigoAtividade", "791120000"},
+                 {"AliquotaAtividade", "5.0000"}, {"TipoRecolhimento", "A"}, {"MunicipioPrestacao", "7107"},
+                 {"MunicipioPrestacaoDescricao", "Sao Paulo"}, {"Operacao", "A"}, {"Tributacao", "T"}, {"ValorPIS", "0.00"},
+                 {"ValorCOFINS", "0.00"}, {"ValorINSS", "0.00"}, {"ValorIR", "0.00"}, {"ValorCSLL", "0.00"}, {"AliquotaPIS", "0.0000"},
+                 {"AliquotaCOFINS", "0.0000"}, {"AliquotaINSS", "0.0000"}, {"AliquotaIR", "0.0000"}, {"AliquotaCSLL", "0.0000"},
+                 {"DescricaoRPS", " "}, {"DDDPrestador", ""}, {"TelefonePrestador", ""}, {"DDDTomador", ""}, {"TelefoneTomador", ""},
+                 {"MotCancelamento", ""}, {"Deducoes", ""}})
+            e.valor(c, v);
+        e.abrir("Itens");
+        e.abrir("Item");
+        e.valor("DiscriminacaoServico", texto(nf->Items().front()->Descricao()));
+        e.valor("Quantidade", "1");
+        e.valor("ValorUnitario", "1000.00");
+        e.valor("ValorTotal", "1000.00");
+        e.valor("Tributavel", "S");
+        e.fechar();
+        e.fechar();
+        e.fechar();
+    }
+    e.fechar();
+    e.fechar();
+    return e.texto();
+}
+
 void BM_Manual(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
     xmlSecKey* k = chaveManual();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : loteManual(layout);
-        const QByteArray assinado = layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
+        const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
+        const QByteArray assinado = layout == TLayout::CaboFrio ? lote
+                                    : layout == TLayout::DSF ? assinarTagsManual(lote, {"Lote"}, k)
+                                    : layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
                                     : layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
                                     : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
                                     : layout == TLayout::Betha ? assinarBethaManual(lote, k)
@@ -1065,7 +1179,8 @@ int main(int argc, char** argv)
     if (!runBenchmarks(argc, argv))
         return 1;
     const char* nomes[kLayouts] = {"ABRASF 2.02", "ABRASF 2.01", "ABRASF 1.00", "ABRASF Betha 1.00", "ABRASF Thema 1.00",
-                                   "ABRASF GovDigital 2.01", "ABRASF IssWeb 2.01", "Infisc"};
+                                   "ABRASF GovDigital 2.01", "ABRASF IssWeb 2.01", "Infisc",
+                                   "ABRASF Cabo Frio 2.01 (sem assinatura)", "DSF (digestos e assinatura)"};
     int r = 0;
     for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",

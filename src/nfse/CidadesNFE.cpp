@@ -28,6 +28,10 @@
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
 #include "nfse/providers/SigCorp.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/Fortaleza.h"
+#include "nfse/providers/DSF.h"
+#include "nfse/providers/SaoLuis.h"
 
 #include <algorithm>
 #include <functional>
@@ -111,6 +115,14 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFEMogiGuacuFactory>(); },
         [] { return std::make_unique<TNFECianorteFactory>(); },
         [] { return std::make_unique<TNFESaoGoncaloFactory>(); },
+        // Cabo Frio and Fortaleza: typed rpc services of their own.
+        [] { return std::make_unique<TNFECaboFrioFactory>(); },
+        [] { return std::make_unique<TNFEFortalezaFactory>(); },
+        // DSF: RPS numbered by the city.
+        [] { return std::make_unique<TNFETeresinaFactory>(); },
+        [] { return std::make_unique<TNFECampinasFactory>(); },
+        [] { return std::make_unique<TNFESorocabaFactory>(); },
+        [] { return std::make_unique<TNFESaoLuisFactory>(); },
     };
     return tabela;
 }

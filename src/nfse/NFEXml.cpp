@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -66,8 +67,13 @@ QString TNFEXml::Atributo(const QString& Nome, const QString& Valor)
 QString TNFEXml::Limpar(const QString& Valor) const
 {
     QString r = Valor;
-    // Plain ASCII has nothing to clean: most values of a batch are codes and numbers.
-    if (RemoverAcentos && !(CaracteresInvalidos.isEmpty() && QtPrivate::isAscii(QStringView(r)))) {
+    // Plain ASCII has no accents: most values of a batch are codes and numbers; only the invalid
+    // characters, when the city has any, leave it.
+    if (RemoverAcentos && QtPrivate::isAscii(QStringView(r))) {
+        for (QChar c : CaracteresInvalidos)
+            if (r.contains(c))
+                r.remove(c);
+    } else if (RemoverAcentos) {
         r = TStringUtils::RemoverAcentos(r);
         for (QChar c : CaracteresInvalidos)
             r.remove(c);
@@ -82,25 +88,204 @@ QString TNFEXml::Limpar(const QString& Valor) const
     return Escapar(r);
 }
 
+namespace {
+
+// The writer's lines laid out as libxml2's formatted save lays them out, without parsing: every
+// line one element (opened, closed, or with its text) and every value already in the form the
+// save writes it. Anything else (a comment, two elements in a line, a character the save would
+// write otherwise) gives false, and the text goes through libxml2.
+bool ehNomeXml(QStringView n)
+{
+    if (n.isEmpty() || n[0].isDigit() || n[0] == u'-' || n[0] == u'.')
+        return false;
+    for (QChar c : n)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u':' ||
+              c == u'.' || c == u'-'))
+            return false;
+    return true;
+}
+
+// A text as the save writes it: no markup, only our three escapes, no control character.
+bool ehTextoCanonico(QStringView t, bool Atributo)
+{
+    bool branco = true;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < 0x20 || c == u'<' || c == u'>' || c == u'"' || c >= 0xD800)
+            return false;
+        if (c == u'&') {
+            const QStringView resto = t.mid(i);
+            if (!(resto.startsWith(u"&amp;") || resto.startsWith(u"&lt;") || resto.startsWith(u"&gt;") ||
+                  (Atributo && resto.startsWith(u"&quot;"))))
+                return false;
+        }
+        if (c != u' ')
+            branco = false;
+    }
+    // A blank text may be dropped as layout.
+    return Atributo || !branco || t.isEmpty();
+}
+
+// ` a="v" b="w"`: namespace declarations first, as the save puts them.
+bool ehAtributosCanonicos(QStringView a)
+{
+    bool outros = false;
+    QList<QStringView> nomes;
+    while (!a.isEmpty()) {
+        if (a.size() < 5 || a[0] != u' ')
+            return false;
+        const qsizetype igual = a.indexOf(u'=');
+        if (igual < 2 || igual + 1 >= a.size() || a[igual + 1] != u'"')
+            return false;
+        const QStringView nome = a.mid(1, igual - 1);
+        const qsizetype fecha = a.indexOf(u'"', igual + 2);
+        // A repeated name does not parse: the text stays as it is.
+        if (fecha < 0 || !ehNomeXml(nome) || nomes.contains(nome))
+            return false;
+        nomes.append(nome);
+        const QStringView valor = a.mid(igual + 2, fecha - igual - 2);
+        const bool ns = nome == u"xmlns" || nome.startsWith(u"xmlns:");
+        // A namespace is written as it was read, unescaped.
+        if (ns && (outros || valor.contains(u'&')))
+            return false;
+        if (!ns)
+            outros = true;
+        if (!ehTextoCanonico(valor, true))
+            return false;
+        a = a.mid(fecha + 1);
+    }
+    return true;
+}
+
+// `<nome atributos` of an opening tag without its end.
+bool separarAbertura(QStringView Tag, QStringView& Nome, QStringView& Atributos)
+{
+    qsizetype fimNome = Tag.indexOf(u' ');
+    if (fimNome < 0)
+        fimNome = Tag.size();
+    Nome = Tag.mid(1, fimNome - 1);
+    Atributos = Tag.mid(fimNome);
+    return ehNomeXml(Nome) && ehAtributosCanonicos(Atributos);
+}
+
+bool indentarDireto(const QStringList& Entrada, QStringList& Saida)
+{
+    constexpr int kProfundidadeMaxima = 25;
+    QStringList r;
+    r.reserve(Entrada.size());
+    QList<QStringView> pilha;
+    bool raizFechada = false;
+    const auto recuo = [&pilha] { return QString(pilha.size() * 2, u' '); };
+    for (qsizetype i = 0; i < Entrada.size(); ++i) {
+        const QStringView l = QStringView(Entrada[i]).trimmed();
+        if (l.isEmpty())
+            continue;
+        if (l.size() < 3 || l.front() != u'<' || l.back() != u'>' || raizFechada)
+            return false;
+        if (l.startsWith(u"<?xml")) {
+            if (!r.isEmpty() || !(l == u"<?xml version=\"1.0\"?>" || l == u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" ||
+                                  l == u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"))
+                return false;
+            r.append(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
+            continue;
+        }
+        if (l[1] == u'!' || l[1] == u'?')
+            return false;
+        if (l[1] == u'/') {
+            const QStringView nome = l.mid(2, l.size() - 3);
+            if (pilha.isEmpty() || nome != pilha.last())
+                return false;
+            pilha.removeLast();
+            r.append(recuo() + l);
+            raizFechada = pilha.isEmpty();
+            continue;
+        }
+        const qsizetype gt = l.indexOf(u'>');
+        if (gt == l.size() - 1) {
+            QStringView nome, atributos;
+            const bool vazio = l[gt - 1] == u'/';
+            if (!separarAbertura(l.left(vazio ? gt - 1 : gt), nome, atributos))
+                return false;
+            const QString t = recuo() + l;
+            if (vazio) {
+                r.append(t);
+                raizFechada = pilha.isEmpty();
+                continue;
+            }
+            // Opened and closed on the next line: the line break is its text, which the save keeps.
+            if (i + 1 < Entrada.size() && QStringView(Entrada[i + 1]).trimmed().startsWith(u"</"))
+                return false;
+            if (pilha.size() >= kProfundidadeMaxima)
+                return false;
+            r.append(t);
+            pilha.append(nome);
+            continue;
+        }
+        // <nome atributos>texto</nome>
+        QStringView nome, atributos;
+        if (!separarAbertura(l.left(gt), nome, atributos))
+            return false;
+        const QStringView fecho = l.mid(l.lastIndexOf(u"</"));
+        if (fecho.size() != nome.size() + 3 || fecho.mid(2, nome.size()) != nome)
+            return false;
+        const QStringView texto = l.mid(gt + 1, l.size() - fecho.size() - gt - 1);
+        if (!ehTextoCanonico(texto, false))
+            return false;
+        r.append(texto.isEmpty() ? QString(recuo() + l.left(gt) + u"/>"_s) : QString(recuo() + l));
+        raizFechada = pilha.isEmpty();
+    }
+    if (!pilha.isEmpty() || !raizFechada)
+        return false;
+    Saida = std::move(r);
+    return true;
+}
+
+} // namespace
+
 void TNFEXml::Indentar()
 {
     Q_ASSERT(Arquivo);
-    const QByteArray texto = Arquivo->join(u'\n').toUtf8();
+    QStringList direto;
+    if (indentarDireto(*Arquivo, direto)) {
+        *Arquivo = std::move(direto);
+        return;
+    }
+    // A batch of a thousand RPS is some hundred thousand lines: the text goes to libxml2 and
+    // comes back line by line without a whole-text copy in between.
+    qsizetype tamanho = 0;
+    for (const QString& l : std::as_const(*Arquivo))
+        tamanho += l.size() + 1;
+    QByteArray texto;
+    texto.reserve(tamanho + tamanho / 8);
+    for (const QString& l : std::as_const(*Arquivo)) {
+        if (!texto.isEmpty())
+            texto += '\n';
+        texto += l.toUtf8();
+    }
     const bool declaracao = texto.trimmed().startsWith("<?xml");
     xmlDocPtr doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8",
-                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     if (!doc)
         return;
-    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlBufferPtr buffer = xmlBufferCreateSize(size_t(texto.size()) * 3 / 2 + 64);
     xmlSaveCtxtPtr ctxt = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_FORMAT | (declaracao ? 0 : XML_SAVE_NO_DECL));
     if (ctxt) {
         xmlSaveDoc(ctxt, doc);
         xmlSaveClose(ctxt);
-        QString saida = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-        QStringList linhas = saida.split(u'\n');
+        const char* p = reinterpret_cast<const char*>(xmlBufferContent(buffer));
+        const char* fim = p + xmlBufferLength(buffer);
+        QStringList linhas;
+        linhas.reserve(Arquivo->size() + 8);
+        while (p < fim) {
+            const char* q = static_cast<const char*>(std::memchr(p, '\n', size_t(fim - p)));
+            if (!q)
+                q = fim;
+            linhas.append(QString::fromUtf8(p, q - p));
+            p = q + 1;
+        }
         while (!linhas.isEmpty() && linhas.last().isEmpty())
             linhas.removeLast();
-        *Arquivo = linhas;
+        *Arquivo = std::move(linhas);
     }
     xmlBufferFree(buffer);
     xmlFreeDoc(doc);

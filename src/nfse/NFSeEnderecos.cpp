@@ -82,6 +82,24 @@ const TEnderecoNFSe kEnderecos[] = {
     // Limeira: the host of the Conam service's default address (the provider appends the city's
     // path); the companies' NFEWebServiceURL is what the calls use.
     {u"Conam", u"Host", u""},
+    // Cabo Frio: the namespace its service description publishes; Fortaleza: its service's
+    // namespace. The hosts of both services' default addresses (scheme and name; the bindings add
+    // port and path) come from the file, as the providers always call NFEWebServiceURL.
+    {u"CaboFrio", u"NamespaceServico", u"urn:uWebServiceIssDigitalIntf-IuWebServiceIssDigital"},
+    {u"CaboFrio", u"Host", u""},
+    {u"Fortaleza", u"NamespaceServico", u""},
+    {u"Fortaleza", u"Host", u""},
+    // DSF: the namespaces and schema folder of the published WsNFe2 schemas; the service's
+    // namespace and default host come from the file.
+    {u"DSF", u"NamespaceLote", u"http://localhost:8080/WsNFe2/lote"},
+    {u"DSF", u"NamespaceTipos", u"http://localhost:8080/WsNFe2/tp"},
+    {u"DSF", u"Esquemas", u"http://localhost:8080/WsNFe2/xsd/"},
+    {u"DSF", u"NamespaceServico", u""},
+    {u"DSF", u"Host", u""},
+    // São Luís: its service's namespace, default host and the address its settings page offers.
+    {u"SaoLuis", u"NamespaceServico", u""},
+    {u"SaoLuis", u"Host", u""},
+    {u"SaoLuis", u"EnderecoServico", u""},
 };
 
 std::mutex g_m;

@@ -34,6 +34,10 @@ const char16_t kEnvelopeAbertura12[] = u"<?xml version=\"1.0\" encoding=\"%1\"?>
                                        u"<soapenv:Envelope xmlns:soapenv=\"http://www.w3.org/2003/05/soap-envelope\" "
                                        u"xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\">";
 
+const char16_t kEstiloCodificado[] = u" soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+const char16_t kTiposCodificados[] = u" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                     u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+
 // The process's certificate choice: the main thread asks, but a transfer run under the wait
 // dialog answers the server's request on a worker.
 struct TEstadoWS
@@ -241,6 +245,21 @@ QString THTTPRIO::Parte(const QString& Nome, const QString& Valor)
     return u'<' + Nome + u'>' + TNFEXml::Escapar(Valor) + u"</"_s + Nome + u'>';
 }
 
+QString THTTPRIO::ParteTexto(const QString& Nome, const QString& Valor) const
+{
+    if (!(Binding.RPC && Binding.Codificado))
+        return Parte(Nome, Valor);
+    return u'<' + Nome + u" xsi:type=\"xsd:string\">"_s + TNFEXml::Escapar(Valor) + u"</"_s + Nome + u'>';
+}
+
+QString THTTPRIO::ChamarRPC(const QString& Operacao, const QList<QPair<QString, QString>>& Partes)
+{
+    QString conteudo;
+    for (const auto& [nome, valor] : Partes)
+        conteudo += ParteTexto(nome, valor);
+    return Chamar(Operacao, conteudo);
+}
+
 QString THTTPRIO::CorpoDocumento(const QString& Operacao, const QString& NomeParte, const QString& Valor) const
 {
     return u"<%1 xmlns=\"%2\">%3</%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Parte(NomeParte, Valor));
@@ -298,7 +317,8 @@ QByteArray THTTPRIO::Executar(const QByteArray& Envelope, const QString& SOAPAct
 
 QString THTTPRIO::Chamar(const QString& Operacao, const QString& Conteudo)
 {
-    const QString corpo = Binding.RPC ? u"<ns1:%1 xmlns:ns1=\"%2\">%3</ns1:%1>"_s.arg(Operacao, Binding.Namespace, Conteudo)
+    const QString estilo = Binding.Codificado ? QString::fromUtf16(kEstiloCodificado) : QString();
+    const QString corpo = Binding.RPC ? u"<ns1:%1 xmlns:ns1=\"%2\"%4>%3</ns1:%1>"_s.arg(Operacao, TNFEXml::Escapar(Binding.Namespace), Conteudo, estilo)
                                       : Conteudo;
     const QByteArray resposta = Executar(Envelope(corpo).toUtf8(), Binding.Acao(Operacao));
     return ResultadoDe(resposta);
@@ -361,8 +381,11 @@ QString THTTPRIO::ResultadoDe(const QByteArray& resposta) const
 
 QString THTTPRIO::Envelope(const QString& Corpo) const
 {
-    const QString abertura = Binding.SOAP12 ? QString::fromUtf16(kEnvelopeAbertura12).arg(Binding.Codificacao)
-                                            : QString::fromUtf16(kEnvelopeAbertura);
+    QString abertura = Binding.SOAP12 ? QString::fromUtf16(kEnvelopeAbertura12).arg(Binding.Codificacao)
+                                      : QString::fromUtf16(kEnvelopeAbertura);
+    // The typed parts of an encoded call name the schema types.
+    if (Binding.RPC && Binding.Codificado)
+        abertura.insert(abertura.size() - 1, QString::fromUtf16(kTiposCodificados));
     return abertura + u"<soapenv:Header>"_s + Cabecalhos.join(QString()) +
            u"</soapenv:Header><soapenv:Body>"_s + Corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
 }
@@ -423,9 +446,15 @@ QString TWebServiceUtils::MascararCredenciais(const QString& Texto)
         if (valor.isEmpty())
             continue;
         r.replace(valor, TLogMask::Mask());
-        const QString escapado = TNFEXml::Escapar(valor);
-        if (escapado != valor)
+        // Once escaped in a document, twice in the text part of an rpc envelope that carries it.
+        QString escapado = valor;
+        for (int vez = 0; vez < 2; ++vez) {
+            const QString mais = TNFEXml::Escapar(escapado);
+            if (mais == escapado)
+                break;
+            escapado = mais;
             r.replace(escapado, TLogMask::Mask());
+        }
     }
     return TLogMask::Apply(r);
 }

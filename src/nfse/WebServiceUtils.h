@@ -30,6 +30,9 @@ struct TSOAPBinding
     // ("application/soap+xml") instead of a SOAPAction header.
     bool SOAP12 = false;
     QString Codificacao = QStringLiteral("utf-8"); // the charset declared in the Content-Type
+    // Encoded use: in rpc style the wrapper names the SOAP encoding (soapenv:encodingStyle) and
+    // each text part its type (xsi:type); a document body is written as given.
+    bool Codificado = false;
 
     QString Acao(const QString& Operacao) const;
 };
@@ -122,6 +125,10 @@ public:
 
     // `<Nome>Valor</Nome>` with the value escaped.
     static QString Parte(const QString& Nome, const QString& Valor);
+    // A text part as the binding writes it: typed "xsd:string" in rpc/encoded, else Parte.
+    QString ParteTexto(const QString& Nome, const QString& Valor) const;
+    // An rpc operation of text parts (name, value) in order; the answer's result part.
+    QString ChamarRPC(const QString& Operacao, const QList<QPair<QString, QString>>& Partes);
     // The same call whose result part is `<Operacao>Result`; an empty answer is refused, as any
     // other call's.
     QString ChamarDocumentoResult(const QString& Operacao, const QString& NomeParte, const QString& Valor);

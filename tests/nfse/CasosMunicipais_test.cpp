@@ -56,6 +56,10 @@
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
 #include "nfse/providers/SigCorp.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/Fortaleza.h"
+#include "nfse/providers/DSF.h"
+#include "nfse/providers/SaoLuis.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -174,6 +178,15 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEItaguaiExportacao>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEItaguaiGeradorLote>(P, Pr); }}},
         {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
+        {u"cabofrio"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECaboFrio>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECaboFrioGeradorLote>(P, Pr); }}},
+        {u"fortaleza"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEFortaleza>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGinfesGeradorLote>(P, Pr); }}},
+        {u"dsf"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEDSFWeb>()); }, {}}},
+        {u"teresina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFETeresina>()); }, {}}},
+        {u"saoluis"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESaoLuis>()); }, {}}},
     };
     return m;
 }
@@ -229,6 +242,7 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.NFEProtocolo = o.value(u"NFEProtocolo"_s).toString();
     nf.NFELote = o.value(u"NFELote"_s).toString();
     nf.NFECodigoVerificacao = o.value(u"NFECodigoVerificacao"_s).toString();
+    nf.MotivoCancelamento = o.value(u"MotivoCancelamento"_s).toString();
     nf.Situacao = o.value(u"Situacao"_s).toString(u"NE"_s);
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);

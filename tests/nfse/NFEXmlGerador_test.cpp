@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <libxml/parser.h>
+#include <libxml/xmlsave.h>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +62,55 @@ TEST(NFEXml, IndentarReorganizaSemInventarDeclaracao)
     x.Arquivo = &quebrado;
     x.Indentar();
     EXPECT_EQ(quebrado, (QStringList{u"<a>"_s, u"<b>"_s}));
+}
+
+// The writer's lines laid out directly must be what libxml2's formatted save makes of them; the
+// lines the direct layout does not take (reordered namespaces, quotes, blanks, empty elements,
+// declarations) go through libxml2 and come out the same.
+QStringList salvoPelaLibxml2(const QStringList& linhas)
+{
+    const QByteArray t = linhas.join(u'\n').toUtf8();
+    const bool declaracao = t.trimmed().startsWith("<?xml");
+    xmlDocPtr doc = xmlReadMemory(t.constData(), int(t.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return linhas;
+    xmlBufferPtr b = xmlBufferCreate();
+    xmlSaveCtxtPtr c = xmlSaveToBuffer(b, "UTF-8", XML_SAVE_FORMAT | (declaracao ? 0 : XML_SAVE_NO_DECL));
+    xmlSaveDoc(c, doc);
+    xmlSaveClose(c);
+    QStringList r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b)).split(u'\n');
+    while (!r.isEmpty() && r.last().isEmpty())
+        r.removeLast();
+    xmlBufferFree(b);
+    xmlFreeDoc(doc);
+    return r;
+}
+
+TEST(NFEXml, IndentarDiretoIgualAoDaLibxml2)
+{
+    const QList<QStringList> casos = {
+        {u"<?xml version=\"1.0\"?>"_s, u"<Envio xmlns=\"urn:a\">"_s, u"<Lote Id=\"58\" versao=\"2.01\">"_s, u"<Numero>58</Numero>"_s,
+         u"<Texto>A &amp; B &lt;c&gt;</Texto>"_s, u"<Vazio></Vazio>"_s, u"<Aberto>"_s, u"</Aberto>"_s, u"<Curto/>"_s, u"</Lote>"_s,
+         u"</Envio>"_s},
+        {u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s, u"<r>"_s, u"  <já>ção</já>"_s, u"</r>"_s},
+        {u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"_s, u"<r>"_s, u"<a>x</a>"_s, u"</r>"_s},
+        {u"<r>"_s, u"<a Id=\"1\" xmlns=\"urn:x\">x</a>"_s, u"</r>"_s},
+        {u"<r>"_s, u"<a t=\"&quot;q&quot;\">&quot;q&quot;</a>"_s, u"<b> </b>"_s, u"<c>x > y</c>"_s, u"</r>"_s},
+        {u"<tipos:r xmlns:tipos=\"urn:t\">"_s, u""_s, u"<tipos:a>1</tipos:a>"_s, u"<!-- nota -->"_s, u"</tipos:r>"_s},
+        {u"<r>"_s, u"<a>1</a><b>2</b>"_s, u"</r>"_s},
+        {u"<r>"_s, u"<a>"_s, u"</r>"_s},
+        {u"<r/>"_s},
+        {u"<r>"_s, u"<a x=\"1\" x=\"2\">v</a>"_s, u"</r>"_s},
+        {u"<r>"_s, u"</r>"_s, u"<s/>"_s},
+    };
+    for (const QStringList& c : casos) {
+        QStringList linhas = c;
+        TNFEXml x;
+        x.Arquivo = &linhas;
+        x.Indentar();
+        EXPECT_EQ(linhas, salvoPelaLibxml2(c)) << c.join(u'|').toStdString();
+    }
 }
 
 // A generator that writes one element per RPS.

@@ -249,6 +249,7 @@ inline bool AssinaturaConfere(const QString& xml, const TACTeste& ac, int indice
             {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--id-attr:Id"), QStringLiteral("InfRps"),
              QStringLiteral("--id-attr:Id"), QStringLiteral("LoteRps"), QStringLiteral("--id-attr:Id"),
              QStringLiteral("InfDeclaracaoPrestacaoServico"), QStringLiteral("--id-attr:Id"), QStringLiteral("InfPedidoCancelamento"),
+             QStringLiteral("--id-attr:Id"), QStringLiteral("Lote"),
              // Some cities name the attribute in lower case.
              QStringLiteral("--id-attr:id"), QStringLiteral("InfRps"), QStringLiteral("--id-attr:id"), QStringLiteral("LoteRps"),
              QStringLiteral("--node-xpath"),

@@ -9,6 +9,9 @@
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/Betha.h"
+#include "nfse/providers/CaboFrio.h"
+#include "nfse/providers/Fortaleza.h"
+#include "nfse/providers/DSF.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
 #include "nfse/providers/Infisc.h"
@@ -301,6 +304,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 1: (void)TNFESimplissRetorno::LerSituacao(lerTipado<ConsultarSituacaoLoteRpsResposta>(texto), nfs); break;
             default: TNFESimplissRetorno::LerLote(lerTipado<ConsultarLoteRpsResposta>(texto), nfs); break;
             }
+            break;
+        }
+        case 16: {
+            // Cabo Frio and DSF, the second byte picking the reader: 0 Cabo Frio's sending (its
+            // error list else the protocol), 1 its result query (NFS-e, else the situation and
+            // the messages per RPS); 2 DSF's sequence, 3 its sending, 4 its batch query, 5 its
+            // cancellation.
+            if (resposta.isEmpty())
+                break;
+            const QString texto = QString::fromUtf8(resposta.mid(1));
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            switch (uchar(resposta[0]) % 6) {
+            case 0: {
+                const TNFERespostaXML doc(texto);
+                if (xmlNodePtr lista = TNFECaboFrioExportacao::NoErro(doc))
+                    nfs.AdicionarErro(TNFECaboFrioExportacao::MensagemErro(lista));
+                else
+                    (void)TNFERespostaXML::TextoFilho(doc.Raiz(), "Protocolo").size();
+                break;
+            }
+            case 1: {
+                TNFECaboFrioRetornoXML leitor;
+                leitor.ProcessarXMLRetorno(texto, nfs);
+                break;
+            }
+            case 2: (void)TNFEDSFWebResposta::LerSequencial(texto); break;
+            case 3: TNFEDSFWebResposta::LerEnvio(texto, nfs); break;
+            case 4: TNFEDSFWebResposta::LerConsulta(texto, nfs); break;
+            default: (void)TNFEDSFWebResposta::LerCancelamento(texto).size(); break;
+            }
+            break;
+        }
+        case 17: {
+            // The Fortaleza batch situation.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            (void)TNFEFortalezaSituacaoLote().ProcessarSituacaoLote(QString::fromUtf8(resposta), nfs);
             break;
         }
         }

@@ -1,7 +1,7 @@
 #include "nfse/providers/GinfesWSClient.h"
 
-#include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
+#include "nfse/providers/Bindings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,12 +49,6 @@ std::unique_ptr<ServiceGinfesImpl> GetServiceGinfesImpl(bool UseWSDL, const QStr
 {
     if (!HTTPRIO)
         HTTPRIO = TWebServiceUtils::ObterHTTPRIO();
-    TSOAPBinding& b = HTTPRIO->Binding;
-    b.Namespace = NFSeEnderecos::Obter(u"Ginfes"_s, u"NamespaceServico"_s);
-    b.SOAPAction.clear();
-    b.RPC = true;
-    b.Resultado = u"return"_s;
-    b.EnderecoPadrao = NFSeEnderecos::Obter(u"Ginfes"_s, u"EnderecoServico"_s);
-    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"ServiceGinfesImplService"_s, u"ServiceGinfesImplPort"_s);
+    TRegistroSOAP::Vincular(*HTTPRIO, u"ServiceGinfesImpl"_s, UseWSDL, Addr);
     return std::make_unique<ServiceGinfesImpl>(std::move(HTTPRIO));
 }

@@ -1,7 +1,7 @@
 #include "nfse/providers/GoianiaWSClient.h"
 
-#include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
+#include "nfse/providers/Bindings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +21,6 @@ std::unique_ptr<NFSeSoap> GetNFSeSoap(bool UseWSDL, const QString& Addr, std::un
 {
     if (!HTTPRIO)
         HTTPRIO = TWebServiceUtils::ObterHTTPRIO();
-    TSOAPBinding& b = HTTPRIO->Binding;
-    b.Namespace = NFSeEnderecos::Obter(u"Goiania"_s, u"NamespaceServico"_s);
-    b.SOAPAction = b.Namespace + u"%s"_s;
-    b.RPC = false;
-    b.EnderecoPadrao = NFSeEnderecos::Obter(u"Goiania"_s, u"EnderecoServico"_s);
-    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"NFSe"_s, u"NFSeSoap"_s);
+    TRegistroSOAP::Vincular(*HTTPRIO, u"NFSeSoap"_s, UseWSDL, Addr);
     return std::make_unique<NFSeSoap>(std::move(HTTPRIO));
 }

@@ -3,6 +3,7 @@
 #include "nfse/NFEXml.h"
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
+#include "nfse/providers/Bindings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,12 +58,7 @@ std::unique_ptr<nfse> Getnfse(bool UseWSDL, const QString& Addr, std::unique_ptr
 {
     if (!HTTPRIO)
         HTTPRIO = TWebServiceUtils::ObterHTTPRIO();
-    TSOAPBinding& b = HTTPRIO->Binding;
-    b.Namespace = NFSeEnderecos::Obter(u"BHISS"_s, u"NamespaceServico"_s);
-    b.SOAPAction = b.Namespace + u"/%s"_s;
-    b.RPC = false;
-    b.EnderecoPadrao = NFSeEnderecos::Obter(u"BHISS"_s, u"EnderecoServico"_s);
-    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"NfseWSService"_s, u"nfseSOAP"_s);
+    TRegistroSOAP::Vincular(*HTTPRIO, u"nfse"_s, UseWSDL, Addr);
     return std::make_unique<nfse>(std::move(HTTPRIO));
 }
 

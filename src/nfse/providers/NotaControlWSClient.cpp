@@ -1,7 +1,7 @@
 #include "nfse/providers/NotaControlWSClient.h"
 
-#include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
+#include "nfse/providers/Bindings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,11 +29,6 @@ std::unique_ptr<ServicosSoap> GetServicosSoap(bool UseWSDL, const QString& Addr,
 {
     if (!HTTPRIO)
         HTTPRIO = TWebServiceUtils::ObterHTTPRIO();
-    TSOAPBinding& b = HTTPRIO->Binding;
-    b.Namespace = NFSeEnderecos::Obter(u"ISSNet"_s, u"NamespaceServico"_s);
-    b.SOAPAction = b.Namespace + u"/%s"_s;
-    b.RPC = false;
-    b.EnderecoPadrao = NFSeEnderecos::Obter(u"ISSNet"_s, u"EnderecoServico"_s);
-    HTTPRIO->DefinirEndereco(UseWSDL, Addr, u"Servicos"_s, u"ServicosSoap"_s);
+    TRegistroSOAP::Vincular(*HTTPRIO, u"ServicosSoap"_s, UseWSDL, Addr);
     return std::make_unique<ServicosSoap>(std::move(HTTPRIO));
 }

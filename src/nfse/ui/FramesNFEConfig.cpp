@@ -1,6 +1,8 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
+#include "nfse/ui/FrameNFEConfigCaboFrio.h"
+#include "nfse/ui/FrameNFEDSFWebConfig.h"
 #include "nfse/ui/FrameNFEBarueriConfig.h"
 #include "nfse/ui/FrameNFEGenerativaConfig.h"
 #include "nfse/ui/FrameNFESeteLagoasConfig.h"
@@ -321,6 +323,8 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEGeisWebConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEItaguaiConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFESigCorpConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFEConfigCaboFrio::staticMetaObject);
+    RegistrarFramesNFEDSF();
 }
 
 TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)

@@ -7,6 +7,8 @@
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
+#include "nfse/ui/FrameNFEConfigCaboFrio.h"
+#include "nfse/ui/FrameNFEDSFWebConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
@@ -172,5 +174,42 @@ ZINVO_SCREENSHOT(NFSeFrameSimpliss, "nfse-config-simpliss")
     f->EditSenha->setText(u"senha-de-exemplo"_s);
     f->EditNumeroUltimoLote->setValue(37);
     f->resize(600, 300);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameCaboFrio, "nfse-config-cabofrio")
+{
+    auto f = std::make_unique<TFrameNFEConfigCaboFrio>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->EditCodigoTributacaoMunicipio->setText(u"790110"_s);
+    f->EditCodigoCNAE->setText(u"7911200"_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/nfe/snissdigitalsvc.dll/soap/IuWebServiceIssDigital"_s);
+    f->EditSenha->setText(u"senha123"_s);
+    f->EditFraseSecreta->setText(u"frase-de-exemplo"_s);
+    f->resize(560, 380);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameDSF, "nfse-config-dsf-campinas")
+{
+    auto f = std::make_unique<TFrameNFECampinasConfig>();
+    f->ComboTributacao->setValue(u"T"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/WsNFe2/LoteRps.jws"_s);
+    f->EditCodigoAtividade->setText(u"791120000"_s);
+    f->CheckBoxOptanteSimplesNacional->setChecked(true);
+    f->resize(560, 220);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameSaoLuis, "nfse-config-saoluis")
+{
+    auto f = std::make_unique<TFrameNFESaoLuisConfig>();
+    f->ComboTributacao->setValue(u"T"_s);
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/WsNFe2/LoteRps"_s);
+    f->EditCodigoAtividade->setText(u"791120000"_s);
+    f->EditCodigoServico->setText(u"1234"_s);
+    f->EditToken->setText(u"token-de-exemplo"_s);
+    f->resize(560, 260);
     return f;
 }

@@ -11,6 +11,9 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "nfse/ui/FrameNFECentiConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
+#include "nfse/ui/FrameNFEDSFWebConfig.h"
+#include "EnderecosNFSeTeste.h"
+#include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
@@ -184,6 +187,76 @@ TEST_F(FramesNFEConfig, UsuarioESenhaDasPaginasIssWebECenti)
     }
 }
 
+// Cabo Frio: password and secret phrase below the web-service settings, both hidden and kept as
+// typed.
+TEST_F(FramesNFEConfig, SenhaEFraseSecretaDeCaboFrio)
+{
+    definir("NFESenha", u"antiga&1"_s);
+    definir("NFEFraseSecreta", u"frase antiga"_s);
+    definir("NFEWebServiceURL", u"https://nfse.exemplo.gov.br/cf"_s);
+    RegistrarFramesNFE();
+    std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(u"TFrameNFEConfigCaboFrio"_s));
+    ASSERT_NE(frame, nullptr);
+    frame->LerParametros();
+    auto* senha = frame->findChild<QLineEdit*>(u"EditSenha"_s);
+    auto* frase = frame->findChild<QLineEdit*>(u"EditFraseSecreta"_s);
+    ASSERT_TRUE(senha && frase);
+    EXPECT_EQ(senha->text(), u"antiga&1"_s);
+    EXPECT_EQ(frase->text(), u"frase antiga"_s);
+    EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(frase->echoMode(), QLineEdit::Password);
+    senha->setText(u"nova&2 "_s);
+    frase->setText(u" outra frase"_s);
+    frame->GravarParametros();
+    EXPECT_EQ(valor("NFESenha"), u"nova&2 "_s);
+    EXPECT_EQ(valor("NFEFraseSecreta"), u" outra frase"_s);
+    EXPECT_EQ(valor("NFEWebServiceURL"), u"https://nfse.exemplo.gov.br/cf"_s);
+}
+
+// DSF: the taxation combo with its nine codes, Simples Nacional, and a city's default address
+// only when none is saved.
+TEST_F(FramesNFEConfig, TributacaoESimplesDoDSFEEnderecoPadraoDaCidade)
+{
+    TEnderecosNFSeTeste enderecos("[Teresina]\nEnderecoServico=https://nfse.teresina.test/WsNFe2/LoteRps.jws\n");
+    definir("NFETributacao", u"H"_s);
+    definir("NFESimplesNacional", true);
+    definir("NFEWebServiceURL", QString());
+    definir("NFEGeralCodigoFederal", u"791120000"_s);
+    TFrameNFETeresinaConfig frame;
+    EXPECT_EQ(frame.ComboTributacao->count(), 9);
+    frame.LerParametros();
+    EXPECT_EQ(frame.ComboTributacao->Value().toString(), u"H"_s);
+    EXPECT_EQ(frame.ComboTributacao->currentText(), u"Tributável S.N."_s);
+    EXPECT_TRUE(frame.CheckBoxOptanteSimplesNacional->isChecked());
+    EXPECT_EQ(frame.EditURLWebService->text(), u"https://nfse.teresina.test/WsNFe2/LoteRps.jws"_s);
+    frame.ComboTributacao->setValue(u"K"_s);
+    frame.CheckBoxOptanteSimplesNacional->setChecked(false);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFETributacao"), u"K"_s);
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+    // A saved address stays.
+    definir("NFEWebServiceURL", u"https://outra.test/ws"_s);
+    TFrameNFETeresinaConfig outro;
+    outro.LerParametros();
+    EXPECT_EQ(outro.EditURLWebService->text(), u"https://outra.test/ws"_s);
+}
+
+TEST_F(FramesNFEConfig, CodigoDeServicoETokenDeSaoLuis)
+{
+    definir("NFECodigoServico", u"1234"_s);
+    definir("NFESenha", u"tok&1"_s);
+    TFrameNFESaoLuisConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"1234"_s);
+    EXPECT_EQ(frame.EditToken->text(), u"tok&1"_s);
+    EXPECT_EQ(frame.EditToken->echoMode(), QLineEdit::Password);
+    frame.EditCodigoServico->clear();
+    QTest::keyClicks(frame.EditCodigoServico, u"98a7654"_s);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFECodigoServico"), u"9876"_s);
+    EXPECT_EQ(valor("NFESenha"), u"tok&1"_s);
+}
+
 TEST_F(FramesNFEConfig, BarueriLeEGravaOCodigoDeAtividade)
 {
     definir("NFECodigoAtividade", u"7911200"_s);
@@ -251,7 +324,9 @@ TEST(FramesNFEConfigRegistro, PorNomeDeClasse)
                              "TFrameNFEAbrasfConfigWebservice", "TFrameNFESIGISSWebConfig", "TFrameNFETiplanConfig",
                              "TFrameNFEOsascoConfig", "TFrameNFESaoPauloConfig", "TFrameNFEThemaConfig",
                              "TFrameNFEIssWebConfig", "TFrameNFECentiConfig", "TFrameNFEBarueriConfig",
-                             "TFrameNFEGenerativaConfig", "TFrameNFESeteLagoasConfig"})
+                             "TFrameNFEGenerativaConfig", "TFrameNFESeteLagoasConfig",
+                             "TFrameNFEConfigCaboFrio", "TFrameNFEDSFWebConfig", "TFrameNFECampinasConfig",
+                             "TFrameNFESorocabaConfig", "TFrameNFETeresinaConfig", "TFrameNFESaoLuisConfig"})
     {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
