@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray conteudo(const QString& Arquivo)
+QByteArray conteudoArquivoRPS(const QString& Arquivo)
 {
     QFile f(Arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ausente)");
@@ -46,9 +46,9 @@ TEST(GeisWeb, SegundaExportacaoNumeraORPSESubstituiOsTomadores)
     const QDir d(pasta.path());
     EXPECT_EQ(d.entryList(QDir::Files, QDir::Name).join(u" | "_s).toStdString(),
               "RPS 15-03-2027 a 15-03-2027 - Lote 7 - 1.txt | RPS 15-03-2027 a 15-03-2027 - Lote 7.txt | Tomadores - Lote 7.txt");
-    EXPECT_EQ(conteudo(d.filePath(u"RPS 15-03-2027 a 15-03-2027 - Lote 7.txt"_s)), QByteArray("RPS primeira"));
-    EXPECT_EQ(conteudo(d.filePath(u"RPS 15-03-2027 a 15-03-2027 - Lote 7 - 1.txt"_s)), QByteArray("RPS segunda"));
-    EXPECT_EQ(conteudo(d.filePath(u"Tomadores - Lote 7.txt"_s)), QByteArray("tomador segunda\r\noutro"));
+    EXPECT_EQ(conteudoArquivoRPS(d.filePath(u"RPS 15-03-2027 a 15-03-2027 - Lote 7.txt"_s)), QByteArray("RPS primeira"));
+    EXPECT_EQ(conteudoArquivoRPS(d.filePath(u"RPS 15-03-2027 a 15-03-2027 - Lote 7 - 1.txt"_s)), QByteArray("RPS segunda"));
+    EXPECT_EQ(conteudoArquivoRPS(d.filePath(u"Tomadores - Lote 7.txt"_s)), QByteArray("tomador segunda\r\noutro"));
 }
 
 // "C" whatever the taker; a company of the company's city (any case) "R"; everything else "T",
