@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,6 +51,12 @@ TGeradorNotasFiscais::TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNota
     if (!FRegraNotaFiscal->cds->Active())
         FRegraNotaFiscal->OpenLookups();
     FTomador = TCustomDM::Criar<TDmPessoaClient>();
+    const TQueryDataSet& vp = *FProduto.cdsVendasProdutos;
+    FDocumento = &vp.FieldByName(u"DOCUMENTO"_s);
+    FNomeProduto = &vp.FieldByName(u"PRODUTO"_s);
+    FNomePacote = &vp.FieldByName(u"NOME_PACOTE"_s);
+    FPassageiros = &vp.FieldByName(u"PASSAGEIROS"_s);
+    FVendaNumero = &vp.FieldByName(u"VENDA_NUMERO"_s);
     FProduto.BeginImport();
     FNotaFiscal.setCachePessoas(FTomador);
     FNotaFiscal.setFiltrarEmpresaLogada(false);
@@ -128,6 +136,8 @@ void TGeradorNotasFiscais::carregarTomadores()
     pessoas.AddCondition(FTomador->PESSOA_ID, ids);
     pessoas.Open();
     pessoas.FetchAllDetails({FTomador->ProdutoImposto()->cds}, false);
+    // Every invoice finds its taker here, twice: ordered by the key, each is a binary search.
+    pessoas.setIndexFieldNames(FTomador->PESSOA_ID->FieldName());
 }
 
 void TGeradorNotasFiscais::Gerar(const QStringList& ListaIDsGerar)
@@ -328,6 +338,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
     TDmVendasPorProduto& p = FProduto;
     QString notaID;
     try {
+        std::optional<TDmNotaFiscal::TAdiarImpostos> adiar(std::in_place, FNotaFiscal);
         nf.Append();
         notaID = FNotaFiscal.NOTA_FISCAL_ID->AsString();
         FNotaFiscal.EMPRESA_ID->setAsString(p.EMPRESA_ID->AsString());
@@ -342,7 +353,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             u"Nota Fiscal gerada utilizando a regra: %1.\r\nO valor do serviço foi definido pela fórmula: %2."_s.arg(
                 FRegra.Descricao, FRegra.Formula));
         FNotaFiscal.VENDAS_PRODUTOS_ID->setAsString(p.VENDAS_PRODUTOS_ID->AsString());
-        FNotaFiscal.DOCUMENTO->setAsString(p.cdsVendasProdutos->FieldByName(u"DOCUMENTO"_s).AsString());
+        FNotaFiscal.DOCUMENTO->setAsString(FDocumento->AsString());
         TDmPessoaProdutoImpostoClient& impostos = *FTomador->ProdutoImposto();
         // The supply check of the retention does not apply to invoices: no supply is given.
         if (impostos.PossuiRetencao(FRegra.Tomador, p.PRODUTO_ID->AsString(), QString())) {
@@ -360,15 +371,15 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             FNotaFiscal.AdicionarErro(FErrosNota.join(u"\r\n"_s), false);
 
         item.Append();
-        const TQueryDataSet& vp = *p.cdsVendasProdutos;
         FNotaFiscal.ITEM_DESCRICAO->setAsString(TNotaFiscalUtils::DescricaoItem(
-            vp.FieldByName(u"PRODUTO"_s).AsString(), vp.FieldByName(u"DOCUMENTO"_s).AsString(),
-            vp.FieldByName(u"NOME_PACOTE"_s).AsString(), TextoPassageiros(vp.FieldByName(u"PASSAGEIROS"_s).AsString()),
+            FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
+            TextoPassageiros(FPassageiros->AsString()),
             TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
-            vp.FieldByName(u"VENDA_NUMERO"_s).AsString(), p.VALOR_TOTAL->DisplayText()));
+            FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText()));
         FNotaFiscal.ITEM_VALOR_TOTAL->setAsCurrency(FValorTotalNFAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL_SERVICO->setAsCurrency(p.VALOR_TOTAL->AsCurrency());
         item.Post();
+        adiar.reset();
         // Read before the post: a filtered invoice view may leave the new row.
         const Currency valor = FNotaFiscal.VALOR_TOTAL->AsCurrency();
         const QString tipo = FNotaFiscal.TIPO_TOMADOR->AsString();

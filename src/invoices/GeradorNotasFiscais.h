@@ -13,6 +13,7 @@
 class TDmNotaFiscal;
 class TDmPessoaClient;
 class TDmRegraNotaFiscal;
+class TField;
 class TDmVendasPorProduto;
 
 // Turns sold products into proposed service invoices, one per taker part of the product's rule
@@ -75,6 +76,12 @@ private:
     QHash<QString, Currency> FTotalPorProduto;
 
     TDmVendasPorProduto& FProduto;
+    // The sold products' columns read for every invoice.
+    const TField* FDocumento = nullptr;
+    const TField* FNomeProduto = nullptr;
+    const TField* FNomePacote = nullptr;
+    const TField* FPassageiros = nullptr;
+    const TField* FVendaNumero = nullptr;
     TDmNotaFiscal& FNotaFiscal;
     QStringList FListaIDsGerar;
     int FNotasGeradas = 0;
