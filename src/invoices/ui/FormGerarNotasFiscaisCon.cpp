@@ -342,6 +342,10 @@ void TFormGerarNotasFiscaisCon::AbrirRegistro(QObject* Sender)
         return;
     const QString produto = g.VENDAS_PRODUTOS_ID->AsString();
     const QString venda = g.VENDAS_ID->AsString();
+    // The rows' changes here are the screen's own sums and ticks, never saved: they must not stop
+    // the rows being read again after the sale's editor, and are worked out again below.
+    ds.CheckBrowseMode();
+    ds.MergeChangeLog();
     TFormBaseVendasPorProduto::AbrirRegistro(Sender);
     ds.setReadOnly(false);
     g.AtualizarNFsVenda(venda);
