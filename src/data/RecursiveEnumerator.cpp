@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include <sys/random.h>
+
 namespace {
 
 bool inheritsAny(const QObject* o, const QList<const QMetaObject*>& classes)
@@ -142,7 +144,10 @@ QString NovoGUID()
     thread_local std::array<quint32, Lote / 4> aleatorios;
     thread_local size_t usados = Lote;
     if (usados == Lote) {
-        QRandomGenerator::system()->fillRange(aleatorios.data(), aleatorios.size());
+        // The kernel's generator in one call; the processor's instruction Qt may use instead is
+        // slow word by word on virtual machines.
+        if (getrandom(aleatorios.data(), Lote, 0) != ssize_t(Lote))
+            QRandomGenerator::system()->fillRange(aleatorios.data(), aleatorios.size());
         usados = 0;
     }
     std::array<char, 16> bytes;
