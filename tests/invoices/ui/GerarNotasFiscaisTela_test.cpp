@@ -100,11 +100,16 @@ protected:
         m_nomePraia = valorDemo("SELECT nome FROM empresa WHERE empresa_id = '" + financedemo::EmpresaPraia.toUtf8() + "'");
     }
 
-    // Both offices ticked in the search.
-    static void todasAsEmpresas(TFormGerarNotasFiscaisCon& f)
+    // The screen searched with the beach office's line too and both offices ticked.
+    std::unique_ptr<TFormGerarNotasFiscaisCon> pesquisarNasDuasEmpresas()
     {
-        for (int i = 0; i < f.ComboEmpresa->count(); ++i)
-            f.ComboEmpresa->setMarcado(i, true);
+        venderNaPraia();
+        auto f = tela();
+        for (int i = 0; i < f->ComboEmpresa->count(); ++i)
+            f->ComboEmpresa->setMarcado(i, true);
+        f->ActionPesquisarExecute();
+        EXPECT_TRUE(m_erros.isEmpty()) << m_erros.join(u'\n').toStdString();
+        return f;
     }
 
     // The proposals' keys by line and taker kind ("<line>|F").
@@ -228,18 +233,13 @@ TEST_F(GerarNotasFiscaisTela, NothingTickedWarnsAndATickedLineSavesItsProposalsI
 // declining saves nothing.
 TEST_F(GerarNotasFiscaisTela, AnotherCompanysLineAsksFirst)
 {
-    venderNaPraia();
     QStringList vistas;
     TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
         vistas << (d.LabelMensagem() ? d.LabelMensagem()->text() : QString());
         return mrNo;
     });
-    auto f = tela();
-    todasAsEmpresas(*f);
-    f->ActionPesquisarExecute();
-    ASSERT_TRUE(m_erros.isEmpty()) << m_erros.join(u'\n').toStdString();
-    TDmGeradorNotasFiscais& g = *f->Gerador();
-    TDmNotaFiscal& nf = *g.NotaFiscal();
+    auto f = pesquisarNasDuasEmpresas();
+    TDmNotaFiscal& nf = *f->Gerador()->NotaFiscal();
     const QMap<QString, QString> p = propostas(nf);
     ASSERT_TRUE(p.contains(m_praia + u"|F"_s)) << QStringList(p.keys()).join(u',').toStdString();
     marcar(nf, p.value(m_linha + u"|F"_s));
@@ -255,13 +255,9 @@ TEST_F(GerarNotasFiscaisTela, AnotherCompanysLineAsksFirst)
 // sale's proposals keep their keys.
 TEST_F(GerarNotasFiscaisTela, EditingASaleRebuildsOnlyItsProposals)
 {
-    venderNaPraia();
     TModuloVendasFalso::Registrar();
     TRespostaAutomaticaDialogo respostas([](TDialogoMensagem&) { return mrOk; });
-    auto f = tela();
-    todasAsEmpresas(*f);
-    f->ActionPesquisarExecute();
-    ASSERT_TRUE(m_erros.isEmpty()) << m_erros.join(u'\n').toStdString();
+    auto f = pesquisarNasDuasEmpresas();
     TDmGeradorNotasFiscais& g = *f->Gerador();
     TDmNotaFiscal& nf = *g.NotaFiscal();
     const QMap<QString, QString> antes = propostas(nf);
@@ -297,7 +293,6 @@ TEST_F(GerarNotasFiscaisTela, EditingASaleRebuildsOnlyItsProposals)
 // change-log rows; "Visualizar agora" lists exactly them.
 TEST_F(GerarNotasFiscaisTela, ThreeTickedSaveInOneApplyAndAreTheOnesShown)
 {
-    venderNaPraia();
     if (!ModuleManager().FindModule(QString::fromLatin1(TDmNotaFiscal::ModuleIDNotaFiscal)))
         ModuleManager().RegisterModule(TModule::Criar<TModuloNotasGerarNF>());
     // The counting connection for this test; the next one's set-up puts the usual one back.
@@ -307,10 +302,7 @@ TEST_F(GerarNotasFiscaisTela, ThreeTickedSaveInOneApplyAndAreTheOnesShown)
         vistas << (d.LabelMensagem() ? d.LabelMensagem()->text() : QString());
         return mrYes;
     });
-    auto f = tela();
-    todasAsEmpresas(*f);
-    f->ActionPesquisarExecute();
-    ASSERT_TRUE(m_erros.isEmpty()) << m_erros.join(u'\n').toStdString();
+    auto f = pesquisarNasDuasEmpresas();
     TDmNotaFiscal& nf = *f->Gerador()->NotaFiscal();
     const QMap<QString, QString> p = propostas(nf);
     ASSERT_EQ(p.size(), 4);
