@@ -280,41 +280,62 @@ void TGeradorNotasFiscais::gerarNotasProduto()
 void TGeradorNotasFiscais::prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo,
                                          const QString& Campos)
 {
-    FRegra.Campos = Campos.split(u';', Qt::SkipEmptyParts);
-    for (QString& c : FRegra.Campos)
-        c = c.trimmed();
-    FRegra.Formula = TVendaCamposReceitaDesconto::ExpressaoNumerica(FRegraNotaFiscal->ListaCamposReceita(FRegra.Campos),
-                                                                    FRegraNotaFiscal->ListaCamposDesconto(FRegra.Campos));
+    // Many parts share their fields: what the fields give is worked out once per run.
+    const auto preparada = FPartesPreparadas.constFind(Campos);
+    if (preparada != FPartesPreparadas.cend()) {
+        const TRegra& p = *preparada;
+        FRegra.Campos = p.Campos;
+        FRegra.Formula = p.Formula;
+        FRegra.Receitas = p.Receitas;
+        FRegra.Descontos = p.Descontos;
+        FRegra.CamposAusentes = p.CamposAusentes;
+    } else {
+        FRegra.Campos = Campos.split(u';', Qt::SkipEmptyParts);
+        for (QString& c : FRegra.Campos)
+            c = c.trimmed();
+        FRegra.Formula = TVendaCamposReceitaDesconto::ExpressaoNumerica(
+            FRegraNotaFiscal->ListaCamposReceita(FRegra.Campos), FRegraNotaFiscal->ListaCamposDesconto(FRegra.Campos));
+        FRegra.CamposAusentes.clear();
+        localizarCampos(TDmRegraNotaFiscal::CamposReceitaNotaFiscal(), FRegra.Receitas);
+        localizarCampos(TDmRegraNotaFiscal::CamposDescontoNotaFiscal(), FRegra.Descontos);
+        FPartesPreparadas.insert(Campos, FRegra);
+    }
     FRegra.NFComplementar = false;
     FRegra.TipoTomador = Tipo;
     FRegra.Tomador = TomadorFixo.isEmpty() ? TomadorPadrao : TomadorFixo;
 }
 
-Currency TGeradorNotasFiscais::somar(const QStringList& Sinal)
+void TGeradorNotasFiscais::localizarCampos(const QStringList& Sinal, std::vector<const TField*>& Campos)
 {
-    Currency soma;
-    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    Campos.clear();
+    const TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
     for (const TCampo& c : std::as_const(FCamposReceitaDesconto)) {
         if (!Sinal.contains(c.ID) || !FRegra.Campos.contains(c.ID))
             continue;
-        const TField* f = ds.FindField(c.FieldName);
-        if (!f) {
-            FErrosNota << u"Não foi possível localizar o campo %1, verifique se o cadastro da Regra da Nota Fiscal esta "
-                          u"conforme desejado e tente novamente.\r\nSe o problema persistir entre em contato com o suporte."_s
-                              .arg(c.DisplayLabel);
-            continue;
-        }
-        // A null value counts as nothing.
+        if (const TField* f = ds.FindField(c.FieldName))
+            Campos.push_back(f);
+        else
+            FRegra.CamposAusentes
+                << u"Não foi possível localizar o campo %1, verifique se o cadastro da Regra da Nota Fiscal esta "
+                   u"conforme desejado e tente novamente.\r\nSe o problema persistir entre em contato com o suporte."_s
+                       .arg(c.DisplayLabel);
+    }
+}
+
+Currency TGeradorNotasFiscais::somar(const std::vector<const TField*>& Campos)
+{
+    Currency soma;
+    // A null value counts as nothing.
+    for (const TField* f : Campos)
         if (!f->IsNull())
             soma = soma + f->AsCurrency();
-    }
     return soma;
 }
 
 void TGeradorNotasFiscais::calcularValorTotalNfAtual()
 {
-    FValorTotalNFAtual = somar(TDmRegraNotaFiscal::CamposReceitaNotaFiscal()) -
-                         somar(TDmRegraNotaFiscal::CamposDescontoNotaFiscal());
+    FErrosNota << FRegra.CamposAusentes;
+    FValorTotalNFAtual = somar(FRegra.Receitas) - somar(FRegra.Descontos);
     const QString produto = FProduto.VENDAS_PRODUTOS_ID->AsString();
     const auto it = FNotasPorTipo.constFind(produto + u'|' + TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
     if (it == FNotasPorTipo.cend() || it->Quantidade == 0)

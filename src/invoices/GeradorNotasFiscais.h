@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TDmNotaFiscal;
 class TDmPessoaClient;
 class TDmRegraNotaFiscal;
@@ -31,6 +33,11 @@ public:
         QString Tomador;
         QStringList Campos;
         bool NFComplementar = false;
+        // The sold product's columns the value adds and takes away, found once per part, and the
+        // message of each catalogue entry whose column is missing.
+        std::vector<const TField*> Receitas;
+        std::vector<const TField*> Descontos;
+        QStringList CamposAusentes;
     };
 
     TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNotaFiscal& NotaFiscal);
@@ -57,7 +64,8 @@ private:
     void gerarNotasProduto();
     void prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo, const QString& Campos);
     void gerarNotaFiscal();
-    Currency somar(const QStringList& Sinal);
+    void localizarCampos(const QStringList& Sinal, std::vector<const TField*>& Campos);
+    static Currency somar(const std::vector<const TField*>& Campos);
     void calcularValorTotalNfAtual();
     void atualizarValorServicos();
     void adicionarErro(const QString& Erro);
@@ -73,6 +81,8 @@ private:
         Currency Total;
     };
     QHash<QString, TSomaNotas> FNotasPorTipo;
+    // The rule parts met in the run by their field list: fields, formula and columns.
+    QHash<QString, TRegra> FPartesPreparadas;
     QHash<QString, Currency> FTotalPorProduto;
 
     TDmVendasPorProduto& FProduto;
