@@ -283,12 +283,8 @@ void TGeradorNotasFiscais::prepararRegra(TTipoTomador Tipo, const QString& Tomad
     // Many parts share their fields: what the fields give is worked out once per run.
     const auto preparada = FPartesPreparadas.constFind(Campos);
     if (preparada != FPartesPreparadas.cend()) {
-        const TRegra& p = *preparada;
-        FRegra.Campos = p.Campos;
-        FRegra.Formula = p.Formula;
-        FRegra.Receitas = p.Receitas;
-        FRegra.Descontos = p.Descontos;
-        FRegra.CamposAusentes = p.CamposAusentes;
+        // The rest is set below and by the caller.
+        FRegra = *preparada;
     } else {
         FRegra.Campos = Campos.split(u';', Qt::SkipEmptyParts);
         for (QString& c : FRegra.Campos)
