@@ -5,6 +5,8 @@
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
+#include "forms/GridColumn.h"
+#include "forms/GridTableView.h"
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/LookupComboBox.h"
@@ -346,6 +348,26 @@ TEST_F(GerarNotasFiscaisTela, ThreeTickedSaveInOneApplyAndAreTheOnesShown)
                             [&] { mostradas << lista->NotaFiscal()->NOTA_FISCAL_ID->AsString(); });
     mostradas.sort();
     EXPECT_EQ(mostradas, marcadas);
+}
+
+// The column chooser of each grid offers the listed columns only.
+TEST_F(GerarNotasFiscaisTela, TheColumnChoosersOfferTheirListsOnly)
+{
+    auto f = tela();
+    const auto oferecidas = [](TGridTableView* v) {
+        QStringList r;
+        for (int i = 0; i < v->ColumnCount(); ++i)
+            if (v->Columns(i)->VisibleForCustomization())
+                r << v->Columns(i)->FieldName();
+        r.sort();
+        return r;
+    };
+    // Columns of hidden fields stay out (the taxes are hidden unless the issuer works them out).
+    EXPECT_EQ(oferecidas(f->GridView).join(u','),
+              u"CNPJ,CPF,DATA_FIM,DATA_INICIO,DATA_VENDA,DOCUMENTO,EMPRESA,FORNECEDOR,GERADOR_NF_SALDO,"
+              u"GERADOR_NF_VALOR_SERVICOS,PAGANTE,PRODUTO,PRODUTO_ADICIONAL1,PRODUTO_ADICIONAL2,RECEITAS_NF,REPRESENTANTE,"
+              u"VALOR_TOTAL,VENDA_NUMERO,VENDEDOR"_s);
+    EXPECT_EQ(oferecidas(f->GridViewNotas).join(u','), u"CPF_CNPJ,NOME_RAZAO_SOCIAL,VALOR_TOTAL"_s);
 }
 
 } // namespace
