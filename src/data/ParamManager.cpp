@@ -24,6 +24,7 @@ TParamManager::TParamManager() : m_cipher(std::make_shared<TDefaultCipher>()) {}
 TParamManager::~TParamManager()
 {
     m_byName.clear();
+    m_bySpelling.clear();
     m_items.clear();
     m_remoteParams.reset();
 }
@@ -68,12 +69,20 @@ TParamItem& TParamManager::RegisterParam(const QString& paramName, const QVarian
     TParamItem& added = *item;
     m_items.push_back(std::move(item));
     m_byName.insert(key, &added);
+    m_bySpelling.insert(paramName, &added);
     return added;
+}
+
+TParamItem* TParamManager::find(const QString& paramName) const
+{
+    if (TParamItem* item = m_bySpelling.value(paramName))
+        return item;
+    return m_byName.value(paramName.toCaseFolded());
 }
 
 TParamItem& TParamManager::ParamByName(const QString& paramName) const
 {
-    TParamItem* item = m_byName.value(paramName.toCaseFolded());
+    TParamItem* item = find(paramName);
     if (!item)
         throw EParamNotFound(u"Parameter '%1' not found."_s.arg(paramName));
     return *item;
@@ -81,7 +90,7 @@ TParamItem& TParamManager::ParamByName(const QString& paramName) const
 
 bool TParamManager::HasParam(const QString& paramName) const
 {
-    return m_byName.contains(paramName.toCaseFolded());
+    return find(paramName) != nullptr;
 }
 
 QVariant TParamManager::GetParamValue(const QString& paramName) const
@@ -91,7 +100,7 @@ QVariant TParamManager::GetParamValue(const QString& paramName) const
 
 QVariant TParamManager::ValorOuPadrao(const QString& paramName, const QVariant& padrao) const
 {
-    const TParamItem* item = m_byName.value(paramName.toCaseFolded());
+    const TParamItem* item = find(paramName);
     return item ? item->GetValue() : padrao;
 }
 

@@ -99,6 +99,9 @@ private:
     std::unique_ptr<TCustomRemoteParams> m_remoteParams;
     std::vector<std::unique_ptr<TParamItem>> m_items;
     QHash<QString, TParamItem*> m_byName; // case-folded name
+    // The name as registered, which is how nearly every caller spells it: found without folding.
+    QHash<QString, TParamItem*> m_bySpelling;
+    TParamItem* find(const QString& paramName) const;
 };
 
 // The process-wide manager, made on the first call (on the main thread during start-up).

@@ -193,7 +193,8 @@ void TQueryDataSet::DoBeforePost()
             if (!f.IsNull())
                 TSQLUtils::ValidarData(f.AsDate());
         } else if ((t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp) && !f.IsNull()) {
-            TSQLUtils::ValidarData(f.AsDateTime());
+            // Only the calendar date is bounded: read without building the local date-time.
+            TSQLUtils::ValidarData(f.AsDate());
         }
     }
     ValidarLookups();

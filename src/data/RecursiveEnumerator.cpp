@@ -1,7 +1,13 @@
 #include "data/RecursiveEnumerator.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
+
+#include <array>
+#include <cstring>
+
+#include <sys/random.h>
 
 namespace {
 
@@ -132,5 +138,24 @@ QString NormalizarGUID(const QString& texto)
 
 QString NovoGUID()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    // Random version-4 keys from the system's generator, as QUuid::createUuid makes them, but
+    // drawn 64 at a time: a run that adds thousands of rows asks the kernel once per 64.
+    constexpr size_t Lote = 64 * 16;
+    thread_local std::array<quint32, Lote / 4> aleatorios;
+    thread_local size_t usados = Lote;
+    if (usados == Lote) {
+        // The kernel's generator in one call; the processor's instruction Qt may use instead is
+        // slow word by word on virtual machines.
+        if (getrandom(aleatorios.data(), Lote, 0) != ssize_t(Lote))
+            QRandomGenerator::system()->fillRange(aleatorios.data(), aleatorios.size());
+        usados = 0;
+    }
+    std::array<char, 16> bytes;
+    std::memcpy(bytes.data(), reinterpret_cast<const char*>(aleatorios.data()) + usados, bytes.size());
+    // Nothing of a key is kept once it is handed out.
+    std::memset(reinterpret_cast<char*>(aleatorios.data()) + usados, 0, bytes.size());
+    usados += bytes.size();
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).toString(QUuid::WithoutBraces);
 }

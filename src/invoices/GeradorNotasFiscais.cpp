@@ -17,6 +17,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,6 +51,12 @@ TGeradorNotasFiscais::TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNota
     if (!FRegraNotaFiscal->cds->Active())
         FRegraNotaFiscal->OpenLookups();
     FTomador = TCustomDM::Criar<TDmPessoaClient>();
+    const TQueryDataSet& vp = *FProduto.cdsVendasProdutos;
+    FDocumento = &vp.FieldByName(u"DOCUMENTO"_s);
+    FNomeProduto = &vp.FieldByName(u"PRODUTO"_s);
+    FNomePacote = &vp.FieldByName(u"NOME_PACOTE"_s);
+    FPassageiros = &vp.FieldByName(u"PASSAGEIROS"_s);
+    FVendaNumero = &vp.FieldByName(u"VENDA_NUMERO"_s);
     FProduto.BeginImport();
     FNotaFiscal.setCachePessoas(FTomador);
     FNotaFiscal.setFiltrarEmpresaLogada(false);
@@ -128,6 +136,8 @@ void TGeradorNotasFiscais::carregarTomadores()
     pessoas.AddCondition(FTomador->PESSOA_ID, ids);
     pessoas.Open();
     pessoas.FetchAllDetails({FTomador->ProdutoImposto()->cds}, false);
+    // Every invoice finds its taker here, twice: ordered by the key, each is a binary search.
+    pessoas.setIndexFieldNames(FTomador->PESSOA_ID->FieldName());
 }
 
 void TGeradorNotasFiscais::Gerar(const QStringList& ListaIDsGerar)
@@ -270,41 +280,58 @@ void TGeradorNotasFiscais::gerarNotasProduto()
 void TGeradorNotasFiscais::prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo,
                                          const QString& Campos)
 {
-    FRegra.Campos = Campos.split(u';', Qt::SkipEmptyParts);
-    for (QString& c : FRegra.Campos)
-        c = c.trimmed();
-    FRegra.Formula = TVendaCamposReceitaDesconto::ExpressaoNumerica(FRegraNotaFiscal->ListaCamposReceita(FRegra.Campos),
-                                                                    FRegraNotaFiscal->ListaCamposDesconto(FRegra.Campos));
+    // Many parts share their fields: what the fields give is worked out once per run.
+    const auto preparada = FPartesPreparadas.constFind(Campos);
+    if (preparada != FPartesPreparadas.cend()) {
+        // The rest is set below and by the caller.
+        FRegra = *preparada;
+    } else {
+        FRegra.Campos = Campos.split(u';', Qt::SkipEmptyParts);
+        for (QString& c : FRegra.Campos)
+            c = c.trimmed();
+        FRegra.Formula = TVendaCamposReceitaDesconto::ExpressaoNumerica(
+            FRegraNotaFiscal->ListaCamposReceita(FRegra.Campos), FRegraNotaFiscal->ListaCamposDesconto(FRegra.Campos));
+        FRegra.CamposAusentes.clear();
+        localizarCampos(TDmRegraNotaFiscal::CamposReceitaNotaFiscal(), FRegra.Receitas);
+        localizarCampos(TDmRegraNotaFiscal::CamposDescontoNotaFiscal(), FRegra.Descontos);
+        FPartesPreparadas.insert(Campos, FRegra);
+    }
     FRegra.NFComplementar = false;
     FRegra.TipoTomador = Tipo;
     FRegra.Tomador = TomadorFixo.isEmpty() ? TomadorPadrao : TomadorFixo;
 }
 
-Currency TGeradorNotasFiscais::somar(const QStringList& Sinal)
+void TGeradorNotasFiscais::localizarCampos(const QStringList& Sinal, std::vector<const TField*>& Campos)
 {
-    Currency soma;
-    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    Campos.clear();
+    const TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
     for (const TCampo& c : std::as_const(FCamposReceitaDesconto)) {
         if (!Sinal.contains(c.ID) || !FRegra.Campos.contains(c.ID))
             continue;
-        const TField* f = ds.FindField(c.FieldName);
-        if (!f) {
-            FErrosNota << u"Não foi possível localizar o campo %1, verifique se o cadastro da Regra da Nota Fiscal esta "
-                          u"conforme desejado e tente novamente.\r\nSe o problema persistir entre em contato com o suporte."_s
-                              .arg(c.DisplayLabel);
-            continue;
-        }
-        // A null value counts as nothing.
+        if (const TField* f = ds.FindField(c.FieldName))
+            Campos.push_back(f);
+        else
+            FRegra.CamposAusentes
+                << u"Não foi possível localizar o campo %1, verifique se o cadastro da Regra da Nota Fiscal esta "
+                   u"conforme desejado e tente novamente.\r\nSe o problema persistir entre em contato com o suporte."_s
+                       .arg(c.DisplayLabel);
+    }
+}
+
+Currency TGeradorNotasFiscais::somar(const std::vector<const TField*>& Campos)
+{
+    Currency soma;
+    // A null value counts as nothing.
+    for (const TField* f : Campos)
         if (!f->IsNull())
             soma = soma + f->AsCurrency();
-    }
     return soma;
 }
 
 void TGeradorNotasFiscais::calcularValorTotalNfAtual()
 {
-    FValorTotalNFAtual = somar(TDmRegraNotaFiscal::CamposReceitaNotaFiscal()) -
-                         somar(TDmRegraNotaFiscal::CamposDescontoNotaFiscal());
+    FErrosNota << FRegra.CamposAusentes;
+    FValorTotalNFAtual = somar(FRegra.Receitas) - somar(FRegra.Descontos);
     const QString produto = FProduto.VENDAS_PRODUTOS_ID->AsString();
     const auto it = FNotasPorTipo.constFind(produto + u'|' + TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
     if (it == FNotasPorTipo.cend() || it->Quantidade == 0)
@@ -328,6 +355,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
     TDmVendasPorProduto& p = FProduto;
     QString notaID;
     try {
+        std::optional<TDmNotaFiscal::TAdiarImpostos> adiar(std::in_place, FNotaFiscal);
         nf.Append();
         notaID = FNotaFiscal.NOTA_FISCAL_ID->AsString();
         FNotaFiscal.EMPRESA_ID->setAsString(p.EMPRESA_ID->AsString());
@@ -342,7 +370,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             u"Nota Fiscal gerada utilizando a regra: %1.\r\nO valor do serviço foi definido pela fórmula: %2."_s.arg(
                 FRegra.Descricao, FRegra.Formula));
         FNotaFiscal.VENDAS_PRODUTOS_ID->setAsString(p.VENDAS_PRODUTOS_ID->AsString());
-        FNotaFiscal.DOCUMENTO->setAsString(p.cdsVendasProdutos->FieldByName(u"DOCUMENTO"_s).AsString());
+        FNotaFiscal.DOCUMENTO->setAsString(FDocumento->AsString());
         TDmPessoaProdutoImpostoClient& impostos = *FTomador->ProdutoImposto();
         // The supply check of the retention does not apply to invoices: no supply is given.
         if (impostos.PossuiRetencao(FRegra.Tomador, p.PRODUTO_ID->AsString(), QString())) {
@@ -360,15 +388,15 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             FNotaFiscal.AdicionarErro(FErrosNota.join(u"\r\n"_s), false);
 
         item.Append();
-        const TQueryDataSet& vp = *p.cdsVendasProdutos;
         FNotaFiscal.ITEM_DESCRICAO->setAsString(TNotaFiscalUtils::DescricaoItem(
-            vp.FieldByName(u"PRODUTO"_s).AsString(), vp.FieldByName(u"DOCUMENTO"_s).AsString(),
-            vp.FieldByName(u"NOME_PACOTE"_s).AsString(), TextoPassageiros(vp.FieldByName(u"PASSAGEIROS"_s).AsString()),
+            FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
+            TextoPassageiros(FPassageiros->AsString()),
             TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
-            vp.FieldByName(u"VENDA_NUMERO"_s).AsString(), p.VALOR_TOTAL->DisplayText()));
+            FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText()));
         FNotaFiscal.ITEM_VALOR_TOTAL->setAsCurrency(FValorTotalNFAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL_SERVICO->setAsCurrency(p.VALOR_TOTAL->AsCurrency());
         item.Post();
+        adiar.reset();
         // Read before the post: a filtered invoice view may leave the new row.
         const Currency valor = FNotaFiscal.VALOR_TOTAL->AsCurrency();
         const QString tipo = FNotaFiscal.TIPO_TOMADOR->AsString();

@@ -10,9 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TDmNotaFiscal;
 class TDmPessoaClient;
 class TDmRegraNotaFiscal;
+class TField;
 class TDmVendasPorProduto;
 
 // Turns sold products into proposed service invoices, one per taker part of the product's rule
@@ -30,6 +33,11 @@ public:
         QString Tomador;
         QStringList Campos;
         bool NFComplementar = false;
+        // The sold product's columns the value adds and takes away, found once per part, and the
+        // message of each catalogue entry whose column is missing.
+        std::vector<const TField*> Receitas;
+        std::vector<const TField*> Descontos;
+        QStringList CamposAusentes;
     };
 
     TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNotaFiscal& NotaFiscal);
@@ -56,7 +64,8 @@ private:
     void gerarNotasProduto();
     void prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo, const QString& Campos);
     void gerarNotaFiscal();
-    Currency somar(const QStringList& Sinal);
+    void localizarCampos(const QStringList& Sinal, std::vector<const TField*>& Campos);
+    static Currency somar(const std::vector<const TField*>& Campos);
     void calcularValorTotalNfAtual();
     void atualizarValorServicos();
     void adicionarErro(const QString& Erro);
@@ -72,9 +81,17 @@ private:
         Currency Total;
     };
     QHash<QString, TSomaNotas> FNotasPorTipo;
+    // The rule parts met in the run by their field list: fields, formula and columns.
+    QHash<QString, TRegra> FPartesPreparadas;
     QHash<QString, Currency> FTotalPorProduto;
 
     TDmVendasPorProduto& FProduto;
+    // The sold products' columns read for every invoice.
+    const TField* FDocumento = nullptr;
+    const TField* FNomeProduto = nullptr;
+    const TField* FNomePacote = nullptr;
+    const TField* FPassageiros = nullptr;
+    const TField* FVendaNumero = nullptr;
     TDmNotaFiscal& FNotaFiscal;
     QStringList FListaIDsGerar;
     int FNotasGeradas = 0;

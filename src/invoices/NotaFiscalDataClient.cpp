@@ -21,15 +21,33 @@
 #include "shell/Baixador.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 bool nfParamBool(const char* nome) { return GetParamManager().ValorOuPadrao(QString::fromLatin1(nome), false).toBool(); }
+
+// Today's date, read again at most once a second: the local date asks for the time zone each
+// time, and a run of proposals asks for it for every invoice.
+QDate nfHoje()
+{
+    thread_local qint64 validoAte = 0;
+    thread_local QDate hoje;
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    if (agora >= validoAte || agora < validoAte - 1000) {
+        hoje = QDate::currentDate();
+        validoAte = agora + 1000;
+    }
+    return hoje;
+}
 
 bool nfTemConteudo(const TField* f) { return !f->AsString().trimmed().isEmpty(); }
 
@@ -218,7 +236,10 @@ void TDmNotaFiscal::criarNotaFiscal()
     cdsNotaFiscal->OnNewRecord = [this](TDataSet&) { novaNota(); };
     cdsNotaFiscal->BeforePost = [this](TDataSet&) { ValidarNotaFiscal(); };
     cdsNotaFiscal->OnCalcFields = [this](TDataSet& d) { calcularCampos(d); };
-    PESSOA_ID->OnChange = [this](TField&) { TNotaFiscalPessoa::AtualizarDadosPessoaNotaFiscal(*this, FCachePessoas); };
+    PESSOA_ID->OnChange = [this](TField&) {
+        TAdiarImpostos adiar(*this);
+        TNotaFiscalPessoa::AtualizarDadosPessoaNotaFiscal(*this, FCachePessoas);
+    };
     const auto impostos = [this](TField&) {
         if (cdsNotaFiscal->State() == TDataSetState::dsEdit || cdsNotaFiscal->State() == TDataSetState::dsInsert)
             CalcularImpostos();
@@ -356,8 +377,9 @@ void TDmNotaFiscal::Registrar(TParamManager& Params)
 
 void TDmNotaFiscal::novaNota()
 {
+    TAdiarImpostos adiar(*this);
     EMPRESA_ID->setAsString(GetParamManager().CompanyID().toString());
-    DATA_EMISSAO->setAsDate(QDate::currentDate());
+    DATA_EMISSAO->setAsDate(nfHoje());
     SITUACAO->setAsString(QString::fromLatin1(SituacaoNF::NaoEmitida));
     EMISSAO_MANUAL->setAsString(u"0"_s);
     NATUREZA_OPERACAO->setAsString(GetParamManager().ValorOuPadrao(u"NaturezaOperacao"_s, u"Prestação de Serviço"_s).toString());
@@ -528,6 +550,10 @@ void TDmNotaFiscal::CalcularImpostos()
 {
     DBHELPERS_ASSERT(cdsNotaFiscal->State() == TDataSetState::dsEdit || cdsNotaFiscal->State() == TDataSetState::dsInsert,
                      u"CalcularImpostos: a nota fiscal deve estar em edição."_s);
+    if (FImpostosAdiados > 0) {
+        FImpostosPendentes = true;
+        return;
+    }
     const Currency valor = VALOR_TOTAL->AsCurrency();
     const bool reterISS = RETER_ISS->AsBoolean();
     const bool calcularISS = reterISS || !nfParamBool("NFESimplesNacional");
@@ -544,6 +570,21 @@ void TDmNotaFiscal::CalcularImpostos()
     const Currency issRetido = reterISS ? ISS->AsCurrency().roundToCents() : Currency();
     VALOR_LIQUIDO->setAsCurrency(valor - PIS->AsCurrency() - COFINS->AsCurrency() - IR->AsCurrency() -
                                  CSLL->AsCurrency() - issRetido);
+}
+
+TDmNotaFiscal::TAdiarImpostos::TAdiarImpostos(TDmNotaFiscal& NF) : FNF(NF), FExcecoes(std::uncaught_exceptions())
+{
+    ++FNF.FImpostosAdiados;
+}
+
+TDmNotaFiscal::TAdiarImpostos::~TAdiarImpostos()
+{
+    if (--FNF.FImpostosAdiados > 0 || !std::exchange(FNF.FImpostosPendentes, false))
+        return;
+    const TDataSetState estado = FNF.cdsNotaFiscal->State();
+    // Unwinding, the row is being given up: nothing to work out.
+    if (std::uncaught_exceptions() == FExcecoes && (estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert))
+        FNF.CalcularImpostos();
 }
 
 void TDmNotaFiscal::AtualizarAliquotaISS()

@@ -70,6 +70,20 @@ public:
     bool NFSePossuiENotasInfo() const;
     // The five taxes and the net value of the current row (in edit or insert).
     void CalcularImpostos();
+    // While one lives, the taxes asked for are worked out once, when the last one ends: filling a
+    // row sets many of their inputs one by one.
+    class TAdiarImpostos
+    {
+    public:
+        explicit TAdiarImpostos(TDmNotaFiscal& NF);
+        ~TAdiarImpostos();
+        TAdiarImpostos(const TAdiarImpostos&) = delete;
+        TAdiarImpostos& operator=(const TAdiarImpostos&) = delete;
+
+    private:
+        TDmNotaFiscal& FNF;
+        int FExcecoes;
+    };
     void AtualizarAliquotaISS();
     bool NotasFiscaisComISSDiferenteDoConfigurado();
     Currency TotalNotasFiscais();
@@ -142,6 +156,8 @@ private:
     bool FFiltrarEmpresaLogada = true;
     TDmLogClient* FLog = nullptr;
     bool FLookupsCidade = false;
+    int FImpostosAdiados = 0;
+    bool FImpostosPendentes = false;
     std::optional<QString> FCondicaoEmpresa;
     QString FEmpresaCondicao;
     QString FCondicaoSemEmpresa;

@@ -904,6 +904,22 @@ std::optional<QString> TClientDataSet::fieldText(const TField& f) const
     return m_store->readString(s.buf, s.layout->offset(s.slot));
 }
 
+std::optional<QDate> TClientDataSet::fieldDate(const TField& f) const
+{
+    const TSlotLido s = slotDoCampo(f);
+    if (!s.buf)
+        return std::nullopt;
+    const TSlotKind kind = s.layout->kind(s.slot);
+    if (kind != TSlotKind::Date && kind != TSlotKind::DateTime)
+        return std::nullopt;
+    if (TRecordLayout::isNull(s.buf, s.slot))
+        return QDate();
+    const uint32_t off = s.layout->offset(s.slot);
+    if (kind == TSlotKind::Date)
+        return QDate::fromJulianDay(TRecordLayout::get<int32_t>(s.buf, off));
+    return TRecordStore::slotToDate(TRecordLayout::get<int64_t>(s.buf, off));
+}
+
 bool TClientDataSet::fieldIsNull(const TField& f) const
 {
     const uint8_t* buf = activeBuffer();

@@ -121,6 +121,7 @@ public:
     std::optional<bool> fieldEditedFromOriginal(const TField& f) const override;
     std::optional<Currency> fieldCurrency(const TField& f) const override;
     std::optional<QString> fieldText(const TField& f) const override;
+    std::optional<QDate> fieldDate(const TField& f) const override;
 
     // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
     // deleted ones went), values untouched.

@@ -5,6 +5,7 @@
 #include "platform/Field.h"
 #include "platform/FieldDefs.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +132,10 @@ public:
     // A text field's value read straight from the record (Null reads as empty), where the dataset
     // can do it without building a QVariant; nullopt elsewhere.
     virtual std::optional<QString> fieldText(const TField&) const { return std::nullopt; }
+    // A date or date-time field's calendar date read straight from the record (Null reads as an
+    // invalid date), without the local time a date-time value asks the time zone for; nullopt
+    // elsewhere.
+    virtual std::optional<QDate> fieldDate(const TField&) const { return std::nullopt; }
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

@@ -186,6 +186,9 @@ QDate TField::AsDate() const
 {
     // A date is read as it is: going through the local start of the day asks the time zone
     // (a file check per call) for nothing.
+    if (m_dataSet)
+        if (const std::optional<QDate> d = m_dataSet->fieldDate(*this))
+            return *d;
     const QVariant v = Value();
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate();

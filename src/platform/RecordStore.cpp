@@ -739,6 +739,14 @@ int64_t TRecordStore::dateTimeToSlot(const QDateTime& dt)
     return dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay();
 }
 
+QDate TRecordStore::slotToDate(int64_t v)
+{
+    int64_t day = v / MsPerDay;
+    if (v % MsPerDay < 0)
+        --day;
+    return QDate::fromJulianDay(day);
+}
+
 QDateTime TRecordStore::slotToDateTime(int64_t v)
 {
     int64_t day = v / MsPerDay;

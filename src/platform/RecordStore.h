@@ -169,6 +169,8 @@ public:
     // Date-time slots keep milliseconds since julian day 0 (local, zone-free).
     static int64_t dateTimeToSlot(const QDateTime& dt);
     static QDateTime slotToDateTime(int64_t v);
+    // The calendar date of a date-time slot, without building the local date-time.
+    static QDate slotToDate(int64_t v);
 
 private:
     // A text slot: the big-text index, or Latin-1 flag, pool offset (chunk << 24 | position)

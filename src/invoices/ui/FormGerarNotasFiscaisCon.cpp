@@ -20,6 +20,7 @@
 #include "invoices/DmGeradorNotasFiscais.h"
 #include "invoices/GeradorNotasFiscais.h"
 #include "invoices/NotaFiscalDataClient.h"
+#include "invoices/NotaFiscalInfo.h"
 #include "invoices/NotaFiscalUtils.h"
 #include "invoices/RegraNotaFiscalDataClient.h"
 #include "invoices/ui/NotaFiscalModule.h"
@@ -37,7 +38,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +179,32 @@ void TFormGerarNotasFiscaisCon::configurarGradeNotas()
     GridView->OnEditing = [](TGridTableView*, TGridColumn* coluna, bool& permitir) {
         permitir = coluna && coluna->FieldName() == u"GERAR"_s;
     };
+    configurarColunasCustomizaveis();
+}
+
+void TFormGerarNotasFiscaisCon::configurarColunasCustomizaveis()
+{
+    const auto campos = [](const TQueryDataSet& ds, std::initializer_list<const char*> nomes) {
+        std::vector<TField*> r;
+        for (const char* nome : nomes)
+            if (TField* f = ds.FindField(QString::fromLatin1(nome)))
+                r.push_back(f);
+        return r;
+    };
+    DefinirColunasCustomizaveis(
+        GridView, campos(*Gerador()->cdsVendasProdutos,
+                         {"DATA_VENDA", "DATA_INICIO", "DATA_FIM", "EMPRESA", "PAGANTE", "PRODUTO", "FORNECEDOR",
+                          "REPRESENTANTE", "VENDEDOR", "NUMERO_EXTERNO", "PRODUTO_ADICIONAL1", "PRODUTO_ADICIONAL2",
+                          "VALOR_TOTAL", "GERADOR_NF_VALOR_SERVICOS", "GERADOR_NF_SALDO", "VENDA_NUMERO", "RECEITAS_NF",
+                          "CPF", "CNPJ", "NUMERO_NOTAS_FISCAIS", "DOCUMENTO"}));
+    const TQueryDataSet& nf = *Gerador()->NotaFiscal()->cdsNotaFiscal;
+    std::vector<TField*> notas = campos(nf, {"NOME_RAZAO_SOCIAL", "REGRA_DESCRICAO", "REGRA_FORMULA", "VALOR_TOTAL",
+                                             "CPF_CNPJ", "ISS", "PIS", "COFINS"});
+    // The other taxes and the net value only where the issuer works the taxes out.
+    if (TNotaFiscalInfo::ImpostosPreCalculados())
+        for (TField* f : campos(nf, {"VALOR_LIQUIDO", "IR", "CSLL"}))
+            notas.push_back(f);
+    DefinirColunasCustomizaveis(GridViewNotas, notas);
 }
 
 void TFormGerarNotasFiscaisCon::PreencherFiltroPadrao()
@@ -342,6 +371,10 @@ void TFormGerarNotasFiscaisCon::AbrirRegistro(QObject* Sender)
         return;
     const QString produto = g.VENDAS_PRODUTOS_ID->AsString();
     const QString venda = g.VENDAS_ID->AsString();
+    // The rows' changes here are the screen's own sums and ticks, never saved: they must not stop
+    // the rows being read again after the sale's editor, and are worked out again below.
+    ds.CheckBrowseMode();
+    ds.MergeChangeLog();
     TFormBaseVendasPorProduto::AbrirRegistro(Sender);
     ds.setReadOnly(false);
     g.AtualizarNFsVenda(venda);

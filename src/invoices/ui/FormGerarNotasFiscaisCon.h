@@ -48,6 +48,7 @@ protected:
 private:
     void gerarPropostas();
     void configurarGradeNotas();
+    void configurarColunasCustomizaveis();
 
     QStringList FNotasGeradas;
     TGridStyle FEstiloInvalida;

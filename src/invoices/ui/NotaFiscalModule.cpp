@@ -92,6 +92,8 @@ TFormNotaFiscalCon* TNotaFiscalModule::VisualizarNotasFiscais(const QStringList&
         TQueryDataSet& ds = *nf.cdsNotaFiscal;
         ds.Close();
         ds.ClearConditions();
+        // The keys given are the list: invoices just made for another company the user chose too.
+        nf.setFiltrarEmpresaLogada(false);
         // An empty list finds nothing rather than everything.
         ds.AddGroupConditionsOR([&] {
             if (ListaID.isEmpty())

@@ -1,3 +1,4 @@
+#include "ModuloVendasFalso.h"
 #include "NotasFiscaisServerTest.h"
 
 #include "data/DataSetHelper.h"
@@ -202,29 +203,9 @@ TEST_F(VendasPorProdutoTelas, CancellationDateChecksEveryProductStateFirst)
     EXPECT_FALSE(vistas.contains(id("vpp-demo-linha-PA")));
 }
 
-// The sales register as the report meets it: it only records the sale it was asked to open.
-class TModuloVendasFalso : public TEntityModule
-{
-public:
-    TModuloVendasFalso()
-    {
-        SetID(QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas));
-        SetMenuCategory(u"&Cadastros"_s);
-        SetMenuCaption(u"&Vendas"_s);
-        SetRequirePermission(false);
-    }
-    bool Editar(const QString& ID) override
-    {
-        Abertas << ID;
-        return true;
-    }
-    inline static QStringList Abertas;
-};
-
 TEST_F(VendasPorProdutoTelas, ARowOpensItsSaleAndTheListIsReadAgain)
 {
-    if (!ModuleManager().FindModule(QString::fromLatin1(TDmBaseVendaClient::ModuleIDVendas)))
-        ModuleManager().RegisterModule(TModule::Criar<TModuloVendasFalso>());
+    TModuloVendasFalso::Registrar();
     auto f = relatorio();
     f->ActionPesquisarExecute();
     TDmVendasPorProduto& dm = *f->VendasPorProduto();
