@@ -1,6 +1,7 @@
 // The fare-spreadsheet import against the local server: workbooks written here, imported into
 // consolidator sales, then read back from the schema and through a sale module.
 #include "ComissoesServidorTeste.h"
+#include "PriceSurferTeste.h"
 
 #include "commissions/PriceSurfer.h"
 #include "commissions/PriceSurferImportacao.h"
@@ -17,72 +18,12 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
 
 #include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// One row of the layout, by column header index; the dates written as dates.
-struct TPsiLinha
-{
-    QString Estado = u"Confirmado"_s;
-    QString Cliente, Agencia, Agente, Fornecedor, Hotel, Hospedes;
-    QString Origem = u"-"_s, Liquido, LiquidoAgencia;
-    QString Localizador = u"PS1"_s;
-};
-
-void psiEscrever(const QString& Caminho, const std::vector<TPsiLinha>& Linhas)
-{
-    const QByteArray caminho = Caminho.toUtf8();
-    lxw_workbook* wb = workbook_new(caminho.constData());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* data = workbook_add_format(wb);
-    format_set_num_format(data, "dd/mm/yyyy");
-    const auto texto = [&](int l, int c, const QString& v) {
-        if (!v.isEmpty())
-            worksheet_write_string(ws, lxw_row_t(l), lxw_col_t(c), v.toUtf8().constData(), nullptr);
-    };
-    const auto dia = [&](int l, int c, QDate d) {
-        lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-        worksheet_write_datetime(ws, lxw_row_t(l), lxw_col_t(c), &dt, data);
-    };
-    const QStringList& cab = TPriceSurfer::Cabecalhos();
-    for (int c = 0; c < cab.size(); ++c)
-        texto(0, c, cab[c]);
-    int l = 1;
-    for (const TPsiLinha& r : Linhas) {
-        texto(l, 0, r.Localizador);
-        dia(l, 1, QDate(2027, 3, 1));
-        dia(l, 2, QDate(2027, 4, 10));
-        dia(l, 3, QDate(2027, 4, 15));
-        texto(l, 4, r.Cliente);
-        texto(l, 5, r.Agencia);
-        texto(l, 6, u"São Paulo"_s);
-        texto(l, 7, r.Agente);
-        texto(l, 8, r.Origem);
-        texto(l, 9, r.Liquido);
-        texto(l, 10, r.LiquidoAgencia);
-        texto(l, 11, u"USD 999,00"_s);
-        texto(l, 12, r.Fornecedor);
-        texto(l, 13, u"123, 456"_s);
-        texto(l, 14, r.Estado);
-        texto(l, 16, r.Hotel);
-        texto(l, 17, u"Lisboa"_s);
-        texto(l, 18, u"Portugal"_s);
-        worksheet_write_number(ws, lxw_row_t(l), 19, 5, nullptr);
-        worksheet_write_number(ws, lxw_row_t(l), 20, 1, nullptr);
-        texto(l, 21, u"Duplo"_s);
-        texto(l, 22, u"Café da manhã"_s);
-        texto(l, 23, r.Hospedes);
-        texto(l, 25, u"Vista para o mar"_s);
-        dia(l, 26, QDate(2027, 4, 1));
-        ++l;
-    }
-    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
-}
 
 QString psiSql(const QString& s) { return TSQLUtils::FormatarTexto(s); }
 
