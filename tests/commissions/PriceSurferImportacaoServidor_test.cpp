@@ -39,9 +39,7 @@ protected:
         TComissoesServerTest::SetUp();
         if (IsSkipped())
             return;
-        // The sales name the importing user as their salesperson.
-        valorDemo("INSERT INTO vendedor (vendedor_id) VALUES ('" + LocalTestServer::instance().demoUserId().toUtf8() +
-                  "') ON CONFLICT (vendedor_id) DO UPDATE SET ativo = true RETURNING vendedor_id");
+        psiDemoVendedor();
         registrarCadastros();
         descartarCompartilhado<TDmVendedor>();
     }

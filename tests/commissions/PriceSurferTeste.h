@@ -1,6 +1,8 @@
 #pragma once
 
 // Fare spreadsheets written by the tests themselves (xlsx through libxlsxwriter).
+#include "RegistersServerTest.h"
+
 #include "commissions/PriceSurfer.h"
 
 #include <QDate>
@@ -71,3 +73,10 @@ inline void psiEscrever(const QString& Caminho, const std::vector<TPsiLinha>& Li
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 }
 
+
+// The imported sales name the importing user, the demo one, as their salesperson: an active one.
+inline void psiDemoVendedor()
+{
+    valorDemo("INSERT INTO vendedor (vendedor_id) VALUES ('" + LocalTestServer::instance().demoUserId().toUtf8() +
+              "') ON CONFLICT (vendedor_id) DO UPDATE SET ativo = true RETURNING vendedor_id");
+}

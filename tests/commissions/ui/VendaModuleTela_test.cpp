@@ -17,6 +17,7 @@
 #include "shell/VisualModulePermission.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -58,9 +59,7 @@ protected:
         TRelatoriosVendasServerTest::SetUp();
         if (IsSkipped())
             return;
-        // The imported sales name the demo user as their salesperson.
-        valorDemo("INSERT INTO vendedor (vendedor_id) VALUES ('" + LocalTestServer::instance().demoUserId().toUtf8() +
-                  "') ON CONFLICT (vendedor_id) DO UPDATE SET ativo = true RETURNING vendedor_id");
+        psiDemoVendedor();
         descartarCompartilhado<TDmVendedor>();
         static const bool registrado = [] {
             GetLookup().Registrar<TDmVendaRepositorio>();
