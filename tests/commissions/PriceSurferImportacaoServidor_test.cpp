@@ -57,16 +57,9 @@ protected:
 // Only cancelled (or otherwise spelled) bookings: nothing registered, nothing sold, the warning.
 TEST_F(PriceSurferImportacaoServidor, SemReservasConfirmadas)
 {
-    const QString cliente = psiNome("Cliente cancelado");
-    TPsiLinha r;
+    TPsiLinha r = psiReserva("Cliente cancelado");
     r.Estado = u"Cancelado"_s;
-    r.Cliente = cliente;
-    r.Agencia = psiNome("Agência");
-    r.Agente = psiNome("Agente");
-    r.Fornecedor = psiNome("Fornecedor");
-    r.Hotel = psiNome("Hotel");
-    r.Liquido = u"USD 100,00"_s;
-    r.LiquidoAgencia = u"USD 120,00"_s;
+    const QString cliente = r.Cliente;
     TPsiLinha minusculo = r;
     minusculo.Estado = u"confirmado"_s;
 
@@ -208,14 +201,8 @@ TEST_F(PriceSurferImportacaoServidor, VendasFechadasComPassageiros)
 // A reader error ends the import before anything is saved, the import state given back.
 TEST_F(PriceSurferImportacaoServidor, ErroDaPlanilhaNadaGravado)
 {
-    TPsiLinha r;
-    r.Cliente = psiNome("Cliente com erro");
-    r.Agencia = psiNome("Agência");
-    r.Agente = psiNome("Agente");
-    r.Fornecedor = psiNome("Fornecedor");
-    r.Hotel = psiNome("Hotel");
+    TPsiLinha r = psiReserva("Cliente com erro");
     r.Liquido = u"USD abc"_s;
-    r.LiquidoAgencia = u"USD 120,00"_s;
     TPriceSurferImportacao imp;
     imp.NomeArquivo = arquivo({r});
     QStringList avisos;

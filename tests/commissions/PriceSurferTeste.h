@@ -80,3 +80,17 @@ inline void psiDemoVendedor()
     valorDemo("INSERT INTO vendedor (vendedor_id) VALUES ('" + LocalTestServer::instance().demoUserId().toUtf8() +
               "') ON CONFLICT (vendedor_id) DO UPDATE SET ativo = true RETURNING vendedor_id");
 }
+
+// A confirmed booking whose persons no earlier run named, net 100.00 and agency 120.00 dollars.
+inline TPsiLinha psiReserva(const char* Cliente = "Cliente")
+{
+    TPsiLinha r;
+    r.Cliente = nomeUnico(Cliente);
+    r.Agencia = nomeUnico("Agência");
+    r.Agente = nomeUnico("Agente");
+    r.Fornecedor = nomeUnico("Fornecedor");
+    r.Hotel = nomeUnico("Hotel");
+    r.Liquido = u"USD 100,00"_s;
+    r.LiquidoAgencia = u"USD 120,00"_s;
+    return r;
+}

@@ -123,15 +123,8 @@ TEST_F(VendaModuleTela, ConsolidadorImportaPlanilha)
     EXPECT_FALSE(ds.Active());
     EXPECT_EQ(analytics.eventos, QStringList{u"Venda Importada|PriceSurfer"_s});
 
-    TPsiLinha r;
-    r.Cliente = nomeUnico("Cliente");
-    r.Agencia = nomeUnico("Agência");
-    r.Agente = nomeUnico("Agente");
-    r.Fornecedor = nomeUnico("Fornecedor");
-    r.Hotel = nomeUnico("Hotel");
+    TPsiLinha r = psiReserva();
     r.Hospedes = nomeUnico("Hóspede");
-    r.Liquido = u"USD 100,00"_s;
-    r.LiquidoAgencia = u"USD 110,00"_s;
     TPsiLinha segunda = r;
     segunda.Localizador = u"PS2"_s;
     const QString arquivo = pasta.filePath(u"reservas.xlsx"_s);
