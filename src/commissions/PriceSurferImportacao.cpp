@@ -217,6 +217,9 @@ void TPriceSurferImportacao::cadastrarPessoas()
     for (size_t i = 0; i < FListaPessoas.size(); ++i) {
         progresso(int(i));
         TPessoaPriceSurfer& p = *FListaPessoas[i];
+        // An empty cell names nobody: no nameless person is registered.
+        if (p.Nome.isEmpty())
+            continue;
         const QString chave = psiChave(p.TipoPessoa, p.Nome);
         const auto achou = FPessoasPorNome.constFind(chave);
         if (achou != FPessoasPorNome.constEnd()) {
@@ -254,7 +257,7 @@ void TPriceSurferImportacao::cadastrarFornecedores()
     for (size_t i = 0; i < FListaPessoas.size(); ++i) {
         progresso(int(i));
         const TPessoaPriceSurfer& p = *FListaPessoas[i];
-        if (!p.IsFornecedor)
+        if (!p.IsFornecedor || p.PessoaID.isEmpty())
             continue;
         if (!fornecedores.LocalizarPessoa(p.PessoaID)) {
             const QString id = fornecedores.Adicionar(p.PessoaID, QString());

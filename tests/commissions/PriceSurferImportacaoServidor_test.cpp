@@ -213,3 +213,20 @@ TEST_F(PriceSurferImportacaoServidor, ErroDaPlanilhaNadaGravado)
     EXPECT_TRUE(avisos.isEmpty());
     EXPECT_EQ(psiContar("pessoa WHERE nome = " + psiSql(r.Cliente).toUtf8()), 0);
 }
+
+// A booking without an agent is sold without a requester: an empty cell registers nobody.
+TEST_F(PriceSurferImportacaoServidor, AgenteVazioNaoCadastraPessoa)
+{
+    TPsiLinha r = psiReserva("Cliente sem agente");
+    r.Agente.clear();
+    const int semNome = psiContar("pessoa WHERE coalesce(trim(nome), '') = ''");
+    TPriceSurferImportacao imp;
+    imp.NomeArquivo = arquivo({r});
+    imp.OnAlerta = [](const QString& t) { ADD_FAILURE() << t.toStdString(); };
+    imp.Importar();
+    ASSERT_EQ(imp.VendasCadastradas().size(), 1);
+    EXPECT_EQ(psiContar("pessoa WHERE coalesce(trim(nome), '') = ''"), semNome);
+    EXPECT_EQ(valorDemo("SELECT coalesce(solicitante_id, '') FROM vendas WHERE id = '" +
+                        imp.VendasCadastradas().first().toUtf8() + "'"),
+              QString());
+}
