@@ -9,6 +9,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/FormBaseCore.h"
 #include "forms/ui/Grid.h"
+#include "forms/ui/cxGridUtils.h"
 #include "invoices/VendasPorProdutoDataClient.h"
 #include "sales/VendaCamposReceitaDesconto.h"
 #include "sales/VendaConsolidadorDataClient.h"
@@ -29,7 +30,8 @@ TFormVendaCon::TFormVendaCon(QWidget* parent) : TFormBaseVendaCon(parent) { setO
 void TFormVendaCon::DoAfterShow()
 {
     TFormBaseVendaCon::DoAfterShow();
-    GridView->OptionsBehavior.HintHidePause = 0;
+    DefinirTempoDica(GridView, 0);
+    TDmBaseVendaClient& venda = *Venda();
     const std::pair<const char*, QString> dicas[] = {
         {"RECEITAS", TVendaCamposReceitaDesconto::HintReceitas()},
         {"FATURAMENTO", TDmVendasPorProduto::HintFaturamento()},
@@ -37,8 +39,7 @@ void TFormVendaCon::DoAfterShow()
         {"TOTAL_TAXAS", TDmVendasPorProduto::HintTotalTaxas()},
     };
     for (const auto& [campo, dica] : dicas)
-        if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(campo)))
-            c->SetHeaderHint(dica);
+        DefinirDicaColuna(GridView, venda.cdsVendas->FindField(QString::fromLatin1(campo)), dica);
 }
 
 std::function<QString(QWidget*)> TFormVendaConsolidadorCon::EscolherArquivo = [](QWidget* Parent) {
