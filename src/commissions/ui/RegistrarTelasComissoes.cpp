@@ -24,6 +24,7 @@
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
+#include "commissions/ui/VendaModule.h"
 #include "commissions/ui/VendedorModule.h"
 #include "data/AppRegistry.h"
 #include "data/QueryDataSet.h"
@@ -98,5 +99,7 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormReembolsoConsulta>(registro);
     registrar<TFormRankingClientesCon>(registro);
     TVendedorModule::Registrar();
+    // After the sales screens: the sales entry takes the concrete module.
+    VendaModule::Registrar(Params);
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }
