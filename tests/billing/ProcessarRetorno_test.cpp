@@ -1,6 +1,7 @@
 // Return runs against the local server: the rows of a reader find their receivables, are applied
 // and saved in one batch; the files are renamed afterwards.
-#include "BillingServerTest.h"
+#include "BillingWebTest.h"
+#include "support/PastasTeste.h"
 
 #include "billing/ProcessarRetornoCobreBem.h"
 #include "billing/ProcessarRetornoDataClient.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -71,12 +73,12 @@ private:
     QList<TLinhaRetorno> FLinhas;
 };
 
-class ProcessarRetorno : public TBillingServerTest
+class ProcessarRetorno : public TBillingWebTest
 {
 protected:
     void SetUp() override
     {
-        TBillingServerTest::SetUp();
+        TBillingWebTest::SetUp();
         if (IsSkipped())
             return;
         using namespace billingdemo;
@@ -96,7 +98,7 @@ protected:
             executarDemo("DELETE FROM financeiro WHERE descricao = 'Retorno de teste'");
             taxaBanco("2.10");
         }
-        TBillingServerTest::TearDown();
+        TBillingWebTest::TearDown();
     }
 
     static void taxaBanco(const char* valor)
@@ -350,4 +352,130 @@ TEST_F(ProcessarRetorno, EmpresaSemCategorias)
                                               "de processar retornos da empresa"_s))
         << p.Erro->AsString().toStdString();
     EXPECT_EQ(estado(id), u"100.00|-|3|701::100.00:manual|"_s);
+}
+
+// The service reads the files one after the other; a file of another account is refused before
+// any of its rows; the first title settles its receivable with the interest it paid.
+TEST_F(ProcessarRetorno, LeitorDoServico)
+{
+    const QString dados = PastaDadosTeste() + u"/retorno/"_s;
+    const QString liquidacao = dados + u"748/CNAB240/liquidacao/input.ret"_s;
+    const QString baixa = dados + u"748/CNAB240/baixa/input.ret"_s;
+    // The same file of another account of the bank.
+    QTemporaryDir outraPasta;
+    const QString outro = outraPasta.filePath(u"outra.ret"_s);
+    {
+        QFile origem(liquidacao), destino(outro);
+        ASSERT_TRUE(origem.open(QIODevice::ReadOnly) && destino.open(QIODevice::WriteOnly));
+        destino.write(origem.readAll().replace("38201", "38299"));
+    }
+    TDmProcessarRetorno p;
+    TDmContaCobrancaClient& contas = p.ContaCobranca();
+    if (!contas.cds->Active())
+        contas.OpenLookups();
+    ASSERT_TRUE(contas.cds->Locate(u"CONTA_COBRANCA_ID"_s, ContaServico));
+    TProcessarRetornoZinvoBancos leitor(p, contas);
+    leitor.Processar({liquidacao, baixa});
+    QStringList linhas;
+    for (p.cdsRetorno->First(); !p.cdsRetorno->Eof(); p.cdsRetorno->Next())
+        linhas << QStringList{p.BoletoNumero->AsString(), p.NossoNumero->AsString(), p.TipoOcorrencia->AsString(),
+                              p.Pagamento->AsString(), p.DataOcorrencia->AsDate().toString(Qt::ISODate),
+                              p.DataCredito->AsDate().toString(Qt::ISODate), p.ValorCredito->AsCurrency().toString(2),
+                              p.Ocorrencia->AsString()}
+                      .join(u'|');
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0], u"101|262001010|2|True|2026-04-10|2026-04-11|1502.50|Liquidação"_s);
+    EXPECT_TRUE(linhas[1].startsWith(u"101|262001010|3|False|"_s)) << linhas[1].toStdString();
+
+    try {
+        leitor.Processar({outro});
+        ADD_FAILURE() << "sem erro";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Um ou mais arquivos de retorno selecionados pertencem à outra Conta"_s);
+    }
+    EXPECT_TRUE(p.cdsRetorno->IsEmpty());
+
+    const QString id = receber(101, 2, "", "1500");
+    QTemporaryDir copia;
+    const QString arquivoCopia = copia.filePath(u"748.ret"_s);
+    QFile::copy(liquidacao, arquivoCopia);
+    executarDemo("UPDATE financeiro SET boleto_nosso_numero = '262001010' WHERE financeiro_id = '" + id.toUtf8() + "'");
+    ASSERT_TRUE(p.Processar(ContaServico, {arquivoCopia}));
+    EXPECT_EQ(estado(id), u"1502.50|2026-04-10|5|701::1500.00:manual, 702:Acréscimo baixa automática:2.50:manual|"
+                          "1502.50@2026-04-11:0.00"_s);
+    EXPECT_TRUE(QFile::exists(arquivoCopia + u".processado"_s));
+}
+
+// The service's event words, the account check by equality and the engine's boleto numbers.
+TEST(ProcessarRetornoLeitores, RegrasDosLeitores)
+{
+    const std::pair<const char*, int> eventos[] = {{"entrada", 0}, {"rejeicao", 1}, {"liquidacao", 2}, {"baixa", 3},
+                                                   {"alteracao", 5}, {"protesto", 4}, {"", 4}};
+    for (const auto& [evento, tipo] : eventos)
+        EXPECT_EQ(TProcessarRetornoZinvoBancos::TipoOcorrencia(QString::fromLatin1(evento)), tipo) << evento;
+
+    struct Conta { const char* titulo; const char* numero; const char* digito; const char* convenio; bool pertence; };
+    const Conta contas[] = {
+        {"38201", "38201", "6", "", true},      {"0038201-6", "38201", "6", "", true},
+        {"382016", "038201", "6", "", true},    {"1234567", "98765", "0", "1234567", true},
+        {"3820199", "382", "0", "", false},     {"98765-X", "38201", "6", "", false},
+        {"", "38201", "6", "", false},          {"1", "", "", "0001", true},
+    };
+    for (const Conta& c : contas)
+        EXPECT_EQ(TProcessarRetornoZinvoBancos::PertenceAConta(QString::fromLatin1(c.titulo), QString::fromLatin1(c.numero),
+                                                              QString::fromLatin1(c.digito), QString::fromLatin1(c.convenio)),
+                  c.pertence)
+            << c.titulo << " " << c.numero;
+}
+
+// The engine's reader over the boleto-engine wallet: its rows from a file of the fixtures, and
+// the boleto numbers the banks' composed bank numbers hide.
+TEST_F(ProcessarRetorno, LeitorDoMotor)
+{
+    const QByteArray conta = "'d9e3f5a7-2a4b-4c8d-8e1f-3a4b5c6d7e03'";
+    executarDemo("UPDATE conta_cobranca SET cobre_bem_config3 = '1234567', cobre_bem_config2 = '98765-X' "
+                 "WHERE conta_cobranca_id = " + conta);
+    const auto restaurar = qScopeGuard([&] {
+        executarDemo("UPDATE conta_cobranca SET cobre_bem_config3 = '7654321', cobre_bem_config2 = '98765-0', "
+                     "cobre_bem_config4 = '019', codigo_ceb = NULL WHERE conta_cobranca_id = " + conta);
+        GetLookup().Obter<TDmContaCobrancaClient>()->cds->Close();
+    });
+    TDmContaCobrancaClient& contas = *GetLookup().Obter<TDmContaCobrancaClient>();
+    contas.cds->Close();
+    contas.OpenLookups();
+    ASSERT_TRUE(contas.cds->Locate(u"CONTA_COBRANCA_ID"_s, QString::fromLatin1(conta.mid(1, 36))));
+    TDmProcessarRetorno p;
+    TProcessarRetornoCobreBem leitor(p, contas);
+    leitor.Processar({PastaDadosTeste() + u"/retorno/001/CNAB400/liquidacao/input.ret"_s});
+    ASSERT_EQ(p.cdsRetorno->RecordCount(), 1);
+    EXPECT_EQ(p.BoletoNumero->AsLargeInt(), 101);
+    EXPECT_EQ(p.NossoNumero->AsString(), u"12345670000000101"_s);
+    EXPECT_TRUE(p.Pagamento->AsBoolean());
+    EXPECT_EQ(p.TipoOcorrencia->AsInteger(), 4);
+    EXPECT_EQ(p.ValorCredito->AsCurrency().toString(2), u"1502.50"_s);
+    EXPECT_FALSE(p.DataOcorrencia->IsNull());
+
+    struct Caso { const char* banco; const char* marcador; const char* documento; const char* nosso; qint64 numero; };
+    const Caso casos[] = {
+        {"104", "1", "", "24123", 123},          {"104", "1", "", "21456", 456},
+        {"104", "0", "", "24123", 2412},         {"001", "1", "77", "12345670000000101", 101},
+        {"001", "0", "77", "12345670000000101", 77}, {"237", "", "x", "5551", 555},
+    };
+    for (const Caso& c : casos) {
+        TOcorrenciaCobranca o;
+        o.CodigoBanco = QString::fromLatin1(c.banco);
+        o.Marcador = QString::fromLatin1(c.marcador);
+        o.NumeroDocumento = QString::fromLatin1(c.documento);
+        o.NossoNumero = QString::fromLatin1(c.nosso);
+        EXPECT_EQ(TProcessarRetornoCobreBem::NumeroBoleto(o, contas), c.numero) << c.banco << " " << c.nosso;
+    }
+    executarDemo("UPDATE conta_cobranca SET cobre_bem_config3 = '12', cobre_bem_config4 = '035', codigo_ceb = '3456' "
+                 "WHERE conta_cobranca_id = " + conta);
+    contas.cds->Close();
+    contas.OpenLookups();
+    ASSERT_TRUE(contas.cds->Locate(u"CONTA_COBRANCA_ID"_s, QString::fromLatin1(conta.mid(1, 36))));
+    TOcorrenciaCobranca o;
+    o.CodigoBanco = u"001"_s;
+    o.NossoNumero = u"123456789"_s;
+    EXPECT_EQ(TProcessarRetornoCobreBem::NumeroBoleto(o, contas), 789);
 }
