@@ -6,7 +6,6 @@
 #include "finance/FinanceiroCategoriaDataClient.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
-#include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 
 #include <QList>
@@ -23,7 +22,7 @@ QString TRetornoBoleto::SomenteDigitos(const QString& Texto)
     return r;
 }
 
-void TRetornoBoleto::AbrirLancamentos(TClientDataSet& Retorno, TDmFinanceiro& Financeiro,
+void TRetornoBoleto::AbrirLancamentos(TQueryDataSet& Retorno, TDmFinanceiro& Financeiro,
                                       TDmContaCobrancaClient& ContaCobranca, const QString& ContaCobrancaID)
 {
     TQueryDataSet& contas = *ContaCobranca.cds;

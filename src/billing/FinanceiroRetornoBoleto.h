@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TClientDataSet;
+class TQueryDataSet;
 class TDmContaCobrancaClient;
 class TDmFinanceiro;
 
@@ -15,7 +15,7 @@ public:
 
     // Opens in Financeiro the candidates of every row of Retorno, with their categories and
     // movements; empty when no row has a number. ContaCobranca stays on ContaCobrancaID.
-    static void AbrirLancamentos(TClientDataSet& Retorno, TDmFinanceiro& Financeiro,
+    static void AbrirLancamentos(TQueryDataSet& Retorno, TDmFinanceiro& Financeiro,
                                  TDmContaCobrancaClient& ContaCobranca, const QString& ContaCobrancaID);
     static bool LocalizarLancamento(TDmFinanceiro& Financeiro, qint64 BoletoNumero, const QString& NossoNumero);
 

@@ -5,7 +5,7 @@
 #include "billing/cobranca/ContaCorrente.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
-#include "platform/ClientDataSet.h"
+#include "data/QueryDataSet.h"
 #include "platform/Field.h"
 
 #include <QFileInfo>
@@ -60,7 +60,7 @@ void TProcessarRetornoCobreBem::Processar(const QStringList& Arquivos)
     if (conta->LayoutRetorno.Layout.trimmed().isEmpty())
         throw EValidationError(u"Layout de Arquivos retorno não definido para esta conta."_s);
     TDmProcessarRetorno& p = FProcessarRetorno;
-    TClientDataSet& cds = *p.cdsRetorno;
+    TQueryDataSet& cds = *p.cdsRetorno;
     cds.Close();
     cds.CreateDataSet();
     // The account object reads one file at a time: the items of every file are kept in order.

@@ -16,7 +16,6 @@
 #include "finance/FinanceiroConsts.h"
 #include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/FinanceiroDataClient.h"
-#include "platform/ClientDataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "shell/AutorizacaoDataClient.h"
@@ -39,12 +38,12 @@ struct TRetornoAbortado
 } // namespace
 
 TDmProcessarRetorno::TDmProcessarRetorno(TDmContaCobrancaClient* ContaCobranca)
-    : cdsRetorno(std::make_unique<TClientDataSet>()),
+    : cdsRetorno(std::make_unique<TQueryDataSet>()),
       FFinanceiro(TCustomDM::Criar<TDmFinanceiro>()),
       FContaCobranca(ContaCobranca ? ContaCobranca : GetLookup().Obter<TDmContaCobrancaClient>())
 {
     using T = TFieldType;
-    TClientDataSet& d = *cdsRetorno;
+    TQueryDataSet& d = *cdsRetorno;
     const auto campo = [&d](const char* nome, T tipo, int tamanho, const char* rotulo,
                             TFieldKind tipoCampo = TFieldKind::fkData) {
         TField* f = d.CreateField(QString::fromLatin1(nome), tipo, tamanho, tipoCampo);

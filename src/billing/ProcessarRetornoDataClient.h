@@ -8,7 +8,7 @@
 #include <memory>
 
 class IProcessarRetorno;
-class TClientDataSet;
+class TQueryDataSet;
 class TDmContaCobrancaClient;
 class TDmFinanceiro;
 class TField;
@@ -46,7 +46,7 @@ public:
     static inline std::function<std::unique_ptr<IProcessarRetorno>(TDmProcessarRetorno&, TDmContaCobrancaClient&)>
         CriarLeitor;
 
-    std::unique_ptr<TClientDataSet> cdsRetorno;
+    std::unique_ptr<TQueryDataSet> cdsRetorno;
     TField *FinanceiroID, *BoletoNumero, *NossoNumero, *Pessoa, *Descricao, *DataOcorrencia, *TipoOcorrencia,
         *Ocorrencia, *DescricaoOcorrencia, *DataCredito, *ValorCredito, *Acrescimo, *Desconto, *TaxaBanco, *Pagamento,
         *Vencimento, *Valor, *Erro, *Valido;

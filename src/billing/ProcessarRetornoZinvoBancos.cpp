@@ -6,7 +6,7 @@
 #include "billing/ZinvoBancosUtils.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
-#include "platform/ClientDataSet.h"
+#include "data/QueryDataSet.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 
@@ -67,7 +67,7 @@ void TProcessarRetornoZinvoBancos::Processar(const QStringList& Arquivos)
         throw EValidationError(u"Layout de Arquivos retorno não definido para esta conta."_s);
     if (Arquivos.isEmpty())
         throw EValidationError(u"Nenhum arquivo de retorno foi definido."_s);
-    TClientDataSet& cds = *FProcessarRetorno.cdsRetorno;
+    TQueryDataSet& cds = *FProcessarRetorno.cdsRetorno;
     cds.Close();
     cds.CreateDataSet();
     for (const QString& a : Arquivos) {
@@ -89,7 +89,7 @@ void TProcessarRetornoZinvoBancos::Processar(const QStringList& Arquivos)
 void TProcessarRetornoZinvoBancos::adicionarTitulos(const TListaRetornosTitulos& Titulos)
 {
     TDmProcessarRetorno& p = FProcessarRetorno;
-    TClientDataSet& cds = *p.cdsRetorno;
+    TQueryDataSet& cds = *p.cdsRetorno;
     const auto data = [](TField* campo, const QString& texto) {
         const QDate d = QDate::fromString(texto.trimmed(), u"yyyy-MM-dd"_s);
         if (d.isValid())

@@ -12,7 +12,7 @@
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "finance/ContaCobrancaDataClient.h"
-#include "platform/ClientDataSet.h"
+#include "data/QueryDataSet.h"
 #include "platform/Field.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ public:
     TLeitorFixo(TDmProcessarRetorno& p, QList<TLinhaRetorno> linhas) : FP(p), FLinhas(std::move(linhas)) {}
     void Processar(const QStringList&) override
     {
-        TClientDataSet& cds = *FP.cdsRetorno;
+        TQueryDataSet& cds = *FP.cdsRetorno;
         cds.Close();
         cds.CreateDataSet();
         for (const TLinhaRetorno& l : FLinhas) {
