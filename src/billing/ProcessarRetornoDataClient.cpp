@@ -116,15 +116,7 @@ bool TDmProcessarRetorno::Processar(const QString& ContaCobrancaID, const QStrin
     FContaCobrancaID = ContaCobrancaID;
     verificarArquivos(Arquivos);
     TDmFinanceiro& f = *FFinanceiro;
-    const auto descartar = [&] {
-        for (TQueryDataSet* ds : {f.Movimentacoes()->cds, f.Categorias()->cds, f.cdsFinanceiro}) {
-            if (!ds->Active())
-                continue;
-            if (ds->State() != TDataSetState::dsBrowse)
-                ds->Cancel();
-            ds->CancelUpdates();
-        }
-    };
+    const auto descartar = [&f] { f.DescartarAlteracoes(); };
     bool salvo = false;
     try {
         TQueryDataSet& contas = *FContaCobranca->cds;

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QScopeGuard>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,9 @@ TFormProcessarRetorno::TFormProcessarRetorno(QWidget* parent)
     linha->addStretch(1);
     // Nothing to search: the rows come from the files.
     ActionPesquisar->setVisible(false);
+    for (QAction* a : dxBarManagerBar1->actions())
+        if (dxBarManagerBar1->widgetForAction(a) == dxBarButton5)
+            a->setVisible(false);
     if (LayoutItemEditPesquisar)
         LayoutItemEditPesquisar->hide();
 
