@@ -1,10 +1,13 @@
 // Pictures of "Processar Retorno" after a run with a paid title, a rejection, a title the system
 // does not know and an excluded receivable in error, and of its already-settled dialog.
 #include "ContasTela.h"
+#include "FinanceiroTela.h"
 #include "ScreenshotRegistry.h"
 
 #include "billing/ProcessarRetornoDataClient.h"
 #include "billing/ui/FormProcessarRetorno.h"
+#include "billing/ui/FormProcessarRetornoLancamentoLiquidado.h"
+#include "finance/FinanceiroDataClient.h"
 #include "data/QueryDataSet.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
 #include "forms/ui/LookupComboBox.h"
@@ -13,6 +16,9 @@
 #include "shell/ui/FormTabSheet.h"
 
 #include <QTabWidget>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -80,4 +86,49 @@ ZINVO_SCREENSHOT(ProcessarRetorno, "processar-retorno")
         form->ComboConta->setValue(contas->FieldByName(u"CONTA_ID"_s).AsString());
     });
     return abas;
+}
+
+namespace {
+
+// The run's module, made before the dialog that holds it and dropped after it.
+struct TDonoRetornoTela
+{
+    std::unique_ptr<TDmProcessarRetorno> Dm = std::make_unique<TDmProcessarRetorno>();
+};
+
+class TDialogoLiquidadoTela : private TDonoRetornoTela, public TFormProcessarRetornoLancamentoLiquidado
+{
+public:
+    explicit TDialogoLiquidadoTela(const std::function<void(TDmProcessarRetorno&)>& Preencher)
+        : TDonoRetornoTela{preencher(Preencher)}, TFormProcessarRetornoLancamentoLiquidado(*Dm)
+    {
+    }
+
+private:
+    static std::unique_ptr<TDmProcessarRetorno> preencher(const std::function<void(TDmProcessarRetorno&)>& Preencher)
+    {
+        auto dm = std::make_unique<TDmProcessarRetorno>();
+        Preencher(*dm);
+        return dm;
+    }
+};
+
+} // namespace
+
+ZINVO_SCREENSHOT(ProcessarRetornoLancamentoLiquidado, "processar-retorno-liquidado")
+{
+    PrepararFinanceiroTela();
+    return std::make_unique<TDialogoLiquidadoTela>([](TDmProcessarRetorno& d) {
+        TDmFinanceiro& f = d.Financeiro();
+        f.cdsFinanceiro->OpenEmpty();
+        f.cdsFinanceiro->Append();
+        f.FINANCEIRO_ID->setAsString(u"00000000-0000-4000-9670-000000000001"_s);
+        f.BOLETO_NUMERO->setAsInteger(1204);
+        f.PESSOA_NOME->setAsString(u"Marina Albuquerque"_s);
+        f.VALOR_FINAL->setAsCurrency(Currency::fromUnits(1500));
+        d.cdsRetorno->CreateDataSet();
+        d.cdsRetorno->Append();
+        d.ValorCredito->setAsCurrency(Currency::fromCents(152250));
+        d.cdsRetorno->Post();
+    });
 }
