@@ -235,6 +235,21 @@ void TConditionCheck::expression(const json& node)
     } else if (type == "FuncCall") {
         onlyKeys(b, "função", {"funcname", "args", "agg_order", "agg_star", "agg_distinct", "funcformat"});
         const QString name = unqualified(names(member(b, "funcname")), "função");
+        if (name.compare(QLatin1String("regexp_replace"), Qt::CaseInsensitive) == 0) {
+            // A pattern from outside could be made to take forever: only the text may be an
+            // expression, the pattern, replacement and flags are literal texts (a run of them
+            // reaches the parser as its first one).
+            const json& args = member(b, "args");
+            if (!args.is_array() || args.size() < 2 || args.size() > 4 || b.contains("agg_order") ||
+                b.value("agg_star", false) || b.value("agg_distinct", false))
+                TConditionCheck::refuse(QStringLiteral("função %1").arg(name));
+            for (size_t i = 1; i < args.size(); ++i)
+                if (!args[i].is_object() || !args[i].contains("A_Const") || !args[i]["A_Const"].contains("sval"))
+                    TConditionCheck::refuse(QStringLiteral("argumento de %1").arg(name));
+            expression(args[0]);
+            --m_depth;
+            return;
+        }
         if (!allowedFunction(name))
             TConditionCheck::refuse(QStringLiteral("função %1").arg(name));
         subList("args");

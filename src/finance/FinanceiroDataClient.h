@@ -131,6 +131,8 @@ public:
     void AdicionarMovimentacao();
     void AdicionarMovimentacao(const QString& ContaID, const QString& FormaPagamentoID);
     void RemoverDadosLiquidacao();
+    // Every pending change of the entries, their categories and their movements dropped.
+    void DescartarAlteracoes();
     // The settlement removed and saved at once; a refused save gives the stored state back.
     bool Reabrir();
     // The first instalment's number: "123" becomes "123-1"; a number with "-" stays.

@@ -188,6 +188,17 @@ void TDmFinanceiro::RemoverDadosLiquidacao()
     FMovimentacoes->DeletarTodas();
 }
 
+void TDmFinanceiro::DescartarAlteracoes()
+{
+    for (TQueryDataSet* ds : {FMovimentacoes->cds, FCategorias->cds, cdsFinanceiro}) {
+        if (!ds->Active())
+            continue;
+        if (ds->State() != TDataSetState::dsBrowse)
+            ds->Cancel();
+        ds->CancelUpdates();
+    }
+}
+
 bool TDmFinanceiro::Reabrir()
 {
     const auto cancelar = [this] {

@@ -193,14 +193,4 @@ void TLiquidarLancamentos::falhar(const QString& Motivo)
     throw EValidationError(liqMensagem(numero, Motivo));
 }
 
-void TLiquidarLancamentos::cancelar()
-{
-    TDmFinanceiro& f = FFinanceiro;
-    for (TQueryDataSet* ds : {f.Movimentacoes()->cds, f.Categorias()->cds, f.cdsFinanceiro}) {
-        if (!ds->Active())
-            continue;
-        if (ds->State() != TDataSetState::dsBrowse)
-            ds->Cancel();
-        ds->CancelUpdates();
-    }
-}
+void TLiquidarLancamentos::cancelar() { FFinanceiro.DescartarAlteracoes(); }

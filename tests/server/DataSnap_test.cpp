@@ -114,6 +114,7 @@ TEST(LocalServerGetRecords, RunsTheClientsConditionsOrderAndLimit)
         {"(#NOME# LIKE 'GR %') AND (CAST(#NASCIMENTO# AS DATE) = '15/03/1990')", -1, {u"GR Ana Souza"_s}},
         {"(#FTS# @@ to_tsquery('pt', 'Jose:*&Lima:*')) ORDER BY ts_rank(#FTS#, to_tsquery('pt', 'Jose:*')) desc", -1, {u"GR José Lima"_s}},
         {"(#NOME# LIKE 'GR %') AND (#NOME# = 'it''s; -- not a comment')", -1, {}},
+        {"(#NOME# LIKE 'GR %') AND (regexp_replace(#CPF_CNPJ#, '[^[:digit:]]', '', 'g') in ('2', '3')) ORDER BY #CPF_CNPJ#", -1, {u"GR João Silva"_s, u"GR José Lima"_s}},
     };
     for (const Case& c : cases) {
         const Fetch f = getRecords(token, "dspPessoaTeste", c.count, QString::fromUtf8(c.where));
@@ -226,6 +227,10 @@ TEST(LocalServerGetRecords, RefusesUnsafeTextAndReadsOnlyTheTokensSchema)
         {"(EXISTS (SELECT 1 FROM zinvo_apply_log))", "EValidationError", "permissão"},
         {"(pg_sleep(5) IS NOT NULL)", "EValidationError", "função pg_sleep"},
         {"(nextval('pessoa_teste_pessoa_id_seq') > 0)", "EValidationError", "função nextval"},
+        {"(regexp_matches(#NOME#, 'x') IS NOT NULL)", "EValidationError", "função regexp_matches"},
+        {"(regexp_replace(#NOME#, #CPF_CNPJ#, '') = '')", "EValidationError", "argumento de regexp_replace"},
+        {"(regexp_replace(#NOME#, 'a', upper(#NOME#)) = '')", "EValidationError", "argumento de regexp_replace"},
+        {"(regexp_replace(#NOME#) = '')", "EValidationError", "função regexp_replace"},
     };
     for (const Case& c : cases) {
         const Fetch f = getRecords(token, "dspPessoaTeste", -1, QString::fromUtf8(c.where));

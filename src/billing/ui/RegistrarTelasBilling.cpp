@@ -13,6 +13,7 @@
 #include "billing/ui/FormLancamentosCategoriaRateio.h"
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
+#include "billing/ui/FormProcessarRetorno.h"
 #include "billing/ui/ImpressaoChequeMan.h"
 #include "billing/ui/MoedaModule.h"
 #include "billing/ui/RegraFaturamentoModule.h"
@@ -45,6 +46,8 @@ void RegistrarTelasBilling()
         registro.AddClass<TFormExtratoCartaoCreditoCon>();
     if (!registro.FindClass(TFormMovimentacoesCon::staticMetaObject))
         registro.AddClass<TFormMovimentacoesCon>();
+    if (!registro.FindClass(TFormProcessarRetorno::staticMetaObject))
+        registro.AddClass<TFormProcessarRetorno>();
     if (!registro.FindClass(TFormFormaPagamentoCon::staticMetaObject))
         registro.AddClass<TFormFormaPagamentoCon>();
     if (!registro.FindClass(TFormLancamentosCentroCusto::staticMetaObject))
