@@ -18,9 +18,11 @@
 #include "commissions/ui/FormsMarketing.h"
 #include "commissions/ui/FramesConfigComissao.h"
 #include "data/LookupData.h"
+#include "commissions/ui/FormConsultaGlobalLog.h"
 #include "commissions/ui/FormListaPassageiros.h"
 #include "commissions/ui/FormRankingClientesCon.h"
 #include "commissions/ui/FormReembolsoConsulta.h"
+#include "commissions/ui/FormTabelaDinamicaVendasCon.h"
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
@@ -97,6 +99,8 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormVendasPorFormaPagamento>(registro);
     registrar<TFormReembolsoConsulta>(registro);
     registrar<TFormRankingClientesCon>(registro);
+    registrar<TFormTabelaDinamicaVendasCon>(registro);
+    registrar<TFormConsultaGlobalLog>(registro);
     TVendedorModule::Registrar();
     registro.Add<IImpressaoEtiquetas>(std::make_shared<TImpressaoEtiquetas>(), true);
 }
