@@ -30,6 +30,7 @@ public:
     ~TFormConsultaGlobalLog() override;
 
     TDmLogGlobalClient* Logs() const { return FDm; }
+    TComboEmpresaHelper* Empresas() const { return FEmpresas; }
 
     TPeriodoFrame* Periodo = nullptr;
     QComboBox* ComboAcao = nullptr;
