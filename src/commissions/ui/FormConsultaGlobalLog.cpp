@@ -6,6 +6,7 @@
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "finance/ui/FormTransferencia.h"
+#include "forms/GridColumn.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
@@ -60,10 +61,10 @@ TFormConsultaGlobalLog::TFormConsultaGlobalLog(QWidget* parent) : TFormBaseConsu
     linhas[0]->addWidget(LayoutItemEmpresa);
     FiltrosEmDuasLinhas(filtros, true);
 
-    // A private copy of the users, without the shared one's filters.
+    // A private copy of the users, without the shared one's filters; read with the default filters.
     FUsuarios = TCustomDM::Criar<TDmUsuarioLookupDataClient>(this);
-    FUsuarios->cds->Open();
-    FUsuarios->cds->ClearFilters();
+    FUsuarios->cds->AfterOpen = nullptr;
+    FUsuarios->cds->AfterRefresh = nullptr;
     TConfiguradorLookupComboBox::Executar(ComboPessoa, FUsuarios->cds, ocComboListaFixa);
 
     FDm->ORIGEM->OnGetText = [this](TField& f, QString& texto, bool) {
@@ -72,11 +73,7 @@ TFormConsultaGlobalLog::TFormConsultaGlobalLog(QWidget* parent) : TFormBaseConsu
     };
     SetDataSet(FDm->cds);
     GridView->DataController()->SetKeyFieldNames(u"LOG_ID"_s);
-    if (TGridColumn* descricao = GridView->GetColumnByFieldName(u"DESCRICAO"_s)) {
-        GridView->Preview.Visible = true;
-        GridView->Preview.Column = descricao;
-        GridView->Preview.LineCount = 6;
-    }
+    configurarPreview();
     FEmpresas = TComboEmpresaHelper::Criar(ComboEmpresa, QString::fromLatin1(TDmLogGlobalClient::ModuleIDLogs));
 }
 
@@ -131,6 +128,31 @@ void TFormConsultaGlobalLog::preencherOrigens()
     ComboOrigem->setCurrentIndex(0);
 }
 
+void TFormConsultaGlobalLog::configurarPreview()
+{
+    // The description goes under each row instead of in a column of its own.
+    // The grid makes no column of a memo: the preview gets one of its own, never shown as a column.
+    TGridColumn* descricao = GridView->GetColumnByFieldName(u"DESCRICAO"_s);
+    if (!descricao) {
+        descricao = GridView->CreateColumn();
+        descricao->setObjectName(u"GridViewColumnDESCRICAO"_s);
+        descricao->SetFieldName(u"DESCRICAO"_s);
+        descricao->SetCaption(u"Descrição"_s);
+    }
+    descricao->SetVisible(false);
+    GridView->Preview.Visible = true;
+    GridView->Preview.Column = descricao;
+    GridView->Preview.LineCount = 6;
+}
+
+void TFormConsultaGlobalLog::AplicarVisao(int Indice)
+{
+    TFormBaseConsultaGrid::AplicarVisao(Indice);
+    configurarPreview();
+}
+
+void TFormConsultaGlobalLog::CarregarUsuarios(TQueryDataSet& Usuarios) { Usuarios.Open(); }
+
 void TFormConsultaGlobalLog::DoAfterShow()
 {
     TFormBaseConsultaGrid::DoAfterShow();
@@ -153,6 +175,10 @@ void TFormConsultaGlobalLog::PreencherFiltroPadrao()
     TFormBaseConsultaGrid::PreencherFiltroPadrao();
     if (ComboOrigem->count() <= 1)
         preencherOrigens();
+    if (!FUsuarios->cds->Active()) {
+        CarregarUsuarios(*FUsuarios->cds);
+        FUsuarios->cds->ClearFilters();
+    }
     FEmpresas->PreencherFiltroPadrao();
 }
 

@@ -15,6 +15,7 @@ class TDmLogGlobalClient;
 class TDmUsuarioLookupDataClient;
 class TModule;
 class TPeriodoFrame;
+class TQueryDataSet;
 
 // "Consulta Global de Log": the change-log entries of every register that has a module, with
 // the record behind an entry opened in its own editor.
@@ -50,16 +51,20 @@ public:
     void PreencherFiltroPadrao() override;
     void LimparFiltros() override;
     void AbrirRegistro(QObject* Sender) override;
+    void AplicarVisao(int Indice) override;
     // Opens the entry's record in the editor of its source; a record deleted meanwhile is
     // reported and the list is left as it was.
     void AbrirEntrada(const QString& Origem, const QString& LogID);
 
 protected:
     void DoAfterShow() override;
+    // Reads the users the person filter offers.
+    virtual void CarregarUsuarios(TQueryDataSet& Usuarios);
 
 private:
     void carregarTabelas();
     void preencherOrigens();
+    void configurarPreview();
 
     TDmLogGlobalClient* FDm = nullptr;
     TDmUsuarioLookupDataClient* FUsuarios = nullptr;
