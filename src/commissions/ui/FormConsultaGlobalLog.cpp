@@ -7,6 +7,7 @@
 #include "data/ValidationError.h"
 #include "finance/ui/FormTransferencia.h"
 #include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/ConfiguradorLookupComboBox.h"
