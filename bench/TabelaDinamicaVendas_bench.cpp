@@ -81,25 +81,6 @@ void condicoes(TDmTabelaDinamicaVendasDataClient& dm)
     ds.AddCondition(dm.STATUS, QList<int>{0});
 }
 
-// The provider's statement for that condition text, as the server runs it.
-QByteArray sqlDaTabela(const QString& Where)
-{
-    QFile f(TServerSettings::defaultShareDir() + u"/providers/relatorios-vendas.json"_s);
-    f.open(QIODevice::ReadOnly);
-    const auto catalogo = nlohmann::ordered_json::parse(f.readAll().toStdString());
-    const auto& p = catalogo["providers"]["dspTabelaDinamicaVendas"];
-    QString where = Where;
-    static const QRegularExpression campo(u"#([A-Z_0-9]+)#"_s);
-    for (auto it = campo.globalMatch(Where); it.hasNext();) {
-        const QString nome = it.next().captured(1);
-        where.replace(u'#' + nome + u'#', QString::fromStdString(p["fields"][nome.toStdString()]["expr"].get<std::string>()));
-    }
-    return (QString::fromStdString(p["sql"].get<std::string>()) + u" WHERE ("_s +
-            QString::fromStdString(p["where"].get<std::string>()) + u") AND ("_s + where + u") ORDER BY "_s +
-            QString::fromStdString(p["orderBy"].get<std::string>()))
-        .toUtf8();
-}
-
 TAmostras g_pivot, g_libpq;
 QByteArray g_sql;
 std::string g_totalPivot, g_totalLibpq;
@@ -139,7 +120,7 @@ void BM_TabelaDinamicaVendas(benchmark::State& state)
         g_linhasPivot = dm->cds->RecordCount();
         g_totalPivot = total.value<Currency>().toString(2).toStdString();
         if (g_sql.isEmpty())
-            g_sql = sqlDaTabela(dm->cds->Where());
+            g_sql = sqlDoProvedor(u"relatorios-vendas.json"_s, "dspTabelaDinamicaVendas", dm->cds->Where());
         guardarAmostra(g_pivot, segundos);
         state.SetIterationTime(segundos);
     }

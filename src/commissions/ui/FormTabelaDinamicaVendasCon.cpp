@@ -40,12 +40,7 @@ const char* const NomesVisualizacaoVendas[] = {
 
 TPivotGridField* campoPivotVendas(TPivotGrid* Grid, const char* Nome, const char* Campo, const QString& Legenda)
 {
-    TPivotGridField* f = Grid->CreateField();
-    f->setObjectName(QString::fromLatin1(Nome));
-    f->SetFieldName(QString::fromLatin1(Campo));
-    f->SetCaption(Legenda);
-    f->SetArea(faFilter);
-    return f;
+    return Grid->CreateField(QString::fromLatin1(Nome), QString::fromLatin1(Campo), Legenda);
 }
 
 TPivotGridField* campoMoedaVendas(TPivotGrid* Grid, const char* Nome, const char* Campo, const QString& Legenda)
