@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -149,6 +151,29 @@ inline int lerResultadoCompleto(PGconn* db, const QByteArray& sql)
     PQclear(r);
     benchmark::DoNotOptimize(bytes);
     return linhas;
+}
+
+// A provider's statement as the server runs it for a list's condition text: the fields'
+// expressions in place of their names, its fixed condition, its order and the row limit (0: none).
+inline QByteArray sqlDoProvedor(const QString& Arquivo, const char* Provedor, const QString& Where, int Limite = 0)
+{
+    QFile f(TServerSettings::defaultShareDir() + QStringLiteral("/providers/") + Arquivo);
+    f.open(QIODevice::ReadOnly);
+    const auto catalogo = nlohmann::ordered_json::parse(f.readAll().toStdString());
+    const auto& p = catalogo["providers"][Provedor];
+    QString where = Where;
+    static const QRegularExpression campo(QStringLiteral("#([A-Z_0-9]+)#"));
+    for (auto it = campo.globalMatch(Where); it.hasNext();) {
+        const QString nome = it.next().captured(1);
+        where.replace(u'#' + nome + u'#', QString::fromStdString(p["fields"][nome.toStdString()]["expr"].get<std::string>()));
+    }
+    QString sql = QString::fromStdString(p["sql"].get<std::string>()) + QStringLiteral(" WHERE ");
+    if (p.contains("where"))
+        sql += u'(' + QString::fromStdString(p["where"].get<std::string>()) + QStringLiteral(") AND ");
+    sql += u'(' + where + QStringLiteral(") ORDER BY ") + QString::fromStdString(p["orderBy"].get<std::string>());
+    if (Limite > 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(Limite);
+    return sql.toUtf8();
 }
 
 // The hand-written side of a list's benchmark: the list's own statement, captured while the list

@@ -101,26 +101,6 @@ void condicoesDaLista(TDmListaPassageiros& dm)
     ds.AddCondition(dm.DATA_CANCELAMENTO, qcIsNull);
 }
 
-// The provider's statement as the server runs it for that condition text: the fields' expressions
-// in place of their names, its fixed condition and order, the row limit.
-QByteArray sqlDaLista(const QString& Where)
-{
-    QFile f(TServerSettings::defaultShareDir() + u"/providers/relatorios-vendas.json"_s);
-    f.open(QIODevice::ReadOnly);
-    const auto catalogo = nlohmann::ordered_json::parse(f.readAll().toStdString());
-    const auto& p = catalogo["providers"]["dspListaPassageiros"];
-    QString where = Where;
-    static const QRegularExpression campo(u"#([A-Z_0-9]+)#"_s);
-    for (auto it = campo.globalMatch(Where); it.hasNext();) {
-        const QString nome = it.next().captured(1);
-        where.replace(u'#' + nome + u'#', QString::fromStdString(p["fields"][nome.toStdString()]["expr"].get<std::string>()));
-    }
-    return (QString::fromStdString(p["sql"].get<std::string>()) + u" WHERE ("_s +
-            QString::fromStdString(p["where"].get<std::string>()) + u") AND ("_s + where + u") ORDER BY "_s +
-            QString::fromStdString(p["orderBy"].get<std::string>()) + u" LIMIT "_s + QString::number(kLimite))
-        .toUtf8();
-}
-
 TAmostras g_dm, g_libpq;
 QByteArray g_sql;
 
@@ -139,7 +119,7 @@ void BM_ListaPassageiros(benchmark::State& state)
             return;
         }
         if (g_sql.isEmpty())
-            g_sql = sqlDaLista(dm->cdsListaPassageiros->Where());
+            g_sql = sqlDoProvedor(u"relatorios-vendas.json"_s, "dspListaPassageiros", dm->cdsListaPassageiros->Where(), kLimite);
         guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }

@@ -93,25 +93,6 @@ void condicoesDaLista(TDmVendasPorProduto& dm)
     ds.AddCondition(dm.STATUS, qcNotEqual, 2);
 }
 
-// The provider's statement as the server runs it for that condition text: the fields' expressions
-// in place of their names, the provider's order, the row limit.
-QByteArray sqlDaLista(const QString& Where)
-{
-    QFile f(TServerSettings::defaultShareDir() + u"/providers/vendas-por-produto.json"_s);
-    f.open(QIODevice::ReadOnly);
-    const auto catalogo = nlohmann::ordered_json::parse(f.readAll().toStdString());
-    const auto& p = catalogo["providers"]["dspVendasPorProduto"];
-    QString where = Where;
-    static const QRegularExpression campo(u"#([A-Z_0-9]+)#"_s);
-    for (auto it = campo.globalMatch(Where); it.hasNext();) {
-        const QString nome = it.next().captured(1);
-        where.replace(u'#' + nome + u'#', QString::fromStdString(p["fields"][nome.toStdString()]["expr"].get<std::string>()));
-    }
-    return (QString::fromStdString(p["sql"].get<std::string>()) + u" WHERE "_s + where + u" ORDER BY "_s +
-            QString::fromStdString(p["orderBy"].get<std::string>()) + u" LIMIT "_s + QString::number(kLimite))
-        .toUtf8();
-}
-
 TAmostras g_dm, g_libpq, g_regras, g_mapa;
 QByteArray g_sql;
 
@@ -131,7 +112,7 @@ void BM_VendasPorProduto(benchmark::State& state)
             return;
         }
         if (g_sql.isEmpty())
-            g_sql = sqlDaLista(dm->cdsVendasProdutos->Where());
+            g_sql = sqlDoProvedor(u"vendas-por-produto.json"_s, "dspVendasPorProduto", dm->cdsVendasProdutos->Where(), kLimite);
         guardarAmostra(g_dm, segundos);
         state.SetIterationTime(segundos);
     }

@@ -30,3 +30,7 @@ BEGIN
 END $$;
 DROP TRIGGER IF EXISTS log_somente_inclusao ON log;
 CREATE TRIGGER log_somente_inclusao BEFORE UPDATE OR DELETE ON log FOR EACH ROW EXECUTE FUNCTION log_somente_inclusao();
+
+-- The company of the logged record, when its register keeps one (null for registers of no company).
+ALTER TABLE log ADD COLUMN IF NOT EXISTS empresa_id char(36);
+CREATE INDEX IF NOT EXISTS log_data_hora ON log (data_hora DESC);

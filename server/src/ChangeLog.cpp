@@ -87,6 +87,17 @@ void TChangeLog::write(TPgConnection& conn, const TProviderDef& p, const TDeltaP
             id = valueText(assigned ? row.newValues[i].value : (i < row.oldValues.size() ? row.oldValues[i] : QVariant()));
             break;
         }
-    conn.laterPrepared("INSERT INTO log (log_id, log_acao, descricao, origem) VALUES ($1, $2, $3, $4)",
-              {pgText(id.trimmed()), pgText(action(row)), pgText(text), pgText(p.table.toLower())});
+    // The record's company, for the global log's company filter; none for registers without one.
+    QString empresa;
+    for (size_t i = 0; i < delta.fields.size(); ++i) {
+        if (delta.fields[i].name.toUpper() != QLatin1String("EMPRESA_ID"))
+            continue;
+        const bool assigned = i < row.newValues.size() && row.newValues[i].assigned;
+        empresa = valueText(assigned ? row.newValues[i].value : (i < row.oldValues.size() ? row.oldValues[i] : QVariant()))
+                      .trimmed();
+        break;
+    }
+    conn.laterPrepared("INSERT INTO log (log_id, log_acao, descricao, origem, empresa_id) VALUES ($1, $2, $3, $4, $5)",
+              {pgText(id.trimmed()), pgText(action(row)), pgText(text), pgText(p.table.toLower()),
+               empresa.isEmpty() ? TPgParam{} : pgText(empresa)});
 }

@@ -9,8 +9,10 @@
 #include "commissions/DmCartaoPassagemEBTA.h"
 #include "data/ParamManager.h"
 #include "commissions/ListaPassageirosDataClient.h"
+#include "commissions/LogGlobalDataClient.h"
 #include "commissions/RankingClientesDataClient.h"
 #include "commissions/ReembolsoDataClient.h"
+#include "commissions/TabelaDinamicaVendasDataClient.h"
 #include "commissions/VendasPorFormaPagamentoDataClient.h"
 #include "commissions/VendasPorVendedorDataClient.h"
 #include "data/AppRegistry.h"
@@ -45,6 +47,10 @@ void RegistrarCommissions()
         classes.AddClass<TDmReembolsoClient>();
     if (!classes.FindClass(TDmRankingClientesDataClient::staticMetaObject))
         classes.AddClass<TDmRankingClientesDataClient>();
+    if (!classes.FindClass(TDmTabelaDinamicaVendasDataClient::staticMetaObject))
+        classes.AddClass<TDmTabelaDinamicaVendasDataClient>();
+    if (!classes.FindClass(TDmLogGlobalClient::staticMetaObject))
+        classes.AddClass<TDmLogGlobalClient>();
 }
 
 namespace {

@@ -203,3 +203,31 @@ TEST_F(LogServidor, TaxaDeCartaoNaoEhSegredo)
     EXPECT_FALSE(TLogMask::IsSecretField(u"valor_taxa_cartao"_s, TFieldType::ftBCD));
     EXPECT_TRUE(TLogMask::IsSecretField(u"cvv"_s, TFieldType::ftInteger));
 }
+
+TEST_F(LogServidor, OLogGuardaAEmpresaDoRegistroQuandoOCadastroTemUma)
+{
+    // The global log lists an entry by the record's company; a record without one has none.
+    const QString matriz = u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s;
+    for (const bool comEmpresa : {true, false}) {
+        TPessoas p;
+        TField* empresa = p.ds.CreateField(u"EMPRESA_ID"_s, TFieldType::ftString, 36);
+        p.ds.OpenEmpty();
+        p.ds.Append();
+        const QString id = p.id->AsString();
+        p.nome->setAsString(nomeUnico("Cliente"));
+        p.tipo->setAsString(u"F"_s);
+        if (comEmpresa)
+            empresa->setAsString(matriz);
+        p.ds.Post();
+        ASSERT_EQ(p.ds.ApplyUpdates(0), 0);
+        p.ds.Edit();
+        p.nome->setAsString(p.nome->AsString() + u" Silva"_s);
+        p.ds.Post();
+        ASSERT_EQ(p.ds.ApplyUpdates(0), 0);
+        const auto linhas =
+            linhasDemo("SELECT log_acao, coalesce(empresa_id, '-') FROM log WHERE log_id = '" + id.toUtf8() + "' ORDER BY log_registro_id");
+        ASSERT_EQ(linhas.size(), 2) << comEmpresa;
+        for (const QStringList& l : linhas)
+            EXPECT_EQ(l[1].trimmed(), comEmpresa ? matriz : u"-"_s) << l[0].toStdString();
+    }
+}

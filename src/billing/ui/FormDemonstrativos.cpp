@@ -26,12 +26,7 @@ namespace {
 TPivotGridField* campoPivot(TPivotGrid* Grid, const char* Nome, const char* Campo, const QString& Legenda,
                             TPivotGridFieldArea Area = faFilter)
 {
-    TPivotGridField* f = Grid->CreateField();
-    f->setObjectName(QString::fromLatin1(Nome));
-    f->SetFieldName(QString::fromLatin1(Campo));
-    f->SetCaption(Legenda);
-    f->SetArea(Area);
-    return f;
+    return Grid->CreateField(QString::fromLatin1(Nome), QString::fromLatin1(Campo), Legenda, Area);
 }
 
 TPivotGridField* campoValor(TPivotGrid* Grid)

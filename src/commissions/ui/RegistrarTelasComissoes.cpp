@@ -18,9 +18,11 @@
 #include "commissions/ui/FormsMarketing.h"
 #include "commissions/ui/FramesConfigComissao.h"
 #include "data/LookupData.h"
+#include "commissions/ui/FormConsultaGlobalLog.h"
 #include "commissions/ui/FormListaPassageiros.h"
 #include "commissions/ui/FormRankingClientesCon.h"
 #include "commissions/ui/FormReembolsoConsulta.h"
+#include "commissions/ui/FormTabelaDinamicaVendasCon.h"
 #include "commissions/ui/FormVendasPorFormaPagamento.h"
 #include "commissions/ui/FormVendasPorVendedor.h"
 #include "commissions/ui/FormsMarketing.h"
@@ -98,6 +100,8 @@ void RegistrarTelasComissoes(TParamManager& Params)
     registrar<TFormVendasPorFormaPagamento>(registro);
     registrar<TFormReembolsoConsulta>(registro);
     registrar<TFormRankingClientesCon>(registro);
+    registrar<TFormTabelaDinamicaVendasCon>(registro);
+    registrar<TFormConsultaGlobalLog>(registro);
     TVendedorModule::Registrar();
     // After the sales screens: the sales entry takes the concrete module.
     VendaModule::Registrar(Params);

@@ -91,6 +91,17 @@ void TPivotGrid::SetDataSet(TClientDataSet* dataSet)
     marcarSujo();
 }
 
+TPivotGridField* TPivotGrid::CreateField(const QString& objectName, const QString& fieldName, const QString& caption,
+                                         TPivotGridFieldArea area)
+{
+    TPivotGridField* f = CreateField();
+    f->setObjectName(objectName);
+    f->SetFieldName(fieldName);
+    f->SetCaption(caption);
+    f->SetArea(area);
+    return f;
+}
+
 TPivotGridField* TPivotGrid::CreateField()
 {
     auto* f = new TPivotGridField(this);

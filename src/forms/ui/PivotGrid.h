@@ -61,6 +61,9 @@ public:
     void SetDataSet(TClientDataSet* dataSet);
 
     TPivotGridField* CreateField();
+    // A field named, bound to a dataset field, captioned and placed in an area.
+    TPivotGridField* CreateField(const QString& objectName, const QString& fieldName, const QString& caption,
+                                 TPivotGridFieldArea area = faFilter);
     int FieldCount() const { return int(m_campos.size()); }
     TPivotGridField* Fields(int i) const { return m_campos[size_t(i)]; }
     TPivotGridField* FieldByName(const QString& objectName) const;
