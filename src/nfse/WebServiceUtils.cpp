@@ -420,6 +420,16 @@ QByteArray THTTPRIO::CodificarEnvelope(const QString& Envelope) const
 
 namespace {
 std::atomic<int> g_tempoResposta{0};
+
+// A request as text for the log: a Latin-1 body read as UTF-8 would garble the credentials the
+// log masks.
+QString textoEnvelope(const QByteArray& Envelope)
+{
+    const qsizetype fim = Envelope.startsWith("<?xml") ? Envelope.indexOf("?>") : -1;
+    if (fim > 0 && Envelope.left(fim).contains("encoding=\"ISO-8859-1\""))
+        return QString::fromLatin1(Envelope);
+    return QString::fromUtf8(Envelope);
+}
 }
 
 void TWebServiceUtils::DefinirTempoResposta(int Milissegundos) { g_tempoResposta = Milissegundos; }
@@ -436,7 +446,7 @@ std::unique_ptr<THTTPRIO> TWebServiceUtils::ObterHTTPRIO()
     rio->HTTPWebNode().ReceiveTimeout = TempoResposta();
     rio->HTTPWebNode().ArquivoAutoridades = Autoridades();
     rio->HTTPWebNode().OnCertificadoCliente = &TWebServiceUtils::CertificadoCliente;
-    rio->OnBeforeExecute = [](const QByteArray& r) { Registrar(u"Request"_s, QString::fromUtf8(r)); };
+    rio->OnBeforeExecute = [](const QByteArray& r) { Registrar(u"Request"_s, textoEnvelope(r)); };
     rio->OnAfterExecute = [](const QByteArray& r) { Registrar(u"Response"_s, QString::fromUtf8(r)); };
     return rio;
 }
