@@ -5,6 +5,9 @@
 #include "ParSOAP.h"
 
 #include "data/ParamManager.h"
+#include "nfse/CidadesNFE.h"
+#include "nfse/NFEManager.h"
+#include "nfse/NFEParametroConfig.h"
 #include "nfse/NFEPessoa.h"
 #include "nfse/WebServiceUtils.h"
 #include "nfse/providers/Londrina.h"
@@ -77,6 +80,24 @@ TEST(LondrinaTomador, TipoPelaEspecieECidade)
         t.setCodigo_IBGE(QString::fromUtf16(c.IBGE));
         EXPECT_EQ(TNFELondrinaGeradorLote::TipoTomador(t), c.Esperado) << int(c.Tipo) << " " << c.Estrangeiro;
     }
+}
+
+// The city's id, page and provider: "EM" at once, the manual return, no cancellation; the
+// settings in their order, the password among them.
+TEST(LondrinaRegistro, ProvedorPaginaEConfiguracoes)
+{
+    RegistrarNotasFiscaisEletronicas(ObterNFEManager());
+    const TNFEBaseFactory& f = ObterNFEManager().Obter(u"{C23A3ABF-BEB2-48F2-AD3F-F2310D315817}"_s);
+    EXPECT_EQ(f.NomeCidade(), u"Londrina, PR"_s);
+    EXPECT_EQ(f.FrameConfigClass(), u"TFrameNFELondrinaConfig"_s);
+    const std::unique_ptr<TNFEBase> p = f.NFEClass()();
+    ASSERT_NE(dynamic_cast<TNFELondrina*>(p.get()), nullptr);
+    EXPECT_EQ(p->ObterSituacaoAposExportacao(), u"EM"_s);
+    EXPECT_FALSE(p->PossuiCancelmento());
+    EXPECT_FALSE(p->ExisteProcessamentoRetornoAutomatico());
+    EXPECT_EQ(p->Parametros().Chaves().join(u" "_s).toStdString(),
+              "NFELimitePorLote NFENumeroUltimoLote NFEAmbienteDeTeste NFECodigoServico NFECPF NFECMC NFESimplesNacional "
+              "NFEWebServiceURL NFESenha");
 }
 
 } // namespace
