@@ -62,8 +62,9 @@ QString ModuloEmissorNFSePortType::EnderecoPadrao() { return hostLondrina() + u"
 
 QByteArray ModuloEmissorNFSePortType::CorpoGerarNota(const tcDescricaoRps& DescricaoRps)
 {
-    TEscritorSimpliss w(namespacesLondrina());
-    w.Abrir("GerarNota", namespacesLondrina().Servico);
+    const TNamespacesSimpliss ns = namespacesLondrina();
+    TEscritorSimpliss w(ns);
+    w.Abrir("GerarNota", ns.Servico);
     w.Escrever("DescricaoRps", DescricaoRps);
     return w.Texto();
 }
