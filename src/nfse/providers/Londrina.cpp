@@ -30,10 +30,10 @@ QString hostLondrina()
     return host;
 }
 
-TNamespacesSimpliss namespacesLondrina()
+TNamespacesSimpliss namespacesLondrina(const QString& Namespace)
 {
     TNamespacesSimpliss ns;
-    ns.Servico = ns.Dados = ns.Parametros = ModuloEmissorNFSePortType::Namespace().toUtf8();
+    ns.Servico = ns.Dados = ns.Parametros = Namespace.toUtf8();
     return ns;
 }
 
@@ -44,7 +44,7 @@ public:
 
     std::unique_ptr<GerarNotaResponse> GerarNota(const tcDescricaoRps& DescricaoRps) override
     {
-        const QString corpo = QString::fromUtf8(CorpoGerarNota(DescricaoRps));
+        const QString corpo = QString::fromUtf8(CorpoGerarNota(DescricaoRps, rio->Binding.Namespace));
         return LerGerarNota(rio->Executar(rio->CodificarEnvelope(rio->Envelope(corpo)), rio->Binding.Acao(u"GerarNota"_s)));
     }
 
@@ -60,9 +60,9 @@ QString ModuloEmissorNFSePortType::Namespace() { return hostLondrina() + u"/ws/v
 
 QString ModuloEmissorNFSePortType::EnderecoPadrao() { return hostLondrina() + u"/ws/v1_03/sigiss_ws.php"_s; }
 
-QByteArray ModuloEmissorNFSePortType::CorpoGerarNota(const tcDescricaoRps& DescricaoRps)
+QByteArray ModuloEmissorNFSePortType::CorpoGerarNota(const tcDescricaoRps& DescricaoRps, const QString& Namespace)
 {
-    const TNamespacesSimpliss ns = namespacesLondrina();
+    const TNamespacesSimpliss ns = namespacesLondrina(Namespace);
     TEscritorSimpliss w(ns);
     w.Abrir("GerarNota", ns.Servico);
     w.Escrever("DescricaoRps", DescricaoRps);
@@ -120,7 +120,7 @@ void TNFELondrina::ValidarNotaFiscal(TNFENotaFiscal& NF)
 TClasseGeradorLote TNFELondrina::ClasseGeradorLote() const { return TClasseGeradorLote::De<TNFELondrinaGeradorLote>(); }
 TClasseExportacao TNFELondrina::ClasseExportacao() const { return TClasseExportacao::De<TNFELondrinaExportacao>(); }
 
-QString TNFELondrinaLote::Texto() const { return QString::fromUtf8(ModuloEmissorNFSePortType::CorpoGerarNota(Requisicao)); }
+QString TNFELondrinaLote::Texto() const { return QString::fromUtf8(ModuloEmissorNFSePortType::CorpoGerarNota(Requisicao, Namespace)); }
 
 // --- the batch ---
 
@@ -140,6 +140,9 @@ int TNFELondrinaGeradorLote::TipoTomador(const TNFETomador& T)
 void TNFELondrinaGeradorLote::GerarInicioLote()
 {
     auto lote = std::make_unique<TNFELondrinaLote>();
+    if (FNamespace.isEmpty())
+        FNamespace = ModuloEmissorNFSePortType::Namespace();
+    lote->Namespace = FNamespace;
     tcDescricaoRps& r = lote->Requisicao;
     r.ccm = parametroLondrina(FParametros, u"NFECMC").toInt();
     r.cnpj = FPrestador.CPF_CNPJ();

@@ -70,8 +70,8 @@ public:
     // The service's namespace: the host of NFSeEnderecos ([Londrina] Host) and "/ws/v1_03".
     static QString Namespace();
     static QString EnderecoPadrao();
-    // The request body of GerarNota (for the log and tests).
-    static QByteArray CorpoGerarNota(const NFELondrina::tcDescricaoRps& DescricaoRps);
+    // The request body of GerarNota in the namespace given (for the log and tests).
+    static QByteArray CorpoGerarNota(const NFELondrina::tcDescricaoRps& DescricaoRps, const QString& Namespace);
     // The answer's GerarNotaResponse element read; a missing element is refused.
     static std::unique_ptr<NFELondrina::GerarNotaResponse> LerGerarNota(const QByteArray& Resposta);
 };
@@ -97,6 +97,7 @@ class TNFELondrinaLote : public TNFELoteObjeto
 {
 public:
     NFELondrina::tcDescricaoRps Requisicao;
+    QString Namespace; // the service's, read once for the whole export
     QString Texto() const override;
 };
 
@@ -117,6 +118,7 @@ protected:
 
 private:
     NFELondrina::tcDescricaoRps* FRps = nullptr;
+    QString FNamespace;
 };
 
 class TNFELondrinaExportacao : public TNFEBaseExportacao
