@@ -13,6 +13,7 @@
 #include <memory>
 
 class THTTPRIO;
+class TNFETomador;
 
 // The structures of Londrina's service, in the service's order; written and read by the engine's
 // typed serializer. Only the fields set travel.
