@@ -19,6 +19,7 @@
 #include "nfse/providers/Infisc.h"
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/GeisWeb.h"
+#include "nfse/providers/Londrina.h"
 #include "data/StringUtils.h"
 #include "nfse/NFSeEnderecos.h"
 
@@ -1162,6 +1163,127 @@ BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 
 
+// --- Londrina: 1 000 requests, one per note, built and serialised, as their bytes ---
+
+constexpr double kMaximoLondrina = 2.0;
+TAmostras g_londrinaMotor, g_londrinaManual;
+QByteArray g_londrinaMotorXml, g_londrinaManualXml;
+
+TNFEParametroConfig& parametrosLondrina()
+{
+    static const std::unique_ptr<TNFEBase> p = [] {
+        std::unique_ptr<TNFEBase> r = CriarNFE<TNFELondrina>();
+        TNFEParametroConfig& c = r->Parametros();
+        c.GetParametro(u"NFECMC"_s).Valor = u"12345"_s;
+        c.GetParametro(u"NFECPF"_s).Valor = u"52998224725"_s;
+        c.GetParametro(u"NFESenha"_s).Valor = u"senha"_s;
+        c.GetParametro(u"NFECodigoServico"_s).Valor = u"902"_s;
+        return r;
+    }();
+    p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+    return p->Parametros();
+}
+
+void BM_LondrinaMotor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TNFEParametroConfig& p = parametrosLondrina();
+        const auto t0 = std::chrono::steady_clock::now();
+        TNFELotes lotes(TTipoLote::tlEmissao);
+        TNFELondrinaGeradorLote gerador(p, cenario().Prestador);
+        gerador.Gerar(cenario().Notas, lotes);
+        g_londrinaMotorXml.clear();
+        for (int i = 0; i < lotes.Count(); ++i)
+            g_londrinaMotorXml += lotes.ObterLote(i).Objeto->Texto().toUtf8();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_londrinaMotorXml.size());
+        g_londrinaMotor.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_LondrinaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same requests written element by element with libxml2's text writer.
+QByteArray londrinaManual()
+{
+    const TNFEPrestador& pr = cenario().Prestador;
+    const auto valor = [](Currency v) { return v.toString(2, u','); };
+    const auto imposto = [](Currency aliquota, Currency total) {
+        return Currency::fromCents(divRoundHalfAway(__int128(aliquota.raw()) * total.raw(), __int128(Currency::Scale) * Currency::Scale));
+    };
+    QByteArray r;
+    for (const TNFENotaFiscal* nf : cenario().Notas) {
+        xmlBufferPtr b = xmlBufferCreate();
+        xmlTextWriterPtr w = xmlNewTextWriterMemory(b, 0);
+        const TNFETomador& t = nf->Tomador();
+        xmlTextWriterStartElement(w, BAD_CAST "GerarNota");
+        xmlTextWriterWriteAttribute(w, BAD_CAST "xmlns", BAD_CAST "http://londrina.bench.test/ws/v1_03");
+        xmlTextWriterStartElement(w, BAD_CAST "DescricaoRps");
+        conamElemento(w, "ccm", u"12345"_s);
+        conamElemento(w, "cnpj", pr.CPF_CNPJ());
+        conamElemento(w, "cpf", u"52998224725"_s);
+        conamElemento(w, "senha", u"senha"_s);
+        conamElemento(w, "aliquota", valor(pr.AliquotaISS));
+        conamElemento(w, "servico", u"902"_s);
+        conamElemento(w, "situacao", u"tp"_s);
+        conamElemento(w, "valor", valor(nf->ValorTotal));
+        conamElemento(w, "base", valor(nf->ValorTotal));
+        conamElemento(w, "ir", valor(Currency()));
+        conamElemento(w, "pis", valor(imposto(pr.AliquotaPIS, nf->ValorTotal)));
+        conamElemento(w, "cofins", valor(imposto(pr.AliquotaCOFINS, nf->ValorTotal)));
+        conamElemento(w, "csll", valor(Currency()));
+        conamElemento(w, "inss", valor(Currency()));
+        conamElemento(w, "retencao_iss", valor(Currency()));
+        conamElemento(w, "cod_municipio_prestacao_servico", u"4113700"_s);
+        conamElemento(w, "cod_municipio_incidencia", u"4113700"_s);
+        QStringList descricoes;
+        for (const auto& i : nf->Items())
+            descricoes << i->Descricao();
+        conamElemento(w, "descricaoNF", descricoes.join(u"\r\n"_s));
+        conamElemento(w, "tomador_tipo", QString::number(TNFELondrinaGeradorLote::TipoTomador(t)));
+        if (t.IsPessoaFisica() || t.IsPessoaJuridica()) {
+            conamElemento(w, "tomador_cnpj", t.CPF_CNPJ());
+            conamElemento(w, "tomador_email", t.Email());
+            conamElemento(w, "tomador_ie", t.IE_RG());
+            conamElemento(w, "tomador_im", t.InscricaoMunicipal());
+            conamElemento(w, "tomador_razao", t.RazaoSocial());
+            conamElemento(w, "tomador_endereco", t.Endereco());
+            conamElemento(w, "tomador_numero", t.EnderecoNro());
+            conamElemento(w, "tomador_complemento", t.Complemento());
+            conamElemento(w, "tomador_bairro", t.Bairro());
+            conamElemento(w, "tomador_CEP", t.CEP());
+            conamElemento(w, "tomador_cod_cidade", t.Codigo_IBGE());
+            conamElemento(w, "tomador_fone", t.Telefone());
+        }
+        conamElemento(w, "rps_num", QString::number(nf->NumeroNF));
+        conamElemento(w, "rps_serie", nf->SerieNF);
+        conamElemento(w, "rps_tipo", u"1"_s);
+        const QDate d = nf->DataEmissao.date();
+        conamElemento(w, "rps_dia", QString::number(d.day()));
+        conamElemento(w, "rps_mes", QString::number(d.month()));
+        conamElemento(w, "rps_ano", QString::number(d.year()));
+        xmlTextWriterEndElement(w);
+        xmlTextWriterEndElement(w);
+        xmlFreeTextWriter(w);
+        r.append(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
+        xmlBufferFree(b);
+    }
+    return r;
+}
+
+void BM_LondrinaManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_londrinaManualXml = londrinaManual();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(g_londrinaManualXml.size());
+        g_londrinaManual.add(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_LondrinaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -1172,7 +1294,7 @@ int main(int argc, char** argv)
     const QString ini = QDir(pasta.path()).filePath(u"NFSeEnderecos.ini"_s);
     QFile f(ini);
     if (f.open(QIODevice::WriteOnly))
-        f.write(QByteArray("[Betha]\nNamespace=") + kNamespaceBetha + "\n");
+        f.write(QByteArray("[Betha]\nNamespace=") + kNamespaceBetha + "\n[Londrina]\nHost=http://londrina.bench.test\n");
     f.close();
     NFSeEnderecos::DefinirArquivoIni(ini);
     // The engine's signer starts the libraries; the manual loops run after it.
@@ -1209,5 +1331,11 @@ int main(int argc, char** argv)
     }
     r = std::max(r, relatarRazao(u"Arquivos GeisWeb de 1 000 RPS e seus tomadores"_s, "motor", g_geisMotor, "QByteArray manual",
                                  g_geisManual, kMaximoGeisWeb, 1));
+    if (g_londrinaMotorXml != g_londrinaManualXml) {
+        std::printf("Pedidos Londrina: o motor e o libxml2 manual escreveram bytes diferentes\n");
+        return 1;
+    }
+    r = std::max(r, relatarRazao(u"1 000 pedidos Londrina montados e serializados"_s, "motor", g_londrinaMotor, "libxml2 manual",
+                                 g_londrinaManual, kMaximoLondrina, 1));
     return r;
 }

@@ -24,6 +24,7 @@
 #include "nfse/providers/Generativa.h"
 #include "nfse/providers/SeteLagoas.h"
 #include "nfse/providers/Conam.h"
+#include "nfse/providers/Londrina.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
@@ -123,6 +124,8 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFECampinasFactory>(); },
         [] { return std::make_unique<TNFESorocabaFactory>(); },
         [] { return std::make_unique<TNFESaoLuisFactory>(); },
+        // Londrina: one NFS-e per typed rpc call, issued at once.
+        [] { return std::make_unique<TNFELondrinaFactory>(); },
     };
     return tabela;
 }

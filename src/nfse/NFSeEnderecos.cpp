@@ -100,6 +100,9 @@ const TEnderecoNFSe kEnderecos[] = {
     {u"SaoLuis", u"NamespaceServico", u""},
     {u"SaoLuis", u"Host", u""},
     {u"SaoLuis", u"EnderecoServico", u""},
+    // Londrina: the host of its service (the provider appends "/ws/v1_03" for the namespace and
+    // "/ws/v1_03/sigiss_ws.php" for the default address); empty until the published one is set.
+    {u"Londrina", u"Host", u""},
 };
 
 std::mutex g_m;

@@ -390,8 +390,46 @@ QString THTTPRIO::Envelope(const QString& Corpo) const
            u"</soapenv:Header><soapenv:Body>"_s + Corpo + u"</soapenv:Body></soapenv:Envelope>"_s;
 }
 
+QByteArray THTTPRIO::CodificarEnvelope(const QString& Envelope) const
+{
+    if (Binding.Codificacao.compare(u"ISO-8859-1"_s, Qt::CaseInsensitive) != 0 &&
+        Binding.Codificacao.compare(u"latin1"_s, Qt::CaseInsensitive) != 0)
+        return Envelope.toUtf8();
+    QString texto = Envelope;
+    if (texto.startsWith(u"<?xml"_s)) {
+        const qsizetype fim = texto.indexOf(u"?>"_s);
+        const qsizetype enc = texto.indexOf(u"encoding=\"utf-8\""_s);
+        if (enc > 0 && enc < fim)
+            texto.replace(enc, 16, u"encoding=\"ISO-8859-1\""_s);
+    }
+    QByteArray r;
+    r.reserve(texto.size());
+    for (auto it = texto.cbegin(); it != texto.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != texto.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (c < 0x100)
+            r += char(c);
+        else
+            r += "&#" + QByteArray::number(uint(c)) + ';';
+    }
+    return r;
+}
+
 namespace {
 std::atomic<int> g_tempoResposta{0};
+
+// A request as text for the log: a Latin-1 body read as UTF-8 would garble the credentials the
+// log masks.
+QString textoEnvelope(const QByteArray& Envelope)
+{
+    const qsizetype fim = Envelope.startsWith("<?xml") ? Envelope.indexOf("?>") : -1;
+    if (fim > 0 && Envelope.left(fim).contains("encoding=\"ISO-8859-1\""))
+        return QString::fromLatin1(Envelope);
+    return QString::fromUtf8(Envelope);
+}
 }
 
 void TWebServiceUtils::DefinirTempoResposta(int Milissegundos) { g_tempoResposta = Milissegundos; }
@@ -408,7 +446,7 @@ std::unique_ptr<THTTPRIO> TWebServiceUtils::ObterHTTPRIO()
     rio->HTTPWebNode().ReceiveTimeout = TempoResposta();
     rio->HTTPWebNode().ArquivoAutoridades = Autoridades();
     rio->HTTPWebNode().OnCertificadoCliente = &TWebServiceUtils::CertificadoCliente;
-    rio->OnBeforeExecute = [](const QByteArray& r) { Registrar(u"Request"_s, QString::fromUtf8(r)); };
+    rio->OnBeforeExecute = [](const QByteArray& r) { Registrar(u"Request"_s, textoEnvelope(r)); };
     rio->OnAfterExecute = [](const QByteArray& r) { Registrar(u"Response"_s, QString::fromUtf8(r)); };
     return rio;
 }

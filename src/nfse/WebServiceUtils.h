@@ -119,6 +119,9 @@ public:
     QString Cabecalho(const QString& Nome, const QString& Valor) const;
     // The envelope of a request: the headers and that body.
     QString Envelope(const QString& Corpo) const;
+    // The envelope's bytes in the binding's charset: ISO-8859-1 declares it and writes what Latin-1
+    // lacks as numeric character references; any other charset goes as UTF-8.
+    QByteArray CodificarEnvelope(const QString& Envelope) const;
     // The envelope as given; the answer's text.
     QByteArray Executar(const QByteArray& Envelope, const QString& SOAPAction);
     QString Endereco() const;

@@ -52,6 +52,7 @@
 #include "nfse/providers/NFETiplan.h"
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/Conam.h"
+#include "nfse/providers/Londrina.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
@@ -178,6 +179,7 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEItaguaiExportacao>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEItaguaiGeradorLote>(P, Pr); }}},
         {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
+        {u"londrina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFELondrina>()); }, {}}},
         {u"cabofrio"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECaboFrio>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECaboFrioGeradorLote>(P, Pr); }}},
@@ -704,6 +706,14 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
             for (qsizetype k = 1; k <= esperadas.size(); ++k) {
                 EXPECT_TRUE(parsoap::AssinaturaConfere(documento, acEmpresa, int(k))) << "pedido " << i << " assinatura " << k;
             }
+        }
+        // The file's bytes as they are, for a body sent in a charset other than UTF-8.
+        for (const QJsonValue& c : e.value(u"contemBytes"_s).toArray()) {
+            QFile f(Pasta.filePath(c.toString()));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << c.toString().toStdString();
+            const QByteArray trecho = f.readAll().trimmed();
+            EXPECT_NE(pedidos[size_t(i)].Corpo.find(trecho.toStdString()), std::string::npos)
+                << "pedido " << i << " sem " << c.toString().toStdString() << ":\n" << pedidos[size_t(i)].Corpo;
         }
         for (const QJsonValue& c : e.value(u"contem"_s).toArray()) {
             const std::string trecho = lerTexto(Pasta.filePath(c.toString())).toStdString();

@@ -17,6 +17,7 @@
 #include "nfse/providers/Infisc.h"
 #include "nfse/providers/NFEBHISSWSClient.h"
 #include "nfse/providers/NFEGoiania.h"
+#include "nfse/providers/Londrina.h"
 #include "nfse/providers/NotaControlResposta.h"
 #include "nfse/providers/SimplissXml.h"
 #include "nfse/providers/SituacaoLoteMensagens.h"
@@ -289,6 +290,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
             }
+            break;
+        }
+        case 20: {
+            // Londrina's answer to GerarNota, the whole envelope as the port reads it, into one note.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            TNFELondrinaExportacao::LerResposta(*ModuloEmissorNFSePortType::LerGerarNota(resposta), *nfs[0]);
             break;
         }
         case 19: {

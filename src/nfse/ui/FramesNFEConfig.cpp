@@ -11,6 +11,7 @@
 #include "nfse/ui/FrameNFESimplissConfig.h"
 #include "nfse/ui/FrameNFEGeisWebConfig.h"
 #include "nfse/ui/FrameNFEItaguaiConfig.h"
+#include "nfse/ui/FrameNFELondrinaConfig.h"
 #include "nfse/ui/FrameNFESigCorpConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -325,6 +326,7 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFESigCorpConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFEConfigCaboFrio::staticMetaObject);
     RegistrarFramesNFEDSF();
+    TFramesNFE::Registrar(TFrameNFELondrinaConfig::staticMetaObject);
 }
 
 TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)

@@ -11,6 +11,7 @@
 #include "nfse/ui/FrameNFEDSFWebConfig.h"
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
+#include "nfse/ui/FrameNFELondrinaConfig.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
 #include "forms/ui/DateEditNulo.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
@@ -211,5 +212,18 @@ ZINVO_SCREENSHOT(NFSeFrameSaoLuis, "nfse-config-saoluis")
     f->EditCodigoServico->setText(u"1234"_s);
     f->EditToken->setText(u"token-de-exemplo"_s);
     f->resize(560, 260);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameLondrina, "nfse-config-londrina")
+{
+    auto f = std::make_unique<TFrameNFELondrinaConfig>();
+    f->CheckSimplesNacional->setChecked(true);
+    f->EditCodigoServico->setText(u"0902"_s);
+    f->EditURLWebservice->setText(u"https://nfse.exemplo.gov.br/ws/v1_03/sigiss_ws.php"_s);
+    f->EditCPF->setText(u"52998224725"_s);
+    f->EditSenha->setText(u"senha-de-exemplo"_s);
+    f->EditCMC->setText(u"0012345"_s);
+    f->resize(560, 240);
     return f;
 }

@@ -16,6 +16,7 @@
 #include "forms/ui/ImageComboBox.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
+#include "nfse/ui/FrameNFELondrinaConfig.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
 #include "nfse/ui/FrameNFEGeisWebConfig.h"
 #include "nfse/ui/FrameNFEItaguaiConfig.h"
@@ -412,7 +413,7 @@ TEST(FramesNFEConfigRegistro, ConamESimplissPorNomeDeClasse)
 {
     RegistrarFramesNFE();
     for (const char* nome : {"TFrameConfigConam", "TFrameNFESimplissConfig", "TFrameNFEGeisWebConfig", "TFrameNFEItaguaiConfig",
-                             "TFrameNFESigCorpConfig"}) {
+                             "TFrameNFESigCorpConfig", "TFrameNFELondrinaConfig"}) {
         std::unique_ptr<TFrameBaseConfig> frame(TFramesNFE::Criar(QString::fromLatin1(nome)));
         ASSERT_NE(frame, nullptr) << nome;
         EXPECT_EQ(QByteArray(frame->metaObject()->className()), QByteArray(nome));
@@ -462,6 +463,34 @@ TEST_F(FramesNFEConfig, GeisWebItaguaiESigCorpLeemEGravamSuasChaves)
     QTest::keyClicks(sigcorp.EditCodigoServico, u"123456789"_s);
     sigcorp.GravarParametros();
     EXPECT_EQ(valor("NFECodigoServico"), u"1234567"_s);
+}
+
+// Londrina: the six keys, the password hidden and kept as typed, the others trimmed.
+TEST_F(FramesNFEConfig, LondrinaLeEGravaSuasChaves)
+{
+    definir("NFESimplesNacional", true);
+    definir("NFECodigoServico", u"0902"_s);
+    definir("NFEWebServiceURL", u"https://londrina.exemplo.test/ws/v1_03/sigiss_ws.php"_s);
+    definir("NFESenha", u" s3nh "_s);
+    definir("NFECPF", u"52998224725"_s);
+    definir("NFECMC", u"0012345"_s);
+    TFrameNFELondrinaConfig frame;
+    frame.LerParametros();
+    EXPECT_TRUE(frame.CheckSimplesNacional->isChecked());
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"0902"_s);
+    EXPECT_EQ(frame.EditURLWebservice->text(), u"https://londrina.exemplo.test/ws/v1_03/sigiss_ws.php"_s);
+    EXPECT_EQ(frame.EditSenha->text(), u" s3nh "_s);
+    EXPECT_EQ(frame.EditSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(frame.EditCPF->text(), u"52998224725"_s);
+    EXPECT_EQ(frame.EditCMC->text(), u"0012345"_s);
+    EXPECT_EQ(frame.EditCMC->toolTip(), u"CMC é utilizado na autenticação do Webservice"_s);
+    frame.CheckSimplesNacional->setChecked(false);
+    frame.EditCMC->setText(u" 777 "_s);
+    frame.EditSenha->setText(u"nova senha "_s);
+    frame.GravarParametros();
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
+    EXPECT_EQ(valor("NFECMC"), u"777"_s);
+    EXPECT_EQ(valor("NFESenha"), u"nova senha "_s);
 }
 
 } // namespace
