@@ -2,6 +2,7 @@
 // salesperson with the revenue share) and of "Consulta Global de Log", over rows made in memory.
 #include "ContasTela.h"
 #include "ScreenshotRegistry.h"
+#include "TelasComuns.h"
 
 #include "commissions/LogGlobalDataClient.h"
 #include "commissions/TabelaDinamicaVendasDataClient.h"
@@ -33,6 +34,8 @@ public:
 
 std::unique_ptr<QWidget> tabelaDinamicaTela(TFormTabelaDinamicaVendasCon::TVisualizacao Visualizacao)
 {
+    // The filter combos read the shared products: the sales pictures' ones, not an empty register.
+    prepararTelasVendas();
     prepararTelasFinanceiroTela();
     auto abas = std::make_unique<QTabWidget>();
     auto* form = new TFormSemPesquisaTela<TFormTabelaDinamicaVendasCon>;
