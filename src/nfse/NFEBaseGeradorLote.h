@@ -34,7 +34,8 @@ public:
 
     // The local time with its UTC offset in whole hours ("2027-03-15T10:20:30-03:00").
     static QString DataHoraComOffset(const QDateTime& Local);
-    // Total × rate ÷ 100 to the cent, one rounding (half away from zero) of the exact product.
+    // Total × rate ÷ 100 to the cent, one rounding (half away from zero) of the exact product:
+    // the ISS of a note, and the other rates some cities want computed the same way.
     static Currency ISSDaNota(Currency Total, Currency Aliquota);
 
 protected:

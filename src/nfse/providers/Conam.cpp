@@ -239,9 +239,7 @@ bool TNFEConamGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     r.VlDed = zero;
     r.VlBasCalc = FormatarValor(NF.ValorTotal);
     r.AlqIss = FormatarValor(FPrestador.AliquotaISS);
-    // One rounding of the exact product, half away from zero: rate × total ÷ 100 in cents.
-    const __int128 produto = __int128(FPrestador.AliquotaISS.raw()) * NF.ValorTotal.raw();
-    NF.ValorISS = Currency::fromCents(divRoundHalfAway(produto, __int128(Currency::Scale) * Currency::Scale));
+    NF.ValorISS = ISSDaNota(NF.ValorTotal, FPrestador.AliquotaISS);
     r.VlIss = FormatarValor(NF.ValorISS);
     r.VlIssRet = zero;
 

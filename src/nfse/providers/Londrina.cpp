@@ -163,11 +163,7 @@ bool TNFELondrinaGeradorLote::GerarRPS(TNFENotaFiscal& NF)
     r.aliquota = FormatarValor(FPrestador.AliquotaISS);
     r.valor = FormatarValor(NF.ValorTotal);
     r.base = FormatarValor(NF.ValorTotal);
-    // Rate × total ÷ 100, one rounding of the exact product, half away from zero.
-    const auto imposto = [&](Currency Aliquota) {
-        const __int128 produto = __int128(Aliquota.raw()) * NF.ValorTotal.raw();
-        return Currency::fromCents(divRoundHalfAway(produto, __int128(Currency::Scale) * Currency::Scale));
-    };
+    const auto imposto = [&](Currency Aliquota) { return ISSDaNota(NF.ValorTotal, Aliquota); };
     r.ir = zero;
     r.pis = FormatarValor(imposto(FPrestador.AliquotaPIS));
     r.cofins = FormatarValor(imposto(FPrestador.AliquotaCOFINS));
