@@ -317,6 +317,7 @@ void TFormPagarComissoes::AtualizarMantendoMarcas()
         FStatusKeeper->SetGridView(GridView);
     }
     FStatusKeeper->Store();
+    const QString atual = ds.Active() && !ds.IsEmpty() ? d.VENDAS_COMISSAO_ID->AsString() : QString();
     for (ds.First(); !ds.Eof(); ds.Next())
         marcas.insert(d.VENDAS_COMISSAO_ID->AsString(), d.GERAR->AsBoolean());
     ds.Close();
@@ -331,4 +332,8 @@ void TFormPagarComissoes::AtualizarMantendoMarcas()
     }
     // The focused and selected rows and the groups the user left open, by key.
     FStatusKeeper->Restore();
+    // The marks' pass left the cursor on the last row: the current record is the focused one
+    // again, or the actions would work on another person's commission than the one shown.
+    if (!atual.isEmpty())
+        ds.Locate(u"VENDAS_COMISSAO_ID"_s, atual);
 }
