@@ -164,8 +164,7 @@ void BM_Motor(benchmark::State& state)
     const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
         return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
     };
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_motor[state.range(0)], [&] {
         TNFELotes lotes(TTipoLote::tlEmissao);
         std::unique_ptr<TNFEBaseGeradorLote> gerador;
         std::unique_ptr<TNFEBaseAssinadorLote> assinador;
@@ -202,11 +201,8 @@ void BM_Motor(benchmark::State& state)
         }
         gerador->Gerar(cenario().Notas, lotes);
         assinador->Assinar(lotes);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(lotes.ObterLote(0).Lote().size());
-        g_motor[state.range(0)].add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_Motor)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -618,8 +614,7 @@ void BM_Manual(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
     xmlSecKey* k = chaveManual();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_manual[state.range(0)], [&] {
         const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
         const QByteArray assinado = layout == TLayout::CaboFrio ? lote
                                     : layout == TLayout::DSF ? assinarTagsManual(lote, {"Lote"}, k)
@@ -630,11 +625,8 @@ void BM_Manual(benchmark::State& state)
                                     : layout == TLayout::IssWeb ? assinarIssWebManual(lote, k)
                                     : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
                                                                : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(assinado.size());
-        g_manual[state.range(0)].add(s);
-        state.SetIterationTime(s);
-    }
+    });
     xmlSecKeyDestroy(k);
 }
 BENCHMARK(BM_Manual)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -657,17 +649,13 @@ std::unique_ptr<TNFEBase> provedorBarueri()
 void BM_BarueriMotor(benchmark::State& state)
 {
     const std::unique_ptr<TNFEBase> p = provedorBarueri();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_barueriMotor, [&] {
         TNFELotes lotes(TTipoLote::tlEmissao);
         TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
         gerador.Gerar(cenario().Notas, lotes);
         g_barueriArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, true);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
-        g_barueriMotor.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_BarueriMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -757,14 +745,10 @@ QByteArray barueriManual()
 
 void BM_BarueriManual(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_barueriManual, [&] {
         g_barueriArquivoManual = barueriManual();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_barueriArquivoManual.size());
-        g_barueriManual.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -781,17 +765,13 @@ void BM_GenerativaMotor(benchmark::State& state)
     c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
     c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
     c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_generativaMotor, [&] {
         TNFELotes lotes(TTipoLote::tlEmissao);
         TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
         gerador.Gerar(cenario().Notas, lotes);
         g_generativaArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, false);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
-        g_generativaMotor.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_GenerativaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -884,14 +864,10 @@ QByteArray generativaManual()
 
 void BM_GenerativaManual(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_generativaManual, [&] {
         g_generativaArquivoManual = generativaManual();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_generativaArquivoManual.size());
-        g_generativaManual.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -1038,14 +1014,10 @@ QByteArray conamManual()
 
 void BM_ConamManual(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_conamManual, [&] {
         g_conamManualXml = conamManual();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_conamManualXml.size());
-        g_conamManual.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -1148,14 +1120,10 @@ void geisManual()
 
 void BM_GeisWebManual(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_geisManual, [&] {
         geisManual();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
-        g_geisManual.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -1273,14 +1241,10 @@ QByteArray londrinaManual()
 
 void BM_LondrinaManual(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    medirAmostras(state, g_londrinaManual, [&] {
         g_londrinaManualXml = londrinaManual();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(g_londrinaManualXml.size());
-        g_londrinaManual.add(s);
-        state.SetIterationTime(s);
-    }
+    });
 }
 BENCHMARK(BM_LondrinaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
