@@ -2,6 +2,7 @@
 // parties, 20 salespersons) imported by TDmExtratoCVC on the tests' local server, against
 // hand-written libpq inserts of the same rows, persons and sales in one transaction, in the same
 // run. Every round imports new receipts, so each one registers the same amount.
+#include "BenchLocalServer.h"
 #include "BenchRatios.h"
 #include "CVCTeste.h"
 
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -217,17 +219,18 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    TAmbienteCVC ambiente;
-    ambiente.Iniciar();
-    g_ambiente = &ambiente;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ambiente.Terminar();
-    return relatarRazao(u"Extrato CVC de %1 linhas e %2 recibos"_s.arg(kLinhas).arg(kRecibos), "importação", g_importacao,
-                        "inserts libpq", g_libpq, kRazaoMaxima, 0);
+    // Made and ended while the application lives.
+    std::optional<TAmbienteCVC> ambiente;
+    return rodarBenchmarks<QGuiApplication>(
+        argc, argv,
+        [&] {
+            ambiente.emplace().Iniciar();
+            g_ambiente = &*ambiente;
+        },
+        [&] {
+            ambiente->Terminar();
+            ambiente.reset();
+            return relatarRazao(u"Extrato CVC de %1 linhas e %2 recibos"_s.arg(kLinhas).arg(kRecibos), "importação", g_importacao,
+                            "inserts libpq", g_libpq, kRazaoMaxima, 0);
+        });
 }

@@ -2,6 +2,7 @@
 // invoice module (takers and earlier invoices fetched from the tests' local server), against a
 // hand-written loop that computes the same values and appends the same rows to plain datasets,
 // in the same run.
+#include "BenchLocalServer.h"
 #include "BenchRatios.h"
 #include "NotasFiscaisServerTest.h"
 
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -172,17 +174,18 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    TAmbiente ambiente;
-    ambiente.Iniciar();
-    g_ambiente = &ambiente;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ambiente.Terminar();
-    return relatarRazao(u"Propostas de %1 produtos (%2 notas)"_s.arg(kProdutos).arg(g_notas), "gerador", g_gerador,
-                        "laço manual", g_manual, kRazaoMaxima, 0);
+    // Made and ended while the application lives.
+    std::optional<TAmbiente> ambiente;
+    return rodarBenchmarks<QGuiApplication>(
+        argc, argv,
+        [&] {
+            ambiente.emplace().Iniciar();
+            g_ambiente = &*ambiente;
+        },
+        [&] {
+            ambiente->Terminar();
+            ambiente.reset();
+            return relatarRazao(u"Propostas de %1 produtos (%2 notas)"_s.arg(kProdutos).arg(g_notas), "gerador", g_gerador,
+                            "laço manual", g_manual, kRazaoMaxima, 0);
+        });
 }
