@@ -1,8 +1,12 @@
 #include "forms/LeitorXLS.h"
 
-#include <QFile>
+#include "forms/LeitorXLSProtocolo.h"
 
-#include <freexl.h>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
@@ -13,40 +17,20 @@ namespace {
     TTabelaImportacao::Recusar(u"O arquivo não é uma planilha do Excel (.xls) válida (%1)."_s.arg(detalhe));
 }
 
-struct TXlsFechar
+// Next to the running program first (an installed client), then where the build put it.
+QString xlsPrograma()
 {
-    const void* handle = nullptr;
-    ~TXlsFechar()
-    {
-        if (handle)
-            freexl_close(handle);
+    if (QCoreApplication::instance()) {
+        const QString aoLado = QCoreApplication::applicationDirPath() + u"/zinvo-leitor-xls"_s;
+        if (QFileInfo(aoLado).isExecutable())
+            return aoLado;
     }
-};
-
-TCelulaImportacao xlsCelula(const FreeXL_CellValue& v)
-{
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-        return {TCelulaImportacao::tcNumero, QString::number(v.value.int_value)};
-    case FREEXL_CELL_DOUBLE:
-        // Fifteen significant digits, as the spreadsheet keeps and shows them.
-        return {TCelulaImportacao::tcNumero, QString::number(v.value.double_value, 'g', 15)};
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return TCelulaImportacao::texto(QString::fromUtf8(v.value.text_value));
-    case FREEXL_CELL_DATE:
-        return {TCelulaImportacao::tcData, QString::fromLatin1(v.value.text_value)};
-    case FREEXL_CELL_DATETIME: {
-        QString t = QString::fromLatin1(v.value.text_value);
-        t.replace(u' ', u'T');
-        return {TCelulaImportacao::tcData, t};
-    }
-    case FREEXL_CELL_TIME:
-        // A time alone is a fraction of the calendar's day zero, as in XLSX.
-        return {TCelulaImportacao::tcData, u"1899-12-30T"_s + QString::fromLatin1(v.value.text_value)};
-    default:
-        return {};
-    }
+#ifdef ZINVO_LEITOR_XLS_COMPILADO
+    const QString compilado = QString::fromUtf8(ZINVO_LEITOR_XLS_COMPILADO);
+    if (QFileInfo(compilado).isExecutable())
+        return compilado;
+#endif
+    return {};
 }
 
 } // namespace
@@ -55,33 +39,47 @@ TTabelaImportacao TLeitorXLS::Ler(const QString& arquivo)
 {
     if (!QFile::exists(arquivo))
         TTabelaImportacao::Recusar(u"O arquivo \"%1\" não existe."_s.arg(arquivo));
-    TXlsFechar xls;
-    if (freexl_open(QFile::encodeName(arquivo).constData(), &xls.handle) != FREEXL_OK || !xls.handle)
-        xlsRecusar(u"não foi possível ler a pasta de trabalho"_s);
-    unsigned int protecao = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &protecao) == FREEXL_OK && protecao == FREEXL_BIFF_OBFUSCATED)
-        TTabelaImportacao::Recusar(u"A planilha está protegida por senha. Remova a senha e importe de novo."_s);
-    unsigned int planilhas = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &planilhas) != FREEXL_OK || planilhas == 0 ||
-        freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK)
-        xlsRecusar(u"a pasta não tem planilhas"_s);
-    unsigned int linhas = 0;
-    unsigned short colunas = 0;
-    if (freexl_worksheet_dimensions(xls.handle, &linhas, &colunas) != FREEXL_OK)
-        xlsRecusar(u"as dimensões da planilha não foram lidas"_s);
+    const QString programa = xlsPrograma();
+    if (programa.isEmpty())
+        xlsRecusar(u"o leitor de planilhas .xls (zinvo-leitor-xls) não foi encontrado junto ao programa"_s);
+
+    QProcess leitor;
+    leitor.setStandardErrorFile(QProcess::nullDevice());
+    leitor.start(programa, {QFileInfo(arquivo).absoluteFilePath()});
+    if (!leitor.waitForStarted(30000))
+        xlsRecusar(u"o leitor de planilhas .xls não pôde ser iniciado"_s);
+    // A damaged file can make the reader loop: five minutes is far beyond any real workbook.
+    if (!leitor.waitForFinished(300000)) {
+        leitor.kill();
+        leitor.waitForFinished(5000);
+        xlsRecusar(u"a leitura da pasta de trabalho não terminou"_s);
+    }
+    if (leitor.exitStatus() != QProcess::NormalExit || leitor.exitCode() != 0)
+        xlsRecusar(u"a pasta de trabalho está danificada e não pôde ser lida"_s);
+
+    const QByteArray saida = leitor.readAllStandardOutput();
+    QDataStream s(saida);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 assinatura = 0, n = 0;
+    quint8 resultado = 0;
+    QString texto;
+    s >> assinatura >> resultado >> texto >> n;
+    if (s.status() != QDataStream::Ok || assinatura != LeitorXLSProtocolo::Assinatura)
+        xlsRecusar(u"a resposta do leitor de planilhas .xls não foi entendida"_s);
+    if (resultado == LeitorXLSProtocolo::rxProblema)
+        TTabelaImportacao::Recusar(texto);
+    if (resultado != LeitorXLSProtocolo::rxPlanilha)
+        xlsRecusar(texto);
     TTabelaImportacao::TCelulasPlanilha celulas;
-    for (unsigned int r = 0; r < linhas; ++r)
-        for (unsigned short c = 0; c < colunas; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(xls.handle, r, c, &v) != FREEXL_OK)
-                xlsRecusar(u"a célula da linha %1, coluna %2 está corrompida"_s.arg(r + 1).arg(c + 1));
-            TCelulaImportacao cel = xlsCelula(v);
-            if (!cel.vazia())
-                celulas[int(r) + 1][int(c)] = std::move(cel);
-        }
-    const char* nome = nullptr;
-    const QString planilha = freexl_get_worksheet_name(xls.handle, 0, &nome) == FREEXL_OK && nome
-                                 ? QString::fromUtf8(nome)
-                                 : u"primeira planilha"_s;
-    return TTabelaImportacao::DePlanilha(celulas, u"Planilha XLS (%1)"_s.arg(planilha));
+    for (quint32 i = 0; i < n; ++i) {
+        qint32 linha = 0, coluna = 0;
+        quint8 tipo = 0;
+        TCelulaImportacao cel;
+        s >> linha >> coluna >> tipo >> cel.Texto;
+        if (s.status() != QDataStream::Ok || tipo > TCelulaImportacao::tcLogico)
+            xlsRecusar(u"a resposta do leitor de planilhas .xls não foi entendida"_s);
+        cel.Tipo = TCelulaImportacao::TTipo(tipo);
+        celulas[linha][coluna] = std::move(cel);
+    }
+    return TTabelaImportacao::DePlanilha(celulas, u"Planilha XLS (%1)"_s.arg(texto));
 }

@@ -11,8 +11,8 @@
 // report) is a fault.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Damaged BIFF files overrun a stack buffer inside FreeXL 1.0.6's own text conversion: that
-    // library's fault, not this reader's, so the compound-file route is left out here.
+    // The compound-file (.xls) route reads through the separate program zinvo-leitor-xls, which
+    // is there to contain FreeXL's own faults on damaged files: left out here.
     if (size >= 4 && data[0] == 0xD0 && data[1] == 0xCF && data[2] == 0x11 && data[3] == 0xE0)
         return 0;
     static QTemporaryFile arquivo(QStringLiteral("/tmp/planilhatarifas_fuzz_XXXXXX"));
