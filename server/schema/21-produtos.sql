@@ -124,7 +124,7 @@ ON CONFLICT DO NOTHING;
 INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo, cnpj, codigo_cia_aerea) VALUES
   (md5('fornecedor-aerea-azul-celeste')::uuid::text, 'Azul Celeste Linhas Aéreas', 'Azul Celeste Transportes Aéreos S.A.', 'J', '11222333000181', 'ACL'),
   (md5('fornecedor-seguros-horizonte')::uuid::text, 'Horizonte Seguros', 'Horizonte Seguros de Viagem Ltda.', 'J', '22333444000160', NULL),
-  (md5('fornecedor-operadora-mar-aberto')::uuid::text, 'Mar Aberto Operadora', 'Mar Aberto Turismo Ltda.', 'J', '33444555000140', NULL)
+  (md5('fornecedor-operadora-mar-aberto')::uuid::text, 'Mar Aberto Operadora', 'Mar Aberto Turismo Ltda.', 'J', '33444555000181', NULL)
 ON CONFLICT DO NOTHING;
 INSERT INTO fornecimento (fornecimento_id, produto_id, fornecedor_id, percentual_comissao, codigo_cia_aerea) VALUES
   (md5('fornecimento-aereo-azul')::uuid::text, '39476d8f-d375-4daa-94ea-4136da2be63a', md5('fornecedor-aerea-azul-celeste')::uuid::text, 6, 'ACL'),

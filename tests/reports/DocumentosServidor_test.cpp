@@ -254,7 +254,7 @@ TEST_F(DocumentosServidor, FaturaFornecedorNegativaESemInstrucoes)
 {
     auto r = fatura("documentos-fatura-fornecedor");
     const QString texto = pdf(*r, u"fornecedor.pdf"_s);
-    esperarEmOrdem(texto, {u"Fatura 81006"_s, u"Mar Aberto Turismo Ltda."_s, u"CNPJ: 33.444.555/0001-40"_s,
+    esperarEmOrdem(texto, {u"Fatura 81006"_s, u"Mar Aberto Turismo Ltda."_s, u"CNPJ: 33.444.555/0001-81"_s,
                            u"Cruzeiro costa brasileira - cabine dupla"_s, u"Total da Fatura: -1320 BRL"_s});
     EXPECT_FALSE(texto.contains(u"Instruções"_s));
     EXPECT_FALSE(texto.contains(u"PIX"_s));
