@@ -46,6 +46,7 @@ TFormProcessarRetorno::TFormProcessarRetorno(QWidget* parent)
     QHBoxLayout* linha = GridListaFinanceira::NovaLinhaFiltros(dxLayoutGroupFiltros, u"GrupoFiltrosRetorno"_s, linhaFiltros);
     linha->addWidget(ItemFiltro("LayoutItemConta", u"Conta:"_s, ComboConta));
     linha->addStretch(1);
+    LayoutGrupoFiltros->insertWidget(0, linhaFiltros, 1);
     // Nothing to search: the rows come from the files.
     ActionPesquisar->setVisible(false);
     for (QAction* a : dxBarManagerBar1->actions())
@@ -57,10 +58,11 @@ TFormProcessarRetorno::TFormProcessarRetorno(QWidget* parent)
     TDmProcessarRetorno& d = *FDm;
     SetDataSet(d.cdsRetorno.get());
     GridView->OptionsView.Footer = true;
-    GridListaFinanceira::Larguras(GridView, {{"BoletoNumero", 95}, {"NossoNumero", 130}, {"Pessoa", 200}, {"Descricao", 200},
-                                             {"DataOcorrencia", 95}, {"Ocorrencia", 200}, {"DescricaoOcorrencia", 250},
-                                             {"DataCredito", 95}, {"ValorCredito", 110}, {"Acrescimo", 100},
-                                             {"Desconto", 100}, {"TaxaBanco", 100}, {"Valido", 60}});
+    // The columns are fitted to the window: the dates weigh more so that they keep their year.
+    GridListaFinanceira::Larguras(GridView, {{"BoletoNumero", 80}, {"NossoNumero", 105}, {"Pessoa", 160}, {"Descricao", 160},
+                                             {"DataOcorrencia", 100}, {"Ocorrencia", 160}, {"DescricaoOcorrencia", 150},
+                                             {"DataCredito", 100}, {"ValorCredito", 105}, {"Acrescimo", 85},
+                                             {"Desconto", 85}, {"TaxaBanco", 85}, {"Valido", 50}});
     TGridSummary& somas = GridView->DataController()->Summary();
     for (const char* campo : {"ValorCredito", "Acrescimo", "Desconto", "TaxaBanco"})
         if (TGridColumn* c = GridView->GetColumnByFieldName(QString::fromLatin1(campo)))
