@@ -1,6 +1,7 @@
 #include "imports/ui/RegistrarTelasImportacao.h"
 
 #include "data/AppRegistry.h"
+#include "imports/ui/CVCExtratoModule.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
 
 void RegistrarTelasImportacao()
@@ -9,4 +10,5 @@ void RegistrarTelasImportacao()
     for (const QMetaObject* classe : {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
+    TCVCExtratoModule::Registrar();
 }
