@@ -16,6 +16,11 @@
 #include "imports/ui/ConfiguradorCheckComboSituacaoVendaCVC.h"
 #include "imports/ui/FormCVCExtratoCon.h"
 #include "imports/ui/FormCVCExtratoMan.h"
+#include "imports/ui/RegistrarTelasImportacao.h"
+#include "shell/EntityModule.h"
+#include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/PermissionCatalogue.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Field.h"
 #include "sales/ui/DmVendaRepositorio.h"
@@ -291,6 +296,16 @@ TEST_F(TelasExtratoCVC, ReciboVinculaDesvinculaEBaixaOPFAX)
             desvinculoRecusado = true;
         }
         EXPECT_EQ(e.VENDA_ID->AsString(), venda);
+        // The sale number opens the sale; once it is saved the row shows its situation.
+        QString aberta;
+        f.EditarVenda = [&](const QString& id, QString& situacao) {
+            aberta = id;
+            situacao = u"F"_s;
+            return true;
+        };
+        f.AbrirVenda();
+        EXPECT_EQ(aberta, venda);
+        EXPECT_EQ(e.SITUACAO->AsString(), u"F"_s);
         f.ActionOkExecute();
     });
     l->ActionEditarExecute();
@@ -317,6 +332,27 @@ TEST_F(TelasExtratoCVC, ReciboVinculaDesvinculaEBaixaOPFAX)
                      .isEmpty())
         << "the write-off ties the row to the sale's line";
     EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+}
+
+// The catalogue's "Extrato" of "CVC" is this module: its list, editor, data module and table.
+TEST_F(TelasExtratoCVC, ModuloDoMenu)
+{
+    RegistrarTelasImportacao();
+    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
+        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    ASSERT_TRUE(ModuleManager().HasModuleClass(u"TCVCExtratoModule"_s));
+    std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TCVCExtratoModule"_s);
+    auto* modulo = dynamic_cast<TEntityModule*>(m.get());
+    ASSERT_NE(modulo, nullptr);
+    EXPECT_EQ(modulo->ID(), u"e3efac6e-2d68-46a1-b143-c7ebf39bd7f6"_s);
+    EXPECT_EQ(modulo->MenuCategory(), u"CVC"_s);
+    EXPECT_EQ(modulo->MenuCaption(), u"Extrato"_s);
+    EXPECT_EQ(modulo->Tabela(), u"CVC_EXTRATO"_s);
+    EXPECT_EQ(modulo->ManFormClass(), &TFormCVCExtratoMan::staticMetaObject);
+    std::unique_ptr<QWidget> lista(modulo->GetFormInstance(nullptr, nullptr));
+    auto* form = qobject_cast<TFormCVCExtratoCon*>(lista.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->Extrato(), nullptr);
 }
 
 } // namespace
