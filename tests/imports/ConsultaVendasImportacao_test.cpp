@@ -1,7 +1,9 @@
 // The query screen of the outside bookings of one day, offscreen, over the in-memory test
 // provider: the date, the empty result, the statuses, the process errors and Enter in the filter.
+#include "EsperaGravada.h"
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
+#include "WebApiTeste.h"
 
 #include "data/QueryDataSet.h"
 #include "forms/GridColumn.h"
@@ -12,9 +14,11 @@
 #include "forms/ui/DmRepositorioDx.h"
 #include "forms/ui/Grid.h"
 #include "forms/ui/HintUtils.h"
+#include "imports/ZinvoAPIImportador.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
 #include "platform/Field.h"
 #include "shell/AsyncAPIRESTClient.h"
+#include "shell/EsperaProcesso.h"
 
 #include <QAction>
 #include <QLabel>
@@ -211,6 +215,58 @@ TEST_F(ConsultaVendasImportacao, ErroDoProcessoComDetalhesEAcaoDeVolta)
     f.ActionConsultar()->trigger();
     EXPECT_EQ(erros.erros, QStringList{u"Falha inesperada do fornecedor"_s});
     EXPECT_TRUE(alertas.textos.isEmpty());
+    EXPECT_TRUE(f.ActionConsultar()->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The same screen over the web API's importer: its bookings of the day, and its process errors.
+class ConsultaVendasWebApi : public ConsultaVendasImportacao
+{
+protected:
+    void SetUpImportacao() override
+    {
+        ConsultaVendasImportacao::SetUpImportacao();
+        reiniciarWebApiTeste();
+        TEsperaProcesso::SetFabrica([this](QObject*) { return std::make_unique<TEsperaGravada>(esperas); });
+        integracao = integracaoTeste();
+        importador = std::make_unique<TZinvoAPIImportador>(integracao);
+        dm->aoConsultar = [this] {
+            int i = 0;
+            for (const Importacao::TDetalheVenda& v : importador->ListarVendas(QDate::currentDate(), QDate::currentDate()))
+                dm->AdicionarVenda(i++, v.Localizador, v.Data, v.Pax);
+        };
+    }
+    void TearDown() override
+    {
+        TEsperaProcesso::SetFabrica(nullptr);
+        encerrarWebApiTeste();
+        ConsultaVendasImportacao::TearDown();
+    }
+    static TWebApiService& web() { return LocalTestServer::instance().server().webApi(); }
+
+    QString integracao;
+    QList<int> esperas;
+    std::unique_ptr<TZinvoAPIImportador> importador;
+};
+
+TEST_F(ConsultaVendasWebApi, VendasDoDiaEErroDoProcesso)
+{
+    valorDemo("INSERT INTO venda_importada (integracao_id, data, documento, passageiro, payload) VALUES ('" +
+              integracao.toUtf8() + "', current_date, 'LOC-WEB', 'Ana Prado', '{}'::jsonb) RETURNING venda_importada_id");
+    TAlertasColetados alertas;
+    TFormBaseIntegracaoPeriodoVendaCon& f = abrir();
+    EXPECT_TRUE(alertas.textos.isEmpty()) << alertas.textos.join(u'\n').toStdString();
+    ASSERT_EQ(dm->cdsVendas->RecordCount(), 1);
+    EXPECT_EQ(dm->VendasDocumento->AsString(), u"LOC-WEB"_s);
+    EXPECT_TRUE(f.GridViewColumnPassageiro()->Visible());
+
+    web().setNextProcessEnd({{"process_status", "error"}, {"error", "integration_down"}, {"pretty_error", "Fornecedor fora do ar."}});
+    f.ActionConsultar()->trigger();
+    EXPECT_EQ(alertas.textos, QStringList{u"Fornecedor fora do ar.|integration_down"_s});
+    EXPECT_TRUE(dm->cdsVendas->IsEmpty()) << "the failed query leaves the list empty";
     EXPECT_TRUE(f.ActionConsultar()->isEnabled());
 }
 
