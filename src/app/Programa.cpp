@@ -14,6 +14,7 @@
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
 #include "imports/RegistrarImports.h"
+#include "imports/ui/RegistrarTelasImportacao.h"
 #include "suppliers/RegistrarSuppliers.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
@@ -47,6 +48,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasPagamentos();
     RegistrarTelasBilling();
     RegistrarTelasNotasFiscais();
+    RegistrarTelasImportacao();
     RegistrarFramesNFE();
     RegistrarTelasComissoes(Params);
 }

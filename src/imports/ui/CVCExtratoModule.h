@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/EntityModule.h"
+
+// The statement modules of the "CVC" menu: the statement data module, its rows edited in the
+// receipt editor.
+class TBaseCVCExtratoModule : public TEntityModule
+{
+public:
+    TBaseCVCExtratoModule();
+};
+
+// "Extrato" of "CVC": the agency's own statement list.
+class TCVCExtratoModule : public TBaseCVCExtratoModule
+{
+public:
+    TCVCExtratoModule();
+
+    // The catalogue's entry becomes this module; the list and editor are registered by name.
+    static void Registrar();
+};
