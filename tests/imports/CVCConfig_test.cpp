@@ -5,6 +5,7 @@
 
 #include "data/ParamItem.h"
 #include "data/ParamManager.h"
+#include "data/ParamValue.h"
 #include "data/ValidationError.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
@@ -286,4 +287,16 @@ TEST_F(CVCConfig, SenhaGuardadaCifradaEAntigaEmClaroAindaLida)
     TFrameCVCConfig frame;
     frame.LerParametros();
     EXPECT_EQ(frame.EditSenha->text(), u"segredo-ftp-7"_s);
+}
+
+TEST_F(CVCConfig, FilialDemonstracaoELojaCVCComVendedorAPreencher)
+{
+    const QString praia = u"9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22"_s;
+    TParamManager& p = GetParamManager();
+    EXPECT_TRUE(p.ParamByName(u"CVC_Agencia"_s).ValueByCompany(praia).toBool());
+    EXPECT_EQ(p.ParamByName(u"CVC_UsuarioFTP"_s).ValueByCompany(praia).toString(), u"loja10001"_s);
+    EXPECT_EQ(TParamValue::ToDateTime(p.ParamByName(u"CVC_InicioImportacaoExtratos"_s).ValueByCompany(praia)).date(),
+              QDate(2026, 1, 1));
+    EXPECT_FALSE(p.ParamByName(u"CVC_Agencia"_s).ValueByCompany(financedemo::EmpresaCentral).toBool());
+    EXPECT_EQ(valorDemo("SELECT tipo || ' ' || nome FROM pessoa WHERE codigo_cvc = 10001"), u"J 10001"_s);
 }
