@@ -153,3 +153,32 @@ bool TCVCExtratoImportacaoHelper::VendedorTrocado() const
 {
     return Versao() == 3 && GetValue(u"VENDEDOR_TROCADO"_s) == u"S"_s;
 }
+
+QString TCVCPessoaImportacaoHelper::CNPJ() const
+{
+    const QString cnpj = ZerosAEsquerda(GetValue(u"CD_CNPJ"_s), 8) + ZerosAEsquerda(GetValue(u"CD_CNPJ_FILIAL"_s), 4) +
+                         ZerosAEsquerda(GetValue(u"CD_CNPJ_DIGITO"_s), 2);
+    return cnpj.size() == 14 && SoZeros(cnpj) ? QString() : cnpj;
+}
+
+QString TCVCPessoaImportacaoHelper::CPF() const
+{
+    const QString cpf = ZerosAEsquerda(GetValue(u"CD_CNPJ"_s), 9) + ZerosAEsquerda(GetValue(u"CD_CNPJ_DIGITO"_s), 2);
+    return cpf.size() == 11 && SoZeros(cpf) ? QString() : cpf;
+}
+
+QString TCVCPessoaImportacaoHelper::Nome() const
+{
+    const QString nome = GetValue(u"NM_PESSOA"_s);
+    if (IsPessoaFisica() && !nome.isEmpty())
+        return nome;
+    const QString fantasia = GetValue(u"NM_FANTASIA"_s);
+    return fantasia.isEmpty() ? nome : fantasia;
+}
+
+QString TCVCPessoaImportacaoHelper::CEP() const
+{
+    const QString cep = GetValue(u"CD_CEP"_s);
+    const QString limpo = cep.trimmed();
+    return !limpo.isEmpty() && limpo.size() <= 7 ? ZerosAEsquerda(limpo, 8) : cep;
+}

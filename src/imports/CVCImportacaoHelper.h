@@ -73,3 +73,24 @@ public:
     // Only version 3 carries the column's meaning.
     bool VendedorTrocado() const;
 };
+
+// A line of the network's salesperson and intermediary files ("Vendedor_*.txt",
+// "Intermediario_*.txt").
+class TCVCPessoaImportacaoHelper : public TBaseCVCImportacaoHelper
+{
+public:
+    using TBaseCVCImportacaoHelper::TBaseCVCImportacaoHelper;
+
+    QString CodigoCVC() const { return GetValue(QStringLiteral("CD_PESSOA")); }
+    // Exact comparison: any other text is neither kind.
+    bool IsPessoaFisica() const { return GetValue(QStringLiteral("ID_CNPJ")) == u"F"; }
+    bool IsPessoaJuridica() const { return GetValue(QStringLiteral("ID_CNPJ")) == u"J"; }
+    // CD_CNPJ to 8, CD_CNPJ_FILIAL to 4, CD_CNPJ_DIGITO to 2; all zeros give empty.
+    QString CNPJ() const override;
+    // CD_CNPJ to 9, CD_CNPJ_DIGITO to 2; all zeros give empty.
+    QString CPF() const override;
+    // A named natural person keeps NM_PESSOA; everyone else takes the trade name when there is one.
+    QString Nome() const;
+    // Up to 7 characters (trimmed) are padded with zeros on the left to 8; the rest stays as read.
+    QString CEP() const;
+};

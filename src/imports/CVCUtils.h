@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class TParamManager;
@@ -20,5 +21,7 @@ public:
     // An active integration without a "PessoaCVC" takes the first one set in the user's other
     // companies, in menu order, else the fixed person.
     static void ConfigurarParametroPessoaCVC();
+    // The company's CVC_InicioImportacaoExtratos; null while unset.
+    static QDate InicioImportacaoExtratos();
     static QString MensagemArquivoExtratoInvalido(const QString& Mensagem);
 };

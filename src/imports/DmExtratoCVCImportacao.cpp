@@ -4,7 +4,6 @@
 #include "data/ClientConnectionIntf.h"
 #include "data/DataSetHelper.h"
 #include "data/ParamItem.h"
-#include "data/ParamValue.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
@@ -55,11 +54,7 @@ void TDmExtratoCVC::ImportarExtrato(const QStringList& Arquivo, const QString& A
             TCVCUtils::MensagemArquivoExtratoInvalido(u"O arquivo %1 não possui movimentos."_s.arg(ArquivoNome)));
     TCVCExtratoImportacaoHelper linha(Arquivo.first(), ArquivoNome);
     linha.SetText(Arquivo.at(1), 2);
-    // An empty setting lets every file pass.
-    const QVariant valorInicio = GetParamManager().ValorOuPadrao(u"CVC_InicioImportacaoExtratos"_s);
-    const QDate inicio = TParamValue::IsNull(valorInicio) || TParamValue::ToText(valorInicio).trimmed().isEmpty()
-                             ? QDate()
-                             : TParamValue::ToDateTime(valorInicio).date();
+    const QDate inicio = TCVCUtils::InicioImportacaoExtratos();
     if (inicio.isValid() && linha.DataLancamento() < inicio) {
         AdicionarLog(u"Aviso: O arquivo %1 possui data inferior a configuração da data início para importação de extratos "
                      u"e não foi importado."_s.arg(ArquivoNome));

@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "imports/ui/CVCExtratoModule.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
+#include "imports/ui/FrameCVCConfig.h"
 
 void RegistrarTelasImportacao()
 {
@@ -11,4 +12,7 @@ void RegistrarTelasImportacao()
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     TCVCExtratoModule::Registrar();
+    // The settings dialog finds its "CVC" page by class name.
+    if (!registro.FindClass(TFrameCVCConfig::staticMetaObject))
+        registro.AddClass<TFrameCVCConfig>();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // Start-up of the import screens: the query screens the integration descriptors name by class
-// and the CVC statement module of the catalogue.
+// the CVC statement module of the catalogue and the CVC settings page.
 void RegistrarTelasImportacao();
