@@ -432,10 +432,15 @@ TEST(DireitosServidor, OtherSellersSalesStayOutOfEveryProviderAndSubquery)
     for (const QByteArray& token : {u.sem, u.uma}) {
         EXPECT_EQ(u.ler(token, "dspVendas").pacote.rows.size(), 0u);
         EXPECT_EQ(u.ler(token, "dspFaturaDetalhes").pacote.rows.size(), 0u);
-        // A seller limited to his own sales reads the table through no condition at all.
+        // A seller limited to his own sales reads through a condition only those (he has none):
+        // refused, or answered as over an empty table.
         const Resposta oraculo = u.ler(token, "dspConsultaCliente", u"EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s);
-        EXPECT_TRUE(oraculo.mensagem.contains(u"permissão"_s)) << oraculo.mensagem.toStdString();
-        EXPECT_EQ(oraculo.pacote.rows.size(), 0u);
+        EXPECT_EQ(oraculo.pacote.rows.size(), 0u) << oraculo.mensagem.toStdString();
+        const Resposta negado = u.ler(token, "dspConsultaCliente", u"NOT EXISTS (SELECT 1 FROM vendas WHERE valor_final >= 0)"_s);
+        if (negado.mensagem.isEmpty())
+            EXPECT_EQ(negado.pacote.rows.size(), u.ler(token, "dspConsultaCliente").pacote.rows.size());
+        else
+            EXPECT_TRUE(negado.mensagem.contains(u"permissão"_s)) << negado.mensagem.toStdString();
     }
     const QString numero = QString::fromLatin1(scalar("SELECT min(numero) FROM demo.vendas"));
     const Resposta situacao = u.call(u.sem, "/rest/DataSnap/GetRecords",
@@ -723,12 +728,14 @@ TEST(DireitosServidor, EntriesEnteredByHandAreTheirRegistrarsWithoutTheOtherUser
     };
     EXPECT_EQ(umRegistro(u.uma, alheio).pacote.rows.size(), 0u);
     EXPECT_EQ(umRegistro(u.uma, proprio).pacote.rows.size(), 1u);
-    // Nor does a condition's subquery tell anything of the others' entries.
+    // Nor does a condition's subquery tell anything of the others' entries: it reads his own only.
     const QString oraculo = u"EXISTS (SELECT 1 FROM financeiro x WHERE x.financeiro_id = '%1')"_s.arg(alheio);
+    const QString seu = u"EXISTS (SELECT 1 FROM financeiro WHERE financeiro.financeiro_id = '%1')"_s.arg(proprio);
     for (const char* provider : {"dspFinanceiro", "dspConsultaCliente"}) {
         const Resposta r = u.ler(u.uma, provider, oraculo);
-        EXPECT_TRUE(r.mensagem.contains(u"permissão"_s)) << provider << " " << r.mensagem.toStdString();
+        EXPECT_TRUE(r.mensagem.isEmpty()) << provider << " " << r.mensagem.toStdString();
         EXPECT_EQ(r.pacote.rows.size(), 0u) << provider;
+        EXPECT_GT(u.ler(u.uma, provider, seu).pacote.rows.size(), 0u) << provider;
     }
     EXPECT_GT(u.ler(u.total, "dspConsultaCliente", oraculo).pacote.rows.size(), 0u);
 
