@@ -1,4 +1,5 @@
 #include "RelatoriosVendasServerTest.h"
+#include "TextoPdf.h"
 
 #include "commissions/TabelaDinamicaVendasDataClient.h"
 #include "commissions/ui/FormTabelaDinamicaVendasCon.h"
@@ -7,6 +8,7 @@
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/PivotGrid.h"
+#include "forms/ui/PrintControlWrapper.h"
 #include "platform/Currency.h"
 #include "registers/ui/ComboEmpresaHelper.h"
 #include "support/AutorizacaoFalsa.h"
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -186,6 +191,39 @@ TEST_F(TabelaDinamicaVendas, TheDemoLinesAndThePivotTotalsEqualTheSumsComputedBy
     const QVariant esperado = TVis::PercentualReceitas(QVariant::fromValue(receitas), QVariant::fromValue(faturamento));
     ASSERT_FALSE(esperado.isNull());
     EXPECT_EQ(f->PivotGrid->Data().Texto(0, 0, 1), TFormatoExibicao::Formatar(esperado, u"0.00%;-0.00%"_s));
+}
+
+TEST_F(TabelaDinamicaVendas, ThePrintoutShowsTheHeadersAndTheTotalsOfTheGrid)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto f = tabela();
+    f->Empresas()->Selecionar(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+    f->ActionPesquisarExecute();
+    f->AplicarVisualizacao(TVis::vVendasPorVendedor);
+    const TPivotGridData& dados = f->PivotGrid->Data();
+    ASSERT_GT(dados.NoCount(TPivotGridData::eLinhas), 1);
+    // The header, each salesperson's row with its total as the grid shows them, then the grand total.
+    QStringList esperadas{u"Vendedor Março Total Geral"_s};
+    for (int no = 0; no < dados.NoCount(TPivotGridData::eLinhas); ++no)
+        if (dados.No(TPivotGridData::eLinhas, no).Nivel == 0)
+            esperadas << dados.TextoNo(TPivotGridData::eLinhas, no) + u' ' + dados.Texto(no, 0, 0);
+    esperadas << u"Total Geral "_s + dados.Texto(0, 0, 0);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"tabela.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(arquivo);
+    ASSERT_GE(f->ObterControleImpressao()->Imprimir(printer, u"Tabela Dinâmica de Vendas"_s), 1);
+    const QString texto = pdfParaTexto(arquivo);
+    esperarEmOrdem(texto, QStringList{u"Tabela Dinâmica de Vendas"_s} + esperadas);
+    // The grand total is the sum by hand of the period's active lines.
+    EXPECT_EQ(dados.Valor(0, 0, 0).value<Currency>().toString(),
+              Currency::parse(valorDemo("SELECT sum(VP.total_produtos - VP.abatimentos - VP.desconto + VP.taxa_du"
+                                        " + VP.taxa_rav + VP.taxa_servico + VP.fee_agencia)::numeric(19,2)::text"
+                                        " FROM vendas_produtos VP JOIN vendas V ON V.id = VP.vendas_id"
+                                        " WHERE V.numero IN (99401, 99402) AND VP.status = 0"))
+                  ->toString());
 }
 
 } // namespace
