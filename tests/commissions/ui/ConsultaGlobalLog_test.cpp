@@ -85,6 +85,17 @@ protected:
         return f;
     }
 
+    // The refusal opening the current entry gives; empty when it opens.
+    static QString mensagemAoAbrir(TFormConsultaGlobalLog& f)
+    {
+        try {
+            f.AbrirRegistro(nullptr);
+        } catch (const EValidationError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
     static QSet<QString> descricoes(TFormConsultaGlobalLog& f)
     {
         QSet<QString> r;
@@ -166,13 +177,7 @@ TEST_F(ConsultaGlobalLog, EntriesWithoutACompanyShowWhateverIsCheckedAndADeleted
     ASSERT_TRUE(ds.Locate(u"LOG_ID"_s, rvdemo::Id("log-demo-venda-excluida")));
     EXPECT_EQ(f->Logs()->ORIGEM->DisplayText(), u"Vendas"_s);
     const int linhas = ds.RecordCount();
-    QString mensagem;
-    try {
-        f->AbrirRegistro(nullptr);
-    } catch (const EValidationError& e) {
-        mensagem = e.message();
-    }
-    EXPECT_EQ(mensagem, u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
+    EXPECT_EQ(mensagemAoAbrir(*f), u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
     EXPECT_EQ(ds.RecordCount(), linhas);
     EXPECT_EQ(f->Logs()->LOG_ID->AsString(), rvdemo::Id("log-demo-venda-excluida"));
 
@@ -223,13 +228,7 @@ TEST_F(ConsultaGlobalLog, ATransferEntryOpensTheTransferAndAVanishedOneGivesTheT
     // The demo's transfer entry names a movement that no longer exists.
     ASSERT_TRUE(ds.Locate(u"LOG_ID"_s, rvdemo::Id("log-demo-transferencia")));
     const int linhas = ds.RecordCount();
-    QString mensagem;
-    try {
-        f->AbrirRegistro(nullptr);
-    } catch (const EValidationError& e) {
-        mensagem = e.message();
-    }
-    EXPECT_EQ(mensagem, u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
+    EXPECT_EQ(mensagemAoAbrir(*f), u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
     EXPECT_EQ(ds.RecordCount(), linhas);
 }
 

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -26,6 +25,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using TVis = TFormTabelaDinamicaVendasCon;
+
+// The billing of the head office's active March lines (sales 99401 and 99402), summed by hand.
+QString faturamentoDemoMatriz()
+{
+    return Currency::parse(valorDemo("SELECT sum(VP.total_produtos - VP.abatimentos - VP.desconto + VP.taxa_du"
+                                     " + VP.taxa_rav + VP.taxa_servico + VP.fee_agencia)::numeric(19,2)::text"
+                                     " FROM vendas_produtos VP JOIN vendas V ON V.id = VP.vendas_id"
+                                     " WHERE V.numero IN (99401, 99402) AND VP.status = 0"))
+        ->toString();
+}
 
 class TabelaDinamicaVendas : public TRelatoriosVendasServerTest
 {
@@ -175,11 +184,7 @@ TEST_F(TabelaDinamicaVendas, TheDemoLinesAndThePivotTotalsEqualTheSumsComputedBy
         mao[par.section(u'=', 0, 0)] = Currency::parse(par.section(u'=', 1))->toString();
     EXPECT_EQ(pivot, mao);
     EXPECT_EQ(dados.Valor(0, 0, 0).value<Currency>().toString(),
-              Currency::parse(valorDemo("SELECT sum(VP.total_produtos - VP.abatimentos - VP.desconto + VP.taxa_du"
-                                        " + VP.taxa_rav + VP.taxa_servico + VP.fee_agencia)::numeric(19,2)::text"
-                                        " FROM vendas_produtos VP JOIN vendas V ON V.id = VP.vendas_id"
-                                        " WHERE V.numero IN (99401, 99402) AND VP.status = 0"))
-                  ->toString());
+              faturamentoDemoMatriz());
 
     // The revenue share over the same rows, as the grid shows it.
     f->PivotGrid->MoverCampo(f->PivotGridFieldPercentualReceitas, faData, 1);
@@ -210,20 +215,12 @@ TEST_F(TabelaDinamicaVendas, ThePrintoutShowsTheHeadersAndTheTotalsOfTheGrid)
             esperadas << dados.TextoNo(TPivotGridData::eLinhas, no) + u' ' + dados.Texto(no, 0, 0);
     esperadas << u"Total Geral "_s + dados.Texto(0, 0, 0);
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(u"tabela.pdf"_s);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(arquivo);
-    ASSERT_GE(f->ObterControleImpressao()->Imprimir(printer, u"Tabela Dinâmica de Vendas"_s), 1);
-    const QString texto = pdfParaTexto(arquivo);
+    const QString texto = textoImpresso(*f->ObterControleImpressao(), pasta.filePath(u"tabela.pdf"_s),
+                                        u"Tabela Dinâmica de Vendas"_s);
     esperarEmOrdem(texto, QStringList{u"Tabela Dinâmica de Vendas"_s} + esperadas);
     // The grand total is the sum by hand of the period's active lines.
     EXPECT_EQ(dados.Valor(0, 0, 0).value<Currency>().toString(),
-              Currency::parse(valorDemo("SELECT sum(VP.total_produtos - VP.abatimentos - VP.desconto + VP.taxa_du"
-                                        " + VP.taxa_rav + VP.taxa_servico + VP.fee_agencia)::numeric(19,2)::text"
-                                        " FROM vendas_produtos VP JOIN vendas V ON V.id = VP.vendas_id"
-                                        " WHERE V.numero IN (99401, 99402) AND VP.status = 0"))
-                  ->toString());
+              faturamentoDemoMatriz());
 }
 
 } // namespace
