@@ -3,6 +3,7 @@
 
 #include "commissions/TabelaDinamicaVendasDataClient.h"
 #include "commissions/ui/FormTabelaDinamicaVendasCon.h"
+#include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "forms/FormatoExibicao.h"
 #include "forms/ui/CheckComboBox.h"
@@ -11,11 +12,14 @@
 #include "forms/ui/PrintControlWrapper.h"
 #include "platform/Currency.h"
 #include "registers/ui/ComboEmpresaHelper.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMap>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -221,6 +225,48 @@ TEST_F(TabelaDinamicaVendas, ThePrintoutShowsTheHeadersAndTheTotalsOfTheGrid)
     // The grand total is the sum by hand of the period's active lines.
     EXPECT_EQ(dados.Valor(0, 0, 0).value<Currency>().toString(),
               faturamentoDemoMatriz());
+}
+
+TEST_F(TabelaDinamicaVendas, WithOneCompanyTheCompanyFieldAndFilterAreHiddenAndTheFetchKeepsToIt)
+{
+    // The user holds the pivot's right in the head office only, and works in the branch.
+    TDmAutorizacao& direitos = DmAutorizacao();
+    const QVariant empresaAntes = GetParamManager().CompanyID();
+    const auto restaurar = qScopeGuard([&] {
+        direitos.SetFullAccess(true);
+        GetParamManager().SetCompanyID(empresaAntes);
+    });
+    GetParamManager().SetCompanyID(rvdemo::Filial);
+    direitos.SetFullAccess(false);
+    TQueryDataSet& ds = direitos.cdsDireitos();
+    while (!ds.IsEmpty()) {
+        ds.First();
+        ds.Delete();
+    }
+    ds.Append();
+    ds.FieldByName(u"USUARIO_ID"_s).setAsString(direitos.UsuarioID());
+    ds.FieldByName(u"EMPRESA_ID"_s).setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+    ds.FieldByName(u"DIREITO_ID"_s)
+        .setAsString(QString::fromLatin1(TDmTabelaDinamicaVendasDataClient::ModuleIDTabelaDinamicaVendas).mid(1, 36).toLower());
+    ds.FieldByName(u"ACESSO_TOTAL"_s).setAsString(u"0"_s);
+    ds.Post();
+    ds.MergeChangeLog();
+    if (ds.AfterRefresh)
+        ds.AfterRefresh(ds);
+
+    auto f = tabela();
+    ASSERT_EQ(f->Empresas()->QuantidadeEmpresasDisponiveis(), 1);
+    EXPECT_TRUE(f->PivotGridFieldEmpresa->Hidden());
+    EXPECT_TRUE(f->LayoutItemEmpresa->isHidden());
+    // The hidden filter holds that one company: the search is not refused for an empty one.
+    EXPECT_EQ(f->Empresas()->Selecionadas(), QStringList{u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s});
+    f->ActionPesquisarExecute();
+    for (TPivotGridFieldArea a : {faColumn, faRow, faData, faFilter})
+        EXPECT_FALSE(area(*f, a).contains(u"Empresa"_s)) << int(a);
+    // Head office lines only: 99401's air line, 99402's hotel and air lines.
+    EXPECT_EQ(valores(*f->TabelaDinamica()->cds, u"VENDAS_PRODUTOS_ID"_s),
+              (QSet<QString>{rvdemo::Id("rv-demo-linha-1-PA"), rvdemo::Id("rv-demo-linha-2-DH"),
+                             rvdemo::Id("rv-demo-linha-2-PA")}));
 }
 
 } // namespace
