@@ -341,6 +341,10 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
         return p.expressionOf(upper);
     };
     TClientSqlChecked checked = TClientSql::check(where, names);
+    // Typed by the database after the expression each list is compared with; numbered from
+    // firstArrayParam on, so before any parameter added here.
+    for (const QString& a : checked.arrays)
+        params.push_back(pgText(a));
     const auto limited = TProviderRights::requireTables(conn, m_catalogue, s, checked.tables);
     if (!limited.isEmpty()) {
         params.push_back(pgText(s.userId));
@@ -359,9 +363,6 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
             return rows;
         });
     }
-    // Typed by the database after the expression each list is compared with.
-    for (const QString& a : checked.arrays)
-        params.push_back(pgText(a));
     return checked;
 }
 

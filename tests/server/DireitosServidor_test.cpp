@@ -447,6 +447,19 @@ TEST(DireitosServidor, OtherSellersSalesStayOutOfEveryProviderAndSubquery)
                                      {"dspSituacaoVenda", -1, 0, "", json::array({json::array({"NUMERO", numero.toInt(), int(TFieldType::ftInteger), 1, 0, 0, 0})}), ""});
     EXPECT_EQ(situacao.pacote.rows.size(), 0u) << situacao.mensagem.toStdString();
     EXPECT_GT(u.ler(u.total, "dspConsultaCliente", u"EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s).pacote.rows.size(), 0u);
+
+    // A long list (one array parameter) and the caller of the restricted subquery each bind their own.
+    const TDataPacket clientes = u.ler(u.uma, "dspConsultaCliente").pacote;
+    ASSERT_FALSE(clientes.rows.empty());
+    const QString cliente = clientes.rows[0][size_t(coluna(clientes.fields, u"CLIENTE_ID"_s))].toString();
+    QStringList lista{u"'"_s + cliente + u"'"_s};
+    for (int i = 0; i < 40; ++i)
+        lista << u"'%1'"_s.arg(-1000 - i);
+    const Resposta juntos = u.ler(u.uma, "dspConsultaCliente",
+                                  u"#CLIENTE_ID# IN (%1) AND NOT EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s
+                                      .arg(lista.join(u", "_s)));
+    EXPECT_TRUE(juntos.mensagem.isEmpty()) << juntos.mensagem.toStdString();
+    EXPECT_EQ(juntos.pacote.rows.size(), 1u);
 }
 
 TEST(DireitosServidor, CardNumbersReachOnlyHoldersOfTheCardsOrSalesRight)
