@@ -3,7 +3,11 @@
 -- without passengers travels its payer). Deleted sales ('C'), cancelled or deleted lines and
 -- cancelled passengers count for nothing. The dates are kept on the person, so that the lists
 -- filter on them as on any column; the sale tables' triggers keep them in step.
-CREATE OR REPLACE FUNCTION pessoa_datas_vendas(p_pessoas char(36)[]) RETURNS void LANGUAGE sql AS $$
+-- PL/pgSQL keeps the statement's plan for the session; a SQL function is planned again at every
+-- call, and the sale tables' triggers call it once per statement of an apply.
+CREATE OR REPLACE FUNCTION pessoa_datas_vendas(p_pessoas char(36)[]) RETURNS void LANGUAGE plpgsql
+  SET plan_cache_mode = force_custom_plan AS $$
+BEGIN
   WITH alvo AS (
     SELECT DISTINCT a.pessoa_id FROM unnest(p_pessoas) AS a (pessoa_id) WHERE a.pessoa_id IS NOT NULL
   ), venda AS (
@@ -35,7 +39,8 @@ CREATE OR REPLACE FUNCTION pessoa_datas_vendas(p_pessoas char(36)[]) RETURNS voi
     FROM alvo LEFT JOIN venda ON venda.pessoa_id = alvo.pessoa_id LEFT JOIN viagem ON viagem.pessoa_id = alvo.pessoa_id
    WHERE p.pessoa_id = alvo.pessoa_id
      AND (p.data_primeira_venda, p.data_ultima_venda, p.data_ultimo_embarque, p.data_ultimo_retorno)
-         IS DISTINCT FROM (venda.primeira, venda.ultima, viagem.embarque, viagem.retorno)
+         IS DISTINCT FROM (venda.primeira, venda.ultima, viagem.embarque, viagem.retorno);
+END
 $$;
 
 -- One statement's rows at a time: an import of many lines recounts each person once.

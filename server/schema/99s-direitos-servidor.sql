@@ -159,8 +159,12 @@ CREATE OR REPLACE TRIGGER vendas_exigir_direitos_escrita AFTER INSERT OR UPDATE 
 
 -- The company of a product's passenger or leg; NULL when the sale is gone or out of the caller's
 -- sight (then only a right in every company passes).
-CREATE OR REPLACE FUNCTION venda_empresa_do_produto(produto varchar) RETURNS varchar LANGUAGE sql STABLE AS $$
-  SELECT v.empresa_id FROM vendas_produtos vp JOIN vendas v ON v.id = vp.vendas_id WHERE vp.vendas_produtos_id = produto
+-- PL/pgSQL, so that its plan is kept (the line triggers call it once per row).
+CREATE OR REPLACE FUNCTION venda_empresa_do_produto(produto varchar) RETURNS varchar LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT v.empresa_id FROM vendas_produtos vp JOIN vendas v ON v.id = vp.vendas_id
+           WHERE vp.vendas_produtos_id = venda_empresa_do_produto.produto);
+END
 $$;
 
 CREATE OR REPLACE FUNCTION vendas_linhas_exigir_direitos() RETURNS trigger LANGUAGE plpgsql

@@ -330,6 +330,8 @@ TClientSql::TChecked TClientSql::check(const QString& text, const TNames& names)
         const TTwoTexts t = resolve(parts.where, names, out.usedParams, out.arrays);
         tree.where(TPgParseTree::parse(QByteArrayLiteral("SELECT 1 WHERE ") + t.parse.toUtf8()));
         out.where = t.run.trimmed();
+        for (const auto& r : tree.takeRefs())
+            out.whereRefs.push_back({r.name, r.aliased});
     }
     if (!parts.orderBy.isEmpty()) {
         TClientSql::TNames order = names;
@@ -337,9 +339,93 @@ TClientSql::TChecked TClientSql::check(const QString& text, const TNames& names)
         const TTwoTexts t = resolve(parts.orderBy, order, out.usedParams, out.arrays);
         tree.orderBy(TPgParseTree::parse(QByteArrayLiteral("SELECT 1 ORDER BY ") + t.parse.toUtf8()));
         out.orderBy = t.run.trimmed();
+        for (const auto& r : tree.takeRefs())
+            out.orderRefs.push_back({r.name, r.aliased});
     }
     out.tables = tree.tables();
     return out;
+}
+
+namespace {
+
+// The table name a reference of the text starts with: a bare word (folded, as the parser does) or
+// a quoted name, right after FROM, JOIN or a comma.
+QString tableName(QStringView token)
+{
+    if (token.startsWith(u'"'))
+        return token.mid(1, token.size() - 2).toString().replace(u"\"\""_s, u"\""_s);
+    return token.toString().toLower();
+}
+
+QString replaceRefs(const QString& text, const std::vector<TClientSql::TChecked::TTableRef>& refs,
+                    const std::function<std::optional<QString>(const QString&)>& derived)
+{
+    // The words and quoted names outside string literals, each with the word before it.
+    struct Token { qsizetype at, size; };
+    std::vector<Token> tokens;
+    qsizetype offset = 0;
+    for (const Segment& seg : segments(text)) {
+        if (!seg.literal && seg.text.startsWith(u'"')) {
+            tokens.push_back({offset, seg.text.size()});
+        } else if (!seg.literal) {
+            for (qsizetype i = 0; i < seg.text.size();) {
+                if (isIdentChar(seg.text[i])) {
+                    qsizetype j = i;
+                    while (j < seg.text.size() && (isIdentChar(seg.text[j]) || seg.text[j] == u'$')) ++j;
+                    tokens.push_back({offset + i, j - i});
+                    i = j;
+                } else {
+                    if (seg.text[i] == u',' || seg.text[i] == u'.' || seg.text[i] == u'(' || seg.text[i] == u')')
+                        tokens.push_back({offset + i, 1});
+                    ++i;
+                }
+            }
+        } else {
+            tokens.push_back({offset, seg.text.size()});
+        }
+        offset += seg.text.size();
+    }
+    QString out;
+    qsizetype copied = 0;
+    size_t next = 0;
+    for (size_t k = 1; k < tokens.size(); ++k) {
+        const QStringView word = QStringView(text).mid(tokens[k].at, tokens[k].size);
+        const QStringView before = QStringView(text).mid(tokens[k - 1].at, tokens[k - 1].size);
+        const bool afterFrom = before.compare(u"from", Qt::CaseInsensitive) == 0 ||
+                               before.compare(u"join", Qt::CaseInsensitive) == 0 || before == u",";
+        const bool qualified = k + 1 < tokens.size() && QStringView(text).mid(tokens[k + 1].at, 1) == u".";
+        if (!afterFrom || qualified || word.startsWith(u'\'') || !(isIdentChar(word[0]) || word[0] == u'"'))
+            continue;
+        const QString name = tableName(word);
+        const std::optional<QString> replacement = derived(name);
+        if (!replacement)
+            continue;
+        // The parser's references of the tables to replace, in the same order.
+        while (next < refs.size() && !derived(refs[next].name))
+            ++next;
+        if (next >= refs.size() || refs[next].name != name)
+            TConditionCheck::refuse(QStringLiteral("tabela"));
+        out += QStringView(text).mid(copied, tokens[k].at - copied);
+        out += *replacement;
+        if (!refs[next].aliased)
+            out += u' ' + word.toString();
+        copied = tokens[k].at + tokens[k].size;
+        ++next;
+    }
+    while (next < refs.size() && !derived(refs[next].name))
+        ++next;
+    if (next != refs.size())
+        TConditionCheck::refuse(QStringLiteral("tabela"));
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+} // namespace
+
+void TClientSql::replaceTables(TChecked& checked, const std::function<std::optional<QString>(const QString& table)>& derived)
+{
+    checked.where = replaceRefs(checked.where, checked.whereRefs, derived);
+    checked.orderBy = replaceRefs(checked.orderBy, checked.orderRefs, derived);
 }
 
 QString TClientSql::bindNames(const QString& text, const QHash<QString, int>& indexes, QSet<int>* used)
@@ -394,4 +480,12 @@ QSet<QString> TClientSql::tablesOf(const QString& sql)
     for (const QString& n : paramNames(sql))
         indexes.insert(n, int(indexes.size()) + 1);
     return TPgParseTree::tables(TPgParseTree::parse(bindNames(sql, indexes).toUtf8()));
+}
+
+QString TClientSql::aliasOf(const QString& sql, const QString& table)
+{
+    QHash<QString, int> indexes;
+    for (const QString& n : paramNames(sql))
+        indexes.insert(n, int(indexes.size()) + 1);
+    return TPgParseTree::aliasOf(TPgParseTree::parse(bindNames(sql, indexes).toUtf8()), table);
 }

@@ -2,6 +2,7 @@
 
 #include "ServiceError.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 using json = nlohmann::ordered_json;
@@ -151,6 +152,14 @@ const json& TConditionCheck::topSelect(const json& tree, const char* clause)
 }
 
 void TConditionCheck::where(const json& tree) { expression(topSelect(tree, "whereClause")); }
+
+std::vector<TConditionCheck::TTableRef> TConditionCheck::takeRefs()
+{
+    std::vector<TTableRef> out = std::move(m_refs);
+    m_refs.clear();
+    std::stable_sort(out.begin(), out.end(), [](const TTableRef& a, const TTableRef& b) { return a.location < b.location; });
+    return out;
+}
 
 void TConditionCheck::orderBy(const json& tree)
 {
@@ -339,6 +348,7 @@ void TConditionCheck::fromItem(const json& node)
         if (name.isEmpty())
             TConditionCheck::refuse(QStringLiteral("tabela"));
         m_tables.insert(name);
+        m_refs.push_back({name, b.contains("alias"), b.value("location", 0)});
     } else if (type == "JoinExpr") {
         onlyKeys(b, "junção", {"jointype", "larg", "rarg", "quals", "usingClause", "isNatural"});
         fromItem(member(b, "larg"));

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 // Walks the parse tree of a client's condition or ordering and refuses anything that is not what
 // client conditions are made of: column references, constants, parameters, the comparison, text,
@@ -20,6 +21,14 @@ public:
     void orderBy(const nlohmann::ordered_json& tree);
     // Tables the subqueries read (relation names as the parser gives them).
     const QSet<QString>& tables() const { return m_tables; }
+    // Each table reference of the last where() or orderBy(), in the order of the text.
+    struct TTableRef
+    {
+        QString name;
+        bool aliased = false;
+        int location = 0;
+    };
+    std::vector<TTableRef> takeRefs();
 
     static bool allowedFunction(const QString& name);
 
@@ -31,5 +40,6 @@ private:
     const nlohmann::ordered_json& topSelect(const nlohmann::ordered_json& tree, const char* clause);
 
     QSet<QString> m_tables;
+    std::vector<TTableRef> m_refs;
     int m_depth = 0;
 };

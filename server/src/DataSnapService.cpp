@@ -341,10 +341,28 @@ TClientSqlChecked TDataSnapService::checkWhere(TPgConnection& conn, const TSessi
         return p.expressionOf(upper);
     };
     TClientSqlChecked checked = TClientSql::check(where, names);
-    TProviderRights::requireTables(conn, m_catalogue, s, checked.tables);
-    // Typed by the database after the expression each list is compared with.
+    // Typed by the database after the expression each list is compared with; numbered from
+    // firstArrayParam on, so before any parameter added here.
     for (const QString& a : checked.arrays)
         params.push_back(pgText(a));
+    const auto limited = TProviderRights::requireTables(conn, m_catalogue, s, checked.tables);
+    if (!limited.isEmpty()) {
+        params.push_back(pgText(s.userId));
+        const QString caller = u'$' + QString::number(params.size());
+        checked.usedParams.insert(int(params.size()));
+        TClientSql::replaceTables(checked, [&](const QString& table) -> std::optional<QString> {
+            const auto it = limited.constFind(table);
+            if (it == limited.constEnd())
+                return std::nullopt;
+            // Each provider's condition under its own alias, which it names.
+            QString rows = table;
+            for (const TProviderDef* q : *it)
+                rows = QStringLiteral("(SELECT * FROM %1 %2 WHERE (%3))")
+                           .arg(rows, q->restrictAlias.isEmpty() ? table : q->restrictAlias,
+                                QString(q->restrictWhere).replace(QStringLiteral("$CALLER"), caller));
+            return rows;
+        });
+    }
     return checked;
 }
 

@@ -22,6 +22,23 @@ void collectTables(const json& node, QSet<QString>& out)
     }
 }
 
+const json* firstRef(const json& node, const std::string& table)
+{
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (it.key() == "RangeVar" && it->is_object() && it->value("relname", std::string()) == table)
+                return &*it;
+            if (const json* found = firstRef(*it, table))
+                return found;
+        }
+    } else if (node.is_array()) {
+        for (const json& item : node)
+            if (const json* found = firstRef(item, table))
+                return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 json TPgParseTree::parse(const QByteArray& sql)
@@ -44,4 +61,12 @@ QSet<QString> TPgParseTree::tables(const json& tree)
     QSet<QString> out;
     collectTables(tree, out);
     return out;
+}
+
+QString TPgParseTree::aliasOf(const json& tree, const QString& table)
+{
+    const json* ref = firstRef(tree, table.toStdString());
+    if (ref && ref->contains("alias") && (*ref)["alias"].is_object())
+        return QString::fromStdString((*ref)["alias"].value("aliasname", table.toStdString()));
+    return table;
 }

@@ -16,4 +16,6 @@ public:
     // The relation names (lower-case as the parser leaves them) of every table reference in the
     // tree, at any depth.
     static QSet<QString> tables(const nlohmann::ordered_json& tree);
+    // The alias of the first reference to table in the tree; the table's name when it has none.
+    static QString aliasOf(const nlohmann::ordered_json& tree, const QString& table);
 };

@@ -181,6 +181,8 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
                                                    QString(def.restrictWhere).replace(QStringLiteral("$CALLER"), QStringLiteral("''")));
             if (!def.table.isEmpty())
                 def.tables.insert(def.table.toLower());
+            if (!def.restrictWhere.isEmpty() && !def.table.isEmpty())
+                def.restrictAlias = TClientSql::aliasOf(def.sql, def.table.toLower());
             const QString key = def.name.toLower();
             if (m_providers.contains(key))
                 throw Exception(QStringLiteral("provedor repetido: %1").arg(def.name));

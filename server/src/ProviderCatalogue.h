@@ -72,6 +72,8 @@ struct TProviderDef
     // server; nothing the client sends reaches it.
     QString restrictUnless;
     QString restrictWhere;
+    // The name `table` goes by in the provider's SQL, which restrictWhere uses.
+    QString restrictAlias;
 
     const TProviderField* field(const QString& name) const;
     QString columnOf(const QString& fieldName) const;

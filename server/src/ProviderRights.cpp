@@ -83,9 +83,10 @@ void TProviderRights::requireApply(TPgPool& pool, const TProviderCatalogue& cata
     }
 }
 
-void TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue, const TSession& s,
-                                    const QSet<QString>& tables)
+QHash<QString, QList<const TProviderDef*>> TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue,
+                                                                          const TSession& s, const QSet<QString>& tables)
 {
+    QHash<QString, QList<const TProviderDef*>> limited;
     QHash<QString, bool> decided; // permission → held
     for (const QString& table : tables) {
         const QString minuscula = table.toLower();
@@ -100,15 +101,17 @@ void TProviderRights::requireTables(TPgConnection& conn, const TProviderCatalogu
         if (!readable)
             semPermissao();
         // A table whose provider limits this caller to some of its rows (his own entries, his own
-        // sales) is not read by a subquery of a condition at all: the subquery would see the rest.
+        // sales) is read by a subquery of a condition only as those rows: the rest would answer
+        // through it.
         for (auto it = catalogue.providers().cbegin(); it != catalogue.providers().cend(); ++it) {
             if (it->restrictWhere.isEmpty() || it->table.toLower() != minuscula)
                 continue;
             auto known = decided.constFind(it->restrictUnless);
             if (!(known != decided.constEnd() ? *known : *decided.insert(it->restrictUnless, holds(conn, s, it->restrictUnless))))
-                semPermissao();
+                limited[minuscula] << &*it;
         }
     }
+    return limited;
 }
 
 void TProviderRights::requireOwnRows(TPgConnection& conn, const TSession& s, const TProviderDef& p,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -42,9 +44,10 @@ public:
     static bool holds(TPgConnection& conn, const TSession& s, const QString& permission);
     // A condition's subqueries read only tables that some provider the caller may read reads
     // too: a guarded provider's tables stay out of reach through another provider's condition.
-    // Nor a table whose provider restricts this caller's rows ("restrictRows").
-    static void requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue, const TSession& s,
-                              const QSet<QString>& tables);
+    // A table whose provider restricts this caller's rows ("restrictRows") is read only as those
+    // rows: the providers that do, for each such table (the caller must read it through them).
+    static QHash<QString, QList<const TProviderDef*>> requireTables(TPgConnection& conn, const TProviderCatalogue& catalogue,
+                                                                    const TSession& s, const QSet<QString>& tables);
 
     // The caller of a writing transaction, for the defaults and triggers that record who did it
     // ("zinvo.usuario_id") and those that judge his rights ("zinvo.acesso_total": "1" for a

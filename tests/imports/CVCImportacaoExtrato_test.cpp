@@ -214,3 +214,57 @@ INSTANTIATE_TEST_SUITE_P(Pastas, CVCImportacaoExtrato, ::testing::ValuesIn(casos
                                      c = '_';
                              return n;
                          });
+
+namespace {
+
+class CVCExtratoDemo : public CVCImportacaoExtrato
+{
+};
+
+// What the local server's demo holds of its imported statement file: the shape an import leaves.
+TEST_F(CVCExtratoDemo, TheDemoFileHoldsTheRowsSalesAndPaymentsOfAnImportAndCannotBeImportedAgain)
+{
+    const jsonCVC linhas = linhasDemoCVC(
+        "SELECT e.numero_recibo || ' t' || e.tipo_movimento_id || ' venda ' || coalesce(v.situacao, '-') || ' linha ' || "
+        "CASE WHEN vp.vendas_produtos_id IS NULL THEN '-' ELSE (vp.documento = e.numero_recibo)::text || ' ' || p.nome || "
+        "' ' || (vp.fornecedor_id = '00aa557c-87a5-4b76-ba6a-36db40252006')::text || ' ' || vp.valor_unitario::numeric(12,2) "
+        "END || ' cvc ' || coalesce((SELECT string_agg(fi.cliente_fornecedor || fi.valor::numeric(12,2), ' ' ORDER BY "
+        "fi.cliente_fornecedor) FROM financeiro_item fi JOIN financeiro_item_pagamento pg ON pg.financeiro_item_pagamento_id"
+        " = fi.financeiro_item_pagamento_id WHERE fi.vendas_produtos_id = vp.vendas_produtos_id AND pg.detalhes = "
+        "'Direto na CVC'), '-') || ' contr ' || coalesce(c.codigo_cvc::text, '-') || ' vend ' || "
+        "coalesce(s.codigo_cvc::text, '-') || ' imp ' || e.importado FROM cvc_extrato e "
+        "LEFT JOIN vendas v ON v.id = e.venda_id LEFT JOIN vendas_produtos vp ON vp.vendas_produtos_id = e.vendas_produtos_id "
+        "LEFT JOIN produto p ON p.id = vp.produto_id LEFT JOIN pessoa c ON c.pessoa_id = e.contratante_id "
+        "LEFT JOIN pessoa s ON s.pessoa_id = e.vendedor_id WHERE e.numero_recibo LIKE '661000_'");
+    // The amount not deposited is paid to CVC directly; a receipt deposited in full has no such payment.
+    EXPECT_EQ(linhas.dump(1), jsonCVC::array({
+                                  "6610001 t0 venda F linha true Produto CVC true 3200.00 cvc C2000.00 F-2000.00 contr 66701 vend 66501 imp 1",
+                                  "6610002 t0 venda F linha true Produto CVC true 5400.00 cvc C5400.00 F-5400.00 contr 66702 vend 66501 imp 1",
+                                  "6610003 t0 venda F linha true Produto CVC true 1850.00 cvc - contr 66703 vend 66501 imp 1",
+                                  "6610004 t6 venda - linha - cvc - contr 66701 vend 66501 imp 1",
+                                  "6610005 t2 venda - linha - cvc - contr 66702 vend 66501 imp 1",
+                                  "6610005 t3 venda - linha - cvc - contr 66702 vend 66501 imp 1",
+                              }).dump(1));
+
+    // The file's name is registered: the real import of a file of that name saves nothing.
+    const QString pasta = PastaDadosTeste() + u"/cvc-extrato/versao-1/"_s;
+    const QStringList extrato = TCVCArquivoTexto::Linhas(bytesExtratoCVC(pasta + u"Extrato_77v1.txt"_s));
+    ASSERT_GT(extrato.size(), 1);
+    std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
+    QStringList log;
+    dm->setLog(&log);
+    dm->Hoje = [] { return QDate(2026, 3, 20); };
+    QString erro;
+    dm->setImportando(true);
+    try {
+        dm->ImportarExtrato(extrato, u"Extrato_demo_cvc.txt"_s, nullptr);
+    } catch (const Exception& e) {
+        erro = e.message();
+    }
+    dm->setImportando(false);
+    EXPECT_FALSE(erro.isEmpty() && log.isEmpty()) << "a second import of the demo file went through";
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM cvc_extrato WHERE numero_recibo LIKE '77%'"), u"0"_s);
+    limparExtratoCVC();
+}
+
+} // namespace

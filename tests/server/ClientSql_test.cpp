@@ -199,3 +199,39 @@ TEST(ClientSql, ProviderSqlBindsNamesAndListsItsTables)
                      Exception)
             << nome;
 }
+
+TEST(ClientSql, ATableOfRestrictedRowsIsReadThroughItsDerivedTableUnderTheSameName)
+{
+    const auto derivada = [](const QString& t) -> std::optional<QString> {
+        if (t == u"vendas"_s)
+            return u"(SELECT * FROM vendas V WHERE (V.vendedor_id = $9))"_s;
+        return std::nullopt;
+    };
+    struct
+    {
+        const char *text, *where;
+    } casos[] = {
+        // With an alias, with none, quoted, in a join and after a comma; a literal and a column of
+        // the same name untouched.
+        {"EXISTS (SELECT 1 FROM vendas v WHERE v.id = 'vendas')",
+         "EXISTS (SELECT 1 FROM (SELECT * FROM vendas V WHERE (V.vendedor_id = $9)) v WHERE v.id = 'vendas')"},
+        {"EXISTS (SELECT 1 FROM VENDAS WHERE vendas.id = 'x')",
+         "EXISTS (SELECT 1 FROM (SELECT * FROM vendas V WHERE (V.vendedor_id = $9)) VENDAS WHERE vendas.id = 'x')"},
+        {"EXISTS (SELECT 1 FROM \"vendas\" AS w WHERE w.id = 'x')",
+         "EXISTS (SELECT 1 FROM (SELECT * FROM vendas V WHERE (V.vendedor_id = $9)) AS w WHERE w.id = 'x')"},
+        {"EXISTS (SELECT 1 FROM pessoa p JOIN vendas v ON v.cliente_id = p.pessoa_id, vendas x WHERE p.nome = 'a')",
+         "EXISTS (SELECT 1 FROM pessoa p JOIN (SELECT * FROM vendas V WHERE (V.vendedor_id = $9)) v ON v.cliente_id = "
+         "p.pessoa_id, (SELECT * FROM vendas V WHERE (V.vendedor_id = $9)) x WHERE p.nome = 'a')"},
+        {"EXISTS (SELECT 1 FROM pessoa WHERE pessoa.nome = 'FROM vendas')",
+         "EXISTS (SELECT 1 FROM pessoa WHERE pessoa.nome = 'FROM vendas')"},
+    };
+    for (const auto& c : casos) {
+        TClientSql::TChecked t = check(c.text);
+        TClientSql::replaceTables(t, derivada);
+        EXPECT_EQ(t.where, QString::fromUtf8(c.where)) << c.text;
+    }
+    // A reference the scan cannot match to the parser's is refused, never left as it was.
+    TClientSql::TChecked t = check("EXISTS (SELECT 1 FROM vendas v WHERE v.id = 'x')");
+    t.whereRefs.clear();
+    EXPECT_THROW(TClientSql::replaceTables(t, derivada), EServiceError);
+}

@@ -432,16 +432,34 @@ TEST(DireitosServidor, OtherSellersSalesStayOutOfEveryProviderAndSubquery)
     for (const QByteArray& token : {u.sem, u.uma}) {
         EXPECT_EQ(u.ler(token, "dspVendas").pacote.rows.size(), 0u);
         EXPECT_EQ(u.ler(token, "dspFaturaDetalhes").pacote.rows.size(), 0u);
-        // A seller limited to his own sales reads the table through no condition at all.
+        // A seller limited to his own sales reads through a condition only those (he has none):
+        // refused, or answered as over an empty table.
         const Resposta oraculo = u.ler(token, "dspConsultaCliente", u"EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s);
-        EXPECT_TRUE(oraculo.mensagem.contains(u"permissão"_s)) << oraculo.mensagem.toStdString();
-        EXPECT_EQ(oraculo.pacote.rows.size(), 0u);
+        EXPECT_EQ(oraculo.pacote.rows.size(), 0u) << oraculo.mensagem.toStdString();
+        const Resposta negado = u.ler(token, "dspConsultaCliente", u"NOT EXISTS (SELECT 1 FROM vendas WHERE valor_final >= 0)"_s);
+        if (negado.mensagem.isEmpty())
+            EXPECT_EQ(negado.pacote.rows.size(), u.ler(token, "dspConsultaCliente").pacote.rows.size());
+        else
+            EXPECT_TRUE(negado.mensagem.contains(u"permissão"_s)) << negado.mensagem.toStdString();
     }
     const QString numero = QString::fromLatin1(scalar("SELECT min(numero) FROM demo.vendas"));
     const Resposta situacao = u.call(u.sem, "/rest/DataSnap/GetRecords",
                                      {"dspSituacaoVenda", -1, 0, "", json::array({json::array({"NUMERO", numero.toInt(), int(TFieldType::ftInteger), 1, 0, 0, 0})}), ""});
     EXPECT_EQ(situacao.pacote.rows.size(), 0u) << situacao.mensagem.toStdString();
     EXPECT_GT(u.ler(u.total, "dspConsultaCliente", u"EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s).pacote.rows.size(), 0u);
+
+    // A long list (one array parameter) and the caller of the restricted subquery each bind their own.
+    const TDataPacket clientes = u.ler(u.uma, "dspConsultaCliente").pacote;
+    ASSERT_FALSE(clientes.rows.empty());
+    const QString cliente = clientes.rows[0][size_t(coluna(clientes.fields, u"CLIENTE_ID"_s))].toString();
+    QStringList lista{u"'"_s + cliente + u"'"_s};
+    for (int i = 0; i < 40; ++i)
+        lista << u"'%1'"_s.arg(-1000 - i);
+    const Resposta juntos = u.ler(u.uma, "dspConsultaCliente",
+                                  u"#CLIENTE_ID# IN (%1) AND NOT EXISTS (SELECT 1 FROM vendas v WHERE v.valor_final >= 0)"_s
+                                      .arg(lista.join(u", "_s)));
+    EXPECT_TRUE(juntos.mensagem.isEmpty()) << juntos.mensagem.toStdString();
+    EXPECT_EQ(juntos.pacote.rows.size(), 1u);
 }
 
 TEST(DireitosServidor, CardNumbersReachOnlyHoldersOfTheCardsOrSalesRight)
@@ -723,12 +741,14 @@ TEST(DireitosServidor, EntriesEnteredByHandAreTheirRegistrarsWithoutTheOtherUser
     };
     EXPECT_EQ(umRegistro(u.uma, alheio).pacote.rows.size(), 0u);
     EXPECT_EQ(umRegistro(u.uma, proprio).pacote.rows.size(), 1u);
-    // Nor does a condition's subquery tell anything of the others' entries.
+    // Nor does a condition's subquery tell anything of the others' entries: it reads his own only.
     const QString oraculo = u"EXISTS (SELECT 1 FROM financeiro x WHERE x.financeiro_id = '%1')"_s.arg(alheio);
+    const QString seu = u"EXISTS (SELECT 1 FROM financeiro WHERE financeiro.financeiro_id = '%1')"_s.arg(proprio);
     for (const char* provider : {"dspFinanceiro", "dspConsultaCliente"}) {
         const Resposta r = u.ler(u.uma, provider, oraculo);
-        EXPECT_TRUE(r.mensagem.contains(u"permissão"_s)) << provider << " " << r.mensagem.toStdString();
+        EXPECT_TRUE(r.mensagem.isEmpty()) << provider << " " << r.mensagem.toStdString();
         EXPECT_EQ(r.pacote.rows.size(), 0u) << provider;
+        EXPECT_GT(u.ler(u.uma, provider, seu).pacote.rows.size(), 0u) << provider;
     }
     EXPECT_GT(u.ler(u.total, "dspConsultaCliente", oraculo).pacote.rows.size(), 0u);
 

@@ -30,6 +30,10 @@ void TComboEmpresaHelper::PreencherFiltroPadrao()
     for (const QString& codigo : FCodigos)
         if (codigo.compare(atual, Qt::CaseInsensitive) == 0)
             Selecionar(codigo);
+    // The one company the user may list is the filter, whichever he works in: its combo is hidden
+    // then, and an empty one could never be filled.
+    if (FCodigos.size() == 1 && Selecionadas(TValidarSelecionadas::vsNaoValidar).isEmpty())
+        Selecionar(FCodigos.first());
 }
 
 int TComboEmpresaHelper::QuantidadeEmpresasDisponiveis() const { return int(TEmpresasDisponiveis::Lista(FPermissaoID).size()); }

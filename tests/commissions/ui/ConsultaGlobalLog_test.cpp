@@ -2,10 +2,14 @@
 
 #include "commissions/LogGlobalDataClient.h"
 #include "commissions/ui/FormConsultaGlobalLog.h"
+#include "data/SQLUtils.h"
 #include "data/ValidationError.h"
+#include "finance/FinanceiroContaMovimentoDataClient.h"
 #include "finance/ui/FormTransferencia.h"
 #include "forms/ui/CheckComboBox.h"
+#include "forms/ui/CurrencyEdit.h"
 #include "forms/ui/PeriodoFrame.h"
+#include "platform/Currency.h"
 #include "platform/Params.h"
 #include "registers/ui/ComboEmpresaHelper.h"
 #include "shell/EntityModule.h"
@@ -14,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +83,17 @@ protected:
         f->SetAutorizacao(std::make_shared<TAutorizacaoLivre>());
         f->PreencherFiltroPadrao();
         return f;
+    }
+
+    // The refusal opening the current entry gives; empty when it opens.
+    static QString mensagemAoAbrir(TFormConsultaGlobalLog& f)
+    {
+        try {
+            f.AbrirRegistro(nullptr);
+        } catch (const EValidationError& e) {
+            return e.message();
+        }
+        return {};
     }
 
     static QSet<QString> descricoes(TFormConsultaGlobalLog& f)
@@ -158,19 +177,59 @@ TEST_F(ConsultaGlobalLog, EntriesWithoutACompanyShowWhateverIsCheckedAndADeleted
     ASSERT_TRUE(ds.Locate(u"LOG_ID"_s, rvdemo::Id("log-demo-venda-excluida")));
     EXPECT_EQ(f->Logs()->ORIGEM->DisplayText(), u"Vendas"_s);
     const int linhas = ds.RecordCount();
-    QString mensagem;
-    try {
-        f->AbrirRegistro(nullptr);
-    } catch (const EValidationError& e) {
-        mensagem = e.message();
-    }
-    EXPECT_EQ(mensagem, u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
+    EXPECT_EQ(mensagemAoAbrir(*f), u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
     EXPECT_EQ(ds.RecordCount(), linhas);
     EXPECT_EQ(f->Logs()->LOG_ID->AsString(), rvdemo::Id("log-demo-venda-excluida"));
 
     ASSERT_TRUE(ds.Locate(u"LOG_ID"_s, rvdemo::Id("rv-demo-venda-99401")));
     f->AbrirRegistro(nullptr);
     EXPECT_EQ(TModuloLogFalso::Abertos, QStringList{rvdemo::Id("rv-demo-venda-99401")});
+}
+
+TEST_F(ConsultaGlobalLog, ATransferEntryOpensTheTransferAndAVanishedOneGivesTheTwoLineMessage)
+{
+    // A transfer entered as users do, logged under its first half.
+    std::unique_ptr<TDmFinanceiroContaMovimento> t(TDmFinanceiroContaMovimento::Criar(nullptr, nullptr, nullptr));
+    TDadosTransferencia d;
+    d.ContaOrigemID = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01"_s;
+    d.ContaDestinoID = u"c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e02"_s;
+    d.Data = QDate::currentDate();
+    d.Valor = *Currency::parse(u"125.50"_s);
+    d.Descricao = u"Log demo: reforço %1"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces).left(8));
+    t->Transferir(d);
+    const QString origem = valorDemo("SELECT conta_movimento_id FROM conta_movimento WHERE transferencia_id IS NULL AND descricao = " +
+                                     TSQLUtils::FormatarTexto(d.Descricao).toUtf8());
+    ASSERT_FALSE(origem.isEmpty());
+
+    auto f = lista();
+    f->Empresas()->SelecionarOpcaoTodas();
+    f->ComboOrigem->setCurrentIndex(0);
+    f->ComboAcao->setCurrentIndex(0);
+    f->Periodo->SetDataInicio(QDate::currentDate().addYears(-1));
+    f->Periodo->SetDataFim(QDate::currentDate());
+    f->ActionPesquisarExecute();
+    TQueryDataSet& ds = *f->Logs()->cds;
+    ASSERT_TRUE(ds.Locate(u"LOG_ID"_s, origem));
+    EXPECT_EQ(f->Logs()->ORIGEM->AsString().toLower(), u"conta_movimento"_s);
+    QString aberto;
+    Currency valor;
+    QTimer::singleShot(0, f.get(), [&] {
+        if (auto* dialogo = qobject_cast<TFormTransferencia*>(QApplication::activeModalWidget())) {
+            aberto = dialogo->EditDescricao->text();
+            valor = dialogo->EditValor->value();
+            dialogo->reject();
+        }
+    });
+    f->AbrirRegistro(nullptr);
+    EXPECT_EQ(aberto, d.Descricao);
+    EXPECT_EQ(valor, d.Valor);
+    EXPECT_TRUE(TModuloLogFalso::Abertos.isEmpty()) << "the transfer opens its own dialog, not a register";
+
+    // The demo's transfer entry names a movement that no longer exists.
+    ASSERT_TRUE(ds.Locate(u"LOG_ID"_s, rvdemo::Id("log-demo-transferencia")));
+    const int linhas = ds.RecordCount();
+    EXPECT_EQ(mensagemAoAbrir(*f), u"Não foi possível acessar este registro.\r\nO item selecionado foi excluído permanentemente do sistema."_s);
+    EXPECT_EQ(ds.RecordCount(), linhas);
 }
 
 } // namespace

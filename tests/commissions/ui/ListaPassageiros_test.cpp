@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPrinter>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -238,12 +237,8 @@ TEST_F(ListaPassageiros, ThePrintoutHoldsTheRowsInOrderAndTheGroupSummaries)
     nome->SetSortOrder(soDescending);
     f->ActionExpandirTodosExecute();
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(u"passageiros.pdf"_s);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(arquivo);
-    ASSERT_GE(f->ObterControleImpressao()->Imprimir(printer, u"Lista de Passageiros"_s), 1);
-    const QString texto = pdfParaTexto(arquivo);
+    const QString texto = textoImpresso(*f->ObterControleImpressao(), pasta.filePath(u"passageiros.pdf"_s),
+                                        u"Lista de Passageiros"_s);
     // Air tickets: three passengers, 1420 + 1420 + 1350; the package: one, 1200.
     esperarEmOrdem(texto, {u"Lista de Passageiros"_s, u"Produto: Pacote Turístico (1 Passageiros, R$ 1.200,00)"_s,
                            u"Eva Santos"_s, u"Produto: Passagem Aérea (3 Passageiros, R$ 4.190,00)"_s,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FinanceServerTest.h"
+#include "TextoPdf.h"
 
 #include "data/DataSetHelper.h"
 #include "data/LookupData.h"
@@ -9,6 +10,7 @@
 #include "data/UsuarioAtualIntf.h"
 #include "forms/ui/BaseConsulta.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "forms/ui/PrintControlWrapper.h"
 #include "platform/Field.h"
 #include "registers/DmProduto.h"
 #include "registers/EmpresaDisponiveis.h"
@@ -16,6 +18,7 @@
 #include "shell/ClientConnectionRest.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QSet>
 #include <QString>
 
@@ -26,6 +29,20 @@ inline QString Pax(const char* chave) { const QByteArray k = QByteArray("rv-demo
 inline QString Item(const char* chave) { const QByteArray k = QByteArray("rv-demo-item-") + chave; return Id(k.constData()); }
 inline const QString Filial = QStringLiteral("9d4e7b63-3c8f-4e52-8b1f-6a4d9e3c8b22");
 } // namespace rvdemo
+
+// What a list's print control prints to a PDF file, read back; empty (and a failure) when nothing
+// printed.
+inline QString textoImpresso(TPrintControlWrapper& Controle, const QString& Arquivo, const QString& Titulo)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Arquivo);
+    if (Controle.Imprimir(printer, Titulo) < 1) {
+        ADD_FAILURE() << "nothing printed: " << Titulo.toStdString();
+        return QString();
+    }
+    return pdfParaTexto(Arquivo);
+}
 
 // Declared before a second connection's login: the demo user's identity comes back after it.
 struct TUsuarioAtualGuardado

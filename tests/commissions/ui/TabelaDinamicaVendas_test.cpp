@@ -1,19 +1,27 @@
 #include "RelatoriosVendasServerTest.h"
+#include "TextoPdf.h"
 
 #include "commissions/TabelaDinamicaVendasDataClient.h"
 #include "commissions/ui/FormTabelaDinamicaVendasCon.h"
+#include "data/ParamManager.h"
 #include "data/ValidationError.h"
 #include "forms/FormatoExibicao.h"
 #include "forms/ui/CheckComboBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/PivotGrid.h"
+#include "forms/ui/PrintControlWrapper.h"
 #include "platform/Currency.h"
 #include "registers/ui/ComboEmpresaHelper.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMap>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +29,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using TVis = TFormTabelaDinamicaVendasCon;
+
+// The billing of the head office's active March lines (sales 99401 and 99402), summed by hand.
+QString faturamentoDemoMatriz()
+{
+    return Currency::parse(valorDemo("SELECT sum(VP.total_produtos - VP.abatimentos - VP.desconto + VP.taxa_du"
+                                     " + VP.taxa_rav + VP.taxa_servico + VP.fee_agencia)::numeric(19,2)::text"
+                                     " FROM vendas_produtos VP JOIN vendas V ON V.id = VP.vendas_id"
+                                     " WHERE V.numero IN (99401, 99402) AND VP.status = 0"))
+        ->toString();
+}
 
 class TabelaDinamicaVendas : public TRelatoriosVendasServerTest
 {
@@ -170,11 +188,7 @@ TEST_F(TabelaDinamicaVendas, TheDemoLinesAndThePivotTotalsEqualTheSumsComputedBy
         mao[par.section(u'=', 0, 0)] = Currency::parse(par.section(u'=', 1))->toString();
     EXPECT_EQ(pivot, mao);
     EXPECT_EQ(dados.Valor(0, 0, 0).value<Currency>().toString(),
-              Currency::parse(valorDemo("SELECT sum(VP.total_produtos - VP.abatimentos - VP.desconto + VP.taxa_du"
-                                        " + VP.taxa_rav + VP.taxa_servico + VP.fee_agencia)::numeric(19,2)::text"
-                                        " FROM vendas_produtos VP JOIN vendas V ON V.id = VP.vendas_id"
-                                        " WHERE V.numero IN (99401, 99402) AND VP.status = 0"))
-                  ->toString());
+              faturamentoDemoMatriz());
 
     // The revenue share over the same rows, as the grid shows it.
     f->PivotGrid->MoverCampo(f->PivotGridFieldPercentualReceitas, faData, 1);
@@ -186,6 +200,73 @@ TEST_F(TabelaDinamicaVendas, TheDemoLinesAndThePivotTotalsEqualTheSumsComputedBy
     const QVariant esperado = TVis::PercentualReceitas(QVariant::fromValue(receitas), QVariant::fromValue(faturamento));
     ASSERT_FALSE(esperado.isNull());
     EXPECT_EQ(f->PivotGrid->Data().Texto(0, 0, 1), TFormatoExibicao::Formatar(esperado, u"0.00%;-0.00%"_s));
+}
+
+TEST_F(TabelaDinamicaVendas, ThePrintoutShowsTheHeadersAndTheTotalsOfTheGrid)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto f = tabela();
+    f->Empresas()->Selecionar(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+    f->ActionPesquisarExecute();
+    f->AplicarVisualizacao(TVis::vVendasPorVendedor);
+    const TPivotGridData& dados = f->PivotGrid->Data();
+    ASSERT_GT(dados.NoCount(TPivotGridData::eLinhas), 1);
+    // The header, each salesperson's row with its total as the grid shows them, then the grand total.
+    QStringList esperadas{u"Vendedor Março Total Geral"_s};
+    for (int no = 0; no < dados.NoCount(TPivotGridData::eLinhas); ++no)
+        if (dados.No(TPivotGridData::eLinhas, no).Nivel == 0)
+            esperadas << dados.TextoNo(TPivotGridData::eLinhas, no) + u' ' + dados.Texto(no, 0, 0);
+    esperadas << u"Total Geral "_s + dados.Texto(0, 0, 0);
+    QTemporaryDir pasta;
+    const QString texto = textoImpresso(*f->ObterControleImpressao(), pasta.filePath(u"tabela.pdf"_s),
+                                        u"Tabela Dinâmica de Vendas"_s);
+    esperarEmOrdem(texto, QStringList{u"Tabela Dinâmica de Vendas"_s} + esperadas);
+    // The grand total is the sum by hand of the period's active lines.
+    EXPECT_EQ(dados.Valor(0, 0, 0).value<Currency>().toString(),
+              faturamentoDemoMatriz());
+}
+
+TEST_F(TabelaDinamicaVendas, WithOneCompanyTheCompanyFieldAndFilterAreHiddenAndTheFetchKeepsToIt)
+{
+    // The user holds the pivot's right in the head office only, and works in the branch.
+    TDmAutorizacao& direitos = DmAutorizacao();
+    const QVariant empresaAntes = GetParamManager().CompanyID();
+    const auto restaurar = qScopeGuard([&] {
+        direitos.SetFullAccess(true);
+        GetParamManager().SetCompanyID(empresaAntes);
+    });
+    GetParamManager().SetCompanyID(rvdemo::Filial);
+    direitos.SetFullAccess(false);
+    TQueryDataSet& ds = direitos.cdsDireitos();
+    while (!ds.IsEmpty()) {
+        ds.First();
+        ds.Delete();
+    }
+    ds.Append();
+    ds.FieldByName(u"USUARIO_ID"_s).setAsString(direitos.UsuarioID());
+    ds.FieldByName(u"EMPRESA_ID"_s).setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+    ds.FieldByName(u"DIREITO_ID"_s)
+        .setAsString(QString::fromLatin1(TDmTabelaDinamicaVendasDataClient::ModuleIDTabelaDinamicaVendas).mid(1, 36).toLower());
+    ds.FieldByName(u"ACESSO_TOTAL"_s).setAsString(u"0"_s);
+    ds.Post();
+    ds.MergeChangeLog();
+    if (ds.AfterRefresh)
+        ds.AfterRefresh(ds);
+
+    auto f = tabela();
+    ASSERT_EQ(f->Empresas()->QuantidadeEmpresasDisponiveis(), 1);
+    EXPECT_TRUE(f->PivotGridFieldEmpresa->Hidden());
+    EXPECT_TRUE(f->LayoutItemEmpresa->isHidden());
+    // The hidden filter holds that one company: the search is not refused for an empty one.
+    EXPECT_EQ(f->Empresas()->Selecionadas(), QStringList{u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s});
+    f->ActionPesquisarExecute();
+    for (TPivotGridFieldArea a : {faColumn, faRow, faData, faFilter})
+        EXPECT_FALSE(area(*f, a).contains(u"Empresa"_s)) << int(a);
+    // Head office lines only: 99401's air line, 99402's hotel and air lines.
+    EXPECT_EQ(valores(*f->TabelaDinamica()->cds, u"VENDAS_PRODUTOS_ID"_s),
+              (QSet<QString>{rvdemo::Id("rv-demo-linha-1-PA"), rvdemo::Id("rv-demo-linha-2-DH"),
+                             rvdemo::Id("rv-demo-linha-2-PA")}));
 }
 
 } // namespace

@@ -300,18 +300,20 @@ TEST_F(VendasPorFormaPagamento, WithoutTheRightOnlyTheUsersOwnSales)
         EXPECT_EQ(valores(*dm.cds, u"FINANCEIRO_ITEM_ID"_s), itens({"dh-cartao", "dh-cheque", "dh-outros", "pa2-retido", "pa2-fatura", "rmb-faturado"}))
             << condicao.toStdString();
     }
-    // The product's subquery would read every sale: the server refuses it to him.
+    // The product's subquery reads his own sales only, and the list still holds only his items.
     dm.cds->Close();
     dm.cds->ClearConditions();
     dm.AdicionarCondicaoProduto(QString::fromLatin1(PassagemAerea), QString());
-    QString recusa;
-    try {
-        dm.cds->Open();
-    } catch (const Exception& e) {
-        recusa = e.message();
-    }
-    EXPECT_FALSE(recusa.isEmpty());
-    EXPECT_FALSE(dm.cds->Active());
+    dm.cds->AddCondition(dm.DATA_VENDA, qcMajorOrEqual, QDate(2019, 3, 1));
+    dm.cds->AddCondition(dm.DATA_VENDA, qcLessOrEqual, QDate(2019, 3, 31));
+    dm.cds->Open();
+    EXPECT_EQ(valores(*dm.cds, u"FINANCEIRO_ITEM_ID"_s), itens({"pa2-retido", "pa2-fatura"}));
+    // A condition of his own that asks the subquery about another's sale learns nothing of it.
+    dm.cds->Close();
+    dm.cds->ClearConditions();
+    dm.cds->AddCondition(u"EXISTS (SELECT 1 FROM VENDAS V WHERE V.NUMERO = 99401)"_s);
+    dm.cds->Open();
+    EXPECT_TRUE(dm.cds->IsEmpty());
     executarDemo("UPDATE vendas SET vendedor_id = '" + antes + "' WHERE numero = 99402");
 }
 

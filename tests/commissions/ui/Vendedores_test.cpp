@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,9 @@ TEST_F(Vendedores, TheEditorOffersNaturalPersonsAndLocksAnExistingOnesPerson)
     EXPECT_EQ(f.FrameVendedor->TipoPessoa(), tpFisica);
     EXPECT_EQ(f.LayoutItemCadastradoEm->isHidden(), dm->CADASTRADO_EM->IsNull());
     EXPECT_TRUE(f.CheckBoxAtivo->isChecked());
+    // A salesperson belongs to no company: the editor asks for none.
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(u"Empresa"_s)) << l->text().toStdString();
     dm->cds->Cancel();
 
     dm->cds->Append();
