@@ -3,7 +3,7 @@
 -- waiting for its write-off, a deleted and an overdue one the screen leaves out, and one without
 -- billing account; on the CobreBemX wallet of the Banco do Brasil account an entry, a pending
 -- registration and a pending change. The payers and the accounts' holder have what a bank file
--- needs. Runs after the billing accounts exist.
+-- needs (the Sicredi account's holder). Runs after the billing accounts exist.
 INSERT INTO pessoa (pessoa_id, nome, razao_social, tipo, cpf, cnpj, endereco, numero, complemento, bairro, cep, cidade_id)
 SELECT v.pessoa_id, v.nome, v.razao_social, v.tipo, v.cpf, v.cnpj, v.endereco, v.numero, v.complemento, v.bairro, v.cep,
        (SELECT c.cidade_id FROM cidade c WHERE c.codigo_ibge = v.ibge LIMIT 1)
@@ -18,8 +18,7 @@ SELECT v.pessoa_id, v.nome, v.razao_social, v.tipo, v.cpf, v.cnpj, v.endereco, v
 ON CONFLICT DO NOTHING;
 
 UPDATE conta SET titular_id = md5('remessa-demo-titular')::uuid::text
- WHERE conta_id IN ('c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e10', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01')
-   AND titular_id IS NULL;
+ WHERE conta_id = 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e10' AND titular_id IS NULL;
 
 INSERT INTO financeiro (financeiro_id, empresa_id, descricao, vencimento, emissao, valor, valor_final, movimento,
                         pessoa_id, numero, cancelado, tipo, boleto_numero, boleto_nosso_numero, conta_boleto_id,
