@@ -4,6 +4,7 @@
 #include "platform/Field.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -98,104 +99,98 @@ private:
 
 TAmostras g_retorno, g_libpq;
 
+struct TLoteRetorno
+{
+    QByteArray marca;
+    std::vector<std::pair<qint64, QByteArray>> titulos;
+};
+
+TLoteRetorno prepararLote(const QByteArray& Prefixo)
+{
+    static int lote = 0; // across repetitions too: each lot is new
+    TLoteRetorno l{Prefixo + QByteArray::number(++lote), {}};
+    l.titulos = novoLote(l.marca);
+    return l;
+}
+
+bool conferirLote(TLoteRetorno& Lote) { return conferir(Lote.marca); }
+
 void BM_ProcessarRetorno(benchmark::State& state)
 {
     static const std::shared_ptr<TClientConnectionRest> conn = BenchBoletos::Conectar(lotes(), [] {
         for (const char* nome : {"CategoriaPadraoAcrescimo", "CategoriaPadraoDesconto", "CategoriaPadraoTaxaBanco"})
             GetParamManager().SetParamValue(QString::fromLatin1(nome), QString::fromLatin1(BenchBoletos::Categoria));
     });
-    static int lote = 0;
-    for (auto _ : state) {
-        const QByteArray marca = "Bench retorno " + QByteArray::number(++lote);
-        const auto titulos = novoLote(marca);
-        QTemporaryDir pasta;
-        const QString arquivo = pasta.filePath(u"retorno.ret"_s);
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write("retorno\r\n");
-        f.close();
-        TDmProcessarRetorno::CriarLeitor = [&titulos](TDmProcessarRetorno& d, TDmContaCobrancaClient&) {
-            return std::make_unique<TLeitorBench>(d, titulos);
-        };
-        const auto t0 = std::chrono::steady_clock::now();
-        try {
+    QTemporaryDir pasta;
+    BenchBoletos::MedirLote<TLoteRetorno>(
+        state, g_retorno, [] { return prepararLote("Bench retorno "); },
+        [&pasta](TLoteRetorno& l) {
+            const QString arquivo = pasta.filePath(QString::fromLatin1(l.marca) + u".ret"_s);
+            QFile f(arquivo);
+            f.open(QIODevice::WriteOnly);
+            f.write("retorno\r\n");
+            f.close();
+            TDmProcessarRetorno::CriarLeitor = [&l](TDmProcessarRetorno& d, TDmContaCobrancaClient&) {
+                return std::make_unique<TLeitorBench>(d, l.titulos);
+            };
+            const auto semLeitor = qScopeGuard([] { TDmProcessarRetorno::CriarLeitor = nullptr; });
             TDmProcessarRetorno retorno;
             if (!retorno.Processar(QString::fromLatin1(kContaCobranca), {arquivo}))
                 throw Exception(u"retorno não gravado"_s);
-        } catch (const Exception& e) {
-            state.SkipWithError(qPrintable(e.message()));
-            return;
-        }
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        TDmProcessarRetorno::CriarLeitor = nullptr;
-        if (!conferir(marca)) {
-            state.SkipWithError("títulos não liquidados");
-            return;
-        }
-        guardarAmostra(g_retorno, segundos);
-        state.SetIterationTime(segundos);
-    }
+        },
+        conferirLote, "títulos não liquidados");
 }
 
 void BM_ProcessarRetornoLibpq(benchmark::State& state)
 {
     PGconn* db = lotes().Servidor().db();
-    static int lote = 0;
-    for (auto _ : state) {
-        const QByteArray marca = "Bench retorno libpq " + QByteArray::number(++lote);
-        const auto titulos = novoLote(marca);
-        const auto t0 = std::chrono::steady_clock::now();
-        try {
-            QByteArray numeros = "{";
-            for (const auto& t : titulos)
-                numeros += (numeros.size() > 1 ? "," : "") + QByteArray::number(t.first);
-            numeros += '}';
-            PGresult* r = PQexecParams(db, "SELECT financeiro_id, boleto_numero, valor_final, liquidacao FROM financeiro "
-                                           "WHERE conta_boleto_id = $1 AND boleto_numero = ANY($2::bigint[])",
-                                       2, nullptr, std::array<const char*, 2>{kContaCobranca.constData(), numeros.constData()}.data(),
-                                       nullptr, nullptr, 0);
-            QHash<qint64, std::pair<QByteArray, QByteArray>> porNumero;
-            QByteArray ids = "{";
-            for (int i = 0; i < PQntuples(r); ++i) {
-                porNumero.insert(QByteArray(PQgetvalue(r, i, 1)).toLongLong(), {PQgetvalue(r, i, 0), PQgetvalue(r, i, 2)});
-                ids += (ids.size() > 1 ? "," : "") + QByteArray(PQgetvalue(r, i, 0));
+    BenchBoletos::MedirLote<TLoteRetorno>(
+        state, g_libpq, [] { return prepararLote("Bench retorno libpq "); },
+        [db](TLoteRetorno& l) {
+            try {
+                QByteArray numeros = "{";
+                for (const auto& t : l.titulos)
+                    numeros += (numeros.size() > 1 ? "," : "") + QByteArray::number(t.first);
+                numeros += '}';
+                PGresult* r = PQexecParams(db, "SELECT financeiro_id, boleto_numero, valor_final, liquidacao FROM financeiro "
+                                               "WHERE conta_boleto_id = $1 AND boleto_numero = ANY($2::bigint[])",
+                                           2, nullptr, std::array<const char*, 2>{kContaCobranca.constData(), numeros.constData()}.data(),
+                                           nullptr, nullptr, 0);
+                QHash<qint64, std::pair<QByteArray, QByteArray>> porNumero;
+                QByteArray ids = "{";
+                for (int i = 0; i < PQntuples(r); ++i) {
+                    porNumero.insert(QByteArray(PQgetvalue(r, i, 1)).toLongLong(), {PQgetvalue(r, i, 0), PQgetvalue(r, i, 2)});
+                    ids += (ids.size() > 1 ? "," : "") + QByteArray(PQgetvalue(r, i, 0));
+                }
+                ids += '}';
+                PQclear(r);
+                for (const char* sql : {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
+                                        "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)"})
+                    PQclear(PQexecParams(db, sql, 1, nullptr, std::array<const char*, 1>{ids.constData()}.data(), nullptr,
+                                         nullptr, 0));
+                const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+                TPipelineLibpq p(db);
+                p.comando("BEGIN");
+                for (const auto& [numero, valor] : l.titulos) {
+                    const auto achado = porNumero.constFind(numero);
+                    if (achado == porNumero.cend())
+                        throw Exception(u"título não encontrado"_s);
+                    p.executarSql("UPDATE financeiro SET liquidacao = $2, cobranca_situacao = 5 WHERE financeiro_id = $1",
+                                  {achado->first, hoje});
+                    p.executarSql("INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, "
+                                  "data, valor, valor_origem, cambio, moeda_financeiro, valor_taxa_banco) VALUES ($1, $2, $3, $4, "
+                                  "$5, $6, $6, 1, 'BRL', 0)",
+                                  {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), achado->first, kContaBancaria,
+                                   QByteArray(TDmProcessarRetorno::FormaPagamentoBoleto), hoje, valor});
+                }
+                p.comando("COMMIT");
+                p.concluir();
+            } catch (...) {
+                PQclear(PQexec(db, "ROLLBACK"));
+                throw;
             }
-            ids += '}';
-            PQclear(r);
-            for (const char* sql : {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)",
-                                    "SELECT * FROM conta_movimento WHERE financeiro_id = ANY($1)"})
-                PQclear(PQexecParams(db, sql, 1, nullptr, std::array<const char*, 1>{ids.constData()}.data(), nullptr,
-                                     nullptr, 0));
-            const QByteArray hoje = QDate::currentDate().toString(Qt::ISODate).toLatin1();
-            TPipelineLibpq p(db);
-            p.comando("BEGIN");
-            for (const auto& [numero, valor] : titulos) {
-                const auto achado = porNumero.constFind(numero);
-                if (achado == porNumero.cend())
-                    throw Exception(u"título não encontrado"_s);
-                p.executarSql("UPDATE financeiro SET liquidacao = $2, cobranca_situacao = 5 WHERE financeiro_id = $1",
-                              {achado->first, hoje});
-                p.executarSql("INSERT INTO conta_movimento (conta_movimento_id, financeiro_id, conta_id, forma_pagamento_id, "
-                              "data, valor, valor_origem, cambio, moeda_financeiro, valor_taxa_banco) VALUES ($1, $2, $3, $4, "
-                              "$5, $6, $6, 1, 'BRL', 0)",
-                              {QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1(), achado->first, kContaBancaria,
-                               QByteArray(TDmProcessarRetorno::FormaPagamentoBoleto), hoje, valor});
-            }
-            p.comando("COMMIT");
-            p.concluir();
-        } catch (const Exception& e) {
-            PQclear(PQexec(db, "ROLLBACK"));
-            state.SkipWithError(qPrintable(e.message()));
-            return;
-        }
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!conferir(marca)) {
-            state.SkipWithError("títulos não liquidados");
-            return;
-        }
-        guardarAmostra(g_libpq, segundos);
-        state.SetIterationTime(segundos);
-    }
+        },
+        conferirLote, "títulos não liquidados");
 }
 
 BENCHMARK(BM_ProcessarRetorno)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -80,35 +80,36 @@ bool conferir(const QByteArray& Marca, const QString& Pasta)
 
 TAmostras g_remessa, g_libpq;
 
+struct TLoteRemessa
+{
+    QByteArray marca;
+    std::unique_ptr<QTemporaryDir> pasta;
+};
+
+TLoteRemessa prepararLote(const QByteArray& Prefixo)
+{
+    static int lote = 0; // across repetitions too: each lot is new
+    return {novoLote(Prefixo + QByteArray::number(++lote)), std::make_unique<QTemporaryDir>()};
+}
+
+bool conferirLote(TLoteRemessa& Lote) { return conferir(Lote.marca, Lote.pasta->path()); }
+
 void BM_RemessaCobreBem(benchmark::State& state)
 {
     static const std::shared_ptr<TClientConnectionRest> conn = BenchBoletos::Conectar(lotes());
-    static int lote = 0;
-    for (auto _ : state) {
-        const QByteArray marca = novoLote("Bench remessa " + QByteArray::number(++lote));
-        QTemporaryDir pasta;
-        std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
-        dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
-        dm->EmpresasComPermissao = [](const QString&) { return QStringList{BenchBoletos::Empresa}; };
-        TBaseCobrancaRemessaZinvoBancos::OnTrackEvent = [](const QString&, const QString&, int, const QString&) {};
-        const auto t0 = std::chrono::steady_clock::now();
-        try {
-            dm->cdsFinanceiro->AddCondition(dm->DESCRICAO, qcEqual, QString::fromLatin1(marca));
+    TBaseCobrancaRemessaZinvoBancos::OnTrackEvent = [](const QString&, const QString&, int, const QString&) {};
+    BenchBoletos::MedirLote<TLoteRemessa>(
+        state, g_remessa, [] { return prepararLote("Bench remessa "); },
+        [](TLoteRemessa& l) {
+            std::unique_ptr<TDmFinanceiro> dm(TCustomDM::Criar<TDmFinanceiro>());
+            dm->setAutorizacao(std::make_shared<TAutorizacaoBenchLivre>());
+            dm->EmpresasComPermissao = [](const QString&) { return QStringList{BenchBoletos::Empresa}; };
+            dm->cdsFinanceiro->AddCondition(dm->DESCRICAO, qcEqual, QString::fromLatin1(l.marca));
             dm->cdsFinanceiro->Open();
             TGerarRemessa remessa(*dm);
-            remessa.Gerar(QString::fromLatin1(kContaCobranca), pasta.path());
-        } catch (const Exception& e) {
-            state.SkipWithError(qPrintable(e.message()));
-            return;
-        }
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!conferir(marca, pasta.path())) {
-            state.SkipWithError("remessa não gerada");
-            return;
-        }
-        guardarAmostra(g_remessa, segundos);
-        state.SetIterationTime(segundos);
-    }
+            remessa.Gerar(QString::fromLatin1(kContaCobranca), l.pasta->path());
+        },
+        conferirLote, "remessa não gerada");
 }
 
 std::vector<std::vector<QByteArray>> consultar(PGconn* db, const char* sql, const QByteArray& parametro)
@@ -126,93 +127,80 @@ std::vector<std::vector<QByteArray>> consultar(PGconn* db, const char* sql, cons
 void BM_RemessaCobreBemLibpq(benchmark::State& state)
 {
     PGconn* db = lotes().Servidor().db();
-    static int lote = 0;
-    for (auto _ : state) {
-        const QByteArray marca = novoLote("Bench remessa libpq " + QByteArray::number(++lote));
-        QTemporaryDir pasta;
-        const auto t0 = std::chrono::steady_clock::now();
-        try {
-            const auto lidas = TBenchLancamentosLote::LerLote(
-                db, marca, "financeiro_id, valor_final, boleto_numero, vencimento, emissao, numero, liquidacao, "
-                           "cobranca_situacao, pessoa_id",
-                {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)"});
-            const auto pessoas = consultar(db, "SELECT p.pessoa_id, p.nome, p.cpf, p.endereco, p.numero, p.bairro, "
-                                               "p.cep, c.nome, e.sigla FROM pessoa p LEFT JOIN cidade c ON c.cidade_id = "
-                                               "p.cidade_id LEFT JOIN estado e ON e.estado_id = c.estado_id WHERE "
-                                               "p.pessoa_id IN (SELECT pessoa_id FROM financeiro WHERE descricao = $1)",
-                                           marca);
-            const auto conta = consultar(db, "SELECT cc.carteira, cc.cobre_bem_config1, cc.cobre_bem_config2, "
-                                             "cc.cobre_bem_config3, cc.cobre_bem_config4, cc.cobre_bem_layout_remessa, "
-                                             "cc.ultima_remessa, t.nome, t.cpf FROM conta_cobranca cc JOIN conta c ON "
-                                             "c.conta_id = cc.conta_id LEFT JOIN pessoa t ON t.pessoa_id = c.titular_id "
-                                             "WHERE cc.conta_cobranca_id = $1",
-                                         kContaCobranca);
-            auto motor = CoContaCorrente::Create();
-            const auto& c = conta.at(0);
-            motor->setCodigoBanco(u"001"_s);
-            motor->Carteira = QString::fromUtf8(c[0]);
-            for (int i = 0; i < 4; ++i)
-                motor->Configuracao[i] = QString::fromUtf8(c[size_t(1 + i)]);
-            motor->LayoutRemessa.Layout = QString::fromUtf8(c[5]);
-            motor->LayoutRemessa.NumeroSequencial = c[6].toInt() + 1;
-            motor->NomeCedente = QString::fromUtf8(c[7]);
-            motor->CpfCnpjCedente = QString::fromUtf8(c[8]);
-            const auto& p = pessoas.at(0);
-            const QDate hoje = QDate::currentDate();
-            for (const auto& l : lidas) {
-                const QDate vencimento = QDate::fromString(QString::fromLatin1(l[3]), Qt::ISODate);
-                if (vencimento < hoje || !l[6].isEmpty() || !(l[7] == "0" || l[7] == "1"))
-                    throw Exception(u"título inválido"_s);
-                TDocumentoCobranca& d = motor->AdicionarDocumento();
-                d.Id = QString::fromLatin1(l[0]);
-                d.NumeroBoleto = d.NossoNumero = QString::fromLatin1(l[2]);
-                d.NumeroDocumento = QString::fromUtf8(l[5]);
-                d.DataVencimento = vencimento.toString(u"dd/MM/yyyy"_s);
-                d.DataDocumento = QDate::fromString(QString::fromLatin1(l[4]), Qt::ISODate).toString(u"dd/MM/yyyy"_s);
-                d.Valor = *Currency::parse(QString::fromLatin1(l[1]));
-                d.NomeSacado = QString::fromUtf8(p[1]);
-                d.CpfCnpjSacado = QString::fromUtf8(p[2]);
-                d.Endereco = QString::fromUtf8(p[3]) + u", "_s + QString::fromUtf8(p[4]);
-                d.Bairro = QString::fromUtf8(p[5]);
-                d.Cep = QString::fromUtf8(p[6]);
-                d.Cidade = QString::fromUtf8(p[7]);
-                d.Estado = QString::fromUtf8(p[8]);
-                d.EspecieDocumento = u"DM"_s;
-                d.Aceite = u"N"_s;
+    BenchBoletos::MedirLote<TLoteRemessa>(
+        state, g_libpq, [] { return prepararLote("Bench remessa libpq "); },
+        [db](TLoteRemessa& l) {
+            try {
+                const auto lidas = TBenchLancamentosLote::LerLote(
+                    db, l.marca, "financeiro_id, valor_final, boleto_numero, vencimento, emissao, numero, liquidacao, "
+                               "cobranca_situacao, pessoa_id",
+                    {"SELECT * FROM financeiro_categoria WHERE financeiro_id = ANY($1)"});
+                const auto pessoas = consultar(db, "SELECT p.pessoa_id, p.nome, p.cpf, p.endereco, p.numero, p.bairro, "
+                                                   "p.cep, c.nome, e.sigla FROM pessoa p LEFT JOIN cidade c ON c.cidade_id = "
+                                                   "p.cidade_id LEFT JOIN estado e ON e.estado_id = c.estado_id WHERE "
+                                                   "p.pessoa_id IN (SELECT pessoa_id FROM financeiro WHERE descricao = $1)",
+                                               l.marca);
+                const auto conta = consultar(db, "SELECT cc.carteira, cc.cobre_bem_config1, cc.cobre_bem_config2, "
+                                                 "cc.cobre_bem_config3, cc.cobre_bem_config4, cc.cobre_bem_layout_remessa, "
+                                                 "cc.ultima_remessa, t.nome, t.cpf FROM conta_cobranca cc JOIN conta c ON "
+                                                 "c.conta_id = cc.conta_id LEFT JOIN pessoa t ON t.pessoa_id = c.titular_id "
+                                                 "WHERE cc.conta_cobranca_id = $1",
+                                             kContaCobranca);
+                auto motor = CoContaCorrente::Create();
+                const auto& c = conta.at(0);
+                motor->setCodigoBanco(u"001"_s);
+                motor->Carteira = QString::fromUtf8(c[0]);
+                for (int i = 0; i < 4; ++i)
+                    motor->Configuracao[i] = QString::fromUtf8(c[size_t(1 + i)]);
+                motor->LayoutRemessa.Layout = QString::fromUtf8(c[5]);
+                motor->LayoutRemessa.NumeroSequencial = c[6].toInt() + 1;
+                motor->NomeCedente = QString::fromUtf8(c[7]);
+                motor->CpfCnpjCedente = QString::fromUtf8(c[8]);
+                const auto& p = pessoas.at(0);
+                const QDate hoje = QDate::currentDate();
+                for (const auto& l : lidas) {
+                    const QDate vencimento = QDate::fromString(QString::fromLatin1(l[3]), Qt::ISODate);
+                    if (vencimento < hoje || !l[6].isEmpty() || !(l[7] == "0" || l[7] == "1"))
+                        throw Exception(u"título inválido"_s);
+                    TDocumentoCobranca& d = motor->AdicionarDocumento();
+                    d.Id = QString::fromLatin1(l[0]);
+                    d.NumeroBoleto = d.NossoNumero = QString::fromLatin1(l[2]);
+                    d.NumeroDocumento = QString::fromUtf8(l[5]);
+                    d.DataVencimento = vencimento.toString(u"dd/MM/yyyy"_s);
+                    d.DataDocumento = QDate::fromString(QString::fromLatin1(l[4]), Qt::ISODate).toString(u"dd/MM/yyyy"_s);
+                    d.Valor = *Currency::parse(QString::fromLatin1(l[1]));
+                    d.NomeSacado = QString::fromUtf8(p[1]);
+                    d.CpfCnpjSacado = QString::fromUtf8(p[2]);
+                    d.Endereco = QString::fromUtf8(p[3]) + u", "_s + QString::fromUtf8(p[4]);
+                    d.Bairro = QString::fromUtf8(p[5]);
+                    d.Cep = QString::fromUtf8(p[6]);
+                    d.Cidade = QString::fromUtf8(p[7]);
+                    d.Estado = QString::fromUtf8(p[8]);
+                    d.EspecieDocumento = u"DM"_s;
+                    d.Aceite = u"N"_s;
             }
-            const QString dir = pasta.filePath(u"Remessa libpq/"_s);
-            QDir().mkpath(dir);
-            const TCnab::TArquivoRemessa arquivo = TCnab::GerarRemessa(*motor, QDateTime::currentDateTime());
-            QFile f(dir + arquivo.Nome);
-            if (!f.open(QIODevice::WriteOnly) || f.write(arquivo.Conteudo) != arquivo.Conteudo.size())
-                throw Exception(u"arquivo não gravado"_s);
-            f.close();
-            TBenchLocalServer::exec(db, "BEGIN");
-            TBenchLocalServer::execParams(db, "UPDATE conta_cobranca SET ultima_remessa = ultima_remessa + 1 WHERE "
-                                              "conta_cobranca_id = $1",
-                                          {kContaCobranca});
-            for (const TDocumentoCobranca& d : motor->Documentos)
-                TBenchLocalServer::execParams(db, "UPDATE financeiro SET boleto_nosso_numero = $2, cobranca_situacao = 2 "
-                                                  "WHERE financeiro_id = $1",
-                                              {d.Id.toLatin1(), d.NossoNumero.toLatin1()});
-            TBenchLocalServer::exec(db, "COMMIT");
-        } catch (const std::exception& e) {
-            PQclear(PQexec(db, "ROLLBACK"));
-            state.SkipWithError(e.what());
-            return;
-        } catch (const Exception& e) {
-            PQclear(PQexec(db, "ROLLBACK"));
-            state.SkipWithError(qPrintable(e.message()));
-            return;
-        }
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!conferir(marca, pasta.path())) {
-            state.SkipWithError("remessa não gerada");
-            return;
-        }
-        guardarAmostra(g_libpq, segundos);
-        state.SetIterationTime(segundos);
-    }
+                const QString dir = l.pasta->filePath(u"Remessa libpq/"_s);
+                QDir().mkpath(dir);
+                const TCnab::TArquivoRemessa arquivo = TCnab::GerarRemessa(*motor, QDateTime::currentDateTime());
+                QFile f(dir + arquivo.Nome);
+                if (!f.open(QIODevice::WriteOnly) || f.write(arquivo.Conteudo) != arquivo.Conteudo.size())
+                    throw Exception(u"arquivo não gravado"_s);
+                f.close();
+                TBenchLocalServer::exec(db, "BEGIN");
+                TBenchLocalServer::execParams(db, "UPDATE conta_cobranca SET ultima_remessa = ultima_remessa + 1 WHERE "
+                                                  "conta_cobranca_id = $1",
+                                              {kContaCobranca});
+                for (const TDocumentoCobranca& d : motor->Documentos)
+                    TBenchLocalServer::execParams(db, "UPDATE financeiro SET boleto_nosso_numero = $2, cobranca_situacao = 2 "
+                                                      "WHERE financeiro_id = $1",
+                                                  {d.Id.toLatin1(), d.NossoNumero.toLatin1()});
+                TBenchLocalServer::exec(db, "COMMIT");
+            } catch (...) {
+                PQclear(PQexec(db, "ROLLBACK"));
+                throw;
+            }
+        },
+        conferirLote, "remessa não gerada");
 }
 
 BENCHMARK(BM_RemessaCobreBem)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
