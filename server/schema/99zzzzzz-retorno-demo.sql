@@ -33,3 +33,8 @@ SELECT f.financeiro_id, '2a1b3c4d-5e6f-4a70-8b81-c3d4e5f6a701', 'R', f.valor
   FROM financeiro f
  WHERE f.descricao LIKE 'Retorno demo - %'
    AND NOT EXISTS (SELECT 1 FROM financeiro_categoria c WHERE c.financeiro_id = f.financeiro_id);
+
+-- The server numbers new boletos of these accounts after the demo's numbers, never onto them.
+UPDATE conta SET proximo_boleto = 9000
+ WHERE conta_id IN ('c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e01', 'c0a1e5d2-1f3b-4c6d-8e9f-0a1b2c3d4e10')
+   AND coalesce(proximo_boleto, 1) < 9000;
