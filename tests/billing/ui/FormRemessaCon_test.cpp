@@ -3,6 +3,7 @@
 // message, or shows the entries' complaints in the validity column.
 #include "BillingWebTest.h"
 #include "FormsTestSupport.h"
+#include "PesquisaTeste.h"
 
 #include "billing/BaseCobrancaRemessaZinvoBancos.h"
 #include "billing/ui/FormRemessaCon.h"
@@ -113,17 +114,6 @@ protected:
     QString caminho;
 };
 
-// The message the list's search refused with; empty when it searched.
-QString recusaDaPesquisaRemessa(TFormRemessaCon& Lista)
-{
-    try {
-        Lista.ActionPesquisarExecute();
-    } catch (const EValidationError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // The account is required; a fintech account is not offered; the demo receivables of the service
@@ -132,7 +122,7 @@ QString recusaDaPesquisaRemessa(TFormRemessaCon& Lista)
 TEST_F(FormRemessaConServidor, ContaECondicoes)
 {
     TFormRemessaCon& f = *form;
-    EXPECT_EQ(recusaDaPesquisaRemessa(f), u"Selecione uma conta cobrança."_s);
+    EXPECT_EQ(recusaDaPesquisa(f), u"Selecione uma conta cobrança."_s);
     // The wallets offered: the service's, never the fintech's.
     const TLookupComboBoxProperties& lista = f.ComboContaCobranca->Properties();
     ASSERT_TRUE(lista.ListSource);
@@ -154,14 +144,14 @@ TEST_F(FormRemessaConServidor, ContaECondicoes)
     const QSet<QString> remetiveis{u"sem registro"_s,          u"registro pendente"_s,      u"rejeitado"_s,
                                    u"baixa pendente"_s,        u"alteração pendente"_s,     u"baixa pendente vencida"_s,
                                    u"baixa pendente excluída"_s};
-    EXPECT_EQ(recusaDaPesquisaRemessa(f), QString());
+    EXPECT_EQ(recusaDaPesquisa(f), QString());
     EXPECT_EQ(listadosDemo(), remetiveis);
     f.ActionListUpdate();
     EXPECT_TRUE(f.ActionGerarRemessa->isEnabled());
     EXPECT_FALSE(f.GridViewColumnValido->Visible());
 
     f.CheckSemContaBoleto->setChecked(true);
-    EXPECT_EQ(recusaDaPesquisaRemessa(f), QString());
+    EXPECT_EQ(recusaDaPesquisa(f), QString());
     QSet<QString> comSemConta = remetiveis;
     comSemConta.insert(u"sem conta para boleto"_s);
     EXPECT_EQ(listadosDemo(), comSemConta);
