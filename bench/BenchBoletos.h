@@ -114,4 +114,30 @@ void MedirEmissao(benchmark::State& State, TBenchLancamentosLote& Lotes, const s
     }
 }
 
+// Each iteration: Preparar (untimed) makes the iteration's lot, Medir runs timed on it, Conferir
+// (untimed) must then hold, else the benchmark stops with Falha; an Exception stops it with its
+// message.
+template <class TLote>
+void MedirLote(benchmark::State& State, TAmostras& Amostras, const std::function<TLote()>& Preparar,
+               const std::function<void(TLote&)>& Medir, const std::function<bool(TLote&)>& Conferir, const char* Falha)
+{
+    for (auto _ : State) {
+        TLote lote = Preparar();
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            Medir(lote);
+        } catch (const Exception& e) {
+            State.SkipWithError(qPrintable(e.message()));
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!Conferir(lote)) {
+            State.SkipWithError(Falha);
+            return;
+        }
+        guardarAmostra(Amostras, segundos);
+        State.SetIterationTime(segundos);
+    }
+}
+
 } // namespace BenchBoletos

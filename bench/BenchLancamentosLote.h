@@ -30,6 +30,9 @@ public:
         return *FServidor;
     }
 
+    // The lots' person (after Servidor).
+    const QByteArray& Pessoa() const { return FPessoa; }
+
     // n open entries of the side ('C' or 'D') in the company, of the payment method (empty: none).
     QByteArray CriarLote(const QByteArray& marca, int n, const QByteArray& empresa, const char* movimento,
                          const char* categoria, const QByteArray& formaPagamento = QByteArray())

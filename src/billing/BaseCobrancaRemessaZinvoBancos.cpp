@@ -3,6 +3,7 @@
 #include "billing/ZinvoBancosRESTClient.h"
 #include "data/Analytics.h"
 #include "data/QueryDataSet.h"
+#include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "finance/CobrancaConsts.h"
 #include "finance/ContaCobrancaDataClient.h"
@@ -58,6 +59,27 @@ void TBaseCobrancaRemessaZinvoBancos::tratarErro(const TErroZinvoBancos& Erro)
     TZinvoBancosRESTClient::VerificarErros(Erro);
 }
 
+void TBaseCobrancaRemessaZinvoBancos::RegistrarRemessaGerada(const QString& Descricao, int Quantidade)
+{
+    const QString detalhes = QString::number(Quantidade);
+    if (OnTrackEvent)
+        OnTrackEvent(u"Remessa Gerada"_s, Descricao, 1, detalhes);
+    else
+        GetAnalytics().TrackEvent(u"Remessa Gerada"_s, Descricao, 1, detalhes);
+}
+
+QString TBaseCobrancaRemessaZinvoBancos::NomeArquivoRemessa(const QString& Nome)
+{
+    const QString nome = Nome.trimmed();
+    if (nome.isEmpty() || nome == u"."_s || nome.contains(u'/') || nome.contains(u'\\') || nome.contains(u".."_s))
+        throw EValidationError(u"Nome de arquivo de remessa inválido: %1"_s.arg(Nome.left(100)));
+    QString limpo = TStringUtils::LimparNomeArquivo(nome, u'_');
+    for (QChar& c : limpo)
+        if (c.unicode() < 0x20)
+            c = u'_';
+    return limpo;
+}
+
 void TBaseCobrancaRemessaZinvoBancos::GerarRemessa(const QString& Diretorio, TDmPessoaClient& Sacado, QStringList& Resultado)
 {
     Q_ASSERT(FOnSalvarArquivoRemessa && FOnConfigurarRemessa);
@@ -85,6 +107,8 @@ void TBaseCobrancaRemessaZinvoBancos::GerarRemessa(const QString& Diretorio, TDm
         if (!retorno || !retorno->remessa)
             throw EValidationError(u"Falha ao executar operação."_s);
         const TDadosRetornoRemessaVO& dados = *retorno->remessa;
+        // A name that would leave the chosen folder stops the run before anything is saved.
+        const QString nome = NomeArquivoRemessa(dados.nome);
         bool gravado = false;
         DmAutorizacao().ExecuteWithFullAccess([&] {
             // A refused number leaves no entry half edited.
@@ -111,7 +135,7 @@ void TBaseCobrancaRemessaZinvoBancos::GerarRemessa(const QString& Diretorio, TDm
             contas.CancelUpdates();
             return;
         }
-        FOnSalvarArquivoRemessa({Diretorio, dados.nome, dados.arquivo});
+        FOnSalvarArquivoRemessa({Diretorio, nome, dados.arquivo});
         quantidade = int(dados.numeracao.size());
     } catch (...) {
         if (contas.State() == TDataSetState::dsEdit)
@@ -119,11 +143,7 @@ void TBaseCobrancaRemessaZinvoBancos::GerarRemessa(const QString& Diretorio, TDm
         contas.CancelUpdates();
         throw;
     }
-    const QString detalhes = QString::number(quantidade);
-    if (OnTrackEvent)
-        OnTrackEvent(u"Remessa Gerada"_s, u"Zinvo Bancos"_s, 1, detalhes);
-    else
-        GetAnalytics().TrackEvent(u"Remessa Gerada"_s, u"Zinvo Bancos"_s, 1, detalhes);
+    RegistrarRemessaGerada(u"Zinvo Bancos"_s, quantidade);
     Resultado.clear();
     Resultado << u"Remessa gerada com sucesso em: %1"_s.arg(Diretorio) << QString() << u"Envie o arquivo para o banco."_s;
 }

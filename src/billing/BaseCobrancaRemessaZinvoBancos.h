@@ -43,6 +43,11 @@ public:
     // The usage event of a generated remittance (event, description, amount, details); the
     // process's tracker unless set.
     static inline std::function<void(const QString&, const QString&, int, const QString&)> OnTrackEvent;
+    // "Remessa Gerada" of that back-end with the number of titles.
+    static void RegistrarRemessaGerada(const QString& Descricao, int Quantidade);
+    // The service's file name as a base name only; "Nome de arquivo de remessa inválido: %s" for
+    // an empty one, one with a path separator or "..".
+    static QString NomeArquivoRemessa(const QString& Nome);
 
 protected:
     TZinvoBancosRESTClient& RESTClient() { return *FZinvoBancosRESTClient; }

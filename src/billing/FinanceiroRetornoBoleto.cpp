@@ -71,16 +71,15 @@ void TRetornoBoleto::AbrirLancamentos(TQueryDataSet& Retorno, TDmFinanceiro& Fin
     }
     cds.Open();
     cds.FetchAllDetails({Financeiro.Categorias()->cds, Financeiro.Movimentacoes()->cds}, true);
+    // Ordered by the number, each row of a large return finds its entry by a binary search.
+    cds.setIndexFieldNames(Financeiro.BOLETO_NUMERO->FieldName());
 }
 
 bool TRetornoBoleto::LocalizarLancamento(TDmFinanceiro& Financeiro, qint64 BoletoNumero, const QString& NossoNumero)
 {
     TQueryDataSet& cds = *Financeiro.cdsFinanceiro;
-    if (BoletoNumero >= 1) {
-        for (cds.First(); !cds.Eof(); cds.Next())
-            if (!Financeiro.BOLETO_NUMERO->IsNull() && Financeiro.BOLETO_NUMERO->AsLargeInt() == BoletoNumero)
-                return true;
-    }
+    if (BoletoNumero >= 1 && cds.Locate(Financeiro.BOLETO_NUMERO->FieldName(), BoletoNumero))
+        return true;
     // Both sides by their digits, as the candidates were read.
     const QString digitos = SomenteDigitos(NossoNumero);
     if (digitos.isEmpty())

@@ -14,6 +14,7 @@
 #include "billing/ZinvoAPIFatura.h"
 #include "data/AppRegistry.h"
 #include "data/LookupData.h"
+#include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "platform/Field.h"
 #include "registers/RegrasFaturamentoPessoaIntf.h"
@@ -57,6 +58,9 @@ public:
 
 void RegistrarBilling(TParamManager& Params)
 {
+    // The folder of the user's last remittance, on this machine.
+    if (!Params.HasParam(u"CaminhoUltimaRemessa"_s))
+        Params.RegisterParam(u"CaminhoUltimaRemessa"_s, QString(), TParamSystemScope::ssUser, TParamPersistenceScope::psLocal);
     TDmFaturaClienteClient::Registrar(Params);
     TDmFaturaFornecedorClient::Registrar(Params);
     TDmFinanceiroFaturaPassageiroClient::Registrar(Params);

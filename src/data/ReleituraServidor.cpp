@@ -3,6 +3,8 @@
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,8 +85,24 @@ void TReleituraServidor::Reler()
         lidos.AddCondition(lidos.PKField(), a.chaves);
         lidos.Open();
         TDataSetHelper::ExecutarSemFiltro(ds, [&] {
+            // Each record found once by its key: a Locate per record read would scan the set for
+            // every one of a large save.
+            QHash<QString, int> posicoes;
+            if (lidos.RecordCount() > 1) {
+                posicoes.reserve(ds.RecordCount());
+                TDataSetHelper::ForEach(ds, [&] { posicoes.insert(ds.PKField()->AsString(), ds.RecNo()); });
+            }
+            const auto localizar = [&](const QString& Chave) {
+                const auto p = posicoes.constFind(Chave);
+                if (p != posicoes.cend()) {
+                    ds.setRecNo(*p);
+                    if (ds.PKField()->AsString() == Chave)
+                        return true;
+                }
+                return ds.Locate(ds.PKField()->FieldName(), Chave);
+            };
             TDataSetHelper::ForEach(lidos, [&] {
-                if (!ds.Locate(ds.PKField()->FieldName(), lidos.PKField()->Value()))
+                if (!localizar(lidos.PKField()->AsString()))
                     return;
                 std::vector<std::pair<const TField*, QVariant>> valores;
                 for (TField* f : a.campos)

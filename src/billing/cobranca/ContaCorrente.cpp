@@ -77,7 +77,8 @@ public:
             return n;
         }();
         try {
-            const TCnab::TArquivoRemessa arquivo = TCnab::GerarRemessa(*this, QDateTime::currentDateTime());
+            const TCnab::TArquivoRemessa arquivo = TCnab::GerarRemessa(
+                *this, LayoutRemessa.Geracao.isValid() ? LayoutRemessa.Geracao : QDateTime::currentDateTime());
             const QString diretorio = LayoutRemessa.Diretorio.isEmpty() ? u"."_s : LayoutRemessa.Diretorio;
             if (!QDir().mkpath(diretorio))
                 throw ECobranca(u"Não foi possível criar a pasta: %1"_s.arg(diretorio));

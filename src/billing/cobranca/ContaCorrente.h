@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -98,6 +99,8 @@ struct TLayoutRemessa
     int NumeroSequencial = 0;
     QString Diretorio;
     QString NomeArquivo;
+    // The moment written in the file's header; invalid: the moment of the call.
+    QDateTime Geracao;
 };
 
 struct TLayoutRetorno

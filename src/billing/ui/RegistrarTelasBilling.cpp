@@ -14,6 +14,7 @@
 #include "billing/ui/FormLancamentosCentroCusto.h"
 #include "billing/ui/FormMovimentacoesCon.h"
 #include "billing/ui/FormProcessarRetorno.h"
+#include "billing/ui/GerarRemessaModule.h"
 #include "billing/ui/ImpressaoChequeMan.h"
 #include "billing/ui/MoedaModule.h"
 #include "billing/ui/RegraFaturamentoModule.h"
@@ -31,6 +32,7 @@ void RegistrarTelasBilling()
     TRegraFaturamentoModule::Registrar();
     TMoedaModule::Registrar();
     TContaModule::Registrar();
+    TGerarRemessaModule::Registrar();
     // The questions of a boleto run.
     TCobrancaBoleto::EditarCambioBoleto = &TFormBoletoCambioMan::EditarCambioBoleto;
     TCobrancaBoleto::EscolherContaCobranca = [](TDmConta& Contas) {

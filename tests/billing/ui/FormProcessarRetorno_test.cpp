@@ -181,3 +181,40 @@ TEST_F(FormProcessarRetornoServidor, DialogoLancamentoLiquidado)
     dialogo.exec();
     EXPECT_EQ(dialogo.Opcao(), TOpcaoUsuarioRetorno::ouCancelar);
 }
+
+// A file already processed asks before it runs again: declined, nothing is read; confirmed, it
+// runs and keeps its name, no second suffix.
+TEST_F(FormProcessarRetornoServidor, ArquivoJaProcessadoPergunta)
+{
+    receber(72003);
+    const QString processado = arquivo + u".processado"_s;
+    ASSERT_TRUE(QFile::rename(arquivo, processado));
+    TFormProcessarRetorno::OnEscolherArquivos = [&](QWidget*) { return QStringList{processado}; };
+    TFormProcessarRetorno f;
+    f.SetAutorizacao(std::make_shared<TAutorizacaoLivre>());
+    f.show();
+    f.ComboConta->setValue(ContaServicoTela);
+    QStringList textos;
+    {
+        const TRespostaAutomaticaDialogo r([&](TDialogoMensagem& d) {
+            textos << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+            return mrNo;
+        });
+        f.ActionProcessarArquivo->trigger();
+    }
+    EXPECT_EQ(textos, QStringList{u"Este arquivo de retorno já foi processado anteriormente. Deseja processá-lo novamente?"_s});
+    EXPECT_FALSE(f.Dm().cdsRetorno->Active());
+    textos.clear();
+    {
+        const TRespostaAutomaticaDialogo r([&](TDialogoMensagem& d) {
+            textos << d.LabelTitulo()->text() + d.LabelMensagem()->text();
+            return textos.size() == 1 ? mrYes : mrOk;
+        });
+        f.ActionProcessarArquivo->trigger();
+    }
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_TRUE(textos[1].startsWith(u"Processamento concluído com sucesso."_s)) << textos[1].toStdString();
+    EXPECT_EQ(f.GridView->DataController()->RecordCount(), 2);
+    EXPECT_TRUE(QFile::exists(processado));
+    EXPECT_FALSE(QFile::exists(processado + u".processado"_s));
+}
