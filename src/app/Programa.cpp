@@ -14,6 +14,7 @@
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
 #include "imports/RegistrarImports.h"
+#include "imports/ui/RegistrarTelasImports.h"
 #include "suppliers/RegistrarSuppliers.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
@@ -44,6 +45,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
+    RegistrarTelasImports();
     RegistrarTelasPagamentos();
     RegistrarTelasBilling();
     RegistrarTelasNotasFiscais();
