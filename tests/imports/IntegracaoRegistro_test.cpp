@@ -1,0 +1,439 @@
+// The integration registry, the built-in descriptor's run and the import entry against the local
+// server: the per-user login asked first, the screen skipped on request, the usage event and the
+// debug log without secrets.
+#include "FormsTestSupport.h"
+#include "IntegracaoTeste.h"
+
+#include "data/Analytics.h"
+#include "data/AppRegistry.h"
+#include "data/ILog.h"
+#include "data/Log.h"
+#include "data/LookupData.h"
+#include "data/ValidationError.h"
+#include "imports/DmIntegracaoDataClient.h"
+#include "imports/Integracao.h"
+#include "imports/IntegracaoManager.h"
+#include "imports/RegistrarImports.h"
+#include "imports/ui/FormBaseIntegracao.h"
+#include "imports/ui/FormIntegracaoUsuarioMan.h"
+#include "imports/ui/ImportacaoVenda.h"
+#include "imports/ui/ProcessoImportacao.h"
+#include "imports/ui/RegistrarTelasImports.h"
+#include "registers/UsuarioIntegracaoDataClient.h"
+#include "sales/PassageiroVendaDataClient.h"
+#include "sales/ProdutoVendaDataClient.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bookings and the person the passengers become, for the modules the runs create.
+struct TFluxoTeste
+{
+    std::vector<TReservaTeste> Reservas;
+    QString Passageiro;
+    int Criados = 0;
+    int TelasMostradas = 0;
+};
+TFluxoTeste& fluxo()
+{
+    static TFluxoTeste f;
+    return f;
+}
+
+} // namespace
+
+// The import module of the test descriptor.
+class TDmImportacaoFluxoTeste : public TIntegracaoTeste
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDmImportacaoFluxoTeste(QObject* owner = nullptr) : TIntegracaoTeste(owner)
+    {
+        Reservas = fluxo().Reservas;
+        ++fluxo().Criados;
+    }
+};
+
+// A query screen whose dialogs answer by themselves: every passenger becomes the test's person
+// and the product line is confirmed as it came.
+class TFormConsultaFluxoTeste : public TFormBaseIntegracao
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFormConsultaFluxoTeste(QWidget* parent = nullptr) : TFormBaseIntegracao(parent) {}
+
+    void SetDataModule(TDmBaseIntegracao* Value) override
+    {
+        TFormBaseIntegracao::SetDataModule(Value);
+        Value->OnVincularPassageiros = [Value] {
+            TQueryDataSet& p = *Value->Venda->Produto()->FPassageiro->cds;
+            TDataSetHelper::ForEach(p, [&] {
+                p.Edit();
+                p.FieldByName(u"PESSOA_ID"_s).setAsString(fluxo().Passageiro);
+                p.Post();
+            });
+            return true;
+        };
+        Value->OnEditarProduto = [Value] {
+            Value->Venda->cdsVendasProdutos->Post();
+            return true;
+        };
+    }
+};
+
+namespace {
+
+// A built-in descriptor over the module and screen above.
+class TDescritorTeste : public TIntegracao
+{
+public:
+    TDescritorTeste(const QString& ID, bool LoginPorUsuario, int* Destruidos = nullptr) : FDestruidos(Destruidos)
+    {
+        setFornecedorID(ID);
+        setNome(u"Reservas de Teste"_s);
+        setURIAjudaTelaImportacao(u"importar-reservas-teste"_s);
+        setUsuarioSenhaRequeridos(LoginPorUsuario);
+        FormClass = u"TFormConsultaFluxoTeste"_s;
+        DmIntegracaoClass = u"TDmImportacaoFluxoTeste"_s;
+    }
+    ~TDescritorTeste() override
+    {
+        if (FDestruidos)
+            ++*FDestruidos;
+    }
+    bool SemTela = false;
+
+protected:
+    bool ExibirConsultaVendas(TDmBaseIntegracao& DataModule) override
+    {
+        if (!SemTela)
+            return true;
+        DataModule.ConsultarVendas(QDateTime(), QDateTime());
+        DataModule.cdsVendas->First();
+        return false;
+    }
+
+private:
+    int* FDestruidos = nullptr;
+};
+
+class TAnalyticsImportacao : public TAnalytics
+{
+public:
+    void TrackEvent(const QString& event, const QString& description, int amount, const QVariant& details) override
+    {
+        eventos << u"%1|%2|%3|%4"_s.arg(event, description).arg(amount).arg(details.toString());
+    }
+    QStringList eventos;
+};
+
+class TLogImportacao : public ILog
+{
+public:
+    QString Name() const override { return u"captura-importacao"_s; }
+    void Started() override {}
+    void Finished() override {}
+    void Info(const QString& m) override { add(m); }
+    void Warning(const QString& m) override { add(m); }
+    void Debug(const QString& m) override { add(m); }
+    void Exception(const std::exception_ptr&, const QString& m) override { add(m); }
+    void Custom(const QString& m) override { add(m); }
+    void SQL(const QString& m) override { add(m); }
+    QString texto()
+    {
+        std::lock_guard l(m);
+        return linhas.join(u'\n');
+    }
+    void limpar()
+    {
+        std::lock_guard l(m);
+        linhas.clear();
+    }
+
+private:
+    void add(const QString& s)
+    {
+        std::lock_guard l(m);
+        linhas << s;
+    }
+    std::mutex m;
+    QStringList linhas;
+};
+
+TLogImportacao& logImportacao()
+{
+    static const std::shared_ptr<TLogImportacao> c = std::make_shared<TLogImportacao>();
+    try {
+        TLog::AddHandler(c);
+    } catch (const ::Exception&) {
+        // Still registered.
+    }
+    return *c;
+}
+
+} // namespace
+
+TEST(IntegracaoManager, SubstituiLiberaENormalizaOId)
+{
+    TIntegracaoManager& m = TIntegracaoManager::Instance();
+    int destruidos = 0;
+    const QString braced = u"{63DFC32E-1CB8-4AA4-927F-9176E5385AE4}"_s;
+    auto primeiro = std::make_unique<TDescritorTeste>(braced, false, &destruidos);
+    auto segundo = std::make_unique<TDescritorTeste>(braced, true, &destruidos);
+    TDescritorTeste* esperado = segundo.get();
+    m.RegisterIntegracao(std::move(primeiro));
+    m.RegisterIntegracao(std::move(segundo));
+    EXPECT_EQ(destruidos, 1);
+    EXPECT_EQ(m.Item(u"63dfc32e-1cb8-4aa4-927f-9176e5385ae4"_s), esperado);
+    EXPECT_TRUE(m.Integracoes().contains(esperado));
+    EXPECT_TRUE(m.FornecedoresComAutenticacaoPorUsuario().contains(u"63dfc32e-1cb8-4aa4-927f-9176e5385ae4"_s));
+
+    for (const QString& ausente : {braced, u"63DFC32E-1CB8-4AA4-927F-9176E5385AE4"_s}) {
+        try {
+            m.Item(ausente, TFormaNotificacao::fnValidationError);
+            ADD_FAILURE() << "found " << ausente.toStdString();
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), TIntegracaoManager::MensagemNaoCarregada);
+        }
+    }
+    int mostradas = 0;
+    QString texto;
+    AoAbrirModal([&](QWidget* w) {
+        ++mostradas;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            texto += l->text();
+        w->close();
+    });
+    EXPECT_EQ(m.Item(braced, TFormaNotificacao::fnMensagemErro), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mostradas, 1);
+    EXPECT_TRUE(texto.contains(u"Não foi possível carregar os dados desta integração."_s)) << texto.toStdString();
+}
+
+TEST(ProcessoImportacao, LogSemSenhaNemValoresAdicionais)
+{
+    TDadosIntegracao c;
+    c.Nome = u"Agência Centro"_s;
+    c.URL = u"https://ws.exemplo.com.br/reservas"_s;
+    c.Usuario = u"agente"_s;
+    c.Senha = u"s3gr3d0-da-senha"_s;
+    c.DadosAdicionais = uR"({"url_ws":"https://ws.exemplo.com.br/reservas","api_key":"CHAVE-9f8e7d","pin":"4321"})"_s;
+    const QString log = TProcessoImportacao::TextoLog(u"Reservas de Teste"_s, c);
+    EXPECT_EQ(log, u"[Integração] Reservas de Teste\r\nNome: Agência Centro\r\nURL: https://ws.exemplo.com.br/reservas\r\n"
+                   "Usuario: agente\r\nSenha: ********\r\nDados Adicionais: "
+                   "{\"url_ws\":\"********\",\"api_key\":\"********\",\"pin\":\"********\"}\r\n"_s);
+    c.Senha.clear();
+    c.DadosAdicionais = u"não é json 4321"_s;
+    const QString semSenha = TProcessoImportacao::TextoLog(u"X"_s, c);
+    EXPECT_TRUE(semSenha.contains(u"Senha: \r\n"_s));
+    EXPECT_FALSE(semSenha.contains(u"4321"_s));
+}
+
+namespace {
+
+class ImportacaoPeloDescritor : public TImportacaoServidorTeste
+{
+protected:
+    void SetUpImportacao() override
+    {
+        RegistrarImports();
+        RegistrarTelasImports();
+        registrarCompartilhados({&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject});
+        for (const QMetaObject* m : {&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject})
+            for (const auto& i : GetLookup().Instancias())
+                if (i->metaObject() == m) {
+                    GetLookup().Remover(i.get());
+                    break;
+                }
+        TAppRegistry& r = TAppRegistry::Instance();
+        for (const QMetaObject* m : {&TDmImportacaoFluxoTeste::staticMetaObject, &TFormConsultaFluxoTeste::staticMetaObject})
+            if (!r.FindClass(*m))
+                r.AddClass(*m);
+        fluxo() = {};
+        fluxo().Passageiro = vendaSrvPessoa("Passageiro importado");
+        TReservaTeste reserva;
+        reserva.Documento = u"LOCFLX1"_s;
+        reserva.Data = QDate(2026, 11, 20);
+        reserva.Passageiro = u"Ana Fluxo"_s;
+        reserva.Passageiros = {{u"Ana Fluxo"_s, u"PAX-FLX"_s}};
+        reserva.Trechos = {{u"GRU"_s, u"SDU"_s}};
+        fluxo().Reservas = {reserva};
+        TIntegracao::Analytics = &analytics;
+        logImportacao().limpar();
+    }
+    void TearDown() override
+    {
+        TIntegracao::Analytics = nullptr;
+        TImportacaoServidorTeste::TearDown();
+    }
+    // A descriptor registered under a new supplier id and a configuration of it; the
+    // configuration's id.
+    QString configurar(bool LoginPorUsuario, TDescritorTeste** Descritor = nullptr,
+                       const TInfoTelaCadastroUsuario* Tela = nullptr)
+    {
+        const QString fornecedor = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto d = std::make_unique<TDescritorTeste>(fornecedor, LoginPorUsuario);
+        if (Tela)
+            d->TelaCadastroUsuario = *Tela;
+        if (Descritor)
+            *Descritor = d.get();
+        TIntegracaoManager::Instance().RegisterIntegracao(std::move(d));
+        std::unique_ptr<TDmIntegracaoDataClient> dm(TCustomDM::Criar<TDmIntegracaoDataClient>());
+        dm->cds->OpenEmpty();
+        dm->cds->Append();
+        dm->INTEGRACAO_FORNECEDOR_ID->setAsString(fornecedor);
+        dm->DESCRICAO->setAsString(nomeUnico("Reservas"));
+        dm->ATIVA->setAsString(u"1"_s);
+        dm->DADOS_ADICIONAIS->setAsString(uR"({"url_ws":"https://reservas.exemplo.com.br","api_key":"CHAVE-FLX-77"})"_s);
+        dm->cds->Post();
+        const QString id = dm->INTEGRACAO_ID->AsString();
+        EXPECT_EQ(dm->cds->ApplyUpdates(0), 0) << dm->cds->ReconcileMessage().toStdString();
+        return id;
+    }
+    static void importar(TVendaTeste& t, const QString& Integracao)
+    {
+        TAppRegistry::Instance().Get<IImportacaoVenda>()->Importar(t.v(), Integracao, nullptr);
+    }
+    // The screen picks the first booking and confirms.
+    static void escolherPrimeira()
+    {
+        AoAbrirModal([](QWidget* w) {
+            auto* tela = qobject_cast<TFormConsultaFluxoTeste*>(w);
+            ASSERT_NE(tela, nullptr) << w->metaObject()->className();
+            ++fluxo().TelasMostradas;
+            tela->DataModule()->ConsultarVendas(QDateTime(), QDateTime());
+            tela->DataModule()->cdsVendas->First();
+            EXPECT_TRUE(tela->ActionOKExecute());
+        });
+    }
+    static QString loginGravado(const QString& Integracao, const char* coluna = "login")
+    {
+        return valorDemo(QByteArray("SELECT coalesce(max(") + coluna +
+                         "), '<nenhum>') FROM usuario_integracao WHERE integracao_id = '" + Integracao.toUtf8() +
+                         "' AND usuario_id = (SELECT usuario_id FROM usuario WHERE lower(login) = 'demo')");
+    }
+    TAnalyticsImportacao analytics;
+};
+
+// Types the login (and the password when given) into the login editor and confirms.
+// Then runs Depois (the hook of the next window).
+void digitarLogin(const QString& Login, const QString& Senha, bool* SenhaVisivel = nullptr,
+                  std::function<void()> Depois = {})
+{
+    AoAbrirEditor([=](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormIntegracaoUsuarioMan&>(e);
+        EXPECT_EQ(f.windowTitle(), u"Usuário Integração"_s);
+        if (SenhaVisivel)
+            *SenhaVisivel = f.LayoutItemSenhaVisivel();
+        f.EditUsuario()->setText(Login);
+        emit f.EditUsuario()->textEdited(Login);
+        if (!Senha.isEmpty()) {
+            f.EditSenha()->setText(Senha);
+            emit f.EditSenha()->textEdited(Senha);
+        }
+        try {
+            f.Salvar();
+        } catch (const ::Exception& x) {
+            ADD_FAILURE() << x.message().toStdString();
+        }
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible());
+        if (Depois)
+            Depois();
+    });
+}
+
+} // namespace
+
+TEST_F(ImportacaoPeloDescritor, LoginPedidoAntesGravadoEUsadoNaImportacao)
+{
+    const QString integracao = configurar(true);
+    TVendaTeste t;
+    importacaoNovaVenda(t, vendaSrvPessoa("Pagante"), QDate(2026, 12, 1));
+
+    // Cancelling the login editor imports nothing and creates nothing.
+    AoAbrirEditor([](TFormBaseEditDx& e) { e.ActionCancelarExecute(); });
+    importar(t, integracao);
+    EXPECT_EQ(fluxo().Criados, 0);
+    EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 0);
+    EXPECT_EQ(loginGravado(integracao), u"<nenhum>"_s);
+
+    digitarLogin(u"agente.fluxo"_s, u"senha-do-agente-55"_s, nullptr, &escolherPrimeira);
+    importar(t, integracao);
+    EXPECT_EQ(loginGravado(integracao), u"agente.fluxo"_s);
+    EXPECT_EQ(fluxo().TelasMostradas, 1);
+    ASSERT_EQ(t.v().cdsVendasProdutos->RecordCount(), 1);
+    EXPECT_EQ(t.p("DOCUMENTO").AsString(), u"LOCFLX1"_s);
+    ASSERT_EQ(t.v().ApplyUpdates(), 0);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos vp JOIN vendas_produtos_passageiros p ON "
+                        "p.vendas_produtos_id = vp.vendas_produtos_id WHERE vp.documento = 'LOCFLX1' AND p.pessoa_id = '" +
+                        fluxo().Passageiro.toUtf8() + "'"),
+              u"1"_s);
+    EXPECT_EQ(analytics.eventos, QStringList{u"Venda Importada|Reservas de Teste|1|https://reservas.exemplo.com.br"_s});
+    // The run logged in with the login just typed, and the log holds no secret.
+    const QString log = logImportacao().texto();
+    EXPECT_TRUE(log.contains(u"Usuario: agente.fluxo"_s)) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"senha-do-agente-55"_s));
+    EXPECT_FALSE(log.contains(u"CHAVE-FLX-77"_s));
+
+    // A second import asks for no login.
+    escolherPrimeira();
+    fluxo().Reservas[0].Documento = u"LOCFLX2"_s;
+    importar(t, integracao);
+    EXPECT_EQ(fluxo().TelasMostradas, 2);
+    EXPECT_EQ(analytics.eventos.size(), 2);
+}
+
+TEST_F(ImportacaoPeloDescritor, SoLoginGravaSenhaVaziaESemTelaImportaDireto)
+{
+    TInfoTelaCadastroUsuario soLogin;
+    soLogin.UsuarioDescricao = u"Código do agente"_s;
+    TDescritorTeste* d = nullptr;
+    const QString integracao = configurar(true, &d, &soLogin);
+    d->SemTela = true;
+    TVendaTeste t;
+    importacaoNovaVenda(t, vendaSrvPessoa("Pagante"), QDate(2026, 12, 1));
+    bool senhaVisivel = true;
+    digitarLogin(u"AG-301"_s, QString(), &senhaVisivel);
+    importar(t, integracao);
+    EXPECT_FALSE(senhaVisivel);
+    EXPECT_EQ(loginGravado(integracao), u"AG-301"_s);
+    EXPECT_EQ(loginGravado(integracao, "senha"), QString());
+    // No screen, and the booking the descriptor positioned is imported.
+    EXPECT_EQ(fluxo().TelasMostradas, 0);
+    EXPECT_EQ(fluxo().Criados, 1);
+    EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 1);
+    EXPECT_EQ(analytics.eventos.size(), 1);
+}
+
+TEST_F(ImportacaoPeloDescritor, SemLoginPorUsuarioNaoPergunta)
+{
+    const QString integracao = configurar(false);
+    TVendaTeste t;
+    importacaoNovaVenda(t, vendaSrvPessoa("Pagante"), QDate(2026, 12, 1));
+    // Cancel on the screen: nothing imported, no event.
+    AoAbrirModal([](QWidget* w) {
+        ++fluxo().TelasMostradas;
+        static_cast<TFormBaseDialog*>(w)->ActionCancelarExecute();
+    });
+    importar(t, integracao);
+    EXPECT_EQ(fluxo().TelasMostradas, 1);
+    EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 0);
+    EXPECT_TRUE(analytics.eventos.isEmpty());
+    EXPECT_EQ(loginGravado(integracao), u"<nenhum>"_s);
+    // The sale editor's menu offers the configuration.
+    bool oferecida = false;
+    for (const TIntegracaoVenda& i : TAppRegistry::Instance().Get<IImportacaoVenda>()->IntegracoesAtivas({}))
+        oferecida = oferecida || i.IntegracaoID == integracao;
+    EXPECT_TRUE(oferecida);
+}
+
+#include "IntegracaoRegistro_test.moc"
