@@ -14,7 +14,7 @@
 #include "finance/ui/RegistrarTelasFinanceiro.h"
 #include "forms/ui/RegistrarForms.h"
 #include "imports/RegistrarImports.h"
-#include "imports/ui/RegistrarTelasImports.h"
+#include "imports/ui/RegistrarTelasImportacao.h"
 #include "suppliers/RegistrarSuppliers.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
@@ -45,10 +45,10 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasCadastro();
     RegistrarTelasFinanceiro();
     RegistrarTelasVendas();
-    RegistrarTelasImports();
     RegistrarTelasPagamentos();
     RegistrarTelasBilling();
     RegistrarTelasNotasFiscais();
+    RegistrarTelasImportacao();
     RegistrarFramesNFE();
     RegistrarTelasComissoes(Params);
 }

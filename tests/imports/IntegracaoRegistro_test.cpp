@@ -18,7 +18,7 @@
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/ImportacaoVenda.h"
 #include "imports/ui/ProcessoImportacao.h"
-#include "imports/ui/RegistrarTelasImports.h"
+#include "imports/ui/RegistrarTelasImportacao.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
@@ -245,7 +245,7 @@ protected:
     void SetUpImportacao() override
     {
         RegistrarImports();
-        RegistrarTelasImports();
+        RegistrarTelasImportacao();
         registrarCompartilhados({&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject});
         for (const QMetaObject* m : {&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject})
             for (const auto& i : GetLookup().Instancias())

@@ -1,12 +1,14 @@
 // Pictures of the import screens: the screen base with a discontinued-integration banner, the
-// passenger matching dialog with three rows (two of one name) and the product confirmation;
-// every list filled in memory.
+// query of one day's bookings with every import status, the passenger matching dialog with three
+// rows (two of one name) and the product confirmation; every list filled in memory.
 #include "ScreenshotRegistry.h"
 
 #include "data/QueryDataSet.h"
 #include "imports/VendaVO.h"
 #include "imports/ui/ConfirmarProdutosImportacao.h"
+#include "imports/DmBaseIntegracao.h"
 #include "imports/ui/FormBaseIntegracao.h"
+#include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
 #include "imports/ui/FormSelecaoProdutosImportacao.h"
 #include "imports/ui/FormVincularPassageiros.h"
 #include "platform/Field.h"
@@ -32,6 +34,50 @@ ZINVO_SCREENSHOT(IntegracaoBaseTarja, "integracao-base-tarja")
 
 namespace {
 
+// A provider whose query of any day finds one booking of each import status.
+class TIntegracaoTela : public TDmBaseIntegracao
+{
+public:
+    using TDmBaseIntegracao::TDmBaseIntegracao;
+
+protected:
+    QString ObterProdutoID() override { return {}; }
+    void DoImportar() override {}
+    void DoConsultarVendas(const QDateTime& Inicio, const QDateTime&) override
+    {
+        const char* reservas[][2] = {{"KXT4PQ", "HELENA DUARTE RIBEIRO"}, {"LMB2ZR", "OTAVIO LINS MOREIRA"},
+                                     {"QWE7NA", "HELENA DUARTE RIBEIRO"}, {"RTY9KD", "MARINA COSTA FARIAS"},
+                                     {"ZPL3HC", "CAIO PEREIRA DANTAS"}};
+        int i = 0;
+        for (const auto& r : reservas) {
+            AdicionarVenda(i, QString::fromLatin1(r[0]), Inicio.addSecs(3600 * (8 + i)), QString::fromLatin1(r[1]));
+            ++i;
+        }
+    }
+    void MarcarRegistrosJaImportados() override
+    {
+        int status = 0;
+        for (cdsVendas->First(); !cdsVendas->Eof(); cdsVendas->Next()) {
+            cdsVendas->Edit();
+            VendasStatus->setAsInteger(status++);
+            cdsVendas->Post();
+        }
+    }
+};
+
+class TTelaConsultaPeriodo : public TFormBaseIntegracaoPeriodoVendaCon
+{
+public:
+    TTelaConsultaPeriodo() : FModulo(TCustomDM::Criar<TIntegracaoTela>())
+    {
+        setObjectName(u"FormBaseIntegracaoPeriodoVendaCon"_s);
+        SetDataModule(FModulo.get());
+    }
+
+private:
+    std::unique_ptr<TIntegracaoTela> FModulo;
+};
+
 // The dialog owns nothing of the list: it lives with the screen.
 class TTelaVincularPassageiros : public TFormVincularPassageiros
 {
@@ -46,6 +92,15 @@ private:
 };
 
 } // namespace
+
+ZINVO_SCREENSHOT(IntegracaoConsultaPeriodo, "integracao-consulta-periodo")
+{
+    auto tela = std::make_unique<TTelaConsultaPeriodo>();
+    tela->setWindowTitle(u"Importar reserva"_s);
+    tela->SetLabelDocumento(u"Localizador"_s);
+    tela->resize(560, 420);
+    return tela;
+}
 
 ZINVO_SCREENSHOT(IntegracaoVincularPassageiros, "integracao-vincular-passageiros")
 {

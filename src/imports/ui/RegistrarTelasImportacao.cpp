@@ -1,6 +1,7 @@
-#include "imports/ui/RegistrarTelasImports.h"
+#include "imports/ui/RegistrarTelasImportacao.h"
 
 #include "data/AppRegistry.h"
+#include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/ImportacaoVenda.h"
 #include "registers/PessoaDataClient.h"
@@ -10,14 +11,17 @@
 
 #include <memory>
 
-void RegistrarTelasImports()
+void RegistrarTelasImportacao()
 {
     TAppRegistry& registro = TAppRegistry::Instance();
+    for (const QMetaObject* classe :
+         {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormIntegracaoUsuarioMan::staticMetaObject})
+        if (!registro.FindClass(*classe))
+            registro.AddClass(*classe);
+    // The sale editor's imports.
     if (!registro.TryGet<IImportacaoVenda>())
         registro.Add<IImportacaoVenda>(std::make_shared<TImportacaoVenda>());
-    for (const QMetaObject* m : {&TFormIntegracaoUsuarioMan::staticMetaObject})
-        if (!registro.FindClass(*m))
-            registro.AddClass(*m);
+    // The person editor's logins of the integrations that log in with each user's own login.
     TFormPessoaMan::ListarIntegracoes = &TImportacaoVenda::IntegracoesComLoginPorUsuario;
     TFormPessoaMan::EditarLoginIntegracao = [](TDmPessoaClient& Pessoa, const QString& IntegracaoID) {
         TDmPessoaUsuario* usuario = Pessoa.Usuario();
