@@ -1,11 +1,11 @@
 #include "imports/Integracao.h"
 
 #include "data/Analytics.h"
-#include "data/AppRegistry.h"
 #include "forms/ui/FormBaseCore.h"
 #include "forms/ui/Mensagem.h"
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/ZinvoLibTela.h"
+#include "imports/ClassesIntegracao.h"
 #include "imports/DmBaseIntegracao.h"
 #include "imports/TelaIntegracaoIntf.h"
 #include "platform/Exception.h"
@@ -20,7 +20,7 @@ namespace {
 
 const QMetaObject& classeRegistrada(const QString& Nome)
 {
-    const QMetaObject* classe = TAppRegistry::Instance().FindClassByName(Nome);
+    const QMetaObject* classe = TClassesIntegracao::Classe(Nome);
     if (!classe)
         throw Exception(u"Classe %1 não registrada."_s.arg(Nome));
     return *classe;

@@ -7,7 +7,7 @@ class TDmBaseIntegracao;
 class TDmBaseVendaClient;
 
 // Descriptor base of the built-in suppliers: the import data module and query screen of a run
-// (class names the libraries register in TAppRegistry), the texts of the query screen, and the
+// (class names the libraries register in TClassesIntegracao), the texts of the query screen, and the
 // run itself: the screen picks a booking, the data module fills the sale with it. One run at a
 // time: the run's configuration is kept in Config.
 class TIntegracao : public TIntegracaoZinvo

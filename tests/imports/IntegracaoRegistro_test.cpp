@@ -10,6 +10,7 @@
 #include "data/Log.h"
 #include "data/LookupData.h"
 #include "data/ValidationError.h"
+#include "imports/ClassesIntegracao.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/Integracao.h"
 #include "imports/IntegracaoManager.h"
@@ -253,10 +254,8 @@ protected:
                     GetLookup().Remover(i.get());
                     break;
                 }
-        TAppRegistry& r = TAppRegistry::Instance();
         for (const QMetaObject* m : {&TDmImportacaoFluxoTeste::staticMetaObject, &TFormConsultaFluxoTeste::staticMetaObject})
-            if (!r.FindClass(*m))
-                r.AddClass(*m);
+            TClassesIntegracao::Registrar(*m);
         fluxo() = {};
         fluxo().Passageiro = vendaSrvPessoa("Passageiro importado");
         TReservaTeste reserva;

@@ -1,6 +1,11 @@
 #include "imports/ui/RegistrarTelasImportacao.h"
 
 #include "data/AppRegistry.h"
+#include "imports/ClassesIntegracao.h"
+#include "imports/ui/FormBaseIntegracaoAereo.h"
+#include "imports/ui/FormBaseIntegracaoArquivoCon.h"
+#include "imports/ui/FormBaseIntegracaoLocalizadorVendaCon.h"
+#include "imports/ui/FormBaseIntegracaoPeriodoLocalizadorCon.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/ImportacaoVenda.h"
@@ -14,10 +19,15 @@
 void RegistrarTelasImportacao()
 {
     TAppRegistry& registro = TAppRegistry::Instance();
-    for (const QMetaObject* classe :
-         {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormIntegracaoUsuarioMan::staticMetaObject})
+    for (const QMetaObject* classe : {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormIntegracaoUsuarioMan::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
+    // The query screens descend from one another: named in a list of their own.
+    for (const QMetaObject* classe :
+         {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormBaseIntegracaoAereo::staticMetaObject,
+          &TFormBaseIntegracaoLocalizadorVendaCon::staticMetaObject,
+          &TFormBaseIntegracaoPeriodoLocalizadorCon::staticMetaObject, &TFormBaseIntegracaoArquivoCon::staticMetaObject})
+        TClassesIntegracao::Registrar(*classe);
     // The sale editor's imports.
     if (!registro.TryGet<IImportacaoVenda>())
         registro.Add<IImportacaoVenda>(std::make_shared<TImportacaoVenda>());
