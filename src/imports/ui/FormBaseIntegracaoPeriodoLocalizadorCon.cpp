@@ -39,7 +39,7 @@ TFormBaseIntegracaoPeriodoLocalizadorCon::TFormBaseIntegracaoPeriodoLocalizadorC
     QFormLayout* l = LayoutDetalhes();
     l->insertRow(0, u"Pesquisar por:"_s, FComboEm);
     l->insertRow(2, u"Código:"_s, FEditLocalizador);
-    l->addRow(QString(), FBtnPesquisar);
+    l->insertRow(3, QString(), FBtnPesquisar);
     l->setRowVisible(FEditLocalizador, false);
     Grid()->installEventFilter(this);
     connect(FComboEm, &QComboBox::currentIndexChanged, this, &TFormBaseIntegracaoPeriodoLocalizadorCon::modoAlterado);
