@@ -6,7 +6,10 @@
 #include "forms/ui/Pergunta.h"
 #include "forms/ui/ZinvoLibTela.h"
 #include "imports/ClassesIntegracao.h"
+#include "data/Log.h"
+#include "data/ValidationError.h"
 #include "imports/DmBaseIntegracao.h"
+#include "imports/IntegracaoManager.h"
 #include "imports/TelaIntegracaoIntf.h"
 #include "platform/Exception.h"
 
@@ -21,8 +24,11 @@ namespace {
 const QMetaObject& classeRegistrada(const QString& Nome)
 {
     const QMetaObject* classe = TClassesIntegracao::Classe(Nome);
-    if (!classe)
-        throw Exception(u"Classe %1 não registrada."_s.arg(Nome));
+    if (!classe) {
+        // A library of the program is missing: the user can only try later.
+        TLog::Warning(u"[Integração] Classe %1 não registrada."_s.arg(Nome));
+        throw EValidationError(TIntegracaoManager::MensagemNaoCarregada);
+    }
     return *classe;
 }
 

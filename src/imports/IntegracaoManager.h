@@ -29,6 +29,7 @@ public:
     // Exactly that id (letter case counts). None: raises, or shows the error and gives null.
     TIntegracaoZinvo* Item(const QString& FornecedorID,
                            TFormaNotificacao Forma = TFormaNotificacao::fnValidationError) const;
+    bool Contem(const QString& FornecedorID) const { return FIntegracoes.contains(FornecedorID); }
     QList<TIntegracaoZinvo*> Integracoes() const;
     // The supplier ids whose imports log in with each user's own login.
     QStringList FornecedoresComAutenticacaoPorUsuario() const;
