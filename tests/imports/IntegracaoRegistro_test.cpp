@@ -436,3 +436,62 @@ TEST_F(ImportacaoPeloDescritor, SemLoginPorUsuarioNaoPergunta)
 }
 
 #include "IntegracaoRegistro_test.moc"
+
+// What the descriptor captions is shown, the rest left out; only what is shown is required.
+TEST_F(ImportacaoPeloDescritor, EditorDoLoginPelasLegendasDoDescritor)
+{
+    struct Caso
+    {
+        TInfoTelaCadastroUsuario info;
+        bool usuario, senha, link;
+    };
+    const std::vector<Caso> casos = {
+        {{u"Usuário"_s, u"Senha"_s, QString(), QString()}, true, true, false},
+        {{u"Código do agente"_s, QString(), QString(), u"Onde encontro meu código?"_s}, true, false, true},
+        {{u"Login"_s, u"PIN"_s, u"ajuda-login"_s, QString()}, true, true, true},
+    };
+    for (const Caso& c : casos) {
+        const QString integracao = configurar(true, nullptr, &c.info);
+        // The shared configurations read again with this one.
+        GetLookup().Obter<TDmIntegracaoDataClient>()->cds->Close();
+        std::unique_ptr<TDmUsuarioIntegracao> dm(TCustomDM::Criar<TDmUsuarioIntegracao>());
+        dm->cdsUsuarioIntegracao->OpenEmpty();
+        // A record already being inserted is the one filled.
+        dm->cdsUsuarioIntegracao->Append();
+        dm->USUARIO_ID->setAsString(valorDemo("SELECT usuario_id FROM usuario WHERE lower(login) = 'demo'"));
+        bool ok = false;
+        AoAbrirEditor([&](TFormBaseEditDx& e) {
+            auto& f = static_cast<TFormIntegracaoUsuarioMan&>(e);
+            EXPECT_EQ(f.LayoutItemUsuarioVisivel(), c.usuario);
+            EXPECT_EQ(f.LayoutItemSenhaVisivel(), c.senha);
+            EXPECT_EQ(f.LayoutItemLinkVisivel(), c.link);
+            EXPECT_EQ(f.LabelAjuda()->isVisible(), c.link);
+            if (c.link && !c.info.DescricaoAjuda.isEmpty())
+                EXPECT_TRUE(f.LabelAjuda()->text().contains(c.info.DescricaoAjuda));
+            EXPECT_TRUE(dm->LOGIN->Required());
+            EXPECT_EQ(dm->SENHA->Required(), c.senha);
+            f.EditUsuario()->setText(u"agente"_s);
+            emit f.EditUsuario()->textEdited(u"agente"_s);
+            // A password shown is required.
+            EXPECT_EQ(QString::fromStdString([&]() -> std::string {
+                          try {
+                              f.Salvar();
+                          } catch (const ::Exception& x) {
+                              return x.message().toStdString();
+                          }
+                          return {};
+                      }()),
+                      c.senha ? u"\"Senha\" é obrigatório."_s : QString());
+            if (c.senha) {
+                f.EditSenha()->setText(u"s1"_s);
+                emit f.EditSenha()->textEdited(u"s1"_s);
+            }
+            f.ActionOkExecute();
+        });
+        ok = TUsuarioIntegracao::AdicionarUsuario(integracao, *dm);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(dm->cdsUsuarioIntegracao->RecordCount(), 1);
+        EXPECT_EQ(dm->INTEGRACAO_ID->AsString().trimmed(), integracao);
+        EXPECT_EQ(dm->LOGIN->AsString(), u"agente"_s);
+    }
+}
