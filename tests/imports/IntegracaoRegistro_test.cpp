@@ -10,6 +10,7 @@
 #include "data/Log.h"
 #include "data/LookupData.h"
 #include "data/ValidationError.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "imports/ClassesIntegracao.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/Integracao.h"
@@ -415,15 +416,34 @@ TEST_F(ImportacaoPeloDescritor, SoLoginGravaSenhaVaziaESemTelaImportaDireto)
 
 TEST_F(ImportacaoPeloDescritor, SemLoginPorUsuarioNaoPergunta)
 {
-    const QString integracao = configurar(false);
+    TDescritorTeste* d = nullptr;
+    const QString integracao = configurar(false, &d);
+    d->Importacao.ConsultaVendas.MensagemIntegracaoDepreciada = u"Encerrada; veja %s"_s;
+    d->Importacao.ConsultaVendas.URILinkMensagemIntegracaoDepreciada = u"alternativas"_s;
     TVendaTeste t;
     importacaoNovaVenda(t, vendaSrvPessoa("Pagante"), QDate(2026, 12, 1));
-    // Cancel on the screen: nothing imported, no event.
-    AoAbrirModal([](QWidget* w) {
+    // The notice first, as written; then the screen, its banner with the address: cancelled,
+    // nothing imported, no event.
+    QStringList avisos;
+    TRespostaAutomaticaDialogo r([&](TDialogoMensagem& m) {
+        avisos << (m.LabelMensagem() ? m.LabelMensagem()->text() : QString()) +
+                      (m.LabelTitulo() ? m.LabelTitulo()->text() : QString());
+        return mrOk;
+    });
+    QString tarja, titulo;
+    AoAbrirModal([&](QWidget* w) {
         ++fluxo().TelasMostradas;
-        static_cast<TFormBaseDialog*>(w)->ActionCancelarExecute();
+        auto* tela = static_cast<TFormBaseIntegracao*>(w);
+        tarja = tela->LabelAlertaMensagem()->text();
+        titulo = tela->windowTitle();
+        tela->ActionCancelarExecute();
     });
     importar(t, integracao);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0], u"Encerrada; veja %s"_s);
+    EXPECT_FALSE(tarja.contains(u"%s"_s));
+    EXPECT_TRUE(tarja.contains(u"alternativas"_s)) << tarja.toStdString();
+    EXPECT_TRUE(titulo.startsWith(u"Importação Reservas"_s)) << titulo.toStdString();
     EXPECT_EQ(fluxo().TelasMostradas, 1);
     EXPECT_EQ(t.v().cdsVendasProdutos->RecordCount(), 0);
     EXPECT_TRUE(analytics.eventos.isEmpty());
@@ -433,6 +453,14 @@ TEST_F(ImportacaoPeloDescritor, SemLoginPorUsuarioNaoPergunta)
     for (const TIntegracaoVenda& i : TAppRegistry::Instance().Get<IImportacaoVenda>()->IntegracoesAtivas({}))
         oferecida = oferecida || i.IntegracaoID == integracao;
     EXPECT_TRUE(oferecida);
+    // The person editor offers only the configurations whose logins are per user.
+    const QString porUsuario = configurar(true);
+    GetLookup().Obter<TDmIntegracaoDataClient>()->cds->Close();
+    QStringList ids;
+    for (const auto& [id, nome] : TImportacaoVenda::IntegracoesComLoginPorUsuario())
+        ids << id;
+    EXPECT_TRUE(ids.contains(porUsuario));
+    EXPECT_FALSE(ids.contains(integracao));
 }
 
 #include "IntegracaoRegistro_test.moc"
