@@ -248,13 +248,7 @@ protected:
     {
         RegistrarImports();
         RegistrarTelasImportacao();
-        registrarCompartilhados({&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject});
-        for (const QMetaObject* m : {&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject})
-            for (const auto& i : GetLookup().Instancias())
-                if (i->metaObject() == m) {
-                    GetLookup().Remover(i.get());
-                    break;
-                }
+        configuracoesDoTeste();
         for (const QMetaObject* m : {&TDmImportacaoFluxoTeste::staticMetaObject, &TFormConsultaFluxoTeste::staticMetaObject})
             TClassesIntegracao::Registrar(*m);
         fluxo() = {};
