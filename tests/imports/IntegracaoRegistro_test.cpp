@@ -23,6 +23,7 @@
 #include "imports/ui/RegistrarTelasImportacao.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
+#include "shell/AutorizacaoDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 
 #include <QLabel>
@@ -516,4 +517,58 @@ TEST_F(ImportacaoPeloDescritor, EditorDoLoginPelasLegendasDoDescritor)
         EXPECT_EQ(dm->INTEGRACAO_ID->AsString().trimmed(), integracao);
         EXPECT_EQ(dm->LOGIN->AsString(), u"agente"_s);
     }
+}
+
+namespace {
+
+// The interactive import of the test: what it was given and whether it ran with full access.
+class TProcessoVisualTeste : public IProcessoImportacaoVisual
+{
+public:
+    explicit TProcessoVisualTeste(QStringList& Registro) : FRegistro(Registro) {}
+    void Executar() override { FRegistro << (DmAutorizacao().FullAccess() ? u"acesso total"_s : u"restrito"_s); }
+
+private:
+    QStringList& FRegistro;
+};
+
+} // namespace
+
+// A descriptor defined on the server runs the interactive import, with full access only meanwhile.
+TEST_F(ImportacaoPeloDescritor, IntegracaoDoServidorPeloProcessoInterativo)
+{
+    const QString fornecedor = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto d = std::make_unique<TIntegracaoZinvo>();
+    d->Fornecedor->setID(fornecedor);
+    d->Fornecedor->Descricao = u"Catálogo"_s;
+    d->Importacao.ConsultaVendas.URIAjuda = u"catalogo"_s;
+    d->Importacao.AutenticacaoPorUsuario = false;
+    TIntegracaoManager::Instance().RegisterIntegracao(std::move(d));
+    std::unique_ptr<TDmIntegracaoDataClient> dm(TCustomDM::Criar<TDmIntegracaoDataClient>());
+    dm->cds->OpenEmpty();
+    dm->cds->Append();
+    dm->INTEGRACAO_FORNECEDOR_ID->setAsString(fornecedor);
+    dm->DESCRICAO->setAsString(nomeUnico("Catálogo"));
+    dm->cds->Post();
+    const QString integracao = dm->INTEGRACAO_ID->AsString();
+    ASSERT_EQ(dm->cds->ApplyUpdates(0), 0);
+    TVendaTeste t;
+    importacaoNovaVenda(t, vendaSrvPessoa("Pagante"), QDate(2026, 12, 1));
+
+    const auto anterior = TProcessoImportacao::FabricaProcessoVisual;
+    TProcessoImportacao::FabricaProcessoVisual = nullptr;
+    EXPECT_EQ(mensagemFinanceira([&] { importar(t, integracao); }), TIntegracaoManager::MensagemNaoCarregada);
+    QStringList execucoes;
+    QString nome;
+    TProcessoImportacao::FabricaProcessoVisual = [&](TDmBaseVendaClient&, const TDadosIntegracao& c, TIntegracaoZinvo&) {
+        nome = c.Nome;
+        return std::make_unique<TProcessoVisualTeste>(execucoes);
+    };
+    const bool antes = DmAutorizacao().FullAccess();
+    importar(t, integracao);
+    TProcessoImportacao::FabricaProcessoVisual = anterior;
+    EXPECT_EQ(execucoes, QStringList{u"acesso total"_s});
+    EXPECT_EQ(DmAutorizacao().FullAccess(), antes);
+    EXPECT_EQ(nome, dm->DESCRICAO->AsString());
+    EXPECT_EQ(fluxo().Criados, 0);
 }
