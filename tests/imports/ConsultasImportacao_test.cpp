@@ -13,6 +13,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DialogoMensagem.h"
+#include "imports/ui/FormBaseIntegracaoAereo.h"
 #include "imports/ui/FormBaseIntegracaoArquivoCon.h"
 #include "imports/ui/FormBaseIntegracaoLocalizadorVendaCon.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoLocalizadorCon.h"
@@ -252,4 +253,20 @@ TEST_F(ConsultasImportacao, ArquivosListaAoAbrirSomaSoltosEVendasAnteriores)
     f.ActionVendasAnterioresExecute();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
+// The run frees the data module before the screen: the air screen outlives its list.
+TEST_F(ConsultasImportacao, TelaAereoSobreviveAoModulo)
+{
+    auto f = std::unique_ptr<TFormBaseIntegracaoAereo>(TFormBaseCore::Criar<TFormBaseIntegracaoAereo>());
+    f->SetLabelDocumento(QString());
+    std::unique_ptr<TIntegracaoDocumentosTeste> modulo(TCustomDM::Criar<TIntegracaoDocumentosTeste>());
+    modulo->Reservas = {TReservaTeste{u"AER001"_s, QDate(2026, 11, 20), u"Ana"_s, {}, {}, {}, {}, 1}};
+    f->SetDataModule(modulo.get());
+    mostrar(*f);
+    EXPECT_EQ(modulo->cdsVendas->RecordCount(), 1);
+    EXPECT_EQ(f->LabelDocumento(), u"Localizador"_s);
+    f->hide();
+    modulo.reset();
+    f.reset();
 }
