@@ -124,7 +124,8 @@ BEGIN
   IF TG_OP = 'UPDATE' AND (NEW.senha IS NULL OR NEW.senha = '' OR NEW.senha = OLD.senha) THEN
     NEW.senha := OLD.senha;
   ELSIF NEW.senha IS NULL OR NEW.senha = '' THEN
-    RAISE EXCEPTION 'Senha é obrigatória.' USING ERRCODE = 'not_null_violation';
+    -- Integrations that log in with the login alone keep no password.
+    NEW.senha := '';
   ELSE
     NEW.senha := armor(pgp_sym_encrypt(NEW.senha, cartao_chave(), 'cipher-algo=aes256'));
   END IF;

@@ -3,7 +3,12 @@
 #include "data/AppRegistry.h"
 #include "data/ParamItem.h"
 #include "data/ParamManager.h"
+#include "imports/ClassesIntegracao.h"
+#include "imports/IntegracaoManager.h"
 #include "suppliers/DmLemontechIntegracao.h"
+#include "suppliers/LemontechIntegracao.h"
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +17,10 @@ void RegistrarSuppliers(TParamManager& Params)
     TAppRegistry& registro = TAppRegistry::Instance();
     if (!registro.FindClass(TDmLemontechIntegracao::staticMetaObject))
         registro.AddClass<TDmLemontechIntegracao>();
+    TClassesIntegracao::Registrar(TDmLemontechIntegracao::staticMetaObject);
+    TIntegracaoManager& integracoes = TIntegracaoManager::Instance();
+    if (!integracoes.Contem(TLemontechIntegracao().FornecedorID()))
+        integracoes.RegisterIntegracao(std::make_unique<TLemontechIntegracao>());
     // The search kind last confirmed on the Lemontech query screen: 0 by day, 1 by number.
     if (Params.HasRemoteParams() && !Params.HasParam(u"PesquisaSelecionadaLemontech"_s))
         Params.RegisterParam(u"PesquisaSelecionadaLemontech"_s, 0, TParamSystemScope::ssUser, TParamPersistenceScope::psRemote);

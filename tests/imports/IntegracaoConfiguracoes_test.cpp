@@ -65,14 +65,7 @@ protected:
     void SetUpImportacao() override
     {
         RegistrarImports();
-        registrarCompartilhados({&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject});
-        // The shared lookups start from the rows of this test.
-        for (const QMetaObject* m : {&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject})
-            for (const auto& i : GetLookup().Instancias())
-                if (i->metaObject() == m) {
-                    GetLookup().Remover(i.get());
-                    break;
-                }
+        configuracoesDoTeste();
         usuario = valorDemo("SELECT usuario_id FROM usuario WHERE lower(login) = 'demo'");
     }
     // A configuration written by the data client; its id.

@@ -3,10 +3,13 @@
 #include "VendaServidorTeste.h"
 
 #include "data/DataSetHelper.h"
+#include "data/LookupData.h"
 #include "imports/DmBaseIntegracaoAereo.h"
+#include "imports/DmIntegracaoDataClient.h"
 #include "imports/DmPessoaIntegracaoDataClient.h"
 #include "nfse/WebServiceUtils.h"
 #include "platform/SiLogger.h"
+#include "registers/UsuarioIntegracaoDataClient.h"
 #include "sales/TrechoAereoDataClient.h"
 
 #include <QDate>
@@ -168,4 +171,15 @@ protected:
         SetUpImportacao();
     }
     virtual void SetUpImportacao() {}
+    // The shared configurations and logins, started from the rows of this test.
+    static void configuracoesDoTeste()
+    {
+        registrarCompartilhados({&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject});
+        for (const QMetaObject* m : {&TDmIntegracaoDataClient::staticMetaObject, &TDmUsuarioIntegracao::staticMetaObject})
+            for (const auto& i : GetLookup().Instancias())
+                if (i->metaObject() == m) {
+                    GetLookup().Remover(i.get());
+                    break;
+                }
+    }
 };

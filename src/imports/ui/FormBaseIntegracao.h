@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ui/FormBaseDialog.h"
+#include "imports/TelaIntegracaoIntf.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ class TProdutoVendaHelper;
 // discontinued integration, and the three dialogs the import asks through while it fills the sale
 // (payer, passengers, product line), installed in the data module. OK asks before importing a
 // booking again.
-class TFormBaseIntegracao : public TFormBaseDialog
+class TFormBaseIntegracao : public TFormBaseDialog, public ITelaIntegracao
 {
     Q_OBJECT
 
@@ -27,12 +28,12 @@ public:
     explicit TFormBaseIntegracao(QWidget* parent = nullptr);
     ~TFormBaseIntegracao() override;
 
-    virtual void SetDataModule(TDmBaseIntegracao* Value);
-    virtual void SetLabelDocumento(const QString& Value);
-    void SetURIIntegracaoAjuda(const QString& Slug);
-    void setMensagemPersonalizada(const QString& Value) { FMensagemPersonalizada = Value; }
+    void SetDataModule(TDmBaseIntegracao* Value) override;
+    void SetLabelDocumento(const QString& Value) override;
+    void SetURIIntegracaoAjuda(const QString& Slug) override;
+    void setMensagemPersonalizada(const QString& Value) override { FMensagemPersonalizada = Value; }
     // The banner; "%s" in the message becomes the help address of Link when one is given.
-    void ExibirTarjaIntegracaoDepreciada(const QString& Mensagem, const QString& Link);
+    void ExibirTarjaIntegracaoDepreciada(const QString& Mensagem, const QString& Link) override;
 
     bool SelecionarPagante();
     bool SelecionarPassageiros();
