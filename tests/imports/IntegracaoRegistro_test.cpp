@@ -21,9 +21,19 @@
 #include "imports/ui/ImportacaoVenda.h"
 #include "imports/ui/ProcessoImportacao.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
+#include "registers/DmProduto.h"
+#include "registers/DmVendedor.h"
+#include "registers/EmpresaLookupDataClient.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
+#include "sales/ui/DmProdutoRepositorio.h"
+#include "sales/ui/DmVendaRepositorio.h"
+#include "sales/ui/FormVendaMan.h"
 #include "shell/AutorizacaoDataClient.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include "sales/ProdutoVendaDataClient.h"
 
 #include <QLabel>
@@ -304,6 +314,8 @@ protected:
             auto* tela = qobject_cast<TFormConsultaFluxoTeste*>(w);
             ASSERT_NE(tela, nullptr) << w->metaObject()->className();
             ++fluxo().TelasMostradas;
+            // A booking an earlier test imported is imported again.
+            tela->Perguntar = [](const QString&) { return true; };
             tela->DataModule()->ConsultarVendas(QDateTime(), QDateTime());
             tela->DataModule()->cdsVendas->First();
             EXPECT_TRUE(tela->ActionOKExecute());
@@ -571,4 +583,49 @@ TEST_F(ImportacaoPeloDescritor, IntegracaoDoServidorPeloProcessoInterativo)
     EXPECT_EQ(DmAutorizacao().FullAccess(), antes);
     EXPECT_EQ(nome, dm->DESCRICAO->AsString());
     EXPECT_EQ(fluxo().Criados, 0);
+}
+
+// From the sale editor's import menu: the configuration's item imports the booking into the open
+// sale, which is saved with the new line.
+TEST_F(ImportacaoPeloDescritor, PeloMenuDeImportacaoDoEditorDeVenda)
+{
+    registrarCompartilhados({&TDmVendedor::staticMetaObject, &TDmProduto::staticMetaObject,
+                             &TDmEmpresaLookupClient::staticMetaObject, &TDmVendaRepositorio::staticMetaObject,
+                             &TDmProdutoRepositorio::staticMetaObject});
+    const QString integracao = configurar(false);
+    const QString descricao =
+        valorDemo("SELECT nome FROM integracao WHERE integracao_id = '" + integracao.toUtf8() + "'");
+    QString id;
+    {
+        TVendaDuasLinhas s;
+        ASSERT_EQ(s.v().ApplyUpdates(), 0);
+        id = s.v().ID->AsString();
+    }
+    TDmVendedor* vendedores = GetLookup().Obter<TDmVendedor>();
+    vendedores->cds->Close();
+    vendedores->OpenLookups();
+
+    TErrosTelaColetados erros;
+    TVendaTeste t;
+    ASSERT_TRUE(t.v().cdsVendas->TryGetRecordByPK(id));
+    TFormVendaMan form;
+    form.SetDataModule(&t.v());
+    form.show();
+    QApplication::processEvents();
+    const QString documento = u"MNU"_s + QString::number(QDateTime::currentMSecsSinceEpoch() % 10000000);
+    fluxo().Reservas[0].Documento = documento;
+    QAction* item = nullptr;
+    for (QAction* a : form.PopupMenuIntegracao()->actions())
+        if (a->text() == descricao)
+            item = a;
+    ASSERT_NE(item, nullptr);
+    escolherPrimeira();
+    item->trigger();
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+    EXPECT_EQ(fluxo().TelasMostradas, 1);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM vendas_produtos WHERE documento = '" + documento.toUtf8() + "' AND vendas_id = '" +
+                        id.toUtf8() + "'"),
+              u"1"_s);
+    EXPECT_EQ(analytics.eventos.size(), 1);
+    form.close();
 }
