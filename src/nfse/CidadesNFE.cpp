@@ -25,6 +25,7 @@
 #include "nfse/providers/SeteLagoas.h"
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/Londrina.h"
+#include "nfse/providers/Rlz.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
@@ -126,6 +127,8 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFESaoLuisFactory>(); },
         // Londrina: one NFS-e per typed rpc call, issued at once.
         [] { return std::make_unique<TNFELondrinaFactory>(); },
+        // RLZ (Jales): one NFS-e per typed rpc/encoded call, issued at once.
+        [] { return std::make_unique<TNFEJalesFactory>(); },
     };
     return tabela;
 }

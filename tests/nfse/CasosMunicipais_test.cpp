@@ -53,6 +53,7 @@
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/Londrina.h"
+#include "nfse/providers/Rlz.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
@@ -180,6 +181,7 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEItaguaiGeradorLote>(P, Pr); }}},
         {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
         {u"londrina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFELondrina>()); }, {}}},
+        {u"rlz"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERlz>()); }, {}}},
         {u"cabofrio"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECaboFrio>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECaboFrioGeradorLote>(P, Pr); }}},
@@ -224,6 +226,7 @@ void lerPessoa(TNFEPessoa& p, const QJsonObject& o)
     p.Codigo_SISBACEN = o.value(u"Codigo_SISBACEN"_s).toString();
     p.Codigo_SETEC = o.value(u"Codigo_SETEC"_s).toString();
     p.DocumentoEstrangeiro = o.value(u"DocumentoEstrangeiro"_s).toString();
+    p.PaisSigla3 = o.value(u"PaisSigla3"_s).toString();
     p.Estrangeiro = o.value(u"Estrangeiro"_s).toBool();
     p.setIE_RG(o.value(u"IE_RG"_s).toString());
     // The loader gives the kind from the register; a case may name it ("F", "J", "" undefined).
@@ -329,6 +332,10 @@ void conferirResultado(const QJsonObject& esperado, const TListaNotasFiscais& no
                 EXPECT_EQ(obtido.toStdString(), o.value(QString::fromUtf16(chave)).toString().toStdString())
                     << "RPS " << numero << " " << QString::fromUtf16(chave).toStdString();
             }
+        }
+        // The ISS the city computed, as the note keeps it ("12.50").
+        if (o.contains(u"ValorISS"_s)) {
+            EXPECT_EQ(nf->ValorISS.toString(2).toStdString(), o.value(u"ValorISS"_s).toString().toStdString()) << "RPS " << numero;
         }
         if (o.contains(u"NFEXMLInicio"_s)) {
             EXPECT_TRUE(nf->NFEXML.startsWith(o.value(u"NFEXMLInicio"_s).toString())) << nf->NFEXML.toStdString();

@@ -12,6 +12,7 @@
 #include "nfse/ui/FrameNFEGeisWebConfig.h"
 #include "nfse/ui/FrameNFEItaguaiConfig.h"
 #include "nfse/ui/FrameNFELondrinaConfig.h"
+#include "nfse/ui/FrameNFERlzConfig.h"
 #include "nfse/ui/FrameNFESigCorpConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -327,6 +328,7 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEConfigCaboFrio::staticMetaObject);
     RegistrarFramesNFEDSF();
     TFramesNFE::Registrar(TFrameNFELondrinaConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFERlzConfig::staticMetaObject);
 }
 
 TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)
