@@ -110,12 +110,8 @@ void Nota::Visitar(TVisitanteSimpliss& V)
 std::unique_ptr<Nota> Webservice_PrefeituraPortType::LerGravaNota(const QByteArray& Resposta)
 {
     const TNFERespostaXML doc(Resposta);
-    xmlNodePtr body = TNFERespostaXML::Localizar(doc.Raiz(), "Body");
-    xmlNodePtr no = body ? TNFERespostaXML::Localizar(body, "gravaNotaResponse") : nullptr;
-    if (!no)
-        throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém gravaNotaResponse."_s);
     // The part's name is the service's ("return"): the one element of the answer is the note.
-    xmlNodePtr parte = TNFERespostaXML::PrimeiroElemento(no);
+    xmlNodePtr parte = TNFERespostaXML::PrimeiroElemento(doc.ElementoDoCorpo("gravaNotaResponse"));
     if (!parte)
         throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém a Nota."_s);
     auto r = std::make_unique<Nota>();
