@@ -34,6 +34,7 @@
 #include "nfse/providers/Fortaleza.h"
 #include "nfse/providers/DSF.h"
 #include "nfse/providers/SaoLuis.h"
+#include "nfse/providers/Variantes.h"
 
 #include <algorithm>
 #include <functional>
@@ -208,6 +209,90 @@ public:
     }
 };
 
+// The one-city variants of other families.
+
+class TNFERioDeJaneiroFactory : public TNFEBaseFactory
+{
+public:
+    TNFERioDeJaneiroFactory()
+    {
+        FNFEClass = Classe<TNFERioDeJaneiro>();
+        FFrameConfigClass = u"TFrameNFETiplanConfig"_s;
+        FID = u"{9C469610-1540-466D-B7CA-EDDC950126BB}"_s;
+        FNomeCidade = u"Rio de Janeiro, RJ"_s;
+    }
+};
+
+class TNFEGuarulhosFactory : public TNFEBaseGinfesFactory
+{
+public:
+    TNFEGuarulhosFactory()
+    {
+        FNFEClass = Classe<TNFEGuarulhos>();
+        FID = u"{1AB46E9F-96A9-47DB-A144-17E39D5E16AE}"_s;
+        FNomeCidade = u"Guarulhos, SP"_s;
+    }
+};
+
+class TNFEPortoAlegreFactory : public TNFEBaseFactory
+{
+public:
+    TNFEPortoAlegreFactory()
+    {
+        FNFEClass = Classe<TNFPortoAlegre>();
+        FFrameConfigClass = u"TFrameNFEAbrasfConfigWebservice"_s;
+        FID = u"{F4872986-2386-4739-A48A-CAFA228B08DA}"_s;
+        FNomeCidade = u"Porto Alegre, RS"_s;
+    }
+};
+
+class TNFERecifeFactory : public TNFEBaseFactory
+{
+public:
+    TNFERecifeFactory()
+    {
+        FNFEClass = Classe<TNFERecifeExportacao>();
+        FFrameConfigClass = u"TFrameNFETiplanConfig"_s;
+        FID = u"{4FD0591F-4D54-460E-A023-46CBACD32166}"_s;
+        FNomeCidade = u"Recife, PE"_s;
+    }
+};
+
+class TNFESantosFactory : public TNFEBaseFactory
+{
+public:
+    TNFESantosFactory()
+    {
+        FNFEClass = Classe<TNFESantos>();
+        FFrameConfigClass = u"TFrameNFEGinfesConfig"_s;
+        FID = u"{F33B5700-28FE-41F2-82C0-E3C06F16B45D}"_s;
+        FNomeCidade = u"Santos, SP"_s;
+    }
+};
+
+class TNFEHortolandiaFactory : public TNFEBaseFactory
+{
+public:
+    TNFEHortolandiaFactory()
+    {
+        FNFEClass = Classe<TNFEHortolandia>();
+        FFrameConfigClass = u"TFrameNFEGinfesConfig"_s;
+        FID = u"{8303F78D-E7F3-46DC-AF45-4D8979C7479D}"_s;
+        FNomeCidade = u"Hortolândia, SP"_s;
+    }
+};
+
+class TNFECuiabaFactory : public TNFEBaseNotaControlFactory
+{
+public:
+    TNFECuiabaFactory()
+    {
+        FNFEClass = Classe<TNFECuiaba>();
+        FID = u"{BC86ED21-AC5C-4C71-A99C-9F3E5A072E39}"_s;
+        FNomeCidade = u"Cuiabá, MT"_s;
+    }
+};
+
 namespace {
 
 using TCriarFabrica = std::function<std::unique_ptr<TNFEBaseFactory>()>;
@@ -244,8 +329,10 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFESaoJoaoDeMeritiFactory>(); }, // 25
         [] { return std::make_unique<TNFEMogiGuacuFactory>(); }, // 26
         [] { return std::make_unique<TNFETaboaoDaSerraFactory>(); }, // 27
+        [] { return std::make_unique<TNFERioDeJaneiroFactory>(); }, // 28
         [] { return std::make_unique<TNFECascavelFactory>(); }, // 29
         [] { return std::make_unique<TNFESumareFactory>(); }, // 30
+        [] { return std::make_unique<TNFEGuarulhosFactory>(); }, // 31
         [] { return std::make_unique<TNFETaubateFactory>(); }, // 32
         [] { return std::make_unique<TNFENiteroiFactory>(); }, // 33
         [] { return std::make_unique<TNFEAraraquaraFactory>(); }, // 34
@@ -272,17 +359,22 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFETieteFactory>(); }, // 56
         [] { return std::make_unique<TNFECarapicuibaFactory>(); }, // 57
         [] { return std::make_unique<TNFEBentoGoncalvesFactory>(); }, // 58
+        [] { return std::make_unique<TNFEPortoAlegreFactory>(); }, // 59
+        [] { return std::make_unique<TNFERecifeFactory>(); }, // 60
         [] { return std::make_unique<TNFECotiaFactory>(); }, // 61
         [] { return std::make_unique<TNFESaoLuisFactory>(); }, // 62
         [] { return std::make_unique<TNFESaoJoaoDaBoaVistaFactory>(); }, // 63
         [] { return std::make_unique<TNFESaoJoseDoRioPardoFactory>(); }, // 64
         [] { return std::make_unique<TNFECanoasFactory>(); }, // 65
+        [] { return std::make_unique<TNFESantosFactory>(); }, // 66
+        [] { return std::make_unique<TNFEHortolandiaFactory>(); }, // 67
         [] { return std::make_unique<TNFEJalesFactory>(); }, // 68
         [] { return std::make_unique<TNFEAguasLindasDeGoiasFactory>(); }, // 69
         [] { return std::make_unique<TNFECaxiasDoSulFactory>(); }, // 70
         [] { return std::make_unique<TNFEFernandopolisFactory>(); }, // 71
         [] { return std::make_unique<TNFEJoseBonifacioFactory>(); }, // 72
         [] { return std::make_unique<TNFEVarzeaGrandeFactory>(); }, // 73
+        [] { return std::make_unique<TNFECuiabaFactory>(); }, // 74
         [] { return std::make_unique<TNFERondonopolisFactory>(); }, // 75
         [] { return std::make_unique<TNFEGuaxupeFactory>(); }, // 76
         [] { return std::make_unique<TNFEItajubaFactory>(); }, // 77

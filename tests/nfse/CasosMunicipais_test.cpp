@@ -54,6 +54,7 @@
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/Londrina.h"
 #include "nfse/providers/Rlz.h"
+#include "nfse/providers/Variantes.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
@@ -182,6 +183,19 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
         {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
         {u"londrina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFELondrina>()); }, {}}},
         {u"rlz"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERlz>()); }, {}}},
+        {u"riodejaneiro"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERioDeJaneiro>()); }, {}}},
+        {u"recife"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERecifeExportacao>()); }, {}}},
+        {u"guarulhos"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGuarulhos>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGuarulhosGeradorLote>(P, Pr); }}},
+        {u"santos"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESantos>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFESantosGeradorLote>(P, Pr); }}},
+        {u"hortolandia"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEHortolandia>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEHortolandiaGeradorLote>(P, Pr); }}},
+        {u"cuiaba"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECuiaba>()); }, {}}},
+        {u"portoalegre"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFPortoAlegre>()); }, {}}},
         {u"cabofrio"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECaboFrio>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECaboFrioGeradorLote>(P, Pr); }}},
@@ -252,6 +266,11 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
     nf.ValorISS = valor(o, u"ValorISS"_s);
+    nf.ValorPIS = valor(o, u"ValorPIS"_s);
+    nf.ValorCOFINS = valor(o, u"ValorCOFINS"_s);
+    nf.ValorIR = valor(o, u"ValorIR"_s);
+    nf.ValorCSLL = valor(o, u"ValorCSLL"_s);
+    nf.ValorLiquido = valor(o, u"ValorLiquido"_s);
     nf.setTextoValorAproxTributos(o.value(u"TextoValorAproxTributos"_s).toString());
     const QJsonObject tomador = o.value(u"Tomador"_s).toObject();
     lerPessoa(nf.Tomador(), tomador);

@@ -6,6 +6,7 @@
 #include "nfse/CidadesNFE.h"
 #include "nfse/NFEBase.h"
 #include "nfse/NFEManager.h"
+#include "nfse/NFEParametroConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,9 @@ std::vector<TLinhaCidade> tabelaCidades()
     return r;
 }
 
-// The one-city variants of other families, not built yet: their rows stay out of the registry.
-const QSet<QString> kPendentes = {u"28"_s, u"31"_s, u"36"_s, u"59"_s, u"60"_s, u"66"_s, u"67"_s, u"74"_s};
+// Natal (an ABRASF 1.00 variant with its own page) is not built yet: its row stays out of the
+// registry.
+const QSet<QString> kPendentes = {u"36"_s};
 
 // The WebISS cities get the page with the service's address: their provider requires it and the
 // plain ABRASF page the list names has no field for it.
@@ -102,6 +104,25 @@ TEST(RegistroCidades, IdVazioOuDesconhecido)
         }
     }
     EXPECT_EQ(registro.Obter(u"{EF776E8B-300F-45F2-8AD5-23D3F3773F48}"_s).NomeCidade(), u"Fortaleza, CE"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The variants' answers that are not in their documents: Santos takes each invoice's taxes,
+// Porto Alegre keeps the NFS-e's XML, Hortolândia needs no municipal tax code.
+TEST(RegistroCidades, CapacidadesDasVariantes)
+{
+    TNFEManager registro;
+    RegistrarNotasFiscaisEletronicas(registro);
+    const auto provedor = [&](const char16_t* ID) { return registro.Obter(QString::fromUtf16(ID)).NFEClass()(); };
+    EXPECT_TRUE(provedor(u"{F33B5700-28FE-41F2-82C0-E3C06F16B45D}")->ImpostosPreCalculados());
+    EXPECT_FALSE(provedor(u"{B9644D26-67ED-4C3A-8E63-3643E586FFA0}")->ImpostosPreCalculados());
+    EXPECT_TRUE(provedor(u"{F4872986-2386-4739-A48A-CAFA228B08DA}")->DeveGravarXML());
+    EXPECT_FALSE(provedor(u"{F6F02943-0BDA-4537-9643-22E9F8B2C5B9}")->DeveGravarXML());
+    EXPECT_FALSE(provedor(u"{8303F78D-E7F3-46DC-AF45-4D8979C7479D}")->Parametros().GetParametro(u"NFECodigoAtividade"_s).Requerido);
+    EXPECT_TRUE(provedor(u"{B9644D26-67ED-4C3A-8E63-3643E586FFA0}")->Parametros().GetParametro(u"NFECodigoAtividade"_s).Requerido);
 }
 
 } // namespace
