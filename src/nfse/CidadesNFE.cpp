@@ -293,6 +293,18 @@ public:
     }
 };
 
+class TNFENatalFactory : public TNFEBaseFactory
+{
+public:
+    TNFENatalFactory()
+    {
+        FNFEClass = Classe<TNFENatalExportacao>();
+        FFrameConfigClass = u"TFrameNFENatalConfig"_s;
+        FID = u"{0B4C65F6-AD73-4083-AA43-D0929E6D0EDB}"_s;
+        FNomeCidade = u"Natal, RN"_s;
+    }
+};
+
 namespace {
 
 using TCriarFabrica = std::function<std::unique_ptr<TNFEBaseFactory>()>;
@@ -337,6 +349,7 @@ const std::vector<TCriarFabrica>& tabelaCidades()
         [] { return std::make_unique<TNFENiteroiFactory>(); }, // 33
         [] { return std::make_unique<TNFEAraraquaraFactory>(); }, // 34
         [] { return std::make_unique<TNFEAparecidaDeGoianiaFactory>(); }, // 35
+        [] { return std::make_unique<TNFENatalFactory>(); }, // 36
         [] { return std::make_unique<TNFEJundiaiFactory>(); }, // 37
         [] { return std::make_unique<TNFESorocabaFactory>(); }, // 38
         [] { return std::make_unique<TNFESantoAndreFactory>(); }, // 39

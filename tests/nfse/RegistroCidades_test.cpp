@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include <cstdlib>
@@ -50,9 +49,7 @@ std::vector<TLinhaCidade> tabelaCidades()
     return r;
 }
 
-// Natal (an ABRASF 1.00 variant with its own page) is not built yet: its row stays out of the
-// registry.
-const QSet<QString> kPendentes = {u"36"_s};
+
 
 // The WebISS cities get the page with the service's address: their provider requires it and the
 // plain ABRASF page the list names has no field for it.
@@ -70,10 +67,6 @@ TEST(RegistroCidades, CadaLinhaDaTabelaNaOrdem)
     qsizetype i = 0;
     for (const TLinhaCidade& linha : tabela) {
         SCOPED_TRACE(QString(linha.Numero + u" "_s + linha.Nome).toStdString());
-        if (kPendentes.contains(linha.Numero)) {
-            EXPECT_THROW((void)registro.Obter(linha.ID), Exception);
-            continue;
-        }
         ASSERT_LT(i, lista.size());
         const TNFEBaseFactory& f = *lista[i].second;
         EXPECT_EQ(lista[i].first, linha.Nome);

@@ -41,3 +41,12 @@ void TNFEHortolandia::CriarParametros(TNFEParametroConfig& P)
 TClasseGeradorLote TNFEHortolandia::ClasseGeradorLote() const { return TClasseGeradorLote::De<TNFEHortolandiaGeradorLote>(); }
 
 TClasseExportacao TNFECuiaba::ClasseExportacao() const { return TClasseExportacao::De<TNFECuiabaExportacao>(); }
+
+void TNFENatalExportacao::CriarParametros(TNFEParametroConfig& P)
+{
+    TNFEBaseAbrasf::CriarParametros(P);
+    for (const char16_t* chave : {u"NFECodigoCNAE", u"NFERegime", u"NFECodigoAtividade"})
+        P.GetParametro(QString::fromUtf16(chave)).Requerido = false;
+}
+
+TClasseGeradorLote TNFENatalExportacao::ClasseGeradorLote() const { return TClasseGeradorLote::De<TNFENatalGeradorLote>(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nfse/NFEABrasfGeradorLote.h"
+#include "nfse/NFEBaseAbrasf.h"
 #include "nfse/providers/NFEBHISS.h"
 #include "nfse/providers/NFEGinfes.h"
 #include "nfse/providers/NFETiplan.h"
@@ -92,4 +94,25 @@ protected:
 
 class TNFECuiabaExportacao : public TNFEAnapolisExportacao
 {
+};
+
+// Natal: the ABRASF 1.00 upload file without "versao", with its own identifiers and no municipal
+// tax code; CNAE, regime and the tax code are not required.
+class TNFENatalExportacao : public TNFEBaseAbrasf
+{
+protected:
+    void CriarParametros(TNFEParametroConfig& Parametros) override;
+    TClasseGeradorLote ClasseGeradorLote() const override;
+};
+
+class TNFENatalGeradorLote : public TNFEABrasfGeradorLote
+{
+public:
+    using TNFEABrasfGeradorLote::TNFEABrasfGeradorLote;
+
+protected:
+    QString VersaoLayout() const override { return QString(); }
+    QString IdLote() const override { return QStringLiteral("lote"); }
+    QString FormatoIdRps() const override { return QStringLiteral("rps_%d%s1"); }
+    QString CodigoTributacaoMunicipio() const override { return QString(); }
 };

@@ -278,6 +278,8 @@ void TFrameNFEGoianiaConfig::GravarParametros()
     nfeGravar("NFEUtilizarValorTotalServico", CheckBoxUtilizarValorTotalServico->isChecked());
 }
 
+TFrameNFENatalConfig::TFrameNFENatalConfig(QWidget* owner) : TFrameNFEAbrasfConfig(owner) { setObjectName(u"FrameNFENatalConfig"_s); }
+
 namespace {
 QHash<QString, const QMetaObject*>& nfeFrames()
 {
@@ -329,6 +331,7 @@ void RegistrarFramesNFE()
     RegistrarFramesNFEDSF();
     TFramesNFE::Registrar(TFrameNFELondrinaConfig::staticMetaObject);
     TFramesNFE::Registrar(TFrameNFERlzConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFENatalConfig::staticMetaObject);
 }
 
 TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)

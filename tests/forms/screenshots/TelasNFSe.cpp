@@ -241,3 +241,14 @@ ZINVO_SCREENSHOT(NFSeFrameRlz, "nfse-config-rlz")
     f->resize(560, 300);
     return f;
 }
+
+ZINVO_SCREENSHOT(NFSeFrameNatal, "nfse-config-natal")
+{
+    auto f = std::make_unique<TFrameNFENatalConfig>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->cbSimples->setChecked(true);
+    f->MemoOutrasInformacoes->setPlainText(u"Serviços de agenciamento de viagens."_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->resize(560, 260);
+    return f;
+}
