@@ -43,266 +43,178 @@
 
 using namespace Qt::StringLiterals;
 
-// The cities that take a family as it is: only their id and name.
-
-class TNFERibeiraoPretoFactory : public TNFEBaseGinfesFactory
+// A city that takes its family as it is: the family's factory with the city's id and name.
+template <class TFamilia>
+class TCidadeDaFamilia : public TFamilia
 {
-public:
-    TNFERibeiraoPretoFactory()
+protected:
+    TCidadeDaFamilia(const char16_t* ID, const char16_t* Nome)
     {
-        FID = u"{FDDE40A4-736D-407B-9BB8-09618BEDB2A1}"_s;
-        FNomeCidade = u"Ribeirão Preto, SP"_s;
+        this->FID = QString::fromUtf16(ID);
+        this->FNomeCidade = QString::fromUtf16(Nome);
     }
 };
 
-class TNFESaoJoseDoRioPretoFactory : public TNFEBaseGinfesFactory
+// A city of one provider class and page.
+template <class TProvedor>
+class TCidadeDe : public TNFEBaseFactory
 {
-public:
-    TNFESaoJoseDoRioPretoFactory()
+protected:
+    TCidadeDe(const char16_t* Frame, const char16_t* ID, const char16_t* Nome)
     {
-        FID = u"{E53CE3B3-F758-4E44-A0C5-20F53775D3C3}"_s;
-        FNomeCidade = u"São José do Rio Preto, SP"_s;
+        FNFEClass = Classe<TProvedor>();
+        FFrameConfigClass = QString::fromUtf16(Frame);
+        FID = QString::fromUtf16(ID);
+        FNomeCidade = QString::fromUtf16(Nome);
     }
 };
 
-class TNFEMauaFactory : public TNFEBaseGinfesFactory
+// The cities that take a family as it is.
+
+class TNFERibeiraoPretoFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFEMauaFactory()
-    {
-        FID = u"{99129FCA-5BC2-44CA-B52D-1FB8881EE82F}"_s;
-        FNomeCidade = u"Mauá, SP"_s;
-    }
+    TNFERibeiraoPretoFactory() : TCidadeDaFamilia(u"{FDDE40A4-736D-407B-9BB8-09618BEDB2A1}", u"Ribeirão Preto, SP") {}
 };
 
-class TNFESaoJoseDosCamposFactory : public TNFEBaseGinfesFactory
+class TNFESaoJoseDoRioPretoFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFESaoJoseDosCamposFactory()
-    {
-        FID = u"{41DD264B-3FA1-4C40-9B47-44991D015741}"_s;
-        FNomeCidade = u"São José dos Campos, SP"_s;
-    }
+    TNFESaoJoseDoRioPretoFactory() : TCidadeDaFamilia(u"{E53CE3B3-F758-4E44-A0C5-20F53775D3C3}", u"São José do Rio Preto, SP") {}
 };
 
-class TNFECascavelFactory : public TNFEBaseNotaControlFactory
+class TNFEMauaFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFECascavelFactory()
-    {
-        FID = u"{461096BC-C82A-4131-950E-B0F38AF76C06}"_s;
-        FNomeCidade = u"Cascavel, PR"_s;
-    }
+    TNFEMauaFactory() : TCidadeDaFamilia(u"{99129FCA-5BC2-44CA-B52D-1FB8881EE82F}", u"Mauá, SP") {}
 };
 
-class TNFESumareFactory : public TNFEBaseFactory
+class TNFESaoJoseDosCamposFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFESumareFactory()
-    {
-        FNFEClass = Classe<TNFESIGISSWeb>();
-        FFrameConfigClass = u"TFrameNFESIGISSWebConfig"_s;
-        FID = u"{664178DA-0963-401F-B2D9-D25A5433B734}"_s;
-        FNomeCidade = u"Sumaré, SP"_s;
-    }
+    TNFESaoJoseDosCamposFactory() : TCidadeDaFamilia(u"{41DD264B-3FA1-4C40-9B47-44991D015741}", u"São José dos Campos, SP") {}
 };
 
-class TNFEAraraquaraFactory : public TNFEBaseGinfesFactory
+class TNFECascavelFactory : public TCidadeDaFamilia<TNFEBaseNotaControlFactory>
 {
 public:
-    TNFEAraraquaraFactory()
-    {
-        FID = u"{9E1D890D-DA56-48F7-B215-CB35B25E47BF}"_s;
-        FNomeCidade = u"Araraquara, SP"_s;
-    }
+    TNFECascavelFactory() : TCidadeDaFamilia(u"{461096BC-C82A-4131-950E-B0F38AF76C06}", u"Cascavel, PR") {}
 };
 
-class TNFEAparecidaDeGoianiaFactory : public TNFEBaseNotaControlFactory
+class TNFESumareFactory : public TCidadeDe<TNFESIGISSWeb>
 {
 public:
-    TNFEAparecidaDeGoianiaFactory()
-    {
-        FID = u"{5C78BC23-5A52-413C-A3BF-4F6E244784AE}"_s;
-        FNomeCidade = u"Aparecida de Goiânia, GO"_s;
-    }
+    TNFESumareFactory() : TCidadeDe(u"TFrameNFESIGISSWebConfig", u"{664178DA-0963-401F-B2D9-D25A5433B734}", u"Sumaré, SP") {}
 };
 
-class TNFEJundiaiFactory : public TNFEBaseGinfesFactory
+class TNFEAraraquaraFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFEJundiaiFactory()
-    {
-        FID = u"{BF72CDCB-4901-43B7-BA4C-322528CA48EE}"_s;
-        FNomeCidade = u"Jundiaí, SP"_s;
-    }
+    TNFEAraraquaraFactory() : TCidadeDaFamilia(u"{9E1D890D-DA56-48F7-B215-CB35B25E47BF}", u"Araraquara, SP") {}
 };
 
-class TNFESantoAndreFactory : public TNFEBaseGinfesFactory
+class TNFEAparecidaDeGoianiaFactory : public TCidadeDaFamilia<TNFEBaseNotaControlFactory>
 {
 public:
-    TNFESantoAndreFactory()
-    {
-        FID = u"{C7EBAE21-9764-4320-97DF-2E2A256FA748}"_s;
-        FNomeCidade = u"Santo André, SP"_s;
-    }
+    TNFEAparecidaDeGoianiaFactory() : TCidadeDaFamilia(u"{5C78BC23-5A52-413C-A3BF-4F6E244784AE}", u"Aparecida de Goiânia, GO") {}
 };
 
-class TNFEJuizDeForaFactory : public TNFEBaseFactory
+class TNFEJundiaiFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFEJuizDeForaFactory()
-    {
-        FNFEClass = Classe<TNFEBHISS>();
-        FFrameConfigClass = u"TFrameNFEAbrasfConfigWebservice"_s;
-        FID = u"{73056BA0-1918-48CB-8BD5-DED059934013}"_s;
-        FNomeCidade = u"Juiz de Fora, MG"_s;
-    }
+    TNFEJundiaiFactory() : TCidadeDaFamilia(u"{BF72CDCB-4901-43B7-BA4C-322528CA48EE}", u"Jundiaí, SP") {}
 };
 
-class TNFENovoHamburgoFactory : public TNFEBaseNotaControlFactory
+class TNFESantoAndreFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFENovoHamburgoFactory()
-    {
-        FID = u"{BC9FD093-6A62-4FC4-B1B4-0FE2EDAC9631}"_s;
-        FNomeCidade = u"Novo Hamburgo, RS"_s;
-    }
+    TNFESantoAndreFactory() : TCidadeDaFamilia(u"{C7EBAE21-9764-4320-97DF-2E2A256FA748}", u"Santo André, SP") {}
 };
 
-class TNFERioClaroFactory : public TNFEBaseGinfesFactory
+class TNFEJuizDeForaFactory : public TCidadeDe<TNFEBHISS>
 {
 public:
-    TNFERioClaroFactory()
-    {
-        FID = u"{26C34AE5-33EF-45BE-A510-5B466E04A242}"_s;
-        FNomeCidade = u"Rio Claro, SP"_s;
-    }
+    TNFEJuizDeForaFactory() : TCidadeDe(u"TFrameNFEAbrasfConfigWebservice", u"{73056BA0-1918-48CB-8BD5-DED059934013}", u"Juiz de Fora, MG") {}
 };
 
-class TNFEBetimFactory : public TNFEBaseGinfesFactory
+class TNFENovoHamburgoFactory : public TCidadeDaFamilia<TNFEBaseNotaControlFactory>
 {
 public:
-    TNFEBetimFactory()
-    {
-        FID = u"{6857B4A3-2E7E-4A29-BA60-FA14EE00B179}"_s;
-        FNomeCidade = u"Betim, MG"_s;
-    }
+    TNFENovoHamburgoFactory() : TCidadeDaFamilia(u"{BC9FD093-6A62-4FC4-B1B4-0FE2EDAC9631}", u"Novo Hamburgo, RS") {}
 };
 
-class TNFESuzanoFactory : public TNFEBaseGinfesFactory
+class TNFERioClaroFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFESuzanoFactory()
-    {
-        FID = u"{2351019F-9098-4E44-B4F6-415F90EAFABD}"_s;
-        FNomeCidade = u"Suzano, SP"_s;
-    }
+    TNFERioClaroFactory() : TCidadeDaFamilia(u"{26C34AE5-33EF-45BE-A510-5B466E04A242}", u"Rio Claro, SP") {}
 };
 
-class TNFECotiaFactory : public TNFEBaseGinfesFactory
+class TNFEBetimFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFECotiaFactory()
-    {
-        FID = u"{ACA84270-C0CF-46F0-A04D-3BE93A2F145F}"_s;
-        FNomeCidade = u"Cotia, SP"_s;
-    }
+    TNFEBetimFactory() : TCidadeDaFamilia(u"{6857B4A3-2E7E-4A29-BA60-FA14EE00B179}", u"Betim, MG") {}
+};
+
+class TNFESuzanoFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
+{
+public:
+    TNFESuzanoFactory() : TCidadeDaFamilia(u"{2351019F-9098-4E44-B4F6-415F90EAFABD}", u"Suzano, SP") {}
+};
+
+class TNFECotiaFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
+{
+public:
+    TNFECotiaFactory() : TCidadeDaFamilia(u"{ACA84270-C0CF-46F0-A04D-3BE93A2F145F}", u"Cotia, SP") {}
 };
 
 // The one-city variants of other families.
 
-class TNFERioDeJaneiroFactory : public TNFEBaseFactory
+class TNFERioDeJaneiroFactory : public TCidadeDe<TNFERioDeJaneiro>
 {
 public:
-    TNFERioDeJaneiroFactory()
-    {
-        FNFEClass = Classe<TNFERioDeJaneiro>();
-        FFrameConfigClass = u"TFrameNFETiplanConfig"_s;
-        FID = u"{9C469610-1540-466D-B7CA-EDDC950126BB}"_s;
-        FNomeCidade = u"Rio de Janeiro, RJ"_s;
-    }
+    TNFERioDeJaneiroFactory() : TCidadeDe(u"TFrameNFETiplanConfig", u"{9C469610-1540-466D-B7CA-EDDC950126BB}", u"Rio de Janeiro, RJ") {}
 };
 
-class TNFEGuarulhosFactory : public TNFEBaseGinfesFactory
+class TNFEGuarulhosFactory : public TCidadeDaFamilia<TNFEBaseGinfesFactory>
 {
 public:
-    TNFEGuarulhosFactory()
-    {
-        FNFEClass = Classe<TNFEGuarulhos>();
-        FID = u"{1AB46E9F-96A9-47DB-A144-17E39D5E16AE}"_s;
-        FNomeCidade = u"Guarulhos, SP"_s;
-    }
+    TNFEGuarulhosFactory() : TCidadeDaFamilia(u"{1AB46E9F-96A9-47DB-A144-17E39D5E16AE}", u"Guarulhos, SP") { FNFEClass = Classe<TNFEGuarulhos>(); }
 };
 
-class TNFEPortoAlegreFactory : public TNFEBaseFactory
+class TNFENatalFactory : public TCidadeDe<TNFENatalExportacao>
 {
 public:
-    TNFEPortoAlegreFactory()
-    {
-        FNFEClass = Classe<TNFPortoAlegre>();
-        FFrameConfigClass = u"TFrameNFEAbrasfConfigWebservice"_s;
-        FID = u"{F4872986-2386-4739-A48A-CAFA228B08DA}"_s;
-        FNomeCidade = u"Porto Alegre, RS"_s;
-    }
+    TNFENatalFactory() : TCidadeDe(u"TFrameNFENatalConfig", u"{0B4C65F6-AD73-4083-AA43-D0929E6D0EDB}", u"Natal, RN") {}
 };
 
-class TNFERecifeFactory : public TNFEBaseFactory
+class TNFEPortoAlegreFactory : public TCidadeDe<TNFPortoAlegre>
 {
 public:
-    TNFERecifeFactory()
-    {
-        FNFEClass = Classe<TNFERecifeExportacao>();
-        FFrameConfigClass = u"TFrameNFETiplanConfig"_s;
-        FID = u"{4FD0591F-4D54-460E-A023-46CBACD32166}"_s;
-        FNomeCidade = u"Recife, PE"_s;
-    }
+    TNFEPortoAlegreFactory() : TCidadeDe(u"TFrameNFEAbrasfConfigWebservice", u"{F4872986-2386-4739-A48A-CAFA228B08DA}", u"Porto Alegre, RS") {}
 };
 
-class TNFESantosFactory : public TNFEBaseFactory
+class TNFERecifeFactory : public TCidadeDe<TNFERecifeExportacao>
 {
 public:
-    TNFESantosFactory()
-    {
-        FNFEClass = Classe<TNFESantos>();
-        FFrameConfigClass = u"TFrameNFEGinfesConfig"_s;
-        FID = u"{F33B5700-28FE-41F2-82C0-E3C06F16B45D}"_s;
-        FNomeCidade = u"Santos, SP"_s;
-    }
+    TNFERecifeFactory() : TCidadeDe(u"TFrameNFETiplanConfig", u"{4FD0591F-4D54-460E-A023-46CBACD32166}", u"Recife, PE") {}
 };
 
-class TNFEHortolandiaFactory : public TNFEBaseFactory
+class TNFESantosFactory : public TCidadeDe<TNFESantos>
 {
 public:
-    TNFEHortolandiaFactory()
-    {
-        FNFEClass = Classe<TNFEHortolandia>();
-        FFrameConfigClass = u"TFrameNFEGinfesConfig"_s;
-        FID = u"{8303F78D-E7F3-46DC-AF45-4D8979C7479D}"_s;
-        FNomeCidade = u"Hortolândia, SP"_s;
-    }
+    TNFESantosFactory() : TCidadeDe(u"TFrameNFEGinfesConfig", u"{F33B5700-28FE-41F2-82C0-E3C06F16B45D}", u"Santos, SP") {}
 };
 
-class TNFECuiabaFactory : public TNFEBaseNotaControlFactory
+class TNFEHortolandiaFactory : public TCidadeDe<TNFEHortolandia>
 {
 public:
-    TNFECuiabaFactory()
-    {
-        FNFEClass = Classe<TNFECuiaba>();
-        FID = u"{BC86ED21-AC5C-4C71-A99C-9F3E5A072E39}"_s;
-        FNomeCidade = u"Cuiabá, MT"_s;
-    }
+    TNFEHortolandiaFactory() : TCidadeDe(u"TFrameNFEGinfesConfig", u"{8303F78D-E7F3-46DC-AF45-4D8979C7479D}", u"Hortolândia, SP") {}
 };
 
-class TNFENatalFactory : public TNFEBaseFactory
+class TNFECuiabaFactory : public TCidadeDaFamilia<TNFEBaseNotaControlFactory>
 {
 public:
-    TNFENatalFactory()
-    {
-        FNFEClass = Classe<TNFENatalExportacao>();
-        FFrameConfigClass = u"TFrameNFENatalConfig"_s;
-        FID = u"{0B4C65F6-AD73-4083-AA43-D0929E6D0EDB}"_s;
-        FNomeCidade = u"Natal, RN"_s;
-    }
+    TNFECuiabaFactory() : TCidadeDaFamilia(u"{BC86ED21-AC5C-4C71-A99C-9F3E5A072E39}", u"Cuiabá, MT") { FNFEClass = Classe<TNFECuiaba>(); }
 };
 
 namespace {
