@@ -12,6 +12,7 @@
 #include "nfse/providers/Generativa.h"
 #include "nfse/providers/Betha.h"
 #include "nfse/providers/Thema.h"
+#include "nfse/providers/Variantes.h"
 #include "nfse/providers/GovDigital.h"
 #include "nfse/providers/IssWeb.h"
 #include "nfse/providers/CaboFrio.h"
@@ -41,15 +42,15 @@ using namespace Qt::StringLiterals;
 // per declaration and then as a whole, the IssWeb 2.01 synchronous batch whose RPS are signed
 // one by one as documents through their declarations, then the batch, and the Infisc batch of
 // access-keyed NFS-e signed as a whole, and the Cabo Frio 2.01 batch with the credentials, unsigned as the
-// city takes it, and the DSF batch with the SHA-1 digest of every RPS and the Lote signed) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
+// city takes it, the DSF batch with the SHA-1 digest of every RPS and the Lote signed, and Natal's 1.00 file) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
 // libxmlsec loop with the same key, both in the same run.
 namespace {
 
 constexpr int kRps = 1000;
 constexpr double kMaximo = 2.0;
 
-enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc, CaboFrio, DSF };
-constexpr int kLayouts = 10;
+enum class TLayout { v202, v201, v100, Betha, Thema, GovDigital, IssWeb, Infisc, CaboFrio, DSF, Natal };
+constexpr int kLayouts = 11;
 constexpr const char* kNamespaceBetha = "urn:betha-bench";
 
 class TProvedor202Bench : public TNFEAbrasf202
@@ -71,6 +72,7 @@ std::unique_ptr<TNFEBase> provedor(TLayout Layout)
     case TLayout::Infisc: return CriarNFE<TNFEInfisc>();
     case TLayout::CaboFrio: return CriarNFE<TNFECaboFrio>();
     case TLayout::DSF: return CriarNFE<TNFEDSFWeb>();
+    case TLayout::Natal: return CriarNFE<TNFENatalExportacao>();
     }
     return CriarNFE<TNFEBaseAbrasf>();
 }
@@ -192,6 +194,9 @@ void BM_Motor(benchmark::State& state)
         } else if (layout == TLayout::Betha) {
             gerador = std::make_unique<TNFEBethaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEBethaAssinadorLote>(fabrica);
+        } else if (layout == TLayout::Natal) {
+            gerador = std::make_unique<TNFENatalGeradorLote>(c, cenario().Prestador);
+            assinador = std::make_unique<TNFEAbrasfAssinadorLote>(fabrica);
         } else if (layout == TLayout::Thema) {
             gerador = std::make_unique<TNFEThemaGeradorLote>(c, cenario().Prestador);
             assinador = std::make_unique<TNFEAbrasfAssinadorLote>(fabrica);
@@ -250,6 +255,8 @@ QByteArray loteManual(TLayout Layout)
     const bool v2 = Layout == TLayout::v202 || Layout == TLayout::v201 || gov || cabo;
     const bool betha = Layout == TLayout::Betha;
     const bool thema = Layout == TLayout::Thema;
+    // Natal: ABRASF 1.00 without "versao", its own identifiers, no municipal tax code.
+    const bool natal = Layout == TLayout::Natal;
     const char* id = thema ? "id" : "Id";
     // Dates without time: 2.02, GovDigital and IssWeb.
     const bool data = Layout == TLayout::v202 || gov || cabo;
@@ -268,8 +275,8 @@ QByteArray loteManual(TLayout Layout)
         }
     }
     e.abrir("LoteRps");
-    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : cabo ? "1" : "Lote");
-    if (!betha && !thema)
+    e.atributo(id, Layout == TLayout::v202 ? "Lote112223330001811234567" : betha ? "Lote_1" : iss ? "lote1" : cabo ? "1" : natal ? "lote" : "Lote");
+    if (!betha && !thema && !natal)
         e.atributo("versao", Layout == TLayout::v202 ? "2.02" : Layout == TLayout::v201 || iss || cabo ? "2.01" : "1.00");
     e.valor("NumeroLote", "1");
     e.valor("Cnpj", "11222333000181");
@@ -294,7 +301,7 @@ QByteArray loteManual(TLayout Layout)
             e.atributo("Id", "Rps_" + n + "A1");
         } else {
             e.abrir("InfRps");
-            e.atributo(id, "Rps_" + n + "A1");
+            e.atributo(id, (natal ? "rps_" : "Rps_") + n + "A1");
         }
         e.abrir("IdentificacaoRps");
         e.valor("Numero", n);
@@ -329,7 +336,8 @@ QByteArray loteManual(TLayout Layout)
         e.valor("ItemListaServico", "09.02");
         if (Layout == TLayout::v202 || thema || cabo)
             e.valor("CodigoCnae", "7911200");
-        e.valor("CodigoTributacaoMunicipio", "7911200");
+        if (!natal)
+            e.valor("CodigoTributacaoMunicipio", "7911200");
         e.valor("Discriminacao", texto(nf->Items().front()->Descricao() + u": R$ 1.000,00"_s));
         e.valor("CodigoMunicipio", "3550308");
         if (v2) {
@@ -1266,7 +1274,8 @@ int main(int argc, char** argv)
         return 1;
     const char* nomes[kLayouts] = {"ABRASF 2.02", "ABRASF 2.01", "ABRASF 1.00", "ABRASF Betha 1.00", "ABRASF Thema 1.00",
                                    "ABRASF GovDigital 2.01", "ABRASF IssWeb 2.01", "Infisc",
-                                   "ABRASF Cabo Frio 2.01 (sem assinatura)", "DSF (digestos e assinatura)"};
+                                   "ABRASF Cabo Frio 2.01 (sem assinatura)", "DSF (digestos e assinatura)",
+                                   "ABRASF Natal 1.00"};
     int r = 0;
     for (int i = 0; i < kLayouts; ++i)
         r = std::max(r, relatarRazao(u"Lote %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",

@@ -53,6 +53,15 @@ void TNFERespostaXML::carregar(const QByteArray& Texto, const QString& Invalido)
 
 xmlNodePtr TNFERespostaXML::Raiz() const { return xmlDocGetRootElement(FDoc.get()); }
 
+xmlNodePtr TNFERespostaXML::ElementoDoCorpo(const char* NomeLocal) const
+{
+    xmlNodePtr corpo = Localizar(Raiz(), "Body");
+    xmlNodePtr no = corpo ? Localizar(corpo, NomeLocal) : nullptr;
+    if (!no)
+        throw EValidationError(QStringLiteral("Retorno da prefeitura inválido: a resposta não contém %1.").arg(QString::fromUtf8(NomeLocal)));
+    return no;
+}
+
 xmlNodePtr TNFERespostaXML::Localizar(xmlNodePtr De, const char* NomeLocal)
 {
     // Iterative, so a deeply nested answer cannot exhaust the stack.

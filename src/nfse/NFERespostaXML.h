@@ -23,6 +23,9 @@ public:
 
     // The first element of that local name at or below De, in document order; null when none.
     static xmlNodePtr Localizar(xmlNodePtr De, const char* NomeLocal);
+    // The first element of that local name in the envelope's Body; without one the answer is
+    // refused ("Retorno da prefeitura inválido: a resposta não contém %s.").
+    xmlNodePtr ElementoDoCorpo(const char* NomeLocal) const;
     // The first element child of No; null when none.
     static xmlNodePtr PrimeiroElemento(xmlNodePtr No);
     static QString Texto(xmlNodePtr No);

@@ -103,6 +103,10 @@ const TEnderecoNFSe kEnderecos[] = {
     // Londrina: the host of its service (the provider appends "/ws/v1_03" for the namespace and
     // "/ws/v1_03/sigiss_ws.php" for the default address); empty until the published one is set.
     {u"Londrina", u"Host", u""},
+    // RLZ (Jales): the namespace its service publishes and the host of its default address (the
+    // binding adds the path).
+    {u"RLZ", u"Namespace", u"urn:server.issqn"},
+    {u"RLZ", u"Host", u""},
 };
 
 std::mutex g_m;

@@ -94,6 +94,10 @@ std::vector<TInterfaceEsperada> esperadas()
           {"consultarNota", partes({"mensagemXml"})}, {"cancelar", partes({"mensagemXml"})},
           {"consultarNFSeRps", partes({"mensagemXml"})}},
          "LoteRpsService", "LoteRps"},
+        {"Webservice PrefeituraPortType", "urn:server.issqn", "ISO-8859-1", "#%s", true, true,
+         {{"gravaNota", partes({"params"})}, {"gravaNotaXML", partes({"params"})}, {"listarNotas", partes({"params"})},
+          {"listarNotasXML", partes({"params"})}},
+         "Webservice Prefeitura", "Webservice PrefeituraPort"},
     };
 }
 
@@ -102,7 +106,7 @@ TEST(BindingsSOAP, AsSeteInterfacesSaoAsDasDescricoesPublicadas)
     TEnderecosNFSeTeste enderecos("[Fortaleza]\nNamespaceServico=urn:fortaleza\n[SaoLuis]\nNamespaceServico=urn:saoluis\n"
                                   "[DSF]\nNamespaceServico=urn:dsf\n");
     const std::vector<TInterfaceEsperada> tabela = esperadas();
-    // The seven of the cities' descriptions, then the DSF family's LoteRps (rpc/encoded).
+    // The seven of the cities' descriptions, then the DSF family's LoteRps (rpc/encoded) and RLZ's port.
     ASSERT_EQ(TRegistroSOAP::Interfaces().size(), qsizetype(tabela.size()));
     for (size_t n = 0; n < tabela.size(); ++n) {
         const TInterfaceEsperada& e = tabela[n];

@@ -53,6 +53,8 @@
 #include "nfse/providers/NotaControl.h"
 #include "nfse/providers/Conam.h"
 #include "nfse/providers/Londrina.h"
+#include "nfse/providers/Rlz.h"
+#include "nfse/providers/Variantes.h"
 #include "nfse/providers/Simpliss.h"
 #include "nfse/providers/GeisWeb.h"
 #include "nfse/providers/Itaguai.h"
@@ -180,6 +182,23 @@ const std::map<QString, TProvedorCaso>& provedoresCaso()
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEItaguaiGeradorLote>(P, Pr); }}},
         {u"sigcorp"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESigCorp>()); }, {}}},
         {u"londrina"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFELondrina>()); }, {}}},
+        {u"rlz"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERlz>()); }, {}}},
+        {u"riodejaneiro"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERioDeJaneiro>()); }, {}}},
+        {u"recife"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFERecifeExportacao>()); }, {}}},
+        {u"guarulhos"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEGuarulhos>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEGuarulhosGeradorLote>(P, Pr); }}},
+        {u"santos"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFESantos>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFESantosGeradorLote>(P, Pr); }}},
+        {u"hortolandia"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFEHortolandia>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFEHortolandiaGeradorLote>(P, Pr); }}},
+        {u"cuiaba"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECuiaba>()); }, {}}},
+        {u"natal"_s,
+         {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFENatalExportacao>()); },
+          [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFENatalGeradorLote>(P, Pr); }}},
+        {u"portoalegre"_s, {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFPortoAlegre>()); }, {}}},
         {u"cabofrio"_s,
          {[] { return std::unique_ptr<TNFEBase>(CriarNFE<TNFECaboFrio>()); },
           [](TNFEParametroConfig& P, TNFEPrestador& Pr, const QJsonObject&) { return std::make_unique<TNFECaboFrioGeradorLote>(P, Pr); }}},
@@ -224,6 +243,7 @@ void lerPessoa(TNFEPessoa& p, const QJsonObject& o)
     p.Codigo_SISBACEN = o.value(u"Codigo_SISBACEN"_s).toString();
     p.Codigo_SETEC = o.value(u"Codigo_SETEC"_s).toString();
     p.DocumentoEstrangeiro = o.value(u"DocumentoEstrangeiro"_s).toString();
+    p.PaisSigla3 = o.value(u"PaisSigla3"_s).toString();
     p.Estrangeiro = o.value(u"Estrangeiro"_s).toBool();
     p.setIE_RG(o.value(u"IE_RG"_s).toString());
     // The loader gives the kind from the register; a case may name it ("F", "J", "" undefined).
@@ -249,6 +269,11 @@ void lerNota(TNFENotaFiscal& nf, const QJsonObject& o)
     nf.ValorTotal = valor(o, u"ValorTotal"_s);
     nf.ValorTotalServico = valor(o, u"ValorTotalServico"_s);
     nf.ValorISS = valor(o, u"ValorISS"_s);
+    nf.ValorPIS = valor(o, u"ValorPIS"_s);
+    nf.ValorCOFINS = valor(o, u"ValorCOFINS"_s);
+    nf.ValorIR = valor(o, u"ValorIR"_s);
+    nf.ValorCSLL = valor(o, u"ValorCSLL"_s);
+    nf.ValorLiquido = valor(o, u"ValorLiquido"_s);
     nf.setTextoValorAproxTributos(o.value(u"TextoValorAproxTributos"_s).toString());
     const QJsonObject tomador = o.value(u"Tomador"_s).toObject();
     lerPessoa(nf.Tomador(), tomador);
@@ -329,6 +354,10 @@ void conferirResultado(const QJsonObject& esperado, const TListaNotasFiscais& no
                 EXPECT_EQ(obtido.toStdString(), o.value(QString::fromUtf16(chave)).toString().toStdString())
                     << "RPS " << numero << " " << QString::fromUtf16(chave).toStdString();
             }
+        }
+        // The ISS the city computed, as the note keeps it ("12.50").
+        if (o.contains(u"ValorISS"_s)) {
+            EXPECT_EQ(nf->ValorISS.toString(2).toStdString(), o.value(u"ValorISS"_s).toString().toStdString()) << "RPS " << numero;
         }
         if (o.contains(u"NFEXMLInicio"_s)) {
             EXPECT_TRUE(nf->NFEXML.startsWith(o.value(u"NFEXMLInicio"_s).toString())) << nf->NFEXML.toStdString();
@@ -496,6 +525,20 @@ struct TExecucaoArquivo
     QString Erro;
 };
 
+// The company's authority of the signing cases and its certificate ("s" its password).
+const TACTeste& acEmpresaCasos()
+{
+    static const TACTeste ac("AC Empresas Casos");
+    return ac;
+}
+
+void assinarComEmpresaCasos()
+{
+    static const QByteArray pfx = acEmpresaCasos().PKCS12(acEmpresaCasos().Emitir("Empresa dos Casos", std::string(), 21), "s");
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao(
+        [] { return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
+}
+
 TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada, const TNFEPrestador& Prestador,
                                  TCodificacaoArquivo Codificacao)
 {
@@ -504,6 +547,8 @@ TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada,
     QStringList textos;
     ligarProvedor(Provedor, Entrada, Prestador, textos, u"\r\n"_s, {});
     Provedor.OnSolicitarDiretorioExportacao = [&pasta] { return pasta.path(); };
+    if (Entrada.contains(u"assinado"_s))
+        assinarComEmpresaCasos();
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
     TNFESigCorpGeradorLote::DefinirDataGeracao(QDate::fromString(Entrada.value(u"dataGeracao"_s).toString(), Qt::ISODate));
     try {
@@ -513,6 +558,7 @@ TExecucaoArquivo exportarArquivo(TNFEBase& Provedor, const QJsonObject& Entrada,
     }
     TNFESIGISSWebGeradorLote::DefinirDataGeracao(QDate());
     TNFESigCorpGeradorLote::DefinirDataGeracao(QDate());
+    TNFEBaseAssinadorLote::DefinirFabricaPadrao({});
     // "quebraFinal": the city's file keeps the line break after its last line.
     const QByteArray final = Entrada.value(u"quebraFinal"_s).toBool() ? QByteArray("\r\n") : QByteArray();
     for (const QString& t : textos)
@@ -588,14 +634,12 @@ TExecucaoServico executarNoServico(TNFEBase& Provedor, const QString& Operacao, 
                                    const TNFEPrestador& Prestador)
 {
     static const TACTeste acServidor("AC Servidores Casos");
-    static const TACTeste acEmpresa("AC Empresas Casos");
-    static const QByteArray pfx = acEmpresa.PKCS12(acEmpresa.Emitir("Empresa dos Casos", std::string(), 21), "s");
+    const TACTeste& acEmpresa = acEmpresaCasos();
     QTemporaryDir dir;
     const QString pem = QDir(dir.path()).filePath(u"ac.pem"_s);
     acServidor.GravarPEM(pem);
     TWebServiceUtils::DefinirAutoridades(pem);
-    TNFEBaseAssinadorLote::DefinirFabricaPadrao(
-        [] { return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{pfx, u"s"_s}; }); });
+    assinarComEmpresaCasos();
     const QJsonObject roteiro = lerJson(Pasta.filePath(u"roteiro.json"_s));
     TWebServiceUtils::DefinirTempoResposta(roteiro.value(u"tempoResposta"_s).toInt());
     TParSOAP par({"127.0.0.1", &acServidor, nullptr});
@@ -811,12 +855,30 @@ TEST_P(CasosMunicipais, Documentos)
             const QByteArray previsto = lerBytes(esperado.filePath(nomes[i]));
             const auto escrito = execucao.Arquivos.find(nomes[i]);
             const QByteArray noArquivo = escrito == execucao.Arquivos.end() ? QByteArray() : escrito->second;
-            if (execucao.Documentos[i] != previsto || noArquivo != previsto) {
+            // "assinado": {"referencias"}: the file is the document signed, each signature checked
+            // with xmlsec1 against the company's authority; the document is compared before it.
+            const QJsonObject assinado = entrada.value(u"assinado"_s).toObject();
+            if (execucao.Documentos[i] != previsto || (assinado.isEmpty() && noArquivo != previsto)) {
                 igual = false;
                 gravarObtido(obtidos, nomes[i], execucao.Documentos[i]);
             }
             EXPECT_EQ(execucao.Documentos[i].toStdString(), previsto.toStdString()) << nomes[i].toStdString();
-            EXPECT_EQ(noArquivo.toStdString(), previsto.toStdString()) << "gravado: " << nomes[i].toStdString();
+            if (assinado.isEmpty()) {
+                EXPECT_EQ(noArquivo.toStdString(), previsto.toStdString()) << "gravado: " << nomes[i].toStdString();
+                continue;
+            }
+            if (noArquivo.isEmpty())
+                continue; // not written under that name: reported above
+            QString texto = QString::fromUtf8(noArquivo);
+            if (texto.startsWith(QChar(0xFEFF)))
+                texto.remove(0, 1);
+            QStringList esperadas;
+            for (const QJsonValue& ref : assinado.value(u"referencias"_s).toArray())
+                esperadas << ref.toString();
+            EXPECT_EQ(referenciasAssinadas(texto).join(u" | "_s).toStdString(), esperadas.join(u" | "_s).toStdString()) << nomes[i].toStdString();
+            for (qsizetype k = 1; k <= esperadas.size(); ++k) {
+                EXPECT_TRUE(parsoap::AssinaturaConfere(texto, acEmpresaCasos(), int(k))) << nomes[i].toStdString() << " assinatura " << k;
+            }
         }
         if (igual)
             obtidos.remove();

@@ -18,6 +18,7 @@
 #include "nfse/providers/NFEBHISSWSClient.h"
 #include "nfse/providers/NFEGoiania.h"
 #include "nfse/providers/Londrina.h"
+#include "nfse/providers/Rlz.h"
 #include "nfse/providers/NotaControlResposta.h"
 #include "nfse/providers/SimplissXml.h"
 #include "nfse/providers/SituacaoLoteMensagens.h"
@@ -297,6 +298,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TListaNotasFiscais nfs;
             notasFuzz(nfs);
             TNFELondrinaExportacao::LerResposta(*ModuloEmissorNFSePortType::LerGerarNota(resposta), *nfs[0]);
+            break;
+        }
+        case 21: {
+            // RLZ's answer to gravaNota (rpc/encoded), the whole envelope as the port reads it, into
+            // one note.
+            TListaNotasFiscais nfs;
+            notasFuzz(nfs);
+            TNFERlzExportacao::LerResposta(*Webservice_PrefeituraPortType::LerGravaNota(resposta), *nfs[0]);
             break;
         }
         case 19: {

@@ -161,6 +161,26 @@ QList<TInterfaceSOAP> registrarInterfacesSOAP()
         i.CaminhoEndpoint = dsf ? u"/WsNFe2/LoteRps.jws"_s : u"/WsNFe2/LoteRps"_s;
         r.append(i);
     }
+    // RLZ (Jales): rpc with the runtime's default, encoded, use; its structures typed in the
+    // service's namespace.
+    {
+        TInterfaceSOAP i;
+        i.Nome = u"Webservice PrefeituraPortType"_s;
+        i.Familia = u"RLZ"_s;
+        i.PapelNamespace = u"Namespace"_s;
+        i.Codificacao = u"ISO-8859-1"_s;
+        i.SOAPAction = u"#"_s + kMarcaOperacaoSOAP;
+        i.RPC = true;
+        i.Codificado = true;
+        i.Operacoes = operacoesSOAP({u"gravaNota"_s, u"gravaNotaXML"_s, u"listarNotas"_s, u"listarNotasXML"_s}, {u"params"_s},
+                                    u"return"_s);
+        i.TiposComplexos = {u"paramsGravaNota"_s, u"Servico"_s, u"Contribuinte"_s, u"Nota"_s, u"tipoDeducao"_s, u"paramsListarNotas"_s};
+        i.Servico = u"Webservice Prefeitura"_s;
+        i.Porta = u"Webservice PrefeituraPort"_s;
+        i.CaminhoWSDL = u"/amfphp/services/RLZ/webservice/server.php?wsdl"_s;
+        i.CaminhoEndpoint = u"/amfphp/services/RLZ/webservice/server.php"_s;
+        r.append(i);
+    }
     return r;
 }
 

@@ -73,10 +73,7 @@ private:
         const QString operacao = QString::fromLatin1(Operacao);
         const TNFERespostaXML doc(rio->Executar(rio->Envelope(QString::fromUtf8(corpo)).toUtf8(), rio->Binding.Acao(operacao)));
         const QByteArray nome = elemento + "Response";
-        xmlNodePtr body = TNFERespostaXML::Localizar(doc.Raiz(), "Body");
-        xmlNodePtr no = body ? TNFERespostaXML::Localizar(body, nome.constData()) : nullptr;
-        if (!no)
-            throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém %1."_s.arg(QString::fromLatin1(nome)));
+        xmlNodePtr no = doc.ElementoDoCorpo(nome.constData());
         auto r = std::make_unique<TResposta>();
         TSimplissXml::Ler(no, *r);
         return r;

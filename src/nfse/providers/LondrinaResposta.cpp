@@ -87,10 +87,7 @@ void GerarNotaResponse::Visitar(TVisitanteSimpliss& V)
 std::unique_ptr<GerarNotaResponse> ModuloEmissorNFSePortType::LerGerarNota(const QByteArray& Resposta)
 {
     const TNFERespostaXML doc(Resposta);
-    xmlNodePtr body = TNFERespostaXML::Localizar(doc.Raiz(), "Body");
-    xmlNodePtr no = body ? TNFERespostaXML::Localizar(body, "GerarNotaResponse") : nullptr;
-    if (!no)
-        throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém GerarNotaResponse."_s);
+    xmlNodePtr no = doc.ElementoDoCorpo("GerarNotaResponse");
     auto r = std::make_unique<GerarNotaResponse>();
     TSimplissXml::Ler(no, *r);
     if (!r->RetornoNota)

@@ -47,6 +47,8 @@ public:
     virtual TEspacoSimpliss Espaco() const { return TEspacoSimpliss::Dados; }
     // The element as it was read, for a type that is written back that way (a signature).
     virtual TXmlBruto* Original() { return nullptr; }
+    // Its name among the service's types, for the xsi:type of an rpc/encoded body; null: untyped.
+    virtual const char* TipoCodificado() const { return nullptr; }
 };
 
 // An optional element or attribute: written only once assigned, an assigned empty value too.
@@ -138,6 +140,8 @@ public:
     virtual void Acrescentar() = 0;
     // Visits item I under that name: an object's fields, or the value itself.
     virtual void VisitarItem(size_t I, TVisitanteSimpliss& V, const char* Nome) = 0;
+    // The service's name of the items' type (objects only), for an encoded array.
+    virtual const char* TipoItemCodificado() const { return nullptr; }
 };
 
 class TVisitanteSimpliss
@@ -217,6 +221,14 @@ private:
         explicit TColecaoDe(C& Itens) : c(Itens) {}
         size_t Tamanho() const override { return c.size(); }
         void Acrescentar() override { (void)c.Adicionar(); }
+        const char* TipoItemCodificado() const override
+        {
+            using T = std::remove_reference_t<decltype(c[0])>;
+            if constexpr (std::is_base_of_v<TRemotavel, std::remove_const_t<T>>)
+                return std::remove_const_t<T>().TipoCodificado();
+            else
+                return nullptr;
+        }
         void VisitarItem(size_t I, TVisitanteSimpliss& V, const char* Nome) override
         {
             auto& item = c[I];

@@ -99,11 +99,7 @@ private:
     static xmlNodePtr resultado(const TNFERespostaXML& Doc, const char* Operacao)
     {
         const QByteArray nome = QByteArray(Operacao) + "Result";
-        xmlNodePtr corpo = TNFERespostaXML::Localizar(Doc.Raiz(), "Body");
-        xmlNodePtr r = corpo ? TNFERespostaXML::Localizar(corpo, nome.constData()) : nullptr;
-        if (!r)
-            throw EValidationError(u"Retorno da prefeitura inválido: a resposta não contém %1."_s.arg(QString::fromLatin1(nome)));
-        return r;
+        return Doc.ElementoDoCorpo(nome.constData());
     }
 
     std::unique_ptr<THTTPRIO> rio;

@@ -39,8 +39,24 @@ class TVisitanteEscrita final : public TVisitanteSimpliss
 public:
     TVisitanteEscrita(xmlTextWriterPtr W, const TNamespacesSimpliss& Ns) : w(W), ns(Ns) {}
 
+    // rpc/encoded: the wrapper is "ns1:" in its namespace (the types' too) and declares what the
+    // typed body uses; every element below is unqualified and carries its xsi:type.
+    QByteArray tipoDecimal;
+    bool codificado() const { return !tipoDecimal.isEmpty(); }
+
     void Abrir(const char* Nome, const QByteArray& Namespace)
     {
+        if (codificado()) {
+            xmlTextWriterStartElement(w, nomeXml(QByteArray("ns1:" + QByteArray(Nome)).constData()));
+            xmlTextWriterWriteAttribute(w, nomeXml("xmlns:ns1"), nomeXml(Namespace.constData()));
+            xmlTextWriterWriteAttribute(w, nomeXml("xmlns:soapenv"), nomeXml("http://schemas.xmlsoap.org/soap/envelope/"));
+            xmlTextWriterWriteAttribute(w, nomeXml("xmlns:xsd"), nomeXml("http://www.w3.org/2001/XMLSchema"));
+            xmlTextWriterWriteAttribute(w, nomeXml("xmlns:xsi"), nomeXml("http://www.w3.org/2001/XMLSchema-instance"));
+            xmlTextWriterWriteAttribute(w, nomeXml("xmlns:SOAP-ENC"), nomeXml("http://schemas.xmlsoap.org/soap/encoding/"));
+            xmlTextWriterWriteAttribute(w, nomeXml("soapenv:encodingStyle"), nomeXml("http://schemas.xmlsoap.org/soap/encoding/"));
+            atual.push_back(&Namespace);
+            return;
+        }
         xmlTextWriterStartElement(w, nomeXml(Nome));
         if (atual.empty() || (atual.back() != &Namespace && *atual.back() != Namespace))
             xmlTextWriterWriteAttribute(w, nomeXml("xmlns"), nomeXml(Namespace.constData()));
@@ -59,6 +75,14 @@ public:
             xmlTextWriterWriteRaw(w, nomeXml(o->Xml.toUtf8().constData()));
             return;
         }
+        if (codificado()) {
+            xmlTextWriterStartElement(w, nomeXml(Nome));
+            if (const char* t = Atual->TipoCodificado())
+                tipo(QByteArray("ns1:" + QByteArray(t)).constData());
+            Atual->Visitar(*this);
+            xmlTextWriterEndElement(w);
+            return;
+        }
         Abrir(Nome, ns.De(Atual->Espaco()));
         Atual->Visitar(*this);
         Fechar();
@@ -69,6 +93,13 @@ public:
             if (!*Atribuida && Itens.Tamanho() == 0)
                 return;
             xmlTextWriterStartElement(w, nomeXml(Lista));
+            if (codificado()) {
+                const char* t = Itens.TipoItemCodificado();
+                tipo("SOAP-ENC:Array");
+                const QByteArray arranjo = (t ? "ns1:" + QByteArray(t) : QByteArray("xsd:anyType")) + '[' +
+                                           QByteArray::number(qulonglong(Itens.Tamanho())) + ']';
+                xmlTextWriterWriteAttribute(w, nomeXml("SOAP-ENC:arrayType"), nomeXml(arranjo.constData()));
+            }
         }
         for (size_t i = 0; i < Itens.Tamanho(); ++i)
             Itens.VisitarItem(i, *this, Item);
@@ -84,47 +115,47 @@ public:
     void Elemento(const char* Nome, QString& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, utf8Xml(Valor));
+            texto(Nome, utf8Xml(Valor), "xsd:string");
     }
     void Elemento(const char* Nome, TDecimalXS& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, TSimplissXml::TextoDecimal(Valor).toLatin1());
+            texto(Nome, TSimplissXml::TextoDecimal(Valor).toLatin1(), tipoDecimal.constData());
     }
     void Elemento(const char* Nome, bool& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, Valor ? "true" : "false");
+            texto(Nome, Valor ? "true" : "false", "xsd:boolean");
     }
     void Elemento(const char* Nome, int& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, QByteArray::number(Valor));
+            texto(Nome, QByteArray::number(Valor), "xsd:int");
     }
     void Elemento(const char* Nome, qint64& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, QByteArray::number(Valor));
+            texto(Nome, QByteArray::number(Valor), "xsd:long");
     }
     void Elemento(const char* Nome, qint8& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, QByteArray::number(int(Valor)));
+            texto(Nome, QByteArray::number(int(Valor)), "xsd:byte");
     }
     void Elemento(const char* Nome, quint64& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, QByteArray::number(Valor));
+            texto(Nome, QByteArray::number(Valor), "xsd:nonNegativeInteger");
     }
     void Elemento(const char* Nome, QDateTime& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, TSimplissXml::TextoDataHora(Valor).toLatin1());
+            texto(Nome, TSimplissXml::TextoDataHora(Valor).toLatin1(), "xsd:dateTime");
     }
     void Elemento(const char* Nome, QDate& Valor, bool* Atribuido) override
     {
         if (!Atribuido || *Atribuido)
-            texto(Nome, TSimplissXml::TextoData(Valor).toLatin1());
+            texto(Nome, TSimplissXml::TextoData(Valor).toLatin1(), "xsd:date");
     }
     void Elemento(const char* Nome, TXmlBruto& Valor, bool* Atribuido) override
     {
@@ -139,9 +170,12 @@ public:
     }
 
 private:
-    void texto(const char* Nome, const QByteArray& Valor)
+    void tipo(const char* Tipo) { xmlTextWriterWriteAttribute(w, nomeXml("xsi:type"), nomeXml(Tipo)); }
+    void texto(const char* Nome, const QByteArray& Valor, const char* Tipo)
     {
         xmlTextWriterStartElement(w, nomeXml(Nome));
+        if (codificado())
+            tipo(Tipo);
         xmlTextWriterWriteString(w, nomeXml(Valor.constData()));
         xmlTextWriterEndElement(w);
     }
@@ -412,6 +446,8 @@ void TEscritorSimpliss::Abrir(const char* Nome, const QByteArray& Namespace)
     d->v.Abrir(Nome, Namespace);
     ++d->abertos;
 }
+
+void TEscritorSimpliss::Codificar(const QByteArray& TipoDecimal) { d->v.tipoDecimal = TipoDecimal; }
 
 void TEscritorSimpliss::Fechar()
 {

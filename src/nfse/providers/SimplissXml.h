@@ -27,6 +27,10 @@ public:
     TEscritorSimpliss(const TEscritorSimpliss&) = delete;
     TEscritorSimpliss& operator=(const TEscritorSimpliss&) = delete;
 
+    // rpc/encoded from here on: the wrapper opened next is "ns1:" in its namespace, which also
+    // holds the types; every element below names its xsi:type, decimals as TipoDecimal
+    // ("xsd:double" where the service declares floating-point numbers); lists are SOAP arrays.
+    void Codificar(const QByteArray& TipoDecimal = "xsd:decimal");
     // An element of no type of its own (the operation's wrapper) in that namespace.
     void Abrir(const char* Nome, const QByteArray& Namespace);
     void Fechar();

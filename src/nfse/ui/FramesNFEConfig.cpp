@@ -12,6 +12,7 @@
 #include "nfse/ui/FrameNFEGeisWebConfig.h"
 #include "nfse/ui/FrameNFEItaguaiConfig.h"
 #include "nfse/ui/FrameNFELondrinaConfig.h"
+#include "nfse/ui/FrameNFERlzConfig.h"
 #include "nfse/ui/FrameNFESigCorpConfig.h"
 #include "nfse/ui/FormSelecaoCertificado.h"
 #include "nfse/ui/FramesNFEArquivoConfig.h"
@@ -277,6 +278,8 @@ void TFrameNFEGoianiaConfig::GravarParametros()
     nfeGravar("NFEUtilizarValorTotalServico", CheckBoxUtilizarValorTotalServico->isChecked());
 }
 
+TFrameNFENatalConfig::TFrameNFENatalConfig(QWidget* owner) : TFrameNFEAbrasfConfig(owner) { setObjectName(u"FrameNFENatalConfig"_s); }
+
 namespace {
 QHash<QString, const QMetaObject*>& nfeFrames()
 {
@@ -327,6 +330,8 @@ void RegistrarFramesNFE()
     TFramesNFE::Registrar(TFrameNFEConfigCaboFrio::staticMetaObject);
     RegistrarFramesNFEDSF();
     TFramesNFE::Registrar(TFrameNFELondrinaConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFERlzConfig::staticMetaObject);
+    TFramesNFE::Registrar(TFrameNFENatalConfig::staticMetaObject);
 }
 
 TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro, int Digitos)

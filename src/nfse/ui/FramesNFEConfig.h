@@ -124,3 +124,12 @@ void RegistrarFramesNFE();
 // with at least Digitos digits ("1" or "01"), and their texts.
 TImageComboBox* CriarComboRegimeNFE(QWidget* Dono, std::initializer_list<const char16_t*> Descricoes, int Primeiro = 1,
                                     int Digitos = 1);
+
+// Natal's settings: the ABRASF page as it is, for the settings Natal creates.
+class TFrameNFENatalConfig : public TFrameNFEAbrasfConfig
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrameNFENatalConfig(QWidget* owner = nullptr);
+};

@@ -12,6 +12,7 @@
 #include "nfse/ui/FrameNFEIssWebConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
 #include "nfse/ui/FrameNFELondrinaConfig.h"
+#include "nfse/ui/FrameNFERlzConfig.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
 #include "forms/ui/DateEditNulo.h"
 #include "nfse/ui/FrameNFEThemaConfig.h"
@@ -225,5 +226,29 @@ ZINVO_SCREENSHOT(NFSeFrameLondrina, "nfse-config-londrina")
     f->EditSenha->setText(u"senha-de-exemplo"_s);
     f->EditCMC->setText(u"0012345"_s);
     f->resize(560, 240);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameRlz, "nfse-config-rlz")
+{
+    auto f = std::make_unique<TFrameNFERlzConfig>();
+    f->EditURLWebService->setText(u"https://nfse.exemplo.gov.br/amfphp/services/RLZ/webservice/server.php"_s);
+    f->EditChaveAcesso->setText(u"chave-de-exemplo"_s);
+    f->MemoOutrasInformacoes->setPlainText(u"Pagamento antecipado"_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->EditDescricaoServico->setText(u"Agenciamento de viagens"_s);
+    f->cbSimples->setChecked(true);
+    f->resize(560, 300);
+    return f;
+}
+
+ZINVO_SCREENSHOT(NFSeFrameNatal, "nfse-config-natal")
+{
+    auto f = std::make_unique<TFrameNFENatalConfig>();
+    f->ComboRegimeTributacao->setValue(u"6"_s);
+    f->cbSimples->setChecked(true);
+    f->MemoOutrasInformacoes->setPlainText(u"Serviços de agenciamento de viagens."_s);
+    f->EditCodigoServico->setText(u"09.02"_s);
+    f->resize(560, 260);
     return f;
 }

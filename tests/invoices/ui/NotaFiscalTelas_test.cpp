@@ -24,14 +24,18 @@
 #include "nfse/ui/FramesNFEConfig.h"
 #include "platform/Field.h"
 #include "support/AutorizacaoFalsa.h"
+#include "support/PastasTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,6 +191,43 @@ TEST_F(NotaFiscalTelas, ConfiguracaoDatasSerieComENotasECidade)
     EXPECT_EQ(p.GetParamValue(u"NFELimitePorLote"_s).toInt(), 40);
     EXPECT_EQ(p.GetParamValue(u"NFECidade"_s).toString(), QString());
     EXPECT_TRUE(p.GetParamValue(u"NFEEnotas"_s).toBool());
+    EXPECT_EQ(r.erros, QStringList());
+}
+
+// The 91 cities of the registry's table by name, sorted whatever their registration order; the
+// chosen one is kept by its id and comes back selected with its page.
+TEST_F(NotaFiscalTelas, ConfiguracaoListaAsCidadesEGuardaOIdDaEscolhida)
+{
+    TRespostasNF r;
+    QFile tabela(PastaFonte() + u"/tests/nfse/data/cidades.tsv"_s);
+    ASSERT_TRUE(tabela.open(QIODevice::ReadOnly));
+    QStringList nomes;
+    for (const QString& linha : QString::fromUtf8(tabela.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1))
+        nomes << linha.section(u'\t', 1, 1);
+    ASSERT_EQ(nomes.size(), 91);
+    std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    const QString fortaleza = u"{EF776E8B-300F-45F2-8AD5-23D3F3773F48}"_s;
+    {
+        TFrameNotaFiscalConfig frame;
+        frame.LerParametros();
+        QStringList lista;
+        for (int i = 1; i < frame.ComboCidade->count(); ++i)
+            lista << frame.ComboCidade->itemText(i);
+        // The Ginfes fixture's own city is in the registry too.
+        EXPECT_EQ(lista.removeAll(u"Cidade Ginfes de Teste com Cancelamento, SP"_s), 1);
+        EXPECT_EQ(frame.ComboCidade->itemText(0), QString());
+        EXPECT_EQ(lista.join(u" | "_s).toStdString(), nomes.join(u" | "_s).toStdString());
+        frame.ComboCidade->setCurrentIndex(frame.ComboCidade->findText(u"Fortaleza, CE"_s));
+        EXPECT_EQ(frame.CidadeEscolhida(), fortaleza);
+        frame.GravarParametros();
+    }
+    EXPECT_EQ(GetParamManager().GetParamValue(u"NFECidade"_s).toString(), fortaleza);
+    TFrameNotaFiscalConfig frame;
+    frame.LerParametros();
+    EXPECT_EQ(frame.ComboCidade->currentText(), u"Fortaleza, CE"_s);
+    EXPECT_EQ(frame.CidadeEscolhida(), fortaleza);
+    ASSERT_NE(frame.FrameCidade(), nullptr);
+    EXPECT_STREQ(frame.FrameCidade()->metaObject()->className(), "TFrameNFEGinfesConfig");
     EXPECT_EQ(r.erros, QStringList());
 }
 

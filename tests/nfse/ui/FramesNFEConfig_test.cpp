@@ -17,6 +17,7 @@
 #include "nfse/ui/FrameNFEThemaConfig.h"
 #include "nfse/ui/FrameConfigConam.h"
 #include "nfse/ui/FrameNFELondrinaConfig.h"
+#include "nfse/ui/FrameNFERlzConfig.h"
 #include "nfse/ui/FrameNFESimplissConfig.h"
 #include "nfse/ui/FrameNFEGeisWebConfig.h"
 #include "nfse/ui/FrameNFEItaguaiConfig.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QtTest/QTest>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -491,6 +494,51 @@ TEST_F(FramesNFEConfig, LondrinaLeEGravaSuasChaves)
     EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
     EXPECT_EQ(valor("NFECMC"), u"777"_s);
     EXPECT_EQ(valor("NFESenha"), u"nova senha "_s);
+}
+
+// The web-service page in RLZ's order, without CNAE, municipal code and regime; the access key
+// hidden as typed and kept as typed.
+TEST_F(FramesNFEConfig, RlzLeEGravaSuasChavesNaOrdemDaPagina)
+{
+    definir("NFEWebServiceURL", u"https://jales.exemplo.test/amfphp/services/RLZ/webservice/server.php"_s);
+    definir("NFESenha", u" ch4ve "_s);
+    definir("NFEOutrasInformacoes", u"Pagamento antecipado"_s);
+    definir("NFECodigoServico", u"09.02"_s);
+    definir("NFEDescricaoServico", u"Agenciamento"_s);
+    definir("NFESimplesNacional", true);
+    TFrameNFERlzConfig frame;
+    frame.show();
+    const auto* form = frame.findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    QStringList visiveis;
+    for (int i = 0; i < form->rowCount(); ++i) {
+        QLayoutItem* campo = form->itemAt(i, QFormLayout::FieldRole);
+        if (!campo || (campo->widget() && !campo->widget()->isVisible()))
+            continue;
+        QLayoutItem* rotulo = form->itemAt(i, QFormLayout::LabelRole);
+        const auto* l = rotulo ? qobject_cast<QLabel*>(rotulo->widget()) : nullptr;
+        visiveis << (l ? l->text() : campo->widget() ? campo->widget()->objectName() : u"(botões)"_s);
+    }
+    EXPECT_EQ(visiveis.join(u" | "_s).toStdString(),
+              "URL Webservice: | Chave de acesso: | Outras informações: | Código do Serviço: | Descrição Do Serviço: | cbSimples | (botões)");
+    EXPECT_FALSE(frame.EditCodigoCNAE->isVisible());
+    EXPECT_FALSE(frame.EditCodigoTributacaoMunicipio->isVisible());
+    EXPECT_FALSE(frame.ComboRegimeTributacao->isVisible());
+    frame.LerParametros();
+    EXPECT_EQ(frame.EditURLWebService->text(), u"https://jales.exemplo.test/amfphp/services/RLZ/webservice/server.php"_s);
+    EXPECT_EQ(frame.EditChaveAcesso->text(), u" ch4ve "_s);
+    EXPECT_EQ(frame.EditChaveAcesso->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(frame.MemoOutrasInformacoes->toPlainText(), u"Pagamento antecipado"_s);
+    EXPECT_EQ(frame.EditCodigoServico->text(), u"09.02"_s);
+    EXPECT_EQ(frame.EditDescricaoServico->text(), u"Agenciamento"_s);
+    EXPECT_TRUE(frame.cbSimples->isChecked());
+    frame.EditChaveAcesso->setText(u"nova chave "_s);
+    frame.EditDescricaoServico->setText(u" Turismo "_s);
+    frame.cbSimples->setChecked(false);
+    frame.GravarParametros();
+    EXPECT_EQ(valor("NFESenha"), u"nova chave "_s);
+    EXPECT_EQ(valor("NFEDescricaoServico"), u"Turismo"_s);
+    EXPECT_FALSE(GetParamManager().GetParamValue(u"NFESimplesNacional"_s).toBool());
 }
 
 } // namespace
