@@ -438,18 +438,28 @@ void TRecordStore::shrinkToFit()
     }
 }
 
-uint32_t TRecordStore::appendFetched()
+uint32_t TRecordStore::appendBuffer(const uint8_t* buffer)
 {
     if (!m_packingChosen && m_status.size() == PackingSample)
         choosePacking();
-    uint32_t id;
     if (m_packed) {
-        id = uint32_t(m_packedAt.size());
+        const uint32_t id = uint32_t(m_packedAt.size());
         m_packedAt.push_back(AllNull);
-    } else {
-        id = m_records.append();
-        m_layout.initRecord(m_records.at(id));
+        if (buffer)
+            pack(id, buffer);
+        return id;
     }
+    const uint32_t id = m_records.append();
+    if (buffer)
+        std::memcpy(m_records.at(id), buffer, m_layout.size());
+    else
+        m_layout.initRecord(m_records.at(id));
+    return id;
+}
+
+uint32_t TRecordStore::appendFetched()
+{
+    const uint32_t id = appendBuffer(nullptr);
     m_status.push_back(uint8_t(TUpdateStatus::usUnmodified));
     m_natural.push_back(id);
     return id;
@@ -619,17 +629,7 @@ void TRecordStore::choosePacking()
 
 uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
 {
-    if (!m_packingChosen && m_status.size() == PackingSample)
-        choosePacking();
-    uint32_t id;
-    if (m_packed) {
-        id = uint32_t(m_packedAt.size());
-        m_packedAt.push_back(AllNull);
-        pack(id, buffer);
-    } else {
-        id = m_records.append();
-        std::memcpy(m_records.at(id), buffer, m_layout.size());
-    }
+    const uint32_t id = appendBuffer(buffer);
     m_status.push_back(usGone);
     setStatus(id, uint8_t(TUpdateStatus::usInserted));
     auto it = beforeId == npos ? m_natural.end() : std::find(m_natural.begin(), m_natural.end(), beforeId);

@@ -223,7 +223,8 @@ private:
     };
 
     uint32_t copyToImage(uint32_t id);
-    // Whole buffers in and out, packed or not.
+    // Whole buffers in and out, packed or not; appendBuffer(nullptr) appends a record of nulls.
+    uint32_t appendBuffer(const uint8_t* buffer);
     void putRecord(uint32_t id, const uint8_t* buffer);
     uint8_t* cached(uint32_t id, bool forWriting) const;
     // Packed form: the null bitmap, then the filled slots one after the other.
