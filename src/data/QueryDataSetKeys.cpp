@@ -50,6 +50,10 @@ bool TQueryDataSet::LocateRecordByPk(const QString& ID)
     verificar(!ID.isEmpty(), "TQueryDataSet::LocateRecordByPk: no key");
     verificar(FPKField, "TQueryDataSet::LocateRecordByPk", u"PKField não definido: "_s + Identificacao());
     const QString chave = FPKField->Size() == TamanhoGUID ? NormalizarGUID(ID) : ID;
+    // Keys are unique: on that record already, there is nothing to search (and Locate would not
+    // move either).
+    if (State() == TDataSetState::dsBrowse && !IsEmpty() && !FPKField->IsNull() && FPKField->AsString() == chave)
+        return true;
     return Locate(FPKField->FieldName(), chave);
 }
 

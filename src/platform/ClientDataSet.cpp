@@ -512,9 +512,19 @@ int TClientDataSet::compareRecords(const uint8_t* a, const uint8_t* b) const
     return 0;
 }
 
+const uint8_t* TClientDataSet::heldRecord(uint32_t id, std::vector<uint8_t>& copy) const
+{
+    if (m_store->keepsRecordAddresses())
+        return m_store->record(id);
+    const uint8_t* rec = m_store->record(id);
+    copy.assign(rec, rec + m_storeSize);
+    return copy.data();
+}
+
 size_t TClientDataSet::sortedPosition(uint32_t id) const
 {
-    const uint8_t* rec = m_store->record(id);
+    std::vector<uint8_t> copy;
+    const uint8_t* rec = heldRecord(id, copy);
     auto it = std::upper_bound(m_view.begin(), m_view.end(), id, [&](uint32_t, uint32_t other) {
         return compareRecords(rec, m_store->record(other)) < 0;
     });
@@ -544,10 +554,14 @@ bool TClientDataSet::isVisible(uint32_t id)
         return false;
     if (!m_filtered)
         return true;
+    std::vector<uint8_t> copy;
     const uint8_t* rec = m_store->record(id);
     if (m_filterExpr && !m_filterExpr->matches(rec))
         return false;
     if (OnFilterRecord) {
+        // The handler may read other records of the store.
+        if (!m_store->keepsRecordAddresses())
+            rec = heldRecord(id, copy);
         TPeekGuard guard(m_peek, rec);
         const bool hadCalc = m_peekHasCalc;
         m_peekHasCalc = false;
@@ -602,14 +616,17 @@ void TClientDataSet::rebuildView()
         };
         std::vector<TSortKey> keys;
         keys.reserve(m_view.size());
+        const bool held = m_store->keepsRecordAddresses();
         for (uint32_t id : m_view) {
             const uint8_t* rec = m_store->record(id);
             const bool null = TRecordLayout::isNull(rec, k.slot);
-            keys.push_back({null ? 0 : sortPrefix(m_store->text(rec, k.offset)), rec, id, null});
+            keys.push_back({null ? 0 : sortPrefix(m_store->text(rec, k.offset)), held ? rec : nullptr, id, null});
         }
         std::stable_sort(keys.begin(), keys.end(), [this, &k](const TSortKey& a, const TSortKey& b) {
             if (!a.null && !b.null && a.prefix != b.prefix)
                 return k.desc ? a.prefix > b.prefix : a.prefix < b.prefix;
+            if (!a.rec)
+                return compareRecords(m_store->record(a.id), m_store->record(b.id)) < 0;
             return compareRecords(a.rec, b.rec) < 0;
         });
         for (size_t i = 0; i < keys.size(); ++i)
@@ -698,7 +715,8 @@ void TClientDataSet::placeRecord(uint32_t id, int oldPos, bool inserted)
     // move it, so walking the index while editing visits every row once. Its neighbours say so
     // without copying the index.
     if (visible && oldPos >= 0) {
-        const uint8_t* rec = m_store->record(id);
+        std::vector<uint8_t> copy;
+        const uint8_t* rec = heldRecord(id, copy);
         const size_t p = size_t(oldPos);
         if ((p == 0 || compareRecords(m_store->record(m_view[p - 1]), rec) <= 0) &&
             (p + 1 >= m_view.size() || compareRecords(rec, m_store->record(m_view[p + 1])) <= 0)) {
@@ -800,7 +818,8 @@ void TClientDataSet::storeChanged(TStoreChange change, uint32_t id)
         if (!m_indexKeys.empty()) {
             // A record whose keys still sort where it stands keeps its place among equal keys:
             // editing rows while walking the index visits each of them once.
-            const uint8_t* rec = m_store->record(id);
+            std::vector<uint8_t> copy;
+            const uint8_t* rec = heldRecord(id, copy);
             const bool ficaNoLugar = p >= 0 &&
                                      (p == 0 || compareRecords(m_store->record(m_view[size_t(p - 1)]), rec) <= 0) &&
                                      (size_t(p) >= m_view.size() || compareRecords(rec, m_store->record(m_view[size_t(p)])) <= 0);

@@ -195,6 +195,9 @@ private:
     void compileFilter();
     bool isVisible(uint32_t id);
     int compareRecords(const uint8_t* a, const uint8_t* b) const;
+    // A record that stays readable while others are read: its own buffer, or a copy when the store
+    // packs its records.
+    const uint8_t* heldRecord(uint32_t id, std::vector<uint8_t>& copy) const;
     size_t sortedPosition(uint32_t id) const;
     void placeRecord(uint32_t id, int oldPos, bool inserted);
     void loadCurrent();

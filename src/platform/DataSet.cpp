@@ -16,8 +16,9 @@ TDataSet::~TDataSet()
 
 TField* TDataSet::FindField(const QString& name) const
 {
+    // Names are folded unit by unit: names of other lengths never match, and most differ so.
     for (const auto& f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }

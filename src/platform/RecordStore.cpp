@@ -5,7 +5,9 @@
 
 #include <QLatin1String>
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,6 +17,10 @@ namespace {
 constexpr size_t PoolChunk = size_t(1) << 22;
 constexpr size_t BigText = size_t(1) << 16;
 constexpr int64_t MsPerDay = 86400000;
+// Records at least this wide may go packed; the first PackingSample records tell whether they do.
+constexpr uint32_t PackedMinRecord = 1024;
+constexpr uint32_t PackingSample = 64;
+constexpr size_t PackedChunk = size_t(1) << 20;
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -373,6 +379,7 @@ TRecordStore::TRecordStore(const TFieldDefs& defs) : m_defs(defs)
     m_layout.finalize();
     m_records.init(m_layout.size());
     m_images.init(m_layout.size());
+    m_packingChosen = m_layout.size() < PackedMinRecord;
 }
 
 TRecordStore::~TRecordStore() = default;
@@ -388,11 +395,33 @@ void TRecordStore::reserve(size_t records)
     checkPacketMemory(double(records), double(std::max<uint32_t>(m_layout.size(), 1) + sizeof(uint8_t) + sizeof(uint32_t)));
     reserveGrowing(m_status, records);
     reserveGrowing(m_natural, records);
-    m_records.reserve(records);
+    if (m_packed) {
+        reserveGrowing(m_packedAt, records);
+    } else if (m_packingChosen) {
+        m_records.reserve(records);
+    } else {
+        // Whole buffers for all of them only once the first ones show they are not mostly null.
+        m_reservedFor = std::max(m_reservedFor, records);
+        m_records.reserve(std::min<size_t>(records, PackingSample));
+    }
 }
 
 void TRecordStore::shrinkToFit()
 {
+    if (m_packed) {
+        for (uint32_t i = 0; i < CachedRecords; ++i)
+            if (m_cache[i].id != npos && m_cache[i].dirty) {
+                pack(m_cache[i].id, m_cacheBuffers.get() + size_t(i) * m_layout.size());
+                m_cache[i].dirty = false;
+            }
+        if (!m_packedChunks.empty() && m_packedUsed < m_packedCapacity) {
+            std::unique_ptr<uint8_t[]> chunk(new uint8_t[std::max<size_t>(m_packedUsed, 1)]);
+            std::memcpy(chunk.get(), m_packedChunks.back().get(), m_packedUsed);
+            m_packedChunks.back() = std::move(chunk);
+            m_packedCapacity = m_packedUsed;
+        }
+        m_packedAt.shrink_to_fit();
+    }
     m_records.shrinkToFit();
     m_status.shrink_to_fit();
     m_natural.shrink_to_fit();
@@ -409,10 +438,28 @@ void TRecordStore::shrinkToFit()
     }
 }
 
+uint32_t TRecordStore::appendBuffer(const uint8_t* buffer)
+{
+    if (!m_packingChosen && m_status.size() == PackingSample)
+        choosePacking();
+    if (m_packed) {
+        const uint32_t id = uint32_t(m_packedAt.size());
+        m_packedAt.push_back(AllNull);
+        if (buffer)
+            pack(id, buffer);
+        return id;
+    }
+    const uint32_t id = m_records.append();
+    if (buffer)
+        std::memcpy(m_records.at(id), buffer, m_layout.size());
+    else
+        m_layout.initRecord(m_records.at(id));
+    return id;
+}
+
 uint32_t TRecordStore::appendFetched()
 {
-    const uint32_t id = m_records.append();
-    m_layout.initRecord(m_records.at(id));
+    const uint32_t id = appendBuffer(nullptr);
     m_status.push_back(uint8_t(TUpdateStatus::usUnmodified));
     m_natural.push_back(id);
     return id;
@@ -428,14 +475,161 @@ void TRecordStore::setStatus(uint32_t id, uint8_t s)
 uint32_t TRecordStore::copyToImage(uint32_t id)
 {
     const uint32_t img = m_images.append();
-    std::memcpy(m_images.at(img), m_records.at(id), m_layout.size());
+    std::memcpy(m_images.at(img), std::as_const(*this).record(id), m_layout.size());
     return img;
+}
+
+void TRecordStore::putRecord(uint32_t id, const uint8_t* buffer)
+{
+    if (!m_packed) {
+        std::memcpy(m_records.at(id), buffer, m_layout.size());
+        return;
+    }
+    for (uint32_t i = 0; i < CachedRecords; ++i)
+        if (m_cache[i].id == id) {
+            uint8_t* cachedBuffer = m_cacheBuffers.get() + size_t(i) * m_layout.size();
+            if (cachedBuffer != buffer)
+                std::memcpy(cachedBuffer, buffer, m_layout.size());
+            m_cache[i].dirty = true;
+            return;
+        }
+    pack(id, buffer);
+}
+
+uint8_t* TRecordStore::cached(uint32_t id, bool forWriting) const
+{
+    uint32_t slot = m_lastCached;
+    if (m_cache[slot].id != id) {
+        uint32_t victim = 0;
+        slot = npos;
+        for (uint32_t i = 0; i < CachedRecords; ++i) {
+            if (m_cache[i].id == id) {
+                slot = i;
+                break;
+            }
+            if (m_cache[i].used < m_cache[victim].used)
+                victim = i;
+        }
+        if (slot == npos) {
+            // The least recently used buffer goes back to its packed form.
+            CacheEntry& e = m_cache[victim];
+            uint8_t* buffer = m_cacheBuffers.get() + size_t(victim) * m_layout.size();
+            if (e.id != npos && e.dirty)
+                pack(e.id, buffer);
+            e.id = id;
+            e.dirty = false;
+            unpack(id, buffer);
+            slot = victim;
+        }
+        m_lastCached = slot;
+    }
+    CacheEntry& e = m_cache[slot];
+    e.used = ++m_cacheClock;
+    e.dirty = e.dirty || forWriting;
+    return m_cacheBuffers.get() + size_t(slot) * m_layout.size();
+}
+
+namespace {
+
+// Calls f with the index of every field the bitmap holds as not null.
+template <typename F> void forFilled(const uint8_t* bitmap, int count, F&& f)
+{
+    const size_t nullBytes = size_t(count + 7) / 8;
+    for (int w = 0; w < count; w += 64) {
+        uint64_t nulls = 0;
+        std::memcpy(&nulls, bitmap + w / 8, std::min<size_t>(8, nullBytes - size_t(w / 8)));
+        uint64_t filled = ~nulls;
+        if (count - w < 64)
+            filled &= (uint64_t(1) << (count - w)) - 1;
+        while (filled) {
+            f(w + std::countr_zero(filled));
+            filled &= filled - 1;
+        }
+    }
+}
+
+} // namespace
+
+uint32_t TRecordStore::packedSize(const uint8_t* buffer) const
+{
+    uint32_t bytes = uint32_t(m_layout.count() + 7) / 8;
+    forFilled(buffer, m_layout.count(), [&](int i) { bytes += TRecordLayout::slotBytes(m_layout.kind(i)); });
+    return bytes;
+}
+
+void TRecordStore::pack(uint32_t id, const uint8_t* buffer) const
+{
+    const uint32_t bytes = packedSize(buffer);
+    uint64_t& at = m_packedAt[id];
+    uint8_t* p = nullptr;
+    if (at != AllNull) {
+        uint8_t* old = m_packedChunks[size_t(at >> 32)].get() + uint32_t(at);
+        if (packedSize(old) >= bytes)
+            p = old;
+    }
+    if (!p) {
+        if (m_packedChunks.empty() || m_packedUsed + bytes > m_packedCapacity) {
+            m_packedCapacity = std::max<size_t>(bytes, PackedChunk);
+            m_packedChunks.emplace_back(new uint8_t[m_packedCapacity]);
+            m_packedUsed = 0;
+        }
+        at = (uint64_t(m_packedChunks.size() - 1) << 32) | m_packedUsed;
+        p = m_packedChunks.back().get() + m_packedUsed;
+        m_packedUsed += bytes;
+    }
+    const size_t nullBytes = size_t(m_layout.count() + 7) / 8;
+    std::memcpy(p, buffer, nullBytes);
+    p += nullBytes;
+    forFilled(buffer, m_layout.count(), [&](int i) {
+        const uint32_t n = TRecordLayout::slotBytes(m_layout.kind(i));
+        std::memcpy(p, buffer + m_layout.offset(i), n);
+        p += n;
+    });
+}
+
+void TRecordStore::unpack(uint32_t id, uint8_t* buffer) const
+{
+    const uint64_t at = m_packedAt[id];
+    m_layout.initRecord(buffer);
+    if (at == AllNull)
+        return;
+    const uint8_t* p = m_packedChunks[size_t(at >> 32)].get() + uint32_t(at);
+    const size_t nullBytes = size_t(m_layout.count() + 7) / 8;
+    std::memcpy(buffer, p, nullBytes);
+    p += nullBytes;
+    forFilled(buffer, m_layout.count(), [&](int i) {
+        const uint32_t n = TRecordLayout::slotBytes(m_layout.kind(i));
+        std::memcpy(buffer + m_layout.offset(i), p, n);
+        p += n;
+    });
+}
+
+void TRecordStore::choosePacking()
+{
+    m_packingChosen = true;
+    const uint32_t n = m_records.count();
+    uint64_t packedBytes = 0;
+    for (uint32_t id = 0; id < n; ++id)
+        packedBytes += packedSize(m_records.at(id));
+    // Packing pays when it keeps less than half of each buffer.
+    if (n == 0 || packedBytes * 2 > uint64_t(n) * m_layout.size()) {
+        m_records.reserve(m_reservedFor);
+        return;
+    }
+    m_packed = true;
+    m_cache.assign(CachedRecords, CacheEntry());
+    m_cacheBuffers.reset(new uint8_t[size_t(CachedRecords) * m_layout.size()]);
+    m_lastCached = 0;
+    m_packedAt.assign(n, AllNull);
+    reserveGrowing(m_packedAt, m_reservedFor);
+    for (uint32_t id = 0; id < n; ++id)
+        pack(id, m_records.at(id));
+    m_records.clear();
 }
 
 uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
 {
-    const uint32_t id = m_records.append();
-    std::memcpy(m_records.at(id), buffer, m_layout.size());
+    const uint32_t id = appendBuffer(buffer);
     m_status.push_back(usGone);
     setStatus(id, uint8_t(TUpdateStatus::usInserted));
     auto it = beforeId == npos ? m_natural.end() : std::find(m_natural.begin(), m_natural.end(), beforeId);
@@ -455,7 +649,7 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
         m_originals[id] = img;
         setStatus(id, uint8_t(TUpdateStatus::usModified));
     }
-    std::memcpy(m_records.at(id), buffer, m_layout.size());
+    putRecord(id, buffer);
     recordWritten(id);
 }
 
@@ -480,13 +674,13 @@ void TRecordStore::deleteRecord(uint32_t id)
 const uint8_t* TRecordStore::original(uint32_t id) const
 {
     auto it = m_originals.find(id);
-    return it == m_originals.end() ? m_records.at(id) : m_images.at(it->second);
+    return it == m_originals.end() ? record(id) : m_images.at(it->second);
 }
 
 void TRecordStore::undo(const LogEntry& e)
 {
     if (e.prevImage >= 0) {
-        std::memcpy(m_records.at(e.id), m_images.at(uint32_t(e.prevImage)), m_layout.size());
+        putRecord(e.id, m_images.at(uint32_t(e.prevImage)));
         recordWritten(e.id);
     }
     setStatus(e.id, e.prevStatus);
@@ -622,6 +816,15 @@ void TRecordStore::empty()
     m_bigTexts.clear();
     m_blobs.clear();
     m_keyIndexes.reset();
+    m_packed = false;
+    m_packingChosen = m_layout.size() < PackedMinRecord;
+    m_reservedFor = 0;
+    m_packedAt.clear();
+    m_packedChunks.clear();
+    m_packedUsed = 0;
+    m_packedCapacity = 0;
+    m_cache.clear();
+    m_cacheBuffers.reset();
 }
 
 char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)

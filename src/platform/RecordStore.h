@@ -50,7 +50,9 @@ struct TStoredText
 };
 
 // The records of a client dataset and their change log, shared by every cursor cloned from it.
-// Records are fixed-size buffers addressed by a stable id; texts and blobs live in pools.
+// Records are fixed-size buffers addressed by a stable id; texts and blobs live in pools. A store
+// whose records are wide and mostly null keeps them packed instead (null bitmap and the filled
+// slots only) and unpacks the few in use into a small cache of whole buffers.
 class TRecordStore
 {
 public:
@@ -67,8 +69,14 @@ public:
     uint32_t recordSize() const { return m_layout.size(); }
 
     uint32_t allocatedCount() const { return uint32_t(m_status.size()); }
-    uint8_t* record(uint32_t id) { return m_records.at(id); }
-    const uint8_t* record(uint32_t id) const { return m_records.at(id); }
+    // A record's buffer. It stays valid until the next append; in a packed store also only while
+    // fewer than CachedRecords other records are asked for (see keepsRecordAddresses).
+    uint8_t* record(uint32_t id) { return m_packed ? cached(id, true) : m_records.at(id); }
+    const uint8_t* record(uint32_t id) const { return m_packed ? cached(id, false) : m_records.at(id); }
+    // False when the records are packed: a caller holding one record while reading many others
+    // copies it first.
+    bool keepsRecordAddresses() const { return !m_packed; }
+    static constexpr uint32_t CachedRecords = 32;
     uint8_t statusByte(uint32_t id) const { return m_status[id]; }
     TUpdateStatus status(uint32_t id) const { return TUpdateStatus(m_status[id] & 3); }
     bool isGone(uint32_t id) const { return m_status[id] == usGone; }
@@ -215,6 +223,16 @@ private:
     };
 
     uint32_t copyToImage(uint32_t id);
+    // Whole buffers in and out, packed or not; appendBuffer(nullptr) appends a record of nulls.
+    uint32_t appendBuffer(const uint8_t* buffer);
+    void putRecord(uint32_t id, const uint8_t* buffer);
+    uint8_t* cached(uint32_t id, bool forWriting) const;
+    // Packed form: the null bitmap, then the filled slots one after the other.
+    uint32_t packedSize(const uint8_t* buffer) const;
+    void pack(uint32_t id, const uint8_t* buffer) const;
+    void unpack(uint32_t id, uint8_t* buffer) const;
+    // Wide records that the first ones show to be mostly null go packed from then on.
+    void choosePacking();
     void setStatus(uint32_t id, uint8_t s);
     void undo(const LogEntry& e);
     char* poolAlloc(size_t bytes, uint64_t& offset);
@@ -237,4 +255,24 @@ private:
     std::vector<QByteArray> m_blobs;
     std::vector<TClientDataSet*> m_cursors;
     std::unique_ptr<TKeyIndexes> m_keyIndexes;
+
+    bool m_packed = false;
+    bool m_packingChosen = false;
+    size_t m_reservedFor = 0; // records asked for before packing was chosen
+    static constexpr uint64_t AllNull = ~uint64_t(0);
+    struct CacheEntry
+    {
+        uint32_t id = npos;
+        bool dirty = false;
+        uint64_t used = 0;
+    };
+    // Packed records: chunk << 32 | position, or AllNull for a record never written.
+    mutable std::vector<uint64_t> m_packedAt;
+    mutable std::vector<std::unique_ptr<uint8_t[]>> m_packedChunks;
+    mutable size_t m_packedUsed = 0;
+    mutable size_t m_packedCapacity = 0;
+    mutable std::vector<CacheEntry> m_cache;
+    mutable std::unique_ptr<uint8_t[]> m_cacheBuffers;
+    mutable uint64_t m_cacheClock = 0;
+    mutable uint32_t m_lastCached = 0;
 };
