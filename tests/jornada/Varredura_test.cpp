@@ -186,7 +186,14 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 if (!lista && aba->Form())
                     lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
                 if (lista) {
-                    Aguardar([lista] { return lista->DataSet() && lista->DataSet()->Active(); }, 8000);
+                    // A list that does not search on show stays closed: nothing to wait for.
+                    const auto aberta = [&lista] { return lista && lista->DataSet() && lista->DataSet()->Active(); };
+                    Aguardar([&] { return !lista || aberta() || !lista->PesquisarOnShow(); }, 8000);
+                    // Editar needs a current row: with the list closed it will not come.
+                    const auto editavel = [&] {
+                        Aguardar([&] { return !aberta() || lista->ActionEditar->isEnabled(); }, 1000);
+                        return lista && lista->ActionEditar->isEnabled();
+                    };
                     if (lista->ActionNovo->isVisible() && lista->ActionNovo->isEnabled()) {
                         programa.Contexto = nome + u" > Novo"_s;
                         fecha.ComOk = true;
@@ -211,8 +218,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                                     recusadas << nome;
                         }
                     }
-                    if (lista->ActionEditar->isVisible() &&
-                        Aguardar([lista] { return lista->ActionEditar->isEnabled(); }, 1000)) {
+                    if (lista && lista->ActionEditar->isVisible() && editavel()) {
                         programa.Contexto = nome + u" > Editar"_s;
                         lista->ActionEditar->trigger();
                     }

@@ -298,17 +298,22 @@ struct TWeb
     std::string location;
 };
 
-TWeb web(const char* method, const std::string& path, const std::string& token, const json& body = {})
+// The body as it goes on the wire.
+TWeb webTexto(const char* method, const std::string& path, const std::string& token, const std::string& text)
 {
     auto c = LocalTestServer::instance().client();
     httplib::Headers h{{"Authorization", "Bearer " + token}};
-    const std::string text = body.is_null() ? std::string() : body.dump();
     const std::string m(method);
     httplib::Result r = m == "GET"      ? c.Get(path.c_str(), h)
                         : m == "PUT"    ? c.Put(path.c_str(), h, text, "application/json")
                         : m == "DELETE" ? c.Delete(path.c_str(), h)
                                         : c.Post(path.c_str(), h, text, "application/json");
     return r ? TWeb{r->status, json::parse(r->body, nullptr, false), r->get_header_value("Location")} : TWeb{};
+}
+
+TWeb web(const char* method, const std::string& path, const std::string& token, const json& body = {})
+{
+    return webTexto(method, path, token, body.is_null() ? std::string() : body.dump());
 }
 
 std::string webToken(const char* login)
@@ -636,14 +641,15 @@ TEST(DireitosServidor, TheWebApiKeepsTheSchemasDefaultsForManagersAndBoundsWhatI
     EXPECT_EQ(web("PUT", caminho, total, antes).status, 200);
 
     // Two objects of 40 MiB are more than the schema's share; deleting the first makes room again.
-    const json grande = {{"dados", std::string(40u << 20, 'x')}};
-    const TWeb primeiro = web("POST", "/web/api/v1/products", sem, grande);
+    // Written out, not dumped: escaping 40 MiB a character at a time is most of the test's time.
+    const std::string grande = R"({"dados":")" + std::string(40u << 20, 'x') + R"("})";
+    const TWeb primeiro = webTexto("POST", "/web/api/v1/products", sem, grande);
     ASSERT_EQ(primeiro.status, 200);
-    EXPECT_EQ(web("POST", "/web/api/v1/products", sem, grande).status, 413);
+    EXPECT_EQ(webTexto("POST", "/web/api/v1/products", sem, grande).status, 413);
     EXPECT_EQ(web("GET", "/web/api/v1/products", sem).body.size(), 1u);
     const std::string item = "/web/api/v1/products/" + primeiro.body["id"].dump();
     EXPECT_EQ(web("DELETE", item, sem).status, 200);
-    const TWeb segundo = web("POST", "/web/api/v1/products", sem, grande);
+    const TWeb segundo = webTexto("POST", "/web/api/v1/products", sem, grande);
     ASSERT_EQ(segundo.status, 200);
     EXPECT_EQ(web("DELETE", "/web/api/v1/products/" + segundo.body["id"].dump(), sem).status, 200);
     // And more items than the count, in one post, store none.
