@@ -6,6 +6,7 @@
 #include "data/ValidationError.h"
 #include "imports/CVCArquivoTexto.h"
 #include "imports/CVCImportacaoHelper.h"
+#include "platform/DataSetTypes.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/DmVendedor.h"

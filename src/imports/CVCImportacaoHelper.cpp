@@ -33,6 +33,18 @@ bool LerInteiro(QStringView Texto, int Maximo, int& Valor)
     return true;
 }
 
+// A CNPJ of its root, branch and check digits, or a CPF of its base and check digits (empty
+// branch column), each padded with zeros; all zeros give empty.
+QString DocumentoCVC(const TBaseCVCImportacaoHelper& Linha, const QString& Raiz, const QString& Filial,
+                     const QString& Digito)
+{
+    const bool cnpj = !Filial.isEmpty();
+    const QString doc = ZerosAEsquerda(Linha.GetValue(Raiz), cnpj ? 8 : 9) +
+                        (cnpj ? ZerosAEsquerda(Linha.GetValue(Filial), 4) : QString()) +
+                        ZerosAEsquerda(Linha.GetValue(Digito), 2);
+    return doc.size() == (cnpj ? 14 : 11) && SoZeros(doc) ? QString() : doc;
+}
+
 } // namespace
 
 TBaseCVCImportacaoHelper::TBaseCVCImportacaoHelper(const QString& Cabecalho, const QString& Arquivo)
@@ -137,16 +149,12 @@ QDate TCVCExtratoImportacaoHelper::DataLancamento() const { return ConverterData
 
 QString TCVCExtratoImportacaoHelper::CNPJ() const
 {
-    const QString cnpj = ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ"_s), 8) +
-                         ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ_FILIAL"_s), 4) +
-                         ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ_DIGITO"_s), 2);
-    return cnpj.size() == 14 && SoZeros(cnpj) ? QString() : cnpj;
+    return DocumentoCVC(*this, u"CD_CPF_CNPJ"_s, u"CD_CPF_CNPJ_FILIAL"_s, u"CD_CPF_CNPJ_DIGITO"_s);
 }
 
 QString TCVCExtratoImportacaoHelper::CPF() const
 {
-    const QString cpf = ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ"_s), 9) + ZerosAEsquerda(GetValue(u"CD_CPF_CNPJ_DIGITO"_s), 2);
-    return cpf.size() == 11 && SoZeros(cpf) ? QString() : cpf;
+    return DocumentoCVC(*this, u"CD_CPF_CNPJ"_s, QString(), u"CD_CPF_CNPJ_DIGITO"_s);
 }
 
 bool TCVCExtratoImportacaoHelper::VendedorTrocado() const
@@ -156,16 +164,10 @@ bool TCVCExtratoImportacaoHelper::VendedorTrocado() const
 
 QString TCVCPessoaImportacaoHelper::CNPJ() const
 {
-    const QString cnpj = ZerosAEsquerda(GetValue(u"CD_CNPJ"_s), 8) + ZerosAEsquerda(GetValue(u"CD_CNPJ_FILIAL"_s), 4) +
-                         ZerosAEsquerda(GetValue(u"CD_CNPJ_DIGITO"_s), 2);
-    return cnpj.size() == 14 && SoZeros(cnpj) ? QString() : cnpj;
+    return DocumentoCVC(*this, u"CD_CNPJ"_s, u"CD_CNPJ_FILIAL"_s, u"CD_CNPJ_DIGITO"_s);
 }
 
-QString TCVCPessoaImportacaoHelper::CPF() const
-{
-    const QString cpf = ZerosAEsquerda(GetValue(u"CD_CNPJ"_s), 9) + ZerosAEsquerda(GetValue(u"CD_CNPJ_DIGITO"_s), 2);
-    return cpf.size() == 11 && SoZeros(cpf) ? QString() : cpf;
-}
+QString TCVCPessoaImportacaoHelper::CPF() const { return DocumentoCVC(*this, u"CD_CNPJ"_s, QString(), u"CD_CNPJ_DIGITO"_s); }
 
 QString TCVCPessoaImportacaoHelper::Nome() const
 {

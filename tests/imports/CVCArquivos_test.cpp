@@ -3,6 +3,7 @@
 // (the statement line reader), "tipo-movimento" (the movement-type file) and "notas-fiscais"
 // (the service-invoice file; "arquivo.txt" names the file, "prefixo.txt" the company's prefix).
 // ZINVO_REGRAVAR_CASOS=1 rewrites expected.json from what the readers give.
+#include "CasosPastaCVC.h"
 #include "support/PastasTeste.h"
 
 #include "imports/CVCArquivoTexto.h"
@@ -23,12 +24,6 @@ namespace {
 
 std::string textoCVC(const QString& t) { return t.toStdString(); }
 std::string dataCVC(const QDate& d) { return d.isValid() ? textoCVC(d.toString(u"yyyy-MM-dd"_s)) : std::string(); }
-
-QByteArray lerBytesCVC(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The value, or {"erro": message} when the reader refuses it.
 template<class F>
@@ -84,8 +79,8 @@ json lerTiposCVC(const QStringList& linhas)
 
 json lerNotasCVC(const QString& pasta, const QStringList& linhas)
 {
-    const QString nome = QString::fromUtf8(lerBytesCVC(pasta + u"arquivo.txt"_s)).trimmed();
-    const QString prefixo = QString::fromUtf8(lerBytesCVC(pasta + u"prefixo.txt"_s)).trimmed();
+    const QString nome = QString::fromUtf8(bytesArquivoCVC(pasta + u"arquivo.txt"_s)).trimmed();
+    const QString prefixo = QString::fromUtf8(bytesArquivoCVC(pasta + u"prefixo.txt"_s)).trimmed();
     return valorOuErroCVC([&] {
         const TCVCArquivoNotaFiscal a = TCVCArquivoNotaFiscal::Ler(nome, linhas, prefixo);
         json notas = json::array();
@@ -122,7 +117,7 @@ TEST_P(CVCArquivos, Leitura)
 {
     const QString caso = QString::fromStdString(GetParam());
     const QString pasta = PastaDadosTeste() + u"/cvc/"_s + caso + u'/';
-    const QStringList linhas = TCVCArquivoTexto::Linhas(lerBytesCVC(pasta + u"input.txt"_s));
+    const QStringList linhas = TCVCArquivoTexto::Linhas(bytesArquivoCVC(pasta + u"input.txt"_s));
     const QString tipo = caso.section(u'/', 0, 0);
     json obtido;
     if (tipo == u"extrato"_s)
@@ -139,19 +134,13 @@ TEST_P(CVCArquivos, Leitura)
         f.write(QByteArray::fromStdString(obtido.dump(2) + "\n"));
         return;
     }
-    const json esperado = json::parse(lerBytesCVC(pasta + u"expected.json"_s).toStdString(), nullptr, false);
+    const json esperado = json::parse(bytesArquivoCVC(pasta + u"expected.json"_s).toStdString(), nullptr, false);
     ASSERT_FALSE(esperado.is_discarded()) << "expected.json";
     EXPECT_EQ(obtido.dump(2), esperado.dump(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastas, CVCArquivos, ::testing::ValuesIn(casosCVC()),
-                         [](const ::testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+                         nomeCasoCVC);
 
 // Line breaks and encodings of the files, which state none.
 TEST(CVCArquivoTexto, QuebrasECodificacao)

@@ -6,6 +6,7 @@
 // what PostgreSQL holds afterwards (rows, sales, payments, persons, file register) with the log
 // and the error of each file. Receipts are 77xxxxxx, person codes 77xxx.
 // ZINVO_REGRAVAR_CASOS=1 rewrites "resultado" from what the import gives.
+#include "CasosPastaCVC.h"
 #include "CVCTeste.h"
 #include "support/PastasTeste.h"
 
@@ -27,12 +28,6 @@
 namespace {
 
 using jsonCVC = nlohmann::ordered_json;
-
-QByteArray bytesExtratoCVC(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One text per row of the query (a string_agg over "\n").
 jsonCVC linhasDemoCVC(const QByteArray& sql)
@@ -136,7 +131,7 @@ TEST_P(CVCImportacaoExtrato, Caso)
     const QString caso = QString::fromStdString(GetParam());
     const QString pasta = PastaDadosTeste() + u"/cvc-extrato/"_s + caso + u'/';
     const QString caminhoEsperado = pasta + u"expected.json"_s;
-    jsonCVC esperado = jsonCVC::parse(bytesExtratoCVC(caminhoEsperado).toStdString(), nullptr, false);
+    jsonCVC esperado = jsonCVC::parse(bytesArquivoCVC(caminhoEsperado).toStdString(), nullptr, false);
     ASSERT_FALSE(esperado.is_discarded()) << "expected.json";
     const jsonCVC opcoes = esperado.value("opcoes", jsonCVC::object());
     if (opcoes.contains("inicio"))
@@ -168,11 +163,11 @@ TEST_P(CVCImportacaoExtrato, Caso)
                 return resposta;
             };
         }
-        const QStringList linhas = TCVCArquivoTexto::Linhas(bytesExtratoCVC(pasta + nome));
+        const QStringList linhas = TCVCArquivoTexto::Linhas(bytesArquivoCVC(pasta + nome));
         QString pax = nome;
         pax.replace(u"Extrato_"_s, u"Pax_"_s);
         const bool temPax = QFile::exists(pasta + pax);
-        const QStringList passageiros = temPax ? TCVCArquivoTexto::Linhas(bytesExtratoCVC(pasta + pax)) : QStringList();
+        const QStringList passageiros = temPax ? TCVCArquivoTexto::Linhas(bytesArquivoCVC(pasta + pax)) : QStringList();
         QString erro;
         dm->setImportando(true);
         try {
@@ -207,13 +202,7 @@ TEST_P(CVCImportacaoExtrato, Caso)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastas, CVCImportacaoExtrato, ::testing::ValuesIn(casosExtratoCVC()),
-                         [](const ::testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+                         nomeCasoCVC);
 
 namespace {
 

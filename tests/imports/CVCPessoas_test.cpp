@@ -5,6 +5,7 @@
 // to change an existing person instead), persons-after.json (what PostgreSQL holds afterwards of
 // the test's persons) and log.txt (the log, the error and the files left in the folder).
 // Codes are 78xxx, documents begin with 780. ZINVO_REGRAVAR_CASOS=1 rewrites the two results.
+#include "CasosPastaCVC.h"
 #include "CVCTeste.h"
 #include "support/PastasTeste.h"
 
@@ -21,12 +22,6 @@
 namespace {
 
 using jsonPessoasCVC = nlohmann::ordered_json;
-
-QByteArray lerPessoasCVC(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void executarDemoCVC(const QByteArray& sql)
 {
@@ -125,7 +120,7 @@ protected:
 TEST_P(CVCPessoas, Caso)
 {
     const QString pasta = PastaDadosTeste() + u"/cvc-pessoas/"_s + QString::fromStdString(GetParam()) + u'/';
-    const jsonPessoasCVC antes = jsonPessoasCVC::parse(lerPessoasCVC(pasta + u"persons-before.json"_s).toStdString(),
+    const jsonPessoasCVC antes = jsonPessoasCVC::parse(bytesArquivoCVC(pasta + u"persons-before.json"_s).toStdString(),
                                                        nullptr, false);
     ASSERT_FALSE(antes.is_discarded()) << "persons-before.json";
     registrarPessoasAntes(antes);
@@ -162,15 +157,9 @@ TEST_P(CVCPessoas, Caso)
         p.write(QByteArray::fromStdString(depois));
         return;
     }
-    EXPECT_EQ(textoLog.toStdString(), lerPessoasCVC(pasta + u"log.txt"_s).toStdString());
-    EXPECT_EQ(depois, lerPessoasCVC(pasta + u"persons-after.json"_s).toStdString());
+    EXPECT_EQ(textoLog.toStdString(), bytesArquivoCVC(pasta + u"log.txt"_s).toStdString());
+    EXPECT_EQ(depois, bytesArquivoCVC(pasta + u"persons-after.json"_s).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastas, CVCPessoas, ::testing::ValuesIn(casosPessoasCVC()),
-                         [](const ::testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+                         nomeCasoCVC);
