@@ -237,7 +237,7 @@ TEST_F(CVCExtratoDemo, TheDemoFileHoldsTheRowsSalesAndPaymentsOfAnImportAndCanno
 
     // The file's name is registered: the real import of a file of that name saves nothing.
     const QString pasta = PastaDadosTeste() + u"/cvc-extrato/versao-1/"_s;
-    const QStringList extrato = TCVCArquivoTexto::Linhas(bytesExtratoCVC(pasta + u"Extrato_77v1.txt"_s));
+    const QStringList extrato = TCVCArquivoTexto::Linhas(bytesArquivoCVC(pasta + u"Extrato_77v1.txt"_s));
     ASSERT_GT(extrato.size(), 1);
     std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
     QStringList log;
