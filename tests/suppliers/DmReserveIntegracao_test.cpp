@@ -8,6 +8,7 @@
 #include "IntegracaoTeste.h"
 #include "ParReserve.h"
 
+#include "data/ParamManager.h"
 #include "imports/IntegracaoManager.h"
 #include "nfse/WebServiceUtils.h"
 #include "platform/SiLogger.h"
@@ -16,6 +17,7 @@
 #include "sales/PassageiroVendaDataClient.h"
 #include "sales/ProdutoVendaDataClient.h"
 #include "suppliers/DmReserveIntegracao.h"
+#include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/ReserveIntegracao.h"
 
 #include <QDir>
@@ -322,8 +324,25 @@ TEST(ReserveIntegracao, DescritorRegistradoSemLoginPorUsuario)
     TReserveIntegracao d;
     EXPECT_EQ(d.FornecedorID(), u"ae7bd6ee-a4d3-45b3-a7a1-bf5bf86d2174"_s);
     EXPECT_EQ(d.Nome(), u"Reserve"_s);
-    EXPECT_TRUE(TReserveIntegracao::URLPadraoExportacao().startsWith(u"https://"_s));
-    EXPECT_TRUE(TReserveIntegracao::URLPadraoExportacao().endsWith(u"/v3/migracao.aspx"_s));
+    ASSERT_EQ(d.TelaCadastroIntegracao.CamposAdicionais.size(), 2u);
+    const TCampoAdicional& url = d.TelaCadastroIntegracao.CamposAdicionais[0];
+    EXPECT_EQ(url.Nome, u"url_ws"_s);
+    EXPECT_EQ(url.Descricao, u"URL Webservice"_s);
+    EXPECT_TRUE(url.ValorPadrao.startsWith(u"https://"_s));
+    EXPECT_TRUE(url.ValorPadrao.endsWith(u"/v3/migracao.aspx"_s));
+    const TCampoAdicional& pin = d.TelaCadastroIntegracao.CamposAdicionais[1];
+    EXPECT_EQ(pin.Nome, u"agency_pin"_s);
+    EXPECT_EQ(pin.Descricao, u"PIN Agência"_s);
+    EXPECT_EQ(pin.ValorPadrao, QString());
+    EXPECT_EQ(d.TelaCadastroIntegracao.URIAjuda, u"568-reserve"_s);
+
+    TParamManager params;
+    RegistrarSuppliers(params);
+    TIntegracaoManager& m = TIntegracaoManager::Instance();
+    ASSERT_NE(dynamic_cast<TReserveIntegracao*>(m.Item(u"ae7bd6ee-a4d3-45b3-a7a1-bf5bf86d2174"_s)), nullptr);
+    EXPECT_FALSE(m.Contem(TReserveIntegracao::ID));
+    EXPECT_FALSE(m.FornecedoresComAutenticacaoPorUsuario().contains(u"ae7bd6ee-a4d3-45b3-a7a1-bf5bf86d2174"_s));
+
     EXPECT_EQ(TDmReserveIntegracao::TipoAcomodacao(u"D"_s), u"Duplo"_s);
     EXPECT_EQ(TDmReserveIntegracao::TipoAcomodacao(u"d"_s), QString());
     EXPECT_EQ(TDmReserveIntegracao::CategoriaQuarto(u"X"_s), u"Sup. Luxo"_s);
