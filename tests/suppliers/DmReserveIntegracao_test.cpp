@@ -96,18 +96,6 @@ json vendaReserve(TDmBaseVendaClient& v)
     return {{"produtos", produtos}, {"pagamentos", pagamentos}};
 }
 
-void compararReserve(const QString& relativo, const json& obtido)
-{
-    if (qEnvironmentVariableIntValue("ZINVO_GRAVAR_ESPERADOS") == 1) {
-        QFile f(PastaDadosTeste() + u'/' + relativo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray::fromStdString(obtido.dump(2) + '\n'));
-    }
-    const QByteArray esperado = LerDadoTeste(relativo);
-    ASSERT_FALSE(esperado.isEmpty()) << "sem " << relativo.toStdString();
-    EXPECT_EQ(obtido, json::parse(esperado.toStdString())) << relativo.toStdString() << "\n" << obtido.dump(2);
-}
-
 constexpr const char* kPIN = "PIN-7731";
 
 class ReserveImportacao : public TImportacaoServidorTeste
@@ -199,7 +187,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(9, 0));
     dm->ConsultarVendas(dia, dia);
-    compararReserve(caso + u"/expected-rows.json"_s, linhasReserve(*dm));
+    CompararOuGravarDado(caso + u"/expected-rows.json"_s, linhasReserve(*dm));
     json venda;
     if (dm->cdsVendas->IsEmpty()) {
         venda = {{"vazio", true}};
@@ -219,7 +207,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
                 venda["alertas"].push_back(txtReserve(a));
         }
     }
-    compararReserve(caso + u"/expected-sale.json"_s, venda);
+    CompararOuGravarDado(caso + u"/expected-sale.json"_s, venda);
     if (!venda.contains("produtos"))
         return;
     ASSERT_EQ(t.v().ApplyUpdates(), 0);
