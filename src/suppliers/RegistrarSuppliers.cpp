@@ -7,6 +7,8 @@
 #include "imports/IntegracaoManager.h"
 #include "suppliers/DmLemontechIntegracao.h"
 #include "suppliers/LemontechIntegracao.h"
+#include "suppliers/DmReserveIntegracao.h"
+#include "suppliers/ReserveIntegracao.h"
 
 #include <memory>
 
@@ -21,6 +23,11 @@ void RegistrarSuppliers(TParamManager& Params)
     TIntegracaoManager& integracoes = TIntegracaoManager::Instance();
     if (!integracoes.Contem(TLemontechIntegracao().FornecedorID()))
         integracoes.RegisterIntegracao(std::make_unique<TLemontechIntegracao>());
+    if (!registro.FindClass(TDmReserveIntegracao::staticMetaObject))
+        registro.AddClass<TDmReserveIntegracao>();
+    TClassesIntegracao::Registrar(TDmReserveIntegracao::staticMetaObject);
+    if (!integracoes.Contem(TReserveIntegracao().FornecedorID()))
+        integracoes.RegisterIntegracao(std::make_unique<TReserveIntegracao>());
     // The search kind last confirmed on the Lemontech query screen: 0 by day, 1 by number.
     if (Params.HasRemoteParams() && !Params.HasParam(u"PesquisaSelecionadaLemontech"_s))
         Params.RegisterParam(u"PesquisaSelecionadaLemontech"_s, 0, TParamSystemScope::ssUser, TParamPersistenceScope::psRemote);

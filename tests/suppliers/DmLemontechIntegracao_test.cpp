@@ -100,18 +100,6 @@ json vendaImportada(TDmBaseVendaClient& v)
     return {{"produtos", produtos}, {"pagamentos", pagamentos}};
 }
 
-void compararOuGravar(const QString& relativo, const json& obtido)
-{
-    if (qEnvironmentVariableIntValue("ZINVO_GRAVAR_ESPERADOS") == 1) {
-        QFile f(PastaDadosTeste() + u'/' + relativo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray::fromStdString(obtido.dump(2) + '\n'));
-    }
-    const QByteArray esperado = LerDadoTeste(relativo);
-    ASSERT_FALSE(esperado.isEmpty()) << "sem " << relativo.toStdString();
-    EXPECT_EQ(obtido, json::parse(esperado.toStdString())) << relativo.toStdString() << "\n" << obtido.dump(2);
-}
-
 class LemontechImportacao : public TImportacaoServidorTeste
 {
 protected:
@@ -200,7 +188,7 @@ TEST_P(LemontechImportacaoCasos, ListaImportaGravaERelê)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2026, 3, 14), QTime(15, 20));
     dm->ConsultarVendas(dia, dia);
-    compararOuGravar(caso + u"/expected-rows.json"_s, linhasListadas(*dm));
+    CompararOuGravarDado(caso + u"/expected-rows.json"_s, linhasListadas(*dm));
     ASSERT_FALSE(dm->cdsVendas->IsEmpty());
     dm->cdsVendas->First();
     dm->Importar();
@@ -211,7 +199,7 @@ TEST_P(LemontechImportacaoCasos, ListaImportaGravaERelê)
     const QString cliente = dm->Resposta().solicitacao.value(0).codigoCliente.valor();
     if (!cliente.isEmpty())
         venda["vinculo_cliente"] = vinculoGravado(integracao, cliente) == t.v().PAGANTE_ID->AsString();
-    compararOuGravar(caso + u"/expected-sale.json"_s, venda);
+    CompararOuGravarDado(caso + u"/expected-sale.json"_s, venda);
 
     // Saved, every product's passengers and legs are read back from the server.
     ASSERT_EQ(t.v().ApplyUpdates(), 0);
