@@ -16,6 +16,7 @@
 #include "imports/RegistrarImports.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
 #include "suppliers/RegistrarSuppliers.h"
+#include "suppliers/ui/RegistrarTelasSuppliers.h"
 #include "payments/RegistrarPayments.h"
 #include "payments/ui/RegistrarTelasPagamentos.h"
 #include "registers/RegistrarRegisters.h"
@@ -49,6 +50,7 @@ void RegistrarPrograma(TParamManager& Params)
     RegistrarTelasBilling();
     RegistrarTelasNotasFiscais();
     RegistrarTelasImportacao();
+    RegistrarTelasSuppliers();
     RegistrarFramesNFE();
     RegistrarTelasComissoes(Params);
 }
