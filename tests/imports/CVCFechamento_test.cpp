@@ -1,0 +1,282 @@
+// The CVC statement close: the line rule over the period's receipts, and the period rule over the
+// earliest open line the local server finds.
+#include "CVCTeste.h"
+
+#include "data/ParamItem.h"
+#include "data/ParamManager.h"
+#include "data/QueryDataSet.h"
+#include "data/ValidationError.h"
+#include "imports/CVCFechamentoExtratoValidacao.h"
+#include "imports/CVCFechamentoExtratoValidadorPeriodo.h"
+#include "imports/RegistrarImports.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency valorFechamento(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+struct TIrmaoTeste
+{
+    const char* Recibo;
+    const char* Venda;
+    int Tipo;
+    const char* Valor;
+};
+
+struct TCasoLinha
+{
+    const char* Nome;
+    std::vector<TIrmaoTeste> Irmaos; // the other lines of the period
+    int Tipo;
+    const char* Situacao;
+    bool ProdutoCancelado;
+    const char* SaldoExtrato;
+    const char* SaldoVenda;
+    const char* SaldoOPFAX;
+    bool Valido;
+    const char* Venda = "100";
+};
+
+// The line under test is always in the list itself, as the close builds it.
+bool rodarCaso(const TCasoLinha& c)
+{
+    TCVCFechamentoExtratoRecibos recibos;
+    for (const TIrmaoTeste& i : c.Irmaos)
+        recibos.Adicionar(QString::fromLatin1(i.Recibo), QString::fromLatin1(i.Venda), valorFechamento(i.Valor), i.Tipo);
+    recibos.Adicionar(u"R1"_s, QString::fromLatin1(c.Venda), valorFechamento(c.SaldoExtrato), c.Tipo);
+    TCVCFechamentoExtratoValidacao validacao(&recibos);
+    TItemFechamentoExtrato item;
+    item.NumeroRecibo = u"R1"_s;
+    item.VendaNumero = QString::fromLatin1(c.Venda);
+    item.SituacaoVenda = QString::fromLatin1(c.Situacao);
+    item.TipoMovimento = c.Tipo;
+    item.ProdutoCancelado = c.ProdutoCancelado;
+    item.SaldoExtrato = valorFechamento(c.SaldoExtrato);
+    item.SaldoVenda = valorFechamento(c.SaldoVenda);
+    item.SaldoOPFAX = valorFechamento(c.SaldoOPFAX);
+    return validacao.Valido(item);
+}
+
+TEST(CVCFechamentoLinha, RegraPorTipoDeMovimento)
+{
+    const TCasoLinha casos[] = {
+        // deletions rule every line of their receipt and sale, the deletion line itself included
+        {"exclusao com venda aberta e produto ativo", {}, 4, "A", false, "-500", "500", "0", false},
+        {"exclusao com venda cancelada", {}, 5, "C", false, "-500", "500", "0", true},
+        {"exclusao com produto cancelado e saldo zero", {}, 6, "A", true, "-500", "0", "0", true},
+        {"exclusao com produto cancelado e saldo aberto", {}, 6, "F", true, "-500", "10", "0", false},
+        {"venda com irmao de exclusao", {{"R1", "100", 4, "-500"}}, 0, "F", false, "500", "500", "0", false},
+        {"venda com irmao de exclusao e venda cancelada", {{"R1", "100", 4, "-500"}}, 0, "C", false, "500", "1", "0", true},
+        // OPFAX entry
+        {"lancamento OPFAX com produto ativo", {}, 1, "A", false, "300", "0", "300", true},
+        {"lancamento OPFAX com produto cancelado", {}, 2, "F", true, "300", "0", "300", false},
+        {"lancamento OPFAX estornado (13)", {{"R1", "100", 13, "-300"}}, 1, "F", true, "300", "0", "0", true},
+        {"lancamento OPFAX estornado (14)", {{"R1", "100", 14, "-300"}}, 2, "F", true, "300", "0", "0", true},
+        // OPFAX write-off
+        {"baixa com lancamento OPFAX e saldo OPFAX igual", {{"R1", "100", 1, "150"}}, 3, "F", false, "80", "150", "150", true},
+        {"baixa com lancamento OPFAX e saldo OPFAX diferente", {{"R1", "100", 1, "150"}}, 3, "F", false, "150", "80", "150", false},
+        {"baixa com saldo OPFAX zero compara o extrato", {{"R1", "100", 1, "150"}}, 3, "F", false, "80", "80", "0", true},
+        {"baixa com saldo OPFAX zero e extrato diferente", {{"R1", "100", 1, "150"}}, 3, "F", false, "80", "150", "0", false},
+        {"baixa sem lancamento compara o extrato", {}, 3, "F", false, "80", "80", "150", true},
+        {"baixa com exclusao da baixa de valor oposto", {{"R1", "100", 7, "-80.00"}}, 3, "A", false, "80.00", "1", "0", true},
+        {"baixa com exclusao da baixa de outro valor", {{"R1", "100", 7, "-79.99"}}, 3, "A", false, "80.00", "1", "0", false},
+        {"baixa com estorno da baixa", {{"R1", "100", 15, "-80"}}, 3, "A", false, "80", "1", "0", true},
+        {"baixa de venda aberta", {}, 3, "A", false, "80", "80", "0", false},
+        // deletion of a write-off
+        {"exclusao de baixa", {}, 7, "A", false, "-80", "999", "0", true},
+        // reversals
+        {"estorno com produto cancelado e venda aberta", {}, 12, "A", true, "-200", "0", "0", false},
+        {"estorno com venda cancelada", {}, 12, "C", false, "-200", "999", "5", true},
+        {"estorno com produto cancelado, venda fechada, saldo zero", {}, 12, "F", true, "-200", "0", "0", true},
+        {"estorno com produto ativo, venda fechada, saldo zero", {}, 12, "F", false, "-200", "0", "0", false},
+        {"estorno com produto cancelado, venda fechada, saldo aberto", {}, 12, "F", true, "-200", "-200", "0", false},
+        {"estorno OPFAX 14 como o estorno", {}, 14, "F", true, "-200", "0", "0", true},
+        {"estorno OPFAX 13 so com venda cancelada", {}, 13, "F", true, "-200", "0", "0", false},
+        {"estorno OPFAX 13 com venda cancelada", {}, 13, "C", false, "-200", "9", "0", true},
+        {"estorno da baixa com venda aberta", {}, 15, "A", false, "-80", "9", "0", true},
+        {"estorno da baixa com venda fechada", {}, 15, "F", false, "-80", "-80", "0", false},
+        {"estorno da baixa com estorno OPFAX", {{"R1", "100", 13, "-80"}}, 15, "F", false, "-80", "9", "0", true},
+        // commission recovery
+        {"recuperacao com produto ativo e saldo zero", {}, 17, "F", false, "-50", "0", "0", false},
+        {"recuperacao com produto cancelado e saldo zero", {}, 17, "A", true, "-50", "0", "0", true},
+        {"recuperacao com produto cancelado e saldo aberto", {}, 17, "F", true, "-50", "5", "0", false},
+        // default rule, pass-through included
+        {"venda fechada com saldo igual ao extrato", {}, 0, "F", false, "500", "500", "0", true},
+        {"venda aberta com saldo igual ao extrato", {}, 0, "A", false, "500", "500", "0", false},
+        {"repasse fechado com saldo igual", {}, 19, "F", false, "500.0001", "500.0001", "0", true},
+        {"repasse fechado com saldo diferente", {}, 19, "F", false, "500", "499.99", "0", false},
+        {"repasse com estorno", {{"R1", "100", 12, "-500"}}, 19, "A", false, "500", "1", "0", true},
+        {"codigo sem regra propria", {}, 9, "F", false, "500", "500", "0", true},
+        // siblings must share receipt and sale
+        {"estorno de outra venda nao conta", {{"R1", "200", 12, "-500"}}, 0, "F", false, "500", "1", "0", false},
+        {"estorno de outro recibo nao conta", {{"R2", "100", 12, "-500"}}, 0, "F", false, "500", "1", "0", false},
+        {"exclusao de outra venda nao conta", {{"R1", "200", 4, "-500"}}, 0, "F", false, "500", "500", "0", true},
+    };
+    for (const TCasoLinha& c : casos)
+        EXPECT_EQ(rodarCaso(c), c.Valido) << c.Nome;
+}
+
+TEST(CVCFechamentoLinha, SemVendaValeParaTodoTipo)
+{
+    for (int tipo = 0; tipo <= 20; ++tipo)
+        for (const char* situacao : {"", "A", "C"}) {
+            TCasoLinha c{"sem venda", {{"R1", "", 4, "1"}}, tipo, situacao, true, "10", "-3", "7", true, ""};
+            EXPECT_TRUE(rodarCaso(c)) << tipo << situacao;
+        }
+}
+
+// The index is rebuilt after the list changes: a lookup before and after an addition.
+TEST(CVCFechamentoLinha, ListaRefeitaAposAlteracao)
+{
+    TCVCFechamentoExtratoRecibos recibos;
+    recibos.Adicionar(u"R1"_s, u"100"_s, valorFechamento("10"), 0);
+    EXPECT_FALSE(recibos.LocalizarEstorno(u"R1"_s, u"100"_s));
+    recibos.Adicionar(u"R1"_s, u"100"_s, valorFechamento("-10"), 12);
+    EXPECT_TRUE(recibos.LocalizarEstorno(u"R1"_s, u"100"_s));
+    EXPECT_FALSE(recibos.LocalizarEstorno(u"r1"_s, u"100"_s));
+    recibos.Limpar();
+    EXPECT_FALSE(recibos.LocalizarEstorno(u"R1"_s, u"100"_s));
+    EXPECT_EQ(recibos.Count(), 0);
+}
+
+TEST(CVCFechamentoPeriodo, SegundaDaSemana)
+{
+    const std::pair<QDate, QDate> casos[] = {
+        {QDate(2025, 1, 8), QDate(2025, 1, 6)},  // Wednesday
+        {QDate(2025, 1, 6), QDate(2025, 1, 6)},  // Monday itself
+        {QDate(2025, 1, 12), QDate(2025, 1, 6)}, // Sunday: six days back
+        {QDate(2025, 3, 1), QDate(2025, 2, 24)}, // across a month
+        {QDate(2025, 1, 1), QDate(2024, 12, 30)}, // across a year
+    };
+    for (const auto& [data, segunda] : casos)
+        EXPECT_EQ(TCVCFechamentoExtratoValidadorPeriodo::SegundaDaSemana(data), segunda) << data.toString().toStdString();
+}
+
+class CVCFechamentoServidor : public TImportacaoServidorTeste
+{
+protected:
+    void SetUpImportacao() override
+    {
+        RegistrarImports();
+        limpar();
+        definirInicio(u"2025-01-01"_s);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            limpar();
+            TParamItem& item = GetParamManager().ParamByName(u"CVC_InicioValidacaoFechamento"_s);
+            item.SetValueByCompany(financedemo::EmpresaCentral, item.DefaultValue());
+        }
+        TImportacaoServidorTeste::TearDown();
+    }
+    static void limpar()
+    {
+        executarDemo("DELETE FROM financeiro_item WHERE cvc_extrato_id LIKE 'fech-teste-%'; "
+                     "DELETE FROM financeiro WHERE descricao = 'Fechamento teste'; "
+                     "DELETE FROM cvc_extrato WHERE cvc_extrato_id LIKE 'fech-teste-%'");
+    }
+    static void definirInicio(const QVariant& v)
+    {
+        GetParamManager().ParamByName(u"CVC_InicioValidacaoFechamento"_s).SetValueByCompany(financedemo::EmpresaCentral, v);
+    }
+    static void linha(const char* id, const char* data, int tipo = 0, const char* excluido = "0")
+    {
+        executarDemo(QByteArray("INSERT INTO cvc_extrato (cvc_extrato_id, empresa_id, numero_recibo, data_movimentacao, "
+                                "tipo_movimento_id, excluido) VALUES ('fech-teste-") + id + "', '"
+                     + financedemo::EmpresaCentral.toUtf8() + "', '8880" + id + "', '" + data + "', "
+                     + QByteArray::number(tipo) + ", '" + excluido + "')");
+    }
+    // The line carried by an item of an entry, as a close leaves it.
+    static void fechar(const char* id, bool cancelado = false)
+    {
+        executarDemo(QByteArray("WITH f AS (INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, "
+                                "pessoa_id, valor, cancelado) VALUES ('") + financedemo::EmpresaCentral.toUtf8()
+                     + "', 'Fechamento teste', '2025-03-10', 'D', '00aa557c-87a5-4b76-ba6a-36db40252006', 10, '"
+                     + (cancelado ? "1" : "0") + "') RETURNING financeiro_id) "
+                     "INSERT INTO financeiro_item (financeiro_id, empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, "
+                     "cvc_extrato_id) SELECT f.financeiro_id, '" + financedemo::EmpresaCentral.toUtf8()
+                     + "', '00aa557c-87a5-4b76-ba6a-36db40252006', 'F', 'CVC', 10, 'fech-teste-" + id + "' FROM f");
+    }
+};
+
+TEST_F(CVCFechamentoServidor, MenorDataEmAbertoEPeriodoProposto)
+{
+    linha("01", "2024-12-20");       // before the start setting: never blocks
+    linha("02", "2025-01-03");       // closed
+    fechar("02");
+    linha("03", "2025-01-05", 0, "1"); // marked deleted
+    linha("04", "2025-01-08");
+    linha("05", "2025-01-20");
+    TCVCFechamentoExtratoValidadorPeriodo periodo(false);
+    EXPECT_EQ(periodo.MenorDataEmAberto(), QDate(2025, 1, 8));
+    EXPECT_EQ(periodo.DataInicioProximoPeriodo(), QDate(2025, 1, 6));
+    EXPECT_TRUE(periodo.Valido(QDate(2025, 1, 8)));
+    EXPECT_TRUE(periodo.Valido(QDate(2024, 6, 1)));
+    EXPECT_FALSE(periodo.Valido(QDate(2025, 1, 9)));
+    EXPECT_NO_THROW(periodo.Validar(QDate(2025, 1, 6)));
+    try {
+        periodo.Validar(QDate(2025, 1, 13));
+        ADD_FAILURE() << "sem erro";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Existem períodos anteriores em aberto desde 06/01/2025.\r\nFeche-os antes de continuar."_s);
+    }
+
+    // Closing the line moves the earliest open date on; an entry cancelled afterwards frees it.
+    fechar("04");
+    periodo.Atualizar();
+    EXPECT_EQ(periodo.MenorDataEmAberto(), QDate(2025, 1, 20));
+    executarDemo("UPDATE financeiro SET cancelado = '1' WHERE financeiro_id = (SELECT financeiro_id FROM financeiro_item "
+                 "WHERE cvc_extrato_id = 'fech-teste-04')");
+    periodo.Atualizar();
+    EXPECT_EQ(periodo.MenorDataEmAberto(), QDate(2025, 1, 8));
+}
+
+TEST_F(CVCFechamentoServidor, SomenteRepasseDaMaster)
+{
+    linha("11", "2025-01-08", 0);
+    linha("12", "2025-01-12", 19); // a Sunday
+    TCVCFechamentoExtratoValidadorPeriodo todos(false);
+    EXPECT_EQ(todos.MenorDataEmAberto(), QDate(2025, 1, 8));
+    TCVCFechamentoExtratoValidadorPeriodo repasse(true);
+    EXPECT_EQ(repasse.MenorDataEmAberto(), QDate(2025, 1, 12));
+    EXPECT_EQ(repasse.DataInicioProximoPeriodo(), QDate(2025, 1, 6));
+
+    TDmCVCFechamentoExtratoMenorDataEmAbertoClient cliente(nullptr, true);
+    cliente.AfterConstruction();
+    const TParams& params = cliente.cds->Params();
+    ASSERT_EQ(params.Count(), 4);
+    EXPECT_EQ(params[0].Name, u"TIPO_MOVIMENTO"_s);
+    EXPECT_EQ(params[1].Name, u"TIPO_MOVIMENTO"_s);
+    EXPECT_EQ(params[0].Value.toInt(), 19);
+    EXPECT_TRUE(params[1].IsNull());
+    EXPECT_EQ(params[2].Value.toString(), financedemo::EmpresaCentral);
+    EXPECT_EQ(params[3].Value.toDate(), QDate(2025, 1, 1));
+}
+
+// The setting's default (empty) sets no lower bound; a start after every line leaves none open.
+TEST_F(CVCFechamentoServidor, InicioDaValidacao)
+{
+    linha("21", "2001-01-03");
+    definirInicio(QVariant());
+    EXPECT_EQ(TDmCVCFechamentoExtratoMenorDataEmAbertoClient::InicioValidacaoFechamento(), QDate());
+    {
+        TCVCFechamentoExtratoValidadorPeriodo periodo(false);
+        EXPECT_EQ(periodo.MenorDataEmAberto(), QDate(2001, 1, 3));
+        EXPECT_EQ(periodo.DataInicioProximoPeriodo(), QDate(2001, 1, 1));
+    }
+    definirInicio(u"2199-01-01"_s);
+    {
+        TCVCFechamentoExtratoValidadorPeriodo periodo(false);
+        EXPECT_FALSE(periodo.MenorDataEmAberto().isValid());
+        EXPECT_EQ(periodo.DataInicioProximoPeriodo(),
+                  TCVCFechamentoExtratoValidadorPeriodo::SegundaDaSemana(QDate::currentDate()));
+        EXPECT_TRUE(periodo.Valido(QDate(2199, 6, 1)));
+        EXPECT_NO_THROW(periodo.Validar(QDate(2199, 6, 1)));
+    }
+    definirInicio(u"10/01/2025"_s);
+    EXPECT_THROW(TCVCFechamentoExtratoValidadorPeriodo(false), EValidationError);
+}
+
+} // namespace
