@@ -6,6 +6,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "imports/CVCFechamentoExtratoItensFatura.h"
 #include "imports/CVCFechamentoExtratoValidacao.h"
 #include "imports/CVCFechamentoExtratoValidadorPeriodo.h"
 #include "imports/RegistrarImports.h"
@@ -277,6 +278,123 @@ TEST_F(CVCFechamentoServidor, InicioDaValidacao)
     }
     definirInicio(u"10/01/2025"_s);
     EXPECT_THROW(TCVCFechamentoExtratoValidadorPeriodo(false), EValidationError);
+}
+
+} // namespace
+
+namespace {
+
+TLinhaFechamentoExtrato linhaFatura(const char* id, const char* produto, const char* saldo, const char* saldoOpfax = "0",
+                                   const char* opfax = "0")
+{
+    TLinhaFechamentoExtrato l;
+    l.ExtratoID = QString::fromLatin1(id);
+    l.NumeroRecibo = u"123456"_s;
+    l.VendaProdutoID = QString::fromLatin1(produto);
+    l.TemVenda = true;
+    l.Saldo = valorFechamento(saldo);
+    l.SaldoOPFAX = valorFechamento(saldoOpfax);
+    l.OPFAX = valorFechamento(opfax);
+    l.DataMovimentacao = QDate(2025, 3, 3);
+    return l;
+}
+
+TItemFaturaFechamento itemFatura(const char* produto, const char* tipo, const char* valor, QDate vencimento = QDate())
+{
+    return TItemFaturaFechamento{QString::fromLatin1(produto), QString::fromLatin1(tipo), valorFechamento(valor), vencimento};
+}
+
+struct TCasoVinculo
+{
+    const char* Nome;
+    QList<TLinhaFechamentoExtrato> Linhas;
+    QList<TItemFaturaFechamento> Itens;
+    QList<int> Esperado; // item of each line; empty: the not-found error
+};
+
+TEST(CVCFechamentoItensFatura, VinculoPorProdutoEValor)
+{
+    const TCasoVinculo casos[] = {
+        {"saldo igual ao valor a gerar", {linhaFatura("e1", "p1", "300")}, {itemFatura("p1", "FAT", "300")}, {0}},
+        {"saldo OPFAX igual ao valor a gerar", {linhaFatura("e1", "p1", "0", "300")},
+         {itemFatura("p1", "FAT", "120"), itemFatura("p1", "FAT", "300")}, {1}},
+        {"outro produto nao conta", {linhaFatura("e1", "p1", "300")}, {itemFatura("p2", "FAT", "300")}, {}},
+        {"reembolso pelo OPFAX positivo", {linhaFatura("e1", "p1", "-120", "0", "120")}, {itemFatura("p1", "RMB", "-120")}, {0}},
+        {"reembolso pelo OPFAX negativo", {linhaFatura("e1", "p1", "5", "0", "-120")}, {itemFatura("p1", "RMB", "-120")}, {0}},
+        {"reembolso nunca pelo saldo", {linhaFatura("e1", "p1", "-120", "-120", "0")}, {itemFatura("p1", "RMB", "-120")}, {}},
+        {"valor exato em quatro casas", {linhaFatura("e1", "p1", "300.0001")}, {itemFatura("p1", "FAT", "300")}, {}},
+        {"primeiro item na ordem da fatura", {linhaFatura("e1", "p1", "300", "50")},
+         {itemFatura("p1", "FAT", "50"), itemFatura("p1", "FAT", "300")}, {0}},
+        // two lines of one product and value: each takes its own item
+        {"duas linhas, dois itens", {linhaFatura("e1", "p1", "500"), linhaFatura("e2", "p1", "500")},
+         {itemFatura("p1", "FAT", "500"), itemFatura("p1", "FAT", "500")}, {0, 1}},
+        {"duas linhas, um item", {linhaFatura("e1", "p1", "500"), linhaFatura("e2", "p1", "500")},
+         {itemFatura("p1", "FAT", "500")}, {}},
+        {"entrada e estorno do mesmo produto", {linhaFatura("e1", "p1", "500"), linhaFatura("e2", "p1", "-500")},
+         {itemFatura("p1", "FAT", "-500"), itemFatura("p1", "FAT", "500")}, {1, 0}},
+        {"estorno de -200", {linhaFatura("e1", "p1", "-200")}, {itemFatura("p1", "FAT", "-200")}, {0}},
+    };
+    for (const TCasoVinculo& c : casos) {
+        if (c.Esperado.isEmpty()) {
+            EXPECT_THROW(TCVCFechamentoExtratoItensFatura::Vincular(c.Linhas, c.Itens, u"cvc"_s, u"emp"_s), EValidationError)
+                << c.Nome;
+            continue;
+        }
+        const auto r = TCVCFechamentoExtratoItensFatura::Vincular(c.Linhas, c.Itens, u"cvc"_s, u"emp"_s);
+        EXPECT_EQ(r.ItemDaLinha, c.Esperado) << c.Nome;
+        EXPECT_TRUE(r.Adicionais.isEmpty()) << c.Nome;
+    }
+}
+
+TEST(CVCFechamentoItensFatura, MensagemDoItemNaoLocalizado)
+{
+    try {
+        TCVCFechamentoExtratoItensFatura::Vincular({linhaFatura("e1", "p1", "50")}, {itemFatura("p1", "FAT", "49.99")},
+                                                   u"cvc"_s, u"emp"_s);
+        ADD_FAILURE() << "sem erro";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Item 123456 - R$ 50,00 não localizado na fatura."_s);
+    }
+}
+
+TEST(CVCFechamentoItensFatura, ItensAdicionais)
+{
+    TLinhaFechamentoExtrato semVenda = linhaFatura("e1", "", "35");
+    semVenda.TemVenda = false;
+    semVenda.IncluirItemAdicional = true;
+    TLinhaFechamentoExtrato zerada = linhaFatura("e2", "p2", "0");
+    zerada.IncluirItemAdicional = true;
+    TLinhaFechamentoExtrato comSaldo = linhaFatura("e3", "p3", "35");
+    comSaldo.IncluirItemAdicional = true;
+    comSaldo.DataMovimentacao = QDate(2025, 3, 4);
+    const QList<TLinhaFechamentoExtrato> linhas{semVenda, zerada, comSaldo};
+
+    // Without invoice rows each falls due on its own movement date.
+    auto r = TCVCFechamentoExtratoItensFatura::Vincular(linhas, {}, u"pessoa-cvc"_s, u"emp"_s);
+    ASSERT_EQ(r.Adicionais.size(), 3);
+    EXPECT_EQ(r.ItemDaLinha, (QList<int>{-1, -1, -1}));
+    const QStringList tipos{r.Adicionais[0].TipoItem, r.Adicionais[1].TipoItem, r.Adicionais[2].TipoItem};
+    EXPECT_EQ(tipos, (QStringList{u"CVC"_s, u"CVC"_s, u"FAT"_s}));
+    EXPECT_EQ(r.Adicionais[0].Vencimento, QDate(2025, 3, 3));
+    EXPECT_EQ(r.Adicionais[2].Vencimento, QDate(2025, 3, 4));
+    EXPECT_FALSE(r.Adicionais[0].ProdutoID.isValid());
+    EXPECT_EQ(r.Adicionais[1].ProdutoID.toString(), u"p2"_s);
+    EXPECT_EQ(r.Adicionais[2].ExtratoID.toString(), u"e3"_s);
+    EXPECT_EQ(r.Adicionais[2].PessoaID, u"pessoa-cvc"_s);
+    EXPECT_EQ(r.Adicionais[2].EmpresaID, u"emp"_s);
+    EXPECT_EQ(r.Adicionais[2].ClienteFornecedor, u"F"_s);
+    EXPECT_EQ(r.Adicionais[2].Moeda, u"BRL"_s);
+    EXPECT_EQ(r.Adicionais[2].Valor, valorFechamento("35"));
+    EXPECT_EQ(r.Adicionais[0].ID.size(), 36);
+    EXPECT_EQ(r.Adicionais[0].ID, r.Adicionais[0].ID.toLower());
+    EXPECT_NE(r.Adicionais[0].ID, r.Adicionais[1].ID);
+
+    // With rows due 10 and 25 March every extra item falls due on the 25th.
+    r = TCVCFechamentoExtratoItensFatura::Vincular(
+        linhas, {itemFatura("x", "FAT", "1", QDate(2025, 3, 10)), itemFatura("x", "FAT", "1", QDate(2025, 3, 25))},
+        u"pessoa-cvc"_s, u"emp"_s);
+    for (const TItemAdicional& a : r.Adicionais)
+        EXPECT_EQ(a.Vencimento, QDate(2025, 3, 25));
 }
 
 } // namespace
