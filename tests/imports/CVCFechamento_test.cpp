@@ -9,6 +9,7 @@
 #include "imports/CVCFechamentoExtratoItensFatura.h"
 #include "imports/CVCFechamentoExtratoValidacao.h"
 #include "imports/CVCFechamentoExtratoValidadorPeriodo.h"
+#include "imports/DmFechamentoExtratoCVCDetalhes.h"
 #include "imports/RegistrarImports.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,103 @@ TEST(CVCFechamentoItensFatura, ItensAdicionais)
         u"pessoa-cvc"_s, u"emp"_s);
     for (const TItemAdicional& a : r.Adicionais)
         EXPECT_EQ(a.Vencimento, QDate(2025, 3, 25));
+}
+
+} // namespace
+
+namespace {
+
+class CVCFechamentoDetalhes : public CVCFechamentoServidor
+{
+protected:
+    static void linhaProduto(const char* id, int tipo, const char* produto, const char* saldo, const char* opfax = "0",
+                             const char* recibo = "88800100")
+    {
+        executarDemo(QByteArray("INSERT INTO cvc_extrato (cvc_extrato_id, empresa_id, numero_recibo, data_movimentacao, "
+                                "tipo_movimento_id, vendas_produtos_id, saldo, opfax) VALUES ('fech-teste-") + id + "', '"
+                     + financedemo::EmpresaCentral.toUtf8() + "', '" + recibo + "', '2025-02-03', "
+                     + QByteArray::number(tipo) + ", " + (produto ? "'" + QByteArray(produto) + "'" : QByteArray("NULL"))
+                     + ", " + saldo + ", " + opfax + ")");
+    }
+    static std::unique_ptr<TDmFechamentoExtratoCVCDetalhes> abrir()
+    {
+        std::unique_ptr<TDmFechamentoExtratoCVCDetalhes> dm(TCustomDM::Criar<TDmFechamentoExtratoCVCDetalhes>());
+        dm->cds->Open();
+        return dm;
+    }
+};
+
+TEST_F(CVCFechamentoDetalhes, ValorAFaturarEProdutos)
+{
+    linhaProduto("31", 1, "fech-vp-1", "500");
+    linhaProduto("32", 3, "fech-vp-1", "-500");
+    linhaProduto("33", 13, "fech-vp-2", "0", "-200", "88800200");
+    linhaProduto("34", 0, "fech-vp-2", "70", "0", "88800201");
+    linhaProduto("35", 17, nullptr, "-30", "0", "88800300");
+    auto dm = abrir();
+    ASSERT_TRUE(dm->cds->Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-31"_s));
+    EXPECT_EQ(dm->Recibos().Count(), dm->cds->RecordCount());
+
+    const TValorFaturar v1 = dm->ObterValorFaturar(u"fech-vp-1"_s);
+    EXPECT_FALSE(v1.GerarSaldo);
+    EXPECT_EQ(v1.Valor, valorFechamento("500"));
+    const TValorFaturar v2 = dm->ObterValorFaturar(u"fech-vp-2"_s);
+    EXPECT_TRUE(v2.GerarSaldo);
+    EXPECT_EQ(v2.Valor, valorFechamento("-130")); // the reversal's OPFAX, not its balance
+    const TValorFaturar nenhum = dm->ObterValorFaturar(u"fech-vp-nenhum"_s);
+    EXPECT_TRUE(nenhum.GerarSaldo);
+    EXPECT_EQ(nenhum.Valor, Currency());
+
+    QStringList ids;
+    dm->PreencherIDsProdutosVendaAFaturar(ids);
+    EXPECT_EQ(ids.count(u"fech-vp-1"_s), 1);
+    EXPECT_EQ(ids.count(u"fech-vp-2"_s), 1);
+    EXPECT_EQ(ids.count(QString()), 1);
+
+    // Lines without a sale are valid; the one without product, and the commission recovery, go in
+    // as items of their own.
+    ASSERT_TRUE(dm->cds->Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-35"_s));
+    EXPECT_TRUE(dm->VALIDO->AsBoolean());
+    EXPECT_TRUE(dm->IncluirItemAdicionalNaFatura());
+    ASSERT_TRUE(dm->cds->Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-33"_s));
+    EXPECT_TRUE(dm->IsEstornoOPFAX());
+    EXPECT_TRUE(dm->IncluirItemAdicionalNaFatura()); // active product, no open sale balance
+    const auto linhas = dm->LinhasFechamento();
+    EXPECT_EQ(linhas.size(), dm->cds->RecordCount());
+
+    // Closed lines leave the period.
+    fechar("31");
+    dm->cds->Close();
+    dm->cds->Open();
+    EXPECT_FALSE(dm->cds->Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-31"_s));
+}
+
+TEST_F(CVCFechamentoDetalhes, ConferidoGravadoNaHoraForaDoFechamento)
+{
+    linhaProduto("41", 0, "fech-vp-4", "10");
+    auto dm = abrir();
+    ASSERT_TRUE(dm->cds->Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-41"_s));
+    dm->cds->Edit();
+    dm->CONFERIDO->setAsString(u"1"_s);
+    dm->cds->Post();
+    EXPECT_EQ(valorDemo("SELECT conferido FROM cvc_extrato WHERE cvc_extrato_id = 'fech-teste-41'"), u"1"_s);
+
+    // The integration is off for the test company: the close refuses and stays open until ended.
+    try {
+        dm->IniciarFechamento();
+        ADD_FAILURE() << "sem erro";
+    } catch (const EValidationError& e) {
+        EXPECT_EQ(e.message(), u"Pessoa CVC não definida nas configurações."_s);
+    }
+    EXPECT_TRUE(dm->Fechando());
+    ASSERT_TRUE(dm->cds->Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-41"_s));
+    dm->cds->Edit();
+    dm->CONFERIDO->setAsString(u"0"_s);
+    dm->cds->Post();
+    EXPECT_EQ(valorDemo("SELECT conferido FROM cvc_extrato WHERE cvc_extrato_id = 'fech-teste-41'"), u"1"_s);
+    dm->FinalizarFechamento();
+    EXPECT_FALSE(dm->Fechando());
+    dm->cds->CancelUpdates();
 }
 
 } // namespace
