@@ -5,6 +5,7 @@
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "platform/Field.h"
+#include "platform/Params.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,14 +48,18 @@ QDate TDmCVCFechamentoExtratoMenorDataEmAbertoClient::InicioValidacaoFechamento(
 void TDmCVCFechamentoExtratoMenorDataEmAbertoClient::cdsBeforeOpen()
 {
     const QDate inicio = InicioValidacaoFechamento();
-    TParams& params = cds->Params();
-    for (int i = 0; i < params.Count(); ++i)
-        params[i].Clear();
-    if (FSomenteRepasse)
-        params.ParamByName(u"TIPO_MOVIMENTO"_s).Value = 19;
+    PreencherParametrosFechamento(cds->Params(), FSomenteRepasse);
     if (inicio.isValid())
-        params.ParamByName(u"INICIO_VALIDACAO_FECHAMENTO"_s).Value = inicio;
-    params.ParamByName(u"EMPRESA_ID"_s).Value = GetParamManager().CompanyID().toString();
+        cds->Params().ParamByName(u"INICIO_VALIDACAO_FECHAMENTO"_s).Value = inicio;
+}
+
+void TDmCVCFechamentoExtratoMenorDataEmAbertoClient::PreencherParametrosFechamento(TParams& Params, bool SomenteRepasse)
+{
+    for (int i = 0; i < Params.Count(); ++i)
+        Params[i].Clear();
+    if (SomenteRepasse)
+        Params.ParamByName(u"TIPO_MOVIMENTO"_s).Value = 19;
+    Params.ParamByName(u"EMPRESA_ID"_s).Value = GetParamManager().CompanyID().toString();
 }
 
 TCVCFechamentoExtratoValidadorPeriodo::TCVCFechamentoExtratoValidadorPeriodo(bool SomenteRepasse)

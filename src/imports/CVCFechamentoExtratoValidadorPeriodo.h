@@ -6,6 +6,7 @@
 #include <memory>
 
 class TField;
+class TParams;
 
 // The earliest movement date of a statement line of the company not yet closed into a supplier
 // invoice (provider "dspFechamentoExtratoMenorDataEmAberto"). Opens as soon as it is built.
@@ -18,6 +19,9 @@ public:
 
     // The setting "CVC_InicioValidacaoFechamento" as a date; invalid when empty (no lower bound).
     static QDate InicioValidacaoFechamento();
+    // Clears every parameter, then the first "TIPO_MOVIMENTO" gets 19 in the master-franchise mode
+    // and "EMPRESA_ID" the current company.
+    static void PreencherParametrosFechamento(TParams& Params, bool SomenteRepasse);
 
     TQueryDataSet* cds = nullptr;
     TField* DATA = nullptr;

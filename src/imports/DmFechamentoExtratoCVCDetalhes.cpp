@@ -5,6 +5,7 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "imports/CVCFechamentoExtratoValidadorPeriodo.h"
 #include "imports/CVCUtils.h"
 #include "platform/Field.h"
 
@@ -62,12 +63,7 @@ TDmFechamentoExtratoCVCDetalhes::TDmFechamentoExtratoCVCDetalhes(QObject* owner)
     cds->setPKField(CVC_EXTRATO_ID);
 
     cds->BeforeOpen = [this](TDataSet&) {
-        TParams& params = cds->Params();
-        for (int i = 0; i < params.Count(); ++i)
-            params[i].Clear();
-        if (FSomenteRepasse)
-            params.ParamByName(u"TIPO_MOVIMENTO"_s).Value = 19;
-        params.ParamByName(u"EMPRESA_ID"_s).Value = GetParamManager().CompanyID().toString();
+        TDmCVCFechamentoExtratoMenorDataEmAbertoClient::PreencherParametrosFechamento(cds->Params(), FSomenteRepasse);
     };
     // VALIDO is worked out on each move over the rows, from the list filled here.
     cds->AfterOpen = [this](TDataSet&) { PreencherListaDeRecibos(); };
