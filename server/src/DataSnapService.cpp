@@ -407,11 +407,9 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
                 if (v.value && isBlobType(type) && !isMemoType(type)) {
                     v = TPgParam{fromBase64(row[1]), true, oidBytea};
                 }
-                auto it = indexes.constFind(name);
-                if (it != indexes.constEnd()) {
-                    values[size_t(*it - 1)] = v;
+                // The first of equal names wins, as in the client's parameter list.
+                if (indexes.contains(name))
                     continue;
-                }
                 values.push_back(v);
                 indexes.insert(name, int(values.size()));
             }
