@@ -11,7 +11,7 @@ SELECT v.pessoa_id, v.nome, v.razao_social, v.tipo, v.cpf, v.cnpj, v.endereco, v
     (md5('remessa-demo-sacado-joao')::uuid::text, 'João da Silva Conceição', NULL, 'F', '12345678909', NULL,
      'Rua das Acácias', '120 ap. 3', NULL, 'Centro', '88010000', '4205407'),
     (md5('remessa-demo-sacado-horizonte')::uuid::text, 'Turismo Horizonte', 'Turismo Horizonte S/A', 'J', NULL,
-     '45723174000110', 'Av. Brasil', '1500', NULL, 'Jardim América', '01430001', '3550308'),
+     '28496352000107', 'Av. Brasil', '1500', NULL, 'Jardim América', '01430001', '3550308'),
     (md5('remessa-demo-titular')::uuid::text, 'Agência Viagens', 'Agência Viagens Ltda', 'J', NULL, '12345678000195',
      'Rua Felipe Schmidt', '300', 'sala 2', 'Centro', '88010001', '4205407')
   ) AS v(pessoa_id, nome, razao_social, tipo, cpf, cnpj, endereco, numero, complemento, bairro, cep, ibge)
