@@ -154,6 +154,7 @@ private:
     TInvoiceItemsHandler m_invoiceItems;
     TInvoiceItemsHandler m_importedSales;
     mutable std::mutex m_mutex;
+    nlohmann::ordered_json m_catalogo; // test mode: the integration catalogue served
     // Test mode only, and only the latest ones: the request log and its bodies.
     QStringList m_requests;
     QList<QByteArray> m_bodies; // beside m_requests
