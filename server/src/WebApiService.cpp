@@ -169,6 +169,13 @@ QList<json> TWebApiService::sentEmails(const QString& schema) const
     return it == m_emails.end() ? QList<json>() : it->second;
 }
 
+void TWebApiService::setCatalogo(const json& catalogo)
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    m_catalogo = catalogo;
+}
+
 void TWebApiService::reset()
 {
     requireTestMode();
@@ -177,6 +184,7 @@ void TWebApiService::reset()
     m_bodies.clear();
     m_bodyBytes = 0;
     m_failures.clear();
+    m_catalogo = nullptr;
     m_nextEnds.clear();
     m_store.clear();
     m_storeBytes.clear();
@@ -719,8 +727,7 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
         if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
             return openLink(segments[1], res);
         if (method == "POST" && joined == QStringLiteral("test/catalogo") && m_settings.testMode) {
-            std::lock_guard lock(m_mutex);
-            m_catalogo = body;
+            setCatalogo(body);
             return sendJson(res, 200, json::object());
         }
         if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {

@@ -90,6 +90,8 @@ public:
     void setNextProcessEnd(const nlohmann::ordered_json& end);
     // Forgets requests, failures, resources, e-mails, links and processes.
     void reset();
+    // Test mode: the integration catalogue "imported_sales/metadata" answers (null: an empty one).
+    void setCatalogo(const nlohmann::ordered_json& catalogo);
 
 private:
     struct TFailure

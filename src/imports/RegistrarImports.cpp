@@ -32,7 +32,7 @@ void RegistrarImports()
     if (!GetLookup().ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject))
         GetLookup().Registrar<TDmCVCTipoMovimento>();
     if (TGanchosShell::Quantidade(TGanchosShell::grRegistrarIntegracoes) == 0)
-        TGanchosShell::Adicionar(TGanchosShell::grRegistrarIntegracoes, &RegistrarIntegracoes);
+        TGanchosShell::Adicionar(TGanchosShell::grRegistrarIntegracoes, [] { RegistrarIntegracoes(); });
     if (TGanchosShell::Quantidade(TGanchosShell::grConfigurarParametroPessoaCVC) == 0)
         TGanchosShell::Adicionar(TGanchosShell::grConfigurarParametroPessoaCVC, &TCVCUtils::ConfigurarParametroPessoaCVC);
 }

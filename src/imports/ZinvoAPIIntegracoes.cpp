@@ -249,6 +249,11 @@ void TIntegracoesNativas::Limpar()
 
 void RegistrarIntegracoes()
 {
+    RegistrarIntegracoes([](std::shared_ptr<TBackgroundJob> Job) { TBackground::Instance().AdicionarProcesso(std::move(Job)); });
+}
+
+void RegistrarIntegracoes(const std::function<void(std::shared_ptr<TBackgroundJob>)>& Fila)
+{
     TIntegracaoManager& m = TIntegracaoManager::Instance();
     for (const QString& nome : TIntegracoesNativas::Nomes())
         if (const TIntegracoesNativas::TFabrica f = TIntegracoesNativas::Fabrica(nome)) {
@@ -257,5 +262,5 @@ void RegistrarIntegracoes()
             if (!m.Contem(i->Fornecedor->ID()))
                 m.RegisterIntegracao(std::move(i));
         }
-    TBackground::Instance().AdicionarProcesso(std::make_shared<TZinvoAPIIntegracoesJob>());
+    Fila(std::make_shared<TZinvoAPIIntegracoesJob>());
 }

@@ -79,3 +79,5 @@ public:
 // The start-up step after login: the built-in descriptors in list order, then the catalogue's job
 // handed to TBackground.
 void RegistrarIntegracoes();
+// The same, the job handed to Fila.
+void RegistrarIntegracoes(const std::function<void(std::shared_ptr<TBackgroundJob>)>& Fila);
