@@ -169,6 +169,13 @@ QList<json> TWebApiService::sentEmails(const QString& schema) const
     return it == m_emails.end() ? QList<json>() : it->second;
 }
 
+void TWebApiService::setCatalogo(const json& catalogo)
+{
+    requireTestMode();
+    std::lock_guard lock(m_mutex);
+    m_catalogo = catalogo;
+}
+
 void TWebApiService::reset()
 {
     requireTestMode();
@@ -177,6 +184,7 @@ void TWebApiService::reset()
     m_bodies.clear();
     m_bodyBytes = 0;
     m_failures.clear();
+    m_catalogo = nullptr;
     m_nextEnds.clear();
     m_store.clear();
     m_storeBytes.clear();
@@ -442,6 +450,17 @@ void TWebApiService::resource(const std::string& method, const QStringList& segm
         return startInvoice(req, body, user, res);
     if (m_invoiceItems && TInvoiceItems::handles(method, segments))
         return invoiceItems(method, segments, req, body, user, res);
+    // The integration catalogue: the document a test set, else an empty one.
+    if (segments.size() == 2 && segments[0] == u"imported_sales" && segments[1] == u"metadata" && m_settings.testMode) {
+        if (method != "GET")
+            return sendApiError(res, 405, "method_not_allowed", QStringLiteral("Operação não permitida."));
+        json catalogo;
+        {
+            std::lock_guard lock(m_mutex);
+            catalogo = m_catalogo.is_null() ? json{{"integrations", json::array()}} : m_catalogo;
+        }
+        return sendJson(res, 200, catalogo);
+    }
     if (m_importedSales && m_settings.testMode && TImportedSales::handles(method, segments))
         return importedSales(method, segments, req, body, user, res);
     if (segments.size() == 2 && (segments[0] == u"processes" || segments[0] == u"async_process") && method == "GET")
@@ -707,6 +726,10 @@ void TWebApiService::handle(const std::string& method, const std::string& rawPat
             return magicLink(body, address, res);
         if (method == "GET" && segments.size() == 2 && segments[0] == QStringLiteral("magic"))
             return openLink(segments[1], res);
+        if (method == "POST" && joined == QStringLiteral("test/catalogo") && m_settings.testMode) {
+            setCatalogo(body);
+            return sendJson(res, 200, json::object());
+        }
         if (method == "POST" && joined == QStringLiteral("test/fail") && m_settings.testMode) {
             failNext(body.value("status", 500), body.value("count", 1), textMember(body, "path"),
                      QByteArray::fromStdString(body.contains("body") ? body["body"].dump() : std::string()));

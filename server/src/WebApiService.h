@@ -90,6 +90,8 @@ public:
     void setNextProcessEnd(const nlohmann::ordered_json& end);
     // Forgets requests, failures, resources, e-mails, links and processes.
     void reset();
+    // Test mode: the integration catalogue "imported_sales/metadata" answers (null: an empty one).
+    void setCatalogo(const nlohmann::ordered_json& catalogo);
 
 private:
     struct TFailure
@@ -154,6 +156,7 @@ private:
     TInvoiceItemsHandler m_invoiceItems;
     TInvoiceItemsHandler m_importedSales;
     mutable std::mutex m_mutex;
+    nlohmann::ordered_json m_catalogo; // test mode: the integration catalogue served
     // Test mode only, and only the latest ones: the request log and its bodies.
     QStringList m_requests;
     QList<QByteArray> m_bodies; // beside m_requests

@@ -8,6 +8,7 @@
 #include "imports/DmExtratoCVC.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/ZinvoAPIImportador.h"
+#include "imports/ZinvoAPIIntegracoes.h"
 #include "shell/GanchosShell.h"
 
 void RegistrarImports()
@@ -30,6 +31,8 @@ void RegistrarImports()
             registro.AddClass(*m);
     if (!GetLookup().ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject))
         GetLookup().Registrar<TDmCVCTipoMovimento>();
+    if (TGanchosShell::Quantidade(TGanchosShell::grRegistrarIntegracoes) == 0)
+        TGanchosShell::Adicionar(TGanchosShell::grRegistrarIntegracoes, [] { RegistrarIntegracoes(); });
     if (TGanchosShell::Quantidade(TGanchosShell::grConfigurarParametroPessoaCVC) == 0)
         TGanchosShell::Adicionar(TGanchosShell::grConfigurarParametroPessoaCVC, &TCVCUtils::ConfigurarParametroPessoaCVC);
 }

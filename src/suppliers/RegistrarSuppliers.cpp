@@ -5,6 +5,7 @@
 #include "data/ParamManager.h"
 #include "imports/ClassesIntegracao.h"
 #include "imports/IntegracaoManager.h"
+#include "imports/ZinvoAPIIntegracoes.h"
 #include "suppliers/DmLemontechIntegracao.h"
 #include "suppliers/LemontechIntegracao.h"
 #include "suppliers/DmReserveIntegracao.h"
@@ -20,6 +21,7 @@ void RegistrarSuppliers(TParamManager& Params)
     if (!registro.FindClass(TDmLemontechIntegracao::staticMetaObject))
         registro.AddClass<TDmLemontechIntegracao>();
     TClassesIntegracao::Registrar(TDmLemontechIntegracao::staticMetaObject);
+    TIntegracoesNativas::Definir(u"TLemontechIntegracao"_s, [] { return std::make_unique<TLemontechIntegracao>(); });
     TIntegracaoManager& integracoes = TIntegracaoManager::Instance();
     if (!integracoes.Contem(TLemontechIntegracao().FornecedorID()))
         integracoes.RegisterIntegracao(std::make_unique<TLemontechIntegracao>());
