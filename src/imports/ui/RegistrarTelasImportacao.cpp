@@ -3,12 +3,13 @@
 #include "data/AppRegistry.h"
 #include "imports/ui/CVCExtratoModule.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
+#include "imports/ui/FormCVCImportacao.h"
 #include "imports/ui/FrameCVCConfig.h"
 
 void RegistrarTelasImportacao()
 {
     TAppRegistry& registro = TAppRegistry::Instance();
-    for (const QMetaObject* classe : {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject})
+    for (const QMetaObject* classe : {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormCVCImportacao::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     TCVCExtratoModule::Registrar();
