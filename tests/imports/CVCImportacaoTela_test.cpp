@@ -14,6 +14,7 @@
 #include "imports/ui/FormCVCImportacao.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
 #include "registers/EmpresaLookupDataClient.h"
+#include "shell/ui/ModuloCatalogo.h"
 
 #include <QAction>
 #include <QDir>
@@ -283,8 +284,11 @@ TEST_F(CVCImportacaoTela, FolderButtonMenuEntryAndCompanyWithoutCnpj)
     EXPECT_EQ(QString::fromUtf8(lerTelaCVC(abertos)).trimmed(), f->PastaDestino());
     EXPECT_TRUE(tela.erros.isEmpty()) << tela.erros.join(u'\n').toStdString();
 
-    // The catalogue entry opens this screen by class name.
-    EXPECT_TRUE(TAppRegistry::Instance().FindClass(TFormCVCImportacao::staticMetaObject));
+    // The catalogue entry "Importação de Extratos" opens the form registered under its class name.
+    const TFormClass classe = TModuloCatalogo::FormClassPorNome(u"TFormCVCImportacao"_s);
+    ASSERT_TRUE(classe);
+    std::unique_ptr<QWidget> aberta(classe(nullptr));
+    EXPECT_NE(qobject_cast<TFormCVCImportacao*>(aberta.get()), nullptr);
 
     const QString cnpj = valorDemo("SELECT coalesce(cnpj, '') FROM pessoa WHERE pessoa_id = '" + financedemo::EmpresaCentral.toUtf8() + "'");
     executarDemo("UPDATE pessoa SET cnpj = NULL WHERE pessoa_id = '" + financedemo::EmpresaCentral.toUtf8() + "'");

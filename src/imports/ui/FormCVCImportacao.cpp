@@ -50,9 +50,15 @@ QString nomeVisivelCVC(QString nome)
 
 QString pastaDestinoCVC()
 {
-    const QString empresa = GetParamManager().CompanyID().toString();
-    TDmPessoaClient* pessoa = empresa.isEmpty() ? nullptr : TDmEmpresaLookupClient::Pessoa(empresa);
-    QString cnpj = pessoa && pessoa->PESSOA_ID->AsString() == empresa ? pessoa->CNPJ->AsString() : QString();
+    QString cnpj;
+    if (TFormCVCImportacao::CNPJEmpresa) {
+        cnpj = TFormCVCImportacao::CNPJEmpresa();
+    } else {
+        const QString empresa = GetParamManager().CompanyID().toString();
+        TDmPessoaClient* pessoa = empresa.isEmpty() ? nullptr : TDmEmpresaLookupClient::Pessoa(empresa);
+        if (pessoa && pessoa->PESSOA_ID->AsString() == empresa)
+            cnpj = pessoa->CNPJ->AsString();
+    }
     // Only the digits name the folder: a CNPJ typed with dots or slashes makes no subfolders.
     cnpj.removeIf([](QChar c) { return !c.isDigit() || c.unicode() > 127; });
     if (cnpj.isEmpty())
@@ -158,7 +164,7 @@ TFormCVCImportacao::TFormCVCImportacao(QWidget* parent) : TFormBase(parent)
 
 TFormCVCImportacao::~TFormCVCImportacao() = default;
 
-void TFormCVCImportacao::adicionarLog(const QString& Texto)
+void TFormCVCImportacao::AdicionarLog(const QString& Texto)
 {
     FLog << Texto;
     atualizarMemo();
@@ -229,8 +235,8 @@ void TFormCVCImportacao::ActionImportarExecute()
         atualizarMemo();
         throw EValidationError(e.message());
     }
-    adicionarLog(u"Processo de importação concluído."_s);
-    adicionarLog(QString());
+    AdicionarLog(u"Processo de importação concluído."_s);
+    AdicionarLog(QString());
 }
 
 void TFormCVCImportacao::importarArquivos()
@@ -256,8 +262,8 @@ void TFormCVCImportacao::importarArquivosExtrato()
             TFormProgressoDX::Executar([this](TFormProgressoDX& p) { importarExtratos(p); });
             importou = true;
         } catch (const EAbort&) {
-            adicionarLog(u"Processo de importação abortado."_s);
-            adicionarLog(QString());
+            AdicionarLog(u"Processo de importação abortado."_s);
+            AdicionarLog(QString());
         }
     }
     if (importou)
@@ -271,8 +277,8 @@ void TFormCVCImportacao::importarArquivosNF()
     try {
         TFormProgressoDX::Executar([this](TFormProgressoDX& p) { importarNotasFiscais(p); });
     } catch (const EAbort&) {
-        adicionarLog(u"Processo de importação abortado."_s);
-        adicionarLog(QString());
+        AdicionarLog(u"Processo de importação abortado."_s);
+        AdicionarLog(QString());
         return;
     }
     moverParaImportados();
@@ -284,30 +290,30 @@ bool TFormCVCImportacao::baixarArquivos(const QString& Mascara)
     try {
         criarPastaDestino();
         FArquivosFTP.clear();
-        adicionarLog(u"Conectando ao servidor FTP..."_s);
+        AdicionarLog(u"Conectando ao servidor FTP..."_s);
         FIdFTP->Conectar();
-        adicionarLog(u"Consultando arquivos..."_s);
+        AdicionarLog(u"Consultando arquivos..."_s);
         for (const QString& nome : FIdFTP->ListarNomes(Mascara)) {
             // Only plain names of the server's folder: nothing is written outside the local one.
             if (TClienteFTP::NomeSimples(nome))
                 FArquivosFTP << nome;
             else
-                adicionarLog(u"Erro: O nome de arquivo \"%1\" do servidor FTP não é válido; o arquivo não será baixado."_s.arg(
+                AdicionarLog(u"Erro: O nome de arquivo \"%1\" do servidor FTP não é válido; o arquivo não será baixado."_s.arg(
                     nomeVisivelCVC(nome)));
         }
         if (FArquivosFTP.isEmpty())
             throw EValidationError(u"Nenhum arquivo para importação encontrado."_s);
-        adicionarLog(u"%1 arquivo(s) encontrado(s)."_s.arg(FArquivosFTP.size()));
+        AdicionarLog(u"%1 arquivo(s) encontrado(s)."_s.arg(FArquivosFTP.size()));
         for (const QString& nome : std::as_const(FArquivosFTP)) {
-            adicionarLog(u"Baixando %1..."_s.arg(nome));
+            AdicionarLog(u"Baixando %1..."_s.arg(nome));
             FIdFTP->Baixar(nome, FPastaDestino + nome);
         }
         resultado = true;
-        adicionarLog(u"Desconectando..."_s);
+        AdicionarLog(u"Desconectando..."_s);
         FIdFTP->Desconectar();
     } catch (const Exception& e) {
         FIdFTP->Desconectar();
-        adicionarLog(u"Erro: "_s + e.message());
+        AdicionarLog(u"Erro: "_s + e.message());
     }
     return resultado;
 }
@@ -321,7 +327,7 @@ void TFormCVCImportacao::importarTiposMovimento()
     std::unique_ptr<TDmCVCTipoMovimento> tipos(TCustomDM::Criar<TDmCVCTipoMovimento>());
     for (const QString& nome : arquivos) {
         const QStringList linhas = TCVCArquivoTexto::LerArquivo(pasta.filePath(nome));
-        adicionarLog(u"Importando: "_s + nome);
+        AdicionarLog(u"Importando: "_s + nome);
         tipos->ImportarTipoMovimento(linhas, nome);
         QFile::remove(pasta.filePath(nome));
     }
@@ -336,7 +342,7 @@ void TFormCVCImportacao::importarExtratos(TFormProgressoDX& Progresso)
     for (const QString& nome : extratos) {
         const QString caminho = pasta.filePath(nome);
         if (FDmArquivo->cds->TryGetRecordByPK(nome)) {
-            adicionarLog(u"Aviso: O arquivo %1 já foi processado anteriormente e não será importado."_s.arg(nome));
+            AdicionarLog(u"Aviso: O arquivo %1 já foi processado anteriormente e não será importado."_s.arg(nome));
             QFile::remove(caminho);
             continue;
         }
@@ -351,7 +357,7 @@ void TFormCVCImportacao::importarExtratos(TFormProgressoDX& Progresso)
                 break;
             }
         const QStringList linhas = TCVCArquivoTexto::LerArquivo(caminho);
-        adicionarLog(u"Importando: "_s + nome);
+        AdicionarLog(u"Importando: "_s + nome);
         Progresso.ConfigurarProgresso(u"Importando: "_s + nome, int(linhas.size()), 0);
         FExtrato->OnProgress = [&Progresso](int Posicao) { Progresso.AtualizarProgresso(Posicao); };
         FExtrato->OnProgressMessage = [&Progresso](const QString& Texto, int Maximo, int Posicao) {
@@ -386,7 +392,7 @@ void TFormCVCImportacao::importarNotasFiscais(TFormProgressoDX& Progresso)
     };
     try {
         for (const QString& nome : pasta.entryList({u"nfe*.csv"_s}, QDir::Files, QDir::Name)) {
-            adicionarLog(u"Importando: "_s + nome);
+            AdicionarLog(u"Importando: "_s + nome);
             const QString mensagem = FImportacaoArquivoNF->Importar(pasta.filePath(nome), true);
             if (!mensagem.isEmpty())
                 FLog << mensagem;
@@ -418,8 +424,8 @@ void TFormCVCImportacao::moverParaImportados()
         FIdFTP->Desconectar();
     } catch (const Exception& e) {
         FIdFTP->Desconectar();
-        adicionarLog(u"Erro: "_s + e.message());
-        adicionarLog(QString());
+        AdicionarLog(u"Erro: "_s + e.message());
+        AdicionarLog(QString());
         throw EAbort(QString());
     }
 }

@@ -44,8 +44,12 @@ public:
     // The local download folder, ending in "/".
     const QString& PastaDestino() const { return FPastaDestino; }
     const QStringList& Log() const { return FLog; }
+    // A line of the log, shown at once.
+    void AdicionarLog(const QString& Texto);
     TDmExtratoCVC& Extrato() const { return *FExtrato; }
     TClienteFTP& ClienteFTP() const { return *FIdFTP; }
+    // The current company's CNPJ; by default its person's in the company lookup (pictures set it).
+    static inline std::function<QString()> CNPJEmpresa;
     // The questions, asked through this in tests.
     std::function<bool(const QString& Pergunta)> OnPerguntar;
 
@@ -61,7 +65,6 @@ private:
     void liberarNomeImportados(const QString& Destino);
     void configurarFTP();
     void criarPastaDestino() const;
-    void adicionarLog(const QString& Texto);
     void atualizarMemo();
 
     QString FPastaDestino;
