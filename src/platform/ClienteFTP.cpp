@@ -4,7 +4,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFile>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -222,13 +222,25 @@ QStringList TClienteFTP::ListarNomes(const QString& mascara)
 void TClienteFTP::Baixar(const QString& nome, const QString& destino)
 {
     preparar(nome);
-    QSaveFile arquivo(destino);
-    if (!arquivo.open(QIODevice::WriteOnly))
+    // A partial copy beside the target, renamed over it once whole (no sync to disk: the server
+    // keeps the file until the import moved it).
+    const QString parcial = destino + u".parcial"_s;
+    QFile arquivo(parcial);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFTPErro(u"Não foi possível gravar o arquivo %1."_s.arg(destino), EFTPErro::TTipo::Resposta);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, static_cast<QIODevice*>(&arquivo));
-    executar();
-    if (!arquivo.commit())
+    try {
+        executar();
+    } catch (...) {
+        arquivo.remove();
+        throw;
+    }
+    arquivo.close();
+    QFile::remove(destino);
+    if (arquivo.error() != QFileDevice::NoError || !QFile::rename(parcial, destino)) {
+        QFile::remove(parcial);
         throw EFTPErro(u"Não foi possível gravar o arquivo %1."_s.arg(destino), EFTPErro::TTipo::Resposta);
+    }
 }
 
 void TClienteFTP::CriarPasta(const QString& nome)

@@ -10,6 +10,7 @@
 #include "data/ParamManager.h"
 #include "data/ShellUtils.h"
 #include "data/ValidationError.h"
+#include "imports/DmExtratoCVC.h"
 #include "imports/RegistrarImports.h"
 #include "imports/ui/FormCVCImportacao.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
@@ -98,10 +99,13 @@ protected:
                      "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '77%'; "
                      "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 77000 AND 78999");
     }
-    // A fixture file served under the given name.
+    // A fixture file served under the given name, with documents of its own: the invoice tests
+    // clear the fixture's persons and must not meet sales of this run.
     void servir(const QString& origem, const QString& nome)
     {
-        gravarTelaCVC(par.Pasta() + u'/' + nome, lerTelaCVC(PastaDadosTeste() + origem));
+        QByteArray conteudo = lerTelaCVC(PastaDadosTeste() + origem);
+        conteudo.replace("390533447;0;05", "529982247;0;25").replace("987654321;0;00", "935411347;0;80");
+        gravarTelaCVC(par.Pasta() + u'/' + nome, conteudo);
     }
     std::unique_ptr<TFormCVCImportacao> abrir()
     {
