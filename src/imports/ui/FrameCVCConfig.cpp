@@ -7,6 +7,7 @@
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/Pergunta.h"
 #include "imports/CVCUtils.h"
+#include "platform/DataSetTypes.h"
 #include "platform/Exception.h"
 
 #include <QCheckBox>
