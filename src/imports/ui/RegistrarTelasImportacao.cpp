@@ -8,6 +8,7 @@
 #include "imports/ui/FormBaseIntegracaoLocalizadorVendaCon.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoLocalizadorCon.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
+#include "imports/ui/FormCVCImportacao.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/FrameCVCConfig.h"
 #include "imports/ui/ImportacaoVenda.h"
@@ -21,7 +22,8 @@
 void RegistrarTelasImportacao()
 {
     TAppRegistry& registro = TAppRegistry::Instance();
-    for (const QMetaObject* classe : {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormIntegracaoUsuarioMan::staticMetaObject})
+    for (const QMetaObject* classe : {&TFormBaseIntegracaoPeriodoVendaCon::staticMetaObject, &TFormIntegracaoUsuarioMan::staticMetaObject,
+                                      &TFormCVCImportacao::staticMetaObject})
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     TCVCExtratoModule::Registrar();

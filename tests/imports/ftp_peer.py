@@ -1,0 +1,41 @@
+#!/usr/bin/python3
+"""Loopback FTP peer of the CVC import tests: serves a folder to one user, passive and active.
+
+Prints "PORTA <n>" once listening; ends when its standard input closes.
+"""
+import argparse
+import logging
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--pasta", required=True)
+    p.add_argument("--usuario", required=True)
+    p.add_argument("--senha", required=True)
+    a = p.parse_args()
+
+    logging.basicConfig(level=logging.ERROR)
+    autorizador = DummyAuthorizer()
+    autorizador.add_user(a.usuario, a.senha, a.pasta, perm="elradfmwMT")
+
+    class Handler(FTPHandler):
+        authorizer = autorizador
+        banner = "peer pronto"
+        permit_foreign_addresses = True
+
+    servidor = FTPServer(("127.0.0.1", 0), Handler)
+    porta = servidor.socket.getsockname()[1]
+    threading.Thread(target=servidor.serve_forever, kwargs={"timeout": 0.2}, daemon=True).start()
+    print("PORTA %d" % porta, flush=True)
+    sys.stdin.read()
+    servidor.close_all()
+
+
+if __name__ == "__main__":
+    main()
