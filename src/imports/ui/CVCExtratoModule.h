@@ -19,3 +19,14 @@ public:
     // The catalogue's entry becomes this module; the list and editor are registered by name.
     static void Registrar();
 };
+
+// "Master - Extrato" of "CVC": the master franchisee's pass-through lines.
+class TCVCExtratoMasterModule : public TBaseCVCExtratoModule
+{
+public:
+    static constexpr const char* ModuleIDExtratoMaster = "{0A70EBD5-9197-4825-82BA-F93916828198}";
+
+    TCVCExtratoMasterModule();
+
+    static void Registrar();
+};
