@@ -1,6 +1,21 @@
 // The deposit check's data against the local server: the period's sides, the closed-sales
-// condition, the company, the linked-sale mark and the balance the provider works out.
-#include "CVCTeste.h"
+// condition, the company, the linked-sale mark and the balance the provider works out; the
+// screen offscreen and its menu module.
+#include "FormsTestSupport.h"
+#include "ListaExtratoCVCTeste.h"
+
+#include "forms/GridColumn.h"
+#include "forms/GridDataController.h"
+#include "forms/GridTableView.h"
+#include "forms/ui/PeriodoFrame.h"
+#include "imports/ui/FormConferenciaDeposito.h"
+#include "imports/ui/RegistrarTelasImportacao.h"
+#include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/PermissionCatalogue.h"
+#include "shell/VisualModule.h"
+
+#include <QCheckBox>
 
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -22,6 +37,7 @@ protected:
     void SetUpImportacao() override
     {
         limpar();
+        cvcPrepararListaExtrato();
         FEmpresaAnterior = GetParamManager().CompanyID();
         GetParamManager().SetCompanyID(financedemo::EmpresaCentral);
     }
@@ -113,6 +129,65 @@ TEST_F(CVCConferenciaDeposito, ValoresDaLinha)
     EXPECT_EQ(dm->SALDO->AsCurrency(), *Currency::parse(u"260"));
     EXPECT_EQ(dm->SITUACAO->AsString(), u"F"_s);
     EXPECT_EQ(dm->cdsConferencia->ChangeCount(), 0) << "the linked-sale mark leaves nothing to save";
+}
+
+// The screen: closed sales by default, either side of the period may be empty, a receipt
+// without sale is flagged with its hint.
+TEST_F(CVCConferenciaDeposito, Tela)
+{
+    TErrosTelaColetados erros;
+    const QString fechada = vendaSrvInserir("F").first;
+    linha("99960009", 0, fechada, "100");
+    linha("99960010", 0, QString(), "40");
+    TFormConferenciaDeposito form;
+    form.PreencherFiltroPadrao();
+    EXPECT_EQ(form.windowTitle(), u"Conferência Depósito"_s);
+    EXPECT_TRUE(form.CheckBoxVendasFechadas->isChecked());
+    form.Periodo->SetDataInicio(DiaConferencia);
+    form.ActionPesquisarExecute();
+    TDmCVCConferenciaDeposito& c = *form.Conferencia();
+    EXPECT_TRUE(c.cdsConferencia->Locate(u"NUMERO_RECIBO"_s, u"99960009"_s));
+    EXPECT_FALSE(c.cdsConferencia->Locate(u"NUMERO_RECIBO"_s, u"99960010"_s));
+
+    form.CheckBoxVendasFechadas->setChecked(false);
+    form.ActionPesquisarExecute();
+    ASSERT_TRUE(c.cdsConferencia->Locate(u"NUMERO_RECIBO"_s, u"99960010"_s));
+    EXPECT_FALSE(c.VENDA_VINCULADA->AsBoolean());
+    TGridColumn* vinculada = form.GridView->GetColumnByFieldName(u"VENDA_VINCULADA"_s);
+    ASSERT_NE(vinculada, nullptr);
+    ASSERT_TRUE(vinculada->OnGetCellHint);
+    const int registros = form.GridView->DataController()->RecordCount();
+    QStringList dicas;
+    for (int i = 0; i < registros; ++i) {
+        const QString recibo = form.GridView->DataController()->Value(i, c.NUMERO_RECIBO).toString();
+        if (!recibo.startsWith(u"9996"_s))
+            continue;
+        TGridRowInfo linhaGrade;
+        linhaGrade.Index = i;
+        linhaGrade.RecordIndex = i;
+        QString dica;
+        vinculada->OnGetCellHint(vinculada, linhaGrade, dica);
+        dicas << recibo + u'=' + dica;
+    }
+    dicas.sort();
+    EXPECT_EQ(dicas, (QStringList{u"99960009="_s, u"99960010=Este recibo não possui venda vinculada."_s}));
+    EXPECT_EQ(c.NUMERO_RECIBO->Tag(), 25) << "receipts sort as numbers";
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+}
+
+TEST_F(CVCConferenciaDeposito, ModuloDoMenu)
+{
+    RegistrarTelasImportacao();
+    if (!ModulePermissionManager().GetModulePermissionID(u"{68534445-99C2-4D69-BB8D-159FF800BD84}"_s))
+        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    ASSERT_TRUE(ModuleManager().HasModuleClass(u"TConferenciaDepositoModule"_s));
+    std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TConferenciaDepositoModule"_s);
+    auto* modulo = dynamic_cast<TVisualModule*>(m.get());
+    ASSERT_NE(modulo, nullptr);
+    EXPECT_EQ(modulo->MenuCategory(), u"CVC"_s);
+    EXPECT_EQ(modulo->MenuCaption(), u"Conferência Depósito"_s);
+    std::unique_ptr<QWidget> tela(modulo->FormClass()(nullptr));
+    EXPECT_NE(qobject_cast<TFormConferenciaDeposito*>(tela.get()), nullptr);
 }
 
 } // namespace

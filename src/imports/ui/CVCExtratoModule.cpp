@@ -3,6 +3,7 @@
 #include "data/AppRegistry.h"
 #include "imports/DmExtratoCVC.h"
 #include "imports/ui/FormCVCExtratoCon.h"
+#include "imports/ui/FormConferenciaDeposito.h"
 #include "imports/ui/FormCVCExtratoMasterCon.h"
 #include "imports/ui/FormCVCExtratoMan.h"
 #include "shell/ModuleManager.h"
@@ -51,4 +52,20 @@ void TCVCExtratoMasterModule::Registrar()
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     ModuleManager().RegisterModuleClass<TCVCExtratoMasterModule>(u"TCVCExtratoMasterModule"_s);
+}
+
+TConferenciaDepositoModule::TConferenciaDepositoModule()
+{
+    SetID(QString::fromLatin1(ModuleIDConferenciaDeposito));
+    SetMenuCategory(u"CVC"_s);
+    SetMenuCaption(u"Conferência Depósito"_s);
+    SetFormClass(FormClassOf<TFormConferenciaDeposito>());
+}
+
+void TConferenciaDepositoModule::Registrar()
+{
+    TAppRegistry& registro = TAppRegistry::Instance();
+    if (!registro.FindClass(TFormConferenciaDeposito::staticMetaObject))
+        registro.AddClass<TFormConferenciaDeposito>();
+    ModuleManager().RegisterModuleClass<TConferenciaDepositoModule>(u"TConferenciaDepositoModule"_s);
 }

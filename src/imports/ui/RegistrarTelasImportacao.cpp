@@ -26,6 +26,7 @@ void RegistrarTelasImportacao()
             registro.AddClass(*classe);
     TCVCExtratoModule::Registrar();
     TCVCExtratoMasterModule::Registrar();
+    TConferenciaDepositoModule::Registrar();
     // The settings dialog finds its "CVC" page by class name.
     if (!registro.FindClass(TFrameCVCConfig::staticMetaObject))
         registro.AddClass<TFrameCVCConfig>();

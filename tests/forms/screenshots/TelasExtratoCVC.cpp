@@ -1,6 +1,6 @@
 // Pictures of the CVC statement: the list with rows of open, closed and deleted sales, rows
 // without sale and deleted rows, the receipt editor of a row with and without its sale, and the
-// master franchisee's pass-through lines; every row in memory.
+// master franchisee's pass-through lines, and the deposit check; every row in memory.
 #include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
@@ -12,11 +12,13 @@
 #include "data/QueryDataSet.h"
 #include "data/UsuarioAtualIntf.h"
 #include "forms/ui/PeriodoFrame.h"
+#include "imports/DmCVCConferenciaDeposito.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "imports/DmExtratoCVC.h"
 #include "imports/ui/FormCVCExtratoCon.h"
 #include "imports/ui/FormCVCExtratoMan.h"
 #include "imports/ui/FormCVCExtratoMasterCon.h"
+#include "imports/ui/FormConferenciaDeposito.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 #include "registers/CidadeDataClient.h"
@@ -25,6 +27,7 @@
 #include "shell/ui/FormTabSheet.h"
 #include "support/AutorizacaoFalsa.h"
 
+#include <QCheckBox>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -198,6 +201,13 @@ public:
     void AbrirConsulta() override {}
 };
 
+class TFormConferenciaDepositoTela : public TFormConferenciaDeposito
+{
+public:
+    TFormConferenciaDepositoTela() { SetPesquisarOnShow(false); }
+    void AbrirConsulta() override {}
+};
+
 class TFormCVCExtratoManTela : public TFormCVCExtratoMan
 {
 public:
@@ -255,6 +265,56 @@ ZINVO_SCREENSHOT(ExtratoCVCMasterLista, "extrato-cvc-master-lista")
     form->SetDataModule(ectExtratoMaster(form));
     form->Periodo->SetDataInicio(QDate(2027, 3, 1));
     form->Periodo->SetDataFim(ectDia);
+    TFormTabSheet::Criar(form, abas.get());
+    abas->resize(1366, 520);
+    return abas;
+}
+
+ZINVO_SCREENSHOT(ConferenciaDeposito, "conferencia-deposito")
+{
+    ectPreparar();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormConferenciaDepositoTela;
+    form->PreencherFiltroPadrao();
+    form->CheckBoxVendasFechadas->setChecked(false);
+    form->Periodo->SetDataInicio(QDate(2027, 3, 1));
+    form->Periodo->SetDataFim(ectDia);
+    TDmCVCConferenciaDeposito& c = *form->Conferencia();
+    c.cdsConferencia->OpenEmpty();
+    const struct
+    {
+        const char* Recibo;
+        int Venda;
+        const char* Situacao;
+        const char *Deposito, *Faturado, *Retido, *Recebido, *Acrescimo, *Desconto;
+    } linhas[] = {
+        {"7700109", 84021, "F", "3942.00", "4380.00", "0.00", "0.00", "0.00", "438.00"},
+        {"7700110", 84022, "F", "8028.00", "8920.00", "120.00", "0.00", "50.00", "892.00"},
+        {"7700111", 84023, "A", "1701.00", "1890.00", "0.00", "500.00", "0.00", "189.00"},
+        {"7700112", 0, "", "1935.00", "0.00", "0.00", "0.00", "0.00", "215.00"},
+    };
+    int n = 0;
+    for (const auto& l : linhas) {
+        const auto valor = [](const char* v) { return *Currency::parse(QString::fromLatin1(v)); };
+        c.cdsConferencia->Append();
+        c.CVC_EXTRATO_ID->setAsString(u"00000000-0000-4000-9cc4-%1"_s.arg(++n, 12, 10, QLatin1Char('0')));
+        c.DATA_MOVIMENTACAO->setAsDate(ectDia.addDays(-n));
+        c.NUMERO_RECIBO->setAsString(QString::fromLatin1(l.Recibo));
+        if (l.Venda) {
+            c.VENDA_NUMERO->setAsInteger(l.Venda);
+            c.SITUACAO->setAsString(QString::fromLatin1(l.Situacao));
+        }
+        c.DEPOSITO->setAsCurrency(valor(l.Deposito));
+        c.FATURADO->setAsCurrency(valor(l.Faturado));
+        c.RETIDO->setAsCurrency(valor(l.Retido));
+        c.RECEBIDO->setAsCurrency(valor(l.Recebido));
+        c.ACRESCIMO->setAsCurrency(valor(l.Acrescimo));
+        c.DESCONTO->setAsCurrency(valor(l.Desconto));
+        c.SALDO->setAsCurrency(valor(l.Faturado) - valor(l.Retido) - valor(l.Recebido) + valor(l.Acrescimo) -
+                               valor(l.Desconto) - valor(l.Deposito));
+        c.cdsConferencia->Post();
+    }
+    c.cdsConferencia->First();
     TFormTabSheet::Criar(form, abas.get());
     abas->resize(1366, 520);
     return abas;
