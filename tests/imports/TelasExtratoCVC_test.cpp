@@ -1,7 +1,7 @@
 // The CVC statement list and receipt editor offscreen against the local server: the status and
 // sale-situation filters, the row styles, what a double click opens, the refresh after editing,
 // "Fechar Vendas", and the editor's write-off and sale links.
-#include "CVCTeste.h"
+#include "ListaExtratoCVCTeste.h"
 #include "FormsTestSupport.h"
 
 #include "data/QueryDataSet.h"
@@ -40,11 +40,8 @@ class TelasExtratoCVC : public TImportacaoServidorTeste
 protected:
     void SetUpImportacao() override
     {
-        RegistrarImports();
-        if (!GetLookup().ClassesRegistradas().contains(&TDmVendaRepositorio::staticMetaObject))
-            GetLookup().Registrar<TDmVendaRepositorio>();
         limpar();
-        cvcTiposMovimentoTeste();
+        cvcPrepararListaExtrato();
     }
     void TearDown() override
     {
@@ -83,28 +80,13 @@ protected:
 
     std::unique_ptr<TFormCVCExtratoCon> lista()
     {
-        auto form = std::make_unique<TFormCVCExtratoCon>();
-        auto autorizacao = std::make_shared<TAutorizacaoFalsa>();
-        autorizacao->todos = true;
-        form->SetAutorizacao(autorizacao);
-        form->SetStoreGrid(false);
-        form->SetDataModule(TCustomDM::Criar<TDmExtratoCVC>(form.get()));
-        form->SetManFormClass(&TFormCVCExtratoMan::staticMetaObject);
-        form->PreencherFiltroPadrao();
+        auto form = cvcListaExtrato<TFormCVCExtratoCon>();
         form->Periodo->SetDataInicio(DiaTeste);
         form->Periodo->SetDataFim(DiaTeste);
         return form;
     }
     // The receipts listed, sorted.
-    static QStringList recibos(TFormCVCExtratoCon& l)
-    {
-        QStringList r;
-        TDmExtratoCVC& e = *l.Extrato();
-        for (e.cdsCVCExtrato->First(); !e.cdsCVCExtrato->Eof(); e.cdsCVCExtrato->Next())
-            r << e.NUMERO_RECIBO->AsString();
-        r.sort();
-        return r;
-    }
+    static QStringList recibos(TFormCVCExtratoCon& l) { return cvcRecibosListados(l); }
     static void posicionar(TFormCVCExtratoCon& l, const QString& id)
     {
         TDmExtratoCVC& e = *l.Extrato();

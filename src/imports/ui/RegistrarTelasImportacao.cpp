@@ -27,6 +27,8 @@ void RegistrarTelasImportacao()
         if (!registro.FindClass(*classe))
             registro.AddClass(*classe);
     TCVCExtratoModule::Registrar();
+    TCVCExtratoMasterModule::Registrar();
+    TConferenciaDepositoModule::Registrar();
     // The settings dialog finds its "CVC" page by class name.
     if (!registro.FindClass(TFrameCVCConfig::staticMetaObject))
         registro.AddClass<TFrameCVCConfig>();

@@ -1,6 +1,6 @@
 // Pictures of the CVC statement: the list with rows of open, closed and deleted sales, rows
-// without sale and deleted rows, and the receipt editor of a row with and without its sale;
-// every row in memory.
+// without sale and deleted rows, the receipt editor of a row with and without its sale, and the
+// master franchisee's pass-through lines, and the deposit check; every row in memory.
 #include "EmpresasTela.h"
 #include "ScreenshotRegistry.h"
 #include "TelasComuns.h"
@@ -12,10 +12,13 @@
 #include "data/QueryDataSet.h"
 #include "data/UsuarioAtualIntf.h"
 #include "forms/ui/PeriodoFrame.h"
+#include "imports/DmCVCConferenciaDeposito.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "imports/DmExtratoCVC.h"
 #include "imports/ui/FormCVCExtratoCon.h"
 #include "imports/ui/FormCVCExtratoMan.h"
+#include "imports/ui/FormCVCExtratoMasterCon.h"
+#include "imports/ui/FormConferenciaDeposito.h"
 #include "platform/Currency.h"
 #include "platform/Field.h"
 #include "registers/CidadeDataClient.h"
@@ -24,6 +27,7 @@
 #include "shell/ui/FormTabSheet.h"
 #include "support/AutorizacaoFalsa.h"
 
+#include <QCheckBox>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +69,8 @@ void ectPreparar()
     TQueryDataSet& t = *tipos->cdsCVCTipoMovimento;
     t.OpenEmpty();
     const std::pair<int, const char*> nomes[] = {{0, "VENDA"},       {1, "VENDA ADICIONAL"}, {2, "SALDO OPFAX"},
-                                                 {3, "BAIXA OPFAX"}, {4, "CANCELAMENTO"},    {12, "ESTORNO"}};
+                                                 {3, "BAIXA OPFAX"}, {4, "CANCELAMENTO"},    {12, "ESTORNO"},
+                                                 {19, "REPASSE MASTER"}};
     for (const auto& [id, nome] : nomes) {
         t.Append();
         tipos->CVC_TIPO_MOVIMENTO_ID->setAsInteger(id);
@@ -144,6 +149,65 @@ public:
     void AbrirConsulta() override {}
 };
 
+// The master's pass-through lines of three franchisees, one already invoiced.
+TDmExtratoCVC* ectExtratoMaster(QObject* Dono)
+{
+    ectPreparar();
+    auto* e = TCustomDM::Criar<TDmExtratoCVC>(Dono);
+    e->setImportando(true);
+    e->cdsCVCExtrato->OpenEmpty();
+    const struct
+    {
+        const char* Recibo;
+        const char* Filial;
+        const char16_t* Contratante;
+        const char* Valor;
+        bool ComNF;
+    } linhas[] = {
+        {"7710201", "1204", u"Viagens Serra Verde Ltda", "1250.00", false},
+        {"7710202", "1204", u"Viagens Serra Verde Ltda", "860.40", false},
+        {"7710203", "2317", u"Litoral Sul Turismo Ltda", "2310.00", true},
+        {"7710204", "3051", u"Rota Norte Passagens Ltda", "540.75", false},
+    };
+    int n = 0;
+    for (const auto& l : linhas) {
+        e->cdsCVCExtrato->Append();
+        e->CVC_EXTRATO_ID->setAsString(u"00000000-0000-4000-9cc2-%1"_s.arg(++n, 12, 10, QLatin1Char('0')));
+        e->EMPRESA_ID->setAsString(u"6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11"_s);
+        e->NUMERO_RECIBO->setAsString(QString::fromLatin1(l.Recibo));
+        e->NUMERO_FILIAL->setAsString(QString::fromLatin1(l.Filial));
+        e->DATA_MOVIMENTACAO->setAsDate(ectDia.addDays(-n));
+        e->DATA_EMBARQUE->setAsDate(ectDia.addDays(10 + n));
+        e->TIPO_MOVIMENTO_ID->setAsInteger(19);
+        e->CONTRATANTE->setAsString(QString::fromUtf16(l.Contratante));
+        const Currency valor = *Currency::parse(QString::fromLatin1(l.Valor));
+        e->TOTAL_LANCAMENTOS->setAsCurrency(valor);
+        e->SALDO->setAsCurrency(valor);
+        e->PRODUTO->setAsString(u"REPASSE FRANQUIA"_s);
+        if (l.ComNF)
+            e->NOTA_FISCAL_ID->setAsString(u"00000000-0000-4000-9cc3-000000000001"_s);
+        e->EXCLUIDO->setAsString(u"0"_s);
+        e->IMPORTADO->setAsString(u"1"_s);
+        e->cdsCVCExtrato->Post();
+    }
+    e->cdsCVCExtrato->First();
+    return e;
+}
+
+class TFormCVCExtratoMasterConTela : public TFormCVCExtratoMasterCon
+{
+public:
+    TFormCVCExtratoMasterConTela() { SetPesquisarOnShow(false); }
+    void AbrirConsulta() override {}
+};
+
+class TFormConferenciaDepositoTela : public TFormConferenciaDeposito
+{
+public:
+    TFormConferenciaDepositoTela() { SetPesquisarOnShow(false); }
+    void AbrirConsulta() override {}
+};
+
 class TFormCVCExtratoManTela : public TFormCVCExtratoMan
 {
 public:
@@ -187,4 +251,71 @@ ZINVO_SCREENSHOT(ExtratoCVCReciboComVenda, "extrato-cvc-recibo-com-venda")
 ZINVO_SCREENSHOT(ExtratoCVCReciboSemVenda, "extrato-cvc-recibo-sem-venda")
 {
     return ectEditor(3);
+}
+
+ZINVO_SCREENSHOT(ExtratoCVCMasterLista, "extrato-cvc-master-lista")
+{
+    ectPreparar();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormCVCExtratoMasterConTela;
+    auto autorizacao = std::make_shared<TAutorizacaoFalsa>();
+    autorizacao->todos = true;
+    form->SetAutorizacao(autorizacao);
+    form->SetStoreGrid(false);
+    form->SetDataModule(ectExtratoMaster(form));
+    form->Periodo->SetDataInicio(QDate(2027, 3, 1));
+    form->Periodo->SetDataFim(ectDia);
+    TFormTabSheet::Criar(form, abas.get());
+    abas->resize(1366, 520);
+    return abas;
+}
+
+ZINVO_SCREENSHOT(ConferenciaDeposito, "conferencia-deposito")
+{
+    ectPreparar();
+    auto abas = std::make_unique<QTabWidget>();
+    auto* form = new TFormConferenciaDepositoTela;
+    form->PreencherFiltroPadrao();
+    form->CheckBoxVendasFechadas->setChecked(false);
+    form->Periodo->SetDataInicio(QDate(2027, 3, 1));
+    form->Periodo->SetDataFim(ectDia);
+    TDmCVCConferenciaDeposito& c = *form->Conferencia();
+    c.cdsConferencia->OpenEmpty();
+    const struct
+    {
+        const char* Recibo;
+        int Venda;
+        const char* Situacao;
+        const char *Deposito, *Faturado, *Retido, *Recebido, *Acrescimo, *Desconto;
+    } linhas[] = {
+        {"7700109", 84021, "F", "3942.00", "4380.00", "0.00", "0.00", "0.00", "438.00"},
+        {"7700110", 84022, "F", "8028.00", "8920.00", "120.00", "0.00", "50.00", "892.00"},
+        {"7700111", 84023, "A", "1701.00", "1890.00", "0.00", "500.00", "0.00", "189.00"},
+        {"7700112", 0, "", "1935.00", "0.00", "0.00", "0.00", "0.00", "215.00"},
+    };
+    int n = 0;
+    for (const auto& l : linhas) {
+        const auto valor = [](const char* v) { return *Currency::parse(QString::fromLatin1(v)); };
+        c.cdsConferencia->Append();
+        c.CVC_EXTRATO_ID->setAsString(u"00000000-0000-4000-9cc4-%1"_s.arg(++n, 12, 10, QLatin1Char('0')));
+        c.DATA_MOVIMENTACAO->setAsDate(ectDia.addDays(-n));
+        c.NUMERO_RECIBO->setAsString(QString::fromLatin1(l.Recibo));
+        if (l.Venda) {
+            c.VENDA_NUMERO->setAsInteger(l.Venda);
+            c.SITUACAO->setAsString(QString::fromLatin1(l.Situacao));
+        }
+        c.DEPOSITO->setAsCurrency(valor(l.Deposito));
+        c.FATURADO->setAsCurrency(valor(l.Faturado));
+        c.RETIDO->setAsCurrency(valor(l.Retido));
+        c.RECEBIDO->setAsCurrency(valor(l.Recebido));
+        c.ACRESCIMO->setAsCurrency(valor(l.Acrescimo));
+        c.DESCONTO->setAsCurrency(valor(l.Desconto));
+        c.SALDO->setAsCurrency(valor(l.Faturado) - valor(l.Retido) - valor(l.Recebido) + valor(l.Acrescimo) -
+                               valor(l.Desconto) - valor(l.Deposito));
+        c.cdsConferencia->Post();
+    }
+    c.cdsConferencia->First();
+    TFormTabSheet::Criar(form, abas.get());
+    abas->resize(1366, 520);
+    return abas;
 }
