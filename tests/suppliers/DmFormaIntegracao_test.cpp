@@ -264,3 +264,35 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormaImportacao, testing::ValuesIn(casosForma())
                          });
 
 } // namespace
+
+namespace {
+
+// The person screen's list: records without id or name skipped, names capitalised; a refused key
+// is the user's error and keeps the rows listed before.
+TEST_F(FormaImportacao, PassageirosDoPeriodo)
+{
+    TDmFormaIntegracaoPessoa pessoas;
+    pessoas.URL = par.endereco();
+    pessoas.Usuario = QString::fromStdString(par.Chave);
+    pessoas.Senha = QString::fromStdString(par.Token);
+    const QDateTime inicio(QDate(2024, 5, 1), QTime(0, 0)), fim(QDate(2024, 5, 31), QTime(0, 0));
+    par.json("GetAgencyPaxData", R"({"results":[{"IdPassageiro":"4411","Nome":"JOÃO DA","Sobrenome":"SILVA"},)"
+                                 R"({"IdPassageiro":"","Nome":"SEM ID"},{"IdPassageiro":"4412","Nome":""},)"
+                                 R"({"IdPassageiro":"4413","Nome":"ana","Sobrenome":"COSTA"}],"error":""})");
+    pessoas.ConsultarPessoaVenda(inicio, fim);
+    json linhas = json::array();
+    TDataSetHelper::ForEach(*pessoas.cdsPessoaVenda, [&] {
+        linhas.push_back({txtForma(pessoas.cdsPessoaVendaID->AsString()), txtForma(pessoas.cdsPessoaVendaNome->AsString())});
+    });
+    EXPECT_EQ(linhas, json::parse(R"([["4411","João Da Silva"],["4413","Ana Costa"]])")) << linhas.dump();
+    par.json("GetAgencyPaxData", R"({"results":[],"error":"Chave ou Token Inválido para a agência"})");
+    EXPECT_EQ(mensagem([&] { pessoas.ConsultarPessoaVenda(inicio, fim); }), u"Usuário/senha inválido"_s);
+    EXPECT_EQ(pessoas.cdsPessoaVenda->RecordCount(), 2);
+    // No answer at all: an empty list, no error.
+    par.json("GetAgencyPaxData", "");
+    EXPECT_EQ(mensagem([&] { pessoas.ConsultarPessoaVenda(inicio, fim); }), QString());
+    EXPECT_TRUE(pessoas.cdsPessoaVenda->Active());
+    EXPECT_TRUE(pessoas.cdsPessoaVenda->IsEmpty());
+}
+
+} // namespace
