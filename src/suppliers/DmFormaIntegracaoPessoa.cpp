@@ -5,6 +5,7 @@
 #include "data/StringUtils.h"
 #include "data/ValidationError.h"
 #include "nfse/WebServiceUtils.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/CidadeDataClient.h"
 #include "registers/PessoaDataClient.h"
@@ -158,7 +159,9 @@ void TDmFormaIntegracaoPessoa::PreencherEndereco(const TPessoa& P)
 QVariant TDmFormaIntegracaoPessoa::GravarPessoaAtual()
 {
     FPessoa->cdsPessoa->Post();
-    FPessoa->cdsPessoa->ApplyUpdates(0);
+    // A person the server refused is no person to point the sale at: the import ends.
+    if (FPessoa->cdsPessoa->ApplyUpdates(0) > 0)
+        throw Exception(u"O cadastro de \"%1\" não foi gravado."_s.arg(FPessoa->NOME->AsString()));
     return FPessoa->PESSOA_ID->AsString();
 }
 

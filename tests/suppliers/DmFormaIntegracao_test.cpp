@@ -55,6 +55,8 @@ json pessoaForma(const QString& id)
     for (const char* c : {"nome", "cpf", "rg", "email", "sexo", "endereco", "numero", "complemento", "bairro", "cep", "telefone",
                           "telefone_celular", "telefone_comercial", "numero_passaporte", "observacoes"})
         p[c] = txtForma(valorDemo("SELECT coalesce(" + QByteArray(c) + "::text, '') FROM pessoa WHERE pessoa_id = '" + id.toUtf8() + "'"));
+    p["cidade_registrada"] =
+        valorDemo("SELECT (cidade_id IS NOT NULL)::text FROM pessoa WHERE pessoa_id = '" + id.toUtf8() + "'") == u"true"_s;
     p["data_nascimento"] =
         txtForma(valorDemo("SELECT coalesce(data_nascimento::date::text, '') FROM pessoa WHERE pessoa_id = '" + id.toUtf8() + "'"));
     return p;
