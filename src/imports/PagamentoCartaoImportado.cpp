@@ -45,6 +45,12 @@ void TPagamentoCartaoImportado::Gravar(TDmBaseVendaClient& Venda, const QString&
 
 QString TPagamentoCartaoImportado::MensagemCartaoNaoEncontrado(const QString& CartaoNumero)
 {
+    // The clerk needs only the card's end to recognise it: the rest never reaches a window.
+    QString mascarado = CartaoNumero.trimmed();
+    int digitos = 0;
+    for (qsizetype i = mascarado.size() - 1; i >= 0; --i)
+        if (mascarado.at(i).isDigit() && ++digitos > 4)
+            mascarado[i] = u'*';
     return u"O cartão %1 não foi encontrado no cadastro do pagante e não será vinculado a forma de pagamento."_s.arg(
-        CartaoNumero);
+        mascarado);
 }

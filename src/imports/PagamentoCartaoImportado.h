@@ -27,5 +27,6 @@ struct TPagamentoCartaoImportado
     // The card-data row of the sale's payment data, then the payment of the shares by the payer.
     void Gravar(TDmBaseVendaClient& Venda, const QString& PaganteID) const;
 
+    // The warning for a card the payer has not registered, with all but its last four digits masked.
     static QString MensagemCartaoNaoEncontrado(const QString& CartaoNumero);
 };

@@ -339,7 +339,7 @@ TEST_F(ImportacaoServidor, PagamentoCartaoFornecedor)
         ASSERT_EQ(gravadas, c.linhasPagamento);
         EXPECT_EQ(alertas.size(), c.alerta ? 1 : 0);
         if (c.alerta)
-            EXPECT_EQ(alertas.value(0), u"O cartão 4111111111111111 não foi encontrado no cadastro do pagante e não será "
+            EXPECT_EQ(alertas.value(0), u"O cartão ************1111 não foi encontrado no cadastro do pagante e não será "
                                         "vinculado a forma de pagamento."_s);
         if (gravadas == 0)
             continue;

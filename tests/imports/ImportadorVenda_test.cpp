@@ -241,7 +241,7 @@ TEST_F(ImportadorVendaServidor, CartaoNaoCadastradoAvisadoEPagamentoMantido)
     cartao(*vo->Produtos[0], "AUT-9", "250");
     static_cast<TPagamentoCartao&>(*vo->Produtos[0]->Pagamentos[0]).CartaoNumero = u"4111111111111111"_s;
     TImportadorVenda::Processar(*vo, t.v(), eventos(t));
-    EXPECT_EQ(cartoesNaoCadastrados, QStringList{u"O cartão 4111111111111111 não foi encontrado no cadastro do pagante e "
+    EXPECT_EQ(cartoesNaoCadastrados, QStringList{u"O cartão ************1111 não foi encontrado no cadastro do pagante e "
                                                  "não será vinculado a forma de pagamento."_s});
     ASSERT_EQ(pagamentosPendentes(t), 1);
     TDmFinanceiroItemPagamento& pg = *t.v().DadosPagamento();
