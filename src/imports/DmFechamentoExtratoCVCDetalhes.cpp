@@ -13,6 +13,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A period with no line leaves no row to come back to.
+void voltarAoDetalhe(TQueryDataSet& ds, const TBookmark& marca)
+{
+    if (ds.BookmarkValid(marca))
+        ds.GotoBookmark(marca);
+}
+
+} // namespace
+
 TDmFechamentoExtratoCVCDetalhes::TDmFechamentoExtratoCVCDetalhes(QObject* owner) : TCustomDM(owner)
 {
     using T = TFieldType;
@@ -102,7 +113,7 @@ void TDmFechamentoExtratoCVCDetalhes::PreencherListaDeRecibos()
     cds->DisableControls();
     for (cds->First(); !cds->Eof(); cds->Next())
         FRecibos.Adicionar(NUMERO_RECIBO->AsString(), VendaTexto(), SALDO->AsCurrency(), TIPO_MOVIMENTO_ID->AsInteger());
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
 }
 
@@ -141,7 +152,7 @@ void TDmFechamentoExtratoCVCDetalhes::PreencherIDsProdutosVendaAFaturar(QStringL
             IDs.append(id);
         }
     }
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
 }
 
@@ -163,7 +174,7 @@ TValorFaturar TDmFechamentoExtratoCVCDetalhes::ObterValorFaturar(const QString& 
             continue;
         r.Valor += IsEstornoOPFAX() ? OPFAX->AsCurrency() : SALDO->AsCurrency();
     }
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
     return r;
 }
@@ -180,7 +191,7 @@ QList<TLinhaFechamentoExtrato> TDmFechamentoExtratoCVCDetalhes::LinhasFechamento
                                               VENDAS_PRODUTOS_ID->AsString().trimmed(), !VENDA_ID->IsNull(),
                                               SALDO->AsCurrency(), SALDO_OPFAX->AsCurrency(), OPFAX->AsCurrency(),
                                               DATA_MOVIMENTACAO->AsDate(), IncluirItemAdicionalNaFatura()});
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
     return linhas;
 }
@@ -211,10 +222,10 @@ void TDmFechamentoExtratoCVCDetalhes::ValidarFechamento()
     const auto marca = cds->GetBookmark();
     for (cds->First(); !cds->Eof(); cds->Next())
         if (!VALIDO->AsBoolean()) {
-            cds->GotoBookmark(marca);
+            voltarAoDetalhe(*cds, marca);
             throw EValidationError(u"Não é possível fechar o extrato enquanto houver inconsistências."_s);
         }
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
 }
 
 void TDmFechamentoExtratoCVCDetalhes::ConfigurarVisualizacaoMasterFranqueado()
