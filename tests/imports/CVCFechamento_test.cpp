@@ -7,6 +7,7 @@
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "imports/CVCFechamentoExtratoFechar.h"
+#include "imports/DmCVCFechamentoExtratoClient.h"
 #include "imports/CVCFechamentoExtratoItensFatura.h"
 #include "imports/CVCFechamentoExtratoValidacao.h"
 #include "imports/CVCFechamentoExtratoValidadorPeriodo.h"
@@ -594,6 +595,57 @@ TEST_F(CVCFechamentoFecharServidor, PeriodoFechadoNumaFaturaAoCVC)
     EXPECT_EQ(dm->cds->RecordCount(), 0);
     TCVCFechamentoExtratoValidadorPeriodo validador(false);
     EXPECT_TRUE(validador.Valido(QDate(2025, 2, 10)));
+}
+
+TEST_F(CVCFechamentoFecharServidor, ResumoPorDiaComAsLinhasDoPeriodo)
+{
+    linhaProduto("61", 0, nullptr, "600", "0", "88800161");
+    linhaProduto("62", 0, nullptr, "-50", "0", "88800162");
+    executarDemo("UPDATE cvc_extrato SET data_movimentacao = '2025-02-05' WHERE cvc_extrato_id = 'fech-teste-62'");
+    linhaProduto("63", 0, nullptr, "25", "0", "88800163");
+    executarDemo("UPDATE cvc_extrato SET data_movimentacao = '2025-02-05', comissao_calculada = 7 "
+                 "WHERE cvc_extrato_id = 'fech-teste-63'");
+    linhaProduto("64", 0, nullptr, "999", "0", "88800164");
+    executarDemo("UPDATE cvc_extrato SET data_movimentacao = '2025-02-10' WHERE cvc_extrato_id = 'fech-teste-64'");
+
+    std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, false));
+    EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 2, 3));
+    dm->AdicionarCondicoes(QDate(2025, 2, 1), QDate(2025, 2, 7));
+    dm->cds->Open();
+    EXPECT_EQ(dm->DataFechamento(), QDate(2025, 2, 7));
+    ASSERT_EQ(dm->cds->RecordCount(), 2);
+    TQueryDataSet& linhas = *dm->Detalhes()->cds;
+    dm->cds->First();
+    EXPECT_EQ(dm->DATA_MOVIMENTACAO->AsDate(), QDate(2025, 2, 3));
+    EXPECT_EQ(dm->SALDO->AsCurrency(), valorFechamento("600"));
+    EXPECT_EQ(linhas.RecordCount(), 1);
+    dm->cds->Next();
+    EXPECT_EQ(dm->DATA_MOVIMENTACAO->AsDate(), QDate(2025, 2, 5));
+    EXPECT_EQ(dm->SALDO->AsCurrency(), valorFechamento("-25"));
+    EXPECT_EQ(dm->COMISSAO_CALCULADA->AsCurrency(), valorFechamento("7"));
+    EXPECT_EQ(linhas.RecordCount(), 2);
+    EXPECT_TRUE(linhas.Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-63"_s));
+
+    // The screen shows the close every day's lines, not only the current day's.
+    TCVCFechamentoExtratoFechar fechar(*dm->Detalhes(), dm->DataFechamento());
+    QString id;
+    dm->cds->setFilterDetails(false);
+    fechar.Fechar(id, valorFechamento("575"));
+    dm->cds->setFilterDetails(true);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item WHERE financeiro_id = '" + id.toUtf8() + "'"), u"3"_s);
+    EXPECT_EQ(valorDemo("SELECT emissao || ' ' || vencimento FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"),
+              u"2025-02-10 2025-02-12"_s);
+
+    // A refresh after the close empties the period; the earliest open date moves on to the 10th.
+    dm->cds->Close();
+    dm->cds->Open();
+    EXPECT_EQ(dm->cds->RecordCount(), 0);
+    EXPECT_EQ(linhas.RecordCount(), 0);
+    dm->ValidadorPeriodo().Atualizar();
+    EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 2, 10));
+    dm->AdicionarCondicoes(QDate(2025, 2, 8), QDate(2025, 2, 14));
+    EXPECT_EQ(dm->DataFechamento(), QDate(2025, 2, 14));
 }
 
 } // namespace
