@@ -14,10 +14,7 @@ TDmCVCFechamentoExtratoClient::TDmCVCFechamentoExtratoClient(QObject* owner, boo
     using T = TFieldType;
     cds = AddDataSet(u"cds"_s);
     cds->setProviderName(u"dspFechamentoExtratoResumo"_s);
-    // The server reads the first of the two equal names.
-    cds->Params().CreateParam(T::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
-    cds->Params().CreateParam(T::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
-    cds->Params().CreateParam(T::ftFixedChar, u"EMPRESA_ID"_s, TParamType::ptInput);
+    TDmCVCFechamentoExtratoMenorDataEmAbertoClient::CriarParametrosFechamento(cds->Params());
     const auto dinheiro = [this](const char* nome, const char* rotulo) {
         TField* f = cds->CreateField(QString::fromLatin1(nome), T::ftCurrency, 0);
         if (rotulo)

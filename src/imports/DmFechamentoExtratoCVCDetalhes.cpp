@@ -29,10 +29,7 @@ TDmFechamentoExtratoCVCDetalhes::TDmFechamentoExtratoCVCDetalhes(QObject* owner)
     using T = TFieldType;
     cds = AddDataSet(u"cds"_s);
     cds->setProviderName(u"dspFechamentoExtratoDetalhe"_s);
-    // The server reads the first of the two equal names.
-    cds->Params().CreateParam(T::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
-    cds->Params().CreateParam(T::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
-    cds->Params().CreateParam(T::ftFixedChar, u"EMPRESA_ID"_s, TParamType::ptInput);
+    TDmCVCFechamentoExtratoMenorDataEmAbertoClient::CriarParametrosFechamento(cds->Params());
     const auto campo = [this](const char* nome, T tipo, int tamanho, const char* rotulo, bool obrigatorio) {
         TField* f = cds->CreateField(QString::fromLatin1(nome), tipo, tamanho);
         if (rotulo)

@@ -648,4 +648,27 @@ TEST_F(CVCFechamentoFecharServidor, ResumoPorDiaComAsLinhasDoPeriodo)
     EXPECT_EQ(dm->DataFechamento(), QDate(2025, 2, 14));
 }
 
+TEST_F(CVCFechamentoFecharServidor, ResumoDaMasterSomenteRepasse)
+{
+    linhaProduto("71", 0, nullptr, "600", "0", "88800171");
+    linhaProduto("72", 19, nullptr, "40", "0", "88800172");
+    std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, true));
+    dm->AdicionarCondicoes(QDate(2025, 2, 3), QDate(2025, 2, 9));
+    dm->cds->Open();
+    ASSERT_EQ(dm->cds->RecordCount(), 1);
+    EXPECT_EQ(dm->SALDO->AsCurrency(), valorFechamento("40"));
+    EXPECT_TRUE(dm->Detalhes()->SomenteRepasse());
+    ASSERT_EQ(dm->Detalhes()->cds->RecordCount(), 1);
+    EXPECT_EQ(dm->Detalhes()->CVC_EXTRATO_ID->AsString(), u"fech-teste-72"_s);
+
+    // A period without movement: both levels empty.
+    dm->cds->Close();
+    dm->cds->ClearConditions();
+    dm->AdicionarCondicoes(QDate(2025, 2, 10), QDate(2025, 2, 16));
+    dm->cds->Open();
+    EXPECT_TRUE(dm->cds->IsEmpty());
+    EXPECT_TRUE(dm->Detalhes()->cds->Active());
+    EXPECT_TRUE(dm->Detalhes()->cds->IsEmpty());
+}
+
 } // namespace
