@@ -105,6 +105,12 @@ void TCVCFechamentoExtratoItensFatura::VincularItens(const QList<TLinhaFechament
     QList<TItemFaturaFechamento> itens;
     itens.reserve(cds->RecordCount());
     const auto marca = cds->GetBookmark();
+    const auto voltar = [&] {
+        // An invoice without items of the sales has no row to come back to.
+        if (cds->BookmarkValid(marca))
+            cds->GotoBookmark(marca);
+        cds->EnableControls();
+    };
     cds->DisableControls();
     try {
         for (cds->First(); !cds->Eof(); cds->Next())
@@ -129,10 +135,8 @@ void TCVCFechamentoExtratoItensFatura::VincularItens(const QList<TLinhaFechament
         for (const TItemAdicional& adicional : r.Adicionais)
             Fatura.AdicionarItem(adicional);
     } catch (...) {
-        cds->GotoBookmark(marca);
-        cds->EnableControls();
+        voltar();
         throw;
     }
-    cds->GotoBookmark(marca);
-    cds->EnableControls();
+    voltar();
 }

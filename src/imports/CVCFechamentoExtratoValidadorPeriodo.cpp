@@ -62,6 +62,13 @@ void TDmCVCFechamentoExtratoMenorDataEmAbertoClient::PreencherParametrosFechamen
     Params.ParamByName(u"EMPRESA_ID"_s).Value = GetParamManager().CompanyID().toString();
 }
 
+void TDmCVCFechamentoExtratoMenorDataEmAbertoClient::CriarParametrosFechamento(TParams& Params)
+{
+    Params.CreateParam(TFieldType::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
+    Params.CreateParam(TFieldType::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
+    Params.CreateParam(TFieldType::ftFixedChar, u"EMPRESA_ID"_s, TParamType::ptInput);
+}
+
 TCVCFechamentoExtratoValidadorPeriodo::TCVCFechamentoExtratoValidadorPeriodo(bool SomenteRepasse)
 {
     FMenorDataEmAberto = std::make_unique<TDmCVCFechamentoExtratoMenorDataEmAbertoClient>(nullptr, SomenteRepasse);

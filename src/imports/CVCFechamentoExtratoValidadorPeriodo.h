@@ -22,6 +22,9 @@ public:
     // Clears every parameter, then the first "TIPO_MOVIMENTO" gets 19 in the master-franchise mode
     // and "EMPRESA_ID" the current company.
     static void PreencherParametrosFechamento(TParams& Params, bool SomenteRepasse);
+    // The closing providers' parameters: "TIPO_MOVIMENTO" twice (the server reads the first of
+    // two equal names), then "EMPRESA_ID".
+    static void CriarParametrosFechamento(TParams& Params);
 
     TQueryDataSet* cds = nullptr;
     TField* DATA = nullptr;

@@ -13,15 +13,23 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A period with no line leaves no row to come back to.
+void voltarAoDetalhe(TQueryDataSet& ds, const TBookmark& marca)
+{
+    if (ds.BookmarkValid(marca))
+        ds.GotoBookmark(marca);
+}
+
+} // namespace
+
 TDmFechamentoExtratoCVCDetalhes::TDmFechamentoExtratoCVCDetalhes(QObject* owner) : TCustomDM(owner)
 {
     using T = TFieldType;
     cds = AddDataSet(u"cds"_s);
     cds->setProviderName(u"dspFechamentoExtratoDetalhe"_s);
-    // The server reads the first of the two equal names.
-    cds->Params().CreateParam(T::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
-    cds->Params().CreateParam(T::ftInteger, u"TIPO_MOVIMENTO"_s, TParamType::ptInput);
-    cds->Params().CreateParam(T::ftFixedChar, u"EMPRESA_ID"_s, TParamType::ptInput);
+    TDmCVCFechamentoExtratoMenorDataEmAbertoClient::CriarParametrosFechamento(cds->Params());
     const auto campo = [this](const char* nome, T tipo, int tamanho, const char* rotulo, bool obrigatorio) {
         TField* f = cds->CreateField(QString::fromLatin1(nome), tipo, tamanho);
         if (rotulo)
@@ -102,7 +110,7 @@ void TDmFechamentoExtratoCVCDetalhes::PreencherListaDeRecibos()
     cds->DisableControls();
     for (cds->First(); !cds->Eof(); cds->Next())
         FRecibos.Adicionar(NUMERO_RECIBO->AsString(), VendaTexto(), SALDO->AsCurrency(), TIPO_MOVIMENTO_ID->AsInteger());
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
 }
 
@@ -141,7 +149,7 @@ void TDmFechamentoExtratoCVCDetalhes::PreencherIDsProdutosVendaAFaturar(QStringL
             IDs.append(id);
         }
     }
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
 }
 
@@ -163,7 +171,7 @@ TValorFaturar TDmFechamentoExtratoCVCDetalhes::ObterValorFaturar(const QString& 
             continue;
         r.Valor += IsEstornoOPFAX() ? OPFAX->AsCurrency() : SALDO->AsCurrency();
     }
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
     return r;
 }
@@ -180,7 +188,7 @@ QList<TLinhaFechamentoExtrato> TDmFechamentoExtratoCVCDetalhes::LinhasFechamento
                                               VENDAS_PRODUTOS_ID->AsString().trimmed(), !VENDA_ID->IsNull(),
                                               SALDO->AsCurrency(), SALDO_OPFAX->AsCurrency(), OPFAX->AsCurrency(),
                                               DATA_MOVIMENTACAO->AsDate(), IncluirItemAdicionalNaFatura()});
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
     cds->EnableControls();
     return linhas;
 }
@@ -211,10 +219,10 @@ void TDmFechamentoExtratoCVCDetalhes::ValidarFechamento()
     const auto marca = cds->GetBookmark();
     for (cds->First(); !cds->Eof(); cds->Next())
         if (!VALIDO->AsBoolean()) {
-            cds->GotoBookmark(marca);
+            voltarAoDetalhe(*cds, marca);
             throw EValidationError(u"Não é possível fechar o extrato enquanto houver inconsistências."_s);
         }
-    cds->GotoBookmark(marca);
+    voltarAoDetalhe(*cds, marca);
 }
 
 void TDmFechamentoExtratoCVCDetalhes::ConfigurarVisualizacaoMasterFranqueado()

@@ -6,6 +6,8 @@
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
+#include "imports/CVCFechamentoExtratoFechar.h"
+#include "imports/DmCVCFechamentoExtratoClient.h"
 #include "imports/CVCFechamentoExtratoItensFatura.h"
 #include "imports/CVCFechamentoExtratoValidacao.h"
 #include "imports/CVCFechamentoExtratoValidadorPeriodo.h"
@@ -175,7 +177,9 @@ protected:
     }
     static void limpar()
     {
-        executarDemo("DELETE FROM financeiro_item WHERE cvc_extrato_id LIKE 'fech-teste-%'; "
+        executarDemo("DELETE FROM financeiro WHERE financeiro_id IN (SELECT financeiro_id FROM financeiro_item "
+                     "WHERE cvc_extrato_id LIKE 'fech-teste-%'); "
+                     "DELETE FROM financeiro_item WHERE cvc_extrato_id LIKE 'fech-teste-%'; "
                      "DELETE FROM financeiro WHERE descricao = 'Fechamento teste'; "
                      "DELETE FROM cvc_extrato WHERE cvc_extrato_id LIKE 'fech-teste-%'");
     }
@@ -493,6 +497,178 @@ TEST_F(CVCFechamentoDetalhes, ConferidoGravadoNaHoraForaDoFechamento)
     dm->FinalizarFechamento();
     EXPECT_FALSE(dm->Fechando());
     dm->cds->CancelUpdates();
+}
+
+TEST(CVCFechamentoFechar, DatasDaFaturaENumeros)
+{
+    struct
+    {
+        QDate Fechamento, Emissao, Vencimento;
+    } casos[] = {
+        {QDate(2025, 3, 7), QDate(2025, 3, 10), QDate(2025, 3, 12)}, // Friday
+        {QDate(2025, 3, 9), QDate(2025, 3, 10), QDate(2025, 3, 12)}, // Sunday
+        {QDate(2025, 3, 5), QDate(2025, 3, 6), QDate(2025, 3, 10)},  // Wednesday: due over the weekend
+        {QDate(2025, 3, 8), QDate(2025, 3, 10), QDate(2025, 3, 12)}, // Saturday
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(TCVCFechamentoExtratoFechar::DataEmissao(c.Fechamento), c.Emissao) << qPrintable(c.Fechamento.toString(Qt::ISODate));
+        EXPECT_EQ(TCVCFechamentoExtratoFechar::DataVencimento(c.Fechamento), c.Vencimento) << qPrintable(c.Fechamento.toString(Qt::ISODate));
+    }
+    EXPECT_EQ(TCVCFechamentoExtratoFechar::NumeroGeral(valorFechamento("1000")), u"1000"_s);
+    EXPECT_EQ(TCVCFechamentoExtratoFechar::NumeroGeral(valorFechamento("999.99")), u"999,99"_s);
+    EXPECT_EQ(TCVCFechamentoExtratoFechar::NumeroGeral(valorFechamento("-12.5")), u"-12,5"_s);
+}
+
+class CVCFechamentoFecharServidor : public CVCFechamentoDetalhes
+{
+protected:
+    static constexpr const char* PessoaCVC = "00aa557c-87a5-4b76-ba6a-36db40252006";
+    void SetUpImportacao() override
+    {
+        CVCFechamentoDetalhes::SetUpImportacao();
+        definirCVC(true, QString::fromLatin1(PessoaCVC));
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            definirCVC(false, QString());
+        CVCFechamentoDetalhes::TearDown();
+    }
+    static void definirCVC(bool ativa, const QString& pessoa)
+    {
+        GetParamManager().ParamByName(u"CVC_Agencia"_s).SetValueByCompany(financedemo::EmpresaCentral, ativa);
+        GetParamManager().ParamByName(u"PessoaCVC"_s).SetValueByCompany(financedemo::EmpresaCentral, pessoa);
+    }
+    static std::unique_ptr<TDmFechamentoExtratoCVCDetalhes> periodo(QDate inicio, QDate fim)
+    {
+        std::unique_ptr<TDmFechamentoExtratoCVCDetalhes> dm(TCustomDM::Criar<TDmFechamentoExtratoCVCDetalhes>());
+        dm->cds->AddCondition(dm->DATA_MOVIMENTACAO, qcMajorOrEqual, inicio.toString(u"dd/MM/yyyy"_s));
+        dm->cds->AddCondition(dm->DATA_MOVIMENTACAO, qcLessOrEqual, fim.toString(u"dd/MM/yyyy"_s));
+        dm->cds->Open();
+        return dm;
+    }
+    static QString faturasCVC()
+    {
+        return valorDemo("SELECT count(DISTINCT financeiro_id) FROM financeiro_item WHERE cvc_extrato_id LIKE 'fech-teste-%'");
+    }
+};
+
+TEST_F(CVCFechamentoFecharServidor, PeriodoFechadoNumaFaturaAoCVC)
+{
+    // Lines without a sale: each goes in as an item of its own.
+    linhaProduto("51", 0, nullptr, "600", "0", "88800151");
+    linhaProduto("52", 0, nullptr, "400", "0", "88800152");
+    auto dm = periodo(QDate(2025, 2, 3), QDate(2025, 2, 7));
+    ASSERT_EQ(dm->cds->RecordCount(), 2);
+
+    {
+        TCVCFechamentoExtratoFechar fechar(*dm, QDate(2025, 3, 7));
+        QString id;
+        try {
+            fechar.Fechar(id, valorFechamento("999.99"));
+            ADD_FAILURE() << "sem erro";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"O valor calculado da fatura (1000) é diferente do valor do fechamento (999,99)."_s);
+        }
+        EXPECT_TRUE(id.isEmpty());
+        EXPECT_FALSE(dm->Fechando());
+        EXPECT_EQ(faturasCVC(), u"0"_s);
+    }
+
+    TCVCFechamentoExtratoFechar fechar(*dm, QDate(2025, 3, 7));
+    QString id;
+    fechar.Fechar(id, valorFechamento("1000"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FALSE(dm->Fechando());
+    const QByteArray fid = id.toUtf8();
+    EXPECT_EQ(faturasCVC(), u"1"_s);
+    EXPECT_EQ(valorDemo("SELECT pessoa_id || ' ' || emissao || ' ' || vencimento FROM financeiro WHERE financeiro_id = '"
+                        + fid + "'"),
+              QString::fromLatin1(PessoaCVC) + u" 2025-03-10 2025-03-12"_s);
+    EXPECT_EQ(valorDemo("SELECT string_agg(cvc_extrato_id || '=' || valor, ',' ORDER BY cvc_extrato_id) FROM financeiro_item "
+                        "WHERE financeiro_id = '" + fid + "'"),
+              u"fech-teste-51=600.0000,fech-teste-52=400.0000"_s);
+
+    // The period is closed: its lines leave the list and no longer hold the earliest open date.
+    dm->cds->Close();
+    dm->cds->Open();
+    EXPECT_EQ(dm->cds->RecordCount(), 0);
+    TCVCFechamentoExtratoValidadorPeriodo validador(false);
+    EXPECT_TRUE(validador.Valido(QDate(2025, 2, 10)));
+}
+
+TEST_F(CVCFechamentoFecharServidor, ResumoPorDiaComAsLinhasDoPeriodo)
+{
+    linhaProduto("61", 0, nullptr, "600", "0", "88800161");
+    linhaProduto("62", 0, nullptr, "-50", "0", "88800162");
+    executarDemo("UPDATE cvc_extrato SET data_movimentacao = '2025-02-05' WHERE cvc_extrato_id = 'fech-teste-62'");
+    linhaProduto("63", 0, nullptr, "25", "0", "88800163");
+    executarDemo("UPDATE cvc_extrato SET data_movimentacao = '2025-02-05', comissao_calculada = 7 "
+                 "WHERE cvc_extrato_id = 'fech-teste-63'");
+    linhaProduto("64", 0, nullptr, "999", "0", "88800164");
+    executarDemo("UPDATE cvc_extrato SET data_movimentacao = '2025-02-10' WHERE cvc_extrato_id = 'fech-teste-64'");
+
+    std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, false));
+    EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 2, 3));
+    dm->AdicionarCondicoes(QDate(2025, 2, 1), QDate(2025, 2, 7));
+    dm->cds->Open();
+    EXPECT_EQ(dm->DataFechamento(), QDate(2025, 2, 7));
+    ASSERT_EQ(dm->cds->RecordCount(), 2);
+    TQueryDataSet& linhas = *dm->Detalhes()->cds;
+    dm->cds->First();
+    EXPECT_EQ(dm->DATA_MOVIMENTACAO->AsDate(), QDate(2025, 2, 3));
+    EXPECT_EQ(dm->SALDO->AsCurrency(), valorFechamento("600"));
+    EXPECT_EQ(linhas.RecordCount(), 1);
+    dm->cds->Next();
+    EXPECT_EQ(dm->DATA_MOVIMENTACAO->AsDate(), QDate(2025, 2, 5));
+    EXPECT_EQ(dm->SALDO->AsCurrency(), valorFechamento("-25"));
+    EXPECT_EQ(dm->COMISSAO_CALCULADA->AsCurrency(), valorFechamento("7"));
+    EXPECT_EQ(linhas.RecordCount(), 2);
+    EXPECT_TRUE(linhas.Locate(u"CVC_EXTRATO_ID"_s, u"fech-teste-63"_s));
+
+    // The screen shows the close every day's lines, not only the current day's.
+    TCVCFechamentoExtratoFechar fechar(*dm->Detalhes(), dm->DataFechamento());
+    QString id;
+    dm->cds->setFilterDetails(false);
+    fechar.Fechar(id, valorFechamento("575"));
+    dm->cds->setFilterDetails(true);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM financeiro_item WHERE financeiro_id = '" + id.toUtf8() + "'"), u"3"_s);
+    EXPECT_EQ(valorDemo("SELECT emissao || ' ' || vencimento FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'"),
+              u"2025-02-10 2025-02-12"_s);
+
+    // A refresh after the close empties the period; the earliest open date moves on to the 10th.
+    dm->cds->Close();
+    dm->cds->Open();
+    EXPECT_EQ(dm->cds->RecordCount(), 0);
+    EXPECT_EQ(linhas.RecordCount(), 0);
+    dm->ValidadorPeriodo().Atualizar();
+    EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 2, 10));
+    dm->AdicionarCondicoes(QDate(2025, 2, 8), QDate(2025, 2, 14));
+    EXPECT_EQ(dm->DataFechamento(), QDate(2025, 2, 14));
+}
+
+TEST_F(CVCFechamentoFecharServidor, ResumoDaMasterSomenteRepasse)
+{
+    linhaProduto("71", 0, nullptr, "600", "0", "88800171");
+    linhaProduto("72", 19, nullptr, "40", "0", "88800172");
+    std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, true));
+    dm->AdicionarCondicoes(QDate(2025, 2, 3), QDate(2025, 2, 9));
+    dm->cds->Open();
+    ASSERT_EQ(dm->cds->RecordCount(), 1);
+    EXPECT_EQ(dm->SALDO->AsCurrency(), valorFechamento("40"));
+    EXPECT_TRUE(dm->Detalhes()->SomenteRepasse());
+    ASSERT_EQ(dm->Detalhes()->cds->RecordCount(), 1);
+    EXPECT_EQ(dm->Detalhes()->CVC_EXTRATO_ID->AsString(), u"fech-teste-72"_s);
+
+    // A period without movement: both levels empty.
+    dm->cds->Close();
+    dm->cds->ClearConditions();
+    dm->AdicionarCondicoes(QDate(2025, 2, 10), QDate(2025, 2, 16));
+    dm->cds->Open();
+    EXPECT_TRUE(dm->cds->IsEmpty());
+    EXPECT_TRUE(dm->Detalhes()->cds->Active());
+    EXPECT_TRUE(dm->Detalhes()->cds->IsEmpty());
 }
 
 } // namespace
