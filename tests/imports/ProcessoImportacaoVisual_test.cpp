@@ -21,6 +21,11 @@
 #include "registers/ProdutoConsts.h"
 #include "shell/EsperaProcesso.h"
 
+#include "sales/PassageiroVendaDataClient.h"
+#include "support/PastasTeste.h"
+
+#include <QFile>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -43,7 +48,9 @@ protected:
         TProcessoImportacaoVisual::Registrar();
         config.ID = integracaoTeste();
         config.Nome = u"Agência Web"_s;
-        descritor.Fornecedor->setID(u"fornecedor-web-teste"_s);
+        // The links of the persons go under the supplier's id, which the schema keys to a row of
+        // integracao.
+        descritor.Fornecedor->setID(config.ID);
         descritor.Fornecedor->Descricao = u"Fornecedor Web"_s;
         descritor.Importacao.ImportadorClass = u"TZinvoAPIImportador"_s;
         descritor.Importacao.ConsultaVendas.Mensagem = u"Escolha a venda."_s;
@@ -94,6 +101,33 @@ protected:
     {
         QMap<QString, int> r;
         TDataSetHelper::ForEach(*dm.cdsVendas, [&] { r[dm.VendasDocumento->AsString()] = dm.VendasStatus->AsInteger(); });
+        return r;
+    }
+
+    // A valid CNPJ no person has yet.
+    static QString cnpjNovo()
+    {
+        QString r = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999)) + u"0001"_s;
+        for (const int n : {12, 13}) {
+            int soma = 0;
+            for (int i = 0; i < n; ++i)
+                soma += r.at(i).digitValue() * ((n == 12 ? 5 : 6) - i + (i >= (n == 12 ? 4 : 5) ? 8 : 0));
+            const int resto = soma % 11;
+            r += QString::number(resto < 2 ? 0 : 11 - resto);
+        }
+        return r;
+    }
+
+    static QString cpfNovo()
+    {
+        QString r = QString::number(QRandomGenerator::global()->bounded(100000000, 999999999));
+        for (const int n : {9, 10}) {
+            int soma = 0;
+            for (int i = 0; i < n; ++i)
+                soma += r.at(i).digitValue() * (n + 1 - i);
+            const int resto = soma % 11;
+            r += QString::number(resto < 2 ? 0 : 11 - resto);
+        }
         return r;
     }
 
@@ -217,4 +251,57 @@ TEST_F(ProcessoVisualServidor, WebApiComFalhaDaMensagemClara)
         }
         EXPECT_TRUE(p->DataModuleGrid().cdsVendas->IsEmpty());
     }
+}
+
+// The whole run: the chosen sale is read, converted, its persons matched and written product by
+// product; cancelling the second product's form stops there, the first stays on the server.
+// Off for now: the first line of this sale still lacks the "Fornecedor" its form would ask for.
+TEST_F(ProcessoVisualServidor, DISABLED_ExecutarGravaAteOProdutoCancelado)
+{
+    QFile f(PastaDadosTeste() + u"/vendas-importadas/todos-os-tipos/input.json"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // A CNPJ and a CPF of its own: the sale registers its supplier and representative.
+    const std::string dados = QString::fromStdString(nlohmann::ordered_json::parse(f.readAll().toStdString())["data"].dump())
+                                  .replace(u"12345678000195"_s, cnpjNovo())
+                                  .replace(u"52998224725"_s, cpfNovo())
+                                  .toStdString();
+    const QString id = valorDemo(
+        "INSERT INTO venda_importada (integracao_id, data, documento, passageiro, payload) VALUES ('" + config.ID.toUtf8() +
+        "', '2026-03-10', " + TSQLUtils::FormatarTexto(doc("TODOS")).toUtf8() + ", 'Marina Duarte', " +
+        TSQLUtils::FormatarTexto(QString::fromStdString(dados)).toUtf8() + "::jsonb) RETURNING venda_importada_id");
+    auto p = processo();
+    p->ExibirModal = [&](TFormBaseIntegracaoVendaCon& Form) {
+        conectar(*p);
+        qobject_cast<TFormBaseIntegracaoPeriodoVendaCon*>(&Form)->OnConsultarDatas(QDateTime(QDate(2026, 3, 10), QTime()),
+                                                                                  QDateTime(QDate(2026, 3, 10), QTime()));
+        return p->DataModuleGrid().cdsVendas->Locate(u"ID"_s, id);
+    };
+    int produtosConfirmados = 0;
+    p->OnConfirmarProdutos = [&](TVendaVO& vo) {
+        produtosConfirmados = int(vo.Produtos.size());
+        return true;
+    };
+    const QString passageiro = vendaSrvPessoa("Passageiro da venda web");
+    p->EventosVincular.OnVincularPagante = [](const QString& Preset) { return TPessoaSelecao{Preset, {}, 0, true}; };
+    p->EventosVincular.OnVincularPassageiros = [&](TDmPassageiroVenda& pax) {
+        TDataSetHelper::ForEach(*pax.cds, [&] {
+            pax.cds->Edit();
+            pax.PESSOA_ID->setAsString(passageiro);
+            pax.cds->Post();
+        });
+        return true;
+    };
+    int formularios = 0;
+    p->OnEditarProduto = [&] {
+        if (++formularios == 2)
+            return false;
+        venda->v().cdsVendasProdutos->Post();
+        return true;
+    };
+    p->Executar();
+    EXPECT_GT(produtosConfirmados, 2);
+    EXPECT_EQ(formularios, 2);
+    EXPECT_EQ(valorDemo("SELECT count(*)::text FROM vendas_produtos WHERE vendas_id = '" + venda->v().ID->AsString().toUtf8() +
+                        "'"),
+              u"1"_s);
 }
