@@ -255,7 +255,8 @@ TEST_F(ProcessoVisualServidor, WebApiComFalhaDaMensagemClara)
 
 // The whole run: the chosen sale is read, converted, its persons matched and written product by
 // product; cancelling the second product's form stops there, the first stays on the server.
-// Off for now: the first line of this sale still lacks the "Fornecedor" its form would ask for.
+// Off for now: the first line of this sale still lacks the "Fornecedor" its form would ask for,
+// and then a valid exchange rate; it wants a sale of three plain lines.
 TEST_F(ProcessoVisualServidor, DISABLED_ExecutarGravaAteOProdutoCancelado)
 {
     QFile f(PastaDadosTeste() + u"/vendas-importadas/todos-os-tipos/input.json"_s);
