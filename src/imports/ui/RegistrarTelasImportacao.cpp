@@ -12,6 +12,7 @@
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/FrameCVCConfig.h"
 #include "imports/ui/ImportacaoVenda.h"
+#include "imports/ui/ProcessoImportacaoVisual.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
 #include "registers/UsuarioIntegracaoDataClient.h"
@@ -38,6 +39,8 @@ void RegistrarTelasImportacao()
           &TFormBaseIntegracaoLocalizadorVendaCon::staticMetaObject,
           &TFormBaseIntegracaoPeriodoLocalizadorCon::staticMetaObject, &TFormBaseIntegracaoArquivoCon::staticMetaObject})
         TClassesIntegracao::Registrar(*classe);
+    // The server-defined integrations import through the interactive process.
+    TProcessoImportacaoVisual::Registrar();
     // The sale editor's imports.
     if (!registro.TryGet<IImportacaoVenda>())
         registro.Add<IImportacaoVenda>(std::make_shared<TImportacaoVenda>());
