@@ -115,29 +115,6 @@ private:
     std::unique_ptr<PGconn, TPgConnDeleter> m_db;
 };
 
-// The main of a benchmark over the local server: the server is prepared before any benchmark
-// runs (a failure ends the program with 1); relatorio prints the verdict and gives the exit code.
-// Every benchmark repeats five times unless the command line says otherwise. Benchmarks of
-// widgets run under a QApplication.
-template <class TApp = QCoreApplication>
-int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar, const std::function<int()>& relatorio)
-{
-    TApp app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    try {
-        preparar();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "Servidor local indisponível: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatorio();
-}
-
 // Runs a statement on the bench's own libpq connection and reads every value of its result, as
 // a hand-written client would; gives the number of rows.
 inline int lerResultadoCompleto(PGconn* db, const QByteArray& sql)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,6 +139,30 @@ private:
     std::vector<char*> m_argv;
     int m_argc = 0;
 };
+
+// The main of a benchmark: its environment (local server, peer, sample data) is prepared before
+// any benchmark runs (a failure ends the program with 1 and its message); relatorio prints the
+// verdict and gives the exit code. Every benchmark repeats five times unless the command line says
+// otherwise. Benchmarks of widgets or pictures run under a QApplication or QGuiApplication.
+template <class TApp = QCoreApplication>
+int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar, const std::function<int()>& relatorio)
+{
+    TApp app(argc, argv);
+    TArgumentosComRepeticoes args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
+        return 1;
+    try {
+        if (preparar)
+            preparar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Ambiente do benchmark indisponível: %s\n", e.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return relatorio();
+}
 
 // Runs the benchmarks named on the command line into reporter; false when an argument is not known.
 // Each iteration of f timed on its own into amostras (manual time).

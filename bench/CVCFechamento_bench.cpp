@@ -142,13 +142,8 @@ BENCHMARK(BM_FechamentoManual)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatarRazao(u"Fechamento CVC de 20 000 linhas e 10 000 itens"_s, "motor", g_motor, "manual", g_manual,
-                        kMaximo, 1);
+    return rodarBenchmarks(argc, argv, {}, [] {
+        return relatarRazao(u"Fechamento CVC de 20 000 linhas e 10 000 itens"_s, "motor", g_motor, "manual", g_manual,
+                            kMaximo, 1);
+    });
 }

@@ -148,18 +148,7 @@ BENCHMARK(BM_CurlSMTP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    try {
-        ambienteEmail();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatarRazao(u"%1 mensagens SMTP"_s.arg(kMensagens), "enviador", g_enviador, "libcurl", g_curl, kMaxRatio, 0);
+    return rodarBenchmarks(argc, argv, ambienteEmail, [] {
+        return relatarRazao(u"%1 mensagens SMTP"_s.arg(kMensagens), "enviador", g_enviador, "libcurl", g_curl, kMaxRatio, 0);
+    });
 }

@@ -97,12 +97,7 @@ BENCHMARK(BM_FormaNlohmann)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatarRazao(u"5 000 passageiros de um período lidos e listados"_s, "leitor Forma", g_leitor, "nlohmann", g_manual, kMaximo, 1);
+    return rodarBenchmarks(argc, argv, {}, [] {
+        return relatarRazao(u"5 000 passageiros de um período lidos e listados"_s, "leitor Forma", g_leitor, "nlohmann", g_manual, kMaximo, 1);
+    });
 }

@@ -277,13 +277,8 @@ BENCHMARK(BM_LemontechLibxml)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatarRazao(u"Resposta de 5 000 solicitações lida em registros"_s, "leitor Lemontech", g_leitor, "libxml2", g_libxml,
-                        kMaximo, 1);
+    return rodarBenchmarks(argc, argv, {}, [] {
+        return relatarRazao(u"Resposta de 5 000 solicitações lida em registros"_s, "leitor Lemontech", g_leitor, "libxml2", g_libxml,
+                            kMaximo, 1);
+    });
 }

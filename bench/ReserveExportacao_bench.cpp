@@ -135,12 +135,7 @@ BENCHMARK(BM_ReserveLibxml)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatarRazao(u"Exportação de 5 000 reservas lida e listada"_s, "visão Reserve", g_visao, "libxml2", g_libxml, kMaximo, 1);
+    return rodarBenchmarks(argc, argv, {}, [] {
+        return relatarRazao(u"Exportação de 5 000 reservas lida e listada"_s, "visão Reserve", g_visao, "libxml2", g_libxml, kMaximo, 1);
+    });
 }

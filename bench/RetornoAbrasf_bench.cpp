@@ -118,13 +118,8 @@ BENCHMARK(BM_RetornoLibxml)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TArgumentosComRepeticoes args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return relatarRazao(u"Resposta ABRASF de 1 000 NFS-e lida em 1 000 notas"_s, "motor NFS-e", g_motor, "libxml2", g_libxml,
-                        kMaximo, 1);
+    return rodarBenchmarks(argc, argv, {}, [] {
+        return relatarRazao(u"Resposta ABRASF de 1 000 NFS-e lida em 1 000 notas"_s, "motor NFS-e", g_motor, "libxml2", g_libxml,
+                            kMaximo, 1);
+    });
 }
