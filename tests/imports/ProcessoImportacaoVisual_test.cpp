@@ -318,4 +318,10 @@ TEST_F(ProcessoVisualServidor, ExecutarGravaAteOProdutoCancelado)
     EXPECT_EQ(valorDemo("SELECT count(*)::text FROM vendas_produtos WHERE vendas_id = '" + venda->v().ID->AsString().toUtf8() +
                         "'"),
               u"1"_s);
+    // The line kept is the first, its supplier the person linked to the supplier's own id.
+    EXPECT_EQ(valorDemo("SELECT vp.documento || '|' || (pi.integracao_pessoa_id IS NOT NULL)::text FROM vendas_produtos vp "
+                        "LEFT JOIN pessoa_integracao pi ON pi.pessoa_id = vp.fornecedor_id AND pi.integracao_pessoa_id = " +
+                        TSQLUtils::FormatarTexto(u"FOR-1"_s + sufixo).toUtf8() + " WHERE vp.vendas_id = '" +
+                        venda->v().ID->AsString().toUtf8() + "'"),
+              doc("TODOS") + u"-1|true"_s);
 }
