@@ -22,9 +22,8 @@
 #include "shell/EsperaProcesso.h"
 
 #include "sales/PassageiroVendaDataClient.h"
-#include "support/PastasTeste.h"
 
-#include <QFile>
+#include <nlohmann/json.hpp>
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -255,17 +254,31 @@ TEST_F(ProcessoVisualServidor, WebApiComFalhaDaMensagemClara)
 
 // The whole run: the chosen sale is read, converted, its persons matched and written product by
 // product; cancelling the second product's form stops there, the first stays on the server.
-// Off for now: the first line of this sale still lacks the "Fornecedor" its form would ask for,
-// and then a valid exchange rate; it wants a sale of three plain lines.
-TEST_F(ProcessoVisualServidor, DISABLED_ExecutarGravaAteOProdutoCancelado)
+TEST_F(ProcessoVisualServidor, ExecutarGravaAteOProdutoCancelado)
 {
-    QFile f(PastaDadosTeste() + u"/vendas-importadas/todos-os-tipos/input.json"_s);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    // A CNPJ and a CPF of its own: the sale registers its supplier and representative.
-    const std::string dados = QString::fromStdString(nlohmann::ordered_json::parse(f.readAll().toStdString())["data"].dump())
-                                  .replace(u"12345678000195"_s, cnpjNovo())
-                                  .replace(u"52998224725"_s, cpfNovo())
-                                  .toStdString();
+    // Three plain lines in reais, each with a supplier of its own (a CNPJ no person has yet), as a
+    // sale the product form accepts unchanged.
+    nlohmann::ordered_json produtos = nlohmann::ordered_json::array();
+    const char* const tipos[] = {"hotel", "insurance", "transfer"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        produtos.push_back({{"Id", i + 1},
+                            {"Tipo", tipos[i]},
+                            {"Documento", QString(doc("TODOS") + u'-' + QString::fromStdString(n)).toStdString()},
+                            {"MoedaOrigem", "BRL"},
+                            {"Cambio", 1},
+                            {"DataInicial", "2026-05-0" + n + "T10:00:00"},
+                            {"DataFinal", "2026-05-0" + n + "T18:00:00"},
+                            {"Destino", "national"},
+                            {"Fornecedor", {{"Identificador", "FOR-" + n + sufixo.toStdString()},
+                                            {"Nome", "Fornecedor Web " + n},
+                                            {"CNPJ", cnpjNovo().toStdString()}}},
+                            {"Passageiros", {{{"Identificador", "P1"}, {"Nome", "Marina Duarte"}, {"Valor", 100 * (i + 1)}}}}});
+    }
+    const std::string dados = nlohmann::ordered_json{{"Data", "2026-03-10"},
+                                                     {"Pagante", {{"Identificador", "CLI-77"}, {"Nome", "Marina Duarte"}}},
+                                                     {"Produtos", produtos}}
+                                  .dump();
     const QString id = valorDemo(
         "INSERT INTO venda_importada (integracao_id, data, documento, passageiro, payload) VALUES ('" + config.ID.toUtf8() +
         "', '2026-03-10', " + TSQLUtils::FormatarTexto(doc("TODOS")).toUtf8() + ", 'Marina Duarte', " +
@@ -300,9 +313,15 @@ TEST_F(ProcessoVisualServidor, DISABLED_ExecutarGravaAteOProdutoCancelado)
         return true;
     };
     p->Executar();
-    EXPECT_GT(produtosConfirmados, 2);
+    EXPECT_EQ(produtosConfirmados, 3);
     EXPECT_EQ(formularios, 2);
     EXPECT_EQ(valorDemo("SELECT count(*)::text FROM vendas_produtos WHERE vendas_id = '" + venda->v().ID->AsString().toUtf8() +
                         "'"),
               u"1"_s);
+    // The line kept is the first, its supplier the person linked to the supplier's own id.
+    EXPECT_EQ(valorDemo("SELECT vp.documento || '|' || (pi.integracao_pessoa_id IS NOT NULL)::text FROM vendas_produtos vp "
+                        "LEFT JOIN pessoa_integracao pi ON pi.pessoa_id = vp.fornecedor_id AND pi.integracao_pessoa_id = " +
+                        TSQLUtils::FormatarTexto(u"FOR-1"_s + sufixo).toUtf8() + " WHERE vp.vendas_id = '" +
+                        venda->v().ID->AsString().toUtf8() + "'"),
+              doc("TODOS") + u"-1|true"_s);
 }
