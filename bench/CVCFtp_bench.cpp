@@ -15,7 +15,9 @@ using namespace Qt::StringLiterals;
 
 // 10 MB of statement and passenger files on the loopback FTP peer, listed ("*.txt") and
 // downloaded through the CVC import's FTP client, against a hand-written libcurl loop doing the
-// same over one kept connection, in turn within each iteration.
+// same over one kept connection, in turn within each iteration. Both sides go active: in passive
+// mode this libcurl often notices the peer's reply to EPSV/PASV only at its one-second poll tick,
+// which buried the client's cost under whole seconds of idle waiting and made runs take minutes.
 namespace {
 
 constexpr int kPares = 10;
@@ -67,6 +69,7 @@ void baixarCliente(const QString& pasta)
     c.Host = ambienteFTP().par->Servidor();
     c.Usuario = TParFTP::Usuario;
     c.Senha = TParFTP::Senha;
+    c.Passivo = false;
     c.Conectar();
     for (const QString& nome : c.ListarNomes(u"*.txt"_s))
         c.Baixar(nome, pasta + u'/' + nome);
@@ -92,6 +95,9 @@ void baixarCurl(const QString& pasta)
     curl_easy_setopt(c, CURLOPT_USERNAME, TParFTP::Usuario.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, TParFTP::Senha.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 10000L);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 10L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 10L);

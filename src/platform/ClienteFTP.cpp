@@ -127,6 +127,10 @@ void TClienteFTP::preparar(const QString& caminho)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(TempoLimiteConexaoMs));
     curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(TempoLimiteConexaoMs));
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, TempoLimiteRespostaMs / 1000)));
+    // The reply timeout covers the control connection only: a data connection that goes quiet
+    // mid-file would otherwise keep the import waiting for ever.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(std::max(1, TempoLimiteRespostaMs / 1000)));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_erro);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ftpResposta);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_recebido);

@@ -144,6 +144,32 @@ TEST(ClienteFTP, FailuresAreSocketOrReplyAndKeepTheLocalFile)
     EXPECT_THROW(c.Renomear(u"Extrato_1.txt\r\nDELE x"_s, u"y"_s), EFTPErro);
 }
 
+// A server that goes quiet mid-file ends the download with a socket error in bounded time,
+// passive and active, and leaves the local copy as it was.
+TEST(ClienteFTP, StalledDownloadTimesOutAndKeepsTheLocalFile)
+{
+    TParFTP par(true);
+    ASSERT_TRUE(par.Pronto());
+    gravarArquivoFTP(par.Pasta() + u"/Extrato_1.txt"_s, QByteArray(1024 * 1024, 'x'));
+    QTemporaryDir local;
+    gravarArquivoFTP(local.filePath(u"Extrato_1.txt"_s), "local");
+    for (const bool passivo : {true, false}) {
+        SCOPED_TRACE(passivo ? "passive" : "active");
+        TClienteFTP c;
+        prepararClienteFTP(c, par, passivo);
+        c.TempoLimiteRespostaMs = 2000;
+        try {
+            c.Baixar(u"Extrato_1.txt"_s, local.filePath(u"Extrato_1.txt"_s));
+            ADD_FAILURE() << "a stalled download finished";
+        } catch (const EFTPErro& e) {
+            EXPECT_TRUE(e.Socket());
+            EXPECT_EQ(e.message(), u"O servidor FTP "_s + par.Servidor() + u" não respondeu a tempo."_s);
+        }
+        EXPECT_EQ(lerArquivoFTP(local.filePath(u"Extrato_1.txt"_s)), "local");
+        EXPECT_FALSE(QFile::exists(local.filePath(u"Extrato_1.txt.parcial"_s)));
+    }
+}
+
 TEST(ClienteFTP, NameListMaskAndPlainNames)
 {
     const QByteArray lista = "Extrato_1.txt\r\nPAX_1.TXT\r\nnfe1.csv\r\n../x.txt\r\nsub/y.txt\r\n\r\nleia.txt.bak\n";

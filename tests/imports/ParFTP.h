@@ -15,12 +15,15 @@ public:
     static inline const QString Usuario = QStringLiteral("loja");
     static inline const QString Senha = QStringLiteral("s3nh@-ftp");
 
-    TParFTP()
+    // parado: every download goes quiet after its first 64 KB.
+    explicit TParFTP(bool parado = false)
     {
         m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_processo.start(QStringLiteral("/usr/bin/python3"),
-                         {PastaFonte() + QStringLiteral("/tests/imports/ftp_peer.py"), QStringLiteral("--pasta"),
-                          m_pasta.path(), QStringLiteral("--usuario"), Usuario, QStringLiteral("--senha"), Senha});
+        QStringList argumentos{PastaFonte() + QStringLiteral("/tests/imports/ftp_peer.py"), QStringLiteral("--pasta"),
+                               m_pasta.path(), QStringLiteral("--usuario"), Usuario, QStringLiteral("--senha"), Senha};
+        if (parado)
+            argumentos << QStringLiteral("--parado");
+        m_processo.start(QStringLiteral("/usr/bin/python3"), argumentos);
         if (!m_processo.waitForStarted(10000))
             return;
         while (m_processo.state() == QProcess::Running && !m_processo.canReadLine())

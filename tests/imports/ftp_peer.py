@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Loopback FTP peer of the CVC import tests: serves a folder to one user, passive and active.
 
-Prints "PORTA <n>" once listening; ends when its standard input closes.
+Prints "PORTA <n>" once listening; ends when its standard input closes. With --parado, every
+download sends its first 64 KB and then goes quiet, as a stalled server does.
 """
 import argparse
 import logging
@@ -9,7 +10,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -18,6 +19,7 @@ def main():
     p.add_argument("--pasta", required=True)
     p.add_argument("--usuario", required=True)
     p.add_argument("--senha", required=True)
+    p.add_argument("--parado", action="store_true")
     a = p.parse_args()
 
     logging.basicConfig(level=logging.ERROR)
@@ -28,6 +30,12 @@ def main():
         authorizer = autorizador
         banner = "peer pronto"
         permit_foreign_addresses = True
+
+    if a.parado:
+        class Parado(ThrottledDTPHandler):
+            write_limit = 1
+
+        Handler.dtp_handler = Parado
 
     servidor = FTPServer(("127.0.0.1", 0), Handler)
     porta = servidor.socket.getsockname()[1]
