@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 QString TFormaIntegracao::URLPadraoServico()
 {
-    return u"http://"_s + TEnderecoForma::HostPadrao() + u"/PaxServices.asmx"_s;
+    return u"http://"_s + Forma::TEnderecoForma::HostPadrao() + u"/PaxServices.asmx"_s;
 }
 
 TFormaIntegracao::TFormaIntegracao()
