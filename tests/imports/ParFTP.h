@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/PastasTeste.h"
+#include "support/ProcessoPar.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,42 +16,28 @@ public:
     static inline const QString Senha = QStringLiteral("s3nh@-ftp");
 
     // parado: every download goes quiet after its first 64 KB.
-    explicit TParFTP(bool parado = false)
-    {
-        m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList argumentos{PastaFonte() + QStringLiteral("/tests/imports/ftp_peer.py"), QStringLiteral("--pasta"),
-                               m_pasta.path(), QStringLiteral("--usuario"), Usuario, QStringLiteral("--senha"), Senha};
-        if (parado)
-            argumentos << QStringLiteral("--parado");
-        m_processo.start(QStringLiteral("/usr/bin/python3"), argumentos);
-        if (!m_processo.waitForStarted(10000))
-            return;
-        while (m_processo.state() == QProcess::Running && !m_processo.canReadLine())
-            m_processo.waitForReadyRead(200);
-        const QByteArray linha = m_processo.readLine().trimmed();
-        if (linha.startsWith("PORTA "))
-            m_porta = linha.mid(6).toInt();
-    }
-    ~TParFTP()
-    {
-        m_processo.closeWriteChannel();
-        if (!m_processo.waitForFinished(3000)) {
-            m_processo.kill();
-            m_processo.waitForFinished(3000);
-        }
-    }
+    explicit TParFTP(bool parado = false) : m_par(argumentos(m_pasta.path(), parado)) {}
     TParFTP(const TParFTP&) = delete;
     TParFTP& operator=(const TParFTP&) = delete;
 
-    int Porta() const { return m_porta; }
-    bool Pronto() const { return m_porta > 0; }
+    int Porta() const { return m_par.Porta(); }
+    bool Pronto() const { return Porta() > 0; }
     // "127.0.0.1:<port>", as CVC_ServidorFTP holds it.
-    QString Servidor() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
+    QString Servidor() const { return QStringLiteral("127.0.0.1:%1").arg(Porta()); }
     // The folder the peer serves.
     QString Pasta() const { return m_pasta.path(); }
 
 private:
+    static QStringList argumentos(const QString& pasta, bool parado)
+    {
+        QStringList a{PastaFonte() + QStringLiteral("/tests/imports/ftp_peer.py"), QStringLiteral("--pasta"), pasta,
+                      QStringLiteral("--usuario"), Usuario, QStringLiteral("--senha"), Senha};
+        if (parado)
+            a << QStringLiteral("--parado");
+        return a;
+    }
+
+    // The folder outlives the peer that serves it.
     QTemporaryDir m_pasta;
-    QProcess m_processo;
-    int m_porta = 0;
+    TProcessoPar m_par;
 };

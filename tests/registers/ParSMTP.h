@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/PastasTeste.h"
+#include "support/ProcessoPar.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -38,36 +39,10 @@ public:
 
     // Arguments of smtp_peer.py besides the folder ("--mecanismos", "PLAIN", "--tls", ...);
     // "--tls" becomes the test certificate.
-    explicit TParSMTP(QStringList argumentos = {})
-    {
-        QStringList args{PastaFonte() + QStringLiteral("/tests/registers/smtp_peer.py"), QStringLiteral("--pasta"), m_pasta.path()};
-        for (const QString& a : argumentos) {
-            if (a == QStringLiteral("--tls"))
-                args << QStringLiteral("--certificado") << Certificado() << QStringLiteral("--chave") << Chave();
-            else
-                args << a;
-        }
-        m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_processo.start(QStringLiteral("/usr/bin/python3"), args);
-        if (!m_processo.waitForStarted(10000))
-            return;
-        while (m_processo.state() == QProcess::Running && !m_processo.canReadLine())
-            m_processo.waitForReadyRead(200);
-        const QByteArray linha = m_processo.readLine().trimmed();
-        if (linha.startsWith("PORTA "))
-            m_porta = linha.mid(6).toInt();
-    }
-    ~TParSMTP()
-    {
-        m_processo.closeWriteChannel();
-        if (!m_processo.waitForFinished(3000)) {
-            m_processo.kill();
-            m_processo.waitForFinished(3000);
-        }
-    }
+    explicit TParSMTP(const QStringList& argumentos = {}) : m_par(argumentosPar(m_pasta.path(), argumentos)) {}
 
-    int Porta() const { return m_porta; }
-    bool Pronto() const { return m_porta > 0; }
+    int Porta() const { return m_par.Porta(); }
+    bool Pronto() const { return Porta() > 0; }
 
     QList<TRecebida> Recebidas() const
     {
@@ -105,7 +80,19 @@ private:
         return par;
     }
 
+    static QStringList argumentosPar(const QString& pasta, const QStringList& argumentos)
+    {
+        QStringList args{PastaFonte() + QStringLiteral("/tests/registers/smtp_peer.py"), QStringLiteral("--pasta"), pasta};
+        for (const QString& a : argumentos) {
+            if (a == QStringLiteral("--tls"))
+                args << QStringLiteral("--certificado") << Certificado() << QStringLiteral("--chave") << Chave();
+            else
+                args << a;
+        }
+        return args;
+    }
+
+    // The folder outlives the peer that writes into it.
     QTemporaryDir m_pasta;
-    QProcess m_processo;
-    int m_porta = 0;
+    TProcessoPar m_par;
 };
