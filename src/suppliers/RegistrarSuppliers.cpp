@@ -6,6 +6,8 @@
 #include "imports/ClassesIntegracao.h"
 #include "imports/IntegracaoManager.h"
 #include "imports/ZinvoAPIIntegracoes.h"
+#include "suppliers/DmFormaIntegracao.h"
+#include "suppliers/FormaIntegracao.h"
 #include "suppliers/DmLemontechIntegracao.h"
 #include "suppliers/LemontechIntegracao.h"
 #include "suppliers/DmReserveIntegracao.h"
@@ -18,6 +20,12 @@ using namespace Qt::StringLiterals;
 void RegistrarSuppliers(TParamManager& Params)
 {
     TAppRegistry& registro = TAppRegistry::Instance();
+    if (!registro.FindClass(TDmFormaIntegracao::staticMetaObject))
+        registro.AddClass<TDmFormaIntegracao>();
+    TClassesIntegracao::Registrar(TDmFormaIntegracao::staticMetaObject);
+    TIntegracoesNativas::Definir(u"TFormaIntegracao"_s, [] { return std::make_unique<TFormaIntegracao>(); });
+    if (!TIntegracaoManager::Instance().Contem(TFormaIntegracao().FornecedorID()))
+        TIntegracaoManager::Instance().RegisterIntegracao(std::make_unique<TFormaIntegracao>());
     if (!registro.FindClass(TDmLemontechIntegracao::staticMetaObject))
         registro.AddClass<TDmLemontechIntegracao>();
     TClassesIntegracao::Registrar(TDmLemontechIntegracao::staticMetaObject);

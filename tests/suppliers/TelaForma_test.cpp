@@ -2,11 +2,14 @@
 // passenger's id after OK, and no person found.
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
+#include "support/QtPrinters.h"
 
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
+#include "forms/ui/DateEditNulo.h"
+#include "forms/ui/DialogoMensagem.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "imports/DmBaseIntegracao.h"
 #include "platform/DataSetTypes.h"
@@ -16,6 +19,8 @@
 #include "suppliers/ui/FormFormaIntegracaoPessoaCon.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +115,45 @@ TEST_F(TelaFormaPessoa, NenhumaPessoaNoPeriodo)
     EXPECT_TRUE(avisou);
     EXPECT_TRUE(tela->isVisible());
     EXPECT_EQ(mensagemValidacao([&] { tela->ValidarEntradas(); }), TFormFormaIntegracaoPessoaCon::MensagemSelecionePessoa);
+}
+
+// The end edit cannot be set before the start, but the clerk can type it there: the search then
+// refuses the period with the frame's message, on the end date, and asks the service nothing.
+TEST_F(TelaFormaPessoa, PeriodoInvertidoDigitadoNaoPesquisa)
+{
+    // Typed as a clerk types them: day, month, year.
+    const TLocaleBrasil brasil;
+    tela.reset(TFormBaseCore::Criar<TFormFormaIntegracaoPessoaCon>());
+    tela->DataModule = dm.get();
+    tela->show();
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    tela->Periodo()->SetDataInicio(QDate(2024, 5, 31));
+    tela->Periodo()->SetDataFim(QDate(2024, 6, 30));
+    tela->Periodo()->EditFim->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (const QChar c : u"01052024"_s)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    EXPECT_EQ(tela->Periodo()->DataFim(), QDate(2024, 5, 1));
+    QStringList avisos;
+    const TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
+        avisos << d.LabelMensagem()->text();
+        return mrOk;
+    });
+    TErrosTelaColetados erros;
+    QTest::mouseClick(tela->ButtonPesquisar(), Qt::LeftButton);
+    EXPECT_EQ(tela->Periodo()->DataFim(), QDate(2024, 5, 1));
+    EXPECT_EQ(erros.erros, QStringList{u"Data fim precisa ser maior ou igual a data início."_s});
+    EXPECT_TRUE(dm->Periodos.isEmpty());
+    // Enter in the date searches: the same refusal.
+    erros.erros.clear();
+    tela->Periodo()->EditFim->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(erros.erros, QStringList{u"Data fim precisa ser maior ou igual a data início."_s});
+    EXPECT_TRUE(dm->Periodos.isEmpty());
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_EQ(avisos, QStringList());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,8 @@ TFormFormaIntegracaoVendaCon::TFormFormaIntegracaoVendaCon(QWidget* parent) : TF
     setObjectName(u"FormFormaIntegracaoVendaCon"_s);
     LayoutItemConsultaVendas()->setVisible(false);
     EditData()->setVisible(false);
+    // A new date runs the query, and there is no module yet.
+    const QSignalBlocker semConsulta(EditData());
     EditData()->setData(QDate::currentDate());
 }
 
