@@ -60,7 +60,10 @@ TEST(FormaIntegracao, DescritorERegistro)
     EXPECT_EQ(d.DmIntegracaoClass, u"TDmFormaIntegracao"_s);
     EXPECT_EQ(d.Importacao.ConsultaVendas.URIAjuda, u"530-integracao-forma-turismo"_s);
     EXPECT_EQ(d.InformacaoFaltanteIntegracao(), QString());
-    // Only the address: the key and token are the user and password.
+    // The key and token are the login and password each user keeps for the configuration: a
+    // configuration holds no password of its own, so the login is asked at the first import.
+    EXPECT_TRUE(d.Importacao.AutenticacaoPorUsuario);
+    // Only the address as an extra field.
     ASSERT_EQ(d.TelaCadastroIntegracao.CamposAdicionais.size(), 1u);
     const TCampoAdicional& url = d.TelaCadastroIntegracao.CamposAdicionais[0];
     EXPECT_EQ(url.Nome, u"url_ws"_s);
@@ -377,6 +380,25 @@ TEST_F(ImportacaoFormaPelaTela, CancelarPessoaEncerraEmSilencio)
     TFormaIntegracao d;
     TDadosIntegracao dados;
     EXPECT_THROW(d.Importar(venda->v(), integracao, dados), EAbort);
+}
+
+// A failing trip query ends the import with its error, before any screen of trips; the sale is
+// untouched.
+TEST_F(ImportacaoFormaPelaTela, FalhaNasViagensEncerraComOErro)
+{
+    const QString integracao = configuracao();
+    naPessoa = [this](TFormFormaIntegracaoPessoaCon& f) {
+        escolherPessoa(f, u"4411"_s);
+        par.falha("Servidor em manutenção");
+    };
+    janelas();
+    const QStringList erros = importar(integracao);
+    ASSERT_EQ(erros.size(), 1) << erros.join(u'\n').toStdString();
+    EXPECT_TRUE(erros[0].startsWith(u"fim: "_s)) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(u"Servidor em manutenção"_s)) << erros[0].toStdString();
+    EXPECT_EQ(abertas, (QStringList{u"TFormIntegracaoUsuarioMan"_s, u"TFormFormaIntegracaoPessoaCon"_s}));
+    EXPECT_TRUE(venda->v().cdsVendasProdutos->IsEmpty());
+    EXPECT_TRUE(venda->v().PAGANTE_ID->IsNull());
 }
 
 // Whether the trips screen is needed: only one row not yet imported skips it.

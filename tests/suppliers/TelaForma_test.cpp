@@ -117,6 +117,21 @@ TEST_F(TelaFormaPessoa, NenhumaPessoaNoPeriodo)
     EXPECT_EQ(mensagemValidacao([&] { tela->ValidarEntradas(); }), TFormFormaIntegracaoPessoaCon::MensagemSelecionePessoa);
 }
 
+// A refused key or token is told while searching; the screen stays open with what it listed.
+TEST_F(TelaFormaPessoa, ChaveRecusadaNaPesquisa)
+{
+    tela->show();
+    QApplication::processEvents();
+    dm->Resposta = uR"({"results":[{"IdPassageiro":"4411","Nome":"ANA","Sobrenome":"COSTA"}],"error":""})"_s;
+    tela->ButtonPesquisar()->click();
+    dm->Resposta = uR"({"results":[],"error":"Chave ou Token Inválido"})"_s;
+    TErrosTelaColetados erros;
+    tela->ButtonPesquisar()->click();
+    EXPECT_EQ(erros.erros, QStringList{u"Usuário/senha inválido"_s});
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_EQ(tela->GridView()->DataController()->RecordCount(), 1);
+}
+
 // The end edit cannot be set before the start, but the clerk can type it there: the search then
 // refuses the period with the frame's message, on the end date, and asks the service nothing.
 TEST_F(TelaFormaPessoa, PeriodoInvertidoDigitadoNaoPesquisa)
