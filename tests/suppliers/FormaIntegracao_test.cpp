@@ -7,6 +7,7 @@
 #include "IntegracaoTeste.h"
 #include "ParForma.h"
 #include "ParLemontech.h"
+#include "RegistroSuppliersTeste.h"
 #include "support/QtPrinters.h"
 
 #include "data/ParamManager.h"
@@ -18,10 +19,8 @@
 #include "imports/ClassesIntegracao.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/IntegracaoManager.h"
-#include "imports/RegistrarImports.h"
 #include "imports/ZinvoAPIIntegracoes.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
-#include "imports/ui/RegistrarTelasImportacao.h"
 #include "nfse/WebServiceUtils.h"
 #include "registers/ProdutoConsts.h"
 #include "sales/ImportacaoVendaIntf.h"
@@ -34,7 +33,6 @@
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/ui/FormFormaIntegracaoPessoaCon.h"
 #include "suppliers/ui/FormFormaIntegracaoVendaCon.h"
-#include "suppliers/ui/RegistrarTelasSuppliers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,12 +107,12 @@ class ImportacaoFormaPelaTela : public TImportacaoServidorTeste
 protected:
     void SetUpImportacao() override
     {
-        RegistrarImports();
-        RegistrarTelasImportacao();
-        TParamManager semServidor;
-        RegistrarSuppliers(semServidor);
-        RegistrarTelasSuppliers();
+        registrarImportacaoSuppliers();
         configuracoesDoTeste();
+        respostas = std::make_unique<TRespostaAutomaticaDialogo>([this](TDialogoMensagem& d) {
+            mensagens << d.LabelMensagem()->text();
+            return mrOk;
+        });
         // The line editor's pickers.
         registrarCompartilhados({&TDmVendaRepositorio::staticMetaObject, &TDmProdutoRepositorio::staticMetaObject});
         TFrameProdutoVendaConfig::RegistrarParametros(GetParamManager());
@@ -232,6 +230,9 @@ protected:
     TParForma par{AutoridadeLemontech().ac};
     QString fornecedor, fornecimento, viagem, nome;
     std::unique_ptr<TVendaTeste> venda;
+    // Every message box of the import, answered OK.
+    QStringList mensagens;
+    std::unique_ptr<TRespostaAutomaticaDialogo> respostas;
     bool abortada = false;
     QStringList abertas;
     std::array<QString, 3> moduloPessoa;
@@ -244,11 +245,6 @@ protected:
 TEST_F(ImportacaoFormaPelaTela, ViagemUnicaImportadaEGravada)
 {
     const QString integracao = configuracao();
-    QStringList mensagens;
-    const TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
-        mensagens << d.LabelMensagem()->text();
-        return mrOk;
-    });
     naPessoa = [this](TFormFormaIntegracaoPessoaCon& f) { escolherPessoa(f, u"4411"_s); };
     janelas();
     EXPECT_EQ(importar(integracao), QStringList());
@@ -311,11 +307,6 @@ TEST_F(ImportacaoFormaPelaTela, ViagemUnicaImportadaEGravada)
 TEST_F(ImportacaoFormaPelaTela, TelaDeViagensComDuasOuNenhuma)
 {
     const QString integracao = configuracao();
-    QStringList mensagens;
-    const TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
-        mensagens << d.LabelMensagem()->text();
-        return mrOk;
-    });
     const QString outra = viagem + u"B"_s;
     par.json("GetTravelData", viagensForma({{viagem, u"2024-05-20"_s}, {outra, u"2024-05-21"_s}}));
     naPessoa = [this](TFormFormaIntegracaoPessoaCon& f) { escolherPessoa(f, u"4411"_s); };
@@ -362,11 +353,6 @@ TEST_F(ImportacaoFormaPelaTela, TelaDeViagensComDuasOuNenhuma)
 TEST_F(ImportacaoFormaPelaTela, CancelarPessoaEncerraEmSilencio)
 {
     const QString integracao = configuracao();
-    QStringList mensagens;
-    const TRespostaAutomaticaDialogo respostas([&](TDialogoMensagem& d) {
-        mensagens << d.LabelMensagem()->text();
-        return mrOk;
-    });
     naPessoa = [](TFormFormaIntegracaoPessoaCon& f) { f.ActionCancelarExecute(); };
     janelas();
     EXPECT_EQ(importar(integracao), QStringList());

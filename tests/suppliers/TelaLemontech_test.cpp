@@ -5,6 +5,7 @@
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
 #include "ParLemontech.h"
+#include "RegistroSuppliersTeste.h"
 
 #include "data/ParamManager.h"
 #include "forms/GridDataController.h"
@@ -174,11 +175,7 @@ class ImportacaoLemontechPelaTela : public TImportacaoServidorTeste
 protected:
     void SetUpImportacao() override
     {
-        RegistrarImports();
-        RegistrarTelasImportacao();
-        TParamManager semServidor;
-        RegistrarSuppliers(semServidor);
-        RegistrarTelasSuppliers();
+        registrarImportacaoSuppliers();
         configuracoesDoTeste();
         TWebServiceUtils::DefinirAutoridades(AutoridadeLemontech().pem);
         Lemontech::TNamespacesLemontech::DefinirRaiz(QString::fromLatin1(TParLemontech::Raiz));

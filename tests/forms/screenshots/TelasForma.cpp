@@ -2,6 +2,7 @@
 // one already imported; the answers are held in memory.
 #include "ScreenshotRegistry.h"
 
+#include "data/QueryDataSet.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "imports/DmBaseIntegracao.h"
 #include "platform/DataSetTypes.h"
