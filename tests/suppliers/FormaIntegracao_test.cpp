@@ -311,8 +311,10 @@ TEST_F(ImportacaoFormaPelaTela, TelaDeViagensComDuasOuNenhuma)
     par.json("GetTravelData", viagensForma({{viagem, u"2024-05-20"_s}, {outra, u"2024-05-21"_s}}));
     naPessoa = [this](TFormFormaIntegracaoPessoaCon& f) { escolherPessoa(f, u"4411"_s); };
     int listadas = -1;
+    QString titulo;
     nasViagens = [&](TFormFormaIntegracaoVendaCon& f) {
         QApplication::processEvents();
+        titulo = f.windowTitle();
         TDmBaseIntegracao& dm = *f.DataModule();
         listadas = dm.cdsVendas->RecordCount();
         TGridDataController& dados = *f.GridView()->DataController();
@@ -327,6 +329,7 @@ TEST_F(ImportacaoFormaPelaTela, TelaDeViagensComDuasOuNenhuma)
     EXPECT_EQ(abertas, (QStringList{u"TFormIntegracaoUsuarioMan"_s, u"TFormFormaIntegracaoPessoaCon"_s,
                                     u"TFormFormaIntegracaoVendaCon"_s, u"TFormBaseProdutoVendaMan"_s}));
     EXPECT_EQ(listadas, 2);
+    EXPECT_EQ(titulo, u"Importação "_s + nome);
     ASSERT_EQ(venda->v().cdsVendasProdutos->RecordCount(), 1);
     EXPECT_EQ(venda->p("DOCUMENTO").AsString(), outra);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
