@@ -180,7 +180,7 @@ protected:
                     linhas.FieldByName(u"FORNECIMENTO_ID"_s).setAsString(fornecimento);
                 editor->ActionOkExecute();
             }
-            if (w->isVisible()) {
+            if (w->isVisible() && !fechaSozinha) {
                 ADD_FAILURE() << "left open: " << classe.toStdString();
                 w->close();
             }
@@ -234,6 +234,8 @@ protected:
     QStringList mensagens;
     std::unique_ptr<TRespostaAutomaticaDialogo> respostas;
     bool abortada = false;
+    // The window of the hook closes by itself (after an error of its own).
+    bool fechaSozinha = false;
     QStringList abertas;
     std::array<QString, 3> moduloPessoa;
     std::function<void(TFormFormaIntegracaoPessoaCon&)> naPessoa;
@@ -386,6 +388,25 @@ TEST_F(ImportacaoFormaPelaTela, FalhaNasViagensEncerraComOErro)
     EXPECT_TRUE(erros[0].startsWith(u"fim: "_s)) << erros[0].toStdString();
     EXPECT_TRUE(erros[0].contains(u"Servidor em manutenção"_s)) << erros[0].toStdString();
     EXPECT_EQ(abertas, (QStringList{u"TFormIntegracaoUsuarioMan"_s, u"TFormFormaIntegracaoPessoaCon"_s}));
+    EXPECT_TRUE(venda->v().cdsVendasProdutos->IsEmpty());
+    EXPECT_TRUE(venda->v().PAGANTE_ID->IsNull());
+}
+
+// The trips listed, then the screen's own query fails as it opens: the error is shown, the screen
+// closes without a choice and nothing is imported.
+TEST_F(ImportacaoFormaPelaTela, FalhaNaTelaDeViagensNadaImporta)
+{
+    const QString integracao = configuracao();
+    par.json("GetTravelData", viagensForma({{viagem, u"2024-05-20"_s}, {viagem + u"B"_s, u"2024-05-21"_s}}));
+    par.falhaApos("GetTravelData", 1, "Servidor em manutenção");
+    naPessoa = [this](TFormFormaIntegracaoPessoaCon& f) { escolherPessoa(f, u"4411"_s); };
+    fechaSozinha = true;
+    janelas();
+    const QStringList erros = importar(integracao);
+    ASSERT_EQ(erros.size(), 1) << erros.join(u'\n').toStdString();
+    EXPECT_FALSE(erros[0].startsWith(u"fim: "_s)) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(u"Servidor em manutenção"_s)) << erros[0].toStdString();
+    EXPECT_FALSE(abortada);
     EXPECT_TRUE(venda->v().cdsVendasProdutos->IsEmpty());
     EXPECT_TRUE(venda->v().PAGANTE_ID->IsNull());
 }

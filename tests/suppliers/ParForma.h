@@ -47,6 +47,13 @@ public:
         textoFalha = Texto;
     }
 
+    // After Vezes answers of Operacao, its later calls answer this fault.
+    void falhaApos(const std::string& Operacao, int Vezes, const std::string& Texto)
+    {
+        std::lock_guard lock(m);
+        falhas[Operacao] = {Vezes, Texto};
+    }
+
     std::vector<TParSOAP::TPedido> pedidos() { return soap.pedidos(); }
 
     // The arguments of a request's operation, by name, in the order sent.
@@ -124,6 +131,8 @@ private:
             return {TParSOAP::TTipo::Falha, *textoFalha};
         std::unique_ptr<xmlDoc, TLiberar> doc(lerXml(p.Corpo));
         const std::string nome = reinterpret_cast<const char*>(operacao(doc.get())->name);
+        if (const auto f = falhas.find(nome); f != falhas.end() && f->second.first-- <= 0)
+            return {TParSOAP::TTipo::Falha, f->second.second};
         const auto it = textos.find(nome);
         const std::string resultado = it == textos.end() ? "<" + nome + "Result/>"
                                                          : "<" + nome + "Result>" + escapar(it->second) + "</" + nome + "Result>";
@@ -133,6 +142,7 @@ private:
     std::mutex m;
     std::map<std::string, std::string> textos;
     std::optional<std::string> textoFalha;
+    std::map<std::string, std::pair<int, std::string>> falhas;
     TParSOAP soap;
 };
 
