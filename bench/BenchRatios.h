@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,26 @@ int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return relatorio();
+}
+
+// The same around an environment made once the application exists (Iniciar) and ended before the
+// verdict (Terminar), Atual pointing at it meanwhile: a fixture of the tests' local server, say.
+template <class TAmbiente, class TApp = QCoreApplication>
+int rodarBenchmarksComAmbiente(int argc, char** argv, TAmbiente*& Atual, const std::function<int()>& relatorio)
+{
+    std::optional<TAmbiente> ambiente;
+    return rodarBenchmarks<TApp>(
+        argc, argv,
+        [&] {
+            ambiente.emplace().Iniciar();
+            Atual = &*ambiente;
+        },
+        [&] {
+            ambiente->Terminar();
+            ambiente.reset();
+            Atual = nullptr;
+            return relatorio();
+        });
 }
 
 // Runs the benchmarks named on the command line into reporter; false when an argument is not known.

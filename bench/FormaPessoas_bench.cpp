@@ -1,5 +1,10 @@
 #include "BenchRatios.h"
-#include "suppliers/LeitorForma.h"
+#include "IntegracaoTeste.h"
+#include "data/DataSetHelper.h"
+#include "data/QueryDataSet.h"
+#include "data/StringUtils.h"
+#include "platform/Field.h"
+#include "suppliers/DmFormaIntegracaoPessoa.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -8,11 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
-// The passengers of a period as the service answers them (5 000), read by the answer reader and
-// listed as the person list shows them (id, first name and surname, by name), against a
+// The passengers of a period as the service answers them (5 000), read by the person screen's
+// module into its list (id, first name and surname capitalised) and taken out by name, against a
 // hand-written nlohmann walk of the same keys into the same rows.
 namespace {
 
@@ -39,6 +45,36 @@ struct TLinhaPessoa
     QString Codigo, Nome;
 };
 
+// The module over the answer in memory: the call itself is not measured.
+class TDmFormaPessoasBench : public TDmFormaIntegracaoPessoa
+{
+public:
+    using TDmFormaIntegracaoPessoa::TDmFormaIntegracaoPessoa;
+
+protected:
+    QString ObterJsonPassageirosAgencia(const QDateTime&, const QDateTime&) override { return resposta(); }
+};
+
+// The module reads the cities of the local server when it is made.
+class TAmbienteFormaPessoas : public TImportacaoServidorTeste
+{
+public:
+    void TestBody() override {}
+    void Iniciar()
+    {
+        SetUp();
+        modulo.reset(TCustomDM::Criar<TDmFormaPessoasBench>());
+    }
+    void Terminar()
+    {
+        modulo.reset();
+        TearDown();
+    }
+    std::unique_ptr<TDmFormaPessoasBench> modulo;
+};
+
+TAmbienteFormaPessoas* g_ambiente = nullptr;
+
 void ordenar(QList<TLinhaPessoa>& Linhas)
 {
     std::sort(Linhas.begin(), Linhas.end(), [](const TLinhaPessoa& a, const TLinhaPessoa& b) { return a.Nome < b.Nome; });
@@ -53,7 +89,7 @@ void medir(benchmark::State& state, TAmostras& amostras, F&& f)
         const auto t0 = std::chrono::steady_clock::now();
         const QList<TLinhaPessoa> linhas = f();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (linhas.size() != kPessoas || linhas.front().Nome != u"PASSAGEIRO 0 DA SILVA SOUZA"_s) {
+        if (linhas.size() != kPessoas || linhas.front().Nome != u"Passageiro 0 Da Silva Souza"_s) {
             state.SkipWithError("pessoas não lidas");
             return;
         }
@@ -65,11 +101,14 @@ void medir(benchmark::State& state, TAmostras& amostras, F&& f)
 void BM_LeitorForma(benchmark::State& state)
 {
     medir(state, g_leitor, [] {
+        TDmFormaPessoasBench& modulo = *g_ambiente->modulo;
+        const QDateTime dia(QDate(2024, 5, 1), QTime(0, 0));
+        modulo.ConsultarPessoaVenda(dia, dia);
         QList<TLinhaPessoa> linhas;
-        const auto r = Forma::TLeitorForma::LerPessoaVenda(resposta());
-        linhas.reserve(r->results.size());
-        for (const Forma::TPessoaVenda& p : r->results)
-            linhas.append({p.IdPassageiro, p.Nome + u' ' + p.Sobrenome});
+        linhas.reserve(modulo.cdsPessoaVenda->RecordCount());
+        TDataSetHelper::ForEach(*modulo.cdsPessoaVenda, [&] {
+            linhas.append({modulo.cdsPessoaVendaID->AsString(), modulo.cdsPessoaVendaNome->AsString()});
+        });
         ordenar(linhas);
         return linhas;
     });
@@ -85,8 +124,8 @@ void BM_FormaNlohmann(benchmark::State& state)
         linhas.reserve(qsizetype(lista.size()));
         for (const auto& p : lista)
             linhas.append({QString::fromStdString(p["IdPassageiro"].get<std::string>()),
-                           QString::fromStdString(p["Nome"].get<std::string>()) + u' ' +
-                               QString::fromStdString(p["Sobrenome"].get<std::string>())});
+                           TStringUtils::PrimeiraLetraMaiuscula(QString::fromStdString(p["Nome"].get<std::string>()) + u' ' +
+                                                                QString::fromStdString(p["Sobrenome"].get<std::string>()))});
         ordenar(linhas);
         return linhas;
     });
@@ -97,7 +136,8 @@ BENCHMARK(BM_FormaNlohmann)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char** argv)
 {
-    return rodarBenchmarks(argc, argv, {}, [] {
-        return relatarRazao(u"5 000 passageiros de um período lidos e listados"_s, "leitor Forma", g_leitor, "nlohmann", g_manual, kMaximo, 1);
+    return rodarBenchmarksComAmbiente(argc, argv, g_ambiente, [] {
+        return relatarRazao(u"5 000 passageiros de um período lidos e listados"_s, "módulo Forma", g_leitor, "nlohmann", g_manual,
+                            kMaximo, 1);
     });
 }
