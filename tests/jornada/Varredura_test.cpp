@@ -1,5 +1,6 @@
 // Every entry of the main window's menus and tool bars opened once; a query screen that does not
-// search on show gets Pesquisar; in every list it opens, Novo → OK → Cancelar and the first row →
+// search on show gets Pesquisar, then print, exports, selection and filter actions; in every list
+// it opens, Novo → OK → Cancelar and the first row →
 // Editar → Cancelar. No path may end in the
 // unexpected-error dialog; what still says it is not available is listed.
 #include "ProgramaTeste.h"
@@ -201,6 +202,22 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                     consulta->ActionPesquisar->trigger();
                     Aguardar([&] { return !consulta || (consulta->DataSet() && consulta->DataSet()->Active()); }, 8000);
                     pesquisadas << nome;
+                }
+                // The list's own actions on what it shows: print, the exports (their file windows are
+                // closed), selection, filters, groups.
+                if (consulta) {
+                    QList<QPointer<QAction>> acoes{consulta->ActionImprimir, consulta->ActionExportarExcel,
+                                                   consulta->ActionExportarTxt, consulta->ActionSelecionarTodos,
+                                                   consulta->ActionSelecionarNenhum, consulta->ActionLimparFiltros};
+                    if (auto* grade = qobject_cast<TFormBaseConsultaGrid*>(consulta.data()))
+                        acoes << grade->ActionExpandirTodos << grade->ActionRecolherTodos;
+                    for (const QPointer<QAction>& a : acoes) {
+                        if (!consulta || !a || !a->isVisible() || !a->isEnabled())
+                            continue;
+                        programa.Contexto = nome + u" > "_s + QString(a->text()).remove(u'&');
+                        a->trigger();
+                        QTest::qWait(20);
+                    }
                 }
                 QPointer<TFormBaseConsultaCadastro> lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
                 if (!lista && aba->Form())
