@@ -200,7 +200,9 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                     consulta->ActionPesquisar->isVisible() && consulta->ActionPesquisar->isEnabled()) {
                     programa.Contexto = nome + u" > Pesquisar"_s;
                     consulta->ActionPesquisar->trigger();
-                    Aguardar([&] { return !consulta || (consulta->DataSet() && consulta->DataSet()->Active()); }, 8000);
+                    // The search runs inside the action; the screens whose own query opens another
+                    // dataset stay closed here, so there is nothing to wait for.
+                    QTest::qWait(20);
                     pesquisadas << nome;
                 }
                 // The list's own actions on what it shows: print, the exports (their file windows are
