@@ -269,7 +269,7 @@ TEST_F(WtsImportacao, ArquivoIlegivel)
     EXPECT_TRUE(dm->cdsVendas->IsEmpty());
 }
 
-TEST(WtsIntegracao, DescritorRegistradoEmQuintoSemLogin)
+TEST(WtsIntegracao, DescritorRegistradoSemLogin)
 {
     TWebTravelSolutionsEventosIntegracao d;
     EXPECT_EQ(d.FornecedorID(), u"93668d64-9ebe-4e4e-8578-4e770e72c73f"_s);

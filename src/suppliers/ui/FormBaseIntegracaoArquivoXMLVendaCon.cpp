@@ -16,6 +16,8 @@ TFormBaseIntegracaoArquivoXMLVendaCon::TFormBaseIntegracaoArquivoXMLVendaCon(QWi
 {
     setObjectName(u"FormBaseIntegracaoArquivoXMLVendaCon"_s);
     setWindowTitle(u"Consultar vendas"_s);
+    // Nothing is listed here: only the notices above the buttons.
+    resize(500, 170);
     ButtonOK()->setText(u"Abrir Arquivo"_s);
     ActionOK()->setText(u"Abrir Arquivo"_s);
     // OK opens the file first: the base's handler is replaced, not run before it.
