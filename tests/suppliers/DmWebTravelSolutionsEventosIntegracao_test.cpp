@@ -5,6 +5,7 @@
 // left on the sale). A folder with a file "imported-before" imports and saves its booking once
 // before the run compared. A sale imported without error is saved and counted back on the
 // server. ZINVO_GRAVAR_ESPERADOS=1 writes the expected files of a new case, to be checked by eye.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "IntegracaoTeste.h"
 
@@ -17,7 +18,6 @@
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/WebTravelSolutionsEventosIntegracao.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <nlohmann/json.hpp>
@@ -41,23 +41,14 @@ protected:
         representante = vendaSrvPessoa("Representante WTS", "J");
         pessoaAereo = vendaSrvPessoa("Passageira WTS");
         for (const char* produto : {ProdutoConsts::Hotel, ProdutoConsts::Outros})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
     }
 
     std::unique_ptr<TDmWebTravelSolutionsEventosIntegracao> modulo(TVendaTeste& t)
     {
         std::unique_ptr<TDmWebTravelSolutionsEventosIntegracao> dm(TCustomDM::Criar<TDmWebTravelSolutionsEventosIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
+        ConectarModuloTeste(*dm, t);
         dm->Venda = &t.v();
         dm->IntegracaoID = integracao;
         dm->NomeIntegracao = u"WebTravelSolutions (Eventos)"_s;
@@ -239,20 +230,7 @@ TEST_P(WtsImportacaoCasos, ListaImportaGrava)
               QString::number(trechos));
 }
 
-std::vector<std::string> casosWts()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/wts"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, WtsImportacaoCasos, testing::ValuesIn(casosWts()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, WtsImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"wts"_s)), NomeCasoDadoTeste);
 
 // A file that is missing, no XML or another document fails the listing with a message of its own.
 TEST_F(WtsImportacao, ArquivoIlegivel)
