@@ -17,6 +17,7 @@
 #include "suppliers/DmWebTravelSolutionsEventosIntegracao.h"
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/WebTravelSolutionsEventosIntegracao.h"
+#include "suppliers/WebTravelSolutionsReservaWts.h"
 
 #include <QFile>
 
@@ -245,6 +246,37 @@ TEST_F(WtsImportacao, ArquivoIlegivel)
     EXPECT_EQ(mensagem([&] { dm->ConsultarVendas(pasta + u"outra-raiz.xml"_s); }),
               u"O arquivo não é uma reserva WebTravelSolutions: o elemento raiz é \"Reserva\"."_s);
     EXPECT_TRUE(dm->cdsVendas->IsEmpty());
+}
+
+// The file's date-times with and without a time, and what does not convert; a flight number that
+// is no whole number names its element.
+TEST(WtsReserva, DataHoraEInteiro)
+{
+    const std::pair<QString, QDateTime> validas[] = {
+        {u"25/03/2024 14:30:00"_s, QDateTime(QDate(2024, 3, 25), QTime(14, 30))},
+        {u"5/3/2024 7:05"_s, QDateTime(QDate(2024, 3, 5), QTime(7, 5))},
+        {u"25/03/2024"_s, QDateTime(QDate(2024, 3, 25), QTime(0, 0))}};
+    for (const auto& [texto, esperada] : validas)
+        EXPECT_EQ(Wts::LerDataHora(texto), esperada) << texto.toStdString();
+    for (const QString& texto : {u"2024-03-25"_s, u"25/03/2024 14h30"_s, u"31/02/2024"_s, u"25/03/2024 "_s, QString()})
+        EXPECT_THROW(Wts::LerDataHora(texto), EConvertError) << texto.toStdString();
+
+    const Wts::TArquivoReservaWts arquivo(
+        "<ReservaWts><Aereos><Aereo><Trechos><Trecho><NrVoo>12A</NrVoo></Trecho><Trecho><NrVoo> 7</NrVoo></Trecho>"
+        "<Trecho><NrVoo>-0</NrVoo></Trecho></Trechos></Aereo></Aereos></ReservaWts>");
+    const Wts::TXMLTrechosType trechos = arquivo.GetReservaWts().Aereos().Aereo().Trechos();
+    ASSERT_EQ(trechos.Count(), 3);
+    try {
+        trechos.Items(0).NrVoo();
+        ADD_FAILURE() << "12A";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), u"O elemento \"Trecho/NrVoo\" do arquivo não é um número inteiro: '12A'."_s);
+    }
+    EXPECT_THROW(trechos.Items(1).NrVoo(), EConvertError);
+    EXPECT_EQ(trechos.Items(2).NrVoo(), 0);
+    // Absent: no element, no error until a value is read.
+    EXPECT_FALSE(trechos.Items(3).Existe());
+    EXPECT_THROW(trechos.Items(3).Cia(), EConvertError);
 }
 
 TEST(WtsIntegracao, DescritorRegistradoSemLogin)
