@@ -1,18 +1,22 @@
 #pragma once
 
 #include "IntegracaoTeste.h"
+#include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 // What the fixture-folder runners of the supplier imports share: the case folders, their test
-// names, the supplies the user picks in the product form and the module on the sale's connection.
+// names, the supplies the user picks in the product form, the module on the sale's connection,
+// the error of a step and a supplier's configuration.
 
 // The folders below data/<Pasta>, by name.
 inline std::vector<std::string> CasosDadoTeste(const QString& Pasta)
@@ -50,4 +54,31 @@ inline void ConectarModuloTeste(TCustomDM& Modulo, TVendaTeste& t)
     for (TCustomDM* filho : Modulo.findChildren<TCustomDM*>())
         for (TQueryDataSet* ds : filho->QueryDataSets())
             ds->setClientConnection(t.conexao.semPosse());
+}
+
+// The message of what f raised; empty when it ran through.
+inline QString MensagemDeErroTeste(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// A new active configuration of that supplier on the server; its id.
+inline QString ConfiguracaoFornecedorTeste(const QString& FornecedorID, const QString& Nome, const QString& DadosAdicionais)
+{
+    std::unique_ptr<TDmIntegracaoDataClient> cfg(TCustomDM::Criar<TDmIntegracaoDataClient>());
+    cfg->cds->OpenEmpty();
+    cfg->cds->Append();
+    cfg->INTEGRACAO_FORNECEDOR_ID->setAsString(FornecedorID);
+    cfg->DESCRICAO->setAsString(Nome);
+    cfg->ATIVA->setAsString(u"1"_s);
+    cfg->DADOS_ADICIONAIS->setAsString(DadosAdicionais);
+    cfg->cds->Post();
+    const QString id = cfg->INTEGRACAO_ID->AsString();
+    EXPECT_EQ(cfg->cds->ApplyUpdates(0), 0) << cfg->cds->ReconcileMessage().toStdString();
+    return id;
 }

@@ -149,16 +149,6 @@ protected:
         return dm;
     }
 
-    static QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QString();
-    }
-
     TParReserve par{AutoridadeReserve().ac};
     QString integracao, pagante, representante, representanteNaEdicao, comissaoNaEdicao;
     QHash<QString, QString> fornecimentos;
@@ -184,7 +174,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
         venda = {{"vazio", true}};
     } else {
         dm->cdsVendas->First();
-        const QString erro = mensagem([&] { dm->Importar(); });
+        const QString erro = MensagemDeErroTeste([&] { dm->Importar(); });
         if (!erro.isEmpty()) {
             venda = {{"erro", txtReserve(erro)}};
         } else {
@@ -247,7 +237,7 @@ TEST_F(ReserveImportacao, FalhasDaChamadaEDoDocumento)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
     const QString prefixo = u"Erro na chamada ao web service: \r\n\r\n"_s;
-    const auto consultar = [&] { return mensagem([&] { dm->ConsultarVendas(dia, dia); }); };
+    const auto consultar = [&] { return MensagemDeErroTeste([&] { dm->ConsultarVendas(dia, dia); }); };
     par.cenario(TParReserve::TCenario::Erro500);
     EXPECT_TRUE(consultar().startsWith(prefixo)) << consultar().toStdString();
     par.cenario(TParReserve::TCenario::NaoXML);

@@ -92,16 +92,6 @@ protected:
         return dm;
     }
 
-    static QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QString();
-    }
-
     std::string pessoa(const QString& id) const
     {
         if (id.isEmpty())
@@ -159,9 +149,9 @@ protected:
         TVendaTeste t;
         importacaoNovaVenda(t, QString(), QDate(2024, 3, 5));
         auto dm = modulo(t);
-        QString erro = mensagem([&] { dm->ConsultarVendas(arquivo); });
+        QString erro = MensagemDeErroTeste([&] { dm->ConsultarVendas(arquivo); });
         if (erro.isEmpty())
-            erro = mensagem([&] { dm->Importar(); });
+            erro = MensagemDeErroTeste([&] { dm->Importar(); });
         if (erro.isEmpty() && t.v().ApplyUpdates() != 0)
             erro = u"não gravou"_s;
         return erro;
@@ -190,7 +180,7 @@ TEST_P(WtsImportacaoCasos, ListaImportaGrava)
     TVendaTeste t;
     importacaoNovaVenda(t, QString(), QDate(2024, 3, 5));
     auto dm = modulo(t);
-    const QString erroLista = mensagem([&] { dm->ConsultarVendas(arquivo); });
+    const QString erroLista = MensagemDeErroTeste([&] { dm->ConsultarVendas(arquivo); });
     json linhas = json::array();
     if (!erroLista.isEmpty())
         linhas = {{"erro", txtWts(erroLista)}};
@@ -206,7 +196,7 @@ TEST_P(WtsImportacaoCasos, ListaImportaGrava)
         return;
     dm->cdsVendas->First();
     json esperado;
-    const QString erro = mensagem([&] { dm->Importar(); });
+    const QString erro = MensagemDeErroTeste([&] { dm->Importar(); });
     if (!erro.isEmpty())
         esperado = {{"erro", txtWts(erro)}, {"produtos_na_venda", t.v().cdsVendasProdutos->RecordCount()}};
     else
@@ -240,10 +230,10 @@ TEST_F(WtsImportacao, ArquivoIlegivel)
     importacaoNovaVenda(t, pagante, QDate(2024, 3, 5));
     auto dm = modulo(t);
     const QString pasta = PastaDadosTeste() + u"/wts-arquivos/"_s;
-    EXPECT_TRUE(mensagem([&] { dm->ConsultarVendas(pasta + u"nao-existe.xml"_s); })
+    EXPECT_TRUE(MensagemDeErroTeste([&] { dm->ConsultarVendas(pasta + u"nao-existe.xml"_s); })
                     .startsWith(u"Não foi possível abrir o arquivo \"nao-existe.xml\""_s));
-    EXPECT_TRUE(mensagem([&] { dm->ConsultarVendas(pasta + u"quebrado.xml"_s); }).startsWith(u"Arquivo XML inválido: linha "_s));
-    EXPECT_EQ(mensagem([&] { dm->ConsultarVendas(pasta + u"outra-raiz.xml"_s); }),
+    EXPECT_TRUE(MensagemDeErroTeste([&] { dm->ConsultarVendas(pasta + u"quebrado.xml"_s); }).startsWith(u"Arquivo XML inválido: linha "_s));
+    EXPECT_EQ(MensagemDeErroTeste([&] { dm->ConsultarVendas(pasta + u"outra-raiz.xml"_s); }),
               u"O arquivo não é uma reserva WebTravelSolutions: o elemento raiz é \"Reserva\"."_s);
     EXPECT_TRUE(dm->cdsVendas->IsEmpty());
 }

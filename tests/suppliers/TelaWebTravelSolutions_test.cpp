@@ -2,6 +2,7 @@
 // configuration, a file that is no XML (its parser message in the warning box, the screen kept)
 // and a valid booking chosen next, which closes the screen and is imported and saved on the
 // local server without the base screen's already-imported question.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
@@ -80,16 +81,8 @@ protected:
 TEST_F(ImportacaoWtsPelaTela, ArquivoInvalidoDepoisValidoImporta)
 {
     const QString nome = nomeUnico("WTS Eventos");
-    std::unique_ptr<TDmIntegracaoDataClient> cfg(TCustomDM::Criar<TDmIntegracaoDataClient>());
-    cfg->cds->OpenEmpty();
-    cfg->cds->Append();
-    cfg->INTEGRACAO_FORNECEDOR_ID->setAsString(u"93668d64-9ebe-4e4e-8578-4e770e72c73f"_s);
-    cfg->DESCRICAO->setAsString(nome);
-    cfg->ATIVA->setAsString(u"1"_s);
-    cfg->DADOS_ADICIONAIS->setAsString(u"{}"_s);
-    cfg->cds->Post();
-    const QString integracao = cfg->INTEGRACAO_ID->AsString();
-    ASSERT_EQ(cfg->cds->ApplyUpdates(0), 0) << cfg->cds->ReconcileMessage().toStdString();
+    const QString integracao = ConfiguracaoFornecedorTeste(u"93668d64-9ebe-4e4e-8578-4e770e72c73f"_s, nome, u"{}"_s);
+    ASSERT_FALSE(integracao.isEmpty());
 
     const QString pagante = vendaSrvPessoa("Cliente WTS tela");
     TVendaTeste t;
