@@ -10,6 +10,8 @@
 #include "suppliers/LemontechIntegracao.h"
 #include "suppliers/DmReserveIntegracao.h"
 #include "suppliers/ReserveIntegracao.h"
+#include "suppliers/DmWebTravelSolutionsEventosIntegracao.h"
+#include "suppliers/WebTravelSolutionsEventosIntegracao.h"
 
 #include <memory>
 
@@ -30,6 +32,11 @@ void RegistrarSuppliers(TParamManager& Params)
     TClassesIntegracao::Registrar(TDmReserveIntegracao::staticMetaObject);
     if (!integracoes.Contem(TReserveIntegracao().FornecedorID()))
         integracoes.RegisterIntegracao(std::make_unique<TReserveIntegracao>());
+    if (!registro.FindClass(TDmWebTravelSolutionsEventosIntegracao::staticMetaObject))
+        registro.AddClass<TDmWebTravelSolutionsEventosIntegracao>();
+    TClassesIntegracao::Registrar(TDmWebTravelSolutionsEventosIntegracao::staticMetaObject);
+    if (!integracoes.Contem(TWebTravelSolutionsEventosIntegracao().FornecedorID()))
+        integracoes.RegisterIntegracao(std::make_unique<TWebTravelSolutionsEventosIntegracao>());
     // The search kind last confirmed on the Lemontech query screen: 0 by day, 1 by number.
     if (Params.HasRemoteParams() && !Params.HasParam(u"PesquisaSelecionadaLemontech"_s))
         Params.RegisterParam(u"PesquisaSelecionadaLemontech"_s, 0, TParamSystemScope::ssUser, TParamPersistenceScope::psRemote);

@@ -4,6 +4,7 @@
 // with its legs and passengers, the card payments and the warnings, or {"erro": message}); a
 // sale imported without error is then saved and read back. ZINVO_GRAVAR_ESPERADOS=1 writes the
 // expected files of a new case, to be checked by eye.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "IntegracaoTeste.h"
 #include "ParReserve.h"
@@ -20,7 +21,6 @@
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/ReserveIntegracao.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <nlohmann/json.hpp>
@@ -108,23 +108,14 @@ protected:
         representante = vendaSrvPessoa("Representante Reserve", "J");
         for (const char* produto : {ProdutoConsts::PassagemAerea, ProdutoConsts::Hotel, ProdutoConsts::LocacaoVeiculo,
                                     ProdutoConsts::SeguroViagem, ProdutoConsts::Transporte})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
     }
 
     std::unique_ptr<TDmReserveIntegracao> modulo(TVendaTeste& t)
     {
         std::unique_ptr<TDmReserveIntegracao> dm(TCustomDM::Criar<TDmReserveIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
+        ConectarModuloTeste(*dm, t);
         dm->Venda = &t.v();
         dm->IntegracaoID = integracao;
         dm->NomeIntegracao = u"Reserve"_s;
@@ -158,16 +149,6 @@ protected:
         return dm;
     }
 
-    static QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QString();
-    }
-
     TParReserve par{AutoridadeReserve().ac};
     QString integracao, pagante, representante, representanteNaEdicao, comissaoNaEdicao;
     QHash<QString, QString> fornecimentos;
@@ -193,7 +174,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
         venda = {{"vazio", true}};
     } else {
         dm->cdsVendas->First();
-        const QString erro = mensagem([&] { dm->Importar(); });
+        const QString erro = MensagemDeErroTeste([&] { dm->Importar(); });
         if (!erro.isEmpty()) {
             venda = {{"erro", txtReserve(erro)}};
         } else {
@@ -223,20 +204,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
               QString::fromStdString(p["DOCUMENTO"].get<std::string>()));
 }
 
-std::vector<std::string> casosReserve()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/reserve"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(casosReserve()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"reserve"_s)), NomeCasoDadoTeste);
 
 // The request carries the PIN and the day twice, each one encoded value; a redirect is followed.
 TEST_F(ReserveImportacao, PedidoLevaPINEDatasCodificados)
@@ -269,7 +237,7 @@ TEST_F(ReserveImportacao, FalhasDaChamadaEDoDocumento)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
     const QString prefixo = u"Erro na chamada ao web service: \r\n\r\n"_s;
-    const auto consultar = [&] { return mensagem([&] { dm->ConsultarVendas(dia, dia); }); };
+    const auto consultar = [&] { return MensagemDeErroTeste([&] { dm->ConsultarVendas(dia, dia); }); };
     par.cenario(TParReserve::TCenario::Erro500);
     EXPECT_TRUE(consultar().startsWith(prefixo)) << consultar().toStdString();
     par.cenario(TParReserve::TCenario::NaoXML);

@@ -1,6 +1,7 @@
 // The Lemontech query screen offscreen: the first show, the pages it asks for, the search by
 // number and the kind kept after OK; and the whole import from a Lemontech configuration, the
 // screen listing the peer's requests and the chosen one saved into the sale on the local server.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
@@ -197,16 +198,8 @@ TEST_F(ImportacaoLemontechPelaTela, ListaEImportaDaConfiguracao)
 {
     par.responder(LerDadoTeste(u"lemontech-import/listagem-e-aereo/answer.xml"_s).toStdString());
     const QString nome = nomeUnico("Lemontech");
-    std::unique_ptr<TDmIntegracaoDataClient> cfg(TCustomDM::Criar<TDmIntegracaoDataClient>());
-    cfg->cds->OpenEmpty();
-    cfg->cds->Append();
-    cfg->INTEGRACAO_FORNECEDOR_ID->setAsString(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s);
-    cfg->DESCRICAO->setAsString(nome);
-    cfg->ATIVA->setAsString(u"1"_s);
-    cfg->DADOS_ADICIONAIS->setAsString(u"{\"url_ws\":\"\",\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave)));
-    cfg->cds->Post();
-    const QString integracao = cfg->INTEGRACAO_ID->AsString();
-    ASSERT_EQ(cfg->cds->ApplyUpdates(0), 0) << cfg->cds->ReconcileMessage().toStdString();
+    const QString integracao = ConfiguracaoFornecedorTeste(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s, nome, u"{\"url_ws\":\"\",\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave)));
+    ASSERT_FALSE(integracao.isEmpty());
 
     const QString pagante = vendaSrvPessoa("Cliente corporativo");
     TVendaTeste t;
