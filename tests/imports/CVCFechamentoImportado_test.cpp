@@ -1,6 +1,6 @@
 // The CVC statement close over statements imported as the franchise sends them: the import makes
 // the sales and their supplier items, the close turns the period into one supplier invoice to CVC.
-// The files are in data/cvc-fechamento/<case>/; receipts are 78xxxxxx, person codes 78xxx.
+// The files are in data/cvc-fechamento/<case>/; receipts are 74xxxxxx, person codes 74xxx.
 #include "CasosPastaCVC.h"
 #include "CVCTeste.h"
 #include "support/PastasTeste.h"
@@ -55,13 +55,13 @@ protected:
     static void limpar()
     {
         executarDemo("DELETE FROM financeiro WHERE financeiro_id IN (SELECT fi.financeiro_id FROM financeiro_item fi "
-                     "JOIN cvc_extrato e ON e.cvc_extrato_id = fi.cvc_extrato_id WHERE e.numero_recibo LIKE '78%'); "
+                     "JOIN cvc_extrato e ON e.cvc_extrato_id = fi.cvc_extrato_id WHERE e.numero_recibo LIKE '74%'); "
                      "DELETE FROM financeiro_item WHERE tipo = 'RMB' AND financeiro_id IS NULL AND vendas_produtos_id IN "
-                     "(SELECT vendas_produtos_id FROM vendas_produtos WHERE documento LIKE '78%'); "
-                     "DELETE FROM cvc_extrato WHERE numero_recibo LIKE '78%'; "
-                     "DELETE FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_78%'; "
-                     "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '78%'; "
-                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 78000 AND 78999");
+                     "(SELECT vendas_produtos_id FROM vendas_produtos WHERE documento LIKE '74%'); "
+                     "DELETE FROM cvc_extrato WHERE numero_recibo LIKE '74%'; "
+                     "DELETE FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_74%'; "
+                     "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '74%'; "
+                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 74000 AND 74999");
     }
     // Imports every statement file of the folder in name order; each goes in without a warning.
     static void importar(const QString& caso)
@@ -103,7 +103,7 @@ QString itensFatura(const QString& id)
 QString linhasSemItem(const QString& id, const char* inicio, const char* fim)
 {
     return linhasImportadas(QByteArray("SELECT e.numero_recibo || ' t' || e.tipo_movimento_id FROM cvc_extrato e "
-                                       "WHERE e.numero_recibo LIKE '78%' AND e.data_movimentacao BETWEEN '") + inicio
+                                       "WHERE e.numero_recibo LIKE '74%' AND e.data_movimentacao BETWEEN '") + inicio
                             + "' AND '" + fim + "' AND NOT EXISTS (SELECT 1 FROM financeiro_item fi WHERE "
                             "fi.financeiro_id = '" + id.toUtf8() + "' AND fi.cvc_extrato_id = e.cvc_extrato_id)");
 }
@@ -111,7 +111,7 @@ QString linhasSemItem(const QString& id, const char* inicio, const char* fim)
 QString faturasDoTeste()
 {
     return valorDemo("SELECT count(DISTINCT fi.financeiro_id) FROM financeiro_item fi JOIN cvc_extrato e "
-                     "ON e.cvc_extrato_id = fi.cvc_extrato_id WHERE e.numero_recibo LIKE '78%'");
+                     "ON e.cvc_extrato_id = fi.cvc_extrato_id WHERE e.numero_recibo LIKE '74%'");
 }
 
 // The period's balance as the closing screen shows it: the sum of its days.
@@ -172,21 +172,21 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     dm->cds->setFilterDetails(false);
     ASSERT_EQ(linhas.cds->RecordCount(), 8);
     // The write-off and the deletion reach their sale through the sale product, as their entry does.
-    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO;TIPO_MOVIMENTO_ID"_s, QVariantList{u"78000101"_s, 3}));
+    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO;TIPO_MOVIMENTO_ID"_s, QVariantList{u"74000101"_s, 3}));
     EXPECT_FALSE(linhas.VENDA_NUMERO->IsNull());
     EXPECT_EQ(linhas.SITUACAO->AsString(), u"F"_s);
-    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO;TIPO_MOVIMENTO_ID"_s, QVariantList{u"78000103"_s, 4}));
+    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO;TIPO_MOVIMENTO_ID"_s, QVariantList{u"74000103"_s, 4}));
     EXPECT_EQ(linhas.SITUACAO->AsString(), u"C"_s);
     // Ticked outside a close: saved at once.
     linhas.cds->Edit();
     linhas.CONFERIDO->setAsString(u"1"_s);
     linhas.cds->Post();
-    EXPECT_EQ(valorDemo("SELECT conferido FROM cvc_extrato WHERE numero_recibo = '78000103' AND tipo_movimento_id = 4"),
+    EXPECT_EQ(valorDemo("SELECT conferido FROM cvc_extrato WHERE numero_recibo = '74000103' AND tipo_movimento_id = 4"),
               u"1"_s);
 
     // The reversal of a sale whose product is still active is not closed; nothing is written and
     // the lines stay enabled and open.
-    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO;TIPO_MOVIMENTO_ID"_s, QVariantList{u"78000102"_s, 12}));
+    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO;TIPO_MOVIMENTO_ID"_s, QVariantList{u"74000102"_s, 12}));
     EXPECT_FALSE(linhas.VALIDO->AsBoolean());
     dm->cds->setFilterDetails(true);
     EXPECT_EQ(erroAoFechar(*dm, saldoPeriodo(*dm)), u"Não é possível fechar o extrato enquanto houver inconsistências."_s);
@@ -195,24 +195,25 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     EXPECT_EQ(faturasDoTeste(), u"0"_s);
 
     // The agency cancels the product: the period closes into one invoice to CVC.
-    executarDemo("UPDATE vendas_produtos SET status = 1 WHERE documento = '78000102'");
+    executarDemo("UPDATE vendas_produtos SET status = 1 WHERE documento = '74000102'");
     dm->cds->Refresh();
     EXPECT_EQ(saldoPeriodo(*dm), valorImportado("80"));
     const QString id1 = fechar(*dm, saldoPeriodo(*dm));
     ASSERT_FALSE(id1.isEmpty());
     EXPECT_EQ(datasFatura(id1), pessoa + u" 2025-03-06 2025-03-10 80.00"_s); // closed on a Wednesday
+    EXPECT_EQ(faturasDoTeste(), u"1"_s);
     EXPECT_EQ(linhasSemItem(id1, "2025-03-03", "2025-03-05"), QString());
     // Every line is an item of its own; each sale's supplier item goes in at the statement's value
     // (nothing to pay on them). The written-off OPFAX entry's item is replaced whole, the others
     // only in what is invoiced: what remains of them stays open.
-    EXPECT_EQ(itensFatura(id1), u"78000101 - FAT 0.00 | 78000101 t1 CVC 0.00 | 78000101 t3 CVC 0.00 | "
-                                u"78000102 - FAT 0.00 | 78000102 t0 CVC 0.00 | 78000102 t12 CVC 0.00 | "
-                                u"78000103 - FAT 0.00 | 78000103 t1 FAT 200.00 | 78000103 t4 FAT -200.00 | "
-                                u"78000104 - FAT 0.00 | 78000104 t0 CVC 0.00 | 78000105 t0 CVC 80.00"_s);
+    EXPECT_EQ(itensFatura(id1), u"74000101 - FAT 0.00 | 74000101 t1 CVC 0.00 | 74000101 t3 CVC 0.00 | "
+                                u"74000102 - FAT 0.00 | 74000102 t0 CVC 0.00 | 74000102 t12 CVC 0.00 | "
+                                u"74000103 - FAT 0.00 | 74000103 t1 FAT 200.00 | 74000103 t4 FAT -200.00 | "
+                                u"74000104 - FAT 0.00 | 74000104 t0 CVC 0.00 | 74000105 t0 CVC 80.00"_s);
     EXPECT_EQ(linhasImportadas("SELECT vp.documento || ' ' || fi.valor::numeric(12,2) FROM financeiro_item fi "
                                "JOIN vendas_produtos vp ON vp.vendas_produtos_id = fi.vendas_produtos_id "
-                               "WHERE vp.documento LIKE '78%' AND fi.cliente_fornecedor = 'F' AND fi.financeiro_id IS NULL"),
-              u"78000102 -300.00 | 78000103 -200.00 | 78000104 -250.00"_s);
+                               "WHERE vp.documento LIKE '74%' AND fi.cliente_fornecedor = 'F' AND fi.financeiro_id IS NULL"),
+              u"74000102 -300.00 | 74000103 -200.00 | 74000104 -250.00"_s);
 
     // A refresh after the close: the period is empty, and the earliest open date moves on to Friday.
     dm->cds->Refresh();
@@ -232,12 +233,12 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     ASSERT_TRUE(linhas.cds->Locate(u"TIPO_MOVIMENTO_ID"_s, 17));
     EXPECT_FALSE(linhas.VALIDO->AsBoolean());
     dm->cds->setFilterDetails(true);
-    executarDemo("UPDATE vendas_produtos SET status = 1 WHERE documento = '78000101'");
+    executarDemo("UPDATE vendas_produtos SET status = 1 WHERE documento = '74000101'");
     dm->cds->Refresh();
     const QString id2 = fechar(*dm, saldoPeriodo(*dm));
     ASSERT_FALSE(id2.isEmpty());
     EXPECT_EQ(datasFatura(id2), pessoa + u" 2025-03-10 2025-03-12 35.00"_s);
-    EXPECT_EQ(itensFatura(id2), u"78000101 t17 FAT -25.00 | 78000106 t0 CVC 60.00"_s);
+    EXPECT_EQ(itensFatura(id2), u"74000101 t17 FAT -25.00 | 74000106 t0 CVC 60.00"_s);
     EXPECT_EQ(linhasSemItem(id2, "2025-03-06", "2025-03-07"), QString());
 
     // Saturday and Sunday: a balance that misses by a cent refuses before anything is written.
@@ -251,7 +252,7 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     const QString id3 = fechar(*dm, saldoPeriodo(*dm));
     ASSERT_FALSE(id3.isEmpty());
     EXPECT_EQ(datasFatura(id3), pessoa + u" 2025-03-10 2025-03-12 45.50"_s); // closed on a Sunday
-    EXPECT_EQ(itensFatura(id3), u"78000107 t0 CVC 45.50"_s);
+    EXPECT_EQ(itensFatura(id3), u"74000107 t0 CVC 45.50"_s);
     dm->ValidadorPeriodo().Atualizar();
     EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 3, 10));
     EXPECT_EQ(faturasDoTeste(), u"3"_s);
@@ -264,17 +265,17 @@ TEST_F(CVCFechamentoImportado, ReembolsoMantidoEVinculadoPeloOPFAX)
 {
     importar(u"reembolso"_s);
     // The sale still has 150 open: its line is linked, not added as an item of its own.
-    executarDemo("UPDATE vendas SET saldo = 150 WHERE id = (SELECT venda_id FROM cvc_extrato WHERE numero_recibo = '78000201')");
+    executarDemo("UPDATE vendas SET saldo = 150 WHERE id = (SELECT venda_id FROM cvc_extrato WHERE numero_recibo = '74000201')");
     executarDemo(QByteArray("INSERT INTO financeiro_item (empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, vencimento, "
                             "vendas_produtos_id) SELECT '") + financedemo::EmpresaCentral.toUtf8() + "', '" + PessoaCVC
-                 + "', 'F', 'RMB', -120, '2025-03-01', vendas_produtos_id FROM vendas_produtos WHERE documento = '78000201'");
+                 + "', 'F', 'RMB', -120, '2025-03-01', vendas_produtos_id FROM vendas_produtos WHERE documento = '74000201'");
     std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, false));
     dm->AdicionarCondicoes(QDate(2025, 3, 3), QDate(2025, 3, 7));
     dm->cds->Open();
     TDmFechamentoExtratoCVCDetalhes& linhas = *dm->Detalhes();
     dm->cds->setFilterDetails(false);
     ASSERT_EQ(linhas.cds->RecordCount(), 2);
-    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO"_s, u"78000201"_s));
+    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO"_s, u"74000201"_s));
     EXPECT_TRUE(linhas.VALIDO->AsBoolean());
     EXPECT_FALSE(linhas.IncluirItemAdicionalNaFatura());
     const QString linhaOPFAX = linhas.CVC_EXTRATO_ID->AsString();
