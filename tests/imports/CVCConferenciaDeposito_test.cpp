@@ -88,6 +88,16 @@ protected:
         return r;
     }
 
+    // The screen on the test's day, open and deleted sales too.
+    static void pesquisarDia(TFormConferenciaDeposito& form)
+    {
+        form.PreencherFiltroPadrao();
+        form.CheckBoxVendasFechadas->setChecked(false);
+        form.Periodo->SetDataInicio(DiaConferencia);
+        form.Periodo->SetDataFim(DiaConferencia);
+        form.ActionPesquisarExecute();
+    }
+
     QVariant FEmpresaAnterior;
 };
 
@@ -188,11 +198,7 @@ TEST_F(CVCConferenciaDeposito, RecibosOrdenadosComoNumeros)
     for (const char* r : {"99960010", "9996009", "999600100", "9996011"})
         linha(r, 0);
     TFormConferenciaDeposito form;
-    form.PreencherFiltroPadrao();
-    form.CheckBoxVendasFechadas->setChecked(false);
-    form.Periodo->SetDataInicio(DiaConferencia);
-    form.Periodo->SetDataFim(DiaConferencia);
-    form.ActionPesquisarExecute();
+    pesquisarDia(form);
     TGridColumn* recibo = form.GridView->GetColumnByFieldName(u"NUMERO_RECIBO"_s);
     ASSERT_NE(recibo, nullptr);
     recibo->SetSortOrder(soAscending);
@@ -226,11 +232,7 @@ TEST_F(CVCConferenciaDeposito, VendaVinculadaNoEditor)
     linha("99960020", 0, QString(), "100");
 
     TFormConferenciaDeposito form;
-    form.PreencherFiltroPadrao();
-    form.CheckBoxVendasFechadas->setChecked(false);
-    form.Periodo->SetDataInicio(DiaConferencia);
-    form.Periodo->SetDataFim(DiaConferencia);
-    form.ActionPesquisarExecute();
+    pesquisarDia(form);
     TDmCVCConferenciaDeposito& c = *form.Conferencia();
     TGridColumn* vinculada = form.GridView->GetColumnByFieldName(u"VENDA_VINCULADA"_s);
     ASSERT_NE(vinculada, nullptr);
