@@ -32,12 +32,23 @@ void TCVCExtratoMasterViewModel::GerarNFs()
         QList<IApplyDataSet*> enviar{nf->cdsNotaFiscal->ApplyDataSet(), extrato.ApplyDataSet()};
         if (TQueryDataSet& log = *nf->Log().cdsLog; log.Active() && log.ChangeCount() > 0)
             enviar << log.ApplyDataSet();
-        if (extrato.ClientConnection()->ApplyCDS(enviar, 0) != 0) {
+        // The server applied nothing: the lines lose the ids of invoices that do not exist.
+        const auto desfazer = [&] {
+            extrato.Cancel();
+            extrato.CancelUpdates();
+        };
+        int erros = 0;
+        try {
+            erros = extrato.ClientConnection()->ApplyCDS(enviar, 0);
+        } catch (...) {
+            desfazer();
+            throw;
+        }
+        if (erros != 0) {
             QString erro = nf->cdsNotaFiscal->ReconcileMessage();
             if (erro.isEmpty())
                 erro = extrato.ReconcileMessage();
-            // The server applied nothing: the lines lose the ids of invoices that do not exist.
-            extrato.CancelUpdates();
+            desfazer();
             throw EValidationError(erro.isEmpty() ? u"Não foi possível gravar as notas fiscais."_s : erro);
         }
         if (OnNFsEmitidas)

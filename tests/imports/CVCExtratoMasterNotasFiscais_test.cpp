@@ -250,6 +250,28 @@ TEST_F(CVCExtratoMasterNotasFiscais, RecusaNaoGravaNada)
     }
 }
 
+// A save the server refuses (a line gone meanwhile) keeps no invoice and leaves the list's lines
+// without pending ids.
+TEST_F(CVCExtratoMasterNotasFiscais, GravacaoRecusadaPeloServidor)
+{
+    linha("99960001", FAna, 0);
+    const QString outra = linha("99960002", FViagens, 1);
+    auto e = extrato();
+    executarDemo("DELETE FROM cvc_extrato WHERE cvc_extrato_id = '" + outra.toUtf8() + "'");
+    TCVCExtratoMasterViewModel vm(*e);
+    bool emitidas = false;
+    vm.OnNFsEmitidas = [&](TDmNotaFiscal&) { emitidas = true; };
+    const QString erro = gerar(vm);
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_TRUE(erro.contains(u"modificados por outro usuário"_s)) << erro.toStdString();
+    EXPECT_FALSE(emitidas);
+    EXPECT_FALSE(e->Importando());
+    EXPECT_EQ(e->cdsCVCExtrato->ChangeCount(), 0);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM nota_fiscal WHERE documento LIKE '9996%'"), u"0"_s);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM cvc_extrato WHERE numero_recibo LIKE '9996%' AND nota_fiscal_id IS NOT NULL"),
+              u"0"_s);
+}
+
 // Nothing shown, nothing made: no person fetch, no invoice.
 TEST_F(CVCExtratoMasterNotasFiscais, SemLinhas)
 {
