@@ -76,9 +76,10 @@ void TFormCVCExtratoMasterCon::SetDataSet(TQueryDataSet* Value)
 
 void TFormCVCExtratoMasterCon::MostrarNFsEmitidas(TDmNotaFiscal& NF)
 {
+    // The invoices are saved by now: without the invoice module there is just nothing to show.
     TNotaFiscalModule* modulo = TNotaFiscalModule::Instancia();
     if (!modulo)
-        throw EValidationError(TModuloCatalogo::MensagemIndisponivel());
+        return;
     // Without the main window there is no tab to take the list.
     if (QWidget* lista = modulo->MostrarNFEmitidas(*NF.cdsNotaFiscal); lista && !lista->parent())
         delete lista;
