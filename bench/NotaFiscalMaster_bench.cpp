@@ -21,7 +21,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -232,24 +231,13 @@ BENCHMARK(BM_InsertsLibpqMultiLinhas)->Unit(benchmark::kMillisecond)->UseManualT
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::optional<TAmbienteMaster> ambiente;
-    return rodarBenchmarks<QGuiApplication>(
-        argc, argv,
-        [&] {
-            ambiente.emplace().Iniciar();
-            g_ambiente = &*ambiente;
-        },
-        [&] {
-            ambiente->Terminar();
-            ambiente.reset();
-            const QString oQue = u"Notas fiscais de %1 linhas master de %2 contratantes"_s.arg(kLinhas).arg(kContratantes);
-            // For the record: three multi-row statements, which the apply does not send.
-            const TRazao multi = TRazao::de(g_viewModel, g_libpqMultiLinhas);
-            if (multi.valor >= 0)
-                std::printf("%s: libpq multi-linhas %.1f ms, razão %.2f (quartis %.2f-%.2f), sem limite\n", qPrintable(oQue),
-                            g_libpqMultiLinhas.mediana() * 1000, multi.valor, multi.baixo, multi.alto);
-            return relatarRazao(oQue, "view model", g_viewModel, "libpq por linha", g_libpq, kRazaoMaxima, 0);
-        });
+    return rodarComAmbiente<TAmbienteMaster, QGuiApplication>(argc, argv, g_ambiente, [] {
+        const QString oQue = u"Notas fiscais de %1 linhas master de %2 contratantes"_s.arg(kLinhas).arg(kContratantes);
+        // For the record: three multi-row statements, which the apply does not send.
+        const TRazao multi = TRazao::de(g_viewModel, g_libpqMultiLinhas);
+        if (multi.valor >= 0)
+            std::printf("%s: libpq multi-linhas %.1f ms, razão %.2f (quartis %.2f-%.2f), sem limite\n", qPrintable(oQue),
+                        g_libpqMultiLinhas.mediana() * 1000, multi.valor, multi.baixo, multi.alto);
+        return relatarRazao(oQue, "view model", g_viewModel, "libpq por linha", g_libpq, kRazaoMaxima, 0);
+    });
 }
