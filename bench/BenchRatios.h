@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,29 @@ int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return relatorio();
+}
+
+// The main of a benchmark whose environment is a test fixture (Iniciar before the first
+// benchmark, Terminar before the report), made and ended while the application lives, offscreen
+// unless the environment names a platform; Global points at it meanwhile.
+template <class TAmbiente, class TApp>
+int rodarComAmbiente(int argc, char** argv, TAmbiente*& Global, const std::function<int()>& relatorio)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::optional<TAmbiente> ambiente;
+    return rodarBenchmarks<TApp>(
+        argc, argv,
+        [&] {
+            ambiente.emplace().Iniciar();
+            Global = &*ambiente;
+        },
+        [&] {
+            ambiente->Terminar();
+            ambiente.reset();
+            Global = nullptr;
+            return relatorio();
+        });
 }
 
 // Runs the benchmarks named on the command line into reporter; false when an argument is not known.

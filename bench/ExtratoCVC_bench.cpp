@@ -217,20 +217,8 @@ BENCHMARK(BM_InsertsLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Made and ended while the application lives.
-    std::optional<TAmbienteCVC> ambiente;
-    return rodarBenchmarks<QGuiApplication>(
-        argc, argv,
-        [&] {
-            ambiente.emplace().Iniciar();
-            g_ambiente = &*ambiente;
-        },
-        [&] {
-            ambiente->Terminar();
-            ambiente.reset();
-            return relatarRazao(u"Extrato CVC de %1 linhas e %2 recibos"_s.arg(kLinhas).arg(kRecibos), "importação", g_importacao,
+    return rodarComAmbiente<TAmbienteCVC, QGuiApplication>(argc, argv, g_ambiente, [] {
+        return relatarRazao(u"Extrato CVC de %1 linhas e %2 recibos"_s.arg(kLinhas).arg(kRecibos), "importação", g_importacao,
                             "inserts libpq", g_libpq, kRazaoMaxima, 0);
-        });
+    });
 }

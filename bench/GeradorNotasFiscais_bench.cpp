@@ -172,20 +172,8 @@ BENCHMARK(BM_Manual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Made and ended while the application lives.
-    std::optional<TAmbiente> ambiente;
-    return rodarBenchmarks<QGuiApplication>(
-        argc, argv,
-        [&] {
-            ambiente.emplace().Iniciar();
-            g_ambiente = &*ambiente;
-        },
-        [&] {
-            ambiente->Terminar();
-            ambiente.reset();
-            return relatarRazao(u"Propostas de %1 produtos (%2 notas)"_s.arg(kProdutos).arg(g_notas), "gerador", g_gerador,
+    return rodarComAmbiente<TAmbiente, QGuiApplication>(argc, argv, g_ambiente, [] {
+        return relatarRazao(u"Propostas de %1 produtos (%2 notas)"_s.arg(kProdutos).arg(g_notas), "gerador", g_gerador,
                             "laço manual", g_manual, kRazaoMaxima, 0);
-        });
+    });
 }
