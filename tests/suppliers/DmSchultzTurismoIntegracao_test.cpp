@@ -7,10 +7,14 @@
 // its products and passengers counted on the server. ZINVO_GRAVAR_ESPERADOS=1 writes the
 // expected files of a new case, to be checked by eye.
 #include "DadosLemontech.h"
+#include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
 #include "ParSchultz.h"
 
 #include "data/ParamManager.h"
+#include "forms/ui/DateEditNulo.h"
+#include "forms/ui/DialogoMensagem.h"
+#include "imports/ui/FormBaseIntegracaoAereo.h"
 #include "imports/IntegracaoManager.h"
 #include "imports/ZinvoAPIIntegracoes.h"
 #include "nfse/WebServiceUtils.h"
@@ -25,6 +29,9 @@
 #include "suppliers/SchultzWS.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -314,6 +321,40 @@ TEST_F(SchultzImportacao, EnderecoVazioChegaAoPadrao)
     EXPECT_TRUE(registrado.contains(u"Web service chamado sem TLS"_s)) << registrado.toStdString();
     EXPECT_TRUE(registrado.contains(u"Retorno WebService Schultz da agência: "_s)) << registrado.toStdString();
     EXPECT_TRUE(registrado.contains(u"<PedidosAgencia/>"_s));
+}
+
+// The descriptor's query screen over the module: a day without confirmed orders, and a
+// configuration without the agency's id, each shown to the user.
+TEST_F(SchultzImportacao, TelaDoDiaAvisaSemPedidosESemAgencia)
+{
+    QStringList alertas;
+    TRespostaAutomaticaDialogo resposta([&](TDialogoMensagem& d) {
+        const QString titulo = d.LabelTitulo() && !d.LabelTitulo()->text().isEmpty() ? d.LabelTitulo()->text()
+                               : d.LabelMensagem()                                   ? d.LabelMensagem()->text()
+                                                                                     : QString();
+        alertas << titulo;
+        return mrOk;
+    });
+    par.resultado(LerDadoTeste(u"schultz/status-nao-pedido/answer.xml"_s).toStdString());
+    TVendaTeste t;
+    importacaoNovaVenda(t, pagante, QDate(2024, 3, 5));
+    auto dm = modulo(t);
+    ASSERT_EQ(TSchultzTurismoIntegracao().FormClass, u"TFormBaseIntegracaoAereo"_s);
+    std::unique_ptr<TFormBaseIntegracaoAereo> form(TFormBaseCore::Criar<TFormBaseIntegracaoAereo>());
+    form->SetDataModule(dm.get());
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alertas.isEmpty(); }, 5000));
+    EXPECT_EQ(alertas, QStringList{u"Nenhuma venda pendente de importação."_s});
+    EXPECT_EQ(par.pedidos().size(), 1u);
+    alertas.clear();
+    dm->DadosAdicionais = u"{}"_s;
+    // A new day queries again.
+    form->EditData()->setData(QDate(2024, 3, 6));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alertas.isEmpty(); }, 5000));
+    ASSERT_EQ(alertas.size(), 1) << alertas.join(u" / "_s).toStdString();
+    EXPECT_TRUE(alertas[0].startsWith(u"ID da agência não definido."_s)) << alertas[0].toStdString();
+    EXPECT_EQ(par.pedidos().size(), 1u);
+    form.reset();
 }
 
 TEST(SchultzTurismoIntegracao, DescritorRegistradoEmQuartoSemLoginPorUsuario)
