@@ -1,4 +1,5 @@
 #include "BenchRatios.h"
+#include "BenchXml.h"
 #include "suppliers/SchultzPedidosAgencia.h"
 
 #include <QCoreApplication>
@@ -56,28 +57,24 @@ constexpr int kListados = kPedidos - kPedidos / 10;
 
 TAmostras g_visao, g_libxml;
 
+// The rows as the query lists them.
+bool listado(const std::vector<TLinha>& linhas)
+{
+    return int(linhas.size()) == kListados && linhas.back().voucher == kPedidos - 1 && linhas.back().passageiro == u"Ana Souza +1"_s &&
+           linhas.back().data == QDate(2024, 3, 4);
+}
+
 template <class F>
 void medir(benchmark::State& state, TAmostras& amostras, F&& f)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::vector<TLinha> linhas = f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (int(linhas.size()) != kListados || linhas.back().voucher != kPedidos - 1 || linhas.back().passageiro != u"Ana Souza +1"_s ||
-            linhas.back().data != QDate(2024, 3, 4)) {
-            state.SkipWithError("pedidos não listados");
-            return;
-        }
-        amostras.add(s);
-        state.SetIterationTime(s);
-    }
+    medirConferido(state, amostras, "pedidos não listados", f, listado);
 }
 
 void BM_VisaoSchultz(benchmark::State& state)
 {
     medir(state, g_visao, [] {
-        Schultz::TPedidosAgenciaDocumento x(documento());
-        const Schultz::TXMLPedidosAgenciaType pedidos = Schultz::GetPedidosAgencia(x);
+        const std::unique_ptr<TNFERespostaXML> x = Schultz::CarregarPedidosAgencia(documento());
+        const Schultz::TXMLPedidosAgenciaType pedidos = Schultz::GetPedidosAgencia(*x);
         std::vector<TLinha> linhas;
         linhas.reserve(size_t(pedidos.Count()));
         for (int i = 0; i < pedidos.Count(); ++i) {
@@ -96,19 +93,6 @@ void BM_VisaoSchultz(benchmark::State& state)
 }
 BENCHMARK(BM_VisaoSchultz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-xmlNodePtr filhoS(xmlNodePtr no, const char* nome)
-{
-    for (xmlNodePtr c = no ? no->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(c->name), nome) == 0)
-            return c;
-    return nullptr;
-}
-
-QString textoS(xmlNodePtr no)
-{
-    return no && no->children ? QString::fromUtf8(reinterpret_cast<const char*>(no->children->content)) : QString();
-}
-
 void BM_SchultzLibxml(benchmark::State& state)
 {
     medir(state, g_libxml, [] {
@@ -116,16 +100,16 @@ void BM_SchultzLibxml(benchmark::State& state)
         xmlDocPtr doc = xmlReadMemory(t.constData(), int(t.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
         std::vector<TLinha> linhas;
         for (xmlNodePtr p = xmlDocGetRootElement(doc)->children; p; p = p->next) {
-            if (p->type != XML_ELEMENT_NODE || textoS(filhoS(p, "Status")) != u"Pedido"_s)
+            if (p->type != XML_ELEMENT_NODE || TextoXmlBench(FilhoXmlBench(p, "Status")) != u"Pedido"_s)
                 continue;
-            xmlNodePtr plano = filhoS(p, "Plano");
+            xmlNodePtr plano = FilhoXmlBench(p, "Plano");
             TLinha l;
-            l.voucher = textoS(filhoS(p, "Voucher")).toInt();
-            l.data = QDate::fromString(textoS(filhoS(plano, "DataEmissao")), u"dd/MM/yyyy"_s);
+            l.voucher = TextoXmlBench(FilhoXmlBench(p, "Voucher")).toInt();
+            l.data = QDate::fromString(TextoXmlBench(FilhoXmlBench(plano, "DataEmissao")), u"dd/MM/yyyy"_s);
             int n = 0;
             for (xmlNodePtr v = plano->children; v; v = v->next)
                 if (v->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(v->name), "Viajante") == 0 && n++ == 0)
-                    l.passageiro = textoS(filhoS(v, "Viajante"));
+                    l.passageiro = TextoXmlBench(FilhoXmlBench(v, "Viajante"));
             if (n > 1)
                 l.passageiro += u" +"_s + QString::number(n - 1);
             linhas.push_back(std::move(l));

@@ -55,14 +55,14 @@ Currency TDmSchultzTurismoIntegracao::Cambio(const QString& SiglaMoeda, Currency
 
 // --- query --------------------------------------------------------------------------------------
 
-std::unique_ptr<TPedidosAgenciaDocumento> TDmSchultzTurismoIntegracao::ConsultarWebService(const QDateTime& DataInicio,
+std::unique_ptr<TNFERespostaXML> TDmSchultzTurismoIntegracao::ConsultarWebService(const QDateTime& DataInicio,
                                                                                            const QDateTime& DataFim)
 {
     const QString agencia = TStringHelperEx::JSONValue(DadosAdicionais, u"agency_id"_s);
     if (agencia.isEmpty())
         throw EValidationError(
             u"ID da agência não definido. Por favor, informe o ID da agência nas configurações da integração %1."_s.arg(NomeIntegracao));
-    std::unique_ptr<TPedidosAgenciaDocumento> documento;
+    std::unique_ptr<TNFERespostaXML> documento;
     TWebServiceUtils::ProtegerChamadaWS([&] {
         const std::unique_ptr<WSSoap> ws = GetWSSoap(false, URL, TWebServiceUtils::ObterHTTPRIO());
         const TXMLData dados = ws->ConsultaPedidosPeriodo(4, agencia, DataInicio.date().toString(u"dd/MM/yyyy"_s),
@@ -71,7 +71,7 @@ std::unique_ptr<TPedidosAgenciaDocumento> TDmSchultzTurismoIntegracao::Consultar
             throw Exception(u"O web service não retornou a lista de pedidos."_s);
         RegistrarRetornoWebService(QString::fromUtf8(*dados));
         try {
-            documento = std::make_unique<TPedidosAgenciaDocumento>(*dados);
+            documento = CarregarPedidosAgencia(*dados);
         } catch (const EValidationError& e) {
             // A document that does not parse is a failure of the call, not of the user's input.
             throw Exception(e.message());

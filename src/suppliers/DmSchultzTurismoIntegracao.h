@@ -19,7 +19,7 @@ public:
     ~TDmSchultzTurismoIntegracao() override;
 
     // The orders of the last query; null before one.
-    const Schultz::TPedidosAgenciaDocumento* Documento() const { return FDocumento.get(); }
+    const TNFERespostaXML* Documento() const { return FDocumento.get(); }
 
     // The product type of a plan by its kind code, compared exactly.
     static QString TipoProduto(const QString& TpoProduto);
@@ -37,7 +37,7 @@ protected:
     bool FimProdutos() override;
 
     // The order document of the period, as the service answers it.
-    std::unique_ptr<Schultz::TPedidosAgenciaDocumento> ConsultarWebService(const QDateTime& DataInicio, const QDateTime& DataFim);
+    std::unique_ptr<TNFERespostaXML> ConsultarWebService(const QDateTime& DataInicio, const QDateTime& DataFim);
 
 private:
     Schultz::TXMLPlanoType PlanoAtual() const { return FPedido.Plano().Items(FPlanoAtual); }
@@ -45,7 +45,7 @@ private:
     void ImportarViajantes(const Schultz::TXMLPlanoType& Plano);
     void PagamentoCartao();
 
-    std::unique_ptr<Schultz::TPedidosAgenciaDocumento> FDocumento;
+    std::unique_ptr<TNFERespostaXML> FDocumento;
     Schultz::TXMLPedidosAgenciaType FPedidos;
     Schultz::TXMLPedidoType FPedido;
     int FVoucher = 0;

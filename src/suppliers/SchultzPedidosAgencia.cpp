@@ -41,18 +41,14 @@ void TXMLPedidoType::setSiglaMoeda(const QString& Valor)
     xmlNodeAddContentLen(n, BAD_CAST v.constData(), int(v.size()));
 }
 
-TPedidosAgenciaDocumento::TPedidosAgenciaDocumento(const QByteArray& Texto)
-    : FXml(std::make_unique<TNFERespostaXML>(Texto, u"Retorno do web service inválido: %1"_s))
+std::unique_ptr<TNFERespostaXML> CarregarPedidosAgencia(const QByteArray& Texto)
 {
+    return std::make_unique<TNFERespostaXML>(Texto, u"Retorno do web service inválido: %1"_s);
 }
 
-TPedidosAgenciaDocumento::~TPedidosAgenciaDocumento() = default;
-
-xmlDocPtr TPedidosAgenciaDocumento::Documento() const { return FXml->Documento(); }
-
-TXMLPedidosAgenciaType GetPedidosAgencia(const TPedidosAgenciaDocumento& Documento)
+TXMLPedidosAgenciaType GetPedidosAgencia(const TNFERespostaXML& Documento)
 {
-    xmlNodePtr raiz = xmlDocGetRootElement(Documento.Documento());
+    xmlNodePtr raiz = Documento.Raiz();
     if (!raiz || raiz->ns || xmlStrcmp(raiz->name, BAD_CAST "PedidosAgencia") != 0) {
         const QString nome = raiz ? QString::fromUtf8(reinterpret_cast<const char*>(raiz->name)) : QString();
         throw EValidationError(u"O documento não é uma lista de pedidos: o elemento raiz é \"%1\"."_s.arg(nome));

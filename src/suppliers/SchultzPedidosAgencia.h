@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CurrencyUtils.h"
+#include "nfse/NFERespostaXML.h"
 #include "platform/Currency.h"
 #include "suppliers/ReserveExportacao.h"
 
@@ -11,8 +12,6 @@
 #include <libxml/tree.h>
 
 #include <memory>
-
-class TNFERespostaXML;
 
 // Read-only typed view of the order document of Schultz Turismo (`PedidosAgencia`), over the
 // node view of the Reserve export: children by name among the direct children, in no namespace;
@@ -114,22 +113,9 @@ public:
 
 // The order document as loaded: libxml2 without network, entities or DTDs. A text that is not
 // XML raises EValidationError "Retorno do web service inválido: %1".
-class TPedidosAgenciaDocumento
-{
-public:
-    explicit TPedidosAgenciaDocumento(const QByteArray& Texto);
-    ~TPedidosAgenciaDocumento();
-    TPedidosAgenciaDocumento(const TPedidosAgenciaDocumento&) = delete;
-    TPedidosAgenciaDocumento& operator=(const TPedidosAgenciaDocumento&) = delete;
-
-    xmlDocPtr Documento() const;
-
-private:
-    std::unique_ptr<TNFERespostaXML> FXml;
-};
-
+std::unique_ptr<TNFERespostaXML> CarregarPedidosAgencia(const QByteArray& Texto);
 // The document element as the order list; another root than `PedidosAgencia` (in no
 // namespace) raises EValidationError "O documento não é uma lista de pedidos: ...".
-TXMLPedidosAgenciaType GetPedidosAgencia(const TPedidosAgenciaDocumento& Documento);
+TXMLPedidosAgenciaType GetPedidosAgencia(const TNFERespostaXML& Documento);
 
 } // namespace Schultz

@@ -4,6 +4,7 @@
 // products in import order with their legs and passengers, and the card payments). The sale is
 // then saved and its rows read back. ZINVO_GRAVAR_ESPERADOS=1 writes the expected files.
 #include "DadosLemontech.h"
+#include "ImportacaoFornecedoresTeste.h"
 #include "IntegracaoTeste.h"
 #include "ParLemontech.h"
 
@@ -132,13 +133,7 @@ protected:
 
     std::unique_ptr<TDmLemontechIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmLemontechIntegracao> dm(TCustomDM::Criar<TDmLemontechIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmLemontechIntegracao> dm = ModuloImportacaoTeste<TDmLemontechIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->URL = par.endereco();
         dm->Usuario = QString::fromStdString(par.Usuario);
@@ -225,20 +220,8 @@ TEST_P(LemontechImportacaoCasos, ListaImportaGravaERelê)
     }
 }
 
-std::vector<std::string> casosImportacao()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/lemontech-import"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, LemontechImportacaoCasos, testing::ValuesIn(casosImportacao()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, LemontechImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"lemontech-import"_s)),
+                         NomeCasoTeste);
 
 // By day: the day's bounds, the page and its size; by number: that number alone.
 TEST_F(LemontechImportacao, ConsultaPorDiaOuPorNumero)

@@ -5,6 +5,7 @@
 // sale imported without error is then saved and read back. ZINVO_GRAVAR_ESPERADOS=1 writes the
 // expected files of a new case, to be checked by eye.
 #include "DadosLemontech.h"
+#include "ImportacaoFornecedoresTeste.h"
 #include "IntegracaoTeste.h"
 #include "ParReserve.h"
 
@@ -19,9 +20,6 @@
 #include "suppliers/DmReserveIntegracao.h"
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/ReserveIntegracao.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <nlohmann/json.hpp>
 
@@ -119,13 +117,7 @@ protected:
 
     std::unique_ptr<TDmReserveIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmReserveIntegracao> dm(TCustomDM::Criar<TDmReserveIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmReserveIntegracao> dm = ModuloImportacaoTeste<TDmReserveIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->NomeIntegracao = u"Reserve"_s;
         dm->PessoaID = representante;
@@ -158,16 +150,6 @@ protected:
         return dm;
     }
 
-    static QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QString();
-    }
-
     TParReserve par{AutoridadeReserve().ac};
     QString integracao, pagante, representante, representanteNaEdicao, comissaoNaEdicao;
     QHash<QString, QString> fornecimentos;
@@ -193,7 +175,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
         venda = {{"vazio", true}};
     } else {
         dm->cdsVendas->First();
-        const QString erro = mensagem([&] { dm->Importar(); });
+        const QString erro = MensagemTeste([&] { dm->Importar(); });
         if (!erro.isEmpty()) {
             venda = {{"erro", txtReserve(erro)}};
         } else {
@@ -223,20 +205,8 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
               QString::fromStdString(p["DOCUMENTO"].get<std::string>()));
 }
 
-std::vector<std::string> casosReserve()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/reserve"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(casosReserve()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"reserve"_s)),
+                         NomeCasoTeste);
 
 // The request carries the PIN and the day twice, each one encoded value; a redirect is followed.
 TEST_F(ReserveImportacao, PedidoLevaPINEDatasCodificados)
@@ -269,7 +239,7 @@ TEST_F(ReserveImportacao, FalhasDaChamadaEDoDocumento)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
     const QString prefixo = u"Erro na chamada ao web service: \r\n\r\n"_s;
-    const auto consultar = [&] { return mensagem([&] { dm->ConsultarVendas(dia, dia); }); };
+    const auto consultar = [&] { return MensagemTeste([&] { dm->ConsultarVendas(dia, dia); }); };
     par.cenario(TParReserve::TCenario::Erro500);
     EXPECT_TRUE(consultar().startsWith(prefixo)) << consultar().toStdString();
     par.cenario(TParReserve::TCenario::NaoXML);

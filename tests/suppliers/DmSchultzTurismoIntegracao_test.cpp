@@ -8,6 +8,7 @@
 // expected files of a new case, to be checked by eye.
 #include "DadosLemontech.h"
 #include "FormsTestSupport.h"
+#include "ImportacaoFornecedoresTeste.h"
 #include "IntegracaoTeste.h"
 #include "ParSchultz.h"
 
@@ -28,9 +29,7 @@
 #include "suppliers/SchultzTurismoIntegracao.h"
 #include "suppliers/SchultzWS.h"
 
-#include <QDir>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -96,16 +95,6 @@ json vendaSchultz(TDmBaseVendaClient& v)
     return {{"produtos", produtos}, {"pagamentos", pagamentos}};
 }
 
-QString mensagemSchultz(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 class SchultzImportacao : public TImportacaoServidorTeste
 {
 protected:
@@ -133,13 +122,7 @@ protected:
 
     std::unique_ptr<TDmSchultzTurismoIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmSchultzTurismoIntegracao> dm(TCustomDM::Criar<TDmSchultzTurismoIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmSchultzTurismoIntegracao> dm = ModuloImportacaoTeste<TDmSchultzTurismoIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->NomeIntegracao = u"Schultz da agência"_s;
         dm->PessoaID = operadora;
@@ -189,7 +172,7 @@ TEST_P(SchultzImportacaoCasos, ListaImportaGravaEConta)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(9, 0));
     json venda;
-    const QString erroConsulta = mensagemSchultz([&] { dm->ConsultarVendas(dia, dia); });
+    const QString erroConsulta = MensagemTeste([&] { dm->ConsultarVendas(dia, dia); });
     CompararOuGravarDado(caso + u"/expected-rows.json"_s, linhasSchultz(*dm));
     if (!erroConsulta.isEmpty()) {
         venda = {{"erro", txtSchultz(erroConsulta)}};
@@ -197,7 +180,7 @@ TEST_P(SchultzImportacaoCasos, ListaImportaGravaEConta)
         venda = {{"vazio", true}};
     } else {
         dm->cdsVendas->First();
-        const QString erro = mensagemSchultz([&] { dm->Importar(); });
+        const QString erro = MensagemTeste([&] { dm->Importar(); });
         if (!erro.isEmpty()) {
             venda = {{"erro", txtSchultz(erro)}};
         } else {
@@ -221,20 +204,8 @@ TEST_P(SchultzImportacaoCasos, ListaImportaGravaEConta)
               QString::number(passageiros));
 }
 
-std::vector<std::string> casosSchultz()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/schultz"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, SchultzImportacaoCasos, testing::ValuesIn(casosSchultz()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, SchultzImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"schultz"_s)),
+                         NomeCasoTeste);
 
 // The request of one day: SOAP 1.2 with the operation's action, idSite 4, the agency and the day
 // twice as dd/mm/yyyy (the peer refuses anything else).
@@ -244,7 +215,7 @@ TEST_F(SchultzImportacao, PedidoDeUmDiaComAcaoEArgumentos)
     importacaoNovaVenda(t, pagante, QDate(2024, 3, 5));
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(15, 30));
-    EXPECT_EQ(mensagemSchultz([&] { dm->ConsultarVendas(dia, dia); }), QString());
+    EXPECT_EQ(MensagemTeste([&] { dm->ConsultarVendas(dia, dia); }), QString());
     EXPECT_TRUE(dm->cdsVendas->IsEmpty());
     const auto pedidos = par.pedidos();
     ASSERT_EQ(pedidos.size(), 1u);
@@ -263,7 +234,7 @@ TEST_F(SchultzImportacao, ResultadoComUmSoElemento)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
     const QString prefixo = u"Erro na chamada ao web service: \r\n\r\n"_s;
-    const auto consultar = [&] { return mensagemSchultz([&] { dm->ConsultarVendas(dia, dia); }); };
+    const auto consultar = [&] { return MensagemTeste([&] { dm->ConsultarVendas(dia, dia); }); };
     const std::string pedido = "<Pedido><Voucher>77</Voucher><Status>Pedido</Status><Plano><DataEmissao>04/03/2024</DataEmissao>"
                                "<Viajante><Viajante>Ana Souza</Viajante></Viajante></Plano></Pedido>";
     par.resultado("\n  <PedidosAgencia>\n    " + pedido + "\n  </PedidosAgencia>\n");
@@ -295,7 +266,7 @@ TEST_F(SchultzImportacao, SemIDDaAgenciaNadaEEnviado)
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
     for (const QString& dados : {u"{}"_s, u"{\"agency_id\":\"\"}"_s, QString()}) {
         dm->DadosAdicionais = dados;
-        EXPECT_EQ(mensagemSchultz([&] { dm->ConsultarVendas(dia, dia); }),
+        EXPECT_EQ(MensagemTeste([&] { dm->ConsultarVendas(dia, dia); }),
                   u"ID da agência não definido. Por favor, informe o ID da agência nas configurações da integração Schultz da agência."_s);
     }
     EXPECT_TRUE(par.pedidos().empty());
@@ -313,7 +284,7 @@ TEST_F(SchultzImportacao, EnderecoVazioChegaAoPadrao)
     dm->URL.clear();
     TSiLogger::instance().loadConfiguration(u"enabled = true\nlevel = debug\nconnections = mem(maxsize=512)"_s);
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
-    EXPECT_EQ(mensagemSchultz([&] { dm->ConsultarVendas(dia, dia); }), QString());
+    EXPECT_EQ(MensagemTeste([&] { dm->ConsultarVendas(dia, dia); }), QString());
     const QString registrado = QString::fromUtf8(TSiLogger::instance().memoryContent());
     TSiLogger::instance().setConnections(QString());
     TSiLogger::instance().setEnabled(false);

@@ -1,6 +1,8 @@
 // The typed view of Schultz Turismo's order document: lookups among direct children in no
 // namespace, the first of a repeated single child, strict integers, amounts, dates, the card
 // brands, the one write and the refused documents.
+#include "ImportacaoFornecedoresTeste.h"
+
 #include "data/ValidationError.h"
 #include "platform/Exception.h"
 #include "suppliers/SchultzPedidosAgencia.h"
@@ -13,26 +15,16 @@ using namespace Schultz;
 
 namespace {
 
-QString mensagemPedidos(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 TEST(SchultzPedidosAgencia, FilhosDiretosPrimeiraOcorrenciaESemNamespace)
 {
-    const TPedidosAgenciaDocumento d(QByteArrayLiteral(
+    const auto d = CarregarPedidosAgencia(QByteArrayLiteral(
         "<PedidosAgencia><Pedido><Voucher>7</Voucher><Voucher>8</Voucher><Status>Pedido</Status>"
         "<Plano><Produto>A</Produto><Viajante><Viajante>Ana</Viajante></Viajante><Viajante><Viajante>Bia</Viajante></Viajante></Plano>"
         "<x:Plano xmlns:x=\"urn:outro\"><Produto>fora</Produto></x:Plano>"
         "<Pedido><Status>aninhado</Status></Pedido><Viajante><Viajante>solto</Viajante></Viajante>"
         "<Plano><Produto>B</Produto></Plano></Pedido>"
         "<Extra><Pedido><Voucher>99</Voucher></Pedido></Extra><Pedido><Voucher>9</Voucher></Pedido></PedidosAgencia>"));
-    const TXMLPedidosAgenciaType pedidos = GetPedidosAgencia(d);
+    const TXMLPedidosAgenciaType pedidos = GetPedidosAgencia(*d);
     ASSERT_EQ(pedidos.Count(), 2);
     const TXMLPedidoType p = pedidos.Items(0);
     EXPECT_EQ(p.Voucher(), 7);
@@ -53,10 +45,10 @@ TEST(SchultzPedidosAgencia, FilhosDiretosPrimeiraOcorrenciaESemNamespace)
 
 TEST(SchultzPedidosAgencia, InteirosEstritos)
 {
-    const TPedidosAgenciaDocumento d(QByteArrayLiteral(
+    const auto d = CarregarPedidosAgencia(QByteArrayLiteral(
         "<PedidosAgencia><Pedido><Voucher>12345</Voucher><ValorFee>-3</ValorFee><ValorMoedaTotal>1.000</ValorMoedaTotal></Pedido>"
         "<Pedido><Voucher></Voucher><ValorFee>12a</ValorFee><ValorMoedaTotal>99999999999</ValorMoedaTotal></Pedido></PedidosAgencia>"));
-    const TXMLPedidosAgenciaType pedidos = GetPedidosAgencia(d);
+    const TXMLPedidosAgenciaType pedidos = GetPedidosAgencia(*d);
     EXPECT_EQ(pedidos.Items(0).Voucher(), 12345);
     EXPECT_EQ(pedidos.Items(0).ValorFee(), -3);
     EXPECT_THROW(pedidos.Items(0).ValorMoedaTotal(), EConvertError);
@@ -85,24 +77,24 @@ TEST(SchultzPedidosAgencia, ValoresDatasECartoes)
 // The one write: seen by every later read of the loaded order, created when absent, plain text.
 TEST(SchultzPedidosAgencia, MoedaEscritaNoPedidoCarregado)
 {
-    const TPedidosAgenciaDocumento d(QByteArrayLiteral(
+    const auto d = CarregarPedidosAgencia(QByteArrayLiteral(
         "<PedidosAgencia><Pedido><SiglaMoeda>USS</SiglaMoeda><SiglaMoeda>EUR</SiglaMoeda></Pedido><Pedido/></PedidosAgencia>"));
-    GetPedidosAgencia(d).Items(0).setSiglaMoeda(u"USD"_s);
-    EXPECT_EQ(GetPedidosAgencia(d).Items(0).SiglaMoeda(), u"USD"_s);
-    GetPedidosAgencia(d).Items(1).setSiglaMoeda(u"A&B"_s);
-    EXPECT_EQ(GetPedidosAgencia(d).Items(1).SiglaMoeda(), u"A&B"_s);
+    GetPedidosAgencia(*d).Items(0).setSiglaMoeda(u"USD"_s);
+    EXPECT_EQ(GetPedidosAgencia(*d).Items(0).SiglaMoeda(), u"USD"_s);
+    GetPedidosAgencia(*d).Items(1).setSiglaMoeda(u"A&B"_s);
+    EXPECT_EQ(GetPedidosAgencia(*d).Items(1).SiglaMoeda(), u"A&B"_s);
 }
 
 TEST(SchultzPedidosAgencia, DocumentosRecusados)
 {
-    EXPECT_TRUE(mensagemPedidos([] { TPedidosAgenciaDocumento d("<PedidosAgencia>"); }).startsWith(u"Retorno do web service inválido"_s));
-    EXPECT_TRUE(mensagemPedidos([] {
-                    TPedidosAgenciaDocumento d("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+    EXPECT_TRUE(MensagemTeste([] { const auto d = CarregarPedidosAgencia("<PedidosAgencia>"); }).startsWith(u"Retorno do web service inválido"_s));
+    EXPECT_TRUE(MensagemTeste([] {
+                    const auto d = CarregarPedidosAgencia("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
                                                "<PedidosAgencia>&e;</PedidosAgencia>");
                 }).startsWith(u"Retorno do web service inválido"_s));
-    EXPECT_EQ(mensagemPedidos([] {
-                  TPedidosAgenciaDocumento d("<p:PedidosAgencia xmlns:p=\"urn:x\"/>");
-                  GetPedidosAgencia(d);
+    EXPECT_EQ(MensagemTeste([] {
+                  const auto d = CarregarPedidosAgencia("<p:PedidosAgencia xmlns:p=\"urn:x\"/>");
+                  GetPedidosAgencia(*d);
               }),
               u"O documento não é uma lista de pedidos: o elemento raiz é \"PedidosAgencia\"."_s);
 }
@@ -119,8 +111,8 @@ TEST(SchultzPedidosAgencia, ResultadoComUmElemento)
     const TXMLData um = WSSoap::ResultadoXML(resposta("\n <PedidosAgencia xmlns=\"\"><Pedido/></PedidosAgencia>\n<!-- fim -->"), resultado);
     ASSERT_TRUE(um.has_value());
     // A document of its own, still in no namespace although its parent had a default one.
-    const TPedidosAgenciaDocumento d(*um);
-    EXPECT_EQ(GetPedidosAgencia(d).Count(), 1);
+    const auto d = CarregarPedidosAgencia(*um);
+    EXPECT_EQ(GetPedidosAgencia(*d).Count(), 1);
     for (const QByteArray& outro : {QByteArray("<PedidosAgencia xmlns=\"\"/><b/>"), QByteArray("x<PedidosAgencia/>"), QByteArray(" "),
                                     QByteArray("<![CDATA[<PedidosAgencia/>]]>")})
         EXPECT_FALSE(WSSoap::ResultadoXML(resposta(outro), resultado).has_value()) << outro.toStdString();

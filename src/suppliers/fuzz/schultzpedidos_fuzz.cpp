@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray texto(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        Schultz::TPedidosAgenciaDocumento documento(texto);
-        const Schultz::TXMLPedidosAgenciaType pedidos = Schultz::GetPedidosAgencia(documento);
+        const std::unique_ptr<TNFERespostaXML> documento = Schultz::CarregarPedidosAgencia(texto);
+        const Schultz::TXMLPedidosAgenciaType pedidos = Schultz::GetPedidosAgencia(*documento);
         size_t n = 0;
         for (int i = 0; i < pedidos.Count(); ++i)
             n += lerPedido(pedidos.Items(i));
