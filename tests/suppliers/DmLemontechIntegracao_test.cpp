@@ -113,12 +113,7 @@ protected:
         vinculoTeste(integracao, u"CLI-9"_s, pagante);
         // The supplies the user picks in the product form for hotels and cars.
         for (const char* produto : {ProdutoConsts::Hotel, ProdutoConsts::LocacaoVeiculo})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
         // The hotel of the answers and the consolidator are the only persons of their codes.
         valorDemo("WITH u AS (UPDATE pessoa SET codigo = -codigo WHERE codigo IN (424242, 315) RETURNING 1) SELECT count(*) FROM u");
@@ -140,12 +135,7 @@ protected:
         dm->Senha = QString::fromStdString(par.Senha);
         dm->DadosAdicionais = u"{\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave));
         TDmLemontechIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente corporativo"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente corporativo"_s);
         // The user completes what the booking does not say, and confirms.
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
@@ -160,7 +150,6 @@ protected:
             return true;
         };
         m->OnAlerta = [this](const QString& s) { alertas << s; };
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
     }
 

@@ -106,12 +106,7 @@ protected:
         representante = vendaSrvPessoa("Representante Reserve", "J");
         for (const char* produto : {ProdutoConsts::PassagemAerea, ProdutoConsts::Hotel, ProdutoConsts::LocacaoVeiculo,
                                     ProdutoConsts::SeguroViagem, ProdutoConsts::Transporte})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
     }
 
@@ -125,12 +120,7 @@ protected:
         dm->ArquivoAutoridades = AutoridadeReserve().pem;
         dm->DadosAdicionais = u"{\"agency_pin\":\"%1\"}"_s.arg(QLatin1String(kPIN));
         TDmReserveIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente Reserve"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente Reserve"_s);
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
             if (linhas.State() == TDataSetState::dsBrowse)
@@ -146,7 +136,6 @@ protected:
             return true;
         };
         m->OnAlerta = [this](const QString& s) { alertas << s; };
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
     }
 

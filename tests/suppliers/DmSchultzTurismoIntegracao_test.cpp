@@ -107,12 +107,7 @@ protected:
             valorDemo("INSERT INTO pessoa (nome, tipo, cpf) VALUES (" + TSQLUtils::FormatarTexto(nomeUnico("Viajante Schultz")).toUtf8() +
                                   ", 'F', '" + QByteArray(kCpfSchultz) + "') RETURNING pessoa_id");
         for (const char* produto : {ProdutoConsts::Hotel, ProdutoConsts::LocacaoVeiculo, ProdutoConsts::Outros, ProdutoConsts::Pacote})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
     }
     void TearDown() override
     {
@@ -129,12 +124,7 @@ protected:
         dm->URL = par.endereco();
         dm->DadosAdicionais = u"{\"agency_id\":\"%1\"}"_s.arg(QLatin1String(kAgenciaSchultz));
         TDmSchultzTurismoIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente Schultz"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente Schultz"_s);
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
             if (linhas.State() == TDataSetState::dsBrowse)
@@ -148,7 +138,6 @@ protected:
             return true;
         };
         m->OnAlerta = [](const QString&) {};
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
     }
 

@@ -3,8 +3,10 @@
 #include "VendaServidorTeste.h"
 
 #include "data/CustomDataModule.h"
+#include "imports/DmBaseIntegracao.h"
 #include "data/QueryDataSet.h"
 #include "platform/Exception.h"
+#include "sales/BaseVendaDataClient.h"
 #include "support/PastasTeste.h"
 
 #include <QDir>
@@ -61,4 +63,29 @@ inline QString MensagemTeste(const std::function<void()>& f)
         return e.message();
     }
     return QString();
+}
+
+// The user's answers of a plain import: the payer given while the sale has none, the passengers
+// as linked and every question confirmed.
+inline void RespostasImportacaoTeste(TDmBaseIntegracao& Dm, const QString& Pagante, const QString& Nome)
+{
+    TDmBaseIntegracao* m = &Dm;
+    m->OnVincularPagante = [m, Pagante, Nome] {
+        if (m->Venda->PAGANTE_ID->IsNull())
+            m->VincularPagante(Pagante, Nome);
+        return true;
+    };
+    m->OnVincularPassageiros = [] { return true; };
+    m->OnPergunta = [](const QString&) { return true; };
+}
+
+// The supply of that product by the demo tour operator, made once.
+inline QString FornecimentoOperadoraTeste(const char* Produto)
+{
+    const QByteArray produto(Produto);
+    return valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + produto +
+                     "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
+                     "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
+                     produto + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
+                     "AND descricao IS NULL LIMIT 1");
 }
