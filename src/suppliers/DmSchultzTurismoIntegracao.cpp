@@ -5,10 +5,13 @@
 #include "data/ValidationError.h"
 #include "nfse/WebServiceUtils.h"
 #include "platform/Field.h"
+#include "platform/LogMask.h"
 #include "registers/ProdutoConsts.h"
 #include "sales/BaseVendaDataClient.h"
 #include "sales/PassageiroVendaDataClient.h"
 #include "suppliers/SchultzWS.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using namespace Schultz;
@@ -64,7 +67,13 @@ std::unique_ptr<TNFERespostaXML> TDmSchultzTurismoIntegracao::ConsultarWebServic
             u"ID da agência não definido. Por favor, informe o ID da agência nas configurações da integração %1."_s.arg(NomeIntegracao));
     std::unique_ptr<TNFERespostaXML> documento;
     TWebServiceUtils::ProtegerChamadaWS([&] {
-        const std::unique_ptr<WSSoap> ws = GetWSSoap(false, URL, TWebServiceUtils::ObterHTTPRIO());
+        std::unique_ptr<THTTPRIO> rio = TWebServiceUtils::ObterHTTPRIO();
+        // The agency's id is its only credential at the operator: the request is logged without it.
+        rio->OnBeforeExecute = [](const QByteArray& Requisicao) {
+            static const QRegularExpression idWS(u"(<idWS>)[^<]*(</idWS>)"_s);
+            TWebServiceUtils::Registrar(u"Request"_s, QString::fromUtf8(Requisicao).replace(idWS, u"\\1"_s + TLogMask::Mask() + u"\\2"_s));
+        };
+        const std::unique_ptr<WSSoap> ws = GetWSSoap(false, URL, std::move(rio));
         const TXMLData dados = ws->ConsultaPedidosPeriodo(4, agencia, DataInicio.date().toString(u"dd/MM/yyyy"_s),
                                                           DataFim.date().toString(u"dd/MM/yyyy"_s));
         if (!dados)

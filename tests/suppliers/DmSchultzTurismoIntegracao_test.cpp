@@ -261,7 +261,8 @@ TEST_F(SchultzImportacao, SemIDDaAgenciaNadaEEnviado)
     EXPECT_TRUE(par.pedidos().empty());
 }
 
-// An empty address reaches the service's default one, plain HTTP, with a warning in the log.
+// An empty address reaches the service's default one, plain HTTP, with a warning in the log; the
+// answer is logged, the agency's id is not.
 TEST_F(SchultzImportacao, EnderecoVazioChegaAoPadrao)
 {
     Schultz::TEnderecoSchultz::DefinirHostPadrao(u"127.0.0.1:%1"_s.arg(par.porta()));
@@ -281,6 +282,9 @@ TEST_F(SchultzImportacao, EnderecoVazioChegaAoPadrao)
     EXPECT_TRUE(registrado.contains(u"Web service chamado sem TLS"_s)) << registrado.toStdString();
     EXPECT_TRUE(registrado.contains(u"Retorno WebService Schultz da agência: "_s)) << registrado.toStdString();
     EXPECT_TRUE(registrado.contains(u"<PedidosAgencia/>"_s));
+    // The agency's id, its one credential, stays out of the log.
+    EXPECT_TRUE(registrado.contains(u"<idWS>********</idWS>"_s)) << registrado.toStdString();
+    EXPECT_FALSE(registrado.contains(QLatin1String(kAgenciaSchultz))) << registrado.toStdString();
 }
 
 // The descriptor's query screen over the module: a day without confirmed orders, and a
