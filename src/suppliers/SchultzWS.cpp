@@ -3,8 +3,7 @@
 #include "nfse/NFERespostaXML.h"
 #include "nfse/NFEXml.h"
 #include "nfse/WebServiceUtils.h"
-
-#include <mutex>
+#include "suppliers/ValorPadraoServico.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,15 +14,9 @@ const char16_t kNamespaceSchultz[] = u"http://www.schultz.com.br/";
 const char16_t kHostSchultz[] = u"www.schultz.com.br";
 const char16_t kCaminhoSchultz[] = u"/webservice/ws.asmx";
 
-struct THostSchultz
+TValorPadraoServico& hostSchultz()
 {
-    std::mutex m;
-    QString host;
-};
-
-THostSchultz& hostSchultz()
-{
-    static THostSchultz h;
+    static TValorPadraoServico h(kHostSchultz);
     return h;
 }
 
@@ -44,17 +37,9 @@ namespace Schultz {
 
 QString TEnderecoSchultz::Namespace() { return QString::fromUtf16(kNamespaceSchultz); }
 
-QString TEnderecoSchultz::HostPadrao()
-{
-    std::lock_guard lock(hostSchultz().m);
-    return hostSchultz().host.isEmpty() ? QString::fromUtf16(kHostSchultz) : hostSchultz().host;
-}
+QString TEnderecoSchultz::HostPadrao() { return hostSchultz().Valor(); }
 
-void TEnderecoSchultz::DefinirHostPadrao(const QString& Host)
-{
-    std::lock_guard lock(hostSchultz().m);
-    hostSchultz().host = Host;
-}
+void TEnderecoSchultz::DefinirHostPadrao(const QString& Host) { hostSchultz().Definir(Host); }
 
 QString TEnderecoSchultz::EnderecoPadrao() { return u"http://"_s + HostPadrao() + QString::fromUtf16(kCaminhoSchultz); }
 
