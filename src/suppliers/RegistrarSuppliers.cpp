@@ -10,6 +10,8 @@
 #include "suppliers/LemontechIntegracao.h"
 #include "suppliers/DmReserveIntegracao.h"
 #include "suppliers/ReserveIntegracao.h"
+#include "suppliers/DmSchultzTurismoIntegracao.h"
+#include "suppliers/SchultzTurismoIntegracao.h"
 #include "suppliers/DmWebTravelSolutionsEventosIntegracao.h"
 #include "suppliers/WebTravelSolutionsEventosIntegracao.h"
 
@@ -32,6 +34,12 @@ void RegistrarSuppliers(TParamManager& Params)
     TClassesIntegracao::Registrar(TDmReserveIntegracao::staticMetaObject);
     if (!integracoes.Contem(TReserveIntegracao().FornecedorID()))
         integracoes.RegisterIntegracao(std::make_unique<TReserveIntegracao>());
+    if (!registro.FindClass(TDmSchultzTurismoIntegracao::staticMetaObject))
+        registro.AddClass<TDmSchultzTurismoIntegracao>();
+    TClassesIntegracao::Registrar(TDmSchultzTurismoIntegracao::staticMetaObject);
+    TIntegracoesNativas::Definir(u"TSchultzTurismoIntegracao"_s, [] { return std::make_unique<TSchultzTurismoIntegracao>(); });
+    if (!integracoes.Contem(TSchultzTurismoIntegracao().FornecedorID()))
+        integracoes.RegisterIntegracao(std::make_unique<TSchultzTurismoIntegracao>());
     if (!registro.FindClass(TDmWebTravelSolutionsEventosIntegracao::staticMetaObject))
         registro.AddClass<TDmWebTravelSolutionsEventosIntegracao>();
     TClassesIntegracao::Registrar(TDmWebTravelSolutionsEventosIntegracao::staticMetaObject);

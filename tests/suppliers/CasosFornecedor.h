@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntegracaoTeste.h"
+#include "imports/DmBaseIntegracao.h"
 #include "platform/Exception.h"
 #include "support/PastasTeste.h"
 
@@ -54,6 +55,30 @@ inline void ConectarModuloTeste(TCustomDM& Modulo, TVendaTeste& t)
     for (TCustomDM* filho : Modulo.findChildren<TCustomDM*>())
         for (TQueryDataSet* ds : filho->QueryDataSets())
             ds->setClientConnection(t.conexao.semPosse());
+}
+
+// A new import module of class T, it and its child modules on the sale's connection, for that sale.
+template <class T>
+std::unique_ptr<T> ModuloImportacaoTeste(TVendaTeste& t)
+{
+    std::unique_ptr<T> dm(TCustomDM::Criar<T>());
+    ConectarModuloTeste(*dm, t);
+    dm->Venda = &t.v();
+    return dm;
+}
+
+// The user's answers of a plain import: the payer given while the sale has none, the passengers
+// as linked and every question confirmed.
+inline void RespostasImportacaoTeste(TDmBaseIntegracao& Dm, const QString& Pagante, const QString& Nome)
+{
+    TDmBaseIntegracao* m = &Dm;
+    m->OnVincularPagante = [m, Pagante, Nome] {
+        if (m->Venda->PAGANTE_ID->IsNull())
+            m->VincularPagante(Pagante, Nome);
+        return true;
+    };
+    m->OnVincularPassageiros = [] { return true; };
+    m->OnPergunta = [](const QString&) { return true; };
 }
 
 // The message of what f raised; empty when it ran through.

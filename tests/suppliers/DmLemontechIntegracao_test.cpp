@@ -127,21 +127,14 @@ protected:
 
     std::unique_ptr<TDmLemontechIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmLemontechIntegracao> dm(TCustomDM::Criar<TDmLemontechIntegracao>());
-        ConectarModuloTeste(*dm, t);
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmLemontechIntegracao> dm = ModuloImportacaoTeste<TDmLemontechIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->URL = par.endereco();
         dm->Usuario = QString::fromStdString(par.Usuario);
         dm->Senha = QString::fromStdString(par.Senha);
         dm->DadosAdicionais = u"{\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave));
         TDmLemontechIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente corporativo"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente corporativo"_s);
         // The user completes what the booking does not say, and confirms.
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
@@ -156,7 +149,6 @@ protected:
             return true;
         };
         m->OnAlerta = [this](const QString& s) { alertas << s; };
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
     }
 
@@ -216,7 +208,8 @@ TEST_P(LemontechImportacaoCasos, ListaImportaGravaERelê)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, LemontechImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"lemontech-import"_s)), NomeCasoDadoTeste);
+INSTANTIATE_TEST_SUITE_P(Casos, LemontechImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"lemontech-import"_s)),
+                         NomeCasoDadoTeste);
 
 // By day: the day's bounds, the page and its size; by number: that number alone.
 TEST_F(LemontechImportacao, ConsultaPorDiaOuPorNumero)

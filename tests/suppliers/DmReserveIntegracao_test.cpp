@@ -21,8 +21,6 @@
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/ReserveIntegracao.h"
 
-#include <QFile>
-
 #include <nlohmann/json.hpp>
 
 using json = nlohmann::ordered_json;
@@ -114,9 +112,7 @@ protected:
 
     std::unique_ptr<TDmReserveIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmReserveIntegracao> dm(TCustomDM::Criar<TDmReserveIntegracao>());
-        ConectarModuloTeste(*dm, t);
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmReserveIntegracao> dm = ModuloImportacaoTeste<TDmReserveIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->NomeIntegracao = u"Reserve"_s;
         dm->PessoaID = representante;
@@ -124,12 +120,7 @@ protected:
         dm->ArquivoAutoridades = AutoridadeReserve().pem;
         dm->DadosAdicionais = u"{\"agency_pin\":\"%1\"}"_s.arg(QLatin1String(kPIN));
         TDmReserveIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente Reserve"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente Reserve"_s);
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
             if (linhas.State() == TDataSetState::dsBrowse)
@@ -145,7 +136,6 @@ protected:
             return true;
         };
         m->OnAlerta = [this](const QString& s) { alertas << s; };
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
     }
 
@@ -204,7 +194,8 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
               QString::fromStdString(p["DOCUMENTO"].get<std::string>()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"reserve"_s)), NomeCasoDadoTeste);
+INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"reserve"_s)),
+                         NomeCasoDadoTeste);
 
 // The request carries the PIN and the day twice, each one encoded value; a redirect is followed.
 TEST_F(ReserveImportacao, PedidoLevaPINEDatasCodificados)
