@@ -140,6 +140,7 @@ void TFormBaseIntegracaoMan::AdicionarCampoAdicional(const TCampoAdicional& Camp
     if (Campo.Tipo == TTipoCampo::tcToken) {
         auto* memo = new QPlainTextEdit(area);
         memo->setMinimumHeight(Escalar(60));
+        memo->setMaximumHeight(Escalar(90));
         memo->setPlainText(Campo.ValorPadrao);
         editor = memo;
     } else {

@@ -174,6 +174,7 @@ void TFormTokenAcessoAPIZinvoMan::carregarToken()
         EditToken->setText(GerarToken());
     else
         EditToken->setText(TStringHelperEx::JSONValue(dm->DADOS_ADICIONAIS->AsString(), u"token"_s));
+    EditToken->setCursorPosition(0);
 }
 
 QString TFormTokenAcessoAPIZinvoMan::TextoInstrucoes() const
