@@ -104,8 +104,16 @@ protected:
     }
     void TearDown() override
     {
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             usoInterno(false);
+            // Other tests count the configurations of a company: this test's go.
+            QStringList nomes;
+            for (const QString& n : criadas)
+                nomes << TSQLUtils::FormatarTexto(n);
+            if (!nomes.isEmpty())
+                valorDemo("WITH d AS (DELETE FROM integracao WHERE nome IN (" + nomes.join(u", "_s).toUtf8() +
+                          ") RETURNING 1) SELECT count(*) FROM d");
+        }
         TImportacaoServidorTeste::TearDown();
     }
     static void usoInterno(bool v) { GetParamManager().SetParamValue(TAnalyticsConfig::ParamUsoInterno(), v); }
@@ -130,9 +138,10 @@ protected:
         return r;
     }
     // A configuration written straight by the data client; its id.
-    static QString gravar(const QString& Fornecedor, const QString& Descricao, const QString& Empresa = {},
-                          const QString& Dados = {})
+    QString gravar(const QString& Fornecedor, const QString& Descricao, const QString& Empresa = {},
+                   const QString& Dados = {})
     {
+        criadas << Descricao;
         std::unique_ptr<TDmIntegracaoDataClient> dm(TCustomDM::Criar<TDmIntegracaoDataClient>());
         dm->cds->OpenEmpty();
         dm->cds->Append();
@@ -163,6 +172,7 @@ protected:
     bool novo(TIntegracaoZinvo* Integracao, TDmIntegracaoDataClient& Dm, const QString& Descricao,
               std::function<void(TFormBaseIntegracaoMan&)> Acao)
     {
+        criadas << Descricao;
         modulo->FIntegracao = Integracao;
         if (!Dm.cds->Active())
             Dm.cds->OpenEmpty();
@@ -205,6 +215,7 @@ protected:
     }
 
     std::unique_ptr<TIntegracaoModule> modulo;
+    QStringList criadas;
 };
 
 // The person follows the descriptor's kind: hidden for a searcher, optional for a sales
@@ -396,6 +407,7 @@ TEST_F(IntegracaoCadastroTelas, SemDescritorGuardaOsDadosEDescricaoRepetida)
         ASSERT_EQ(r->cds->ApplyUpdates(0), 0);
     }
     const QString nova = nomeUnico("Renomeada");
+    criadas << nova;
     TErrosTelaColetados erros;
     editar(nullptr, id, [&](TFormBaseEditDx& e) {
         auto& f = static_cast<TFormBaseIntegracaoMan&>(e);
@@ -602,6 +614,7 @@ TEST_F(IntegracaoCadastroTelas, TokenNovoCanceladoGravadoEEditado)
     EXPECT_EQ(contar(cancelado), 0);
 
     const QString descricao = nomeUnico("Token gravado");
+    criadas << descricao;
     QString id;
     AoAbrirEditor([&](TFormBaseEditDx& e) {
         auto& f = static_cast<TFormTokenAcessoAPIZinvoMan&>(e);

@@ -29,24 +29,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A caption above its editor, as one cell of a row.
-QWidget* celulaIntegracao(QWidget* pai, const QString& Legenda, QWidget* Editor)
-{
-    auto* celula = new QWidget(pai);
-    auto* l = new QVBoxLayout(celula);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    auto* rotulo = new QLabel(Legenda, celula);
-    rotulo->setBuddy(Editor);
-    l->addWidget(rotulo);
-    l->addWidget(Editor);
-    return celula;
-}
-
-} // namespace
-
 TFormBaseIntegracaoMan::TFormBaseIntegracaoMan(QWidget* parent) : TFormBaseEditDx(parent)
 {
     setObjectName(u"FormBaseIntegracaoMan"_s);
@@ -65,8 +47,8 @@ TFormBaseIntegracaoMan::TFormBaseIntegracaoMan(QWidget* parent) : TFormBaseEditD
     linha->setObjectName(u"LayoutGroupLinha1"_s);
     auto* ll = new QHBoxLayout(linha);
     ll->setContentsMargins(0, 0, 0, 0);
-    ll->addWidget(celulaIntegracao(linha, u"Descrição:"_s, EditDescricao), 2);
-    FLinhaEmpresa = celulaIntegracao(linha, u"Empresa:"_s, ComboEmpresa);
+    ll->addWidget(CelulaLegendaAcima(linha, u"Descrição:"_s, EditDescricao), 2);
+    FLinhaEmpresa = CelulaLegendaAcima(linha, u"Empresa:"_s, ComboEmpresa);
     FLinhaEmpresa->setObjectName(u"LayoutControlItemEmpresa"_s);
     ll->addWidget(FLinhaEmpresa, 1);
     ll->addWidget(CheckBoxAtiva, 0, Qt::AlignBottom);
@@ -91,6 +73,19 @@ TFormBaseIntegracaoMan::TFormBaseIntegracaoMan(QWidget* parent) : TFormBaseEditD
 }
 
 TFormBaseIntegracaoMan::~TFormBaseIntegracaoMan() = default;
+
+QWidget* TFormBaseIntegracaoMan::CelulaLegendaAcima(QWidget* Pai, const QString& Legenda, QWidget* Editor)
+{
+    auto* celula = new QWidget(Pai);
+    auto* l = new QVBoxLayout(celula);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto* rotulo = new QLabel(Legenda, celula);
+    rotulo->setBuddy(Editor);
+    l->addWidget(rotulo);
+    l->addWidget(Editor);
+    return celula;
+}
 
 void TFormBaseIntegracaoMan::SetDataSet(TQueryDataSet* ADataSet)
 {

@@ -32,6 +32,9 @@ public:
     // A field whose name is already taken raises EValidationError naming it.
     void AdicionarCampoAdicional(const TCampoAdicional& Campo);
 
+    // A caption above its editor, as one cell of a row (the token editor lays out the same way).
+    static QWidget* CelulaLegendaAcima(QWidget* Pai, const QString& Legenda, QWidget* Editor);
+
     // The editor of an extra field by its name, or null.
     QWidget* EditorCampo(const QString& Nome) const;
     QStringList NomesCampos() const { return FOrdemCampos; }

@@ -12,6 +12,7 @@
 #include "forms/ui/HintUtils.h"
 #include "forms/ui/LookupComboBox.h"
 #include "imports/DmIntegracaoDataClient.h"
+#include "imports/ui/FormBaseIntegracaoMan.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ui/ConfiguradorLookupComboBoxEmpresa.h"
@@ -33,19 +34,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString AjudaToken = u"token-acesso-api-zinvo"_s;
-
-QWidget* celulaToken(QWidget* pai, const QString& Legenda, QWidget* Editor)
-{
-    auto* celula = new QWidget(pai);
-    auto* l = new QVBoxLayout(celula);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    auto* rotulo = new QLabel(Legenda, celula);
-    rotulo->setBuddy(Editor);
-    l->addWidget(rotulo);
-    l->addWidget(Editor);
-    return celula;
-}
 
 } // namespace
 
@@ -73,15 +61,15 @@ TFormTokenAcessoAPIZinvoMan::TFormTokenAcessoAPIZinvoMan(QWidget* parent) : TFor
     auto* linhaToken = new QWidget(area);
     auto* lt = new QHBoxLayout(linhaToken);
     lt->setContentsMargins(0, 0, 0, 0);
-    lt->addWidget(celulaToken(linhaToken, u"Token:"_s, EditToken), 1);
+    lt->addWidget(TFormBaseIntegracaoMan::CelulaLegendaAcima(linhaToken, u"Token:"_s, EditToken), 1);
     lt->addWidget(ButtonCopiarToken, 0, Qt::AlignBottom);
 
     QFormLayout* l = LayoutDetalhes();
-    l->addRow(celulaToken(area, u"Descrição:"_s, EditDescricao));
-    FItemEmpresa = celulaToken(area, u"Empresa:"_s, ComboEmpresa);
+    l->addRow(TFormBaseIntegracaoMan::CelulaLegendaAcima(area, u"Descrição:"_s, EditDescricao));
+    FItemEmpresa = TFormBaseIntegracaoMan::CelulaLegendaAcima(area, u"Empresa:"_s, ComboEmpresa);
     FItemEmpresa->setObjectName(u"LayoutControlItemEmpresa"_s);
     l->addRow(FItemEmpresa);
-    l->addRow(celulaToken(area, u"URL:"_s, EditURL));
+    l->addRow(TFormBaseIntegracaoMan::CelulaLegendaAcima(area, u"URL:"_s, EditURL));
     l->addRow(linhaToken);
 
     LabelAjuda = new QLabel(this);
