@@ -489,6 +489,8 @@ TEST_F(IntegracaoCadastroTelas, SemEmpresaApareceEmQualquerFiltro)
     GetParamManager().SetCompanyID(financedemo::EmpresaCentral);
     std::unique_ptr<TFormIntegracaoCon> l = lista();
     l->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(l->LayoutItemEmpresa->isVisible()) << "two companies: the filter shows";
     l->ActionPesquisarExecute();
     EXPECT_TRUE(descricoes(*l).contains(todas));
     EXPECT_FALSE(descricoes(*l).contains(praia));
@@ -670,6 +672,50 @@ TEST_F(IntegracaoCadastroTelas, TokenNovoCanceladoGravadoEEditado)
     const auto o = objeto(lido(id)->DADOS_ADICIONAIS->AsString());
     ASSERT_EQ(o.size(), 1u);
     EXPECT_EQ(QString::fromStdString(o.at("token").get<std::string>()), tokens[1]);
+}
+
+// The token's company is required; with one company offered the field is hidden and a new token
+// takes that company.
+TEST_F(IntegracaoCadastroTelas, TokenEmpresaObrigatoriaOuAUnica)
+{
+    GetParamManager().SetCompanyID(financedemo::EmpresaPraia);
+    std::unique_ptr<TFormIntegracaoCon> l = lista();
+    l->show();
+    TErrosTelaColetados erros;
+    const QString sem = nomeUnico("Token sem empresa");
+    criadas << sem;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormTokenAcessoAPIZinvoMan&>(e);
+        EXPECT_TRUE(f.EmpresaVisivel());
+        EXPECT_EQ(f.ComboEmpresa->Value().toString(), financedemo::EmpresaPraia) << "the current company";
+        f.ComboEmpresa->setValue(QVariant());
+        f.EditDescricao->setText(sem);
+        emit f.EditDescricao->textEdited(sem);
+        f.ActionOkExecute();
+        EXPECT_TRUE(f.isVisible());
+    });
+    l->ActionNovoTokenAcessoAPIZinvoExecute();
+    EXPECT_EQ(erros.erros, QStringList{u"Empresa é obrigatório."_s});
+    EXPECT_EQ(contar(sem), 0);
+
+    ASSERT_GE(TEmpresasDisponiveis::TodasEmpresas().size(), 2);
+    TQueryDataSet& empresas = *GetLookup().Obter<TDmEmpresaLookupClient>()->cds;
+    empresas.FilterByKeyList({financedemo::EmpresaCentral});
+    const auto restaurar = qScopeGuard([&] { empresas.setFiltered(false); });
+    const QString uma = nomeUnico("Token de uma empresa");
+    criadas << uma;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto& f = static_cast<TFormTokenAcessoAPIZinvoMan&>(e);
+        EXPECT_FALSE(f.EmpresaVisivel());
+        f.EditDescricao->setText(uma);
+        emit f.EditDescricao->textEdited(uma);
+        f.ActionOkExecute();
+        EXPECT_FALSE(f.isVisible());
+    });
+    l->ActionNovoTokenAcessoAPIZinvoExecute();
+    EXPECT_EQ(valorDemo("SELECT coalesce(max(empresa_id), '<vazia>') FROM integracao WHERE nome = " +
+                        TSQLUtils::FormatarTexto(uma).toUtf8()),
+              financedemo::EmpresaCentral);
 }
 
 // The module of the catalogue entry: its menu and classes.

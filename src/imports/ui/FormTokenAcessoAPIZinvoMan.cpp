@@ -13,6 +13,7 @@
 #include "forms/ui/LookupComboBox.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/ui/FormBaseIntegracaoMan.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 #include "registers/EmpresaDisponiveis.h"
 #include "registers/ui/ConfiguradorLookupComboBoxEmpresa.h"
@@ -122,8 +123,6 @@ void TFormTokenAcessoAPIZinvoMan::configurarEmpresa()
     const QStringList empresas = TEmpresasDisponiveis::Lista(QString::fromLatin1(TDmIntegracaoDataClient::ModuleIDIntegracao));
     FEmpresasDisponiveis = int(empresas.size());
     TConfiguradorLookupComboBoxEmpresa::Executar(ComboEmpresa, empresas, ocComboListaFixa);
-    if (!TDataBinding::De(ComboEmpresa))
-        new TDataBinding(ComboEmpresa, DataSource(), u"EMPRESA_ID"_s);
     QString empresa = dm.EMPRESA_ID->AsString().trimmed();
     if (dm.IsInsercao() && empresa.isEmpty())
         empresa = GetParamManager().CompanyID().toString();
@@ -143,8 +142,9 @@ void TFormTokenAcessoAPIZinvoMan::configurarURL()
     QString base;
     try {
         base = TZinvoWeb::Base();
-    } catch (const EValidationError&) {
-        // Without the web address the token is still made; the URL stays empty.
+    } catch (const Exception&) {
+        // Without the web address (none published, server out of reach) the token is still made;
+        // the URL stays empty.
         EditURL->clear();
         return;
     }
@@ -170,7 +170,8 @@ QString TFormTokenAcessoAPIZinvoMan::TextoInstrucoes() const
     QString documentacao;
     try {
         documentacao = TZinvoWeb::Base() + u"/api/v3/documentation"_s;
-    } catch (const EValidationError&) {
+    } catch (const Exception&) {
+        // As in the URL: the instructions still carry the URL and the token.
     }
     return u"Documentação: "_s + documentacao + u"\r\n"_s + u"URL: %1"_s.arg(EditURL->text()) + u"\r\n"_s +
            u"Token: %1"_s.arg(EditToken->text());
@@ -196,6 +197,9 @@ void TFormTokenAcessoAPIZinvoMan::BeforePost()
     auto* dm = qobject_cast<TDmIntegracaoDataClient*>(DataModule());
     if (!dm)
         return;
+    const QString empresa = ComboEmpresa->Value().toString();
+    if (dm->EMPRESA_ID->AsString().trimmed() != empresa)
+        dm->EMPRESA_ID->setAsString(empresa);
     TField& dados = *dm->DADOS_ADICIONAIS;
     dados.Clear();
     TFieldHelper::DefinirValorJSON(dados, u"token"_s, EditToken->text());
