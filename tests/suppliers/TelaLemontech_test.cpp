@@ -13,7 +13,14 @@
 #include "forms/ui/DateEditNulo.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/RegistrarImports.h"
+#include "forms/ui/ControlHelpers.h"
+#include "imports/IntegracaoManager.h"
+#include "imports/ui/FormBaseIntegracaoMan.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
+#include "imports/ui/IntegracaoModule.h"
+#include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/PermissionCatalogue.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
 #include "sales/ImportacaoVendaIntf.h"
 #include "suppliers/DmLemontechIntegracao.h"
@@ -265,6 +272,52 @@ TEST_F(ImportacaoLemontechPelaTela, ListaEImportaDaConfiguracao)
                         "WHERE vp.vendas_id = '" + venda + "' AND vp.documento = 'LOCA1'"),
               u"3"_s);
     EXPECT_FALSE(par.pedidos().empty());
+}
+
+// A new Lemontech configuration in the real editor offers the service's URL with its default and
+// an empty API Key, which OK refuses to leave empty.
+TEST_F(ImportacaoLemontechPelaTela, EditorDaConfiguracaoOfereceURLEAPIKey)
+{
+    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmIntegracaoDataClient::ModuleIDIntegracao)))
+        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TIntegracaoModule"_s);
+    auto* modulo = dynamic_cast<TIntegracaoModule*>(m.get());
+    ASSERT_NE(modulo, nullptr);
+    modulo->FIntegracao = TIntegracaoManager::Instance().Item(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s);
+    std::unique_ptr<TDmIntegracaoDataClient> dm(TCustomDM::Criar<TDmIntegracaoDataClient>());
+    dm->cds->OpenEmpty();
+    dm->cds->Append();
+    dm->INTEGRACAO_FORNECEDOR_ID->setAsString(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s);
+    dm->DESCRICAO->setAsString(nomeUnico("Lemontech"));
+    TErrosTelaColetados erros;
+    bool aberto = false;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto* f = qobject_cast<TFormBaseIntegracaoMan*>(&e);
+        ASSERT_NE(f, nullptr) << e.metaObject()->className();
+        aberto = true;
+        EXPECT_EQ(f->NomesCampos(), (QStringList{u"url_ws"_s, u"api_key"_s}));
+        const auto legenda = [f](const QString& Nome) {
+            for (QLabel* l : f->findChildren<QLabel*>())
+                if (l->buddy() == f->EditorCampo(Nome))
+                    return l->text();
+            return QString();
+        };
+        EXPECT_EQ(legenda(u"url_ws"_s), u"URL Webservice:"_s);
+        EXPECT_EQ(legenda(u"api_key"_s), u"API Key:"_s);
+        // The default of the descriptor registered at start-up: HTTPS on the service's path.
+        const QString url = TextoDoEditor(f->EditorCampo(u"url_ws"_s));
+        const QString padrao = modulo->FIntegracao->TelaCadastroIntegracao.CamposAdicionais.at(0).ValorPadrao;
+        EXPECT_EQ(url.toStdString(), padrao.toStdString());
+        EXPECT_TRUE(url.startsWith(u"https://"_s) && url.endsWith(u"/wsselfbooking/WsSelfBookingService"_s))
+            << url.toStdString();
+        EXPECT_EQ(TextoDoEditor(f->EditorCampo(u"api_key"_s)), QString());
+        EXPECT_EQ(f->AjudaURI(), u"455-integracao-lemontech"_s);
+        f->ActionOkExecute();
+        EXPECT_TRUE(f->isVisible());
+    });
+    EXPECT_FALSE(modulo->Novo(dm.get(), false));
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(erros.erros, QStringList{u"API Key é obrigatório."_s});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/FrameCVCConfig.h"
 #include "imports/ui/ImportacaoVenda.h"
+#include "imports/ui/IntegracaoModule.h"
 #include "imports/ui/ProcessoImportacaoVisual.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
@@ -30,6 +31,8 @@ void RegistrarTelasImportacao()
     TCVCExtratoModule::Registrar();
     TCVCExtratoMasterModule::Registrar();
     TConferenciaDepositoModule::Registrar();
+    // "&Integrações" of "&Cadastros": configurations and web-API access tokens.
+    TIntegracaoModule::Registrar();
     // The settings dialog finds its "CVC" page by class name.
     if (!registro.FindClass(TFrameCVCConfig::staticMetaObject))
         registro.AddClass<TFrameCVCConfig>();
