@@ -7,7 +7,6 @@
 #include "finance/ui/FinanceiroModule.h"
 #include "forms/GridColumn.h"
 #include "forms/GridDataController.h"
-#include "forms/GridLevel.h"
 #include "forms/GridSummary.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/ConfiguradorColunaValido.h"
@@ -32,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -113,17 +111,7 @@ void TFormBaseFechamentoExtratoCVC::criarTela()
     connect(ActionAbrirRecibo, &QAction::triggered, this, [this] { Executar([this] { ActionAbrirReciboExecute(); }); });
 
     // The days above, the current day's lines below, the total and "Fechar" at the foot.
-    auto* divisor = new QSplitter(Qt::Vertical);
-    divisor->setObjectName(u"SplitterDetalhes"_s);
-    LayoutConteudo->removeWidget(Grid);
-    divisor->addWidget(Grid);
-    GridDetalhes = new TGrid(divisor);
-    GridDetalhes->setObjectName(u"GridDetalhes"_s);
-    GridViewDetalhes = GridDetalhes->CreateView<TGridTableView>();
-    GridViewDetalhes->setObjectName(u"GridViewDetalhes"_s);
-    TGridLevel* nivel = GridDetalhes->CreateLevel();
-    nivel->SetGridView(GridViewDetalhes);
-    GridDetalhes->SetActiveLevel(nivel);
+    GridViewDetalhes = CriarGradeDetalhes(GridDetalhes, 2, 3);
     GridViewDetalhes->OptionsData.Inserting = false;
     GridViewDetalhes->OptionsData.Deleting = false;
     GridViewDetalhes->OptionsSelection.MultiSelect = true;
@@ -131,10 +119,6 @@ void TFormBaseFechamentoExtratoCVC::criarTela()
     GridViewDetalhes->OptionsView.Footer = true;
     GridViewDetalhes->OptionsView.GroupByBox = false;
     GridViewDetalhes->OptionsBehavior.CellHints = true;
-    divisor->addWidget(GridDetalhes);
-    divisor->setStretchFactor(0, 2);
-    divisor->setStretchFactor(1, 3);
-    LayoutConteudo->addWidget(divisor, 1);
 
     auto* rodape = new QWidget;
     rodape->setObjectName(u"LayoutRodape"_s);
