@@ -55,8 +55,6 @@ void TCVCFechamentoExtratoViewModel::FecharExtrato(QString& Resultado, Currency 
 {
     ValidarPeriodo();
     std::unique_ptr<TCVCFechamentoExtratoFechar> fechamento = CriarFechamento();
-    if (AoCriarFechamento)
-        AoCriarFechamento(*fechamento);
     TQueryDataSet& ds = *FDados.cds;
     // The close sees every day's lines; the grid shows the current day's again, whatever happens.
     const auto filtrar = qScopeGuard([&ds] {

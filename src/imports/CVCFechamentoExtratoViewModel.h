@@ -27,8 +27,6 @@ public:
     // The two usage events of a close; by default the program's tracker and integrator.
     std::function<void(const QString& Evento)> RastrearEvento;
     std::function<void(TEventosAnalytics Evento)> RegistrarEventoUsuarioEmpresa;
-    // Called on each new close before it runs (tests set its full-access scope).
-    std::function<void(TCVCFechamentoExtratoFechar&)> AoCriarFechamento;
 
 protected:
     virtual std::unique_ptr<TCVCFechamentoExtratoFechar> CriarFechamento();

@@ -215,6 +215,7 @@ TEST_F(TelasFechamentoExtratoCVC, PeriodoPropostoAvisoETotal)
     EXPECT_EQ(t->Saldo(), Currency());
     EXPECT_FALSE(vermelho(*t->LabelValorTotal));
     EXPECT_EQ(mensagemFechar(*t), u"Pessoa CVC não definida nas configurações."_s);
+    EXPECT_TRUE(t->Dados()->cds->FilterDetails());
 
     // Both dates are required.
     t->Periodo->EditFim->limpar();
