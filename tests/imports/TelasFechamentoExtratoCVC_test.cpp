@@ -16,6 +16,7 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/DateEditNulo.h"
 #include "forms/ui/DmRepositorioDx.h"
+#include "forms/ui/EditItemCheckBox.h"
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/cxGridUtils.h"
 #include "imports/CVCFechamentoExtratoFechar.h"
@@ -433,6 +434,29 @@ TEST_F(TelasFechamentoExtratoCVC, MasterSomenteRepasseComLayoutGuardado)
     EXPECT_EQ(posicao(*m), 0);
     m.reset();
     EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+}
+
+TEST_F(TelasFechamentoExtratoCVC, ColunasDasLinhas)
+{
+    auto t = tela<TFormFechamentoExtratoCVC>();
+    QStringList visiveis, editaveis;
+    for (TGridColumn* c : t->GridViewDetalhes->VisibleColumns())
+        visiveis << c->FieldName();
+    for (int i = 0; i < t->GridViewDetalhes->ColumnCount(); ++i)
+        if (TGridColumn* c = t->GridViewDetalhes->Columns(i); c->Editing())
+            editaveis << c->FieldName();
+    EXPECT_EQ(visiveis.mid(0, 8), (QStringList{u"SALDO"_s, u"VALIDO"_s, u"CONFERIDO"_s, u"DATA_MOVIMENTACAO"_s,
+                                                u"NUMERO_RECIBO"_s, u"VENDA_NUMERO"_s, u"TIPO_MOVIMENTO"_s,
+                                                u"TOTAL_LANCAMENTOS"_s}));
+    EXPECT_EQ(visiveis.last(), u"SALDO_PENDENTE"_s);
+    EXPECT_FALSE(visiveis.contains(u"SITUACAO"_s));
+    EXPECT_FALSE(visiveis.contains(u"SALDO_OPFAX"_s));
+    EXPECT_EQ(editaveis, QStringList{u"CONFERIDO"_s});
+    EXPECT_TRUE(t->GridViewDetalhes->OptionsSelection.MultiSelect);
+    EXPECT_FALSE(t->GridViewDetalhes->OptionsData.Inserting);
+    EXPECT_FALSE(t->GridViewDetalhes->OptionsData.Deleting);
+    EXPECT_EQ(t->GridViewDetalhesColumnConferido->Properties(),
+              static_cast<TEditItem*>(TDmRepositorioDx::Instance().cxEditRepositoryCheckBoxItem));
 }
 
 TEST_F(TelasFechamentoExtratoCVC, TelasRegistradasPeloNome)

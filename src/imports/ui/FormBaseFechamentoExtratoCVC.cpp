@@ -182,8 +182,10 @@ void TFormBaseFechamentoExtratoCVC::criarColunasDetalhes()
                                      d.COMISSAO_CALCULADA, d.COMISSAO_RETIDA, d.DEPOSITO,
                                      d.OPFAX,             d.SALDO_OPFAX,    d.SALDO_PENDENTE};
     v->BeginUpdate();
-    for (int i = 0; i < v->ColumnCount(); ++i)
+    for (int i = 0; i < v->ColumnCount(); ++i) {
         v->Columns(i)->SetVisible(false);
+        v->Columns(i)->SetEditing(false);
+    }
     int posicao = 0;
     for (TField* f : ordem) {
         TGridColumn* c = v->GetColumnByFieldName(f->FieldName());
@@ -191,7 +193,6 @@ void TFormBaseFechamentoExtratoCVC::criarColunasDetalhes()
             continue;
         c->SetIndex(posicao++);
         c->SetVisible(f != d.SITUACAO && f != d.SALDO_OPFAX);
-        c->SetEditing(false);
     }
     v->EndUpdate();
     if (TGridColumn* s = v->GetColumnByFieldName(d.SITUACAO->FieldName()))
