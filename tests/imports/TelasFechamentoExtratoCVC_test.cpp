@@ -172,6 +172,15 @@ protected:
         }
         return {};
     }
+    // A double click on the current line's receipt number, as the user makes it.
+    static void duploClique(TFormBaseFechamentoExtratoCVC& t)
+    {
+        TGridDataController* dc = t.GridViewDetalhes->DataController();
+        bool tratado = false;
+        t.GridViewDetalhes->OnCellDblClick(t.GridViewDetalhes, dc->Row(dc->FocusedRowIndex()),
+                                           t.GridViewDetalhes->GetColumnByFieldName(u"NUMERO_RECIBO"_s), tratado);
+        EXPECT_TRUE(tratado);
+    }
     static bool vermelho(const QLabel& l) { return l.styleSheet().contains(u"red"_s); }
     static void selecionarLinha(TFormBaseFechamentoExtratoCVC& t, const QString& id)
     {
@@ -239,12 +248,12 @@ TEST_F(TelasFechamentoExtratoCVC, LinhaAbreReciboOuVenda)
     t->ActionListUpdate();
     EXPECT_TRUE(t->ActionAbrirRecibo->isVisible());
     EXPECT_FALSE(t->ActionAbrirVenda->isVisible());
-    t->AbrirLinha();
+    duploClique(*t);
     selecionarLinha(*t, comVenda);
     t->ActionListUpdate();
     EXPECT_TRUE(t->ActionAbrirRecibo->isVisible());
     EXPECT_TRUE(t->ActionAbrirVenda->isVisible());
-    t->AbrirLinha();
+    duploClique(*t);
     t->ActionAbrirReciboExecute();
     EXPECT_EQ(chamadasFechamento(),
               (QStringList{u"recibo:"_s + semVenda, u"venda:"_s + venda, u"recibo:"_s + comVenda}));
