@@ -165,22 +165,25 @@ int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar
     return relatorio();
 }
 
-// The same around an environment made once the application exists (Iniciar) and ended before the
-// verdict (Terminar), Atual pointing at it meanwhile: a fixture of the tests' local server, say.
-template <class TAmbiente, class TApp = QCoreApplication>
-int rodarBenchmarksComAmbiente(int argc, char** argv, TAmbiente*& Atual, const std::function<int()>& relatorio)
+// The main of a benchmark whose environment is a test fixture (Iniciar before the first
+// benchmark, Terminar before the report), made and ended while the application lives, offscreen
+// unless the environment names a platform; Global points at it meanwhile.
+template <class TAmbiente, class TApp>
+int rodarComAmbiente(int argc, char** argv, TAmbiente*& Global, const std::function<int()>& relatorio)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::optional<TAmbiente> ambiente;
     return rodarBenchmarks<TApp>(
         argc, argv,
         [&] {
             ambiente.emplace().Iniciar();
-            Atual = &*ambiente;
+            Global = &*ambiente;
         },
         [&] {
             ambiente->Terminar();
             ambiente.reset();
-            Atual = nullptr;
+            Global = nullptr;
             return relatorio();
         });
 }

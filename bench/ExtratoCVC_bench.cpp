@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -216,9 +217,7 @@ BENCHMARK(BM_InsertsLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return rodarBenchmarksComAmbiente<TAmbienteCVC, QGuiApplication>(argc, argv, g_ambiente, [] {
+    return rodarComAmbiente<TAmbienteCVC, QGuiApplication>(argc, argv, g_ambiente, [] {
         return relatarRazao(u"Extrato CVC de %1 linhas e %2 recibos"_s.arg(kLinhas).arg(kRecibos), "importação", g_importacao,
                             "inserts libpq", g_libpq, kRazaoMaxima, 0);
     });

@@ -136,7 +136,7 @@ BENCHMARK(BM_FormaNlohmann)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 int main(int argc, char** argv)
 {
-    return rodarBenchmarksComAmbiente(argc, argv, g_ambiente, [] {
+    return rodarComAmbiente<TAmbienteFormaPessoas, QCoreApplication>(argc, argv, g_ambiente, [] {
         return relatarRazao(u"5 000 passageiros de um período lidos e listados"_s, "módulo Forma", g_leitor, "nlohmann", g_manual,
                             kMaximo, 1);
     });

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -171,9 +172,7 @@ BENCHMARK(BM_Manual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return rodarBenchmarksComAmbiente<TAmbiente, QGuiApplication>(argc, argv, g_ambiente, [] {
+    return rodarComAmbiente<TAmbiente, QGuiApplication>(argc, argv, g_ambiente, [] {
         return relatarRazao(u"Propostas de %1 produtos (%2 notas)"_s.arg(kProdutos).arg(g_notas), "gerador", g_gerador,
                             "laço manual", g_manual, kRazaoMaxima, 0);
     });

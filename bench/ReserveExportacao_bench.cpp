@@ -1,4 +1,5 @@
 #include "BenchRatios.h"
+#include "BenchXml.h"
 #include "suppliers/ReserveExportacao.h"
 
 #include <QCoreApplication>
@@ -54,20 +55,16 @@ struct TLinha
 
 TAmostras g_visao, g_libxml;
 
+// The rows as the query lists them.
+bool listado(const std::vector<TLinha>& linhas)
+{
+    return int(linhas.size()) == kReservas && linhas.back().pedido == kReservas && linhas.back().passageiro == u"ANA +2"_s;
+}
+
 template <class F>
 void medir(benchmark::State& state, TAmostras& amostras, F&& f)
 {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::vector<TLinha> linhas = f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (int(linhas.size()) != kReservas || linhas.back().pedido != kReservas || linhas.back().passageiro != u"ANA +2"_s) {
-            state.SkipWithError("reservas não listadas");
-            return;
-        }
-        amostras.add(s);
-        state.SetIterationTime(s);
-    }
+    medirConferido(state, amostras, "reservas não listadas", f, listado);
 }
 
 void BM_VisaoReserve(benchmark::State& state)
@@ -91,19 +88,6 @@ void BM_VisaoReserve(benchmark::State& state)
 }
 BENCHMARK(BM_VisaoReserve)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-xmlNodePtr filhoM(xmlNodePtr no, const char* nome)
-{
-    for (xmlNodePtr c = no ? no->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(c->name), nome) == 0)
-            return c;
-    return nullptr;
-}
-
-QString textoM(xmlNodePtr no)
-{
-    return no && no->children ? QString::fromUtf8(reinterpret_cast<const char*>(no->children->content)) : QString();
-}
-
 void BM_ReserveLibxml(benchmark::State& state)
 {
     medir(state, g_libxml, [] {
@@ -113,14 +97,14 @@ void BM_ReserveLibxml(benchmark::State& state)
         for (xmlNodePtr r = xmlDocGetRootElement(doc)->children; r; r = r->next) {
             if (r->type != XML_ELEMENT_NODE)
                 continue;
-            xmlNodePtr info = filhoM(r, "info");
+            xmlNodePtr info = FilhoXmlBench(r, "info");
             TLinha l;
-            l.pedido = textoM(filhoM(info, "pedido")).toInt();
-            l.data = QDate::fromString(textoM(filhoM(info, "dataemissao")), u"dd/MM/yyyy"_s);
+            l.pedido = TextoXmlBench(FilhoXmlBench(info, "pedido")).toInt();
+            l.data = QDate::fromString(TextoXmlBench(FilhoXmlBench(info, "dataemissao")), u"dd/MM/yyyy"_s);
             int n = 0;
-            for (xmlNodePtr p = filhoM(r, "paxs")->children; p; p = p->next)
+            for (xmlNodePtr p = FilhoXmlBench(r, "paxs")->children; p; p = p->next)
                 if (p->type == XML_ELEMENT_NODE && n++ == 0)
-                    l.passageiro = textoM(filhoM(p, "nome"));
+                    l.passageiro = TextoXmlBench(FilhoXmlBench(p, "nome"));
             if (n > 1)
                 l.passageiro += u" +"_s + QString::number(n - 1);
             linhas.push_back(std::move(l));

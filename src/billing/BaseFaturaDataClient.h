@@ -72,7 +72,7 @@ public:
     // The value to invoice of every row, checked or not, plus the extra items.
     Currency TotalAFaturar();
     // The keys of the invoices the last run wrote.
-    QStringList FaturasGeradas() const;
+    virtual QStringList FaturasGeradas() const;
 
     TDmFinanceiro* Financeiro() const { return FFinanceiro; }
     TDmFinanceiroItemClient* FinanceiroItem();

@@ -6,6 +6,7 @@
 #include "imports/CVCUtils.h"
 #include "imports/DmCVCTipoMovimento.h"
 #include "imports/DmExtratoCVC.h"
+#include "imports/DmFaturaFornecedorCVCClient.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/ZinvoAPIImportador.h"
 #include "imports/ZinvoAPIIntegracoes.h"
@@ -31,6 +32,8 @@ void RegistrarImports()
             registro.AddClass(*m);
     if (!GetLookup().ClassesRegistradas().contains(&TDmCVCTipoMovimento::staticMetaObject))
         GetLookup().Registrar<TDmCVCTipoMovimento>();
+    // The supplier-invoice screen of the CVC stores takes its generation client by name.
+    TDmFaturaFornecedorCVCClient::Registrar();
     if (TGanchosShell::Quantidade(TGanchosShell::grRegistrarIntegracoes) == 0)
         TGanchosShell::Adicionar(TGanchosShell::grRegistrarIntegracoes, [] { RegistrarIntegracoes(); });
     if (TGanchosShell::Quantidade(TGanchosShell::grConfigurarParametroPessoaCVC) == 0)

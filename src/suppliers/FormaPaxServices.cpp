@@ -3,8 +3,7 @@
 #include "nfse/NFEXml.h"
 #include "nfse/WebServiceUtils.h"
 #include "platform/Exception.h"
-
-#include <mutex>
+#include "suppliers/ValorPadraoServico.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,15 +14,9 @@ const char16_t kNamespaceForma[] = u"http://www.formaturismo.com.br/";
 const char16_t kHostForma[] = u"ws.formaturismo.com.br";
 const char16_t kCaminhoForma[] = u"/PaxServices.asmx";
 
-struct THostForma
+TValorPadraoServico& hostForma()
 {
-    std::mutex m;
-    QString host;
-};
-
-THostForma& hostForma()
-{
-    static THostForma h;
+    static TValorPadraoServico h(kHostForma);
     return h;
 }
 
@@ -38,17 +31,9 @@ namespace Forma {
 
 QString TEnderecoForma::Namespace() { return QString::fromUtf16(kNamespaceForma); }
 
-QString TEnderecoForma::HostPadrao()
-{
-    std::lock_guard lock(hostForma().m);
-    return hostForma().host.isEmpty() ? QString::fromUtf16(kHostForma) : hostForma().host;
-}
+QString TEnderecoForma::HostPadrao() { return hostForma().Valor(); }
 
-void TEnderecoForma::DefinirHostPadrao(const QString& Host)
-{
-    std::lock_guard lock(hostForma().m);
-    hostForma().host = Host;
-}
+void TEnderecoForma::DefinirHostPadrao(const QString& Host) { hostForma().Definir(Host); }
 
 PaxServicesSoap::PaxServicesSoap(std::unique_ptr<THTTPRIO> HTTPRIO) : FHTTPRIO(std::move(HTTPRIO)) {}
 PaxServicesSoap::~PaxServicesSoap() = default;

@@ -1,10 +1,10 @@
 #include "suppliers/LemontechWsSelfBooking.h"
 
 #include "nfse/WebServiceUtils.h"
+#include "suppliers/ValorPadraoServico.h"
 #include "suppliers/LeitorLemontech.h"
 
 #include <cstdlib>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -15,16 +15,16 @@ const char16_t kRaizPadrao[] = u"http://www.lemontech.com.br";
 const char16_t kHostPadrao[] = u"webservices.lemontech.com.br";
 const char16_t kCaminho[] = u"/wsselfbooking/WsSelfBookingService";
 
-struct TEnderecosLemontech
+TValorPadraoServico& raizLemontech()
 {
-    std::mutex m;
-    QString raiz, host;
-};
+    static TValorPadraoServico r(kRaizPadrao);
+    return r;
+}
 
-TEnderecosLemontech& enderecos()
+TValorPadraoServico& hostLemontech()
 {
-    static TEnderecosLemontech e;
-    return e;
+    static TValorPadraoServico h(kHostPadrao);
+    return h;
 }
 
 // xs:dateTime with the milliseconds and the value's own UTC offset ("-03:00", "+05:30").
@@ -75,33 +75,17 @@ QString pesquisarSolicitacao::XML() const
     return r;
 }
 
-QString TNamespacesLemontech::Raiz()
-{
-    std::lock_guard lock(enderecos().m);
-    return enderecos().raiz.isEmpty() ? QString::fromUtf16(kRaizPadrao) : enderecos().raiz;
-}
+QString TNamespacesLemontech::Raiz() { return raizLemontech().Valor(); }
 
 QString TNamespacesLemontech::Servico() { return Raiz() + u"/selfbooking/wsselfbooking/services"_s; }
 QString TNamespacesLemontech::Requisicao() { return Servico() + u"/request"_s; }
 QString TNamespacesLemontech::Resposta() { return Servico() + u"/response"_s; }
 
-QString TNamespacesLemontech::HostPadrao()
-{
-    std::lock_guard lock(enderecos().m);
-    return enderecos().host.isEmpty() ? QString::fromUtf16(kHostPadrao) : enderecos().host;
-}
+QString TNamespacesLemontech::HostPadrao() { return hostLemontech().Valor(); }
 
-void TNamespacesLemontech::DefinirRaiz(const QString& Raiz)
-{
-    std::lock_guard lock(enderecos().m);
-    enderecos().raiz = Raiz;
-}
+void TNamespacesLemontech::DefinirRaiz(const QString& Raiz) { raizLemontech().Definir(Raiz); }
 
-void TNamespacesLemontech::DefinirHostPadrao(const QString& Host)
-{
-    std::lock_guard lock(enderecos().m);
-    enderecos().host = Host;
-}
+void TNamespacesLemontech::DefinirHostPadrao(const QString& Host) { hostLemontech().Definir(Host); }
 
 WsSelfBooking::WsSelfBooking(std::unique_ptr<THTTPRIO> HTTPRIO) : FHTTPRIO(std::move(HTTPRIO)) {}
 WsSelfBooking::~WsSelfBooking() = default;

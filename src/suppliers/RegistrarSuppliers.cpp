@@ -12,6 +12,10 @@
 #include "suppliers/LemontechIntegracao.h"
 #include "suppliers/DmReserveIntegracao.h"
 #include "suppliers/ReserveIntegracao.h"
+#include "suppliers/DmSchultzTurismoIntegracao.h"
+#include "suppliers/SchultzTurismoIntegracao.h"
+#include "suppliers/DmWebTravelSolutionsEventosIntegracao.h"
+#include "suppliers/WebTravelSolutionsEventosIntegracao.h"
 
 #include <memory>
 
@@ -38,6 +42,17 @@ void RegistrarSuppliers(TParamManager& Params)
     TClassesIntegracao::Registrar(TDmReserveIntegracao::staticMetaObject);
     if (!integracoes.Contem(TReserveIntegracao().FornecedorID()))
         integracoes.RegisterIntegracao(std::make_unique<TReserveIntegracao>());
+    if (!registro.FindClass(TDmSchultzTurismoIntegracao::staticMetaObject))
+        registro.AddClass<TDmSchultzTurismoIntegracao>();
+    TClassesIntegracao::Registrar(TDmSchultzTurismoIntegracao::staticMetaObject);
+    TIntegracoesNativas::Definir(u"TSchultzTurismoIntegracao"_s, [] { return std::make_unique<TSchultzTurismoIntegracao>(); });
+    if (!integracoes.Contem(TSchultzTurismoIntegracao().FornecedorID()))
+        integracoes.RegisterIntegracao(std::make_unique<TSchultzTurismoIntegracao>());
+    if (!registro.FindClass(TDmWebTravelSolutionsEventosIntegracao::staticMetaObject))
+        registro.AddClass<TDmWebTravelSolutionsEventosIntegracao>();
+    TClassesIntegracao::Registrar(TDmWebTravelSolutionsEventosIntegracao::staticMetaObject);
+    if (!integracoes.Contem(TWebTravelSolutionsEventosIntegracao().FornecedorID()))
+        integracoes.RegisterIntegracao(std::make_unique<TWebTravelSolutionsEventosIntegracao>());
     // The search kind last confirmed on the Lemontech query screen: 0 by day, 1 by number.
     if (Params.HasRemoteParams() && !Params.HasParam(u"PesquisaSelecionadaLemontech"_s))
         Params.RegisterParam(u"PesquisaSelecionadaLemontech"_s, 0, TParamSystemScope::ssUser, TParamPersistenceScope::psRemote);

@@ -8,8 +8,10 @@
 #include "forms/GridDataController.h"
 #include "forms/GridTableView.h"
 #include "forms/ui/PeriodoFrame.h"
+#include "imports/ui/FormCVCExtratoMan.h"
 #include "imports/ui/FormConferenciaDeposito.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
+#include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
 #include "shell/PermissionCatalogue.h"
@@ -49,7 +51,11 @@ protected:
         }
         TImportacaoServidorTeste::TearDown();
     }
-    static void limpar() { executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9996%'"); }
+    static void limpar()
+    {
+        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9996%'; "
+                     "DELETE FROM vendas_produtos WHERE documento = '99960020'");
+    }
     static void linha(const char* Recibo, int Dias, const QString& Venda = {}, const char* Deposito = "0",
                       const char* Desconto = "0", const QString& Empresa = financedemo::EmpresaCentral)
     {
@@ -80,6 +86,16 @@ protected:
                 r << Dm->NUMERO_RECIBO->AsString() + (Dm->VENDA_VINCULADA->AsBoolean() ? u"+"_s : u"-"_s);
         r.sort();
         return r;
+    }
+
+    // The screen on the test's day, open and deleted sales too.
+    static void pesquisarDia(TFormConferenciaDeposito& form)
+    {
+        form.PreencherFiltroPadrao();
+        form.CheckBoxVendasFechadas->setChecked(false);
+        form.Periodo->SetDataInicio(DiaConferencia);
+        form.Periodo->SetDataFim(DiaConferencia);
+        form.ActionPesquisarExecute();
     }
 
     QVariant FEmpresaAnterior;
@@ -172,6 +188,79 @@ TEST_F(CVCConferenciaDeposito, Tela)
     dicas.sort();
     EXPECT_EQ(dicas, (QStringList{u"99960009="_s, u"99960010=Este recibo não possui venda vinculada."_s}));
     EXPECT_EQ(c.NUMERO_RECIBO->Tag(), 25) << "receipts sort as numbers";
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+}
+
+// The receipts through the grid's sort on "Recibo": as numbers, 9 before 10.
+TEST_F(CVCConferenciaDeposito, RecibosOrdenadosComoNumeros)
+{
+    TErrosTelaColetados erros;
+    for (const char* r : {"99960010", "9996009", "999600100", "9996011"})
+        linha(r, 0);
+    TFormConferenciaDeposito form;
+    pesquisarDia(form);
+    TGridColumn* recibo = form.GridView->GetColumnByFieldName(u"NUMERO_RECIBO"_s);
+    ASSERT_NE(recibo, nullptr);
+    recibo->SetSortOrder(soAscending);
+    TGridDataController& dc = *form.GridView->DataController();
+    QStringList ordem;
+    for (int i = 0; i < dc.RowCount(); ++i) {
+        const QString r = dc.Value(dc.Row(i).RecordIndex, form.Conferencia()->NUMERO_RECIBO).toString();
+        if (r.startsWith(u"9996"_s))
+            ordem << r;
+    }
+    EXPECT_EQ(ordem, (QStringList{u"9996009"_s, u"9996011"_s, u"99960010"_s, u"999600100"_s}));
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+}
+
+// A double click opens the statement record; a sale linked there and saved shows the row
+// "Válido" in the searched-again list.
+TEST_F(CVCConferenciaDeposito, VendaVinculadaNoEditor)
+{
+    TErrosTelaColetados erros;
+    RegistrarTelasImportacao();
+    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
+        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    if (!ModuleManager().FindModule(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
+        ModuleManager().RegisterModule(ModuleManager().CreateModule(u"TCVCExtratoModule"_s));
+    const QString venda = vendaSrvInserir("F").first;
+    executarDemo("INSERT INTO vendas_produtos (vendas_produtos_id, vendas_id, produto_id, fornecimento_id, tipo, "
+                 "data_inicio, data_fim, documento, passageiros, valor_unitario) VALUES (gen_random_uuid()::text, '" +
+                 venda.toUtf8() + "', '580df238-2838-44ae-8e32-895c3ef8d33e', md5('fornecimento-cvc-' || "
+                 "'580df238-2838-44ae-8e32-895c3ef8d33e')::uuid::text, 'CV', current_date, current_date + 5, "
+                 "'99960020', '1', 1000)");
+    linha("99960020", 0, QString(), "100");
+
+    TFormConferenciaDeposito form;
+    pesquisarDia(form);
+    TDmCVCConferenciaDeposito& c = *form.Conferencia();
+    TGridColumn* vinculada = form.GridView->GetColumnByFieldName(u"VENDA_VINCULADA"_s);
+    ASSERT_NE(vinculada, nullptr);
+    const auto texto = [&] {
+        TGridDataController& dc = *form.GridView->DataController();
+        for (int i = 0; i < dc.RecordCount(); ++i)
+            if (dc.Value(i, c.NUMERO_RECIBO).toString() == u"99960020"_s)
+                return dc.DisplayText(i, vinculada);
+        return u"(ausente)"_s;
+    };
+    EXPECT_EQ(texto(), u"Inválido"_s);
+    ASSERT_TRUE(c.cdsConferencia->Locate(u"NUMERO_RECIBO"_s, u"99960020"_s));
+
+    bool vinculou = false;
+    AoAbrirEditor([&](TFormBaseEditDx& ed) {
+        auto* f = dynamic_cast<TFormCVCExtratoMan*>(&ed);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->ActionVincularDesvincularVenda->text(), u"Vincular Venda"_s);
+        f->ActionVincularDesvincularVendaExecute();
+        vinculou = f->Extrato()->VENDA_ID->AsString() == venda;
+        f->ActionOkExecute();
+    });
+    form.AbrirRegistro(nullptr);
+    EXPECT_TRUE(vinculou);
+    EXPECT_EQ(valorDemo("SELECT venda_id FROM cvc_extrato WHERE numero_recibo = '99960020'"), venda);
+    EXPECT_EQ(texto(), u"Válido"_s);
+    EXPECT_EQ(c.NUMERO_RECIBO->AsString(), u"99960020"_s) << "the list stays on the edited receipt";
+    EXPECT_TRUE(c.VENDA_VINCULADA->AsBoolean());
     EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
 }
 

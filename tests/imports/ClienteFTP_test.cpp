@@ -147,7 +147,7 @@ TEST(ClienteFTP, FailuresAreSocketOrReplyAndKeepTheLocalFile)
 // A server that goes quiet mid-file ends the download with a socket error in bounded time,
 // passive and active, and leaves the local copy as it was. Off for now: in one run out of a few
 // the throttled peer kept the transfer alive and the download never ended.
-TEST(ClienteFTP, DISABLED_StalledDownloadTimesOutAndKeepsTheLocalFile)
+TEST(ClienteFTP, StalledDownloadTimesOutAndKeepsTheLocalFile)
 {
     TParFTP par(true);
     ASSERT_TRUE(par.Pronto());

@@ -4,6 +4,7 @@
 // filter leaves, and its menu module.
 #include "ListaExtratoCVCTeste.h"
 #include "FormsTestSupport.h"
+#include "JanelaPrincipalTeste.h"
 
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
@@ -20,16 +21,25 @@
 #include "imports/ui/FormCVCExtratoMan.h"
 #include "imports/ui/FormCVCExtratoMasterCon.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
+#include "invoices/NotaFiscalDataClient.h"
+#include "invoices/RegistrarInvoices.h"
+#include "invoices/ui/FormNotaFiscalCon.h"
+#include "invoices/ui/NotaFiscalModule.h"
 #include "platform/Field.h"
 #include "sales/ui/DmVendaRepositorio.h"
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
 #include "shell/PermissionCatalogue.h"
+#include "shell/VisualModule.h"
+#include "shell/ui/ExpressBarsFactory.h"
+#include "shell/ui/MainForm.h"
 #include "support/AutorizacaoFalsa.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -59,19 +69,26 @@ protected:
         }
         TImportacaoServidorTeste::TearDown();
     }
-    static void limpar() { executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9997%'"); }
+    static void limpar()
+    {
+        executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '9997%'; "
+                     "DELETE FROM nota_fiscal_item WHERE nota_fiscal_id IN (SELECT nota_fiscal_id FROM nota_fiscal "
+                     "WHERE documento LIKE '9997%'); DELETE FROM nota_fiscal WHERE documento LIKE '9997%'; "
+                     "DELETE FROM pessoa WHERE nome = 'Master Tela Contratante' OR cpf = '73916420453'");
+    }
 
     // A statement line moved on 3 March, boarding on 20 March; its key.
     static QString linha(const char* Recibo, int Tipo, const char* NotaFiscal = nullptr,
-                         const QString& Empresa = financedemo::EmpresaCentral)
+                         const QString& Empresa = financedemo::EmpresaCentral, const QString& Contratante = {})
     {
         return valorDemo(
             "INSERT INTO cvc_extrato (empresa_id, numero_recibo, data_movimentacao, data_embarque, tipo_movimento_id, "
-            "excluido, importado, produto, comissao_calculada, deposito, nota_fiscal_id) VALUES ('" +
+            "excluido, importado, produto, comissao_calculada, deposito, saldo, nota_fiscal_id, contratante_id) VALUES ('" +
             Empresa.toUtf8() + "', '" + Recibo + "', '" + DiaMovimento.toString(Qt::ISODate).toUtf8() + "', '" +
             DiaEmbarque.toString(Qt::ISODate).toUtf8() + "', " + QByteArray::number(Tipo) +
-            ", '0', '1', 'PACOTE MASTER', 100, 0, " +
-            (NotaFiscal ? "'" + QByteArray(NotaFiscal) + "'" : QByteArray("NULL")) + ") RETURNING cvc_extrato_id");
+            ", '0', '1', 'PACOTE MASTER', 100, 0, 80, " +
+            (NotaFiscal ? "'" + QByteArray(NotaFiscal) + "'" : QByteArray("NULL")) + ", " +
+            (Contratante.isEmpty() ? QByteArray("NULL") : "'" + Contratante.toUtf8() + "'") + ") RETURNING cvc_extrato_id");
     }
 
     static std::unique_ptr<TFormCVCExtratoMasterCon> lista() { return cvcListaExtrato<TFormCVCExtratoMasterCon>(); }
@@ -205,6 +222,67 @@ TEST_F(TelasExtratoCVCMaster, GeracaoSobreAsLinhasFiltradas)
     EXPECT_EQ(recibos(*l), QStringList{u"99970002"_s}) << "the refreshed search leaves the invoiced lines out";
     EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
     (void)a, (void)b, (void)c;
+}
+
+// Through the main window: the menu's list generates the invoices of the lines it shows, opens
+// the invoice list on exactly those and, searched again, no longer lists the lines.
+TEST_F(TelasExtratoCVCMaster, GeracaoPelaJanelaPrincipal)
+{
+    TErrosTelaColetados erros;
+    static const bool registrado = [] {
+        RegistrarInvoices(GetParamManager());
+        return true;
+    }();
+    Q_UNUSED(registrado);
+    RegistrarTelasImportacao();
+    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
+        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    TNotaFiscalModule::Registrar();
+    if (!TNotaFiscalModule::Instancia())
+        ModuleManager().RegisterModule(ModuleManager().CreateModule(u"TNotaFiscalModule"_s));
+    const QString contratante = valorDemo("INSERT INTO pessoa (nome, tipo, cpf) VALUES ('Master Tela Contratante', 'F', "
+                                          "'73916420453') RETURNING pessoa_id");
+    linha("99970001", 19, nullptr, financedemo::EmpresaCentral, contratante);
+    linha("99970002", 19, nullptr, financedemo::EmpresaCentral, contratante);
+    linha("99970003", 19, "nf-teste-1", financedemo::EmpresaCentral, contratante);
+
+    TParamManager& params = GetParamManager();
+    RegistrarParametrosJanelaPrincipal();
+    TModuleManager modulos;
+    TExpressBarsFactory fabrica(modulos, params);
+    const auto janela = TFormMain::Criar<TFormMain>(fabrica, modulos, params);
+    QTabWidget* abas = janela->PageControl();
+    std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TCVCExtratoMasterModule"_s);
+    auto* modulo = dynamic_cast<TVisualModule*>(m.get());
+    ASSERT_NE(modulo, nullptr);
+    janela->show();
+    janela->AbrirModule(modulo);
+    QCoreApplication::processEvents();
+    auto* l = abas->currentWidget()->findChild<TFormCVCExtratoMasterCon*>();
+    ASSERT_NE(l, nullptr);
+    l->SetStoreGrid(false);
+    pesquisar(*l, 0, 2, DiaMovimento);
+    ASSERT_EQ(recibos(*l), (QStringList{u"99970001"_s, u"99970002"_s}));
+    l->ActionListUpdate();
+    ASSERT_TRUE(l->ActionGerarNF->isEnabled());
+    l->ActionGerarNF->trigger();
+    ASSERT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
+
+    EXPECT_TRUE(abas->tabText(abas->currentIndex()).startsWith(u"Notas Fiscais Geradas em "_s))
+        << abas->tabText(abas->currentIndex()).toStdString();
+    auto* notas = abas->currentWidget()->findChild<TFormNotaFiscalCon*>();
+    ASSERT_NE(notas, nullptr);
+    QStringList documentos;
+    TDmNotaFiscal& nf = *notas->NotaFiscal();
+    for (nf.cdsNotaFiscal->First(); !nf.cdsNotaFiscal->Eof(); nf.cdsNotaFiscal->Next())
+        documentos << nf.DOCUMENTO->AsString() + u'/' + nf.NOME_RAZAO_SOCIAL->AsString();
+    documentos.sort();
+    EXPECT_EQ(documentos, (QStringList{u"99970001/Master Tela Contratante"_s, u"99970002/Master Tela Contratante"_s}));
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM cvc_extrato c JOIN nota_fiscal n ON n.nota_fiscal_id = c.nota_fiscal_id "
+                        "AND n.documento = c.numero_recibo WHERE c.numero_recibo IN ('99970001', '99970002')"),
+              u"2"_s);
+    EXPECT_EQ(recibos(*l), QStringList()) << "the refreshed \"Não gerada\" search leaves the invoiced lines out";
+    EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
 }
 
 // The catalogue's "Master - Extrato" of "CVC" is this module with the statement's editor.

@@ -10,7 +10,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -32,8 +32,24 @@ def main():
         permit_foreign_addresses = True
 
     if a.parado:
-        class Parado(ThrottledDTPHandler):
-            write_limit = 1
+        # Silent after 64 KB, socket left open: a trickle instead would keep a low-speed guard
+        # happy on a loaded machine and the transfer would never end.
+        class Parado(DTPHandler):
+            def __init__(self, sock, cmd_channel):
+                super().__init__(sock, cmd_channel)
+                self._enviados = 0
+
+            def use_sendfile(self):
+                return False
+
+            def send(self, data):
+                resta = 65536 - self._enviados
+                if resta <= 0:
+                    self.del_channel()
+                    return 0
+                n = super().send(data[:resta])
+                self._enviados += n
+                return n
 
         Handler.dtp_handler = Parado
 

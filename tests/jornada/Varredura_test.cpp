@@ -1,11 +1,14 @@
-// Every entry of the main window's menus and tool bars opened once; in every list it opens,
-// Novo → OK → Cancelar and the first row → Editar → Cancelar. No path may end in the
+// Every entry of the main window's menus and tool bars opened once; a query screen that does not
+// search on show gets Pesquisar, then print, exports, selection and filter actions; in every list
+// it opens, Novo → OK → Cancelar and the first row →
+// Editar → Cancelar. No path may end in the
 // unexpected-error dialog; what still says it is not available is listed.
 #include "ProgramaTeste.h"
 
 #include "data/QueryDataSet.h"
 #include "forms/ui/BaseConsultaCadastro.h"
 #include "shell/ui/FormTabSheet.h"
+#include "shell/ui/ProgressoDX.h"
 #include "support/Aguardar.h"
 
 #include <QAbstractSpinBox>
@@ -62,6 +65,8 @@ public:
     // Editors that OK closed: what they held was saved.
     int Gravados = 0;
     QStringList Presas;
+    // The step running, named in Presas.
+    const QString* Contexto = nullptr;
     // Windows that cannot shrink to a 1024 x 768 screen (title bar and panel aside).
     QStringList Grandes;
 
@@ -70,6 +75,9 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || m_tratadas.contains(modal))
+            return;
+        // A progress window goes by itself when its work ends.
+        if (qobject_cast<TFormProgressoDX*>(modal))
             return;
         m_tratadas << modal;
         if (const QSize minimo = modal->minimumSizeHint(); minimo.width() > 1024 || minimo.height() > 728)
@@ -94,7 +102,8 @@ private:
                 alvo->close();
             }
             if (alvo && alvo->isVisible()) {
-                Presas << QString::fromLatin1(alvo->metaObject()->className());
+                Presas << QString::fromLatin1(alvo->metaObject()->className()) +
+                              (Contexto ? u" ("_s + *Contexto + u')' : QString());
                 alvo->hide();
             }
         });
@@ -135,9 +144,10 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 return TMensagensCapturadas::Clicar(d, b);
         return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
     };
-    QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas, grandes;
+    QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas, grandes, pesquisadas;
     const int r = programa.Executar([&](TFormMain& janela) {
         TFechaModais fecha;
+        fecha.Contexto = &programa.Contexto;
         // The menus and bars are collected again before each step: some entries rebuild them (the
         // Ajuda menu, the module's bar) and delete the actions collected before.
         const auto coletar = [&janela] {
@@ -182,11 +192,39 @@ TEST(Jornada, TodasAsEntradasDosMenus)
             for (TFormTabSheet* aba : TFormTabSheet::Abas(janela.PageControl())) {
                 if (antes.contains(aba))
                     continue;
+                // A query screen that waits for its filter gets one search with the filter it opens with.
+                QPointer<TFormBaseConsulta> consulta = qobject_cast<TFormBaseConsulta*>(aba->Form());
+                if (!consulta && aba->Form())
+                    consulta = aba->Form()->findChild<TFormBaseConsulta*>();
+                if (consulta && !consulta->PesquisarOnShow() && consulta->ActionPesquisar &&
+                    consulta->ActionPesquisar->isVisible() && consulta->ActionPesquisar->isEnabled()) {
+                    programa.Contexto = nome + u" > Pesquisar"_s;
+                    consulta->ActionPesquisar->trigger();
+                    // The search runs inside the action; the screens whose own query opens another
+                    // dataset stay closed here, so there is nothing to wait for.
+                    QTest::qWait(20);
+                    pesquisadas << nome;
+                }
+                // The list's own actions on what it shows: print, the exports (their file windows are
+                // closed), selection, filters, groups.
+                if (consulta) {
+                    QList<QPointer<QAction>> acoes{consulta->ActionImprimir, consulta->ActionExportarExcel,
+                                                   consulta->ActionExportarTxt, consulta->ActionSelecionarTodos,
+                                                   consulta->ActionSelecionarNenhum, consulta->ActionLimparFiltros};
+                    if (auto* grade = qobject_cast<TFormBaseConsultaGrid*>(consulta.data()))
+                        acoes << grade->ActionExpandirTodos << grade->ActionRecolherTodos;
+                    for (const QPointer<QAction>& a : acoes) {
+                        if (!consulta || !a || !a->isVisible() || !a->isEnabled())
+                            continue;
+                        programa.Contexto = nome + u" > "_s + QString(a->text()).remove(u'&');
+                        a->trigger();
+                        QTest::qWait(20);
+                    }
+                }
                 QPointer<TFormBaseConsultaCadastro> lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
                 if (!lista && aba->Form())
                     lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
                 if (lista) {
-                    // A list that does not search on show stays closed: nothing to wait for.
                     const auto aberta = [&lista] { return lista && lista->DataSet() && lista->DataSet()->Active(); };
                     Aguardar([&] { return !lista || aberta() || !lista->PesquisarOnShow(); }, 8000);
                     // Editar needs a current row: with the list closed it will not come.
@@ -249,7 +287,8 @@ TEST(Jornada, TodasAsEntradasDosMenus)
     grandes.removeDuplicates();
     EXPECT_TRUE(grandes.isEmpty()) << "Too big for 1024 x 768: " << grandes.join(u", "_s).toStdString();
     EXPECT_TRUE(recusadas.isEmpty()) << "Novo, then Editar refused: " << recusadas.join(u", "_s).toStdString();
-    std::cout << "Entradas abertas: " << visitadas.size() << "\nGravadas com Novo e editadas: "
+    std::cout << "Entradas abertas: " << visitadas.size() << "\nPesquisadas com o filtro inicial: "
+              << pesquisadas.join(u", "_s).toStdString() << "\nGravadas com Novo e editadas: "
               << reeditadas.join(u", "_s).toStdString() << "\nEntradas que sumiram: "
               << sumidas.join(u", "_s).toStdString() << "\nAinda não disponíveis:\n";
     for (const QString& n : naoDisponiveis)

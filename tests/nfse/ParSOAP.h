@@ -51,9 +51,9 @@ inline std::string TextoXml(xmlNodePtr n)
     return r;
 }
 
-// A loopback SOAP service over TLS: answers are scripted per path and SOAPAction (a body, a
-// fault, HTTP 500, an empty, malformed, DOCTYPE or late answer); every request is recorded with
-// the client certificate it came with. Optionally it demands a client certificate of the
+// A loopback SOAP service over TLS (plain HTTP without a server authority): answers are scripted
+// per path and SOAPAction (a body, a fault, HTTP 500, an empty, malformed, DOCTYPE or late
+// answer); every request is recorded with the client certificate it came with. Optionally it demands a client certificate of the
 // authority it names.
 class TParSOAP
 {
@@ -84,18 +84,23 @@ public:
 
     explicit TParSOAP(TOpcoes Opcoes) : opcoes(Opcoes)
     {
-        TACTeste::TEmitido servidor = opcoes.ACServidor->Emitir("Servidor de teste", opcoes.Host, 1000);
-        srv = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) {
-            SSL_CTX_use_certificate(&ctx, servidor.cert);
-            SSL_CTX_use_PrivateKey(&ctx, servidor.chave);
-            SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
-            if (opcoes.ACClientes) {
-                X509_STORE_add_cert(SSL_CTX_get_cert_store(&ctx), opcoes.ACClientes->cert);
-                SSL_CTX_add_client_CA(&ctx, opcoes.ACClientes->cert);
-                SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
-            }
-            return true;
-        });
+        if (opcoes.ACServidor) {
+            TACTeste::TEmitido servidor = opcoes.ACServidor->Emitir("Servidor de teste", opcoes.Host, 1000);
+            srv = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) {
+                SSL_CTX_use_certificate(&ctx, servidor.cert);
+                SSL_CTX_use_PrivateKey(&ctx, servidor.chave);
+                SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
+                if (opcoes.ACClientes) {
+                    X509_STORE_add_cert(SSL_CTX_get_cert_store(&ctx), opcoes.ACClientes->cert);
+                    SSL_CTX_add_client_CA(&ctx, opcoes.ACClientes->cert);
+                    SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+                }
+                return true;
+            });
+        } else {
+            // Without a server authority: plain HTTP, for the services that offer no TLS.
+            srv = std::make_unique<httplib::Server>();
+        }
         srv->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { atender(req, res); });
         porta = srv->bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { srv->listen_after_bind(); });
@@ -110,7 +115,8 @@ public:
 
     QString endereco(const QString& caminho = QStringLiteral("/nfse")) const
     {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(porta).arg(caminho);
+        const QString esquema = opcoes.ACServidor ? QStringLiteral("https") : QStringLiteral("http");
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(esquema).arg(porta).arg(caminho);
     }
 
     // Answers of that path and action in turn; the last one repeats. An empty action: any.
@@ -224,7 +230,7 @@ private:
         }
     }
 
-    std::unique_ptr<httplib::SSLServer> srv;
+    std::unique_ptr<httplib::Server> srv;
     std::thread thread;
     std::mutex m;
     std::map<std::pair<std::string, std::string>, std::vector<TRoteiro>> roteiros;

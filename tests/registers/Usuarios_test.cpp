@@ -4,6 +4,7 @@
 #include "data/LookupData.h"
 #include "data/ParamManager.h"
 #include "data/QueryDataSet.h"
+#include "data/SQLUtils.h"
 #include "data/ValidationError.h"
 #include "registers/DmUsuario.h"
 #include "registers/DmVendedor.h"
@@ -315,7 +316,10 @@ TEST_F(Usuarios, RegistroDoDialogoDeSenha)
 
 TEST_F(Usuarios, LoginsDeIntegracaoCifradosESoOsProprios)
 {
-    const QString integracao = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Logins belong to a configuration: it comes first.
+    const QString integracao = valorDemo("INSERT INTO integracao (integracao_id, nome) VALUES (gen_random_uuid()::text, " +
+                                         TSQLUtils::FormatarTexto(nomeUnico("Integração")).toUtf8() +
+                                         ") RETURNING integracao_id");
     // Another user's login, saved with the person.
     std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());
     dm->Novo(tpFisica);

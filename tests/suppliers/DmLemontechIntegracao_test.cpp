@@ -3,6 +3,7 @@
 // for the day (expected-rows.json) and the sale the first row becomes (expected-sale.json: its
 // products in import order with their legs and passengers, and the card payments). The sale is
 // then saved and its rows read back. ZINVO_GRAVAR_ESPERADOS=1 writes the expected files.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "IntegracaoTeste.h"
 #include "ParLemontech.h"
@@ -14,7 +15,6 @@
 #include "sales/ProdutoVendaDataClient.h"
 #include "suppliers/DmLemontechIntegracao.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -112,12 +112,7 @@ protected:
         vinculoTeste(integracao, u"CLI-9"_s, pagante);
         // The supplies the user picks in the product form for hotels and cars.
         for (const char* produto : {ProdutoConsts::Hotel, ProdutoConsts::LocacaoVeiculo})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
         // The hotel of the answers and the consolidator are the only persons of their codes.
         valorDemo("WITH u AS (UPDATE pessoa SET codigo = -codigo WHERE codigo IN (424242, 315) RETURNING 1) SELECT count(*) FROM u");
@@ -132,25 +127,14 @@ protected:
 
     std::unique_ptr<TDmLemontechIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmLemontechIntegracao> dm(TCustomDM::Criar<TDmLemontechIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmLemontechIntegracao> dm = ModuloImportacaoTeste<TDmLemontechIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->URL = par.endereco();
         dm->Usuario = QString::fromStdString(par.Usuario);
         dm->Senha = QString::fromStdString(par.Senha);
         dm->DadosAdicionais = u"{\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave));
         TDmLemontechIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente corporativo"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente corporativo"_s);
         // The user completes what the booking does not say, and confirms.
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
@@ -165,7 +149,6 @@ protected:
             return true;
         };
         m->OnAlerta = [this](const QString& s) { alertas << s; };
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
     }
 
@@ -225,20 +208,8 @@ TEST_P(LemontechImportacaoCasos, ListaImportaGravaERelê)
     }
 }
 
-std::vector<std::string> casosImportacao()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/lemontech-import"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, LemontechImportacaoCasos, testing::ValuesIn(casosImportacao()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, LemontechImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"lemontech-import"_s)),
+                         NomeCasoDadoTeste);
 
 // By day: the day's bounds, the page and its size; by number: that number alone.
 TEST_F(LemontechImportacao, ConsultaPorDiaOuPorNumero)

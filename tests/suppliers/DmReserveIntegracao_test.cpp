@@ -4,6 +4,7 @@
 // with its legs and passengers, the card payments and the warnings, or {"erro": message}); a
 // sale imported without error is then saved and read back. ZINVO_GRAVAR_ESPERADOS=1 writes the
 // expected files of a new case, to be checked by eye.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "IntegracaoTeste.h"
 #include "ParReserve.h"
@@ -19,9 +20,6 @@
 #include "suppliers/DmReserveIntegracao.h"
 #include "suppliers/RegistrarSuppliers.h"
 #include "suppliers/ReserveIntegracao.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <nlohmann/json.hpp>
 
@@ -108,24 +106,13 @@ protected:
         representante = vendaSrvPessoa("Representante Reserve", "J");
         for (const char* produto : {ProdutoConsts::PassagemAerea, ProdutoConsts::Hotel, ProdutoConsts::LocacaoVeiculo,
                                     ProdutoConsts::SeguroViagem, ProdutoConsts::Transporte})
-            fornecimentos[QString::fromLatin1(produto)] =
-                valorDemo("WITH novo AS (INSERT INTO fornecimento (produto_id, fornecedor_id) VALUES ('" + QByteArray(produto) +
-                          "', md5('fornecedor-operadora-mar-aberto')::uuid::text) ON CONFLICT DO NOTHING RETURNING fornecimento_id) "
-                          "SELECT fornecimento_id FROM novo UNION ALL SELECT fornecimento_id FROM fornecimento WHERE produto_id = '" +
-                          QByteArray(produto) + "' AND fornecedor_id = md5('fornecedor-operadora-mar-aberto')::uuid::text "
-                          "AND descricao IS NULL LIMIT 1");
+            fornecimentos[QString::fromLatin1(produto)] = FornecimentoOperadoraTeste(produto);
         fornecimentos[QString::fromLatin1(ProdutoConsts::PassagemAerea)] = TIntegracaoTeste::FornecimentoInicial();
     }
 
     std::unique_ptr<TDmReserveIntegracao> modulo(TVendaTeste& t)
     {
-        std::unique_ptr<TDmReserveIntegracao> dm(TCustomDM::Criar<TDmReserveIntegracao>());
-        for (TQueryDataSet* ds : dm->QueryDataSets())
-            ds->setClientConnection(t.conexao.semPosse());
-        for (TCustomDM* filho : dm->findChildren<TCustomDM*>())
-            for (TQueryDataSet* ds : filho->QueryDataSets())
-                ds->setClientConnection(t.conexao.semPosse());
-        dm->Venda = &t.v();
+        std::unique_ptr<TDmReserveIntegracao> dm = ModuloImportacaoTeste<TDmReserveIntegracao>(t);
         dm->IntegracaoID = integracao;
         dm->NomeIntegracao = u"Reserve"_s;
         dm->PessoaID = representante;
@@ -133,12 +120,7 @@ protected:
         dm->ArquivoAutoridades = AutoridadeReserve().pem;
         dm->DadosAdicionais = u"{\"agency_pin\":\"%1\"}"_s.arg(QLatin1String(kPIN));
         TDmReserveIntegracao* m = dm.get();
-        m->OnVincularPagante = [m, this] {
-            if (m->Venda->PAGANTE_ID->IsNull())
-                m->VincularPagante(pagante, u"Cliente Reserve"_s);
-            return true;
-        };
-        m->OnVincularPassageiros = [] { return true; };
+        RespostasImportacaoTeste(*m, pagante, u"Cliente Reserve"_s);
         m->OnEditarProduto = [m, this] {
             TQueryDataSet& linhas = *m->Venda->cdsVendasProdutos;
             if (linhas.State() == TDataSetState::dsBrowse)
@@ -154,18 +136,7 @@ protected:
             return true;
         };
         m->OnAlerta = [this](const QString& s) { alertas << s; };
-        m->OnPergunta = [](const QString&) { return true; };
         return dm;
-    }
-
-    static QString mensagem(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QString();
     }
 
     TParReserve par{AutoridadeReserve().ac};
@@ -193,7 +164,7 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
         venda = {{"vazio", true}};
     } else {
         dm->cdsVendas->First();
-        const QString erro = mensagem([&] { dm->Importar(); });
+        const QString erro = MensagemDeErroTeste([&] { dm->Importar(); });
         if (!erro.isEmpty()) {
             venda = {{"erro", txtReserve(erro)}};
         } else {
@@ -223,20 +194,8 @@ TEST_P(ReserveImportacaoCasos, ListaImportaGravaERele)
               QString::fromStdString(p["DOCUMENTO"].get<std::string>()));
 }
 
-std::vector<std::string> casosReserve()
-{
-    std::vector<std::string> r;
-    for (const QString& c : QDir(PastaDadosTeste() + u"/reserve"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        r.push_back(c.toStdString());
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(casosReserve()),
-                         [](const testing::TestParamInfo<std::string>& i) {
-                             std::string n = i.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Casos, ReserveImportacaoCasos, testing::ValuesIn(CasosDadoTeste(u"reserve"_s)),
+                         NomeCasoDadoTeste);
 
 // The request carries the PIN and the day twice, each one encoded value; a redirect is followed.
 TEST_F(ReserveImportacao, PedidoLevaPINEDatasCodificados)
@@ -269,7 +228,7 @@ TEST_F(ReserveImportacao, FalhasDaChamadaEDoDocumento)
     auto dm = modulo(t);
     const QDateTime dia(QDate(2024, 3, 5), QTime(0, 0));
     const QString prefixo = u"Erro na chamada ao web service: \r\n\r\n"_s;
-    const auto consultar = [&] { return mensagem([&] { dm->ConsultarVendas(dia, dia); }); };
+    const auto consultar = [&] { return MensagemDeErroTeste([&] { dm->ConsultarVendas(dia, dia); }); };
     par.cenario(TParReserve::TCenario::Erro500);
     EXPECT_TRUE(consultar().startsWith(prefixo)) << consultar().toStdString();
     par.cenario(TParReserve::TCenario::NaoXML);

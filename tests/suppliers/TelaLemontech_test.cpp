@@ -1,6 +1,7 @@
 // The Lemontech query screen offscreen: the first show, the pages it asks for, the search by
 // number and the kind kept after OK; and the whole import from a Lemontech configuration, the
 // screen listing the peer's requests and the chosen one saved into the sale on the local server.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
@@ -13,7 +14,14 @@
 #include "forms/ui/DateEditNulo.h"
 #include "imports/DmIntegracaoDataClient.h"
 #include "imports/RegistrarImports.h"
+#include "forms/ui/ControlHelpers.h"
+#include "imports/IntegracaoManager.h"
+#include "imports/ui/FormBaseIntegracaoMan.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
+#include "imports/ui/IntegracaoModule.h"
+#include "shell/ModuleManager.h"
+#include "shell/ModulePermissionManager.h"
+#include "shell/PermissionCatalogue.h"
 #include "imports/ui/RegistrarTelasImportacao.h"
 #include "sales/ImportacaoVendaIntf.h"
 #include "suppliers/DmLemontechIntegracao.h"
@@ -194,16 +202,8 @@ TEST_F(ImportacaoLemontechPelaTela, ListaEImportaDaConfiguracao)
 {
     par.responder(LerDadoTeste(u"lemontech-import/listagem-e-aereo/answer.xml"_s).toStdString());
     const QString nome = nomeUnico("Lemontech");
-    std::unique_ptr<TDmIntegracaoDataClient> cfg(TCustomDM::Criar<TDmIntegracaoDataClient>());
-    cfg->cds->OpenEmpty();
-    cfg->cds->Append();
-    cfg->INTEGRACAO_FORNECEDOR_ID->setAsString(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s);
-    cfg->DESCRICAO->setAsString(nome);
-    cfg->ATIVA->setAsString(u"1"_s);
-    cfg->DADOS_ADICIONAIS->setAsString(u"{\"url_ws\":\"\",\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave)));
-    cfg->cds->Post();
-    const QString integracao = cfg->INTEGRACAO_ID->AsString();
-    ASSERT_EQ(cfg->cds->ApplyUpdates(0), 0) << cfg->cds->ReconcileMessage().toStdString();
+    const QString integracao = ConfiguracaoFornecedorTeste(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s, nome, u"{\"url_ws\":\"\",\"api_key\":\"%1\"}"_s.arg(QString::fromStdString(par.Chave)));
+    ASSERT_FALSE(integracao.isEmpty());
 
     const QString pagante = vendaSrvPessoa("Cliente corporativo");
     TVendaTeste t;
@@ -269,6 +269,52 @@ TEST_F(ImportacaoLemontechPelaTela, ListaEImportaDaConfiguracao)
                         "WHERE vp.vendas_id = '" + venda + "' AND vp.documento = 'LOCA1'"),
               u"3"_s);
     EXPECT_FALSE(par.pedidos().empty());
+}
+
+// A new Lemontech configuration in the real editor offers the service's URL with its default and
+// an empty API Key, which OK refuses to leave empty.
+TEST_F(ImportacaoLemontechPelaTela, EditorDaConfiguracaoOfereceURLEAPIKey)
+{
+    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmIntegracaoDataClient::ModuleIDIntegracao)))
+        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TIntegracaoModule"_s);
+    auto* modulo = dynamic_cast<TIntegracaoModule*>(m.get());
+    ASSERT_NE(modulo, nullptr);
+    modulo->FIntegracao = TIntegracaoManager::Instance().Item(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s);
+    std::unique_ptr<TDmIntegracaoDataClient> dm(TCustomDM::Criar<TDmIntegracaoDataClient>());
+    dm->cds->OpenEmpty();
+    dm->cds->Append();
+    dm->INTEGRACAO_FORNECEDOR_ID->setAsString(u"002a2245-2df1-4f18-9edb-9509d9238b7c"_s);
+    dm->DESCRICAO->setAsString(nomeUnico("Lemontech"));
+    TErrosTelaColetados erros;
+    bool aberto = false;
+    AoAbrirEditor([&](TFormBaseEditDx& e) {
+        auto* f = qobject_cast<TFormBaseIntegracaoMan*>(&e);
+        ASSERT_NE(f, nullptr) << e.metaObject()->className();
+        aberto = true;
+        EXPECT_EQ(f->NomesCampos(), (QStringList{u"url_ws"_s, u"api_key"_s}));
+        const auto legenda = [f](const QString& Nome) {
+            for (QLabel* l : f->findChildren<QLabel*>())
+                if (l->buddy() == f->EditorCampo(Nome))
+                    return l->text();
+            return QString();
+        };
+        EXPECT_EQ(legenda(u"url_ws"_s), u"URL Webservice:"_s);
+        EXPECT_EQ(legenda(u"api_key"_s), u"API Key:"_s);
+        // The default of the descriptor registered at start-up: HTTPS on the service's path.
+        const QString url = TextoDoEditor(f->EditorCampo(u"url_ws"_s));
+        const QString padrao = modulo->FIntegracao->TelaCadastroIntegracao.CamposAdicionais.at(0).ValorPadrao;
+        EXPECT_EQ(url.toStdString(), padrao.toStdString());
+        EXPECT_TRUE(url.startsWith(u"https://"_s) && url.endsWith(u"/wsselfbooking/WsSelfBookingService"_s))
+            << url.toStdString();
+        EXPECT_EQ(TextoDoEditor(f->EditorCampo(u"api_key"_s)), QString());
+        EXPECT_EQ(f->AjudaURI(), u"455-integracao-lemontech"_s);
+        f->ActionOkExecute();
+        EXPECT_TRUE(f->isVisible());
+    });
+    EXPECT_FALSE(modulo->Novo(dm.get(), false));
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(erros.erros, QStringList{u"API Key é obrigatório."_s});
 }
 
 } // namespace

@@ -40,7 +40,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -140,24 +139,10 @@ TFormFecharComissoes::TFormFecharComissoes(QWidget* parent) : TFormBaseConsultaG
     connect(ActionDefinirPlanoMetas, &QAction::triggered, this, [this] { Executar([this] { DefinirPlanoMetas(); }); });
 
     // The summary above, the person's rows below.
-    auto* divisor = new QSplitter(Qt::Vertical);
-    divisor->setObjectName(u"SplitterDetalhes"_s);
-    LayoutConteudo->removeWidget(Grid);
-    divisor->addWidget(Grid);
-    FGridDetalhes = new TGrid(divisor);
-    FGridDetalhes->setObjectName(u"GridDetalhes"_s);
-    FViewDetalhes = FGridDetalhes->CreateView<TGridTableView>();
-    FViewDetalhes->setObjectName(u"GridViewDetalhes"_s);
-    TGridLevel* nivel = FGridDetalhes->CreateLevel();
-    nivel->SetGridView(FViewDetalhes);
-    FGridDetalhes->SetActiveLevel(nivel);
+    FViewDetalhes = CriarGradeDetalhes(FGridDetalhes, 3, 2);
     FViewDetalhes->OptionsData.Editing = false;
     FViewDetalhes->OptionsView.Footer = true;
     FViewDetalhes->OptionsView.GroupByBox = false;
-    divisor->addWidget(FGridDetalhes);
-    divisor->setStretchFactor(0, 3);
-    divisor->setStretchFactor(1, 2);
-    LayoutConteudo->addWidget(divisor, 1);
 
     TQueryDataSet* comissoes = FDm->VendasComissao()->cdsVendasComissao;
     FViewDetalhes->DataController()->SetDataSet(comissoes);

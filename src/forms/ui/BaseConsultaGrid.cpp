@@ -35,6 +35,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -530,6 +531,26 @@ void TFormBaseConsultaGrid::ConfigurarVisualizacoes()
         grupo->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { Executar([this, i] { AplicarVisao(i); }); });
     }
+}
+
+TGridTableView* TFormBaseConsultaGrid::CriarGradeDetalhes(TGrid*& Grade, int ProporcaoLista, int ProporcaoDetalhes)
+{
+    auto* divisor = new QSplitter(Qt::Vertical);
+    divisor->setObjectName(u"SplitterDetalhes"_s);
+    LayoutConteudo->removeWidget(Grid);
+    divisor->addWidget(Grid);
+    Grade = new TGrid(divisor);
+    Grade->setObjectName(u"GridDetalhes"_s);
+    auto* view = Grade->CreateView<TGridTableView>();
+    view->setObjectName(u"GridViewDetalhes"_s);
+    TGridLevel* nivel = Grade->CreateLevel();
+    nivel->SetGridView(view);
+    Grade->SetActiveLevel(nivel);
+    divisor->addWidget(Grade);
+    divisor->setStretchFactor(0, ProporcaoLista);
+    divisor->setStretchFactor(1, ProporcaoDetalhes);
+    LayoutConteudo->addWidget(divisor, 1);
+    return view;
 }
 
 void TFormBaseConsultaGrid::AplicarVisao(int Indice)

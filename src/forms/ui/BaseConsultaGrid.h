@@ -146,6 +146,9 @@ protected:
     // The filter row and the text search as two lines of the filter group, the filters above or
     // below the search; the search keeps its visibility.
     void FiltrosEmDuasLinhas(QWidget* LinhaFiltros, bool FiltrosAcima);
+    // A second grid below the list's ("GridDetalhes" with the view "GridViewDetalhes"), the two
+    // in a vertical splitter that shares the content area in those proportions; its view.
+    TGridTableView* CriarGradeDetalhes(TGrid*& Grade, int ProporcaoLista, int ProporcaoDetalhes);
 
 private:
     void preencherComboCampos();

@@ -7,7 +7,11 @@
 #include "forms/GridTableView.h"
 #include "forms/ui/LayoutFluxo.h"
 #include "forms/ui/cxGridUtils.h"
+#include "imports/CVCExtratoMasterViewModel.h"
 #include "imports/DmExtratoCVC.h"
+#include "invoices/NotaFiscalDataClient.h"
+#include "invoices/ui/FormNotaFiscalCon.h"
+#include "invoices/ui/NotaFiscalModule.h"
 #include "platform/Field.h"
 #include "shell/ui/ModuloCatalogo.h"
 
@@ -40,6 +44,11 @@ TFormCVCExtratoMasterCon::TFormCVCExtratoMasterCon(QWidget* parent) : TFormBaseC
     ActionGerarNF->setObjectName(u"ActionGerarNF"_s);
     dxBarManagerBar1->addAction(ActionGerarNF);
     connect(ActionGerarNF, &QAction::triggered, this, [this] { Executar([this] { ActionGerarNFExecute(); }); });
+    FGerarNFs = [](TFormCVCExtratoMasterCon& Lista) {
+        if (!Lista.FViewModel)
+            throw EValidationError(TModuloCatalogo::MensagemIndisponivel());
+        Lista.FViewModel->GerarNFs();
+    };
 }
 
 TFormCVCExtratoMasterCon::~TFormCVCExtratoMasterCon() = default;
@@ -58,6 +67,22 @@ void TFormCVCExtratoMasterCon::SetDataSet(TQueryDataSet* Value)
     for (TGridColumn* c : {GridViewColumnSituacao, GridViewColumnDeposito})
         if (c)
             c->SetVisible(false);
+    FViewModel.reset();
+    if (TDmExtratoCVC* e = Value ? Extrato() : nullptr) {
+        FViewModel = std::make_unique<TCVCExtratoMasterViewModel>(*e);
+        FViewModel->OnNFsEmitidas = [this](TDmNotaFiscal& NF) { MostrarNFsEmitidas(NF); };
+    }
+}
+
+void TFormCVCExtratoMasterCon::MostrarNFsEmitidas(TDmNotaFiscal& NF)
+{
+    // The invoices are saved by now: without the invoice module there is just nothing to show.
+    TNotaFiscalModule* modulo = TNotaFiscalModule::Instancia();
+    if (!modulo)
+        return;
+    // Without the main window there is no tab to take the list.
+    if (QWidget* lista = modulo->MostrarNFEmitidas(*NF.cdsNotaFiscal); lista && !lista->parent())
+        delete lista;
 }
 
 void TFormCVCExtratoMasterCon::lerFiltrosNF()

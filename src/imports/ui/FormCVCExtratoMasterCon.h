@@ -3,8 +3,11 @@
 #include "imports/ui/FormBaseCVCExtratoCon.h"
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class TCVCExtratoMasterViewModel;
+class TDmNotaFiscal;
 
 // "Master - Extrato": the master franchisee's pass-through lines (movement type 19) of the current
 // company by movement or boarding date and by whether their service invoice was generated.
@@ -33,11 +36,15 @@ public:
     // The refusal for the date of the last search against the invoices' issue-date setting; empty
     // when the two agree.
     static QString ValidarDataPesquisada(TDataPesquisada Pesquisada, bool DataEmbarque);
+    // The invoice module's list, filled with the invoices just made.
+    void MostrarNFsEmitidas(TDmNotaFiscal& NF);
+    TCVCExtratoMasterViewModel* ViewModel() const { return FViewModel.get(); }
 
     QComboBox* ComboDataDe = nullptr;
     QComboBox* ComboSituacaoNF = nullptr;
     QAction* ActionGerarNF = nullptr;
-    // The generation over the statement dataset, filtered to the rows the grid shows.
+    // The generation over the statement dataset, filtered to the rows the grid shows: the view
+    // model's unless replaced.
     std::function<void(TFormCVCExtratoMasterCon&)> FGerarNFs;
 
 protected:
@@ -48,4 +55,5 @@ private:
 
     bool FSomenteNFNaoGerada = false;
     TDataPesquisada FDataPesquisada = TDataPesquisada::dpMovimentacao;
+    std::unique_ptr<TCVCExtratoMasterViewModel> FViewModel;
 };

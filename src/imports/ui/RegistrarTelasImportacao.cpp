@@ -9,9 +9,12 @@
 #include "imports/ui/FormBaseIntegracaoPeriodoLocalizadorCon.h"
 #include "imports/ui/FormBaseIntegracaoPeriodoVendaCon.h"
 #include "imports/ui/FormCVCImportacao.h"
+#include "imports/ui/FormFechamentoExtratoCVC.h"
+#include "imports/ui/FormFechamentoExtratoCVCMaster.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
 #include "imports/ui/FrameCVCConfig.h"
 #include "imports/ui/ImportacaoVenda.h"
+#include "imports/ui/IntegracaoModule.h"
 #include "imports/ui/ProcessoImportacaoVisual.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
@@ -30,6 +33,14 @@ void RegistrarTelasImportacao()
     TCVCExtratoModule::Registrar();
     TCVCExtratoMasterModule::Registrar();
     TConferenciaDepositoModule::Registrar();
+    // "&Integrações" of "&Cadastros": configurations and web-API access tokens.
+    TIntegracaoModule::Registrar();
+    // The closing screens of the catalogue's entries, by name; the store's first, since a lookup
+    // by class also answers its descendants.
+    for (const QMetaObject* classe :
+         {&TFormFechamentoExtratoCVC::staticMetaObject, &TFormFechamentoExtratoCVCMaster::staticMetaObject})
+        if (!registro.FindClassByName(QString::fromLatin1(classe->className())))
+            registro.AddClass(*classe);
     // The settings dialog finds its "CVC" page by class name.
     if (!registro.FindClass(TFrameCVCConfig::staticMetaObject))
         registro.AddClass<TFrameCVCConfig>();

@@ -2,6 +2,7 @@
 
 #include "imports/ClassesIntegracao.h"
 #include "suppliers/FormaIntegracao.h"
+#include "suppliers/ui/FormBaseIntegracaoArquivoXMLVendaCon.h"
 #include "suppliers/ui/FormBaseIntegracaoPaginadaVendaCon.h"
 #include "suppliers/ui/FormFormaIntegracaoPessoaCon.h"
 #include "suppliers/ui/FormFormaIntegracaoVendaCon.h"
@@ -16,7 +17,7 @@ void RegistrarTelasSuppliers()
     // They descend from one another: the registry's class list would keep only the last.
     for (const QMetaObject* classe :
          {&TFormBaseIntegracaoPaginadaVendaCon::staticMetaObject, &TFormLemontechIntegracaoVendaCon::staticMetaObject,
-          &TFormFormaIntegracaoVendaCon::staticMetaObject})
+          &TFormFormaIntegracaoVendaCon::staticMetaObject, &TFormBaseIntegracaoArquivoXMLVendaCon::staticMetaObject})
         TClassesIntegracao::Registrar(*classe);
     TFormaIntegracao::OnSelecionarPessoa = [](TDmFormaIntegracaoPessoa& Modulo, const QString& URIAjuda, QString& PessoaID) {
         const std::unique_ptr<TFormFormaIntegracaoPessoaCon> tela(TFormBaseCore::Criar<TFormFormaIntegracaoPessoaCon>());

@@ -15,6 +15,9 @@ void registrarProdutosTela(std::initializer_list<TProdutoTela> produtos);
 
 // The user, the shared products and salespeople of the sales pictures, in memory.
 void prepararTelasVendas();
+// The companies, the clerk, the sale and city lookups and the CVC movement types of the statement
+// pictures, in memory.
+void prepararTelasExtratoCVC();
 // The sales pictures' data plus the shared commission plans and roles, in memory.
 void prepararTelasComissoes();
 

@@ -226,6 +226,8 @@ std::unique_ptr<QWidget> ectEditor(int Linha)
 
 } // namespace
 
+void prepararTelasExtratoCVC() { ectPreparar(); }
+
 ZINVO_SCREENSHOT(ExtratoCVCLista, "extrato-cvc-lista")
 {
     ectPreparar();
