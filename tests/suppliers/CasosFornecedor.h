@@ -92,8 +92,10 @@ inline QString MensagemDeErroTeste(const std::function<void()>& f)
     return QString();
 }
 
-// A new active configuration of that supplier on the server; its id.
-inline QString ConfiguracaoFornecedorTeste(const QString& FornecedorID, const QString& Nome, const QString& DadosAdicionais)
+// A new active configuration of that supplier on the server, of that supplier person when given;
+// its id.
+inline QString ConfiguracaoFornecedorTeste(const QString& FornecedorID, const QString& Nome, const QString& DadosAdicionais,
+                                           const QString& PessoaID = QString())
 {
     std::unique_ptr<TDmIntegracaoDataClient> cfg(TCustomDM::Criar<TDmIntegracaoDataClient>());
     cfg->cds->OpenEmpty();
@@ -102,6 +104,8 @@ inline QString ConfiguracaoFornecedorTeste(const QString& FornecedorID, const QS
     cfg->DESCRICAO->setAsString(Nome);
     cfg->ATIVA->setAsString(u"1"_s);
     cfg->DADOS_ADICIONAIS->setAsString(DadosAdicionais);
+    if (!PessoaID.isEmpty())
+        cfg->PESSOA_ID->setAsString(PessoaID);
     cfg->cds->Post();
     const QString id = cfg->INTEGRACAO_ID->AsString();
     EXPECT_EQ(cfg->cds->ApplyUpdates(0), 0) << cfg->cds->ReconcileMessage().toStdString();

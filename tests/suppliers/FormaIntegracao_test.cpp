@@ -2,6 +2,7 @@
 // needed, and whole imports from a configuration of this supplier through the sale editor's
 // import entry: the login, the person screen, the trips of the PaxServices peer and the sale saved
 // on the local server and read back.
+#include "CasosFornecedor.h"
 #include "DadosLemontech.h"
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
@@ -17,7 +18,6 @@
 #include "forms/ui/PeriodoFrame.h"
 #include "forms/ui/TratamentoExcecao.h"
 #include "imports/ClassesIntegracao.h"
-#include "imports/DmIntegracaoDataClient.h"
 #include "imports/IntegracaoManager.h"
 #include "imports/ZinvoAPIIntegracoes.h"
 #include "imports/ui/FormIntegracaoUsuarioMan.h"
@@ -135,18 +135,7 @@ protected:
     QString configuracao()
     {
         nome = nomeUnico("Forma");
-        std::unique_ptr<TDmIntegracaoDataClient> cfg(TCustomDM::Criar<TDmIntegracaoDataClient>());
-        cfg->cds->OpenEmpty();
-        cfg->cds->Append();
-        cfg->INTEGRACAO_FORNECEDOR_ID->setAsString(kFormaID);
-        cfg->DESCRICAO->setAsString(nome);
-        cfg->ATIVA->setAsString(u"1"_s);
-        cfg->PESSOA_ID->setAsString(fornecedor);
-        cfg->DADOS_ADICIONAIS->setAsString(u"{\"url_ws\":\"%1\"}"_s.arg(par.endereco()));
-        cfg->cds->Post();
-        const QString id = cfg->INTEGRACAO_ID->AsString();
-        EXPECT_EQ(cfg->cds->ApplyUpdates(0), 0) << cfg->cds->ReconcileMessage().toStdString();
-        return id;
+        return ConfiguracaoFornecedorTeste(kFormaID, nome, u"{\"url_ws\":\"%1\"}"_s.arg(par.endereco()), fornecedor);
     }
 
     // Every modal window of the import, by its class: the login typed, the person screen and the

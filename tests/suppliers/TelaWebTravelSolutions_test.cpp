@@ -6,6 +6,7 @@
 #include "DadosLemontech.h"
 #include "FormsTestSupport.h"
 #include "IntegracaoTeste.h"
+#include "RegistroSuppliersTeste.h"
 
 #include "data/ParamManager.h"
 #include "imports/DmIntegracaoDataClient.h"
@@ -69,11 +70,7 @@ class ImportacaoWtsPelaTela : public TImportacaoServidorTeste
 protected:
     void SetUpImportacao() override
     {
-        RegistrarImports();
-        RegistrarTelasImportacao();
-        TParamManager semServidor;
-        RegistrarSuppliers(semServidor);
-        RegistrarTelasSuppliers();
+        registrarImportacaoSuppliers();
         configuracoesDoTeste();
     }
 };
