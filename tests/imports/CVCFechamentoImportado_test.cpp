@@ -63,6 +63,14 @@ protected:
                      "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '74%'; "
                      "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 74000 AND 74999");
     }
+    // A refund item of the sale's supplier (CVC), as the agency records it.
+    static void incluirReembolso(const char* recibo, const char* valor, const char* vencimento)
+    {
+        executarDemo(QByteArray("INSERT INTO financeiro_item (empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, "
+                                "vencimento, vendas_produtos_id) SELECT '") + financedemo::EmpresaCentral.toUtf8() + "', '"
+                     + PessoaCVC + "', 'F', 'RMB', " + valor + ", '" + vencimento
+                     + "', vendas_produtos_id FROM vendas_produtos WHERE documento = '" + recibo + "'");
+    }
     // Imports the statement files of the folder in name order; each goes in without a warning.
     static void importar(const QString& caso, const QString& arquivos = u"Extrato_*.txt"_s)
     {
@@ -150,6 +158,15 @@ QString erroAoFechar(TDmCVCFechamentoExtratoClient& dm, Currency valorEsperado)
     }
 }
 
+// Searches another period on the closing client, as the screen does.
+void abrirPeriodo(TDmCVCFechamentoExtratoClient& dm, QDate inicio, QDate fim)
+{
+    dm.cds->Close();
+    dm.cds->ClearConditions();
+    dm.AdicionarCondicoes(inicio, fim);
+    dm.cds->Open();
+}
+
 QString datasFatura(const QString& id)
 {
     return valorDemo("SELECT pessoa_id || ' ' || emissao || ' ' || vencimento || ' ' || valor::numeric(12,2) FROM financeiro "
@@ -225,10 +242,7 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     EXPECT_EQ(dm->ValidadorPeriodo().DataInicioProximoPeriodo(), QDate(2025, 3, 3));
 
     // Friday: the commission recovery of the written-off sale, once its product is cancelled.
-    dm->cds->Close();
-    dm->cds->ClearConditions();
-    dm->AdicionarCondicoes(QDate(2025, 3, 6), QDate(2025, 3, 7));
-    dm->cds->Open();
+    abrirPeriodo(*dm, QDate(2025, 3, 6), QDate(2025, 3, 7));
     dm->cds->setFilterDetails(false);
     ASSERT_TRUE(linhas.cds->Locate(u"TIPO_MOVIMENTO_ID"_s, 17));
     EXPECT_FALSE(linhas.VALIDO->AsBoolean());
@@ -242,10 +256,7 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     EXPECT_EQ(linhasSemItem(id2, "2025-03-06", "2025-03-07"), QString());
 
     // Saturday and Sunday: a balance that misses by a cent refuses before anything is written.
-    dm->cds->Close();
-    dm->cds->ClearConditions();
-    dm->AdicionarCondicoes(QDate(2025, 3, 8), QDate(2025, 3, 9));
-    dm->cds->Open();
+    abrirPeriodo(*dm, QDate(2025, 3, 8), QDate(2025, 3, 9));
     EXPECT_EQ(erroAoFechar(*dm, valorImportado("45.49")),
               u"O valor calculado da fatura (45,5) é diferente do valor do fechamento (45,49)."_s);
     EXPECT_EQ(faturasDoTeste(), u"2"_s);
@@ -266,9 +277,7 @@ TEST_F(CVCFechamentoImportado, ReembolsoMantidoEVinculadoPeloOPFAX)
     importar(u"reembolso"_s);
     // The sale still has 150 open: its line is linked, not added as an item of its own.
     executarDemo("UPDATE vendas SET saldo = 150 WHERE id = (SELECT venda_id FROM cvc_extrato WHERE numero_recibo = '74000201')");
-    executarDemo(QByteArray("INSERT INTO financeiro_item (empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, vencimento, "
-                            "vendas_produtos_id) SELECT '") + financedemo::EmpresaCentral.toUtf8() + "', '" + PessoaCVC
-                 + "', 'F', 'RMB', -120, '2025-03-01', vendas_produtos_id FROM vendas_produtos WHERE documento = '74000201'");
+    incluirReembolso("74000201", "-120", "2025-03-01");
     std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, false));
     dm->AdicionarCondicoes(QDate(2025, 3, 3), QDate(2025, 3, 7));
     dm->cds->Open();
@@ -334,15 +343,10 @@ TEST_F(CVCFechamentoImportado, LinhasPosterioresAVendaFecham)
     // customer; the supplier owes the refund back (the sign opposite to the sale's supplier item).
     importar(u"posteriores"_s, u"Extrato_74post_2.txt"_s);
     executarDemo("UPDATE vendas_produtos SET status = 1 WHERE documento = '74000301'");
-    executarDemo(QByteArray("INSERT INTO financeiro_item (empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, vencimento, "
-                            "vendas_produtos_id) SELECT '") + financedemo::EmpresaCentral.toUtf8() + "', '" + PessoaCVC
-                 + "', 'F', 'RMB', 150, '2025-03-11', vendas_produtos_id FROM vendas_produtos WHERE documento = '74000303'");
+    incluirReembolso("74000303", "150", "2025-03-11");
     dm->ValidadorPeriodo().Atualizar();
     EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 3, 10));
-    dm->cds->Close();
-    dm->cds->ClearConditions();
-    dm->AdicionarCondicoes(QDate(2025, 3, 10), QDate(2025, 3, 14));
-    dm->cds->Open();
+    abrirPeriodo(*dm, QDate(2025, 3, 10), QDate(2025, 3, 14));
     dm->cds->setFilterDetails(false);
     ASSERT_EQ(linhas.cds->RecordCount(), 3);
     for (linhas.cds->First(); !linhas.cds->Eof(); linhas.cds->Next()) {
