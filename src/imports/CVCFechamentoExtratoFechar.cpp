@@ -88,10 +88,12 @@ void TCVCFechamentoExtratoFechar::AjustarValorGerar()
         if (FFatura->TIPO->AsString() == u"RMB"_s)
             continue;
         const TValorFaturar v = FItens.ObterValorFaturar(FFatura->VENDAS_PRODUTOS_ID->AsString());
+        // A line counts once: one that goes in as an item of its own is left out here.
+        const Currency valor = v.Valor - v.ItensAdicionais;
         ds.Edit();
         if (!v.GerarSaldo)
-            FFatura->VALOR->setAsCurrency(v.Valor);
-        FFatura->VALOR_GERAR->setAsCurrency(v.Valor);
+            FFatura->VALOR->setAsCurrency(valor);
+        FFatura->VALOR_GERAR->setAsCurrency(valor);
         ds.Post();
     }
     ds.First();

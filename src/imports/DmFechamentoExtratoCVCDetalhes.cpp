@@ -169,7 +169,14 @@ TValorFaturar TDmFechamentoExtratoCVCDetalhes::ObterValorFaturar(const QString& 
             r.GerarSaldo = false;
         else if (tipo == 3 && FRecibos.LocalizarLancamentoOPFAX(recibo, venda))
             continue;
-        r.Valor += IsEstornoOPFAX() ? OPFAX->AsCurrency() : SALDO->AsCurrency();
+        if (IsEstornoOPFAX()) {
+            r.Valor += OPFAX->AsCurrency();
+            continue;
+        }
+        r.Valor += SALDO->AsCurrency();
+        // The item of its own carries this very balance.
+        if (IncluirItemAdicionalNaFatura())
+            r.ItensAdicionais += SALDO->AsCurrency();
     }
     voltarAoDetalhe(*cds, marca);
     cds->EnableControls();

@@ -16,6 +16,10 @@ struct TValorFaturar
 {
     bool GerarSaldo = true;
     Currency Valor;
+    // The balances in Valor of lines that go in as items of their own: the invoice carries them
+    // there, so the product's supplier items must not carry them again. An OPFAX reversal adds
+    // its OPFAX, not its balance, and stays in the supplier items.
+    Currency ItensAdicionais;
 };
 
 // What the close asks of the period's lines.

@@ -63,11 +63,19 @@ protected:
                      "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '74%'; "
                      "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 74000 AND 74999");
     }
-    // Imports every statement file of the folder in name order; each goes in without a warning.
-    static void importar(const QString& caso)
+    // A refund item of the sale's supplier (CVC), as the agency records it.
+    static void incluirReembolso(const char* recibo, const char* valor, const char* vencimento)
+    {
+        executarDemo(QByteArray("INSERT INTO financeiro_item (empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, "
+                                "vencimento, vendas_produtos_id) SELECT '") + financedemo::EmpresaCentral.toUtf8() + "', '"
+                     + PessoaCVC + "', 'F', 'RMB', " + valor + ", '" + vencimento
+                     + "', vendas_produtos_id FROM vendas_produtos WHERE documento = '" + recibo + "'");
+    }
+    // Imports the statement files of the folder in name order; each goes in without a warning.
+    static void importar(const QString& caso, const QString& arquivos = u"Extrato_*.txt"_s)
     {
         const QString pasta = PastaDadosTeste() + u"/cvc-fechamento/"_s + caso + u'/';
-        for (const QString& nome : QDir(pasta).entryList({u"Extrato_*.txt"_s}, QDir::Files, QDir::Name)) {
+        for (const QString& nome : QDir(pasta).entryList({arquivos}, QDir::Files, QDir::Name)) {
             std::unique_ptr<TDmExtratoCVC> dm(TCustomDM::Criar<TDmExtratoCVC>());
             QStringList log;
             dm->setLog(&log);
@@ -150,6 +158,15 @@ QString erroAoFechar(TDmCVCFechamentoExtratoClient& dm, Currency valorEsperado)
     }
 }
 
+// Searches another period on the closing client, as the screen does.
+void abrirPeriodo(TDmCVCFechamentoExtratoClient& dm, QDate inicio, QDate fim)
+{
+    dm.cds->Close();
+    dm.cds->ClearConditions();
+    dm.AdicionarCondicoes(inicio, fim);
+    dm.cds->Open();
+}
+
 QString datasFatura(const QString& id)
 {
     return valorDemo("SELECT pessoa_id || ' ' || emissao || ' ' || vencimento || ' ' || valor::numeric(12,2) FROM financeiro "
@@ -225,10 +242,7 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     EXPECT_EQ(dm->ValidadorPeriodo().DataInicioProximoPeriodo(), QDate(2025, 3, 3));
 
     // Friday: the commission recovery of the written-off sale, once its product is cancelled.
-    dm->cds->Close();
-    dm->cds->ClearConditions();
-    dm->AdicionarCondicoes(QDate(2025, 3, 6), QDate(2025, 3, 7));
-    dm->cds->Open();
+    abrirPeriodo(*dm, QDate(2025, 3, 6), QDate(2025, 3, 7));
     dm->cds->setFilterDetails(false);
     ASSERT_TRUE(linhas.cds->Locate(u"TIPO_MOVIMENTO_ID"_s, 17));
     EXPECT_FALSE(linhas.VALIDO->AsBoolean());
@@ -242,10 +256,7 @@ TEST_F(CVCFechamentoImportado, PeriodosFechadosNumaFaturaAoCVCCada)
     EXPECT_EQ(linhasSemItem(id2, "2025-03-06", "2025-03-07"), QString());
 
     // Saturday and Sunday: a balance that misses by a cent refuses before anything is written.
-    dm->cds->Close();
-    dm->cds->ClearConditions();
-    dm->AdicionarCondicoes(QDate(2025, 3, 8), QDate(2025, 3, 9));
-    dm->cds->Open();
+    abrirPeriodo(*dm, QDate(2025, 3, 8), QDate(2025, 3, 9));
     EXPECT_EQ(erroAoFechar(*dm, valorImportado("45.49")),
               u"O valor calculado da fatura (45,5) é diferente do valor do fechamento (45,49)."_s);
     EXPECT_EQ(faturasDoTeste(), u"2"_s);
@@ -266,9 +277,7 @@ TEST_F(CVCFechamentoImportado, ReembolsoMantidoEVinculadoPeloOPFAX)
     importar(u"reembolso"_s);
     // The sale still has 150 open: its line is linked, not added as an item of its own.
     executarDemo("UPDATE vendas SET saldo = 150 WHERE id = (SELECT venda_id FROM cvc_extrato WHERE numero_recibo = '74000201')");
-    executarDemo(QByteArray("INSERT INTO financeiro_item (empresa_id, pessoa_id, cliente_fornecedor, tipo, valor, vencimento, "
-                            "vendas_produtos_id) SELECT '") + financedemo::EmpresaCentral.toUtf8() + "', '" + PessoaCVC
-                 + "', 'F', 'RMB', -120, '2025-03-01', vendas_produtos_id FROM vendas_produtos WHERE documento = '74000201'");
+    incluirReembolso("74000201", "-120", "2025-03-01");
     std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, false));
     dm->AdicionarCondicoes(QDate(2025, 3, 3), QDate(2025, 3, 7));
     dm->cds->Open();
@@ -301,6 +310,65 @@ TEST_F(CVCFechamentoImportado, ReembolsoMantidoEVinculadoPeloOPFAX)
                      + (fatura.CVC_EXTRATO_ID->AsString() == linhaOPFAX ? u"linha"_s : fatura.CVC_EXTRATO_ID->AsString());
     itens.sort();
     EXPECT_EQ(itens, (QStringList{u"FAT -120 150 "_s, u"FAT -30 150 "_s, u"RMB -120 -120 linha"_s}));
+}
+
+// Lines that come a week after their sale: a commission recovery on a sale whose supplier item
+// kept an open rest, the deletion of an OPFAX sale and the OPFAX reversal of a sale the agency
+// refunds. Each line counts once, so both weeks close; the refund closes with the reversal.
+TEST_F(CVCFechamentoImportado, LinhasPosterioresAVendaFecham)
+{
+    importar(u"posteriores"_s, u"Extrato_74post_1.txt"_s);
+    const QString pessoa = QString::fromLatin1(PessoaCVC);
+    std::unique_ptr<TDmCVCFechamentoExtratoClient> dm(TDmCVCFechamentoExtratoClient::Criar(nullptr, false));
+    TDmFechamentoExtratoCVCDetalhes& linhas = *dm->Detalhes();
+    dm->AdicionarCondicoes(QDate(2025, 3, 3), QDate(2025, 3, 7));
+    dm->cds->Open();
+    // The OPFAX entry of the open sale goes in as an item of its own; its supplier item does not
+    // carry it again (it did: 400 against 200).
+    dm->cds->setFilterDetails(false);
+    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO"_s, u"74000302"_s));
+    EXPECT_TRUE(linhas.IncluirItemAdicionalNaFatura());
+    ASSERT_TRUE(linhas.cds->Locate(u"NUMERO_RECIBO"_s, u"74000303"_s));
+    EXPECT_FALSE(linhas.IncluirItemAdicionalNaFatura());
+    dm->cds->setFilterDetails(true);
+    EXPECT_EQ(saldoPeriodo(*dm), valorImportado("350"));
+    const QString id1 = fechar(*dm, saldoPeriodo(*dm));
+    ASSERT_FALSE(id1.isEmpty());
+    EXPECT_EQ(datasFatura(id1), pessoa + u" 2025-03-10 2025-03-12 350.00"_s);
+    EXPECT_EQ(linhasSemItem(id1, "2025-03-03", "2025-03-07"), QString());
+    EXPECT_EQ(itensFatura(id1), u"74000301 - FAT 0.00 | 74000301 t0 CVC 0.00 | 74000302 - FAT 0.00 | "
+                                u"74000302 t1 FAT 200.00 | 74000303 t2 FAT 150.00"_s);
+
+    // The next week: the agency cancels the first sale's product and refunds the third sale's
+    // customer; the supplier owes the refund back (the sign opposite to the sale's supplier item).
+    importar(u"posteriores"_s, u"Extrato_74post_2.txt"_s);
+    executarDemo("UPDATE vendas_produtos SET status = 1 WHERE documento = '74000301'");
+    incluirReembolso("74000303", "150", "2025-03-11");
+    dm->ValidadorPeriodo().Atualizar();
+    EXPECT_EQ(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 3, 10));
+    abrirPeriodo(*dm, QDate(2025, 3, 10), QDate(2025, 3, 14));
+    dm->cds->setFilterDetails(false);
+    ASSERT_EQ(linhas.cds->RecordCount(), 3);
+    for (linhas.cds->First(); !linhas.cds->Eof(); linhas.cds->Next()) {
+        EXPECT_TRUE(linhas.VALIDO->AsBoolean()) << qPrintable(linhas.NUMERO_RECIBO->AsString());
+        EXPECT_TRUE(linhas.IncluirItemAdicionalNaFatura()) << qPrintable(linhas.NUMERO_RECIBO->AsString());
+    }
+    dm->cds->setFilterDetails(true);
+    EXPECT_EQ(saldoPeriodo(*dm), valorImportado("-375"));
+    const QString id2 = fechar(*dm, saldoPeriodo(*dm));
+    ASSERT_FALSE(id2.isEmpty());
+    // A negative total: the entry holds its size and the direction.
+    EXPECT_EQ(datasFatura(id2), pessoa + u" 2025-03-17 2025-03-19 375.00"_s);
+    EXPECT_EQ(valorDemo("SELECT movimento FROM financeiro WHERE financeiro_id = '" + id2.toUtf8() + "'"), u"D"_s);
+    EXPECT_EQ(linhasSemItem(id2, "2025-03-10", "2025-03-14"), QString());
+    // The recovery and the deletion are items of their own and nothing else; the reversal's
+    // OPFAX goes into the refunded sale's supplier item and the refund item balances it.
+    EXPECT_EQ(itensFatura(id2), u"74000301 - FAT 0.00 | 74000301 t17 FAT -25.00 | 74000302 - FAT 0.00 | "
+                                u"74000302 t4 FAT -200.00 | 74000303 - FAT -150.00 | 74000303 - RMB 150.00 | "
+                                u"74000303 t14 FAT -150.00"_s);
+    EXPECT_EQ(faturasDoTeste(), u"2"_s);
+    dm->ValidadorPeriodo().Atualizar();
+    EXPECT_GT(dm->ValidadorPeriodo().MenorDataEmAberto(), QDate(2025, 3, 14));
 }
 
 } // namespace

@@ -443,6 +443,11 @@ TEST_F(CVCFechamentoDetalhes, ValorAFaturarEProdutos)
     const TValorFaturar v2 = dm->ObterValorFaturar(u"fech-vp-2"_s);
     EXPECT_TRUE(v2.GerarSaldo);
     EXPECT_EQ(v2.Valor, valorFechamento("-130")); // the reversal's OPFAX, not its balance
+    // Both products' lines go in as items of their own here (no open sale balance): their
+    // balances are in ItensAdicionais, so the close leaves them out of the supplier items; the
+    // reversal's OPFAX stays there.
+    EXPECT_EQ(v1.ItensAdicionais, valorFechamento("500"));
+    EXPECT_EQ(v2.ItensAdicionais, valorFechamento("70"));
     const TValorFaturar nenhum = dm->ObterValorFaturar(u"fech-vp-nenhum"_s);
     EXPECT_TRUE(nenhum.GerarSaldo);
     EXPECT_EQ(nenhum.Valor, Currency());
