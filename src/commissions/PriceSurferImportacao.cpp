@@ -372,34 +372,42 @@ void TPriceSurferImportacao::cadastrarFornecedores()
         if (ds.ChangeCount() > 0 && ds.ApplyUpdates(0) != 0)
             throw EValidationError(u"Não foi possível importar o arquivo."_s);
     };
+    // The new supplies in one save, then every representation of the supplies in one read and
+    // the new ones in one save.
     FProduto->cdsProduto->FetchDetail(&fornecimentos);
     for (size_t i = 0; i < FListaPessoas.size(); ++i) {
         progresso(int(i));
         const TPessoaPriceSurfer& p = *FListaPessoas[i];
+        if (!p.IsFornecedor || p.PessoaID.isEmpty() || FFornecimentos.contains(p.PessoaID))
+            continue;
+        TFornecimento& f = FFornecimentos[p.PessoaID];
+        if (fornecedores.LocalizarPessoa(p.PessoaID)) {
+            f.FornecimentoID = fornecedores.FORNECIMENTO_ID->AsString();
+        } else {
+            f.FornecimentoID = fornecedores.Adicionar(p.PessoaID, QString());
+            fornecimentos.Post();
+        }
+    }
+    aplicar(fornecimentos);
+    fornecimentos.FetchAllDetails({&representacoes}, true);
+    for (size_t i = 0; i < FListaPessoas.size(); ++i) {
+        const TPessoaPriceSurfer& p = *FListaPessoas[i];
         if (!p.IsFornecedor || p.PessoaID.isEmpty())
             continue;
-        if (!fornecedores.LocalizarPessoa(p.PessoaID)) {
-            const QString id = fornecedores.Adicionar(p.PessoaID, QString());
-            fornecimentos.Post();
-            aplicar(fornecimentos);
-            FProduto->cdsProduto->FetchDetail(&fornecimentos);
-            fornecimentos.Locate(u"FORNECIMENTO_ID"_s, id);
-        }
         TFornecimento& f = FFornecimentos[p.PessoaID];
-        f.FornecimentoID = fornecedores.FORNECIMENTO_ID->AsString();
         const QString representante = pessoaID(u"J"_s, p.Representante);
         if (representante.isEmpty() || f.Representacoes.contains(representante))
             continue;
-        fornecimentos.FetchDetail(&representacoes);
-        if (!representantes.Localizar(representante)) {
-            const QString id = representantes.Adicionar(representante);
+        if (!fornecimentos.Locate(u"FORNECIMENTO_ID"_s, f.FornecimentoID))
+            throw EValidationError(u"Não foi possível importar o arquivo."_s);
+        if (representantes.Localizar(representante)) {
+            f.Representacoes.insert(representante, representantes.REPRESENTACAO_ID->AsString());
+        } else {
+            f.Representacoes.insert(representante, representantes.Adicionar(representante));
             representacoes.Post();
-            aplicar(representacoes);
-            fornecimentos.FetchDetail(&representacoes);
-            representacoes.Locate(u"REPRESENTACAO_ID"_s, id);
         }
-        f.Representacoes.insert(representante, representantes.REPRESENTACAO_ID->AsString());
     }
+    aplicar(representacoes);
 }
 
 void TPriceSurferImportacao::gravarVendas(TLoteVendasImportadas& Lote)
