@@ -510,11 +510,12 @@ struct TApplyFields
     std::vector<bool> filled;   // its column is never left null by the server (NOT NULL or a default)
     std::vector<bool> numeric;  // its column is numeric
     std::vector<QByteArray> type; // its column's type, for a value that must name it
+    std::vector<QByteArray> column; // its column, quoted: every row names it
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
 };
 
-TApplyFields applyFields(const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
+TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
                          const TDeltaPacket& delta)
 {
     TApplyFields a;
@@ -523,14 +524,17 @@ TApplyFields applyFields(const TProviderDef& p, const QHash<QString, TTableColum
     a.numeric.resize(delta.fields.size());
     a.filled.resize(delta.fields.size());
     a.type.resize(delta.fields.size());
+    a.column.resize(delta.fields.size());
     for (size_t i = 0; i < delta.fields.size(); ++i) {
         const TPacketField& f = delta.fields[i];
         const QString name = f.name.toUpper();
         const TProviderField* pf = p.field(name);
         const bool column = published.contains(name) && columns.contains(p.columnOf(name));
         a.numeric[i] = column && columns.value(p.columnOf(name)).numeric;
-        if (column)
+        if (column) {
             a.type[i] = columns.value(p.columnOf(name)).type;
+            a.column[i] = conn.quoteIdent(p.columnOf(f.name).toUtf8());
+        }
         a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
         const bool key = p.keyFields.contains(name);
         // The own-row field was checked against the caller's user: it must bind the update too,
@@ -590,7 +594,7 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
             // default, a stamp): a null old value of such a column says the client never saw it.
             if (a.filled[i] && isNullValue(row.oldValues[i]))
                 continue;
-            QByteArray column = conn.quoteIdent(p.columnOf(f.name).toUtf8());
+            QByteArray column = a.column[i];
             QByteArray tipo = a.type[i];
             // The client holds date-times to the millisecond; the column may hold microseconds
             // (a now() default), which would make every fetched record look changed.
@@ -620,7 +624,7 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
         QList<QByteArray> vals;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
             if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && a.writable[i]) {
-                st.columns << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
+                st.columns << a.column[i];
                 vals << placeholder(row.newValues[i].value, delta.fields[i].dataType, a.type[i], a.numeric[i]);
             }
         if (st.columns.isEmpty())
@@ -633,7 +637,7 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
         QList<QByteArray> sets;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
             if (row.newValues[i].assigned && a.writable[i]) {
-                st.columns << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
+                st.columns << a.column[i];
                 sets << st.columns.back() + " = " +
                             placeholder(row.newValues[i].value, delta.fields[i].dataType, a.type[i], a.numeric[i]);
             }
@@ -722,8 +726,12 @@ public:
                 if (!termos.isEmpty())
                     sql += " WHERE " + termos.join(" AND ");
             }
-            // Run once: its text holds the number of rows.
-            conn.later("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
+            // A full batch is the text every long delta repeats: prepared once; the rest of a
+            // delta runs once, its text holding its number of rows.
+            if (qsizetype(m_linhas.size()) == kMaxLinhas)
+                conn.laterPrepared("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
+            else
+                conn.later("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
         }
         m_params.clear();
         m_linhas.clear();
@@ -953,7 +961,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 }
                 TProviderRights::requireOwnRows(*conn, s, p, delta);
                 TProviderRights::requireKinds(*conn, s, p, inserts, updates, deletes);
-                const TApplyFields fields = applyFields(p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
+                const TApplyFields fields = applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
@@ -967,8 +975,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     const std::vector<size_t> linhas = lote.linhas();
                     lote.enfileirar(*conn);
                     if (p.log)
-                        for (size_t l : linhas)
-                            TChangeLog::write(*conn, p, delta, delta.rows[l]);
+                        TChangeLog::writeAll(*conn, p, delta, linhas);
                 };
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
