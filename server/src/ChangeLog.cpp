@@ -72,11 +72,11 @@ QString TChangeLog::description(const TProviderDef& p, const TDeltaPacket& delta
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void TChangeLog::write(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row)
+bool TChangeLog::entry(const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row, std::vector<TPgParam>& out)
 {
     const QString text = description(p, delta, row);
     if (text.isEmpty() && row.status == TUpdateStatus::usModified)
-        return;
+        return false;
     // The logged record is named by its first key field.
     QString id;
     if (!p.keyFields.isEmpty())
@@ -97,7 +97,41 @@ void TChangeLog::write(TPgConnection& conn, const TProviderDef& p, const TDeltaP
                       .trimmed();
         break;
     }
-    conn.laterPrepared("INSERT INTO log (log_id, log_acao, descricao, origem, empresa_id) VALUES ($1, $2, $3, $4, $5)",
-              {pgText(id.trimmed()), pgText(action(row)), pgText(text), pgText(p.table.toLower()),
-               empresa.isEmpty() ? TPgParam{} : pgText(empresa)});
+    out.push_back(pgText(id.trimmed()));
+    out.push_back(pgText(action(row)));
+    out.push_back(pgText(text));
+    out.push_back(pgText(p.table.toLower()));
+    out.push_back(empresa.isEmpty() ? TPgParam{} : pgText(empresa));
+    return true;
+}
+
+void TChangeLog::write(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row)
+{
+    std::vector<TPgParam> params;
+    if (entry(p, delta, row, params))
+        conn.laterPrepared("INSERT INTO log (log_id, log_acao, descricao, origem, empresa_id) VALUES ($1, $2, $3, $4, $5)",
+                           std::move(params));
+}
+
+void TChangeLog::writeAll(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta,
+                          const std::vector<size_t>& rows)
+{
+    std::vector<TPgParam> params;
+    QByteArray values;
+    qsizetype entries = 0;
+    for (size_t r : rows) {
+        if (!entry(p, delta, delta.rows[r], params))
+            continue;
+        const qsizetype b = entries++ * 5;
+        values += (entries > 1 ? ", ($" : "($") + QByteArray::number(b + 1) + ", $" + QByteArray::number(b + 2) + ", $" +
+                  QByteArray::number(b + 3) + ", $" + QByteArray::number(b + 4) + ", $" + QByteArray::number(b + 5) + ')';
+    }
+    if (entries == 0)
+        return;
+    const QByteArray sql = "INSERT INTO log (log_id, log_acao, descricao, origem, empresa_id) VALUES " + values;
+    // A lone entry keeps the prepared text of one; a list's text holds its length and runs once.
+    if (entries == 1)
+        conn.laterPrepared(sql, std::move(params));
+    else
+        conn.later(sql, std::move(params));
 }

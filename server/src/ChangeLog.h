@@ -5,6 +5,7 @@
 #include "platform/DataPacket.h"
 
 #include <QString>
+#include <vector>
 
 // The change log written by applies to providers marked "log": true: a row of table "log" per
 // applied row, in the apply's transaction, with the action ("Inserção", "Edição", "Exclusão")
@@ -21,4 +22,12 @@ public:
     static QString action(const TDeltaRow& row);
     // Writes the row's log entry (nothing for an empty modification).
     static void write(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row);
+    // The entries of many rows, in their order, in one statement.
+    static void writeAll(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta,
+                         const std::vector<size_t>& rows);
+
+private:
+    // The five values of the row's entry (id, action, description, origin, company); none for an
+    // empty modification.
+    static bool entry(const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row, std::vector<TPgParam>& out);
 };

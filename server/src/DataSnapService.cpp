@@ -462,15 +462,19 @@ QHash<QString, TTableColumn> TDataSnapService::tableColumns(TPgConnection& conn,
         if (it != m_columns.constEnd())
             return *it;
     }
-    TPgResult r = conn.exec("SELECT column_name, data_type IN ('numeric', 'double precision', 'real'), "
-                            "is_nullable = 'NO' OR column_default IS NOT NULL OR is_identity = 'YES' "
-                            "FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
-                            "AND is_generated = 'NEVER'",
+    TPgResult r = conn.exec("SELECT c.column_name, c.data_type IN ('numeric', 'double precision', 'real'), "
+                            "c.is_nullable = 'NO' OR c.column_default IS NOT NULL OR c.is_identity = 'YES', "
+                            "(SELECT format_type(a.atttypid, -1) FROM pg_attribute a WHERE a.attrelid = "
+                            "(quote_ident(c.table_schema) || '.' || quote_ident(c.table_name))::regclass "
+                            "AND a.attname = c.column_name) "
+                            "FROM information_schema.columns c WHERE c.table_schema = $1 AND c.table_name = $2 "
+                            "AND c.is_generated = 'NEVER'",
                             {pgText(s.schema), pgText(table)});
     QHash<QString, TTableColumn> cols;
     for (int i = 0; i < PQntuples(r.get()); ++i)
         cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)),
-                    TTableColumn{QByteArrayView(PQgetvalue(r.get(), i, 1)) == "t", QByteArrayView(PQgetvalue(r.get(), i, 2)) == "t"});
+                    TTableColumn{QByteArrayView(PQgetvalue(r.get(), i, 1)) == "t", QByteArrayView(PQgetvalue(r.get(), i, 2)) == "t",
+                                 QByteArray(PQgetvalue(r.get(), i, 3))});
     if (cols.isEmpty())
         throw EServiceError(QStringLiteral("Tabela não encontrada: %1").arg(table));
     std::lock_guard lock(m_columnsMutex);
@@ -505,11 +509,13 @@ struct TApplyFields
     std::vector<bool> matched;  // compared with its old value in the WHERE of an update or delete
     std::vector<bool> filled;   // its column is never left null by the server (NOT NULL or a default)
     std::vector<bool> numeric;  // its column is numeric
+    std::vector<QByteArray> type; // its column's type, for a value that must name it
+    std::vector<QByteArray> column; // its column, quoted: every row names it
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
 };
 
-TApplyFields applyFields(const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
+TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
                          const TDeltaPacket& delta)
 {
     TApplyFields a;
@@ -517,12 +523,18 @@ TApplyFields applyFields(const TProviderDef& p, const QHash<QString, TTableColum
     a.matched.resize(delta.fields.size());
     a.numeric.resize(delta.fields.size());
     a.filled.resize(delta.fields.size());
+    a.type.resize(delta.fields.size());
+    a.column.resize(delta.fields.size());
     for (size_t i = 0; i < delta.fields.size(); ++i) {
         const TPacketField& f = delta.fields[i];
         const QString name = f.name.toUpper();
         const TProviderField* pf = p.field(name);
         const bool column = published.contains(name) && columns.contains(p.columnOf(name));
         a.numeric[i] = column && columns.value(p.columnOf(name)).numeric;
+        if (column) {
+            a.type[i] = columns.value(p.columnOf(name)).type;
+            a.column[i] = conn.quoteIdent(p.columnOf(f.name).toUtf8());
+        }
         a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
         const bool key = p.keyFields.contains(name);
         // The own-row field was checked against the caller's user: it must bind the update too,
@@ -550,17 +562,27 @@ struct TRowStatement
 {
     QByteArray sql;
     std::vector<TPgParam> params;
+    // Its parts, for a statement of many rows of the same shape (an insert or an update): the
+    // table, the columns it writes, the old-value terms of the WHERE (each compared with the next
+    // parameter after the written ones) and the type of every parameter as a value list names it.
+    TUpdateStatus status = TUpdateStatus::usUnmodified;
+    QByteArray table;
+    QList<QByteArray> columns;
+    QList<std::pair<QByteArray, QByteArray>> terms; // expression, operator
+    QList<QByteArray> types;
 };
 
 // The statement of one row; none for an update that changes no field it may write.
 std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a,
                                           const TDeltaPacket& delta, const TDeltaRow& row)
 {
-    const QByteArray table = conn.quoteIdent(p.table.toUtf8());
-    std::vector<TPgParam> params;
-    auto placeholder = [&](const QVariant& v, TFieldType t, bool numeric = false) -> QByteArray {
-        params.push_back(paramOf(v, t, numeric));
-        return QByteArray("$") + QByteArray::number(qsizetype(params.size()));
+    TRowStatement st;
+    st.status = row.status;
+    st.table = conn.quoteIdent(p.table.toUtf8());
+    auto placeholder = [&](const QVariant& v, TFieldType t, const QByteArray& tipo, bool numeric = false) -> QByteArray {
+        st.params.push_back(paramOf(v, t, numeric));
+        st.types << tipo;
+        return QByteArray("$") + QByteArray::number(qsizetype(st.params.size()));
     };
     auto whereClause = [&] {
         QList<QByteArray> terms;
@@ -572,51 +594,154 @@ std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDe
             // default, a stamp): a null old value of such a column says the client never saw it.
             if (a.filled[i] && isNullValue(row.oldValues[i]))
                 continue;
-            QByteArray column = conn.quoteIdent(p.columnOf(f.name).toUtf8());
+            QByteArray column = a.column[i];
+            QByteArray tipo = a.type[i];
             // The client holds date-times to the millisecond; the column may hold microseconds
             // (a now() default), which would make every fetched record look changed.
-            if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp)
+            if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp) {
                 column = "date_trunc('milliseconds', " + column + ")";
+                if (tipo == "date")
+                    tipo = "timestamp with time zone";
+            }
             // A floating field may be a numeric column read as float8: compare both as float8, or
             // 1234.56 as a double never equals the stored 1234.56.
             else if (f.dataType == TFieldType::ftFloat || f.dataType == TFieldType::ftSingle ||
-                     f.dataType == TFieldType::ftExtended)
+                     f.dataType == TFieldType::ftExtended) {
                 column = column + "::float8";
+                tipo = "double precision";
+            }
             // A key is matched with "=" so that its index is used (IS NOT DISTINCT FROM never is).
             const bool porIndice = p.keyFields.contains(f.name.toUpper()) && !isNullValue(row.oldValues[i]);
-            terms << column + (porIndice ? " = " : " IS NOT DISTINCT FROM ") + placeholder(row.oldValues[i], f.dataType);
+            const QByteArray op = porIndice ? " = " : " IS NOT DISTINCT FROM ";
+            st.terms << std::pair{column, op};
+            terms << column + op + placeholder(row.oldValues[i], f.dataType, tipo);
         }
         return terms.join(" AND ");
     };
-    QByteArray sql;
     if (row.status == TUpdateStatus::usInserted) {
         // A new record carries every field; a Null one leaves the column to its default (an
         // identity key, a NOT NULL column with a default), as if never assigned.
-        QList<QByteArray> cols, vals;
+        QList<QByteArray> vals;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
             if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && a.writable[i]) {
-                cols << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8());
-                vals << placeholder(row.newValues[i].value, delta.fields[i].dataType, a.numeric[i]);
+                st.columns << a.column[i];
+                vals << placeholder(row.newValues[i].value, delta.fields[i].dataType, a.type[i], a.numeric[i]);
             }
-        if (cols.isEmpty())
-            sql = "INSERT INTO " + table + " DEFAULT VALUES";
+        if (st.columns.isEmpty())
+            st.sql = "INSERT INTO " + st.table + " DEFAULT VALUES";
         else
-            sql = "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")";
+            st.sql = "INSERT INTO " + st.table + " (" + st.columns.join(", ") + ") VALUES (" + vals.join(", ") + ")";
     } else if (row.status == TUpdateStatus::usDeleted) {
-        sql = "DELETE FROM " + table + " WHERE " + whereClause();
+        st.sql = "DELETE FROM " + st.table + " WHERE " + whereClause();
     } else {
         QList<QByteArray> sets;
         for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && a.writable[i])
-                sets << conn.quoteIdent(p.columnOf(delta.fields[i].name).toUtf8()) + " = " +
-                            placeholder(row.newValues[i].value, delta.fields[i].dataType, a.numeric[i]);
+            if (row.newValues[i].assigned && a.writable[i]) {
+                st.columns << a.column[i];
+                sets << st.columns.back() + " = " +
+                            placeholder(row.newValues[i].value, delta.fields[i].dataType, a.type[i], a.numeric[i]);
+            }
         if (sets.isEmpty())
             return std::nullopt;
         const QByteArray set = sets.join(", ");
-        sql = "UPDATE " + table + " SET " + set + " WHERE " + whereClause();
+        st.sql = "UPDATE " + st.table + " SET " + set + " WHERE " + whereClause();
     }
-    return TRowStatement{sql, std::move(params)};
+    return st;
 }
+
+// Consecutive rows of one delta whose statements have the same text, sent as one statement: the
+// database starts one executor, and the tables' statement triggers run once for them all, instead
+// of once a row. Inserts and updates only; the statement fails unless it touched exactly one
+// record a row, as each row's own does.
+class TLoteLinhas
+{
+public:
+    static constexpr qsizetype kMaxLinhas = 500;
+    static constexpr size_t kMaxParametros = 30000;
+
+    bool aceita(const TRowStatement& st) const
+    {
+        return !m_linhas.empty() && st.sql == m_primeira.sql && qsizetype(m_linhas.size()) < kMaxLinhas &&
+               m_params.size() + st.params.size() <= kMaxParametros;
+    }
+    static bool agrupavel(const TRowStatement& st)
+    {
+        return (st.status == TUpdateStatus::usInserted || (st.status == TUpdateStatus::usModified && !st.terms.isEmpty())) &&
+               !st.columns.isEmpty() && !st.types.contains(QByteArray());
+    }
+    bool vazio() const { return m_linhas.empty(); }
+    void comecar(TRowStatement st, size_t linha)
+    {
+        m_params = std::move(st.params);
+        st.params.clear();
+        m_primeira = std::move(st);
+        m_linhas = {linha};
+    }
+    void juntar(TRowStatement st, size_t linha)
+    {
+        for (TPgParam& v : st.params)
+            m_params.push_back(std::move(v));
+        m_linhas.push_back(linha);
+    }
+    const std::vector<size_t>& linhas() const { return m_linhas; }
+
+    // The statement of every row, queued; a lone row keeps its own (prepared) text.
+    void enfileirar(TPgConnection& conn)
+    {
+        const QByteArray contagem = " RETURNING 1) SELECT 1 / (count(*) = " + QByteArray::number(qsizetype(m_linhas.size())) +
+                                    ")::int FROM zinvo_linha";
+        if (m_linhas.size() == 1) {
+            conn.laterPrepared("WITH zinvo_linha AS (" + m_primeira.sql + contagem, std::move(m_params));
+        } else {
+            const qsizetype porLinha = m_primeira.types.size();
+            QByteArray valores;
+            for (size_t l = 0; l < m_linhas.size(); ++l) {
+                valores += l == 0 ? "(" : ", (";
+                for (qsizetype j = 0; j < porLinha; ++j) {
+                    if (j > 0)
+                        valores += ", ";
+                    valores += '$' + QByteArray::number(qsizetype(l) * porLinha + j + 1);
+                    // An insert's values take their columns' types; a list in FROM would read
+                    // them as text.
+                    if (m_primeira.status != TUpdateStatus::usInserted)
+                        valores += "::" + m_primeira.types.at(j);
+                }
+                valores += ')';
+            }
+            QByteArray sql;
+            if (m_primeira.status == TUpdateStatus::usInserted) {
+                sql = "INSERT INTO " + m_primeira.table + " (" + m_primeira.columns.join(", ") + ") VALUES " + valores;
+            } else {
+                QList<QByteArray> nomes, sets, termos;
+                for (qsizetype j = 0; j < m_primeira.columns.size(); ++j) {
+                    nomes << "zinvo_n" + QByteArray::number(j);
+                    sets << m_primeira.columns.at(j) + " = zinvo_v." + nomes.back();
+                }
+                for (qsizetype j = 0; j < m_primeira.terms.size(); ++j) {
+                    nomes << "zinvo_o" + QByteArray::number(j);
+                    termos << m_primeira.terms.at(j).first + m_primeira.terms.at(j).second + "zinvo_v." + nomes.back();
+                }
+                sql = "UPDATE " + m_primeira.table + " SET " + sets.join(", ") + " FROM (VALUES " + valores +
+                      ") AS zinvo_v (" + nomes.join(", ") + ")";
+                if (!termos.isEmpty())
+                    sql += " WHERE " + termos.join(" AND ");
+            }
+            // A full batch is the text every long delta repeats: prepared once; the rest of a
+            // delta runs once, its text holding its number of rows.
+            if (qsizetype(m_linhas.size()) == kMaxLinhas)
+                conn.laterPrepared("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
+            else
+                conn.later("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
+        }
+        m_params.clear();
+        m_linhas.clear();
+    }
+
+private:
+    TRowStatement m_primeira;
+    std::vector<TPgParam> m_params;
+    std::vector<size_t> m_linhas;
+};
 
 // Applies one row; returns the number of rows the statement touched.
 int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, const TDeltaPacket& delta,
@@ -702,7 +827,10 @@ struct TRowSettings
         conn.laterPrepared(sql, std::move(params));
     }
 
-    void apply(TPgConnection& conn, const TDeltaRow& row)
+    void apply(TPgConnection& conn, const TDeltaRow& row) { store(conn, changed(row)); }
+
+    // The settings the row changes, not yet sent.
+    std::vector<std::pair<QByteArray, QByteArray>> changed(const TDeltaRow& row) const
     {
         std::vector<std::pair<QByteArray, QByteArray>> values;
         for (const auto& [i, name] : fields) {
@@ -716,6 +844,11 @@ struct TRowSettings
                 continue;
             values.emplace_back(name, text.toUtf8());
         }
+        return values;
+    }
+
+    void store(TPgConnection& conn, const std::vector<std::pair<QByteArray, QByteArray>>& values)
+    {
         setAll(conn, values);
         for (const auto& [name, text] : values)
             set.insert(name, QString::fromUtf8(text));
@@ -828,12 +961,22 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 }
                 TProviderRights::requireOwnRows(*conn, s, p, delta);
                 TProviderRights::requireKinds(*conn, s, p, inserts, updates, deletes);
-                const TApplyFields fields = applyFields(p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
+                const TApplyFields fields = applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
                 // Rows changing the same fields share one statement text while they wait to be sent.
                 QByteArray anterior;
+                TLoteLinhas lote;
+                // The rows waiting in the batch, then what runs behind each of them.
+                const auto enviarLote = [&] {
+                    if (lote.vazio())
+                        return;
+                    const std::vector<size_t> linhas = lote.linhas();
+                    lote.enfileirar(*conn);
+                    if (p.log)
+                        TChangeLog::writeAll(*conn, p, delta, linhas);
+                };
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
                         break;
@@ -852,8 +995,24 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     if (!porLinha) {
                         if (semChave())
                             throw TRefazerPorLinha{};
-                        settings.apply(*conn, row);
-                        if (std::optional<TRowStatement> st = rowStatement(*conn, p, fields, delta, row)) {
+                        // A row whose settings differ from the ones before is the triggers' new
+                        // context: the rows before it go first.
+                        if (auto valores = settings.changed(row); !valores.empty()) {
+                            enviarLote();
+                            settings.store(*conn, valores);
+                        }
+                        std::optional<TRowStatement> st = rowStatement(*conn, p, fields, delta, row);
+                        if (st && p.afterInsert.isEmpty() && TLoteLinhas::agrupavel(*st)) {
+                            if (lote.aceita(*st)) {
+                                lote.juntar(std::move(*st), i);
+                            } else {
+                                enviarLote();
+                                lote.comecar(std::move(*st), i);
+                            }
+                            continue;
+                        }
+                        enviarLote();
+                        if (st) {
                             // The row's count is checked by the database: anything but one record
                             // is a division by zero, which stops the pipeline before the COMMIT.
                             st->sql = "WITH zinvo_linha AS (" + st->sql +
@@ -921,6 +1080,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                         ++totalErrors;
                     }
                 }
+                enviarLote();
                 settings.clear(*conn);
                 // A delta saved whole answers with no rows, and so with no fields to read them by:
                 // the answer (and its copy in the apply log) stays small.

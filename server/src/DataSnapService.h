@@ -34,6 +34,7 @@ struct TTableColumn
 {
     bool numeric = false;
     bool filledByServer = false; // NOT NULL, a default or an identity: never null once stored
+    QByteArray type;             // its type without modifier ("bpchar", "numeric"), as a cast names it
 };
 
 class TDataSnapService

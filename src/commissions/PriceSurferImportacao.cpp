@@ -1,6 +1,7 @@
 #include "commissions/PriceSurferImportacao.h"
 
 #include "commissions/PriceSurfer.h"
+#include "data/ApplyDataSetIntf.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/DataSetHelper.h"
 #include "data/Log.h"
@@ -10,6 +11,7 @@
 #include "forms/DecimalFixo.h"
 #include "forms/ui/ZinvoLibTela.h"
 #include "platform/Exception.h"
+#include "platform/DataPacket.h"
 #include "platform/Field.h"
 #include "registers/DmProduto.h"
 #include "registers/FornecedorDataClient.h"
@@ -19,11 +21,15 @@
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/VendaConsolidadorDataClient.h"
 
+#include <map>
 #include <set>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Sales saved in one call.
+constexpr qsizetype kVendasPorGravacao = 500;
 
 QString psiChave(const QString& Tipo, const QString& Nome) { return Tipo + u'|' + Nome.toLower(); }
 
@@ -64,7 +70,115 @@ private:
     TCustomDM& FDm;
 };
 
+// A provider's rows of many sales, sent as one delta.
+class TPsiDeltaJunto : public IApplyDataSet
+{
+public:
+    explicit TPsiDeltaJunto(QString Provedor) : FProvedor(std::move(Provedor)) {}
+
+    void Juntar(TDeltaPacket Delta)
+    {
+        if (FDelta.rows.empty()) {
+            FDelta = std::move(Delta);
+            return;
+        }
+        DBHELPERS_ASSERT(Delta.fields.size() == FDelta.fields.size(),
+                         u"Campos diferentes nas alterações de %1."_s.arg(FProvedor));
+        for (TDeltaRow& r : Delta.rows)
+            FDelta.rows.push_back(std::move(r));
+    }
+    void Limpar() { FDelta = {}; }
+
+    QString ProviderName() const override { return FProvedor; }
+    bool Active() const override { return true; }
+    void CheckBrowseMode() override {}
+    QList<IApplyDataSet*> Dependencies() const override { return {}; }
+    int DetailsCount() const override { return 0; }
+    IApplyDataSet* GetDetail(int) const override { return nullptr; }
+    int ChangeCount() const override { return int(FDelta.rows.size()); }
+    QByteArray Delta() const override { return encodeDelta(FDelta); }
+    void DoBeforeMasterApplyUpdates() override {}
+    void DoAfterMasterApplyUpdates() override {}
+    void DoBeforeApplyUpdates(QByteArray&) override {}
+    void DoAfterApplyUpdates(const QByteArray&) override {}
+    // A refused row undoes the whole call: the import reports it, and nothing is kept to merge;
+    // the log tells which row and why.
+    void Reconcile(const QByteArray& Resultado) override
+    {
+        for (const TReconcileRow& r : decodeReconcile(Resultado).rows)
+            TLog::Warning(u"Venda importada recusada (%1, linha %2): %3"_s.arg(FProvedor).arg(r.rowIndex).arg(r.message));
+    }
+
+private:
+    QString FProvedor;
+    TDeltaPacket FDelta;
+};
+
 } // namespace
+
+// The sales of an import, saved together: each sale is built alone in the sale module (its rules
+// look at every line and payment the module holds), its changes are taken as deltas, and the
+// deltas of all of them go in one apply, one delta a provider, in the order the tree sends them.
+class TLoteVendasImportadas
+{
+public:
+    // The changes of the tree under Master; the module may then start the next sale.
+    void Guardar(IApplyDataSet* Master, const QString& VendaID)
+    {
+        QSet<IApplyDataSet*> vistos;
+        IApplyDataSet* anterior = nullptr;
+        coletar(Master, vistos, anterior);
+        FVendas << VendaID;
+    }
+    qsizetype Quantidade() const { return FVendas.size(); }
+
+    // One apply of every sale kept; returns its error count, the saved sales' ids in Gravadas.
+    int Gravar(IClientConnection& Conexao, QStringList& Gravadas)
+    {
+        QList<IApplyDataSet*> lista;
+        for (IApplyDataSet* ds : FOrdem)
+            if (auto it = FDeltas.find(ds); it != FDeltas.end() && it->second->ChangeCount() > 0)
+                lista << it->second.get();
+        const int erros = lista.isEmpty() ? 0 : Conexao.ApplyCDS(lista, 0);
+        if (erros == 0)
+            Gravadas << FVendas;
+        for (auto& [_, d] : FDeltas)
+            d->Limpar();
+        FVendas.clear();
+        return erros;
+    }
+
+private:
+    // Dependencies, the dataset, its details, depth first, as an apply of the tree collects them.
+    void coletar(IApplyDataSet* ds, QSet<IApplyDataSet*>& vistos, IApplyDataSet*& anterior)
+    {
+        if (!ds || !ds->Active() || vistos.contains(ds))
+            return;
+        vistos.insert(ds);
+        ds->CheckBrowseMode();
+        for (IApplyDataSet* dep : ds->Dependencies())
+            coletar(dep, vistos, anterior);
+        // A dataset met for the first time takes its place after the one met before it.
+        if (!FOrdem.contains(ds))
+            FOrdem.insert(anterior ? FOrdem.indexOf(anterior) + 1 : 0, ds);
+        anterior = ds;
+        if (ds->ChangeCount() > 0) {
+            auto& d = FDeltas[ds];
+            if (!d)
+                d = std::make_unique<TPsiDeltaJunto>(ds->ProviderName());
+            d->Juntar(decodeDelta(ds->Delta()));
+            // Taken: a dataset that outlives the sale (the payer's salesperson) sends it only once.
+            ds->MarcarEnvio(u"importacao"_s, 0);
+            ds->ConfirmarEnvio();
+        }
+        for (int i = 0; i < ds->DetailsCount(); ++i)
+            coletar(ds->GetDetail(i), vistos, anterior);
+    }
+
+    QList<IApplyDataSet*> FOrdem;
+    std::map<IApplyDataSet*, std::unique_ptr<TPsiDeltaJunto>> FDeltas;
+    QStringList FVendas;
+};
 
 TPriceSurferImportacao::TPriceSurferImportacao()
     : FPessoa(TCustomDM::Criar<TDmPessoaClient>()), FProduto(TCustomDM::Criar<TDmProduto>()),
@@ -170,13 +284,18 @@ void TPriceSurferImportacao::Importar()
     const auto& registros = planilha.Registros();
     if (!registros.empty()) {
         configurar(u"Importando registros..."_s, int(registros.size()) - 1);
+        TLoteVendasImportadas lote;
         for (size_t i = 0; i < registros.size(); ++i) {
             progresso(int(i));
             const TRegistroPriceSurfer& r = *registros[i];
             if (r.Liquido.isZero() || r.LiquidoAgencia.isZero())
                 continue;
-            importarVenda(r);
+            importarVenda(r, lote);
+            // A very large file goes in a few calls, each of a bounded size.
+            if (lote.Quantidade() >= kVendasPorGravacao)
+                gravarVendas(lote);
         }
+        gravarVendas(lote);
         abrirVendasImportadas();
     }
     if (FVendasCadastradas.isEmpty()) {
@@ -253,37 +372,56 @@ void TPriceSurferImportacao::cadastrarFornecedores()
         if (ds.ChangeCount() > 0 && ds.ApplyUpdates(0) != 0)
             throw EValidationError(u"Não foi possível importar o arquivo."_s);
     };
+    // The new supplies in one save, then every representation of the supplies in one read and
+    // the new ones in one save.
     FProduto->cdsProduto->FetchDetail(&fornecimentos);
     for (size_t i = 0; i < FListaPessoas.size(); ++i) {
         progresso(int(i));
         const TPessoaPriceSurfer& p = *FListaPessoas[i];
+        if (!p.IsFornecedor || p.PessoaID.isEmpty() || FFornecimentos.contains(p.PessoaID))
+            continue;
+        TFornecimento& f = FFornecimentos[p.PessoaID];
+        if (fornecedores.LocalizarPessoa(p.PessoaID)) {
+            f.FornecimentoID = fornecedores.FORNECIMENTO_ID->AsString();
+        } else {
+            f.FornecimentoID = fornecedores.Adicionar(p.PessoaID, QString());
+            fornecimentos.Post();
+        }
+    }
+    aplicar(fornecimentos);
+    fornecimentos.FetchAllDetails({&representacoes}, true);
+    for (size_t i = 0; i < FListaPessoas.size(); ++i) {
+        const TPessoaPriceSurfer& p = *FListaPessoas[i];
         if (!p.IsFornecedor || p.PessoaID.isEmpty())
             continue;
-        if (!fornecedores.LocalizarPessoa(p.PessoaID)) {
-            const QString id = fornecedores.Adicionar(p.PessoaID, QString());
-            fornecimentos.Post();
-            aplicar(fornecimentos);
-            FProduto->cdsProduto->FetchDetail(&fornecimentos);
-            fornecimentos.Locate(u"FORNECIMENTO_ID"_s, id);
-        }
         TFornecimento& f = FFornecimentos[p.PessoaID];
-        f.FornecimentoID = fornecedores.FORNECIMENTO_ID->AsString();
         const QString representante = pessoaID(u"J"_s, p.Representante);
         if (representante.isEmpty() || f.Representacoes.contains(representante))
             continue;
-        fornecimentos.FetchDetail(&representacoes);
-        if (!representantes.Localizar(representante)) {
-            const QString id = representantes.Adicionar(representante);
+        if (!fornecimentos.Locate(u"FORNECIMENTO_ID"_s, f.FornecimentoID))
+            throw EValidationError(u"Não foi possível importar o arquivo."_s);
+        if (representantes.Localizar(representante)) {
+            f.Representacoes.insert(representante, representantes.REPRESENTACAO_ID->AsString());
+        } else {
+            f.Representacoes.insert(representante, representantes.Adicionar(representante));
             representacoes.Post();
-            aplicar(representacoes);
-            fornecimentos.FetchDetail(&representacoes);
-            representacoes.Locate(u"REPRESENTACAO_ID"_s, id);
         }
-        f.Representacoes.insert(representante, representantes.REPRESENTACAO_ID->AsString());
     }
+    aplicar(representacoes);
 }
 
-void TPriceSurferImportacao::importarVenda(const TRegistroPriceSurfer& r)
+void TPriceSurferImportacao::gravarVendas(TLoteVendasImportadas& Lote)
+{
+    if (Lote.Quantidade() == 0)
+        return;
+    mensagem(u"Salvando..."_s);
+    const auto conexao = FVenda->cdsVendas->ClientConnection();
+    DBHELPERS_ASSERT(conexao != nullptr, u"Importação sem conexão."_s);
+    if (Lote.Gravar(*conexao, FVendasCadastradas) != 0)
+        throw EValidationError(u"Não foi possível importar o arquivo."_s);
+}
+
+void TPriceSurferImportacao::importarVenda(const TRegistroPriceSurfer& r, TLoteVendasImportadas& Lote)
 {
     TDmVendaConsolidadorClient& v = *FVenda;
     TQueryDataSet& venda = *v.cdsVendas;
@@ -357,10 +495,12 @@ void TPriceSurferImportacao::importarVenda(const TRegistroPriceSurfer& r)
     if (total > Currency())
         v.AdicionarPagamentoFaturar({{v.VP_VENDAS_PRODUTOS_ID->AsString(), total, Currency()}}, v.ObterPaganteID());
     v.Fechar();
-    mensagem(u"Salvando..."_s);
-    if (v.ApplyUpdates() != 0)
-        throw EValidationError(u"Não foi possível importar o arquivo."_s);
-    FVendasCadastradas << v.ID->AsString();
+    // What a save of the sale checks first; the sale then waits for the others.
+    venda.CheckBrowseMode();
+    v.cdsVendasProdutos->CheckBrowseMode();
+    v.ValidarVendaComProdutoAdicionado();
+    v.ValidarGravacaoVenda();
+    Lote.Guardar(venda.ApplyDataSet(), v.ID->AsString());
 }
 
 // The sales saved, in the sale dataset, for the list.

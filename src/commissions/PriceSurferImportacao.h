@@ -13,6 +13,7 @@ class TDmPessoaClient;
 class TDmProduto;
 class TDmVendaConsolidadorClient;
 class TRegistroPriceSurfer;
+class TLoteVendasImportadas;
 
 // A person a spreadsheet row names: customer, guest, agency, agent, hotel or hotel supplier.
 class TPessoaPriceSurfer
@@ -65,7 +66,8 @@ private:
     TPessoaPriceSurfer& adicionar(const QString& Tipo, const QString& Nome);
     void cadastrarPessoas();
     void cadastrarFornecedores();
-    void importarVenda(const TRegistroPriceSurfer& Registro);
+    void importarVenda(const TRegistroPriceSurfer& Registro, TLoteVendasImportadas& Lote);
+    void gravarVendas(TLoteVendasImportadas& Lote);
     void abrirVendasImportadas();
     static QStringList hospedes(const TRegistroPriceSurfer& Registro);
     QString pessoaID(const QString& Tipo, const QString& Nome) const;

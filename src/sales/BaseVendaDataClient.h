@@ -2,10 +2,12 @@
 
 #include "data/CustomDataModule.h"
 #include "platform/Currency.h"
+#include "sales/PessoaPassageiro.h"
 #include "sales/RegistrosVenda.h"
 #include "sales/VendaConsts.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -134,6 +136,8 @@ public:
     // The person of the current passenger changed: checked, copied and, unless it is the payer,
     // given the sale's salesperson.
     void PessoaPassageiroAlterada();
+    // Also forgets the persons read for passengers during the import.
+    void EndImport() override;
     // Salespeople given to persons by the sale (PESSOA_ID, VENDEDOR_ID), saved with it.
     TQueryDataSet* cdsVendaPessoaVendedor = nullptr;
 
@@ -415,6 +419,8 @@ protected:
 private:
     void configurarEventosValores();
     void configurarPessoaVendedor();
+    // Persons read for passengers while an import lasts: it names the same ones sale after sale.
+    QHash<QString, TPessoaPassageiro::TDados> FPessoasPassageiros;
     void AtualizarValorComissao();
     void AtualizarPercentualComissao();
     void atualizarComissaoIntermediario();

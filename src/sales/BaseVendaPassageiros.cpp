@@ -38,9 +38,23 @@ void TDmBaseVendaClient::configurarPessoaVendedor()
 void TDmBaseVendaClient::PessoaPassageiroAlterada()
 {
     TDmPassageiroVenda& p = *FProduto->FPassageiro;
-    TPessoaPassageiro pessoa(p, p.PESSOA_ID->AsString(), *cdsVendaPessoaVendedor);
-    pessoa.ValidarPessoaPodeSerPassageiro();
-    pessoa.CopiarDadosPessoaParaPassageiro();
-    if (p.PESSOA_ID->AsString() != PAGANTE_ID->AsString())
-        pessoa.AtualizarVendedorPassageiro(VENDEDOR_ID->AsString());
+    const QString id = p.PESSOA_ID->AsString();
+    TPessoaPassageiro::TDados dados;
+    if (auto lida = FPessoasPassageiros.constFind(id); Importando() && lida != FPessoasPassageiros.constEnd()) {
+        dados = *lida;
+    } else {
+        dados = TPessoaPassageiro(p, id, *cdsVendaPessoaVendedor).Dados();
+        if (Importando())
+            FPessoasPassageiros.insert(id, dados);
+    }
+    TPessoaPassageiro::Validar(dados);
+    TPessoaPassageiro::Copiar(p, dados);
+    if (id != PAGANTE_ID->AsString())
+        TPessoaPassageiro::DefinirVendedor(*cdsVendaPessoaVendedor, id, VENDEDOR_ID->AsString());
+}
+
+void TDmBaseVendaClient::EndImport()
+{
+    FPessoasPassageiros.clear();
+    TCustomDM::EndImport();
 }

@@ -24,23 +24,37 @@ TPessoaPassageiro::TPessoaPassageiro(TDmPassageiroVenda& Passageiro, const QStri
 
 TPessoaPassageiro::~TPessoaPassageiro() = default;
 
-void TPessoaPassageiro::ValidarPessoaPodeSerPassageiro()
+TPessoaPassageiro::TDados TPessoaPassageiro::Dados() const
 {
-    if (!FPessoa->IsPessoaFisica())
+    const TDmPessoaClient& o = *FPessoa;
+    return {o.IsPessoaFisica(),
+            o.NOME->Value(),
+            o.RG->Value(),
+            o.DATA_NASCIMENTO->IsNull() ? QVariant() : QVariant(o.DATA_NASCIMENTO->AsDate()),
+            o.LOCAL_NASCIMENTO->Value(),
+            o.SEXO->Value(),
+            o.NUMERO_PASSAPORTE->Value()};
+}
+
+void TPessoaPassageiro::Validar(const TDados& Dados)
+{
+    if (!Dados.Fisica)
         throw EValidationError(u"Não é possível adicionar pessoas jurídicas como passageiro."_s);
 }
 
-void TPessoaPassageiro::CopiarDadosPessoaParaPassageiro()
+void TPessoaPassageiro::Copiar(TDmPassageiroVenda& p, const TDados& Dados)
 {
-    TDmPassageiroVenda& p = FPassageiro;
-    TDmPessoaClient& o = *FPessoa;
-    p.PASSAGEIRO_NOME->setValue(o.NOME->Value());
-    p.RG->setValue(o.RG->Value());
-    p.DATA_NASCIMENTO->setValue(o.DATA_NASCIMENTO->IsNull() ? QVariant() : QVariant(o.DATA_NASCIMENTO->AsDate()));
-    p.LOCAL_NASCIMENTO->setValue(o.LOCAL_NASCIMENTO->Value());
-    p.SEXO->setValue(o.SEXO->Value());
-    p.NUMERO_PASSAPORTE->setValue(o.NUMERO_PASSAPORTE->Value());
+    p.PASSAGEIRO_NOME->setValue(Dados.Nome);
+    p.RG->setValue(Dados.RG);
+    p.DATA_NASCIMENTO->setValue(Dados.DataNascimento);
+    p.LOCAL_NASCIMENTO->setValue(Dados.LocalNascimento);
+    p.SEXO->setValue(Dados.Sexo);
+    p.NUMERO_PASSAPORTE->setValue(Dados.NumeroPassaporte);
 }
+
+void TPessoaPassageiro::ValidarPessoaPodeSerPassageiro() { Validar(Dados()); }
+
+void TPessoaPassageiro::CopiarDadosPessoaParaPassageiro() { Copiar(FPassageiro, Dados()); }
 
 void TPessoaPassageiro::AtualizarVendedorPassageiro(const QString& VendedorID)
 {

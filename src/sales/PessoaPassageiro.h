@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -19,6 +20,16 @@ public:
     ~TPessoaPassageiro();
     TPessoaPassageiro(const TPessoaPassageiro&) = delete;
     TPessoaPassageiro& operator=(const TPessoaPassageiro&) = delete;
+
+    // What a passenger takes of the person.
+    struct TDados
+    {
+        bool Fisica = false;
+        QVariant Nome, RG, DataNascimento, LocalNascimento, Sexo, NumeroPassaporte;
+    };
+    TDados Dados() const;
+    static void Validar(const TDados& Dados);
+    static void Copiar(TDmPassageiroVenda& Passageiro, const TDados& Dados);
 
     void ValidarPessoaPodeSerPassageiro();
     void CopiarDadosPessoaParaPassageiro();

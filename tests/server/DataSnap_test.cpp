@@ -777,3 +777,66 @@ TEST(PgConnectionPipeline, StatementsArePreparedOnceAndOutliveFailuresAndTheRese
     conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("outra vez"))});
     EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_0')"), "outra vez");
 }
+
+// Rows of one delta changing the same fields go to the table as one statement: its statement
+// triggers run once for them, and every row is still matched by all its old values (a null, a
+// date, a time stamp, an amount).
+TEST(LocalServerApply, RowsOfTheSameShapeReachTheTableAsOneStatement)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    auto& pg = PgTestCluster::instance();
+    pg.execute("CREATE TABLE IF NOT EXISTS demo.lote_comandos (operacao text, linhas int)");
+    pg.execute("TRUNCATE demo.lote_comandos");
+    pg.execute("CREATE OR REPLACE FUNCTION demo.lote_contar() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ "
+               "BEGIN INSERT INTO demo.lote_comandos SELECT TG_OP, count(*) FROM novas; RETURN NULL; END $$");
+    pg.execute("CREATE OR REPLACE TRIGGER lote_contar_inclusao AFTER INSERT ON demo.pessoa_teste REFERENCING NEW TABLE AS "
+               "novas FOR EACH STATEMENT EXECUTE FUNCTION demo.lote_contar()");
+    pg.execute("CREATE OR REPLACE TRIGGER lote_contar_alteracao AFTER UPDATE ON demo.pessoa_teste REFERENCING NEW TABLE AS "
+               "novas FOR EACH STATEMENT EXECUTE FUNCTION demo.lote_contar()");
+    const auto comandos = [] {
+        auto conn = PgTestCluster::instance().connect();
+        auto r = PgTestCluster::exec(conn.get(), "SELECT coalesce(string_agg(operacao || ':' || linhas, ',' ORDER BY "
+                                                 "operacao), '') FROM demo.lote_comandos");
+        PgTestCluster::instance().execute("TRUNCATE demo.lote_comandos");
+        return QByteArray(PQgetvalue(r.get(), 0, 0));
+    };
+
+    PessoaDelta novos(token);
+    for (int i = 0; i < 3; ++i)
+        novos.insert(u"LT nova %1"_s.arg(i), u"lt-%1"_s.arg(i), Currency::fromUnits(10 + i));
+    auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(novos.delta)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["result"][0][0]["ErrorCount"], 0) << r.body;
+    EXPECT_EQ(comandos(), "INSERT:3");
+    pg.execute("UPDATE demo.pessoa_teste SET nascimento = DATE '1990-05-01' + pessoa_id % 9, "
+               "observacao = CASE WHEN cpf_cnpj = 'lt-1' THEN NULL ELSE 'obs ' || cpf_cnpj END WHERE cpf_cnpj LIKE 'lt-%'");
+    comandos();
+
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# LIKE 'lt-%')"_s);
+    ASSERT_EQ(f.packet.rows.size(), 3u);
+    const size_t limite = size_t(column(f.packet, "LIMITE_CREDITO"));
+    const size_t nome = size_t(column(f.packet, "NOME"));
+    TDeltaPacket alteracoes{f.packet.fields, {}};
+    for (const auto& linha : f.packet.rows) {
+        TDeltaRow row{TUpdateStatus::usModified, linha, std::vector<TDeltaValue>(f.packet.fields.size())};
+        row.newValues[limite] = {true, QVariant::fromValue(Currency::fromUnits(99))};
+        row.newValues[nome] = {true, QVariant(linha[nome].toString() + u" alterada"_s)};
+        alteracoes.rows.push_back(row);
+    }
+    r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(alteracoes)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["result"][0][0]["ErrorCount"], 0) << r.body;
+    EXPECT_EQ(comandos(), "UPDATE:3");
+    EXPECT_EQ(countRows("SELECT count(*) FROM demo.pessoa_teste WHERE cpf_cnpj LIKE 'lt-%' AND limite_credito = 99 "
+                        "AND nome LIKE '% alterada'"),
+              3);
+
+    // The same rows again: their old values are no longer there, and each is refused on its own.
+    r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(alteracoes)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["result"][0][0]["ErrorCount"], 3) << r.body;
+    EXPECT_EQ(comandos(), "");
+    pg.execute("DROP TRIGGER lote_contar_inclusao ON demo.pessoa_teste; DROP TRIGGER lote_contar_alteracao ON "
+               "demo.pessoa_teste; DELETE FROM demo.pessoa_teste WHERE cpf_cnpj LIKE 'lt-%'");
+}
