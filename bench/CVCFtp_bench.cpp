@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <curl/curl.h>
@@ -15,14 +16,18 @@ using namespace Qt::StringLiterals;
 
 // 10 MB of statement and passenger files on the loopback FTP peer, listed ("*.txt") and
 // downloaded through the CVC import's FTP client, against a hand-written libcurl loop doing the
-// same over one kept connection, in turn within each iteration. Both sides go active: in passive
-// mode this libcurl often notices the peer's reply to EPSV/PASV only at its one-second poll tick,
-// which buried the client's cost under whole seconds of idle waiting and made runs take minutes.
+// same over one kept connection, in turn within each iteration. The baseline goes active: in
+// passive mode this libcurl's own loop often notices the peer's reply to EPSV/PASV only at its
+// one-second poll tick. The client is measured active and passive (which it drives itself, without
+// that wait) against the same active baseline.
 namespace {
 
 constexpr int kPares = 10;
 constexpr qsizetype kExtrato = 800 * 1024, kPax = 224 * 1024;
 constexpr double kMaxRatio = 1.3;
+// Passive opens and accepts one more listening socket per file on the peer (about twice the
+// active time here); one idle poll tick per file would put it past 100.
+constexpr double kMaxRatioPassivo = 3.0;
 
 struct TAmbienteFTP
 {
@@ -52,7 +57,7 @@ TAmbienteFTP& ambienteFTP()
     return *a;
 }
 
-TAmostras g_cliente, g_curl;
+TAmostras g_cliente, g_curl, g_passivo, g_curlPassivo;
 qint64 g_bytesCliente = 0, g_bytesCurl = 0;
 
 qint64 tamanhoPasta(const QString& pasta)
@@ -63,13 +68,13 @@ qint64 tamanhoPasta(const QString& pasta)
     return t;
 }
 
-void baixarCliente(const QString& pasta)
+void baixarCliente(const QString& pasta, bool passivo)
 {
     TClienteFTP c;
     c.Host = ambienteFTP().par->Servidor();
     c.Usuario = TParFTP::Usuario;
     c.Senha = TParFTP::Senha;
-    c.Passivo = false;
+    c.Passivo = passivo;
     c.Conectar();
     for (const QString& nome : c.ListarNomes(u"*.txt"_s))
         c.Baixar(nome, pasta + u'/' + nome);
@@ -124,13 +129,14 @@ void baixarCurl(const QString& pasta)
     g_bytesCurl = tamanhoPasta(pasta);
 }
 
+template<bool Passivo>
 void BM_ClienteFTPeCurl(benchmark::State& state)
 {
     medirEmPares(
-        state, g_cliente, g_curl,
+        state, Passivo ? g_passivo : g_cliente, Passivo ? g_curlPassivo : g_curl,
         [] {
             QTemporaryDir d;
-            baixarCliente(d.path());
+            baixarCliente(d.path(), Passivo);
         },
         [] {
             QTemporaryDir d;
@@ -141,7 +147,8 @@ void BM_ClienteFTPeCurl(benchmark::State& state)
         state.SkipWithError("os arquivos não foram baixados por inteiro");
     state.SetBytesProcessed(state.iterations() * esperado);
 }
-BENCHMARK(BM_ClienteFTPeCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClienteFTPeCurl<false>)->Name("BM_ClienteFTPeCurl")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ClienteFTPeCurl<true>)->Name("BM_ClienteFTPPassivoeCurl")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -161,6 +168,9 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return relatarRazao(u"%1 arquivos CVC por FTP (10 MB)"_s.arg(2 * kPares), "TClienteFTP", g_cliente, "libcurl", g_curl,
-                        kMaxRatio, 0);
+    const int ativo = relatarRazao(u"%1 arquivos CVC por FTP (10 MB)"_s.arg(2 * kPares), "TClienteFTP", g_cliente,
+                                   "libcurl", g_curl, kMaxRatio, 0);
+    const int passivo = relatarRazao(u"%1 arquivos CVC por FTP passivo (10 MB)"_s.arg(2 * kPares), "TClienteFTP passivo",
+                                     g_passivo, "libcurl ativo", g_curlPassivo, kMaxRatioPassivo, 0);
+    return std::max(ativo, passivo);
 }

@@ -65,9 +65,8 @@ TDmCVCFechamentoExtratoClient* TDmCVCFechamentoExtratoClient::Criar(QObject* own
 
 void TDmCVCFechamentoExtratoClient::AdicionarCondicoes(const QDate& DataInicio, const QDate& DataFim)
 {
-    const QString formato = u"dd/MM/yyyy"_s;
-    cds->AddCondition(DATA_MOVIMENTACAO, qcMajorOrEqual, DataInicio.toString(formato));
-    cds->AddCondition(DATA_MOVIMENTACAO, qcLessOrEqual, DataFim.toString(formato));
+    cds->AddCondition(DATA_MOVIMENTACAO, qcMajorOrEqual, DataInicio);
+    cds->AddCondition(DATA_MOVIMENTACAO, qcLessOrEqual, DataFim);
     FDataFechamento = DataFim;
 }
 

@@ -70,9 +70,9 @@ TImportadorVenda::TImportadorVenda(TVendaVO& VendaVO, TDmBaseVendaClient& Venda,
 
 TImportadorVenda::~TImportadorVenda() = default;
 
-void TImportadorVenda::Processar(TVendaVO& VendaVO, TDmBaseVendaClient& Venda, TEventosImportador Eventos)
+bool TImportadorVenda::Processar(TVendaVO& VendaVO, TDmBaseVendaClient& Venda, TEventosImportador Eventos)
 {
-    TImportadorVenda(VendaVO, Venda, std::move(Eventos)).Executar();
+    return TImportadorVenda(VendaVO, Venda, std::move(Eventos)).Executar();
 }
 
 void TImportadorVenda::editarLinha()
@@ -81,7 +81,7 @@ void TImportadorVenda::editarLinha()
         FVenda.cdsVendasProdutos->Edit();
 }
 
-void TImportadorVenda::Executar()
+bool TImportadorVenda::Executar()
 {
     TQueryDataSet& venda = *FVenda.cdsVendas;
     if (!emEdicao(venda))
@@ -98,7 +98,7 @@ void TImportadorVenda::Executar()
         adicionarPassageiros(*produto);
         adicionarValores(*produto);
         if (FEventos.ConfirmarProduto && !FEventos.ConfirmarProduto())
-            return;
+            return false;
         if (emEdicao(*FVenda.cdsVendasProdutos))
             FVenda.cdsVendasProdutos->Post();
         coletarPagamentos(*produto);
@@ -108,6 +108,7 @@ void TImportadorVenda::Executar()
     for (const TPagamentoCartaoImportado& pagamento : FPagamentos)
         if (!pagamento.Produtos.empty())
             pagamento.Gravar(FVenda, pagante);
+    return true;
 }
 
 void TImportadorVenda::adicionarLinha(const TProduto& Produto)

@@ -24,8 +24,9 @@ public:
     TImportadorVenda(const TImportadorVenda&) = delete;
     TImportadorVenda& operator=(const TImportadorVenda&) = delete;
 
-    static void Processar(TVendaVO& VendaVO, TDmBaseVendaClient& Venda, TEventosImportador Eventos);
-    void Executar();
+    // False when the user stopped at a product's form (the products written before stay).
+    static bool Processar(TVendaVO& VendaVO, TDmBaseVendaClient& Venda, TEventosImportador Eventos);
+    bool Executar();
 
 private:
     void adicionarLinha(const TProduto& Produto);

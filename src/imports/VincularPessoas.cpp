@@ -114,9 +114,12 @@ void TVincularPessoas::abrirPessoasCPF_CNPJ()
         if (!p.CPF.isEmpty() && !cpfs.contains(p.CPF))
             cpfs << p.CPF;
     });
+    // A representative is a registered person too: without its own CNPJ here, one registered
+    // before any link would be registered again and refused as a duplicate.
     for (const std::unique_ptr<TProduto>& produto : FVenda.Produtos)
-        if (!produto->Fornecedor.CNPJ.isEmpty() && !cnpjs.contains(produto->Fornecedor.CNPJ))
-            cnpjs << produto->Fornecedor.CNPJ;
+        for (const QString& cnpj : {produto->Fornecedor.CNPJ, produto->Fornecedor.Representante.CNPJ})
+            if (!cnpj.isEmpty() && !cnpjs.contains(cnpj))
+                cnpjs << cnpj;
     FPorCPF.clear();
     FPorCNPJ.clear();
     FPessoasCarregadas = !cpfs.isEmpty() || !cnpjs.isEmpty();
@@ -161,10 +164,18 @@ void TVincularPessoas::cadastrarRepresentante(int Produto)
         return;
     if (FVenda.PessoaIntegracao.Tipo == TTipoIntegracao::tpRepresentanteVendas && representante.Nome.isEmpty()) {
         representante.PessoaID = FVenda.PessoaIntegracao.ID;
+    } else if (const QString registrado = representanteRegistrado(representante); !registrado.isEmpty()) {
+        representante.PessoaID = registrado;
+        vincular(registrado, representante.Identificador);
     } else if (!representante.Nome.trimmed().isEmpty()) {
         representante.PessoaID = TFornecedorRepresentante::NovoRepresentante(representante);
         vincular(representante.PessoaID, representante.Identificador);
     }
+}
+
+QString TVincularPessoas::representanteRegistrado(const TRepresentanteProduto& Representante) const
+{
+    return Representante.CNPJ.isEmpty() || !FPessoasCarregadas ? QString() : FPorCNPJ.value(Representante.CNPJ);
 }
 
 void TVincularPessoas::carregarFornecedoresJaVinculados()
@@ -190,6 +201,8 @@ void TVincularPessoas::carregarFornecedoresJaVinculados()
             r.PessoaID = tipo == TTipoIntegracao::tpRepresentanteVendas && r.Identificador.isEmpty()
                              ? FVenda.PessoaIntegracao.ID
                              : vinculado(r.Identificador);
+        if (r.PessoaID.isEmpty())
+            r.PessoaID = representanteRegistrado(r);
     }
 }
 

@@ -14,6 +14,7 @@ class TDmPessoaLookupClient;
 class TDmProduto;
 
 namespace Importacao {
+class TRepresentanteProduto;
 class TVendaVO;
 }
 
@@ -59,6 +60,7 @@ private:
     void atualizarPessoas();
     void vincular(const QString& PessoaID, const QString& IntegracaoPessoaID);
     QString vinculado(const QString& IntegracaoPessoaID) const;
+    QString representanteRegistrado(const Importacao::TRepresentanteProduto& Representante) const;
     static QString chaveNome(const QString& Nome);
 
     Importacao::TVendaVO& FVenda;

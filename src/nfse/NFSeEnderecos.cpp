@@ -139,14 +139,18 @@ QString NFSeEnderecos::Padrao(const QString& Familia, const QString& Papel)
     return {};
 }
 
-QString NFSeEnderecos::Obter(const QString& Familia, const QString& Papel)
+QString NFSeEnderecos::Ler(const QString& Familia, const QString& Papel)
 {
     QString valor;
     const QString arquivo = ArquivoIni();
     if (QFileInfo::exists(arquivo))
         valor = TIniFile(arquivo).ReadString(Familia, Papel).trimmed();
-    if (valor.isEmpty())
-        valor = Padrao(Familia, Papel);
+    return valor.isEmpty() ? Padrao(Familia, Papel) : valor;
+}
+
+QString NFSeEnderecos::Obter(const QString& Familia, const QString& Papel)
+{
+    const QString valor = Ler(Familia, Papel);
     if (valor.isEmpty())
         throw EValidationError(u"Configuração do provedor %1 incompleta: %2."_s.arg(Familia, Papel));
     return valor;

@@ -14,6 +14,8 @@ public:
     // The entry, the file's value first. Empty when needed: "Configuração do provedor %s
     // incompleta: %s." (family, role).
     static QString Obter(const QString& Familia, const QString& Papel);
+    // The same, empty instead of the message.
+    static QString Ler(const QString& Familia, const QString& Papel);
     // The built-in value only, empty when the table has none.
     static QString Padrao(const QString& Familia, const QString& Papel);
 

@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -111,8 +112,11 @@ void TClienteFTP::preparar(const QString& caminho)
     ftpSemQuebra(caminho);
     if (!m_curl) {
         m_curl = curl_easy_init();
-        if (!m_curl)
+        m_multi = m_curl ? curl_multi_init() : nullptr;
+        if (!m_multi) {
+            Desconectar();
             throw EFTPErro(u"Não foi possível iniciar o cliente FTP."_s, EFTPErro::TTipo::Socket);
+        }
     }
     CURL* c = m_curl;
     const QByteArray endereco = url(caminho);
@@ -149,11 +153,44 @@ void TClienteFTP::executar(const QStringList& comandos)
     for (const QString& comando : comandos)
         lista = curl_slist_append(lista, comando.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, lista);
-    const CURLcode r = curl_easy_perform(m_curl);
+    const CURLcode r = CURLcode(transferir());
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(lista);
     if (r != CURLE_OK)
         lancar(r);
+}
+
+// The transfer driven with short waits: once the passive reply has been read with the command's
+// own, libcurl opens the data connection only at its next wake-up, which its own loop puts a
+// second away (once per file). The wait starts at 1 ms after any activity and doubles while the
+// sockets stay quiet, so a slow server costs few wake-ups.
+int TClienteFTP::transferir()
+{
+    constexpr int EsperaMaximaMs = 100;
+    if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode resultado = CURLE_OK;
+    int ativos = 1, espera = 1;
+    while (ativos > 0) {
+        if (curl_multi_perform(m_multi, &ativos) != CURLM_OK) {
+            resultado = CURLE_RECV_ERROR;
+            break;
+        }
+        if (ativos == 0)
+            break;
+        int eventos = 0;
+        if (curl_multi_poll(m_multi, nullptr, 0, espera, &eventos) != CURLM_OK) {
+            resultado = CURLE_RECV_ERROR;
+            break;
+        }
+        espera = eventos > 0 ? 1 : std::min(espera * 2, EsperaMaximaMs);
+    }
+    int restantes = 0;
+    while (CURLMsg* m = curl_multi_info_read(m_multi, &restantes))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == m_curl)
+            resultado = m->data.result;
+    curl_multi_remove_handle(m_multi, m_curl);
+    return resultado;
 }
 
 void TClienteFTP::lancar(int resultado)
@@ -205,6 +242,11 @@ void TClienteFTP::Conectar()
 
 void TClienteFTP::Desconectar()
 {
+    // The multi handle holds the connection: it goes first and closes it.
+    if (m_multi) {
+        curl_multi_cleanup(m_multi);
+        m_multi = nullptr;
+    }
     if (m_curl) {
         curl_easy_cleanup(m_curl);
         m_curl = nullptr;
@@ -259,7 +301,7 @@ qint64 TClienteFTP::Tamanho(const QString& nome)
 {
     preparar(nome);
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    const CURLcode r = curl_easy_perform(m_curl);
+    const CURLcode r = CURLcode(transferir());
     if (r == CURLE_REMOTE_FILE_NOT_FOUND)
         return -1;
     if (r != CURLE_OK)

@@ -48,10 +48,13 @@ public:
 private:
     void preparar(const QString& caminho);
     void executar(const QStringList& comandos = {});
+    int transferir();
     [[noreturn]] void lancar(int resultado);
     QByteArray url(const QString& caminho) const;
 
     void* m_curl = nullptr;
+    // The transfers run here: it keeps the connection between them.
+    void* m_multi = nullptr;
     QByteArray m_recebido;
     char m_erro[256] = {};
 };

@@ -13,6 +13,7 @@
 #include "sales/TrechoAereoDataClient.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <functional>
@@ -127,6 +128,20 @@ inline QString integracaoTeste()
 {
     return valorDemo("INSERT INTO integracao (integracao_id, nome) VALUES (gen_random_uuid()::text, " +
                      TSQLUtils::FormatarTexto(nomeUnico("Integração")).toUtf8() + ") RETURNING integracao_id");
+}
+
+// A valid CNPJ no person has yet.
+inline QString cnpjNovoTeste()
+{
+    QString r = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999)) + QStringLiteral("0001");
+    for (const int n : {12, 13}) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i)
+            soma += r.at(i).digitValue() * ((n == 12 ? 5 : 6) - i + (i >= (n == 12 ? 4 : 5) ? 8 : 0));
+        const int resto = soma % 11;
+        r += QString::number(resto < 2 ? 0 : 11 - resto);
+    }
+    return r;
 }
 
 inline void vinculoTeste(const QString& integracao, const QString& externo, const QString& pessoa)

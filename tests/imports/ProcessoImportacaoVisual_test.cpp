@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 
 #include "EsperaGravada.h"
+#include "data/Analytics.h"
 #include "data/DataSetHelper.h"
 #include "data/QueryDataSet.h"
 #include "data/ValidationError.h"
@@ -32,6 +33,16 @@ using namespace Qt::StringLiterals;
 using namespace Importacao;
 
 namespace {
+
+class TAnalyticsImportacaoVisual : public TAnalytics
+{
+public:
+    void TrackEvent(const QString& event, const QString& description, int amount, const QVariant& details) override
+    {
+        eventos << u"%1|%2|%3|%4"_s.arg(event, description).arg(amount).arg(details.toString());
+    }
+    QStringList eventos;
+};
 
 class ProcessoVisualServidor : public TImportacaoServidorTeste
 {
@@ -103,19 +114,7 @@ protected:
         return r;
     }
 
-    // A valid CNPJ no person has yet.
-    static QString cnpjNovo()
-    {
-        QString r = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999)) + u"0001"_s;
-        for (const int n : {12, 13}) {
-            int soma = 0;
-            for (int i = 0; i < n; ++i)
-                soma += r.at(i).digitValue() * ((n == 12 ? 5 : 6) - i + (i >= (n == 12 ? 4 : 5) ? 8 : 0));
-            const int resto = soma % 11;
-            r += QString::number(resto < 2 ? 0 : 11 - resto);
-        }
-        return r;
-    }
+    static QString cnpjNovo() { return cnpjNovoTeste(); }
 
     static QString cpfNovo()
     {
@@ -130,7 +129,64 @@ protected:
         return r;
     }
 
+    // Three plain lines in reais, chosen on the period screen, its passengers all one person.
+    std::unique_ptr<TProcessoImportacaoVisual> processoTresProdutos()
+    {
+        // Each line with a supplier of its own (a CNPJ no person has yet), as a sale the product
+        // form accepts unchanged.
+        nlohmann::ordered_json produtos = nlohmann::ordered_json::array();
+        const char* const tipos[] = {"hotel", "insurance", "transfer"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i + 1);
+            produtos.push_back({{"Id", i + 1},
+                                {"Tipo", tipos[i]},
+                                {"Documento", QString(doc("TODOS") + u'-' + QString::fromStdString(n)).toStdString()},
+                                {"MoedaOrigem", "BRL"},
+                                {"Cambio", 1},
+                                {"DataInicial", "2026-05-0" + n + "T10:00:00"},
+                                {"DataFinal", "2026-05-0" + n + "T18:00:00"},
+                                {"Destino", "national"},
+                                {"Fornecedor", {{"Identificador", "FOR-" + n + sufixo.toStdString()},
+                                                {"Nome", "Fornecedor Web " + n},
+                                                {"CNPJ", cnpjNovo().toStdString()}}},
+                                {"Passageiros", {{{"Identificador", "P1"}, {"Nome", "Marina Duarte"}, {"Valor", 100 * (i + 1)}}}}});
+        }
+        const std::string dados = nlohmann::ordered_json{{"Data", "2026-03-10"},
+                                                         {"Pagante", {{"Identificador", "CLI-77"}, {"Nome", "Marina Duarte"}}},
+                                                         {"Produtos", produtos}}
+                                      .dump();
+        const QString id = valorDemo(
+            "INSERT INTO venda_importada (integracao_id, data, documento, passageiro, payload) VALUES ('" + config.ID.toUtf8() +
+            "', '2026-03-10', " + TSQLUtils::FormatarTexto(doc("TODOS")).toUtf8() + ", 'Marina Duarte', " +
+            TSQLUtils::FormatarTexto(QString::fromStdString(dados)).toUtf8() + "::jsonb) RETURNING venda_importada_id");
+        auto p = processo();
+        p->Analytics = &analytics;
+        p->ExibirModal = [this, id, p = p.get()](TFormBaseIntegracaoVendaCon& Form) {
+            conectar(*p);
+            qobject_cast<TFormBaseIntegracaoPeriodoVendaCon*>(&Form)->OnConsultarDatas(QDateTime(QDate(2026, 3, 10), QTime()),
+                                                                                      QDateTime(QDate(2026, 3, 10), QTime()));
+            return p->DataModuleGrid().cdsVendas->Locate(u"ID"_s, id);
+        };
+        p->OnConfirmarProdutos = [this](TVendaVO& vo) {
+            produtosConfirmados = int(vo.Produtos.size());
+            return true;
+        };
+        const QString passageiro = vendaSrvPessoa("Passageiro da venda web");
+        p->EventosVincular.OnVincularPagante = [](const QString& Preset) { return TPessoaSelecao{Preset, {}, 0, true}; };
+        p->EventosVincular.OnVincularPassageiros = [passageiro](TDmPassageiroVenda& pax) {
+            TDataSetHelper::ForEach(*pax.cds, [&] {
+                pax.cds->Edit();
+                pax.PESSOA_ID->setAsString(passageiro);
+                pax.cds->Post();
+            });
+            return true;
+        };
+        return p;
+    }
+
     std::unique_ptr<TVendaTeste> venda;
+    TAnalyticsImportacaoVisual analytics;
+    int produtosConfirmados = 0;
     TDadosIntegracao config;
     TIntegracaoZinvo descritor;
     QString sufixo;
@@ -256,55 +312,7 @@ TEST_F(ProcessoVisualServidor, WebApiComFalhaDaMensagemClara)
 // product; cancelling the second product's form stops there, the first stays on the server.
 TEST_F(ProcessoVisualServidor, ExecutarGravaAteOProdutoCancelado)
 {
-    // Three plain lines in reais, each with a supplier of its own (a CNPJ no person has yet), as a
-    // sale the product form accepts unchanged.
-    nlohmann::ordered_json produtos = nlohmann::ordered_json::array();
-    const char* const tipos[] = {"hotel", "insurance", "transfer"};
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        produtos.push_back({{"Id", i + 1},
-                            {"Tipo", tipos[i]},
-                            {"Documento", QString(doc("TODOS") + u'-' + QString::fromStdString(n)).toStdString()},
-                            {"MoedaOrigem", "BRL"},
-                            {"Cambio", 1},
-                            {"DataInicial", "2026-05-0" + n + "T10:00:00"},
-                            {"DataFinal", "2026-05-0" + n + "T18:00:00"},
-                            {"Destino", "national"},
-                            {"Fornecedor", {{"Identificador", "FOR-" + n + sufixo.toStdString()},
-                                            {"Nome", "Fornecedor Web " + n},
-                                            {"CNPJ", cnpjNovo().toStdString()}}},
-                            {"Passageiros", {{{"Identificador", "P1"}, {"Nome", "Marina Duarte"}, {"Valor", 100 * (i + 1)}}}}});
-    }
-    const std::string dados = nlohmann::ordered_json{{"Data", "2026-03-10"},
-                                                     {"Pagante", {{"Identificador", "CLI-77"}, {"Nome", "Marina Duarte"}}},
-                                                     {"Produtos", produtos}}
-                                  .dump();
-    const QString id = valorDemo(
-        "INSERT INTO venda_importada (integracao_id, data, documento, passageiro, payload) VALUES ('" + config.ID.toUtf8() +
-        "', '2026-03-10', " + TSQLUtils::FormatarTexto(doc("TODOS")).toUtf8() + ", 'Marina Duarte', " +
-        TSQLUtils::FormatarTexto(QString::fromStdString(dados)).toUtf8() + "::jsonb) RETURNING venda_importada_id");
-    auto p = processo();
-    p->ExibirModal = [&](TFormBaseIntegracaoVendaCon& Form) {
-        conectar(*p);
-        qobject_cast<TFormBaseIntegracaoPeriodoVendaCon*>(&Form)->OnConsultarDatas(QDateTime(QDate(2026, 3, 10), QTime()),
-                                                                                  QDateTime(QDate(2026, 3, 10), QTime()));
-        return p->DataModuleGrid().cdsVendas->Locate(u"ID"_s, id);
-    };
-    int produtosConfirmados = 0;
-    p->OnConfirmarProdutos = [&](TVendaVO& vo) {
-        produtosConfirmados = int(vo.Produtos.size());
-        return true;
-    };
-    const QString passageiro = vendaSrvPessoa("Passageiro da venda web");
-    p->EventosVincular.OnVincularPagante = [](const QString& Preset) { return TPessoaSelecao{Preset, {}, 0, true}; };
-    p->EventosVincular.OnVincularPassageiros = [&](TDmPassageiroVenda& pax) {
-        TDataSetHelper::ForEach(*pax.cds, [&] {
-            pax.cds->Edit();
-            pax.PESSOA_ID->setAsString(passageiro);
-            pax.cds->Post();
-        });
-        return true;
-    };
+    auto p = processoTresProdutos();
     int formularios = 0;
     p->OnEditarProduto = [&] {
         if (++formularios == 2)
@@ -315,6 +323,8 @@ TEST_F(ProcessoVisualServidor, ExecutarGravaAteOProdutoCancelado)
     p->Executar();
     EXPECT_EQ(produtosConfirmados, 3);
     EXPECT_EQ(formularios, 2);
+    // Stopped by the user: not recorded as an imported sale.
+    EXPECT_TRUE(analytics.eventos.isEmpty()) << analytics.eventos.join(u'\n').toStdString();
     EXPECT_EQ(valorDemo("SELECT count(*)::text FROM vendas_produtos WHERE vendas_id = '" + venda->v().ID->AsString().toUtf8() +
                         "'"),
               u"1"_s);
@@ -324,4 +334,18 @@ TEST_F(ProcessoVisualServidor, ExecutarGravaAteOProdutoCancelado)
                         TSQLUtils::FormatarTexto(u"FOR-1"_s + sufixo).toUtf8() + " WHERE vp.vendas_id = '" +
                         venda->v().ID->AsString().toUtf8() + "'"),
               doc("TODOS") + u"-1|true"_s);
+}
+
+TEST_F(ProcessoVisualServidor, ImportacaoCompletaRegistraOEventoDeUso)
+{
+    auto p = processoTresProdutos();
+    p->OnEditarProduto = [this] {
+        venda->v().cdsVendasProdutos->Post();
+        return true;
+    };
+    p->Executar();
+    EXPECT_EQ(valorDemo("SELECT count(*)::text FROM vendas_produtos WHERE vendas_id = '" + venda->v().ID->AsString().toUtf8() +
+                        "'"),
+              u"3"_s);
+    EXPECT_EQ(analytics.eventos, QStringList{u"Venda Importada|Fornecedor Web|1|"_s + config.URL});
 }

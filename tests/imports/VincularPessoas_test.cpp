@@ -244,4 +244,25 @@ TEST_F(VincularPessoasServidor, FornecedorEscolhidoDuranteAGravacaoValeParaOsPro
     EXPECT_EQ(linkLido(integracao, u"FX-ESCOLHIDO"_s), escolhido);
 }
 
+// A representative registered before, never linked, is found by its CNPJ instead of being
+// registered again (which the server refuses as a duplicate document).
+TEST_F(VincularPessoasServidor, RepresentanteJaCadastradoEEncontradoPeloCNPJ)
+{
+    const QString cnpj = cnpjNovoTeste();
+    const QString nome = nomeUnico("Representante já cadastrado");
+    const QString registrado = valorDemo("INSERT INTO pessoa (nome, tipo, cnpj) VALUES (" +
+                                         TSQLUtils::FormatarTexto(nome).toUtf8() + ", 'J', '" + cnpj.toUtf8() +
+                                         "') RETURNING pessoa_id");
+    auto vo = venda();
+    TProdutoOutro& p = vo->AdicionarProduto<TProdutoOutro>();
+    p.Fornecedor = TFornecedorProduto(nomeUnico("Operadora do representante"), u"FX-REP-CNPJ"_s);
+    p.Fornecedor.Representante = TRepresentanteProduto(nome, u"RX-CNPJ"_s);
+    p.Fornecedor.Representante.CNPJ = cnpj;
+    TVincularPessoas v(*vo, eventos());
+    v.CarregarPessoas();
+    EXPECT_EQ(p.Fornecedor.Representante.PessoaID, registrado);
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa WHERE cnpj = '" + cnpj.toUtf8() + "'"), u"1"_s);
+    EXPECT_EQ(linkLido(integracao, u"RX-CNPJ"_s), registrado);
+}
+
 } // namespace

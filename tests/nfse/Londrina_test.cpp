@@ -5,6 +5,7 @@
 #include "ParSOAP.h"
 
 #include "data/ParamManager.h"
+#include "data/ValidationError.h"
 #include "nfse/CidadesNFE.h"
 #include "nfse/NFEManager.h"
 #include "nfse/NFEParametroConfig.h"
@@ -98,6 +99,39 @@ TEST(LondrinaRegistro, ProvedorPaginaEConfiguracoes)
     EXPECT_EQ(p->Parametros().Chaves().join(u" "_s).toStdString(),
               "NFELimitePorLote NFENumeroUltimoLote NFEAmbienteDeTeste NFECodigoServico NFECPF NFECMC NFESimplesNacional "
               "NFEWebServiceURL NFESenha");
+}
+
+// Without a host in the address table the namespace comes from the company's service address; with
+// neither the user is told what to fill in.
+TEST(LondrinaNamespace, DaTabelaOuDoEnderecoDaEmpresa)
+{
+    struct TCaso
+    {
+        const char* Ini;
+        QString Endereco, Esperado;
+    };
+    const TCaso casos[] = {
+        {"[Londrina]\nHost=http://tabela.exemplo.test/\n", u"https://empresa.exemplo.test/ws/v1_03/sigiss_ws.php"_s,
+         u"http://tabela.exemplo.test/ws/v1_03"_s},
+        {"", u" https://empresa.exemplo.test:8443/ws/v1_03/sigiss_ws.php?wsdl "_s, u"https://empresa.exemplo.test:8443/ws/v1_03"_s},
+        {"", QString(), QString()},
+        {"", u"sigiss_ws.php"_s, QString()},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Endereco.toStdString());
+        const TEnderecosNFSeTeste enderecos(c.Ini);
+        if (!c.Esperado.isEmpty()) {
+            EXPECT_EQ(ModuloEmissorNFSePortType::Namespace(c.Endereco), c.Esperado);
+            continue;
+        }
+        try {
+            ModuloEmissorNFSePortType::Namespace(c.Endereco);
+            ADD_FAILURE() << "sem endereço";
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Informe a URL do Webservice nas configurações da Nota Fiscal: o provedor de Londrina "
+                                   "não tem endereço padrão."_s);
+        }
+    }
 }
 
 } // namespace

@@ -93,8 +93,10 @@ void TProcessoImportacaoVisual::Executar()
 {
     if (!selecionarVenda() || !obterVenda() || !OnConfirmarProdutos(*FVendaVO) || !vincularPessoas())
         return;
-    TImportadorVenda::Processar(*FVendaVO, FVenda, FEventosImportador);
-    GetAnalytics().TrackEvent(u"Venda Importada"_s, FIntegracao.Fornecedor->Descricao, 1, FConfig.URL);
+    // An import the user stopped at a product is not a completed one.
+    if (!TImportadorVenda::Processar(*FVendaVO, FVenda, FEventosImportador))
+        return;
+    (Analytics ? *Analytics : GetAnalytics()).TrackEvent(u"Venda Importada"_s, FIntegracao.Fornecedor->Descricao, 1, FConfig.URL);
 }
 
 bool TProcessoImportacaoVisual::selecionarVenda()

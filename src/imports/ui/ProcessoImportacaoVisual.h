@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class TAnalytics;
 class TDmBaseIntegracaoConsultaVendas;
 class TDmBaseVendaClient;
 class TFormBaseIntegracaoVendaCon;
@@ -63,6 +64,8 @@ public:
     std::function<bool()> OnEditarProduto;
     std::function<void(const QString& Titulo, const QString& Mensagem)> OnAlerta;
     TEventosVincularPessoas EventosVincular;
+    // The tracker of the usage event (GetAnalytics when null).
+    TAnalytics* Analytics = nullptr;
 
 private:
     bool selecionarVenda();

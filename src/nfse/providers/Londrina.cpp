@@ -10,6 +10,8 @@
 #include "nfse/NFSeEnderecos.h"
 #include "nfse/WebServiceUtils.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 using namespace NFELondrina;
 
@@ -22,9 +24,20 @@ QString parametroLondrina(const TNFEParametroConfig& P, const char16_t* Chave)
     return P.GetParametro(QString::fromUtf16(Chave)).Valor.toString().trimmed();
 }
 
-QString hostLondrina()
+// The table's host, else the scheme and authority of the company's service address: the
+// service's namespace lives on the host that serves it.
+QString hostLondrina(const QString& Endereco)
 {
-    QString host = NFSeEnderecos::Obter(u"Londrina"_s, u"Host"_s);
+    QString host = NFSeEnderecos::Ler(u"Londrina"_s, u"Host"_s);
+    if (host.isEmpty()) {
+        const QUrl url(Endereco.trimmed());
+        if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
+            host = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                       .toString();
+    }
+    if (host.isEmpty())
+        throw EValidationError(u"Informe a URL do Webservice nas configurações da Nota Fiscal: o provedor de Londrina "
+                               "não tem endereço padrão."_s);
     while (host.endsWith(u'/'))
         host.chop(1);
     return host;
@@ -56,9 +69,9 @@ private:
 
 // --- the port ---
 
-QString ModuloEmissorNFSePortType::Namespace() { return hostLondrina() + u"/ws/v1_03"_s; }
+QString ModuloEmissorNFSePortType::Namespace(const QString& Endereco) { return hostLondrina(Endereco) + u"/ws/v1_03"_s; }
 
-QString ModuloEmissorNFSePortType::EnderecoPadrao() { return hostLondrina() + u"/ws/v1_03/sigiss_ws.php"_s; }
+QString ModuloEmissorNFSePortType::EnderecoPadrao() { return hostLondrina(QString()) + u"/ws/v1_03/sigiss_ws.php"_s; }
 
 QByteArray ModuloEmissorNFSePortType::CorpoGerarNota(const tcDescricaoRps& DescricaoRps, const QString& Namespace)
 {
@@ -75,7 +88,7 @@ std::unique_ptr<ModuloEmissorNFSePortType> GetModuloEmissorNFSePortType(bool Use
     std::unique_ptr<THTTPRIO> rio = HTTPRIO ? std::move(HTTPRIO) : TWebServiceUtils::ObterHTTPRIO();
     TSOAPBinding& b = rio->Binding;
     const QString endereco = Addr.trimmed();
-    b.Namespace = ModuloEmissorNFSePortType::Namespace();
+    b.Namespace = ModuloEmissorNFSePortType::Namespace(endereco);
     b.SOAPAction = b.Namespace + u"#%s"_s;
     b.RPC = true;
     b.Codificado = false;
@@ -141,7 +154,7 @@ void TNFELondrinaGeradorLote::GerarInicioLote()
 {
     auto lote = std::make_unique<TNFELondrinaLote>();
     if (FNamespace.isEmpty())
-        FNamespace = ModuloEmissorNFSePortType::Namespace();
+        FNamespace = ModuloEmissorNFSePortType::Namespace(parametroLondrina(FParametros, u"NFEWebServiceURL"));
     lote->Namespace = FNamespace;
     tcDescricaoRps& r = lote->Requisicao;
     r.ccm = parametroLondrina(FParametros, u"NFECMC").toInt();

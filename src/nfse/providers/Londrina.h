@@ -68,8 +68,9 @@ public:
     virtual ~ModuloEmissorNFSePortType() = default;
     virtual std::unique_ptr<NFELondrina::GerarNotaResponse> GerarNota(const NFELondrina::tcDescricaoRps& DescricaoRps) = 0;
 
-    // The service's namespace: the host of NFSeEnderecos ([Londrina] Host) and "/ws/v1_03".
-    static QString Namespace();
+    // The service's namespace: the host of NFSeEnderecos ([Londrina] Host), else the host of the
+    // service address given, and "/ws/v1_03".
+    static QString Namespace(const QString& Endereco = QString());
     static QString EnderecoPadrao();
     // The request body of GerarNota in the namespace given (for the log and tests).
     static QByteArray CorpoGerarNota(const NFELondrina::tcDescricaoRps& DescricaoRps, const QString& Namespace);
