@@ -3,7 +3,7 @@
 // it opens, Novo → OK → Cancelar and the first row →
 // Editar → Cancelar. No path may end in the
 // unexpected-error dialog; what still says it is not available is listed.
-#include "ProgramaTeste.h"
+#include "Varredura.h"
 
 #include "data/QueryDataSet.h"
 #include "forms/ui/BaseConsultaCadastro.h"
@@ -22,113 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Entries that end the session or the program.
-bool varreduraEncerra(const QString& texto)
-{
-    for (const QString& t : {u"Sair"_s, u"Trocar"_s, u"Desconectar"_s, u"Reiniciar"_s, u"Fechar"_s, u"Logoff"_s})
-        if (texto.contains(t, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-using TEntradas = QList<QPair<QString, QPointer<QAction>>>;
-
-void varreduraEntradas(QMenu* menu, const QString& caminho, TEntradas& r)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->isSeparator() || !a->isVisible())
-            continue;
-        const QString nome = caminho + u" > "_s + QString(a->text()).remove(u'&');
-        if (a->menu())
-            varreduraEntradas(a->menu(), nome, r);
-        else if (!varreduraEncerra(a->text()))
-            r << qMakePair(nome, QPointer<QAction>(a));
-    }
-}
-
-// Answers the modal windows a step opens: an editor gets OK (when asked) and then Cancelar; any
-// other window is closed. A window that will not go is hidden and named.
-class TFechaModais
-{
-public:
-    TFechaModais()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { verificar(); });
-        m_timer.start();
-    }
-    bool ComOk = false;
-    // Before OK the editor gets one short text typed, so the save has a change to send.
-    bool Digitar = false;
-    // Editors that OK closed: what they held was saved.
-    int Gravados = 0;
-    QStringList Presas;
-    // The step running, named in Presas.
-    const QString* Contexto = nullptr;
-    // Windows that cannot shrink to a 1024 x 768 screen (title bar and panel aside).
-    QStringList Grandes;
-
-private:
-    void verificar()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || m_tratadas.contains(modal))
-            return;
-        // A progress window goes by itself when its work ends.
-        if (qobject_cast<TFormProgressoDX*>(modal))
-            return;
-        m_tratadas << modal;
-        if (const QSize minimo = modal->minimumSizeHint(); minimo.width() > 1024 || minimo.height() > 728)
-            Grandes << u"%1 (%2 x %3)"_s.arg(QString::fromLatin1(modal->metaObject()->className()))
-                           .arg(minimo.width())
-                           .arg(minimo.height());
-        QPointer<QWidget> alvo = modal;
-        QTimer::singleShot(0, modal, [this, alvo] {
-            if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
-                if (ComOk && editor->ButtonOk() && editor->ButtonOk()->isEnabled()) {
-                    if (Digitar)
-                        digitar(*editor, u"Varredura %1"_s.arg(++m_digitados));
-                    editor->ButtonOk()->click();
-                    if (!alvo || !alvo->isVisible())
-                        ++Gravados;
-                }
-                if (alvo && alvo->isVisible() && editor->ButtonCancelar())
-                    editor->ButtonCancelar()->click();
-            } else if (auto* d = qobject_cast<QDialog*>(alvo.data())) {
-                d->reject();
-            } else if (alvo) {
-                alvo->close();
-            }
-            if (alvo && alvo->isVisible()) {
-                Presas << QString::fromLatin1(alvo->metaObject()->className()) +
-                              (Contexto ? u" ("_s + *Contexto + u')' : QString());
-                alvo->hide();
-            }
-        });
-    }
-    // The first free text box (no mask, no validator, room for a word) gets a text more.
-    static void digitar(QWidget& editor, const QString& texto)
-    {
-        for (QLineEdit* l : editor.findChildren<QLineEdit*>()) {
-            if (!l->isVisible() || !l->isEnabled() || l->isReadOnly() || l->validator() || !l->inputMask().isEmpty() ||
-                l->maxLength() < 10 || l->echoMode() != QLineEdit::Normal)
-                continue;
-            if (qobject_cast<QAbstractSpinBox*>(l->parentWidget()) || qobject_cast<QComboBox*>(l->parentWidget()))
-                continue;
-            l->setFocus();
-            l->end(false);
-            QTest::keyClicks(l, texto);
-            return;
-        }
-    }
-    QTimer m_timer;
-    QList<QPointer<QWidget>> m_tratadas;
-    int m_digitados = 0;
-};
-
-} // namespace
 
 TEST(Jornada, TodasAsEntradasDosMenus)
 {
@@ -150,18 +43,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
         fecha.Contexto = &programa.Contexto;
         // The menus and bars are collected again before each step: some entries rebuild them (the
         // Ajuda menu, the module's bar) and delete the actions collected before.
-        const auto coletar = [&janela] {
-            TEntradas r;
-            for (QAction* c : janela.BarManager()->MainMenu()->actions())
-                if (c->menu())
-                    varreduraEntradas(c->menu(), QString(c->text()).remove(u'&'), r);
-            for (QToolBar* barra : {janela.BarManager()->ModuleToolBar(), janela.BarManager()->RightBar()})
-                if (barra)
-                    for (QAction* a : barra->actions())
-                        if (!a->isSeparator() && a->isVisible() && !a->menu() && !varreduraEncerra(a->text()))
-                            r << qMakePair(u"Barra > "_s + QString(a->text()).remove(u'&'), QPointer<QAction>(a));
-            return r;
-        };
+        const auto coletar = [&janela] { return varreduraColetar(janela); };
         QStringList nomes;
         for (const auto& e : coletar())
             if (!nomes.contains(e.first))
