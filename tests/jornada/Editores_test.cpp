@@ -324,12 +324,7 @@ TEST(Jornada, DentroDosEditores)
     TProgramaTeste programa;
     // Every question refused, so nothing is deleted, cancelled or sent; leaving an editor
     // discards what was changed.
-    programa.Mensagens.Responder = [](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
-        for (const QString& b : {u"Descartar"_s, u"Não"_s, u"Cancelar"_s})
-            if (d.Botao(b))
-                return TMensagensCapturadas::Clicar(d, b);
-        return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
-    };
+    programa.Mensagens.Responder = varreduraResponder({u"Descartar"_s, u"Não"_s, u"Cancelar"_s});
     QStringList presas, exploradas, fecharam;
     int pressionados = 0;
     const int r = programa.Executar([&](TFormMain& janela) {
@@ -351,17 +346,9 @@ TEST(Jornada, DentroDosEditores)
             fecharam << x.Fecharam;
             programa.Contexto = caminho + u" > Cancelar"_s;
         };
-        QStringList nomes;
-        for (const auto& e : varreduraColetar(janela))
-            if (!nomes.contains(e.first))
-                nomes << e.first;
+        const QStringList nomes = varreduraNomes(janela);
         for (const QString& nome : nomes) {
-            QPointer<QAction> acao;
-            for (const auto& e : varreduraColetar(janela))
-                if (e.first == nome) {
-                    acao = e.second;
-                    break;
-                }
+            QPointer<QAction> acao = varreduraAcao(janela, nome);
             if (!acao || !acao->isEnabled())
                 continue;
             programa.Contexto = nome;
@@ -415,13 +402,7 @@ TEST(Jornada, DentroDosEditores)
                 }
                 janela.CloseTab(aba->Form());
             }
-            QList<QPointer<QWidget>> novas;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!janelasAntes.contains(w) && w != &janela && !w->inherits("QMenu"))
-                    novas << w;
-            for (const QPointer<QWidget>& w : novas)
-                if (w && w->isVisible())
-                    w->close();
+            varreduraFecharNovas(janelasAntes, &janela);
         }
         presas = fecha.Presas;
     });

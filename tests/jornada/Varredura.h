@@ -8,6 +8,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,4 +147,47 @@ inline TEntradas varreduraColetar(TFormMain& janela)
                 if (!a->isSeparator() && a->isVisible() && !a->menu() && !varreduraEncerra(a->text()))
                     r << qMakePair(u"Barra > "_s + QString(a->text()).remove(u'&'), QPointer<QAction>(a));
     return r;
+}
+
+// The paths of the entries, each once.
+inline QStringList varreduraNomes(TFormMain& janela)
+{
+    QStringList nomes;
+    for (const auto& e : varreduraColetar(janela))
+        if (!nomes.contains(e.first))
+            nomes << e.first;
+    return nomes;
+}
+
+// The entry of that path now, or none when the menus lost it.
+inline QPointer<QAction> varreduraAcao(TFormMain& janela, const QString& nome)
+{
+    for (const auto& e : varreduraColetar(janela))
+        if (e.first == nome)
+            return e.second;
+    return {};
+}
+
+// Answers each question with the first of these buttons it has, or else with its default.
+inline std::function<TModalResult(TDialogoMensagem&, const TMensagensCapturadas::TMensagem&)>
+varreduraResponder(const QStringList& preferidos)
+{
+    return [preferidos](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
+        for (const QString& b : preferidos)
+            if (d.Botao(b))
+                return TMensagensCapturadas::Clicar(d, b);
+        return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
+    };
+}
+
+// Closes the top-level windows a step left open (closing one can delete another of the list).
+inline void varreduraFecharNovas(const QWidgetList& antes, const QWidget* janela)
+{
+    QList<QPointer<QWidget>> novas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!antes.contains(w) && w != janela && !w->inherits("QMenu"))
+            novas << w;
+    for (const QPointer<QWidget>& w : novas)
+        if (w && w->isVisible())
+            w->close();
 }

@@ -22,7 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 TEST(Jornada, TodasAsEntradasDosMenus)
 {
     if (!PgTestCluster::instance().available())
@@ -31,32 +30,18 @@ TEST(Jornada, TodasAsEntradasDosMenus)
     qputenv("BROWSER", "true");
     TProgramaTeste programa;
     // Questions get their default answer, but leaving an editor discards what the crawl typed.
-    programa.Mensagens.Responder = [](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
-        for (const QString& b : {u"Descartar"_s, u"Sim"_s})
-            if (d.Botao(b))
-                return TMensagensCapturadas::Clicar(d, b);
-        return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
-    };
+    programa.Mensagens.Responder = varreduraResponder({u"Descartar"_s, u"Sim"_s});
     QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas, grandes, pesquisadas;
     const int r = programa.Executar([&](TFormMain& janela) {
         TFechaModais fecha;
         fecha.Contexto = &programa.Contexto;
         // The menus and bars are collected again before each step: some entries rebuild them (the
         // Ajuda menu, the module's bar) and delete the actions collected before.
-        const auto coletar = [&janela] { return varreduraColetar(janela); };
-        QStringList nomes;
-        for (const auto& e : coletar())
-            if (!nomes.contains(e.first))
-                nomes << e.first;
+        const QStringList nomes = varreduraNomes(janela);
         EXPECT_GT(nomes.size(), 20);
 
         for (const QString& nome : nomes) {
-            QPointer<QAction> acao;
-            for (const auto& e : coletar())
-                if (e.first == nome) {
-                    acao = e.second;
-                    break;
-                }
+            QPointer<QAction> acao = varreduraAcao(janela, nome);
             if (!acao) {
                 sumidas << nome;
                 continue;
@@ -145,14 +130,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 }
                 janela.CloseTab(aba->Form());
             }
-            // Closing one window can delete another of the list.
-            QList<QPointer<QWidget>> novas;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!janelasAntes.contains(w) && w != &janela && !w->inherits("QMenu"))
-                    novas << w;
-            for (const QPointer<QWidget>& w : novas)
-                if (w && w->isVisible())
-                    w->close();
+            varreduraFecharNovas(janelasAntes, &janela);
             for (const TMensagensCapturadas::TMensagem& m : programa.Mensagens.Mensagens.mid(mensagens)) {
                 const QString texto = m.Titulo.isEmpty() ? m.Texto : m.Titulo + u' ' + m.Texto;
                 if (texto.contains(u"disponível"_s))
