@@ -40,6 +40,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTest>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
