@@ -360,9 +360,7 @@ TEST(Jornada, DentroDosEditores)
             for (TFormTabSheet* aba : TFormTabSheet::Abas(janela.PageControl())) {
                 if (antes.contains(aba))
                     continue;
-                QPointer<TFormBaseConsultaCadastro> lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
-                if (!lista && aba->Form())
-                    lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
+                QPointer<TFormBaseConsultaCadastro> lista = varreduraTela<TFormBaseConsultaCadastro>(aba);
                 if (lista) {
                     const auto aberta = [&lista] { return lista && lista->DataSet() && lista->DataSet()->Active(); };
                     Aguardar([&] { return !lista || aberta() || !lista->PesquisarOnShow(); }, 8000);

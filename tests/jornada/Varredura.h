@@ -4,6 +4,7 @@
 #include "ProgramaTeste.h"
 
 #include "forms/ui/FormBaseEditDx.h"
+#include "shell/ui/FormTabSheet.h"
 #include "shell/ui/ProgressoDX.h"
 
 #include <QAbstractSpinBox>
@@ -190,4 +191,16 @@ inline void varreduraFecharNovas(const QWidgetList& antes, const QWidget* janela
     for (const QPointer<QWidget>& w : novas)
         if (w && w->isVisible())
             w->close();
+}
+
+// The screen of class T a main-window page holds, itself or inside it.
+template<class T>
+T* varreduraTela(TFormTabSheet* aba)
+{
+    QWidget* f = aba ? aba->Form() : nullptr;
+    if (!f)
+        return nullptr;
+    if (auto* t = qobject_cast<T*>(f))
+        return t;
+    return f->findChild<T*>();
 }

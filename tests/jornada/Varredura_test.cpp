@@ -60,9 +60,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 if (antes.contains(aba))
                     continue;
                 // A query screen that waits for its filter gets one search with the filter it opens with.
-                QPointer<TFormBaseConsulta> consulta = qobject_cast<TFormBaseConsulta*>(aba->Form());
-                if (!consulta && aba->Form())
-                    consulta = aba->Form()->findChild<TFormBaseConsulta*>();
+                QPointer<TFormBaseConsulta> consulta = varreduraTela<TFormBaseConsulta>(aba);
                 if (consulta && !consulta->PesquisarOnShow() && consulta->ActionPesquisar &&
                     consulta->ActionPesquisar->isVisible() && consulta->ActionPesquisar->isEnabled()) {
                     programa.Contexto = nome + u" > Pesquisar"_s;
@@ -88,9 +86,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                         QTest::qWait(20);
                     }
                 }
-                QPointer<TFormBaseConsultaCadastro> lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
-                if (!lista && aba->Form())
-                    lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
+                QPointer<TFormBaseConsultaCadastro> lista = varreduraTela<TFormBaseConsultaCadastro>(aba);
                 if (lista) {
                     const auto aberta = [&lista] { return lista && lista->DataSet() && lista->DataSet()->Active(); };
                     Aguardar([&] { return !lista || aberta() || !lista->PesquisarOnShow(); }, 8000);
