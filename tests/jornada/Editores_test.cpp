@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -45,7 +46,9 @@ public:
     static QStringList Entradas(const std::function<void()>& abrir)
     {
         QStringList r;
-        QTimer::singleShot(20, [&r] {
+        // Gone with the call: a menu that never came leaves no timer behind.
+        QObject vida;
+        QTimer::singleShot(20, &vida, [&r] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (QAction* a : menu->actions())
                     if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->menu() &&
@@ -62,7 +65,8 @@ public:
     static bool Escolher(const std::function<void()>& abrir, const QString& entrada)
     {
         bool escolhida = false;
-        QTimer::singleShot(20, [&escolhida, entrada] {
+        QObject vida;
+        QTimer::singleShot(20, &vida, [&escolhida, entrada] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
@@ -332,19 +336,27 @@ TEST(Jornada, DentroDosEditores)
         programa.Roteiro.Ativo = false;
         TFechaModais fecha;
         fecha.Contexto = &programa.Contexto;
+        fecha.Niveis = qEnvironmentVariableIntValue("EDITORES_NIVEIS") > 0 ? qEnvironmentVariableIntValue("EDITORES_NIVEIS") : 1;
         QString caminhoEditor;
         bool explorar = false;
+        int nivel = 0;
         fecha.Explorar = [&](TFormBaseEditDx& editor) {
             if (!explorar)
                 return;
-            const QString caminho = caminhoEditor + u" ("_s + QString::fromLatin1(editor.metaObject()->className()) + u')';
+            // An editor opened from inside another one is named after the control that opened it.
+            const QString caminho = (nivel == 0 ? caminhoEditor : programa.Contexto) + u" ("_s +
+                                    QString::fromLatin1(editor.metaObject()->className()) + u')';
+            const QString voltar = programa.Contexto;
             exploradas << caminho;
+            ++nivel;
+            const auto sair = qScopeGuard([&nivel] { --nivel; });
             TExploradorEditor x(editor, caminho, programa.Contexto, {editor.ButtonOk(), editor.ButtonCancelar(),
                                                                    editor.ActionOk(), editor.ActionCancelar()});
             x.Executar();
             pressionados += x.Pressionados;
             fecharam << x.Fecharam;
             programa.Contexto = caminho + u" > Cancelar"_s;
+            (void)voltar;
         };
         const QStringList nomes = varreduraNomes(janela);
         for (const QString& nome : nomes) {

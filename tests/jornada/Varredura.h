@@ -64,8 +64,10 @@ public:
     const QString* Contexto = nullptr;
     // Windows that cannot shrink to a 1024 x 768 screen (title bar and panel aside).
     QStringList Grandes;
-    // Walks an editor before its OK or Cancelar; the editors it opens in turn are only answered.
+    // Walks an editor before its OK or Cancelar; the editors opened deeper than Niveis are only
+    // answered.
     std::function<void(TFormBaseEditDx&)> Explorar;
+    int Niveis = 1;
 
 private:
     void verificar()
@@ -84,10 +86,10 @@ private:
         QPointer<QWidget> alvo = modal;
         QTimer::singleShot(0, modal, [this, alvo] {
             if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
-                if (Explorar && !m_explorando) {
-                    m_explorando = true;
+                if (Explorar && m_explorando < Niveis) {
+                    ++m_explorando;
                     Explorar(*editor);
-                    m_explorando = false;
+                    --m_explorando;
                     if (!alvo)
                         return;
                 }
@@ -130,7 +132,7 @@ private:
     QTimer m_timer;
     QList<QPointer<QWidget>> m_tratadas;
     int m_digitados = 0;
-    bool m_explorando = false;
+    int m_explorando = 0;
 };
 
 
