@@ -33,6 +33,8 @@ TEST(Jornada, TodasAsEntradasDosMenus)
     programa.Mensagens.Responder = varreduraResponder({u"Descartar"_s, u"Sim"_s});
     QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas, grandes, pesquisadas;
     const int r = programa.Executar([&](TFormMain& janela) {
+        // Only the walk answers the windows from here on.
+        programa.Roteiro.Ativo = false;
         TFechaModais fecha;
         fecha.Contexto = &programa.Contexto;
         // The menus and bars are collected again before each step: some entries rebuild them (the
