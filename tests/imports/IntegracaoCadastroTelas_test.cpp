@@ -40,6 +40,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTest>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
@@ -688,7 +689,9 @@ TEST_F(IntegracaoCadastroTelas, TokenEmpresaObrigatoriaOuAUnica)
         auto& f = static_cast<TFormTokenAcessoAPIZinvoMan&>(e);
         EXPECT_TRUE(f.EmpresaVisivel());
         EXPECT_EQ(f.ComboEmpresa->Value().toString(), financedemo::EmpresaPraia) << "the current company";
-        f.ComboEmpresa->setValue(QVariant());
+        // Cleared as the clerk does, so the bound field is cleared too.
+        QTest::keyClick(f.ComboEmpresa, Qt::Key_Delete);
+        EXPECT_TRUE(f.ComboEmpresa->Value().isNull());
         f.EditDescricao->setText(sem);
         emit f.EditDescricao->textEdited(sem);
         f.ActionOkExecute();

@@ -3,7 +3,7 @@
 // it opens, Novo → OK → Cancelar and the first row →
 // Editar → Cancelar. No path may end in the
 // unexpected-error dialog; what still says it is not available is listed.
-#include "ProgramaTeste.h"
+#include "Varredura.h"
 
 #include "data/QueryDataSet.h"
 #include "forms/ui/BaseConsultaCadastro.h"
@@ -22,114 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Entries that end the session or the program.
-bool varreduraEncerra(const QString& texto)
-{
-    for (const QString& t : {u"Sair"_s, u"Trocar"_s, u"Desconectar"_s, u"Reiniciar"_s, u"Fechar"_s, u"Logoff"_s})
-        if (texto.contains(t, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-using TEntradas = QList<QPair<QString, QPointer<QAction>>>;
-
-void varreduraEntradas(QMenu* menu, const QString& caminho, TEntradas& r)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->isSeparator() || !a->isVisible())
-            continue;
-        const QString nome = caminho + u" > "_s + QString(a->text()).remove(u'&');
-        if (a->menu())
-            varreduraEntradas(a->menu(), nome, r);
-        else if (!varreduraEncerra(a->text()))
-            r << qMakePair(nome, QPointer<QAction>(a));
-    }
-}
-
-// Answers the modal windows a step opens: an editor gets OK (when asked) and then Cancelar; any
-// other window is closed. A window that will not go is hidden and named.
-class TFechaModais
-{
-public:
-    TFechaModais()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { verificar(); });
-        m_timer.start();
-    }
-    bool ComOk = false;
-    // Before OK the editor gets one short text typed, so the save has a change to send.
-    bool Digitar = false;
-    // Editors that OK closed: what they held was saved.
-    int Gravados = 0;
-    QStringList Presas;
-    // The step running, named in Presas.
-    const QString* Contexto = nullptr;
-    // Windows that cannot shrink to a 1024 x 768 screen (title bar and panel aside).
-    QStringList Grandes;
-
-private:
-    void verificar()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || m_tratadas.contains(modal))
-            return;
-        // A progress window goes by itself when its work ends.
-        if (qobject_cast<TFormProgressoDX*>(modal))
-            return;
-        m_tratadas << modal;
-        if (const QSize minimo = modal->minimumSizeHint(); minimo.width() > 1024 || minimo.height() > 728)
-            Grandes << u"%1 (%2 x %3)"_s.arg(QString::fromLatin1(modal->metaObject()->className()))
-                           .arg(minimo.width())
-                           .arg(minimo.height());
-        QPointer<QWidget> alvo = modal;
-        QTimer::singleShot(0, modal, [this, alvo] {
-            if (auto* editor = qobject_cast<TFormBaseEditDx*>(alvo.data())) {
-                if (ComOk && editor->ButtonOk() && editor->ButtonOk()->isEnabled()) {
-                    if (Digitar)
-                        digitar(*editor, u"Varredura %1"_s.arg(++m_digitados));
-                    editor->ButtonOk()->click();
-                    if (!alvo || !alvo->isVisible())
-                        ++Gravados;
-                }
-                if (alvo && alvo->isVisible() && editor->ButtonCancelar())
-                    editor->ButtonCancelar()->click();
-            } else if (auto* d = qobject_cast<QDialog*>(alvo.data())) {
-                d->reject();
-            } else if (alvo) {
-                alvo->close();
-            }
-            if (alvo && alvo->isVisible()) {
-                Presas << QString::fromLatin1(alvo->metaObject()->className()) +
-                              (Contexto ? u" ("_s + *Contexto + u')' : QString());
-                alvo->hide();
-            }
-        });
-    }
-    // The first free text box (no mask, no validator, room for a word) gets a text more.
-    static void digitar(QWidget& editor, const QString& texto)
-    {
-        for (QLineEdit* l : editor.findChildren<QLineEdit*>()) {
-            if (!l->isVisible() || !l->isEnabled() || l->isReadOnly() || l->validator() || !l->inputMask().isEmpty() ||
-                l->maxLength() < 10 || l->echoMode() != QLineEdit::Normal)
-                continue;
-            if (qobject_cast<QAbstractSpinBox*>(l->parentWidget()) || qobject_cast<QComboBox*>(l->parentWidget()))
-                continue;
-            l->setFocus();
-            l->end(false);
-            QTest::keyClicks(l, texto);
-            return;
-        }
-    }
-    QTimer m_timer;
-    QList<QPointer<QWidget>> m_tratadas;
-    int m_digitados = 0;
-};
-
-} // namespace
-
 TEST(Jornada, TodasAsEntradasDosMenus)
 {
     if (!PgTestCluster::instance().available())
@@ -138,43 +30,20 @@ TEST(Jornada, TodasAsEntradasDosMenus)
     qputenv("BROWSER", "true");
     TProgramaTeste programa;
     // Questions get their default answer, but leaving an editor discards what the crawl typed.
-    programa.Mensagens.Responder = [](TDialogoMensagem& d, const TMensagensCapturadas::TMensagem&) {
-        for (const QString& b : {u"Descartar"_s, u"Sim"_s})
-            if (d.Botao(b))
-                return TMensagensCapturadas::Clicar(d, b);
-        return TMensagensCapturadas::Clicar(d, d.BotaoPadrao());
-    };
+    programa.Mensagens.Responder = varreduraResponder({u"Descartar"_s, u"Sim"_s});
     QStringList naoDisponiveis, presas, visitadas, sumidas, recusadas, reeditadas, grandes, pesquisadas;
     const int r = programa.Executar([&](TFormMain& janela) {
+        // Only the walk answers the windows from here on.
+        programa.Roteiro.Ativo = false;
         TFechaModais fecha;
         fecha.Contexto = &programa.Contexto;
         // The menus and bars are collected again before each step: some entries rebuild them (the
         // Ajuda menu, the module's bar) and delete the actions collected before.
-        const auto coletar = [&janela] {
-            TEntradas r;
-            for (QAction* c : janela.BarManager()->MainMenu()->actions())
-                if (c->menu())
-                    varreduraEntradas(c->menu(), QString(c->text()).remove(u'&'), r);
-            for (QToolBar* barra : {janela.BarManager()->ModuleToolBar(), janela.BarManager()->RightBar()})
-                if (barra)
-                    for (QAction* a : barra->actions())
-                        if (!a->isSeparator() && a->isVisible() && !a->menu() && !varreduraEncerra(a->text()))
-                            r << qMakePair(u"Barra > "_s + QString(a->text()).remove(u'&'), QPointer<QAction>(a));
-            return r;
-        };
-        QStringList nomes;
-        for (const auto& e : coletar())
-            if (!nomes.contains(e.first))
-                nomes << e.first;
+        const QStringList nomes = varreduraNomes(janela);
         EXPECT_GT(nomes.size(), 20);
 
         for (const QString& nome : nomes) {
-            QPointer<QAction> acao;
-            for (const auto& e : coletar())
-                if (e.first == nome) {
-                    acao = e.second;
-                    break;
-                }
+            QPointer<QAction> acao = varreduraAcao(janela, nome);
             if (!acao) {
                 sumidas << nome;
                 continue;
@@ -193,9 +62,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 if (antes.contains(aba))
                     continue;
                 // A query screen that waits for its filter gets one search with the filter it opens with.
-                QPointer<TFormBaseConsulta> consulta = qobject_cast<TFormBaseConsulta*>(aba->Form());
-                if (!consulta && aba->Form())
-                    consulta = aba->Form()->findChild<TFormBaseConsulta*>();
+                QPointer<TFormBaseConsulta> consulta = varreduraTela<TFormBaseConsulta>(aba);
                 if (consulta && !consulta->PesquisarOnShow() && consulta->ActionPesquisar &&
                     consulta->ActionPesquisar->isVisible() && consulta->ActionPesquisar->isEnabled()) {
                     programa.Contexto = nome + u" > Pesquisar"_s;
@@ -221,9 +88,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                         QTest::qWait(20);
                     }
                 }
-                QPointer<TFormBaseConsultaCadastro> lista = qobject_cast<TFormBaseConsultaCadastro*>(aba->Form());
-                if (!lista && aba->Form())
-                    lista = aba->Form()->findChild<TFormBaseConsultaCadastro*>();
+                QPointer<TFormBaseConsultaCadastro> lista = varreduraTela<TFormBaseConsultaCadastro>(aba);
                 if (lista) {
                     const auto aberta = [&lista] { return lista && lista->DataSet() && lista->DataSet()->Active(); };
                     Aguardar([&] { return !lista || aberta() || !lista->PesquisarOnShow(); }, 8000);
@@ -263,14 +128,7 @@ TEST(Jornada, TodasAsEntradasDosMenus)
                 }
                 janela.CloseTab(aba->Form());
             }
-            // Closing one window can delete another of the list.
-            QList<QPointer<QWidget>> novas;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!janelasAntes.contains(w) && w != &janela && !w->inherits("QMenu"))
-                    novas << w;
-            for (const QPointer<QWidget>& w : novas)
-                if (w && w->isVisible())
-                    w->close();
+            varreduraFecharNovas(janelasAntes, &janela);
             for (const TMensagensCapturadas::TMensagem& m : programa.Mensagens.Mensagens.mid(mensagens)) {
                 const QString texto = m.Titulo.isEmpty() ? m.Texto : m.Titulo + u' ' + m.Texto;
                 if (texto.contains(u"disponível"_s))

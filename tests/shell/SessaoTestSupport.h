@@ -40,6 +40,8 @@ public:
     int Inesperadas = 0;
     QStringList ClassesInesperadas;
     bool Terminado() const { return m_passos.empty(); }
+    // Off once the steps are done: the windows that come next are answered by the test itself.
+    bool Ativo = true;
 
 private:
     // Rejects a dialog; closes a modal window that is not one (an editor).
@@ -53,6 +55,8 @@ private:
 
     void verificar()
     {
+        if (!Ativo)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         // A window whose step is still running (the editor under the one it opened) is no new one.
         if (!modal || !modal->isVisible() || modal == m_ultima || m_emCurso.contains(modal))

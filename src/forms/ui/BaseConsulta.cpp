@@ -290,6 +290,17 @@ void TFormBaseConsulta::observarDataSet()
                 if (FDataSource)
                     FDataSource->SetDataSet(nullptr);
             }
+            if (FPesquisarAposEdicao && FDataSet && !emEdicao()) {
+                FPesquisarAposEdicao = false;
+                // Not inside the dataset's own notification.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (FDataSet && !emEdicao())
+                            Executar([this] { ActionPesquisarExecute(); });
+                    },
+                    Qt::QueuedConnection);
+            }
             AgendarAtualizacaoAcoes();
         },
         true);
@@ -363,9 +374,22 @@ void TFormBaseConsulta::DoAfterShow()
         if (FFiltroPadraoOnShow)
             PreencherFiltroPadrao();
         ActionPesquisar->setEnabled(true);
-        if (FPesquisarOnShow)
+        if (!FPesquisarOnShow)
+            return;
+        // An editor opened on the list before this first search holds a record of its dataset:
+        // closing it now would drop that record under the editor, so the search waits for the end
+        // of the edit.
+        if (emEdicao())
+            FPesquisarAposEdicao = true;
+        else
             ActionPesquisarExecute();
     });
+}
+
+bool TFormBaseConsulta::emEdicao() const
+{
+    const TDataSetState estado = FDataSet ? FDataSet->State() : TDataSetState::dsInactive;
+    return estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
 }
 
 void TFormBaseConsulta::closeEvent(QCloseEvent* event)

@@ -177,6 +177,9 @@ private:
     TField* FCampoSelecao = nullptr;
     bool FFiltroPadraoOnShow = true;
     bool FPesquisarOnShow = false;
+    // The search of the show waits for an edit begun before it.
+    bool FPesquisarAposEdicao = false;
+    bool emEdicao() const;
     TDataSource* FDataSource = nullptr;
     int FObservador = 0;
     bool FAtualizacaoAgendada = false;

@@ -123,6 +123,8 @@ void TFormTokenAcessoAPIZinvoMan::configurarEmpresa()
     const QStringList empresas = TEmpresasDisponiveis::Lista(QString::fromLatin1(TDmIntegracaoDataClient::ModuleIDIntegracao));
     FEmpresasDisponiveis = int(empresas.size());
     TConfiguradorLookupComboBoxEmpresa::Executar(ComboEmpresa, empresas, ocComboListaFixa);
+    if (!TDataBinding::De(ComboEmpresa))
+        new TDataBinding(ComboEmpresa, DataSource(), u"EMPRESA_ID"_s);
     QString empresa = dm.EMPRESA_ID->AsString().trimmed();
     if (dm.IsInsercao() && empresa.isEmpty())
         empresa = GetParamManager().CompanyID().toString();
@@ -197,9 +199,6 @@ void TFormTokenAcessoAPIZinvoMan::BeforePost()
     auto* dm = qobject_cast<TDmIntegracaoDataClient*>(DataModule());
     if (!dm)
         return;
-    const QString empresa = ComboEmpresa->Value().toString();
-    if (dm->EMPRESA_ID->AsString().trimmed() != empresa)
-        dm->EMPRESA_ID->setAsString(empresa);
     TField& dados = *dm->DADOS_ADICIONAIS;
     dados.Clear();
     TFieldHelper::DefinirValorJSON(dados, u"token"_s, EditToken->text());

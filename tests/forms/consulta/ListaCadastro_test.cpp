@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -691,6 +692,44 @@ TEST(UnificadorDadosClient, OneCompactOrderedObjectWithEscapesAndNoCallOntoItsel
     ASSERT_EQ(chamadas.size(), 1);
     EXPECT_TRUE(chamadas[0].startsWith(u"UnificadorDados {\"Tabela\""_s));
     TUnificadorDadosClient::Post = anterior;
+}
+
+// An editor opened before the list's search of the show has run (it is queued behind the show)
+// keeps its record: the search waits for the editor to close instead of closing the dataset
+// under it, which emptied every field the editor showed.
+TEST_F(ListaCadastro, TheSearchOfTheShowWaitsForAnEditorOpenedBeforeIt)
+{
+    const QString nome = marcaCadastro();
+    clientes(2, nome);
+    abrir(nome);
+    form->SetPesquisarOnShow(true);
+    form->EditPesquisar->setText(nome);
+    int aberturas = 0;
+    dm->cds->AfterOpen = [&aberturas](TDataSet&) { ++aberturas; };
+    const auto semEvento = qScopeGuard([this] { dm->cds->AfterOpen = {}; });
+    form->resize(1000, 600);
+    form->show();
+    TDataSetState estado = TDataSetState::dsInactive;
+    QString durante;
+    int aberturasDurante = -1;
+    AoAbrirModal([&](QWidget* w) {
+        auto* editor = qobject_cast<TFormBaseEditDx*>(w);
+        ASSERT_NE(editor, nullptr);
+        editor->DataSet()->FieldByName(u"NOME"_s).setAsString(nome + u" novo"_s);
+        // The list's search of the show comes in the editor's loop.
+        QTest::qWait(50);
+        estado = dm->cds->State();
+        durante = editor->DataSet()->FieldByName(u"NOME"_s).AsString();
+        aberturasDurante = aberturas;
+        editor->ActionCancelarExecute();
+    });
+    form->ActionNovo->trigger();
+    EXPECT_EQ(estado, TDataSetState::dsInsert);
+    EXPECT_EQ(durante, nome + u" novo"_s);
+    EXPECT_EQ(aberturasDurante, 0) << "no search while the editor is open";
+    QTest::qWait(50);
+    EXPECT_EQ(aberturas, 1) << "the search of the show once the editor is gone";
+    EXPECT_TRUE(excecoes->textos.isEmpty()) << QString(excecoes->textos.join(u'\n')).toStdString();
 }
 
 #include "ListaCadastro_test.moc"
