@@ -530,13 +530,19 @@ void TDmBaseVendaClient::validarTrocaPagante()
         if (linhas.isEmpty())
             return;
     }
-    TDataSetHelper::ForEachSemFiltro(*FItensCliente->cds, [&] {
-        if (FItensCliente->FINANCEIRO_CANCELADO->AsBoolean() || FItensCliente->IsSaldo())
-            return;
-        if (!varias || linhas.contains(FItensCliente->VENDAS_PRODUTOS_ID->AsString()))
+    // On a clone: moving the items' own cursor would filter their details at every record.
+    TQueryDataSet itens;
+    itens.CloneCursor(*FItensCliente->cds, true);
+    TField& cancelado = itens.FieldByName(u"FINANCEIRO_CANCELADO"_s);
+    TField& tipo = itens.FieldByName(u"TIPO"_s);
+    TField& linha = itens.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        if (cancelado.AsBoolean() || tipo.AsString() == u"SAL"_s)
+            continue;
+        if (!varias || linhas.contains(linha.AsString()))
             throw EValidationError(u"Não é possível alterar o pagante após vincular pagamentos.|"
                                    "Antes de alterar o pagante desta venda, é necessário remover todas as formas de pagamento."_s);
-    });
+    }
 }
 
 void TDmBaseVendaClient::situacaoAlterada()

@@ -680,6 +680,38 @@ TEST(PagamentosVenda, TrocaDoPagante)
     EXPECT_EQ(t.v().PAGANTE_ID->AsString(), pgTexto(OutroPagante));
 }
 
+// Several sales held by one module, as a statement import holds them: only the sale's own
+// payments keep its payer.
+TEST(PagamentosVenda, TrocaDoPaganteComVariasVendas)
+{
+    TPg t;
+    t.irPara(t.a);
+    t.v().AdicionarItemCliente(pgC("20"), u"FAT"_s);
+    const QString primeira = t.v().ID->AsString(), vendedor = t.v().VENDEDOR_ID->AsString(),
+                  pagante = t.v().PAGANTE_ID->AsString(), empresa = t.v().EMPRESA_ID->AsString();
+    t.v().cdsVendas->Append();
+    t.v().DATA_VENDA->setAsDate(DataDaVenda);
+    t.v().VENDEDOR_ID->setAsString(vendedor);
+    t.v().PAGANTE_ID->setAsString(pagante);
+    t.v().EMPRESA_ID->setAsString(empresa);
+    t.v().cdsVendas->Post();
+    ASSERT_NE(t.v().ID->AsString(), primeira);
+    const QString c = t.linha(FornecedorA, nullptr);
+    const auto trocar = [&](const char* pagante) {
+        return vrErro([&] {
+            t.v().cdsVendas->Edit();
+            t.v().PAGANTE_ID->setAsString(QString::fromLatin1(pagante));
+            t.v().cdsVendas->Post();
+        });
+    };
+    EXPECT_FALSE(trocar(OutroPagante).has_value());
+    t.irPara(c);
+    t.v().AdicionarItemCliente(pgC("30"), u"FAT"_s);
+    EXPECT_TRUE(trocar(PaganteComRegra).has_value());
+    t.v().cdsVendas->Cancel();
+    EXPECT_EQ(t.v().PAGANTE_ID->AsString(), pgTexto(OutroPagante));
+}
+
 // The condition of the client payment rows: each key a quoted literal.
 TEST(PagamentosVenda, CondicaoDosItensDoCliente)
 {
