@@ -652,6 +652,20 @@ TEST(PagamentosVenda, AlteracaoDosItensDeUmPagamento)
     EXPECT_THROW(t.v().ExcluirDadosPagamento(), EAssertionFailed);
 }
 
+namespace {
+
+// The error of a payer change, none when it was saved.
+auto trocarPagante(TPg& t, const char* pagante)
+{
+    return vrErro([&] {
+        t.v().cdsVendas->Edit();
+        t.v().PAGANTE_ID->setAsString(QString::fromLatin1(pagante));
+        t.v().cdsVendas->Post();
+    });
+}
+
+} // namespace
+
 // The payer can change while the client has only balances or cancelled payments.
 TEST(PagamentosVenda, TrocaDoPagante)
 {
@@ -662,13 +676,7 @@ TEST(PagamentosVenda, TrocaDoPagante)
     t.ic().cds->Edit();
     t.ic().FINANCEIRO_CANCELADO->setAsBoolean(true);
     t.ic().cds->Post();
-    const auto trocar = [&](const char* pagante) {
-        return vrErro([&] {
-            t.v().cdsVendas->Edit();
-            t.v().PAGANTE_ID->setAsString(QString::fromLatin1(pagante));
-            t.v().cdsVendas->Post();
-        });
-    };
+    const auto trocar = [&](const char* pagante) { return trocarPagante(t, pagante); };
     EXPECT_FALSE(trocar(OutroPagante).has_value());
     t.irPara(t.b);
     t.v().AdicionarPagamentoFaturar({{t.b, pgC("10"), Currency()}}, QString());
@@ -697,13 +705,7 @@ TEST(PagamentosVenda, TrocaDoPaganteComVariasVendas)
     t.v().cdsVendas->Post();
     ASSERT_NE(t.v().ID->AsString(), primeira);
     const QString c = t.linha(FornecedorA, nullptr);
-    const auto trocar = [&](const char* pagante) {
-        return vrErro([&] {
-            t.v().cdsVendas->Edit();
-            t.v().PAGANTE_ID->setAsString(QString::fromLatin1(pagante));
-            t.v().cdsVendas->Post();
-        });
-    };
+    const auto trocar = [&](const char* pagante) { return trocarPagante(t, pagante); };
     EXPECT_FALSE(trocar(OutroPagante).has_value());
     t.irPara(c);
     t.v().AdicionarItemCliente(pgC("30"), u"FAT"_s);
