@@ -3,43 +3,44 @@
 -- without passengers travels its payer). Deleted sales ('C'), cancelled or deleted lines and
 -- cancelled passengers count for nothing. The dates are kept on the person, so that the lists
 -- filter on them as on any column; the sale tables' triggers keep them in step.
--- PL/pgSQL keeps the statement's plan for the session; a SQL function is planned again at every
--- call, and the sale tables' triggers call it once per statement of an apply.
+-- The sale tables' triggers call it once per statement, and an apply writes a row per statement:
+-- planning it at every call cost more than running it. Each person's dates come from correlated
+-- index lookups, so that one generic plan kept for the session is as good for the one person of a
+-- row-by-row apply as for the thousands of a bulk insert. Left to itself, the plan cache would keep
+-- planning for the array at hand (the generic plan's estimate of ten persons costs more than one),
+-- and a generic plan made while the tables are small would scan them whole for the session.
 CREATE OR REPLACE FUNCTION pessoa_datas_vendas(p_pessoas char(36)[]) RETURNS void LANGUAGE plpgsql
-  SET plan_cache_mode = force_custom_plan AS $$
+  SET plan_cache_mode = force_generic_plan SET enable_seqscan = off AS $$
 BEGIN
-  WITH alvo AS (
-    SELECT DISTINCT a.pessoa_id FROM unnest(p_pessoas) AS a (pessoa_id) WHERE a.pessoa_id IS NOT NULL
-  ), venda AS (
-    SELECT v.pagante_id AS pessoa_id, min(v.data_venda) AS primeira, max(v.data_venda) AS ultima
-      FROM vendas v
-     WHERE v.pagante_id = ANY (p_pessoas) AND v.situacao <> 'C'
-       AND EXISTS (SELECT 1 FROM vendas_produtos vp WHERE vp.vendas_id = v.id AND vp.status = 0)
-     GROUP BY v.pagante_id
-  ), viagem AS (
-    SELECT x.pessoa_id, max(x.inicio) AS embarque, max(x.fim) AS retorno
-      FROM (SELECT pp.pessoa_id, vp.data_inicio AS inicio, coalesce(vp.data_fim, vp.data_inicio) AS fim
-              FROM vendas_produtos_passageiros pp
-              JOIN vendas_produtos vp ON vp.vendas_produtos_id = pp.vendas_produtos_id
-              JOIN vendas v ON v.id = vp.vendas_id
-             WHERE pp.pessoa_id = ANY (p_pessoas) AND pp.data_cancelamento IS NULL
-               AND vp.status = 0 AND v.situacao <> 'C'
-            UNION ALL
-            SELECT v.pagante_id, vp.data_inicio, coalesce(vp.data_fim, vp.data_inicio)
-              FROM vendas v
-              JOIN vendas_produtos vp ON vp.vendas_id = v.id
-             WHERE v.pagante_id = ANY (p_pessoas) AND vp.status = 0 AND v.situacao <> 'C'
-               AND NOT EXISTS (SELECT 1 FROM vendas_produtos_passageiros pp
-                                WHERE pp.vendas_produtos_id = vp.vendas_produtos_id)) x
-     GROUP BY x.pessoa_id
-  )
   UPDATE pessoa p
-     SET data_primeira_venda = venda.primeira, data_ultima_venda = venda.ultima,
-         data_ultimo_embarque = viagem.embarque, data_ultimo_retorno = viagem.retorno
-    FROM alvo LEFT JOIN venda ON venda.pessoa_id = alvo.pessoa_id LEFT JOIN viagem ON viagem.pessoa_id = alvo.pessoa_id
-   WHERE p.pessoa_id = alvo.pessoa_id
+     SET data_primeira_venda = d.primeira, data_ultima_venda = d.ultima,
+         data_ultimo_embarque = d.embarque, data_ultimo_retorno = d.retorno
+    FROM (SELECT a.pessoa_id, venda.primeira, venda.ultima, viagem.embarque, viagem.retorno
+            FROM pessoa a
+           CROSS JOIN LATERAL (
+                 SELECT min(v.data_venda) AS primeira, max(v.data_venda) AS ultima
+                   FROM vendas v
+                  WHERE v.pagante_id = a.pessoa_id AND v.situacao <> 'C'
+                    AND EXISTS (SELECT 1 FROM vendas_produtos vp WHERE vp.vendas_id = v.id AND vp.status = 0)) venda
+           CROSS JOIN LATERAL (
+                 SELECT max(x.inicio) AS embarque, max(x.fim) AS retorno
+                   FROM (SELECT vp.data_inicio AS inicio, coalesce(vp.data_fim, vp.data_inicio) AS fim
+                           FROM vendas_produtos_passageiros pp
+                           JOIN vendas_produtos vp ON vp.vendas_produtos_id = pp.vendas_produtos_id
+                           JOIN vendas v ON v.id = vp.vendas_id
+                          WHERE pp.pessoa_id = a.pessoa_id AND pp.data_cancelamento IS NULL
+                            AND vp.status = 0 AND v.situacao <> 'C'
+                         UNION ALL
+                         SELECT vp.data_inicio, coalesce(vp.data_fim, vp.data_inicio)
+                           FROM vendas v
+                           JOIN vendas_produtos vp ON vp.vendas_id = v.id
+                          WHERE v.pagante_id = a.pessoa_id AND vp.status = 0 AND v.situacao <> 'C'
+                            AND NOT EXISTS (SELECT 1 FROM vendas_produtos_passageiros pp
+                                             WHERE pp.vendas_produtos_id = vp.vendas_produtos_id)) x) viagem
+           WHERE a.pessoa_id = ANY (p_pessoas)) d
+   WHERE p.pessoa_id = d.pessoa_id
      AND (p.data_primeira_venda, p.data_ultima_venda, p.data_ultimo_embarque, p.data_ultimo_retorno)
-         IS DISTINCT FROM (venda.primeira, venda.ultima, viagem.embarque, viagem.retorno);
+         IS DISTINCT FROM (d.primeira, d.ultima, d.embarque, d.retorno);
 END
 $$;
 

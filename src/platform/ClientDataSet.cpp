@@ -238,8 +238,10 @@ bool TClientDataSet::HasDeletedRecords() const
 {
     if (!m_store || m_store->changeCount() == 0)
         return false;
-    for (uint32_t id : m_store->changedRecords())
-        if (m_store->status(id) == TUpdateStatus::usDeleted)
+    // A pass over the status bytes: a save asks this per record of a master, and listing the
+    // changes of a store of thousands of new records each time was most of the save's cost.
+    for (uint32_t id = 0, n = m_store->allocatedCount(); id < n; ++id)
+        if (m_store->statusByte(id) == uint8_t(TUpdateStatus::usDeleted))
             return true;
     return false;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IAutorizacao;
@@ -477,6 +478,8 @@ private:
     TDmVendaFinanceiroCliente* FVendaFinanceiroCliente = nullptr;
     TDmVendaFinanceiroFornecedor* FVendaFinanceiroFornecedor = nullptr;
     TDmVendedor* FVendedoresAtivos = nullptr;
+    // How far the server's clock runs from ours, asked once per import.
+    std::optional<qint64> FRelogioServidorImportacao;
     TDmDocumentoDuplicadoProdutoDataClient* FDocumentoDuplicado = nullptr;
 
     TDmTrechoAereoClient* FTrechoAereo = nullptr;

@@ -40,6 +40,7 @@
 #include "shell/IntegradorAnalytics.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -389,7 +390,14 @@ void TDmBaseVendaClient::novaVendaPadroes()
         if (const QString nome = regrasNomeEmpresa(empresa); !nome.isEmpty())
             LOJA_NOME->setAsString(nome);
     }
-    DATA_VENDA->setAsDate(DataHoraServidor().date());
+    // An import opens a sale per receipt: the server's clock is asked once.
+    if (!Importando())
+        DATA_VENDA->setAsDate(DataHoraServidor().date());
+    else {
+        if (!FRelogioServidorImportacao)
+            FRelogioServidorImportacao = QDateTime::currentDateTime().msecsTo(DataHoraServidor());
+        DATA_VENDA->setAsDate(QDateTime::currentDateTime().addMSecs(*FRelogioServidorImportacao).date());
+    }
     // A new sale has no lines yet for its state to close or reopen.
     TDataSetHelper::DefinirValorSemEventos({SITUACAO}, QString::fromLatin1(VendaConsts::SituacaoAberta));
     RECIBO_IMPRESSO->setAsString(QString::fromLatin1(VendaConsts::ReciboNaoImpresso));
@@ -506,16 +514,35 @@ void TDmBaseVendaClient::validarTrocaPagante()
     // lines shown are the current sale's).
     const bool varias = cdsVendas->RecordCount() > 1 ||
                         (cdsVendas->State() == TDataSetState::dsInsert && cdsVendas->RecordCount() > 0);
-    const QString venda = ID->AsString();
-    TDataSetHelper::ForEachSemFiltro(*FItensCliente->cds, [&] {
-        if (FItensCliente->FINANCEIRO_CANCELADO->AsBoolean() || FItensCliente->IsSaldo())
+    // The sale's lines once, not a search of the lines per item: an import holds thousands.
+    QSet<QString> linhas;
+    if (varias) {
+        if (cdsVendasProdutos->Active()) {
+            TQueryDataSet cursor;
+            cursor.CloneCursor(*cdsVendasProdutos, true);
+            const QString venda = ID->AsString();
+            TField& vendaLinha = cursor.FieldByName(u"VENDAS_ID"_s);
+            TField& linha = cursor.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+            for (cursor.First(); !cursor.Eof(); cursor.Next())
+                if (vendaLinha.AsString() == venda)
+                    linhas.insert(linha.AsString());
+        }
+        if (linhas.isEmpty())
             return;
-        if (!varias || cdsVendasProdutos->Lookup(u"VENDAS_PRODUTOS_ID"_s, FItensCliente->VENDAS_PRODUTOS_ID->AsString(),
-                                                 u"VENDAS_ID"_s)
-                               .toString() == venda)
+    }
+    // On a clone: moving the items' own cursor would filter their details at every record.
+    TQueryDataSet itens;
+    itens.CloneCursor(*FItensCliente->cds, true);
+    TField& cancelado = itens.FieldByName(u"FINANCEIRO_CANCELADO"_s);
+    TField& tipo = itens.FieldByName(u"TIPO"_s);
+    TField& linha = itens.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        if (cancelado.AsBoolean() || tipo.AsString() == u"SAL"_s)
+            continue;
+        if (!varias || linhas.contains(linha.AsString()))
             throw EValidationError(u"Não é possível alterar o pagante após vincular pagamentos.|"
                                    "Antes de alterar o pagante desta venda, é necessário remover todas as formas de pagamento."_s);
-    });
+    }
 }
 
 void TDmBaseVendaClient::situacaoAlterada()

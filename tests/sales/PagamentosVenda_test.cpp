@@ -652,6 +652,20 @@ TEST(PagamentosVenda, AlteracaoDosItensDeUmPagamento)
     EXPECT_THROW(t.v().ExcluirDadosPagamento(), EAssertionFailed);
 }
 
+namespace {
+
+// The error of a payer change, none when it was saved.
+auto trocarPagante(TPg& t, const char* pagante)
+{
+    return vrErro([&] {
+        t.v().cdsVendas->Edit();
+        t.v().PAGANTE_ID->setAsString(QString::fromLatin1(pagante));
+        t.v().cdsVendas->Post();
+    });
+}
+
+} // namespace
+
 // The payer can change while the client has only balances or cancelled payments.
 TEST(PagamentosVenda, TrocaDoPagante)
 {
@@ -662,13 +676,7 @@ TEST(PagamentosVenda, TrocaDoPagante)
     t.ic().cds->Edit();
     t.ic().FINANCEIRO_CANCELADO->setAsBoolean(true);
     t.ic().cds->Post();
-    const auto trocar = [&](const char* pagante) {
-        return vrErro([&] {
-            t.v().cdsVendas->Edit();
-            t.v().PAGANTE_ID->setAsString(QString::fromLatin1(pagante));
-            t.v().cdsVendas->Post();
-        });
-    };
+    const auto trocar = [&](const char* pagante) { return trocarPagante(t, pagante); };
     EXPECT_FALSE(trocar(OutroPagante).has_value());
     t.irPara(t.b);
     t.v().AdicionarPagamentoFaturar({{t.b, pgC("10"), Currency()}}, QString());
@@ -676,6 +684,32 @@ TEST(PagamentosVenda, TrocaDoPagante)
     ASSERT_TRUE(erro.has_value());
     EXPECT_EQ(*erro, u"Não é possível alterar o pagante após vincular pagamentos.|Antes de alterar o pagante desta "
                      "venda, é necessário remover todas as formas de pagamento."_s);
+    t.v().cdsVendas->Cancel();
+    EXPECT_EQ(t.v().PAGANTE_ID->AsString(), pgTexto(OutroPagante));
+}
+
+// Several sales held by one module, as a statement import holds them: only the sale's own
+// payments keep its payer.
+TEST(PagamentosVenda, TrocaDoPaganteComVariasVendas)
+{
+    TPg t;
+    t.irPara(t.a);
+    t.v().AdicionarItemCliente(pgC("20"), u"FAT"_s);
+    const QString primeira = t.v().ID->AsString(), vendedor = t.v().VENDEDOR_ID->AsString(),
+                  pagante = t.v().PAGANTE_ID->AsString(), empresa = t.v().EMPRESA_ID->AsString();
+    t.v().cdsVendas->Append();
+    t.v().DATA_VENDA->setAsDate(DataDaVenda);
+    t.v().VENDEDOR_ID->setAsString(vendedor);
+    t.v().PAGANTE_ID->setAsString(pagante);
+    t.v().EMPRESA_ID->setAsString(empresa);
+    t.v().cdsVendas->Post();
+    ASSERT_NE(t.v().ID->AsString(), primeira);
+    const QString c = t.linha(FornecedorA, nullptr);
+    const auto trocar = [&](const char* pagante) { return trocarPagante(t, pagante); };
+    EXPECT_FALSE(trocar(OutroPagante).has_value());
+    t.irPara(c);
+    t.v().AdicionarItemCliente(pgC("30"), u"FAT"_s);
+    EXPECT_TRUE(trocar(PaganteComRegra).has_value());
     t.v().cdsVendas->Cancel();
     EXPECT_EQ(t.v().PAGANTE_ID->AsString(), pgTexto(OutroPagante));
 }
