@@ -7,10 +7,11 @@ set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 option(ZINVO_UNITY "Compile the files of each target in batches" ON)
 set(ZINVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
-# The test programs' own code is compiled without optimisation: at -O2 a batch of tests costs
-# 1.7 times the CPU of -O0 (GoogleTest's macros are mostly code to optimise) and runs no faster
-# to speak of, as the time goes to the libraries under test, which keep the release flags.
-set(ZINVO_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test programs' own code")
+# The test programs' own code is compiled with -Og: at -O2 a batch of tests costs 1.7 times the
+# CPU (GoogleTest's macros are mostly code to optimise). Not -O0: the inline and template code a
+# test shares with the libraries (nlohmann json, Qt and std templates) is linked once, from the
+# first object that has it, a test's; at -O0 the local server ran its JSON six times slower.
+set(ZINVO_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test programs' own code")
 
 # A build that only wants to see the benchmarks compile and link may pass -O0 (an eighth less CPU:
 # they are mostly header parsing); their figures need the release flags.
