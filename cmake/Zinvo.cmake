@@ -7,10 +7,11 @@ set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 option(ZINVO_UNITY "Compile the files of each target in batches" ON)
 set(ZINVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
-# The test programs' own code is compiled without optimisation: at -O2 a batch of tests costs
-# 1.7 times the CPU of -O0 (GoogleTest's macros are mostly code to optimise) and runs no faster
-# to speak of, as the time goes to the libraries under test, which keep the release flags.
-set(ZINVO_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test programs' own code")
+# The test programs' own code is compiled with -Og: at -O2 a batch of tests costs 1.7 times the
+# CPU (GoogleTest's macros are mostly code to optimise). Not -O0: the inline and template code a
+# test shares with the libraries (nlohmann json, Qt and std templates) is linked once, from the
+# first object that has it, a test's; at -O0 the local server ran its JSON six times slower.
+set(ZINVO_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test programs' own code")
 
 # A build that only wants to see the benchmarks compile and link may pass -O0 (an eighth less CPU:
 # they are mostly header parsing); their figures need the release flags.
@@ -22,10 +23,41 @@ function(zinvo_test_flags target)
   target_compile_options(${target} PRIVATE ${ZINVO_TEST_OPTIMIZE})
 endfunction()
 
+# zinvo_size_batches(target): a last batch of a few files costs nearly a whole batch (the headers
+# are parsed again for them), so a remainder of at most a quarter of a batch is spread over the
+# others, which grow by a file or so.
+function(zinvo_size_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_source_file_property(skip "${source}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
+    get_source_file_property(options "${source}" COMPILE_OPTIONS)
+    if(skip OR definitions OR options)
+      continue()
+    endif()
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set(size ${ZINVO_UNITY_BATCH})
+  math(EXPR batches "(${count} + ${size} - 1) / ${size}")
+  math(EXPR remainder "${count} - (${batches} - 1) * ${size}")
+  math(EXPR quarter "${size} / 4")
+  if(batches GREATER 1 AND remainder LESS_EQUAL quarter)
+    math(EXPR batches "${batches} - 1")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
 function(zinvo_set_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(ZINVO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZINVO_UNITY_BATCH})
+    # At the end of the folder, when the files that are compiled alone are known.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zinvo_size_batches [[${target}]])")
     # A batch includes the .cpp files, so GCC takes their anonymous types for types of headers.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
