@@ -233,6 +233,10 @@ bool TDataSetHelper::RegistroAlterado(const TDataSet& ds, const std::vector<TFie
 
 bool TDataSetHelper::LocalizarPorCampos(TDataSet& ds, const std::vector<TField*>& campos, const QVariantList& valores)
 {
+    // The dataset's own fields are already found: no names joined and parsed again.
+    if (auto* cds = dynamic_cast<TClientDataSet*>(&ds);
+        cds && std::all_of(campos.begin(), campos.end(), [&ds](const TField* f) { return f && f->DataSet() == &ds; }))
+        return cds->Locate(campos, QVariant(valores));
     return ds.Locate(nomesUnidos(campos), QVariant(valores));
 }
 

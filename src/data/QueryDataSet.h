@@ -405,6 +405,8 @@ private:
     void withTemporaryFilter(const std::function<void()>& work);
     // A broken call contract: an assertion in debug builds, EAssertionFailed in release builds.
     static void verificar(bool ok, const char* what, const QString& message = {});
+    // FPKField set; the message (naming the dataset) is built only when it is not.
+    void verificarPK(const char* what) const;
     void linkDetail(TQueryDataSet* Detail);
     void checkDetailLink() const;
     void checkDetailsUnchanged(const QList<TQueryDataSet*>& details) const;

@@ -39,6 +39,12 @@ void TQueryDataSet::verificar(bool ok, const char* what, const QString& message)
     throw EAssertionFailed(texto);
 }
 
+void TQueryDataSet::verificarPK(const char* what) const
+{
+    if (!FPKField)
+        verificar(false, what, u"PKField não definido: "_s + Identificacao());
+}
+
 // ---- links ------------------------------------------------------------------------------------
 
 void TQueryDataSet::linkDetail(TQueryDataSet* Detail)
@@ -62,7 +68,7 @@ void TQueryDataSet::AddDetail(TQueryDataSet* Detail, TField* FKField)
     if (FKField) {
         Detail->FForeignKeyField = FKField;
     } else {
-        verificar(FPKField, "TQueryDataSet::AddDetail", u"PKField não definido: "_s + Identificacao());
+        verificarPK("TQueryDataSet::AddDetail");
         Detail->FForeignKeyField = Detail->FindField(FPKField->FieldName());
     }
     linkDetail(Detail);
@@ -134,7 +140,7 @@ void TQueryDataSet::prepareDetail(TQueryDataSet* D)
     verificar(bool(D->FForeignKeyField) != bool(D->FForeignKeyParam),
               "TQueryDataSet: a detail needs either a foreign-key field or a foreign-key parameter");
     verificar(Active(), "TQueryDataSet: details are fetched for an open master");
-    verificar(FPKField, "TQueryDataSet", u"PKField não definido: "_s + Identificacao());
+    verificarPK("TQueryDataSet");
     if (State() == TDataSetState::dsInsert || IsEmpty()) {
         D->OpenEmpty();
         return;
@@ -178,7 +184,7 @@ void TQueryDataSet::FetchAllDetails(bool AFilterDetails) { FetchAllDetails(FDeta
 void TQueryDataSet::FetchAllDetails(const QList<TQueryDataSet*>& ADetails, bool AFilterDetails,
                                     const std::function<void(TQueryDataSet&)>& ProcAditionalConditions)
 {
-    verificar(FPKField, "TQueryDataSet", u"PKField não definido: "_s + Identificacao());
+    verificarPK("TQueryDataSet");
     checkDetailsUnchanged(ADetails);
     // Collecting the keys walks the rows; the details are not filtered on the way.
     FFilterDetails = false;
@@ -236,7 +242,7 @@ void TQueryDataSet::DoFilterDetail(TQueryDataSet* Detail)
             Detail->setFilter(u"1 = 0"_s);
             Detail->setFiltered(true);
         } else if (Detail->FForeignKeyField) {
-            verificar(FPKField, "TQueryDataSet", u"PKField não definido: "_s + Identificacao());
+            verificarPK("TQueryDataSet");
             Detail->setFilter(FiltroChave(*Detail->FForeignKeyField, FPKField->AsString()));
             Detail->setFiltered(true);
         }

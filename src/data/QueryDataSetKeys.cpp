@@ -35,7 +35,7 @@ bool TQueryDataSet::GetSingleRecordByField(TField* Field, const QVariant& Value)
 
 bool TQueryDataSet::TryGetRecordByPK(const QVariant& Value)
 {
-    verificar(FPKField, "TQueryDataSet::TryGetRecordByPK", u"PKField não definido: "_s + Identificacao());
+    verificarPK("TQueryDataSet::TryGetRecordByPK");
     return GetSingleRecordByField(FPKField, Value);
 }
 
@@ -48,13 +48,13 @@ void TQueryDataSet::GetRecordByPK(const QVariant& Value)
 bool TQueryDataSet::LocateRecordByPk(const QString& ID)
 {
     verificar(!ID.isEmpty(), "TQueryDataSet::LocateRecordByPk: no key");
-    verificar(FPKField, "TQueryDataSet::LocateRecordByPk", u"PKField não definido: "_s + Identificacao());
+    verificarPK("TQueryDataSet::LocateRecordByPk");
     const QString chave = FPKField->Size() == TamanhoGUID ? NormalizarGUID(ID) : ID;
     // Keys are unique: on that record already, there is nothing to search (and Locate would not
     // move either).
     if (State() == TDataSetState::dsBrowse && !IsEmpty() && !FPKField->IsNull() && FPKField->AsString() == chave)
         return true;
-    return Locate(FPKField->FieldName(), chave);
+    return Locate(std::vector<TField*>{FPKField}, chave);
 }
 
 void TQueryDataSet::FindRecordByPK(const QString& ID)
@@ -75,7 +75,7 @@ void TQueryDataSet::FindRecordByField(TField* Field, const QVariant& Valor)
 
 QStringList TQueryDataSet::Keys()
 {
-    verificar(FPKField, "TQueryDataSet::Keys", u"PKField não definido: "_s + Identificacao());
+    verificarPK("TQueryDataSet::Keys");
     QStringList keys;
     DisableControls();
     try {

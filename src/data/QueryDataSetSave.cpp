@@ -177,7 +177,10 @@ void TQueryDataSet::DoBeforePost()
     }
     for (int i = 0; i < FieldCount(); ++i) {
         TField& f = *Fields(i);
-        if (isBlankableText(f) && !f.IsNull() && (inserindo || TFieldHelper::Alterado(f)) && f.AsString().trimmed().isEmpty())
+        if (!isBlankableText(f) || f.IsNull() || !(inserindo || TFieldHelper::Alterado(f)))
+            continue;
+        const std::optional<bool> branco = fieldTextBlank(f);
+        if (branco ? *branco : f.AsString().trimmed().isEmpty())
             f.Clear();
     }
     for (int i = 0; i < FieldCount(); ++i) {

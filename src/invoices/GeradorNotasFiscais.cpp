@@ -42,6 +42,26 @@ void gnfAdicionarId(QStringList& ids, QSet<QString>& vistos, const TField* campo
     }
 }
 
+// dd/MM/yyyy without a locale's formatter: every invoice prints one or two.
+QString gnfData(const QDate& d)
+{
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return d.toString(u"dd/MM/yyyy"_s);
+    char texto[11];
+    const auto digitos = [&texto](int pos, int valor, int n) {
+        for (int i = n - 1; i >= 0; --i, valor /= 10)
+            texto[pos + i] = char('0' + valor % 10);
+    };
+    digitos(0, dia, 2);
+    texto[2] = '/';
+    digitos(3, mes, 2);
+    texto[5] = '/';
+    digitos(6, ano, 4);
+    return QString::fromLatin1(texto, 10);
+}
+
 } // namespace
 
 TGeradorNotasFiscais::TGeradorNotasFiscais(TDmVendasPorProduto& Produto, TDmNotaFiscal& NotaFiscal)
@@ -86,9 +106,9 @@ QString TGeradorNotasFiscais::TextoPassageiros(const QString& Passageiros)
 
 QString TGeradorNotasFiscais::TextoPeriodo(const QDate& Inicio, const QDate& Fim)
 {
-    const QString inicio = Inicio.isValid() ? Inicio.toString(u"dd/MM/yyyy"_s) : QString();
+    const QString inicio = Inicio.isValid() ? gnfData(Inicio) : QString();
     if (Fim.isValid() && Fim != Inicio)
-        return u"%1 a %2"_s.arg(inicio, Fim.toString(u"dd/MM/yyyy"_s));
+        return inicio + u" a "_s + gnfData(Fim);
     return inicio;
 }
 
@@ -199,6 +219,11 @@ void TGeradorNotasFiscais::contarNota(const QString& Produto, const QString& Tip
 void TGeradorNotasFiscais::gerarTodas()
 {
     indexarNotas();
+    // The settings stay as they are for the whole run.
+    TDmNotaFiscal::TParametrosFixos parametros(FNotaFiscal);
+    FUsarDataVenda = gnfParametro("NFUsarDataVenda");
+    FDataEmbarque = gnfParametro("EmitirNFsMasterDataEmbarque");
+    FModeloItem = FNotaFiscal.Parametros().DescricaoItem;
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         gerarNotasProduto();
@@ -380,16 +405,16 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             FNotaFiscal.PERCENTUAL_IR->setAsCurrency(impostos.cds->FieldByName(u"IR_TX_DURAV_NACIONAL"_s).AsCurrency());
             FNotaFiscal.PERCENTUAL_CSLL->setAsCurrency(impostos.cds->FieldByName(u"CSLL_TX_DURAV_NACIONAL"_s).AsCurrency());
         }
-        if (gnfParametro("NFUsarDataVenda"))
+        if (FUsarDataVenda)
             FNotaFiscal.DATA_EMISSAO->setAsDate(p.DATA_VENDA->AsDate());
-        if (gnfParametro("EmitirNFsMasterDataEmbarque"))
+        if (FDataEmbarque)
             FNotaFiscal.DATA_EMISSAO->setAsDate(p.DATA_INICIO->AsDate());
         if (!FErrosNota.isEmpty())
             FNotaFiscal.AdicionarErro(FErrosNota.join(u"\r\n"_s), false);
 
         item.Append();
         FNotaFiscal.ITEM_DESCRICAO->setAsString(TNotaFiscalUtils::DescricaoItem(
-            FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
+            FModeloItem, FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
             TextoPassageiros(FPassageiros->AsString()),
             TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
             FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText()));

@@ -104,6 +104,10 @@ private:
     Currency FValorTotalNFAtual;
     QDateTime FDataGeracao;
     bool FDeveGerarNotaZerada = false;
+    // Settings read once per run.
+    bool FUsarDataVenda = false;
+    bool FDataEmbarque = false;
+    QString FModeloItem;
     // Errors of the invoice being generated (missing catalogue columns).
     QStringList FErrosNota;
 };

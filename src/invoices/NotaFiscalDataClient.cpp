@@ -375,23 +375,56 @@ void TDmNotaFiscal::Registrar(TParamManager& Params)
 
 // --- events -------------------------------------------------------------------------------------
 
+TDmNotaFiscal::TParametrosNota TDmNotaFiscal::TParametrosNota::Ler()
+{
+    const TParamManager& p = GetParamManager();
+    TParametrosNota r;
+    r.Empresa = p.CompanyID().toString();
+    r.NaturezaOperacao = p.ValorOuPadrao(u"NaturezaOperacao"_s, u"Prestação de Serviço"_s).toString();
+    r.CFOP = p.ValorOuPadrao(u"CFOP"_s, QString()).toString();
+    r.DescricaoItem = TNotaFiscalUtils::ModeloDescricaoItem();
+    r.ISS = TNotaFiscalUtils::ParametroValor("ISS");
+    r.PIS = TNotaFiscalUtils::ParametroValor("PIS");
+    r.COFINS = TNotaFiscalUtils::ParametroValor("COFINS");
+    r.IR = TNotaFiscalUtils::ParametroValor("IR");
+    r.CSLL = TNotaFiscalUtils::ParametroValor("CSLL");
+    r.BaseRetencaoIR = TNotaFiscalUtils::ParametroValor("BaseRetencaoIR");
+    r.BaseRetencaoPisCofinsCsll = TNotaFiscalUtils::ParametroValor("BaseRetencaoPisCofinsCsll");
+    r.SimplesNacional = nfParamBool("NFESimplesNacional");
+    return r;
+}
+
+TDmNotaFiscal::TParametrosFixos::TParametrosFixos(TDmNotaFiscal& NF) : FNF(NF), FAnterior(NF.FParametrosFixos)
+{
+    if (!FNF.FParametrosFixos)
+        FNF.FParametrosFixos = TParametrosNota::Ler();
+}
+
+TDmNotaFiscal::TParametrosFixos::~TParametrosFixos() { FNF.FParametrosFixos = std::move(FAnterior); }
+
+TDmNotaFiscal::TParametrosNota TDmNotaFiscal::Parametros() const
+{
+    return FParametrosFixos ? *FParametrosFixos : TParametrosNota::Ler();
+}
+
 void TDmNotaFiscal::novaNota()
 {
     TAdiarImpostos adiar(*this);
-    EMPRESA_ID->setAsString(GetParamManager().CompanyID().toString());
+    const TParametrosNota p = Parametros();
+    EMPRESA_ID->setAsString(p.Empresa);
     DATA_EMISSAO->setAsDate(nfHoje());
     SITUACAO->setAsString(QString::fromLatin1(SituacaoNF::NaoEmitida));
     EMISSAO_MANUAL->setAsString(u"0"_s);
-    NATUREZA_OPERACAO->setAsString(GetParamManager().ValorOuPadrao(u"NaturezaOperacao"_s, u"Prestação de Serviço"_s).toString());
-    CFOP->setAsString(GetParamManager().ValorOuPadrao(u"CFOP"_s, QString()).toString());
+    NATUREZA_OPERACAO->setAsString(p.NaturezaOperacao);
+    CFOP->setAsString(p.CFOP);
     TIPO_TOMADOR->setAsString(u"P"_s);
     for (TField* f : {RETER_ISS, RETER_IR, RETER_PIS_COFINS_CSLL})
         f->setAsBoolean(false);
-    const std::pair<TField*, const char*> taxas[] = {{PERCENTUAL_ISS, "ISS"}, {PERCENTUAL_PIS, "PIS"},
-                                                     {PERCENTUAL_COFINS, "COFINS"}, {PERCENTUAL_IR, "IR"},
-                                                     {PERCENTUAL_CSLL, "CSLL"}};
-    for (const auto& [campo, parametro] : taxas)
-        campo->setAsCurrency(TNotaFiscalUtils::ParametroValor(parametro));
+    const std::pair<TField*, Currency> taxas[] = {{PERCENTUAL_ISS, p.ISS}, {PERCENTUAL_PIS, p.PIS},
+                                                  {PERCENTUAL_COFINS, p.COFINS}, {PERCENTUAL_IR, p.IR},
+                                                  {PERCENTUAL_CSLL, p.CSLL}};
+    for (const auto& [campo, valor] : taxas)
+        campo->setAsCurrency(valor);
     for (TField* f : {ISS, PIS, COFINS, IR, CSLL, VALOR_TOTAL, VALOR_LIQUIDO, VALOR_APROX_TRIBUTOS})
         f->setAsCurrency(Currency());
     PERCENTUAL_APROX_TRIBUTOS->setAsFloat(0);
@@ -556,9 +589,20 @@ void TDmNotaFiscal::CalcularImpostos()
     }
     const Currency valor = VALOR_TOTAL->AsCurrency();
     const bool reterISS = RETER_ISS->AsBoolean();
-    const bool calcularISS = reterISS || !nfParamBool("NFESimplesNacional");
-    const bool calcularIR = valor >= TNotaFiscalUtils::ParametroValor("BaseRetencaoIR") && RETER_IR->AsBoolean();
-    const bool calcularPCC = valor >= TNotaFiscalUtils::ParametroValor("BaseRetencaoPisCofinsCsll") && RETER_PIS_COFINS_CSLL->AsBoolean();
+    bool simples;
+    Currency baseIR, basePCC;
+    if (FParametrosFixos) {
+        simples = FParametrosFixos->SimplesNacional;
+        baseIR = FParametrosFixos->BaseRetencaoIR;
+        basePCC = FParametrosFixos->BaseRetencaoPisCofinsCsll;
+    } else {
+        simples = nfParamBool("NFESimplesNacional");
+        baseIR = TNotaFiscalUtils::ParametroValor("BaseRetencaoIR");
+        basePCC = TNotaFiscalUtils::ParametroValor("BaseRetencaoPisCofinsCsll");
+    }
+    const bool calcularISS = reterISS || !simples;
+    const bool calcularIR = valor >= baseIR && RETER_IR->AsBoolean();
+    const bool calcularPCC = valor >= basePCC && RETER_PIS_COFINS_CSLL->AsBoolean();
     const auto imposto = [valor](bool condicao, TField* aliquota) {
         return condicao ? CalcularImposto(aliquota->AsCurrency(), valor) : Currency();
     };

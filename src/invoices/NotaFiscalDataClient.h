@@ -84,6 +84,29 @@ public:
         TDmNotaFiscal& FNF;
         int FExcecoes;
     };
+    // The settings a new row and its taxes read. While one TParametrosFixos lives they are read
+    // once, when it begins: a run of proposals fills thousands of rows under the same settings.
+    struct TParametrosNota
+    {
+        QString Empresa, NaturezaOperacao, CFOP, DescricaoItem;
+        Currency ISS, PIS, COFINS, IR, CSLL, BaseRetencaoIR, BaseRetencaoPisCofinsCsll;
+        bool SimplesNacional = false;
+        static TParametrosNota Ler();
+    };
+    class TParametrosFixos
+    {
+    public:
+        explicit TParametrosFixos(TDmNotaFiscal& NF);
+        ~TParametrosFixos();
+        TParametrosFixos(const TParametrosFixos&) = delete;
+        TParametrosFixos& operator=(const TParametrosFixos&) = delete;
+
+    private:
+        TDmNotaFiscal& FNF;
+        std::optional<TParametrosNota> FAnterior;
+    };
+    // The fixed settings, or the current ones read now.
+    TParametrosNota Parametros() const;
     void AtualizarAliquotaISS();
     bool NotasFiscaisComISSDiferenteDoConfigurado();
     Currency TotalNotasFiscais();
@@ -158,6 +181,7 @@ private:
     bool FLookupsCidade = false;
     int FImpostosAdiados = 0;
     bool FImpostosPendentes = false;
+    std::optional<TParametrosNota> FParametrosFixos;
     std::optional<QString> FCondicaoEmpresa;
     QString FEmpresaCondicao;
     QString FCondicaoSemEmpresa;

@@ -17,10 +17,27 @@ QString TNotaFiscalUtils::DescricaoItem(const QString& DescricaoProduto, const Q
                                         const QString& DescricaoPacote, const QString& Passageiros,
                                         const QString& Periodo, const QString& NumeroVenda, const QString& ValorTotal)
 {
-    QString texto = GetParamManager()
-                        .ValorOuPadrao(u"DescricaoItemNF"_s, u"Prestação de serviço de intermediação de venda de {PRODUTO}"_s)
-                        .toString()
-                        .trimmed();
+    return DescricaoItem(ModeloDescricaoItem(), DescricaoProduto, ReciboCVC, DescricaoPacote, Passageiros, Periodo,
+                         NumeroVenda, ValorTotal);
+}
+
+QString TNotaFiscalUtils::ModeloDescricaoItem()
+{
+    return GetParamManager()
+        .ValorOuPadrao(u"DescricaoItemNF"_s, u"Prestação de serviço de intermediação de venda de {PRODUTO}"_s)
+        .toString()
+        .trimmed();
+}
+
+QString TNotaFiscalUtils::DescricaoItem(const QString& Modelo, const QString& DescricaoProduto,
+                                        const QString& ReciboCVC, const QString& DescricaoPacote,
+                                        const QString& Passageiros, const QString& Periodo,
+                                        const QString& NumeroVenda, const QString& ValorTotal)
+{
+    QString texto = Modelo;
+    // Most texts hold one tag or none: the others are not searched for.
+    if (!texto.contains(u'{'))
+        return texto;
     const std::pair<QString, const QString*> tags[] = {
         {u"{PRODUTO}"_s, &DescricaoProduto}, {u"{DOCUMENTO}"_s, &ReciboCVC},   {u"{PACOTE}"_s, &DescricaoPacote},
         {u"{PASSAGEIROS}"_s, &Passageiros},  {u"{PERIODO}"_s, &Periodo},       {u"{NUMERO_VENDA}"_s, &NumeroVenda},

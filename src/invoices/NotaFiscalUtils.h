@@ -45,6 +45,11 @@ public:
     static QString DescricaoItem(const QString& DescricaoProduto, const QString& ReciboCVC,
                                  const QString& DescricaoPacote, const QString& Passageiros, const QString& Periodo,
                                  const QString& NumeroVenda, const QString& ValorTotal);
+    // The same from a template already read (ModeloDescricaoItem), for many items in a row.
+    static QString DescricaoItem(const QString& Modelo, const QString& DescricaoProduto, const QString& ReciboCVC,
+                                 const QString& DescricaoPacote, const QString& Passageiros, const QString& Periodo,
+                                 const QString& NumeroVenda, const QString& ValorTotal);
+    static QString ModeloDescricaoItem();
     // The gateway route on without the company's id at the gateway: EValidationError.
     static void ValidarENotasConfigurada();
     // A rate or amount kept in a setting, stored as a number or as text with "," or "."; 0 when

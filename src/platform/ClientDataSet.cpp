@@ -535,10 +535,14 @@ size_t TClientDataSet::sortedPosition(uint32_t id) const
 
 void TClientDataSet::compileFilter()
 {
+    if (m_filterExpr && m_store && m_filtered && &m_filterExpr->store() == m_store.get() &&
+        m_filterOptions == m_filterExprOptions && m_filterExpr->rebind(m_filter))
+        return;
     m_filterExpr.reset();
     if (!m_store || !m_filtered || m_filter.trimmed().isEmpty())
         return;
     const TRecordStore& store = *m_store;
+    m_filterExprOptions = m_filterOptions;
     auto resolve = [&store](const QString& name, int& slot, TFieldType& type) {
         slot = store.fieldDefs().IndexOf(name);
         if (slot < 0)
@@ -923,6 +927,23 @@ std::optional<QString> TClientDataSet::fieldText(const TField& f) const
     if (TRecordLayout::isNull(s.buf, s.slot))
         return u""_s;
     return m_store->readString(s.buf, s.layout->offset(s.slot));
+}
+
+std::optional<bool> TClientDataSet::fieldTextBlank(const TField& f) const
+{
+    const TSlotLido s = slotDoCampo(f);
+    if (!s.buf)
+        return true;
+    if (s.layout->kind(s.slot) != TSlotKind::String)
+        return std::nullopt;
+    if (TRecordLayout::isNull(s.buf, s.slot))
+        return true;
+    // The white space QString::trimmed takes away.
+    const TStoredText t = m_store->text(s.buf, s.layout->offset(s.slot));
+    for (qsizetype i = 0; i < t.length; ++i)
+        if (!(t.latin1 ? QChar(char16_t(uchar(t.latin1[i]))) : QChar(t.utf16[i])).isSpace())
+            return false;
+    return true;
 }
 
 std::optional<QDate> TClientDataSet::fieldDate(const TField& f) const
@@ -1403,7 +1424,14 @@ bool TClientDataSet::Locate(const QString& keyFields, const QVariant& keyValues,
 {
     checkActive();
     CheckBrowseMode();
-    const int p = findRecord(GetFieldList(keyFields), keyValues, options);
+    return Locate(GetFieldList(keyFields), keyValues, options);
+}
+
+bool TClientDataSet::Locate(const std::vector<TField*>& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int p = findRecord(keyFields, keyValues, options);
     if (p < 0)
         return false;
     if (p != m_pos) {

@@ -43,6 +43,8 @@ public:
     bool BookmarkValid(const TBookmark& b) const override;
     int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0) override;
+    // Locate by fields already found: no field list to parse.
+    bool Locate(const std::vector<TField*>& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) override;
 
     // Index order: fields "A;B"; of them, DescFields sort descending and CaseInsFields ignore case.
@@ -122,6 +124,7 @@ public:
     std::optional<Currency> fieldCurrency(const TField& f) const override;
     std::optional<QString> fieldText(const TField& f) const override;
     std::optional<QDate> fieldDate(const TField& f) const override;
+    std::optional<bool> fieldTextBlank(const TField& f) const override;
 
     // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
     // deleted ones went), values untouched.
@@ -250,6 +253,7 @@ private:
     QString m_indexFieldNames, m_descFields, m_caseInsFields;
     std::vector<IndexKey> m_indexKeys;
     std::unique_ptr<TFilterExpression> m_filterExpr;
+    TFilterOptions m_filterExprOptions = 0; // the options m_filterExpr was compiled with
     TUpdateStatusSet m_statusFilter = usbDefault;
 
     bool m_includeBlobs = false;

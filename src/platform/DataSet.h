@@ -136,6 +136,9 @@ public:
     // invalid date), without the local time a date-time value asks the time zone for; nullopt
     // elsewhere.
     virtual std::optional<QDate> fieldDate(const TField&) const { return std::nullopt; }
+    // Whether a text field holds only white space (Null or empty included), read straight from the
+    // record without building the text; nullopt elsewhere.
+    virtual std::optional<bool> fieldTextBlank(const TField&) const { return std::nullopt; }
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

@@ -441,6 +441,43 @@ int TFilterExpression::makeConstCompare(const Operand& field, Op op, const Opera
     return add(std::move(n));
 }
 
+bool TFilterExpression::rebind(const QString& text)
+{
+    if (m_root < 0)
+        return false;
+    Node& n = m_nodes[size_t(m_root)];
+    if (n.kind != Kind::CmpConst || n.op != Op::Eq || n.negate || n.prefix || n.slotKind != TSlotKind::String)
+        return false;
+    // Both texts are <field>='<literal>' with the same field part, nothing after the literal.
+    const qsizetype aspa = m_text.indexOf(u'\'');
+    if (aspa <= 0 || !m_text.endsWith(u'\'') || !QStringView(m_text).left(aspa).trimmed().endsWith(u'=') ||
+        text.size() <= aspa || !QStringView(text).startsWith(QStringView(m_text).left(aspa + 1)))
+        return false;
+    QString literal;
+    literal.reserve(text.size() - aspa - 2);
+    qsizetype i = aspa + 1;
+    for (;;) {
+        if (i >= text.size())
+            return false;
+        const QChar c = text[i];
+        if (c == u'\'') {
+            if (i + 1 < text.size() && text[i + 1] == u'\'') {
+                literal += c;
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        literal += c;
+        ++i;
+    }
+    if (i != text.size() - 1 || (m_partial && literal.endsWith(u'*')))
+        return false;
+    n.text = std::move(literal);
+    m_text = text;
+    return true;
+}
+
 bool TFilterExpression::equalityKey(TEqualityKey& key) const
 {
     std::vector<int> pending{m_root};

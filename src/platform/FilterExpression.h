@@ -32,6 +32,11 @@ public:
     // A field = constant that every matching record satisfies (the first one and-ed at the top),
     // for an index to find the candidates by; false when there is none.
     bool equalityKey(TEqualityKey& key) const;
+    // Takes text when it only puts another text literal in this lone field = 'text' comparison
+    // (a detail following its master's key asks for one per master); false, changing nothing,
+    // when the new text needs a full compile.
+    bool rebind(const QString& text);
+    const TRecordStore& store() const { return m_store; }
 
 private:
     enum Tri : uint8_t { False = 0, True = 1, Unknown = 2 };
