@@ -99,3 +99,71 @@ TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
         EXPECT_EQ(erradas, 0);
     }
 }
+
+// A text field of a small size keeps its values whole in the record when they are Latin-1 and
+// fit; longer or wider ones go to the pool. Edits that cross between the two, their undo, and
+// order, filters and searches over both must read back exactly what was written.
+TEST(RecordStoreText, ShortFieldTextsCrossBetweenRecordAndPool)
+{
+    const QString valores[] = {u""_s,          u"a"_s,           u"sete ch"_s,      u"oito cha"_s, u"dez chars!"_s,
+                               u"onze chars!"_s, u"Ação"_s,        u"€ 10"_s,         u"ÿÿÿÿÿÿÿÿÿÿ"_s,
+                               u"mais de dez caracteres"_s};
+    QByteArray packet;
+    TDataPacketWriter w(packet);
+    TPacketField id, nome;
+    id.name = u"ID"_s;
+    id.dataType = TFieldType::ftInteger;
+    nome.name = u"NOME"_s;
+    nome.dataType = TFieldType::ftString;
+    nome.size = 10;
+    w.writeHeader({id, nome});
+    for (int i = 0; i < int(std::size(valores)); ++i) {
+        w.writeInt(i);
+        w.writeUtf8(valores[i].toUtf8());
+    }
+    w.finish();
+
+    TClientDataSet ds;
+    ds.setData(packet);
+    ASSERT_EQ(ds.RecordCount(), int(std::size(valores)));
+    const auto conferir = [&](const auto& esperado) {
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const int i = ds.FieldByName(u"ID"_s).AsInteger();
+            EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), esperado(i)) << i;
+        }
+    };
+    conferir([&](int i) { return valores[i]; });
+
+    // Each record takes the value of the next one: short over long, long over short, wide over
+    // Latin-1, and back.
+    const int antes = ds.SavePoint();
+    const auto seguinte = [&](int i) { return valores[(i + 1) % int(std::size(valores))]; };
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName(u"NOME"_s).setAsString(seguinte(ds.FieldByName(u"ID"_s).AsInteger()));
+        ds.Post();
+    }
+    conferir(seguinte);
+    EXPECT_EQ(ds.ChangeCount(), int(std::size(valores)));
+
+    EXPECT_TRUE(ds.Locate(u"NOME"_s, u"oito cha"_s, 0));
+    EXPECT_FALSE(ds.Locate(u"NOME"_s, u"oito chb"_s, 0));
+    EXPECT_TRUE(ds.Locate(u"NOME"_s, u"onze"_s, loPartialKey));
+
+    ds.setSavePoint(antes);
+    conferir([&](int i) { return valores[i]; });
+
+    // Ordered and filtered by the text as a QString compare and a hand test give them.
+    ds.setIndexFieldNames(u"NOME"_s);
+    std::vector<QString> ordenados(std::begin(valores), std::end(valores));
+    std::stable_sort(ordenados.begin(), ordenados.end());
+    std::vector<QString> lidos;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        lidos.push_back(ds.FieldByName(u"NOME"_s).AsString());
+    EXPECT_EQ(lidos, ordenados);
+    ds.setIndexFieldNames({});
+    ds.setFilter(u"NOME LIKE 'o%'"_s);
+    ds.setFiltered(true);
+    EXPECT_EQ(ds.RecordCount(), 2);
+    ds.setFiltered(false);
+}
