@@ -50,6 +50,30 @@ TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
     EXPECT_TRUE(ds.Locate(u"NOME"_s, u"\u0080|ÿ"_s, 0));
 }
 
+namespace {
+
+// A packet of n records: ID i and a text NOME of the given size, texto(i).
+template <class F> QByteArray pacoteIdNome(int tamanho, int n, F&& texto)
+{
+    QByteArray packet;
+    TDataPacketWriter w(packet);
+    TPacketField id, nome;
+    id.name = u"ID"_s;
+    id.dataType = TFieldType::ftInteger;
+    nome.name = u"NOME"_s;
+    nome.dataType = TFieldType::ftString;
+    nome.size = tamanho;
+    w.writeHeader({id, nome});
+    for (int i = 0; i < n; ++i) {
+        w.writeInt(i);
+        w.writeUtf8(texto(i).toUtf8());
+    }
+    w.finish();
+    return packet;
+}
+
+} // namespace
+
 // A load gives back the room left in its last record and text chunks; what is appended and
 // edited afterwards must find the loaded records and texts where they were, whichever chunk the
 // load ended in (the first and growing one, exactly full, or a later one).
@@ -58,20 +82,7 @@ TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
     const auto textoDe = [](int i) { return u"cliente %1 %2"_s.arg(i).arg(QString(i % 7, u'x')); };
     for (const int carregadas : {1, 10, 16384, 16385, 20000}) {
         SCOPED_TRACE(carregadas);
-        QByteArray packet;
-        TDataPacketWriter w(packet);
-        TPacketField id, nome;
-        id.name = u"ID"_s;
-        id.dataType = TFieldType::ftInteger;
-        nome.name = u"NOME"_s;
-        nome.dataType = TFieldType::ftString;
-        nome.size = 40;
-        w.writeHeader({id, nome});
-        for (int i = 0; i < carregadas; ++i) {
-            w.writeInt(i);
-            w.writeUtf8(textoDe(i).toUtf8());
-        }
-        w.finish();
+        const QByteArray packet = pacoteIdNome(40, carregadas, textoDe);
 
         TClientDataSet ds;
         ds.setData(packet);
@@ -108,20 +119,7 @@ TEST(RecordStoreText, ShortFieldTextsCrossBetweenRecordAndPool)
     const QString valores[] = {u""_s,          u"a"_s,           u"sete ch"_s,      u"oito cha"_s, u"dez chars!"_s,
                                u"onze chars!"_s, u"Ação"_s,        u"€ 10"_s,         u"ÿÿÿÿÿÿÿÿÿÿ"_s,
                                u"mais de dez caracteres"_s};
-    QByteArray packet;
-    TDataPacketWriter w(packet);
-    TPacketField id, nome;
-    id.name = u"ID"_s;
-    id.dataType = TFieldType::ftInteger;
-    nome.name = u"NOME"_s;
-    nome.dataType = TFieldType::ftString;
-    nome.size = 10;
-    w.writeHeader({id, nome});
-    for (int i = 0; i < int(std::size(valores)); ++i) {
-        w.writeInt(i);
-        w.writeUtf8(valores[i].toUtf8());
-    }
-    w.finish();
+    const QByteArray packet = pacoteIdNome(10, int(std::size(valores)), [&](int i) { return valores[i]; });
 
     TClientDataSet ds;
     ds.setData(packet);
