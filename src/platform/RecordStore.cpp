@@ -95,8 +95,26 @@ int TStoredText::compare(const TStoredText& o, Qt::CaseSensitivity cs) const
 
 int TStoredText::compare(QStringView o, Qt::CaseSensitivity cs) const
 {
-    if (latin1)
+    if (latin1) {
+        // Searches compare mostly ASCII: folded by hand while both sides are, the order Qt's
+        // folding gives; from the first other character on, Qt's compare of the whole.
+        const qsizetype n = std::min(length, o.size());
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            char16_t a = char16_t(uchar(latin1[i])), b = o[i].unicode();
+            if (a >= 0x80 || b >= 0x80)
+                break;
+            if (cs == Qt::CaseInsensitive) {
+                a = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
+                b = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
+            }
+            if (a != b)
+                return a < b ? -1 : 1;
+        }
+        if (i == n)
+            return (length > o.size()) - (length < o.size());
         return sign(QLatin1String(latin1, length).compare(o, cs));
+    }
     return sign(QStringView(utf16, length).compare(o, cs));
 }
 

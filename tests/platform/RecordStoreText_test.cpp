@@ -1,8 +1,11 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
 #include "platform/Field.h"
+#include "platform/RecordStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -164,4 +167,24 @@ TEST(RecordStoreText, ShortFieldTextsCrossBetweenRecordAndPool)
     ds.setFiltered(true);
     EXPECT_EQ(ds.RecordCount(), 2);
     ds.setFiltered(false);
+}
+
+// A kept Latin-1 text compares with a search key in the order QString gives, with and without
+// case, ASCII or not, at whatever position they first differ.
+TEST(RecordStoreText, Latin1TextsCompareWithKeysAsQStringDoes)
+{
+    const char* textos[] = {"", "sao paulo", "SAO PAULO", "Sao Paulo 2", "sao_paulo", "sao[paulo", "S\xE3o Paulo",
+                            "s\xC3o paulo", "Zz", "zZ", "abc", "ab"};
+    const QString chaves[] = {u""_s, u"sao paulo"_s, u"SÃO PAULO"_s, u"são paulo"_s, u"Sao Paulo"_s, u"sao paulo 2"_s,
+                              u"saoPaulo"_s, u"€ sao"_s, u"zz"_s, u"ABC"_s, u"abcd"_s, u"a"_s};
+    for (const char* t : textos)
+        for (const QString& k : chaves)
+            for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                TStoredText kept;
+                kept.latin1 = t;
+                kept.length = qsizetype(std::strlen(t));
+                const int esperado = QString::fromLatin1(t).compare(k, cs);
+                EXPECT_EQ(kept.compare(QStringView(k), cs), (esperado > 0) - (esperado < 0))
+                    << QString::fromLatin1(t).toStdString() << " / " << k.toStdString() << " / " << int(cs);
+            }
 }
