@@ -222,7 +222,7 @@ void TClientDataSet::CopyDataFrom(const TClientDataSet& source)
                 continue;
             const TSlotKind k = sl.kind(i);
             if (k == TSlotKind::String)
-                m_store->writeString(to, dl.offset(i), src.readString(from, sl.offset(i)));
+                m_store->writeString(to, dl.offset(i), src.readString(from, sl.offset(i)), dl.room(i));
             else if (k == TSlotKind::Blob)
                 m_store->writeBlob(to, dl.offset(i), src.readBlob(from, sl.offset(i)));
             else
@@ -1092,7 +1092,7 @@ bool TClientDataSet::slotEqual(const uint8_t* a, const uint8_t* b, int slot) con
     const TRecordLayout& l = m_store->layout();
     const uint32_t off = l.offset(slot);
     // The same reference is the same text or blob of the store: an edit leaves most untouched.
-    if (std::memcmp(a + off, b + off, TRecordLayout::slotBytes(l.kind(slot))) == 0)
+    if (std::memcmp(a + l.slotStart(slot), b + l.slotStart(slot), l.slotSize(slot)) == 0)
         return true;
     switch (l.kind(slot)) {
     case TSlotKind::String: return m_store->text(a, off).compare(m_store->text(b, off), Qt::CaseSensitive) == 0;

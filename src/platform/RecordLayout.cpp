@@ -44,16 +44,26 @@ TSlotKind TRecordLayout::slotKindOf(TFieldType t)
     }
 }
 
+uint32_t TRecordLayout::roomFor(TFieldType type, int size)
+{
+    // Past 16 characters most values are far shorter than the field: the pool keeps them tighter.
+    const bool texto = type == TFieldType::ftString || type == TFieldType::ftWideString ||
+                       type == TFieldType::ftFixedChar || type == TFieldType::ftFixedWideChar;
+    return texto && size > 7 && size <= 16 ? uint32_t(size - 7) : 0;
+}
+
 void TRecordLayout::clear()
 {
     m_kinds.clear();
     m_offsets.clear();
+    m_rooms.clear();
     m_size = 0;
 }
 
-int TRecordLayout::add(TFieldType type)
+int TRecordLayout::add(TFieldType type, int size)
 {
     m_kinds.push_back(slotKindOf(type));
+    m_rooms.push_back(roomFor(type, size));
     return int(m_kinds.size()) - 1;
 }
 
@@ -62,6 +72,7 @@ void TRecordLayout::finalize()
     uint32_t pos = uint32_t((m_kinds.size() + 7) / 8);
     m_offsets.resize(m_kinds.size());
     for (size_t i = 0; i < m_kinds.size(); ++i) {
+        pos += m_rooms[i];
         m_offsets[i] = pos;
         pos += slotBytes(m_kinds[i]);
     }

@@ -7,7 +7,9 @@
 #include <vector>
 
 // How a value of a field is kept in a record buffer: a fixed slot per field after a null bitmap.
-// Texts and blobs keep only a reference in their slot; the bytes live in the store's pools.
+// Texts and blobs keep only a reference in their slot; the bytes live in the store's pools. A
+// short Latin-1 text is kept in its slot instead, right-aligned against the slot's tag byte; a
+// text field of a small size gets room for its whole length before that reference.
 enum class TSlotKind : uint8_t { Bool, Int16, Int32, Int64, Double, Currency, Date, Time, DateTime, String, Blob };
 
 class TRecordLayout
@@ -16,14 +18,22 @@ public:
     static TSlotKind slotKindOf(TFieldType type);
 
     void clear();
-    // Adds a slot and returns its index; offsets are fixed by finalize().
-    int add(TFieldType type);
+    // Adds a slot and returns its index; offsets are fixed by finalize(). size is the field's
+    // (characters of a text), 0 when unknown.
+    int add(TFieldType type, int size = 0);
     void finalize();
 
     int count() const { return int(m_kinds.size()); }
     uint32_t size() const { return m_size; }
     TSlotKind kind(int i) const { return m_kinds[size_t(i)]; }
+    // Where the slot's value (a text's reference) is; a text slot's room lies just before it.
     uint32_t offset(int i) const { return m_offsets[size_t(i)]; }
+    uint32_t room(int i) const { return m_rooms[size_t(i)]; }
+    // The whole slot, room included: what a copy or a comparison of the slot covers.
+    uint32_t slotStart(int i) const { return m_offsets[size_t(i)] - m_rooms[size_t(i)]; }
+    uint32_t slotSize(int i) const { return slotBytes(m_kinds[size_t(i)]) + m_rooms[size_t(i)]; }
+    // Characters of a text field kept whole in its slot, past the seven any text slot keeps.
+    static uint32_t roomFor(TFieldType type, int size);
 
     static bool isNull(const uint8_t* rec, int i) { return (rec[i >> 3] >> (i & 7) & 1) != 0; }
     static void setNull(uint8_t* rec, int i, bool null)
@@ -62,5 +72,6 @@ public:
 private:
     std::vector<TSlotKind> m_kinds;
     std::vector<uint32_t> m_offsets;
+    std::vector<uint32_t> m_rooms;
     uint32_t m_size = 0;
 };

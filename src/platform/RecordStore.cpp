@@ -95,8 +95,26 @@ int TStoredText::compare(const TStoredText& o, Qt::CaseSensitivity cs) const
 
 int TStoredText::compare(QStringView o, Qt::CaseSensitivity cs) const
 {
-    if (latin1)
+    if (latin1) {
+        // Searches compare mostly ASCII: folded by hand while both sides are, the order Qt's
+        // folding gives; from the first other character on, Qt's compare of the whole.
+        const qsizetype n = std::min(length, o.size());
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            char16_t a = char16_t(uchar(latin1[i])), b = o[i].unicode();
+            if (a >= 0x80 || b >= 0x80)
+                break;
+            if (cs == Qt::CaseInsensitive) {
+                a = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
+                b = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
+            }
+            if (a != b)
+                return a < b ? -1 : 1;
+        }
+        if (i == n)
+            return (length > o.size()) - (length < o.size());
         return sign(QLatin1String(latin1, length).compare(o, cs));
+    }
     return sign(QStringView(utf16, length).compare(o, cs));
 }
 
@@ -375,7 +393,7 @@ void TRecordStore::recordWritten(uint32_t id)
 TRecordStore::TRecordStore(const TFieldDefs& defs) : m_defs(defs)
 {
     for (const TFieldDef& d : m_defs)
-        m_layout.add(d.DataType);
+        m_layout.add(d.DataType, d.Size);
     m_layout.finalize();
     m_records.init(m_layout.size());
     m_images.init(m_layout.size());
@@ -553,7 +571,7 @@ template <typename F> void forFilled(const uint8_t* bitmap, int count, F&& f)
 uint32_t TRecordStore::packedSize(const uint8_t* buffer) const
 {
     uint32_t bytes = uint32_t(m_layout.count() + 7) / 8;
-    forFilled(buffer, m_layout.count(), [&](int i) { bytes += TRecordLayout::slotBytes(m_layout.kind(i)); });
+    forFilled(buffer, m_layout.count(), [&](int i) { bytes += m_layout.slotSize(i); });
     return bytes;
 }
 
@@ -581,8 +599,8 @@ void TRecordStore::pack(uint32_t id, const uint8_t* buffer) const
     std::memcpy(p, buffer, nullBytes);
     p += nullBytes;
     forFilled(buffer, m_layout.count(), [&](int i) {
-        const uint32_t n = TRecordLayout::slotBytes(m_layout.kind(i));
-        std::memcpy(p, buffer + m_layout.offset(i), n);
+        const uint32_t n = m_layout.slotSize(i);
+        std::memcpy(p, buffer + m_layout.slotStart(i), n);
         p += n;
     });
 }
@@ -598,8 +616,8 @@ void TRecordStore::unpack(uint32_t id, uint8_t* buffer) const
     std::memcpy(buffer, p, nullBytes);
     p += nullBytes;
     forFilled(buffer, m_layout.count(), [&](int i) {
-        const uint32_t n = TRecordLayout::slotBytes(m_layout.kind(i));
-        std::memcpy(buffer + m_layout.offset(i), p, n);
+        const uint32_t n = m_layout.slotSize(i);
+        std::memcpy(buffer + m_layout.slotStart(i), p, n);
         p += n;
     });
 }
@@ -841,7 +859,18 @@ char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
     return p;
 }
 
-void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v)
+bool TRecordStore::writeInline(uint8_t* rec, uint32_t offset, uint32_t room, const char* latin1, qsizetype chars)
+{
+    if (chars <= 0 || size_t(chars) > 7 + room)
+        return false;
+    // The whole slot is written, so that equal texts leave equal slots.
+    std::memset(rec + offset - room, 0, room + 7 - size_t(chars));
+    std::memcpy(rec + offset + 7 - chars, latin1, size_t(chars));
+    rec[offset + 7] = uint8_t((InlineBits >> 56) | uint64_t(chars));
+    return true;
+}
+
+void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v, uint32_t room)
 {
     uint64_t ref = 0;
     bool latin1 = true;
@@ -851,6 +880,13 @@ void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v)
             break;
         }
     const size_t bytes = size_t(v.size()) * (latin1 ? 1 : 2);
+    if (latin1 && v.size() > 0 && size_t(v.size()) <= 7 + room) {
+        char buf[7 + 16];
+        for (qsizetype i = 0; i < v.size(); ++i)
+            buf[i] = char(v[i].unicode());
+        if (writeInline(rec, offset, room, buf, v.size()))
+            return;
+    }
     if (v.isEmpty()) {
         ref = Latin1Bit;
     } else if (bytes > BigText) {
@@ -896,12 +932,25 @@ qsizetype latin1Length(QByteArrayView utf8)
 
 } // namespace
 
-void TRecordStore::writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8)
+void TRecordStore::writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8, uint32_t room)
 {
     // Our texts are nearly all Latin-1: they go to the pool as such, with no QString between.
     const qsizetype chars = size_t(utf8.size()) > BigText ? -1 : latin1Length(utf8);
     if (chars < 0) {
-        writeString(rec, offset, QString::fromUtf8(utf8));
+        writeString(rec, offset, QString::fromUtf8(utf8), room);
+        return;
+    }
+    if (chars > 0 && size_t(chars) <= 7 + room) {
+        if (chars == utf8.size()) {
+            writeInline(rec, offset, room, utf8.data(), chars);
+            return;
+        }
+        char buf[7 + 16];
+        for (qsizetype i = 0, o = 0; i < utf8.size(); ++i) {
+            const uchar c = uchar(utf8[i]);
+            buf[o++] = c < 0x80 ? char(c) : char(((c & 0x03) << 6) | (uchar(utf8[++i]) & 0x3F));
+        }
+        writeInline(rec, offset, room, buf, chars);
         return;
     }
     uint64_t ref = Latin1Bit;
@@ -1095,7 +1144,7 @@ void TRecordStore::write(const TRecordLayout& layout, uint8_t* rec, int slot, TF
             s = QString::fromUtf8(v.toByteArray());
         else
             s = v.toString();
-        writeString(rec, off, s);
+        writeString(rec, off, s, layout.room(slot));
         break;
     }
     case TSlotKind::Blob:
@@ -1123,7 +1172,7 @@ void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPac
     case TSlotKind::Currency: TRecordLayout::put<int64_t>(rec, off, cell.i); break;
     case TSlotKind::Double: TRecordLayout::put<double>(rec, off, cell.d); break;
     case TSlotKind::DateTime: TRecordLayout::put<int64_t>(rec, off, cell.i * MsPerDay + cell.ms); break;
-    case TSlotKind::String: writeUtf8(rec, off, cell.bytes); break;
+    case TSlotKind::String: writeUtf8(rec, off, cell.bytes, m_layout.room(slot)); break;
     case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
     }
     Q_UNUSED(type);

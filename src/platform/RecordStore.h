@@ -131,6 +131,12 @@ public:
         // Inline: sorting, filtering and locating read a text per record.
         const uint64_t ref = TRecordLayout::get<uint64_t>(rec, offset);
         TStoredText t;
+        if ((ref & InlineBits) == InlineBits) {
+            // Kept in the slot, its last byte next to the tag byte.
+            t.length = qsizetype(ref >> 56 & InlineLenMask);
+            t.latin1 = reinterpret_cast<const char*>(rec) + offset + 7 - t.length;
+            return t;
+        }
         if (ref & BigBit) {
             const QString& s = m_bigTexts[size_t(ref & ~BigBit)];
             t.utf16 = reinterpret_cast<const char16_t*>(s.utf16());
@@ -151,8 +157,9 @@ public:
         return t;
     }
     QString readString(const uint8_t* rec, uint32_t offset) const { return text(rec, offset).toString(); }
-    void writeString(uint8_t* rec, uint32_t offset, QStringView v);
-    void writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8);
+    // room: the slot's room before its reference (TRecordLayout::room), 0 when not known.
+    void writeString(uint8_t* rec, uint32_t offset, QStringView v, uint32_t room = 0);
+    void writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8, uint32_t room = 0);
     QByteArray readBlob(const uint8_t* rec, uint32_t offset) const;
     qsizetype blobSize(const uint8_t* rec, uint32_t offset) const;
     void writeBlob(uint8_t* rec, uint32_t offset, QByteArrayView v);
@@ -187,6 +194,12 @@ private:
     static constexpr uint64_t Latin1Bit = uint64_t(1) << 62;
     static constexpr uint64_t LenMask = (uint64_t(1) << 24) - 1;
     static constexpr uint64_t OffMask = (uint64_t(1) << 38) - 1;
+    // Both flags (never together in a reference): a Latin-1 text in the slot itself, its length
+    // in the low six bits of the tag byte.
+    static constexpr uint64_t InlineBits = BigBit | Latin1Bit;
+    static constexpr uint64_t InlineLenMask = 0x3F;
+    // A Latin-1 text of chars characters into the slot, when it fits.
+    static bool writeInline(uint8_t* rec, uint32_t offset, uint32_t room, const char* latin1, qsizetype chars);
 
     class Arena
     {

@@ -47,7 +47,8 @@ std::vector<TPacketField> campos()
         TPacketField f;
         f.name = u"C%1"_s.arg(c);
         f.dataType = tipoDe(c);
-        f.size = f.dataType == TFieldType::ftString ? 40 : 0;
+        // Some texts short enough to be kept whole in their slot.
+        f.size = f.dataType == TFieldType::ftString ? (c % 4 == 1 ? 12 : 40) : 0;
         out.push_back(f);
     }
     return out;

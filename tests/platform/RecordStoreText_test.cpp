@@ -1,8 +1,11 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
 #include "platform/Field.h"
+#include "platform/RecordStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +53,30 @@ TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
     EXPECT_TRUE(ds.Locate(u"NOME"_s, u"\u0080|ÿ"_s, 0));
 }
 
+namespace {
+
+// A packet of n records: ID i and a text NOME of the given size, texto(i).
+template <class F> QByteArray pacoteIdNome(int tamanho, int n, F&& texto)
+{
+    QByteArray packet;
+    TDataPacketWriter w(packet);
+    TPacketField id, nome;
+    id.name = u"ID"_s;
+    id.dataType = TFieldType::ftInteger;
+    nome.name = u"NOME"_s;
+    nome.dataType = TFieldType::ftString;
+    nome.size = tamanho;
+    w.writeHeader({id, nome});
+    for (int i = 0; i < n; ++i) {
+        w.writeInt(i);
+        w.writeUtf8(texto(i).toUtf8());
+    }
+    w.finish();
+    return packet;
+}
+
+} // namespace
+
 // A load gives back the room left in its last record and text chunks; what is appended and
 // edited afterwards must find the loaded records and texts where they were, whichever chunk the
 // load ended in (the first and growing one, exactly full, or a later one).
@@ -58,20 +85,7 @@ TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
     const auto textoDe = [](int i) { return u"cliente %1 %2"_s.arg(i).arg(QString(i % 7, u'x')); };
     for (const int carregadas : {1, 10, 16384, 16385, 20000}) {
         SCOPED_TRACE(carregadas);
-        QByteArray packet;
-        TDataPacketWriter w(packet);
-        TPacketField id, nome;
-        id.name = u"ID"_s;
-        id.dataType = TFieldType::ftInteger;
-        nome.name = u"NOME"_s;
-        nome.dataType = TFieldType::ftString;
-        nome.size = 40;
-        w.writeHeader({id, nome});
-        for (int i = 0; i < carregadas; ++i) {
-            w.writeInt(i);
-            w.writeUtf8(textoDe(i).toUtf8());
-        }
-        w.finish();
+        const QByteArray packet = pacoteIdNome(40, carregadas, textoDe);
 
         TClientDataSet ds;
         ds.setData(packet);
@@ -98,4 +112,79 @@ TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
         }
         EXPECT_EQ(erradas, 0);
     }
+}
+
+// A text field of a small size keeps its values whole in the record when they are Latin-1 and
+// fit; longer or wider ones go to the pool. Edits that cross between the two, their undo, and
+// order, filters and searches over both must read back exactly what was written.
+TEST(RecordStoreText, ShortFieldTextsCrossBetweenRecordAndPool)
+{
+    const QString valores[] = {u""_s,          u"a"_s,           u"sete ch"_s,      u"oito cha"_s, u"dez chars!"_s,
+                               u"onze chars!"_s, u"Ação"_s,        u"€ 10"_s,         u"ÿÿÿÿÿÿÿÿÿÿ"_s,
+                               u"mais de dez caracteres"_s};
+    const QByteArray packet = pacoteIdNome(10, int(std::size(valores)), [&](int i) { return valores[i]; });
+
+    TClientDataSet ds;
+    ds.setData(packet);
+    ASSERT_EQ(ds.RecordCount(), int(std::size(valores)));
+    const auto conferir = [&](const auto& esperado) {
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const int i = ds.FieldByName(u"ID"_s).AsInteger();
+            EXPECT_EQ(ds.FieldByName(u"NOME"_s).AsString(), esperado(i)) << i;
+        }
+    };
+    conferir([&](int i) { return valores[i]; });
+
+    // Each record takes the value of the next one: short over long, long over short, wide over
+    // Latin-1, and back.
+    const int antes = ds.SavePoint();
+    const auto seguinte = [&](int i) { return valores[(i + 1) % int(std::size(valores))]; };
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName(u"NOME"_s).setAsString(seguinte(ds.FieldByName(u"ID"_s).AsInteger()));
+        ds.Post();
+    }
+    conferir(seguinte);
+    EXPECT_EQ(ds.ChangeCount(), int(std::size(valores)));
+
+    EXPECT_TRUE(ds.Locate(u"NOME"_s, u"oito cha"_s, 0));
+    EXPECT_FALSE(ds.Locate(u"NOME"_s, u"oito chb"_s, 0));
+    EXPECT_TRUE(ds.Locate(u"NOME"_s, u"onze"_s, loPartialKey));
+
+    ds.setSavePoint(antes);
+    conferir([&](int i) { return valores[i]; });
+
+    // Ordered and filtered by the text as a QString compare and a hand test give them.
+    ds.setIndexFieldNames(u"NOME"_s);
+    std::vector<QString> ordenados(std::begin(valores), std::end(valores));
+    std::stable_sort(ordenados.begin(), ordenados.end());
+    std::vector<QString> lidos;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        lidos.push_back(ds.FieldByName(u"NOME"_s).AsString());
+    EXPECT_EQ(lidos, ordenados);
+    ds.setIndexFieldNames({});
+    ds.setFilter(u"NOME LIKE 'o%'"_s);
+    ds.setFiltered(true);
+    EXPECT_EQ(ds.RecordCount(), 2);
+    ds.setFiltered(false);
+}
+
+// A kept Latin-1 text compares with a search key in the order QString gives, with and without
+// case, ASCII or not, at whatever position they first differ.
+TEST(RecordStoreText, Latin1TextsCompareWithKeysAsQStringDoes)
+{
+    const char* textos[] = {"", "sao paulo", "SAO PAULO", "Sao Paulo 2", "sao_paulo", "sao[paulo", "S\xE3o Paulo",
+                            "s\xC3o paulo", "Zz", "zZ", "abc", "ab"};
+    const QString chaves[] = {u""_s, u"sao paulo"_s, u"SÃO PAULO"_s, u"são paulo"_s, u"Sao Paulo"_s, u"sao paulo 2"_s,
+                              u"saoPaulo"_s, u"€ sao"_s, u"zz"_s, u"ABC"_s, u"abcd"_s, u"a"_s};
+    for (const char* t : textos)
+        for (const QString& k : chaves)
+            for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                TStoredText kept;
+                kept.latin1 = t;
+                kept.length = qsizetype(std::strlen(t));
+                const int esperado = QString::fromLatin1(t).compare(k, cs);
+                EXPECT_EQ(kept.compare(QStringView(k), cs), (esperado > 0) - (esperado < 0))
+                    << QString::fromLatin1(t).toStdString() << " / " << k.toStdString() << " / " << int(cs);
+            }
 }
