@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -64,8 +65,14 @@ TBenchLocalServer& servidor()
                             "RETURNING conta_id");
         executar(db, QByteArray("INSERT INTO conta_por_empresa (conta_id, empresa_id) VALUES ('" + g_conta.toUtf8() +
                                      "', '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11')"));
-        const QByteArray pessoa = valor(db, "INSERT INTO pessoa (nome, tipo, cpf) VALUES ('Bench extrato', 'F', '12345678909') "
-                                            "RETURNING pessoa_id").toUtf8();
+        // The person of an earlier run, or of the demo data with that CPF, is taken as it is.
+        const QByteArray pessoa =
+            valor(db, "WITH novo AS (INSERT INTO pessoa (nome, tipo, cpf) SELECT 'Bench extrato', 'F', '12345678909' "
+                      "WHERE NOT EXISTS (SELECT 1 FROM pessoa WHERE cpf = '12345678909') RETURNING pessoa_id) "
+                      "SELECT pessoa_id FROM novo UNION ALL SELECT pessoa_id FROM pessoa WHERE cpf = '12345678909' LIMIT 1")
+                .toUtf8();
+        if (pessoa.isEmpty())
+            throw std::runtime_error("a pessoa do benchmark não foi criada");
         // A thousand settled receivables of the person, paid by a third of the movements.
         TBenchLocalServer::exec(db, "CREATE TEMP TABLE bench_lancamentos AS SELECT i, gen_random_uuid()::text AS id "
                                     "FROM generate_series(0, 999) i");
