@@ -139,3 +139,19 @@ function(zinvo_add_bench name)
     target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
   endif()
 endfunction()
+
+# libFuzzer programs (clang only): one flag set for all of them.
+set(ZINVO_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+
+# zinvo_add_fuzzer(name SOURCES <files below src/> LIBS <libraries>): the fuzzer <name>.cpp of the
+# calling folder with those sources of the tree compiled into it, instrumented.
+function(zinvo_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM F_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/")
+  add_executable(${name} ${name}.cpp ${F_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  zinvo_set_flags(${name})
+  target_compile_options(${name} PRIVATE ${ZINVO_FUZZ_FLAGS})
+  target_link_options(${name} PRIVATE ${ZINVO_FUZZ_FLAGS})
+endfunction()
