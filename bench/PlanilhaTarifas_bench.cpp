@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -293,23 +292,11 @@ BENCHMARK(BM_InsertsLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Made and ended while the application lives.
-    std::optional<TAmbientePlanilha> ambiente;
-    return rodarBenchmarks<QGuiApplication>(
-        argc, argv,
-        [&] {
-            ambiente.emplace().Iniciar();
-            gAmbiente = &*ambiente;
-        },
-        [&] {
-            ambiente->Terminar();
-            ambiente.reset();
-            const int leitura = relatarRazao(u"Planilha de tarifas %1 linhas"_s.arg(kLinhas), "leitor", gLeitor, "FreeXL",
-                                             gFreeXL, 1.5, 1);
-            const int importacao = relatarRazao(u"Importação de %1 linhas"_s.arg(kLinhasImportacao), "importação",
-                                                gImportacao, "inserts libpq", gLibpq, 3.0, 1);
-            return std::max(leitura, importacao);
-        });
+    return rodarComAmbiente<TAmbientePlanilha, QGuiApplication>(argc, argv, gAmbiente, [] {
+        const int leitura = relatarRazao(u"Planilha de tarifas %1 linhas"_s.arg(kLinhas), "leitor", gLeitor, "FreeXL",
+                                         gFreeXL, 1.5, 1);
+        const int importacao = relatarRazao(u"Importação de %1 linhas"_s.arg(kLinhasImportacao), "importação",
+                                            gImportacao, "inserts libpq", gLibpq, 3.0, 1);
+        return std::max(leitura, importacao);
+    });
 }
