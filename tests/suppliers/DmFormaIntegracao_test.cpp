@@ -246,8 +246,9 @@ TEST_P(FormaImportacao, ListaImportaGravaERele)
     EXPECT_EQ(valorDemo("SELECT coalesce(max(vp.documento), '') FROM vendas_produtos vp WHERE vp.vendas_id = '" + vendaID + "'"),
               QString::fromStdString(saida["venda"]["produtos"][0]["DOCUMENTO"].get<std::string>()));
     // A passenger with a person keeps the link for the next import.
-    if (!saida["venda"]["produtos"][0]["passageiros"][0]["pessoa"].is_null())
+    if (!saida["venda"]["produtos"][0]["passageiros"][0]["pessoa"].is_null()) {
         EXPECT_FALSE(vinculoGravado(integracao, u"4411"_s).isEmpty());
+    }
 }
 
 std::vector<std::string> casosForma()

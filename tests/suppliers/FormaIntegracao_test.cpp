@@ -251,8 +251,9 @@ TEST_F(ImportacaoFormaPelaTela, ViagemUnicaImportadaEGravada)
     EXPECT_NE(std::find(ops.begin(), ops.end(), "GetTravelData"), ops.end());
     for (const TParSOAP::TPedido& p : par.pedidos())
         for (const auto& [arg, valor] : TParForma::argumentos(p.Corpo))
-            if (arg == "paxId")
+            if (arg == "paxId") {
                 EXPECT_EQ(valor, "4411");
+            }
 
     TDmBaseVendaClient& v = venda->v();
     ASSERT_EQ(v.cdsVendasProdutos->RecordCount(), 1);
