@@ -129,8 +129,13 @@ TEST_F(CVCExtrato, Contratantes)
     const QString usuarioPessoa = valorDemo("SELECT pessoa_id FROM pessoa WHERE usuario_id IS NOT NULL ORDER BY pessoa_id LIMIT 1");
     const QString usuarioNome = valorDemo("SELECT nome FROM pessoa WHERE pessoa_id = '" + usuarioPessoa.toUtf8() + "'");
     ASSERT_FALSE(usuarioPessoa.isEmpty());
-    executarDemo("DELETE FROM pessoa WHERE codigo_cvc IN (9001, 9002, 9004) OR cnpj = '45723174000110' OR cpf IN "
-                 "('39053344705', '98765432100'); "
+    // Other tests' persons may hold these documents and be referenced by their sales and invoices:
+    // they only give the documents up.
+    executarDemo("UPDATE pessoa SET codigo_cvc = NULL, cpf = NULL, cnpj = NULL WHERE (codigo_cvc IN (9001, 9002, 9004) OR "
+                 "cnpj = '45723174000110' OR cpf IN ('39053344705', '98765432100')) AND pessoa_id NOT IN "
+                 "(md5('cvc-contratante-1')::uuid::text, md5('cvc-contratante-2')::uuid::text); "
+                 "DELETE FROM pessoa WHERE pessoa_id IN (md5('cvc-contratante-1')::uuid::text, "
+                 "md5('cvc-contratante-2')::uuid::text); "
                  "INSERT INTO pessoa (pessoa_id, nome, tipo, cpf, sexo, codigo_cvc) VALUES (md5('cvc-contratante-1')::uuid::text, "
                  "'Antigo Codigo', 'F', '39053344705', 'M', 9001); "
                  "INSERT INTO pessoa (pessoa_id, nome, tipo, cnpj) VALUES (md5('cvc-contratante-2')::uuid::text, 'Antiga Ltda', "

@@ -110,17 +110,20 @@ protected:
             GetParamManager().ParamByName(u"CVC_InicioImportacaoExtratos"_s)
                 .SetValueByCompany(financedemo::EmpresaCentral, QVariant());
         }
+        if (!IsSkipped())
+            limparExtratoCVC();
         TImportacaoServidorTeste::TearDown();
     }
 
 public:
-    // Rows, files and links of earlier runs go; the sales stay, no longer on a test receipt.
+    // Rows, files and links of earlier runs go; the sales stay, no longer on a test receipt, and
+    // their persons give up the file's codes and documents (other tests register those again).
     static void limparExtratoCVC()
     {
         executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '77%'; "
                      "DELETE FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_77%'; "
                      "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '77%'; "
-                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 77000 AND 77999");
+                     "UPDATE pessoa SET codigo_cvc = NULL, cpf = NULL, cnpj = NULL WHERE codigo_cvc BETWEEN 77000 AND 77999");
     }
 };
 

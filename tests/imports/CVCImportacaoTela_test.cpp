@@ -97,7 +97,7 @@ protected:
         executarDemo("DELETE FROM cvc_extrato WHERE numero_recibo LIKE '77%'; "
                      "DELETE FROM cvc_arquivo WHERE cvc_arquivo LIKE 'Extrato\\_77%'; "
                      "UPDATE vendas_produtos SET documento = NULL WHERE documento LIKE '77%'; "
-                     "UPDATE pessoa SET codigo_cvc = NULL WHERE codigo_cvc BETWEEN 77000 AND 78999");
+                     "UPDATE pessoa SET codigo_cvc = NULL, cpf = NULL, cnpj = NULL WHERE codigo_cvc BETWEEN 77000 AND 78999");
     }
     // A fixture file served under the given name, with documents of its own: the invoice tests
     // clear the fixture's persons and must not meet sales of this run.

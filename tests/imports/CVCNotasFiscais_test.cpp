@@ -29,7 +29,8 @@ protected:
         definir("CVC_PrefixoArquivoNF", u"nfe_teste"_s);
         executarDemo("DELETE FROM nota_fiscal_item WHERE nota_fiscal_id IN (SELECT nota_fiscal_id FROM nota_fiscal "
                      "WHERE documento LIKE 'CVC-%'); DELETE FROM nota_fiscal WHERE documento LIKE 'CVC-%'; "
-                     "DELETE FROM pessoa WHERE nome LIKE 'Cvc %' OR cpf = '39053344705' OR cnpj = '45723174000110'");
+                     "UPDATE pessoa SET cpf = NULL, cnpj = NULL WHERE (cpf = '39053344705' OR cnpj = '45723174000110') "
+                     "AND nome NOT LIKE 'Cvc %'; DELETE FROM pessoa WHERE nome LIKE 'Cvc %'");
     }
     void TearDown() override
     {

@@ -13,22 +13,35 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class CVCServidor : public TImportacaoServidorTeste
 {
 protected:
-    void SetUpImportacao() override { RegistrarImports(); }
+    // The two companies' settings go back to what the demo had (the beach branch is a CVC store
+    // there), whatever order the tests run in.
+    void SetUpImportacao() override
+    {
+        RegistrarImports();
+        for (const QString& e : {financedemo::EmpresaCentral, financedemo::EmpresaPraia})
+            for (const QString& c : {u"CVC_Agencia"_s, u"PessoaCVC"_s})
+                m_achados.push_back(GetParamManager().ParamByName(c).ValueByCompany(e));
+    }
     void TearDown() override
     {
         TServicosCadastro::SetListaMenu({});
-        if (GetParamManager().HasParam(u"CVC_Agencia"_s))
-            for (const QString& e : {financedemo::EmpresaCentral, financedemo::EmpresaPraia}) {
-                GetParamManager().ParamByName(u"CVC_Agencia"_s).SetValueByCompany(e, false);
-                GetParamManager().ParamByName(u"PessoaCVC"_s).SetValueByCompany(e, QString());
-            }
+        if (!m_achados.empty()) {
+            size_t i = 0;
+            for (const QString& e : {financedemo::EmpresaCentral, financedemo::EmpresaPraia})
+                for (const QString& c : {u"CVC_Agencia"_s, u"PessoaCVC"_s})
+                    GetParamManager().ParamByName(c).SetValueByCompany(e, m_achados[i++]);
+        }
         TImportacaoServidorTeste::TearDown();
     }
+
+    std::vector<QVariant> m_achados;
 };
 
 QString tiposGravados()
@@ -68,7 +81,7 @@ TEST_F(CVCServidor, TiposDeMovimento)
 // A statement file is registered once; the second save of its name is refused.
 TEST_F(CVCServidor, ArquivoDeExtratoUmaVez)
 {
-    executarDemo("DELETE FROM cvc_arquivo");
+    executarDemo("DELETE FROM cvc_arquivo WHERE cvc_arquivo = 'Extrato_20260305.txt'");
     for (int vez = 0; vez < 2; ++vez) {
         std::unique_ptr<TDmCVCArquivo> dm(TCustomDM::Criar<TDmCVCArquivo>());
         dm->cds->OpenEmpty();
@@ -78,8 +91,8 @@ TEST_F(CVCServidor, ArquivoDeExtratoUmaVez)
         EXPECT_EQ(mensagemFinanceira([&] { dm->cds->ApplyUpdates(0); }),
                   vez == 0 ? QString() : u"Arquivo de extrato já importado."_s);
     }
-    EXPECT_EQ(valorDemo("SELECT count(*) FROM cvc_arquivo"), u"1"_s);
-    executarDemo("DELETE FROM cvc_arquivo");
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM cvc_arquivo WHERE cvc_arquivo = 'Extrato_20260305.txt'"), u"1"_s);
+    executarDemo("DELETE FROM cvc_arquivo WHERE cvc_arquivo = 'Extrato_20260305.txt'");
 }
 
 // The person setting is only filled for an active franchise that has none: from the user's
