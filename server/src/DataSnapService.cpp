@@ -534,6 +534,8 @@ struct TDeltaInput
     QByteArray ownerData;
 };
 
+} // namespace
+
 // What a row of a delta may touch: the provider's published fields that are columns of its table,
 // and the key fields of the catalogue.
 struct TApplyFields
@@ -548,6 +550,8 @@ struct TApplyFields
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
 };
+
+namespace {
 
 TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
                          const TDeltaPacket& delta)
@@ -1052,7 +1056,22 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 }
                 TProviderRights::requireOwnRows(*conn, s, p, delta);
                 TProviderRights::requireKinds(*conn, s, p, inserts, updates, deletes);
-                const TApplyFields fields = applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
+                QByteArray formato = s.schema.toUtf8() + '/' + p.name.toUtf8();
+                for (const TPacketField& f : delta.fields)
+                    formato += '\0' + f.name.toUtf8() + '\1' + QByteArray::number(uint(f.providerFlags)) + '\1' +
+                               QByteArray::number(int(f.dataType));
+                std::shared_ptr<const TApplyFields> guardados;
+                {
+                    std::lock_guard lock(m_columnsMutex);
+                    guardados = m_applyFields.value(formato);
+                }
+                if (!guardados) {
+                    guardados = std::make_shared<const TApplyFields>(
+                        applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta));
+                    std::lock_guard lock(m_columnsMutex);
+                    m_applyFields.insert(formato, guardados);
+                }
+                const TApplyFields& fields = *guardados;
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
