@@ -40,15 +40,22 @@ QString TChangeLog::description(const TProviderDef& p, const TDeltaPacket& delta
     QStringList lines;
     for (size_t i = 0; i < delta.fields.size(); ++i) {
         const TPacketField& f = delta.fields[i];
+        const bool assigned = i < row.newValues.size() && row.newValues[i].assigned;
+        // Only a deletion shows a field the row did not assign: most of a saved row is skipped here.
+        if (!assigned && row.status != TUpdateStatus::usDeleted)
+            continue;
         const TProviderField* pf = p.field(f.name);
         if ((pf && (pf->readOnly || !pf->logged)) || binary(f.dataType))
+            continue;
+        const QString before = i < row.oldValues.size() ? valueText(row.oldValues[i]) : QString();
+        const QString after = assigned ? valueText(row.newValues[i].value) : QString();
+        if (row.status == TUpdateStatus::usInserted ? after.isEmpty()
+            : row.status == TUpdateStatus::usDeleted ? before.isEmpty()
+                                                     : before == after)
             continue;
         const QString label = pf && !pf->label.isEmpty() ? pf->label : f.name;
         const bool secret = (pf && pf->secret) || TLogMask::IsSecretField(f.name, f.dataType);
         auto shown = [secret](const QString& text) { return secret && !text.isEmpty() ? TLogMask::Mask() : text; };
-        const QString before = i < row.oldValues.size() ? valueText(row.oldValues[i]) : QString();
-        const bool assigned = i < row.newValues.size() && row.newValues[i].assigned;
-        const QString after = assigned ? valueText(row.newValues[i].value) : QString();
         switch (row.status) {
         case TUpdateStatus::usInserted:
             if (!after.isEmpty())

@@ -6,6 +6,7 @@
 #include "RecordMerge.h"
 #include "ServerDatabase.h"
 #include "ServiceError.h"
+#include "platform/Currency.h"
 #include "platform/DataPacket.h"
 
 #include <QLocale>
@@ -135,6 +136,38 @@ bool nonFiniteText(const QString& text)
     return t == u"nan" || t == u"inf" || t == u"infinity";
 }
 
+// An amount as the shortest exact decimal text ("12.5", "-3"), as Currency::toString gives it,
+// without its detour through QString: every amount of a saved row passes here.
+QByteArray currencyText(Currency c)
+{
+    const int64_t raw = c.raw();
+    uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    uint64_t frac = mag % uint64_t(Currency::Scale);
+    uint64_t whole = mag / uint64_t(Currency::Scale);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* b = end;
+    int decimais = Currency::Decimals;
+    while (decimais > 0 && frac % 10 == 0) {
+        frac /= 10;
+        --decimais;
+    }
+    if (decimais > 0) {
+        for (int d = 0; d < decimais; ++d) {
+            *--b = char('0' + frac % 10);
+            frac /= 10;
+        }
+        *--b = '.';
+    }
+    do {
+        *--b = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (raw < 0)
+        *--b = '-';
+    return QByteArray(b, end - b);
+}
+
 // numericColumn: the value goes to a numeric column, whatever type the client gave its field.
 TPgParam paramOf(const QVariant& v, TFieldType type, bool numericColumn = false)
 {
@@ -147,7 +180,7 @@ TPgParam paramOf(const QVariant& v, TFieldType type, bool numericColumn = false)
     if (naoFinito)
         throw EServiceError(QStringLiteral("Valor numérico inválido: %1.").arg(v.toString()));
     if (v.metaType() == QMetaType::fromType<Currency>())
-        return pgText(v.value<Currency>().toString());
+        return pgText(currencyText(v.value<Currency>()));
     switch (v.metaType().id()) {
     case QMetaType::Bool: return pgText(QByteArray(v.toBool() ? "true" : "false"));
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
@@ -501,6 +534,8 @@ struct TDeltaInput
     QByteArray ownerData;
 };
 
+} // namespace
+
 // What a row of a delta may touch: the provider's published fields that are columns of its table,
 // and the key fields of the catalogue.
 struct TApplyFields
@@ -509,11 +544,14 @@ struct TApplyFields
     std::vector<bool> matched;  // compared with its old value in the WHERE of an update or delete
     std::vector<bool> filled;   // its column is never left null by the server (NOT NULL or a default)
     std::vector<bool> numeric;  // its column is numeric
+    std::vector<bool> key;      // a key field of the catalogue
     std::vector<QByteArray> type; // its column's type, for a value that must name it
     std::vector<QByteArray> column; // its column, quoted: every row names it
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
 };
+
+namespace {
 
 TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash<QString, TTableColumn>& columns, const QSet<QString>& published,
                          const TDeltaPacket& delta)
@@ -523,6 +561,7 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
     a.matched.resize(delta.fields.size());
     a.numeric.resize(delta.fields.size());
     a.filled.resize(delta.fields.size());
+    a.key.resize(delta.fields.size());
     a.type.resize(delta.fields.size());
     a.column.resize(delta.fields.size());
     for (size_t i = 0; i < delta.fields.size(); ++i) {
@@ -537,6 +576,7 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
         }
         a.writable[i] = column && !(pf && pf->readOnly) && (f.providerFlags & pfInUpdate);
         const bool key = p.keyFields.contains(name);
+        a.key[i] = key;
         // The own-row field was checked against the caller's user: it must bind the update too,
         // whatever flags the client sent.
         const bool own = !p.ownRowField.isEmpty() && name == p.ownRowField;
@@ -572,82 +612,137 @@ struct TRowStatement
     QList<QByteArray> types;
 };
 
-// The statement of one row; none for an update that changes no field it may write.
-std::optional<TRowStatement> rowStatement(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a,
-                                          const TDeltaPacket& delta, const TDeltaRow& row)
+// What a row's statement looks like, one letter a delta field after its status: whether the row
+// writes the field, compares it with its old value, and does so with "=" (a key with a value).
+// Rows of the same shape share one statement text, built once.
+QByteArray rowShape(const TApplyFields& a, const TDeltaPacket& delta, const TDeltaRow& row)
+{
+    constexpr char escreve = 1, compara = 2, igual = 4;
+    const size_t n = delta.fields.size();
+    QByteArray shape(qsizetype(n) + 1, 'a');
+    shape[0] = char('0' + int(row.status));
+    const bool inserida = row.status == TUpdateStatus::usInserted;
+    const bool apagada = row.status == TUpdateStatus::usDeleted;
+    for (size_t i = 0; i < n; ++i) {
+        char c = 0;
+        if (!apagada && i < row.newValues.size() && row.newValues[i].assigned && a.writable[i] &&
+            !(inserida && isNullValue(row.newValues[i].value)))
+            c |= escreve;
+        // A record the client inserted holds null where the server filled the column in (a
+        // default, a stamp): a null old value of such a column says the client never saw it.
+        if (!inserida && i < row.oldValues.size() && a.matched[i]) {
+            const bool nulo = isNullValue(row.oldValues[i]);
+            if (!(a.filled[i] && nulo)) {
+                c |= compara;
+                // A key is matched with "=" so that its index is used (IS NOT DISTINCT FROM never is).
+                if (a.key[i] && !nulo)
+                    c |= igual;
+            }
+        }
+        shape[qsizetype(i) + 1] = char('a' + c);
+    }
+    return shape;
+}
+
+// The statement of a shape, without its values: its placeholders are numbered in the order
+// rowParams gives them (the written fields, then the compared ones).
+TRowStatement shapeStatement(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a,
+                             const TDeltaPacket& delta, TUpdateStatus status, const QByteArray& shape)
 {
     TRowStatement st;
-    st.status = row.status;
+    st.status = status;
     st.table = conn.quoteIdent(p.table.toUtf8());
-    auto placeholder = [&](const QVariant& v, TFieldType t, const QByteArray& tipo, bool numeric = false) -> QByteArray {
-        st.params.push_back(paramOf(v, t, numeric));
+    const auto codigo = [&](size_t i) { return shape.at(qsizetype(i) + 1) - 'a'; };
+    const auto placeholder = [&](const QByteArray& tipo) -> QByteArray {
         st.types << tipo;
-        return QByteArray("$") + QByteArray::number(qsizetype(st.params.size()));
+        return QByteArray("$") + QByteArray::number(st.types.size());
     };
-    auto whereClause = [&] {
-        QList<QByteArray> terms;
-        for (size_t i = 0; i < delta.fields.size() && i < row.oldValues.size(); ++i) {
-            const TPacketField& f = delta.fields[i];
-            if (!a.matched[i])
-                continue;
-            // A record the client inserted holds null where the server filled the column in (a
-            // default, a stamp): a null old value of such a column says the client never saw it.
-            if (a.filled[i] && isNullValue(row.oldValues[i]))
-                continue;
-            QByteArray column = a.column[i];
-            QByteArray tipo = a.type[i];
-            // The client holds date-times to the millisecond; the column may hold microseconds
-            // (a now() default), which would make every fetched record look changed.
-            if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp) {
-                column = "date_trunc('milliseconds', " + column + ")";
-                if (tipo == "date")
-                    tipo = "timestamp with time zone";
-            }
-            // A floating field may be a numeric column read as float8: compare both as float8, or
-            // 1234.56 as a double never equals the stored 1234.56.
-            else if (f.dataType == TFieldType::ftFloat || f.dataType == TFieldType::ftSingle ||
-                     f.dataType == TFieldType::ftExtended) {
-                column = column + "::float8";
-                tipo = "double precision";
-            }
-            // A key is matched with "=" so that its index is used (IS NOT DISTINCT FROM never is).
-            const bool porIndice = p.keyFields.contains(f.name.toUpper()) && !isNullValue(row.oldValues[i]);
-            const QByteArray op = porIndice ? " = " : " IS NOT DISTINCT FROM ";
-            st.terms << std::pair{column, op};
-            terms << column + op + placeholder(row.oldValues[i], f.dataType, tipo);
+    QList<QByteArray> escritas;
+    for (size_t i = 0; i < delta.fields.size(); ++i)
+        if (codigo(i) & 1) {
+            st.columns << a.column[i];
+            escritas << placeholder(a.type[i]);
         }
-        return terms.join(" AND ");
-    };
-    if (row.status == TUpdateStatus::usInserted) {
+    QList<QByteArray> terms;
+    for (size_t i = 0; i < delta.fields.size(); ++i) {
+        if (!(codigo(i) & 2))
+            continue;
+        const TPacketField& f = delta.fields[i];
+        QByteArray column = a.column[i];
+        QByteArray tipo = a.type[i];
+        // The client holds date-times to the millisecond; the column may hold microseconds
+        // (a now() default), which would make every fetched record look changed.
+        if (f.dataType == TFieldType::ftDateTime || f.dataType == TFieldType::ftTimeStamp) {
+            column = "date_trunc('milliseconds', " + column + ")";
+            if (tipo == "date")
+                tipo = "timestamp with time zone";
+        }
+        // A floating field may be a numeric column read as float8: compare both as float8, or
+        // 1234.56 as a double never equals the stored 1234.56.
+        else if (f.dataType == TFieldType::ftFloat || f.dataType == TFieldType::ftSingle ||
+                 f.dataType == TFieldType::ftExtended) {
+            column = column + "::float8";
+            tipo = "double precision";
+        }
+        const QByteArray op = (codigo(i) & 4) ? " = " : " IS NOT DISTINCT FROM ";
+        st.terms << std::pair{column, op};
+        terms << column + op + placeholder(tipo);
+    }
+    if (status == TUpdateStatus::usInserted) {
         // A new record carries every field; a Null one leaves the column to its default (an
         // identity key, a NOT NULL column with a default), as if never assigned.
-        QList<QByteArray> vals;
-        for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && !isNullValue(row.newValues[i].value) && a.writable[i]) {
-                st.columns << a.column[i];
-                vals << placeholder(row.newValues[i].value, delta.fields[i].dataType, a.type[i], a.numeric[i]);
-            }
         if (st.columns.isEmpty())
             st.sql = "INSERT INTO " + st.table + " DEFAULT VALUES";
         else
-            st.sql = "INSERT INTO " + st.table + " (" + st.columns.join(", ") + ") VALUES (" + vals.join(", ") + ")";
-    } else if (row.status == TUpdateStatus::usDeleted) {
-        st.sql = "DELETE FROM " + st.table + " WHERE " + whereClause();
+            st.sql = "INSERT INTO " + st.table + " (" + st.columns.join(", ") + ") VALUES (" + escritas.join(", ") + ")";
+    } else if (status == TUpdateStatus::usDeleted) {
+        st.sql = "DELETE FROM " + st.table + " WHERE " + terms.join(" AND ");
     } else {
         QList<QByteArray> sets;
-        for (size_t i = 0; i < delta.fields.size() && i < row.newValues.size(); ++i)
-            if (row.newValues[i].assigned && a.writable[i]) {
-                st.columns << a.column[i];
-                sets << st.columns.back() + " = " +
-                            placeholder(row.newValues[i].value, delta.fields[i].dataType, a.type[i], a.numeric[i]);
-            }
-        if (sets.isEmpty())
-            return std::nullopt;
-        const QByteArray set = sets.join(", ");
-        st.sql = "UPDATE " + st.table + " SET " + set + " WHERE " + whereClause();
+        for (qsizetype j = 0; j < st.columns.size(); ++j)
+            sets << st.columns.at(j) + " = " + escritas.at(j);
+        st.sql = "UPDATE " + st.table + " SET " + sets.join(", ") + " WHERE " + terms.join(" AND ");
     }
     return st;
 }
+
+// The values of a row's statement, in the order of its shape's placeholders.
+std::vector<TPgParam> rowParams(const TApplyFields& a, const TDeltaPacket& delta, const TDeltaRow& row,
+                                const QByteArray& shape)
+{
+    std::vector<TPgParam> params;
+    params.reserve(size_t(shape.size()));
+    for (size_t i = 0; i < delta.fields.size(); ++i)
+        if ((shape.at(qsizetype(i) + 1) - 'a') & 1)
+            params.push_back(paramOf(row.newValues[i].value, delta.fields[i].dataType, a.numeric[i]));
+    for (size_t i = 0; i < delta.fields.size(); ++i)
+        if ((shape.at(qsizetype(i) + 1) - 'a') & 2)
+            params.push_back(paramOf(row.oldValues[i], delta.fields[i].dataType));
+    return params;
+}
+
+// The statements of one delta's rows, one text per shape.
+class TRowStatements
+{
+public:
+    // None for an update that changes no field it may write.
+    std::optional<TRowStatement> of(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a,
+                                    const TDeltaPacket& delta, const TDeltaRow& row)
+    {
+        const QByteArray shape = rowShape(a, delta, row);
+        auto it = m_formas.find(shape);
+        if (it == m_formas.end())
+            it = m_formas.insert(shape, shapeStatement(conn, p, a, delta, row.status, shape));
+        if (row.status != TUpdateStatus::usInserted && row.status != TUpdateStatus::usDeleted && it->columns.isEmpty())
+            return std::nullopt;
+        TRowStatement st = *it;
+        st.params = rowParams(a, delta, row, shape);
+        return st;
+    }
+
+private:
+    QHash<QByteArray, TRowStatement> m_formas;
+};
 
 // Consecutive rows of one delta whose statements have the same text, sent as one statement: the
 // database starts one executor, and the tables' statement triggers run once for them all, instead
@@ -745,9 +840,9 @@ private:
 
 // Applies one row; returns the number of rows the statement touched.
 int applyRow(TPgConnection& conn, const TProviderDef& p, const TApplyFields& a, const TDeltaPacket& delta,
-             const TDeltaRow& row)
+             const TDeltaRow& row, TRowStatements& statements)
 {
-    std::optional<TRowStatement> st = rowStatement(conn, p, a, delta, row);
+    std::optional<TRowStatement> st = statements.of(conn, p, a, delta, row);
     if (!st)
         return 1;
     // The same statement serves every row changing the same fields: prepared once.
@@ -961,13 +1056,29 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 }
                 TProviderRights::requireOwnRows(*conn, s, p, delta);
                 TProviderRights::requireKinds(*conn, s, p, inserts, updates, deletes);
-                const TApplyFields fields = applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta);
+                QByteArray formato = s.schema.toUtf8() + '/' + p.name.toUtf8();
+                for (const TPacketField& f : delta.fields)
+                    formato += '\0' + f.name.toUtf8() + '\1' + QByteArray::number(uint(f.providerFlags)) + '\1' +
+                               QByteArray::number(int(f.dataType));
+                std::shared_ptr<const TApplyFields> guardados;
+                {
+                    std::lock_guard lock(m_columnsMutex);
+                    guardados = m_applyFields.value(formato);
+                }
+                if (!guardados) {
+                    guardados = std::make_shared<const TApplyFields>(
+                        applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta));
+                    std::lock_guard lock(m_columnsMutex);
+                    m_applyFields.insert(formato, guardados);
+                }
+                const TApplyFields& fields = *guardados;
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
                 // Rows changing the same fields share one statement text while they wait to be sent.
                 QByteArray anterior;
                 TLoteLinhas lote;
+                TRowStatements statements;
                 // The rows waiting in the batch, then what runs behind each of them.
                 const auto enviarLote = [&] {
                     if (lote.vazio())
@@ -1001,7 +1112,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             enviarLote();
                             settings.store(*conn, valores);
                         }
-                        std::optional<TRowStatement> st = rowStatement(*conn, p, fields, delta, row);
+                        std::optional<TRowStatement> st = statements.of(*conn, p, fields, delta, row);
                         if (st && p.afterInsert.isEmpty() && TLoteLinhas::agrupavel(*st)) {
                             if (lote.aceita(*st)) {
                                 lote.juntar(std::move(*st), i);
@@ -1039,7 +1150,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             return;
                         }
                         settings.apply(*conn, row);
-                        const int touched = applyRow(*conn, p, fields, delta, row);
+                        const int touched = applyRow(*conn, p, fields, delta, row, statements);
                         if (touched == 0) {
                             failed.message = p.staleMessage.isEmpty()
                                                  ? QStringLiteral("Record not found or changed by another user")

@@ -7,10 +7,13 @@
 #include "ServerSettings.h"
 
 #include <QSet>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 using TClientSqlChecked = TClientSql::TChecked;
+
+struct TApplyFields;
 
 // Who is calling, from the claims of the session token.
 struct TSession
@@ -70,6 +73,9 @@ private:
     std::mutex m_columnsMutex;
     QHash<QString, QHash<QString, TTableColumn>> m_columns; // "schema.table" -> column
     QHash<QString, QSet<QString>> m_published; // provider (lower case) -> its result's field names
+    // What the rows of a delta may touch, by schema, provider and the delta's fields: every save
+    // of a form sends the same fields.
+    QHash<QByteArray, std::shared_ptr<const TApplyFields>> m_applyFields;
 
     const TProviderDef& provider(const QString& name) const;
     // Appends the data packet of the query to out, on a connection in a read transaction, and

@@ -344,14 +344,19 @@ bool TDmFinanceiroCategoriaClient::duplicada()
     const TField& financeiro = clone.FieldByName(u"FINANCEIRO_ID"_s);
     const TField& categoria = clone.FieldByName(u"CATEGORIA_FINANCEIRO_ID"_s);
     const TField& descricao = clone.FieldByName(u"DESCRICAO"_s);
+    // The line's own values read once: the scan runs at every post, over every line of every entry
+    // in memory, and most lines belong to another entry.
     const QString proprio = FINANCEIRO_CATEGORIA_ID->AsString();
+    const QString meuFinanceiro = FINANCEIRO_ID->AsString();
+    const QString minhaCategoria = CATEGORIA_FINANCEIRO_ID->AsString();
+    const QString minhaDescricao = DESCRICAO->AsString();
     for (clone.First(); !clone.Eof(); clone.Next()) {
+        if (financeiro.AsString() != meuFinanceiro || categoria.AsString() != minhaCategoria)
+            continue;
         // The line being edited is in the clone too, as it was posted.
         if (id.AsString() == proprio)
             continue;
-        if (financeiro.AsString() == FINANCEIRO_ID->AsString() &&
-            categoria.AsString() == CATEGORIA_FINANCEIRO_ID->AsString() &&
-            descricao.AsString().compare(DESCRICAO->AsString(), Qt::CaseInsensitive) == 0)
+        if (descricao.AsString().compare(minhaDescricao, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -781,6 +781,46 @@ TEST(PgConnectionPipeline, StatementsArePreparedOnceAndOutliveFailuresAndTheRese
 // Rows of one delta changing the same fields go to the table as one statement: its statement
 // triggers run once for them, and every row is still matched by all its old values (a null, a
 // date, a time stamp, an amount).
+// Rows changing different fields, interleaved in one delta: each keeps its own statement text and
+// values, however the texts are shared between rows of the same shape.
+TEST(LocalServerApply, RowsOfDifferentShapesInOneDeltaEachWriteTheirOwnFields)
+{
+    auto& t = LocalTestServer::instance();
+    const QByteArray token = t.demoToken();
+    PessoaDelta novos(token);
+    for (int i = 0; i < 4; ++i)
+        novos.insert(u"FM nova %1"_s.arg(i), u"fm-%1"_s.arg(i), Currency::fromUnits(10 + i));
+    auto r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(novos.delta)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    ASSERT_EQ(r.json()["result"][0][0]["ErrorCount"], 0) << r.body;
+
+    const Fetch f = getRecords(token, "dspPessoaTeste", -1, u"(#CPF_CNPJ# LIKE 'fm-%')"_s);
+    ASSERT_EQ(f.packet.rows.size(), 4u);
+    const size_t limite = size_t(column(f.packet, "LIMITE_CREDITO"));
+    const size_t nome = size_t(column(f.packet, "NOME"));
+    const size_t cpf = size_t(column(f.packet, "CPF_CNPJ"));
+    TDeltaPacket alteracoes{f.packet.fields, {}};
+    for (const auto& linha : f.packet.rows) {
+        TDeltaRow row{TUpdateStatus::usModified, linha, std::vector<TDeltaValue>(f.packet.fields.size())};
+        const QString doc = linha[cpf].toString();
+        // fm-0 and fm-2: the credit limit; fm-1: the limit and the name; fm-3: the name alone.
+        if (doc != u"fm-3"_s)
+            row.newValues[limite] = {true, QVariant::fromValue(Currency::fromCents(doc.right(1).toInt() * 100 + 55))};
+        if (doc == u"fm-1"_s || doc == u"fm-3"_s)
+            row.newValues[nome] = {true, QVariant(u"FM alterada "_s + doc)};
+        alteracoes.rows.push_back(row);
+    }
+    r = t.call(token, "/rest/DataSnap/ApplyDeltas", applyArgs({{"dspPessoaTeste", encodeDelta(alteracoes)}}, -1));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["result"][0][0]["ErrorCount"], 0) << r.body;
+    auto conn = PgTestCluster::instance().connect();
+    auto lidos = PgTestCluster::exec(conn.get(), "SELECT string_agg(cpf_cnpj || '=' || nome || '/' || limite_credito::text, ',' "
+                                                 "ORDER BY cpf_cnpj) FROM demo.pessoa_teste WHERE cpf_cnpj LIKE 'fm-%'");
+    EXPECT_EQ(QByteArray(PQgetvalue(lidos.get(), 0, 0)),
+              "fm-0=FM nova 0/0.55,fm-1=FM alterada fm-1/1.55,fm-2=FM nova 2/2.55,fm-3=FM alterada fm-3/13.00");
+    PgTestCluster::instance().execute("DELETE FROM demo.pessoa_teste WHERE cpf_cnpj LIKE 'fm-%'");
+}
+
 TEST(LocalServerApply, RowsOfTheSameShapeReachTheTableAsOneStatement)
 {
     auto& t = LocalTestServer::instance();
