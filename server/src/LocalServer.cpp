@@ -21,6 +21,7 @@
 #include <QFile>
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <exception>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -181,10 +182,35 @@ QString TLocalServer::createUser(const QString& login, const QByteArray& passwor
     return TServerDatabase::createUser(admin, login, password, schema, fullAccess);
 }
 
-void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password)
+void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password, const QString& login)
 {
+    // Every user costs two bcrypt hashes (the directory's and the register's trigger), a tenth of
+    // a second each: the users are made side by side rather than one after another.
+    QString restrito, semGrupo;
+    std::vector<std::function<void(TPgConnection&)>> tasks{
+        [&](TPgConnection& c) { restrito = TServerDatabase::createUser(c, QStringLiteral("restrito"), password, schema, false); },
+        [&](TPgConnection& c) { semGrupo = TServerDatabase::createUser(c, QStringLiteral("sem-grupo"), password, schema, false); },
+        [&](TPgConnection& c) { TServerDatabase::createDemoTraveller(c, schema, password); }};
+    if (!login.isEmpty())
+        tasks.push_back([&](TPgConnection& c) { TServerDatabase::createUser(c, login, password, schema, true); });
+    std::vector<std::exception_ptr> errors(tasks.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < tasks.size(); ++i)
+        threads.emplace_back([&, i] {
+            try {
+                TPgConnection conn(m_settings.connInfo);
+                tasks[i](conn);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
     TPgConnection admin(m_settings.connInfo);
-    TServerDatabase::createDemoUsers(admin, schema, password, m_settings.cardKey);
+    TServerDatabase::setUpDemoUsers(admin, schema, restrito, semGrupo, m_settings.cardKey);
 }
 
 QString TLocalServer::address() const { return m_settings.listenHost + u':' + QString::number(m_port); }
@@ -448,15 +474,11 @@ void TLocalServer::events(const httplib::Request& req, httplib::Response& res)
     const qint64 since = QString::fromStdString(req.get_param_value("since_time")).toLongLong();
     // Polls have their share of the connections; past it a poll is told to come back later
     // (the client waits a moment after an error) rather than taking a call's place.
-    struct TPollSlot
-    {
-        std::atomic<int>& open;
-        ~TPollSlot() { --open; }
-    } slot{m_openPolls};
-    if (++m_openPolls > m_settings.maxPolls)
-        return answer(503, QStringLiteral("Servidor ocupado; tente novamente em instantes."), {}, 0, json::array());
     qint64 position = 0;
-    const auto found = m_events.wait(session->schema, since, timeout * 1000, &position);
+    const auto waited = m_events.waitInShare(session->schema, since, timeout * 1000, &position, m_settings.maxPolls);
+    if (!waited)
+        return answer(503, QStringLiteral("Servidor ocupado; tente novamente em instantes."), {}, 0, json::array());
+    const std::vector<TEventHub::Event>& found = *waited;
     if (found.empty())
         return answer(200, {}, QStringLiteral("timeout"), position, json::array());
     json list = json::array();

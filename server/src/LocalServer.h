@@ -35,8 +35,9 @@ public:
     // Provisioning.
     void createCustomer(const QString& schema);
     QString createUser(const QString& login, const QByteArray& password, const QString& schema, bool fullAccess);
-    // The demonstration's users of a schema, all with the given password (TServerDatabase).
-    void createDemoUsers(const QString& schema, const QByteArray& password);
+    // The demonstration's users of a schema, all with the given password (TServerDatabase), and
+    // the full-access user `login` when given, each on a connection of its own at once.
+    void createDemoUsers(const QString& schema, const QByteArray& password, const QString& login = {});
     // A session token as Login issues it.
     QByteArray issueToken(const TSession& session) const;
 
@@ -57,7 +58,6 @@ private:
     TDataSnapService m_dataSnap;
     TWebApiService m_webApi;
     TLoginThrottle m_logins;
-    std::atomic<int> m_openPolls{0};
     std::unique_ptr<THttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;

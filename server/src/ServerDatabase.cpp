@@ -204,6 +204,19 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
     return userId;
 }
 
+void TServerDatabase::createDemoTraveller(TPgConnection& conn, const QString& schema, const QByteArray& password)
+{
+    if (!validSchemaName(schema))
+        throw Exception(QStringLiteral("Nome de esquema inválido: %1").arg(schema));
+    const QByteArray s = conn.quoteIdent(schema.toUtf8());
+    // The demonstration traveller (schema file of the persons' sales) is a user with the
+    // demonstration password, unless another customer took her login.
+    conn.exec("INSERT INTO " + s + ".usuario (usuario_id, login, senha, ativo) SELECT $1::text, 'beatriz', $2, '1' "
+              "WHERE EXISTS (SELECT 1 FROM " + s + ".pessoa WHERE pessoa_id = $1::text) "
+              "AND NOT EXISTS (SELECT 1 FROM zinvo_server.usuario d WHERE d.login = 'beatriz') "
+              "ON CONFLICT DO NOTHING", {pgText(demoTravellerId()), pgText(password)});
+}
+
 void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password,
                                       const QByteArray& cardKey)
 {
@@ -211,6 +224,15 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         throw Exception(QStringLiteral("Nome de esquema inválido: %1").arg(schema));
     const QString restrito = createUser(conn, QStringLiteral("restrito"), password, schema, false);
     const QString semGrupo = createUser(conn, QStringLiteral("sem-grupo"), password, schema, false);
+    createDemoTraveller(conn, schema, password);
+    setUpDemoUsers(conn, schema, restrito, semGrupo, cardKey);
+}
+
+void TServerDatabase::setUpDemoUsers(TPgConnection& conn, const QString& schema, const QString& restrito,
+                                     const QString& semGrupo, const QByteArray& cardKey)
+{
+    if (!validSchemaName(schema))
+        throw Exception(QStringLiteral("Nome de esquema inválido: %1").arg(schema));
     const QByteArray s = conn.quoteIdent(schema.toUtf8());
     const QByteArray grupo = "a7e1f0c2-5b3d-4e8a-9c61-0d2f4b6a8e10";
     conn.exec("BEGIN");
@@ -241,13 +263,8 @@ void TServerDatabase::createDemoUsers(TPgConnection& conn, const QString& schema
         // it could not be saved until the clerk found the tab.
         conn.exec("UPDATE " + s + ".pessoa SET campos_adicionais = coalesce(campos_adicionais, '{}'::jsonb) || "
                   "'{\"118\": \"Comum\"}'::jsonb WHERE NOT coalesce(campos_adicionais, '{}'::jsonb) ? '118'");
-        // The demonstration traveller (schema file of the persons' sales) is a user with the
-        // demonstration password, unless another customer took her login, and keeps a card.
-        const QByteArray beatriz = "9f5df17e-25e0-11a6-76c5-7131c8ecdb43";
-        conn.exec("INSERT INTO " + s + ".usuario (usuario_id, login, senha, ativo) SELECT $1::text, 'beatriz', $2, '1' "
-                  "WHERE EXISTS (SELECT 1 FROM " + s + ".pessoa WHERE pessoa_id = $1::text) "
-                  "AND NOT EXISTS (SELECT 1 FROM zinvo_server.usuario d WHERE d.login = 'beatriz') "
-                  "ON CONFLICT DO NOTHING", {pgText(beatriz), pgText(password)});
+        // The demonstration traveller keeps a card.
+        const QByteArray beatriz = demoTravellerId();
         conn.exec("UPDATE " + s + ".pessoa SET usuario_id = pessoa_id WHERE pessoa_id = $1::text AND usuario_id IS NULL "
                   "AND EXISTS (SELECT 1 FROM " + s + ".usuario u WHERE u.usuario_id = $1::text)", {pgText(beatriz)});
         if (cardKey.size() >= 32) {

@@ -29,6 +29,12 @@ public:
     // "beatriz" as a user without rights, and her card when the card key is given. Idempotent.
     static void createDemoUsers(TPgConnection& conn, const QString& schema, const QByteArray& password,
                                 const QByteArray& cardKey = {});
+    // The pieces of createDemoUsers, for a caller that makes the users on connections of its own
+    // at once: the traveller's user, and the group, settings and cards of users already made.
+    static void createDemoTraveller(TPgConnection& conn, const QString& schema, const QByteArray& password);
+    static void setUpDemoUsers(TPgConnection& conn, const QString& schema, const QString& restritoId,
+                               const QString& semGrupoId, const QByteArray& cardKey = {});
+    static QByteArray demoTravellerId() { return QByteArrayLiteral("9f5df17e-25e0-11a6-76c5-7131c8ecdb43"); }
     // Names of the roles a request of that schema runs under.
     static QByteArray readerRole(const QString& schema);
     static QByteArray writerRole(const QString& schema);

@@ -39,9 +39,10 @@ int main(int argc, char** argv)
                 const QByteArray password = in.readLine().toUtf8();
                 if (password.isEmpty())
                     throw Exception(QStringLiteral("Senha vazia para o usuário %1.").arg(user));
-                server.createUser(user, password, provision, true);
                 if (demoUsers)
-                    server.createDemoUsers(provision, password);
+                    server.createDemoUsers(provision, password, user);
+                else
+                    server.createUser(user, password, provision, true);
             }
             return 0;
         }

@@ -1614,9 +1614,13 @@ bool TClientDataSet::Reconcile(const TReconcilePacket& packet)
     CheckBrowseMode();
     m_sent.reset();
     if (packet.rows.empty()) {
+        // One pass over the change log: a saved batch of 100 000 rows merged one by one took minutes.
+        std::vector<uint32_t> saved;
+        saved.reserve(m_lastDelta.size());
         for (uint32_t id : m_lastDelta)
             if (id < m_store->allocatedCount() && !m_store->isGone(id))
-                m_store->mergeRecord(id);
+                saved.push_back(id);
+        m_store->mergeRecords(saved);
         m_lastDelta.clear();
         resetAllCursors(TStoreChange::Merged);
         return true;
@@ -1693,10 +1697,13 @@ bool TClientDataSet::Reconcile(const TReconcilePacket& packet)
         resetAllCursors();
         throw;
     }
-    if (MergeAcceptedOnError)
+    if (MergeAcceptedOnError) {
+        std::vector<uint32_t> saved;
         for (size_t i = 0; i < delta.size(); ++i)
             if (!refused[i] && !m_store->isGone(delta[i]))
-                m_store->mergeRecord(delta[i]);
+                saved.push_back(delta[i]);
+        m_store->mergeRecords(saved);
+    }
     resetAllCursors();
     return false;
 }
