@@ -7,8 +7,10 @@ SET CONSTRAINTS ALL IMMEDIATE;
 -- named), or has full access; a transaction without a caller is the server's own.
 -- PL/pgSQL keeps its plan for the session: a SQL function that is not inlined is planned again
 -- at every call, and the row policies and triggers call it once per statement of an apply.
+-- Parallel safe (it only reads settings, which the workers share, and a table): a function of
+-- unknown safety in a row policy keeps every read of that table off parallel plans.
 CREATE OR REPLACE FUNCTION direito_sessao(direito text, empresa varchar DEFAULT NULL) RETURNS boolean
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
   RETURN nullif(current_setting('zinvo.usuario_id', true), '') IS NULL
       OR coalesce(current_setting('zinvo.acesso_total', true), '') = '1'

@@ -7,6 +7,9 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,26 +162,65 @@ QString TStringUtils::SomenteAZ09(const QString& Texto)
     return keepOnly(RemoverAcentos(Texto), isAsciiAlnum);
 }
 
+namespace {
+
+// Every accented letter replaced lies in Latin-1: one table over that range, built once, instead
+// of a search of the list per character. A zero keeps the character.
+struct TTabelaAcentos
+{
+    char16_t simples[256] = {};
+    char16_t especiais[256] = {};
+
+    TTabelaAcentos()
+    {
+        static constexpr char16_t acentuados[] = u"áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙäëïöüÄËÏÖÜãõÃÕâêîôûÂÊÎÔÛçÇñÑ";
+        static constexpr char16_t semAcento[] = u"aeiouAEIOUaeiouAEIOUaeiouAEIOUaoAOaeiouAEIOUcCnN";
+        static_assert(sizeof(acentuados) == sizeof(semAcento));
+        for (size_t i = 0; i + 1 < std::size(acentuados); ++i) {
+            Q_ASSERT(acentuados[i] <= 0xFF);
+            simples[acentuados[i]] = semAcento[i];
+        }
+        std::copy(std::begin(simples), std::end(simples), std::begin(especiais));
+        especiais[0xAA] = u'a'; // ª
+        especiais[0xBA] = u'o'; // º
+        especiais[0xB0] = u'o'; // °
+    }
+};
+
+const TTabelaAcentos& tabelaAcentos()
+{
+    static const TTabelaAcentos tabela;
+    return tabela;
+}
+
+// The text with each Latin-1 character the table names replaced; shared, not copied, when none is.
+QString trocarPorTabela(const QString& texto, const char16_t (&tabela)[256])
+{
+    const char16_t* inicio = reinterpret_cast<const char16_t*>(texto.constData());
+    const char16_t* fim = inicio + texto.size();
+    const char16_t* p = inicio;
+    while (p != fim && (*p < 0xAA || *p > 0xFF || tabela[*p] == 0))
+        ++p;
+    if (p == fim)
+        return texto;
+    QString result = texto;
+    char16_t* d = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = p - inicio; i < result.size(); ++i)
+        if (d[i] <= 0xFF && tabela[d[i]] != 0)
+            d[i] = tabela[d[i]];
+    return result;
+}
+
+} // namespace
+
 QString TStringUtils::RemoverAcentos(const QString& ATexto)
 {
-    static const QString acentuados = u"áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙäëïöüÄËÏÖÜãõÃÕâêîôûÂÊÎÔÛçÇñÑ"_s;
-    static const QString simples = u"aeiouAEIOUaeiouAEIOUaeiouAEIOUaoAOaeiouAEIOUcCnN"_s;
-    static_assert(sizeof(u"áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙäëïöüÄËÏÖÜãõÃÕâêîôûÂÊÎÔÛçÇñÑ")
-                  == sizeof(u"aeiouAEIOUaeiouAEIOUaeiouAEIOUaoAOaeiouAEIOUcCnN"));
-    QString result = ATexto;
-    for (QChar& c : result) {
-        const qsizetype i = acentuados.indexOf(c);
-        if (i >= 0)
-            c = simples.at(i);
-    }
-    return result;
+    return trocarPorTabela(ATexto, tabelaAcentos().simples);
 }
 
 QString TStringUtils::RemoverCaracteresEspeciais(const QString& Valor)
 {
-    QString result = RemoverAcentos(Valor);
-    result.replace(u'ª', u'a').replace(u'º', u'o').replace(u'°', u'o');
-    return result;
+    return trocarPorTabela(Valor, tabelaAcentos().especiais);
 }
 
 QString TStringUtils::RemoverCaracteres(const QString& Texto, const QString& Caracteres)

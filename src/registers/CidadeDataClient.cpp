@@ -7,6 +7,7 @@
 #include "data/StringUtils.h"
 #include "platform/Exception.h"
 #include "registers/EstadoDataClient.h"
+#include "registers/IndiceTexto.h"
 #include "registers/PaisDataClient.h"
 
 using namespace Qt::StringLiterals;
@@ -69,8 +70,12 @@ TDmCidadeClient::TDmCidadeClient(QObject* owner) : TCustomDM(owner, QString::fro
         if (ds.State() == TDataSetState::dsInternalCalc)
             NOME_SEM_ACENTO->setAsString(NomeSemAcento(NOME->AsString()));
     };
+    FIndiceNomes = std::make_unique<TIndiceTexto>(*cdsCidade, *NOME_SEM_ACENTO, std::vector<const TField*>{UF, CIDADE_ID});
     SetDataSet(cdsCidade);
 }
+
+// Before the datasets: the index lets go of its dataset.
+TDmCidadeClient::~TDmCidadeClient() { FIndiceNomes.reset(); }
 
 QString TDmCidadeClient::NomeSemAcento(const QString& Nome) { return TStringUtils::RemoverCaracteresEspeciais(Nome); }
 
@@ -141,12 +146,18 @@ QVariant TDmCidadeClient::CidadeIDPorNome(const QString& Nome, const QString& Si
     if (!cdsCidade->Active())
         return {};
     const QString nome = NomeSemAcento(Nome);
-    bool achou;
-    if (!Sigla.isEmpty() && !EstadoLookup()->UFIDPorSigla(Sigla).isNull())
-        achou = cdsCidade->Locate(u"NOME_SEM_ACENTO;UF"_s, QVariantList{nome, Sigla}, loCaseInsensitive);
-    else
-        achou = cdsCidade->Locate(u"NOME_SEM_ACENTO"_s, nome, loCaseInsensitive);
-    return achou ? QVariant(CIDADE_ID->AsString()) : QVariant();
+    const bool porEstado = !Sigla.isEmpty() && !EstadoLookup()->UFIDPorSigla(Sigla).isNull();
+    cdsCidade->CheckBrowseMode();
+    if (nome.isEmpty() || !FIndiceNomes->Utilizavel()) {
+        const bool achou = porEstado ? cdsCidade->Locate(u"NOME_SEM_ACENTO;UF"_s, QVariantList{nome, Sigla}, loCaseInsensitive)
+                                     : cdsCidade->Locate(u"NOME_SEM_ACENTO"_s, nome, loCaseInsensitive);
+        return achou ? QVariant(CIDADE_ID->AsString()) : QVariant();
+    }
+    if (const std::vector<TIndiceTexto::TLinha>* linhas = FIndiceNomes->Linhas(nome))
+        for (const TIndiceTexto::TLinha& l : *linhas)
+            if (!porEstado || l.Valores[0].compare(Sigla, Qt::CaseInsensitive) == 0)
+                return l.Valores[1];
+    return {};
 }
 
 QVariant TDmCidadeClient::SelecionarCidade(const QString& Nome, const QString& Sigla, const QString& Pais)

@@ -4,9 +4,12 @@
 
 #include <QVariant>
 
+#include <memory>
+
 class TDmEstadoClient;
 class TDmPaisClient;
 class TField;
+class TIndiceTexto;
 
 // The city register (provider "dspCidades"), shared through the lookup registry and read from
 // the local cache while the server's stamp of "CIDADE" is unchanged. Typed or imported city
@@ -21,6 +24,7 @@ public:
     static constexpr const char* PermissaoExcluirComVinculo = "{3BAA52DA-411A-4E28-88C5-F63B400A45B8}";
 
     Q_INVOKABLE explicit TDmCidadeClient(QObject* owner = nullptr);
+    ~TDmCidadeClient() override;
 
     void OpenLookups() override;
     void ConfigUnificacao(TDadosUnificacao& Dados) override;
@@ -55,4 +59,7 @@ private:
 
     TDmEstadoClient* FEstadoLookup = nullptr;
     bool FLookupsDeclarados = false;
+
+    // The cities by their name without accents, with UF and CIDADE_ID.
+    std::unique_ptr<TIndiceTexto> FIndiceNomes;
 };

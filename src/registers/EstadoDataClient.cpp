@@ -3,6 +3,7 @@
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
 #include "platform/Exception.h"
+#include "registers/IndiceTexto.h"
 #include "registers/PaisDataClient.h"
 
 using namespace Qt::StringLiterals;
@@ -25,8 +26,12 @@ TDmEstadoClient::TDmEstadoClient(QObject* owner) : TCustomDM(owner)
     cdsEstado->setPKField(ESTADO_ID);
     cdsEstado->setFilterOptions(foCaseInsensitive);
     cdsEstado->CamposLookup() = {NOME, SIGLA};
+    FIndiceSiglas = std::make_unique<TIndiceTexto>(*cdsEstado, *SIGLA, std::vector<const TField*>{ESTADO_ID});
     SetDataSet(cdsEstado);
 }
+
+// Before the datasets: the index lets go of its dataset.
+TDmEstadoClient::~TDmEstadoClient() { FIndiceSiglas.reset(); }
 
 void TDmEstadoClient::OpenLookups()
 {
@@ -69,7 +74,11 @@ QString TDmEstadoClient::SelecionarOuCadastrarEstado(const QString& Sigla, const
 
 QVariant TDmEstadoClient::UFIDPorSigla(const QString& Sigla)
 {
-    if (Sigla.isEmpty() || !cdsEstado->Active() || !cdsEstado->Locate(u"SIGLA"_s, Sigla, loCaseInsensitive))
+    if (Sigla.isEmpty() || !cdsEstado->Active())
         return {};
-    return ESTADO_ID->AsString();
+    cdsEstado->CheckBrowseMode();
+    if (!FIndiceSiglas->Utilizavel())
+        return cdsEstado->Locate(u"SIGLA"_s, Sigla, loCaseInsensitive) ? QVariant(ESTADO_ID->AsString()) : QVariant();
+    const std::vector<TIndiceTexto::TLinha>* linhas = FIndiceSiglas->Linhas(Sigla);
+    return linhas ? QVariant(linhas->front().Valores[0]) : QVariant();
 }

@@ -4,8 +4,11 @@
 
 #include <QVariant>
 
+#include <memory>
+
 class TDmPaisClient;
 class TField;
+class TIndiceTexto;
 
 // The state register (provider "dspEstados"), shared through the lookup registry. New states are
 // registered through the shared country lookup.
@@ -15,6 +18,7 @@ class TDmEstadoClient : public TCustomDM
 
 public:
     Q_INVOKABLE explicit TDmEstadoClient(QObject* owner = nullptr);
+    ~TDmEstadoClient() override;
 
     void OpenLookups() override;
     // The row of that abbreviation and country name, ignoring case; null when none.
@@ -34,4 +38,6 @@ public:
 
 private:
     TDmPaisClient* FPaisLookup = nullptr;
+    // The states by SIGLA, with ESTADO_ID: each typed city asks for its state.
+    std::unique_ptr<TIndiceTexto> FIndiceSiglas;
 };

@@ -109,6 +109,8 @@ TEST(StringUtils, AccentsAndCharacterClasses)
          u"áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙäëïöüÄËÏÖÜãõÃÕâêîôûÂÊÎÔÛçÇñÑ"_s,
          u"aeiouAEIOUaeiouAEIOUaeiouAEIOUaoAOaeiouAEIOUcCnN"_s},
         {"outside the table", TStringUtils::RemoverAcentos, u"ÿ ý Å ª"_s, u"ÿ ý Å ª"_s},
+        // Same low byte as "á" and "ç", beyond Latin-1: kept.
+        {"beyond Latin-1", TStringUtils::RemoverAcentos, u"ǡ ŧ łãħç"_s, u"ǡ ŧ łaħc"_s},
         {"ordinals", TStringUtils::RemoverCaracteresEspeciais, u"1ª Vara, nº 5, 30° Ação"_s,
          u"1a Vara, no 5, 30o Acao"_s},
         {"letters and digits", TStringUtils::SomenteAZ09, u"Av. São João, 123 - ap/4 ÿ"_s,

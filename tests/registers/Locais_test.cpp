@@ -111,14 +111,70 @@ TEST(Locais, CidadeIDPorNomeIgnoraAcentosMaiusculasEUFDesconhecida)
         {"cidade estrangeira", u"miami"_s, u"FL"_s, l.miami},
         {"nome desconhecido", u"Cidade Que Não Existe"_s, {}, {}},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        const QVariant id = l.cidade->CidadeIDPorNome(c.nome, c.uf);
-        if (c.esperado.isEmpty())
-            EXPECT_TRUE(id.isNull()) << id.toString().toStdString();
-        else
-            EXPECT_EQ(id.toString(), c.esperado);
+    // Through the index of names, and through the dataset's search while its views are held back.
+    for (const bool contido : {false, true}) {
+        SCOPED_TRACE(contido ? "controles desabilitados" : "índice");
+        if (contido) {
+            l.cidade->cdsCidade->DisableControls();
+            l.estado->cdsEstado->DisableControls();
+        }
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.caso);
+            const QVariant id = l.cidade->CidadeIDPorNome(c.nome, c.uf);
+            if (c.esperado.isEmpty())
+                EXPECT_TRUE(id.isNull()) << id.toString().toStdString();
+            else
+                EXPECT_EQ(id.toString(), c.esperado);
+        }
     }
+    l.cidade->cdsCidade->EnableControls();
+    l.estado->cdsEstado->EnableControls();
+}
+
+// The index of names follows every change of the rows, also one made while the views are held back.
+TEST(Locais, CidadeIDPorNomeSegueAsMudancasDoCadastro)
+{
+    TLocaisTeste l;
+    l.preencher();
+    TQueryDataSet& cidades = *l.cidade->cdsCidade;
+    EXPECT_TRUE(l.cidade->CidadeIDPorNome(u"Recife"_s, u"PE"_s).isNull());
+    EXPECT_TRUE(l.estado->UFIDPorSigla(u"PE"_s).isNull());
+
+    const QString pe = l.novoEstado(TDmPaisClient::BrasilID(), u"PE"_s, u"Pernambuco"_s);
+    EXPECT_EQ(l.estado->UFIDPorSigla(u"pe"_s).toString(), pe);
+    const QString recife = l.novaCidade(u"Recife"_s, pe);
+    EXPECT_EQ(l.cidade->CidadeIDPorNome(u"RECIFE"_s, u"pe"_s).toString(), recife);
+
+    ASSERT_TRUE(cidades.Locate(u"CIDADE_ID"_s, l.saoPaulo));
+    cidades.Edit();
+    l.cidade->NOME->setAsString(u"São Paulo de Piratininga"_s);
+    cidades.Post();
+    EXPECT_TRUE(l.cidade->CidadeIDPorNome(u"Sao Paulo"_s, u"SP"_s).isNull());
+    EXPECT_EQ(l.cidade->CidadeIDPorNome(u"sao paulo de piratininga"_s).toString(), l.saoPaulo);
+
+    ASSERT_TRUE(cidades.Locate(u"CIDADE_ID"_s, l.miami));
+    cidades.Delete();
+    EXPECT_TRUE(l.cidade->CidadeIDPorNome(u"Miami"_s).isNull());
+
+    cidades.setFilter(u"UF = 'SC'"_s);
+    cidades.setFiltered(true);
+    EXPECT_EQ(l.cidade->CidadeIDPorNome(u"Sao Jose"_s).toString(), l.saoJoseSC);
+    EXPECT_TRUE(l.cidade->CidadeIDPorNome(u"Recife"_s).isNull());
+    cidades.setFiltered(false);
+    EXPECT_EQ(l.cidade->CidadeIDPorNome(u"Recife"_s).toString(), recife);
+
+    // Registered inside a held-back block: found in it and after it.
+    cidades.DisableControls();
+    const QString olinda = l.novaCidade(u"Olinda"_s, pe);
+    EXPECT_EQ(l.cidade->CidadeIDPorNome(u"olinda"_s, u"PE"_s).toString(), olinda);
+    ASSERT_TRUE(cidades.Locate(u"CIDADE_ID"_s, recife));
+    cidades.Delete();
+    cidades.EnableControls();
+    EXPECT_EQ(l.cidade->CidadeIDPorNome(u"OLINDA"_s).toString(), olinda);
+    EXPECT_TRUE(l.cidade->CidadeIDPorNome(u"Recife"_s).isNull());
+
+    cidades.Close();
+    EXPECT_TRUE(l.cidade->CidadeIDPorNome(u"Olinda"_s).isNull());
 }
 
 TEST(Locais, PaisesEstadosECidadesProcuradosESelecionadosOuCadastrados)

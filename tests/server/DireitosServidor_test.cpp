@@ -467,6 +467,34 @@ TEST(DireitosServidor, OtherSellersSalesStayOutOfEveryProviderAndSubquery)
     EXPECT_EQ(juntos.pacote.rows.size(), 1u);
 }
 
+// The sales' row policy on a parallel plan: the workers judge it with the caller's settings, not
+// as a transaction of the server's own (which sees everything).
+TEST(DireitosServidor, OtherSellersSalesStayOutOfParallelPlans)
+{
+    Usuarios& u = Usuarios::instance();
+    const int todas = contar("vendas");
+    ASSERT_GT(todas, 0);
+    auto conn = PgTestCluster::instance().connect();
+    const auto lerComo = [&](const QString& usuario, const char* acessoTotal) {
+        PgTestCluster::exec(conn.get(), "BEGIN READ ONLY; SET LOCAL ROLE zinvo_leitor_demo; SET LOCAL search_path TO demo, public; "
+                                        "SET LOCAL parallel_setup_cost = 0; SET LOCAL parallel_tuple_cost = 0; "
+                                        "SET LOCAL min_parallel_table_scan_size = 0; SET LOCAL max_parallel_workers_per_gather = 2");
+        PgTestCluster::exec(conn.get(), "SELECT set_config('zinvo.usuario_id', '" + usuario.toLatin1() +
+                                            "', true), set_config('zinvo.acesso_total', '" + acessoTotal + "', true)");
+        QByteArray plano;
+        auto e = PgTestCluster::exec(conn.get(), "EXPLAIN SELECT count(*) FROM vendas WHERE valor_final >= 0");
+        for (int i = 0; i < PQntuples(e.get()); ++i)
+            plano += QByteArray(PQgetvalue(e.get(), i, 0)) + '\n';
+        auto r = PgTestCluster::exec(conn.get(), "SELECT count(*) FROM vendas WHERE valor_final >= 0");
+        const int linhas = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
+        PgTestCluster::exec(conn.get(), "COMMIT");
+        EXPECT_TRUE(plano.contains("Gather")) << plano.constData();
+        return linhas;
+    };
+    EXPECT_EQ(lerComo(u.idSem, "0"), 0);
+    EXPECT_EQ(lerComo(u.idTotal, "1"), todas);
+}
+
 TEST(DireitosServidor, CardNumbersReachOnlyHoldersOfTheCardsOrSalesRight)
 {
     Usuarios& u = Usuarios::instance();
