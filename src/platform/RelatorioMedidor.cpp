@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextDocument>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -27,18 +28,26 @@ QImage& dispositivoReferencia()
 
 const QFontMetricsF& metricasFonte(const QFont& fonte)
 {
-    // The last font asked is by far the most common next question.
-    static QString ultimaChave;
-    static const QFontMetricsF* ultima = nullptr;
+    // A report measures the few fonts of its memos over and over: a font equal to a recent one
+    // (the same shared font, mostly) is found without building its key, which costs more than
+    // the measure itself.
+    struct TRecente
+    {
+        QFont fonte;
+        const QFontMetricsF* metricas;
+    };
+    static std::vector<TRecente> recentes;
     static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString chave = fonte.key();
-    if (ultima && chave == ultimaChave)
-        return *ultima;
-    auto& m = cache[chave];
+    for (const TRecente& r : recentes)
+        if (r.fonte == fonte)
+            return *r.metricas;
+    auto& m = cache[fonte.key()];
     if (!m)
         m = std::make_shared<QFontMetricsF>(fonte, &dispositivoReferencia());
-    ultimaChave = chave;
-    ultima = m.get();
+    constexpr size_t MaxRecentes = 8;
+    if (recentes.size() == MaxRecentes)
+        recentes.pop_back();
+    recentes.insert(recentes.begin(), {fonte, m.get()});
     return *m;
 }
 
@@ -61,10 +70,17 @@ QStringList TRelatorioMedidor::Quebrar(const QFont& fonte, const QString& texto,
     const QFontMetricsF& m = metricasFonte(fonte);
     const double limite = largura / MmPorPonto + 0.01;
     QStringList r;
-    QString t = texto;
-    t.replace(u"\r\n"_s, u"\n"_s);
-    t.replace(u'\r', u'\n');
-    for (const QString& paragrafo : t.split(u'\n')) {
+    // Most texts are one paragraph: no copy, no split.
+    QStringList paragrafos;
+    if (texto.contains(u'\n') || texto.contains(u'\r')) {
+        QString t = texto;
+        t.replace(u"\r\n"_s, u"\n"_s);
+        t.replace(u'\r', u'\n');
+        paragrafos = t.split(u'\n');
+    } else {
+        paragrafos.append(texto);
+    }
+    for (const QString& paragrafo : std::as_const(paragrafos)) {
         // Most texts fit: one measure gives the line and its width.
         const double inteiro = m.horizontalAdvance(paragrafo);
         if (inteiro <= limite) {
