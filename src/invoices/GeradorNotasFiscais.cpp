@@ -122,12 +122,21 @@ void TGeradorNotasFiscais::adicionarErro(const QString& Erro)
 
 const TGeradorNotasFiscais::TRegraLida& TGeradorNotasFiscais::localizarRegra()
 {
+    return localizarRegra(FProduto.PRODUTO_ID->AsString(), FProduto.FORNECEDOR_ID->AsString(),
+                          FProduto.REPRESENTANTE_ID->AsString(), FProduto.PAGANTE_ID->AsString());
+}
+
+const TGeradorNotasFiscais::TRegraLida& TGeradorNotasFiscais::localizarRegra(const QString& Produto,
+                                                                           const QString& Fornecedor,
+                                                                           const QString& Representante,
+                                                                           const QString& Pagante)
+{
     TDmRegraNotaFiscal::TParametros p;
-    p.Produto = FProduto.PRODUTO_ID->AsString();
-    p.Fornecedor = FProduto.FORNECEDOR_ID->AsString();
-    p.ExisteRepresentante = !FProduto.REPRESENTANTE_ID->IsNull() && !FProduto.REPRESENTANTE_ID->AsString().trimmed().isEmpty();
-    p.Representante = FProduto.REPRESENTANTE_ID->AsString();
-    p.Pagante = FProduto.PAGANTE_ID->AsString();
+    p.Produto = Produto;
+    p.Fornecedor = Fornecedor;
+    p.ExisteRepresentante = !Representante.trimmed().isEmpty();
+    p.Representante = Representante;
+    p.Pagante = Pagante;
     const QString chave = p.Produto + u'\x1f' + p.Fornecedor + u'\x1f' + (p.ExisteRepresentante ? u'1' : u'0') + u'\x1f' +
                           p.Representante + u'\x1f' + p.Pagante;
     auto lida = FRegrasLidas.find(chave);
@@ -153,19 +162,30 @@ void TGeradorNotasFiscais::carregarTomadores()
 {
     QStringList ids;
     QSet<QString> vistos;
+    const auto adicionar = [&](const QString& valor) {
+        const QString id = valor.trimmed();
+        if (!id.isEmpty() && !vistos.contains(id)) {
+            vistos.insert(id);
+            ids << id;
+        }
+    };
+    // Read row by row without moving the cursor: no scroll, no calculated fields.
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
-    TDataSetHelper::ForEach(ds, [&] {
-        gnfAdicionarId(ids, vistos, FProduto.FORNECEDOR_ID);
-        gnfAdicionarId(ids, vistos, FProduto.REPRESENTANTE_ID);
-        gnfAdicionarId(ids, vistos, FProduto.PAGANTE_ID);
-        const TRegraLida& regra = localizarRegra();
+    if (!ds.IsEmpty())
+        ds.CheckBrowseMode();
+    const auto valor = [&ds](int linha, const TField* campo) { return ds.valueAt(linha, *campo).toString(); };
+    for (int linha = 0; linha < ds.RecordCount(); ++linha) {
+        const QString fornecedor = valor(linha, FProduto.FORNECEDOR_ID);
+        const QString representante = valor(linha, FProduto.REPRESENTANTE_ID);
+        const QString pagante = valor(linha, FProduto.PAGANTE_ID);
+        adicionar(fornecedor);
+        adicionar(representante);
+        adicionar(pagante);
+        const TRegraLida& regra = localizarRegra(valor(linha, FProduto.PRODUTO_ID), fornecedor, representante, pagante);
         if (regra.Encontrada)
             for (const QString* id : {&regra.PaganteTomador, &regra.FornecedorTomador, &regra.RepresentanteTomador})
-                if (!id->isEmpty() && !vistos.contains(*id)) {
-                    vistos.insert(*id);
-                    ids << *id;
-                }
-    });
+                adicionar(*id);
+    }
     TQueryDataSet& pessoas = *FTomador->cdsPessoa;
     FLinhaTomador.clear();
     pessoas.Close();

@@ -70,6 +70,8 @@ private:
     void carregarTomadores();
     void posicionarTomador(const QString& ID);
     const TRegraLida& localizarRegra();
+    const TRegraLida& localizarRegra(const QString& Produto, const QString& Fornecedor, const QString& Representante,
+                                     const QString& Pagante);
     void gerarNotasProduto();
     void prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo, const QString& Campos);
     void gerarNotaFiscal();
