@@ -463,6 +463,13 @@ private:
 
     // Saving.
     std::vector<std::pair<TField*, QString>> FCamposComPermissaoEdicao;
+    // The fields each post checks by their type, worked out once per field list.
+    struct TCamposPost
+    {
+        int Versao = -1;
+        std::vector<TField*> Textos, Datas;
+    };
+    TCamposPost FCamposPost;
     TField* FExcluidoField = nullptr;
     std::shared_ptr<IAutorizacao> FAutorizacao;
     TQueryDataSetToJsonConverterClass FQueryDataSetToJsonConverterClass;

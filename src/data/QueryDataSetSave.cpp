@@ -175,31 +175,35 @@ void TQueryDataSet::DoBeforePost()
             if (!inserindo && TFieldHelper::AlteradoOuPreenchido(*campo))
                 Autorizacao()->CheckPermission(permissao, empresaAtual());
     }
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField& f = *Fields(i);
-        if (!isBlankableText(f) || f.IsNull() || !(inserindo || TFieldHelper::Alterado(f)))
+    if (FCamposPost.Versao != FieldsVersion()) {
+        FCamposPost.Textos.clear();
+        FCamposPost.Datas.clear();
+        for (int i = 0; i < FieldCount(); ++i) {
+            TField* f = Fields(i);
+            const TFieldType t = f->DataType();
+            if (isBlankableText(*f))
+                FCamposPost.Textos.push_back(f);
+            else if (t == TFieldType::ftDate || t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp)
+                FCamposPost.Datas.push_back(f);
+        }
+        FCamposPost.Versao = FieldsVersion();
+    }
+    for (TField* f : FCamposPost.Textos) {
+        if (f->IsNull() || !(inserindo || TFieldHelper::Alterado(*f)))
             continue;
-        const std::optional<bool> branco = fieldTextBlank(f);
-        if (branco ? *branco : f.AsString().trimmed().isEmpty())
-            f.Clear();
+        const std::optional<bool> branco = fieldTextBlank(*f);
+        if (branco ? *branco : f->AsString().trimmed().isEmpty())
+            f->Clear();
     }
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& f = *Fields(i);
         if (f.Required() && f.IsNull())
             throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f.DisplayLabel()));
     }
-    // By type first: asking each field for Null costs more than the type test.
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField& f = *Fields(i);
-        const TFieldType t = f.DataType();
-        if (t == TFieldType::ftDate) {
-            if (!f.IsNull())
-                TSQLUtils::ValidarData(f.AsDate());
-        } else if ((t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp) && !f.IsNull()) {
-            // Only the calendar date is bounded: read without building the local date-time.
-            TSQLUtils::ValidarData(f.AsDate());
-        }
-    }
+    // Only the calendar date is bounded: a date-time is read without building the local time.
+    for (const TField* f : FCamposPost.Datas)
+        if (!f->IsNull())
+            TSQLUtils::ValidarData(f->AsDate());
     ValidarLookups();
     TWhereDataSet::DoBeforePost();
     for (TQueryDataSet* d : std::as_const(FDetails))

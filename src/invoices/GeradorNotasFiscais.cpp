@@ -120,33 +120,74 @@ void TGeradorNotasFiscais::adicionarErro(const QString& Erro)
     erros.insert(id, atual.trimmed().isEmpty() ? Erro : atual + u"\r\n"_s + Erro);
 }
 
-bool TGeradorNotasFiscais::localizarRegra()
+const TGeradorNotasFiscais::TRegraLida& TGeradorNotasFiscais::localizarRegra()
+{
+    return localizarRegra(FProduto.PRODUTO_ID->AsString(), FProduto.FORNECEDOR_ID->AsString(),
+                          FProduto.REPRESENTANTE_ID->AsString(), FProduto.PAGANTE_ID->AsString());
+}
+
+const TGeradorNotasFiscais::TRegraLida& TGeradorNotasFiscais::localizarRegra(const QString& Produto,
+                                                                           const QString& Fornecedor,
+                                                                           const QString& Representante,
+                                                                           const QString& Pagante)
 {
     TDmRegraNotaFiscal::TParametros p;
-    p.Produto = FProduto.PRODUTO_ID->AsString();
-    p.Fornecedor = FProduto.FORNECEDOR_ID->AsString();
-    p.ExisteRepresentante = !FProduto.REPRESENTANTE_ID->IsNull() && !FProduto.REPRESENTANTE_ID->AsString().trimmed().isEmpty();
-    p.Representante = FProduto.REPRESENTANTE_ID->AsString();
-    p.Pagante = FProduto.PAGANTE_ID->AsString();
-    return FRegraNotaFiscal->LocalizarRegra(p);
+    p.Produto = Produto;
+    p.Fornecedor = Fornecedor;
+    p.ExisteRepresentante = !Representante.trimmed().isEmpty();
+    p.Representante = Representante;
+    p.Pagante = Pagante;
+    const QString chave = p.Produto + u'\x1f' + p.Fornecedor + u'\x1f' + (p.ExisteRepresentante ? u'1' : u'0') + u'\x1f' +
+                          p.Representante + u'\x1f' + p.Pagante;
+    auto lida = FRegrasLidas.find(chave);
+    if (lida != FRegrasLidas.end())
+        return *lida;
+    TRegraLida r;
+    TDmRegraNotaFiscal& regra = *FRegraNotaFiscal;
+    r.Encontrada = regra.LocalizarRegra(p);
+    if (r.Encontrada) {
+        r.ID = regra.REGRA_NOTA_FISCAL_ID->AsString();
+        r.Descricao = regra.DESCRICAO->AsString();
+        r.Fornecedor = regra.REGRA_FORNECEDOR->AsString().trimmed();
+        r.Representante = regra.REGRA_REPRESENTANTE->AsString().trimmed();
+        r.Pagante = regra.REGRA_PAGANTE->AsString().trimmed();
+        r.FornecedorTomador = regra.FORNECEDOR_TOMADOR_ID->AsString().trimmed();
+        r.RepresentanteTomador = regra.REPRESENTANTE_TOMADOR_ID->AsString().trimmed();
+        r.PaganteTomador = regra.PAGANTE_TOMADOR_ID->AsString().trimmed();
+    }
+    return *FRegrasLidas.insert(chave, r);
 }
 
 void TGeradorNotasFiscais::carregarTomadores()
 {
     QStringList ids;
     QSet<QString> vistos;
-    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
-    TDataSetHelper::ForEach(ds, [&] {
-        gnfAdicionarId(ids, vistos, FProduto.FORNECEDOR_ID);
-        gnfAdicionarId(ids, vistos, FProduto.REPRESENTANTE_ID);
-        gnfAdicionarId(ids, vistos, FProduto.PAGANTE_ID);
-        if (localizarRegra()) {
-            gnfAdicionarId(ids, vistos, FRegraNotaFiscal->PAGANTE_TOMADOR_ID);
-            gnfAdicionarId(ids, vistos, FRegraNotaFiscal->FORNECEDOR_TOMADOR_ID);
-            gnfAdicionarId(ids, vistos, FRegraNotaFiscal->REPRESENTANTE_TOMADOR_ID);
+    const auto adicionar = [&](const QString& valor) {
+        const QString id = valor.trimmed();
+        if (!id.isEmpty() && !vistos.contains(id)) {
+            vistos.insert(id);
+            ids << id;
         }
-    });
+    };
+    // Read row by row without moving the cursor: no scroll, no calculated fields.
+    TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
+    if (!ds.IsEmpty())
+        ds.CheckBrowseMode();
+    const auto valor = [&ds](int linha, const TField* campo) { return ds.valueAt(linha, *campo).toString(); };
+    for (int linha = 0; linha < ds.RecordCount(); ++linha) {
+        const QString fornecedor = valor(linha, FProduto.FORNECEDOR_ID);
+        const QString representante = valor(linha, FProduto.REPRESENTANTE_ID);
+        const QString pagante = valor(linha, FProduto.PAGANTE_ID);
+        adicionar(fornecedor);
+        adicionar(representante);
+        adicionar(pagante);
+        const TRegraLida& regra = localizarRegra(valor(linha, FProduto.PRODUTO_ID), fornecedor, representante, pagante);
+        if (regra.Encontrada)
+            for (const QString* id : {&regra.PaganteTomador, &regra.FornecedorTomador, &regra.RepresentanteTomador})
+                adicionar(*id);
+    }
     TQueryDataSet& pessoas = *FTomador->cdsPessoa;
+    FLinhaTomador.clear();
     pessoas.Close();
     pessoas.ClearConditions();
     if (ids.isEmpty()) {
@@ -158,11 +199,30 @@ void TGeradorNotasFiscais::carregarTomadores()
     pessoas.FetchAllDetails({FTomador->ProdutoImposto()->cds}, false);
     // Every invoice finds its taker here, twice: ordered by the key, each is a binary search.
     pessoas.setIndexFieldNames(FTomador->PESSOA_ID->FieldName());
+    // Read once ordered; each invoice then goes straight to its taker's row.
+    FLinhaTomador.reserve(pessoas.RecordCount());
+    for (int linha = 0; linha < pessoas.RecordCount(); ++linha)
+        FLinhaTomador.insert(pessoas.valueAt(linha, *FTomador->PESSOA_ID).toString(), linha + 1);
+}
+
+void TGeradorNotasFiscais::posicionarTomador(const QString& ID)
+{
+    TQueryDataSet& pessoas = *FTomador->cdsPessoa;
+    const auto linha = FLinhaTomador.constFind(ID);
+    if (linha != FLinhaTomador.cend() && *linha <= pessoas.RecordCount()) {
+        pessoas.setRecNo(*linha);
+        if (FTomador->PESSOA_ID->AsString() == ID)
+            return;
+    }
+    // An id written otherwise, or rows that moved: the search by key, which also reports a taker
+    // not loaded.
+    pessoas.FindRecordByPK(ID);
 }
 
 void TGeradorNotasFiscais::Gerar(const QStringList& ListaIDsGerar)
 {
     FListaIDsGerar = ListaIDsGerar;
+    FRegrasLidas.clear();
     TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
     nf.Close();
     nf.ClearConditions();
@@ -238,6 +298,7 @@ void TGeradorNotasFiscais::AtualizarNFsVenda(const QString& VendaID)
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
     const QString filtro = ds.Filter();
     FNotasGeradas = 0;
+    FRegrasLidas.clear();
     FProduto.BeginImport();
     ds.setFilterDetails(false);
     const auto terminar = [&] {
@@ -274,32 +335,24 @@ void TGeradorNotasFiscais::AtualizarNFsVenda(const QString& VendaID)
 
 void TGeradorNotasFiscais::gerarNotasProduto()
 {
-    if (!localizarRegra()) {
+    // A copy: the parts below may read other rules into the cache.
+    const TRegraLida r = localizarRegra();
+    if (!r.Encontrada) {
         adicionarErro(ErroRegraNaoEncontrada);
         return;
     }
-    TDmRegraNotaFiscal& r = *FRegraNotaFiscal;
-    // Each part moves the rule cursor only through LocalizarRegra: read the parts first.
-    const QString fornecedor = r.REGRA_FORNECEDOR->AsString().trimmed();
-    const QString representante = r.REGRA_REPRESENTANTE->AsString().trimmed();
-    const QString pagante = r.REGRA_PAGANTE->AsString().trimmed();
-    const QString fornecedorTomador = r.FORNECEDOR_TOMADOR_ID->AsString().trimmed();
-    const QString representanteTomador = r.REPRESENTANTE_TOMADOR_ID->AsString().trimmed();
-    const QString paganteTomador = r.PAGANTE_TOMADOR_ID->AsString().trimmed();
-    const QString regraID = r.REGRA_NOTA_FISCAL_ID->AsString();
-    const QString descricao = r.DESCRICAO->AsString();
     const auto passo = [&](TTipoTomador tipo, TField* padrao, const QString& fixo, const QString& campos) {
         prepararRegra(tipo, padrao->AsString(), fixo, campos);
-        FRegra.ID = regraID;
-        FRegra.Descricao = descricao;
+        FRegra.ID = r.ID;
+        FRegra.Descricao = r.Descricao;
         gerarNotaFiscal();
     };
-    if (!fornecedor.isEmpty())
-        passo(TTipoTomador::ttFornecedor, FProduto.FORNECEDOR_ID, fornecedorTomador, fornecedor);
-    if (!FProduto.REPRESENTANTE_ID->AsString().trimmed().isEmpty() && !representante.isEmpty())
-        passo(TTipoTomador::ttRepresentante, FProduto.REPRESENTANTE_ID, representanteTomador, representante);
-    if (!pagante.isEmpty())
-        passo(TTipoTomador::ttPagante, FProduto.PAGANTE_ID, paganteTomador, pagante);
+    if (!r.Fornecedor.isEmpty())
+        passo(TTipoTomador::ttFornecedor, FProduto.FORNECEDOR_ID, r.FornecedorTomador, r.Fornecedor);
+    if (!FProduto.REPRESENTANTE_ID->AsString().trimmed().isEmpty() && !r.Representante.isEmpty())
+        passo(TTipoTomador::ttRepresentante, FProduto.REPRESENTANTE_ID, r.RepresentanteTomador, r.Representante);
+    if (!r.Pagante.isEmpty())
+        passo(TTipoTomador::ttPagante, FProduto.PAGANTE_ID, r.PaganteTomador, r.Pagante);
 }
 
 void TGeradorNotasFiscais::prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo,
@@ -371,7 +424,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
     calcularValorTotalNfAtual();
     if (FValorTotalNFAtual == Currency() && (FRegra.NFComplementar || !FDeveGerarNotaZerada))
         return;
-    FTomador->cdsPessoa->FindRecordByPK(FRegra.Tomador);
+    posicionarTomador(FRegra.Tomador);
 
     TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
     TQueryDataSet& item = *FNotaFiscal.cdsNotaFiscalItem;

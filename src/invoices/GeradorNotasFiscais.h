@@ -59,8 +59,19 @@ public:
     static QString TextoPeriodo(const QDate& Inicio, const QDate& Fim);
 
 private:
+    // The rule a product's key finds, read once per key in a run (the rules do not change
+    // during one).
+    struct TRegraLida
+    {
+        bool Encontrada = false;
+        QString ID, Descricao, Fornecedor, Representante, Pagante, FornecedorTomador, RepresentanteTomador,
+            PaganteTomador;
+    };
     void carregarTomadores();
-    bool localizarRegra();
+    void posicionarTomador(const QString& ID);
+    const TRegraLida& localizarRegra();
+    const TRegraLida& localizarRegra(const QString& Produto, const QString& Fornecedor, const QString& Representante,
+                                     const QString& Pagante);
     void gerarNotasProduto();
     void prepararRegra(TTipoTomador Tipo, const QString& TomadorPadrao, const QString& TomadorFixo, const QString& Campos);
     void gerarNotaFiscal();
@@ -84,6 +95,10 @@ private:
     // The rule parts met in the run by their field list: fields, formula and columns.
     QHash<QString, TRegra> FPartesPreparadas;
     QHash<QString, Currency> FTotalPorProduto;
+    QHash<QString, TRegraLida> FRegrasLidas;
+    // Each loaded taker's row in the ordered takers, found once per run instead of searched
+    // for every invoice.
+    QHash<QString, int> FLinhaTomador;
 
     TDmVendasPorProduto& FProduto;
     // The sold products' columns read for every invoice.

@@ -4,6 +4,7 @@
 #include "data/QueryDataSet.h"
 #include "invoices/NotaFiscalDataClient.h"
 #include "invoices/NotaFiscalUtils.h"
+#include "platform/Field.h"
 #include "registers/PessoaDataClient.h"
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,25 @@ void TNotaFiscalPessoa::limpar(TDmNotaFiscal& nf)
         f->setAsBoolean(false);
 }
 
+namespace {
+
+// A blank text is saved as Null: a blank value is not written, only a previous one cleared.
+void copiarTexto(TField& Destino, const QString& Valor)
+{
+    bool branco = true;
+    for (const QChar c : Valor)
+        if (!c.isSpace()) {
+            branco = false;
+            break;
+        }
+    if (!branco)
+        Destino.setAsString(Valor);
+    else if (!Destino.IsNull())
+        Destino.Clear();
+}
+
+} // namespace
+
 void TNotaFiscalPessoa::posicionar()
 {
     const QString id = FNF.PESSOA_ID->AsString().trimmed();
@@ -89,30 +109,30 @@ void TNotaFiscalPessoa::copiar()
     TDmPessoaClient& p = *FPessoa;
     if (nf.cdsNotaFiscal->State() == TDataSetState::dsBrowse)
         nf.cdsNotaFiscal->Edit();
-    nf.TELEFONE->setAsString(p.TELEFONE->AsString());
-    nf.INSCRICAO_MUNICIPAL->setAsString(p.INSCRICAO_MUNICIPAL->AsString());
+    copiarTexto(*nf.TELEFONE, p.TELEFONE->AsString());
+    copiarTexto(*nf.INSCRICAO_MUNICIPAL, p.INSCRICAO_MUNICIPAL->AsString());
     if (p.IsPessoaJuridica()) {
         const QString razao = p.RAZAO_SOCIAL->AsString();
-        nf.NOME_RAZAO_SOCIAL->setAsString(razao.trimmed().isEmpty() ? p.NOME->AsString() : razao);
-        nf.CPF_CNPJ->setAsString(p.CNPJ->AsString());
-        nf.INSCRICAO_ESTADUAL->setAsString(p.IE->AsString());
-        nf.DOCUMENTO_ESTRANGEIRO->setAsString(p.NUMERO_IDENTIFICACAO_FISCAL->AsString());
+        copiarTexto(*nf.NOME_RAZAO_SOCIAL, razao.trimmed().isEmpty() ? p.NOME->AsString() : razao);
+        copiarTexto(*nf.CPF_CNPJ, p.CNPJ->AsString());
+        copiarTexto(*nf.INSCRICAO_ESTADUAL, p.IE->AsString());
+        copiarTexto(*nf.DOCUMENTO_ESTRANGEIRO, p.NUMERO_IDENTIFICACAO_FISCAL->AsString());
     } else {
-        nf.NOME_RAZAO_SOCIAL->setAsString(p.NOME->AsString());
-        nf.CPF_CNPJ->setAsString(p.CPF->AsString());
-        nf.DOCUMENTO_ESTRANGEIRO->setAsString(p.NUMERO_PASSAPORTE->AsString());
+        copiarTexto(*nf.NOME_RAZAO_SOCIAL, p.NOME->AsString());
+        copiarTexto(*nf.CPF_CNPJ, p.CPF->AsString());
+        copiarTexto(*nf.DOCUMENTO_ESTRANGEIRO, p.NUMERO_PASSAPORTE->AsString());
     }
-    nf.ENDERECO->setAsString(p.ENDERECO->AsString());
-    nf.ENDERECO_NUMERO->setAsString(p.NUMERO->AsString());
-    nf.COMPLEMENTO->setAsString(p.COMPLEMENTO->AsString());
-    nf.BAIRRO->setAsString(p.BAIRRO->AsString());
+    copiarTexto(*nf.ENDERECO, p.ENDERECO->AsString());
+    copiarTexto(*nf.ENDERECO_NUMERO, p.NUMERO->AsString());
+    copiarTexto(*nf.COMPLEMENTO, p.COMPLEMENTO->AsString());
+    copiarTexto(*nf.BAIRRO, p.BAIRRO->AsString());
     if (p.CIDADE_ID->IsNull())
         nf.CIDADE_ID->Clear();
     else
         nf.CIDADE_ID->setAsString(p.CIDADE_ID->AsString());
-    nf.UF->setAsString(p.CIDADE_UF->AsString());
-    nf.CEP->setAsString(p.CEP->AsString());
-    nf.EMAIL->setAsString(p.EMAIL->AsString());
+    copiarTexto(*nf.UF, p.CIDADE_UF->AsString());
+    copiarTexto(*nf.CEP, p.CEP->AsString());
+    copiarTexto(*nf.EMAIL, p.EMAIL->AsString());
     nf.RETER_ISS->setAsBoolean(p.RETER_ISS->AsBoolean());
     nf.RETER_IR->setAsBoolean(p.RETER_IR->AsBoolean());
     nf.RETER_PIS_COFINS_CSLL->setAsBoolean(p.RETER_PIS_COFINS_CSLL->AsBoolean());

@@ -45,6 +45,7 @@ TField* TDataSet::CreateField(const QString& name, TFieldType type, int size, TF
     if (!m_persistent)
         m_fields.clear();
     m_persistent = true;
+    ++m_fieldsVersion;
     m_fields.push_back(std::make_unique<TField>(this, name, type, size, kind));
     m_fields.back()->m_index = int(m_fields.size()) - 1;
     return m_fields.back().get();
@@ -58,6 +59,7 @@ void TDataSet::RemoveField(TField* field)
     if (it == m_fields.end())
         return;
     m_fields.erase(it);
+    ++m_fieldsVersion;
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);
 }
@@ -67,6 +69,7 @@ void TDataSet::createDefaultFields()
     if (m_persistent)
         return;
     m_fields.clear();
+    ++m_fieldsVersion;
     for (const TFieldDef& d : m_fieldDefs) {
         auto f = std::make_unique<TField>(this, d.Name, d.DataType, d.Size, d.Kind);
         f->m_index = int(m_fields.size());
@@ -76,8 +79,10 @@ void TDataSet::createDefaultFields()
 
 void TDataSet::freeDefaultFields()
 {
-    if (!m_persistent)
+    if (!m_persistent) {
         m_fields.clear();
+        ++m_fieldsVersion;
+    }
 }
 
 QString TDataSet::displayName() const { return m_name.isEmpty() ? u"DataSet"_s : m_name; }

@@ -42,6 +42,9 @@ public:
                         TFieldKind kind = TFieldKind::fkData);
     // Frees a persistent field of a closed dataset; the fields after it move up one place.
     void RemoveField(TField* field);
+    // Changes whenever fields are created or freed: what is worked out from the field list holds
+    // while it stays the same.
+    int FieldsVersion() const { return m_fieldsVersion; }
 
     TDataSetState State() const { return m_state; }
     bool Active() const { return m_state != TDataSetState::dsInactive; }
@@ -202,6 +205,7 @@ private:
 
     QString m_name;
     std::vector<std::unique_ptr<TField>> m_fields;
+    int m_fieldsVersion = 0;
     bool m_persistent = false;
     TDataSetState m_state = TDataSetState::dsInactive;
     bool m_modified = false;

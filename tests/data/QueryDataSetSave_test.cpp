@@ -105,6 +105,24 @@ TEST_F(QueryDataSetSave, TextoEmBrancoViraNuloSoQuandoDigitado)
     EXPECT_EQ(pedidos.descricao->AsString(), u"  "_s);
 }
 
+// The checks of a post follow the fields the dataset has now, not those of its first post.
+TEST_F(QueryDataSetSave, CamposCriadosDepoisTambemSaoVerificados)
+{
+    pedidos.adicionar(u"p1"_s, u"A"_s);
+    pedidos.Close();
+    TField* observacao = pedidos.CreateField(u"OBSERVACAO"_s, TFieldType::ftString, 50);
+    TField* entrega = pedidos.CreateField(u"DATA_ENTREGA"_s, TFieldType::ftDateTime);
+    pedidos.OpenEmpty();
+    pedidos.Append();
+    pedidos.id->setAsString(u"p2"_s);
+    observacao->setAsString(u"  "_s);
+    entrega->setAsDateTime(QDateTime(QDate(50, 1, 1), QTime(10, 0)));
+    EXPECT_THROW(pedidos.Post(), EValidationDateOutOfBounds);
+    entrega->setAsDateTime(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    pedidos.Post();
+    EXPECT_TRUE(observacao->IsNull());
+}
+
 TEST_F(QueryDataSetSave, ObrigatorioDatasEInalterado)
 {
     pedidos.descricao->setRequired(true);
