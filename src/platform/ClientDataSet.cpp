@@ -1614,9 +1614,12 @@ bool TClientDataSet::Reconcile(const TReconcilePacket& packet)
     CheckBrowseMode();
     m_sent.reset();
     if (packet.rows.empty()) {
+        std::vector<uint32_t> merged;
+        merged.reserve(m_lastDelta.size());
         for (uint32_t id : m_lastDelta)
             if (id < m_store->allocatedCount() && !m_store->isGone(id))
-                m_store->mergeRecord(id);
+                merged.push_back(id);
+        m_store->mergeRecords(merged);
         m_lastDelta.clear();
         resetAllCursors(TStoreChange::Merged);
         return true;

@@ -739,6 +739,19 @@ void TRecordStore::mergeRecord(uint32_t id)
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
 }
 
+void TRecordStore::mergeRecords(const std::vector<uint32_t>& ids)
+{
+    if (ids.empty())
+        return;
+    std::vector<bool> merged(m_status.size(), false);
+    for (uint32_t id : ids) {
+        setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
+        m_originals.erase(id);
+        merged[id] = true;
+    }
+    std::erase_if(m_log, [&merged](const LogEntry& e) { return e.id < merged.size() && merged[e.id]; });
+}
+
 void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
 {
     if (records.empty())

@@ -108,6 +108,8 @@ public:
     void mergeChangeLog();
     // Accepts the change of one record (as an apply that saved it).
     void mergeRecord(uint32_t id);
+    // mergeRecord of each, in one pass over the change log (one pass a record was quadratic).
+    void mergeRecords(const std::vector<uint32_t>& ids);
     // The server saved the record as image (sent with that status); unchanged tells whether the
     // record still holds exactly those values. What was done to it since becomes one change over
     // the saved values, so the next apply sends only that.
