@@ -67,12 +67,15 @@ const QByteArray kPessoasBench = "(cpf LIKE '61%' OR cpf LIKE '62%' OR cpf LIKE 
 
 void executarBench(PGconn* db, const QByteArray& sql) { PgTestCluster::exec(db, "SET search_path TO demo, public; " + sql); }
 
-// The registered persons as every round finds them.
+// The registered persons as every round finds them. The round's new persons are referenced only
+// by their own salesperson rows and the round's log, and dozens of unindexed references to a
+// person made their deletion take minutes: deleted with the references' checks off.
 void restaurarPessoasBench(PGconn* db)
 {
-    executarBench(db, "DELETE FROM vendedor WHERE vendedor_id IN (SELECT pessoa_id FROM pessoa WHERE cpf LIKE '63%' OR "
-                      "codigo_cvc BETWEEN 800000 AND 899999); DELETE FROM pessoa WHERE cpf LIKE '63%' OR codigo_cvc "
-                      "BETWEEN 800000 AND 899999; UPDATE pessoa SET codigo_cvc = NULL WHERE cpf LIKE '61%'; "
+    executarBench(db, "SET session_replication_role = replica; DELETE FROM vendedor WHERE vendedor_id IN (SELECT "
+                      "pessoa_id FROM pessoa WHERE cpf LIKE '63%' OR codigo_cvc BETWEEN 800000 AND 899999); DELETE FROM "
+                      "pessoa WHERE cpf LIKE '63%' OR codigo_cvc BETWEEN 800000 AND 899999; SET session_replication_role "
+                      "= DEFAULT; UPDATE pessoa SET codigo_cvc = NULL WHERE cpf LIKE '61%'; "
                       "UPDATE pessoa SET nome = codigo_cvc::text, cpf = NULL, rg = NULL, telefone = NULL, "
                       "data_nascimento = NULL, endereco = NULL, numero = NULL, bairro = NULL, complemento = NULL, "
                       "cidade_id = NULL, cep = NULL, email = NULL WHERE codigo_cvc BETWEEN 600000 AND 609999");
@@ -100,13 +103,9 @@ public:
             cidade = "\\N";
         arquivo = arquivoBench();
     }
-    void Terminar()
-    {
-        auto db = PgTestCluster::instance().connect();
-        executarBench(db.get(), "DELETE FROM vendedor WHERE vendedor_id IN (SELECT pessoa_id FROM pessoa WHERE " +
-                                    kPessoasBench + "); DELETE FROM pessoa WHERE " + kPessoasBench);
-        TearDown();
-    }
+    // The cluster is this program's own and goes with it: the persons are left in place (their
+    // deletion took minutes).
+    void Terminar() { TearDown(); }
     // The round's download folder with the file in it.
     QString prepararPasta(QTemporaryDir& pasta) const
     {

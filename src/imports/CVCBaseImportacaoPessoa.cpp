@@ -68,10 +68,18 @@ QString TCVCBaseImportacaoArquivo::NomeArquivoAtual() const { return QFileInfo(F
 
 // Where each key of the fetched persons lies, so that 40 000 lines do not scan 40 000 rows each.
 // A hit is checked against the row; rows change only through this importer while it runs.
+// A row by its bookmark and its place in the view when indexed: the place finds it at once while
+// the order holds, the bookmark when it did not.
+struct TLugarPessoaCVC
+{
+    TBookmark Bookmark;
+    int RecNo = 0;
+};
+
 struct TIndicePessoasCVC
 {
-    QHash<int, TBookmark> Codigos;
-    QHash<QString, TBookmark> CPFs, CNPJs;
+    QHash<int, TLugarPessoaCVC> Codigos;
+    QHash<QString, TLugarPessoaCVC> CPFs, CNPJs;
 };
 
 TCVCBaseImportacaoPessoa::TCVCBaseImportacaoPessoa() : FPessoa(TCustomDM::Criar<TDmPessoaClient>()) {}
@@ -80,9 +88,11 @@ TCVCBaseImportacaoPessoa::~TCVCBaseImportacaoPessoa() = default;
 
 namespace {
 
+TLugarPessoaCVC lugarAtualCVC(const TDmPessoaClient& P) { return {P.cdsPessoa->GetBookmark(), P.cdsPessoa->RecNo()}; }
+
 void indexarPessoaCVC(TIndicePessoasCVC& Indice, TDmPessoaClient& P)
 {
-    const TBookmark b = P.cdsPessoa->GetBookmark();
+    const TLugarPessoaCVC b = lugarAtualCVC(P);
     if (!P.CODIGO_CVC->IsNull())
         Indice.Codigos.insert(P.CODIGO_CVC->AsInteger(), b);
     if (!P.CPF->AsString().isEmpty())
@@ -91,13 +101,29 @@ void indexarPessoaCVC(TIndicePessoasCVC& Indice, TDmPessoaClient& P)
         Indice.CNPJs.insert(P.CNPJ->AsString(), b);
 }
 
+// The index holds only rows of this file's fetch and its new rows, none deleted: every bookmark
+// stays valid. A bookmark's place costs a pass over the rows; the indexed place is tried first
+// and checked against the bookmark.
+void irParaLugarCVC(TDmPessoaClient& P, const TLugarPessoaCVC& Destino)
+{
+    TQueryDataSet& ds = *P.cdsPessoa;
+    if (ds.GetBookmark() == Destino.Bookmark)
+        return;
+    if (Destino.RecNo > 0 && Destino.RecNo <= ds.RecordCount()) {
+        ds.setRecNo(Destino.RecNo);
+        if (ds.GetBookmark() == Destino.Bookmark)
+            return;
+    }
+    ds.GotoBookmark(Destino.Bookmark);
+}
+
 template <typename K, typename Igual>
-bool irParaPessoaCVC(TDmPessoaClient& P, const QHash<K, TBookmark>& Mapa, const K& Chave, Igual igual)
+bool irParaPessoaCVC(TDmPessoaClient& P, const QHash<K, TLugarPessoaCVC>& Mapa, const K& Chave, Igual igual)
 {
     const auto it = Mapa.constFind(Chave);
-    if (it == Mapa.constEnd() || !P.cdsPessoa->BookmarkValid(*it))
+    if (it == Mapa.constEnd())
         return false;
-    P.cdsPessoa->GotoBookmark(*it);
+    irParaLugarCVC(P, *it);
     return igual();
 }
 
@@ -108,6 +134,7 @@ void TCVCBaseImportacaoPessoa::ImportarArquivo(const QStringList& Linhas)
     FArquivo = &Linhas;
     FLinhaAtual = std::make_unique<TCVCPessoaImportacaoHelper>(Linhas.first(), NomeArquivoAtual());
     FIndice = std::make_unique<TIndicePessoasCVC>();
+    FAgora = QDateTime::currentDateTime();
     FPessoa->BeginImport();
     try {
         for (qsizetype i = 1; i < Linhas.size(); ++i) {
@@ -165,10 +192,11 @@ void TCVCBaseImportacaoPessoa::carregarPessoas()
         });
         ds.Open();
     }
-    // Every person's details at once, filtered locally: new persons wait in the same client.
-    ds.FetchAllDetails(true);
+    // Indexed before the details come: a step of the walk would filter them by its row.
     for (ds.First(); !ds.Eof(); ds.Next())
         indexarPessoaCVC(*FIndice, *FPessoa);
+    // Every person's details at once, filtered locally: new persons wait in the same client.
+    ds.FetchAllDetails(true);
 }
 
 bool TCVCBaseImportacaoPessoa::localizarPorCodigo(int Codigo)
@@ -181,11 +209,11 @@ bool TCVCBaseImportacaoPessoa::cpfPessoaJaCadastrado(const QString& CPF)
 {
     if (!DeveAtualizar() || CPF.isEmpty())
         return false;
-    const TBookmark encontrada = FPessoa->cdsPessoa->GetBookmark();
+    const TLugarPessoaCVC encontrada = lugarAtualCVC(*FPessoa);
     if (irParaPessoaCVC(*FPessoa, FIndice->CPFs, CPF, [&] { return FPessoa->CPF->AsString() == CPF; }) &&
         !DeveAtualizar() && FPessoa->CODIGO_CVC->IsNull())
         return true;
-    FPessoa->cdsPessoa->GotoBookmark(encontrada);
+    irParaLugarCVC(*FPessoa, encontrada);
     return false;
 }
 
@@ -247,12 +275,15 @@ void TCVCBaseImportacaoPessoa::preencherFisica()
     if (l.Versao() >= 2) {
         p.RG->setAsString(l.GetValue(u"RG"_s));
         p.TELEFONE->setAsString(l.Fone());
-        if (const QDate nascimento = l.DataNascimento(); nascimento.isValid())
+    }
+    preencherComuns();
+    // Last: with a birth date every field set after it works the age out again from today's date.
+    if (l.Versao() >= 2) {
+        if (const QDate nascimento = l.DataNascimento(FAgora); nascimento.isValid())
             p.DATA_NASCIMENTO->setAsDate(nascimento);
         else
             p.DATA_NASCIMENTO->Clear();
     }
-    preencherComuns();
 }
 
 void TCVCBaseImportacaoPessoa::preencherJuridica()

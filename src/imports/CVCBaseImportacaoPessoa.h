@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<TCVCPessoaImportacaoHelper> FLinhaAtual;
     // Where the fetched and new persons lie by code, CPF and CNPJ, for the current file.
     std::unique_ptr<TIndicePessoasCVC> FIndice;
+    // When the current file began: the birth dates' limit, read once a file.
+    QDateTime FAgora;
 };
 
 // Salesperson files: only the placeholders the statement import left (named by their code) are

@@ -1,7 +1,6 @@
 #include "registers/EmailUtils.h"
 
 #include "data/ValidationError.h"
-#include "registers/ControleUsuarioSenha.h"
 
 #include <QRegularExpression>
 
@@ -9,8 +8,9 @@ using namespace Qt::StringLiterals;
 
 bool EmailValido(const QString& Email)
 {
-    return TControleUsuarioSenha::CorrespondeExpressao(
-        Email, u"^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]*[a-zA-Z0-9]+$"_s);
+    // Compiled once: an import checks the e-mail of every person it saves.
+    static const QRegularExpression padrao(u"^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]*[a-zA-Z0-9]+$"_s);
+    return !Email.isEmpty() && padrao.match(Email).hasMatch();
 }
 
 QStringList SepararEmails(const QString& Emails)

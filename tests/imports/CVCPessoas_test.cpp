@@ -29,8 +29,9 @@ void executarDemoCVC(const QByteArray& sql)
     PgTestCluster::exec(db.get(), "SET search_path TO demo, public; " + sql);
 }
 
-// The persons a case may touch: its codes, its documents and the names it registers.
-const QByteArray kPessoasDoCaso = "(p.codigo_cvc BETWEEN 78000 AND 78999 OR p.cpf LIKE '780%' OR p.cnpj LIKE '780%' "
+// The persons a case may touch: its codes, its documents and the names it registers. The cases'
+// documents begin with 78000: a wider prefix caught the random CNPJ of another test's supplier.
+const QByteArray kPessoasDoCaso = "(p.codigo_cvc BETWEEN 78000 AND 78999 OR p.cpf LIKE '78000%' OR p.cnpj LIKE '78000%' "
                                   "OR p.cpf = '12345678901' OR p.nome LIKE 'CVC Teste%' OR p.nome LIKE '78___')";
 
 void limparPessoasCVC()
