@@ -1,16 +1,18 @@
 #include "registers/EmailUtils.h"
 
 #include "data/ValidationError.h"
-#include "registers/ControleUsuarioSenha.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 bool EmailValido(const QString& Email)
 {
-    return TControleUsuarioSenha::CorrespondeExpressao(
-        Email, u"^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]*[a-zA-Z0-9]+$"_s);
+    // Compiled once: every person saved checks its addresses.
+    static const QRegularExpression padrao(u"^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]*[a-zA-Z0-9]+$"_s);
+    return !Email.isEmpty() && padrao.match(Email).hasMatch();
 }
 
 QStringList SepararEmails(const QString& Emails)
