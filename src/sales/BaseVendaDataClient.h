@@ -406,6 +406,9 @@ public:
 
     // The sixteen commission, over and revenue figures of the header and the lines.
     QList<TField*> CamposComissao() const;
+    // A field of the lines by name, found once per address of the name (a literal, or a text
+    // that lives as long as the program).
+    TField& CampoProduto(const char* Nome) const { return vp(Nome); }
 
 protected:
     void DataModuleCreate() override;
