@@ -33,6 +33,21 @@ QDate TDateUtilsZinvo::IncrementarDiasUteis(int dias, const QDate& data)
     return result;
 }
 
+QDate TDateUtilsZinvo::Hoje()
+{
+    thread_local QDate hoje;
+    thread_local qint64 ate = 0;
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    if (!hoje.isValid() || agora >= ate) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(agora);
+        hoje = local.date();
+        ate = QDateTime(hoje.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        if (ate <= agora)
+            ate = agora + 1;
+    }
+    return hoje;
+}
+
 int TDateUtilsZinvo::Idade(const QDate& data, const QDate& hoje)
 {
     int anos = hoje.year() - data.year();

@@ -17,8 +17,11 @@ struct TDateUtilsZinvo
     static QDate ProximoDiaUtil(const QDate& data);
     // dias business days after data; dias <= 0 gives data unchanged, also on a weekend.
     static QDate IncrementarDiasUteis(int dias, const QDate& data);
+    // The local date, as QDate::currentDate; the local zone is read again only when the day it
+    // gave has passed (a record's calculated age asks it at every field written).
+    static QDate Hoje();
     // Whole years from data to hoje.
-    static int Idade(const QDate& data, const QDate& hoje = QDate::currentDate());
+    static int Idade(const QDate& data, const QDate& hoje = Hoje());
     // True and the date-time of v, or false when v does not convert.
     static bool TryVarToDateTime(const QVariant& v, QDateTime& value);
 };

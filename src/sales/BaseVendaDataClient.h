@@ -2,6 +2,7 @@
 
 #include "data/CustomDataModule.h"
 #include "platform/Currency.h"
+#include "sales/CursorPorChave.h"
 #include "sales/PessoaPassageiro.h"
 #include "sales/RegistrosVenda.h"
 #include "sales/VendaConsts.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class IAutorizacao;
@@ -30,6 +32,7 @@ class TDmTrechoAereoClient;
 class TDmVendaFinanceiroCliente;
 class TDmVendaFinanceiroFornecedor;
 class TDmVendedor;
+class TClientDataSet;
 class TField;
 struct TTermosComissaoVenda;
 class TParamManager;
@@ -403,6 +406,9 @@ public:
 
     // The sixteen commission, over and revenue figures of the header and the lines.
     QList<TField*> CamposComissao() const;
+    // A field of the lines by name, found once per address of the name (a literal, or a text
+    // that lives as long as the program).
+    TField& CampoProduto(const char* Nome) const { return vp(Nome); }
 
 protected:
     void DataModuleCreate() override;
@@ -434,6 +440,7 @@ private:
     void configurarFormatosPassageiros();
     void moedaOrigemAlterada();
     TField& vp(const char* Nome) const;
+    mutable QHash<const char*, std::pair<TField*, int>> FCamposLinha;
     void configurarVendas();
     void configurarProdutos();
     void ConfigurarEventosPassageiro();
@@ -448,6 +455,14 @@ private:
     void produtoAntesGravar();
     void ValidarTrocaEmpresa();
     void validarTrocaPagante();
+    // The module holds other sales than the current one (the statement imports, the sales list).
+    bool variasVendas() const;
+    // The ids of the current sale's lines, those the filters hide too.
+    QStringList linhasDaVenda();
+    // Proc on each item of that dataset (client or supplier items) of the current sale's lines,
+    // on Cursor, a cursor of its own over them; Parar ends the walk.
+    void paraCadaItemDaVenda(TClientDataSet& Itens, TCursorPorChave& PorLinha,
+                             const std::function<void(TClientDataSet& Cursor, bool& Parar)>& Proc);
     void situacaoAlterada();
     // Every line of the open sale, those the filters hide too. A module of the sales list holds
     // the lines of every sale listed: the other sales' lines are left out.
@@ -474,6 +489,11 @@ private:
     void AtualizarValorReembolsoProduto(TField& Campo, Currency Total);
     bool ExistemFaturasFornecedorVinculadas();
     void configurarEventosItens();
+    // Searches over the records of every sale the module holds.
+    TCursorPorChave FItensClientePorVenda{QStringLiteral("VENDA_ID")};
+    TCursorPorChave FLinhasPorVenda{QStringLiteral("VENDAS_ID")};
+    TCursorPorChave FItensClientePorLinha{QStringLiteral("VENDAS_PRODUTOS_ID")};
+    TCursorPorChave FItensFornecedorPorLinha{QStringLiteral("VENDAS_PRODUTOS_ID")};
     TQueryDataSet* FPagamentosCliente = nullptr;
     TDmVendaFinanceiroCliente* FVendaFinanceiroCliente = nullptr;
     TDmVendaFinanceiroFornecedor* FVendaFinanceiroFornecedor = nullptr;

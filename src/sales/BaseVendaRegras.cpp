@@ -483,6 +483,41 @@ void TDmBaseVendaClient::ValidarExclusaoPassageiro()
 void TDmBaseVendaClient::ValidarAlteracaoTrecho() { ValidarExclusaoPassageiro(); }
 void TDmBaseVendaClient::ValidarExclusaoTrecho() { ValidarExclusaoPassageiro(); }
 
+bool TDmBaseVendaClient::variasVendas() const
+{
+    return cdsVendas->RecordCount() > 1 ||
+           (cdsVendas->State() == TDataSetState::dsInsert && cdsVendas->RecordCount() > 0);
+}
+
+QStringList TDmBaseVendaClient::linhasDaVenda()
+{
+    QStringList linhas;
+    if (!cdsVendasProdutos->Active())
+        return linhas;
+    TClientDataSet& cursor = FLinhasPorVenda.Sobre(*cdsVendasProdutos);
+    TField& linha = cursor.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+    FLinhasPorVenda.ParaCada(*cdsVendasProdutos, ID->AsString(), [&](bool&) { linhas << linha.AsString(); });
+    return linhas;
+}
+
+void TDmBaseVendaClient::paraCadaItemDaVenda(TClientDataSet& Itens, TCursorPorChave& PorLinha,
+                                             const std::function<void(TClientDataSet& Cursor, bool& Parar)>& Proc)
+{
+    const QStringList linhas = linhasDaVenda();
+    if (linhas.isEmpty() || !Itens.Active())
+        return;
+    TClientDataSet& cursor = PorLinha.Sobre(Itens);
+    bool parar = false;
+    for (const QString& linha : linhas) {
+        PorLinha.ParaCada(Itens, linha, [&](bool& p) {
+            Proc(cursor, parar);
+            p = parar;
+        });
+        if (parar)
+            return;
+    }
+}
+
 void TDmBaseVendaClient::ValidarTrocaEmpresa()
 {
     if (!TFieldHelper::AlteradoOuPreenchido(*EMPRESA_ID))
@@ -490,6 +525,24 @@ void TDmBaseVendaClient::ValidarTrocaEmpresa()
     if (Fechada())
         throw EValidationError(u"Não é possível trocar a empresa de vendas fechadas."_s);
     const QString vinculadas = u"Não é possível trocar a empresa em vendas com contas a pagar ou receber vinculadas."_s;
+    if (variasVendas()) {
+        // Only the items of this sale's lines: the others are other sales' (a new sale has none).
+        const auto gerado = [](TClientDataSet& c) { return !c.FieldByName(u"FINANCEIRO_ID"_s).IsNull(); };
+        paraCadaItemDaVenda(*FItensCliente->cds, FItensClientePorLinha, [&](TClientDataSet& c, bool&) {
+            if (gerado(c) && !c.FieldByName(u"FINANCEIRO_CANCELADO"_s).AsBoolean())
+                throw EValidationError(vinculadas);
+        });
+        if (!FItensFornecedor->cds->Active() || FItensFornecedor->cds->IsEmpty())
+            return;
+        const bool automatica = FItensFornecedor->FaturaFornecedorAutomatica();
+        paraCadaItemDaVenda(*FItensFornecedor->cds, FItensFornecedorPorLinha, [&](TClientDataSet& c, bool&) {
+            if (automatica && c.FieldByName(u"FINANCEIRO_LIQUIDADO"_s).AsBoolean())
+                throw EValidationError(u"Não é possível trocar a empresa em vendas com fatura liquidada."_s);
+            if (!automatica && gerado(c))
+                throw EValidationError(vinculadas);
+        });
+        return;
+    }
     if (FItensCliente->cds->Active())
         TDataSetHelper::ForEachSemFiltro(*FItensCliente->cds, [&] {
             if (FItensCliente->LancamentoGerado() && !FItensCliente->FINANCEIRO_CANCELADO->AsBoolean())
@@ -510,39 +563,25 @@ void TDmBaseVendaClient::validarTrocaPagante()
 {
     if (!TFieldHelper::AlteradoOuPreenchido(*PAGANTE_ID) || !FItensCliente->cds->Active())
         return;
-    // Only this sale's items: the statement imports hold several sales in one module (then the
-    // lines shown are the current sale's).
-    const bool varias = cdsVendas->RecordCount() > 1 ||
-                        (cdsVendas->State() == TDataSetState::dsInsert && cdsVendas->RecordCount() > 0);
-    // The sale's lines once, not a search of the lines per item: an import holds thousands.
-    QSet<QString> linhas;
-    if (varias) {
-        if (cdsVendasProdutos->Active()) {
-            TQueryDataSet cursor;
-            cursor.CloneCursor(*cdsVendasProdutos, true);
-            const QString venda = ID->AsString();
-            TField& vendaLinha = cursor.FieldByName(u"VENDAS_ID"_s);
-            TField& linha = cursor.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
-            for (cursor.First(); !cursor.Eof(); cursor.Next())
-                if (vendaLinha.AsString() == venda)
-                    linhas.insert(linha.AsString());
-        }
-        if (linhas.isEmpty())
-            return;
+    const auto pago = [](TClientDataSet& c) {
+        return !c.FieldByName(u"FINANCEIRO_CANCELADO"_s).AsBoolean() && c.FieldByName(u"TIPO"_s).AsString() != u"SAL"_s;
+    };
+    bool pagamentos = false;
+    if (variasVendas()) {
+        // Only this sale's items: the statement imports hold several sales in one module (then the
+        // lines shown are the current sale's).
+        paraCadaItemDaVenda(*FItensCliente->cds, FItensClientePorLinha,
+                            [&](TClientDataSet& c, bool& parar) { pagamentos = parar = pago(c); });
+    } else {
+        // On a clone: moving the items' own cursor would filter their details at every record.
+        TClientDataSet itens;
+        itens.CloneCursor(*FItensCliente->cds, true);
+        for (itens.First(); !pagamentos && !itens.Eof(); itens.Next())
+            pagamentos = pago(itens);
     }
-    // On a clone: moving the items' own cursor would filter their details at every record.
-    TQueryDataSet itens;
-    itens.CloneCursor(*FItensCliente->cds, true);
-    TField& cancelado = itens.FieldByName(u"FINANCEIRO_CANCELADO"_s);
-    TField& tipo = itens.FieldByName(u"TIPO"_s);
-    TField& linha = itens.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        if (cancelado.AsBoolean() || tipo.AsString() == u"SAL"_s)
-            continue;
-        if (!varias || linhas.contains(linha.AsString()))
-            throw EValidationError(u"Não é possível alterar o pagante após vincular pagamentos.|"
-                                   "Antes de alterar o pagante desta venda, é necessário remover todas as formas de pagamento."_s);
-    }
+    if (pagamentos)
+        throw EValidationError(u"Não é possível alterar o pagante após vincular pagamentos.|"
+                               "Antes de alterar o pagante desta venda, é necessário remover todas as formas de pagamento."_s);
 }
 
 void TDmBaseVendaClient::situacaoAlterada()

@@ -89,23 +89,17 @@ void TDmBaseVendaClient::AtualizarSaldoPagamentos()
     if (!cdsVendas->Active() || cdsVendas->IsEmpty() || !FItensCliente->cds->Active())
         return;
     Currency saldo, pagamentos;
-    {
-        auto cursor = std::make_unique<TQueryDataSet>();
-        cursor->CloneCursor(*FItensCliente->cds, true);
-        const QString venda = ID->AsString();
-        TField& vendaItem = cursor->FieldByName(u"VENDA_ID"_s);
-        TField& tipo = cursor->FieldByName(u"TIPO"_s);
-        TField& valor = cursor->FieldByName(u"VALOR"_s);
-        TField& cancelado = cursor->FieldByName(u"FINANCEIRO_CANCELADO"_s);
-        for (cursor->First(); !cursor->Eof(); cursor->Next()) {
-            if (vendaItem.AsString() != venda)
-                continue;
-            if (tipo.AsString() == u"SAL"_s)
-                saldo += valor.AsCurrency();
-            else if (!cancelado.AsBoolean())
-                pagamentos += valor.AsCurrency();
-        }
-    }
+    // The sale's items by a search on their own cursor: an import holds thousands of sales.
+    TClientDataSet& cursor = FItensClientePorVenda.Sobre(*FItensCliente->cds);
+    TField& tipo = cursor.FieldByName(u"TIPO"_s);
+    TField& valor = cursor.FieldByName(u"VALOR"_s);
+    TField& cancelado = cursor.FieldByName(u"FINANCEIRO_CANCELADO"_s);
+    FItensClientePorVenda.ParaCada(*FItensCliente->cds, ID->AsString(), [&](bool&) {
+        if (tipo.AsString() == u"SAL"_s)
+            saldo += valor.AsCurrency();
+        else if (!cancelado.AsBoolean())
+            pagamentos += valor.AsCurrency();
+    });
     TSemControles semControles{cdsVendas};
     if (cdsVendas->State() == TDataSetState::dsBrowse)
         cdsVendas->Edit();

@@ -78,7 +78,19 @@ void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValor
 
 } // namespace
 
-TField& TDmBaseVendaClient::vp(const char* Nome) const { return cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome)); }
+TField& TDmBaseVendaClient::vp(const char* Nome) const
+{
+    // Asked dozens of times per change of a line among a hundred fields: the field found is kept
+    // by the name's address, and used while the line dataset still holds it at its place.
+    auto& [campo, indice] = FCamposLinha[Nome];
+    if (campo && indice < cdsVendasProdutos->FieldCount() && cdsVendasProdutos->Fields(indice) == campo &&
+        campo->FieldName().compare(QLatin1StringView(Nome), Qt::CaseInsensitive) == 0)
+        return *campo;
+    TField& f = cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome));
+    campo = &f;
+    indice = f.Index();
+    return f;
+}
 
 TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return LookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
 

@@ -28,12 +28,35 @@ struct TImpostoRetencao
 };
 constexpr TImpostoRetencao ImpostosLinha[] = {{"IR", 0}, {"CSLL", 1}, {"PIS", 3}, {"COFINS", 2}};
 
-TField& campo(TQueryDataSet& ds, const QString& nome) { return ds.FieldByName(nome); }
+// The names of the retention fields per base (and tax), made once: the line's fields are found by
+// the address of their name.
+struct TNomesRetencao
+{
+    QByteArray Valor[4][4], Percentual[4][4], PercentualSobre[4], RetencaoSobre[4];
+};
+
+const TNomesRetencao& nomesRetencao()
+{
+    static const TNomesRetencao nomes = [] {
+        TNomesRetencao n;
+        for (int b = 0; b < 4; ++b) {
+            const QByteArray sufixo(BasesLinha[b].Sufixo);
+            for (int i = 0; i < 4; ++i) {
+                const QByteArray prefixo(ImpostosLinha[i].Prefixo);
+                n.Valor[b][i] = prefixo + '_' + sufixo;
+                n.Percentual[b][i] = "PERCENTUAL_" + prefixo + '_' + sufixo;
+            }
+            n.PercentualSobre[b] = "PERCENTUAL_SOBRE_" + sufixo;
+            n.RetencaoSobre[b] = "RETENCAO_SOBRE_" + sufixo;
+        }
+        return n;
+    }();
+    return nomes;
+}
 
 Currency baseRetencao(TDmBaseVendaClient& Venda, int Indice)
 {
-    TQueryDataSet& p = *Venda.cdsVendasProdutos;
-    const auto c = [&p](const char* nome) { return p.FieldByName(QString::fromLatin1(nome)).AsCurrency(); };
+    const auto c = [&Venda](const char* nome) { return Venda.CampoProduto(nome).AsCurrency(); };
     switch (Indice) {
     case 0: return c("TOTAL_PRODUTOS") + c("FEE_AGENCIA");
     case 1: return c("TAXA_SERVICO");
@@ -47,18 +70,16 @@ bool linhaExcluida(TDmBaseVendaClient& Venda) { return Venda.VP_STATUS->AsIntege
 // Payer, supply and product allow a retention; the rules are not asked.
 bool candidata(TDmBaseVendaClient& Venda)
 {
-    TQueryDataSet& p = *Venda.cdsVendasProdutos;
     return !Venda.PAGANTE_ID->AsString().trimmed().isEmpty() &&
-           !p.FieldByName(u"FORNECIMENTO_ID"_s).AsString().trimmed().isEmpty() &&
-           ProdutosLeiKandir().contains(p.FieldByName(u"PRODUTO_ID"_s).AsString());
+           !Venda.CampoProduto("FORNECIMENTO_ID").AsString().trimmed().isEmpty() &&
+           ProdutosLeiKandir().contains(Venda.CampoProduto("PRODUTO_ID").AsString());
 }
 
 bool regraAplica(TDmBaseVendaClient& Venda)
 {
     TDmPessoaProdutoImpostoClient* regras = Venda.RegrasImpostos();
-    TQueryDataSet& p = *Venda.cdsVendasProdutos;
-    return regras && regras->PossuiRetencao(Venda.PAGANTE_ID->AsString(), p.FieldByName(u"PRODUTO_ID"_s).AsString(),
-                                            p.FieldByName(u"FORNECIMENTO_ID"_s).AsString());
+    return regras && regras->PossuiRetencao(Venda.PAGANTE_ID->AsString(), Venda.CampoProduto("PRODUTO_ID").AsString(),
+                                            Venda.CampoProduto("FORNECIMENTO_ID").AsString());
 }
 
 } // namespace
@@ -72,40 +93,55 @@ bool TVendaProdutoImposto::ProdutoSujeitoRetencao(TDmBaseVendaClient& Venda)
 
 void TVendaProdutoImposto::AtualizarRetencao(TDmBaseVendaClient& Venda)
 {
-    TQueryDataSet& p = *Venda.cdsVendasProdutos;
+    const TNomesRetencao& n = nomesRetencao();
+    const auto campo = [&Venda](const QByteArray& nome) -> TField& { return Venda.CampoProduto(nome.constData()); };
     if (!ProdutoSujeitoRetencao(Venda)) {
+        // Zeros written over zeros change nothing but run the total's rules once per field: when
+        // every amount is zero already, one write runs them once.
+        bool zerados = true;
+        const auto zerado = [&](const QByteArray& nome) {
+            const TField& f = campo(nome);
+            return !f.IsNull() && f.AsCurrency().isZero();
+        };
+        for (int b = 0; zerados && b < 4; ++b) {
+            for (int i = 0; zerados && i < 4; ++i)
+                zerados = zerado(n.Valor[b][i]);
+            zerados = zerados && zerado(n.PercentualSobre[b]) && zerado(n.RetencaoSobre[b]);
+        }
+        if (zerados) {
+            campo(n.RetencaoSobre[0]).setAsCurrency(Currency());
+            return;
+        }
         // The tax rates keep what they had; amounts and totals go.
-        for (const TBaseRetencao& b : BasesLinha) {
-            const QString sufixo = QString::fromLatin1(b.Sufixo);
-            for (const TImpostoRetencao& i : ImpostosLinha)
-                campo(p, QString::fromLatin1(i.Prefixo) + u'_' + sufixo).setAsCurrency(Currency());
-            campo(p, u"PERCENTUAL_SOBRE_"_s + sufixo).setAsCurrency(Currency());
-            campo(p, u"RETENCAO_SOBRE_"_s + sufixo).setAsCurrency(Currency());
+        for (int b = 0; b < 4; ++b) {
+            for (int i = 0; i < 4; ++i)
+                campo(n.Valor[b][i]).setAsCurrency(Currency());
+            campo(n.PercentualSobre[b]).setAsCurrency(Currency());
+            campo(n.RetencaoSobre[b]).setAsCurrency(Currency());
         }
         return;
     }
     TDmPessoaProdutoImpostoClient& regras = *Venda.RegrasImpostos();
-    const QString tipo = p.FieldByName(u"TIPO"_s).AsString();
+    const QString tipo = Venda.CampoProduto("TIPO").AsString();
     const bool internacional = (tipo == u"PA"_s || tipo == u"SV"_s) &&
-                               p.FieldByName(u"DESTINO"_s).AsString() ==
+                               Venda.CampoProduto("DESTINO").AsString() ==
                                    DescricaoVendasProdutosDestino(TVendasProdutosDestino::vpdInternacional);
     const int escopo = internacional ? 1 : 0;
     // Rates as four-decimal values, as the rules' figures are kept.
     const auto taxa = [](const TField* f) { return TDecimalFixo::DeCurrency(Currency::fromDouble(f->AsFloat()), 4); };
-    for (const TBaseRetencao& b : BasesLinha) {
-        const QString sufixo = QString::fromLatin1(b.Sufixo);
-        const Currency base = baseRetencao(Venda, b.BaseRegra);
+    for (int b = 0; b < 4; ++b) {
+        const int baseRegra = BasesLinha[b].BaseRegra;
+        const Currency base = baseRetencao(Venda, baseRegra);
         Currency soma;
-        for (const TImpostoRetencao& i : ImpostosLinha) {
-            const TDecimalFixo percentual = taxa(regras.Imposto(i.ImpostoRegra, b.BaseRegra, escopo));
+        for (int i = 0; i < 4; ++i) {
+            const TDecimalFixo percentual = taxa(regras.Imposto(ImpostosLinha[i].ImpostoRegra, baseRegra, escopo));
             const Currency valor = TVendaHelper::AplicarPercentual(base, percentual, 4);
-            const QString prefixo = QString::fromLatin1(i.Prefixo);
-            campo(p, prefixo + u'_' + sufixo).setAsCurrency(valor);
-            TVendaHelper::DefinirDecimal(campo(p, u"PERCENTUAL_"_s + prefixo + u'_' + sufixo), percentual);
+            campo(n.Valor[b][i]).setAsCurrency(valor);
+            TVendaHelper::DefinirDecimal(campo(n.Percentual[b][i]), percentual);
             soma += valor;
         }
-        TVendaHelper::DefinirDecimal(campo(p, u"PERCENTUAL_SOBRE_"_s + sufixo), taxa(regras.Total(b.BaseRegra, escopo)));
-        campo(p, u"RETENCAO_SOBRE_"_s + sufixo).setAsCurrency(soma.roundToCents());
+        TVendaHelper::DefinirDecimal(campo(n.PercentualSobre[b]), taxa(regras.Total(baseRegra, escopo)));
+        campo(n.RetencaoSobre[b]).setAsCurrency(soma.roundToCents());
     }
 }
 

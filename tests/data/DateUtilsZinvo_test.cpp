@@ -73,6 +73,18 @@ TEST(DateUtilsZinvo, Idade)
     EXPECT_EQ(TDateUtilsZinvo::Idade(QDate(2000, 2, 29), QDate(2023, 3, 1)), 23);
 }
 
+// The kept date is the local one, asked again and again (unless the day turns meanwhile).
+TEST(DateUtilsZinvo, Hoje)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QDate antes = QDate::currentDate();
+        const QDate hoje = TDateUtilsZinvo::Hoje();
+        const QDate depois = QDate::currentDate();
+        EXPECT_TRUE(hoje == antes || hoje == depois) << hoje.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(TDateUtilsZinvo::Idade(TDateUtilsZinvo::Hoje().addYears(-30)), 30);
+}
+
 TEST(DateUtilsZinvo, TryVarToDateTime)
 {
     QDateTime out;

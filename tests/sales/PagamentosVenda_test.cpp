@@ -714,6 +714,43 @@ TEST(PagamentosVenda, TrocaDoPaganteComVariasVendas)
     EXPECT_EQ(t.v().PAGANTE_ID->AsString(), pgTexto(OutroPagante));
 }
 
+// In a module holding several sales (the statement imports) only the sale's own items with an
+// entry keep its company: another sale's entries leave it free.
+TEST(PagamentosVenda, TrocaDaEmpresaComVariasVendas)
+{
+    TPg t;
+    t.irPara(t.a);
+    t.v().AdicionarItemCliente(pgC("20"), u"FAT"_s);
+    // As if its entry had been generated.
+    t.ic().cds->Edit();
+    t.ic().FINANCEIRO_ID->setAsString(u"e0000000-0000-4000-8000-0000000000f9"_s);
+    t.ic().cds->Post();
+    const QString primeira = t.v().ID->AsString(), vendedor = t.v().VENDEDOR_ID->AsString(),
+                  pagante = t.v().PAGANTE_ID->AsString(), empresa = t.v().EMPRESA_ID->AsString();
+    const auto definirEmpresa = [&] {
+        return vrErro([&] {
+            if (t.v().cdsVendas->State() == TDataSetState::dsBrowse)
+                t.v().cdsVendas->Edit();
+            t.v().EMPRESA_ID->setAsString(empresa);
+            t.v().cdsVendas->Post();
+        });
+    };
+    t.v().cdsVendas->Append();
+    t.v().DATA_VENDA->setAsDate(DataDaVenda);
+    t.v().VENDEDOR_ID->setAsString(vendedor);
+    t.v().PAGANTE_ID->setAsString(pagante);
+    EXPECT_FALSE(definirEmpresa().has_value());
+    const QString c = t.linha(FornecedorA, nullptr);
+    t.irPara(c);
+    t.v().AdicionarItemCliente(pgC("30"), u"FAT"_s);
+    EXPECT_FALSE(definirEmpresa().has_value());
+    ASSERT_TRUE(t.v().cdsVendas->Locate(u"ID"_s, primeira));
+    const auto erro = definirEmpresa();
+    ASSERT_TRUE(erro.has_value());
+    EXPECT_EQ(*erro, u"Não é possível trocar a empresa em vendas com contas a pagar ou receber vinculadas."_s);
+    t.v().cdsVendas->Cancel();
+}
+
 // The condition of the client payment rows: each key a quoted literal.
 TEST(PagamentosVenda, CondicaoDosItensDoCliente)
 {
