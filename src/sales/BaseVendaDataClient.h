@@ -416,12 +416,16 @@ protected:
     // Common body of the kinds paid straight to the supplier; the payment record is in edit and
     // is posted with the total unless nothing was paid.
     void AdicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos);
+    // A field of the line by its name (exact case gives the quick path).
+    TField& vp(const char* Nome) const;
 
 private:
     void configurarEventosValores();
     void configurarPessoaVendedor();
     // Persons read for passengers while an import lasts: it names the same ones sale after sale.
     QHash<QString, TPessoaPassageiro::TDados> FPessoasPassageiros;
+    // Where vp found each name: the rules read the line's fields many times a sale.
+    mutable QHash<const char*, int> FPosicaoCampoLinha;
     void AtualizarValorComissao();
     void AtualizarPercentualComissao();
     void atualizarComissaoIntermediario();
@@ -433,7 +437,6 @@ private:
     void cambioAlterado();
     void configurarFormatosPassageiros();
     void moedaOrigemAlterada();
-    TField& vp(const char* Nome) const;
     void configurarVendas();
     void configurarProdutos();
     void ConfigurarEventosPassageiro();

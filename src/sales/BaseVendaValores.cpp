@@ -78,7 +78,20 @@ void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValor
 
 } // namespace
 
-TField& TDmBaseVendaClient::vp(const char* Nome) const { return cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome)); }
+// A search by name compares it with every field of the line: the position found last is tried
+// first, and taken only while the field there still has that name.
+TField& TDmBaseVendaClient::vp(const char* Nome) const
+{
+    const auto achou = FPosicaoCampoLinha.constFind(Nome);
+    if (achou != FPosicaoCampoLinha.constEnd() && *achou < cdsVendasProdutos->FieldCount()) {
+        TField* campo = cdsVendasProdutos->Fields(*achou);
+        if (campo->FieldName() == QLatin1StringView(Nome))
+            return *campo;
+    }
+    TField& campo = cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome));
+    FPosicaoCampoLinha.insert(Nome, campo.Index());
+    return campo;
+}
 
 TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return LookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
 

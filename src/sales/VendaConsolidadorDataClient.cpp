@@ -65,10 +65,7 @@ void TDmVendaConsolidadorClient::DataModuleCreate()
     TMoedaHelper::ConfigurarFormatoMoedaSemSimbolo(camposMoeda(*PagamentosCliente()->cds));
 }
 
-TField& TDmVendaConsolidadorClient::linha(const char* Nome) const
-{
-    return cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome));
-}
+TField& TDmVendaConsolidadorClient::linha(const char* Nome) const { return vp(Nome); }
 
 Currency TDmVendaConsolidadorClient::c(const char* Nome) const { return linha(Nome).AsCurrency(); }
 
