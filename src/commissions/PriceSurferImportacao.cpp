@@ -6,6 +6,7 @@
 #include "data/DataSetHelper.h"
 #include "data/Log.h"
 #include "data/QueryDataSet.h"
+#include "data/QueryDataSetApply.h"
 #include "data/ValidationError.h"
 #include "data/ZinvoLib.h"
 #include "forms/DecimalFixo.h"
@@ -166,7 +167,9 @@ private:
             auto& d = FDeltas[ds];
             if (!d)
                 d = std::make_unique<TPsiDeltaJunto>(ds->ProviderName());
-            d->Juntar(decodeDelta(ds->Delta()));
+            // A server-backed dataset gives its packet as it is, not encoded to be read back.
+            const auto* q = dynamic_cast<const TQueryDataSetApply*>(ds);
+            d->Juntar(q ? q->DataSet().Delta() : decodeDelta(ds->Delta()));
             // Taken: a dataset that outlives the sale (the payer's salesperson) sends it only once.
             ds->MarcarEnvio(u"importacao"_s, 0);
             ds->ConfirmarEnvio();

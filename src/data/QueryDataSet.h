@@ -71,6 +71,8 @@ public:
 
     // Open with the persistent fields and no rows, without asking the server.
     void OpenEmpty();
+    // Opened by OpenEmpty and not fetched since.
+    bool OpenedEmpty() const { return FOpenedEmpty; }
     void ReOpen();
     bool CanRefresh() const;
     // Further providers whose change notices concern this dataset (the refresher matches them).

@@ -681,10 +681,30 @@ void TDmBaseVendaClient::AtualizarPeriodoPorTrechos()
 
 void TDmBaseVendaClient::NovaVenda()
 {
-    for (TQueryDataSet* ds : {cdsVendas, cdsVendasProdutos, FProduto->FPassageiro->cds, FTrechoAereo->cds,
-                              FItensCliente->cds, FItensFornecedor->cds, FDadosPagamento->cds}) {
-        ds->Close();
-        ds->OpenEmpty();
+    const QList<TQueryDataSet*> conjuntos{cdsVendas, cdsVendasProdutos, FProduto->FPassageiro->cds, FTrechoAereo->cds,
+                                          FItensCliente->cds, FItensFornecedor->cds, FDadosPagamento->cds};
+    // An import starts one sale after another: the datasets of the sale before, opened empty and
+    // taken whole, are emptied rather than built again (reopening binds every field anew).
+    // Anything fetched, open beside them or pending takes the full path.
+    const auto soEsvaziar = [&] {
+        for (TQueryDataSet* ds : conjuntos) {
+            if (!ds->Active() || !ds->OpenedEmpty() || ds->State() != TDataSetState::dsBrowse ||
+                ds->ChangeCount() > 0)
+                return false;
+            for (TQueryDataSet* d : ds->Details())
+                if (d->Active() && !conjuntos.contains(d))
+                    return false;
+        }
+        return true;
+    };
+    if (Importando() && soEsvaziar()) {
+        for (TQueryDataSet* ds : conjuntos)
+            ds->EmptyDataSet();
+    } else {
+        for (TQueryDataSet* ds : conjuntos) {
+            ds->Close();
+            ds->OpenEmpty();
+        }
     }
     cdsVendas->setFilterDetails(true);
     cdsVendasProdutos->setFilterDetails(true);

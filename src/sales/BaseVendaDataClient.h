@@ -422,6 +422,8 @@ protected:
     // Common body of the kinds paid straight to the supplier; the payment record is in edit and
     // is posted with the total unless nothing was paid.
     void AdicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos);
+    // A field of the line by its name.
+    TField& vp(const char* Nome) const;
 
 private:
     void configurarEventosValores();
@@ -439,7 +441,7 @@ private:
     void cambioAlterado();
     void configurarFormatosPassageiros();
     void moedaOrigemAlterada();
-    TField& vp(const char* Nome) const;
+    // Where vp found each name: the rules read the line's fields many times a sale.
     mutable QHash<const char*, std::pair<TField*, int>> FCamposLinha;
     void configurarVendas();
     void configurarProdutos();

@@ -65,10 +65,7 @@ void TDmVendaConsolidadorClient::DataModuleCreate()
     TMoedaHelper::ConfigurarFormatoMoedaSemSimbolo(camposMoeda(*PagamentosCliente()->cds));
 }
 
-TField& TDmVendaConsolidadorClient::linha(const char* Nome) const
-{
-    return cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome));
-}
+TField& TDmVendaConsolidadorClient::linha(const char* Nome) const { return vp(Nome); }
 
 Currency TDmVendaConsolidadorClient::c(const char* Nome) const { return linha(Nome).AsCurrency(); }
 
@@ -105,13 +102,18 @@ void TDmVendaConsolidadorClient::AtualizarPromotor()
         return;
     const QString intermediario = cdsVendas->FieldByName(u"INTERMEDIARIO_ID"_s).AsString().trimmed();
     QVariant promotor, nome;
-    if (!intermediario.isEmpty())
+    if (auto lido = FPromotores.constFind(intermediario); Importando() && lido != FPromotores.constEnd()) {
+        std::tie(promotor, nome) = *lido;
+    } else if (!intermediario.isEmpty()) {
         TDmPessoaClient::UsarPessoa(intermediario, [&](TDmPessoaClient& p) {
             if (!p.PROMOTOR_ID->IsNull()) {
                 promotor = p.PROMOTOR_ID->AsString();
                 nome = p.PROMOTOR_NOME->Value();
             }
         });
+        if (Importando())
+            FPromotores.insert(intermediario, {promotor, nome});
+    }
     TField& campo = cdsVendas->FieldByName(u"PROMOTOR_ID"_s);
     if (cdsVendas->State() == TDataSetState::dsBrowse) {
         if (cdsVendas->IsEmpty() || campo.AsString().trimmed() == promotor.toString())
@@ -128,6 +130,12 @@ void TDmVendaConsolidadorClient::AtualizarPromotor()
         throw;
     }
     campo.OnValidate = std::move(validar);
+}
+
+void TDmVendaConsolidadorClient::EndImport()
+{
+    FPromotores.clear();
+    TDmBaseVendaClient::EndImport();
 }
 
 void TDmVendaConsolidadorClient::validarPromotor(TField& Promotor)

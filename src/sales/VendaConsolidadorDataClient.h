@@ -2,6 +2,11 @@
 
 #include "sales/BaseVendaDataClient.h"
 
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
 // A consolidator's sale: the agency's sale document, billed to the sale's intermediary, with
 // the commission base, revenue and the supplier's due taken in the supplier's currency, the
 // DU/RAV card fees charged to the client and the promoter that the intermediary's register names.
@@ -16,6 +21,7 @@ public:
     // PROMOTOR_ID := the intermediary's promoter (empty without intermediary). An intermediary
     // id that names no person raises the not-found error and leaves the promoter as it was.
     void AtualizarPromotor();
+    void EndImport() override;
 
     void CriarViews() override;
     Currency CalcularReceitaProduto() override;
@@ -42,4 +48,8 @@ private:
     void moedaVendaAlterada();
     void validarMoedaOrigem();
     void exigirIntermediario();
+
+    // Promoter id and name of each intermediary read while Importando() holds: an import bills
+    // many sales to the same agency, whose register does not change meanwhile.
+    QHash<QString, std::pair<QVariant, QVariant>> FPromotores;
 };

@@ -109,6 +109,38 @@ TEST_F(VendaServidor, ConsolidadorPromotorDoIntermediario)
     EXPECT_EQ(valorDemo("SELECT promotor_id FROM vendas WHERE id = '" + v.ID->AsString().toUtf8() + "'"), promotor);
 }
 
+// An import reads each intermediary's promoter once; once it ends, the register is read again.
+TEST_F(VendaServidor, ConsolidadorPromotorLidoUmaVezNaImportacao)
+{
+    const QString promotor = vcsDemo("promotor");
+    const QString outro = vendaSrvPessoa("Promotor novo");
+    const QString agencia = vendaSrvPessoa("Agência importada", "J");
+    const auto definirPromotor = [&](const QString& id) {
+        valorDemo("UPDATE pessoa SET promotor_id = '" + id.toUtf8() + "' WHERE pessoa_id = '" + agencia.toUtf8() +
+                  "' RETURNING pessoa_id");
+    };
+    definirPromotor(promotor);
+
+    TVendaTeste t(nullptr, vcsCriar);
+    TDmVendaConsolidadorClient& v = vcsVenda(t);
+    TField& campoIntermediario = t.f(v.cdsVendas, "INTERMEDIARIO_ID");
+    TField& campoPromotor = t.f(v.cdsVendas, "PROMOTOR_ID");
+    const auto promotorDeNovaVenda = [&] {
+        v.NovaVenda();
+        v.cdsVendas->Append();
+        campoIntermediario.setAsString(agencia);
+        const QString lido = campoPromotor.AsString();
+        v.cdsVendas->Cancel();
+        return lido;
+    };
+    v.BeginImport();
+    EXPECT_EQ(promotorDeNovaVenda(), promotor);
+    definirPromotor(outro);
+    EXPECT_EQ(promotorDeNovaVenda(), promotor) << "read again during the import";
+    v.EndImport();
+    EXPECT_EQ(promotorDeNovaVenda(), outro) << "kept after the import";
+}
+
 // A consolidator sale in dollars with two passengers is saved, closed with its items against
 // the intermediary and the supplier's in dollars, and read back with the same figures.
 TEST_F(VendaServidor, ConsolidadorVendaEmDolarFechada)
