@@ -45,6 +45,8 @@ protected:
             return;
         registrarLookupsPessoa();
         registrarUsuarioDemo(connection());
+        // Registered again: a test that ran before may have released the session's rights.
+        DmAutorizacao().SetFullAccess(true);
         TDmPessoaUsuario::InvalidarSessoes = [](const QString&) {};
     }
     void TearDown() override

@@ -340,7 +340,7 @@ TEST_F(ContaCobrancaTelas, NovaCobrancaGravadaComAConta)
             cobranca->ActionOkExecute();
         });
         f.ActionCobrancaNovo->trigger();
-        EXPECT_EQ(f.Conta()->Cobranca()->cds->RecordCount(), 3);
+        EXPECT_EQ(f.Conta()->Cobranca()->cds->RecordCount(), antes.value(0).toInt() + 1);
         f.ActionOkExecute();
     });
     EXPECT_TRUE(erros.erros.isEmpty()) << erros.erros.join(u'\n').toStdString();
