@@ -36,6 +36,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QUuid>
 
@@ -145,6 +146,12 @@ protected:
     {
         AoAbrirModal([this](QWidget* w) {
             janelas();
+            // The next hook is armed before this one acts; events processed while it acts can hand
+            // it the same window, still up: that window is this hook's.
+            for (const QPointer<QWidget>& t : tratadas)
+                if (t == w)
+                    return;
+            tratadas << QPointer<QWidget>(w);
             const QString classe = QString::fromLatin1(w->metaObject()->className());
             abertas << classe;
             if (auto* login = qobject_cast<TFormIntegracaoUsuarioMan*>(w)) {
@@ -226,6 +233,7 @@ protected:
     // The window of the hook closes by itself (after an error of its own).
     bool fechaSozinha = false;
     QStringList abertas;
+    QList<QPointer<QWidget>> tratadas;
     std::array<QString, 3> moduloPessoa;
     std::function<void(TFormFormaIntegracaoPessoaCon&)> naPessoa;
     std::function<void(TFormFormaIntegracaoVendaCon&)> nasViagens;

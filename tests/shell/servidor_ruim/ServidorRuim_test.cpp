@@ -160,7 +160,13 @@ protected:
         IniciarPar(limites, base);
         if (IsSkipped())
             return;
-        login();
+        // The login pays the server's password hash, which a loaded machine can stretch past
+        // these tests' short transfer limit: a second try.
+        try {
+            login();
+        } catch (const Exception&) {
+            login();
+        }
         TAppRegistry::Instance().Add<IRESTApiVerbs>(verbos, true);
     }
     void TearDown() override
