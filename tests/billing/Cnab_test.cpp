@@ -244,7 +244,7 @@ TEST(Cnab, RetornoPorBancoELayout)
 // back the documents' bank numbers and titles, with the engine's marker.
 TEST(Cnab, RetornoDaRemessaDevolveOsNumeros)
 {
-    for (const QString banco : {u"001"_s, u"033"_s, u"085"_s, u"104"_s, u"748"_s}) {
+    for (const QString& banco : {u"001"_s, u"033"_s, u"085"_s, u"104"_s, u"748"_s}) {
         SCOPED_TRACE(banco.toStdString());
         QDateTime geracao;
         auto conta = remessaDe(PastaDadosTeste() + u"/remessa/%1/CNAB240/entradas"_s.arg(banco), geracao);

@@ -975,8 +975,9 @@ TEST_F(CobrancaBoletoMotor, DocumentosDoMotorPorBancoECarteira)
         EXPECT_EQ(docs[0].Indicador, c.banco == u"748"_s ? 0 : 1);
         TClientDataSet& b = *e.cobranca->Boletos().cdsBoletos;
         b.First();
-        if (!c.nossoNumero.isEmpty())
+        if (!c.nossoNumero.isEmpty()) {
             EXPECT_EQ(b.FieldByName(u"NOSSO_NUMERO"_s).AsString(), c.nossoNumero);
+        }
         EXPECT_EQ(b.FieldByName(u"BANCO_COM_DIGITO"_s).AsString(), c.bancoImpresso);
         EXPECT_EQ(b.FieldByName(u"EMAIL"_s).AsString().isEmpty(), c.doisPagadores);
         if (c.juros) {

@@ -189,8 +189,9 @@ TEST_F(DemonstrativosServidor, LinhasZeradasSoParaCategoriasSemValor)
         todas.insert(d);
     EXPECT_EQ(QSet<QString>(zeradas.keyBegin(), zeradas.keyEnd()) + retornadas, todas);
     TDataSetHelper::ForEach(*dm.cds, [&] {
-        if (dm.FINANCEIRO_ID->AsString().isEmpty())
+        if (dm.FINANCEIRO_ID->AsString().isEmpty()) {
             EXPECT_EQ(dm.DATA->AsDate(), menor);
+        }
     });
 
     // Nothing found: no zero rows either, in both statements.

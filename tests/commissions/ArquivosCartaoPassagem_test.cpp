@@ -92,8 +92,9 @@ TEST(ArquivosCartaoPassagem, EveryFixtureFolderGivesItsExpectedFileByteForByte)
             const TArquivoGerado g = gerar(formato, pasta);
             const int largura = TamanhoRegistro(formato);
             for (const QString& linha : g.exportador->Arquivo())
-                if (largura > 0)
+                if (largura > 0) {
                     EXPECT_EQ(linha.size(), largura);
+                }
             const QByteArray gerado = g.exportador->ConteudoArquivo();
             const QByteArray esperado = lerArquivo(pasta + u"/expected"_s + g.exportador->ObterExtensaoArquivo());
             ASSERT_FALSE(esperado.isEmpty());

@@ -153,10 +153,11 @@ TEST_F(PagarComissoesServidor, PayingAnotherValueThanTheSumLeavesABalanceRow)
         ASSERT_EQ(l.size(), 1);
         EXPECT_TRUE(l.first().startsWith(QString::fromLatin1(c.lancamento))) << l.first().toStdString();
         EXPECT_EQ(saldos(p), QString::fromLatin1(c.saldo).isEmpty() ? QStringList() : QStringList{QString::fromLatin1(c.saldo)});
-        if (*c.saldo)
+        if (*c.saldo) {
             EXPECT_EQ(valorDemo("SELECT saldo_financeiro_id FROM vendas_comissao WHERE pessoa_id = '" + p.toUtf8() +
                                 "' AND saldo_financeiro_id IS NOT NULL"),
                       entradaDe(p));
+        }
     }
 }
 
@@ -209,13 +210,13 @@ TEST_F(PagarComissoesServidor, RefusalsChangeNothing)
     // A paid row is neither moved nor deleted by a caller.
     auto paga = lista({p});
     ASSERT_TRUE(paga->PagarComissoes(Currency()));
-    for (const QByteArray& sql : {"UPDATE vendas_comissao SET financeiro_id = NULL", "DELETE FROM vendas_comissao"}) {
+    for (const char* sql : {"UPDATE vendas_comissao SET financeiro_id = NULL", "DELETE FROM vendas_comissao"}) {
         auto db = PgTestCluster::instance().connect();
         const auto r = PgTestCluster::exec(
             db.get(), "SET search_path TO demo, public; SET zinvo.usuario_id = '" +
                           LocalTestServer::instance().demoUserId().toUtf8() + "'; " + sql + " WHERE vendas_comissao_id = '" +
                           c.toUtf8() + "'", true);
-        EXPECT_EQ(PQresultStatus(r.get()), PGRES_FATAL_ERROR) << sql.constData();
+        EXPECT_EQ(PQresultStatus(r.get()), PGRES_FATAL_ERROR) << sql;
         EXPECT_TRUE(QString::fromUtf8(PQresultErrorMessage(r.get())).contains(u"comissões pagas"_s));
     }
     EXPECT_FALSE(pagaPor(c).isEmpty());

@@ -129,8 +129,9 @@ TEST_P(CVCPessoas, Caso)
     QTemporaryDir download;
     ASSERT_TRUE(download.isValid());
     for (const QString& nome : QDir(pasta).entryList({u"*.txt"_s}, QDir::Files))
-        if (nome != u"log.txt"_s)
+        if (nome != u"log.txt"_s) {
             ASSERT_TRUE(QFile::copy(pasta + nome, download.filePath(nome))) << nome.toStdString();
+        }
 
     QStringList log;
     QString erro;

@@ -338,9 +338,10 @@ TEST_F(ImportacaoServidor, PagamentoCartaoFornecedor)
         const int gravadas = pg.cds->Active() ? pg.cds->RecordCount() : 0;
         ASSERT_EQ(gravadas, c.linhasPagamento);
         EXPECT_EQ(alertas.size(), c.alerta ? 1 : 0);
-        if (c.alerta)
+        if (c.alerta) {
             EXPECT_EQ(alertas.value(0), u"O cartão ************1111 não foi encontrado no cadastro do pagante e não será "
                                         "vinculado a forma de pagamento."_s);
+        }
         if (gravadas == 0)
             continue;
         EXPECT_EQ(pg.PARCELAS->AsInteger(), c.parcelasGravadas);

@@ -245,8 +245,9 @@ TEST_F(IntegracaoCadastroTelas, PessoaConformeOTipoDaIntegracao)
         novo(d, *dm, descricao, [&](TFormBaseIntegracaoMan& f) {
             EXPECT_EQ(f.PessoaVisivel(), c.visivel);
             EXPECT_EQ(f.FramePessoa->isVisible(), c.visivel);
-            if (c.legenda)
+            if (c.legenda) {
                 EXPECT_EQ(f.LabelPessoa->text(), QString::fromUtf8(c.legenda));
+            }
             EXPECT_TRUE(f.LabelAjuda->isVisible());
             EXPECT_EQ(f.LabelAjuda->text(), u"Onde encontro essas informações?"_s);
             EXPECT_EQ(f.AjudaURI(), u"ajuda-configuracao-teste"_s);
@@ -256,8 +257,9 @@ TEST_F(IntegracaoCadastroTelas, PessoaConformeOTipoDaIntegracao)
         });
         EXPECT_EQ(fechou, c.salva);
         EXPECT_EQ(contar(descricao), c.salva ? 1 : 0);
-        if (!c.salva)
+        if (!c.salva) {
             EXPECT_EQ(erros.erros, QStringList{u"Selecione uma pessoa."_s});
+        }
     }
 }
 

@@ -501,8 +501,9 @@ TEST_F(ImportacaoPeloDescritor, EditorDoLoginPelasLegendasDoDescritor)
             EXPECT_EQ(f.LayoutItemSenhaVisivel(), c.senha);
             EXPECT_EQ(f.LayoutItemLinkVisivel(), c.link);
             EXPECT_EQ(f.LabelAjuda()->isVisible(), c.link);
-            if (c.link && !c.info.DescricaoAjuda.isEmpty())
+            if (c.link && !c.info.DescricaoAjuda.isEmpty()) {
                 EXPECT_TRUE(f.LabelAjuda()->text().contains(c.info.DescricaoAjuda));
+            }
             EXPECT_TRUE(dm->LOGIN->Required());
             EXPECT_EQ(dm->SENHA->Required(), c.senha);
             f.EditUsuario()->setText(u"agente"_s);

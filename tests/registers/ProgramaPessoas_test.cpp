@@ -160,8 +160,9 @@ TEST(ProgramaPessoas, LoginListaDePessoasEditorTelefoneGravadoEReaberto)
                 if (!e.NoMenu) {
                     EXPECT_EQ(AcaoDoMenu(*alvo, e.Categoria, e.Caption), nullptr)
                         << e.ClassName.toStdString() << " is in the menu " << e.Categoria.toStdString();
-                    if (TModule* m = ModuleManager().FindModule(e.ID))
+                    if (TModule* m = ModuleManager().FindModule(e.ID)) {
                         EXPECT_FALSE(m->InMenu()) << e.ClassName.toStdString();
+                    }
                 }
             // The e-mail compose screen is built: its menu entry is its own module, not the
             // catalogue's "not available" stand-in.

@@ -928,8 +928,9 @@ TEST(DireitosServidor, CommissionsArePaidAndClosedWithTheirOwnRights)
                                "', true), set_config('zinvo.acesso_total', '0', true)");
         PgTestCluster::Result r = PgTestCluster::exec(c, k.sql, true);
         EXPECT_EQ(PQresultStatus(r.get()) == PGRES_COMMAND_OK, k.aceito) << PQresultErrorMessage(r.get());
-        if (!k.aceito)
+        if (!k.aceito) {
             EXPECT_NE(QByteArray(PQresultErrorMessage(r.get())).indexOf("permissão"), -1) << PQresultErrorMessage(r.get());
+        }
         PgTestCluster::exec(c, "ROLLBACK", true);
     }
     PgTestCluster::exec(c, "DELETE FROM vendas_comissao WHERE vendas_comissao_id = '" + linha + "'");

@@ -229,8 +229,9 @@ TEST_F(ContasTelasServidor, AtalhoSecretoSoComAcessoTotal)
         f.AtalhoSecreto();
         EXPECT_EQ(f.ValidacaoDesativada(), total);
         EXPECT_EQ(bool(dm->cdsConta->BeforePost), !total);
-        if (!total)
+        if (!total) {
             EXPECT_TRUE(mensagem.isEmpty()) << mensagem.toStdString();
+        }
     }
 }
 

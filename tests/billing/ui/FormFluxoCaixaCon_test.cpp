@@ -197,8 +197,9 @@ TEST_F(FormFluxoCaixaServidor, ImprimeATabelaDaAbaEmVista)
         EXPECT_GE(impressao->Imprimir(printer, u"Fluxo de Caixa"_s), 1);
         const QString texto = pdfParaTexto(arquivo);
         esperarEmOrdem(texto, c.esperadas);
-        if (!c.ausente.isEmpty())
+        if (!c.ausente.isEmpty()) {
             EXPECT_FALSE(texto.contains(c.ausente));
+        }
     }
 }
 

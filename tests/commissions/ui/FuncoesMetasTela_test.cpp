@@ -119,9 +119,10 @@ TEST_F(FuncoesMetasTela, AnAgencyRoleShowsItsCommissionedOverListAndTheSystemRol
         EXPECT_EQ(lista, !c.sistema);
         EXPECT_EQ(descricao, !c.sistema) << "a system role's name stays as it is";
         EXPECT_EQ(sobre, c.sobre);
-        if (!c.sistema)
+        if (!c.sistema) {
             EXPECT_TRUE(nomes.contains(valorDemo("SELECT nome FROM empresa WHERE empresa_id = '6c1f3a52-2b7e-4d41-9a0e-5f3c8d2b7a11'")))
                 << "a company is named by the companies register";
+        }
     }
 }
 

@@ -118,8 +118,9 @@ TEST(CamposComissaoFrame, SelectionInListOrderAndTheReceitasRule)
     // The explanation of a field is its tip.
     TCamposComissaoFrame todos;
     for (int i = 0; i < todos.ListBox()->count(); ++i)
-        if (todos.ListBox()->item(i)->data(Qt::UserRole).toString() == u"Receitas"_s)
+        if (todos.ListBox()->item(i)->data(Qt::UserRole).toString() == u"Receitas"_s) {
             EXPECT_TRUE(todos.ListBox()->item(i)->toolTip().startsWith(u"(Taxa DU + Taxa RAV"_s));
+        }
 }
 
 // --- against the local server --------------------------------------------------------------------
