@@ -477,21 +477,33 @@ void TDataSetHelper::DefinirVisivel(const std::vector<TField*>& campos, bool vis
         f->setVisible(visivel);
 }
 
+namespace {
+void definirUmSemEventos(TField* f, const QVariant& valor)
+{
+    auto handler = std::exchange(f->OnChange, nullptr);
+    try {
+        if (isNullValue(valor))
+            f->Clear();
+        else
+            f->setValue(valor);
+    } catch (...) {
+        f->OnChange = std::move(handler);
+        throw;
+    }
+    f->OnChange = std::move(handler);
+}
+} // namespace
+
 void TDataSetHelper::DefinirValorSemEventos(const std::vector<TField*>& campos, const QVariant& valor)
 {
-    for (TField* f : campos) {
-        auto handler = std::exchange(f->OnChange, nullptr);
-        try {
-            if (isNullValue(valor))
-                f->Clear();
-            else
-                f->setValue(valor);
-        } catch (...) {
-            f->OnChange = std::move(handler);
-            throw;
-        }
-        f->OnChange = std::move(handler);
-    }
+    for (TField* f : campos)
+        definirUmSemEventos(f, valor);
+}
+
+void TDataSetHelper::DefinirValorSemEventos(std::initializer_list<TField*> campos, const QVariant& valor)
+{
+    for (TField* f : campos)
+        definirUmSemEventos(f, valor);
 }
 
 void TDataSetHelper::ExcluirTodos(TDataSet& ds)

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,8 @@ public:
     static void DefinirVisivel(const std::vector<TField*>& campos, bool visivel);
     // Assigns without OnChange (a null value clears the field); the handlers come back.
     static void DefinirValorSemEventos(const std::vector<TField*>& campos, const QVariant& valor);
+    // The same for a list written in place ({&campo}): no vector built for each value set.
+    static void DefinirValorSemEventos(std::initializer_list<TField*> campos, const QVariant& valor);
     static void ExcluirTodos(TDataSet& ds);
     // Client datasets only; other datasets are left alone.
     static void CancelarAlteracoes(TDataSet& ds);

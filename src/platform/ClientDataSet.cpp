@@ -999,8 +999,12 @@ void TClientDataSet::setFieldValue(TField& f, const QVariant& v)
     const TRecordLayout& layout = stored ? m_store->layout() : m_calcLayout;
     uint8_t* base = stored ? buf : buf + m_storeSize;
     const int slot = stored ? f.m_storeSlot : f.m_calcSlot;
+    // Only a validation can refuse the value: the buffer is kept for it alone (a sale's rules
+    // write thousands of values per change).
     const size_t total = m_storeSize + m_calcLayout.size();
-    std::vector<uint8_t> backup(buf, buf + total);
+    std::vector<uint8_t> backup;
+    if (f.OnValidate)
+        backup.assign(buf, buf + total);
     m_store->write(layout, base, slot, f.DataType(), v);
     if (f.OnValidate) {
         try {

@@ -2,6 +2,9 @@
 
 #include "platform/Currency.h"
 #include "platform/Exception.h"
+#include "platform/ZonaLocal.h"
+
+#include <QCoreApplication>
 
 #include <QLatin1String>
 #include <algorithm>
@@ -23,6 +26,10 @@ constexpr uint32_t PackingSample = 64;
 constexpr size_t PackedChunk = size_t(1) << 20;
 
 int sign(int v) { return (v > 0) - (v < 0); }
+
+// Stored date-times read back as local ones: the zone is kept from the start, while the
+// application object is built and before other threads read the environment.
+void manterZonaLocal() { TZonaLocal::ManterEmCache(); }
 
 [[noreturn]] void convertError(const QVariant& v)
 {
@@ -1191,3 +1198,5 @@ void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPac
     Q_UNUSED(type);
     TRecordLayout::setNull(rec, slot, false);
 }
+
+Q_COREAPP_STARTUP_FUNCTION(manterZonaLocal)

@@ -13,6 +13,8 @@
 #include "sales/VendaConsts.h"
 #include "sales/VendaHelper.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -271,9 +273,13 @@ bool TDmPassageiroVenda::ExistePassageiroCancelado()
 
 void TDmPassageiroVenda::ValidarPassageirosSemPessoa()
 {
-    if (TDataSetHelper::LocalizarPor(*cds, [this] {
-            return PESSOA_ID->AsString().trimmed().isEmpty() && NOME_EMISSAO->AsString().trimmed().isEmpty();
-        }))
+    // Checked on every save of the line: blank texts are told from the record, not built.
+    const auto branco = [](const TField& campo) {
+        if (const std::optional<bool> b = campo.DataSet()->fieldTextBlank(campo))
+            return *b;
+        return campo.AsString().trimmed().isEmpty();
+    };
+    if (TDataSetHelper::LocalizarPor(*cds, [&] { return branco(*PESSOA_ID) && branco(*NOME_EMISSAO); }))
         throw EValidationError(u"Passageiros sem pessoa vinculada.|É necessário vincular pessoas aos passageiros."_s);
 }
 
