@@ -320,6 +320,7 @@ void TGeradorNotasFiscais::gerarTodas()
         FProdutoAtual = FProduto.VENDAS_PRODUTOS_ID->AsString();
         // No other product's sums are added while this row is worked: the reference holds.
         FNotasAtual = &FNotasProduto[FProdutoAtual];
+        FDescricaoItemLida = false;
         gerarNotasProduto();
         atualizarValorServicos();
         ++FNotasGeradas;
@@ -512,11 +513,16 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             FNotaFiscal.AdicionarErro(FErrosNota.join(u"\r\n"_s), false);
 
         item.Append();
-        FNotaFiscal.ITEM_DESCRICAO->setAsString(TNotaFiscalUtils::DescricaoItem(
-            FModeloItem, FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
-            TextoPassageiros(FPassageiros->AsString()),
-            TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
-            FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText()));
+        // The text is the product row's: its parts' invoices share it.
+        if (!FDescricaoItemLida) {
+            FDescricaoItemAtual = TNotaFiscalUtils::DescricaoItem(
+                FModeloItem, FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
+                TextoPassageiros(FPassageiros->AsString()),
+                TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
+                FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText());
+            FDescricaoItemLida = true;
+        }
+        FNotaFiscal.ITEM_DESCRICAO->setAsString(FDescricaoItemAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL->setAsCurrency(FValorTotalNFAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL_SERVICO->setAsCurrency(p.VALOR_TOTAL->AsCurrency());
         item.Post();

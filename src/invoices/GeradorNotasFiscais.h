@@ -104,6 +104,9 @@ private:
     // The product row being turned into invoices: its key and its sums, read once per row.
     QString FProdutoAtual;
     TNotasProduto* FNotasAtual = nullptr;
+    // The item text of the product row, built for its first invoice.
+    QString FDescricaoItemAtual;
+    bool FDescricaoItemLida = false;
     // Each product's rule, found while the takers are gathered.
     QHash<QString, TRegraLida> FRegraProduto;
     // The formula and change-log texts of a rule part, written alike on each of its invoices.
