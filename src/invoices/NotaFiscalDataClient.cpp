@@ -768,7 +768,8 @@ void TDmNotaFiscal::SalvarENotasInfo(const QString& Diretorio)
 
 void TDmNotaFiscal::GravarLogDescricaoRegra(const QString& Descricao)
 {
-    FLog->InserirLog(NOTA_FISCAL_ID->AsString(), u"NOTA_FISCAL"_s, u"Personalizada"_s, Descricao);
+    // The log keeps its origin in lower case: given so, it is written once.
+    FLog->InserirLog(NOTA_FISCAL_ID->AsString(), u"nota_fiscal"_s, u"Personalizada"_s, Descricao);
 }
 
 void TDmNotaFiscal::AlterarStatusParaAguardandoCancelamento()
