@@ -453,9 +453,14 @@ void TDmNotaFiscal::atualizarTotais()
         return;
     // The items of this invoice only, whether or not the details are filtered.
     const QString chave = NOTA_FISCAL_ID->AsString();
-    const auto daNota = [this, &chave] { return ITEM_NOTA_FISCAL_ID->AsString() == chave; };
-    const Currency total = TDataSetHelper::SumCondicional(*cdsNotaFiscalItem, *ITEM_VALOR_TOTAL, daNota);
-    const Currency servico = TDataSetHelper::SumCondicional(*cdsNotaFiscalItem, *ITEM_VALOR_TOTAL_SERVICO, daNota);
+    // Both sums in one walk: every item posted totals its invoice again.
+    Currency total, servico;
+    TDataSetHelper::ForEach(*cdsNotaFiscalItem, [&] {
+        if (ITEM_NOTA_FISCAL_ID->AsString() != chave)
+            return;
+        total += ITEM_VALOR_TOTAL->AsCurrency();
+        servico += ITEM_VALOR_TOTAL_SERVICO->AsCurrency();
+    });
     if (cdsNotaFiscal->State() == TDataSetState::dsBrowse)
         cdsNotaFiscal->Edit();
     VALOR_TOTAL->setAsCurrency(total);
