@@ -174,6 +174,9 @@ void TGeradorNotasFiscais::carregarTomadores()
     if (!ds.IsEmpty())
         ds.CheckBrowseMode();
     const auto valor = [&ds](int linha, const TField* campo) { return ds.valueAt(linha, *campo).toString(); };
+    FRegraProduto.clear();
+    QSet<QString> repetidos;
+    FRegraProduto.reserve(ds.RecordCount());
     for (int linha = 0; linha < ds.RecordCount(); ++linha) {
         const QString fornecedor = valor(linha, FProduto.FORNECEDOR_ID);
         const QString representante = valor(linha, FProduto.REPRESENTANTE_ID);
@@ -182,6 +185,14 @@ void TGeradorNotasFiscais::carregarTomadores()
         adicionar(representante);
         adicionar(pagante);
         const TRegraLida& regra = localizarRegra(valor(linha, FProduto.PRODUTO_ID), fornecedor, representante, pagante);
+        // A key met twice (not a saved row's) is looked up again on its own row.
+        const QString produto = valor(linha, FProduto.VENDAS_PRODUTOS_ID);
+        if (!repetidos.contains(produto) && !FRegraProduto.contains(produto))
+            FRegraProduto.insert(produto, regra);
+        else if (!repetidos.contains(produto)) {
+            repetidos.insert(produto);
+            FRegraProduto.remove(produto);
+        }
         if (regra.Encontrada)
             for (const QString* id : {&regra.PaganteTomador, &regra.FornecedorTomador, &regra.RepresentanteTomador})
                 adicionar(*id);
@@ -210,7 +221,9 @@ void TGeradorNotasFiscais::posicionarTomador(const QString& ID)
     TQueryDataSet& pessoas = *FTomador->cdsPessoa;
     const auto linha = FLinhaTomador.constFind(ID);
     if (linha != FLinhaTomador.cend() && *linha <= pessoas.RecordCount()) {
-        pessoas.setRecNo(*linha);
+        // A product's parts often share their taker: the row may be the current one already.
+        if (pessoas.RecNo() != *linha)
+            pessoas.setRecNo(*linha);
         if (FTomador->PESSOA_ID->AsString() == ID)
             return;
     }
@@ -255,8 +268,8 @@ void TGeradorNotasFiscais::Gerar(const QStringList& ListaIDsGerar)
 
 void TGeradorNotasFiscais::indexarNotas()
 {
-    FNotasPorTipo.clear();
-    FTotalPorProduto.clear();
+    FNotasProduto.clear();
+    FNotasAtual = nullptr;
     TQueryDataSet& nf = *FNotaFiscal.cdsNotaFiscal;
     if (!nf.Active())
         return;
@@ -270,10 +283,28 @@ void TGeradorNotasFiscais::indexarNotas()
 
 void TGeradorNotasFiscais::contarNota(const QString& Produto, const QString& Tipo, Currency Valor)
 {
-    TSomaNotas& tipo = FNotasPorTipo[Produto + u'|' + Tipo];
+    TNotasProduto& notas = FNotasAtual && Produto == FProdutoAtual ? *FNotasAtual : FNotasProduto[Produto];
+    TSomaNotas& tipo = notas.tipo(Tipo);
     ++tipo.Quantidade;
     tipo.Total = tipo.Total + Valor;
-    FTotalPorProduto[Produto] = FTotalPorProduto.value(Produto) + Valor;
+    notas.Total = notas.Total + Valor;
+}
+
+TGeradorNotasFiscais::TSomaNotas& TGeradorNotasFiscais::TNotasProduto::tipo(const QString& Tipo)
+{
+    for (TSomaNotas& s : PorTipo)
+        if (s.Tipo == Tipo)
+            return s;
+    PorTipo.push_back({Tipo, 0, Currency()});
+    return PorTipo.back();
+}
+
+const TGeradorNotasFiscais::TSomaNotas* TGeradorNotasFiscais::TNotasProduto::tipo(const QString& Tipo) const
+{
+    for (const TSomaNotas& s : PorTipo)
+        if (s.Tipo == Tipo)
+            return &s;
+    return nullptr;
 }
 
 void TGeradorNotasFiscais::gerarTodas()
@@ -286,6 +317,10 @@ void TGeradorNotasFiscais::gerarTodas()
     FModeloItem = FNotaFiscal.Parametros().DescricaoItem;
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;
     for (ds.First(); !ds.Eof(); ds.Next()) {
+        FProdutoAtual = FProduto.VENDAS_PRODUTOS_ID->AsString();
+        // No other product's sums are added while this row is worked: the reference holds.
+        FNotasAtual = &FNotasProduto[FProdutoAtual];
+        FDescricaoItemLida = false;
         gerarNotasProduto();
         atualizarValorServicos();
         ++FNotasGeradas;
@@ -336,7 +371,8 @@ void TGeradorNotasFiscais::AtualizarNFsVenda(const QString& VendaID)
 void TGeradorNotasFiscais::gerarNotasProduto()
 {
     // A copy: the parts below may read other rules into the cache.
-    const TRegraLida r = localizarRegra();
+    const auto lida = FRegraProduto.constFind(FProdutoAtual);
+    const TRegraLida r = lida != FRegraProduto.cend() ? *lida : localizarRegra();
     if (!r.Encontrada) {
         adicionarErro(ErroRegraNaoEncontrada);
         return;
@@ -410,12 +446,25 @@ void TGeradorNotasFiscais::calcularValorTotalNfAtual()
 {
     FErrosNota << FRegra.CamposAusentes;
     FValorTotalNFAtual = somar(FRegra.Receitas) - somar(FRegra.Descontos);
-    const QString produto = FProduto.VENDAS_PRODUTOS_ID->AsString();
-    const auto it = FNotasPorTipo.constFind(produto + u'|' + TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
-    if (it == FNotasPorTipo.cend() || it->Quantidade == 0)
+    const TSomaNotas* it = std::as_const(*FNotasAtual).tipo(TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
+    if (!it || it->Quantidade == 0)
         return;
     FRegra.NFComplementar = true;
     FValorTotalNFAtual = FValorTotalNFAtual - it->Total;
+}
+
+const TGeradorNotasFiscais::TTextosRegra& TGeradorNotasFiscais::textosRegra()
+{
+    const QString chave = FRegra.ID + u'\x1f' + FRegra.Descricao + u'\x1f' + FRegra.Formula;
+    const auto lidos = FTextosRegra.constFind(chave);
+    if (lidos != FTextosRegra.cend())
+        return *lidos;
+    TTextosRegra t;
+    t.Formula = u"Cálculo: %1"_s.arg(FRegra.Formula);
+    t.FormulaComplementar = u"(Nota Fiscal complementar) Cálculo: %1"_s.arg(FRegra.Formula);
+    t.Log = u"Nota Fiscal gerada utilizando a regra: %1.\r\nO valor do serviço foi definido pela fórmula: %2."_s.arg(
+        FRegra.Descricao, FRegra.Formula);
+    return *FTextosRegra.insert(chave, t);
 }
 
 void TGeradorNotasFiscais::gerarNotaFiscal()
@@ -442,12 +491,10 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
         FNotaFiscal.PESSOA_ID->setAsString(FRegra.Tomador);
         FNotaFiscal.TIPO_TOMADOR->setAsString(TNotaFiscalTipoTomador::TipoTomador(FRegra.TipoTomador));
         FNotaFiscal.REGRA_DESCRICAO->setAsString(FRegra.Descricao);
-        const QString prefixo = FRegra.NFComplementar ? u"(Nota Fiscal complementar) "_s : QString();
-        FNotaFiscal.REGRA_FORMULA->setAsString(u"%1Cálculo: %2"_s.arg(prefixo, FRegra.Formula));
-        FNotaFiscal.GravarLogDescricaoRegra(
-            u"Nota Fiscal gerada utilizando a regra: %1.\r\nO valor do serviço foi definido pela fórmula: %2."_s.arg(
-                FRegra.Descricao, FRegra.Formula));
-        FNotaFiscal.VENDAS_PRODUTOS_ID->setAsString(p.VENDAS_PRODUTOS_ID->AsString());
+        const TTextosRegra& textos = textosRegra();
+        FNotaFiscal.REGRA_FORMULA->setAsString(FRegra.NFComplementar ? textos.FormulaComplementar : textos.Formula);
+        FNotaFiscal.GravarLogDescricaoRegra(textos.Log);
+        FNotaFiscal.VENDAS_PRODUTOS_ID->setAsString(FProdutoAtual);
         FNotaFiscal.DOCUMENTO->setAsString(FDocumento->AsString());
         TDmPessoaProdutoImpostoClient& impostos = *FTomador->ProdutoImposto();
         // The supply check of the retention does not apply to invoices: no supply is given.
@@ -466,11 +513,16 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
             FNotaFiscal.AdicionarErro(FErrosNota.join(u"\r\n"_s), false);
 
         item.Append();
-        FNotaFiscal.ITEM_DESCRICAO->setAsString(TNotaFiscalUtils::DescricaoItem(
-            FModeloItem, FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
-            TextoPassageiros(FPassageiros->AsString()),
-            TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
-            FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText()));
+        // The text is the product row's: its parts' invoices share it.
+        if (!FDescricaoItemLida) {
+            FDescricaoItemAtual = TNotaFiscalUtils::DescricaoItem(
+                FModeloItem, FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
+                TextoPassageiros(FPassageiros->AsString()),
+                TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
+                FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText());
+            FDescricaoItemLida = true;
+        }
+        FNotaFiscal.ITEM_DESCRICAO->setAsString(FDescricaoItemAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL->setAsCurrency(FValorTotalNFAtual);
         FNotaFiscal.ITEM_VALOR_TOTAL_SERVICO->setAsCurrency(p.VALOR_TOTAL->AsCurrency());
         item.Post();
@@ -479,7 +531,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
         const Currency valor = FNotaFiscal.VALOR_TOTAL->AsCurrency();
         const QString tipo = FNotaFiscal.TIPO_TOMADOR->AsString();
         nf.Post();
-        contarNota(p.VENDAS_PRODUTOS_ID->AsString(), tipo, valor);
+        contarNota(FProdutoAtual, tipo, valor);
     } catch (const EValidationError& e) {
         item.Cancel();
         nf.Cancel();
@@ -495,7 +547,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
 
 void TGeradorNotasFiscais::atualizarValorServicos()
 {
-    const Currency total = FTotalPorProduto.value(FProduto.VENDAS_PRODUTOS_ID->AsString());
+    const Currency total = FNotasAtual->Total;
     if (total < Currency())
         return;
     TQueryDataSet& ds = *FProduto.cdsVendasProdutos;

@@ -85,16 +85,39 @@ private:
     void contarNota(const QString& Produto, const QString& Tipo, Currency Valor);
 
     // The invoices of the run by product and taker kind, and by product: how many and their sum,
-    // so that each new invoice does not walk all the others.
+    // so that each new invoice does not walk all the others. A product has a few kinds: a short
+    // list searched in place.
     struct TSomaNotas
     {
+        QString Tipo;
         int Quantidade = 0;
         Currency Total;
     };
-    QHash<QString, TSomaNotas> FNotasPorTipo;
+    struct TNotasProduto
+    {
+        std::vector<TSomaNotas> PorTipo;
+        Currency Total;
+        TSomaNotas& tipo(const QString& Tipo);
+        const TSomaNotas* tipo(const QString& Tipo) const;
+    };
+    QHash<QString, TNotasProduto> FNotasProduto;
+    // The product row being turned into invoices: its key and its sums, read once per row.
+    QString FProdutoAtual;
+    TNotasProduto* FNotasAtual = nullptr;
+    // The item text of the product row, built for its first invoice.
+    QString FDescricaoItemAtual;
+    bool FDescricaoItemLida = false;
+    // Each product's rule, found while the takers are gathered.
+    QHash<QString, TRegraLida> FRegraProduto;
+    // The formula and change-log texts of a rule part, written alike on each of its invoices.
+    struct TTextosRegra
+    {
+        QString Formula, FormulaComplementar, Log;
+    };
+    QHash<QString, TTextosRegra> FTextosRegra;
+    const TTextosRegra& textosRegra();
     // The rule parts met in the run by their field list: fields, formula and columns.
     QHash<QString, TRegra> FPartesPreparadas;
-    QHash<QString, Currency> FTotalPorProduto;
     QHash<QString, TRegraLida> FRegrasLidas;
     // Each loaded taker's row in the ordered takers, found once per run instead of searched
     // for every invoice.

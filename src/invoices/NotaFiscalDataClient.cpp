@@ -453,9 +453,14 @@ void TDmNotaFiscal::atualizarTotais()
         return;
     // The items of this invoice only, whether or not the details are filtered.
     const QString chave = NOTA_FISCAL_ID->AsString();
-    const auto daNota = [this, &chave] { return ITEM_NOTA_FISCAL_ID->AsString() == chave; };
-    const Currency total = TDataSetHelper::SumCondicional(*cdsNotaFiscalItem, *ITEM_VALOR_TOTAL, daNota);
-    const Currency servico = TDataSetHelper::SumCondicional(*cdsNotaFiscalItem, *ITEM_VALOR_TOTAL_SERVICO, daNota);
+    // Both sums in one walk: every item posted totals its invoice again.
+    Currency total, servico;
+    TDataSetHelper::ForEach(*cdsNotaFiscalItem, [&] {
+        if (ITEM_NOTA_FISCAL_ID->AsString() != chave)
+            return;
+        total += ITEM_VALOR_TOTAL->AsCurrency();
+        servico += ITEM_VALOR_TOTAL_SERVICO->AsCurrency();
+    });
     if (cdsNotaFiscal->State() == TDataSetState::dsBrowse)
         cdsNotaFiscal->Edit();
     VALOR_TOTAL->setAsCurrency(total);
@@ -768,7 +773,8 @@ void TDmNotaFiscal::SalvarENotasInfo(const QString& Diretorio)
 
 void TDmNotaFiscal::GravarLogDescricaoRegra(const QString& Descricao)
 {
-    FLog->InserirLog(NOTA_FISCAL_ID->AsString(), u"NOTA_FISCAL"_s, u"Personalizada"_s, Descricao);
+    // The log keeps its origin in lower case: given so, it is written once.
+    FLog->InserirLog(NOTA_FISCAL_ID->AsString(), u"nota_fiscal"_s, u"Personalizada"_s, Descricao);
 }
 
 void TDmNotaFiscal::AlterarStatusParaAguardandoCancelamento()

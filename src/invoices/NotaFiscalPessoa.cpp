@@ -97,6 +97,11 @@ void TNotaFiscalPessoa::posicionar()
 {
     const QString id = FNF.PESSOA_ID->AsString().trimmed();
     if (FUsandoCache) {
+        // The caller has often gone to the taker's row already.
+        const TQueryDataSet& pessoas = *FPessoa->cdsPessoa;
+        if (pessoas.Active() && pessoas.State() == TDataSetState::dsBrowse && !pessoas.IsEmpty() &&
+            FPessoa->PESSOA_ID->AsString() == id)
+            return;
         FPessoa->cdsPessoa->FindRecordByPK(id);
         return;
     }
