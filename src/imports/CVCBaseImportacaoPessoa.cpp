@@ -6,6 +6,7 @@
 #include "data/ValidationError.h"
 #include "imports/CVCArquivoTexto.h"
 #include "imports/CVCImportacaoHelper.h"
+#include "imports/IndicePessoasCVC.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
@@ -66,68 +67,10 @@ QString TCVCBaseImportacaoArquivo::NomeArquivoAtual() const { return QFileInfo(F
 
 // --- persons ------------------------------------------------------------------------------------
 
-// Where each key of the fetched persons lies, so that 40 000 lines do not scan 40 000 rows each.
-// A hit is checked against the row; rows change only through this importer while it runs.
-// A row by its bookmark and its place in the view when indexed: the place finds it at once while
-// the order holds, the bookmark when it did not.
-struct TLugarPessoaCVC
-{
-    TBookmark Bookmark;
-    int RecNo = 0;
-};
-
-struct TIndicePessoasCVC
-{
-    QHash<int, TLugarPessoaCVC> Codigos;
-    QHash<QString, TLugarPessoaCVC> CPFs, CNPJs;
-};
-
 TCVCBaseImportacaoPessoa::TCVCBaseImportacaoPessoa() : FPessoa(TCustomDM::Criar<TDmPessoaClient>()) {}
 
 TCVCBaseImportacaoPessoa::~TCVCBaseImportacaoPessoa() = default;
 
-namespace {
-
-TLugarPessoaCVC lugarAtualCVC(const TDmPessoaClient& P) { return {P.cdsPessoa->GetBookmark(), P.cdsPessoa->RecNo()}; }
-
-void indexarPessoaCVC(TIndicePessoasCVC& Indice, TDmPessoaClient& P)
-{
-    const TLugarPessoaCVC b = lugarAtualCVC(P);
-    if (!P.CODIGO_CVC->IsNull())
-        Indice.Codigos.insert(P.CODIGO_CVC->AsInteger(), b);
-    if (!P.CPF->AsString().isEmpty())
-        Indice.CPFs.insert(P.CPF->AsString(), b);
-    if (!P.CNPJ->AsString().isEmpty())
-        Indice.CNPJs.insert(P.CNPJ->AsString(), b);
-}
-
-// The index holds only rows of this file's fetch and its new rows, none deleted: every bookmark
-// stays valid. A bookmark's place costs a pass over the rows; the indexed place is tried first
-// and checked against the bookmark.
-void irParaLugarCVC(TDmPessoaClient& P, const TLugarPessoaCVC& Destino)
-{
-    TQueryDataSet& ds = *P.cdsPessoa;
-    if (ds.GetBookmark() == Destino.Bookmark)
-        return;
-    if (Destino.RecNo > 0 && Destino.RecNo <= ds.RecordCount()) {
-        ds.setRecNo(Destino.RecNo);
-        if (ds.GetBookmark() == Destino.Bookmark)
-            return;
-    }
-    ds.GotoBookmark(Destino.Bookmark);
-}
-
-template <typename K, typename Igual>
-bool irParaPessoaCVC(TDmPessoaClient& P, const QHash<K, TLugarPessoaCVC>& Mapa, const K& Chave, Igual igual)
-{
-    const auto it = Mapa.constFind(Chave);
-    if (it == Mapa.constEnd())
-        return false;
-    irParaLugarCVC(P, *it);
-    return igual();
-}
-
-} // namespace
 
 void TCVCBaseImportacaoPessoa::ImportarArquivo(const QStringList& Linhas)
 {
@@ -194,14 +137,14 @@ void TCVCBaseImportacaoPessoa::carregarPessoas()
     }
     // Indexed before the details come: a step of the walk would filter them by its row.
     for (ds.First(); !ds.Eof(); ds.Next())
-        indexarPessoaCVC(*FIndice, *FPessoa);
+        FIndice->Indexar(*FPessoa);
     // Every person's details at once, filtered locally: new persons wait in the same client.
     ds.FetchAllDetails(true);
 }
 
 bool TCVCBaseImportacaoPessoa::localizarPorCodigo(int Codigo)
 {
-    return irParaPessoaCVC(*FPessoa, FIndice->Codigos, Codigo,
+    return IrParaPessoaCVC(*FPessoa, FIndice->Codigos, Codigo,
                            [&] { return !FPessoa->CODIGO_CVC->IsNull() && FPessoa->CODIGO_CVC->AsInteger() == Codigo; });
 }
 
@@ -209,11 +152,11 @@ bool TCVCBaseImportacaoPessoa::cpfPessoaJaCadastrado(const QString& CPF)
 {
     if (!DeveAtualizar() || CPF.isEmpty())
         return false;
-    const TLugarPessoaCVC encontrada = lugarAtualCVC(*FPessoa);
-    if (irParaPessoaCVC(*FPessoa, FIndice->CPFs, CPF, [&] { return FPessoa->CPF->AsString() == CPF; }) &&
+    const TLugarPessoaCVC encontrada = LugarAtualPessoaCVC(*FPessoa);
+    if (IrParaPessoaCVC(*FPessoa, FIndice->CPFs, CPF, [&] { return FPessoa->CPF->AsString() == CPF; }) &&
         !DeveAtualizar() && FPessoa->CODIGO_CVC->IsNull())
         return true;
-    irParaLugarCVC(*FPessoa, encontrada);
+    IrParaLugarPessoaCVC(*FPessoa, encontrada);
     return false;
 }
 
@@ -237,8 +180,8 @@ void TCVCBaseImportacaoPessoa::processarLinha(int NumeroLinha)
                                                                                           p.NOME->AsString()));
     // An empty document matches nobody: such a line is only ever found by its code.
     if (!achou && !documento.isEmpty())
-        achou = fisica ? irParaPessoaCVC(p, FIndice->CPFs, documento, [&] { return p.CPF->AsString() == documento; })
-                       : irParaPessoaCVC(p, FIndice->CNPJs, documento,
+        achou = fisica ? IrParaPessoaCVC(p, FIndice->CPFs, documento, [&] { return p.CPF->AsString() == documento; })
+                       : IrParaPessoaCVC(p, FIndice->CNPJs, documento,
                                          [&] { return p.CNPJ->AsString() == documento; });
     if (!achou && documento.isEmpty()) {
         AdicionarLog(u"Aviso: A linha %1 do arquivo %2 não foi importada: a pessoa %3 não tem %4 e não está cadastrada."_s
@@ -260,7 +203,7 @@ void TCVCBaseImportacaoPessoa::processarLinha(int NumeroLinha)
         p.cdsPessoa->Edit();
     p.CODIGO_CVC->setAsInteger(codigo);
     p.cdsPessoa->Post();
-    indexarPessoaCVC(*FIndice, p);
+    FIndice->Indexar(p);
 }
 
 void TCVCBaseImportacaoPessoa::preencherFisica()

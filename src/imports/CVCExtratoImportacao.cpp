@@ -239,10 +239,17 @@ TDadosVenda TCVCImportacaoVenda::CadastrarVenda(const TProdutoCVC& Produto, cons
         campo("DATA_FIM").setAsDate(campo("DATA_INICIO").AsDate());
     campo("NOME_PACOTE").setAsString(Extrato.Versao() == 1 ? e.PRODUTO->AsString()
                                                              : Extrato.GetValue(u"DS_ROTEIRO"_s));
-    campo("VALOR_UNITARIO")
-        .setAsCurrency(e.TOTAL_LANCAMENTOS->AsCurrency() - (e.TOTAL_DESCONTOS->AsCurrency() + e.TOTAL_TAXAS->AsCurrency()));
+    // The unit value and the unit fees share one rule, which totals the whole line: it runs once,
+    // on the second of them.
+    TDataSetHelper::DefinirValorSemEventos(
+        {&campo("VALOR_UNITARIO")},
+        QVariant::fromValue(e.TOTAL_LANCAMENTOS->AsCurrency() - (e.TOTAL_DESCONTOS->AsCurrency() + e.TOTAL_TAXAS->AsCurrency())));
     campo("TAXAS_UNITARIO").setAsCurrency(e.TOTAL_TAXAS->AsCurrency());
-    campo("ABATIMENTOS").setAsCurrency(e.TOTAL_ABATIMENTOS->AsCurrency());
+    // No rebate on a line without one (both currencies zero) changes nothing the totals just gave.
+    const Currency abatimento = e.TOTAL_ABATIMENTOS->AsCurrency();
+    if (!abatimento.isZero() || !campo("ABATIMENTOS").AsCurrency().isZero() ||
+        !campo("ABATIMENTOS_MOEDA_ORIGEM").AsCurrency().isZero())
+        campo("ABATIMENTOS").setAsCurrency(abatimento);
     campo("VALOR_COMISSAO").setAsCurrency(e.COMISSAO_CALCULADA->AsCurrency());
     campo("VALOR_COMISSAO_INTERMEDIARIO").setAsCurrency(e.COMISSAO_INTERMEDIARIO->AsCurrency());
     const auto passageiros = e.PassageirosPorRecibo().constFind(e.NUMERO_RECIBO->AsString());

@@ -9,6 +9,7 @@
 #include "imports/CVCExtratoVendaDataToJson.h"
 #include "imports/CVCImportacaoHelper.h"
 #include "imports/DmCVCTipoMovimento.h"
+#include "imports/IndicePessoasCVC.h"
 #include "platform/Field.h"
 #include "registers/DmProduto.h"
 #include "registers/PessoaDataClient.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -285,13 +287,16 @@ void TDmExtratoCVC::setImportando(bool v)
 void TDmExtratoCVC::CarregarPessoas(const QStringList& Arquivo)
 {
     QList<int> codigos;
+    QSet<int> vistos;
     QStringList cpfs, cnpjs;
     ParaCadaLinhaExtratoCVC(Arquivo, [&](TCVCExtratoImportacaoHelper& h) {
         for (const char* coluna : {"CD_PESSOA_CONTRATANTE", "CD_PESSOA_VENDEDOR", "CD_PESSOA_INTERMEDIARIO"}) {
             bool ok = false;
             const int codigo = h.GetValue(QString::fromLatin1(coluna)).trimmed().toInt(&ok);
-            if (ok && !codigos.contains(codigo))
+            if (ok && !vistos.contains(codigo)) {
+                vistos.insert(codigo);
                 codigos << codigo;
+            }
         }
         const bool fisica = h.GetValue(u"ID_CNPJ"_s) == u"F"_s;
         const QString doc = fisica ? h.CPF() : h.CNPJ();
@@ -324,15 +329,80 @@ void TDmExtratoCVC::CarregarPessoas(const QStringList& Arquivo)
         ds.AddCondition(u"(%1)"_s.arg(partes.join(u" OR "_s)));
         ds.Open();
     }
+    // Indexed before the details come: a step of the walk would filter them by its row.
+    FIndicePessoas.reset();
+    IndicePessoas();
     // Every person's details at once, filtered locally: moving between persons while new ones
     // wait to be saved fetches nothing.
     ds.FetchAllDetails(true);
 }
 
-QString TDmExtratoCVC::ObterVendedorID(int Codigo)
+TIndicePessoasCVC& TDmExtratoCVC::IndicePessoas()
 {
     TQueryDataSet& ds = *FPessoa->cdsPessoa;
-    return ds.Active() && ds.Locate(u"CODIGO_CVC"_s, Codigo) ? FPessoa->PESSOA_ID->AsString() : QString();
+    const int registros = ds.Active() ? ds.RecordCount() : 0;
+    if (!FIndicePessoas || registros != FPessoasIndexadas) {
+        FIndicePessoas = std::make_unique<TIndicePessoasCVC>();
+        FCodigosTrocados.clear();
+        // A search finds the first row of a key in view order.
+        FIndicePessoas->PrimeiroPrevalece = true;
+        if (ds.Active())
+            for (ds.First(); !ds.Eof(); ds.Next())
+                FIndicePessoas->Indexar(*FPessoa);
+        FPessoasIndexadas = registros;
+    }
+    return *FIndicePessoas;
+}
+
+// After a Post of the current row: it is indexed when the index held every other row, else the
+// index is built again at its next use.
+void TDmExtratoCVC::IndexarPessoaAtual()
+{
+    const int registros = FPessoa->cdsPessoa->RecordCount();
+    if (FIndicePessoas && (registros == FPessoasIndexadas || registros == FPessoasIndexadas + 1)) {
+        FIndicePessoas->Indexar(*FPessoa);
+        FPessoasIndexadas = registros;
+    } else
+        FIndicePessoas.reset();
+}
+
+// A key's row changed since it was indexed: the plain search decides.
+bool TDmExtratoCVC::LocalizarPessoaPorCodigo(int Codigo)
+{
+    TQueryDataSet& ds = *FPessoa->cdsPessoa;
+    if (!ds.Active())
+        return false;
+    const auto noCodigo = [&] { return !FPessoa->CODIGO_CVC->IsNull() && FPessoa->CODIGO_CVC->AsInteger() == Codigo; };
+    const TIndicePessoasCVC& indice = IndicePessoas();
+    if (!indice.Codigos.contains(Codigo))
+        return false;
+    return IrParaPessoaCVC(*FPessoa, indice.Codigos, Codigo, noCodigo) || ds.Locate(u"CODIGO_CVC"_s, Codigo);
+}
+
+bool TDmExtratoCVC::LocalizarPessoaPorDocumento(bool Empresa, const QString& Documento)
+{
+    TQueryDataSet& ds = *FPessoa->cdsPessoa;
+    if (!ds.Active() || Documento.isEmpty())
+        return false;
+    TField* campo = Empresa ? FPessoa->CNPJ : FPessoa->CPF;
+    const TIndicePessoasCVC& indice = IndicePessoas();
+    const QHash<QString, TLugarPessoaCVC>& mapa = Empresa ? indice.CNPJs : indice.CPFs;
+    if (!mapa.contains(Documento))
+        return false;
+    return IrParaPessoaCVC(*FPessoa, mapa, Documento, [&] { return campo->AsString() == Documento; }) ||
+           ds.Locate(Empresa ? u"CNPJ"_s : u"CPF"_s, Documento);
+}
+
+QString TDmExtratoCVC::ObterVendedorID(int Codigo)
+{
+    // Read from the index without moving to the person: each move filters the persons' details.
+    if (FCodigosTrocados.contains(Codigo))
+        return LocalizarPessoaPorCodigo(Codigo) ? FPessoa->PESSOA_ID->AsString() : QString();
+    if (!FPessoa->cdsPessoa->Active())
+        return QString();
+    const TIndicePessoasCVC& indice = IndicePessoas();
+    const auto it = indice.Codigos.constFind(Codigo);
+    return it == indice.Codigos.cend() ? QString() : it->PessoaID;
 }
 
 QString TDmExtratoCVC::ObterVendedorID(const QString& CodigoVendedorCVC)
@@ -368,6 +438,7 @@ QString TDmExtratoCVC::ObterIntermediarioID(int Codigo)
     FPessoa->NOME->setAsString(QString::number(Codigo));
     FPessoa->CODIGO_CVC->setAsInteger(Codigo);
     FPessoa->cdsPessoa->Post();
+    IndexarPessoaAtual();
     return FPessoa->PESSOA_ID->AsString();
 }
 
@@ -381,8 +452,10 @@ QString TDmExtratoCVC::ObterContratanteID(const TCVCExtratoImportacaoHelper& Lin
     const QString documento = empresa ? Linha.CNPJ() : Linha.CPF();
     bool ok = false;
     const int codigo = Linha.GetValue(u"CD_PESSOA_CONTRATANTE"_s).trimmed().toInt(&ok);
-    const bool achou = (ok && ds.Locate(u"CODIGO_CVC"_s, codigo)) ||
-                       (!documento.isEmpty() && ds.Locate(empresa ? u"CNPJ"_s : u"CPF"_s, documento));
+    const bool achou = (ok && LocalizarPessoaPorCodigo(codigo)) || LocalizarPessoaPorDocumento(empresa, documento);
+    std::optional<int> codigoAntes;
+    if (achou && !p.CODIGO_CVC->IsNull())
+        codigoAntes = p.CODIGO_CVC->AsInteger();
     if (achou)
         ds.Edit();
     else {
@@ -437,6 +510,9 @@ QString TDmExtratoCVC::ObterContratanteID(const TCVCExtratoImportacaoHelper& Lin
         }
     }
     ds.Post();
+    IndexarPessoaAtual();
+    if (codigoAntes && (p.CODIGO_CVC->IsNull() || p.CODIGO_CVC->AsInteger() != *codigoAntes))
+        FCodigosTrocados.insert(*codigoAntes);
     return p.PESSOA_ID->AsString();
 }
 

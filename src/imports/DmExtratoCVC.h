@@ -4,6 +4,7 @@
 #include "imports/CVCExtratoImportacao.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -15,6 +16,7 @@ class TDmCVCTipoMovimento;
 class TDmPessoaClient;
 class TDmProduto;
 class TField;
+struct TIndicePessoasCVC;
 
 // The receipts that already have a sale in the agency (provider "dspCVCRecibosCadastrados").
 class TDmRecibosCadastradosCVC : public TCustomDM
@@ -144,9 +146,19 @@ private:
     bool LocalizarLinhaDoRecibo(TDmBaseVendaClient& Venda, const QString& Recibo);
     // The fields whose change is no user edit of the row.
     std::vector<TField*> CamposIgnoradosEdicao() const;
+    // The held persons by CVC code, CPF and CNPJ; rebuilt when rows came or went unseen.
+    TIndicePessoasCVC& IndicePessoas();
+    void IndexarPessoaAtual();
+    bool LocalizarPessoaPorCodigo(int Codigo);
+    bool LocalizarPessoaPorDocumento(bool Empresa, const QString& Documento);
 
     bool FImportando = false;
     std::unique_ptr<TDmPessoaClient> FPessoa;
+    std::unique_ptr<TIndicePessoasCVC> FIndicePessoas;
+    int FPessoasIndexadas = 0;
+    // Codes a held person gave up for another since the index was built: the index may still
+    // point them at that person.
+    QSet<int> FCodigosTrocados;
     std::unique_ptr<TDmBaseVendaClient> FVenda;
     std::unique_ptr<TDmRecibosCadastradosCVC> FRecibosCadastrados;
     QStringList* FLog = nullptr;

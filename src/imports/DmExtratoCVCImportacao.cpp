@@ -96,10 +96,13 @@ void TDmExtratoCVC::ImportarExtrato(const QStringList& Arquivo, const QString& A
             const QString codigo = linha.GetValue(u"CD_PESSOA_VENDEDOR"_s);
             if (codigo.isEmpty())
                 return;
-            if (ObterVendedorID(codigo).isEmpty()) {
+            bool ok = false;
+            const int numero = codigo.trimmed().toInt(&ok);
+            if (!ok || !LocalizarPessoaPorCodigo(numero)) {
                 FPessoa->NovoVendedor(codigo);
                 FPessoa->CODIGO_CVC->setAsInteger(TCVCExtratoImportacao::Inteiro(linha, u"CD_PESSOA_VENDEDOR"_s));
                 FPessoa->cdsPessoa->Post();
+                IndexarPessoaAtual();
             } else
                 FPessoa->CadastrarComoVendedor();
         });
