@@ -49,6 +49,39 @@ struct TContextoLiberar
     void operator()(xmlSecDSigCtx* c) const { xmlSecDSigCtxDestroy(c); }
 };
 
+// A small document for an element signed by its identifier: its parent (without the other
+// children, with every namespace and xml: attribute in scope there) and a copy of the element.
+// The library canonicalises the whole document for each "#Id" reference, so the signatures of a
+// large batch signed in place cost the square of its size; canonical forms, and so the signed
+// bytes, are the same here.
+std::unique_ptr<xmlDoc, TDocLiberar> documentoPequeno(xmlNode* alvo, xmlNode*& copia)
+{
+    xmlNode* pai = alvo->parent;
+    std::unique_ptr<xmlDoc, TDocLiberar> d(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNode* raiz = xmlDocCopyNode(pai, d.get(), 2);
+    copia = raiz ? xmlDocCopyNode(alvo, d.get(), 1) : nullptr;
+    if (!raiz || !copia) {
+        xmlFreeNode(raiz);
+        assinaturaFalhou(u"a assinatura não pôde ser criada."_s);
+    }
+    xmlDocSetRootElement(d.get(), raiz);
+    if (xmlNs** ns = xmlGetNsList(alvo->doc, pai)) {
+        for (xmlNs** n = ns; *n; ++n)
+            if (!xmlSearchNs(d.get(), raiz, (*n)->prefix))
+                xmlNewNs(raiz, (*n)->href, (*n)->prefix);
+        xmlFree(ns);
+    }
+    for (xmlNode* acima = pai->parent; acima && acima->type == XML_ELEMENT_NODE; acima = acima->parent)
+        for (xmlAttr* a = acima->properties; a; a = a->next)
+            if (a->ns && xmlStrEqual(a->ns->href, XML_XML_NAMESPACE) && !xmlHasNsProp(raiz, a->name, XML_XML_NAMESPACE)) {
+                xmlChar* valor = xmlNodeListGetString(acima->doc, a->children, 0);
+                xmlSetNsProp(raiz, xmlSearchNsByHref(d.get(), raiz, XML_XML_NAMESPACE), a->name, valor);
+                xmlFree(valor);
+            }
+    xmlAddChild(raiz, copia);
+    return d;
+}
+
 bool assinaturaJaPresente(xmlNode* alvo, bool documento)
 {
     if (documento) {
@@ -140,6 +173,11 @@ QString TNFEAssinadorXML::assinar(const QString& XML, const QString& Tag)
         if (assinaturaJaPresente(alvo, documento))
             assinaturaFalhou(u"o XML já está assinado."_s);
         QByteArray uri;
+        // Where the signature is computed: the document itself, or a small one for an element
+        // found by an identifier of its own (not for a DTD's entities and IDs nor a repeated Id).
+        xmlDoc* onde = doc.get();
+        xmlNode* signo = alvo;
+        std::unique_ptr<xmlDoc, TDocLiberar> pequeno;
         if (!documento) {
             xmlAttr* id = xmlHasProp(alvo, reinterpret_cast<const xmlChar*>("Id"));
             if (!id)
@@ -147,19 +185,31 @@ QString TNFEAssinadorXML::assinar(const QString& XML, const QString& Tag)
             if (id) {
                 xmlChar* valor = xmlNodeListGetString(doc.get(), id->children, 1);
                 uri = "#" + QByteArray(reinterpret_cast<const char*>(valor));
+                xmlAttr* jaDado = xmlGetID(doc.get(), valor);
+                const bool aParte = !doc->intSubset && !doc->extSubset && (!jaDado || jaDado == id) && alvo->parent &&
+                                    alvo->parent->type == XML_ELEMENT_NODE;
                 // The reference finds the element by its identifier.
-                if (!xmlGetID(doc.get(), valor))
+                if (!jaDado)
                     xmlAddID(nullptr, doc.get(), valor, id);
+                if (aParte) {
+                    pequeno = documentoPequeno(alvo, signo);
+                    onde = pequeno.get();
+                    xmlAttr* idCopia = xmlHasProp(signo, id->name);
+                    if (!idCopia || !xmlAddID(nullptr, onde, valor, idCopia)) {
+                        xmlFree(valor);
+                        assinaturaFalhou(u"a assinatura não pôde ser criada."_s);
+                    }
+                }
                 xmlFree(valor);
             }
         }
-        xmlNode* assinatura = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+        xmlNode* assinatura = xmlSecTmplSignatureCreate(onde, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
         if (!assinatura)
             assinaturaFalhou(u"a assinatura não pôde ser criada."_s);
         if (documento)
             xmlAddChild(raiz, assinatura);
         else
-            xmlAddNextSibling(alvo, assinatura);
+            xmlAddNextSibling(signo, assinatura);
         xmlNode* referencia = xmlSecTmplSignatureAddReference(
             assinatura, xmlSecTransformSha1Id, nullptr, reinterpret_cast<const xmlChar*>(uri.constData()), nullptr);
         if (!referencia || !xmlSecTmplReferenceAddTransform(referencia, xmlSecTransformEnvelopedId) ||
@@ -174,6 +224,12 @@ QString TNFEAssinadorXML::assinar(const QString& XML, const QString& Tag)
         contexto->signKey = xmlSecKeyDuplicate(chave);
         if (!contexto->signKey || xmlSecDSigCtxSign(contexto.get(), assinatura) < 0)
             assinaturaFalhou(u"a assinatura não pôde ser calculada."_s);
+        if (pequeno) {
+            xmlNode* copiada = xmlDocCopyNode(assinatura, doc.get(), 1);
+            if (!copiada)
+                assinaturaFalhou(u"a assinatura não pôde ser criada."_s);
+            xmlAddNextSibling(alvo, copiada);
+        }
     }
 
     xmlChar* saida = nullptr;

@@ -93,3 +93,27 @@ TEST_F(BoletoNumero, EntradasAoMesmoTempoNuncaRepetemONumero)
                   .value(0),
               u"40|1|40"_s);
 }
+
+// Many entries in one statement, later statements of the same transaction, a change of the
+// account's counter in between and a rolled-back savepoint: the numbers stay consecutive and the
+// account's next number follows them.
+TEST_F(BoletoNumero, MuitosNumaGravacaoSeguemOContadorDaConta)
+{
+    executar("UPDATE conta SET proximo_boleto = 100 WHERE conta_id = '" + kConta + "'");
+    const QByteArray inserir = "INSERT INTO financeiro (empresa_id, descricao, vencimento, movimento, pessoa_id, valor, "
+                               "conta_boleto_id) SELECT '" + financedemo::EmpresaCentral.toUtf8() +
+                               "', 'Numeração de boleto', current_date, 'C', " + billingdemo::Marina.toUtf8() +
+                               ", i, '" + kContaCobranca + "' FROM generate_series(1, %1) i; ";
+    executar("BEGIN; " + QByteArray(inserir).replace("%1", "50") + QByteArray(inserir).replace("%1", "1") +
+             "UPDATE conta SET proximo_boleto = proximo_boleto + 10 WHERE conta_id = '" + kConta + "'; " +
+             QByteArray(inserir).replace("%1", "1") + "SAVEPOINT s; " + QByteArray(inserir).replace("%1", "3") +
+             "ROLLBACK TO SAVEPOINT s; " + QByteArray(inserir).replace("%1", "1") + "COMMIT");
+    EXPECT_EQ(Consultar("SELECT string_agg(boleto_numero::text, ',' ORDER BY boleto_numero) FROM financeiro "
+                        "WHERE descricao = 'Numeração de boleto' AND (boleto_numero < 102 OR boleto_numero > 148)")
+                  .value(0),
+              u"100,101,149,150,161,162"_s);
+    EXPECT_EQ(Consultar("SELECT count(DISTINCT boleto_numero) FROM financeiro WHERE descricao = 'Numeração de boleto'")
+                  .value(0),
+              u"53"_s);
+    EXPECT_EQ(Consultar("SELECT proximo_boleto FROM conta WHERE conta_id = '" + kConta + "'").value(0), u"163"_s);
+}
