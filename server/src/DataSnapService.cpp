@@ -1006,23 +1006,18 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
     for (const bool porLinha : {false, true}) {
         guardada.reset();
         bool gravado = false;
-        TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs);
+        // The caller (who did it, and whether with full access, for the defaults and the triggers
+        // that check rights) and the card key are made with the transaction's own settings.
+        TServerDatabase::beginLater(*conn, s.schema, TServerDatabase::TAccess::Write, m_settings.statementTimeoutMs,
+                                    {{"zinvo.usuario_id", s.userId.toUtf8()},
+                                     {"zinvo.acesso_total", s.fullAccess ? "1" : "0"},
+                                     {"zinvo.chave_cartao", m_settings.cardKey}});
         try {
-            // The caller (who did it, and whether with full access, for the defaults and the
-            // triggers that check rights) and the card key, in one statement; with a key, one
-            // apply per key at a time (the lock taken in the same statement) and a committed one
-            // answered again as it was (read after the lock, by a statement of its own, so that it
-            // sees what the holder committed).
-            const QByteArray caller = "SELECT set_config('zinvo.usuario_id', $1, true), set_config('zinvo.acesso_total', $2, "
-                                      "true), set_config('zinvo.chave_cartao', $3, true)";
-            const QByteArray total = s.fullAccess ? "1" : "0";
-            if (key.isEmpty())
-                conn->laterPrepared(caller, {pgText(s.userId), pgText(total), pgText(m_settings.cardKey)});
-            else
-                conn->laterPrepared(caller + ", pg_advisory_xact_lock(hashtext($4))",
-                            {pgText(s.userId), pgText(total), pgText(m_settings.cardKey),
-                             pgText(s.schema.toUtf8() + '/' + key)});
+            // With a key, one apply per key at a time (the lock taken under the writing role) and
+            // a committed one answered again as it was (read after the lock, by a statement of
+            // its own, so that it sees what the holder committed).
             if (!key.isEmpty()) {
+                conn->laterPrepared("SELECT pg_advisory_xact_lock(hashtext($1))", {pgText(s.schema.toUtf8() + '/' + key)});
                 const QByteArray lookup = "SELECT resposta FROM zinvo_apply_log WHERE chave = $1";
                 const auto ler = [&guardada](PGresult* r) {
                     if (PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))

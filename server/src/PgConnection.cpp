@@ -36,6 +36,31 @@ std::string preparedKey(const QByteArray& sql, const std::vector<TPgParam>& para
     return key;
 }
 
+// Whether a statement's text could prepare one by SQL (the word PREPARE, in any case): such a
+// statement outlives the reset, so the session is then discarded whole. Ours are prepared by the
+// protocol. A false alarm (the word in a value) costs only that discard.
+bool mentionsPrepare(const QByteArray& sql)
+{
+    static constexpr char kWord[] = "prepare";
+    constexpr qsizetype kLen = sizeof(kWord) - 1;
+    const auto partOfName = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+               (static_cast<unsigned char>(c) & 0x80);
+    };
+    const char* d = sql.constData();
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i + kLen <= n; ++i) {
+        if ((d[i] | 0x20) != 'p' || (i > 0 && partOfName(d[i - 1])))
+            continue;
+        qsizetype k = 1;
+        while (k < kLen && (d[i + k] | 0x20) == kWord[k])
+            ++k;
+        if (k == kLen && (i + kLen == n || !partOfName(d[i + kLen])))
+            return true;
+    }
+    return false;
+}
+
 // The connection's own last error; a connection left broken by it is a lost database.
 EPgError erroDaConexao(PGconn* c)
 {
@@ -76,6 +101,7 @@ TPgResult TPgConnection::exec(const QByteArray& sql)
             return pipeline(&sql, {});
         pipeline(nullptr, {});
     }
+    note(sql);
     return check(PQexec(m_conn.get(), sql.constData()));
 }
 
@@ -83,6 +109,7 @@ TPgResult TPgConnection::exec(const QByteArray& sql, const std::vector<TPgParam>
 {
     if (!m_later.empty())
         return pipeline(&sql, params);
+    note(sql);
     const TPgParamArrays a(params);
     return check(PQexecParams(m_conn.get(), sql.constData(), int(params.size()), a.types.data(), a.values.data(),
                               a.lengths.data(), a.formats.data(), 0));
@@ -135,6 +162,7 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     const auto enviar = [&](const QByteArray& texto, const std::vector<TPgParam>& valores, bool preparar) {
         const TPgParamArrays a(valores);
         if (!preparar) {
+            note(texto);
             enviado = enviado && PQsendQueryParams(c, texto.constData(), int(valores.size()), a.types.data(),
                                                    a.values.data(), a.lengths.data(), a.formats.data(), 0);
             ++respostas;
@@ -143,6 +171,7 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
         std::string chave = preparedKey(texto, valores);
         auto it = m_prepared.find(chave);
         if (it == m_prepared.end()) {
+            note(texto);
             const QByteArray nome = "zinvo_p" + QByteArray::number(++m_preparedSerial);
             enviado = enviado && PQsendPrepare(c, nome.constData(), texto.constData(), int(valores.size()), a.types.data());
             preparados.emplace_back(respostas++, chave);
@@ -208,13 +237,18 @@ TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgPa
     return sql ? check(ultimo.release()) : TPgResult();
 }
 
+void TPgConnection::note(const QByteArray& sql)
+{
+    m_sqlPrepared = m_sqlPrepared || mentionsPrepare(sql);
+}
+
 void TPgConnection::sendReset()
 {
     // DISCARD ALL, but the statements this object prepared stay with their plans: each is a
     // statement of the server's own, named by its text, and holds nothing of whoever ran it.
-    // A statement prepared by SQL (nothing of ours does that) makes finish() discard everything.
+    // After a statement that may have prepared one by SQL, finish() discards everything.
     send("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; UNLISTEN *; SELECT pg_advisory_unlock_all(); "
-         "DISCARD TEMP; DISCARD SEQUENCES; SELECT count(*) FROM pg_prepared_statements WHERE from_sql");
+         "DISCARD TEMP; DISCARD SEQUENCES");
     m_resetSent = true;
 }
 
@@ -223,6 +257,7 @@ void TPgConnection::send(const QByteArray& sql)
     // What a reset would undo is never sent.
     m_later.clear();
     m_resetSent = false;
+    note(sql);
     if (!PQsendQuery(m_conn.get(), sql.constData()))
         throw erroDaConexao(m_conn.get());
 }
@@ -234,10 +269,11 @@ void TPgConnection::finish()
     while (PGresult* r = PQgetResult(m_conn.get()))
         last.reset(r);
     const bool reset = std::exchange(m_resetSent, false);
-    TPgResult r = check(last.release());
-    if (reset && PQntuples(r.get()) == 1 && QByteArray(PQgetvalue(r.get(), 0, 0)) != "0") {
+    check(last.release());
+    if (reset && m_sqlPrepared) {
         m_prepared.clear();
         check(PQexec(m_conn.get(), "DISCARD ALL"));
+        m_sqlPrepared = false;
     }
 }
 

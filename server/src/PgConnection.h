@@ -125,6 +125,9 @@ private:
     std::unordered_map<std::string, QByteArray> m_prepared;
     int m_preparedSerial = 0;
     bool m_resetSent = false;
+    // A statement sent since the last full discard may have prepared one by SQL.
+    bool m_sqlPrepared = false;
+    void note(const QByteArray& sql);
 };
 
 inline TPgParam pgText(const QByteArray& v) { return TPgParam{v}; }

@@ -301,14 +301,26 @@ void TServerDatabase::rollback(TPgConnection& conn)
     PQclear(PQexec(conn.handle(), "ROLLBACK"));
 }
 
-void TServerDatabase::beginLater(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs)
+void TServerDatabase::beginLater(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs,
+                                 const std::vector<std::pair<QByteArray, QByteArray>>& settings)
 {
     if (!validSchemaName(schema))
         throw Exception(QStringLiteral("Esquema inválido."));
     conn.later(access == TAccess::Read ? "BEGIN READ ONLY" : "BEGIN", {});
-    conn.later("SET LOCAL statement_timeout TO " + QByteArray::number(std::max(0, timeoutMs)), {});
-    conn.later("SET LOCAL ROLE " + conn.quoteIdent(access == TAccess::Read ? readerRole(schema) : writerRole(schema)), {});
-    conn.later("SET LOCAL search_path TO " + conn.quoteIdent(schema.toUtf8()) + ", public", {});
+    // The settings in one prepared statement, as SET LOCAL would make them: its text depends only
+    // on how many there are.
+    QByteArray sql = "SELECT set_config('statement_timeout', $1, true), set_config('role', $2, true), "
+                     "set_config('search_path', $3, true)";
+    std::vector<TPgParam> params{pgText(QByteArray::number(std::max(0, timeoutMs))),
+                                 pgText(access == TAccess::Read ? readerRole(schema) : writerRole(schema)),
+                                 pgText(conn.quoteIdent(schema.toUtf8()) + ", public")};
+    for (const auto& [name, value] : settings) {
+        sql += ", set_config($" + QByteArray::number(params.size() + 1) + ", $" + QByteArray::number(params.size() + 2) +
+               ", true)";
+        params.push_back(pgText(name));
+        params.push_back(pgText(value));
+    }
+    conn.laterPrepared(sql, std::move(params));
 }
 
 void TServerDatabase::begin(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs)

@@ -50,6 +50,8 @@ public:
     static void begin(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs);
     // The same statements queued on the connection (TPgConnection::later): they open the
     // transaction in the pipeline of its first statement, a failure among them raised there.
-    static void beginLater(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs);
+    // The given settings (name, value) are made for the transaction in the same statement.
+    static void beginLater(TPgConnection& conn, const QString& schema, TAccess access, int timeoutMs,
+                           const std::vector<std::pair<QByteArray, QByteArray>>& settings = {});
     static void rollback(TPgConnection& conn);
 };

@@ -776,6 +776,20 @@ TEST(PgConnectionPipeline, StatementsArePreparedOnceAndOutliveFailuresAndTheRese
     EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_prepared_statements"), "0");
     conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("outra vez"))});
     EXPECT_EQ(*conn.scalar("SELECT current_setting('zinvo.preparo_0')"), "outra vez");
+
+    // In any case, behind another statement, or in a block queued with a prepared statement.
+    for (const bool naFila : {false, true}) {
+        if (naFila) {
+            conn.later("DO $$ BEGIN EXECUTE 'PrEpArE no_bloco AS SELECT 3'; END $$", {});
+            conn.execPrepared("SELECT set_config('zinvo.preparo_0', $1, false)", {pgText(QByteArray("fila"))});
+        } else {
+            conn.exec("SELECT 1; prepare de_novo AS SELECT 2");
+        }
+        EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_prepared_statements WHERE from_sql"), "1");
+        conn.sendReset();
+        conn.finish();
+        EXPECT_EQ(*conn.scalar("SELECT count(*) FROM pg_prepared_statements"), "0") << naFila;
+    }
 }
 
 // Rows of one delta changing the same fields go to the table as one statement: its statement
