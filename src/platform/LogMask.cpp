@@ -1,5 +1,6 @@
 #include "LogMask.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -213,7 +214,9 @@ QString maskXmlElements(const QString& in)
 
 } // namespace
 
-bool TLogMask::IsSecretName(QStringView name)
+namespace {
+
+bool secretName(QStringView name)
 {
     const QString n = withoutAccents(name.trimmed());
     if (n.isEmpty())
@@ -227,6 +230,23 @@ bool TLogMask::IsSecretName(QStringView name)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool TLogMask::IsSecretName(QStringView name)
+{
+    // The change log asks it for every field of every saved row: the answers for the names seen
+    // are kept per thread (bounded, since log texts bring arbitrary keys too).
+    thread_local QHash<QString, bool> vistos;
+    const auto achado = vistos.constFind(name.toString());
+    if (achado != vistos.constEnd())
+        return *achado;
+    if (vistos.size() >= 4096)
+        vistos.clear();
+    const bool r = secretName(name);
+    vistos.insert(name.toString(), r);
+    return r;
 }
 
 bool TLogMask::IsSecretField(QStringView name, TFieldType type)
