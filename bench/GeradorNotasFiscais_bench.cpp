@@ -335,6 +335,11 @@ void BM_Manual(benchmark::State& state)
             return a.DataVenda != b.DataVenda ? a.DataVenda < b.DataVenda : a.Numero < b.Numero;
         });
 
+        // A text the generator leaves unwritten when it has none.
+        const auto seHouver = [](TField* campo, const QString& valor) {
+            if (!valor.isNull())
+                campo->setAsString(valor);
+        };
         const auto nota = [&](const TProdutoLido& pr, const TRegraManual& r, const QString& tomadorID, const char* tipo,
                               const QString& parte, Currency valor) {
             const TTomador& t = tomadores[tomadorID];
@@ -346,42 +351,27 @@ void BM_Manual(benchmark::State& state)
             nData->setAsDate(hoje);
             nSituacao->setAsString(situacao);
             nManual->setAsString(u"0"_s);
-            if (!natureza.isNull())
-                nNatureza->setAsString(natureza);
-            if (!cfop.isNull())
-                nCFOP->setAsString(cfop);
+            seHouver(nNatureza, natureza);
+            seHouver(nCFOP, cfop);
             nCadastradoPor->setAsString(cadastradoPor);
             nRegra->setAsString(r.ID);
             nGerado->setAsDateTime(geradoEm);
             nPessoa->setAsString(tomadorID);
-            if (!t.Telefone.isNull())
-                nTelefone->setAsString(t.Telefone);
-            if (!t.InscricaoMunicipal.isNull())
-                nInscricaoMunicipal->setAsString(t.InscricaoMunicipal);
-            if (!t.Nome.isNull())
-                nNome->setAsString(t.Nome);
-            if (!t.CpfCnpj.isNull())
-                nCpf->setAsString(t.CpfCnpj);
-            if (!t.IE.isNull())
-                nIE->setAsString(t.IE);
-            if (!t.DocumentoEstrangeiro.isNull())
-                nDocEstrangeiro->setAsString(t.DocumentoEstrangeiro);
-            if (!t.Endereco.isNull())
-                nEndereco->setAsString(t.Endereco);
-            if (!t.Numero.isNull())
-                nNumero->setAsString(t.Numero);
-            if (!t.Complemento.isNull())
-                nComplemento->setAsString(t.Complemento);
-            if (!t.Bairro.isNull())
-                nBairro->setAsString(t.Bairro);
+            seHouver(nTelefone, t.Telefone);
+            seHouver(nInscricaoMunicipal, t.InscricaoMunicipal);
+            seHouver(nNome, t.Nome);
+            seHouver(nCpf, t.CpfCnpj);
+            seHouver(nIE, t.IE);
+            seHouver(nDocEstrangeiro, t.DocumentoEstrangeiro);
+            seHouver(nEndereco, t.Endereco);
+            seHouver(nNumero, t.Numero);
+            seHouver(nComplemento, t.Complemento);
+            seHouver(nBairro, t.Bairro);
             if (!t.CidadeNula)
                 nCidade->setAsString(t.CidadeID);
-            if (!t.UF.isNull())
-                nUF->setAsString(t.UF);
-            if (!t.CEP.isNull())
-                nCEP->setAsString(t.CEP);
-            if (!t.Email.isNull())
-                nEmail->setAsString(t.Email);
+            seHouver(nUF, t.UF);
+            seHouver(nCEP, t.CEP);
+            seHouver(nEmail, t.Email);
             nReterISS->setAsBoolean(t.ReterISS);
             nReterIR->setAsBoolean(t.ReterIR);
             nReterPCC->setAsBoolean(t.ReterPCC);
@@ -393,8 +383,7 @@ void BM_Manual(benchmark::State& state)
             nRegraDescricao->setAsString(r.Descricao);
             nFormula->setAsString(u"Cálculo: "_s + calculo);
             nProduto->setAsString(pr.ID);
-            if (!pr.Documento.isNull())
-                nDocumento->setAsString(pr.Documento);
+            seHouver(nDocumento, pr.Documento);
             Currency percPIS = p.PIS, percCOFINS = p.COFINS, percIR = p.IR, percCSLL = p.CSLL;
             if (const auto ret = retencoes.constFind(tomadorID + u'|' + pr.Produto); ret != retencoes.cend()) {
                 percPIS = ret->PIS;
