@@ -53,24 +53,36 @@ TBaseCVCImportacaoHelper::TBaseCVCImportacaoHelper(const QString& Cabecalho, con
     SetCabecalho(Cabecalho);
 }
 
-void TBaseCVCImportacaoHelper::SetCabecalho(const QString& Valor) { FCabecalho = Valor.split(u';'); }
+void TBaseCVCImportacaoHelper::SetCabecalho(const QString& Valor)
+{
+    FCabecalho = Valor.split(u';');
+    FPosicoes.clear();
+}
 
 void TBaseCVCImportacaoHelper::SetText(const QString& Valor, int NumeroLinha)
 {
     FNumeroLinha = NumeroLinha;
+    FInicios.clear();
     if (Valor.isEmpty()) {
         FLinha.clear();
         throw EValidationError(u"Linha %1 do arquivo %2 está em branco."_s.arg(NumeroLinha).arg(FArquivo));
     }
-    FLinha = Valor.split(u';');
+    FLinha = Valor;
+    FInicios << 0;
+    for (qsizetype i = FLinha.indexOf(u';'); i >= 0; i = FLinha.indexOf(u';', i + 1))
+        FInicios << i + 1;
 }
 
 qsizetype TBaseCVCImportacaoHelper::Posicao(const QString& Coluna) const
 {
-    for (qsizetype i = 0; i < FCabecalho.size(); ++i)
+    if (const auto it = FPosicoes.constFind(Coluna); it != FPosicoes.cend())
+        return *it;
+    qsizetype posicao = -1;
+    for (qsizetype i = 0; i < FCabecalho.size() && posicao < 0; ++i)
         if (FCabecalho.at(i).compare(Coluna, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+            posicao = i;
+    FPosicoes.insert(Coluna, posicao);
+    return posicao;
 }
 
 QString TBaseCVCImportacaoHelper::GetValue(const QString& Coluna) const
@@ -78,10 +90,12 @@ QString TBaseCVCImportacaoHelper::GetValue(const QString& Coluna) const
     const qsizetype i = Posicao(Coluna);
     if (i < 0)
         throw EValidationError(u"coluna %1 não encontrada no cabeçalho do arquivo."_s.arg(Coluna));
-    if (i >= FLinha.size())
+    if (i >= FInicios.size())
         throw EValidationError(
             u"Linha %1 do arquivo %2 possui menos colunas que o cabeçalho."_s.arg(FNumeroLinha).arg(FArquivo));
-    return FLinha.at(i);
+    const qsizetype inicio = FInicios.at(i);
+    const qsizetype fim = i + 1 < FInicios.size() ? FInicios.at(i + 1) - 1 : FLinha.size();
+    return FLinha.mid(inicio, fim - inicio);
 }
 
 int TBaseCVCImportacaoHelper::Versao() const

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ public:
     QString Cabecalho() const { return FCabecalho.join(u';'); }
     void SetCabecalho(const QString& Valor);
     // The current values, one per line.
-    QString Text() const { return FLinha.join(u'\n'); }
+    QString Text() const { return QString(FLinha).replace(u';', u'\n'); }
     // An empty line raises EValidationError: the loops skip blank lines before they get here.
     void SetText(const QString& Valor, int NumeroLinha = 0);
     const QString& Arquivo() const { return FArquivo; }
@@ -54,7 +56,11 @@ protected:
 
 private:
     QStringList FCabecalho;
-    QStringList FLinha;
+    // Each column asked for, found once: the loops ask for the same few names on every line.
+    mutable QHash<QString, qsizetype> FPosicoes;
+    // The line as read and where each of its values starts: a value is cut only when asked for.
+    QString FLinha;
+    QList<qsizetype> FInicios;
     QString FArquivo;
     int FNumeroLinha = 0;
 };
