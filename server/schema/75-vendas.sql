@@ -341,9 +341,11 @@ BEGIN
   END IF;
   RETURN NEW;
 END $$;
+-- Called only for the rows it checks: a sale writes several items without a payment record each.
 DROP TRIGGER IF EXISTS financeiro_item_verificar_pagamento ON financeiro_item;
 CREATE TRIGGER financeiro_item_verificar_pagamento BEFORE INSERT OR UPDATE ON financeiro_item
-  FOR EACH ROW EXECUTE FUNCTION financeiro_item_verificar_pagamento();
+  FOR EACH ROW WHEN (NEW.vendas_produtos_id IS NOT NULL AND NEW.financeiro_item_pagamento_id IS NOT NULL)
+  EXECUTE FUNCTION financeiro_item_verificar_pagamento();
 CREATE OR REPLACE FUNCTION financeiro_item_pagamento_cifrar() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF NEW.numero IS NOT NULL AND NEW.numero <> '' AND (TG_OP = 'INSERT' OR NEW.numero IS DISTINCT FROM OLD.numero) THEN
