@@ -105,6 +105,9 @@ void TDmExtratoCVC::ImportarExtrato(const QStringList& Arquivo, const QString& A
                 IndexarPessoaAtual();
             } else
                 FPessoa->CadastrarComoVendedor();
+            // The name a contracting party's salesperson shows, as saved just below: the parties
+            // need not read each salesperson from the server.
+            FNomesVendedores.insert(FPessoa->PESSOA_ID->AsString(), FPessoa->NOME->AsString());
         });
         FPessoa->cdsPessoa->ApplyUpdates(0);
 
