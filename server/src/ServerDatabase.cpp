@@ -173,11 +173,11 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
 }
 
 QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
-                                    const QString& schema, bool fullAccess)
+                                    const QString& schema, bool fullAccess, const QByteArray& madeHash)
 {
     if (password.contains('\0'))
         throw Exception(QStringLiteral("A senha não pode conter o caractere nulo."));
-    const QByteArray hash = TPasswordHash::hash(password);
+    const QByteArray hash = madeHash.isEmpty() ? TPasswordHash::hash(password) : madeHash;
     auto id = conn.scalar("INSERT INTO zinvo_server.usuario (login, senha_hash, esquema, usuario_id, acesso_total) "
                           "VALUES (lower($1), $2, $3, gen_random_uuid()::text, $4) "
                           "ON CONFLICT (login) DO UPDATE SET senha_hash = excluded.senha_hash, esquema = excluded.esquema, "
