@@ -1,3 +1,4 @@
+-- Independent: loaded on a connection of its own, beside the other files (it needs none of them).
 -- A long list for the list-form tests and benchmark: 100,000 sold products of two companies, with
 -- a text-search vector, rows registered by the system (no name), names that contain "Sistema",
 -- cancelled rows, and two travel groups of exactly 4,999 and 5,000 rows around the search cap.
