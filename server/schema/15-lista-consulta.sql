@@ -1,9 +1,11 @@
+-- Independent: loaded on a connection of its own, beside the other files (it needs none of them).
 -- A long list for the list-form tests and benchmark: 100,000 sold products of two companies, with
 -- a text-search vector, rows registered by the system (no name), names that contain "Sistema",
 -- cancelled rows, and two travel groups of exactly 4,999 and 5,000 rows around the search cap.
 -- Generated once per customer; read-only data. The text-search vector is computed once per
 -- distinct text (a few hundred) rather than per row: stemming 100,000 rows took most of a fresh
--- customer's provisioning. A trigger keeps it in step with any later write.
+-- customer's provisioning. A trigger keeps it in step with any later write. The finite-value check
+-- of 99z comes with the table, so the rows are not read twice more to add it.
 CREATE TABLE IF NOT EXISTS lista_consulta (
   lista_id integer NOT NULL,
   produto varchar(60) NOT NULL,
@@ -13,7 +15,8 @@ CREATE TABLE IF NOT EXISTS lista_consulta (
   empresa_nome varchar(50) NOT NULL,
   cadastrado_por_nome varchar(50),
   cancelado char(1) NOT NULL DEFAULT '0',
-  valor numeric(18,2) NOT NULL,
+  valor numeric(18,2) NOT NULL
+    CONSTRAINT lista_consulta_valor_finito CHECK (valor NOT IN ('NaN', 'Infinity', '-Infinity')),
   data_viagem date NOT NULL,
   fts tsvector
 );
@@ -26,6 +29,8 @@ BEGIN
   RETURN NEW;
 END $$;
 
+-- The rows sorted and joined in memory, not in temporary files.
+SET LOCAL work_mem = '64MB';
 WITH linha AS (
 SELECT i,
        (ARRAY['Pacote Gramado 4 dias', 'Passagem aérea GRU-LIS', 'Hotel Alfama 5 noites', 'Seguro viagem 10 dias',
@@ -58,6 +63,7 @@ SELECT l.i, l.produto, l.cliente, l.grupo, l.empresa_id, l.empresa_nome, l.cadas
        l.data_viagem, t.fts
   FROM linha l JOIN termo t USING (produto, cliente, grupo)
  ORDER BY l.i;
+SET LOCAL work_mem TO DEFAULT;
 
 -- The key after the rows: one index build instead of 100,000 insertions into it.
 DO $$ BEGIN

@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace httplib { struct Request; struct Response; }
 class THttpServer;
@@ -38,6 +40,8 @@ public:
     // The demonstration's users of a schema, all with the given password (TServerDatabase), and
     // the full-access user `login` when given, each on a connection of its own at once.
     void createDemoUsers(const QString& schema, const QByteArray& password, const QString& login = {});
+    // createCustomer and then createDemoUsers.
+    void createCustomerWithDemoUsers(const QString& schema, const QByteArray& password, const QString& login = {});
     // A session token as Login issues it.
     QByteArray issueToken(const TSession& session) const;
 
@@ -58,6 +62,8 @@ private:
     TDataSnapService m_dataSnap;
     TWebApiService m_webApi;
     TLoginThrottle m_logins;
+    void createDemoUsers(const QString& schema, const QByteArray& password, const QString& login,
+                         std::vector<std::future<QByteArray>>& hashes);
     std::unique_ptr<THttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;

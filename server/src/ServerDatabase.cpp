@@ -5,6 +5,32 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <exception>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The connection string of an open connection, for another one to the same database as the same role.
+QByteArray conexaoIgual(PGconn* conn)
+{
+    PQconninfoOption* options = PQconninfo(conn);
+    if (!options)
+        throw EPgError(QStringLiteral("Sem memória para a conexão do banco de dados."));
+    QByteArray out;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val)
+            continue;
+        QByteArray v(o->val);
+        v.replace('\\', "\\\\").replace('\'', "\\'");
+        out += QByteArray(o->keyword) + "='" + v + "' ";
+    }
+    PQconninfoFree(options);
+    return out;
+}
+
+} // namespace
 
 bool TServerDatabase::validSchemaName(const QString& schema)
 {
@@ -130,20 +156,58 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
     const QByteArray reader = conn.quoteIdent(readerRole(schema));
     const QByteArray writer = conn.quoteIdent(writerRole(schema));
     const QByteArray request = conn.quoteIdent(requestRole());
-    conn.exec("BEGIN");
-    try {
-        conn.exec("SET LOCAL client_min_messages TO warning");
-        conn.exec("SELECT pg_advisory_xact_lock(7302)");
-        conn.exec("CREATE SCHEMA IF NOT EXISTS " + s);
-        conn.exec("REVOKE ALL ON SCHEMA " + s + " FROM PUBLIC");
-        conn.exec("SET LOCAL search_path TO " + s + ", public");
-        const QDir dir(schemaDir);
-        for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                throw Exception(QStringLiteral("Não foi possível ler %1").arg(f.fileName()));
-            conn.exec(f.readAll());
+    // A file that begins "-- Independent:" needs nothing of the others: it loads in a transaction
+    // of its own on a second connection, side by side with them (the list's 100,000 rows take a
+    // third of the whole). That connection needs the schema committed first.
+    const QDir dir(schemaDir);
+    std::vector<QByteArray> arquivos, independentes;
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Não foi possível ler %1").arg(f.fileName()));
+        QByteArray sql = f.readAll();
+        (sql.startsWith("-- Independent:") ? independentes : arquivos).push_back(std::move(sql));
+    }
+    // The second connection leaves the schema's row alone: it would wait for the first one's
+    // commit, which waits for it.
+    const auto abrirEsquema = [&](TPgConnection& c, const char* trava, bool criar) {
+        c.exec("BEGIN");
+        c.exec("SET LOCAL client_min_messages TO warning");
+        c.exec(QByteArray("SELECT pg_advisory_xact_lock(") + trava + ")");
+        if (criar) {
+            c.exec("CREATE SCHEMA IF NOT EXISTS " + s);
+            c.exec("REVOKE ALL ON SCHEMA " + s + " FROM PUBLIC");
         }
+        c.exec("SET LOCAL search_path TO " + s + ", public");
+    };
+    std::exception_ptr erroParalelo;
+    std::thread paralelo;
+    const auto esperarParalelo = [&] {
+        if (paralelo.joinable())
+            paralelo.join();
+        if (erroParalelo)
+            std::rethrow_exception(std::exchange(erroParalelo, nullptr));
+    };
+    try {
+        if (!independentes.empty()) {
+            abrirEsquema(conn, "7302", true);
+            conn.exec("COMMIT");
+            paralelo = std::thread([&, info = conexaoIgual(conn.handle())] {
+                try {
+                    TPgConnection outra(info);
+                    abrirEsquema(outra, "7303", false);
+                    for (const QByteArray& sql : independentes)
+                        outra.exec(sql);
+                    outra.exec("COMMIT");
+                } catch (...) {
+                    erroParalelo = std::current_exception();
+                }
+            });
+        }
+        abrirEsquema(conn, "7302", true);
+        for (const QByteArray& sql : arquivos)
+            conn.exec(sql);
+        esperarParalelo();
         // Keys of committed applies, so that a retried call is answered, not applied again.
         conn.exec("CREATE TABLE IF NOT EXISTS zinvo_apply_log (chave text PRIMARY KEY, resposta text NOT NULL, "
                   "usuario_id text, criado_em timestamp NOT NULL DEFAULT localtimestamp)");
@@ -167,17 +231,19 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
         conn.exec("GRANT " + reader + ", " + writer + " TO " + request);
         conn.exec("COMMIT");
     } catch (...) {
+        if (paralelo.joinable())
+            paralelo.join();
         rollback(conn);
         throw;
     }
 }
 
 QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
-                                    const QString& schema, bool fullAccess)
+                                    const QString& schema, bool fullAccess, const QByteArray& madeHash)
 {
     if (password.contains('\0'))
         throw Exception(QStringLiteral("A senha não pode conter o caractere nulo."));
-    const QByteArray hash = TPasswordHash::hash(password);
+    const QByteArray hash = madeHash.isEmpty() ? TPasswordHash::hash(password) : madeHash;
     auto id = conn.scalar("INSERT INTO zinvo_server.usuario (login, senha_hash, esquema, usuario_id, acesso_total) "
                           "VALUES (lower($1), $2, $3, gen_random_uuid()::text, $4) "
                           "ON CONFLICT (login) DO UPDATE SET senha_hash = excluded.senha_hash, esquema = excluded.esquema, "

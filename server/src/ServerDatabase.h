@@ -20,9 +20,10 @@ public:
     static void prepare(TPgConnection& conn);
     // Creates (or completes) a customer's schema from the .sql files of schemaDir, in name order.
     static void createCustomerSchema(TPgConnection& conn, const QString& schema, const QString& schemaDir);
-    // Adds or replaces a user; returns the user id. Refuses a password holding NUL.
+    // Adds or replaces a user; returns the user id. Refuses a password holding NUL. `hash`, when
+    // given, is TPasswordHash::hash of the password made beforehand.
     static QString createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
-                              const QString& schema, bool fullAccess);
+                              const QString& schema, bool fullAccess, const QByteArray& hash = {});
     // The users a demonstration needs beside its full-access one, both with the given password:
     // "restrito" (the group "Atendimento" with the rights of persons, tasks and sales, in every
     // company) and "sem-grupo" (in no group: no company to work in); the demonstration traveller

@@ -1,6 +1,7 @@
 // zinvo-server: the local application server.
 //   zinvo-server --db=<libpq connection> [--data-dir=DIR] [--port=N] [--port-file=FILE] ...
-//   zinvo-server --db=... --provision=<schema> [--user=<login> [--demo-users]]   (password read from stdin)
+//   zinvo-server --db=... --provision=<schema> [--user=<login> [--demo-users]] [--serve]
+//     (password read from stdin; --serve: then serves as above instead of ending)
 #include "LocalServer.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
         TServerSettings settings = TServerSettings::load(args);
         TLocalServer server(settings);
         QString provision, user;
-        bool demoUsers = false;
+        bool demoUsers = false, serve = false;
         for (const QString& a : args) {
             if (a.startsWith(u"--provision="))
                 provision = a.mid(12);
@@ -31,21 +32,25 @@ int main(int argc, char** argv)
                 user = a.mid(7);
             else if (a == u"--demo-users")
                 demoUsers = true;
+            else if (a == u"--serve")
+                serve = true;
         }
-        if (!provision.isEmpty()) {
+        if (!provision.isEmpty() && user.isEmpty()) {
             server.createCustomer(provision);
-            if (!user.isEmpty()) {
-                QTextStream in(stdin);
-                const QByteArray password = in.readLine().toUtf8();
-                if (password.isEmpty())
-                    throw Exception(QStringLiteral("Senha vazia para o usuário %1.").arg(user));
-                if (demoUsers)
-                    server.createDemoUsers(provision, password, user);
-                else
-                    server.createUser(user, password, provision, true);
+        } else if (!provision.isEmpty()) {
+            QTextStream in(stdin);
+            const QByteArray password = in.readLine().toUtf8();
+            if (password.isEmpty())
+                throw Exception(QStringLiteral("Senha vazia para o usuário %1.").arg(user));
+            if (demoUsers) {
+                server.createCustomerWithDemoUsers(provision, password, user);
+            } else {
+                server.createCustomer(provision);
+                server.createUser(user, password, provision, true);
             }
-            return 0;
         }
+        if (!provision.isEmpty() && !serve)
+            return 0;
         const int port = server.start();
         if (!settings.portFile.isEmpty()) {
             QFile f(settings.portFile);

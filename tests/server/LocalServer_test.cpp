@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -203,4 +204,59 @@ TEST(LocalServerDatabaseLost, CallsAnswerUnavailableAndAreServedOnceTheDatabaseI
     }
     // A statement's own failure stays the server's error, not an outage.
     EXPECT_EQ(post("/rest/DataSnap/GetRecords", {"dspPessoaTeste", 0, 0, "", json::array(), "(#NAO_EXISTE# = 1)"}).status, 500);
+}
+
+// A schema file marked independent loads on a connection of its own beside the others: its table
+// gets the schema's grants, and a failure on either side fails the provisioning without leaving
+// the other files' work behind (nor a thread or connection waiting).
+TEST(CustomerSchema, AnIndependentFileLoadsBesideTheOthersAndEitherFailureUndoesTheRest)
+{
+    LocalTestServer::instance(); // the cluster is prepared (and its saved copy used) first
+    auto& cluster = PgTestCluster::instance();
+    TPgConnection admin(cluster.connInfo());
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const auto escrever = [&](const char* nome, const QByteArray& sql) {
+        QFile f(pasta.filePath(QLatin1String(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sql);
+    };
+    const auto existe = [&](const QByteArray& tabela) {
+        return admin.scalar("SELECT to_regclass($1)::text", {pgText(tabela)}).has_value();
+    };
+    struct TCaso
+    {
+        const char* esquema;
+        QByteArray independente, ultimo;
+        bool falha;
+    };
+    const TCaso casos[] = {
+        {"prov_ok", "SELECT 1;", "SELECT 1;", false},
+        {"prov_falha_independente", "SELECT 1 / 0;", "SELECT 1;", true},
+        {"prov_falha_principal", "SELECT pg_sleep(0.2);", "SELECT 1 / 0;", true},
+    };
+    for (const TCaso& c : casos) {
+        escrever("01-a.sql", "CREATE TABLE IF NOT EXISTS a (x integer); INSERT INTO a VALUES (1);");
+        escrever("02-b.sql", "-- Independent: a test file.\nCREATE TABLE IF NOT EXISTS b (y integer); "
+                             "INSERT INTO b VALUES (2); " + c.independente);
+        escrever("03-c.sql", "CREATE TABLE IF NOT EXISTS c (n integer); " + c.ultimo);
+        const QByteArray s = c.esquema;
+        admin.exec("DROP SCHEMA IF EXISTS " + s + " CASCADE");
+        bool falhou = false;
+        try {
+            TServerDatabase::createCustomerSchema(admin, QLatin1String(c.esquema), pasta.path());
+        } catch (const Exception&) {
+            falhou = true;
+        }
+        EXPECT_EQ(falhou, c.falha) << c.esquema;
+        EXPECT_EQ(existe(s + ".a"), !c.falha) << c.esquema;
+        EXPECT_EQ(existe(s + ".c"), !c.falha) << c.esquema;
+        if (!c.falha) {
+            EXPECT_EQ(admin.scalar("SELECT string_agg(y::text, ',') FROM prov_ok.b", {}).value_or(""), "2");
+            EXPECT_EQ(admin.scalar("SELECT has_table_privilege($1, 'prov_ok.b', 'SELECT')::text",
+                                   {pgText(TServerDatabase::readerRole(u"prov_ok"_s))}).value_or(""), "true");
+        }
+        // The connection goes on serving the next statement.
+        EXPECT_EQ(admin.scalar("SELECT 1", {}).value_or(""), "1");
+    }
 }
