@@ -190,7 +190,7 @@ void TChangeLog::write(TPgConnection& conn, const TLayout& layout, const TDeltaR
                            std::move(params));
 }
 
-void TChangeLog::writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows)
+void TChangeLog::writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows, bool repeated)
 {
     std::vector<TPgParam> params;
     params.reserve(rows.size() * 5);
@@ -212,8 +212,9 @@ void TChangeLog::writeAll(TPgConnection& conn, const TLayout& layout, const std:
     if (entries == 0)
         return;
     const QByteArray sql = "INSERT INTO log (log_id, log_acao, descricao, origem, empresa_id) VALUES " + values;
-    // A lone entry keeps the prepared text of one; a list's text holds its length and runs once.
-    if (entries == 1)
+    // A lone entry keeps the prepared text of one; a list's text holds its length and runs once,
+    // unless it is the one of every full batch.
+    if (entries == 1 || (repeated && entries == qsizetype(rows.size())))
         conn.laterPrepared(sql, std::move(params));
     else
         conn.later(sql, std::move(params));

@@ -45,8 +45,9 @@ public:
     static QString action(const TDeltaRow& row);
     // Writes the row's log entry (nothing for an empty modification).
     static void write(TPgConnection& conn, const TLayout& layout, const TDeltaRow& row);
-    // The entries of many rows of the layout's delta, in their order, in one statement.
-    static void writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows);
+    // The entries of many rows of the layout's delta, in their order, in one statement; prepared
+    // when `repeated` (a full batch, whose text every long delta sends again) and every row has one.
+    static void writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows, bool repeated = false);
 
 private:
     // The five values of the row's entry (id, action, description, origin, company); none for an

@@ -1082,11 +1082,14 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     if (lote.vazio())
                         return;
                     const std::vector<size_t> linhas = lote.linhas();
+                    const bool cheio = qsizetype(linhas.size()) == TLoteLinhas::kMaxLinhas;
                     lote.enfileirar(*conn);
                     if (p.log)
-                        TChangeLog::writeAll(*conn, registro, linhas);
-                    // The database runs the batch while the next one is built.
-                    conn->sendLater();
+                        TChangeLog::writeAll(*conn, registro, linhas, cheio);
+                    // The database runs a long batch while the next one is built; short ones wait
+                    // for the next long one, or the end, as before.
+                    if (qsizetype(linhas.size()) >= TLoteLinhas::kMaxLinhas / 8)
+                        conn->sendLater();
                 };
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
