@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <string>
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -73,13 +74,13 @@ std::vector<int> aplicarPessoas(const QByteArray& token, const TDataPacket& p, s
     return recusadas;
 }
 
-QByteArray pessoasNaBase()
+std::string pessoasNaBase()
 {
     auto conn = PgTestCluster::instance().connect();
     auto r = PgTestCluster::exec(conn.get(), "SELECT coalesce(string_agg(codigo_cvc || '=' || nome || '/' || coalesce(email, '-') "
                                              "|| '/' || coalesce(telefone, '-'), ',' ORDER BY codigo_cvc), '') FROM demo.pessoa "
                                              "WHERE codigo_cvc BETWEEN 515100 AND 515199");
-    return QByteArray(PQgetvalue(r.get(), 0, 0));
+    return std::string(PQgetvalue(r.get(), 0, 0));
 }
 
 class ApplyWhereChanged : public ::testing::Test
@@ -108,15 +109,15 @@ TEST_F(ApplyWhereChanged, TheSameFieldChangedMeanwhileIsStaleAnotherFieldIsNot)
     ASSERT_EQ(aplicarPessoas(token, lidas, {edicao(lidas, 0, {{"NOME", u"UWC outro"_s}})}), std::vector<int>{});
     // The same field from the older copy: refused, the other's name stays.
     EXPECT_EQ(aplicarPessoas(token, lidas, {edicao(lidas, 0, {{"NOME", u"UWC meu"_s}})}), std::vector<int>{0});
-    EXPECT_TRUE(pessoasNaBase().startsWith("515100=UWC outro/uwc0@")) << pessoasNaBase().constData();
+    EXPECT_TRUE(pessoasNaBase().starts_with("515100=UWC outro/uwc0@")) << pessoasNaBase();
     // Another field from the same older copy: saved, beside the other's name.
     EXPECT_EQ(aplicarPessoas(token, lidas, {edicao(lidas, 0, {{"EMAIL", u"meu@exemplo.invalid"_s}})}), std::vector<int>{});
-    EXPECT_TRUE(pessoasNaBase().startsWith("515100=UWC outro/meu@exemplo.invalid/11000,")) << pessoasNaBase().constData();
+    EXPECT_TRUE(pessoasNaBase().starts_with("515100=UWC outro/meu@exemplo.invalid/11000,")) << pessoasNaBase();
     // A field changed outside the server (by SQL, a trigger) counts the same.
     PgTestCluster::instance().execute("UPDATE demo.pessoa SET telefone = '999' WHERE codigo_cvc = 515101");
     EXPECT_EQ(aplicarPessoas(token, lidas, {edicao(lidas, 1, {{"TELEFONE", u"888"_s}})}), std::vector<int>{0});
     EXPECT_EQ(aplicarPessoas(token, lidas, {edicao(lidas, 1, {{"NOME", u"UWC 1 meu"_s}})}), std::vector<int>{});
-    EXPECT_TRUE(pessoasNaBase().contains("515101=UWC 1 meu/uwc1@exemplo.invalid/999,")) << pessoasNaBase().constData();
+    EXPECT_TRUE(pessoasNaBase().find("515101=UWC 1 meu/uwc1@exemplo.invalid/999,") != std::string::npos) << pessoasNaBase();
 }
 
 // Rows changing different fields go in one delta (and rows of one shape as one statement): each is
@@ -127,7 +128,7 @@ TEST_F(ApplyWhereChanged, EachRowOfADeltaIsMatchedByTheFieldsItWrites)
     ASSERT_EQ(lidas.rows.size(), 5u);
     PgTestCluster::instance().execute("UPDATE demo.pessoa SET nome = 'UWC 1 outro' WHERE codigo_cvc = 515101; "
                                       "UPDATE demo.pessoa SET email = 'outro3@exemplo.invalid' WHERE codigo_cvc = 515103");
-    const QByteArray antes = pessoasNaBase();
+    const std::string antes = pessoasNaBase();
     const auto linhas = [&](bool comAQuarta) {
         std::vector<TDeltaRow> rows{edicao(lidas, 0, {{"NOME", u"UWC 0 novo"_s}}),
                                     edicao(lidas, 1, {{"EMAIL", u"novo1@exemplo.invalid"_s}}),
@@ -154,7 +155,7 @@ TEST_F(ApplyWhereChanged, ADeleteMatchesByTheKeyAlone)
     PgTestCluster::instance().execute("UPDATE demo.pessoa SET nome = 'UWC 2 outro', email = NULL WHERE codigo_cvc = 515102");
     TDeltaRow apagar{TUpdateStatus::usDeleted, lidas.rows[2], {}};
     EXPECT_EQ(aplicarPessoas(token, lidas, {apagar}), std::vector<int>{});
-    EXPECT_FALSE(pessoasNaBase().contains("515102=")) << pessoasNaBase().constData();
+    EXPECT_FALSE(pessoasNaBase().find("515102=") != std::string::npos) << pessoasNaBase();
     EXPECT_EQ(aplicarPessoas(token, lidas, {apagar}), std::vector<int>{0});
 }
 
@@ -223,7 +224,7 @@ TEST(ApplyTableColumns, AColumnOrTableMadeAfterTheFirstSaveIsWritten)
     const auto tabela = [] {
         auto conn = PgTestCluster::instance().connect();
         auto r = PgTestCluster::exec(conn.get(), "SELECT string_agg(to_jsonb(t)::text, ',' ORDER BY id) FROM demo.uwc_colunas t");
-        return QByteArray(PQgetvalue(r.get(), 0, 0));
+        return std::string(PQgetvalue(r.get(), 0, 0));
     };
 
     EXPECT_EQ(inserir({{{u"ID"_s, 1}, {u"NOME"_s, u"um"_s}}}), 0);
