@@ -17,17 +17,40 @@ class TChangeLog
 public:
     TChangeLog() = delete;
 
+    // What the entries of a delta's rows take from its fields (labels, secrets, the record's id
+    // and company fields), worked out once for all its rows. Holds on to delta.
+    class TLayout
+    {
+    public:
+        TLayout(const TProviderDef& p, const TDeltaPacket& delta);
+
+    private:
+        friend class TChangeLog;
+        struct TField
+        {
+            bool shown = false; // a line of its own: neither read-only, nor unlogged, nor binary
+            bool secret = false;
+            QString label;
+        };
+        const TDeltaPacket& m_delta;
+        std::vector<TField> m_fields;
+        size_t m_id;      // the delta field naming the record (its first key field); size(): none
+        size_t m_empresa; // the record's company; size(): none
+        QByteArray m_origem;
+    };
+
     // The description of one row; empty for a modification that changed no logged field.
     static QString description(const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row);
+    static QString description(const TLayout& layout, const TDeltaRow& row);
     static QString action(const TDeltaRow& row);
     // Writes the row's log entry (nothing for an empty modification).
-    static void write(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row);
-    // The entries of many rows, in their order, in one statement.
-    static void writeAll(TPgConnection& conn, const TProviderDef& p, const TDeltaPacket& delta,
-                         const std::vector<size_t>& rows);
+    static void write(TPgConnection& conn, const TLayout& layout, const TDeltaRow& row);
+    // The entries of many rows of the layout's delta, in their order, in one statement; prepared
+    // when `repeated` (a full batch, whose text every long delta sends again) and every row has one.
+    static void writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows, bool repeated = false);
 
 private:
     // The five values of the row's entry (id, action, description, origin, company); none for an
     // empty modification.
-    static bool entry(const TProviderDef& p, const TDeltaPacket& delta, const TDeltaRow& row, std::vector<TPgParam>& out);
+    static bool entry(const TLayout& layout, const TDeltaRow& row, std::vector<TPgParam>& out);
 };

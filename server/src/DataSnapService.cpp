@@ -318,10 +318,11 @@ void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const Q
 }
 
 QSet<QString> TDataSnapService::publishedFields(TPgConnection& conn, const TProviderDef& p,
-                                                const std::vector<TPgParam>& params, const QHash<QString, int>& indexes)
+                                                const std::vector<TPgParam>& params, const QHash<QString, int>& indexes,
+                                                bool fresh)
 {
     const QString key = p.name.toLower();
-    {
+    if (!fresh) {
         std::lock_guard lock(m_columnsMutex);
         auto it = m_published.constFind(key);
         if (it != m_published.constEnd())
@@ -488,13 +489,6 @@ TCustomAnswer TDataSnapService::getRecords(const TSession& s, const QString& pro
 
 QHash<QString, TTableColumn> TDataSnapService::tableColumns(TPgConnection& conn, const TSession& s, const QString& table)
 {
-    const QString key = s.schema + u'.' + table;
-    {
-        std::lock_guard lock(m_columnsMutex);
-        auto it = m_columns.constFind(key);
-        if (it != m_columns.constEnd())
-            return *it;
-    }
     TPgResult r = conn.exec("SELECT c.column_name, c.data_type IN ('numeric', 'double precision', 'real'), "
                             "c.is_nullable = 'NO' OR c.column_default IS NOT NULL OR c.is_identity = 'YES', "
                             "(SELECT format_type(a.atttypid, -1) FROM pg_attribute a WHERE a.attrelid = "
@@ -510,8 +504,6 @@ QHash<QString, TTableColumn> TDataSnapService::tableColumns(TPgConnection& conn,
                                  QByteArray(PQgetvalue(r.get(), i, 3))});
     if (cols.isEmpty())
         throw EServiceError(QStringLiteral("Tabela não encontrada: %1").arg(table));
-    std::lock_guard lock(m_columnsMutex);
-    m_columns.insert(key, cols);
     return cols;
 }
 
@@ -545,6 +537,8 @@ struct TApplyFields
     std::vector<bool> filled;   // its column is never left null by the server (NOT NULL or a default)
     std::vector<bool> numeric;  // its column is numeric
     std::vector<bool> key;      // a key field of the catalogue
+    std::vector<bool> always;   // matched by every update and delete, whatever the row writes (key, own-row field)
+    bool byChanged = false;     // "updateWhere": "changed": the other matched fields only when the row writes them
     std::vector<QByteArray> type; // its column's type, for a value that must name it
     std::vector<QByteArray> column; // its column, quoted: every row names it
     std::vector<size_t> keys;   // delta field of each catalogue key field
@@ -562,6 +556,8 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
     a.numeric.resize(delta.fields.size());
     a.filled.resize(delta.fields.size());
     a.key.resize(delta.fields.size());
+    a.always.resize(delta.fields.size());
+    a.byChanged = p.updateWhereChanged;
     a.type.resize(delta.fields.size());
     a.column.resize(delta.fields.size());
     for (size_t i = 0; i < delta.fields.size(); ++i) {
@@ -583,6 +579,7 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
         const bool porCampos = p.updateWhere.isEmpty() ? (f.providerFlags & (pfInWhere | pfInKey)) && !isBlobType(f.dataType)
                                                        : p.updateWhere.contains(name);
         a.matched[i] = column && (key || own || porCampos);
+        a.always[i] = column && (key || own);
         a.filled[i] = column && columns.value(p.columnOf(name)).filledByServer && !key && !own;
     }
     for (const QString& k : p.keyFields) {
@@ -630,7 +627,9 @@ QByteArray rowShape(const TApplyFields& a, const TDeltaPacket& delta, const TDel
             c |= escreve;
         // A record the client inserted holds null where the server filled the column in (a
         // default, a stamp): a null old value of such a column says the client never saw it.
-        if (!inserida && i < row.oldValues.size() && a.matched[i]) {
+        // Matched by what the row writes: a delete, writing nothing, by its key (and own-row field).
+        const bool comparada = a.matched[i] && (!a.byChanged || a.always[i] || (c & escreve));
+        if (!inserida && i < row.oldValues.size() && comparada) {
             const bool nulo = isNullValue(row.oldValues[i]);
             if (!(a.filled[i] && nulo)) {
                 c |= compara;
@@ -1060,9 +1059,12 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     std::lock_guard lock(m_columnsMutex);
                     guardados = m_applyFields.value(formato);
                 }
+                // A field list not met before may name a column added since (a "SELECT *" provider
+                // publishes it at once), or a name whose type changed: the table and the
+                // provider's result are read again for it; later saves of the list read nothing.
                 if (!guardados) {
-                    guardados = std::make_shared<const TApplyFields>(
-                        applyFields(*conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p), delta));
+                    guardados = std::make_shared<const TApplyFields>(applyFields(
+                        *conn, p, tableColumns(*conn, s, p.table), publishedFields(*conn, p, {}, {}, true), delta));
                     std::lock_guard lock(m_columnsMutex);
                     m_applyFields.insert(formato, guardados);
                 }
@@ -1070,6 +1072,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
                 TRowSettings settings(p, delta);
+                const TChangeLog::TLayout registro(p, delta);
                 // Rows changing the same fields share one statement text while they wait to be sent.
                 QByteArray anterior;
                 TLoteLinhas lote;
@@ -1079,9 +1082,14 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     if (lote.vazio())
                         return;
                     const std::vector<size_t> linhas = lote.linhas();
+                    const bool cheio = qsizetype(linhas.size()) == TLoteLinhas::kMaxLinhas;
                     lote.enfileirar(*conn);
                     if (p.log)
-                        TChangeLog::writeAll(*conn, p, delta, linhas);
+                        TChangeLog::writeAll(*conn, registro, linhas, cheio);
+                    // The database runs a long batch while the next one is built; short ones wait
+                    // for the next long one, or the end, as before.
+                    if (qsizetype(linhas.size()) >= TLoteLinhas::kMaxLinhas / 8)
+                        conn->sendLater();
                 };
                 for (size_t i = 0; i < delta.rows.size(); ++i) {
                     if (maxErrors >= 0 && totalErrors > maxErrors)
@@ -1134,7 +1142,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                         if (row.status == TUpdateStatus::usInserted && !p.afterInsert.isEmpty())
                             runAfterInsert(*conn, p, delta, row, true);
                         if (p.log)
-                            TChangeLog::write(*conn, p, delta, row);
+                            TChangeLog::write(*conn, registro, row);
                         continue;
                     }
                     auto aplicar = [&] {
@@ -1160,7 +1168,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                             if (row.status == TUpdateStatus::usInserted && !p.afterInsert.isEmpty())
                                 runAfterInsert(*conn, p, delta, row);
                             if (p.log)
-                                TChangeLog::write(*conn, p, delta, row);
+                                TChangeLog::write(*conn, registro, row);
                         }
                     };
                     conn->exec("SAVEPOINT zinvo_linha");

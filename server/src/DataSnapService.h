@@ -71,10 +71,10 @@ private:
     TEventHub& m_events;
     const TServerSettings& m_settings;
     std::mutex m_columnsMutex;
-    QHash<QString, QHash<QString, TTableColumn>> m_columns; // "schema.table" -> column
     QHash<QString, QSet<QString>> m_published; // provider (lower case) -> its result's field names
-    // What the rows of a delta may touch, by schema, provider and the delta's fields: every save
-    // of a form sends the same fields.
+    // What the rows of a delta may touch, by schema, provider and the delta's fields (names, flags,
+    // types): every save of a form sends the same fields, and runs no catalogue query after the
+    // first.
     QHash<QByteArray, std::shared_ptr<const TApplyFields>> m_applyFields;
 
     const TProviderDef& provider(const QString& name) const;
@@ -82,11 +82,12 @@ private:
     // commits it.
     void fetch(TPgConnection& conn, const TProviderDef& p, const QString& sql, const std::vector<TPgParam>& params,
                qint64* rows, QByteArray& out);
+    // The columns of the caller's schema's table, as the catalogue has them now.
     QHash<QString, TTableColumn> tableColumns(TPgConnection& conn, const TSession& s, const QString& table);
     // The field names (upper case) of the provider's result: what it publishes, and all a client
-    // may name. Described once, on a connection in a request transaction.
+    // may name. Described once (fresh: again), on a connection in a request transaction.
     QSet<QString> publishedFields(TPgConnection& conn, const TProviderDef& p, const std::vector<TPgParam>& params = {},
-                                  const QHash<QString, int>& indexes = {});
+                                  const QHash<QString, int>& indexes = {}, bool fresh = false);
     // The client's conditions checked and resolved against the provider, their subqueries
     // checked against the caller's rights; the array parameters of their long IN lists are
     // appended to params.

@@ -95,7 +95,7 @@ TPgResult TPgConnection::check(PGresult* raw)
 
 TPgResult TPgConnection::exec(const QByteArray& sql)
 {
-    if (!m_later.empty()) {
+    if (!m_later.empty() || m_piped) {
         // One statement goes in the pipeline; several (simple protocol only) after it.
         if (!sql.contains(';'))
             return pipeline(&sql, {});
@@ -107,7 +107,7 @@ TPgResult TPgConnection::exec(const QByteArray& sql)
 
 TPgResult TPgConnection::exec(const QByteArray& sql, const std::vector<TPgParam>& params)
 {
-    if (!m_later.empty())
+    if (!m_later.empty() || m_piped)
         return pipeline(&sql, params);
     note(sql);
     const TPgParamArrays a(params);
@@ -132,8 +132,20 @@ void TPgConnection::laterPrepared(const QByteArray& sql, std::vector<TPgParam> p
 
 void TPgConnection::flush()
 {
-    if (!m_later.empty())
+    if (!m_later.empty() || m_piped)
         pipeline(nullptr, {});
+}
+
+void TPgConnection::dropLater()
+{
+    m_later.clear();
+    // What was sent already is read and let go; the caller's rollback undoes it.
+    if (m_piped) {
+        try {
+            pipeline(nullptr, {});
+        } catch (const EPgError&) {
+        }
+    }
 }
 
 TPgResult TPgConnection::execPrepared(const QByteArray& sql, const std::vector<TPgParam>& params)
@@ -141,71 +153,89 @@ TPgResult TPgConnection::execPrepared(const QByteArray& sql, const std::vector<T
     return pipeline(&sql, params, true);
 }
 
+void TPgConnection::sendOne(const QByteArray& texto, const std::vector<TPgParam>& valores, bool preparar)
+{
+    PGconn* c = m_conn.get();
+    const TPgParamArrays a(valores);
+    if (!preparar) {
+        note(texto);
+        m_pipe.sent = m_pipe.sent && PQsendQueryParams(c, texto.constData(), int(valores.size()), a.types.data(),
+                                                       a.values.data(), a.lengths.data(), a.formats.data(), 0);
+        ++m_pipe.answers;
+        return;
+    }
+    std::string chave = preparedKey(texto, valores);
+    auto it = m_prepared.find(chave);
+    if (it == m_prepared.end()) {
+        note(texto);
+        const QByteArray nome = "zinvo_p" + QByteArray::number(++m_preparedSerial);
+        m_pipe.sent = m_pipe.sent && PQsendPrepare(c, nome.constData(), texto.constData(), int(valores.size()), a.types.data());
+        m_pipe.prepared.emplace_back(m_pipe.answers++, chave);
+        it = m_prepared.emplace(std::move(chave), nome).first;
+    }
+    m_pipe.sent = m_pipe.sent && PQsendQueryPrepared(c, it->second.constData(), int(valores.size()), a.values.data(),
+                                                     a.lengths.data(), a.formats.data(), 0);
+    ++m_pipe.answers;
+}
+
+void TPgConnection::sendQueued()
+{
+    PGconn* c = m_conn.get();
+    if (!m_piped) {
+        if (!PQenterPipelineMode(c))
+            throw erroDaConexao(c);
+        m_piped = true;
+        m_pipe = {};
+        if (m_prepared.size() >= kMaxPrepared) {
+            m_prepared.clear();
+            m_pipe.sent = PQsendQueryParams(c, "DEALLOCATE ALL", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            ++m_pipe.answers;
+        }
+    }
+    std::vector<TLater> fila = std::exchange(m_later, {});
+    for (TLater& l : fila) {
+        sendOne(l.sql, l.params, l.prepared);
+        if (l.onResult)
+            m_pipe.sinks.emplace_back(m_pipe.answers - 1, std::move(l.onResult));
+    }
+}
+
+void TPgConnection::sendLater()
+{
+    if (m_later.empty())
+        return;
+    sendQueued();
+    // Whatever libpq still holds goes now; the database works on it while the caller builds the
+    // next statements.
+    m_pipe.sent = m_pipe.sent && PQflush(m_conn.get()) == 0;
+}
+
 TPgResult TPgConnection::pipeline(const QByteArray* sql, const std::vector<TPgParam>& params, bool prepared)
 {
-    std::vector<TLater> fila = std::exchange(m_later, {});
     PGconn* c = m_conn.get();
-    if (!PQenterPipelineMode(c))
-        throw erroDaConexao(c);
-    bool enviado = true;
-    // A statement prepared in this pipeline, by its place among the answers: it exists only if
-    // its own answer says so.
-    std::vector<std::pair<size_t, std::string>> preparados;
-    // The answers read by a sink, by their place among the answers.
-    std::vector<std::pair<size_t, const TPgResultSink*>> leitores;
-    size_t respostas = 0;
-    if (m_prepared.size() >= kMaxPrepared) {
-        m_prepared.clear();
-        enviado = PQsendQueryParams(c, "DEALLOCATE ALL", 0, nullptr, nullptr, nullptr, nullptr, 0);
-        ++respostas;
-    }
-    const auto enviar = [&](const QByteArray& texto, const std::vector<TPgParam>& valores, bool preparar) {
-        const TPgParamArrays a(valores);
-        if (!preparar) {
-            note(texto);
-            enviado = enviado && PQsendQueryParams(c, texto.constData(), int(valores.size()), a.types.data(),
-                                                   a.values.data(), a.lengths.data(), a.formats.data(), 0);
-            ++respostas;
-            return;
-        }
-        std::string chave = preparedKey(texto, valores);
-        auto it = m_prepared.find(chave);
-        if (it == m_prepared.end()) {
-            note(texto);
-            const QByteArray nome = "zinvo_p" + QByteArray::number(++m_preparedSerial);
-            enviado = enviado && PQsendPrepare(c, nome.constData(), texto.constData(), int(valores.size()), a.types.data());
-            preparados.emplace_back(respostas++, chave);
-            it = m_prepared.emplace(std::move(chave), nome).first;
-        }
-        enviado = enviado && PQsendQueryPrepared(c, it->second.constData(), int(valores.size()), a.values.data(),
-                                                 a.lengths.data(), a.formats.data(), 0);
-        ++respostas;
-    };
-    for (const TLater& l : fila) {
-        enviar(l.sql, l.params, l.prepared);
-        if (l.onResult)
-            leitores.emplace_back(respostas - 1, &l.onResult);
-    }
+    sendQueued();
     if (sql)
-        enviar(*sql, params, prepared);
-    enviado = enviado && PQpipelineSync(c);
-    if (!enviado) {
+        sendOne(*sql, params, prepared);
+    TPipe pipe = std::exchange(m_pipe, {});
+    m_piped = false;
+    pipe.sent = pipe.sent && PQpipelineSync(c);
+    if (!pipe.sent) {
         const EPgError e = erroDaConexao(c);
         PQexitPipelineMode(c);
         // Whether the server got them is unknown: they are prepared again under new names.
-        for (const auto& [_, chave] : preparados)
+        for (const auto& [_, chave] : pipe.prepared)
             m_prepared.erase(chave);
         throw e;
     }
     // Each statement's results end with a null; the sync point closes the pipeline. After a
     // failure the statements behind it come back aborted.
     TPgResult primeiroErro, ultimo;
-    const size_t n = respostas;
-    auto preparado = preparados.begin();
-    auto leitor = leitores.begin();
+    const size_t n = pipe.answers;
+    auto preparado = pipe.prepared.begin();
+    auto leitor = pipe.sinks.begin();
     for (size_t i = 0; i < n; ++i) {
-        const bool dePreparo = preparado != preparados.end() && preparado->first == i;
-        const TPgResultSink* sink = leitor != leitores.end() && leitor->first == i ? (leitor++)->second : nullptr;
+        const bool dePreparo = preparado != pipe.prepared.end() && preparado->first == i;
+        const TPgResultSink* sink = leitor != pipe.sinks.end() && leitor->first == i ? &(leitor++)->second : nullptr;
         bool criado = false;
         while (PGresult* r = PQgetResult(c)) {
             const ExecStatusType st = PQresultStatus(r);
@@ -254,8 +284,8 @@ void TPgConnection::sendReset()
 
 void TPgConnection::send(const QByteArray& sql)
 {
-    // What a reset would undo is never sent.
-    m_later.clear();
+    // What a reset would undo is never sent; what went already is read first.
+    dropLater();
     m_resetSent = false;
     note(sql);
     if (!PQsendQuery(m_conn.get(), sql.constData()))

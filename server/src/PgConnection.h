@@ -87,13 +87,17 @@ public:
     // such travel in one round trip, and each answer reaches its sink when the pipeline is read,
     // by whichever waited statement or flush() sends it.
     void laterPrepared(const QByteArray& sql, std::vector<TPgParam> params, TPgResultSink onResult);
+    // Sends what is queued without waiting for it, so that the database runs it while the caller
+    // builds what follows; its answers are read with the next waited statement, as if it had
+    // stayed queued (a failure is raised there, a rollback or a reset reads and drops them).
+    void sendLater();
     // Sends what is queued and reads it, raising its first failure.
     void flush();
     // Back to a fresh session for the next caller (role, settings, cursors, listens, locks,
     // temporary tables), sent without waiting like send(); the prepared statements stay.
     void sendReset();
-    void dropLater() { m_later.clear(); }
-    bool hasLater() const { return !m_later.empty(); }
+    void dropLater();
+    bool hasLater() const { return !m_later.empty() || m_piped; }
     // The first column of the first row, or nullopt when there is no row or it is Null.
     std::optional<QByteArray> scalar(const QByteArray& sql, const std::vector<TPgParam>& params = {});
 
@@ -117,6 +121,20 @@ private:
     };
     // The queued statements, then the given one when there is one, in one pipeline.
     TPgResult pipeline(const QByteArray* sql, const std::vector<TPgParam>& params, bool prepared = false);
+    // Into the open pipeline (opened first): the queued statements, or one statement.
+    void sendQueued();
+    void sendOne(const QByteArray& sql, const std::vector<TPgParam>& params, bool prepared);
+    // The open pipeline: whether every send succeeded, how many answers it owes, the statements
+    // prepared in it and the sinks of answers, by their place among the answers.
+    struct TPipe
+    {
+        bool sent = true;
+        size_t answers = 0;
+        std::vector<std::pair<size_t, std::string>> prepared;
+        std::vector<std::pair<size_t, TPgResultSink>> sinks;
+    };
+    TPipe m_pipe;
+    bool m_piped = false;
 
     struct Deleter { void operator()(PGconn* c) const { PQfinish(c); } };
     std::unique_ptr<PGconn, Deleter> m_conn;

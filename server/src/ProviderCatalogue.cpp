@@ -132,9 +132,17 @@ void TProviderCatalogue::loadJson(const QByteArray& data, const QString& source)
             def.log = p.value("log", false);
             def.afterInsert = text(p, "afterInsert");
             def.staleMessage = text(p, "staleMessage");
-            if (p.contains("updateWhere"))
-                for (const json& k : p["updateWhere"])
-                    def.updateWhere << QString::fromStdString(k.get<std::string>()).toUpper();
+            if (p.contains("updateWhere")) {
+                const json& w = p["updateWhere"];
+                if (w.is_string()) {
+                    if (w.get<std::string>() != "changed")
+                        throw Exception(QStringLiteral("\"updateWhere\" deve ser \"changed\" ou uma lista de campos"));
+                    def.updateWhereChanged = true;
+                } else {
+                    for (const json& k : w)
+                        def.updateWhere << QString::fromStdString(k.get<std::string>()).toUpper();
+                }
+            }
             readPermissions(p, def);
             if (p.contains("restrictRows")) {
                 const json& r = p["restrictRows"];

@@ -62,7 +62,11 @@ struct TProviderDef
     QString afterInsert;
     // "updateWhere": ["FIELD", ...]: an update or delete matches the record by its key and these
     // fields only (a stamp the server renews on every write), instead of every old value.
+    // "updateWhere": "changed": an update matches it by its key and the old values of the fields
+    // the row writes, a delete by its key alone (the own-row field binds both all the same): two
+    // users editing different fields of one record both save; the same field, the second is stale.
     QStringList updateWhere;
+    bool updateWhereChanged = false;
     // "staleMessage": the text a row gets when its record was changed or removed since it was
     // read; empty: the generic "Record not found or changed by another user".
     QString staleMessage;
