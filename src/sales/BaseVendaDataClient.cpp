@@ -658,8 +658,17 @@ void TDmBaseVendaClient::AtualizarPeriodoPorTrechos()
         cdsVendasProdutos->Edit();
     TQueryDataSet& trechos = *FTrechoAereo->cds;
     if (trechos.Active() && !trechos.IsEmpty()) {
-        const QDateTime saida = FTrechoAereo->MenorDataSaida();
-        const QDateTime chegada = FTrechoAereo->MaiorDataChegada();
+        // Both ends in one walk of the segments.
+        QDateTime saida, chegada;
+        TDataSetHelper::ForEach(trechos, [&] {
+            if (!FTrechoAereo->SAIDA->IsNull())
+                if (const QDateTime s = FTrechoAereo->SAIDA->AsDateTime(); s.isValid() && (!saida.isValid() || s < saida))
+                    saida = s;
+            if (!FTrechoAereo->CHEGADA->IsNull())
+                if (const QDateTime c = FTrechoAereo->CHEGADA->AsDateTime();
+                    c.isValid() && (!chegada.isValid() || c > chegada))
+                    chegada = c;
+        });
         VP_DATA_INICIO->setAsDate(saida.date());
         VP_HORA_INICIO->setAsTime(saida.time());
         if (chegada.isValid()) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -426,6 +427,10 @@ protected:
     TField& vp(const char* Nome) const;
 
 private:
+    // The line's sums of its passengers, given or taken now, and the values that follow them.
+    void atualizarValoresComSomasPassageiros(const Currency* Prontas);
+    void atualizarValoresComCambio(const Currency* SomasPassageirosProntas);
+    std::vector<TField*> camposSomadosPassageiros() const;
     void configurarEventosValores();
     void configurarPessoaVendedor();
     // Persons read for passengers while an import lasts: it names the same ones sale after sale.
@@ -443,6 +448,12 @@ private:
     void moedaOrigemAlterada();
     // Where vp found each name: the rules read the line's fields many times a sale.
     mutable QHash<const char*, std::pair<TField*, int>> FCamposLinha;
+    // The same for the header's fields, read by the sale's totals after every line saved.
+    TField& campoVenda(const char* Nome) const;
+    mutable QHash<const char*, std::pair<TField*, int>> FCamposVenda;
+    // Which fields the save rules' name lists hold, by field index (BaseVendaRegras.cpp).
+    struct TMarcasRegras;
+    std::shared_ptr<TMarcasRegras> FMarcasRegras;
     void configurarVendas();
     void configurarProdutos();
     void ConfigurarEventosPassageiro();
