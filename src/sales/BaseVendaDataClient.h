@@ -446,11 +446,19 @@ private:
     void cambioAlterado();
     void configurarFormatosPassageiros();
     void moedaOrigemAlterada();
-    // Where vp found each name: the rules read the line's fields many times a sale.
-    mutable QHash<const char*, std::pair<TField*, int>> FCamposLinha;
+    // Where vp found each name while the line's fields stay the same: the rules read them many
+    // times a sale.
+    struct TCamposGuardados
+    {
+        QHash<const char*, TField*> Campos;
+        const TDataSet* DataSet = nullptr;
+        int Versao = -1;
+    };
+    mutable TCamposGuardados FCamposLinha;
+    static TField& campoGuardado(TCamposGuardados& Guardados, TDataSet& DataSet, const char* Nome);
     // The same for the header's fields, read by the sale's totals after every line saved.
     TField& campoVenda(const char* Nome) const;
-    mutable QHash<const char*, std::pair<TField*, int>> FCamposVenda;
+    mutable TCamposGuardados FCamposVenda;
     // Which fields the save rules' name lists hold, by field index (BaseVendaRegras.cpp).
     struct TMarcasRegras;
     std::shared_ptr<TMarcasRegras> FMarcasRegras;

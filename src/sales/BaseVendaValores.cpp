@@ -78,23 +78,22 @@ void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValor
 
 } // namespace
 
-namespace {
-
-// A field by name, kept by the name's address and used while the dataset still holds it at its
-// place: the rules ask dozens of times per change among a hundred fields.
-TField& campoGuardado(QHash<const char*, std::pair<TField*, int>>& guardados, TDataSet& ds, const char* Nome)
+// A field by name, kept by the name's address while the dataset's fields stay the same: the
+// rules ask dozens of times per change among a hundred fields. A name built on the fly may come
+// back at the address of another: the name found is checked.
+TField& TDmBaseVendaClient::campoGuardado(TCamposGuardados& guardados, TDataSet& ds, const char* Nome)
 {
-    auto& [campo, indice] = guardados[Nome];
-    if (campo && indice < ds.FieldCount() && ds.Fields(indice) == campo &&
-        campo->FieldName().compare(QLatin1StringView(Nome), Qt::CaseInsensitive) == 0)
-        return *campo;
-    TField& f = ds.FieldByName(QString::fromLatin1(Nome));
-    campo = &f;
-    indice = f.Index();
-    return f;
+    if (guardados.Versao != ds.FieldsVersion() || guardados.DataSet != &ds) {
+        guardados.Campos.clear();
+        guardados.Versao = ds.FieldsVersion();
+        guardados.DataSet = &ds;
+    }
+    TField*& campo = guardados.Campos[Nome];
+    const QLatin1StringView nome(Nome);
+    if (!campo || (campo->FieldName() != nome && campo->FieldName().compare(nome, Qt::CaseInsensitive) != 0))
+        campo = &ds.FieldByName(QString::fromLatin1(Nome));
+    return *campo;
 }
-
-} // namespace
 
 TField& TDmBaseVendaClient::vp(const char* Nome) const { return campoGuardado(FCamposLinha, *cdsVendasProdutos, Nome); }
 

@@ -184,7 +184,7 @@ TEST_F(VendaServidor, CambioETrechosSeguemORecalculoCompleto)
     t.p("TAXA_SERVICO_MOEDA_ORIGEM").setAsString(u"15,33"_s);
     t.p("ABATIMENTOS_MOEDA_ORIGEM").setAsString(u"2,5"_s);
     t.p("DESCONTO_MOEDA_ORIGEM").setAsString(u"1,07"_s);
-    l.Post();
+    // Posted with its passengers: an air ticket needs them.
 
     // Origin values only (the sale side follows them); one passenger with nothing to convert and
     // one using every value, the discounts included.
