@@ -1,3 +1,4 @@
+#include "VendaMemoria.h"
 #include "VendaServidorTeste.h"
 
 #include "sales/VendaHelper.h"
@@ -11,22 +12,8 @@
 
 namespace {
 
-// Sale value and origin-currency twin of a passenger.
-constexpr std::pair<const char*, const char*> vrcPares[] = {
-    {"VALOR", "VALOR_MOEDA_ORIGEM"},         {"FEE_AGENCIA", "FEE_AGENCIA_MOEDA_ORIGEM"},
-    {"TAXA1", "TAXA1_MOEDA_ORIGEM"},         {"TAXA2", "TAXA2_MOEDA_ORIGEM"},
-    {"TAXA_DU", "TAXA_DU_MOEDA_ORIGEM"},     {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"},
-    {"TAXA_RAV", "TAXA_RAV_MOEDA_ORIGEM"},   {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"},
-};
-// Line field and the passengers' field it adds up.
-constexpr std::pair<const char*, const char*> vrcSomas[] = {
-    {"TOTAL_PRODUTOS_MOEDA_ORIGEM", "VALOR_MOEDA_ORIGEM"}, {"FEE_AGENCIA_MOEDA_ORIGEM", "FEE_AGENCIA_MOEDA_ORIGEM"},
-    {"TOTAL_TAXAS_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM"}, {"TAXA_DU_MOEDA_ORIGEM", "TAXA_DU_MOEDA_ORIGEM"},
-    {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"}, {"TAXA_RAV_MOEDA_ORIGEM", "TAXA_RAV_MOEDA_ORIGEM"},
-    {"DESCONTO_TAXA_RAV_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"}, {"TOTAL_PRODUTOS", "VALOR"},
-    {"FEE_AGENCIA", "FEE_AGENCIA"}, {"TOTAL_TAXAS", "TOTAL_TAXAS"}, {"TAXA_DU", "TAXA_DU"},
-    {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU"}, {"TAXA_RAV", "TAXA_RAV"}, {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV"},
-};
+constexpr auto& vrcPares = vmParesPassageiro;
+constexpr auto& vrcSomas = vmSomasPassageiros;
 
 Currency vrcC(TQueryDataSet& ds, const char* nome) { return ds.FieldByName(QString::fromLatin1(nome)).AsCurrency(); }
 
