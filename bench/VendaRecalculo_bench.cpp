@@ -29,22 +29,9 @@ constexpr int kTrechos = 20;
 constexpr double kMaxRatio = 3.0;
 const TDecimalFixo kCambios[] = {*TDecimalFixo::Parse(u"5,123456"_s, 6), *TDecimalFixo::Parse(u"5,234567"_s, 6)};
 
-// Passenger sale value and its origin-currency twin.
-constexpr std::pair<const char*, const char*> kParesPassageiro[] = {
-    {"VALOR", "VALOR_MOEDA_ORIGEM"},         {"FEE_AGENCIA", "FEE_AGENCIA_MOEDA_ORIGEM"},
-    {"TAXA1", "TAXA1_MOEDA_ORIGEM"},         {"TAXA2", "TAXA2_MOEDA_ORIGEM"},
-    {"TAXA_DU", "TAXA_DU_MOEDA_ORIGEM"},     {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"},
-    {"TAXA_RAV", "TAXA_RAV_MOEDA_ORIGEM"},   {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"},
-};
-// Line field summed from the passengers' field.
-constexpr std::pair<const char*, const char*> kSomas[] = {
-    {"TOTAL_PRODUTOS_MOEDA_ORIGEM", "VALOR_MOEDA_ORIGEM"}, {"FEE_AGENCIA_MOEDA_ORIGEM", "FEE_AGENCIA_MOEDA_ORIGEM"},
-    {"TOTAL_TAXAS_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM"}, {"TAXA_DU_MOEDA_ORIGEM", "TAXA_DU_MOEDA_ORIGEM"},
-    {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"}, {"TAXA_RAV_MOEDA_ORIGEM", "TAXA_RAV_MOEDA_ORIGEM"},
-    {"DESCONTO_TAXA_RAV_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"}, {"TOTAL_PRODUTOS", "VALOR"},
-    {"FEE_AGENCIA", "FEE_AGENCIA"}, {"TOTAL_TAXAS", "TOTAL_TAXAS"}, {"TAXA_DU", "TAXA_DU"},
-    {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU"}, {"TAXA_RAV", "TAXA_RAV"}, {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV"},
-};
+// Passenger sale value and its origin-currency twin; line field summed from the passengers' field.
+constexpr auto& kParesPassageiro = vmParesPassageiro;
+constexpr auto& kSomas = vmSomasPassageiros;
 // Sale totals summed from the lines' fields of the same name.
 constexpr const char* kTotaisVenda[] = {"TOTAL_DESCONTO", "TAXA_SERVICO", "TOTAL_PRODUTOS", "TOTAL_TAXAS", "FEE_AGENCIA",
                                         "TAXA_DU", "TAXA_RAV", "ABATIMENTOS", "RECEITAS", "FATURAMENTO", "RETENCAO_ISS"};

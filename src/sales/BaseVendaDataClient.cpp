@@ -658,8 +658,26 @@ void TDmBaseVendaClient::AtualizarPeriodoPorTrechos()
         cdsVendasProdutos->Edit();
     TQueryDataSet& trechos = *FTrechoAereo->cds;
     if (trechos.Active() && !trechos.IsEmpty()) {
-        const QDateTime saida = FTrechoAereo->MenorDataSaida();
-        const QDateTime chegada = FTrechoAereo->MaiorDataChegada();
+        // A later wall-clock day is a later instant: the days are read first (no local time
+        // built), then only the segments on the first and on the last day as date-times.
+        TField& saidaTrecho = *FTrechoAereo->SAIDA;
+        TField& chegadaTrecho = *FTrechoAereo->CHEGADA;
+        QDate primeiroDia, ultimoDia;
+        TDataSetHelper::ForEach(trechos, [&] {
+            if (const QDate d = saidaTrecho.AsDate(); d.isValid() && (!primeiroDia.isValid() || d < primeiroDia))
+                primeiroDia = d;
+            if (const QDate d = chegadaTrecho.AsDate(); d.isValid() && (!ultimoDia.isValid() || d > ultimoDia))
+                ultimoDia = d;
+        });
+        QDateTime saida, chegada;
+        TDataSetHelper::ForEach(trechos, [&] {
+            if (primeiroDia.isValid() && saidaTrecho.AsDate() == primeiroDia)
+                if (const QDateTime s = saidaTrecho.AsDateTime(); s.isValid() && (!saida.isValid() || s < saida))
+                    saida = s;
+            if (ultimoDia.isValid() && chegadaTrecho.AsDate() == ultimoDia)
+                if (const QDateTime c = chegadaTrecho.AsDateTime(); c.isValid() && (!chegada.isValid() || c > chegada))
+                    chegada = c;
+        });
         VP_DATA_INICIO->setAsDate(saida.date());
         VP_HORA_INICIO->setAsTime(saida.time());
         if (chegada.isValid()) {

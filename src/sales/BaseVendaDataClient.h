@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -426,6 +427,10 @@ protected:
     TField& vp(const char* Nome) const;
 
 private:
+    // The line's sums of its passengers, given or taken now, and the values that follow them.
+    void atualizarValoresComSomasPassageiros(const Currency* Prontas);
+    void atualizarValoresComCambio(const Currency* SomasPassageirosProntas);
+    std::vector<TField*> camposSomadosPassageiros() const;
     void configurarEventosValores();
     void configurarPessoaVendedor();
     // Persons read for passengers while an import lasts: it names the same ones sale after sale.
@@ -441,8 +446,22 @@ private:
     void cambioAlterado();
     void configurarFormatosPassageiros();
     void moedaOrigemAlterada();
-    // Where vp found each name: the rules read the line's fields many times a sale.
-    mutable QHash<const char*, std::pair<TField*, int>> FCamposLinha;
+    // Where vp found each name while the line's fields stay the same: the rules read them many
+    // times a sale.
+    struct TCamposGuardados
+    {
+        QHash<const char*, TField*> Campos;
+        const TDataSet* DataSet = nullptr;
+        int Versao = -1;
+    };
+    mutable TCamposGuardados FCamposLinha;
+    static TField& campoGuardado(TCamposGuardados& Guardados, TDataSet& DataSet, const char* Nome);
+    // The same for the header's fields, read by the sale's totals after every line saved.
+    TField& campoVenda(const char* Nome) const;
+    mutable TCamposGuardados FCamposVenda;
+    // Which fields the save rules' name lists hold, by field index (BaseVendaRegras.cpp).
+    struct TMarcasRegras;
+    std::shared_ptr<TMarcasRegras> FMarcasRegras;
     void configurarVendas();
     void configurarProdutos();
     void ConfigurarEventosPassageiro();

@@ -43,6 +43,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <span>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,13 +99,13 @@ std::vector<TField*> regrasCampos(TDataSet& ds, const char* const (&nomes)[N])
     return lista;
 }
 
-// A data field changed that is not client-only and not in the list; a new record counts every
-// field filled.
-bool regrasAlteradoAlemDe(const TDataSet& ds, const std::vector<TField*>& ignorados)
+// A data field changed that is not client-only and not among the marked ones; a new record
+// counts every field filled.
+bool regrasAlteradoAlemDe(const TDataSet& ds, const std::vector<uint8_t>& marcas, uint8_t marca)
 {
     for (int i = 0; i < ds.FieldCount(); ++i) {
         const TField& f = *ds.Fields(i);
-        if (f.FieldKind() != TFieldKind::fkData || TFieldHelper::EstaEm(f, ignorados))
+        if (f.FieldKind() != TFieldKind::fkData || (marcas[size_t(i)] & marca))
             continue;
         if (TFieldHelper::AlteradoOuPreenchido(f))
             return true;
@@ -157,6 +159,35 @@ QString regrasUsuarioAtualID()
 }
 
 } // namespace
+
+// The save rules ask on every post which fields of a name list changed: the lists become marks
+// by field index, made again only when the dataset's fields change.
+struct TDmBaseVendaClient::TMarcasRegras
+{
+    struct TMarcas
+    {
+        const TDataSet* DataSet = nullptr;
+        int Versao = -1;
+        std::vector<uint8_t> PorIndice;
+    };
+    TMarcas Linha, Cabecalho;
+    // Marks of the line: descriptive fields, commission fields.
+    static constexpr uint8_t Descritivo = 1, Comissao = 2, SemValidacao = 1;
+
+    static const std::vector<uint8_t>& Obter(TMarcas& m, TDataSet& ds,
+                                             std::initializer_list<std::pair<std::span<const char* const>, uint8_t>> listas)
+    {
+        if (m.DataSet != &ds || m.Versao != ds.FieldsVersion() || m.PorIndice.size() != size_t(ds.FieldCount())) {
+            m.PorIndice.assign(size_t(ds.FieldCount()), 0);
+            for (const auto& [nomes, marca] : listas)
+                for (const char* nome : nomes)
+                    m.PorIndice[size_t(ds.FieldByName(QString::fromLatin1(nome)).Index())] |= marca;
+            m.DataSet = &ds;
+            m.Versao = ds.FieldsVersion();
+        }
+        return m.PorIndice;
+    }
+};
 
 // --- queries ------------------------------------------------------------------------------------
 
@@ -416,21 +447,25 @@ void TDmBaseVendaClient::registrarEventoOperacaoPropria(const QString& Descricao
 
 void TDmBaseVendaClient::vendaAntesGravar()
 {
-    TField& observacoes = cdsVendas->FieldByName(u"OBSERVACOES"_s);
+    TField& observacoes = campoVenda("OBSERVACOES");
     if (regrasVazioAntes(observacoes) && !observacoes.AsString().isEmpty())
         GetAnalytics().TrackEvent(u"Observação Preenchida na Venda"_s, QString());
     if (regrasVazioAntes(*OPERACAO_PROPRIA_ID) && IsVendaOperacaoPropria() && !ExisteProdutoOperacaoPropria())
         registrarEventoOperacaoPropria(u"Seleção manual"_s);
 
-    if (!regrasAlteradoAlemDe(*cdsVendas, regrasCampos(*cdsVendas, CabecalhoSemValidacao)))
+    if (!FMarcasRegras)
+        FMarcasRegras = std::make_shared<TMarcasRegras>();
+    const std::vector<uint8_t>& marcas = TMarcasRegras::Obter(FMarcasRegras->Cabecalho, *cdsVendas,
+                                                              {{CabecalhoSemValidacao, TMarcasRegras::SemValidacao}});
+    if (!regrasAlteradoAlemDe(*cdsVendas, marcas, TMarcasRegras::SemValidacao))
         return;
     if (VendedorPreenchido() && VENDEDOR_ID->AsString() != regrasUsuarioAtualID())
         Autorizacao()->CheckPermission(QString::fromLatin1(PermissaoEditarVendasOutrosVendedores), EMPRESA_ID->AsString());
     ValidarAlteracaoVenda();
     if (!FImprimindoRecibo)
         CheckPermissaoReciboImpresso();
-    TField& embarque = cdsVendas->FieldByName(u"DATA_EMBARQUE"_s);
-    TField& retorno = cdsVendas->FieldByName(u"DATA_RETORNO"_s);
+    TField& embarque = campoVenda("DATA_EMBARQUE");
+    TField& retorno = campoVenda("DATA_RETORNO");
     if (!retorno.IsNull() && !embarque.IsNull() && embarque.AsDate() > retorno.AsDate())
         throw EValidationError(u"Data retorno não pode ser menor que data de embarque."_s);
 }
@@ -844,7 +879,12 @@ void TDmBaseVendaClient::produtoAntesGravar()
     CarregarDadosOperacaoPropria();
     if (Fechada() && !PermitirAlterarProduto)
         CheckPermissaoAlterarProdutoVendaFechada();
-    if (regrasAlteradoAlemDe(p, regrasCampos(p, ProdutoDescritivos))) {
+    if (!FMarcasRegras)
+        FMarcasRegras = std::make_shared<TMarcasRegras>();
+    const std::vector<uint8_t>& marcas =
+        TMarcasRegras::Obter(FMarcasRegras->Linha, p,
+                             {{ProdutoDescritivos, TMarcasRegras::Descritivo}, {ProdutoComissoes, TMarcasRegras::Comissao}});
+    if (regrasAlteradoAlemDe(p, marcas, TMarcasRegras::Descritivo)) {
         if (!TFieldHelper::AlteradoOuPreenchido(*VP_STATUS)) {
             if (IsProdutoCancelado())
                 throw EValidationError(u"Não é possível alterar produtos %1."_s.arg(u"cancelados"_s));
@@ -871,7 +911,7 @@ void TDmBaseVendaClient::produtoAntesGravar()
         !(TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio) ==
           TDecimalFixo(1, 0).comCasas(TVendaHelper::CasasCambio)))
         throw EValidationError(u"Câmbio não pode ser modificado para moedas iguais."_s);
-    if (regrasAlteradoAlemDe(p, regrasCampos(p, ProdutoComissoes)))
+    if (regrasAlteradoAlemDe(p, marcas, TMarcasRegras::Comissao))
         ValidarEdicaoProduto();
     if (p.State() == TDataSetState::dsInsert) {
         const QString tipo = TipoProduto();

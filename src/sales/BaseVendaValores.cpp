@@ -78,19 +78,26 @@ void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValor
 
 } // namespace
 
-TField& TDmBaseVendaClient::vp(const char* Nome) const
+// A field by name, kept by the name's address while the dataset's fields stay the same: the
+// rules ask dozens of times per change among a hundred fields. A name built on the fly may come
+// back at the address of another: the name found is checked.
+TField& TDmBaseVendaClient::campoGuardado(TCamposGuardados& guardados, TDataSet& ds, const char* Nome)
 {
-    // Asked dozens of times per change of a line among a hundred fields: the field found is kept
-    // by the name's address, and used while the line dataset still holds it at its place.
-    auto& [campo, indice] = FCamposLinha[Nome];
-    if (campo && indice < cdsVendasProdutos->FieldCount() && cdsVendasProdutos->Fields(indice) == campo &&
-        campo->FieldName().compare(QLatin1StringView(Nome), Qt::CaseInsensitive) == 0)
-        return *campo;
-    TField& f = cdsVendasProdutos->FieldByName(QString::fromLatin1(Nome));
-    campo = &f;
-    indice = f.Index();
-    return f;
+    if (guardados.Versao != ds.FieldsVersion() || guardados.DataSet != &ds) {
+        guardados.Campos.clear();
+        guardados.Versao = ds.FieldsVersion();
+        guardados.DataSet = &ds;
+    }
+    TField*& campo = guardados.Campos[Nome];
+    const QLatin1StringView nome(Nome);
+    if (!campo || (campo->FieldName() != nome && campo->FieldName().compare(nome, Qt::CaseInsensitive) != 0))
+        campo = &ds.FieldByName(QString::fromLatin1(Nome));
+    return *campo;
 }
+
+TField& TDmBaseVendaClient::vp(const char* Nome) const { return campoGuardado(FCamposLinha, *cdsVendasProdutos, Nome); }
+
+TField& TDmBaseVendaClient::campoVenda(const char* Nome) const { return campoGuardado(FCamposVenda, *cdsVendas, Nome); }
 
 TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return LookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
 
@@ -451,16 +458,18 @@ void TDmBaseVendaClient::AtualizarValoresProdutoComQuantidade()
     AtualizarValoresProduto();
 }
 
-void TDmBaseVendaClient::AtualizarValoresProdutoComPassageiro()
+void TDmBaseVendaClient::AtualizarValoresProdutoComPassageiro() { atualizarValoresComSomasPassageiros(nullptr); }
+
+void TDmBaseVendaClient::atualizarValoresComSomasPassageiros(const Currency* Prontas)
 {
     if (!editando(*cdsVendasProdutos))
         cdsVendasProdutos->Edit();
     Currency somas[std::size(SomasPassageiros)];
     TQueryDataSet& passageiros = *FProduto->FPassageiro->cds;
-    if (passageiros.Active()) {
-        std::vector<TField*> campos;
-        for (const auto& par : SomasPassageiros)
-            campos.push_back(&passageiros.FieldByName(QString::fromLatin1(par.second)));
+    if (Prontas) {
+        std::copy(Prontas, Prontas + std::size(SomasPassageiros), somas);
+    } else if (passageiros.Active()) {
+        const std::vector<TField*> campos = camposSomadosPassageiros();
         TDataSetHelper::ForEach(passageiros, [&] {
             for (size_t i = 0; i < campos.size(); ++i)
                 somas[i] += campos[i]->AsCurrency();
@@ -473,12 +482,24 @@ void TDmBaseVendaClient::AtualizarValoresProdutoComPassageiro()
     AtualizarValoresProduto();
 }
 
-void TDmBaseVendaClient::AtualizarValoresProdutoComCambio()
+std::vector<TField*> TDmBaseVendaClient::camposSomadosPassageiros() const
+{
+    TQueryDataSet& passageiros = *FProduto->FPassageiro->cds;
+    std::vector<TField*> campos;
+    campos.reserve(std::size(SomasPassageiros));
+    for (const auto& par : SomasPassageiros)
+        campos.push_back(&passageiros.FieldByName(QString::fromLatin1(par.second)));
+    return campos;
+}
+
+void TDmBaseVendaClient::AtualizarValoresProdutoComCambio() { atualizarValoresComCambio(nullptr); }
+
+void TDmBaseVendaClient::atualizarValoresComCambio(const Currency* SomasPassageirosProntas)
 {
     const TDecimalFixo cambio = TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio);
     for (const char* nome : {"ABATIMENTOS", "TAXA_SERVICO", "DESCONTO"})
         TVendaHelper::AlterarValorComCambio(vp(QByteArray(QByteArray(nome) + "_MOEDA_ORIGEM").constData()), vp(nome), cambio);
-    AtualizarValoresProdutoComPassageiro();
+    atualizarValoresComSomasPassageiros(SomasPassageirosProntas);
 }
 
 void TDmBaseVendaClient::AplicarCambioProduto()
@@ -486,8 +507,12 @@ void TDmBaseVendaClient::AplicarCambioProduto()
     TDmPassageiroVenda& passageiro = *FProduto->FPassageiro;
     const bool passageiroEmEdicao = passageiro.cds->Active() && editando(*passageiro.cds);
     if (vp("PASSAGEIROS").AsString() != u"0"_s) {
-        passageiro.CambioAtualizado();
-        AtualizarValoresProdutoComCambio();
+        // The line's sums are taken in the pass that converts the passengers, not in one more.
+        const bool somar = passageiro.cds->Active() && !passageiro.cds->IsEmpty();
+        std::vector<Currency> somas;
+        if (somar)
+            somas = passageiro.CambioAtualizado(camposSomadosPassageiros());
+        atualizarValoresComCambio(somar ? somas.data() : nullptr);
     } else {
         AtualizarValoresProdutoComQuantidade();
     }
@@ -664,7 +689,7 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
 {
     if (!cdsVendas->Active() || cdsVendas->IsEmpty() || !cdsVendasProdutos->Active())
         return;
-    const auto v = [this](const char* n) -> TField& { return cdsVendas->FieldByName(QString::fromLatin1(n)); };
+    const auto v = [this](const char* n) -> TField& { return campoVenda(n); };
     Currency valorFinal;
     Currency comissoes[std::size(SomasComissoes)];
     Currency somas[std::size(SomasMesmoNome)];
@@ -689,6 +714,7 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
         }
     });
     std::vector<std::pair<TField*, QVariant>> valores;
+    valores.reserve(std::size(SomasComissoes) + std::size(SomasMesmoNome) + 3);
     valores.emplace_back(&v("VALOR_FINAL"), QVariant::fromValue(valorFinal.roundToCents()));
     for (size_t i = 0; i < std::size(SomasComissoes); ++i)
         valores.emplace_back(&v(SomasComissoes[i].first), QVariant::fromValue(comissoes[i]));

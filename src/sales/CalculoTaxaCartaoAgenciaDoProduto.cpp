@@ -35,8 +35,17 @@ void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgenciaProduto()
                 ? TDataSetHelper::SumCondicional(*ic.cds, *ic.TAXA_CARTAO_AGENCIA,
                                                  [&ic] { return !ic.FINANCEIRO_CANCELADO->AsBoolean(); })
                 : Currency();
+        TField& taxa = taLinha(FVenda, "TAXA_CARTAO_AGENCIA");
+        const Currency novaTaxa = total.roundToCents();
+        // Every line closed after a change of any of its fields comes here: a line already holding
+        // its fee and revenue is left as it is.
+        if (linhas.State() == TDataSetState::dsBrowse && !taxa.IsNull() && taxa.AsCurrency() == novaTaxa) {
+            TField& receitas = taLinha(FVenda, "RECEITAS");
+            if (!receitas.IsNull() && receitas.AsCurrency() == FVenda.CalcularReceitaProduto())
+                return;
+        }
         linhas.Edit();
-        taLinha(FVenda, "TAXA_CARTAO_AGENCIA").setAsCurrency(total.roundToCents());
+        taxa.setAsCurrency(novaTaxa);
         FVenda.AtualizarValorReceitasProduto();
         linhas.Post();
     });

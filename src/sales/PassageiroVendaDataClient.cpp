@@ -13,6 +13,8 @@
 #include "sales/VendaConsts.h"
 #include "sales/VendaHelper.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -172,6 +174,11 @@ TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
         if (!campo.IsNull() && OnPessoaPassageiroAlterada)
             OnPessoaPassageiroAlterada();
     };
+    // Whatever the dataset reports but a move may have changed the rows the check found complete.
+    cds->addDataObserver([this](TDataEvent e, int) {
+        if (e != TDataEvent::deDataSetScroll && !FConferindo)
+            FConferidos = false;
+    });
     SetDataSet(cds);
 }
 
@@ -202,7 +209,7 @@ void TDmPassageiroVenda::ValorMoedaOrigemPassageiroChange(TField& Sender)
     atualizarTotais();
 }
 
-void TDmPassageiroVenda::atualizarTotais()
+const std::vector<TDmPassageiroVenda::TCamposTotais>& TDmPassageiroVenda::camposTotais()
 {
     // Resolved once: a rate change totals every passenger of the line.
     if (FTotais.empty())
@@ -212,38 +219,106 @@ void TDmPassageiroVenda::atualizarTotais()
                                c("TAXA_RAV"), c("DESCONTO_TAXA_RAV"), c("VALOR_CLIENTE"), c("TOTAL_TAXAS"),
                                c("VALOR_TOTAL")});
         }
-    for (const TCamposTotais& t : FTotais) {
-        const Currency valor = t.Valor->AsCurrency(), fee = t.Fee->AsCurrency(), taxa1 = t.Taxa1->AsCurrency(),
-                       taxa2 = t.Taxa2->AsCurrency();
-        const Currency total = valor + fee + taxa1 + taxa2 + (t.TaxaDU->AsCurrency() - t.DescontoDU->AsCurrency()) +
-                               (t.TaxaRAV->AsCurrency() - t.DescontoRAV->AsCurrency());
-        TDataSetHelper::DefinirValorSemEventos({t.Cliente}, QVariant::fromValue(valor + fee));
-        TDataSetHelper::DefinirValorSemEventos({t.Taxas}, QVariant::fromValue(taxa1 + taxa2));
-        TDataSetHelper::DefinirValorSemEventos({t.Total}, QVariant::fromValue(total));
+    return FTotais;
+}
+
+namespace {
+
+// The eight values of a side, in the order of the pairs.
+using TValoresLado = std::array<Currency, 8>;
+
+struct TTotaisLado
+{
+    Currency Cliente, Taxas, Total;
+};
+
+TTotaisLado totaisDe(const TValoresLado& v)
+{
+    // Valor, Fee, Taxa1, Taxa2, TaxaDU, DescontoDU, TaxaRAV, DescontoRAV.
+    return {v[0] + v[1], v[2] + v[3], v[0] + v[1] + v[2] + v[3] + (v[4] - v[5]) + (v[6] - v[7])};
+}
+
+std::array<TField*, 8> camposLado(const auto& t)
+{
+    return {t.Valor, t.Fee, t.Taxa1, t.Taxa2, t.TaxaDU, t.DescontoDU, t.TaxaRAV, t.DescontoRAV};
+}
+
+} // namespace
+
+void TDmPassageiroVenda::atualizarTotais()
+{
+    for (const TCamposTotais& t : camposTotais()) {
+        TValoresLado v;
+        const std::array<TField*, 8> campos = camposLado(t);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = campos[i]->AsCurrency();
+        const TTotaisLado totais = totaisDe(v);
+        TDataSetHelper::DefinirValorSemEventos({t.Cliente}, QVariant::fromValue(totais.Cliente));
+        TDataSetHelper::DefinirValorSemEventos({t.Taxas}, QVariant::fromValue(totais.Taxas));
+        TDataSetHelper::DefinirValorSemEventos({t.Total}, QVariant::fromValue(totais.Total));
     }
 }
 
-void TDmPassageiroVenda::CambioAtualizado()
+std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TField*>& Somados)
 {
+    std::vector<Currency> somas(Somados.size());
     if (!cds->Active() || cds->IsEmpty())
-        return;
+        return somas;
     if (passageiroEmEdicao(*cds))
         cds->Post();
     const TDecimalFixo taxa = cambio();
+    const TCamposTotais& venda = camposTotais()[0];
+    const TCamposTotais& moedaOrigem = camposTotais()[1];
+    // Every value this pass works out, by field: origin side, then sale side, then the totals.
+    constexpr size_t Lado = 8, Conhecidos = 2 * Lado + 6;
+    std::array<TField*, Conhecidos> campos;
+    const std::array<TField*, Lado> camposOrigem = camposLado(moedaOrigem), camposVenda = camposLado(venda);
+    std::copy(camposOrigem.begin(), camposOrigem.end(), campos.begin());
+    std::copy(camposVenda.begin(), camposVenda.end(), campos.begin() + Lado);
+    const std::array<TField*, 6> totais = {venda.Cliente, venda.Taxas, venda.Total,
+                                           moedaOrigem.Cliente, moedaOrigem.Taxas, moedaOrigem.Total};
+    std::copy(totais.begin(), totais.end(), campos.begin() + 2 * Lado);
+    // A summed field this pass computes is taken from it; any other is read.
+    std::vector<int> origemSoma;
+    origemSoma.reserve(Somados.size());
+    for (const TField* somado : Somados) {
+        const auto it = std::find(campos.begin(), campos.end(), somado);
+        origemSoma.push_back(it == campos.end() ? -1 : int(it - campos.begin()));
+    }
+    bool semPessoa = false;
     // The origin values are what the supplier charged: only the sale side follows the rate, and
-    // no write converts back.
+    // no write converts back. The figures are worked out before the row is touched: a passenger
+    // they leave as he was is not edited, and the others get only the values that change.
     TDataSetHelper::ExecutarSemEventosPost(*cds, [&] {
         cds->DisableControls();
         try {
-            std::vector<std::pair<TField*, TField*>> pares;
-            for (const auto& [venda, moedaOrigem] : Pares)
-                pares.emplace_back(&f(moedaOrigem), &f(venda));
             TDataSetHelper::ForEach(*cds, [&] {
-                cds->Edit();
-                for (const auto& [moedaOrigem, venda] : pares)
-                    TVendaHelper::AlterarValorComCambio(*moedaOrigem, *venda, taxa);
-                atualizarTotais();
-                cds->Post();
+                std::array<Currency, Conhecidos> valores;
+                TValoresLado origem, vendaNovos;
+                for (size_t i = 0; i < Lado; ++i) {
+                    origem[i] = valores[i] = camposOrigem[i]->AsCurrency();
+                    vendaNovos[i] = valores[Lado + i] = TVendaHelper::ComCambio(origem[i], taxa);
+                }
+                const TTotaisLado totaisVenda = totaisDe(vendaNovos), totaisOrigem = totaisDe(origem);
+                const Currency novosTotais[] = {totaisVenda.Cliente,  totaisVenda.Taxas,  totaisVenda.Total,
+                                                totaisOrigem.Cliente, totaisOrigem.Taxas, totaisOrigem.Total};
+                std::copy(std::begin(novosTotais), std::end(novosTotais), valores.begin() + 2 * Lado);
+                std::array<size_t, Conhecidos> mudam;
+                size_t n = 0;
+                for (size_t i = Lado; i < Conhecidos; ++i) {
+                    const Currency atual = campos[i]->AsCurrency();
+                    if (atual != valores[i] || (atual.isZero() && campos[i]->IsNull()))
+                        mudam[n++] = i;
+                }
+                if (n > 0) {
+                    cds->Edit();
+                    for (size_t k = 0; k < n; ++k)
+                        TDataSetHelper::DefinirValorSemEventos({campos[mudam[k]]}, QVariant::fromValue(valores[mudam[k]]));
+                    cds->Post();
+                }
+                for (size_t k = 0; k < Somados.size(); ++k)
+                    somas[k] += origemSoma[k] >= 0 ? valores[size_t(origemSoma[k])] : Somados[k]->AsCurrency();
+                semPessoa = semPessoa || semPessoaNemNome();
             });
         } catch (...) {
             cds->EnableControls();
@@ -251,6 +326,10 @@ void TDmPassageiroVenda::CambioAtualizado()
         }
         cds->EnableControls();
     });
+    // Every row was read in this pass: the line's save need not walk them again for a person.
+    if (!semPessoa)
+        marcarConferidos();
+    return somas;
 }
 
 void TDmPassageiroVenda::Adicionar(const QString& PessoaID)
@@ -271,16 +350,44 @@ bool TDmPassageiroVenda::ExistePassageiroCancelado()
     return TDataSetHelper::LocalizarPor(*cds, [this] { return Cancelado(); });
 }
 
-void TDmPassageiroVenda::ValidarPassageirosSemPessoa()
+bool TDmPassageiroVenda::semPessoaNemNome() const
 {
-    // Checked on every save of the line: blank texts are told from the record, not built.
+    // Blank texts are told from the record, not built.
     const auto branco = [](const TField& campo) {
         if (const std::optional<bool> b = campo.DataSet()->fieldTextBlank(campo))
             return *b;
         return campo.AsString().trimmed().isEmpty();
     };
-    if (TDataSetHelper::LocalizarPor(*cds, [&] { return branco(*PESSOA_ID) && branco(*NOME_EMISSAO); }))
+    return branco(*PESSOA_ID) && branco(*NOME_EMISSAO);
+}
+
+void TDmPassageiroVenda::marcarConferidos()
+{
+    // Events are held back while the controls are off: nothing found then is kept.
+    if (!cds->ControlsDisabled() && cds->State() == TDataSetState::dsBrowse)
+        FConferidos = true;
+}
+
+void TDmPassageiroVenda::ValidarPassageirosSemPessoa()
+{
+    // Checked on every save of the line, most of them of other fields than its passengers'.
+    const bool confiavel = !cds->ControlsDisabled() && cds->State() == TDataSetState::dsBrowse;
+    if (confiavel && FConferidos)
+        return;
+    // The walk's own moves and the controls turned back on report nothing new.
+    FConferindo = confiavel;
+    bool achou = false;
+    try {
+        achou = TDataSetHelper::LocalizarPor(*cds, [this] { return semPessoaNemNome(); });
+    } catch (...) {
+        FConferindo = false;
+        throw;
+    }
+    FConferindo = false;
+    if (achou)
         throw EValidationError(u"Passageiros sem pessoa vinculada.|É necessário vincular pessoas aos passageiros."_s);
+    if (confiavel)
+        FConferidos = true;
 }
 
 QStringList TDmPassageiroVenda::PassageirosID()

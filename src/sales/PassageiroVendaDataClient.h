@@ -2,6 +2,7 @@
 
 #include "data/CustomDataModule.h"
 #include "forms/DecimalFixo.h"
+#include "platform/Currency.h"
 
 #include <QStringList>
 #include <functional>
@@ -24,13 +25,16 @@ public:
     bool Cancelado() const;
     // Moves to the first cancelled passenger; false, keeping the position, when there is none.
     bool ExistePassageiroCancelado();
-    // Refuses, positioned on it, a passenger with neither person nor ticket name.
+    // Refuses, positioned on it, a passenger with neither person nor ticket name. Rows found
+    // complete are not walked again until something of them changes.
     void ValidarPassageirosSemPessoa();
     // The distinct persons of every passenger of the sale, whatever the line.
     QStringList PassageirosID();
     bool Editando() const;
     // The rate of the line changed: every passenger's sale values follow their origin values.
-    void CambioAtualizado();
+    // Gives the sums of Somados (fields of these rows) over the passengers with their new values,
+    // in the order given: the line totals them in the same pass.
+    std::vector<Currency> CambioAtualizado(const std::vector<TField*>& Somados = {});
     // Money without currency symbol on the eleven origin-currency, or sale-currency, values.
     void ConfigurarFormatoValoresOrigem();
     void ConfigurarFormatoValoresVenda();
@@ -56,6 +60,8 @@ public:
 
 private:
     void atualizarTotais();
+    bool semPessoaNemNome() const;
+    void marcarConferidos();
     TField* gemeo(const TField& Campo, bool DaMoedaOrigem) const;
     TDecimalFixo cambio() const;
     TField& f(const char* Nome) const;
@@ -67,4 +73,9 @@ private:
         TField *Valor, *Fee, *Taxa1, *Taxa2, *TaxaDU, *DescontoDU, *TaxaRAV, *DescontoRAV, *Cliente, *Taxas, *Total;
     };
     std::vector<TCamposTotais> FTotais;
+    const std::vector<TCamposTotais>& camposTotais();
+    // The rows shown were all found with a person or a name, and the dataset told of no change
+    // since (any event but a move clears it; nothing is trusted while its controls are off).
+    bool FConferidos = false;
+    bool FConferindo = false;
 };

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +31,23 @@ inline Currency vmMoeda(const char* v)
         throw std::invalid_argument(v);
     return *c;
 }
+
+// A passenger's sale value and its origin-currency twin.
+inline constexpr std::pair<const char*, const char*> vmParesPassageiro[] = {
+    {"VALOR", "VALOR_MOEDA_ORIGEM"},         {"FEE_AGENCIA", "FEE_AGENCIA_MOEDA_ORIGEM"},
+    {"TAXA1", "TAXA1_MOEDA_ORIGEM"},         {"TAXA2", "TAXA2_MOEDA_ORIGEM"},
+    {"TAXA_DU", "TAXA_DU_MOEDA_ORIGEM"},     {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"},
+    {"TAXA_RAV", "TAXA_RAV_MOEDA_ORIGEM"},   {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"},
+};
+// A line field summed from its passengers' field.
+inline constexpr std::pair<const char*, const char*> vmSomasPassageiros[] = {
+    {"TOTAL_PRODUTOS_MOEDA_ORIGEM", "VALOR_MOEDA_ORIGEM"}, {"FEE_AGENCIA_MOEDA_ORIGEM", "FEE_AGENCIA_MOEDA_ORIGEM"},
+    {"TOTAL_TAXAS_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM"}, {"TAXA_DU_MOEDA_ORIGEM", "TAXA_DU_MOEDA_ORIGEM"},
+    {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_DU_MOEDA_ORIGEM"}, {"TAXA_RAV_MOEDA_ORIGEM", "TAXA_RAV_MOEDA_ORIGEM"},
+    {"DESCONTO_TAXA_RAV_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"}, {"TOTAL_PRODUTOS", "VALOR"},
+    {"FEE_AGENCIA", "FEE_AGENCIA"}, {"TOTAL_TAXAS", "TOTAL_TAXAS"}, {"TAXA_DU", "TAXA_DU"},
+    {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_DU"}, {"TAXA_RAV", "TAXA_RAV"}, {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV"},
+};
 
 inline const char* const PaganteComRegra = "a0000000-0000-4000-8000-000000000001";
 inline const char* const Fornecimento = "f0000000-0000-4000-8000-000000000001";

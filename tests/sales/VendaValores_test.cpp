@@ -694,3 +694,89 @@ TEST(VendaValores, FornecedorComValorFixo)
         ds->OpenEmpty();
     }
 }
+
+// The line's save finds a passenger with neither person nor name however he came to be so: also
+// right after saves that found every passenger complete, after a rate change that read them all,
+// with the controls off and on another line.
+TEST(VendaValores, PassageiroSemPessoaAchadoDepoisDeConferido)
+{
+    TVendaMemoria t;
+    t.linhaComPassageiros();
+    TDmPassageiroVenda& p = t.passageiro();
+    TQueryDataSet& linhas = *t.v().cdsVendasProdutos;
+    for (const char* nome : {"ANA", "BRUNO", "CARLA"}) {
+        p.cds->Append();
+        p.NOME_EMISSAO->setAsString(QString::fromLatin1(nome));
+        p.cds->Post();
+    }
+    const auto gravar = [&] {
+        if (linhas.State() == TDataSetState::dsBrowse)
+            linhas.Edit();
+        linhas.Post();
+    };
+    const auto aceita = [&](const char* caso) { EXPECT_NO_THROW(gravar()) << caso; };
+    const auto recusada = [&](const char* caso) {
+        try {
+            gravar();
+            ADD_FAILURE() << "saved: " << caso;
+        } catch (const EValidationError& e) {
+            EXPECT_EQ(e.message(), u"Passageiros sem pessoa vinculada.|É necessário vincular pessoas aos passageiros."_s) << caso;
+        }
+        // Shown on the passenger to complete.
+        EXPECT_TRUE(p.PESSOA_ID->IsNull() && p.NOME_EMISSAO->AsString().trimmed().isEmpty()) << caso;
+    };
+    // A passenger's name written as a copy or an import writes it: without events, the row let through.
+    const auto apagarNome = [&](const char* nome) {
+        ASSERT_TRUE(p.cds->Locate(u"NOME_EMISSAO"_s, QString::fromLatin1(nome)));
+        p.cds->Edit();
+        TDataSetHelper::DefinirValorSemEventos({p.NOME_EMISSAO}, u"  "_s);
+        p.PermitirPassageiroSemPessoa = true;
+        p.cds->Post();
+        p.PermitirPassageiroSemPessoa = false;
+    };
+    const auto darNome = [&](const char* nome) {
+        p.cds->Edit();
+        p.NOME_EMISSAO->setAsString(QString::fromLatin1(nome));
+        p.cds->Post();
+    };
+
+    aceita("completos");
+    aceita("completos, de novo");
+    apagarNome("BRUNO");
+    recusada("nome apagado depois de conferidos");
+    darNome("BRUNO");
+    aceita("nome de volta");
+
+    p.cds->DisableControls();
+    apagarNome("CARLA");
+    recusada("controles desligados");
+    darNome("CARLA");
+    p.cds->EnableControls();
+    aceita("controles religados");
+
+    // A rate change reads every passenger and takes the check in the same pass.
+    linhas.Edit();
+    t.definir("MOEDA_ORIGEM", "USD");
+    t.definir("CAMBIO_OPERADORA", "5,25");
+    aceita("câmbio");
+    p.cds->Append();
+    p.PermitirPassageiroSemPessoa = true;
+    p.cds->Post();
+    p.PermitirPassageiroSemPessoa = false;
+    recusada("novo sem nome depois do câmbio");
+    p.cds->Delete();
+    aceita("sem ele");
+
+    // Another line: its passengers are others.
+    t.linhaComPassageiros();
+    p.cds->Append();
+    p.PermitirPassageiroSemPessoa = true;
+    p.cds->Post();
+    p.PermitirPassageiroSemPessoa = false;
+    if (linhas.State() != TDataSetState::dsBrowse)
+        linhas.Cancel();
+    linhas.First();
+    aceita("primeira linha");
+    linhas.Last();
+    recusada("segunda linha");
+}
