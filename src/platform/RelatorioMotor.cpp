@@ -34,6 +34,7 @@ struct TRelatorioMotor::TItem
     double Deslocamento = 0;
     QStringList Linhas;
     std::vector<double> Larguras;
+    std::vector<TRelatorioGlifos> Glifos;
     bool Recortar = false;
     bool Rico = false;
     std::shared_ptr<const TRelatorioEstiloTexto> Estilo;
@@ -121,8 +122,11 @@ void TRelatorioMotor::substituirTotal()
             for (qsizetype i = 0; i < op.Linhas.size(); ++i)
                 if (op.Linhas[i].contains(QChar(MarcadorTotal))) {
                     op.Linhas[i].replace(QChar(MarcadorTotal), total);
+                    TRelatorioGlifos* g = size_t(i) < op.Glifos.size() ? &op.Glifos[size_t(i)] : nullptr;
+                    if (g)
+                        *g = {};
                     if (size_t(i) < op.Larguras.size())
-                        op.Larguras[size_t(i)] = TRelatorioMedidor::Largura(op.Estilo->Fonte, op.Linhas[i]);
+                        op.Larguras[size_t(i)] = TRelatorioMedidor::Largura(op.Estilo->Fonte, op.Linhas[i], g);
                 }
         }
 }
@@ -450,14 +454,16 @@ double TRelatorioMotor::prepararItens(TRelatorioBanda& b, std::vector<TItem>& it
                 necessario = TRelatorioMedidor::AlturaRico(m->Fonte, texto, interno) + 2 * m->MargemY;
             } else if (!texto.isEmpty()) {
                 if (m->QuebraLinha) {
-                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras);
+                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras, &item.Glifos);
                 } else {
                     item.Linhas = texto.split(u'\n');
                     item.Larguras.reserve(size_t(item.Linhas.size()));
-                    for (QString& l : item.Linhas) {
+                    item.Glifos.resize(size_t(item.Linhas.size()));
+                    for (qsizetype i = 0; i < item.Linhas.size(); ++i) {
+                        QString& l = item.Linhas[i];
                         if (l.endsWith(u'\r'))
                             l.chop(1);
-                        item.Larguras.push_back(TRelatorioMedidor::Largura(m->Fonte, l));
+                        item.Larguras.push_back(TRelatorioMedidor::Largura(m->Fonte, l, &item.Glifos[size_t(i)]));
                     }
                 }
                 bool largo = false;
@@ -650,6 +656,7 @@ void TRelatorioMotor::emitir(TItem& it, double x, double y)
             t.Retangulo = r;
             t.Linhas = std::move(it.Linhas);
             t.Larguras = std::move(it.Larguras);
+            t.Glifos = std::move(it.Glifos);
             t.Estilo = it.Estilo;
             t.Recortar = it.Recortar;
             ops.push_back(std::move(t));
