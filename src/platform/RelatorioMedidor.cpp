@@ -37,6 +37,19 @@ struct TFonteMedida
     QFontMetricsF Metricas;
     QFont Resolvida; // at the reference resolution, for layouts
     QRawFont Bruta;  // of the last layout, shared by the lines that use it
+    std::unique_ptr<QTextLayout> Layout; // one line, reused: a new one per text costs a third more
+
+    QTextLayout& layout()
+    {
+        if (!Layout) {
+            Layout = std::make_unique<QTextLayout>(QString(), Resolvida);
+            Layout->setCacheEnabled(true);
+            QTextOption opcao;
+            opcao.setWrapMode(QTextOption::NoWrap);
+            Layout->setTextOption(opcao);
+        }
+        return *Layout;
+    }
 };
 
 TFonteMedida& metricasFonte(const QFont& fonte)
@@ -84,11 +97,8 @@ double medir(TFonteMedida& f, const QFont& fonte, const QString& texto, TRelator
 {
     if (!glifos || !textoSimples(texto))
         return f.Metricas.horizontalAdvance(texto);
-    QTextLayout layout(texto, f.Resolvida);
-    layout.setCacheEnabled(true);
-    QTextOption opcao;
-    opcao.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(opcao);
+    QTextLayout& layout = f.layout();
+    layout.setText(texto);
     layout.beginLayout();
     const QTextLine linha = layout.createLine();
     layout.endLayout();
@@ -102,13 +112,20 @@ double medir(TFonteMedida& f, const QFont& fonte, const QString& texto, TRelator
     if (indices.size() != posicoes.size())
         return largura;
     const QPointF inicio(linha.x(), linha.y() + linha.ascent());
-    glifos->Dados.resize(size_t(indices.size()) * 3);
-    for (qsizetype i = 0; i < indices.size(); ++i) {
-        const QPointF p = (posicoes.at(i) - inicio) * 64;
-        glifos->Dados[size_t(i) * 3] = qint32(indices.at(i));
-        glifos->Dados[size_t(i) * 3 + 1] = qRound(p.x());
-        glifos->Dados[size_t(i) * 3 + 2] = qRound(p.y());
+    const qsizetype n = indices.size();
+    if (n == 0)
+        return largura;
+    std::vector<quint32> dados(size_t(n), 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 proximo = i + 1 < n ? qRound64((posicoes.at(i + 1).x() - posicoes.at(i).x()) * 64) : 0;
+        // Glyphs off the baseline, beyond 16 bits or far apart are drawn from the text.
+        if (indices.at(i) > 0xFFFF || qRound64((posicoes.at(i).y() - inicio.y()) * 64) != 0 || proximo < -32768
+            || proximo > 32767)
+            return largura;
+        dados[size_t(i)] = indices.at(i) | (quint32(quint16(qint16(proximo))) << 16);
     }
+    glifos->X0 = qint32(qRound64((posicoes.front().x() - inicio.x()) * 64));
+    glifos->Dados = std::move(dados);
     if (!(f.Bruta == c.rawFont()))
         f.Bruta = c.rawFont();
     glifos->Texto = texto;

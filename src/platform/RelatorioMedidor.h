@@ -14,7 +14,10 @@ struct TRelatorioGlifos
     QString Texto; // the line they were made for
     QFont Fonte;
     QRawFont Bruta;
-    std::vector<qint32> Dados; // per glyph: index, then x and y in 1/64 px from the line's start and baseline
+    qint32 X0 = 0; // the first glyph's x, 1/64 px from the line's start; all sit on the baseline
+    // Per glyph: its index in the low 16 bits, the signed distance to the next one (1/64 px) in
+    // the high 16.
+    std::vector<quint32> Dados;
 
     bool Servem(const QString& linha, const QFont& fonte) const
     {

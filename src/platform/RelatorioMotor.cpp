@@ -95,6 +95,7 @@ void TRelatorioMotor::executarPassada()
 {
     m_saida.Paginas().resize(size_t(m_inicio));
     m_numeroPagina = 0;
+    m_glifosLivres = MaxGlifos;
     m_acumuladores.clear();
     m_linhas.clear();
     std::vector<TRelatorioPagina*> paginas;
@@ -453,19 +454,25 @@ double TRelatorioMotor::prepararItens(TRelatorioBanda& b, std::vector<TItem>& it
                 item.Linhas << texto;
                 necessario = TRelatorioMedidor::AlturaRico(m->Fonte, texto, interno) + 2 * m->MargemY;
             } else if (!texto.isEmpty()) {
+                const bool glifos = m_glifosLivres > 0;
                 if (m->QuebraLinha) {
-                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras, &item.Glifos);
+                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras,
+                                                             glifos ? &item.Glifos : nullptr);
                 } else {
                     item.Linhas = texto.split(u'\n');
                     item.Larguras.reserve(size_t(item.Linhas.size()));
-                    item.Glifos.resize(size_t(item.Linhas.size()));
+                    if (glifos)
+                        item.Glifos.resize(size_t(item.Linhas.size()));
                     for (qsizetype i = 0; i < item.Linhas.size(); ++i) {
                         QString& l = item.Linhas[i];
                         if (l.endsWith(u'\r'))
                             l.chop(1);
-                        item.Larguras.push_back(TRelatorioMedidor::Largura(m->Fonte, l, &item.Glifos[size_t(i)]));
+                        item.Larguras.push_back(
+                            TRelatorioMedidor::Largura(m->Fonte, l, glifos ? &item.Glifos[size_t(i)] : nullptr));
                     }
                 }
+                for (const TRelatorioGlifos& g : item.Glifos)
+                    m_glifosLivres -= qint64(g.Dados.size());
                 bool largo = false;
                 for (double w : item.Larguras)
                     largo = largo || w > interno + 0.05;

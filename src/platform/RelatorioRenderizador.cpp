@@ -44,12 +44,14 @@ public:
 
     void Desenhar(QPainter& painter, const TRelatorioGlifos& g, QPointF ponto)
     {
-        const size_t n = g.Dados.size() / 3;
+        const size_t n = g.Dados.size();
         m_indices.resize(n);
         m_posicoes.resize(n);
+        qint32 x = g.X0;
         for (size_t i = 0; i < n; ++i) {
-            m_indices[i] = quint32(g.Dados[3 * i]);
-            m_posicoes[i] = QPointF(g.Dados[3 * i + 1] / 64.0, g.Dados[3 * i + 2] / 64.0);
+            m_indices[i] = g.Dados[i] & 0xFFFF;
+            m_posicoes[i] = QPointF(x / 64.0, 0);
+            x += qint16(quint16(g.Dados[i] >> 16));
         }
         m_corrida.setRawFont(g.Bruta);
         m_corrida.setRawData(m_indices.data(), m_posicoes.data(), int(n));
