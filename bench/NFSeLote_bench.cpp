@@ -531,24 +531,10 @@ void assinarEmDocumentoPequeno(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
     xmlFreeDoc(d);
 }
 
-// Each tag's elements signed in turn, the text read and written again between tags as the
-// engine's signer does.
-QByteArray assinarTags(QByteArray texto, std::initializer_list<const char*> tags, xmlSecKey* k)
+// Each tag's elements signed in turn through small documents.
+QByteArray assinarTags(const QByteArray& texto, std::initializer_list<const char*> tags, xmlSecKey* k)
 {
-    for (const char* tag : tags) {
-        xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-        std::vector<xmlNode*> alvos;
-        coletarManual(xmlDocGetRootElement(doc), tag, alvos);
-        for (xmlNode* a : alvos)
-            assinarEmDocumentoPequeno(doc, a, k);
-        xmlChar* out = nullptr;
-        int n = 0;
-        xmlDocDumpMemoryEnc(doc, &out, &n, "UTF-8");
-        texto = QByteArray(reinterpret_cast<const char*>(out), n);
-        xmlFree(out);
-        xmlFreeDoc(doc);
-    }
-    return texto;
+    return assinarTagsManual(texto, tags, k, assinarEmDocumentoPequeno);
 }
 
 bool assinaturaConfere(xmlNode* sig, xmlSecKey* k)
