@@ -32,6 +32,7 @@
 #include <cstdio>
 
 #include <libxml/xmlwriter.h>
+#include <xmlsec/xmltree.h>
 #include <openssl/sha.h>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +44,9 @@ using namespace Qt::StringLiterals;
 // one by one as documents through their declarations, then the batch, and the Infisc batch of
 // access-keyed NFS-e signed as a whole, and the Cabo Frio 2.01 batch with the credentials, unsigned as the
 // city takes it, the DSF batch with the SHA-1 digest of every RPS and the Lote signed, and Natal's 1.00 file) by the engine's writer and signer, against a hand-written libxml2 text writer of the same elements signed by a
-// libxmlsec loop with the same key, both in the same run.
+// libxmlsec loop with the same key, both in the same run. The loop signs each element found by
+// its Id in a small document of its own, as a careful hand signer does (xmlsec canonicalises the
+// whole document for each such reference); the signatures of both sides are checked afterwards.
 namespace {
 
 constexpr int kRps = 1000;
@@ -122,6 +125,9 @@ TCenario& cenario()
 }
 
 TAmostras g_motor[kLayouts], g_manual[kLayouts];
+// The last batch each side signed, checked after the run.
+QStringList g_saidaMotor[kLayouts];
+QByteArray g_saidaManual[kLayouts];
 
 // The city's sequence answered in place of the service: the numbers the notes already carry.
 class TGeradorDSFBench : public TNFEDSFWebGeradorLote
@@ -207,6 +213,7 @@ void BM_Motor(benchmark::State& state)
         gerador->Gerar(cenario().Notas, lotes);
         assinador->Assinar(lotes);
         benchmark::DoNotOptimize(lotes.ObterLote(0).Lote().size());
+        g_saidaMotor[state.range(0)] = lotes.ObterLote(0).Lote();
     });
 }
 BENCHMARK(BM_Motor)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -492,6 +499,97 @@ QByteArray loteInfiscManual()
     return e.texto();
 }
 
+// A hand signer that knows xmlsec canonicalises the whole document for each "#Id" reference:
+// the element is signed in a small document whose root carries every namespace and xml:
+// attribute in scope at the element's parent, so that the element and SignedInfo canonicalise as
+// they would in the batch, and the signature is copied back after the element.
+void assinarEmDocumentoPequeno(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
+{
+    xmlNode* pai = alvo->parent;
+    if (!pai || pai->type != XML_ELEMENT_NODE) {
+        assinarManual(doc, alvo, k);
+        return;
+    }
+    xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
+    xmlNode* raiz = xmlNewDocNode(d, nullptr, BAD_CAST "contexto", nullptr);
+    xmlDocSetRootElement(d, raiz);
+    if (xmlNs** ns = xmlGetNsList(doc, pai)) {
+        for (xmlNs** n = ns; *n; ++n)
+            xmlNewNs(raiz, (*n)->href, (*n)->prefix);
+        xmlFree(ns);
+    }
+    for (xmlNode* n = pai; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        for (xmlAttr* a = n->properties; a; a = a->next)
+            if (a->ns && xmlStrEqual(a->ns->href, XML_XML_NAMESPACE) && !xmlHasNsProp(raiz, a->name, XML_XML_NAMESPACE)) {
+                xmlChar* v = xmlNodeListGetString(doc, a->children, 0);
+                xmlSetNsProp(raiz, xmlSearchNsByHref(d, raiz, XML_XML_NAMESPACE), a->name, v);
+                xmlFree(v);
+            }
+    xmlNode* copia = xmlAddChild(raiz, xmlDocCopyNode(alvo, d, 1));
+    xmlNode* sig = assinarManual(d, copia, k);
+    xmlAddNextSibling(alvo, xmlDocCopyNode(sig, doc, 1));
+    xmlFreeDoc(d);
+}
+
+// Each tag's elements signed in turn through small documents.
+QByteArray assinarTags(const QByteArray& texto, std::initializer_list<const char*> tags, xmlSecKey* k)
+{
+    return assinarTagsManual(texto, tags, k, assinarEmDocumentoPequeno);
+}
+
+bool assinaturaConfere(xmlNode* sig, xmlSecKey* k)
+{
+    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
+    ctx->signKey = xmlSecKeyDuplicate(k);
+    const bool ok = xmlSecDSigCtxVerify(ctx, sig) >= 0 && ctx->status == xmlSecDSigStatusSucceeded;
+    xmlSecDSigCtxDestroy(ctx);
+    return ok;
+}
+
+// A signature of a whole document (URI "") below the root closes an element that was signed as a
+// document of its own: it is checked in such a document.
+bool assinaturaDeDocumentoConfere(xmlNode* sig, xmlSecKey* k)
+{
+    xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
+    xmlNode* raiz = xmlDocCopyNode(sig->parent, d, 1);
+    xmlDocSetRootElement(d, raiz);
+    xmlNode* copia = nullptr;
+    for (xmlNode* n = raiz->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "Signature"))
+            copia = n;
+    const bool ok = copia && assinaturaConfere(copia, k);
+    xmlFreeDoc(d);
+    return ok;
+}
+
+// Checked by xmlsec in the signed text itself (each check of an Id canonicalises the whole batch,
+// so a few): the first signature, one from the middle and the last two. True when there are none
+// to check only if none were expected.
+bool assinaturasConferem(const QByteArray& texto, xmlSecKey* k, bool esperadas)
+{
+    xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    if (!doc)
+        return false;
+    std::vector<xmlNode*> assinaturas;
+    coletarManual(xmlDocGetRootElement(doc), "Signature", assinaturas);
+    const xmlChar* nomes[] = {BAD_CAST "Id", BAD_CAST "id", nullptr};
+    xmlSecAddIDs(doc, xmlDocGetRootElement(doc), nomes);
+    bool ok = assinaturas.empty() != esperadas;
+    if (!assinaturas.empty()) {
+        const size_t n = assinaturas.size();
+        for (size_t i : {size_t(0), n / 2, n > 1 ? n - 2 : 0, n - 1}) {
+            xmlNode* sig = assinaturas[i];
+            xmlNode* ref = xmlSecFindNode(sig, xmlSecNodeReference, xmlSecDSigNs);
+            xmlChar* uri = ref ? xmlGetProp(ref, BAD_CAST "URI") : nullptr;
+            const bool documento = uri && !*uri && sig->parent != xmlDocGetRootElement(doc);
+            xmlFree(uri);
+            ok = ok && (documento ? assinaturaDeDocumentoConfere(sig, k) : assinaturaConfere(sig, k));
+        }
+    }
+    xmlFreeDoc(doc);
+    return ok;
+}
+
 // The whole text signed as one document.
 QByteArray assinarDocumentoTexto(const QByteArray& Lote, xmlSecKey* k)
 {
@@ -545,7 +643,7 @@ QByteArray assinarIssWebManual(const QByteArray& Lote, xmlSecKey* k)
         xmlNodeDump(b, doc, r, 0, 0);
         const QByteArray um(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
         xmlBufferFree(b);
-        QByteArray assinado = assinarTagsManual(um, {"InfDeclaracaoPrestacaoServico"}, k);
+        QByteArray assinado = assinarTags(um, {"InfDeclaracaoPrestacaoServico"}, k);
         if (assinado.startsWith("<?xml"))
             assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
         lista += assinado;
@@ -553,7 +651,7 @@ QByteArray assinarIssWebManual(const QByteArray& Lote, xmlSecKey* k)
     xmlFreeDoc(doc);
     const qsizetype inicio = Lote.indexOf("<ListaRps>") + 10;
     const qsizetype fim = Lote.indexOf("</ListaRps>");
-    return assinarTagsManual(Lote.left(inicio) + lista + Lote.mid(fim), {"LoteRps"}, k);
+    return assinarTags(Lote.left(inicio) + lista + Lote.mid(fim), {"LoteRps"}, k);
 }
 
 // The DSF batch: each RPS with the SHA-1 of its fixed-width fields, then the Lote signed.
@@ -625,15 +723,16 @@ void BM_Manual(benchmark::State& state)
     medirAmostras(state, g_manual[state.range(0)], [&] {
         const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
         const QByteArray assinado = layout == TLayout::CaboFrio ? lote
-                                    : layout == TLayout::DSF ? assinarTagsManual(lote, {"Lote"}, k)
+                                    : layout == TLayout::DSF ? assinarTags(lote, {"Lote"}, k)
                                     : layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
-                                    : layout == TLayout::v202    ? assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
-                                    : layout == TLayout::v201  ? assinarTagsManual(lote, {"LoteRps"}, k)
+                                    : layout == TLayout::v202    ? assinarTags(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
+                                    : layout == TLayout::v201  ? assinarTags(lote, {"LoteRps"}, k)
                                     : layout == TLayout::Betha ? assinarBethaManual(lote, k)
                                     : layout == TLayout::IssWeb ? assinarIssWebManual(lote, k)
-                                    : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTagsManual(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
-                                                               : assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
+                                    : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTags(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
+                                                               : assinarTags(lote, {"InfRps", "LoteRps"}, k);
         benchmark::DoNotOptimize(assinado.size());
+        g_saidaManual[state.range(0)] = assinado;
     });
     xmlSecKeyDestroy(k);
 }
@@ -1269,7 +1368,13 @@ int main(int argc, char** argv)
         f.write(QByteArray("[Betha]\nNamespace=") + kNamespaceBetha + "\n[Londrina]\nHost=http://londrina.bench.test\n");
     f.close();
     NFSeEnderecos::DefinirArquivoIni(ini);
-    // The engine's signer starts the libraries; the manual loops run after it.
+    // The engine's signer starts the libraries, also for a run of the manual loops alone.
+    try {
+        TNFEAssinadorXML([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; }).AssinarXML(u"<a/>"_s);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Assinatura indisponível: %s\n", e.what());
+        return 1;
+    }
     if (!runBenchmarks(argc, argv))
         return 1;
     const char* nomes[kLayouts] = {"ABRASF 2.02", "ABRASF 2.01", "ABRASF 1.00", "ABRASF Betha 1.00", "ABRASF Thema 1.00",
@@ -1277,9 +1382,18 @@ int main(int argc, char** argv)
                                    "ABRASF Cabo Frio 2.01 (sem assinatura)", "DSF (digestos e assinatura)",
                                    "ABRASF Natal 1.00"};
     int r = 0;
-    for (int i = 0; i < kLayouts; ++i)
+    xmlSecKey* k = chaveManual();
+    for (int i = 0; i < kLayouts; ++i) {
+        const bool assinado = TLayout(i) != TLayout::CaboFrio;
+        for (const auto& [lado, texto] : {std::pair{"motor", g_saidaMotor[i].join(u'\n').toUtf8()}, std::pair{"manual", g_saidaManual[i]}})
+            if (!texto.isEmpty() && !assinaturasConferem(texto, k, assinado)) {
+                std::printf("Lote %s: as assinaturas do %s não conferem\n", nomes[i], lado);
+                r = 1;
+            }
         r = std::max(r, relatarRazao(u"Lote %1 de 1 000 RPS escrito e assinado"_s.arg(QString::fromLatin1(nomes[i])), "motor",
                                      g_motor[i], "libxml2+libxmlsec", g_manual[i], kMaximo, 1));
+    }
+    xmlSecKeyDestroy(k);
     if (g_barueriArquivoMotor != g_barueriArquivoManual) {
         std::printf("Arquivo Barueri: o motor e o laço manual escreveram bytes diferentes\n");
         return 1;

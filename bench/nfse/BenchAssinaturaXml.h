@@ -109,16 +109,24 @@ inline void coletarManual(xmlNode* n, const char* nome, std::vector<xmlNode*>& v
         }
 }
 
+// One element signed where it stands in its document.
+using TAssinarElemento = void (*)(xmlDoc*, xmlNode*, xmlSecKey*);
+inline void assinarNoLugar(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
+{
+    assinarManual(doc, alvo, k);
+}
+
 // Each tag's elements signed in turn, the document read and written again between tags as the
 // engine's signer does.
-inline QByteArray assinarTagsManual(QByteArray texto, std::initializer_list<const char*> tags, xmlSecKey* k)
+inline QByteArray assinarTagsManual(QByteArray texto, std::initializer_list<const char*> tags, xmlSecKey* k,
+                                    TAssinarElemento assinar = assinarNoLugar)
 {
     for (const char* tag : tags) {
         xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8", XML_PARSE_NONET);
         std::vector<xmlNode*> alvos;
         coletarManual(xmlDocGetRootElement(doc), tag, alvos);
         for (xmlNode* a : alvos)
-            assinarManual(doc, a, k);
+            assinar(doc, a, k);
         xmlChar* out = nullptr;
         int n = 0;
         xmlDocDumpMemoryEnc(doc, &out, &n, "UTF-8");

@@ -34,6 +34,7 @@ struct TRelatorioMotor::TItem
     double Deslocamento = 0;
     QStringList Linhas;
     std::vector<double> Larguras;
+    std::vector<TRelatorioGlifos> Glifos;
     bool Recortar = false;
     bool Rico = false;
     std::shared_ptr<const TRelatorioEstiloTexto> Estilo;
@@ -94,6 +95,7 @@ void TRelatorioMotor::executarPassada()
 {
     m_saida.Paginas().resize(size_t(m_inicio));
     m_numeroPagina = 0;
+    m_glifosLivres = MaxGlifos;
     m_acumuladores.clear();
     m_linhas.clear();
     std::vector<TRelatorioPagina*> paginas;
@@ -121,8 +123,11 @@ void TRelatorioMotor::substituirTotal()
             for (qsizetype i = 0; i < op.Linhas.size(); ++i)
                 if (op.Linhas[i].contains(QChar(MarcadorTotal))) {
                     op.Linhas[i].replace(QChar(MarcadorTotal), total);
+                    TRelatorioGlifos* g = size_t(i) < op.Glifos.size() ? &op.Glifos[size_t(i)] : nullptr;
+                    if (g)
+                        *g = {};
                     if (size_t(i) < op.Larguras.size())
-                        op.Larguras[size_t(i)] = TRelatorioMedidor::Largura(op.Estilo->Fonte, op.Linhas[i]);
+                        op.Larguras[size_t(i)] = TRelatorioMedidor::Largura(op.Estilo->Fonte, op.Linhas[i], g);
                 }
         }
 }
@@ -449,17 +454,25 @@ double TRelatorioMotor::prepararItens(TRelatorioBanda& b, std::vector<TItem>& it
                 item.Linhas << texto;
                 necessario = TRelatorioMedidor::AlturaRico(m->Fonte, texto, interno) + 2 * m->MargemY;
             } else if (!texto.isEmpty()) {
+                const bool glifos = m_glifosLivres > 0;
                 if (m->QuebraLinha) {
-                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras);
+                    item.Linhas = TRelatorioMedidor::Quebrar(m->Fonte, texto, interno, &item.Larguras,
+                                                             glifos ? &item.Glifos : nullptr);
                 } else {
                     item.Linhas = texto.split(u'\n');
                     item.Larguras.reserve(size_t(item.Linhas.size()));
-                    for (QString& l : item.Linhas) {
+                    if (glifos)
+                        item.Glifos.resize(size_t(item.Linhas.size()));
+                    for (qsizetype i = 0; i < item.Linhas.size(); ++i) {
+                        QString& l = item.Linhas[i];
                         if (l.endsWith(u'\r'))
                             l.chop(1);
-                        item.Larguras.push_back(TRelatorioMedidor::Largura(m->Fonte, l));
+                        item.Larguras.push_back(
+                            TRelatorioMedidor::Largura(m->Fonte, l, glifos ? &item.Glifos[size_t(i)] : nullptr));
                     }
                 }
+                for (const TRelatorioGlifos& g : item.Glifos)
+                    m_glifosLivres -= qint64(g.Dados.size());
                 bool largo = false;
                 for (double w : item.Larguras)
                     largo = largo || w > interno + 0.05;
@@ -650,6 +663,7 @@ void TRelatorioMotor::emitir(TItem& it, double x, double y)
             t.Retangulo = r;
             t.Linhas = std::move(it.Linhas);
             t.Larguras = std::move(it.Larguras);
+            t.Glifos = std::move(it.Glifos);
             t.Estilo = it.Estilo;
             t.Recortar = it.Recortar;
             ops.push_back(std::move(t));

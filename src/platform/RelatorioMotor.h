@@ -93,6 +93,10 @@ private:
     double m_limite = 0;
     int m_emBandaDePagina = 0;
     bool m_usaMarcador = false;
+    // Glyphs the texts of a pass may keep from their measures for the PDF (4 bytes each): a very
+    // long report draws the rest from its texts.
+    static constexpr qint64 MaxGlifos = 8'000'000;
+    qint64 m_glifosLivres = MaxGlifos;
     // Inside a sub-report: its left edge and width.
     bool m_emSubRelatorio = false;
     double m_subX = 0;

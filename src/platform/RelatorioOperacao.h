@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RelatorioMedidor.h"
 #include "platform/RelatorioMemo.h"
 #include "platform/RelatorioObjeto.h"
 
@@ -36,6 +37,7 @@ struct TRelatorioOperacao
     QRectF Retangulo;            // a line runs from topLeft to bottomRight
     QStringList Linhas;          // Texto: the lines; TextoRico: the HTML
     std::vector<double> Larguras; // width of each line, mm
+    std::vector<TRelatorioGlifos> Glifos; // of each line as measured (PDF); not saved
     std::shared_ptr<const TRelatorioEstiloTexto> Estilo;
     QColor Cor = Qt::black;      // line and border colour
     QColor Fundo = Qt::transparent;

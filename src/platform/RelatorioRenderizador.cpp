@@ -1,13 +1,19 @@
 #include "platform/RelatorioRenderizador.h"
 
 #include "platform/RelatorioErro.h"
+#include "platform/RelatorioMedidor.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,8 +26,46 @@ QPen caneta(const QColor& cor, double espessuraMm, Qt::PenStyle estilo, double k
     return p;
 }
 
+// Lines drawn from the glyphs kept when they were measured: on a PDF, the same text objects
+// that drawText writes, without shaping each text again.
+class TGlifosPdf
+{
+public:
+    // Only where the glyphs' pixels are the device's: a PDF at the measuring resolution, without
+    // scaling.
+    static bool Servem(const QPainter& painter, double k)
+    {
+        const QPaintDevice* d = painter.device();
+        return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf && d
+            && d->logicalDpiX() == TRelatorioMedidor::Resolucao && d->logicalDpiY() == TRelatorioMedidor::Resolucao
+            && std::abs(k * 25.4 - TRelatorioMedidor::Resolucao) < 1e-6
+            && painter.worldTransform().type() <= QTransform::TxTranslate;
+    }
+
+    void Desenhar(QPainter& painter, const TRelatorioGlifos& g, QPointF ponto)
+    {
+        const size_t n = g.Dados.size();
+        m_indices.resize(n);
+        m_posicoes.resize(n);
+        qint32 x = g.X0;
+        for (size_t i = 0; i < n; ++i) {
+            m_indices[i] = g.Dados[i] & 0xFFFF;
+            m_posicoes[i] = QPointF(x / 64.0, 0);
+            x += qint16(quint16(g.Dados[i] >> 16));
+        }
+        m_corrida.setRawFont(g.Bruta);
+        m_corrida.setRawData(m_indices.data(), m_posicoes.data(), int(n));
+        painter.drawGlyphRun(ponto, m_corrida);
+    }
+
+private:
+    QGlyphRun m_corrida;
+    std::vector<quint32> m_indices;
+    std::vector<QPointF> m_posicoes;
+};
+
 void desenharTexto(QPainter& painter, const TRelatorioOperacao& op, double k, QPointF o,
-                   const TRelatorioEstiloTexto*& ultimoEstilo)
+                   const TRelatorioEstiloTexto*& ultimoEstilo, TGlifosPdf* glifos)
 {
     const TRelatorioEstiloTexto& e = *op.Estilo;
     // Memos of one band differ in alignment, rarely in font: the painter keeps what it has.
@@ -70,7 +114,11 @@ void desenharTexto(QPainter& painter, const TRelatorioOperacao& op, double k, QP
             }
             continue;
         }
-        painter.drawText(QPointF(o.x() + x * k, base), linha);
+        const QPointF ponto(o.x() + x * k, base);
+        if (glifos && size_t(i) < op.Glifos.size() && op.Glifos[size_t(i)].Servem(linha, e.Fonte))
+            glifos->Desenhar(painter, op.Glifos[size_t(i)], ponto);
+        else
+            painter.drawText(ponto, linha);
     }
     if (op.Recortar)
         painter.restore();
@@ -98,6 +146,9 @@ void TRelatorioRenderizador::DesenharPagina(QPainter& painter, const TRelatorioP
                                             double k, TRelatorioDestino destino, QPointF o)
 {
     const TRelatorioEstiloTexto* ultimoEstilo = nullptr;
+    std::optional<TGlifosPdf> glifos;
+    if (TGlifosPdf::Servem(painter, k))
+        glifos.emplace();
     for (const TRelatorioOperacao& op : pagina.Operacoes) {
         if (!op.Visivel(destino))
             continue;
@@ -105,7 +156,7 @@ void TRelatorioRenderizador::DesenharPagina(QPainter& painter, const TRelatorioP
         const QRectF px(o.x() + r.left() * k, o.y() + r.top() * k, r.width() * k, r.height() * k);
         switch (op.tipo) {
         case TRelatorioOperacao::Tipo::Texto:
-            desenharTexto(painter, op, k, o, ultimoEstilo);
+            desenharTexto(painter, op, k, o, ultimoEstilo, glifos ? &*glifos : nullptr);
             break;
         case TRelatorioOperacao::Tipo::TextoRico:
             desenharRico(painter, op, k, o);
