@@ -1342,6 +1342,14 @@ const uchar* TDataPacketReader::readRow(TPacketCell* cells)
         // anything that fails a check) through the general reader.
         const qsizetype left = in.left();
         const char* p = base + in.pos;
+        const auto integer = [&](auto width) {
+            using T = decltype(width);
+            if (left < qsizetype(sizeof(T)))
+                return false;
+            cell.i = qFromLittleEndian<T>(p);
+            in.pos += qsizetype(sizeof(T));
+            return true;
+        };
         switch (m_kinds[c]) {
         case kText:
             if (left >= 4) {
@@ -1354,18 +1362,12 @@ const uchar* TDataPacketReader::readRow(TPacketCell* cells)
             }
             break;
         case kI32: case kDate:
-            if (left >= 4) {
-                cell.i = qFromLittleEndian<int32_t>(p);
-                in.pos += 4;
+            if (integer(int32_t{}))
                 continue;
-            }
             break;
         case kI64: case kCur:
-            if (left >= 8) {
-                cell.i = qFromLittleEndian<int64_t>(p);
-                in.pos += 8;
+            if (integer(int64_t{}))
                 continue;
-            }
             break;
         case kBool:
             if (left >= 1 && uchar(*p) <= 1) {
