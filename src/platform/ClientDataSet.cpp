@@ -339,27 +339,28 @@ void TClientDataSet::InternalClose()
 void TClientDataSet::readRows(TDataPacketReader& reader)
 {
     const size_t cols = reader.fields().size();
-    std::vector<TFieldType> types;
-    for (const TPacketField& f : reader.fields())
-        types.push_back(f.dataType);
     const std::vector<bool> toMoney = decimalColumnsIntoMoney(reader, m_store->layout());
-    const bool anyToMoney = std::find(toMoney.begin(), toMoney.end(), true) != toMoney.end();
+    std::vector<size_t> moneyColumns;
+    for (size_t c = 0; c < cols; ++c)
+        if (toMoney[c])
+            moneyColumns.push_back(c);
     // Converted before any row is stored: a value that does not fit fails the whole fetch.
-    const std::vector<int64_t> money = anyToMoney ? decimalsIntoMoney(reader, toMoney, displayName()) : std::vector<int64_t>{};
+    const std::vector<int64_t> money =
+        moneyColumns.empty() ? std::vector<int64_t>{} : decimalsIntoMoney(reader, toMoney, displayName());
     m_calcFetchedFrom = std::min(m_calcFetchedFrom, m_store->naturalOrder().size());
     m_store->reserve(m_store->naturalOrder().size() + size_t(reader.rowCount()));
-    TPacketCell cell;
+    // A row at a time: the packet's null bitmap becomes the record's, and only the filled cells
+    // are written.
+    std::vector<TPacketCell> cells(cols);
     size_t nextMoney = 0;
     for (int64_t r = 0; r < reader.rowCount(); ++r) {
-        uint8_t* rec = m_store->record(m_store->appendFetched());
-        for (size_t c = 0; c < cols; ++c) {
-            reader.readCell(cell);
-            if (toMoney[c] && !cell.null) {
-                cell.i = money[nextMoney++];
-                cell.bytes = {};
+        const uchar* nulls = reader.readRow(cells.data());
+        for (size_t c : moneyColumns)
+            if (!cells[c].null) {
+                cells[c].i = money[nextMoney++];
+                cells[c].bytes = {};
             }
-            m_store->writeCell(rec, int(c), types[c], cell);
-        }
+        m_store->writeRow(m_store->record(m_store->appendFetched()), cells.data(), cols, nulls);
     }
 }
 

@@ -1320,6 +1320,86 @@ void TDataPacketReader::readCell(TPacketCell& cell)
     }
 }
 
+const uchar* TDataPacketReader::readRow(TPacketCell* cells)
+{
+    if (m_col != 0)
+        bad(u"leitura de linha no meio de uma linha."_s);
+    if (m_row >= m_rowCount)
+        bad(u"leitura além da última linha."_s);
+    TInput in{m_data, m_pos};
+    const size_t n = m_fields.size();
+    m_rowPos = in.pos;
+    const uchar* nulls = in.bitmap(n);
+    const char* const base = in.data.data();
+    for (size_t c = 0; c < n; ++c) {
+        TPacketCell& cell = cells[c];
+        if (bitAt(nulls, c)) {
+            cell.null = true;
+            continue;
+        }
+        cell.null = false;
+        // The kinds of a fetch's most cells in line, each with its bounds check; the rest (and
+        // anything that fails a check) through the general reader.
+        const qsizetype left = in.left();
+        const char* p = base + in.pos;
+        const auto integer = [&](auto width) {
+            using T = decltype(width);
+            if (left < qsizetype(sizeof(T)))
+                return false;
+            cell.i = qFromLittleEndian<T>(p);
+            in.pos += qsizetype(sizeof(T));
+            return true;
+        };
+        switch (m_kinds[c]) {
+        case kText:
+            if (left >= 4) {
+                const uint32_t len = qFromLittleEndian<uint32_t>(p);
+                if (len <= kMaxText && qsizetype(len) <= left - 4) {
+                    cell.bytes = QByteArrayView(p + 4, len);
+                    in.pos += 4 + qsizetype(len);
+                    continue;
+                }
+            }
+            break;
+        case kI32: case kDate:
+            if (integer(int32_t{}))
+                continue;
+            break;
+        case kI64: case kCur:
+            if (integer(int64_t{}))
+                continue;
+            break;
+        case kBool:
+            if (left >= 1 && uchar(*p) <= 1) {
+                cell.i = uchar(*p);
+                in.pos += 1;
+                continue;
+            }
+            break;
+        case kDateTime:
+            if (left >= 8) {
+                const int32_t ms = qFromLittleEndian<int32_t>(p + 4);
+                if (ms >= 0 && ms < kMsPerDay) {
+                    cell.i = qFromLittleEndian<int32_t>(p);
+                    cell.ms = ms;
+                    in.pos += 8;
+                    continue;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        cell = TPacketCell{};
+        cell.null = false;
+        readCellValue(in, m_kinds[c], kMaxPacketBlob, cell);
+    }
+    m_pos = in.pos;
+    if (++m_row == m_rowCount)
+        in.expectEnd();
+    return nulls;
+}
+
 QVariant TDataPacketReader::readValue()
 {
     const uint8_t kind = m_col < m_kinds.size() ? m_kinds[m_col] : uint8_t(kUnsupported);

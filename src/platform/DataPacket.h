@@ -126,6 +126,10 @@ public:
     // Reads the next cell of the current row (the first call starts row 0). Call exactly
     // fields().size() times per row, rowCount() rows.
     void readCell(TPacketCell& cell);
+    // Reads the whole next row, between rows only: cells[i] for each field. A null cell only gets
+    // its flag; the others get the members their field's type uses. Returns the row's null
+    // bitmap, one bit per field, LSB first (the same layout as a record's).
+    const uchar* readRow(TPacketCell* cells);
     QVariant readValue(); // the same, as QVariant per the table above
     bool atEnd() const;
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <QLatin1String>
+#include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -879,6 +880,12 @@ char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
     return p;
 }
 
+void TRecordStore::poolGiveBack(const char* last, size_t keep)
+{
+    // The last allocation of the last chunk, cut to keep bytes.
+    m_poolUsed = size_t(last - m_pool.back().get()) + ((keep + 1) & ~size_t(1));
+}
+
 bool TRecordStore::writeInline(uint8_t* rec, uint32_t offset, uint32_t room, const char* latin1, qsizetype chars)
 {
     if (chars <= 0 || size_t(chars) > 7 + room)
@@ -927,67 +934,77 @@ void TRecordStore::writeString(uint8_t* rec, uint32_t offset, QStringView v, uin
 
 namespace {
 
-// Characters of a UTF-8 text that is all Latin-1 (ASCII, or U+0080..U+00FF as C2/C3 and one
-// continuation byte); -1 when it holds anything else, malformed bytes included.
-qsizetype latin1Length(QByteArrayView utf8)
+// A UTF-8 text that is all Latin-1 (ASCII, or U+0080..U+00FF as C2/C3 and one continuation
+// byte) as Latin-1 into out, which has room for utf8.size() bytes; the characters written, -1
+// when it holds anything else, malformed bytes included. ASCII, the most of it, goes eight bytes
+// at a time, also between accented letters.
+qsizetype utf8ToLatin1(QByteArrayView utf8, char* out)
 {
-    // ASCII, the most of it, eight bytes at a time.
-    qsizetype i = 0;
-    for (uint64_t w = 0; i + 8 <= utf8.size(); i += 8) {
-        std::memcpy(&w, utf8.data() + i, sizeof w);
-        if (w & 0x8080808080808080ull)
-            break;
-    }
-    qsizetype chars = i;
-    for (; i < utf8.size(); ++i, ++chars) {
-        const uchar c = uchar(utf8[i]);
-        if (c < 0x80)
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    char* o = out;
+    while (p < end) {
+        if (end - p >= 8) {
+            // o never runs ahead of p, so the eight bytes fit in out.
+            const uint64_t high = qFromLittleEndian<uint64_t>(p) & 0x8080808080808080ull;
+            std::memcpy(o, p, 8);
+            const int ascii = high == 0 ? 8 : std::countr_zero(high) / 8;
+            p += ascii;
+            o += ascii;
+            if (ascii == 8)
+                continue;
+        }
+        const uchar c = uchar(*p);
+        if (c < 0x80) {
+            *o++ = char(c);
+            ++p;
             continue;
-        if ((c != 0xC2 && c != 0xC3) || i + 1 == utf8.size() || (uchar(utf8[i + 1]) & 0xC0) != 0x80)
+        }
+        if ((c != 0xC2 && c != 0xC3) || end - p < 2 || (uchar(p[1]) & 0xC0) != 0x80)
             return -1;
-        ++i;
+        *o++ = char(((c & 0x03) << 6) | (uchar(p[1]) & 0x3F));
+        p += 2;
     }
-    return chars;
+    return o - out;
 }
 
 } // namespace
 
 void TRecordStore::writeUtf8(uint8_t* rec, uint32_t offset, QByteArrayView utf8, uint32_t room)
 {
-    // Our texts are nearly all Latin-1: they go to the pool as such, with no QString between.
-    const qsizetype chars = size_t(utf8.size()) > BigText ? -1 : latin1Length(utf8);
-    if (chars < 0) {
+    // Our texts are nearly all Latin-1: they go to the pool as such, with no QString between,
+    // converted straight into room for their UTF-8 length and the rest given back.
+    if (utf8.isEmpty()) {
+        TRecordLayout::put<uint64_t>(rec, offset, Latin1Bit);
+        return;
+    }
+    if (size_t(utf8.size()) > BigText) {
         writeString(rec, offset, QString::fromUtf8(utf8), room);
         return;
     }
-    if (chars > 0 && size_t(chars) <= 7 + room) {
-        if (chars == utf8.size()) {
-            writeInline(rec, offset, room, utf8.data(), chars);
-            return;
-        }
+    if (size_t(utf8.size()) <= 7 + room) {
         char buf[7 + 16];
-        for (qsizetype i = 0, o = 0; i < utf8.size(); ++i) {
-            const uchar c = uchar(utf8[i]);
-            buf[o++] = c < 0x80 ? char(c) : char(((c & 0x03) << 6) | (uchar(utf8[++i]) & 0x3F));
-        }
-        writeInline(rec, offset, room, buf, chars);
+        const qsizetype chars = room <= 16 ? utf8ToLatin1(utf8, buf) : -1;
+        if (chars < 0)
+            writeString(rec, offset, QString::fromUtf8(utf8), room);
+        else
+            writeInline(rec, offset, room, buf, chars);
         return;
     }
-    uint64_t ref = Latin1Bit;
-    if (chars > 0) {
-        uint64_t off = 0;
-        char* p = poolAlloc(size_t(chars), off);
-        if (chars == utf8.size()) {
-            std::memcpy(p, utf8.data(), size_t(chars));
-        } else {
-            for (qsizetype i = 0; i < utf8.size(); ++i) {
-                const uchar c = uchar(utf8[i]);
-                *p++ = c < 0x80 ? char(c) : char(((c & 0x03) << 6) | (uchar(utf8[++i]) & 0x3F));
-            }
-        }
-        ref |= (off << 24) | uint64_t(chars);
+    uint64_t off = 0;
+    char* p = poolAlloc(size_t(utf8.size()), off);
+    const qsizetype chars = utf8ToLatin1(utf8, p);
+    // Where a text is kept depends on its characters only, as writeString decides.
+    if (chars < 0 || size_t(chars) <= 7 + room) {
+        if (chars > 0)
+            writeInline(rec, offset, room, p, chars);
+        poolGiveBack(p, 0);
+        if (chars < 0)
+            writeString(rec, offset, QString::fromUtf8(utf8), room);
+        return;
     }
-    TRecordLayout::put<uint64_t>(rec, offset, ref);
+    poolGiveBack(p, size_t(chars));
+    TRecordLayout::put<uint64_t>(rec, offset, Latin1Bit | (off << 24) | uint64_t(chars));
 }
 
 QByteArray TRecordStore::readBlob(const uint8_t* rec, uint32_t offset) const
@@ -1181,6 +1198,25 @@ void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPac
         TRecordLayout::setNull(rec, slot, true);
         return;
     }
+    writeCellValue(rec, slot, cell);
+    Q_UNUSED(type);
+    TRecordLayout::setNull(rec, slot, false);
+}
+
+void TRecordStore::writeRow(uint8_t* rec, const TPacketCell* cells, size_t count, const uchar* nulls)
+{
+    // The row's bitmap is the record's over its first slots; the slots after stay null.
+    const size_t whole = count / 8;
+    std::memcpy(rec, nulls, whole);
+    if (count % 8 != 0)
+        rec[whole] = uint8_t(nulls[whole] | (0xFFu << (count % 8)));
+    for (size_t c = 0; c < count; ++c)
+        if (!cells[c].null)
+            writeCellValue(rec, int(c), cells[c]);
+}
+
+void TRecordStore::writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell)
+{
     const uint32_t off = m_layout.offset(slot);
     switch (m_layout.kind(slot)) {
     case TSlotKind::Bool: rec[off] = cell.i != 0; break;
@@ -1195,8 +1231,6 @@ void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPac
     case TSlotKind::String: writeUtf8(rec, off, cell.bytes, m_layout.room(slot)); break;
     case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
     }
-    Q_UNUSED(type);
-    TRecordLayout::setNull(rec, slot, false);
 }
 
 Q_COREAPP_STARTUP_FUNCTION(manterZonaLocal)

@@ -171,6 +171,9 @@ public:
     void write(const TRecordLayout& layout, uint8_t* rec, int slot, TFieldType type, const QVariant& v);
     // Packet cell into a slot (load fast path).
     void writeCell(uint8_t* rec, int slot, TFieldType type, const struct TPacketCell& cell);
+    // A fetched row into a fresh record (appendFetched's): nulls is the row's null bitmap over the
+    // first count slots (a bit per slot, LSB first, as the record's), cells their values.
+    void writeRow(uint8_t* rec, const TPacketCell* cells, size_t count, const uchar* nulls);
 
     // Every record whose slot may hold the key (those that do and perhaps a few more), in natural
     // order; false for kinds without an index. The slot's index is built on first use and kept up
@@ -202,6 +205,8 @@ private:
     static constexpr uint64_t InlineLenMask = 0x3F;
     // A Latin-1 text of chars characters into the slot, when it fits.
     static bool writeInline(uint8_t* rec, uint32_t offset, uint32_t room, const char* latin1, qsizetype chars);
+    // A non-null cell's value into its slot; the null bit is the caller's.
+    void writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell);
 
     class Arena
     {
@@ -251,6 +256,8 @@ private:
     void setStatus(uint32_t id, uint8_t s);
     void undo(const LogEntry& e);
     char* poolAlloc(size_t bytes, uint64_t& offset);
+    // Cuts the last poolAlloc, at last, to its first keep bytes.
+    void poolGiveBack(const char* last, size_t keep);
     void compactNatural();
 
     TFieldDefs m_defs;

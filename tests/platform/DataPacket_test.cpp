@@ -218,6 +218,67 @@ TEST(DataPacketStream, CellsCarryTheWireValues)
     EXPECT_THROW(r.readCell(c), EPacketError);
 }
 
+// A row read whole gives what its cells read one by one give, for every field type, null or not;
+// its bitmap is the row's nulls. Rows are read whole only between rows.
+TEST(DataPacketStream, WholeRowsGiveTheirCellsValues)
+{
+    const std::vector<TypeCase> cases = typeCases();
+    TDataPacket packet;
+    size_t rows = 0;
+    for (const TypeCase& tc : cases) {
+        packet.fields.push_back(field(QString::fromLatin1(tc.name), tc.type, 40));
+        rows = std::max(rows, tc.values.size());
+    }
+    // Each column's values from a row of its own on, so that nulls and values mix in every row.
+    for (size_t r = 0; r < rows + 2; ++r) {
+        std::vector<QVariant> row;
+        for (size_t c = 0; c < cases.size(); ++c) {
+            const std::vector<QVariant>& v = cases[c].values;
+            const size_t at = (r + c) % (rows + 2);
+            row.push_back(at < v.size() ? v[at] : QVariant());
+        }
+        packet.rows.push_back(row);
+    }
+    const QByteArray bytes = encodeDataPacket(packet);
+
+    TDataPacketReader byCell(bytes), byRow(bytes);
+    const size_t n = packet.fields.size();
+    std::vector<TPacketCell> cells(n);
+    for (size_t r = 0; r < packet.rows.size(); ++r) {
+        const uchar* nulls = byRow.readRow(cells.data());
+        for (size_t c = 0; c < n; ++c) {
+            SCOPED_TRACE("row " + std::to_string(r) + " " + cases[c].name);
+            TPacketCell one;
+            byCell.readCell(one);
+            ASSERT_EQ(one.null, cells[c].null);
+            EXPECT_EQ(one.null, ((nulls[c / 8] >> (c % 8)) & 1) != 0);
+            if (one.null)
+                continue;
+            const TPacketCell& whole = cells[c];
+            switch (packet.fields[c].dataType) {
+            case TFieldType::ftFloat: case TFieldType::ftSingle: case TFieldType::ftExtended:
+                EXPECT_EQ(0, std::memcmp(&one.d, &whole.d, sizeof one.d));
+                break;
+            case TFieldType::ftDateTime: case TFieldType::ftTimeStamp:
+                EXPECT_EQ(one.i, whole.i);
+                EXPECT_EQ(one.ms, whole.ms);
+                break;
+            default:
+                EXPECT_EQ(one.i, whole.i);
+                EXPECT_EQ(one.bytes.toByteArray(), whole.bytes.toByteArray());
+                EXPECT_EQ(one.bytes.data(), whole.bytes.data());
+            }
+        }
+    }
+    EXPECT_TRUE(byRow.atEnd());
+    EXPECT_THROW(byRow.readRow(cells.data()), EPacketError);
+
+    TDataPacketReader mixed(bytes);
+    TPacketCell first;
+    mixed.readCell(first);
+    EXPECT_THROW(mixed.readRow(cells.data()), EPacketError);
+}
+
 // Sizing the buffer ahead changes no byte, whatever the guess: short first rows, long ones
 // after, a guess past its cap, a call before any row or in the middle of one.
 TEST(DataPacketStream, RoomAskedAheadLeavesThePacketAsWritten)
@@ -773,6 +834,12 @@ TEST(BadPackets, EveryDecoderRefusesEachCase)
             while (!r.atEnd())
                 r.readCell(c);
         });
+        expectRefused([](QByteArrayView d) {
+            TDataPacketReader r(d);
+            std::vector<TPacketCell> cells(r.fields().size());
+            while (!r.atEnd())
+                r.readRow(cells.data());
+        });
     }
 }
 
@@ -789,6 +856,15 @@ TEST(BadPackets, EveryTruncationOfAValidPacketIsRefused)
         for (qsizetype n = 0; n < whole.size(); ++n) {
             const QByteArrayView cut(whole.constData(), n);
             EXPECT_THROW(decodeDataPacket(cut), EPacketError) << n;
+            EXPECT_THROW(
+                {
+                    TDataPacketReader r(cut);
+                    std::vector<TPacketCell> cells(r.fields().size());
+                    while (!r.atEnd())
+                        r.readRow(cells.data());
+                },
+                EPacketError)
+                << n;
             EXPECT_THROW(decodeDelta(cut), EPacketError) << n;
             EXPECT_THROW(decodeReconcile(cut), EPacketError) << n;
         }

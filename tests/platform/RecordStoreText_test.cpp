@@ -188,3 +188,48 @@ TEST(RecordStoreText, Latin1TextsCompareWithKeysAsQStringDoes)
                     << QString::fromLatin1(t).toStdString() << " / " << k.toStdString() << " / " << int(cs);
             }
 }
+
+// A text from a packet (UTF-8) and the same text written by an edit (QString) leave the same
+// slot, kept in the record or in the pool alike, and read back the same: a fetched value set
+// again is no change. Accents fall before, on and after each eight-byte step, and lengths
+// around what a slot keeps whole, for slots with and without room.
+TEST(RecordStoreText, PacketAndEditedTextsLeaveTheSameSlot)
+{
+    std::vector<QString> textos = {u""_s, u"a"_s, u"ç"_s, u"sete ch"_s, u"setecçç"_s, u"oito cha"_s, u"ação çã"_s,
+                                   u"Ação São João ÿ"_s, u"ÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿ"_s, u"preço € 10"_s, u"日本"_s,
+                                   u"16 caracteres!!!"_s, u"dezesseis chars ç"_s};
+    const QString base = u"abcdefghijklmnopqrstuvwx"_s;
+    for (int at = 0; at < base.size(); ++at) {
+        QString t = base;
+        t[at] = u'é';
+        textos.push_back(t);
+        textos.push_back(t.left(at + 1));
+        textos.push_back(t.left(std::max(1, at)) + u"Ñ"_s);
+    }
+    for (const int tamanho : {0, 10, 16}) {
+        TFieldDefs defs;
+        defs.Add(TFieldDef(u"T"_s, TFieldType::ftString, tamanho));
+        TRecordStore store(defs);
+        const TRecordLayout& l = store.layout();
+        std::vector<uint8_t> doPacote(l.size()), editado(l.size());
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString() + " / " + std::to_string(tamanho));
+            l.initRecord(doPacote.data());
+            l.initRecord(editado.data());
+            store.writeUtf8(doPacote.data(), l.offset(0), t.toUtf8(), l.room(0));
+            store.writeString(editado.data(), l.offset(0), t, l.room(0));
+            EXPECT_EQ(store.readString(doPacote.data(), l.offset(0)), t);
+            const TStoredText a = store.text(doPacote.data(), l.offset(0)), b = store.text(editado.data(), l.offset(0));
+            EXPECT_EQ(a.latin1 != nullptr, b.latin1 != nullptr);
+            EXPECT_EQ(a.length, b.length);
+            // In the slot: the same bytes; in the pool: the same kind of reference.
+            const bool noRegistro = a.latin1 && a.latin1 >= reinterpret_cast<const char*>(doPacote.data()) &&
+                                a.latin1 < reinterpret_cast<const char*>(doPacote.data() + l.size());
+            if (noRegistro || t.isEmpty())
+                EXPECT_EQ(0, std::memcmp(doPacote.data() + l.slotStart(0), editado.data() + l.slotStart(0), l.slotSize(0)));
+            else
+                EXPECT_FALSE(b.latin1 && b.latin1 >= reinterpret_cast<const char*>(editado.data()) &&
+                             b.latin1 < reinterpret_cast<const char*>(editado.data() + l.size()));
+        }
+    }
+}
