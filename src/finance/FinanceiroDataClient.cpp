@@ -698,7 +698,8 @@ void TDmFinanceiro::CarregarContaPrevisaoPadrao()
 
 void TDmFinanceiro::aposEditar()
 {
-    filtrarContas();
+    // Editing entry after entry of one company finds the accounts as the last edit left them.
+    ContaLookup()->FiltrarContasEmpresaSeAlterado(EMPRESA_ID->AsString());
     restaurarContaBoleto();
     FUltimaLiquidacao = LIQUIDACAO->AsDate();
     FPermitirAlterarLiquidacao = true;

@@ -356,3 +356,66 @@ TEST_F(CobrancaFinanceiro, ContaDeCobrancaForaDoLookupVoltaAoEditar)
     dm->cdsFinanceiro->Cancel();
     cobrancas->cds->CancelUpdates();
 }
+
+// Edits one after another find the accounts lookups as a full filter of the entry's company
+// leaves them, also when the filter of the last edit is kept: a billing account the last edit
+// put back, a change of the billing accounts, another filter meanwhile each make it filter again.
+TEST_F(CobrancaFinanceiro, EdicoesSeguidasVeemAsContasDaEmpresa)
+{
+    const QString foraDaLista = cobLancamento(S::csSemRegistro, S::csSemRegistro, cobCarteiraMatriz);
+    const QString semBoleto = cobLancamento(S::csSemRegistro, S::csSemRegistro, QString());
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    cobrancas->OpenLookups();
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
+    cobrancas->cds->Edit();
+    cobrancas->ATIVA->setAsBoolean(false);
+    cobrancas->cds->Post();
+    std::unique_ptr<TDmFinanceiro> dm = modulo();
+    TDmConta& contas = *dm->ContaLookup();
+    // The visible rows of every lookup the filter builds.
+    const auto estado = [&] {
+        QStringList linhas;
+        for (TQueryDataSet* ds : {contas.FCdsContaLookup, contas.cdsContaBoleto, contas.cdsContaCorrente,
+                                  contas.cdsContaCaixa, contas.cdsContaCartao, contas.cdsContaCorrenteCaixa}) {
+            linhas << ds->Name();
+            for (int i = 0; i < ds->RecordCount(); ++i)
+                for (int c = 0; c < ds->FieldCount(); ++c)
+                    linhas << ds->valueAt(i, *ds->Fields(c)).toString();
+        }
+        return linhas;
+    };
+    // Editing the entry without a billing account against a full filter of its company.
+    const auto conferirEdicao = [&](const char* caso) {
+        dm->AbrirComCategoriasEMovimentacoes(semBoleto);
+        dm->cdsFinanceiro->Edit();
+        const QStringList editado = estado();
+        dm->cdsFinanceiro->Cancel();
+        contas.FiltrarContasEmpresa(EmpresaCentral);
+        EXPECT_EQ(editado, estado()) << caso;
+    };
+    const auto naLista = [&] {
+        return !contas.cdsContaBoleto->Lookup(u"CONTA_COBRANCA_ID"_s, cobCarteiraMatriz, u"CONTA_COBRANCA_ID"_s).isNull();
+    };
+
+    dm->AbrirComCategoriasEMovimentacoes(foraDaLista);
+    dm->cdsFinanceiro->Edit();
+    ASSERT_TRUE(naLista());
+    dm->cdsFinanceiro->Cancel();
+    conferirEdicao("depois de uma conta de cobrança devolvida à lista");
+    EXPECT_FALSE(naLista());
+    conferirEdicao("filtro mantido");
+
+    cobrancas->cds->CancelUpdates();
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
+    ASSERT_TRUE(cobrancas->ATIVA->AsBoolean());
+    dm->AbrirComCategoriasEMovimentacoes(semBoleto);
+    dm->cdsFinanceiro->Edit();
+    EXPECT_TRUE(naLista()) << "a conta de cobrança ativada de novo";
+    dm->cdsFinanceiro->Cancel();
+
+    contas.FiltrarContasEmpresas({EmpresaPraia});
+    conferirEdicao("depois de um filtro de outra empresa");
+    contas.AdicionarFintechs = false;
+    conferirEdicao("sem as contas fintech");
+    contas.AdicionarFintechs = true;
+}
