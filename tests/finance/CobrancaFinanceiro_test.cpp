@@ -54,6 +54,19 @@ protected:
         dm->AbrirComCategoriasEMovimentacoes(id);
         return dm;
     }
+    // The billing accounts' lookup with the head office's wallet switched off (not saved: the
+    // caller cancels it); null when the wallet is missing.
+    static TDmContaCobrancaClient* carteiraMatrizDesativada()
+    {
+        TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+        cobrancas->OpenLookups();
+        if (!cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz))
+            return nullptr;
+        cobrancas->cds->Edit();
+        cobrancas->ATIVA->setAsBoolean(false);
+        cobrancas->cds->Post();
+        return cobrancas;
+    }
     static S gravada(const QString& id)
     {
         return S(valorDemo("SELECT cobranca_situacao FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'").toInt());
@@ -332,12 +345,8 @@ TEST_F(CobrancaFinanceiro, ReenviarRemessaGravaSoOsLancamentos)
 TEST_F(CobrancaFinanceiro, ContaDeCobrancaForaDoLookupVoltaAoEditar)
 {
     const QString id = cobLancamento(S::csSemRegistro, S::csSemRegistro, cobCarteiraMatriz);
-    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
-    cobrancas->OpenLookups();
-    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
-    cobrancas->cds->Edit();
-    cobrancas->ATIVA->setAsBoolean(false);
-    cobrancas->cds->Post();
+    TDmContaCobrancaClient* cobrancas = carteiraMatrizDesativada();
+    ASSERT_TRUE(cobrancas);
     std::unique_ptr<TDmFinanceiro> dm = aberto(id);
     TQueryDataSet& boletos = *dm->ContaLookup()->cdsContaBoleto;
     const auto naLista = [&] {
@@ -364,12 +373,8 @@ TEST_F(CobrancaFinanceiro, EdicoesSeguidasVeemAsContasDaEmpresa)
 {
     const QString foraDaLista = cobLancamento(S::csSemRegistro, S::csSemRegistro, cobCarteiraMatriz);
     const QString semBoleto = cobLancamento(S::csSemRegistro, S::csSemRegistro, QString());
-    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
-    cobrancas->OpenLookups();
-    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
-    cobrancas->cds->Edit();
-    cobrancas->ATIVA->setAsBoolean(false);
-    cobrancas->cds->Post();
+    TDmContaCobrancaClient* cobrancas = carteiraMatrizDesativada();
+    ASSERT_TRUE(cobrancas);
     std::unique_ptr<TDmFinanceiro> dm = modulo();
     TDmConta& contas = *dm->ContaLookup();
     // The visible rows of every lookup the filter builds.
