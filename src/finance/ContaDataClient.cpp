@@ -189,7 +189,11 @@ TDmConta::TDmConta(QObject* owner) : TCustomDM(owner, QString::fromLatin1(Module
     setSomenteCloneLookup(true);
 }
 
-TDmConta::~TDmConta() = default;
+TDmConta::~TDmConta()
+{
+    for (const auto& [ds, id] : FObservados)
+        ds->removeDataObserver(id);
+}
 
 TQueryDataSet* TDmConta::criarPorTipo(const QString& nome, bool cartao)
 {
@@ -365,6 +369,7 @@ QHash<QString, QString> TDmConta::primeiraEmpresaDaVisao()
 
 void TDmConta::FiltrarContasEmpresa(const QString& EmpresaID)
 {
+    FFiltro.intacto = false;
     semControles([&] {
         // A record filter of FiltrarContasEmpresas would otherwise stay on under this one.
         limparFiltro();
@@ -377,10 +382,73 @@ void TDmConta::FiltrarContasEmpresa(const QString& EmpresaID)
         FCdsContaLookup->setFiltered(true);
         ConfigurarLookupsTiposConta(EmpresaID);
     });
+    marcarFiltroEmpresa(EmpresaID);
+}
+
+void TDmConta::FiltrarContasEmpresaSeAlterado(const QString& EmpresaID)
+{
+    if (!filtroEmpresaIntacto(EmpresaID))
+        FiltrarContasEmpresa(EmpresaID);
+}
+
+void TDmConta::observar(TDataSet& DataSet)
+{
+    for (const auto& o : FObservados)
+        if (o.first == &DataSet)
+            return;
+    TDataSet* ds = &DataSet;
+    // Told of its end too: a dataset of another module may go first.
+    const int id = DataSet.addDataObserver(
+        [this, ds](TDataEvent Evento, int) {
+            if (Evento == TDataEvent::deDataSetScroll)
+                return;
+            FFiltro.intacto = false;
+            if (Evento == TDataEvent::deDataSetDestroy)
+                std::erase_if(FObservados, [ds](const auto& o) { return o.first == ds; });
+        },
+        true);
+    FObservados.emplace_back(ds, id);
+}
+
+void TDmConta::marcarFiltroEmpresa(const QString& EmpresaID)
+{
+    FFiltro = {};
+    if (!FCdsContaLookup->Active())
+        return;
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    observar(*FCdsContaLookup);
+    observar(*cdsContaBoleto);
+    for (const TPorTipo& t : FPorTipo)
+        observar(*t.ds);
+    observar(*cobrancas->cds);
+    if (FContaPorUsuario)
+        observar(*FContaPorUsuario->cds);
+    FFiltro.empresa = EmpresaID;
+    FFiltro.fintechs = AdicionarFintechs;
+    FFiltro.cobrancas = cobrancas->cds;
+    FFiltro.restrito = FContaPorUsuario && FContaPorUsuario->UsuarioPossuiRestricaoDeConta();
+    FFiltro.intacto = true;
+}
+
+bool TDmConta::filtroEmpresaIntacto(const QString& EmpresaID)
+{
+    if (!FFiltro.intacto || FFiltro.empresa != EmpresaID || FFiltro.fintechs != AdicionarFintechs ||
+        !FCdsContaLookup->Active())
+        return false;
+    // Changes made with controls off reach the observers only when they are on again.
+    for (const auto& o : FObservados)
+        if (o.first->ControlsDisabled())
+            return false;
+    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+    if (cobrancas->cds != FFiltro.cobrancas || !cobrancas->cds->Active())
+        return false;
+    // Full access may come or go without any dataset changing.
+    return FFiltro.restrito == (FContaPorUsuario && FContaPorUsuario->UsuarioPossuiRestricaoDeConta());
 }
 
 void TDmConta::FiltrarContasEmpresas(const QStringList& Empresas)
 {
+    FFiltro.intacto = false;
     semControles([&] {
         limparFiltro();
         FCdsContaLookup->StartGroupFilter(qoAND);
@@ -465,6 +533,7 @@ void TDmConta::filtrarPorPares(QHash<QString, QString> Pares)
 
 void TDmConta::FiltrarContasCompartilhadas(const QStringList& Empresas)
 {
+    FFiltro.intacto = false;
     semControles([&] {
         QStringList distintas;
         for (const QString& e : Empresas)
@@ -508,6 +577,7 @@ void TDmConta::FiltrarContasCompartilhadas(const QStringList& Empresas)
 void TDmConta::FiltrarContasEmissaoBoletoSemRegistro(const QString& EmpresaID)
 {
     FiltrarContasEmpresa(EmpresaID);
+    FFiltro.intacto = false;
     cdsContaBoleto->OnFilterRecord = [this](TDataSet&, bool& accept) {
         accept = !BOLETO_REGISTRADA->AsBoolean() || BOLETO_PERMITE_EMISSAO_SEM_REGISTRO->AsBoolean();
     };
@@ -516,6 +586,7 @@ void TDmConta::FiltrarContasEmissaoBoletoSemRegistro(const QString& EmpresaID)
 
 void TDmConta::ConfigurarLookupsTiposConta(const QString& EmpresaID)
 {
+    FFiltro.intacto = false;
     Q_UNUSED(EmpresaID);
     if (!FCdsContaLookup->Active())
         return;
@@ -556,6 +627,7 @@ void TDmConta::configurarLookupsDosPares(const QHash<QString, QString>& pares)
 
 void TDmConta::AdicionarDadosContaCobrancaAoLookupBoletos(TDmContaCobrancaClient& ContaCobranca)
 {
+    FFiltro.intacto = false;
     if (!cdsContaBoleto->Active())
         cdsContaBoleto->OpenEmpty();
     cdsContaBoleto->Append();

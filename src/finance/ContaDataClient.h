@@ -8,7 +8,10 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
+class TDataSet;
 class TDmContaCobrancaClient;
 class TDmContaPorEmpresaClient;
 class TDmContaPorUsuarioClient;
@@ -60,6 +63,9 @@ public:
     // --- filters (each rebuilds the per-kind lookups and the boleto lookup) ---------------------
     // The accounts of one company (a blank id: the accounts of no company).
     void FiltrarContasEmpresa(const QString& EmpresaID);
+    // The same, unless the lookups are still as the last FiltrarContasEmpresa of that company
+    // left them: neither they nor what they are built from changed since (cursor moves aside).
+    void FiltrarContasEmpresaSeAlterado(const QString& EmpresaID);
     // The accounts of any of the companies, each once.
     void FiltrarContasEmpresas(const QStringList& Empresas) override;
     // The accounts available in every one of the companies, each once; none raises
@@ -140,6 +146,21 @@ private:
     void filtrarPorPares(QHash<QString, QString> Pares);
     // The step with the lookup's controls off, on again whatever happens.
     void semControles(const std::function<void()>& Passo);
+    // What the last FiltrarContasEmpresa read, kept while every dataset it read or built stays
+    // unchanged: any event of theirs but a cursor move makes it stale.
+    struct TFiltroEmpresa
+    {
+        bool intacto = false;
+        QString empresa;
+        bool fintechs = true;
+        bool restrito = false;
+        const TDataSet* cobrancas = nullptr;
+    };
+    void marcarFiltroEmpresa(const QString& EmpresaID);
+    bool filtroEmpresaIntacto(const QString& EmpresaID);
+    void observar(TDataSet& DataSet);
+    TFiltroEmpresa FFiltro;
+    std::vector<std::pair<TDataSet*, int>> FObservados;
 
     TDmContaCobrancaClient* FCobranca = nullptr;
     TDmContaPorEmpresaClient* FContaPorEmpresa = nullptr;

@@ -55,6 +55,25 @@ TField* finDmCampo(TQueryDataSet* ds, const char* nome, TFieldType tipo, int tam
     return ds->CreateField(QString::fromLatin1(nome), tipo, tamanho, tipoCampo);
 }
 
+// No detail of the dataset open, at any depth, and none filtered by it: as its Close leaves them.
+bool finDetalhesFechados(const TQueryDataSet& ds)
+{
+    if (ds.FilterDetails())
+        return false;
+    for (const TQueryDataSet* d : ds.Details())
+        if (d->Active() || !finDetalhesFechados(*d))
+            return false;
+    return true;
+}
+
+// Open empty, unfiltered, with nothing written to it and its details closed: what Close and
+// OpenEmpty would give again.
+bool finBufferComoAberto(const TQueryDataSet& ds)
+{
+    return ds.Active() && ds.OpenedEmpty() && ds.State() == TDataSetState::dsBrowse && ds.ChangeCount() == 0 &&
+           ds.RecordCount() == 0 && !ds.Filtered() && finDetalhesFechados(ds);
+}
+
 } // namespace
 
 TDmFinanceiro::TDmFinanceiro(QObject* owner) : TCustomDM(owner, QString::fromLatin1(ModuleIDFinanceiro))
@@ -679,7 +698,8 @@ void TDmFinanceiro::CarregarContaPrevisaoPadrao()
 
 void TDmFinanceiro::aposEditar()
 {
-    filtrarContas();
+    // Editing entry after entry of one company finds the accounts as the last edit left them.
+    ContaLookup()->FiltrarContasEmpresaSeAlterado(EMPRESA_ID->AsString());
     restaurarContaBoleto();
     FUltimaLiquidacao = LIQUIDACAO->AsDate();
     FPermitirAlterarLiquidacao = true;
@@ -995,8 +1015,13 @@ TDmFinanceiro& TDmFinanceiro::bufferFaturaCartao()
         FBufferFaturaCartao->setAutorizacao(Autorizacao());
         FBufferFaturaCartao->cdsFinanceiro->setClientConnection(cdsFinanceiro->ClientConnection());
     }
-    FBufferFaturaCartao->cdsFinanceiro->Close();
-    FBufferFaturaCartao->cdsFinanceiro->OpenEmpty();
+    // Most saves make no card invoice: a buffer still as reopening leaves it is kept, instead of
+    // building its dataset again on every save.
+    TQueryDataSet& b = *FBufferFaturaCartao->cdsFinanceiro;
+    if (!finBufferComoAberto(b)) {
+        b.Close();
+        b.OpenEmpty();
+    }
     return *FBufferFaturaCartao;
 }
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,35 @@ bool finFcAlterado(const TDmFinanceiroContaMovimento& m)
 {
     const TUpdateStatus u = m.cds->UpdateStatus();
     return u == TUpdateStatus::usInserted || u == TUpdateStatus::usModified;
+}
+
+// The field's value in each changed record of the statuses, as TDataSetHelper::ForEachAlterado
+// visits them (in another order). When the rows in view hold every pending change (a save of one
+// entry among thousands fetched) they are read in place: a clone's view walks every record.
+QStringList finFcValoresAlterados(TClientDataSet& ds, TUpdateStatusSet Status, const QString& Campo)
+{
+    QStringList valores;
+    if (!ds.Active() || ds.ChangeCount() == 0)
+        return valores;
+    const TField& campo = ds.FieldByName(Campo);
+    int pendentes = 0;
+    std::vector<int> linhas;
+    for (int i = 0, n = ds.RecordCount(); i < n; ++i) {
+        const TUpdateStatus s = ds.UpdateStatusAt(i);
+        if (s != TUpdateStatus::usUnmodified)
+            ++pendentes;
+        if (Status & (1u << unsigned(s)))
+            linhas.push_back(i);
+    }
+    if (pendentes == ds.ChangeCount()) {
+        for (int i : linhas)
+            valores << ds.valueAt(i, campo).toString();
+        return valores;
+    }
+    TDataSetHelper::ForEachAlterado(ds, Status, [&](TClientDataSet& alterado) {
+        valores << alterado.FieldByName(Campo).AsString();
+    });
+    return valores;
 }
 
 } // namespace
@@ -117,11 +147,9 @@ void TDmFinanceiro::VincularMovimentosFaturaCartao()
     // movements (a save of one entry among thousands fetched would locate every one of them), and
     // only the changed ones are looked at to know it.
     QStringList contasCartao;
-    TDataSetHelper::ForEachAlterado(*m.cds, usbModified | usbInserted, [&](TClientDataSet& alterado) {
-        const QString conta = alterado.FieldByName(u"CONTA_ID"_s).AsString();
+    for (const QString& conta : finFcValoresAlterados(*m.cds, usbModified | usbInserted, u"CONTA_ID"_s))
         if (!contasCartao.contains(conta) && contas.GetTipoConta(conta) == TTipoConta::tcCartaoCredito)
             contasCartao << conta;
-    });
     contasCartao.sort();
     const bool liquidacaoFatura = IsFaturaCartao() && TFieldHelper::Alterado(*LIQUIDACAO);
     if (contasCartao.isEmpty() && !liquidacaoFatura)
@@ -231,9 +259,8 @@ void TDmFinanceiro::DesvincularMovimentosDaFaturaCartaoCredito()
     m.cds->CheckBrowseMode();
     // Only modified movements are looked at: the others are neither walked nor located.
     QSet<QString> modificados;
-    TDataSetHelper::ForEachAlterado(*m.cds, usbModified, [&](TClientDataSet& alterado) {
-        modificados.insert(alterado.FieldByName(u"CONTA_MOVIMENTO_ID"_s).AsString());
-    });
+    for (const QString& id : finFcValoresAlterados(*m.cds, usbModified, u"CONTA_MOVIMENTO_ID"_s))
+        modificados.insert(id);
     if (modificados.isEmpty())
         return;
     TDmConta& contas = *ContaLookup();

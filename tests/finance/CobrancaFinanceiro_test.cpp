@@ -54,6 +54,19 @@ protected:
         dm->AbrirComCategoriasEMovimentacoes(id);
         return dm;
     }
+    // The billing accounts' lookup with the head office's wallet switched off (not saved: the
+    // caller cancels it); null when the wallet is missing.
+    static TDmContaCobrancaClient* carteiraMatrizDesativada()
+    {
+        TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
+        cobrancas->OpenLookups();
+        if (!cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz))
+            return nullptr;
+        cobrancas->cds->Edit();
+        cobrancas->ATIVA->setAsBoolean(false);
+        cobrancas->cds->Post();
+        return cobrancas;
+    }
     static S gravada(const QString& id)
     {
         return S(valorDemo("SELECT cobranca_situacao FROM financeiro WHERE financeiro_id = '" + id.toUtf8() + "'").toInt());
@@ -332,12 +345,8 @@ TEST_F(CobrancaFinanceiro, ReenviarRemessaGravaSoOsLancamentos)
 TEST_F(CobrancaFinanceiro, ContaDeCobrancaForaDoLookupVoltaAoEditar)
 {
     const QString id = cobLancamento(S::csSemRegistro, S::csSemRegistro, cobCarteiraMatriz);
-    TDmContaCobrancaClient* cobrancas = GetLookup().Obter<TDmContaCobrancaClient>();
-    cobrancas->OpenLookups();
-    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
-    cobrancas->cds->Edit();
-    cobrancas->ATIVA->setAsBoolean(false);
-    cobrancas->cds->Post();
+    TDmContaCobrancaClient* cobrancas = carteiraMatrizDesativada();
+    ASSERT_TRUE(cobrancas);
     std::unique_ptr<TDmFinanceiro> dm = aberto(id);
     TQueryDataSet& boletos = *dm->ContaLookup()->cdsContaBoleto;
     const auto naLista = [&] {
@@ -355,4 +364,63 @@ TEST_F(CobrancaFinanceiro, ContaDeCobrancaForaDoLookupVoltaAoEditar)
     EXPECT_EQ(boletos.RecordCount(), linhas);
     dm->cdsFinanceiro->Cancel();
     cobrancas->cds->CancelUpdates();
+}
+
+// Edits one after another find the accounts lookups as a full filter of the entry's company
+// leaves them, also when the filter of the last edit is kept: a billing account the last edit
+// put back, a change of the billing accounts, another filter meanwhile each make it filter again.
+TEST_F(CobrancaFinanceiro, EdicoesSeguidasVeemAsContasDaEmpresa)
+{
+    const QString foraDaLista = cobLancamento(S::csSemRegistro, S::csSemRegistro, cobCarteiraMatriz);
+    const QString semBoleto = cobLancamento(S::csSemRegistro, S::csSemRegistro, QString());
+    TDmContaCobrancaClient* cobrancas = carteiraMatrizDesativada();
+    ASSERT_TRUE(cobrancas);
+    std::unique_ptr<TDmFinanceiro> dm = modulo();
+    TDmConta& contas = *dm->ContaLookup();
+    // The visible rows of every lookup the filter builds.
+    const auto estado = [&] {
+        QStringList linhas;
+        for (TQueryDataSet* ds : {contas.FCdsContaLookup, contas.cdsContaBoleto, contas.cdsContaCorrente,
+                                  contas.cdsContaCaixa, contas.cdsContaCartao, contas.cdsContaCorrenteCaixa}) {
+            linhas << ds->Name();
+            for (int i = 0; i < ds->RecordCount(); ++i)
+                for (int c = 0; c < ds->FieldCount(); ++c)
+                    linhas << ds->valueAt(i, *ds->Fields(c)).toString();
+        }
+        return linhas;
+    };
+    // Editing the entry without a billing account against a full filter of its company.
+    const auto conferirEdicao = [&](const char* caso) {
+        dm->AbrirComCategoriasEMovimentacoes(semBoleto);
+        dm->cdsFinanceiro->Edit();
+        const QStringList editado = estado();
+        dm->cdsFinanceiro->Cancel();
+        contas.FiltrarContasEmpresa(EmpresaCentral);
+        EXPECT_EQ(editado, estado()) << caso;
+    };
+    const auto naLista = [&] {
+        return !contas.cdsContaBoleto->Lookup(u"CONTA_COBRANCA_ID"_s, cobCarteiraMatriz, u"CONTA_COBRANCA_ID"_s).isNull();
+    };
+
+    dm->AbrirComCategoriasEMovimentacoes(foraDaLista);
+    dm->cdsFinanceiro->Edit();
+    ASSERT_TRUE(naLista());
+    dm->cdsFinanceiro->Cancel();
+    conferirEdicao("depois de uma conta de cobrança devolvida à lista");
+    EXPECT_FALSE(naLista());
+    conferirEdicao("filtro mantido");
+
+    cobrancas->cds->CancelUpdates();
+    ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
+    ASSERT_TRUE(cobrancas->ATIVA->AsBoolean());
+    dm->AbrirComCategoriasEMovimentacoes(semBoleto);
+    dm->cdsFinanceiro->Edit();
+    EXPECT_TRUE(naLista()) << "a conta de cobrança ativada de novo";
+    dm->cdsFinanceiro->Cancel();
+
+    contas.FiltrarContasEmpresas({EmpresaPraia});
+    conferirEdicao("depois de um filtro de outra empresa");
+    contas.AdicionarFintechs = false;
+    conferirEdicao("sem as contas fintech");
+    contas.AdicionarFintechs = true;
 }
