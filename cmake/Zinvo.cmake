@@ -29,8 +29,8 @@ endfunction()
 # zinvo_size_batches(target): a last batch of a few files costs nearly a whole batch (the headers
 # are parsed again for them), so a remainder of at most a quarter of a batch is spread over the
 # others, which grow by a few files. The test programs (ZINVO_UNITY_EVEN) instead fill the fewest
-# batches of at most their size equally: a test batch of 38 files took 2 GB of memory, and two
-# of 19 cost little more than one.
+# batches of at most their size equally: a test batch of 38 files took 2 GB of memory, two of 19
+# take 1.3-1.8 GB each. A build folder configured before keeps its cached batch sizes.
 function(zinvo_size_batches target)
   get_target_property(sources ${target} SOURCES)
   set(count 0)
