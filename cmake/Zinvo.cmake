@@ -3,9 +3,12 @@
 set(ZINVO_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 
 # Batches of 16 files cost about a third of the CPU time of one compiler run per file; with them
-# the precompiled header no longer pays for itself (measured with scripts/build-profile).
+# the precompiled header no longer pays for itself (measured with scripts/build-profile). Batches
+# of 32 cost a quarter less again (the forms library: 125 s of CPU in 9 batches, 94 s in 5); a
+# target whose files clash in larger batches sets its own UNITY_BUILD_BATCH_SIZE after creating it.
 option(ZINVO_UNITY "Compile the files of each target in batches" ON)
-set(ZINVO_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
+set(ZINVO_UNITY_BATCH 32 CACHE STRING "Files per unity batch")
+set(ZINVO_TEST_UNITY_BATCH 32 CACHE STRING "Most files per unity batch of the test programs")
 option(ZINVO_PCH_ON "Precompiled header cmake/pch.h" OFF)
 # The test programs' own code is compiled with -Og: at -O2 a batch of tests costs 1.7 times the
 # CPU (GoogleTest's macros are mostly code to optimise). Not -O0: the inline and template code a
@@ -25,7 +28,9 @@ endfunction()
 
 # zinvo_size_batches(target): a last batch of a few files costs nearly a whole batch (the headers
 # are parsed again for them), so a remainder of at most a quarter of a batch is spread over the
-# others, which grow by a file or so.
+# others, which grow by a few files. The test programs (ZINVO_UNITY_EVEN) instead fill the fewest
+# batches of at most their size equally: a test batch of 38 files took 2 GB of memory, two of 19
+# take 1.3-1.8 GB each. A build folder configured before keeps its cached batch sizes.
 function(zinvo_size_batches target)
   get_target_property(sources ${target} SOURCES)
   set(count 0)
@@ -41,11 +46,20 @@ function(zinvo_size_batches target)
     endif()
     math(EXPR count "${count} + 1")
   endforeach()
-  set(size ${ZINVO_UNITY_BATCH})
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  if(count EQUAL 0)
+    return()
+  endif()
   math(EXPR batches "(${count} + ${size} - 1) / ${size}")
   math(EXPR remainder "${count} - (${batches} - 1) * ${size}")
   math(EXPR quarter "${size} / 4")
-  if(batches GREATER 1 AND remainder LESS_EQUAL quarter)
+  get_target_property(even ${target} ZINVO_UNITY_EVEN)
+  if(even)
+    if(batches GREATER 1)
+      math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+    endif()
+  elseif(batches GREATER 1 AND remainder LESS_EQUAL quarter)
     math(EXPR batches "${batches} - 1")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
@@ -115,6 +129,9 @@ function(zinvo_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zinvo_test_support ${test_main} GTest::gtest GTest::gmock)
   zinvo_test_flags(${name})
+  if(ZINVO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZINVO_TEST_UNITY_BATCH} ZINVO_UNITY_EVEN ON)
+  endif()
   if(ZINVO_PCH_ON)
     target_precompile_headers(${name} PRIVATE "${ZINVO_PCH}")
   endif()

@@ -17,11 +17,11 @@ using namespace Importacao;
 
 namespace {
 
-std::string s(const QString& t) { return t.toStdString(); }
-std::string moeda(Currency c) { return s(c.toString(2)); }
-std::string dataHora(const QDateTime& d) { return d.isValid() ? s(d.toString(u"yyyy-MM-dd'T'HH:mm:ss"_s)) : std::string(); }
+std::string textoStd(const QString& t) { return t.toStdString(); }
+std::string moeda(Currency c) { return textoStd(c.toString(2)); }
+std::string dataHora(const QDateTime& d) { return d.isValid() ? textoStd(d.toString(u"yyyy-MM-dd'T'HH:mm:ss"_s)) : std::string(); }
 
-json pessoa(const TPessoaImportacao& p) { return {{"Identificador", s(p.Identificador)}, {"Nome", s(p.Nome)}}; }
+json pessoa(const TPessoaImportacao& p) { return {{"Identificador", textoStd(p.Identificador)}, {"Nome", textoStd(p.Nome)}}; }
 
 const char* destino(TDestinoProduto d)
 {
@@ -40,21 +40,21 @@ json produto(const TProduto& p)
         j["Classe"] = "TProdutoAereo";
         json trechos = json::array();
         for (const TTrecho& t : a->Trechos)
-            trechos.push_back({{"CodigoCiaAerea", s(t.CodigoCiaAerea)}, {"NumeroVoo", t.NumeroVoo},
+            trechos.push_back({{"CodigoCiaAerea", textoStd(t.CodigoCiaAerea)}, {"NumeroVoo", t.NumeroVoo},
                                {"DataPartida", dataHora(t.DataPartida)}, {"DataChegada", dataHora(t.DataChegada)},
-                               {"Origem", s(t.Origem)}, {"Destino", s(t.Destino)}, {"Classe", s(t.Classe)}});
+                               {"Origem", textoStd(t.Origem)}, {"Destino", textoStd(t.Destino)}, {"Classe", textoStd(t.Classe)}});
         j["Trechos"] = trechos;
     } else if (auto* h = dynamic_cast<const TProdutoHotel*>(&p)) {
-        j = {{"Classe", "TProdutoHotel"}, {"Acomodacao", s(h->Acomodacao)}, {"Regime", s(h->Regime)},
-             {"Categoria", s(h->Categoria)}};
+        j = {{"Classe", "TProdutoHotel"}, {"Acomodacao", textoStd(h->Acomodacao)}, {"Regime", textoStd(h->Regime)},
+             {"Categoria", textoStd(h->Categoria)}};
     } else if (auto* l = dynamic_cast<const TProdutoLocacao*>(&p)) {
-        j = {{"Classe", "TProdutoLocacao"}, {"Categoria", s(l->Categoria)}, {"LocalRetirada", s(l->LocalRetirada)},
-             {"LocalDevolucao", s(l->LocalDevolucao)}};
+        j = {{"Classe", "TProdutoLocacao"}, {"Categoria", textoStd(l->Categoria)}, {"LocalRetirada", textoStd(l->LocalRetirada)},
+             {"LocalDevolucao", textoStd(l->LocalDevolucao)}};
     } else if (auto* k = dynamic_cast<const TProdutoPacote*>(&p)) {
-        j = {{"Classe", "TProdutoPacote"}, {"Nome", s(k->Nome)}};
+        j = {{"Classe", "TProdutoPacote"}, {"Nome", textoStd(k->Nome)}};
     } else if (auto* c = dynamic_cast<const TProdutoCruzeiro*>(&p)) {
-        j = {{"Classe", "TProdutoCruzeiro"}, {"NumeroCabine", s(c->NumeroCabine)}, {"NomeNavio", s(c->NomeNavio)},
-             {"CategoriaCabine", s(c->CategoriaCabine)}};
+        j = {{"Classe", "TProdutoCruzeiro"}, {"NumeroCabine", textoStd(c->NumeroCabine)}, {"NomeNavio", textoStd(c->NomeNavio)},
+             {"CategoriaCabine", textoStd(c->CategoriaCabine)}};
     } else if (dynamic_cast<const TProdutoSeguro*>(&p)) {
         j["Classe"] = "TProdutoSeguro";
     } else if (dynamic_cast<const TProdutoTransporte*>(&p)) {
@@ -62,11 +62,11 @@ json produto(const TProduto& p)
     } else {
         j["Classe"] = "TProdutoOutro";
     }
-    j["Documento"] = s(p.Documento);
-    j["MoedaOrigem"] = s(p.MoedaOrigem);
+    j["Documento"] = textoStd(p.Documento);
+    j["MoedaOrigem"] = textoStd(p.MoedaOrigem);
     j["Cambio"] = p.Cambio;
-    j["Descricao"] = s(p.Descricao);
-    j["Observacoes"] = s(p.Observacoes);
+    j["Descricao"] = textoStd(p.Descricao);
+    j["Observacoes"] = textoStd(p.Observacoes);
     j["ValorComissaoMoedaFinal"] = moeda(p.ValorComissaoMoedaFinal);
     j["Over"] = moeda(p.Over);
     j["TaxaCCDU"] = moeda(p.TaxaCCDU);
@@ -74,28 +74,28 @@ json produto(const TProduto& p)
     j["DataInicial"] = dataHora(p.DataInicial);
     j["DataFinal"] = dataHora(p.DataFinal);
     j["Destino"] = destino(p.Destino);
-    j["Status"] = p.Status ? json{{"Produto", s(p.Status->Produto)}, {"Pagamento", s(p.Status->Pagamento)},
-                                  {"Descricao", s(p.Status->Descricao)}}
+    j["Status"] = p.Status ? json{{"Produto", textoStd(p.Status->Produto)}, {"Pagamento", textoStd(p.Status->Pagamento)},
+                                  {"Descricao", textoStd(p.Status->Descricao)}}
                            : json();
     json fornecedor = pessoa(p.Fornecedor);
-    fornecedor["CNPJ"] = s(p.Fornecedor.CNPJ);
+    fornecedor["CNPJ"] = textoStd(p.Fornecedor.CNPJ);
     fornecedor["Representante"] = pessoa(p.Fornecedor.Representante);
-    fornecedor["Representante"]["CNPJ"] = s(p.Fornecedor.Representante.CNPJ);
+    fornecedor["Representante"]["CNPJ"] = textoStd(p.Fornecedor.Representante.CNPJ);
     j["Fornecedor"] = fornecedor;
     json passageiros = json::array();
     for (const auto& x : p.Passageiros) {
         json q = pessoa(*x);
-        q.update({{"Documento", s(x->Documento)}, {"CPF", s(x->CPF)}, {"ValorMoedaOrigem", moeda(x->ValorMoedaOrigem)},
+        q.update({{"Documento", textoStd(x->Documento)}, {"CPF", textoStd(x->CPF)}, {"ValorMoedaOrigem", moeda(x->ValorMoedaOrigem)},
                   {"TaxaPrincipal", moeda(x->TaxaPrincipal)}, {"TaxaDU", moeda(x->TaxaDU)}, {"TaxaRAV", moeda(x->TaxaRAV)},
                   {"OutrasTaxas", moeda(x->OutrasTaxas)}, {"TaxaServicoOculta", moeda(x->TaxaServicoOculta)},
-                  {"CentroCusto", s(x->CentroCusto)}});
+                  {"CentroCusto", textoStd(x->CentroCusto)}});
         passageiros.push_back(q);
     }
     j["Passageiros"] = passageiros;
     json pagamentos = json::array();
     for (const auto& x : p.Pagamentos) {
         const auto& c = dynamic_cast<const TPagamentoCartao&>(*x);
-        pagamentos.push_back({{"CartaoNumero", s(c.CartaoNumero)}, {"Autorizacao", s(c.Autorizacao)},
+        pagamentos.push_back({{"CartaoNumero", textoStd(c.CartaoNumero)}, {"Autorizacao", textoStd(c.Autorizacao)},
                               {"Parcelas", c.Parcelas}, {"ValorReferenteMoedaOrigem", moeda(c.ValorReferenteMoedaOrigem)},
                               {"Referente", c.Referente == TPagamentoReferente::prTaxaRAV ? "prTaxaRAV" : "prValorProduto"}});
     }
@@ -111,28 +111,28 @@ json converter(const QByteArray& entrada, const QString& parceiro)
     try {
         TZinvoAPIParser(venda).Converter(ZinvoApi::TVendasZinvoApi::FromJSON(entrada));
     } catch (const Exception& e) {
-        return {{"erro", s(e.message())}};
+        return {{"erro", textoStd(e.message())}};
     }
     json produtos = json::array();
     for (const auto& p : venda.Produtos)
         produtos.push_back(produto(*p));
-    return {{"ZinvoAPIVendaID", s(venda.ZinvoAPIVendaID)},
-            {"Data", s(venda.Data.toString(u"yyyy-MM-dd"_s))},
+    return {{"ZinvoAPIVendaID", textoStd(venda.ZinvoAPIVendaID)},
+            {"Data", textoStd(venda.Data.toString(u"yyyy-MM-dd"_s))},
             {"Pagante", pessoa(venda.Pagante)},
             {"Produtos", produtos}};
 }
 
-QByteArray ler(const QString& caminho)
+QByteArray lerArquivoVenda(const QString& caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-std::vector<std::string> casos()
+std::vector<std::string> casosVendas()
 {
     std::vector<std::string> r;
     for (const QString& c : QDir(PastaDadosTeste() + u"/vendas-importadas"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        r.push_back(s(c));
+        r.push_back(textoStd(c));
     return r;
 }
 
@@ -145,19 +145,19 @@ class VendasImportadas : public ::testing::TestWithParam<std::string>
 TEST_P(VendasImportadas, Conversao)
 {
     const QString pasta = PastaDadosTeste() + u"/vendas-importadas/"_s + QString::fromStdString(GetParam()) + u'/';
-    const json obtido = converter(ler(pasta + u"input.json"_s), QString::fromUtf8(ler(pasta + u"parceiro.txt"_s)).trimmed());
+    const json obtido = converter(lerArquivoVenda(pasta + u"input.json"_s), QString::fromUtf8(lerArquivoVenda(pasta + u"parceiro.txt"_s)).trimmed());
     if (qEnvironmentVariableIsSet("ZINVO_REGRAVAR_CASOS")) {
         QFile f(pasta + u"expected.json"_s);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::fromStdString(obtido.dump(2) + "\n"));
         return;
     }
-    const json esperado = json::parse(ler(pasta + u"expected.json"_s).toStdString(), nullptr, false);
+    const json esperado = json::parse(lerArquivoVenda(pasta + u"expected.json"_s).toStdString(), nullptr, false);
     ASSERT_FALSE(esperado.is_discarded()) << "expected.json";
     EXPECT_EQ(obtido.dump(2), esperado.dump(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pastas, VendasImportadas, ::testing::ValuesIn(casos()),
+INSTANTIATE_TEST_SUITE_P(Pastas, VendasImportadas, ::testing::ValuesIn(casosVendas()),
                          [](const ::testing::TestParamInfo<std::string>& i) {
                              std::string n = i.param;
                              for (char& c : n)
@@ -177,7 +177,7 @@ TEST(VendasImportadasTipos, TiposEDestinos)
         {u"train"_s, TTipoProdutoAPI::tpOther},  {QString(), TTipoProdutoAPI::tpOther},
     };
     for (const auto& [texto, tipo] : tipos)
-        EXPECT_EQ(TZinvoAPIParser::TipoProduto(texto), tipo) << s(texto);
+        EXPECT_EQ(TZinvoAPIParser::TipoProduto(texto), tipo) << textoStd(texto);
     EXPECT_EQ(TZinvoAPIParser::Destino(u"international"_s), TDestinoProduto::dpInternational);
     EXPECT_EQ(TZinvoAPIParser::Destino(u"national"_s), TDestinoProduto::dpNational);
     EXPECT_EQ(TZinvoAPIParser::Destino(u"moon"_s), TDestinoProduto::dpNone);

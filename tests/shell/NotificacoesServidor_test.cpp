@@ -37,7 +37,7 @@ struct TEventoRegistrado
     QString Evento, Descricao, Detalhes;
 };
 
-class TAnalyticsGravado : public TAnalytics
+class TAnalyticsNotificacoes : public TAnalytics
 {
 public:
     using TAnalytics::TrackEvent;
@@ -247,7 +247,7 @@ TEST_F(NotificacoesServidor, AlertsOpenThePanelOrTheirLink)
     const int semLink = inserir("sem link", false, {}, 30);
     const int comLink = inserir("com link", false, "https://exemplo.invalid/novidade", 10);
     dm->OpenLookups();
-    TAnalyticsGravado analytics;
+    TAnalyticsNotificacoes analytics;
     TFrameNotificacoes painel(*dm, nullptr, &analytics);
     int aberturasPainel = 0;
     painel.SetOnBarButtonClick([&] { ++aberturasPainel; });
@@ -335,7 +335,7 @@ TEST(NotificacoesAnalytics, TheNewsPageCountsUnderOneName)
     EXPECT_EQ(TNotificacoesAnalytics::NomeEvento(TAjuda::GerarURL(TNotificacaoNovidades::ChaveAjuda())),
               u"Notificação Novidades Zinvo"_s);
     EXPECT_EQ(TNotificacoesAnalytics::NomeEvento(u"https://exemplo.invalid/a"_s), u"https://exemplo.invalid/a"_s);
-    TAnalyticsGravado analytics;
+    TAnalyticsNotificacoes analytics;
     TNotificacoesAnalytics(&analytics).URLClicadaPainelNotificacoes(u"https://exemplo.invalid/a"_s);
     ASSERT_EQ(analytics.Eventos.size(), 1u);
     EXPECT_EQ(analytics.Eventos[0].Descricao, u"Clicada"_s);
