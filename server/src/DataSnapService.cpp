@@ -535,6 +535,7 @@ struct TApplyFields
     std::vector<bool> writable; // by delta field
     std::vector<bool> matched;  // compared with its old value in the WHERE of an update or delete
     std::vector<bool> filled;   // its column is never left null by the server (NOT NULL or a default)
+    std::vector<bool> defaulted; // the same, key or not: an insert that leaves it out must say DEFAULT, not null
     std::vector<bool> numeric;  // its column is numeric
     std::vector<bool> key;      // a key field of the catalogue
     std::vector<bool> always;   // matched by every update and delete, whatever the row writes (key, own-row field)
@@ -555,6 +556,7 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
     a.matched.resize(delta.fields.size());
     a.numeric.resize(delta.fields.size());
     a.filled.resize(delta.fields.size());
+    a.defaulted.resize(delta.fields.size());
     a.key.resize(delta.fields.size());
     a.always.resize(delta.fields.size());
     a.byChanged = p.updateWhereChanged;
@@ -580,7 +582,8 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
                                                        : p.updateWhere.contains(name);
         a.matched[i] = column && (key || own || porCampos);
         a.always[i] = column && (key || own);
-        a.filled[i] = column && columns.value(p.columnOf(name)).filledByServer && !key && !own;
+        a.defaulted[i] = column && columns.value(p.columnOf(name)).filledByServer;
+        a.filled[i] = a.defaulted[i] && !key && !own;
     }
     for (const QString& k : p.keyFields) {
         size_t found = delta.fields.size();
@@ -605,6 +608,7 @@ struct TRowStatement
     TUpdateStatus status = TUpdateStatus::usUnmodified;
     QByteArray table;
     QList<QByteArray> columns;
+    std::vector<size_t> written; // the delta field of each column
     QList<std::pair<QByteArray, QByteArray>> terms; // expression, operator
     QList<QByteArray> types;
 };
@@ -660,6 +664,7 @@ TRowStatement shapeStatement(TPgConnection& conn, const TProviderDef& p, const T
     for (size_t i = 0; i < delta.fields.size(); ++i)
         if (codigo(i) & 1) {
             st.columns << a.column[i];
+            st.written.push_back(i);
             escritas << placeholder(a.type[i]);
         }
     QList<QByteArray> terms;
@@ -743,20 +748,33 @@ private:
     QHash<QByteArray, TRowStatement> m_formas;
 };
 
-// Consecutive rows of one delta whose statements have the same text, sent as one statement: the
-// database starts one executor, and the tables' statement triggers run once for them all, instead
-// of once a row. Inserts and updates only; the statement fails unless it touched exactly one
-// record a row, as each row's own does.
+// Consecutive rows of one delta sent as one statement: the database starts one executor, and the
+// tables' statement triggers run once for them all, instead of once a row. Updates join when
+// their statements have the same text. Inserts join whichever fields each writes, in their own
+// order (identities, sequences and row triggers see the rows as one-row statements did): the
+// statement names every column one of them writes, and a row's cell of a column it leaves out is
+// DEFAULT, or a null where the column has neither a default nor NOT NULL (the same value, in a
+// text that does not change with the mix of rows). Inserts and updates only; the statement fails
+// unless it touched exactly one record a row, as each row's own does.
 class TLoteLinhas
 {
 public:
     static constexpr qsizetype kMaxLinhas = 500;
     static constexpr size_t kMaxParametros = 30000;
 
+    explicit TLoteLinhas(const TApplyFields& a) : m_campos(a), m_uniao(a.writable.size(), false) {}
+
     bool aceita(const TRowStatement& st) const
     {
-        return !m_linhas.empty() && st.sql == m_primeira.sql && qsizetype(m_linhas.size()) < kMaxLinhas &&
-               m_params.size() + st.params.size() <= kMaxParametros;
+        if (m_linhas.empty() || qsizetype(m_linhas.size()) >= kMaxLinhas || st.status != m_primeira.status)
+            return false;
+        if (st.status != TUpdateStatus::usInserted)
+            return st.sql == m_primeira.sql && m_params.size() + st.params.size() <= kMaxParametros;
+        // Every row gets a parameter for every column but its DEFAULT ones.
+        size_t uniao = m_nUniao;
+        for (size_t i : st.written)
+            uniao += m_uniao[i] ? 0 : 1;
+        return uniao * (m_linhas.size() + 1) <= kMaxParametros;
     }
     static bool agrupavel(const TRowStatement& st)
     {
@@ -766,15 +784,28 @@ public:
     bool vazio() const { return m_linhas.empty(); }
     void comecar(TRowStatement st, size_t linha)
     {
-        m_params = std::move(st.params);
-        st.params.clear();
-        m_primeira = std::move(st);
-        m_linhas = {linha};
+        m_linhas.clear();
+        m_params.clear();
+        m_escritos.clear();
+        std::fill(m_uniao.begin(), m_uniao.end(), false);
+        m_nUniao = 0;
+        juntar(std::move(st), linha);
     }
     void juntar(TRowStatement st, size_t linha)
     {
+        for (size_t i : st.written)
+            if (!m_uniao[i]) {
+                m_uniao[i] = true;
+                ++m_nUniao;
+            }
+        if (st.status == TUpdateStatus::usInserted)
+            m_escritos.push_back(st.written);
         for (TPgParam& v : st.params)
             m_params.push_back(std::move(v));
+        if (m_linhas.empty()) {
+            st.params.clear();
+            m_primeira = std::move(st);
+        }
         m_linhas.push_back(linha);
     }
     const std::vector<size_t>& linhas() const { return m_linhas; }
@@ -787,25 +818,56 @@ public:
         if (m_linhas.size() == 1) {
             conn.laterPrepared("WITH zinvo_linha AS (" + m_primeira.sql + contagem, std::move(m_params));
         } else {
-            const qsizetype porLinha = m_primeira.types.size();
+            // A text with DEFAULT cells depends on the rows' mix: run once, not prepared.
+            bool preparar = qsizetype(m_linhas.size()) == kMaxLinhas;
             QByteArray valores;
-            for (size_t l = 0; l < m_linhas.size(); ++l) {
-                valores += l == 0 ? "(" : ", (";
-                for (qsizetype j = 0; j < porLinha; ++j) {
-                    if (j > 0)
-                        valores += ", ";
-                    valores += '$' + QByteArray::number(qsizetype(l) * porLinha + j + 1);
-                    // An insert's values take their columns' types; a list in FROM would read
-                    // them as text.
-                    if (m_primeira.status != TUpdateStatus::usInserted)
-                        valores += "::" + m_primeira.types.at(j);
-                }
-                valores += ')';
-            }
             QByteArray sql;
             if (m_primeira.status == TUpdateStatus::usInserted) {
-                sql = "INSERT INTO " + m_primeira.table + " (" + m_primeira.columns.join(", ") + ") VALUES " + valores;
+                std::vector<size_t> uniao;
+                QList<QByteArray> colunas;
+                for (size_t i = 0; i < m_uniao.size(); ++i)
+                    if (m_uniao[i]) {
+                        uniao.push_back(i);
+                        colunas << m_campos.column[i];
+                    }
+                // An insert's values take their columns' types; a list in FROM would read them as text.
+                std::vector<TPgParam> params;
+                params.reserve(uniao.size() * m_linhas.size());
+                size_t origem = 0;
+                for (size_t l = 0; l < m_linhas.size(); ++l) {
+                    valores += l == 0 ? "(" : ", (";
+                    const std::vector<size_t>& escritos = m_escritos[l];
+                    size_t k = 0;
+                    for (size_t j = 0; j < uniao.size(); ++j) {
+                        if (j > 0)
+                            valores += ", ";
+                        if (k < escritos.size() && escritos[k] == uniao[j]) {
+                            params.push_back(std::move(m_params[origem++]));
+                            ++k;
+                        } else if (m_campos.defaulted[uniao[j]]) {
+                            valores += "DEFAULT";
+                            preparar = false;
+                            continue;
+                        } else {
+                            params.push_back(TPgParam{});
+                        }
+                        valores += '$' + QByteArray::number(qsizetype(params.size()));
+                    }
+                    valores += ')';
+                }
+                m_params = std::move(params);
+                sql = "INSERT INTO " + m_primeira.table + " (" + colunas.join(", ") + ") VALUES " + valores;
             } else {
+                const qsizetype porLinha = m_primeira.types.size();
+                for (size_t l = 0; l < m_linhas.size(); ++l) {
+                    valores += l == 0 ? "(" : ", (";
+                    for (qsizetype j = 0; j < porLinha; ++j) {
+                        if (j > 0)
+                            valores += ", ";
+                        valores += '$' + QByteArray::number(qsizetype(l) * porLinha + j + 1) + "::" + m_primeira.types.at(j);
+                    }
+                    valores += ')';
+                }
                 QList<QByteArray> nomes, sets, termos;
                 for (qsizetype j = 0; j < m_primeira.columns.size(); ++j) {
                     nomes << "zinvo_n" + QByteArray::number(j);
@@ -822,7 +884,7 @@ public:
             }
             // A full batch is the text every long delta repeats: prepared once; the rest of a
             // delta runs once, its text holding its number of rows.
-            if (qsizetype(m_linhas.size()) == kMaxLinhas)
+            if (preparar)
                 conn.laterPrepared("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
             else
                 conn.later("WITH zinvo_linha AS (" + sql + contagem, std::move(m_params));
@@ -832,9 +894,13 @@ public:
     }
 
 private:
+    const TApplyFields& m_campos;
     TRowStatement m_primeira;
     std::vector<TPgParam> m_params;
     std::vector<size_t> m_linhas;
+    std::vector<std::vector<size_t>> m_escritos; // an insert's written fields, by row
+    std::vector<bool> m_uniao;                   // by delta field: a row of the batch writes it
+    size_t m_nUniao = 0;
 };
 
 // Applies one row; returns the number of rows the statement touched.
@@ -1075,7 +1141,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 const TChangeLog::TLayout registro(p, delta);
                 // Rows changing the same fields share one statement text while they wait to be sent.
                 QByteArray anterior;
-                TLoteLinhas lote;
+                TLoteLinhas lote(fields);
                 TRowStatements statements;
                 // The rows waiting in the batch, then what runs behind each of them.
                 const auto enviarLote = [&] {
