@@ -2,6 +2,7 @@
 // condition, the company, the linked-sale mark and the balance the provider works out; the
 // screen offscreen and its menu module.
 #include "FormsTestSupport.h"
+#include "DireitosCatalogoTeste.h"
 #include "ListaExtratoCVCTeste.h"
 
 #include "forms/GridColumn.h"
@@ -14,7 +15,6 @@
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
-#include "shell/PermissionCatalogue.h"
 #include "shell/VisualModule.h"
 
 #include <QCheckBox>
@@ -219,8 +219,7 @@ TEST_F(CVCConferenciaDeposito, VendaVinculadaNoEditor)
 {
     TErrosTelaColetados erros;
     RegistrarTelasImportacao();
-    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
-        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    registrarDireitosQueFaltam();
     if (!ModuleManager().FindModule(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
         ModuleManager().RegisterModule(ModuleManager().CreateModule(u"TCVCExtratoModule"_s));
     const QString venda = vendaSrvInserir("F").first;
@@ -267,8 +266,7 @@ TEST_F(CVCConferenciaDeposito, VendaVinculadaNoEditor)
 TEST_F(CVCConferenciaDeposito, ModuloDoMenu)
 {
     RegistrarTelasImportacao();
-    if (!ModulePermissionManager().GetModulePermissionID(u"{68534445-99C2-4D69-BB8D-159FF800BD84}"_s))
-        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    registrarDireitosQueFaltam();
     ASSERT_TRUE(ModuleManager().HasModuleClass(u"TConferenciaDepositoModule"_s));
     std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TConferenciaDepositoModule"_s);
     auto* modulo = dynamic_cast<TVisualModule*>(m.get());

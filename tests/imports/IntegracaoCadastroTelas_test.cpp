@@ -2,6 +2,7 @@
 // from the descriptor, the list with its company filter and "Novo", the integration picker and
 // the web-API access token editor.
 #include "FormsTestSupport.h"
+#include "DireitosCatalogoTeste.h"
 #include "IntegracaoTeste.h"
 
 #include "data/ParamManager.h"
@@ -28,7 +29,6 @@
 #include "shell/ClientConnectionRest.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
-#include "shell/PermissionCatalogue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,8 +97,7 @@ protected:
             p.RegisterParam(TAnalyticsConfig::ParamUsoInterno(), false, TParamSystemScope::ssGlobal,
                             TParamPersistenceScope::psSession);
         usoInterno(true);
-        if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmIntegracaoDataClient::ModuleIDIntegracao)))
-            TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+        registrarDireitosQueFaltam();
         std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TIntegracaoModule"_s);
         modulo.reset(dynamic_cast<TIntegracaoModule*>(m.release()));
         ASSERT_NE(modulo, nullptr);

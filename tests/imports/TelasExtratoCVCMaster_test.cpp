@@ -2,6 +2,7 @@
 // (pass-through lines of the current company, invoice situation, date field), the refusals of
 // "Gerar Notas Fiscais" on the last search's values, the generation over the rows the grid's
 // filter leaves, and its menu module.
+#include "DireitosCatalogoTeste.h"
 #include "ListaExtratoCVCTeste.h"
 #include "FormsTestSupport.h"
 #include "JanelaPrincipalTeste.h"
@@ -30,7 +31,6 @@
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
-#include "shell/PermissionCatalogue.h"
 #include "shell/VisualModule.h"
 #include "shell/ui/ExpressBarsFactory.h"
 #include "shell/ui/MainForm.h"
@@ -235,8 +235,7 @@ TEST_F(TelasExtratoCVCMaster, GeracaoPelaJanelaPrincipal)
     }();
     Q_UNUSED(registrado);
     RegistrarTelasImportacao();
-    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
-        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    registrarDireitosQueFaltam();
     TNotaFiscalModule::Registrar();
     if (!TNotaFiscalModule::Instancia())
         ModuleManager().RegisterModule(ModuleManager().CreateModule(u"TNotaFiscalModule"_s));
@@ -289,8 +288,7 @@ TEST_F(TelasExtratoCVCMaster, GeracaoPelaJanelaPrincipal)
 TEST_F(TelasExtratoCVCMaster, ModuloDoMenu)
 {
     RegistrarTelasImportacao();
-    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
-        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    registrarDireitosQueFaltam();
     ASSERT_TRUE(ModuleManager().HasModuleClass(u"TCVCExtratoMasterModule"_s));
     std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TCVCExtratoMasterModule"_s);
     auto* modulo = dynamic_cast<TEntityModule*>(m.get());

@@ -1,6 +1,7 @@
 // The CVC statement list and receipt editor offscreen against the local server: the status and
 // sale-situation filters, the row styles, what a double click opens, the refresh after editing,
 // "Fechar Vendas", and the editor's write-off and sale links.
+#include "DireitosCatalogoTeste.h"
 #include "ListaExtratoCVCTeste.h"
 #include "FormsTestSupport.h"
 
@@ -20,7 +21,6 @@
 #include "shell/EntityModule.h"
 #include "shell/ModuleManager.h"
 #include "shell/ModulePermissionManager.h"
-#include "shell/PermissionCatalogue.h"
 #include "platform/DataSetTypes.h"
 #include "platform/Field.h"
 #include "sales/ui/DmVendaRepositorio.h"
@@ -320,8 +320,7 @@ TEST_F(TelasExtratoCVC, ReciboVinculaDesvinculaEBaixaOPFAX)
 TEST_F(TelasExtratoCVC, ModuloDoMenu)
 {
     RegistrarTelasImportacao();
-    if (!ModulePermissionManager().GetModulePermissionID(QString::fromLatin1(TDmExtratoCVC::ModuleIDExtratoCVC)))
-        TPermissionCatalogue::RegistrarTodos(ModulePermissionManager(), false);
+    registrarDireitosQueFaltam();
     ASSERT_TRUE(ModuleManager().HasModuleClass(u"TCVCExtratoModule"_s));
     std::unique_ptr<TModule> m = ModuleManager().CreateModule(u"TCVCExtratoModule"_s);
     auto* modulo = dynamic_cast<TEntityModule*>(m.get());

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -306,6 +307,10 @@ TEST_F(EntityModule, PermissionIdsComeFromTheRegistersPermissionSet)
     conjunto->SetRestaurarPermissionID(u"{31111111-2222-3333-4444-555555555555}"_s);
     const QString edicao = conjunto->EditPermissionID(), exclusao = conjunto->DeletePermissionID(),
                   restauracao = conjunto->RestaurarPermissionID();
+    // The set's messages go nowhere: the default receiver would load the session's rights for
+    // good, and a later login in this program would find the demo user's rights still there.
+    ModulePermissionManager().SetReceptorMensagens([](const QString&) {});
+    const auto receptorPadrao = qScopeGuard([] { ModulePermissionManager().SetReceptorMensagens({}); });
     ModulePermissionManager().RegisterModulePermissions(std::move(conjunto));
     struct TModuloComDireitos : TEntityModule
     {
