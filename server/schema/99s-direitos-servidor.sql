@@ -9,12 +9,17 @@ SET CONSTRAINTS ALL IMMEDIATE;
 -- at every call, and the row policies and triggers call it once per statement of an apply.
 -- Parallel safe (it only reads settings, which the workers share, and a table): a function of
 -- unknown safety in a row policy keeps every read of that table off parallel plans.
+-- The server's own transactions and full access are answered before the table is asked: a test
+-- of settings alone is a simple expression, run without starting an executor (every save of a
+-- user with full access asks it several times).
 CREATE OR REPLACE FUNCTION direito_sessao(direito text, empresa varchar DEFAULT NULL) RETURNS boolean
 LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
-  RETURN nullif(current_setting('zinvo.usuario_id', true), '') IS NULL
-      OR coalesce(current_setting('zinvo.acesso_total', true), '') = '1'
-      OR EXISTS (SELECT 1 FROM direitos_usuario d
+  IF nullif(current_setting('zinvo.usuario_id', true), '') IS NULL
+     OR coalesce(current_setting('zinvo.acesso_total', true), '') = '1' THEN
+    RETURN true;
+  END IF;
+  RETURN EXISTS (SELECT 1 FROM direitos_usuario d
                   WHERE d.usuario_id = current_setting('zinvo.usuario_id', true)
                     AND (empresa IS NULL OR d.empresa_id IS NULL OR d.empresa_id = empresa)
                     AND (d.acesso_total = '1' OR d.direito_id = lower(direito)));

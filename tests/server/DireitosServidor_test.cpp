@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QUuid>
 #include <limits>
+#include <optional>
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -543,6 +544,47 @@ TEST(DireitosServidor, AccountMovementsAndFinanceItemsAreReadOnlyWithTheirRights
     }
     // The statement itself stays refused.
     EXPECT_EQ(u.ler(u.sem, "dspExtratoConta").erro, "EValidationError");
+}
+
+// What the row policies and the write triggers ask: whether the transaction's caller holds a
+// right (in a company, or in any). Only the server's own transactions (no caller) and a full
+// access set by the server pass whatever is asked; anyone else passes by his groups' rights.
+TEST(DireitosServidor, TheSessionsRightIsTheCallersOwnUnlessTheServerOrFullAccessAsks)
+{
+    Usuarios& u = Usuarios::instance();
+    const QByteArray financeiro = "368984f6-14da-4b88-b81d-baea6550734c";
+    const QByteArray transferencia = "b906f734-15f2-4821-8bd9-c0dd9296729d"; // not in the group
+    struct Caso
+    {
+        const char* quem;
+        std::optional<QByteArray> usuario; // nullopt: never set
+        QByteArray total;
+        QByteArray direito;
+        std::optional<QByteArray> empresa;
+        bool esperado;
+    } casos[] = {
+        {"server, nothing set", std::nullopt, {}, transferencia, std::nullopt, true},
+        {"server, empty caller", QByteArray(""), "0", transferencia, kFilial, true},
+        {"full access", u.idTotal.toUtf8(), "1", transferencia, kFilial, true},
+        {"full access, upper-case right", u.idTotal.toUtf8(), "1", transferencia.toUpper(), std::nullopt, true},
+        {"one company, its right there", u.idUma.toUtf8(), "0", financeiro, kMatriz, true},
+        {"one company, its right anywhere", u.idUma.toUtf8(), "0", financeiro, std::nullopt, true},
+        {"one company, upper-case right", u.idUma.toUtf8(), "0", financeiro.toUpper(), kMatriz, true},
+        {"one company, its right elsewhere", u.idUma.toUtf8(), "0", financeiro, kFilial, false},
+        {"one company, a right it lacks", u.idUma.toUtf8(), "0", transferencia, kMatriz, false},
+        {"no group", u.idSem.toUtf8(), "0", financeiro, std::nullopt, false},
+        {"no group, full access unset", u.idSem.toUtf8(), {}, financeiro, kMatriz, false},
+        {"no group, full access not '1'", u.idSem.toUtf8(), "true", financeiro, std::nullopt, false},
+    };
+    for (const Caso& c : casos) {
+        QByteArray sql = "SELECT set_config('search_path', 'demo, public', true)";
+        if (c.usuario)
+            sql += ", set_config('zinvo.usuario_id', '" + *c.usuario + "', true)";
+        if (!c.total.isEmpty())
+            sql += ", set_config('zinvo.acesso_total', '" + c.total + "', true)";
+        sql += "; SELECT direito_sessao('" + c.direito + "'" + (c.empresa ? ", '" + *c.empresa + "'" : QByteArray()) + ")";
+        EXPECT_EQ(scalar(sql), c.esperado ? "t" : "f") << c.quem;
+    }
 }
 
 namespace direitos {
