@@ -80,7 +80,7 @@ QString currentText(const TDeltaRow& row, size_t i)
 } // namespace
 
 TChangeLog::TLayout::TLayout(const TProviderDef& p, const TDeltaPacket& delta)
-    : m_delta(delta), m_fields(delta.fields.size()), m_id(delta.fields.size()),
+    : m_fields(delta.fields.size()), m_id(delta.fields.size()),
       m_empresa(delta.fields.size()), m_origem(p.table.toLower().toUtf8())
 {
     for (size_t i = 0; i < delta.fields.size(); ++i) {
@@ -190,7 +190,8 @@ void TChangeLog::write(TPgConnection& conn, const TLayout& layout, const TDeltaR
                            std::move(params));
 }
 
-void TChangeLog::writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows, bool repeated)
+void TChangeLog::writeAll(TPgConnection& conn, const TLayout& layout, const TDeltaPacket& delta, const std::vector<size_t>& rows,
+                          bool repeated)
 {
     std::vector<TPgParam> params;
     params.reserve(rows.size() * 5);
@@ -198,7 +199,7 @@ void TChangeLog::writeAll(TPgConnection& conn, const TLayout& layout, const std:
     values.reserve(qsizetype(rows.size()) * 40);
     qsizetype entries = 0;
     for (size_t r : rows) {
-        if (!entry(layout, layout.m_delta.rows[r], params))
+        if (!entry(layout, delta.rows[r], params))
             continue;
         const qsizetype b = entries++ * 5;
         values += entries > 1 ? ", ($" : "($";

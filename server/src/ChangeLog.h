@@ -18,7 +18,8 @@ public:
     TChangeLog() = delete;
 
     // What the entries of a delta's rows take from its fields (labels, secrets, the record's id
-    // and company fields), worked out once for all its rows. Holds on to delta.
+    // and company fields), worked out once for all its rows; the same for every delta of the
+    // provider with the same fields.
     class TLayout
     {
     public:
@@ -32,7 +33,6 @@ public:
             bool secret = false;
             QString label;
         };
-        const TDeltaPacket& m_delta;
         std::vector<TField> m_fields;
         size_t m_id;      // the delta field naming the record (its first key field); size(): none
         size_t m_empresa; // the record's company; size(): none
@@ -45,9 +45,10 @@ public:
     static QString action(const TDeltaRow& row);
     // Writes the row's log entry (nothing for an empty modification).
     static void write(TPgConnection& conn, const TLayout& layout, const TDeltaRow& row);
-    // The entries of many rows of the layout's delta, in their order, in one statement; prepared
+    // The entries of many rows of a delta of the layout, in their order, in one statement; prepared
     // when `repeated` (a full batch, whose text every long delta sends again) and every row has one.
-    static void writeAll(TPgConnection& conn, const TLayout& layout, const std::vector<size_t>& rows, bool repeated = false);
+    static void writeAll(TPgConnection& conn, const TLayout& layout, const TDeltaPacket& delta, const std::vector<size_t>& rows,
+                         bool repeated = false);
 
 private:
     // The five values of the row's entry (id, action, description, origin, company); none for an

@@ -544,6 +544,8 @@ struct TApplyFields
     std::vector<QByteArray> column; // its column, quoted: every row names it
     std::vector<size_t> keys;   // delta field of each catalogue key field
     QStringList missingKeys;    // catalogue key fields the delta does not carry
+    std::optional<TChangeLog::TLayout> registro; // what the change log takes of the fields
+    std::vector<std::pair<size_t, QByteArray>> settings; // delta field whose values reach the triggers, setting name
 };
 
 namespace {
@@ -585,6 +587,10 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
         a.defaulted[i] = column && columns.value(p.columnOf(name)).filledByServer;
         a.filled[i] = a.defaulted[i] && !key && !own;
     }
+    a.registro.emplace(p, delta);
+    for (size_t i = 0; i < delta.fields.size(); ++i)
+        if (const TProviderField* pf = p.field(delta.fields[i].name.toUpper()); pf && !pf->setting.isEmpty())
+            a.settings.emplace_back(i, pf->setting.toUtf8());
     for (const QString& k : p.keyFields) {
         size_t found = delta.fields.size();
         for (size_t i = 0; i < delta.fields.size(); ++i)
@@ -954,14 +960,11 @@ void runAfterInsert(TPgConnection& conn, const TProviderDef& p, const TDeltaPack
 // transaction (a row sets only what differs from the row before).
 struct TRowSettings
 {
-    std::vector<std::pair<size_t, QByteArray>> fields; // delta field, setting name
+    const std::vector<std::pair<size_t, QByteArray>>& fields; // delta field, setting name
     QHash<QByteArray, QString> set;
 
-    TRowSettings(const TProviderDef& p, const TDeltaPacket& delta)
+    explicit TRowSettings(const std::vector<std::pair<size_t, QByteArray>>& campos) : fields(campos)
     {
-        for (size_t i = 0; i < delta.fields.size(); ++i)
-            if (const TProviderField* pf = p.field(delta.fields[i].name.toUpper()); pf && !pf->setting.isEmpty())
-                fields.emplace_back(i, pf->setting.toUtf8());
         // Each delta starts with them empty (the one before cleared them, or none ran).
         for (const auto& f : fields)
             set.insert(f.second, QString());
@@ -1137,8 +1140,8 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                 const TApplyFields& fields = *guardados;
                 TReconcilePacket reconcile;
                 reconcile.fields = delta.fields;
-                TRowSettings settings(p, delta);
-                const TChangeLog::TLayout registro(p, delta);
+                TRowSettings settings(fields.settings);
+                const TChangeLog::TLayout& registro = *fields.registro;
                 // Rows changing the same fields share one statement text while they wait to be sent.
                 QByteArray anterior;
                 TLoteLinhas lote(fields);
@@ -1151,7 +1154,7 @@ json TDataSnapService::applyDeltas(const TSession& s, const json& deltas, int ma
                     const bool cheio = qsizetype(linhas.size()) == TLoteLinhas::kMaxLinhas;
                     lote.enfileirar(*conn);
                     if (p.log)
-                        TChangeLog::writeAll(*conn, registro, linhas, cheio);
+                        TChangeLog::writeAll(*conn, registro, delta, linhas, cheio);
                     // The database runs a long batch while the next one is built; short ones wait
                     // for the next long one, or the end, as before.
                     if (qsizetype(linhas.size()) >= TLoteLinhas::kMaxLinhas / 8)

@@ -8,13 +8,16 @@ qint64 TEventHub::publish(const QString& schema, const QString& userId, const QS
     std::lock_guard lock(m_mutex);
     m_last = std::max(m_last + 1, QDateTime::currentMSecsSinceEpoch());
     m_events.push_back({m_last, schema, userId, providers});
-    // Bounded memory: a poller that falls this far behind refreshes from its next event on.
-    size_t sameSchema = 0;
-    for (const Event& e : m_events)
-        sameSchema += e.category == schema;
-    if (sameSchema > m_keep)
+    // Bounded memory: a poller that falls this far behind refreshes from its next event on. The
+    // count per schema is kept, not taken again over every event at each publish.
+    size_t& sameSchema = m_perSchema[schema];
+    if (++sameSchema > m_keep)
         for (auto it = m_events.begin(); it != m_events.end(); ++it)
-            if (it->category == schema) { m_events.erase(it); break; }
+            if (it->category == schema) {
+                m_events.erase(it);
+                --sameSchema;
+                break;
+            }
     for (Waiter& w : m_waiters)
         if (w.inShare && w.schema == schema && w.since < m_last) {
             w.inShare = false;

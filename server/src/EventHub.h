@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Event> m_events; // oldest first, timestamps strictly increasing
+    QHash<QString, size_t> m_perSchema; // events of each schema in m_events
     qint64 m_last = 0;
     bool m_stopped = false;
     struct Waiter

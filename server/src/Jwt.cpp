@@ -2,20 +2,59 @@
 
 #include <QList>
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
+struct TMacCtxFree
+{
+    void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+};
+using TMacCtx = std::unique_ptr<EVP_MAC_CTX, TMacCtxFree>;
+
+// HMAC-SHA256 already keyed with `key`, kept per thread for the last key it met: looking the
+// algorithm up and setting the key took longer than the token's whole check, and every call of a
+// client checks one. Null when the library refuses (the one-shot HMAC then answers).
+EVP_MAC_CTX* comChave(const QByteArray& key)
+{
+    struct TChaveada
+    {
+        QByteArray key;
+        TMacCtx ctx;
+    };
+    thread_local TChaveada ultima;
+    if (ultima.ctx && ultima.key == key)
+        return ultima.ctx.get();
+    static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    if (!mac || key.isEmpty())
+        return nullptr;
+    TMacCtx ctx(EVP_MAC_CTX_new(mac));
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+    if (!ctx || !EVP_MAC_init(ctx.get(), reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()), params))
+        return nullptr;
+    ultima = {key, std::move(ctx)};
+    return ultima.ctx.get();
+}
 
 } // namespace
 
 QByteArray TJwt::hmac(const QByteArray& key, const QByteArray& data)
 {
     unsigned char out[EVP_MAX_MD_SIZE];
+    if (EVP_MAC_CTX* chaveada = comChave(key)) {
+        TMacCtx ctx(EVP_MAC_CTX_dup(chaveada));
+        size_t len = 0;
+        if (ctx && EVP_MAC_update(ctx.get(), reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size())) &&
+            EVP_MAC_final(ctx.get(), out, &len, sizeof out))
+            return QByteArray(reinterpret_cast<const char*>(out), qsizetype(len));
+    }
     unsigned int len = 0;
     HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
          size_t(data.size()), out, &len);

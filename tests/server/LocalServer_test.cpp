@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <future>
 
 using json = nlohmann::ordered_json;
 using namespace Qt::StringLiterals;
@@ -29,6 +30,38 @@ std::pair<std::string, std::string> errorOf(const LocalTestServer::Reply& r)
 }
 
 } // namespace
+
+// The signatures of tokens and file links: HMAC-SHA256 (RFC 4231's cases), whatever keys one
+// thread meets in turn and on another thread at the same time.
+TEST(TokenSignatures, AreHmacSha256OfTheirOwnKeyWhicheverKeysCameBefore)
+{
+    struct Caso
+    {
+        QByteArray key, data;
+        const char* hex;
+    };
+    const Caso casos[] = {
+        {QByteArray(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {QByteArray(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {QByteArray(), QByteArray(), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+    };
+    const auto todos = [&] {
+        bool ok = true;
+        for (int volta = 0; volta < 3; ++volta)
+            for (const Caso& c : casos)
+                ok = ok && TJwt::hmac(c.key, c.data).toHex() == c.hex;
+        // The same key twice in a row, then back to another.
+        return ok && TJwt::hmac(casos[1].key, casos[1].data).toHex() == casos[1].hex &&
+               TJwt::hmac(casos[0].key, casos[0].data).toHex() == casos[0].hex;
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TJwt::hmac(c.key, c.data).toHex(), c.hex) << c.data.constData();
+    std::future<bool> outra = std::async(std::launch::async, todos);
+    EXPECT_TRUE(todos());
+    EXPECT_TRUE(outra.get());
+}
 
 TEST(LocalServerLogin, IssuesTokensWithTheUsersClaimsAndRefusesBadCredentials)
 {
