@@ -528,6 +528,30 @@ struct TDeltaInput
 
 } // namespace
 
+struct TRowStatement
+{
+    QByteArray sql;
+    std::vector<TPgParam> params;
+    // Its parts, for a statement of many rows of the same shape (an insert or an update): the
+    // table, the columns it writes, the old-value terms of the WHERE (each compared with the next
+    // parameter after the written ones) and the type of every parameter as a value list names it.
+    TUpdateStatus status = TUpdateStatus::usUnmodified;
+    QByteArray table;
+    QList<QByteArray> columns;
+    std::vector<size_t> written; // the delta field of each column
+    QList<std::pair<QByteArray, QByteArray>> terms; // expression, operator
+    QList<QByteArray> types;
+};
+
+// The statements of the row shapes met so far for one field list, shared by every delta of it
+// (a save of one record would otherwise build its text again each time).
+struct TApplyShapes
+{
+    static constexpr qsizetype kMax = 256;
+    std::mutex mutex;
+    QHash<QByteArray, TRowStatement> statements; // by rowShape
+};
+
 // What a row of a delta may touch: the provider's published fields that are columns of its table,
 // and the key fields of the catalogue.
 struct TApplyFields
@@ -546,6 +570,7 @@ struct TApplyFields
     QStringList missingKeys;    // catalogue key fields the delta does not carry
     std::optional<TChangeLog::TLayout> registro; // what the change log takes of the fields
     std::vector<std::pair<size_t, QByteArray>> settings; // delta field whose values reach the triggers, setting name
+    std::shared_ptr<TApplyShapes> shapes = std::make_shared<TApplyShapes>();
 };
 
 namespace {
@@ -604,20 +629,6 @@ TApplyFields applyFields(TPgConnection& conn, const TProviderDef& p, const QHash
     return a;
 }
 
-struct TRowStatement
-{
-    QByteArray sql;
-    std::vector<TPgParam> params;
-    // Its parts, for a statement of many rows of the same shape (an insert or an update): the
-    // table, the columns it writes, the old-value terms of the WHERE (each compared with the next
-    // parameter after the written ones) and the type of every parameter as a value list names it.
-    TUpdateStatus status = TUpdateStatus::usUnmodified;
-    QByteArray table;
-    QList<QByteArray> columns;
-    std::vector<size_t> written; // the delta field of each column
-    QList<std::pair<QByteArray, QByteArray>> terms; // expression, operator
-    QList<QByteArray> types;
-};
 
 // What a row's statement looks like, one letter a delta field after its status: whether the row
 // writes the field, compares it with its old value, and does so with "=" (a key with a value).
@@ -731,7 +742,7 @@ std::vector<TPgParam> rowParams(const TApplyFields& a, const TDeltaPacket& delta
     return params;
 }
 
-// The statements of one delta's rows, one text per shape.
+// The statements of one delta's rows, one text per shape, kept with its field list.
 class TRowStatements
 {
 public:
@@ -740,18 +751,24 @@ public:
                                     const TDeltaPacket& delta, const TDeltaRow& row)
     {
         const QByteArray shape = rowShape(a, delta, row);
-        auto it = m_formas.find(shape);
-        if (it == m_formas.end())
-            it = m_formas.insert(shape, shapeStatement(conn, p, a, delta, row.status, shape));
-        if (row.status != TUpdateStatus::usInserted && row.status != TUpdateStatus::usDeleted && it->columns.isEmpty())
+        TApplyShapes& formas = *a.shapes;
+        std::optional<TRowStatement> st;
+        {
+            std::lock_guard lock(formas.mutex);
+            if (auto it = formas.statements.constFind(shape); it != formas.statements.constEnd())
+                st = *it;
+        }
+        if (!st) {
+            st = shapeStatement(conn, p, a, delta, row.status, shape);
+            std::lock_guard lock(formas.mutex);
+            if (formas.statements.size() < TApplyShapes::kMax)
+                formas.statements.insert(shape, *st);
+        }
+        if (row.status != TUpdateStatus::usInserted && row.status != TUpdateStatus::usDeleted && st->columns.isEmpty())
             return std::nullopt;
-        TRowStatement st = *it;
-        st.params = rowParams(a, delta, row, shape);
+        st->params = rowParams(a, delta, row, shape);
         return st;
     }
-
-private:
-    QHash<QByteArray, TRowStatement> m_formas;
 };
 
 // Consecutive rows of one delta sent as one statement: the database starts one executor, and the
