@@ -279,7 +279,8 @@ void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const Q
         w.writeHeader(fields);
         // One libpq call for most cells: a text value never holds a NUL byte, and a Null reads as
         // an empty value.
-        const auto writeRows = [res, nf](TDataPacketWriter& to, int from, int end) {
+        // expected: rows `to` is sized for in all (0: these).
+        const auto writeRows = [res, nf](TDataPacketWriter& to, int from, int end, int expected = 0) {
             for (int row = from; row < end; ++row) {
                 for (int c = 0; c < nf; ++c) {
                     const char* v = PQgetvalue(res, row, c);
@@ -287,7 +288,7 @@ void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const Q
                     to.writePgText(length == 0 && PQgetisnull(res, row, c) ? nullptr : v, length);
                 }
                 if (row == from + 15)
-                    to.expectRows(end - from);
+                    to.expectRows(expected > 0 ? expected : end - from);
             }
         };
         // Reading a large result back is bound by memory, not by one core: its later rows are
@@ -306,7 +307,8 @@ void TDataSnapService::fetch(TPgConnection& conn, const TProviderDef& p, const Q
                 pw.finish();
                 return part;
             }));
-        writeRows(w, 0, int(qint64(n) / parts));
+        // Room for all the rows at once: the other parts' rows are copied in once, never moved again.
+        writeRows(w, 0, int(qint64(n) / parts), n);
         // Waited for in order; a failure of any is raised once all are done.
         for (auto& f : later)
             w.appendRows(f.get());
