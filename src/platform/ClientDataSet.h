@@ -197,6 +197,8 @@ private:
     void setIndexOption(QString& option, const QString& v);
     void compileFilter();
     bool isVisible(uint32_t id);
+    // The visible ones of ids, in their order, appended to the view.
+    void appendVisible(const std::vector<uint32_t>& ids);
     int compareRecords(const uint8_t* a, const uint8_t* b) const;
     // A record that stays readable while others are read: its own buffer, or a copy when the store
     // packs its records.
