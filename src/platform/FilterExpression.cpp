@@ -4,7 +4,6 @@
 #include "platform/RecordStore.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +11,15 @@ namespace {
 int64_t readInteger(const uint8_t* rec, TSlotKind k, uint32_t off) { return TRecordLayout::getInteger(rec, k, off); }
 
 template <typename T> int cmp(T a, T b) { return (a > b) - (a < b); }
+
+// Literals of filters are short: a loop beats the call to memcmp.
+bool sameBytes(const char* a, const char* b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 QDate parseFilterDate(const QString& s)
 {
@@ -862,7 +870,7 @@ size_t TFilterExpression::keepPrefix(const TFilterExpression& e, const Node& n, 
                     starts = (c >= 'A' && c <= 'Z' ? char(c + 32) : c) == p[i];
                 }
             } else {
-                starts = std::memcmp(t.latin1, p, size_t(pn)) == 0;
+                starts = sameBytes(t.latin1, p, pn);
             }
         } else if (starts) {
             if constexpr (Folded)
@@ -894,7 +902,7 @@ size_t TFilterExpression::keepEqualText(const TFilterExpression& e, const Node& 
         const TStoredText t = store.text(row.rec, offset);
         bool same = t.length == pn;
         if (same && t.latin1) {
-            same = std::memcmp(t.latin1, p, size_t(pn)) == 0;
+            same = sameBytes(t.latin1, p, pn);
         } else if (same) {
             for (qsizetype i = 0; i < pn && same; ++i)
                 same = t.utf16[i] == char16_t(uchar(p[i]));
