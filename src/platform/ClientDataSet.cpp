@@ -1220,6 +1220,19 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
     return v;
 }
 
+bool TClientDataSet::storedTextAt(int row, const TField& f, TStoredText& text, bool& null) const
+{
+    if ((row == m_pos && !insertingAtCursor()) || row < 0 || row >= RecordCount() || !f.isStored() ||
+        f.DataSet() != this || m_isReconcile || !m_store->keepsRecordAddresses() ||
+        m_store->layout().kind(f.m_storeSlot) != TSlotKind::String)
+        return false;
+    const uint8_t* rec = m_store->record(m_view[size_t(row)]);
+    null = TRecordLayout::isNull(rec, f.m_storeSlot);
+    if (!null)
+        text = m_store->text(rec, m_store->layout().offset(f.m_storeSlot));
+    return true;
+}
+
 QString TClientDataSet::displayTextAt(int row, const TField& f)
 {
     if (row == m_pos && !insertingAtCursor())

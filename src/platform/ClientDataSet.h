@@ -109,6 +109,11 @@ public:
     // OnGetText included).
     QVariant valueAt(int row, const TField& f);
     QString displayTextAt(int row, const TField& f);
+    // The text valueAt gives for a stored text field, as stored (sorting and grouping read one
+    // per row); it stays readable until the store changes. null tells a null value. False,
+    // setting nothing, when valueAt must be asked (the row being edited, another kind of field,
+    // a row out of range, records packed).
+    bool storedTextAt(int row, const TField& f, TStoredText& text, bool& null) const;
     int currentRow() const { return m_pos; }
 
     QVariant getFieldValue(const TField& f) const override;
