@@ -12,6 +12,7 @@
 #include "platform/DataSetModel.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,90 @@ unsigned ranksNumericos(const std::vector<T>& valores, const std::vector<uint8_t
 }
 
 bool tipoTexto(TFieldType t) { return isStringType(t) || isMemoType(t); }
+
+// The distinct texts of a key column, found by their stored code units (Latin-1 bytes or UTF-16
+// alike): no QString is built for a text already seen. Each new text is kept as a QString in
+// textos, in the order first seen; the table points into those or into the dataset's store.
+class TTextosDistintosGrade
+{
+public:
+    const std::vector<QString>& Textos() const { return m_textos; }
+
+    // The index of t in Textos(), added there when new.
+    unsigned Indice(const TStoredText& t) { return indice(t, nullptr); }
+    // The same for a text read as a QString.
+    unsigned Indice(const QString& s)
+    {
+        TStoredText t;
+        t.utf16 = reinterpret_cast<const char16_t*>(s.utf16());
+        t.length = s.size();
+        return indice(t, &s);
+    }
+
+private:
+    struct TVisto
+    {
+        TStoredText texto;
+        uint64_t hash;
+    };
+    unsigned indice(const TStoredText& t, const QString* lido)
+    {
+        const uint64_t h = hash(t);
+        if ((m_vistos.size() + 1) * 2 > m_tabela.size())
+            crescer();
+        const size_t mascara = m_tabela.size() - 1;
+        for (size_t i = size_t(h) & mascara;; i = (i + 1) & mascara) {
+            const uint32_t e = m_tabela[i];
+            if (e == 0) {
+                m_tabela[i] = uint32_t(m_vistos.size()) + 1;
+                m_textos.push_back(lido ? *lido : t.toString());
+                m_vistos.push_back({t, h});
+                // A text read as a QString is pointed at in the kept copy (a QString moved when
+                // the vector grows keeps its buffer).
+                if (lido)
+                    m_vistos.back().texto.utf16 = reinterpret_cast<const char16_t*>(m_textos.back().utf16());
+                return unsigned(m_vistos.size() - 1);
+            }
+            const TVisto& v = m_vistos[e - 1];
+            if (v.hash == h && iguais(v.texto, t))
+                return e - 1;
+        }
+    }
+    static char16_t unidade(const TStoredText& t, qsizetype i) { return t.latin1 ? char16_t(uchar(t.latin1[i])) : t.utf16[i]; }
+    static uint64_t hash(const TStoredText& t)
+    {
+        uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(t.length);
+        for (qsizetype i = 0; i < t.length; ++i)
+            h = (h ^ unidade(t, i)) * 0x100000001b3ull;
+        return h ^ (h >> 29);
+    }
+    static bool iguais(const TStoredText& a, const TStoredText& b)
+    {
+        if (a.length != b.length)
+            return false;
+        if (a.latin1 && b.latin1)
+            return std::memcmp(a.latin1, b.latin1, size_t(a.length)) == 0;
+        for (qsizetype i = 0; i < a.length; ++i)
+            if (unidade(a, i) != unidade(b, i))
+                return false;
+        return true;
+    }
+    void crescer()
+    {
+        std::vector<uint32_t> maior(std::max<size_t>(64, m_tabela.size() * 2), 0);
+        const size_t mascara = maior.size() - 1;
+        for (uint32_t e = 1; e <= m_vistos.size(); ++e) {
+            size_t i = size_t(m_vistos[e - 1].hash) & mascara;
+            while (maior[i] != 0)
+                i = (i + 1) & mascara;
+            maior[i] = e;
+        }
+        m_tabela.swap(maior);
+    }
+    std::vector<uint32_t> m_tabela; // index in m_vistos + 1; 0 empty
+    std::vector<TVisto> m_vistos;
+    std::vector<QString> m_textos;
+};
 
 // A key value in the form the field holds (a text "5" for an integer field is 5).
 QVariant comoValorDoCampo(const TField& f, const QVariant& v)
@@ -700,32 +785,26 @@ void TGridDataController::ordenar(std::vector<int>& registros, const std::vector
         if (porTexto || tipoTexto(f->DataType()) || modo == mcTexto) {
             // Texts: distinct ones collated once, records ranked through them.
             const TGridComparadorTexto& textos = modo == mcTexto ? m_textoCI : ComparadorTexto();
-            QHash<QString, unsigned> ids;
-            std::vector<QString> distintos;
+            TTextosDistintosGrade distintos;
             std::vector<unsigned> id(n);
             constexpr unsigned Nulo = ~0u;
-            ids.reserve(64);
             for (size_t i = 0; i < n; ++i) {
-                QString s;
                 if (porTexto) {
-                    s = DisplayText(registros[i], c);
-                } else {
-                    const QVariant v = Value(registros[i], f);
-                    if (isNullValue(v)) {
-                        id[i] = Nulo;
-                        continue;
-                    }
-                    s = v.toString();
+                    id[i] = distintos.Indice(DisplayText(registros[i], c));
+                    continue;
                 }
-                auto it = ids.constFind(s);
-                if (it == ids.constEnd()) {
-                    it = ids.insert(s, unsigned(distintos.size()));
-                    distintos.push_back(s);
+                // A stored text is looked up as stored; the edited row and other fields give a value.
+                TStoredText guardado;
+                bool nulo = false;
+                if (m_dataSet && m_dataSet->storedTextAt(registros[i], *f, guardado, nulo)) {
+                    id[i] = nulo ? Nulo : distintos.Indice(guardado);
+                    continue;
                 }
-                id[i] = it.value();
+                const QVariant v = Value(registros[i], f);
+                id[i] = isNullValue(v) ? Nulo : distintos.Indice(v.toString());
             }
             std::vector<unsigned> ranksDistintos;
-            const unsigned r = textos.Classificar(distintos, ranksDistintos);
+            const unsigned r = textos.Classificar(distintos.Textos(), ranksDistintos);
             const bool temNulos = std::find(id.begin(), id.end(), Nulo) != id.end();
             chave.rank.resize(n);
             for (size_t i = 0; i < n; ++i)

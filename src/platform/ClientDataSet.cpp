@@ -589,6 +589,32 @@ bool TClientDataSet::isVisible(uint32_t id)
     return true;
 }
 
+void TClientDataSet::appendVisible(const std::vector<uint32_t>& ids)
+{
+    if (!m_filtered || !m_filterExpr || OnFilterRecord || !m_store->keepsRecordAddresses()) {
+        for (uint32_t id : ids)
+            if (isVisible(id))
+                m_view.push_back(id);
+        return;
+    }
+    // The expression alone: run over batches of records, one term at a time.
+    constexpr size_t Batch = 256;
+    TFilterRow rows[Batch];
+    const TRecordStore& store = *m_store;
+    for (size_t i = 0; i < ids.size();) {
+        size_t n = 0;
+        for (; i < ids.size() && n < Batch; ++i) {
+            const uint32_t id = ids[i];
+            const uint8_t sb = store.statusByte(id);
+            if (sb != TRecordStore::usGone && (m_statusFilter & (1u << sb)))
+                rows[n++] = {store.record(id), id};
+        }
+        n = m_filterExpr->keepMatching(rows, n);
+        for (size_t r = 0; r < n; ++r)
+            m_view.push_back(rows[r].id);
+    }
+}
+
 void TClientDataSet::rebuildView()
 {
     const uint32_t cur = currentId();
@@ -601,14 +627,10 @@ void TClientDataSet::rebuildView()
     TEqualityKey key;
     std::vector<uint32_t> candidates;
     if (m_filtered && m_filterExpr && m_filterExpr->equalityKey(key) && m_store->keyCandidates(key, candidates)) {
-        for (uint32_t id : candidates)
-            if (isVisible(id))
-                m_view.push_back(id);
+        appendVisible(candidates);
     } else {
         reserveGrowing(m_view, m_store->naturalOrder().size());
-        for (uint32_t id : m_store->naturalOrder())
-            if (isVisible(id))
-                m_view.push_back(id);
+        appendVisible(m_store->naturalOrder());
     }
     if (!m_indexKeys.empty() && m_indexKeys.front().kind == TSlotKind::String && !m_indexKeys.front().ci) {
         // By a text: each row's first characters and record, read once, decide most comparisons
@@ -1196,6 +1218,19 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
     const QVariant v = f.Value();
     m_peekHasCalc = had;
     return v;
+}
+
+bool TClientDataSet::storedTextAt(int row, const TField& f, TStoredText& text, bool& null) const
+{
+    if ((row == m_pos && !insertingAtCursor()) || row < 0 || row >= RecordCount() || !f.isStored() ||
+        f.DataSet() != this || m_isReconcile || !m_store->keepsRecordAddresses() ||
+        m_store->layout().kind(f.m_storeSlot) != TSlotKind::String)
+        return false;
+    const uint8_t* rec = m_store->record(m_view[size_t(row)]);
+    null = TRecordLayout::isNull(rec, f.m_storeSlot);
+    if (!null)
+        text = m_store->text(rec, m_store->layout().offset(f.m_storeSlot));
+    return true;
 }
 
 QString TClientDataSet::displayTextAt(int row, const TField& f)

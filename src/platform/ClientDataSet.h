@@ -109,6 +109,11 @@ public:
     // OnGetText included).
     QVariant valueAt(int row, const TField& f);
     QString displayTextAt(int row, const TField& f);
+    // The text valueAt gives for a stored text field, as stored (sorting and grouping read one
+    // per row); it stays readable until the store changes. null tells a null value. False,
+    // setting nothing, when valueAt must be asked (the row being edited, another kind of field,
+    // a row out of range, records packed).
+    bool storedTextAt(int row, const TField& f, TStoredText& text, bool& null) const;
     int currentRow() const { return m_pos; }
 
     QVariant getFieldValue(const TField& f) const override;
@@ -197,6 +202,8 @@ private:
     void setIndexOption(QString& option, const QString& v);
     void compileFilter();
     bool isVisible(uint32_t id);
+    // The visible ones of ids, in their order, appended to the view.
+    void appendVisible(const std::vector<uint32_t>& ids);
     int compareRecords(const uint8_t* a, const uint8_t* b) const;
     // A record that stays readable while others are read: its own buffer, or a copy when the store
     // packs its records.

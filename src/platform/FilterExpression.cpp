@@ -3,12 +3,23 @@
 #include "platform/Currency.h"
 #include "platform/RecordStore.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 int64_t readInteger(const uint8_t* rec, TSlotKind k, uint32_t off) { return TRecordLayout::getInteger(rec, k, off); }
 
 template <typename T> int cmp(T a, T b) { return (a > b) - (a < b); }
+
+// Literals of filters are short: a loop beats the call to memcmp.
+bool sameBytes(const char* a, const char* b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 QDate parseFilterDate(const QString& s)
 {
@@ -30,11 +41,13 @@ TFilterExpression::TFilterExpression(const QString& text, const TRecordStore& st
         Node n{Kind::Const};
         n.constant = True;
         m_root = add(n);
+        plan();
         return;
     }
     m_root = parseOr();
     if (peek().type != Token::End)
         syntaxError();
+    plan();
 }
 
 int TFilterExpression::add(Node n)
@@ -475,6 +488,7 @@ bool TFilterExpression::rebind(const QString& text)
         return false;
     n.text = std::move(literal);
     m_text = text;
+    plan();
     return true;
 }
 
@@ -669,4 +683,231 @@ bool TFilterExpression::like(const Node& n, const uint8_t* rec) const
     while (pi < pn && p[pi] == u'%')
         ++pi;
     return pi == pn;
+}
+
+// ---- batches ------------------------------------------------------------------------------------
+
+void TFilterExpression::plan()
+{
+    m_steps.clear();
+    const Node& root = m_nodes[size_t(m_root)];
+    if (root.kind == Kind::And)
+        for (int c : root.children)
+            m_steps.push_back(stepFor(c));
+    else if (!(root.kind == Kind::Const && root.constant == True))
+        m_steps.push_back(stepFor(m_root));
+    // The terms are pure, so their order does not change the outcome: the cheap ones go first.
+    std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.cost < b.cost; });
+}
+
+template <typename T> TFilterExpression::TStep TFilterExpression::integerStep(Op op)
+{
+    switch (op) {
+    case Op::Eq: return &keepInteger<T, Op::Eq>;
+    case Op::Ne: return &keepInteger<T, Op::Ne>;
+    case Op::Gt: return &keepInteger<T, Op::Gt>;
+    case Op::Lt: return &keepInteger<T, Op::Lt>;
+    case Op::Ge: return &keepInteger<T, Op::Ge>;
+    case Op::Le: return &keepInteger<T, Op::Le>;
+    }
+    return &keepGeneral;
+}
+
+TFilterExpression::Step TFilterExpression::stepFor(int index)
+{
+    Node& n = m_nodes[size_t(index)];
+    const bool ci = m_cs == Qt::CaseInsensitive;
+    auto literalBytes = [&] {
+        n.latin1.clear();
+        n.ascii = true;
+        for (QChar c : n.text) {
+            if (c.unicode() > 0xFF) {
+                n.latin1.clear();
+                n.ascii = false;
+                return false;
+            }
+            n.ascii = n.ascii && c.unicode() < 0x80;
+            const char16_t u = c.unicode();
+            n.latin1 += char(ci && u >= u'A' && u <= u'Z' ? u + 32 : u);
+        }
+        return true;
+    };
+    switch (n.kind) {
+    case Kind::IsNull: return {&keepNull, index, 0};
+    case Kind::BoolField: return {&keepBool, index, 0};
+    case Kind::Like:
+        if (n.prefix && n.slotKind == TSlotKind::String && literalBytes() && (!ci || n.ascii))
+            return {ci ? &keepPrefix<true> : &keepPrefix<false>, index, 1};
+        return {&keepGeneral, index, 3};
+    case Kind::CmpConst:
+        switch (n.slotKind) {
+        case TSlotKind::Bool: return {integerStep<uint8_t>(n.op), index, 0};
+        case TSlotKind::Int16: return {n.useDouble ? &keepGeneral : integerStep<int16_t>(n.op), index, 0};
+        case TSlotKind::Int32:
+        case TSlotKind::Date:
+        case TSlotKind::Time: return {n.useDouble ? &keepGeneral : integerStep<int32_t>(n.op), index, 0};
+        case TSlotKind::Int64:
+        case TSlotKind::Currency:
+        case TSlotKind::DateTime: return {n.useDouble ? &keepGeneral : integerStep<int64_t>(n.op), index, 0};
+        case TSlotKind::String:
+            if (n.prefix && literalBytes() && (!ci || n.ascii))
+                return {ci ? &keepPrefix<true> : &keepPrefix<false>, index, 1};
+            if (!n.prefix && !ci && (n.op == Op::Eq || n.op == Op::Ne) && literalBytes())
+                return {&keepEqualText, index, 1};
+            return {&keepGeneral, index, 2};
+        default: return {&keepGeneral, index, 2};
+        }
+    default: return {&keepGeneral, index, 2};
+    }
+}
+
+size_t TFilterExpression::keepMatching(TFilterRow* rows, size_t n) const
+{
+    for (const Step& s : m_steps) {
+        if (n == 0)
+            break;
+        n = s.run(*this, m_nodes[size_t(s.node)], rows, n);
+    }
+    return n;
+}
+
+// Each keeper writes every row at the next free place and advances past it only when kept: no
+// branch on the outcome.
+size_t TFilterExpression::keepGeneral(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count)
+{
+    const int node = int(&n - e.m_nodes.data());
+    size_t kept = 0;
+    for (size_t r = 0; r < count; ++r) {
+        const TFilterRow row = rows[r];
+        rows[kept] = row;
+        kept += e.eval(node, row.rec) == True;
+    }
+    return kept;
+}
+
+template <typename T, TFilterExpression::Op op>
+size_t TFilterExpression::keepInteger(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count)
+{
+    const uint32_t nullByte = uint32_t(n.slot) >> 3, offset = n.offset;
+    const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
+    const int64_t k = n.i;
+    size_t kept = 0;
+    for (size_t r = 0; r < count; ++r) {
+        const TFilterRow row = rows[r];
+        const int64_t v = TRecordLayout::get<T>(row.rec, offset);
+        bool holds;
+        if constexpr (op == Op::Eq)
+            holds = v == k;
+        else if constexpr (op == Op::Ne)
+            holds = v != k;
+        else if constexpr (op == Op::Gt)
+            holds = v > k;
+        else if constexpr (op == Op::Lt)
+            holds = v < k;
+        else if constexpr (op == Op::Ge)
+            holds = v >= k;
+        else
+            holds = v <= k;
+        rows[kept] = row;
+        kept += holds & !(row.rec[nullByte] & nullMask);
+    }
+    return kept;
+}
+
+size_t TFilterExpression::keepBool(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count)
+{
+    const uint32_t nullByte = uint32_t(n.slot) >> 3, offset = n.offset;
+    const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
+    size_t kept = 0;
+    for (size_t r = 0; r < count; ++r) {
+        const TFilterRow row = rows[r];
+        rows[kept] = row;
+        kept += (row.rec[offset] != 0) & !(row.rec[nullByte] & nullMask);
+    }
+    return kept;
+}
+
+size_t TFilterExpression::keepNull(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count)
+{
+    const uint32_t nullByte = uint32_t(n.slot) >> 3;
+    const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
+    const bool wantNull = !n.negate;
+    size_t kept = 0;
+    for (size_t r = 0; r < count; ++r) {
+        const TFilterRow row = rows[r];
+        rows[kept] = row;
+        kept += ((row.rec[nullByte] & nullMask) != 0) == wantNull;
+    }
+    return kept;
+}
+
+// A text starting with a literal of Latin-1 bytes: compared on the stored bytes. Folded: the
+// literal is ASCII in lower case and ASCII letters of the text fold to it; no other Latin-1
+// character folds to an ASCII one. UTF-16 texts compared ignoring case go through the general
+// comparison (a few other characters fold to ASCII letters).
+template <bool Folded>
+size_t TFilterExpression::keepPrefix(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count)
+{
+    const uint32_t nullByte = uint32_t(n.slot) >> 3, offset = n.offset;
+    const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
+    // LIKE 'A%' keeps the texts that start so; = 'A*' too, <> 'A*' those that do not.
+    const bool want = n.kind == Kind::Like ? !n.negate : n.op == Op::Eq;
+    const char* p = n.latin1.constData();
+    const qsizetype pn = n.latin1.size();
+    const TRecordStore& store = e.m_store;
+    size_t kept = 0;
+    for (size_t r = 0; r < count; ++r) {
+        const TFilterRow row = rows[r];
+        rows[kept] = row;
+        if (row.rec[nullByte] & nullMask)
+            continue;
+        const TStoredText t = store.text(row.rec, offset);
+        bool starts = t.length >= pn;
+        if (starts && t.latin1) {
+            if constexpr (Folded) {
+                for (qsizetype i = 0; i < pn && starts; ++i) {
+                    const char c = t.latin1[i];
+                    starts = (c >= 'A' && c <= 'Z' ? char(c + 32) : c) == p[i];
+                }
+            } else {
+                starts = sameBytes(t.latin1, p, pn);
+            }
+        } else if (starts) {
+            if constexpr (Folded)
+                starts = t.startsWith(n.text, Qt::CaseInsensitive);
+            else
+                for (qsizetype i = 0; i < pn && starts; ++i)
+                    starts = t.utf16[i] == char16_t(uchar(p[i]));
+        }
+        kept += starts == want;
+    }
+    return kept;
+}
+
+// field = 'text' / field <> 'text', exact: the stored bytes against the literal's.
+size_t TFilterExpression::keepEqualText(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count)
+{
+    const uint32_t nullByte = uint32_t(n.slot) >> 3, offset = n.offset;
+    const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
+    const bool want = n.op == Op::Eq;
+    const char* p = n.latin1.constData();
+    const qsizetype pn = n.latin1.size();
+    const TRecordStore& store = e.m_store;
+    size_t kept = 0;
+    for (size_t r = 0; r < count; ++r) {
+        const TFilterRow row = rows[r];
+        rows[kept] = row;
+        if (row.rec[nullByte] & nullMask)
+            continue;
+        const TStoredText t = store.text(row.rec, offset);
+        bool same = t.length == pn;
+        if (same && t.latin1) {
+            same = sameBytes(t.latin1, p, pn);
+        } else if (same) {
+            for (qsizetype i = 0; i < pn && same; ++i)
+                same = t.utf16[i] == char16_t(uchar(p[i]));
+        }
+        kept += same == want;
+    }
+    return kept;
 }

@@ -4,12 +4,20 @@
 #include "platform/FieldType.h"
 #include "platform/RecordLayout.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <vector>
 
 class TRecordStore;
 struct TEqualityKey;
+
+// A record of a batch given to the filter: its buffer and id.
+struct TFilterRow
+{
+    const uint8_t* rec;
+    uint32_t id;
+};
 
 // A local filter expression, parsed once into a tree and evaluated on record buffers:
 // field names (bare, [bracketed] or "quoted"), 'text' literals (apostrophes doubled), numbers,
@@ -29,6 +37,10 @@ public:
                       TFilterOptions options);
 
     bool matches(const uint8_t* record) const { return eval(m_root, record) == True; }
+    // Keeps, in their order, the rows whose records match (as matches() says) and returns how many.
+    // Each term and-ed at the top runs over the whole batch in turn, the cheap ones first, so a
+    // row stops being read at the first term it fails.
+    size_t keepMatching(TFilterRow* rows, size_t n) const;
     // A field = constant that every matching record satisfies (the first one and-ed at the top),
     // for an index to find the candidates by; false when there is none.
     bool equalityKey(TEqualityKey& key) const;
@@ -58,6 +70,16 @@ private:
         QString text;
         std::vector<int> children;
         std::vector<int> list; // InList: CmpConst nodes
+        QByteArray latin1;     // a text literal as Latin-1 bytes, when it has no other character
+        bool ascii = false;    // ... and all of them are ASCII (folded to lower case when ignoring case)
+    };
+    // One term of keepMatching: compacts rows to those whose record makes the node true.
+    using TStep = size_t (*)(const TFilterExpression&, const Node&, TFilterRow*, size_t);
+    struct Step
+    {
+        TStep run;
+        int node;
+        int cost;
     };
     struct Token
     {
@@ -85,6 +107,15 @@ private:
     Tri compareConst(const Node& n, const uint8_t* rec) const;
     Tri compareFields(const Node& n, const uint8_t* rec) const;
     bool like(const Node& n, const uint8_t* rec) const;
+    void plan();
+    Step stepFor(int node);
+    static size_t keepGeneral(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count);
+    template <typename T, Op op> static size_t keepInteger(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count);
+    template <typename T> static TStep integerStep(Op op);
+    static size_t keepBool(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count);
+    static size_t keepNull(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count);
+    template <bool Folded> static size_t keepPrefix(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count);
+    static size_t keepEqualText(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count);
 
     void tokenize(const QString& text);
     const Token& peek() const { return m_tokens[m_pos]; }
@@ -109,4 +140,5 @@ private:
     size_t m_pos = 0;
     std::vector<Node> m_nodes;
     int m_root = -1;
+    std::vector<Step> m_steps;
 };

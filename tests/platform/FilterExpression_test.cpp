@@ -159,3 +159,132 @@ TEST(FilterExpression, CombinesWithOnFilterRecordAndFollowsEdits)
     ds.setFiltered(false);
     EXPECT_EQ(ds.RecordCount(), 5);
 }
+
+namespace {
+// 700 rows (several batches of the filter) over every kind of field, with nulls, Latin-1 and
+// wider texts, and then pending changes: deleted, modified and inserted-then-deleted records.
+void fillMixed(TClientDataSet& ds)
+{
+    ds.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger, 0, true);
+    ds.FieldDefs().Add(u"NOME"_s, TFieldType::ftString, 40);
+    ds.FieldDefs().Add(u"CURTO"_s, TFieldType::ftString, 6);
+    ds.FieldDefs().Add(u"VALOR"_s, TFieldType::ftCurrency);
+    ds.FieldDefs().Add(u"DATA"_s, TFieldType::ftDate);
+    ds.FieldDefs().Add(u"MOMENTO"_s, TFieldType::ftDateTime);
+    ds.FieldDefs().Add(u"ATIVO"_s, TFieldType::ftBoolean);
+    ds.FieldDefs().Add(u"N16"_s, TFieldType::ftSmallint);
+    ds.FieldDefs().Add(u"GRANDE"_s, TFieldType::ftLargeint);
+    ds.FieldDefs().Add(u"PESO"_s, TFieldType::ftFloat);
+    ds.CreateDataSet();
+    // U+212A (Kelvin sign) folds to an ASCII 'k'; 'Ω' and '€' are past Latin-1.
+    const QString nomes[] = {u"Ana"_s,   u"ana"_s,   u"ANA MARIA"_s, u"Álvaro"_s, u"álvaro"_s, u"Ångström"_s,
+                             u"€uro"_s,  u"\u212Aelvin"_s, u"kelvin"_s, u"Kelvin"_s, u"O'Hara"_s, u""_s,
+                             u"A"_s,     u"Ab"_s,    u"ab%c"_s,      u"a_b"_s,    u"Zé"_s,     u"Ωmega"_s};
+    const QString curtos[] = {u"ab"_s, u"AB"_s, u"Ção"_s, u"abcdef"_s, u"a"_s, u"Ωa"_s};
+    for (int i = 0; i < 700; ++i) {
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(i);
+        if (i % 19 != 4) {
+            const QString& nome = nomes[size_t(i) % std::size(nomes)];
+            ds.FieldByName(u"NOME"_s).setAsString(i % 3 == 0 ? nome : nome + u' ' + QString::number(i % 7));
+        }
+        if (i % 7 != 2)
+            ds.FieldByName(u"CURTO"_s).setAsString(curtos[size_t(i) % std::size(curtos)]);
+        if (i % 11 != 0)
+            ds.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(int64_t(i) * 37 % 20001 - 10000));
+        if (i % 13 != 0)
+            ds.FieldByName(u"DATA"_s).setAsDate(QDate(2024, 1, 1).addDays(i % 400 - 200));
+        if (i % 17 != 0)
+            ds.FieldByName(u"MOMENTO"_s).setAsDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0)).addSecs(qint64(i) * 25200));
+        if (i % 5 != 1)
+            ds.FieldByName(u"ATIVO"_s).setAsBoolean(i % 3 == 0);
+        if (i % 23 != 0)
+            ds.FieldByName(u"N16"_s).setAsInteger(i % 200 - 100);
+        ds.FieldByName(u"GRANDE"_s).setAsLargeInt(qint64(i) * 10000000000LL - 3000000000000LL);
+        if (i % 29 != 0)
+            ds.FieldByName(u"PESO"_s).setAsFloat(i * 0.25 - 50);
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+    for (int i = 3; i < 700; i += 60) {
+        ASSERT_TRUE(ds.Locate(u"ID"_s, i));
+        ds.Edit();
+        ds.FieldByName(u"NOME"_s).setAsString(u"Ana modificada"_s);
+        ds.FieldByName(u"ATIVO"_s).setAsBoolean(true);
+        ds.Post();
+    }
+    for (int i = 7; i < 700; i += 50) {
+        ASSERT_TRUE(ds.Locate(u"ID"_s, i));
+        ds.Delete();
+    }
+    ds.Append();
+    ds.FieldByName(u"ID"_s).setAsInteger(1000);
+    ds.FieldByName(u"NOME"_s).setAsString(u"Ana nova"_s);
+    ds.Post();
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName(u"ID"_s).setAsInteger(1001);
+    ds.FieldByName(u"NOME"_s).setAsString(u"Ana inserida"_s);
+    ds.FieldByName(u"ATIVO"_s).setAsBoolean(true);
+    ds.Post();
+}
+} // namespace
+
+// The expression alone is run over batches of records, term by term and on the stored bytes; with
+// an OnFilterRecord handler every record goes through the general evaluator. Both must keep the
+// same records.
+TEST(FilterExpression, BatchesKeepWhatTheGeneralEvaluatorKeeps)
+{
+    TClientDataSet ds;
+    fillMixed(ds);
+    const char16_t* filters[] = {
+        u"VALOR > 10 AND NOME LIKE 'A%' AND ATIVO = True",
+        u"VALOR > 10 AND NOME LIKE 'a%' AND ATIVO",
+        u"NOME LIKE 'k%'", u"NOME LIKE 'K%'", u"NOME LIKE 'kel%'", u"NOME NOT LIKE 'k%'",
+        u"NOME LIKE 'á%'", u"NOME LIKE 'Á%'", u"NOME LIKE '€%'", u"NOME LIKE 'ab\\%%'", u"NOME LIKE 'a_%'",
+        u"NOME LIKE '%'", u"NOME LIKE ''", u"NOME LIKE '%a%'", u"NOME LIKE 'Ana %%'", u"NOT (NOME LIKE 'A%')",
+        u"NOME = 'Ana'", u"NOME <> 'Ana'", u"NOME = 'ana'", u"NOME = 'Álvaro 1'", u"NOME = '€uro'", u"NOME = ''",
+        u"NOME <> ''", u"NOME = 'An*'", u"NOME <> 'An*'", u"NOME = 'k*'", u"NOME = 'Ω*'", u"NOME > 'M'",
+        u"NOME IN ('Ana', 'ana', 'Zé 2')", u"NOME IS NULL", u"NOME = NULL", u"NOME <> NULL",
+        u"CURTO LIKE 'a%'", u"CURTO = 'ab'", u"CURTO = 'Ção'", u"CURTO <> 'abcdef'", u"CURTO = 'ç*'",
+        u"DATA >= '2024-01-01' AND DATA < '31/03/2024'", u"DATA = '2024-02-29'", u"DATA <> '2024-02-29'",
+        u"MOMENTO > '05/03/2024 12:00:00'", u"MOMENTO <= '2024-03-20'", u"MOMENTO IS NOT NULL AND DATA IS NULL",
+        u"ATIVO = False", u"ATIVO <> True", u"NOT ATIVO", u"ATIVO IS NULL", u"ATIVO = 0", u"ATIVO = 'S'",
+        u"N16 < -50 OR N16 > 90", u"N16 = 1.5", u"N16 >= 0 AND NOT (N16 > 10)", u"N16 <> 0",
+        u"GRANDE > 1000000000000", u"GRANDE <= -1", u"GRANDE = 0",
+        u"VALOR = 0", u"VALOR < -50.5", u"VALOR >= '12,34'", u"VALOR IS NULL OR VALOR = 1", u"VALOR <> NULL",
+        u"NOT (VALOR > 0)", u"VALOR > ID", u"PESO > 10.25", u"PESO <= 0 AND ATIVO",
+        u"ID IN (1, 5, 300, 1001)", u"ID > 300 AND NOME IS NOT NULL AND CURTO IS NULL",
+        u"ATIVO AND VALOR > 0 OR NOME LIKE 'Z%'", u"NOT ATIVO AND (N16 > 0 OR DATA IS NULL) AND NOT (NOME LIKE 'A%')",
+        u"ID < 100 AND NOT ID < 50 OR ID = 650", u"(ID < 10 OR ID > 690) AND (ATIVO OR ATIVO IS NULL)",
+        u"NOT (ATIVO AND NOME LIKE 'A%') AND VALOR > 0", u"ATIVO = True AND NOT (NOME = 'Ana modificada')",
+        u"1 = 1", u"1 = 0", u"ID > NULL", u"NOT (ID > NULL) OR ID = 8",
+    };
+    const TFilterOptions options[] = {0, foCaseInsensitive, foNoPartialCompare, foCaseInsensitive | foNoPartialCompare};
+    const TUpdateStatusSet statuses[] = {usbDefault, usbDeleted | usbInserted | usbModified};
+    int nonEmpty = 0, cases = 0;
+    for (TUpdateStatusSet status : statuses) {
+        ds.setStatusFilter(status);
+        for (const char16_t* filter : filters) {
+            for (TFilterOptions o : options) {
+                ds.setFilterOptions(o);
+                ds.setFilter(QString::fromUtf16(filter));
+                ds.OnFilterRecord = nullptr;
+                ds.setFiltered(true);
+                const QList<int> batched = ids(ds);
+                ds.setFiltered(false);
+                ds.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
+                ds.setFiltered(true);
+                const QList<int> general = ids(ds);
+                ds.setFiltered(false);
+                EXPECT_EQ(batched, general) << QString::fromUtf16(filter).toStdString() << " options " << int(o)
+                                            << " status " << int(status);
+                nonEmpty += !general.isEmpty();
+                ++cases;
+            }
+        }
+    }
+    ds.OnFilterRecord = nullptr;
+    // The table tells records apart: most filters keep some and leave others.
+    EXPECT_GT(nonEmpty, cases * 3 / 4);
+}

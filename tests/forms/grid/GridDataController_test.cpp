@@ -212,4 +212,77 @@ TEST_F(GridDataController, FindByKeyAndRecordId)
     EXPECT_EQ(dc()->FindRecordIndexByKey(QVariantList{u"Bia"_s, u"Abril"_s}), 4);
 }
 
+// Groups of a stored text column are found on the stored texts; a calculated copy of the same
+// column goes through the values. Both must give the same groups with the same records, for
+// texts that differ only in case, accents, trailing blanks, Latin-1 or wider characters.
+TEST(GridDataControllerAgrupamento, StoredTextsGroupAsTheirValues)
+{
+    TClientDataSet ds;
+    ds.CreateField(u"ID"_s, TFieldType::ftInteger);
+    TField* nome = ds.CreateField(u"NOME"_s, TFieldType::ftString, 40);
+    TField* copia = ds.CreateField(u"COPIA"_s, TFieldType::ftString, 40, TFieldKind::fkCalculated);
+    ds.OnCalcFields = [&](TDataSet&) {
+        if (nome->IsNull())
+            copia->Clear();
+        else
+            copia->setAsString(nome->AsString());
+    };
+    ds.CreateDataSet();
+    const QString textos[] = {u"São Paulo"_s, u"são paulo"_s, u"SÃO PAULO"_s, u"Sao Paulo"_s, u"€uro"_s, u"€URO"_s,
+                              u""_s,          u"Rio"_s,       u"Rio "_s,      u"rio"_s,       u"Ωmega"_s, u"ωmega"_s,
+                              u"Ab"_s,        u"AB"_s,        u"Agência São João do Meriti e Duque de Caxias"_s};
+    // Many distinct texts too, so the table of texts grows while it is filled.
+    for (int i = 0; i < 400; ++i) {
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(i);
+        if (i % 9 == 4)
+            ; // null
+        else if (i % 3 == 0)
+            nome->setAsString(u"Cliente %1"_s.arg(i % 97));
+        else
+            nome->setAsString(textos[size_t(i) % std::size(textos)]);
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+
+    struct TGrupos
+    {
+        QStringList textos;
+        std::vector<std::vector<int>> registros;
+    };
+    auto agrupar = [&](const QString& campo) {
+        TGridTableView view;
+        criarColunas(view, ds);
+        view.GetColumnByFieldName(campo)->SetGroupIndex(0);
+        TGridDataController* dc = view.DataController();
+        TGrupos g;
+        for (int r = 0; r < dc->RowCount(); ++r) {
+            g.textos << dc->GroupDisplayText(r);
+            g.registros.push_back(dc->GroupRecordIndexes(r));
+        }
+        return g;
+    };
+    const TGrupos guardados = agrupar(u"NOME"_s), calculados = agrupar(u"COPIA"_s);
+    EXPECT_EQ(guardados.textos, calculados.textos);
+    EXPECT_EQ(guardados.registros, calculados.registros);
+    EXPECT_GT(guardados.textos.size(), 100);
+
+    // The row being edited groups by its edited text, equal to texts stored as they are.
+    ds.First();
+    ds.Edit();
+    nome->setAsString(u"Cliente 5"_s);
+    TGridTableView view;
+    criarColunas(view, ds);
+    view.GetColumnByFieldName(u"NOME"_s)->SetGroupIndex(0);
+    TGridDataController* dc = view.DataController();
+    int linhaDoGrupo = -1;
+    for (int r = 0; r < dc->RowCount(); ++r)
+        if (dc->GroupDisplayText(r) == u"Cliente 5"_s)
+            linhaDoGrupo = r;
+    ASSERT_GE(linhaDoGrupo, 0);
+    // Rows 102 and 393 hold it, and the first one now.
+    EXPECT_EQ(dc->GroupRecordIndexes(linhaDoGrupo), (std::vector<int>{0, 102, 393}));
+    ds.Cancel();
+}
+
 } // namespace
