@@ -47,6 +47,8 @@ using namespace Qt::StringLiterals;
 // libxmlsec loop with the same key, both in the same run. The loop signs each element found by
 // its Id in a small document of its own, as a careful hand signer does (xmlsec canonicalises the
 // whole document for each such reference); the signatures of both sides are checked afterwards.
+// The unsigned Cabo Frio batch and the Londrina requests take milliseconds: their two sides run
+// in turn, many times, so that a burst of load on the machine meets both.
 namespace {
 
 constexpr int kRps = 1000;
@@ -142,37 +144,45 @@ protected:
     }
 };
 
-void BM_Motor(benchmark::State& state)
+// The engine's side of one layout: the city's catalogue set up once, then one batch written and
+// signed per call.
+class TMotorLayout
 {
-    const auto layout = TLayout(state.range(0));
-    const std::unique_ptr<TNFEBase> p = provedor(layout);
-    TNFEParametroConfig& c = p->Parametros();
-    // The DSF catalogue has neither CNAE nor municipal activity.
-    for (const auto& [chave, valor] : {std::pair{u"NFECodigoServico"_s, u"09.02"_s}, std::pair{u"NFECodigoCNAE"_s, u"7911200"_s},
-                                       std::pair{u"NFECodigoAtividade"_s, u"7911200"_s}})
-        if (c.Contem(chave))
-            c.GetParametro(chave).Valor = valor;
-    if (!c.Contem(u"NFELimitePorLote"_s))
-        c.CriarLimitePorLote();
-    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
-    if (layout == TLayout::Thema)
-        c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
-    if (layout == TLayout::Infisc)
-        c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
-    if (layout == TLayout::DSF) {
-        c.GetParametro(u"NFEGeralCodigoFederal"_s).Valor = u"791120000"_s;
-        c.GetParametro(u"NFETributacao"_s).Valor = u"T"_s;
-        c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+public:
+    explicit TMotorLayout(TLayout Layout) : layout(Layout), p(provedor(Layout))
+    {
+        TNFEParametroConfig& c = p->Parametros();
+        // The DSF catalogue has neither CNAE nor municipal activity.
+        for (const auto& [chave, valor] : {std::pair{u"NFECodigoServico"_s, u"09.02"_s}, std::pair{u"NFECodigoCNAE"_s, u"7911200"_s},
+                                           std::pair{u"NFECodigoAtividade"_s, u"7911200"_s}})
+            if (c.Contem(chave))
+                c.GetParametro(chave).Valor = valor;
+        if (!c.Contem(u"NFELimitePorLote"_s))
+            c.CriarLimitePorLote();
+        c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+        if (layout == TLayout::Thema)
+            c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
+        if (layout == TLayout::Infisc)
+            c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
+        if (layout == TLayout::DSF) {
+            c.GetParametro(u"NFEGeralCodigoFederal"_s).Valor = u"791120000"_s;
+            c.GetParametro(u"NFETributacao"_s).Valor = u"T"_s;
+            c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+        }
+        if (layout == TLayout::CaboFrio) {
+            c.GetParametro(u"NFESenha"_s).Valor = u"senha1"_s;
+            c.GetParametro(u"NFEFraseSecreta"_s).Valor = u"frase-secreta"_s;
+        }
     }
-    if (layout == TLayout::CaboFrio) {
-        c.GetParametro(u"NFESenha"_s).Valor = u"senha1"_s;
-        c.GetParametro(u"NFEFraseSecreta"_s).Valor = u"frase-secreta"_s;
+
+    QStringList operator()()
+    {
+        TNFEParametroConfig& c = p->Parametros();
+        // Every batch is number 1, as the hand-written one.
         c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-    }
-    const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
-        return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
-    };
-    medirAmostras(state, g_motor[state.range(0)], [&] {
+        const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
+            return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
+        };
         TNFELotes lotes(TTipoLote::tlEmissao);
         std::unique_ptr<TNFEBaseGeradorLote> gerador;
         std::unique_ptr<TNFEBaseAssinadorLote> assinador;
@@ -212,11 +222,23 @@ void BM_Motor(benchmark::State& state)
         }
         gerador->Gerar(cenario().Notas, lotes);
         assinador->Assinar(lotes);
-        benchmark::DoNotOptimize(lotes.ObterLote(0).Lote().size());
-        g_saidaMotor[state.range(0)] = lotes.ObterLote(0).Lote();
+        return lotes.ObterLote(0).Lote();
+    }
+
+private:
+    TLayout layout;
+    std::unique_ptr<TNFEBase> p;
+};
+
+void BM_Motor(benchmark::State& state)
+{
+    TMotorLayout motor(TLayout(state.range(0)));
+    medirAmostras(state, g_motor[state.range(0)], [&] {
+        g_saidaMotor[state.range(0)] = motor();
+        benchmark::DoNotOptimize(g_saidaMotor[state.range(0)].size());
     });
 }
-BENCHMARK(BM_Motor)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Motor)->DenseRange(0, int(TLayout::Infisc))->DenseRange(int(TLayout::DSF), kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same elements written straight with libxml2's text writer.
 class TEscritor
@@ -716,27 +738,52 @@ QByteArray loteDSFManual()
     return e.texto();
 }
 
+// The hand-written side of one layout: the batch written and, but for Cabo Frio, signed.
+QByteArray loteManualAssinado(TLayout layout, xmlSecKey* k)
+{
+    const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
+    return layout == TLayout::CaboFrio     ? lote
+           : layout == TLayout::DSF        ? assinarTags(lote, {"Lote"}, k)
+           : layout == TLayout::Infisc     ? assinarDocumentoTexto(lote, k)
+           : layout == TLayout::v202       ? assinarTags(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
+           : layout == TLayout::v201       ? assinarTags(lote, {"LoteRps"}, k)
+           : layout == TLayout::Betha      ? assinarBethaManual(lote, k)
+           : layout == TLayout::IssWeb     ? assinarIssWebManual(lote, k)
+           : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTags(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
+                                           : assinarTags(lote, {"InfRps", "LoteRps"}, k);
+}
+
 void BM_Manual(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
     xmlSecKey* k = chaveManual();
     medirAmostras(state, g_manual[state.range(0)], [&] {
-        const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
-        const QByteArray assinado = layout == TLayout::CaboFrio ? lote
-                                    : layout == TLayout::DSF ? assinarTags(lote, {"Lote"}, k)
-                                    : layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
-                                    : layout == TLayout::v202    ? assinarTags(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
-                                    : layout == TLayout::v201  ? assinarTags(lote, {"LoteRps"}, k)
-                                    : layout == TLayout::Betha ? assinarBethaManual(lote, k)
-                                    : layout == TLayout::IssWeb ? assinarIssWebManual(lote, k)
-                                    : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTags(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
-                                                               : assinarTags(lote, {"InfRps", "LoteRps"}, k);
+        const QByteArray assinado = loteManualAssinado(layout, k);
         benchmark::DoNotOptimize(assinado.size());
         g_saidaManual[state.range(0)] = assinado;
     });
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_Manual)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Manual)->DenseRange(0, int(TLayout::Infisc))->DenseRange(int(TLayout::DSF), kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The unsigned Cabo Frio batch takes some milliseconds: its two sides run in turn within each
+// iteration, so that both meet the same load of a shared machine, and over many samples.
+void BM_CaboFrio(benchmark::State& state)
+{
+    constexpr int i = int(TLayout::CaboFrio);
+    TMotorLayout motor(TLayout::CaboFrio);
+    medirEmPares(
+        state, g_motor[i], g_manual[i],
+        [&] {
+            g_saidaMotor[i] = motor();
+            benchmark::DoNotOptimize(g_saidaMotor[i].size());
+        },
+        [&] {
+            g_saidaManual[i] = loteManualAssinado(TLayout::CaboFrio, nullptr);
+            benchmark::DoNotOptimize(g_saidaManual[i].size());
+        });
+}
+BENCHMARK(BM_CaboFrio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Barueri: the 1 000 details of the upload file, as the file's bytes ---
 
@@ -1259,24 +1306,18 @@ TNFEParametroConfig& parametrosLondrina()
     return p->Parametros();
 }
 
-void BM_LondrinaMotor(benchmark::State& state)
+// The engine's requests, as their bytes.
+QByteArray londrinaMotor()
 {
-    for (auto _ : state) {
-        TNFEParametroConfig& p = parametrosLondrina();
-        const auto t0 = std::chrono::steady_clock::now();
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFELondrinaGeradorLote gerador(p, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_londrinaMotorXml.clear();
-        for (int i = 0; i < lotes.Count(); ++i)
-            g_londrinaMotorXml += lotes.ObterLote(i).Objeto->Texto().toUtf8();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(g_londrinaMotorXml.size());
-        g_londrinaMotor.add(s);
-        state.SetIterationTime(s);
-    }
+    TNFEParametroConfig& p = parametrosLondrina();
+    TNFELotes lotes(TTipoLote::tlEmissao);
+    TNFELondrinaGeradorLote gerador(p, cenario().Prestador);
+    gerador.Gerar(cenario().Notas, lotes);
+    QByteArray r;
+    for (int i = 0; i < lotes.Count(); ++i)
+        r += lotes.ObterLote(i).Objeto->Texto().toUtf8();
+    return r;
 }
-BENCHMARK(BM_LondrinaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same requests written element by element with libxml2's text writer.
 QByteArray londrinaManual()
@@ -1346,14 +1387,21 @@ QByteArray londrinaManual()
     return r;
 }
 
-void BM_LondrinaManual(benchmark::State& state)
+// Some milliseconds a side: the two run in turn within each iteration, over many samples.
+void BM_Londrina(benchmark::State& state)
 {
-    medirAmostras(state, g_londrinaManual, [&] {
-        g_londrinaManualXml = londrinaManual();
-        benchmark::DoNotOptimize(g_londrinaManualXml.size());
-    });
+    medirEmPares(
+        state, g_londrinaMotor, g_londrinaManual,
+        [] {
+            g_londrinaMotorXml = londrinaMotor();
+            benchmark::DoNotOptimize(g_londrinaMotorXml.size());
+        },
+        [] {
+            g_londrinaManualXml = londrinaManual();
+            benchmark::DoNotOptimize(g_londrinaManualXml.size());
+        });
 }
-BENCHMARK(BM_LondrinaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Londrina)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int main(int argc, char** argv)
 {
