@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <cstdio>
 #include <vector>
@@ -46,40 +45,30 @@ QString loteBench()
 
 TAmostras g_engine, g_manual;
 // The last batch each side signed.
-QByteArray g_saidaEngine, g_saidaManual;
+QString g_saidaEngine;
+QByteArray g_saidaManual;
 
-void BM_AssinarLoteEngine(benchmark::State& state)
+// Each sample takes about a second a side: the two run in turn within each iteration, so that both
+// meet the same load of a shared machine.
+void BM_AssinarLote(benchmark::State& state)
 {
     const QString lote = loteBench();
-    for (auto _ : state) {
-        TNFEAssinadorXML assinador([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
-        const auto t0 = std::chrono::steady_clock::now();
-        const QString r = assinador.AssinarTag(assinador.AssinarTag(lote, u"InfRps"_s), u"LoteRps"_s);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(r.size());
-        g_saidaEngine = r.toUtf8();
-        g_engine.add(s);
-        state.SetIterationTime(s);
-    }
-}
-BENCHMARK(BM_AssinarLoteEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void BM_AssinarLoteManual(benchmark::State& state)
-{
-    const QByteArray lote = loteBench().toUtf8();
+    const QByteArray loteUtf8 = lote.toUtf8();
     xmlSecKey* k = chaveManual();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QByteArray texto = assinarTagsManual(lote, {"InfRps", "LoteRps"}, k, assinarEmDocumentoPequeno);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(texto.size());
-        g_saidaManual = texto;
-        g_manual.add(s);
-        state.SetIterationTime(s);
-    }
+    medirEmPares(
+        state, g_engine, g_manual,
+        [&] {
+            TNFEAssinadorXML assinador([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
+            g_saidaEngine = assinador.AssinarTag(assinador.AssinarTag(lote, u"InfRps"_s), u"LoteRps"_s);
+            benchmark::DoNotOptimize(g_saidaEngine.size());
+        },
+        [&] {
+            g_saidaManual = assinarTagsManual(loteUtf8, {"InfRps", "LoteRps"}, k, assinarEmDocumentoPequeno);
+            benchmark::DoNotOptimize(g_saidaManual.size());
+        });
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_AssinarLoteManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AssinarLote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -88,8 +77,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!chavePronta())
         return 1;
-    // The engine's signer starts the libraries, also for a run of the manual loop alone. Five
-    // repetitions unless the command line says otherwise.
+    // The engine's signer starts the libraries. Five repetitions unless the command line says
+    // otherwise.
     try {
         TNFEAssinadorXML([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; }).AssinarXML(u"<a/>"_s);
     } catch (const std::exception& e) {
@@ -104,7 +93,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     int r = 0;
     xmlSecKey* k = chaveManual();
-    for (const auto& [lado, texto] : {std::pair{"motor", g_saidaEngine}, std::pair{"manual", g_saidaManual}})
+    for (const auto& [lado, texto] : {std::pair{"motor", g_saidaEngine.toUtf8()}, std::pair{"manual", g_saidaManual}})
         if (!texto.isEmpty() && !assinaturasConferem(texto, k, true)) {
             std::printf("Lote: as assinaturas do %s não conferem\n", lado);
             r = 1;
