@@ -48,7 +48,8 @@ using namespace Qt::StringLiterals;
 // its Id in a small document of its own, as a careful hand signer does (xmlsec canonicalises the
 // whole document for each such reference); the signatures of both sides are checked afterwards.
 // The unsigned Cabo Frio batch and the Londrina requests take milliseconds: their two sides run
-// in turn, many times, so that a burst of load on the machine meets both.
+// in turn, many times, so that a burst of load on the machine meets both. The other files of
+// some milliseconds give ten samples a repetition.
 namespace {
 
 constexpr int kRps = 1000;
@@ -719,6 +720,7 @@ void BM_BarueriMotor(benchmark::State& state)
 {
     const std::unique_ptr<TNFEBase> p = provedorBarueri();
     medirAmostras(state, g_barueriMotor, [&] {
+        p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
         TNFELotes lotes(TTipoLote::tlEmissao);
         TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
         gerador.Gerar(cenario().Notas, lotes);
@@ -726,7 +728,7 @@ void BM_BarueriMotor(benchmark::State& state)
         benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
     });
 }
-BENCHMARK(BM_BarueriMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BarueriMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Right-aligned in n positions, cut to n, accents dropped as the US-ASCII file has them.
 void barueriCampo(QByteArray& s, const QString& v, qsizetype n, char fill = ' ')
@@ -819,7 +821,7 @@ void BM_BarueriManual(benchmark::State& state)
         benchmark::DoNotOptimize(g_barueriArquivoManual.size());
     });
 }
-BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Generativa: the 1 000 "|"-separated records of the upload file, as the file's bytes ---
 
@@ -835,6 +837,7 @@ void BM_GenerativaMotor(benchmark::State& state)
     c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
     c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
     medirAmostras(state, g_generativaMotor, [&] {
+        c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
         TNFELotes lotes(TTipoLote::tlEmissao);
         TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
         gerador.Gerar(cenario().Notas, lotes);
@@ -842,7 +845,7 @@ void BM_GenerativaMotor(benchmark::State& state)
         benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
     });
 }
-BENCHMARK(BM_GenerativaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GenerativaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // A field and its "|", accents dropped as the US-ASCII file has them.
 void generativaCampo(QByteArray& s, QStringView v)
@@ -938,7 +941,7 @@ void BM_GenerativaManual(benchmark::State& state)
         benchmark::DoNotOptimize(g_generativaArquivoManual.size());
     });
 }
-BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Conam: the request object of 1 000 RPS built and serialised, as its bytes ---
 
@@ -977,7 +980,7 @@ void BM_ConamMotor(benchmark::State& state)
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_ConamMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ConamMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void conamElemento(xmlTextWriterPtr w, const char* nome, const QString& valor)
 {
@@ -1088,7 +1091,7 @@ void BM_ConamManual(benchmark::State& state)
         benchmark::DoNotOptimize(g_conamManualXml.size());
     });
 }
-BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- GeisWeb: 1 000 RPS lines and their taker lines, as the two files' bytes ---
 
@@ -1127,7 +1130,7 @@ void BM_GeisWebMotor(benchmark::State& state)
         state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_GeisWebMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GeisWebMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // n positions: right-aligned (fill in front) or left-aligned (fill behind), cut to n.
 void geisCampo(QByteArray& s, const QString& v, qsizetype n, char fill, bool direita)
@@ -1194,7 +1197,7 @@ void BM_GeisWebManual(benchmark::State& state)
         benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
     });
 }
-BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
