@@ -28,7 +28,6 @@
 #include <QDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include <libxml/xmlwriter.h>
@@ -48,8 +47,8 @@ using namespace Qt::StringLiterals;
 // its Id in a small document of its own, as a careful hand signer does (xmlsec canonicalises the
 // whole document for each such reference); the signatures of both sides are checked afterwards.
 // The unsigned Cabo Frio batch and the Londrina requests take milliseconds: their two sides run
-// in turn, many times, so that a burst of load on the machine meets both. The other files of
-// some milliseconds give ten samples a repetition.
+// in turn, many times, so that a burst of load on the machine meets both, and so do the Barueri,
+// Generativa, Conam and GeisWeb files.
 namespace {
 
 constexpr int kRps = 1000;
@@ -716,19 +715,6 @@ std::unique_ptr<TNFEBase> provedorBarueri()
     return p;
 }
 
-void BM_BarueriMotor(benchmark::State& state)
-{
-    const std::unique_ptr<TNFEBase> p = provedorBarueri();
-    medirAmostras(state, g_barueriMotor, [&] {
-        p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_barueriArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, true);
-        benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
-    });
-}
-BENCHMARK(BM_BarueriMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Right-aligned in n positions, cut to n, accents dropped as the US-ASCII file has them.
 void barueriCampo(QByteArray& s, const QString& v, qsizetype n, char fill = ' ')
@@ -814,38 +800,33 @@ QByteArray barueriManual()
     return s;
 }
 
-void BM_BarueriManual(benchmark::State& state)
+// Files of some milliseconds: the two sides take turns within each iteration, over many samples.
+void BM_Barueri(benchmark::State& state)
 {
-    medirAmostras(state, g_barueriManual, [&] {
-        g_barueriArquivoManual = barueriManual();
-        benchmark::DoNotOptimize(g_barueriArquivoManual.size());
-    });
+    const std::unique_ptr<TNFEBase> p = provedorBarueri();
+    medirEmPares(
+        state, g_barueriMotor, g_barueriManual,
+        [&] {
+            p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+            TNFELotes lotes(TTipoLote::tlEmissao);
+            TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
+            gerador.Gerar(cenario().Notas, lotes);
+            g_barueriArquivoMotor =
+                TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, true);
+            benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
+        },
+        [] {
+            g_barueriArquivoManual = barueriManual();
+            benchmark::DoNotOptimize(g_barueriArquivoManual.size());
+        });
 }
-BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Barueri)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Generativa: the 1 000 "|"-separated records of the upload file, as the file's bytes ---
 
 TAmostras g_generativaMotor, g_generativaManual;
 QByteArray g_generativaArquivoMotor, g_generativaArquivoManual;
 
-void BM_GenerativaMotor(benchmark::State& state)
-{
-    std::unique_ptr<TNFEBase> p = CriarNFE<TNFEBaseExportacaoGenerativa>();
-    TNFEParametroConfig& c = p->Parametros();
-    c.GetParametro(u"NFETributacao"_s).Valor = u"1"_s;
-    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
-    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
-    c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-    medirAmostras(state, g_generativaMotor, [&] {
-        c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_generativaArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, false);
-        benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
-    });
-}
-BENCHMARK(BM_GenerativaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // A field and its "|", accents dropped as the US-ASCII file has them.
 void generativaCampo(QByteArray& s, QStringView v)
@@ -934,14 +915,30 @@ QByteArray generativaManual()
     return s;
 }
 
-void BM_GenerativaManual(benchmark::State& state)
+void BM_Generativa(benchmark::State& state)
 {
-    medirAmostras(state, g_generativaManual, [&] {
-        g_generativaArquivoManual = generativaManual();
-        benchmark::DoNotOptimize(g_generativaArquivoManual.size());
-    });
+    std::unique_ptr<TNFEBase> p = CriarNFE<TNFEBaseExportacaoGenerativa>();
+    TNFEParametroConfig& c = p->Parametros();
+    c.GetParametro(u"NFETributacao"_s).Valor = u"1"_s;
+    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
+    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+    medirEmPares(
+        state, g_generativaMotor, g_generativaManual,
+        [&] {
+            c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+            TNFELotes lotes(TTipoLote::tlEmissao);
+            TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
+            gerador.Gerar(cenario().Notas, lotes);
+            g_generativaArquivoMotor =
+                TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, false);
+            benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
+        },
+        [] {
+            g_generativaArquivoManual = generativaManual();
+            benchmark::DoNotOptimize(g_generativaArquivoManual.size());
+        });
 }
-BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Generativa)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Conam: the request object of 1 000 RPS built and serialised, as its bytes ---
 
@@ -965,22 +962,6 @@ TNFEParametroConfig& parametrosConam()
     return p->Parametros();
 }
 
-void BM_ConamMotor(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TNFEParametroConfig& p = parametrosConam();
-        const auto t0 = std::chrono::steady_clock::now();
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEConamGeradorLote gerador(p, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_conamMotorXml = lotes.ObterLote(0).Objeto->Texto().toUtf8();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(g_conamMotorXml.size());
-        g_conamMotor.add(s);
-        state.SetIterationTime(s);
-    }
-}
-BENCHMARK(BM_ConamMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void conamElemento(xmlTextWriterPtr w, const char* nome, const QString& valor)
 {
@@ -1084,14 +1065,24 @@ QByteArray conamManual()
     return r;
 }
 
-void BM_ConamManual(benchmark::State& state)
+void BM_Conam(benchmark::State& state)
 {
-    medirAmostras(state, g_conamManual, [&] {
-        g_conamManualXml = conamManual();
-        benchmark::DoNotOptimize(g_conamManualXml.size());
-    });
+    medirEmPares(
+        state, g_conamMotor, g_conamManual,
+        [] {
+            TNFEParametroConfig& p = parametrosConam();
+            TNFELotes lotes(TTipoLote::tlEmissao);
+            TNFEConamGeradorLote gerador(p, cenario().Prestador);
+            gerador.Gerar(cenario().Notas, lotes);
+            g_conamMotorXml = lotes.ObterLote(0).Objeto->Texto().toUtf8();
+            benchmark::DoNotOptimize(g_conamMotorXml.size());
+        },
+        [] {
+            g_conamManualXml = conamManual();
+            benchmark::DoNotOptimize(g_conamManualXml.size());
+        });
 }
-BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Conam)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- GeisWeb: 1 000 RPS lines and their taker lines, as the two files' bytes ---
 
@@ -1112,25 +1103,6 @@ TNFEParametroConfig& parametrosGeisWeb()
     return p->Parametros();
 }
 
-void BM_GeisWebMotor(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TNFEParametroConfig& p = parametrosGeisWeb();
-        const auto t0 = std::chrono::steady_clock::now();
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEGeisWebGeradorLote gerador(p, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        TNFELote& lote = lotes.ObterLote(0);
-        g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(lote.Lote(), TCodificacaoArquivo::USASCII, false);
-        g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
-            static_cast<const TNFEGeisWebTomadores&>(*lote.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
-        g_geisMotor.add(s);
-        state.SetIterationTime(s);
-    }
-}
-BENCHMARK(BM_GeisWebMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // n positions: right-aligned (fill in front) or left-aligned (fill behind), cut to n.
 void geisCampo(QByteArray& s, const QString& v, qsizetype n, char fill, bool direita)
@@ -1190,14 +1162,27 @@ void geisManual()
     }
 }
 
-void BM_GeisWebManual(benchmark::State& state)
+void BM_GeisWeb(benchmark::State& state)
 {
-    medirAmostras(state, g_geisManual, [&] {
-        geisManual();
-        benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
-    });
+    medirEmPares(
+        state, g_geisMotor, g_geisManual,
+        [] {
+            TNFEParametroConfig& p = parametrosGeisWeb();
+            TNFELotes lotes(TTipoLote::tlEmissao);
+            TNFEGeisWebGeradorLote gerador(p, cenario().Prestador);
+            gerador.Gerar(cenario().Notas, lotes);
+            TNFELote& lote = lotes.ObterLote(0);
+            g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(lote.Lote(), TCodificacaoArquivo::USASCII, false);
+            g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
+                static_cast<const TNFEGeisWebTomadores&>(*lote.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
+            benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
+        },
+        [] {
+            geisManual();
+            benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
+        });
 }
-BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_GeisWeb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
