@@ -126,6 +126,16 @@ TCenario& cenario()
     return c;
 }
 
+// One run of the engine's generator over the scenario's notes; Usar takes the first batch.
+template <class Gerador, class F>
+void gerarLote(TNFEParametroConfig& Parametros, F&& Usar)
+{
+    TNFELotes lotes(TTipoLote::tlEmissao);
+    Gerador gerador(Parametros, cenario().Prestador);
+    gerador.Gerar(cenario().Notas, lotes);
+    Usar(lotes.ObterLote(0));
+}
+
 TAmostras g_motor[kLayouts], g_manual[kLayouts];
 // The last batch each side signed, checked after the run.
 QStringList g_saidaMotor[kLayouts];
@@ -700,6 +710,28 @@ void BM_CaboFrio(benchmark::State& state)
 }
 BENCHMARK(BM_CaboFrio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+// A city's upload file written by the engine from its catalogue, as the file's bytes, and by its
+// hand-written writer, the two in turns within each iteration over many samples (some
+// milliseconds a side).
+template <class Gerador>
+void medirArquivoEmPares(benchmark::State& state, TNFEParametroConfig& Parametros, bool QuebraFinal, TAmostras& Motor,
+                         TAmostras& Manual, QByteArray& ArquivoMotor, QByteArray& ArquivoManual, QByteArray (*EscreverManual)())
+{
+    medirEmPares(
+        state, Motor, Manual,
+        [&] {
+            Parametros.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+            gerarLote<Gerador>(Parametros, [&](TNFELote& l) {
+                ArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(l.Lote(), TCodificacaoArquivo::USASCII, QuebraFinal);
+            });
+            benchmark::DoNotOptimize(ArquivoMotor.size());
+        },
+        [&] {
+            ArquivoManual = EscreverManual();
+            benchmark::DoNotOptimize(ArquivoManual.size());
+        });
+}
+
 // --- Barueri: the 1 000 details of the upload file, as the file's bytes ---
 
 constexpr double kMaximoBarueri = 3.0;
@@ -800,25 +832,11 @@ QByteArray barueriManual()
     return s;
 }
 
-// Files of some milliseconds: the two sides take turns within each iteration, over many samples.
 void BM_Barueri(benchmark::State& state)
 {
     const std::unique_ptr<TNFEBase> p = provedorBarueri();
-    medirEmPares(
-        state, g_barueriMotor, g_barueriManual,
-        [&] {
-            p->Parametros().GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-            TNFELotes lotes(TTipoLote::tlEmissao);
-            TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
-            gerador.Gerar(cenario().Notas, lotes);
-            g_barueriArquivoMotor =
-                TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, true);
-            benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
-        },
-        [] {
-            g_barueriArquivoManual = barueriManual();
-            benchmark::DoNotOptimize(g_barueriArquivoManual.size());
-        });
+    medirArquivoEmPares<TNFEBarueriGeradorLote>(state, p->Parametros(), true, g_barueriMotor, g_barueriManual,
+                                                g_barueriArquivoMotor, g_barueriArquivoManual, barueriManual);
 }
 BENCHMARK(BM_Barueri)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -922,21 +940,8 @@ void BM_Generativa(benchmark::State& state)
     c.GetParametro(u"NFETributacao"_s).Valor = u"1"_s;
     c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
     c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
-    medirEmPares(
-        state, g_generativaMotor, g_generativaManual,
-        [&] {
-            c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-            TNFELotes lotes(TTipoLote::tlEmissao);
-            TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
-            gerador.Gerar(cenario().Notas, lotes);
-            g_generativaArquivoMotor =
-                TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, false);
-            benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
-        },
-        [] {
-            g_generativaArquivoManual = generativaManual();
-            benchmark::DoNotOptimize(g_generativaArquivoManual.size());
-        });
+    medirArquivoEmPares<TNFEGenerativaGeradorLote>(state, c, false, g_generativaMotor, g_generativaManual,
+                                                   g_generativaArquivoMotor, g_generativaArquivoManual, generativaManual);
 }
 BENCHMARK(BM_Generativa)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -1070,11 +1075,7 @@ void BM_Conam(benchmark::State& state)
     medirEmPares(
         state, g_conamMotor, g_conamManual,
         [] {
-            TNFEParametroConfig& p = parametrosConam();
-            TNFELotes lotes(TTipoLote::tlEmissao);
-            TNFEConamGeradorLote gerador(p, cenario().Prestador);
-            gerador.Gerar(cenario().Notas, lotes);
-            g_conamMotorXml = lotes.ObterLote(0).Objeto->Texto().toUtf8();
+            gerarLote<TNFEConamGeradorLote>(parametrosConam(), [](TNFELote& l) { g_conamMotorXml = l.Objeto->Texto().toUtf8(); });
             benchmark::DoNotOptimize(g_conamMotorXml.size());
         },
         [] {
@@ -1167,14 +1168,11 @@ void BM_GeisWeb(benchmark::State& state)
     medirEmPares(
         state, g_geisMotor, g_geisManual,
         [] {
-            TNFEParametroConfig& p = parametrosGeisWeb();
-            TNFELotes lotes(TTipoLote::tlEmissao);
-            TNFEGeisWebGeradorLote gerador(p, cenario().Prestador);
-            gerador.Gerar(cenario().Notas, lotes);
-            TNFELote& lote = lotes.ObterLote(0);
-            g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(lote.Lote(), TCodificacaoArquivo::USASCII, false);
-            g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
-                static_cast<const TNFEGeisWebTomadores&>(*lote.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
+            gerarLote<TNFEGeisWebGeradorLote>(parametrosGeisWeb(), [](TNFELote& l) {
+                g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(l.Lote(), TCodificacaoArquivo::USASCII, false);
+                g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
+                    static_cast<const TNFEGeisWebTomadores&>(*l.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
+            });
             benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
         },
         [] {
