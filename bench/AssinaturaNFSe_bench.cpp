@@ -8,7 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <algorithm>
+#include <exception>
 #include <cstdio>
 #include <vector>
 
@@ -23,7 +24,10 @@
 using namespace Qt::StringLiterals;
 
 // Signing a batch of 1 000 RPS (every InfRps, then LoteRps) through the engine's signer against a
-// hand-written libxmlsec loop over the same document, with the same key.
+// hand-written libxmlsec loop over the same document, with the same key. The loop signs each
+// element found by its Id in a small document of its own, as a careful hand signer does (xmlsec
+// canonicalises the whole document for each such reference); both sides' signatures are checked
+// by xmlsec after the run.
 namespace {
 
 constexpr int kRps = 1000;
@@ -40,37 +44,31 @@ QString loteBench()
 }
 
 TAmostras g_engine, g_manual;
+// The last batch each side signed.
+QString g_saidaEngine;
+QByteArray g_saidaManual;
 
-void BM_AssinarLoteEngine(benchmark::State& state)
+// Each sample takes about a second a side: the two run in turn within each iteration, so that both
+// meet the same load of a shared machine.
+void BM_AssinarLote(benchmark::State& state)
 {
     const QString lote = loteBench();
-    for (auto _ : state) {
-        TNFEAssinadorXML assinador([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
-        const auto t0 = std::chrono::steady_clock::now();
-        const QString r = assinador.AssinarTag(assinador.AssinarTag(lote, u"InfRps"_s), u"LoteRps"_s);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(r.size());
-        g_engine.add(s);
-        state.SetIterationTime(s);
-    }
-}
-BENCHMARK(BM_AssinarLoteEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void BM_AssinarLoteManual(benchmark::State& state)
-{
-    const QByteArray lote = loteBench().toUtf8();
+    const QByteArray loteUtf8 = lote.toUtf8();
     xmlSecKey* k = chaveManual();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QByteArray texto = assinarTagsManual(lote, {"InfRps", "LoteRps"}, k);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(texto.size());
-        g_manual.add(s);
-        state.SetIterationTime(s);
-    }
+    medirEmPares(
+        state, g_engine, g_manual,
+        [&] {
+            TNFEAssinadorXML assinador([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
+            g_saidaEngine = assinador.AssinarTag(assinador.AssinarTag(lote, u"InfRps"_s), u"LoteRps"_s);
+            benchmark::DoNotOptimize(g_saidaEngine.size());
+        },
+        [&] {
+            g_saidaManual = assinarTagsManual(loteUtf8, {"InfRps", "LoteRps"}, k, assinarEmDocumentoPequeno);
+            benchmark::DoNotOptimize(g_saidaManual.size());
+        });
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_AssinarLoteManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AssinarLote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -79,13 +77,27 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!chavePronta())
         return 1;
-    // Five repetitions unless the command line says otherwise; the engine's signer starts the
-    // library, the manual loop runs after it.
+    // The engine's signer starts the libraries. Five repetitions unless the command line says
+    // otherwise.
+    try {
+        TNFEAssinadorXML([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; }).AssinarXML(u"<a/>"_s);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Assinatura indisponível: %s\n", e.what());
+        return 1;
+    }
     TArgumentosComRepeticoes args(argc, argv);
     benchmark::Initialize(&args.argc(), args.argv());
     if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return relatarRazao(u"Assinatura de um lote de 1 000 RPS"_s, "motor", g_engine, "libxmlsec", g_manual, kMaximo, 1);
+    int r = 0;
+    xmlSecKey* k = chaveManual();
+    for (const auto& [lado, texto] : {std::pair{"motor", g_saidaEngine.toUtf8()}, std::pair{"manual", g_saidaManual}})
+        if (!texto.isEmpty() && !assinaturasConferem(texto, k, true)) {
+            std::printf("Lote: as assinaturas do %s não conferem\n", lado);
+            r = 1;
+        }
+    xmlSecKeyDestroy(k);
+    return std::max(r, relatarRazao(u"Assinatura de um lote de 1 000 RPS"_s, "motor", g_engine, "libxmlsec", g_manual, kMaximo, 1));
 }

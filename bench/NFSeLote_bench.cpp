@@ -28,7 +28,6 @@
 #include <QDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include <libxml/xmlwriter.h>
@@ -47,6 +46,9 @@ using namespace Qt::StringLiterals;
 // libxmlsec loop with the same key, both in the same run. The loop signs each element found by
 // its Id in a small document of its own, as a careful hand signer does (xmlsec canonicalises the
 // whole document for each such reference); the signatures of both sides are checked afterwards.
+// The unsigned Cabo Frio batch and the Londrina requests take milliseconds: their two sides run
+// in turn, many times, so that a burst of load on the machine meets both, and so do the Barueri,
+// Generativa, Conam and GeisWeb files.
 namespace {
 
 constexpr int kRps = 1000;
@@ -124,6 +126,16 @@ TCenario& cenario()
     return c;
 }
 
+// One run of the engine's generator over the scenario's notes; Usar takes the first batch.
+template <class Gerador, class F>
+void gerarLote(TNFEParametroConfig& Parametros, F&& Usar)
+{
+    TNFELotes lotes(TTipoLote::tlEmissao);
+    Gerador gerador(Parametros, cenario().Prestador);
+    gerador.Gerar(cenario().Notas, lotes);
+    Usar(lotes.ObterLote(0));
+}
+
 TAmostras g_motor[kLayouts], g_manual[kLayouts];
 // The last batch each side signed, checked after the run.
 QStringList g_saidaMotor[kLayouts];
@@ -142,37 +154,45 @@ protected:
     }
 };
 
-void BM_Motor(benchmark::State& state)
+// The engine's side of one layout: the city's catalogue set up once, then one batch written and
+// signed per call.
+class TMotorLayout
 {
-    const auto layout = TLayout(state.range(0));
-    const std::unique_ptr<TNFEBase> p = provedor(layout);
-    TNFEParametroConfig& c = p->Parametros();
-    // The DSF catalogue has neither CNAE nor municipal activity.
-    for (const auto& [chave, valor] : {std::pair{u"NFECodigoServico"_s, u"09.02"_s}, std::pair{u"NFECodigoCNAE"_s, u"7911200"_s},
-                                       std::pair{u"NFECodigoAtividade"_s, u"7911200"_s}})
-        if (c.Contem(chave))
-            c.GetParametro(chave).Valor = valor;
-    if (!c.Contem(u"NFELimitePorLote"_s))
-        c.CriarLimitePorLote();
-    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
-    if (layout == TLayout::Thema)
-        c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
-    if (layout == TLayout::Infisc)
-        c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
-    if (layout == TLayout::DSF) {
-        c.GetParametro(u"NFEGeralCodigoFederal"_s).Valor = u"791120000"_s;
-        c.GetParametro(u"NFETributacao"_s).Valor = u"T"_s;
-        c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+public:
+    explicit TMotorLayout(TLayout Layout) : layout(Layout), p(provedor(Layout))
+    {
+        TNFEParametroConfig& c = p->Parametros();
+        // The DSF catalogue has neither CNAE nor municipal activity.
+        for (const auto& [chave, valor] : {std::pair{u"NFECodigoServico"_s, u"09.02"_s}, std::pair{u"NFECodigoCNAE"_s, u"7911200"_s},
+                                           std::pair{u"NFECodigoAtividade"_s, u"7911200"_s}})
+            if (c.Contem(chave))
+                c.GetParametro(chave).Valor = valor;
+        if (!c.Contem(u"NFELimitePorLote"_s))
+            c.CriarLimitePorLote();
+        c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+        if (layout == TLayout::Thema)
+            c.GetParametro(u"NFENaturezaOperacao"_s).Valor = u"50"_s;
+        if (layout == TLayout::Infisc)
+            c.GetParametro(u"NFECodigoServico"_s).Valor = u"0902"_s;
+        if (layout == TLayout::DSF) {
+            c.GetParametro(u"NFEGeralCodigoFederal"_s).Valor = u"791120000"_s;
+            c.GetParametro(u"NFETributacao"_s).Valor = u"T"_s;
+            c.GetParametro(u"NFESimplesNacional"_s).Valor = false;
+        }
+        if (layout == TLayout::CaboFrio) {
+            c.GetParametro(u"NFESenha"_s).Valor = u"senha1"_s;
+            c.GetParametro(u"NFEFraseSecreta"_s).Valor = u"frase-secreta"_s;
+        }
     }
-    if (layout == TLayout::CaboFrio) {
-        c.GetParametro(u"NFESenha"_s).Valor = u"senha1"_s;
-        c.GetParametro(u"NFEFraseSecreta"_s).Valor = u"frase-secreta"_s;
+
+    QStringList operator()()
+    {
+        TNFEParametroConfig& c = p->Parametros();
+        // Every batch is number 1, as the hand-written one.
         c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-    }
-    const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
-        return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
-    };
-    medirAmostras(state, g_motor[state.range(0)], [&] {
+        const TNFEBaseAssinadorLote::TFabricaAssinador fabrica = [] {
+            return std::make_unique<TNFEAssinadorXML>([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; });
+        };
         TNFELotes lotes(TTipoLote::tlEmissao);
         std::unique_ptr<TNFEBaseGeradorLote> gerador;
         std::unique_ptr<TNFEBaseAssinadorLote> assinador;
@@ -212,11 +232,23 @@ void BM_Motor(benchmark::State& state)
         }
         gerador->Gerar(cenario().Notas, lotes);
         assinador->Assinar(lotes);
-        benchmark::DoNotOptimize(lotes.ObterLote(0).Lote().size());
-        g_saidaMotor[state.range(0)] = lotes.ObterLote(0).Lote();
+        return lotes.ObterLote(0).Lote();
+    }
+
+private:
+    TLayout layout;
+    std::unique_ptr<TNFEBase> p;
+};
+
+void BM_Motor(benchmark::State& state)
+{
+    TMotorLayout motor(TLayout(state.range(0)));
+    medirAmostras(state, g_motor[state.range(0)], [&] {
+        g_saidaMotor[state.range(0)] = motor();
+        benchmark::DoNotOptimize(g_saidaMotor[state.range(0)].size());
     });
 }
-BENCHMARK(BM_Motor)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Motor)->DenseRange(0, int(TLayout::Infisc))->DenseRange(int(TLayout::DSF), kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same elements written straight with libxml2's text writer.
 class TEscritor
@@ -499,95 +531,10 @@ QByteArray loteInfiscManual()
     return e.texto();
 }
 
-// A hand signer that knows xmlsec canonicalises the whole document for each "#Id" reference:
-// the element is signed in a small document whose root carries every namespace and xml:
-// attribute in scope at the element's parent, so that the element and SignedInfo canonicalise as
-// they would in the batch, and the signature is copied back after the element.
-void assinarEmDocumentoPequeno(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
-{
-    xmlNode* pai = alvo->parent;
-    if (!pai || pai->type != XML_ELEMENT_NODE) {
-        assinarManual(doc, alvo, k);
-        return;
-    }
-    xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
-    xmlNode* raiz = xmlNewDocNode(d, nullptr, BAD_CAST "contexto", nullptr);
-    xmlDocSetRootElement(d, raiz);
-    if (xmlNs** ns = xmlGetNsList(doc, pai)) {
-        for (xmlNs** n = ns; *n; ++n)
-            xmlNewNs(raiz, (*n)->href, (*n)->prefix);
-        xmlFree(ns);
-    }
-    for (xmlNode* n = pai; n && n->type == XML_ELEMENT_NODE; n = n->parent)
-        for (xmlAttr* a = n->properties; a; a = a->next)
-            if (a->ns && xmlStrEqual(a->ns->href, XML_XML_NAMESPACE) && !xmlHasNsProp(raiz, a->name, XML_XML_NAMESPACE)) {
-                xmlChar* v = xmlNodeListGetString(doc, a->children, 0);
-                xmlSetNsProp(raiz, xmlSearchNsByHref(d, raiz, XML_XML_NAMESPACE), a->name, v);
-                xmlFree(v);
-            }
-    xmlNode* copia = xmlAddChild(raiz, xmlDocCopyNode(alvo, d, 1));
-    xmlNode* sig = assinarManual(d, copia, k);
-    xmlAddNextSibling(alvo, xmlDocCopyNode(sig, doc, 1));
-    xmlFreeDoc(d);
-}
-
 // Each tag's elements signed in turn through small documents.
 QByteArray assinarTags(const QByteArray& texto, std::initializer_list<const char*> tags, xmlSecKey* k)
 {
     return assinarTagsManual(texto, tags, k, assinarEmDocumentoPequeno);
-}
-
-bool assinaturaConfere(xmlNode* sig, xmlSecKey* k)
-{
-    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecKeyDuplicate(k);
-    const bool ok = xmlSecDSigCtxVerify(ctx, sig) >= 0 && ctx->status == xmlSecDSigStatusSucceeded;
-    xmlSecDSigCtxDestroy(ctx);
-    return ok;
-}
-
-// A signature of a whole document (URI "") below the root closes an element that was signed as a
-// document of its own: it is checked in such a document.
-bool assinaturaDeDocumentoConfere(xmlNode* sig, xmlSecKey* k)
-{
-    xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
-    xmlNode* raiz = xmlDocCopyNode(sig->parent, d, 1);
-    xmlDocSetRootElement(d, raiz);
-    xmlNode* copia = nullptr;
-    for (xmlNode* n = raiz->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "Signature"))
-            copia = n;
-    const bool ok = copia && assinaturaConfere(copia, k);
-    xmlFreeDoc(d);
-    return ok;
-}
-
-// Checked by xmlsec in the signed text itself (each check of an Id canonicalises the whole batch,
-// so a few): the first signature, one from the middle and the last two. True when there are none
-// to check only if none were expected.
-bool assinaturasConferem(const QByteArray& texto, xmlSecKey* k, bool esperadas)
-{
-    xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-    if (!doc)
-        return false;
-    std::vector<xmlNode*> assinaturas;
-    coletarManual(xmlDocGetRootElement(doc), "Signature", assinaturas);
-    const xmlChar* nomes[] = {BAD_CAST "Id", BAD_CAST "id", nullptr};
-    xmlSecAddIDs(doc, xmlDocGetRootElement(doc), nomes);
-    bool ok = assinaturas.empty() != esperadas;
-    if (!assinaturas.empty()) {
-        const size_t n = assinaturas.size();
-        for (size_t i : {size_t(0), n / 2, n > 1 ? n - 2 : 0, n - 1}) {
-            xmlNode* sig = assinaturas[i];
-            xmlNode* ref = xmlSecFindNode(sig, xmlSecNodeReference, xmlSecDSigNs);
-            xmlChar* uri = ref ? xmlGetProp(ref, BAD_CAST "URI") : nullptr;
-            const bool documento = uri && !*uri && sig->parent != xmlDocGetRootElement(doc);
-            xmlFree(uri);
-            ok = ok && (documento ? assinaturaDeDocumentoConfere(sig, k) : assinaturaConfere(sig, k));
-        }
-    }
-    xmlFreeDoc(doc);
-    return ok;
 }
 
 // The whole text signed as one document.
@@ -716,27 +663,74 @@ QByteArray loteDSFManual()
     return e.texto();
 }
 
+// The hand-written side of one layout: the batch written and, but for Cabo Frio, signed.
+QByteArray loteManualAssinado(TLayout layout, xmlSecKey* k)
+{
+    const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
+    return layout == TLayout::CaboFrio     ? lote
+           : layout == TLayout::DSF        ? assinarTags(lote, {"Lote"}, k)
+           : layout == TLayout::Infisc     ? assinarDocumentoTexto(lote, k)
+           : layout == TLayout::v202       ? assinarTags(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
+           : layout == TLayout::v201       ? assinarTags(lote, {"LoteRps"}, k)
+           : layout == TLayout::Betha      ? assinarBethaManual(lote, k)
+           : layout == TLayout::IssWeb     ? assinarIssWebManual(lote, k)
+           : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTags(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
+                                           : assinarTags(lote, {"InfRps", "LoteRps"}, k);
+}
+
 void BM_Manual(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
     xmlSecKey* k = chaveManual();
     medirAmostras(state, g_manual[state.range(0)], [&] {
-        const QByteArray lote = layout == TLayout::Infisc ? loteInfiscManual() : layout == TLayout::DSF ? loteDSFManual() : loteManual(layout);
-        const QByteArray assinado = layout == TLayout::CaboFrio ? lote
-                                    : layout == TLayout::DSF ? assinarTags(lote, {"Lote"}, k)
-                                    : layout == TLayout::Infisc ? assinarDocumentoTexto(lote, k)
-                                    : layout == TLayout::v202    ? assinarTags(lote, {"InfDeclaracaoPrestacaoServico", "LoteRps"}, k)
-                                    : layout == TLayout::v201  ? assinarTags(lote, {"LoteRps"}, k)
-                                    : layout == TLayout::Betha ? assinarBethaManual(lote, k)
-                                    : layout == TLayout::IssWeb ? assinarIssWebManual(lote, k)
-                                    : layout == TLayout::GovDigital ? assinarDocumentoTexto(assinarTags(lote, {"InfDeclaracaoPrestacaoServico"}, k), k)
-                                                               : assinarTags(lote, {"InfRps", "LoteRps"}, k);
+        const QByteArray assinado = loteManualAssinado(layout, k);
         benchmark::DoNotOptimize(assinado.size());
         g_saidaManual[state.range(0)] = assinado;
     });
     xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_Manual)->DenseRange(0, kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Manual)->DenseRange(0, int(TLayout::Infisc))->DenseRange(int(TLayout::DSF), kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The unsigned Cabo Frio batch takes some milliseconds: its two sides run in turn within each
+// iteration, so that both meet the same load of a shared machine, and over many samples.
+void BM_CaboFrio(benchmark::State& state)
+{
+    constexpr int i = int(TLayout::CaboFrio);
+    TMotorLayout motor(TLayout::CaboFrio);
+    medirEmPares(
+        state, g_motor[i], g_manual[i],
+        [&] {
+            g_saidaMotor[i] = motor();
+            benchmark::DoNotOptimize(g_saidaMotor[i].size());
+        },
+        [&] {
+            g_saidaManual[i] = loteManualAssinado(TLayout::CaboFrio, nullptr);
+            benchmark::DoNotOptimize(g_saidaManual[i].size());
+        });
+}
+BENCHMARK(BM_CaboFrio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A city's upload file written by the engine from its catalogue, as the file's bytes, and by its
+// hand-written writer, the two in turns within each iteration over many samples (some
+// milliseconds a side).
+template <class Gerador>
+void medirArquivoEmPares(benchmark::State& state, TNFEParametroConfig& Parametros, bool QuebraFinal, TAmostras& Motor,
+                         TAmostras& Manual, QByteArray& ArquivoMotor, QByteArray& ArquivoManual, QByteArray (*EscreverManual)())
+{
+    medirEmPares(
+        state, Motor, Manual,
+        [&] {
+            Parametros.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
+            gerarLote<Gerador>(Parametros, [&](TNFELote& l) {
+                ArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(l.Lote(), TCodificacaoArquivo::USASCII, QuebraFinal);
+            });
+            benchmark::DoNotOptimize(ArquivoMotor.size());
+        },
+        [&] {
+            ArquivoManual = EscreverManual();
+            benchmark::DoNotOptimize(ArquivoManual.size());
+        });
+}
 
 // --- Barueri: the 1 000 details of the upload file, as the file's bytes ---
 
@@ -753,18 +747,6 @@ std::unique_ptr<TNFEBase> provedorBarueri()
     return p;
 }
 
-void BM_BarueriMotor(benchmark::State& state)
-{
-    const std::unique_ptr<TNFEBase> p = provedorBarueri();
-    medirAmostras(state, g_barueriMotor, [&] {
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEBarueriGeradorLote gerador(p->Parametros(), cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_barueriArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, true);
-        benchmark::DoNotOptimize(g_barueriArquivoMotor.size());
-    });
-}
-BENCHMARK(BM_BarueriMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Right-aligned in n positions, cut to n, accents dropped as the US-ASCII file has them.
 void barueriCampo(QByteArray& s, const QString& v, qsizetype n, char fill = ' ')
@@ -850,37 +832,19 @@ QByteArray barueriManual()
     return s;
 }
 
-void BM_BarueriManual(benchmark::State& state)
+void BM_Barueri(benchmark::State& state)
 {
-    medirAmostras(state, g_barueriManual, [&] {
-        g_barueriArquivoManual = barueriManual();
-        benchmark::DoNotOptimize(g_barueriArquivoManual.size());
-    });
+    const std::unique_ptr<TNFEBase> p = provedorBarueri();
+    medirArquivoEmPares<TNFEBarueriGeradorLote>(state, p->Parametros(), true, g_barueriMotor, g_barueriManual,
+                                                g_barueriArquivoMotor, g_barueriArquivoManual, barueriManual);
 }
-BENCHMARK(BM_BarueriManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Barueri)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Generativa: the 1 000 "|"-separated records of the upload file, as the file's bytes ---
 
 TAmostras g_generativaMotor, g_generativaManual;
 QByteArray g_generativaArquivoMotor, g_generativaArquivoManual;
 
-void BM_GenerativaMotor(benchmark::State& state)
-{
-    std::unique_ptr<TNFEBase> p = CriarNFE<TNFEBaseExportacaoGenerativa>();
-    TNFEParametroConfig& c = p->Parametros();
-    c.GetParametro(u"NFETributacao"_s).Valor = u"1"_s;
-    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
-    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
-    c.GetParametro(u"NFENumeroUltimoLote"_s).Valor = 0;
-    medirAmostras(state, g_generativaMotor, [&] {
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEGenerativaGeradorLote gerador(c, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_generativaArquivoMotor = TNFEBaseExportacaoArquivo::Codificar(lotes.ObterLote(0).Lote(), TCodificacaoArquivo::USASCII, false);
-        benchmark::DoNotOptimize(g_generativaArquivoMotor.size());
-    });
-}
-BENCHMARK(BM_GenerativaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A field and its "|", accents dropped as the US-ASCII file has them.
 void generativaCampo(QByteArray& s, QStringView v)
@@ -969,14 +933,17 @@ QByteArray generativaManual()
     return s;
 }
 
-void BM_GenerativaManual(benchmark::State& state)
+void BM_Generativa(benchmark::State& state)
 {
-    medirAmostras(state, g_generativaManual, [&] {
-        g_generativaArquivoManual = generativaManual();
-        benchmark::DoNotOptimize(g_generativaArquivoManual.size());
-    });
+    std::unique_ptr<TNFEBase> p = CriarNFE<TNFEBaseExportacaoGenerativa>();
+    TNFEParametroConfig& c = p->Parametros();
+    c.GetParametro(u"NFETributacao"_s).Valor = u"1"_s;
+    c.GetParametro(u"NFECodigoServico"_s).Valor = u"09.02"_s;
+    c.GetParametro(u"NFELimitePorLote"_s).Valor = kRps;
+    medirArquivoEmPares<TNFEGenerativaGeradorLote>(state, c, false, g_generativaMotor, g_generativaManual,
+                                                   g_generativaArquivoMotor, g_generativaArquivoManual, generativaManual);
 }
-BENCHMARK(BM_GenerativaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Generativa)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- Conam: the request object of 1 000 RPS built and serialised, as its bytes ---
 
@@ -1000,22 +967,6 @@ TNFEParametroConfig& parametrosConam()
     return p->Parametros();
 }
 
-void BM_ConamMotor(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TNFEParametroConfig& p = parametrosConam();
-        const auto t0 = std::chrono::steady_clock::now();
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEConamGeradorLote gerador(p, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_conamMotorXml = lotes.ObterLote(0).Objeto->Texto().toUtf8();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(g_conamMotorXml.size());
-        g_conamMotor.add(s);
-        state.SetIterationTime(s);
-    }
-}
-BENCHMARK(BM_ConamMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void conamElemento(xmlTextWriterPtr w, const char* nome, const QString& valor)
 {
@@ -1119,14 +1070,20 @@ QByteArray conamManual()
     return r;
 }
 
-void BM_ConamManual(benchmark::State& state)
+void BM_Conam(benchmark::State& state)
 {
-    medirAmostras(state, g_conamManual, [&] {
-        g_conamManualXml = conamManual();
-        benchmark::DoNotOptimize(g_conamManualXml.size());
-    });
+    medirEmPares(
+        state, g_conamMotor, g_conamManual,
+        [] {
+            gerarLote<TNFEConamGeradorLote>(parametrosConam(), [](TNFELote& l) { g_conamMotorXml = l.Objeto->Texto().toUtf8(); });
+            benchmark::DoNotOptimize(g_conamMotorXml.size());
+        },
+        [] {
+            g_conamManualXml = conamManual();
+            benchmark::DoNotOptimize(g_conamManualXml.size());
+        });
 }
-BENCHMARK(BM_ConamManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Conam)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // --- GeisWeb: 1 000 RPS lines and their taker lines, as the two files' bytes ---
 
@@ -1147,25 +1104,6 @@ TNFEParametroConfig& parametrosGeisWeb()
     return p->Parametros();
 }
 
-void BM_GeisWebMotor(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TNFEParametroConfig& p = parametrosGeisWeb();
-        const auto t0 = std::chrono::steady_clock::now();
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFEGeisWebGeradorLote gerador(p, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        TNFELote& lote = lotes.ObterLote(0);
-        g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(lote.Lote(), TCodificacaoArquivo::USASCII, false);
-        g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
-            static_cast<const TNFEGeisWebTomadores&>(*lote.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
-        g_geisMotor.add(s);
-        state.SetIterationTime(s);
-    }
-}
-BENCHMARK(BM_GeisWebMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // n positions: right-aligned (fill in front) or left-aligned (fill behind), cut to n.
 void geisCampo(QByteArray& s, const QString& v, qsizetype n, char fill, bool direita)
@@ -1225,14 +1163,24 @@ void geisManual()
     }
 }
 
-void BM_GeisWebManual(benchmark::State& state)
+void BM_GeisWeb(benchmark::State& state)
 {
-    medirAmostras(state, g_geisManual, [&] {
-        geisManual();
-        benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
-    });
+    medirEmPares(
+        state, g_geisMotor, g_geisManual,
+        [] {
+            gerarLote<TNFEGeisWebGeradorLote>(parametrosGeisWeb(), [](TNFELote& l) {
+                g_geisRpsMotor = TNFEBaseExportacaoArquivo::Codificar(l.Lote(), TCodificacaoArquivo::USASCII, false);
+                g_geisTomadoresMotor = TNFEBaseExportacaoArquivo::Codificar(
+                    static_cast<const TNFEGeisWebTomadores&>(*l.Objeto).Linhas, TCodificacaoArquivo::USASCII, false);
+            });
+            benchmark::DoNotOptimize(g_geisRpsMotor.size() + g_geisTomadoresMotor.size());
+        },
+        [] {
+            geisManual();
+            benchmark::DoNotOptimize(g_geisRpsManual.size() + g_geisTomadoresManual.size());
+        });
 }
-BENCHMARK(BM_GeisWebManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GeisWeb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -1259,24 +1207,18 @@ TNFEParametroConfig& parametrosLondrina()
     return p->Parametros();
 }
 
-void BM_LondrinaMotor(benchmark::State& state)
+// The engine's requests, as their bytes.
+QByteArray londrinaMotor()
 {
-    for (auto _ : state) {
-        TNFEParametroConfig& p = parametrosLondrina();
-        const auto t0 = std::chrono::steady_clock::now();
-        TNFELotes lotes(TTipoLote::tlEmissao);
-        TNFELondrinaGeradorLote gerador(p, cenario().Prestador);
-        gerador.Gerar(cenario().Notas, lotes);
-        g_londrinaMotorXml.clear();
-        for (int i = 0; i < lotes.Count(); ++i)
-            g_londrinaMotorXml += lotes.ObterLote(i).Objeto->Texto().toUtf8();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(g_londrinaMotorXml.size());
-        g_londrinaMotor.add(s);
-        state.SetIterationTime(s);
-    }
+    TNFEParametroConfig& p = parametrosLondrina();
+    TNFELotes lotes(TTipoLote::tlEmissao);
+    TNFELondrinaGeradorLote gerador(p, cenario().Prestador);
+    gerador.Gerar(cenario().Notas, lotes);
+    QByteArray r;
+    for (int i = 0; i < lotes.Count(); ++i)
+        r += lotes.ObterLote(i).Objeto->Texto().toUtf8();
+    return r;
 }
-BENCHMARK(BM_LondrinaMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same requests written element by element with libxml2's text writer.
 QByteArray londrinaManual()
@@ -1346,14 +1288,21 @@ QByteArray londrinaManual()
     return r;
 }
 
-void BM_LondrinaManual(benchmark::State& state)
+// Some milliseconds a side: the two run in turn within each iteration, over many samples.
+void BM_Londrina(benchmark::State& state)
 {
-    medirAmostras(state, g_londrinaManual, [&] {
-        g_londrinaManualXml = londrinaManual();
-        benchmark::DoNotOptimize(g_londrinaManualXml.size());
-    });
+    medirEmPares(
+        state, g_londrinaMotor, g_londrinaManual,
+        [] {
+            g_londrinaMotorXml = londrinaMotor();
+            benchmark::DoNotOptimize(g_londrinaMotorXml.size());
+        },
+        [] {
+            g_londrinaManualXml = londrinaManual();
+            benchmark::DoNotOptimize(g_londrinaManualXml.size());
+        });
 }
-BENCHMARK(BM_LondrinaManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Londrina)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 #include <libxml/parser.h>
 
@@ -51,30 +50,6 @@ void novasNotas(TListaNotasFiscais& NFs)
 
 TAmostras g_motor, g_libxml;
 
-template <class F>
-void medir(benchmark::State& state, TAmostras& amostras, F&& f)
-{
-    for (auto _ : state) {
-        TListaNotasFiscais nfs;
-        novasNotas(nfs);
-        const auto t0 = std::chrono::steady_clock::now();
-        f(nfs);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (nfs[kNotas - 1]->NFENumero != u"2024%1"_s.arg(kNotas) || !nfs[0]->IsValida()) {
-            state.SkipWithError("notas não preenchidas");
-            return;
-        }
-        amostras.add(s);
-        state.SetIterationTime(s);
-    }
-}
-
-void BM_RetornoMotor(benchmark::State& state)
-{
-    medir(state, g_motor, [](TListaNotasFiscais& nfs) { TNFEAbrasfRetornoXML().ProcessarXMLRetorno(resposta(), nfs); });
-}
-BENCHMARK(BM_RetornoMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
 xmlNode* filho(xmlNode* n, const char* nome)
 {
     for (xmlNode* c = n ? n->children : nullptr; c; c = c->next)
@@ -91,28 +66,52 @@ QString texto(xmlNode* n)
     return r;
 }
 
-void BM_RetornoLibxml(benchmark::State& state)
+// The same three values read by a hand-written walk of the libxml2 tree.
+void lerManual(TListaNotasFiscais& nfs)
 {
-    medir(state, g_libxml, [](TListaNotasFiscais& nfs) {
-        std::unordered_map<int, TNFENotaFiscal*> porNumero;
-        for (TNFENotaFiscal* nf : nfs)
-            porNumero[nf->NumeroNF] = nf;
-        const QByteArray dados = resposta().toUtf8();
-        xmlDoc* doc = xmlReadMemory(dados.constData(), int(dados.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-        for (xmlNode* comp = filho(filho(xmlDocGetRootElement(doc), nullptr), "CompNfse"); comp; comp = comp->next) {
-            if (comp->type != XML_ELEMENT_NODE)
-                continue;
-            xmlNode* inf = filho(filho(comp, nullptr), "InfNfse");
-            const auto it = porNumero.find(texto(filho(filho(inf, "IdentificacaoRps"), "Numero")).toInt());
-            if (it == porNumero.end())
-                continue;
-            it->second->NFENumero = texto(filho(inf, "Numero"));
-            it->second->NFECodigoVerificacao = texto(filho(inf, "CodigoVerificacao"));
-        }
-        xmlFreeDoc(doc);
-    });
+    std::unordered_map<int, TNFENotaFiscal*> porNumero;
+    for (TNFENotaFiscal* nf : nfs)
+        porNumero[nf->NumeroNF] = nf;
+    const QByteArray dados = resposta().toUtf8();
+    xmlDoc* doc = xmlReadMemory(dados.constData(), int(dados.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    for (xmlNode* comp = filho(filho(xmlDocGetRootElement(doc), nullptr), "CompNfse"); comp; comp = comp->next) {
+        if (comp->type != XML_ELEMENT_NODE)
+            continue;
+        xmlNode* inf = filho(filho(comp, nullptr), "InfNfse");
+        const auto it = porNumero.find(texto(filho(filho(inf, "IdentificacaoRps"), "Numero")).toInt());
+        if (it == porNumero.end())
+            continue;
+        it->second->NFENumero = texto(filho(inf, "Numero"));
+        it->second->NFECodigoVerificacao = texto(filho(inf, "CodigoVerificacao"));
+    }
+    xmlFreeDoc(doc);
 }
-BENCHMARK(BM_RetornoLibxml)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+bool preenchidas(const TListaNotasFiscais& nfs)
+{
+    return nfs[kNotas - 1]->NFENumero == u"2024%1"_s.arg(kNotas) && nfs[0]->IsValida();
+}
+
+// Some milliseconds a side: the two take turns within each iteration, each on notes of its own,
+// so that a burst of load on the machine meets both.
+void BM_Retorno(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TListaNotasFiscais motor, manual;
+        novasNotas(motor);
+        novasNotas(manual);
+        const double sMotor = segundosDe([&] { TNFEAbrasfRetornoXML().ProcessarXMLRetorno(resposta(), motor); });
+        const double sManual = segundosDe([&] { lerManual(manual); });
+        if (!preenchidas(motor) || !preenchidas(manual)) {
+            state.SkipWithError("notas não preenchidas");
+            return;
+        }
+        g_motor.add(sMotor);
+        g_libxml.add(sManual);
+        state.SetIterationTime(sMotor);
+    }
+}
+BENCHMARK(BM_Retorno)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

@@ -90,27 +90,24 @@ TServicoBench& servico()
 
 TAmostras g_envioMotor, g_envioCurl, g_leituraMotor, g_leituraLibxml;
 
-void BM_EnvioMotor(benchmark::State& state)
-{
-    TWebServiceUtils::DefinirAutoridades(servico().pem);
-    medirAmostras(state, g_envioMotor, [] {
-        const QString r = TWebServiceUtils::EnviarSOAP(servico().lote, servico().url(), u"RecepcionarLoteRps"_s);
-        benchmark::DoNotOptimize(r.size());
-    });
-}
-BENCHMARK(BM_EnvioMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
 size_t guardar(char* d, size_t s, size_t n, void* u)
 {
     static_cast<std::string*>(u)->append(d, s * n);
     return s * n;
 }
 
-void BM_EnvioCurl(benchmark::State& state)
+// Tens of milliseconds a side: the engine and the hand-written call take turns within each
+// iteration, so that a burst of load on the machine meets both.
+void BM_Envio(benchmark::State& state)
 {
+    TWebServiceUtils::DefinirAutoridades(servico().pem);
     const std::string url = servico().url().toStdString();
     const std::string ca = servico().pem.toStdString();
-    medirAmostras(state, g_envioCurl, [&] {
+    const auto motor = [] {
+        const QString r = TWebServiceUtils::EnviarSOAP(servico().lote, servico().url(), u"RecepcionarLoteRps"_s);
+        benchmark::DoNotOptimize(r.size());
+    };
+    medirEmPares(state, g_envioMotor, g_envioCurl, motor, [&] {
         // What the caller has to do as well: the text into the envelope, UTF-8 out and back.
         const QByteArray corpo = TWebServiceUtils::EnvelopePadrao().replace(u"%s"_s, servico().lote).toUtf8();
         CURL* c = curl_easy_init();
@@ -133,21 +130,16 @@ void BM_EnvioCurl(benchmark::State& state)
         benchmark::DoNotOptimize(r.size());
     });
 }
-BENCHMARK(BM_EnvioCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Envio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
-void BM_LeituraMotor(benchmark::State& state)
-{
-    medirAmostras(state, g_leituraMotor, [] {
-        const TRespostaSOAP r = LerRespostaSOAP(servico().resposta);
-        benchmark::DoNotOptimize(r.Corpo.size());
-    });
-}
-BENCHMARK(BM_LeituraMotor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void BM_LeituraLibxml(benchmark::State& state)
+void BM_Leitura(benchmark::State& state)
 {
     const QByteArray& texto = servico().resposta;
-    medirAmostras(state, g_leituraLibxml, [&] {
+    const auto motor = [] {
+        const TRespostaSOAP r = LerRespostaSOAP(servico().resposta);
+        benchmark::DoNotOptimize(r.Corpo.size());
+    };
+    medirEmPares(state, g_leituraMotor, g_leituraLibxml, motor, [&] {
         xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr, XML_PARSE_NONET);
         xmlNode* corpo = xmlDocGetRootElement(doc)->children;
         while (corpo && !(corpo->type == XML_ELEMENT_NODE && xmlStrEqual(corpo->name, BAD_CAST "Body")))
@@ -161,7 +153,7 @@ void BM_LeituraLibxml(benchmark::State& state)
         benchmark::DoNotOptimize(r.size());
     });
 }
-BENCHMARK(BM_LeituraLibxml)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Leitura)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 } // namespace
 

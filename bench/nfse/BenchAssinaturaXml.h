@@ -19,6 +19,7 @@
 #include <xmlsec/crypto.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/xmldsig.h>
+#include <xmlsec/xmltree.h>
 #include <xmlsec/xmlsec.h>
 
 namespace benchassinatura {
@@ -137,6 +138,91 @@ inline QByteArray assinarTagsManual(QByteArray texto, std::initializer_list<cons
     return texto;
 }
 
+// A hand signer that knows xmlsec canonicalises the whole document for each "#Id" reference:
+// the element is signed in a small document whose root carries every namespace and xml:
+// attribute in scope at the element's parent, so that the element and SignedInfo canonicalise as
+// they would in the batch, and the signature is copied back after the element.
+inline void assinarEmDocumentoPequeno(xmlDoc* doc, xmlNode* alvo, xmlSecKey* k)
+{
+    xmlNode* pai = alvo->parent;
+    if (!pai || pai->type != XML_ELEMENT_NODE) {
+        assinarManual(doc, alvo, k);
+        return;
+    }
+    xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
+    xmlNode* raiz = xmlNewDocNode(d, nullptr, BAD_CAST "contexto", nullptr);
+    xmlDocSetRootElement(d, raiz);
+    if (xmlNs** ns = xmlGetNsList(doc, pai)) {
+        for (xmlNs** n = ns; *n; ++n)
+            xmlNewNs(raiz, (*n)->href, (*n)->prefix);
+        xmlFree(ns);
+    }
+    for (xmlNode* n = pai; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        for (xmlAttr* a = n->properties; a; a = a->next)
+            if (a->ns && xmlStrEqual(a->ns->href, XML_XML_NAMESPACE) && !xmlHasNsProp(raiz, a->name, XML_XML_NAMESPACE)) {
+                xmlChar* v = xmlNodeListGetString(doc, a->children, 0);
+                xmlSetNsProp(raiz, xmlSearchNsByHref(d, raiz, XML_XML_NAMESPACE), a->name, v);
+                xmlFree(v);
+            }
+    xmlNode* copia = xmlAddChild(raiz, xmlDocCopyNode(alvo, d, 1));
+    xmlNode* sig = assinarManual(d, copia, k);
+    xmlAddNextSibling(alvo, xmlDocCopyNode(sig, doc, 1));
+    xmlFreeDoc(d);
+}
+
+inline bool assinaturaConfere(xmlNode* sig, xmlSecKey* k)
+{
+    xmlSecDSigCtx* ctx = xmlSecDSigCtxCreate(nullptr);
+    ctx->signKey = xmlSecKeyDuplicate(k);
+    const bool ok = xmlSecDSigCtxVerify(ctx, sig) >= 0 && ctx->status == xmlSecDSigStatusSucceeded;
+    xmlSecDSigCtxDestroy(ctx);
+    return ok;
+}
+
+// A signature of a whole document (URI "") below the root closes an element that was signed as a
+// document of its own: it is checked in such a document.
+inline bool assinaturaDeDocumentoConfere(xmlNode* sig, xmlSecKey* k)
+{
+    xmlDoc* d = xmlNewDoc(BAD_CAST "1.0");
+    xmlNode* raiz = xmlDocCopyNode(sig->parent, d, 1);
+    xmlDocSetRootElement(d, raiz);
+    xmlNode* copia = nullptr;
+    for (xmlNode* n = raiz->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "Signature"))
+            copia = n;
+    const bool ok = copia && assinaturaConfere(copia, k);
+    xmlFreeDoc(d);
+    return ok;
+}
+
+// Checked by xmlsec in the signed text itself (each check of an Id canonicalises the whole batch,
+// so a few): the first signature, one from the middle and the last two. True when there are none
+// to check only if none were expected.
+inline bool assinaturasConferem(const QByteArray& texto, xmlSecKey* k, bool esperadas)
+{
+    xmlDoc* doc = xmlReadMemory(texto.constData(), int(texto.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    if (!doc)
+        return false;
+    std::vector<xmlNode*> assinaturas;
+    coletarManual(xmlDocGetRootElement(doc), "Signature", assinaturas);
+    const xmlChar* nomes[] = {BAD_CAST "Id", BAD_CAST "id", nullptr};
+    xmlSecAddIDs(doc, xmlDocGetRootElement(doc), nomes);
+    bool ok = assinaturas.empty() != esperadas;
+    if (!assinaturas.empty()) {
+        const size_t n = assinaturas.size();
+        for (size_t i : {size_t(0), n / 2, n > 1 ? n - 2 : 0, n - 1}) {
+            xmlNode* sig = assinaturas[i];
+            xmlNode* ref = xmlSecFindNode(sig, xmlSecNodeReference, xmlSecDSigNs);
+            xmlChar* uri = ref ? xmlGetProp(ref, BAD_CAST "URI") : nullptr;
+            const bool documento = uri && !*uri && sig->parent != xmlDocGetRootElement(doc);
+            xmlFree(uri);
+            ok = ok && (documento ? assinaturaDeDocumentoConfere(sig, k) : assinaturaConfere(sig, k));
+        }
+    }
+    xmlFreeDoc(doc);
+    return ok;
+}
+
 inline xmlSecKey* chaveManual()
 {
     return xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(chave().pkcs12.constData()),
@@ -147,6 +233,8 @@ inline xmlSecKey* chaveManual()
 } // namespace benchassinatura
 
 using benchassinatura::assinarDocumentoManual;
+using benchassinatura::assinarEmDocumentoPequeno;
+using benchassinatura::assinaturasConferem;
 using benchassinatura::assinarManual;
 using benchassinatura::assinarTagsManual;
 using benchassinatura::chaveManual;

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,11 +21,16 @@ quint32 chaveNome(const QString& Nome)
     return k * 2654435761u;
 }
 
-// Four characters at a time: records run to thousands of blanks and zeros.
+// Eight characters at a time: records run to thousands of blanks and zeros.
 void preencher(char16_t* p, qsizetype n, char16_t c)
 {
-    const quint64 quatro = quint64(c) * 0x0001000100010001ULL;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i oito = _mm_set1_epi16(qint16(c));
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), oito);
+#endif
+    const quint64 quatro = quint64(c) * 0x0001000100010001ULL;
     for (; i + 4 <= n; i += 4)
         std::memcpy(p + i, &quatro, sizeof quatro);
     for (; i < n; ++i)
@@ -46,7 +55,8 @@ void TMontadorLinhaRPSTXT::Adicionar(const QString& Nome, int Inicio, int Tamanh
     const int fim = Inicio + Tamanho - 1;
     const auto contem = [](const TCampo& c, int posicao) { return posicao >= c.Inicio && posicao <= c.Fim; };
     // Records are laid out left to right: a field wholly after every held one needs no search.
-    if (Inicio <= FMaiorFim || fim <= FMaiorFim)
+    const bool emOrdem = Inicio > FMaiorFim && fim > FMaiorFim;
+    if (!emOrdem)
         for (const TCampo& c : FCampos)
             if (contem(c, Inicio) || contem(c, fim))
                 throw EValidationError(u"Posição selecionada já em uso por outro campo."_s);
@@ -62,6 +72,7 @@ void TMontadorLinhaRPSTXT::Adicionar(const QString& Nome, int Inicio, int Tamanh
     FChaves.push_back(chave);
     FNomes.push_back(Nome);
     FMaiorFim = std::max(FMaiorFim, fim);
+    FEmOrdem = FEmOrdem && emOrdem && Tamanho > 0;
     FCampos.push_back(TCampo{fim, Inicio, Tamanho, Filler, Valor, Alinhamento});
 }
 
@@ -70,7 +81,10 @@ QString TMontadorLinhaRPSTXT::MontarLinha(int TamanhoLinha) const
     const qsizetype tamanhoLinha = std::max(TamanhoLinha, 0);
     QString linha(tamanhoLinha, Qt::Uninitialized);
     char16_t* inicioLinha = reinterpret_cast<char16_t*>(linha.data());
-    preencher(inicioLinha, tamanhoLinha, u' ');
+    // Fields laid left to right leave blanks only between them: each character is written once.
+    qsizetype emBranco = 0;
+    if (!FEmOrdem)
+        preencher(inicioLinha, tamanhoLinha, u' ');
     for (const TCampo& c : FCampos) {
         const int tamanho = std::max(c.Tamanho, 0);
         const int inicio = c.Inicio - 1;
@@ -84,6 +98,10 @@ QString TMontadorLinhaRPSTXT::MontarLinha(int TamanhoLinha) const
         }
         if (tamanho == 0)
             continue;
+        if (FEmOrdem) {
+            preencher(inicioLinha + emBranco, inicio - emBranco, u' ');
+            emBranco = inicio + tamanho;
+        }
         char16_t* destino = inicioLinha + inicio;
         const char16_t* valor = reinterpret_cast<const char16_t*>(c.Valor.constData());
         const int n = std::min(int(c.Valor.size()), tamanho);
@@ -97,5 +115,7 @@ QString TMontadorLinhaRPSTXT::MontarLinha(int TamanhoLinha) const
             preencher(destino + n, preenchimento, filler);
         }
     }
+    if (FEmOrdem)
+        preencher(inicioLinha + emBranco, tamanhoLinha - emBranco, u' ');
     return linha;
 }

@@ -46,4 +46,5 @@ private:
     std::vector<quint32> FChaves;
     std::bitset<1024> FChavesVistas; // a name is looked for only when its key's bit is set
     int FMaiorFim = 0;
+    bool FEmOrdem = true; // every field after the ones before it
 };

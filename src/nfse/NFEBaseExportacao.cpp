@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -25,22 +28,32 @@ namespace {
 // character at most, written at Saida; the bytes written.
 qsizetype paraUSASCII(const QString& Texto, char* Saida)
 {
-    const QChar* texto = Texto.constData();
-    if (QtPrivate::isAscii(QStringView(Texto))) {
-        // Qt's vectorised narrowing; the bytes are the same for ASCII.
-        QStringEncoder latin1(QStringConverter::Latin1);
-        return latin1.appendToBuffer(Saida, QStringView(Texto)) - Saida;
-    }
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < Texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c.unicode() < 0x80) {
-            Saida[n++] = char(c.unicode());
+    const char16_t* texto = reinterpret_cast<const char16_t*>(Texto.utf16());
+    const qsizetype tamanho = Texto.size();
+    qsizetype i = 0, n = 0;
+    while (i < tamanho) {
+#if defined(__SSE2__)
+        // Runs of ASCII narrowed sixteen characters at a time: record lines run to thousands.
+        const __m128i foraAscii = _mm_set1_epi16(qint16(0xFF80));
+        for (; i + 16 <= tamanho; i += 16, n += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texto + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texto + i + 8));
+            const __m128i altos = _mm_and_si128(_mm_or_si128(a, b), foraAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(altos, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Saida + n), _mm_packus_epi16(a, b));
+        }
+        if (i >= tamanho)
+            break;
+#endif
+        const char16_t c = texto[i++];
+        if (c < 0x80) {
+            Saida[n++] = char(c);
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < Texto.size() && texto[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i < tamanho && QChar::isLowSurrogate(texto[i]))
             ++i; // one character, one "?"
-        const QString base = QString(c).normalized(QString::NormalizationForm_D);
+        const QString base = QString(QChar(c)).normalized(QString::NormalizationForm_D);
         if (!base.isEmpty() && base.at(0).unicode() < 0x80 && base.at(0).unicode() >= 0x20)
             Saida[n++] = char(base.at(0).unicode());
         else

@@ -3,29 +3,52 @@
 #include "data/StringUtils.h"
 #include "platform/Exception.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
 using namespace Qt::StringLiterals;
 
-QString TNFEXml::abertura(const QString& Tag) const
+QString TNFEXml::linha(const QString& Tag, qsizetype Extra) const
 {
-    return PrefixoTag + Tag + (Namespace.isEmpty() ? QString() : u" "_s + Namespace);
+    QString r;
+    r.reserve(2 * qsizetype(std::max(m_profundidade, 0)) + PrefixoTag.size() + Tag.size() + Namespace.size() + Extra + 3);
+    r += u'<';
+    r += PrefixoTag;
+    r += Tag;
+    if (!Namespace.isEmpty()) {
+        r += u' ';
+        r += Namespace;
+    }
+    r += u'>';
+    return r;
 }
 
 void TNFEXml::AbrirTag(const QString& Tag)
 {
     Q_ASSERT(Arquivo);
-    Arquivo->append(u"<"_s + abertura(Tag) + u">"_s);
+    Arquivo->append(linha(Tag, 0));
+    // The declaration and an empty element open nothing.
+    if (!Tag.startsWith(u'?') && !Tag.endsWith(u'/'))
+        ++m_profundidade;
 }
 
 void TNFEXml::FecharTag(const QString& Tag)
 {
     Q_ASSERT(Arquivo);
-    Arquivo->append(u"</"_s + PrefixoTag + Tag + u">"_s);
+    --m_profundidade;
+    QString l;
+    l.reserve(2 * qsizetype(std::max(m_profundidade, 0)) + PrefixoTag.size() + Tag.size() + 3);
+    l += u"</"_s;
+    l += PrefixoTag;
+    l += Tag;
+    l += u'>';
+    Arquivo->append(std::move(l));
 }
 
 void TNFEXml::AbrirFecharTag(const QString& Tag, const QString& Valor)
@@ -34,17 +57,13 @@ void TNFEXml::AbrirFecharTag(const QString& Tag, const QString& Valor)
     if (!AdicionarValoresEmBranco && Valor.isEmpty())
         return;
     const QString valor = Limpar(Valor);
-    QString linha;
-    linha.reserve(2 * (PrefixoTag.size() + Tag.size()) + Namespace.size() + valor.size() + 6);
-    linha += u'<';
-    linha += abertura(Tag);
-    linha += u'>';
-    linha += valor;
-    linha += u"</"_s;
-    linha += PrefixoTag;
-    linha += Tag;
-    linha += u'>';
-    Arquivo->append(std::move(linha));
+    QString l = linha(Tag, valor.size() + PrefixoTag.size() + Tag.size() + 3);
+    l += valor;
+    l += u"</"_s;
+    l += PrefixoTag;
+    l += Tag;
+    l += u'>';
+    Arquivo->append(std::move(l));
 }
 
 QString TNFEXml::Escapar(const QString& Valor)
@@ -66,6 +85,25 @@ QString TNFEXml::Atributo(const QString& Nome, const QString& Valor)
 
 QString TNFEXml::Limpar(const QString& Valor) const
 {
+    // Most values of a batch are codes and numbers: one look tells there is nothing to drop or
+    // escape, and the value goes in as it is.
+    if (!RemoverAcentos || QtPrivate::isAscii(QStringView(Valor))) {
+        quint64 marcados[2] = {0, 0};
+        const auto marcar = [&marcados](char16_t c) {
+            if (c < 0x80)
+                marcados[c >> 6] |= quint64(1) << (c & 63);
+        };
+        for (char16_t c : {u'&', u'<', u'>', u'"'})
+            marcar(c);
+        if (RemoverAcentos)
+            for (QChar c : CaracteresInvalidos)
+                marcar(c.unicode());
+        if (std::none_of(Valor.cbegin(), Valor.cend(), [&marcados](QChar q) {
+                const char16_t c = q.unicode();
+                return c < 0x80 && (marcados[c >> 6] >> (c & 63) & 1);
+            }))
+            return Valor;
+    }
     QString r = Valor;
     // Plain ASCII has no accents: most values of a batch are codes and numbers; only the invalid
     // characters, when the city has any, leave it.
@@ -130,7 +168,7 @@ bool ehTextoCanonico(QStringView t, bool Atributo)
 bool ehAtributosCanonicos(QStringView a)
 {
     bool outros = false;
-    QList<QStringView> nomes;
+    QVarLengthArray<QStringView, 8> nomes;
     while (!a.isEmpty()) {
         if (a.size() < 5 || a[0] != u' ')
             return false;
@@ -168,36 +206,50 @@ bool separarAbertura(QStringView Tag, QStringView& Nome, QStringView& Atributos)
     return ehNomeXml(Nome) && ehAtributosCanonicos(Atributos);
 }
 
-bool indentarDireto(const QStringList& Entrada, QStringList& Saida)
+// What the layout does with each line: dropped (blank), the declaration, the line itself or, for
+// an element without text, its opening tag closed as empty; with the depth of its indentation.
+enum class TLinhaLayout : quint8 { Omitida, Declaracao, Mesma, Vazia };
+struct TPlanoLinha
+{
+    TLinhaLayout tipo = TLinhaLayout::Omitida;
+    quint8 profundidade = 0;
+};
+
+// Checks the lines and plans their layout without touching them; false when libxml2 must do it.
+bool planejarIndentacao(const QStringList& Entrada, std::vector<TPlanoLinha>& Plano)
 {
     constexpr int kProfundidadeMaxima = 25;
-    QStringList r;
-    r.reserve(Entrada.size());
-    QList<QStringView> pilha;
+    Plano.assign(size_t(Entrada.size()), TPlanoLinha{});
+    QStringView pilha[kProfundidadeMaxima];
+    int topo = 0;
     bool raizFechada = false;
-    const auto recuo = [&pilha] { return QString(pilha.size() * 2, u' '); };
+    bool declaracao = false, algumaLinha = false;
     for (qsizetype i = 0; i < Entrada.size(); ++i) {
         const QStringView l = QStringView(Entrada[i]).trimmed();
         if (l.isEmpty())
             continue;
         if (l.size() < 3 || l.front() != u'<' || l.back() != u'>' || raizFechada)
             return false;
-        if (l.startsWith(u"<?xml")) {
-            if (!r.isEmpty() || !(l == u"<?xml version=\"1.0\"?>" || l == u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" ||
-                                  l == u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"))
+        TPlanoLinha& plano = Plano[size_t(i)];
+        if (l[1] == u'?' && l.startsWith(u"<?xml")) {
+            if (declaracao || algumaLinha ||
+                !(l == u"<?xml version=\"1.0\"?>" || l == u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" ||
+                  l == u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"))
                 return false;
-            r.append(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
+            declaracao = true;
+            plano.tipo = TLinhaLayout::Declaracao;
             continue;
         }
+        algumaLinha = true;
         if (l[1] == u'!' || l[1] == u'?')
             return false;
         if (l[1] == u'/') {
             const QStringView nome = l.mid(2, l.size() - 3);
-            if (pilha.isEmpty() || nome != pilha.last())
+            if (topo == 0 || nome != pilha[topo - 1])
                 return false;
-            pilha.removeLast();
-            r.append(recuo() + l);
-            raizFechada = pilha.isEmpty();
+            --topo;
+            plano = {TLinhaLayout::Mesma, quint8(topo)};
+            raizFechada = topo == 0;
             continue;
         }
         const qsizetype gt = l.indexOf(u'>');
@@ -206,38 +258,77 @@ bool indentarDireto(const QStringList& Entrada, QStringList& Saida)
             const bool vazio = l[gt - 1] == u'/';
             if (!separarAbertura(l.left(vazio ? gt - 1 : gt), nome, atributos))
                 return false;
-            const QString t = recuo() + l;
+            plano = {TLinhaLayout::Mesma, quint8(topo)};
             if (vazio) {
-                r.append(t);
-                raizFechada = pilha.isEmpty();
+                raizFechada = topo == 0;
                 continue;
             }
             // Opened and closed on the next line: the line break is its text, which the save keeps.
             if (i + 1 < Entrada.size() && QStringView(Entrada[i + 1]).trimmed().startsWith(u"</"))
                 return false;
-            if (pilha.size() >= kProfundidadeMaxima)
+            if (topo >= kProfundidadeMaxima)
                 return false;
-            r.append(t);
-            pilha.append(nome);
+            pilha[topo++] = nome;
             continue;
         }
         // <nome atributos>texto</nome>
         QStringView nome, atributos;
         if (!separarAbertura(l.left(gt), nome, atributos))
             return false;
-        const QStringView fecho = l.mid(l.lastIndexOf(u"</"));
-        if (fecho.size() != nome.size() + 3 || fecho.mid(2, nome.size()) != nome)
+        // The text has no '<': the closing tag is the line's end.
+        const qsizetype inicioFecho = l.size() - nome.size() - 3;
+        if (inicioFecho <= gt || l[inicioFecho] != u'<' || l[inicioFecho + 1] != u'/' || l.mid(inicioFecho + 2, nome.size()) != nome)
             return false;
-        const QStringView texto = l.mid(gt + 1, l.size() - fecho.size() - gt - 1);
+        const QStringView texto = l.mid(gt + 1, inicioFecho - gt - 1);
         if (!ehTextoCanonico(texto, false))
             return false;
-        r.append(texto.isEmpty() ? QString(recuo() + l.left(gt) + u"/>"_s) : QString(recuo() + l));
-        raizFechada = pilha.isEmpty();
+        plano = {texto.isEmpty() ? TLinhaLayout::Vazia : TLinhaLayout::Mesma, quint8(topo)};
+        raizFechada = topo == 0;
     }
-    if (!pilha.isEmpty() || !raizFechada)
-        return false;
-    Saida = std::move(r);
-    return true;
+    return topo == 0 && raizFechada;
+}
+
+// The line becomes its indentation, Tamanho characters of it from Inicio and Sufixo, in its own
+// buffer when it has the room (the writer leaves it).
+void recuarNoLugar(QString& Linha, qsizetype Recuo, qsizetype Inicio, qsizetype Tamanho, QStringView Sufixo)
+{
+    const qsizetype total = Recuo + Tamanho + Sufixo.size();
+    if (total > Linha.size())
+        Linha.resize(total);
+    char16_t* p = reinterpret_cast<char16_t*>(Linha.data());
+    if (Recuo != Inicio)
+        std::memmove(p + Recuo, p + Inicio, size_t(Tamanho) * sizeof(char16_t));
+    std::fill(p, p + Recuo, u' ');
+    std::copy(Sufixo.utf16(), Sufixo.utf16() + Sufixo.size(), p + Recuo + Tamanho);
+    Linha.resize(total);
+}
+
+void aplicarIndentacao(QStringList& Linhas, const std::vector<TPlanoLinha>& Plano)
+{
+    Linhas.detach();
+    qsizetype destino = 0;
+    for (qsizetype i = 0; i < Linhas.size(); ++i) {
+        const TPlanoLinha plano = Plano[size_t(i)];
+        if (plano.tipo == TLinhaLayout::Omitida)
+            continue;
+        QString& linha = Linhas[destino];
+        if (destino != i)
+            linha = std::move(Linhas[i]);
+        ++destino;
+        if (plano.tipo == TLinhaLayout::Declaracao) {
+            linha = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+            continue;
+        }
+        const QStringView inteira(linha);
+        const QStringView l = inteira.trimmed();
+        const qsizetype inicio = l.isEmpty() ? 0 : l.data() - inteira.data();
+        const qsizetype recuo = 2 * qsizetype(plano.profundidade);
+        if (plano.tipo == TLinhaLayout::Vazia)
+            recuarNoLugar(linha, recuo, inicio, l.indexOf(u'>'), u"/>");
+        else if (recuo != inicio || l.size() != inteira.size() - inicio)
+            recuarNoLugar(linha, recuo, inicio, l.size(), {});
+    }
+    Linhas.resize(destino);
 }
 
 } // namespace
@@ -245,9 +336,10 @@ bool indentarDireto(const QStringList& Entrada, QStringList& Saida)
 void TNFEXml::Indentar()
 {
     Q_ASSERT(Arquivo);
-    QStringList direto;
-    if (indentarDireto(*Arquivo, direto)) {
-        *Arquivo = std::move(direto);
+    m_profundidade = 0;
+    std::vector<TPlanoLinha> plano;
+    if (planejarIndentacao(*Arquivo, plano)) {
+        aplicarIndentacao(*Arquivo, plano);
         return;
     }
     // A batch of a thousand RPS is some hundred thousand lines: the text goes to libxml2 and

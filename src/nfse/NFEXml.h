@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A line-oriented XML writer: one element per line appended to the batch's text, values cleaned
-// and escaped; Indentar lays the whole text out again through libxml2.
+// and escaped, each with room for its indentation; Indentar lays the whole text out as libxml2's
+// formatted save does, in the lines' own buffers when it can.
 class TNFEXml
 {
 public:
@@ -31,5 +32,8 @@ public:
     static QString DataHoraPadraoXML(const QDateTime& DataHora);
 
 private:
-    QString abertura(const QString& Tag) const;
+    // The line of an opening tag or of an element with its text, with room in front for the
+    // indentation Indentar gives it at the writer's present depth.
+    QString linha(const QString& Tag, qsizetype Extra) const;
+    int m_profundidade = 0;
 };

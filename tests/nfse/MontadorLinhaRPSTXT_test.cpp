@@ -86,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
                           m.Adicionar(u"b"_s, 1, 30, u"X"_s);
                       },
                       30, u"X"_s + QString(29, u' ')},
+        // Blanks between fields, before the first and after the last, long and short, whichever
+        // order the fields come in.
+        TCasoMontador{"LacunasEntreCamposEmOrdem",
+                      [](TMontadorLinhaRPSTXT& m) {
+                          m.Adicionar(u"a"_s, 3, 4, u"AB"_s, u'*', aDireita);
+                          m.Adicionar(u"b"_s, 8, 2, u"C"_s);
+                          m.Adicionar(u"c"_s, 30, 3, u"1"_s, u'0', aDireita);
+                      },
+                      45, u"  **AB C "_s + QString(20, u' ') + u"001"_s + QString(13, u' ')},
+        TCasoMontador{"LacunasEntreCamposForaDeOrdem",
+                      [](TMontadorLinhaRPSTXT& m) {
+                          m.Adicionar(u"c"_s, 30, 3, u"1"_s, u'0', aDireita);
+                          m.Adicionar(u"a"_s, 3, 4, u"AB"_s, u'*', aDireita);
+                          m.Adicionar(u"b"_s, 8, 2, u"C"_s);
+                      },
+                      45, u"  **AB C "_s + QString(20, u' ') + u"001"_s + QString(13, u' ')},
+        TCasoMontador{"CampoVazioNoMeio",
+                      [](TMontadorLinhaRPSTXT& m) {
+                          m.Adicionar(u"a"_s, 1, 2, u"AB"_s);
+                          m.Adicionar(u"z"_s, 5, 0, u"Z"_s);
+                          m.Adicionar(u"b"_s, 20, 2, u"CD"_s);
+                      },
+                      22, u"AB"_s + QString(17, u' ') + u"CD "_s},
         TCasoMontador{"ValorLongoCortado", [](TMontadorLinhaRPSTXT& m) { m.Adicionar(u"a"_s, 2, 3, u"ABCDEF"_s); }, 5,
                       u" ABC "_s},
         TCasoMontador{"DireitaComZeros",

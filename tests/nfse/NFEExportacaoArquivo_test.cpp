@@ -98,4 +98,39 @@ TEST(CodificacaoArquivo, CadaCodificacaoComoAPaginaDeCodigoEscreve)
                 << int(c) << quebraFinal;
 }
 
+// Long record lines are narrowed in blocks: a character outside ASCII anywhere in a block, at
+// its edges or in the tail, is still written as its own letter or "?", and the rest stays in place.
+TEST(CodificacaoArquivo, LinhaLongaComAcentosEmQualquerPosicao)
+{
+    QString ascii;
+    for (int i = 0; i < 70; ++i)
+        ascii += QChar(u' ' + char16_t(i % 95));
+    ascii += QChar(0x7F);
+    struct TCaso
+    {
+        qsizetype posicao;
+        QString trecho;
+        char esperado;
+    };
+    const TCaso casos[] = {{0, u"ç"_s, 'c'}, {15, u"É"_s, 'E'}, {16, u"ã"_s, 'a'}, {17, u"€"_s, '?'}, {31, u"😀"_s, '?'},
+                           {32, u"Ａ"_s, '?'}, {47, u"ñ"_s, 'n'}, {70, u"ü"_s, 'u'}, {71, u"😀"_s, '?'}};
+    for (const TCaso& c : casos) {
+        QString texto = ascii;
+        texto.insert(c.posicao, c.trecho);
+        QByteArray esperado = ascii.toLatin1();
+        esperado.insert(c.posicao, c.esperado);
+        EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(texto, TCodificacaoArquivo::USASCII), esperado) << c.posicao;
+        EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(QStringList{texto, ascii}, TCodificacaoArquivo::USASCII, true),
+                  esperado + "\r\n" + ascii.toLatin1() + "\r\n")
+            << c.posicao;
+    }
+    QString todos;
+    for (const TCaso& c : casos)
+        todos += ascii.left(c.posicao % 20) + c.trecho;
+    QByteArray esperado;
+    for (const TCaso& c : casos)
+        esperado += ascii.left(c.posicao % 20).toLatin1() + c.esperado;
+    EXPECT_EQ(TNFEBaseExportacaoArquivo::Codificar(todos, TCodificacaoArquivo::USASCII), esperado);
+}
+
 } // namespace

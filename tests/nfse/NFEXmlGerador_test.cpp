@@ -103,6 +103,9 @@ TEST(NFEXml, IndentarDiretoIgualAoDaLibxml2)
         {u"<r/>"_s},
         {u"<r>"_s, u"<a x=\"1\" x=\"2\">v</a>"_s, u"</r>"_s},
         {u"<r>"_s, u"</r>"_s, u"<s/>"_s},
+        // Lines laid out in place: blanks around them, one already indented, one indented too far,
+        // blank lines between them, an empty element with blanks.
+        {u"<r>"_s, u"<a>"_s, u"    <b>1</b>  "_s, u""_s, u"   "_s, u"\t<c></c>"_s, u"      <d x=\"1\">2</d>"_s, u"</a>  "_s, u"</r>"_s},
     };
     for (const QStringList& c : casos) {
         QStringList linhas = c;
@@ -111,6 +114,38 @@ TEST(NFEXml, IndentarDiretoIgualAoDaLibxml2)
         x.Indentar();
         EXPECT_EQ(linhas, salvoPelaLibxml2(c)) << c.join(u'|').toStdString();
     }
+}
+
+// The writer's lines are laid out in their own buffers: a copy of them taken before is left as it was.
+TEST(NFEXml, IndentarNaoMexeEmCopiaDasLinhas)
+{
+    QStringList linhas;
+    TNFEXml x;
+    x.Arquivo = &linhas;
+    x.AbrirTag(u"?xml version=\"1.0\"?"_s);
+    x.AbrirTag(u"Lote"_s + TNFEXml::Atributo(u"Id"_s, u"L1"_s));
+    x.AbrirTag(u"Rps"_s);
+    x.AbrirFecharTag(u"Numero"_s, u"7"_s);
+    x.AbrirFecharTag(u"Vazio"_s, QString());
+    x.FecharTag(u"Rps"_s);
+    x.FecharTag(u"Lote"_s);
+    const QStringList copia = linhas;
+    const QString linha = linhas.at(3);
+    const QStringList esperado = salvoPelaLibxml2(linhas);
+    x.Indentar();
+    EXPECT_EQ(linhas, esperado);
+    EXPECT_EQ(linhas.at(3), u"    <Numero>7</Numero>"_s);
+    EXPECT_EQ(copia, (QStringList{u"<?xml version=\"1.0\"?>"_s, u"<Lote Id=\"L1\">"_s, u"<Rps>"_s, u"<Numero>7</Numero>"_s,
+                                  u"<Vazio></Vazio>"_s, u"</Rps>"_s, u"</Lote>"_s}));
+    EXPECT_EQ(linha, u"<Numero>7</Numero>"_s);
+    // The next batch written by the same writer starts at the root again.
+    QStringList outro;
+    x.Arquivo = &outro;
+    x.AbrirTag(u"r"_s);
+    x.AbrirFecharTag(u"a"_s, u"1"_s);
+    x.FecharTag(u"r"_s);
+    x.Indentar();
+    EXPECT_EQ(outro, (QStringList{u"<r>"_s, u"  <a>1</a>"_s, u"</r>"_s}));
 }
 
 // A generator that writes one element per RPS.
