@@ -6,8 +6,6 @@
 
 #include <QHash>
 
-#include <optional>
-
 TcxGridChartViewSeriesBindingHelper::TcxGridChartViewSeriesBindingHelper(TGridChartView* AView, TDataSet* ADataSet)
     : QObject(AView), FChartView(AView), FDataSet(ADataSet)
 {
@@ -43,10 +41,10 @@ void TcxGridChartViewSeriesBindingHelper::RetrieveData()
         const bool porDia = categoria.DataType() == TFieldType::ftDate;
         const auto indiceCategoria = [&]() -> int {
             if (porDia)
-                if (const std::optional<QDate> dia = ds.fieldDate(categoria); dia && dia->isValid()) {
-                    auto it = categoriasPorDia.constFind(dia->toJulianDay());
+                if (const QDate dia = categoria.AsDate(); dia.isValid()) {
+                    auto it = categoriasPorDia.constFind(dia.toJulianDay());
                     if (it == categoriasPorDia.constEnd())
-                        it = categoriasPorDia.insert(dia->toJulianDay(), view.AddCategory(categoria.AsVariant()));
+                        it = categoriasPorDia.insert(dia.toJulianDay(), view.AddCategory(categoria.AsVariant()));
                     return *it;
                 }
             const QVariant v = categoria.AsVariant();
@@ -56,12 +54,9 @@ void TcxGridChartViewSeriesBindingHelper::RetrieveData()
                 it = categorias.insert(chave, view.AddCategory(v));
             return *it;
         };
-        // Money is read as it is kept, without a QVariant per row; the same double AsFloat gives.
-        const auto lerValor = [&ds, &valor] {
-            if (const std::optional<Currency> c = ds.fieldCurrency(valor))
-                return c->toDouble();
-            return valor.AsFloat();
-        };
+        // Money is read as it is kept, without a QVariant per row: the same double AsFloat gives.
+        const bool dinheiro = valor.DataType() == TFieldType::ftCurrency;
+        const auto lerValor = [dinheiro, &valor] { return dinheiro ? valor.AsCurrency().toDouble() : valor.AsFloat(); };
         // Rows of one series usually come together: the last one found is tried first.
         QString ultimoTexto;
         TGridChartView::TSerie* ultimaSerie = nullptr;
