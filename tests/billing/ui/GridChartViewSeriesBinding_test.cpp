@@ -1,6 +1,7 @@
 // The chart binder over datasets in memory: series and categories in the order they first appear,
 // a missing point, no series for an empty name, a later row winning, and the dataset and view
-// left as they were when a pass fails.
+// left as they were when a pass fails; and the drawn chart (series, points, axes) for categories and
+// values of several field types.
 #include "billing/ui/GridChartView.h"
 #include "billing/ui/GridChartViewSeriesBindingHelper.h"
 #include "platform/ClientDataSet.h"
@@ -8,8 +9,12 @@
 
 #include <QChart>
 #include <QDate>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -158,4 +163,112 @@ TEST(ChartBinder, FalhaDevolvePosicaoControlesEAtualizacao)
     EXPECT_FALSE(ds->ControlsDisabled());
     EXPECT_EQ(view.SeriesCount(), 3);
     EXPECT_EQ(view.Chart()->series().size(), 3) << "drawn";
+}
+
+namespace {
+
+// Rows as values of the given field types (an invalid QVariant leaves the cell Null).
+std::unique_ptr<TClientDataSet> conjuntoTipado(TFieldType tipoCategoria, TFieldType tipoValor,
+                                               const std::vector<std::array<QVariant, 3>>& linhas)
+{
+    auto ds = std::make_unique<TClientDataSet>();
+    ds->CreateField(u"DESCRICAO"_s, TFieldType::ftString, 50);
+    ds->CreateField(u"DATA"_s, tipoCategoria, tipoCategoria == TFieldType::ftString ? 20 : 0);
+    ds->CreateField(u"SALDO"_s, tipoValor, 0);
+    ds->CreateDataSet();
+    for (const auto& l : linhas) {
+        ds->Append();
+        for (int i = 0; i < 3; ++i)
+            if (l[size_t(i)].isValid())
+                ds->Fields(i)->setAsVariant(l[size_t(i)]);
+        ds->Post();
+    }
+    return ds;
+}
+
+double msDia(QDate d) { return double(QDateTime(d, QTime(0, 0)).toMSecsSinceEpoch()); }
+
+QVariant reais(int64_t centavos) { return QVariant::fromValue(Currency::fromCents(centavos)); }
+
+} // namespace
+
+TEST(ChartBinder, GraficoDesenhadoPorTipoDeCampo)
+{
+    const QVariant nulo;
+    const struct {
+        const char* caso;
+        TFieldType categoria, valor;
+        std::vector<std::array<QVariant, 3>> linhas;
+        QStringList series;
+        std::vector<QList<QPointF>> pontos; // per series, in category order
+        bool eixoDeDatas;
+        double xMin, xMax, yMin, yMax;      // the values the axes must reach
+    } casos[] = {
+        {"money by day, accounts interleaved, a Null value and a repeated day",
+         TFieldType::ftDate, TFieldType::ftCurrency,
+         {{u"Itaú"_s, d1, reais(12345)}, {u"Caixa"_s, d1, reais(-50)}, {u"Itaú"_s, d2, nulo},
+          {u"Caixa"_s, d2, reais(1)}, {u"Itaú"_s, d3, reais(99999)}, {u"Itaú"_s, d1, reais(200)}},
+         {u"Itaú"_s, u"Caixa"_s},
+         {{{msDia(d1), 2.0}, {msDia(d3), 999.99}}, {{msDia(d1), -0.5}, {msDia(d2), 0.01}}},
+         true, msDia(d1), msDia(d3), -0.5, 999.99},
+        {"a Null day is a category of its own, drawn by position",
+         TFieldType::ftDate, TFieldType::ftCurrency,
+         {{u"Itaú"_s, d2, reais(100)}, {u"Itaú"_s, nulo, reais(300)}, {u"Caixa"_s, d1, reais(200)},
+          {u"Caixa"_s, nulo, reais(400)}},
+         {u"Itaú"_s, u"Caixa"_s},
+         {{{0, 1.0}, {1, 3.0}}, {{1, 4.0}, {2, 2.0}}},
+         false, 0, 2, 1, 4},
+        {"text categories, a Null one with the empty one",
+         TFieldType::ftString, TFieldType::ftFloat,
+         {{u"A"_s, u"Jan"_s, 1.5}, {u"B"_s, u"Fev"_s, 2.0}, {u"A"_s, u"Fev"_s, 3.0}, {u"A"_s, u""_s, 4.0},
+          {u"B"_s, nulo, 5.0}, {u"B"_s, u"Jan"_s, -1.0}},
+         {u"A"_s, u"B"_s},
+         {{{0, 1.5}, {1, 3.0}, {2, 4.0}}, {{0, -1.0}, {1, 2.0}, {2, 5.0}}},
+         false, 0, 2, -1, 5},
+        {"whole-number categories and values",
+         TFieldType::ftInteger, TFieldType::ftInteger,
+         {{u"A"_s, 10, 7}, {u"A"_s, 20, 8}, {u"B"_s, 10, 9}, {nulo, 30, 1}},
+         {u"A"_s, u"B"_s},
+         {{{0, 7.0}, {1, 8.0}}, {{0, 9.0}}},
+         false, 0, 2, 7, 9},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto ds = conjuntoTipado(c.categoria, c.valor, c.linhas);
+        TGridChartView view;
+        view.SetDiagrama(TGridChartView::TDiagrama::Linha);
+        view.SetLarguraLinha(3);
+        auto* b = new TcxGridChartViewSeriesBindingHelper(&view, ds.get());
+        ligar(*b);
+        b->RetrieveData();
+        const QList<QAbstractSeries*> desenhadas = view.Chart()->series();
+        ASSERT_EQ(desenhadas.size(), c.series.size());
+        for (qsizetype i = 0; i < desenhadas.size(); ++i) {
+            auto* linha = qobject_cast<QLineSeries*>(desenhadas[i]);
+            ASSERT_NE(linha, nullptr);
+            EXPECT_EQ(linha->name(), c.series[i]);
+            EXPECT_EQ(linha->points(), c.pontos[size_t(i)]) << "series " << i;
+            EXPECT_EQ(linha->pen().width(), 3);
+            EXPECT_EQ(linha->attachedAxes().size(), 2);
+        }
+        const QList<QAbstractAxis*> x = view.Chart()->axes(Qt::Horizontal);
+        const QList<QAbstractAxis*> y = view.Chart()->axes(Qt::Vertical);
+        ASSERT_EQ(x.size(), 1);
+        ASSERT_EQ(y.size(), 1);
+        if (c.eixoDeDatas) {
+            auto* eixo = qobject_cast<QDateTimeAxis*>(x[0]);
+            ASSERT_NE(eixo, nullptr);
+            EXPECT_EQ(double(eixo->min().toMSecsSinceEpoch()), c.xMin);
+            EXPECT_EQ(double(eixo->max().toMSecsSinceEpoch()), c.xMax);
+        } else {
+            auto* eixo = qobject_cast<QValueAxis*>(x[0]);
+            ASSERT_NE(eixo, nullptr);
+            EXPECT_EQ(eixo->min(), c.xMin);
+            EXPECT_EQ(eixo->max(), c.xMax);
+        }
+        auto* eixoY = qobject_cast<QValueAxis*>(y[0]);
+        ASSERT_NE(eixoY, nullptr);
+        EXPECT_LE(eixoY->min(), c.yMin);
+        EXPECT_GE(eixoY->max(), c.yMax);
+    }
 }
