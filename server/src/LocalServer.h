@@ -62,8 +62,6 @@ private:
     TDataSnapService m_dataSnap;
     TWebApiService m_webApi;
     TLoginThrottle m_logins;
-    void createDemoUsers(const QString& schema, const QByteArray& password, const QString& login,
-                         std::vector<std::future<QByteArray>>& hashes);
     std::unique_ptr<THttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;
