@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
