@@ -222,8 +222,12 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
             });
         }
         abrirEsquema(conn, "7302", true);
+        // All in one round trip: the statements run one after another as they would file by file.
+        QByteArray juntos;
         for (const QByteArray& sql : arquivos)
-            conn.exec(sql);
+            juntos += sql + "\n;\n";
+        if (!juntos.isEmpty())
+            conn.exec(juntos);
         esperarParalelo();
         // Keys of committed applies, so that a retried call is answered, not applied again.
         conn.exec("CREATE TABLE IF NOT EXISTS zinvo_apply_log (chave text PRIMARY KEY, resposta text NOT NULL, "
