@@ -164,6 +164,8 @@ TLocalServer::TLocalServer(TServerSettings settings)
     m_webApi.setInvoiceItemsHandler([this](const TInvoiceCall& call) { return TInvoiceItems::run(m_pool, call); });
     m_webApi.setImportedSalesHandler([this](const TInvoiceCall& call) { return TImportedSales::run(m_pool, call); });
     // The superuser of --db prepares the database and provisions; no request ever runs on it.
+    if (m_settings.waitDbSeconds > 0)
+        TServerDatabase::waitUntilReady(m_settings.connInfo, m_settings.waitDbSeconds);
     TPgConnection admin(m_settings.connInfo);
     TServerDatabase::prepare(admin);
 }
@@ -182,40 +184,23 @@ QString TLocalServer::createUser(const QString& login, const QByteArray& passwor
     return TServerDatabase::createUser(admin, login, password, schema, fullAccess);
 }
 
-void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password, const QString& login)
-{
-    std::vector<std::future<QByteArray>> hashes;
-    createDemoUsers(schema, password, login, hashes);
-}
-
 void TLocalServer::createCustomerWithDemoUsers(const QString& schema, const QByteArray& password, const QString& login)
 {
-    // The directory's hashes of the users (a bcrypt each) are made while the schema loads: that
-    // load keeps one backend busy and this process idle.
-    std::vector<std::future<QByteArray>> hashes;
-    for (int i = login.isEmpty() ? 2 : 3; i > 0; --i)
-        hashes.push_back(std::async(std::launch::async, [&password] { return TPasswordHash::hash(password); }));
     createCustomer(schema);
-    createDemoUsers(schema, password, login, hashes);
+    createDemoUsers(schema, password, login);
 }
 
-void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password, const QString& login,
-                                   std::vector<std::future<QByteArray>>& hashes)
+void TLocalServer::createDemoUsers(const QString& schema, const QByteArray& password, const QString& login)
 {
-    // Every user costs two bcrypt hashes (the directory's and the register's trigger), a tenth of
-    // a second each: the users are made side by side rather than one after another.
-    const auto hash = [&hashes](size_t i) { return i < hashes.size() ? hashes[i].get() : QByteArray(); };
+    // Every user costs a bcrypt hash in the register's trigger, a tenth of a second or more: the
+    // users are made side by side rather than one after another.
     QString restrito, semGrupo;
     std::vector<std::function<void(TPgConnection&)>> tasks{
-        [&](TPgConnection& c) {
-            restrito = TServerDatabase::createUser(c, QStringLiteral("restrito"), password, schema, false, hash(0));
-        },
-        [&](TPgConnection& c) {
-            semGrupo = TServerDatabase::createUser(c, QStringLiteral("sem-grupo"), password, schema, false, hash(1));
-        },
+        [&](TPgConnection& c) { restrito = TServerDatabase::createUser(c, QStringLiteral("restrito"), password, schema, false); },
+        [&](TPgConnection& c) { semGrupo = TServerDatabase::createUser(c, QStringLiteral("sem-grupo"), password, schema, false); },
         [&](TPgConnection& c) { TServerDatabase::createDemoTraveller(c, schema, password); }};
     if (!login.isEmpty())
-        tasks.push_back([&](TPgConnection& c) { TServerDatabase::createUser(c, login, password, schema, true, hash(2)); });
+        tasks.push_back([&](TPgConnection& c) { TServerDatabase::createUser(c, login, password, schema, true); });
     std::vector<std::exception_ptr> errors(tasks.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < tasks.size(); ++i)

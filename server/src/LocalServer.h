@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -62,8 +61,6 @@ private:
     TDataSnapService m_dataSnap;
     TWebApiService m_webApi;
     TLoginThrottle m_logins;
-    void createDemoUsers(const QString& schema, const QByteArray& password, const QString& login,
-                         std::vector<std::future<QByteArray>>& hashes);
     std::unique_ptr<THttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -148,6 +150,21 @@ END $$)");
     conn.exec("COMMIT");
 }
 
+bool TServerDatabase::waitUntilReady(const QByteArray& connInfo, int seconds)
+{
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(0, seconds));
+    for (;;) {
+        // Refused while it starts, no answer while its socket is not there yet; anything else
+        // (ready, or a setting it can never take) is left to the connection to tell.
+        const PGPing p = PQping(connInfo.constData());
+        if (p != PQPING_REJECT && p != PQPING_NO_RESPONSE)
+            return true;
+        if (std::chrono::steady_clock::now() >= fim)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& schema, const QString& schemaDir)
 {
     if (!validSchemaName(schema))
@@ -205,8 +222,12 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
             });
         }
         abrirEsquema(conn, "7302", true);
+        // All in one round trip: the statements run one after another as they would file by file.
+        QByteArray juntos;
         for (const QByteArray& sql : arquivos)
-            conn.exec(sql);
+            juntos += sql + "\n;\n";
+        if (!juntos.isEmpty())
+            conn.exec(juntos);
         esperarParalelo();
         // Keys of committed applies, so that a retried call is answered, not applied again.
         conn.exec("CREATE TABLE IF NOT EXISTS zinvo_apply_log (chave text PRIMARY KEY, resposta text NOT NULL, "
@@ -239,35 +260,49 @@ void TServerDatabase::createCustomerSchema(TPgConnection& conn, const QString& s
 }
 
 QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
-                                    const QString& schema, bool fullAccess, const QByteArray& madeHash)
+                                    const QString& schema, bool fullAccess)
 {
     if (password.contains('\0'))
         throw Exception(QStringLiteral("A senha não pode conter o caractere nulo."));
-    const QByteArray hash = madeHash.isEmpty() ? TPasswordHash::hash(password) : madeHash;
-    auto id = conn.scalar("INSERT INTO zinvo_server.usuario (login, senha_hash, esquema, usuario_id, acesso_total) "
-                          "VALUES (lower($1), $2, $3, gen_random_uuid()::text, $4) "
-                          "ON CONFLICT (login) DO UPDATE SET senha_hash = excluded.senha_hash, esquema = excluded.esquema, "
-                          "acesso_total = excluded.acesso_total RETURNING usuario_id",
-                          {pgText(login), pgText(hash), pgText(schema), pgText(QByteArray(fullAccess ? "true" : "false"))});
-    const QString userId = QString::fromUtf8(id.value_or(QByteArray()));
-    // A system user is a person: the person row shares the user's id.
-    if (!userId.isEmpty() && validSchemaName(schema) &&
-        conn.scalar("SELECT to_regclass($1)::text", {pgText(conn.quoteIdent(schema.toUtf8()) + ".pessoa")}))
-        conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".pessoa (pessoa_id, nome, tipo, usuario_id) "
-                  "VALUES ($1::text, $2, 'F', $1::text) ON CONFLICT (pessoa_id) DO UPDATE SET usuario_id = excluded.usuario_id",
-                  {pgText(userId), pgText(login.left(50))});
-    // And the customer's users register holds it, active; its triggers hash the password again and
-    // keep the login directory in step.
-    if (!userId.isEmpty() && validSchemaName(schema) &&
-        conn.scalar("SELECT to_regclass($1)::text", {pgText(conn.quoteIdent(schema.toUtf8()) + ".usuario")})) {
-        conn.exec("INSERT INTO " + conn.quoteIdent(schema.toUtf8()) + ".usuario (usuario_id, login, senha, ativo) "
-                  "VALUES ($1::text, lower($2), $3, '1') ON CONFLICT (usuario_id) DO UPDATE SET login = excluded.login, "
-                  "senha = $3, ativo = '1'",
-                  {pgText(userId), pgText(login), pgText(password)});
-        conn.exec("UPDATE zinvo_server.usuario SET acesso_total = $2 WHERE usuario_id = $1",
-                  {pgText(userId), pgText(QByteArray(fullAccess ? "true" : "false"))});
+    const bool naEmpresa = validSchemaName(schema);
+    const QByteArray s = conn.quoteIdent(schema.toUtf8());
+    conn.exec("BEGIN");
+    try {
+        const auto existe = [&](const char* tabela) {
+            return naEmpresa && conn.scalar("SELECT to_regclass($1)::text", {pgText(s + '.' + tabela)}).has_value();
+        };
+        const bool pessoa = existe("pessoa"), cadastro = existe("usuario");
+        // The register's trigger hashes the password and writes that hash into the directory: a
+        // hash made here would be replaced before anyone sees it. Meanwhile the row holds a value
+        // no password matches.
+        const QByteArray hash = cadastro ? QByteArrayLiteral("*") : TPasswordHash::hash(password);
+        auto id = conn.scalar("INSERT INTO zinvo_server.usuario (login, senha_hash, esquema, usuario_id, acesso_total) "
+                              "VALUES (lower($1), $2, $3, gen_random_uuid()::text, $4) "
+                              "ON CONFLICT (login) DO UPDATE SET senha_hash = excluded.senha_hash, esquema = excluded.esquema, "
+                              "acesso_total = excluded.acesso_total RETURNING usuario_id",
+                              {pgText(login), pgText(hash), pgText(schema), pgText(QByteArray(fullAccess ? "true" : "false"))});
+        const QString userId = QString::fromUtf8(id.value_or(QByteArray()));
+        // A system user is a person: the person row shares the user's id.
+        if (!userId.isEmpty() && pessoa)
+            conn.exec("INSERT INTO " + s + ".pessoa (pessoa_id, nome, tipo, usuario_id) "
+                      "VALUES ($1::text, $2, 'F', $1::text) ON CONFLICT (pessoa_id) DO UPDATE SET usuario_id = excluded.usuario_id",
+                      {pgText(userId), pgText(login.left(50))});
+        // And the customer's users register holds it, active; its triggers hash the password and
+        // keep the login directory in step.
+        if (!userId.isEmpty() && cadastro) {
+            conn.exec("INSERT INTO " + s + ".usuario (usuario_id, login, senha, ativo) "
+                      "VALUES ($1::text, lower($2), $3, '1') ON CONFLICT (usuario_id) DO UPDATE SET login = excluded.login, "
+                      "senha = $3, ativo = '1'",
+                      {pgText(userId), pgText(login), pgText(password)});
+            conn.exec("UPDATE zinvo_server.usuario SET acesso_total = $2 WHERE usuario_id = $1",
+                      {pgText(userId), pgText(QByteArray(fullAccess ? "true" : "false"))});
+        }
+        conn.exec("COMMIT");
+        return userId;
+    } catch (...) {
+        rollback(conn);
+        throw;
     }
-    return userId;
 }
 
 void TServerDatabase::createDemoTraveller(TPgConnection& conn, const QString& schema, const QByteArray& password)

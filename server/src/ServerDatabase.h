@@ -18,12 +18,15 @@ public:
     // role and the revokes that keep file, large-object and statement-running functions from it.
     // Needs a superuser connection (the server's --db).
     static void prepare(TPgConnection& conn);
+    // Waits up to `seconds` for the database of connInfo to take connections (a cluster still
+    // starting, or whose socket is not there yet); false when it did not in time.
+    static bool waitUntilReady(const QByteArray& connInfo, int seconds);
     // Creates (or completes) a customer's schema from the .sql files of schemaDir, in name order.
     static void createCustomerSchema(TPgConnection& conn, const QString& schema, const QString& schemaDir);
-    // Adds or replaces a user; returns the user id. Refuses a password holding NUL. `hash`, when
-    // given, is TPasswordHash::hash of the password made beforehand.
+    // Adds or replaces a user, at once (one transaction); returns the user id. Refuses a password
+    // holding NUL. Needs a connection outside a transaction.
     static QString createUser(TPgConnection& conn, const QString& login, const QByteArray& password,
-                              const QString& schema, bool fullAccess, const QByteArray& hash = {});
+                              const QString& schema, bool fullAccess);
     // The users a demonstration needs beside its full-access one, both with the given password:
     // "restrito" (the group "Atendimento" with the rights of persons, tasks and sales, in every
     // company) and "sem-grupo" (in no group: no company to work in); the demonstration traveller

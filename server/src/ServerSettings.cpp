@@ -63,6 +63,7 @@ TServerSettings TServerSettings::load(const QStringList& arguments)
     s.downloadUrl = get("download-url", QString());
     s.updatesDir = get("updates-dir", QString());
     s.portFile = get("port-file", QString());
+    s.waitDbSeconds = getInt("wait-db", 0);
     s.testMode = get("test-mode", QStringLiteral("0")) == u"1";
     for (auto it = args.cbegin(); it != args.cend(); ++it)
         if (it.key().startsWith(u"get."))

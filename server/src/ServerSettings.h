@@ -44,6 +44,9 @@ struct TServerSettings
     QString updatesDir;            // files served under /updates/ (packages and their ".sig")
     QMap<QString, QString> published; // values of DataSnap.Get, from "--get.<URI>=<value>"
     QString portFile;              // written with the bound port once listening
+    // How long the start waits for a database still starting (0: not at all), so that the
+    // server can be started beside its cluster.
+    int waitDbSeconds = 0;
     // Enables the web API's test controls (scripted failures, request log); never on by default.
     bool testMode = false;
 

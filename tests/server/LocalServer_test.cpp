@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <future>
 
 using json = nlohmann::ordered_json;
@@ -292,4 +293,61 @@ TEST(CustomerSchema, AnIndependentFileLoadsBesideTheOthersAndEitherFailureUndoes
         // The connection goes on serving the next statement.
         EXPECT_EQ(admin.scalar("SELECT 1", {}).value_or(""), "1");
     }
+}
+
+// A user is made whole or not at all. Where the customer keeps a users register, the directory
+// ends with the register's own hash (the one its trigger makes), never a value of the making; a
+// password the register refuses leaves no login behind; without a register the directory hashes.
+TEST(LocalServerUsers, AUserIsMadeWholeWithTheRegistersHashOrNotAtAll)
+{
+    auto& t = LocalTestServer::instance();
+    TPgConnection admin(PgTestCluster::instance().connInfo());
+    const auto diretorio = [&](const QString& login) {
+        return admin.scalar("SELECT senha_hash FROM zinvo_server.usuario WHERE login = $1", {pgText(login)});
+    };
+    struct TCaso
+    {
+        QString login, esquema;
+        QByteArray senha;
+        bool aceito, cadastro;
+    };
+    const TCaso casos[] = {
+        {u"usr_cadastro"_s, u"demo"_s, "senha-usr-1", true, true},
+        {u"usr_sem_cadastro"_s, u"usr_sem_esquema"_s, "senha-usr-2", true, false},
+        {u"usr_senha_branca"_s, u"demo"_s, "   ", false, true},
+    };
+    for (const TCaso& c : casos) {
+        bool aceito = true;
+        try {
+            TServerDatabase::createUser(admin, c.login, c.senha, c.esquema, false);
+        } catch (const Exception&) {
+            aceito = false;
+        }
+        EXPECT_EQ(aceito, c.aceito) << c.login.toStdString();
+        const auto hash = diretorio(c.login);
+        EXPECT_EQ(hash.has_value(), c.aceito) << c.login.toStdString();
+        EXPECT_EQ(!t.login(c.login, c.senha).isEmpty(), c.aceito) << c.login.toStdString();
+        if (c.aceito && c.cadastro) {
+            EXPECT_EQ(admin.scalar("SELECT senha FROM demo.usuario WHERE login = $1", {pgText(c.login)}), hash)
+                << c.login.toStdString();
+        }
+    }
+    // Made again, the same user keeps its id and takes the new password.
+    const QString id = TServerDatabase::createUser(admin, u"usr_cadastro"_s, "senha-usr-3", u"demo"_s, false);
+    EXPECT_EQ(admin.scalar("SELECT usuario_id FROM demo.usuario WHERE login = 'usr_cadastro'", {}).value_or(""), id.toUtf8());
+    EXPECT_TRUE(t.login(u"usr_cadastro"_s, "senha-usr-1").isEmpty());
+    EXPECT_FALSE(t.login(u"usr_cadastro"_s, "senha-usr-3").isEmpty());
+}
+
+// The start waits for a database that is not taking connections yet, and no longer than it may.
+TEST(LocalServerStart, WaitsForTheDatabaseOnlyAsLongAsAllowed)
+{
+    EXPECT_TRUE(TServerDatabase::waitUntilReady(PgTestCluster::instance().connInfo(), 5));
+    QTemporaryDir vazia;
+    ASSERT_TRUE(vazia.isValid());
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(TServerDatabase::waitUntilReady("host=" + vazia.path().toUtf8() + " port=5432 user=postgres", 1));
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(s, 0.9);
+    EXPECT_LT(s, 10.0);
 }
