@@ -219,11 +219,13 @@ bool TDataSetHelper::AlgumAlterado(const TDataSet&, const std::vector<TField*>& 
 
 bool TDataSetHelper::RegistroAlterado(const TDataSet& ds, const std::vector<TField*>& ignorados)
 {
+    // A dataset of queries keeps the answers of its edit: the post's own rules ask them again.
+    auto* q = dynamic_cast<TQueryDataSet*>(const_cast<TDataSet*>(&ds));
     for (int i = 0; i < ds.FieldCount(); ++i) {
         const TField& f = *ds.Fields(i);
         if (f.FieldKind() == TFieldKind::fkInternalCalc || TFieldHelper::EstaEm(f, ignorados))
             continue;
-        if (TFieldHelper::Alterado(f))
+        if (q ? q->CampoAlterado(f) : TFieldHelper::Alterado(f))
             return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -251,6 +252,10 @@ public:
     void DoNotFilterDetail(TQueryDataSet* Detail);
     // The local filter that shows a detail the rows of one master key (what DoFilterDetail sets).
     static QString FiltroChave(const TField& ForeignKey, const QString& Chave);
+    // Visits every visible row as TDataSetHelper::ForEach does, for a Proc that only reads this
+    // dataset's fields: the details stay filtered for the row the walk starts and ends on
+    // instead of following each row (a refilter per row of every detail).
+    void ForEachSemFiltrarDetalhes(const std::function<void()>& Proc);
     // Called after scrolling has filtered the details.
     TDataSetNotifyEvent AfterFilterDetails;
     // Closes every detail, and theirs; FilterDetails goes off.
@@ -276,6 +281,11 @@ public:
     void CheckBrowseMode() override;
     // While inserting, the details' rows inserted for the new row go with it.
     void Cancel() override;
+    // Notes the texts an edit writes: only those can be blank and changed at its post.
+    void setFieldValue(TField& f, const QVariant& v) override;
+    // TFieldHelper::Alterado of a field of this dataset. While editing, a stored field's answer
+    // is kept until the field is written: a post's rules ask it of every field, some twice.
+    bool CampoAlterado(const TField& f);
 
     // --- record access by key -------------------------------------------------------------------
     // Reopen with the one condition Field = Value.
@@ -381,6 +391,7 @@ protected:
     void DoBeforeRefresh() override;
     void DoOpenCursor() override;
     void InternalOpen() override;
+    void InternalEdit() override;
     QByteArray DoGetRecords(int count, int& recsOut) override;
     QByteArray DoRowRequest(const QByteArray& row, int requestType) override;
     void FillOwnerData(QVariant& ownerData) override;
@@ -472,6 +483,24 @@ private:
         std::vector<TField*> Textos, Datas;
     };
     TCamposPost FCamposPost;
+    // Text fields written since the edit began, by field index; Completo while every write of
+    // the edit was marked for the fields of Versao.
+    struct TTextosEscritos
+    {
+        int Versao = -1;
+        bool Completo = false;
+        int Quantos = 0;
+        std::vector<uint8_t> Marcas;
+    };
+    TTextosEscritos FTextosEscritos;
+    // CampoAlterado's answers in this edit by field index: -1 not asked yet.
+    struct TAlteradosEdicao
+    {
+        int Versao = -1;
+        bool Usado = false;
+        std::vector<int8_t> Estado;
+    };
+    TAlteradosEdicao FAlteradosEdicao;
     TField* FExcluidoField = nullptr;
     std::shared_ptr<IAutorizacao> FAutorizacao;
     TQueryDataSetToJsonConverterClass FQueryDataSetToJsonConverterClass;

@@ -1,6 +1,7 @@
 // Details, dependencies and lookups of TQueryDataSet.
 #include "data/QueryDataSet.h"
 
+#include "data/DataSetHelper.h"
 #include "data/FieldHelper.h"
 #include "data/LookupItem.h"
 #include "data/RecursiveEnumerator.h"
@@ -215,6 +216,35 @@ void TQueryDataSet::CloseDetails()
 }
 
 // ---- filtering details ------------------------------------------------------------------------
+
+void TQueryDataSet::ForEachSemFiltrarDetalhes(const std::function<void()>& Proc)
+{
+    // A pending edit here or in a detail is posted by the walk's first move, and its rules may
+    // move or refilter: that walk is left as it always was.
+    const bool pendente = State() != TDataSetState::dsBrowse ||
+                          std::any_of(FDetails.begin(), FDetails.end(), [](const TQueryDataSet* d) {
+                              return d->Active() && d->State() != TDataSetState::dsBrowse;
+                          });
+    if (!FFilterDetails || pendente || IsEmpty()) {
+        TDataSetHelper::ForEach(*this, Proc);
+        return;
+    }
+    const TBookmark inicio = GetBookmark();
+    FFilterDetails = false;
+    try {
+        TDataSetHelper::ForEach(*this, Proc);
+    } catch (...) {
+        FFilterDetails = true;
+        filterAllDetails();
+        throw;
+    }
+    FFilterDetails = true;
+    if (!BookmarkValid(inicio) || CompareBookmarks(GetBookmark(), inicio) != 0) {
+        filterAllDetails();
+        if (AfterFilterDetails)
+            AfterFilterDetails(*this);
+    }
+}
 
 void TQueryDataSet::setFilterDetails(bool v)
 {

@@ -662,22 +662,41 @@ void TDmBaseVendaClient::AtualizarPeriodoPorTrechos()
         // built), then only the segments on the first and on the last day as date-times.
         TField& saidaTrecho = *FTrechoAereo->SAIDA;
         TField& chegadaTrecho = *FTrechoAereo->CHEGADA;
+        // The rows on those days are noted in the same walk and read in place afterwards.
         QDate primeiroDia, ultimoDia;
+        std::vector<int> noPrimeiro, noUltimo;
         TDataSetHelper::ForEach(trechos, [&] {
-            if (const QDate d = saidaTrecho.AsDate(); d.isValid() && (!primeiroDia.isValid() || d < primeiroDia))
+            if (const QDate d = saidaTrecho.AsDate(); d.isValid() && (!primeiroDia.isValid() || d <= primeiroDia)) {
+                if (d != primeiroDia)
+                    noPrimeiro.clear();
                 primeiroDia = d;
-            if (const QDate d = chegadaTrecho.AsDate(); d.isValid() && (!ultimoDia.isValid() || d > ultimoDia))
+                noPrimeiro.push_back(trechos.currentRow());
+            }
+            if (const QDate d = chegadaTrecho.AsDate(); d.isValid() && (!ultimoDia.isValid() || d >= ultimoDia)) {
+                if (d != ultimoDia)
+                    noUltimo.clear();
                 ultimoDia = d;
+                noUltimo.push_back(trechos.currentRow());
+            }
         });
+        // As AsDateTime reads the value.
+        const auto dataHora = [&trechos](int linha, const TField& campo) {
+            const QVariant v = trechos.valueAt(linha, campo);
+            if (isNullValue(v))
+                return QDateTime();
+            if (v.metaType().id() == QMetaType::QDate)
+                return v.toDate().startOfDay();
+            if (v.metaType().id() == QMetaType::QTime)
+                return QDateTime(QDate(1899, 12, 30), v.toTime());
+            return v.toDateTime();
+        };
         QDateTime saida, chegada;
-        TDataSetHelper::ForEach(trechos, [&] {
-            if (primeiroDia.isValid() && saidaTrecho.AsDate() == primeiroDia)
-                if (const QDateTime s = saidaTrecho.AsDateTime(); s.isValid() && (!saida.isValid() || s < saida))
-                    saida = s;
-            if (ultimoDia.isValid() && chegadaTrecho.AsDate() == ultimoDia)
-                if (const QDateTime c = chegadaTrecho.AsDateTime(); c.isValid() && (!chegada.isValid() || c > chegada))
-                    chegada = c;
-        });
+        for (const int linha : noPrimeiro)
+            if (const QDateTime s = dataHora(linha, saidaTrecho); s.isValid() && (!saida.isValid() || s < saida))
+                saida = s;
+        for (const int linha : noUltimo)
+            if (const QDateTime c = dataHora(linha, chegadaTrecho); c.isValid() && (!chegada.isValid() || c > chegada))
+                chegada = c;
         VP_DATA_INICIO->setAsDate(saida.date());
         VP_HORA_INICIO->setAsTime(saida.time());
         if (chegada.isValid()) {

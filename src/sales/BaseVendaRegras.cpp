@@ -101,13 +101,14 @@ std::vector<TField*> regrasCampos(TDataSet& ds, const char* const (&nomes)[N])
 
 // A data field changed that is not client-only and not among the marked ones; a new record
 // counts every field filled.
-bool regrasAlteradoAlemDe(const TDataSet& ds, const std::vector<uint8_t>& marcas, uint8_t marca)
+bool regrasAlteradoAlemDe(TQueryDataSet& ds, const std::vector<uint8_t>& marcas, uint8_t marca)
 {
+    const bool inserindo = ds.State() == TDataSetState::dsInsert;
     for (int i = 0; i < ds.FieldCount(); ++i) {
         const TField& f = *ds.Fields(i);
         if (f.FieldKind() != TFieldKind::fkData || (marcas[size_t(i)] & marca))
             continue;
-        if (TFieldHelper::AlteradoOuPreenchido(f))
+        if (inserindo ? !f.IsNull() : ds.CampoAlterado(f))
             return true;
     }
     return false;

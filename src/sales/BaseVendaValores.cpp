@@ -694,7 +694,8 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
     Currency comissoes[std::size(SomasComissoes)];
     Currency somas[std::size(SomasMesmoNome)];
     QDate embarque, retorno;
-    TDataSetHelper::ForEach(*cdsVendasProdutos, [&] {
+    // Only the lines' own figures are read: their passengers and segments need not follow.
+    cdsVendasProdutos->ForEachSemFiltrarDetalhes([&] {
         const int status = VP_STATUS->AsInteger();
         // Cancelled lines keep their figures in the sale; deleted ones are out of it.
         if (status == VendaConsts::StatusProdutoExcluido)
@@ -723,18 +724,28 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
     valores.emplace_back(&v("DATA_EMBARQUE"), embarque.isValid() ? QVariant(embarque) : QVariant());
     valores.emplace_back(&v("DATA_RETORNO"), retorno.isValid() ? QVariant(retorno) : QVariant());
     // A header already holding these totals is left alone: recomputing is no change of the sale.
-    const bool igual = std::all_of(valores.begin(), valores.end(), [](const auto& par) {
+    const auto igual = [](const std::pair<TField*, QVariant>& par) {
         const TField& f = *par.first;
         if (f.DataType() == TFieldType::ftDate)
             return f.IsNull() == par.second.isNull() && (f.IsNull() || f.AsDate() == par.second.toDate());
         return f.AsCurrency() == par.second.template value<Currency>();
-    });
-    if (!igual) {
+    };
+    // Only what changes is written; an empty total still becomes its zero.
+    std::vector<const std::pair<TField*, QVariant>*> escrever;
+    escrever.reserve(valores.size());
+    bool mudou = false;
+    for (const auto& par : valores) {
+        const bool mesmo = igual(par);
+        mudou = mudou || !mesmo;
+        if (!mesmo || par.first->IsNull())
+            escrever.push_back(&par);
+    }
+    if (mudou) {
         const bool emEdicao = editando(*cdsVendas);
         if (!emEdicao)
             cdsVendas->Edit();
-        for (const auto& [campo, valor] : valores)
-            TDataSetHelper::DefinirValorSemEventos({campo}, valor);
+        for (const auto* par : escrever)
+            TDataSetHelper::DefinirValorSemEventos({par->first}, par->second);
         if (OnPeriodoAtualizado)
             OnPeriodoAtualizado();
         cdsVendas->Post();

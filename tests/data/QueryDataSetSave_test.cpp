@@ -1,6 +1,7 @@
 #include "data/AppRegistry.h"
 #include "data/ApplyDataSetIntf.h"
 #include "data/ClientConnectionIntf.h"
+#include "data/FieldHelper.h"
 #include "data/JSONHelpers.h"
 #include "data/QueryDataSet.h"
 #include "data/QueryDataSetToJsonConverter.h"
@@ -10,6 +11,9 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -103,6 +107,107 @@ TEST_F(QueryDataSetSave, TextoEmBrancoViraNuloSoQuandoDigitado)
     pedidos.valor->setAsCurrency(Currency::fromDouble(10));
     pedidos.Post();
     EXPECT_EQ(pedidos.descricao->AsString(), u"  "_s);
+}
+
+// A text written blank in an edit of a stored record is Null once posted, however the edit went.
+TEST_F(QueryDataSetSave, TextoEmBrancoEscritoNaEdicaoViraNulo)
+{
+    struct TCaso
+    {
+        const char* nome;
+        std::function<void(TPedidosSalvar&)> editar;
+    };
+    const TCaso casos[] = {
+        {"só o texto", [](TPedidosSalvar& p) { p.descricao->setAsString(u"   "_s); }},
+        {"depois de outro texto",
+         [](TPedidosSalvar& p) {
+             p.descricao->setAsString(u"outro"_s);
+             p.descricao->setAsString(u" \t"_s);
+         }},
+        {"com outro campo",
+         [](TPedidosSalvar& p) {
+             p.valor->setAsCurrency(Currency::fromDouble(3));
+             p.descricao->setAsString(u" "_s);
+         }},
+        {"post recusado antes das verificações e repetido",
+         [](TPedidosSalvar& p) {
+             p.descricao->setAsString(u"  "_s);
+             p.OnCheckModified = [](TQueryDataSet&, bool&) { throw EValidationError(u"recusado"_s); };
+             EXPECT_THROW(p.Post(), EValidationError);
+             p.OnCheckModified = nullptr;
+             p.valor->setAsCurrency(Currency::fromDouble(2));
+         }},
+        {"post recusado depois das verificações e repetido",
+         [](TPedidosSalvar& p) {
+             p.empresa->setRequired(true);
+             p.empresa->Clear();
+             EXPECT_THROW(p.Post(), EValidationError);
+             p.descricao->setAsString(u"  "_s);
+             p.empresa->setAsString(u"B"_s);
+         }},
+        {"registro já alterado antes",
+         [](TPedidosSalvar& p) {
+             p.valor->setAsCurrency(Currency::fromDouble(1));
+             p.Post();
+             p.Edit();
+             p.descricao->setAsString(u"  "_s);
+         }},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TPedidosSalvar p;
+        p.setAutorizacao(autorizacao);
+        p.adicionar(u"p1"_s, u"A"_s);
+        p.buscado();
+        p.Edit();
+        c.editar(p);
+        p.Post();
+        EXPECT_TRUE(p.descricao->IsNull());
+        EXPECT_EQ(p.id->AsString(), u"p1"_s);
+    }
+}
+
+// What an edit keeps of "changed since fetched" follows every write, post, cancel and new edit.
+TEST_F(QueryDataSetSave, CampoAlteradoSegueAEdicao)
+{
+    pedidos.adicionar(u"p1"_s, u"A"_s);
+    pedidos.adicionar(u"p2"_s, u"B"_s);
+    pedidos.buscado();
+    ASSERT_TRUE(pedidos.ir(u"p1"_s));
+    // Each step, then what each field reads as changed; the kept answer must agree with a fresh one.
+    const auto confere = [this](std::initializer_list<TField*> alterados) {
+        for (int i = 0; i < pedidos.FieldCount(); ++i) {
+            TField& f = *pedidos.Fields(i);
+            SCOPED_TRACE(f.FieldName().toStdString());
+            const bool esperado = std::find(alterados.begin(), alterados.end(), &f) != alterados.end();
+            EXPECT_EQ(pedidos.CampoAlterado(f), esperado);
+            EXPECT_EQ(pedidos.CampoAlterado(f), TFieldHelper::Alterado(f));
+        }
+    };
+    pedidos.Edit();
+    confere({});
+    pedidos.descricao->setAsString(u"novo"_s);
+    confere({pedidos.descricao});
+    pedidos.descricao->setAsString(u"pedido"_s);
+    confere({});
+    pedidos.valor->setAsCurrency(Currency::fromDouble(5));
+    confere({pedidos.valor});
+    pedidos.Post();
+    pedidos.Edit();
+    confere({pedidos.valor});
+    pedidos.valor->Clear();
+    confere({});
+    pedidos.Cancel();
+    pedidos.Edit();
+    confere({pedidos.valor});
+    pedidos.Cancel();
+    // Another record: nothing of the first one's edit carries over.
+    ASSERT_TRUE(pedidos.ir(u"p2"_s));
+    pedidos.Edit();
+    confere({});
+    pedidos.empresa->setAsString(u"C"_s);
+    confere({pedidos.empresa});
+    pedidos.Post();
 }
 
 // The checks of a post follow the fields the dataset has now, not those of its first post.

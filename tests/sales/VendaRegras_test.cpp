@@ -556,6 +556,12 @@ TEST(VendaRegras, TrechosAereos)
     EXPECT_EQ(t.p("HORA_INICIO").AsTime(), QTime(8, 0));
     EXPECT_EQ(t.p("DATA_FIM").AsDate(), QDate(d, 5, 17));
     EXPECT_EQ(t.p("HORA_FIM").AsTime(), QTime(13, 30));
+    // Several segments on the last day: the latest arrival ends the line, whichever row holds it.
+    trecho(QDateTime(QDate(d, 5, 17), QTime(15, 0)), QDateTime(QDate(d, 5, 17), QTime(20, 0)));
+    trecho(QDateTime(QDate(d, 5, 17), QTime(7, 0)), QDateTime(QDate(d, 5, 17), QTime(8, 0)));
+    EXPECT_EQ(t.p("DATA_FIM").AsDate(), QDate(d, 5, 17));
+    EXPECT_EQ(t.p("HORA_FIM").AsTime(), QTime(20, 0));
+    EXPECT_EQ(t.p("HORA_INICIO").AsTime(), QTime(8, 0));
 
     // Without an arrival the line has no end; an empty arrival is never the latest.
     TDataSetHelper::ExcluirTodos(*tr.cds);
