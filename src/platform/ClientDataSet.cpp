@@ -1119,7 +1119,12 @@ bool TClientDataSet::slotEqual(const uint8_t* a, const uint8_t* b, int slot) con
     const TRecordLayout& l = m_store->layout();
     const uint32_t off = l.offset(slot);
     // The same reference is the same text or blob of the store: an edit leaves most untouched.
-    if (std::memcmp(a + l.slotStart(slot), b + l.slotStart(slot), l.slotSize(slot)) == 0)
+    // A post asks it of every field: the common widths are compared as words.
+    const uint32_t start = l.slotStart(slot), bytes = l.slotSize(slot);
+    const bool same = bytes == 8   ? TRecordLayout::get<uint64_t>(a, start) == TRecordLayout::get<uint64_t>(b, start)
+                      : bytes == 4 ? TRecordLayout::get<uint32_t>(a, start) == TRecordLayout::get<uint32_t>(b, start)
+                                   : std::memcmp(a + start, b + start, bytes) == 0;
+    if (same)
         return true;
     switch (l.kind(slot)) {
     case TSlotKind::String: return m_store->text(a, off).compare(m_store->text(b, off), Qt::CaseSensitive) == 0;

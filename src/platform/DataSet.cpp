@@ -107,9 +107,15 @@ void TDataSet::notify(TDataEvent e, int info)
         m_changedWhileDisabled = true;
         return;
     }
+    // Most datasets have no view: every write of a value notifies.
+    if (m_observers.empty())
+        return;
     // A copy: an observer may remove itself.
-    const auto observers = m_observers;
-    for (const auto& [id, o] : observers)
+    std::vector<TDataObserver> observers;
+    observers.reserve(m_observers.size());
+    for (const auto& [id, o] : m_observers)
+        observers.push_back(o);
+    for (const TDataObserver& o : observers)
         o(e, info);
 }
 
@@ -308,8 +314,16 @@ void TDataSet::Edit()
 
 void TDataSet::checkRequired()
 {
-    for (const auto& f : m_fields)
-        if (f->Required() && !f->ReadOnly() && f->FieldKind() == TFieldKind::fkData && f->IsNull())
+    // Every post asks it: the few required fields are kept apart from the hundreds of a record.
+    if (m_requiredFor != m_fieldsVersion) {
+        m_requiredFields.clear();
+        for (const auto& f : m_fields)
+            if (f->Required() && !f->ReadOnly() && f->FieldKind() == TFieldKind::fkData)
+                m_requiredFields.push_back(f.get());
+        m_requiredFor = m_fieldsVersion;
+    }
+    for (const TField* f : m_requiredFields)
+        if (f->IsNull())
             throw EDatabaseError(u"O campo '%1' deve ter um valor."_s.arg(f->DisplayLabel()));
 }
 

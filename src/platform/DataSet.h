@@ -201,11 +201,16 @@ protected:
     TFilterOptions m_filterOptions = 0;
 
 private:
+    friend class TField;
     void beginInsert(bool append);
+    void fieldFlagsChanged() { m_requiredFor = -1; }
 
     QString m_name;
     std::vector<std::unique_ptr<TField>> m_fields;
     int m_fieldsVersion = 0;
+    // The fields a post requires a value of, found again when the fields or their flags change.
+    std::vector<TField*> m_requiredFields;
+    int m_requiredFor = -1; // the fields version they were found for
     bool m_persistent = false;
     TDataSetState m_state = TDataSetState::dsInactive;
     bool m_modified = false;

@@ -43,6 +43,20 @@ TField::TField(TDataSet* dataSet, const QString& name, TFieldType type, int size
 {
 }
 
+void TField::setRequired(bool v)
+{
+    if (m_required != v && m_dataSet)
+        m_dataSet->fieldFlagsChanged();
+    m_required = v;
+}
+
+void TField::setReadOnly(bool v)
+{
+    if (m_readOnly != v && m_dataSet)
+        m_dataSet->fieldFlagsChanged();
+    m_readOnly = v;
+}
+
 int TField::DisplayWidth() const
 {
     if (m_displayWidth >= 0)

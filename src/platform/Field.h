@@ -39,9 +39,9 @@ public:
     void setPrecision(int v) { m_precision = v; }
     void setScale(int v) { m_scale = v; }
     bool Required() const { return m_required; }
-    void setRequired(bool v) { m_required = v; }
+    void setRequired(bool v);
     bool ReadOnly() const { return m_readOnly; }
-    void setReadOnly(bool v) { m_readOnly = v; }
+    void setReadOnly(bool v);
     bool Visible() const { return m_visible; }
     void setVisible(bool v) { m_visible = v; }
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }

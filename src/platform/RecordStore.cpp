@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
@@ -666,14 +667,123 @@ uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
     return id;
 }
 
+uint32_t TRecordStore::originalImage(uint32_t id) const
+{
+    if (id != m_lastOriginalId) {
+        const auto it = m_originals.find(id);
+        m_lastOriginalImage = it == m_originals.end() ? npos : it->second;
+        m_lastOriginalId = id;
+    }
+    return m_lastOriginalImage;
+}
+
+void TRecordStore::setOriginal(uint32_t id, uint32_t image)
+{
+    m_originals[id] = image;
+    m_lastOriginalId = npos;
+}
+
+void TRecordStore::eraseOriginal(uint32_t id)
+{
+    m_originals.erase(id);
+    m_lastOriginalId = npos;
+}
+
+void TRecordStore::clearImages()
+{
+    m_images.clear();
+    m_undoBytes.clear();
+    m_undoBytes.shrink_to_fit();
+}
+
+namespace {
+// A run of changed bytes in the undo bytes: where in the record, how many, then the bytes.
+struct TRun
+{
+    uint32_t at;
+    uint32_t size;
+};
+} // namespace
+
+int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
+{
+    // Word by word: runs of changed words, as they were. A sale's rules post a row for a few
+    // values of its hundreds: a copy of the whole record per post was most of the log.
+    const uint8_t* rec = std::as_const(*this).record(id);
+    const uint32_t size = m_layout.size();
+    const uint32_t words = (size + 7) / 8;
+    std::vector<uint8_t>& keep = m_undoScratch;
+    keep.assign(words, 0);
+    for (uint32_t w = 0; w + 1 < words; ++w)
+        keep[w] = TRecordLayout::get<uint64_t>(rec, w * 8) != TRecordLayout::get<uint64_t>(buffer, w * 8);
+    keep[words - 1] = std::memcmp(rec + (words - 1) * 8, buffer + (words - 1) * 8, size - (words - 1) * 8) != 0;
+    // A value this change nulls keeps its bytes as well: a packed record drops those of a null
+    // slot, so they would not be there to come back with the null mark.
+    const int count = m_layout.count();
+    for (int b = 0; b < count; b += 8) {
+        uint8_t nulled = uint8_t(buffer[b / 8] & ~rec[b / 8]);
+        while (nulled) {
+            const int i = b + std::countr_zero(nulled);
+            nulled = uint8_t(nulled & (nulled - 1));
+            if (i >= count || m_layout.slotSize(i) == 0)
+                continue;
+            const uint32_t from = m_layout.slotStart(i), to = from + m_layout.slotSize(i);
+            for (uint32_t w = from / 8; w <= (to - 1) / 8; ++w)
+                keep[w] = 1;
+        }
+    }
+    const int64_t start = int64_t(m_undoBytes.size());
+    uint32_t runs = 0;
+    m_undoBytes.resize(m_undoBytes.size() + sizeof(runs));
+    for (uint32_t w = 0; w < words;) {
+        if (!keep[w]) {
+            ++w;
+            continue;
+        }
+        uint32_t e = w + 1;
+        while (e < words && keep[e])
+            ++e;
+        const TRun run{w * 8, std::min(e * 8, size) - w * 8};
+        const size_t o = m_undoBytes.size();
+        m_undoBytes.resize(o + sizeof(run) + run.size);
+        std::memcpy(m_undoBytes.data() + o, &run, sizeof(run));
+        std::memcpy(m_undoBytes.data() + o + sizeof(run), rec + run.at, run.size);
+        ++runs;
+        w = e;
+    }
+    std::memcpy(m_undoBytes.data() + start, &runs, sizeof(runs));
+    return start;
+}
+
+void TRecordStore::restoreOverwritten(uint32_t id, int64_t at)
+{
+    uint8_t* rec = record(id);
+    const uint8_t* p = m_undoBytes.data() + at;
+    uint32_t runs = 0;
+    std::memcpy(&runs, p, sizeof(runs));
+    p += sizeof(runs);
+    for (uint32_t i = 0; i < runs; ++i) {
+        TRun run;
+        std::memcpy(&run, p, sizeof(run));
+        p += sizeof(run);
+        std::memcpy(rec + run.at, p, run.size);
+        p += run.size;
+    }
+}
+
 void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
 {
-    const uint32_t img = copyToImage(id);
-    auto orig = m_originals.find(id);
-    m_log.push_back({id, m_status[id], img, orig == m_originals.end() ? -1 : int64_t(orig->second)});
+    const uint32_t orig = originalImage(id);
     if (status(id) == TUpdateStatus::usUnmodified) {
-        m_originals[id] = img;
+        // The record as it was becomes its original.
+        const uint32_t img = copyToImage(id);
+        m_log.push_back({id, m_status[id], img, orig == npos ? -1 : int64_t(orig)});
+        setOriginal(id, img);
         setStatus(id, uint8_t(TUpdateStatus::usModified));
+    } else {
+        LogEntry e{id, m_status[id], -1, orig == npos ? -1 : int64_t(orig)};
+        e.prevBytes = saveOverwritten(id, buffer);
+        m_log.push_back(e);
     }
     putRecord(id, buffer);
     recordWritten(id);
@@ -681,8 +791,8 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
 
 void TRecordStore::deleteRecord(uint32_t id)
 {
-    auto orig = m_originals.find(id);
-    const int64_t prevOriginal = orig == m_originals.end() ? -1 : int64_t(orig->second);
+    const uint32_t orig = originalImage(id);
+    const int64_t prevOriginal = orig == npos ? -1 : int64_t(orig);
     // A record inserted and deleted is no record: nothing writes its buffer until an undo brings
     // it back as it was, so the undo needs no copy of it (an import drops thousands so).
     if (status(id) == TUpdateStatus::usInserted) {
@@ -693,14 +803,14 @@ void TRecordStore::deleteRecord(uint32_t id)
     const uint32_t img = copyToImage(id);
     m_log.push_back({id, m_status[id], img, prevOriginal});
     if (status(id) == TUpdateStatus::usUnmodified)
-        m_originals[id] = img;
+        setOriginal(id, img);
     setStatus(id, uint8_t(TUpdateStatus::usDeleted));
 }
 
 const uint8_t* TRecordStore::original(uint32_t id) const
 {
-    auto it = m_originals.find(id);
-    return it == m_originals.end() ? record(id) : m_images.at(it->second);
+    const uint32_t img = originalImage(id);
+    return img == npos ? record(id) : m_images.at(img);
 }
 
 void TRecordStore::undo(const LogEntry& e)
@@ -708,12 +818,15 @@ void TRecordStore::undo(const LogEntry& e)
     if (e.prevImage >= 0) {
         putRecord(e.id, m_images.at(uint32_t(e.prevImage)));
         recordWritten(e.id);
+    } else if (e.prevBytes >= 0) {
+        restoreOverwritten(e.id, e.prevBytes);
+        recordWritten(e.id);
     }
     setStatus(e.id, e.prevStatus);
     if (e.prevOriginal < 0)
-        m_originals.erase(e.id);
+        eraseOriginal(e.id);
     else
-        m_originals[e.id] = uint32_t(e.prevOriginal);
+        setOriginal(e.id, uint32_t(e.prevOriginal));
 }
 
 void TRecordStore::setSavePoint(int savePoint)
@@ -725,7 +838,7 @@ void TRecordStore::setSavePoint(int savePoint)
         m_log.pop_back();
     }
     if (m_log.empty()) {
-        m_images.clear();
+        clearImages();
         compactNatural();
     }
 }
@@ -743,7 +856,7 @@ void TRecordStore::revertRecord(uint32_t id)
 void TRecordStore::mergeRecord(uint32_t id)
 {
     setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
-    m_originals.erase(id);
+    eraseOriginal(id);
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
 }
 
@@ -754,7 +867,7 @@ void TRecordStore::mergeRecords(const std::vector<uint32_t>& ids)
     std::vector<bool> merged(m_status.size(), false);
     for (uint32_t id : ids) {
         setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
-        m_originals.erase(id);
+        eraseOriginal(id);
         merged[id] = true;
     }
     std::erase_if(m_log, [&merged](const LogEntry& e) { return e.id < merged.size() && merged[e.id]; });
@@ -773,7 +886,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
     std::vector<bool> inNatural;
     for (const TSentRecord& r : records) {
         const uint32_t id = r.id;
-        m_originals.erase(id);
+        eraseOriginal(id);
         if (r.sent == TUpdateStatus::usDeleted) {
             // Gone from the server, whatever was done to it here since.
             setStatus(id, usGone);
@@ -786,7 +899,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
         }
         const uint32_t img = m_images.append();
         std::memcpy(m_images.at(img), r.image, m_layout.size());
-        m_originals[id] = img;
+        setOriginal(id, img);
         // Undone, the record goes back to what the server holds.
         m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), int64_t(img), -1});
         setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
@@ -815,7 +928,8 @@ void TRecordStore::mergeChangeLog()
     }
     m_log.clear();
     m_originals.clear();
-    m_images.clear();
+    m_lastOriginalId = npos;
+    clearImages();
     compactNatural();
 }
 
@@ -843,11 +957,13 @@ std::vector<uint32_t> TRecordStore::changedRecords() const
 void TRecordStore::empty()
 {
     m_records.clear();
-    m_images.clear();
+    clearImages();
     m_status.clear();
     m_natural.clear();
     m_originals.clear();
+    m_lastOriginalId = npos;
     m_log.clear();
+    m_dateTimes.reset();
     m_changeCount = 0;
     m_pool.clear();
     m_poolUsed = 0;
@@ -1047,6 +1163,30 @@ QDateTime TRecordStore::slotToDateTime(int64_t v)
     return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
+QDateTime TRecordStore::readDateTime(int64_t v) const
+{
+    // The zone stays the same while the client runs (TZonaLocal): a value built once holds. Two
+    // ways a set, the older one making room.
+    constexpr int Bits = 7;
+    constexpr int64_t Unused = std::numeric_limits<int64_t>::min();
+    if (v == Unused)
+        return slotToDateTime(v);
+    if (!m_dateTimes) {
+        m_dateTimes.reset(new TDateTimeCache[size_t(2) << Bits]);
+        for (size_t i = 0; i < (size_t(2) << Bits); ++i)
+            m_dateTimes[i].slot = Unused;
+    }
+    TDateTimeCache* set = &m_dateTimes[2 * size_t((uint64_t(v) * 0x9E3779B97F4A7C15ull) >> (64 - Bits))];
+    if (set[0].slot == v)
+        return set[0].value;
+    if (set[1].slot != v) {
+        set[1].value = slotToDateTime(v);
+        set[1].slot = v;
+    }
+    std::swap(set[0], set[1]);
+    return set[0].value;
+}
+
 QVariant TRecordStore::read(const TRecordLayout& layout, const uint8_t* rec, int slot, TFieldType type) const
 {
     if (TRecordLayout::isNull(rec, slot))
@@ -1061,7 +1201,7 @@ QVariant TRecordStore::read(const TRecordLayout& layout, const uint8_t* rec, int
     case TSlotKind::Currency: return QVariant::fromValue(Currency::fromRaw(TRecordLayout::get<int64_t>(rec, off)));
     case TSlotKind::Date: return QVariant(QDate::fromJulianDay(TRecordLayout::get<int32_t>(rec, off)));
     case TSlotKind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(TRecordLayout::get<int32_t>(rec, off)));
-    case TSlotKind::DateTime: return QVariant(slotToDateTime(TRecordLayout::get<int64_t>(rec, off)));
+    case TSlotKind::DateTime: return QVariant(readDateTime(TRecordLayout::get<int64_t>(rec, off)));
     case TSlotKind::String: return QVariant(readString(rec, off));
     case TSlotKind::Blob: return QVariant(readBlob(rec, off));
     }

@@ -5,6 +5,7 @@
 #include "platform/RecordLayout.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
@@ -98,7 +99,7 @@ public:
 
     // The record as fetched (its values before the first change).
     const uint8_t* original(uint32_t id) const;
-    bool hasOriginal(uint32_t id) const { return m_originals.count(id) != 0; }
+    bool hasOriginal(uint32_t id) const { return originalImage(id) != npos; }
 
     int changeCount() const { return m_changeCount; }
     int savePoint() const { return int(m_log.size()); }
@@ -189,6 +190,9 @@ public:
     // Date-time slots keep milliseconds since julian day 0 (local, zone-free).
     static int64_t dateTimeToSlot(const QDateTime& dt);
     static QDateTime slotToDateTime(int64_t v);
+    // The same, remembering the last values built: a local date-time asks the zone's offset of
+    // the C library each time it is built.
+    QDateTime readDateTime(int64_t v) const;
     // The calendar date of a date-time slot, without building the local date-time.
     static QDate slotToDate(int64_t v);
 
@@ -240,9 +244,22 @@ private:
         uint8_t prevStatus;
         int64_t prevImage;    // copy of the record before this change; -1 for an insert
         int64_t prevOriginal; // original image before this change; -1 none
+        // Instead of a copy, where the record already had its original: the bytes this change
+        // overwrote (m_undoBytes from here); -1 none.
+        int64_t prevBytes = -1;
     };
 
     uint32_t copyToImage(uint32_t id);
+    // The runs of bytes where buffer differs from the record, as they were, into m_undoBytes;
+    // their start there.
+    int64_t saveOverwritten(uint32_t id, const uint8_t* buffer);
+    void restoreOverwritten(uint32_t id, int64_t at);
+    // The image holding a record's original, npos when none (the record is its own original).
+    uint32_t originalImage(uint32_t id) const;
+    void setOriginal(uint32_t id, uint32_t image);
+    void eraseOriginal(uint32_t id);
+    // Images and saved bytes go once no change needs them.
+    void clearImages();
     // Whole buffers in and out, packed or not; appendBuffer(nullptr) appends a record of nulls.
     uint32_t appendBuffer(const uint8_t* buffer);
     void putRecord(uint32_t id, const uint8_t* buffer);
@@ -267,7 +284,18 @@ private:
     std::vector<uint8_t> m_status;
     std::vector<uint32_t> m_natural;
     std::unordered_map<uint32_t, uint32_t> m_originals;
+    // The last record asked for its original and its image: a post asks it of many fields.
+    mutable uint32_t m_lastOriginalId = npos;
+    mutable uint32_t m_lastOriginalImage = npos;
     std::vector<LogEntry> m_log;
+    std::vector<uint8_t> m_undoBytes;
+    std::vector<uint8_t> m_undoScratch;
+    struct TDateTimeCache
+    {
+        int64_t slot;
+        QDateTime value;
+    };
+    mutable std::unique_ptr<TDateTimeCache[]> m_dateTimes;
     int m_changeCount = 0;
 
     std::vector<std::unique_ptr<char[]>> m_pool;
