@@ -737,7 +737,7 @@ TFilterExpression::Step TFilterExpression::stepFor(int index)
     case Kind::BoolField: return {&keepBool, index, 0};
     case Kind::Like:
         if (n.prefix && n.slotKind == TSlotKind::String && literalBytes() && (!ci || n.ascii))
-            return {ci ? &keepPrefix<true> : &keepPrefix<false>, index, 1};
+            return {ci ? &keepText<true, false> : &keepText<false, false>, index, 1};
         return {&keepGeneral, index, 3};
     case Kind::CmpConst:
         switch (n.slotKind) {
@@ -751,9 +751,9 @@ TFilterExpression::Step TFilterExpression::stepFor(int index)
         case TSlotKind::DateTime: return {n.useDouble ? &keepGeneral : integerStep<int64_t>(n.op), index, 0};
         case TSlotKind::String:
             if (n.prefix && literalBytes() && (!ci || n.ascii))
-                return {ci ? &keepPrefix<true> : &keepPrefix<false>, index, 1};
+                return {ci ? &keepText<true, false> : &keepText<false, false>, index, 1};
             if (!n.prefix && !ci && (n.op == Op::Eq || n.op == Op::Ne) && literalBytes())
-                return {&keepEqualText, index, 1};
+                return {&keepText<false, true>, index, 1};
             return {&keepGeneral, index, 2};
         default: return {&keepGeneral, index, 2};
         }
@@ -841,16 +841,16 @@ size_t TFilterExpression::keepNull(const TFilterExpression&, const Node& n, TFil
     return kept;
 }
 
-// A text starting with a literal of Latin-1 bytes: compared on the stored bytes. Folded: the
-// literal is ASCII in lower case and ASCII letters of the text fold to it; no other Latin-1
-// character folds to an ASCII one. UTF-16 texts compared ignoring case go through the general
-// comparison (a few other characters fold to ASCII letters).
-template <bool Folded>
-size_t TFilterExpression::keepPrefix(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count)
+// A text starting with (Whole: equal to) a literal of Latin-1 bytes, compared on the stored
+// bytes. Folded: the literal is ASCII in lower case and ASCII letters of the text fold to it; no
+// other Latin-1 character folds to an ASCII one. UTF-16 texts compared ignoring case go through
+// the general comparison (a few other characters fold to ASCII letters).
+template <bool Folded, bool Whole>
+size_t TFilterExpression::keepText(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count)
 {
     const uint32_t nullByte = uint32_t(n.slot) >> 3, offset = n.offset;
     const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
-    // LIKE 'A%' keeps the texts that start so; = 'A*' too, <> 'A*' those that do not.
+    // LIKE 'A%' keeps the texts that start so; = 'A*' and = 'A' too, <> those that do not.
     const bool want = n.kind == Kind::Like ? !n.negate : n.op == Op::Eq;
     const char* p = n.latin1.constData();
     const qsizetype pn = n.latin1.size();
@@ -862,52 +862,25 @@ size_t TFilterExpression::keepPrefix(const TFilterExpression& e, const Node& n, 
         if (row.rec[nullByte] & nullMask)
             continue;
         const TStoredText t = store.text(row.rec, offset);
-        bool starts = t.length >= pn;
-        if (starts && t.latin1) {
+        bool same = Whole ? t.length == pn : t.length >= pn;
+        if (same && t.latin1) {
             if constexpr (Folded) {
-                for (qsizetype i = 0; i < pn && starts; ++i) {
+                for (qsizetype i = 0; i < pn && same; ++i) {
                     const char c = t.latin1[i];
-                    starts = (c >= 'A' && c <= 'Z' ? char(c + 32) : c) == p[i];
+                    same = (c >= 'A' && c <= 'Z' ? char(c + 32) : c) == p[i];
                 }
             } else {
-                starts = sameBytes(t.latin1, p, pn);
+                same = sameBytes(t.latin1, p, pn);
             }
-        } else if (starts) {
-            if constexpr (Folded)
-                starts = t.startsWith(n.text, Qt::CaseInsensitive);
-            else
-                for (qsizetype i = 0; i < pn && starts; ++i)
-                    starts = t.utf16[i] == char16_t(uchar(p[i]));
-        }
-        kept += starts == want;
-    }
-    return kept;
-}
-
-// field = 'text' / field <> 'text', exact: the stored bytes against the literal's.
-size_t TFilterExpression::keepEqualText(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count)
-{
-    const uint32_t nullByte = uint32_t(n.slot) >> 3, offset = n.offset;
-    const uint8_t nullMask = uint8_t(1u << (n.slot & 7));
-    const bool want = n.op == Op::Eq;
-    const char* p = n.latin1.constData();
-    const qsizetype pn = n.latin1.size();
-    const TRecordStore& store = e.m_store;
-    size_t kept = 0;
-    for (size_t r = 0; r < count; ++r) {
-        const TFilterRow row = rows[r];
-        rows[kept] = row;
-        if (row.rec[nullByte] & nullMask)
-            continue;
-        const TStoredText t = store.text(row.rec, offset);
-        bool same = t.length == pn;
-        if (same && t.latin1) {
-            same = sameBytes(t.latin1, p, pn);
         } else if (same) {
-            for (qsizetype i = 0; i < pn && same; ++i)
-                same = t.utf16[i] == char16_t(uchar(p[i]));
+            if constexpr (Folded)
+                same = t.startsWith(n.text, Qt::CaseInsensitive);
+            else
+                for (qsizetype i = 0; i < pn && same; ++i)
+                    same = t.utf16[i] == char16_t(uchar(p[i]));
         }
         kept += same == want;
     }
     return kept;
 }
+

@@ -114,8 +114,8 @@ private:
     template <typename T> static TStep integerStep(Op op);
     static size_t keepBool(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count);
     static size_t keepNull(const TFilterExpression&, const Node& n, TFilterRow* rows, size_t count);
-    template <bool Folded> static size_t keepPrefix(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count);
-    static size_t keepEqualText(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count);
+    template <bool Folded, bool Whole>
+    static size_t keepText(const TFilterExpression& e, const Node& n, TFilterRow* rows, size_t count);
 
     void tokenize(const QString& text);
     const Token& peek() const { return m_tokens[m_pos]; }
