@@ -46,9 +46,8 @@ using namespace Qt::StringLiterals;
 // libxmlsec loop with the same key, both in the same run. The loop signs each element found by
 // its Id in a small document of its own, as a careful hand signer does (xmlsec canonicalises the
 // whole document for each such reference); the signatures of both sides are checked afterwards.
-// The unsigned Cabo Frio batch and the Londrina requests take milliseconds: their two sides run
-// in turn, many times, so that a burst of load on the machine meets both, and so do the Barueri,
-// Generativa, Conam and GeisWeb files.
+// The two sides of every case take turns within each iteration, so that a burst of load on the
+// machine meets both; the cases of some milliseconds give many samples.
 namespace {
 
 constexpr int kRps = 1000;
@@ -240,15 +239,6 @@ private:
     std::unique_ptr<TNFEBase> p;
 };
 
-void BM_Motor(benchmark::State& state)
-{
-    TMotorLayout motor(TLayout(state.range(0)));
-    medirAmostras(state, g_motor[state.range(0)], [&] {
-        g_saidaMotor[state.range(0)] = motor();
-        benchmark::DoNotOptimize(g_saidaMotor[state.range(0)].size());
-    });
-}
-BENCHMARK(BM_Motor)->DenseRange(0, int(TLayout::Infisc))->DenseRange(int(TLayout::DSF), kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same elements written straight with libxml2's text writer.
 class TEscritor
@@ -678,25 +668,14 @@ QByteArray loteManualAssinado(TLayout layout, xmlSecKey* k)
                                            : assinarTags(lote, {"InfRps", "LoteRps"}, k);
 }
 
-void BM_Manual(benchmark::State& state)
+// Each layout's two sides take turns within each iteration, so that a burst of load on the machine
+// meets both; the unsigned Cabo Frio batch, some milliseconds a side, over many samples.
+void BM_Lote(benchmark::State& state)
 {
     const auto layout = TLayout(state.range(0));
+    const int i = int(layout);
+    TMotorLayout motor(layout);
     xmlSecKey* k = chaveManual();
-    medirAmostras(state, g_manual[state.range(0)], [&] {
-        const QByteArray assinado = loteManualAssinado(layout, k);
-        benchmark::DoNotOptimize(assinado.size());
-        g_saidaManual[state.range(0)] = assinado;
-    });
-    xmlSecKeyDestroy(k);
-}
-BENCHMARK(BM_Manual)->DenseRange(0, int(TLayout::Infisc))->DenseRange(int(TLayout::DSF), kLayouts - 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-// The unsigned Cabo Frio batch takes some milliseconds: its two sides run in turn within each
-// iteration, so that both meet the same load of a shared machine, and over many samples.
-void BM_CaboFrio(benchmark::State& state)
-{
-    constexpr int i = int(TLayout::CaboFrio);
-    TMotorLayout motor(TLayout::CaboFrio);
     medirEmPares(
         state, g_motor[i], g_manual[i],
         [&] {
@@ -704,11 +683,18 @@ void BM_CaboFrio(benchmark::State& state)
             benchmark::DoNotOptimize(g_saidaMotor[i].size());
         },
         [&] {
-            g_saidaManual[i] = loteManualAssinado(TLayout::CaboFrio, nullptr);
+            g_saidaManual[i] = loteManualAssinado(layout, k);
             benchmark::DoNotOptimize(g_saidaManual[i].size());
         });
+    xmlSecKeyDestroy(k);
 }
-BENCHMARK(BM_CaboFrio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Lote)
+    ->DenseRange(0, int(TLayout::Infisc))
+    ->DenseRange(int(TLayout::DSF), kLayouts - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_Lote)->Arg(int(TLayout::CaboFrio))->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // A city's upload file written by the engine from its catalogue, as the file's bytes, and by its
 // hand-written writer, the two in turns within each iteration over many samples (some
@@ -1317,7 +1303,7 @@ int main(int argc, char** argv)
         f.write(QByteArray("[Betha]\nNamespace=") + kNamespaceBetha + "\n[Londrina]\nHost=http://londrina.bench.test\n");
     f.close();
     NFSeEnderecos::DefinirArquivoIni(ini);
-    // The engine's signer starts the libraries, also for a run of the manual loops alone.
+    // The engine's signer starts the libraries before any benchmark runs.
     try {
         TNFEAssinadorXML([] { return TCertificadoAssinatura{chave().pkcs12, u"bench"_s}; }).AssinarXML(u"<a/>"_s);
     } catch (const std::exception& e) {
