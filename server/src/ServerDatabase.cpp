@@ -294,8 +294,13 @@ QString TServerDatabase::createUser(TPgConnection& conn, const QString& login, c
                       "VALUES ($1::text, lower($2), $3, '1') ON CONFLICT (usuario_id) DO UPDATE SET login = excluded.login, "
                       "senha = $3, ativo = '1'",
                       {pgText(userId), pgText(login), pgText(password)});
-            conn.exec("UPDATE zinvo_server.usuario SET acesso_total = $2 WHERE usuario_id = $1",
-                      {pgText(userId), pgText(QByteArray(fullAccess ? "true" : "false"))});
+            // A register that did not write its hash leaves the directory to hash, as without one.
+            const auto guardado = conn.scalar("UPDATE zinvo_server.usuario SET acesso_total = $2 WHERE usuario_id = $1 "
+                                              "RETURNING senha_hash",
+                                              {pgText(userId), pgText(QByteArray(fullAccess ? "true" : "false"))});
+            if (guardado == hash)
+                conn.exec("UPDATE zinvo_server.usuario SET senha_hash = $2 WHERE usuario_id = $1",
+                          {pgText(userId), pgText(TPasswordHash::hash(password))});
         }
         conn.exec("COMMIT");
         return userId;
