@@ -117,31 +117,6 @@ int vinculados(const TVendaVO& vo)
     return n;
 }
 
-void BM_TVincularPessoas(benchmark::State& state)
-{
-    std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-    TAppRegistry::Instance().Add<IUsuarioAtual>(
-        std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
-    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
-    TEventosVincularPessoas eventos{[](const QString&) { return TPessoaSelecao{}; },
-                                    [](TDmPassageiroVenda&) { return true; }};
-    for (auto _ : state) {
-        auto vo = vendaBench();
-        const auto t0 = std::chrono::steady_clock::now();
-        TVincularPessoas v(*vo, eventos);
-        v.CarregarPessoas();
-        const bool ok = v.VincularPassageiros();
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!ok || vinculados(*vo) != g_vinculados) {
-            state.SkipWithError("vínculos diferentes dos de referência");
-            return;
-        }
-        guardarAmostra(g_vincular, segundos);
-        state.SetIterationTime(segundos);
-    }
-}
-
 // By hand: the links of the outside ids, the persons of the CPFs and the air ticket's suppliers,
 // each one query into a hash table, then the same matching.
 int vincularManual(PGconn* db, TVendaVO& vo)
@@ -178,22 +153,39 @@ int vincularManual(PGconn* db, TVendaVO& vo)
     return n;
 }
 
-void BM_HashLibpq(benchmark::State& state)
+// Both ways in turn within each iteration, so that they meet the same load of a shared machine;
+// the reference goes first and gives the count the client must reach.
+void BM_TVincularPessoas(benchmark::State& state)
 {
+    std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
+    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
+    TAppRegistry::Instance().Add<IUsuarioAtual>(
+        std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
+    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
     PGconn* db = servidor().db();
+    TEventosVincularPessoas eventos{[](const QString&) { return TPessoaSelecao{}; },
+                                    [](TDmPassageiroVenda&) { return true; }};
     for (auto _ : state) {
+        auto referencia = vendaBench();
+        const double base = segundosDe([&] { g_vinculados = vincularManual(db, *referencia); });
         auto vo = vendaBench();
-        const auto t0 = std::chrono::steady_clock::now();
-        g_vinculados = vincularManual(db, *vo);
-        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarAmostra(g_libpq, segundos);
+        bool ok = false;
+        const double segundos = segundosDe([&] {
+            TVincularPessoas v(*vo, eventos);
+            v.CarregarPessoas();
+            ok = v.VincularPassageiros();
+        });
+        if (!ok || vinculados(*vo) != g_vinculados) {
+            state.SkipWithError("vínculos diferentes dos de referência");
+            return;
+        }
+        guardarAmostra(g_libpq, base);
+        guardarAmostra(g_vincular, segundos);
         state.SetIterationTime(segundos);
         state.counters["vinculados"] = g_vinculados;
     }
 }
 
-// The reference first: it gives the count the client must reach.
-BENCHMARK(BM_HashLibpq)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_TVincularPessoas)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 } // namespace

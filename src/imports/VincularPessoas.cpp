@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace Importacao;
 
@@ -94,11 +96,19 @@ void TVincularPessoas::CarregarPessoas()
 void TVincularPessoas::abrirPessoasIntegracao()
 {
     TDmPessoaIntegracaoDataClient& links = *FPessoaIntegracao;
-    links.Adicionar(FVenda.Pagante.Identificador);
-    paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) { links.Adicionar(p.Identificador); });
+    // Each outside id once: a passenger of many products would repeat it in the query.
+    QSet<QString> vistos;
+    const auto adicionar = [&](const QString& id) {
+        if (!id.isEmpty() && !vistos.contains(id)) {
+            vistos.insert(id);
+            links.Adicionar(id);
+        }
+    };
+    adicionar(FVenda.Pagante.Identificador);
+    paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) { adicionar(p.Identificador); });
     for (const std::unique_ptr<TProduto>& produto : FVenda.Produtos) {
-        links.Adicionar(produto->Fornecedor.Identificador);
-        links.Adicionar(produto->Fornecedor.Representante.Identificador);
+        adicionar(produto->Fornecedor.Identificador);
+        adicionar(produto->Fornecedor.Representante.Identificador);
     }
     links.Abrir(FVenda.IntegracaoID);
     FVinculos.clear();
@@ -110,16 +120,20 @@ void TVincularPessoas::abrirPessoasIntegracao()
 void TVincularPessoas::abrirPessoasCPF_CNPJ()
 {
     QStringList cpfs, cnpjs;
-    paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) {
-        if (!p.CPF.isEmpty() && !cpfs.contains(p.CPF))
-            cpfs << p.CPF;
-    });
+    QSet<QString> vistos;
+    const auto adicionar = [&vistos](QStringList& lista, const QString& valor) {
+        if (!valor.isEmpty() && !vistos.contains(valor)) {
+            vistos.insert(valor);
+            lista << valor;
+        }
+    };
+    paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) { adicionar(cpfs, p.CPF); });
     // A representative is a registered person too: without its own CNPJ here, one registered
     // before any link would be registered again and refused as a duplicate.
+    vistos.clear();
     for (const std::unique_ptr<TProduto>& produto : FVenda.Produtos)
         for (const QString& cnpj : {produto->Fornecedor.CNPJ, produto->Fornecedor.Representante.CNPJ})
-            if (!cnpj.isEmpty() && !cnpjs.contains(cnpj))
-                cnpjs << cnpj;
+            adicionar(cnpjs, cnpj);
     FPorCPF.clear();
     FPorCNPJ.clear();
     FPessoasCarregadas = !cpfs.isEmpty() || !cnpjs.isEmpty();
@@ -239,6 +253,9 @@ bool TVincularPessoas::VincularPassageiros()
     TDmPassageiroVenda& lista = *FPassageiros;
     TQueryDataSet& ds = *lista.cds;
     TField& cpf = ds.FieldByName(u"CPF"_s);
+    // The name key of each passenger, in the order of the products, taken once for both passes.
+    std::vector<QString> chaves;
+    paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) { chaves.push_back(chaveNome(p.Nome)); });
     {
         const bool antes = lista.PermitirPassageiroSemPessoa;
         lista.PermitirPassageiroSemPessoa = true;
@@ -246,8 +263,9 @@ bool TVincularPessoas::VincularPassageiros()
         try {
             QSet<QString> nomes;
             TDataSetHelper::ForEachSemFiltro(ds, [&] { nomes.insert(chaveNome(lista.NOME_EMISSAO->AsString())); });
+            size_t i = 0;
             paraCadaPassageiro(FVenda, [&](const TPassageiroProduto& p) {
-                const QString chave = chaveNome(p.Nome);
+                const QString& chave = chaves[i++];
                 if (nomes.contains(chave))
                     return;
                 nomes.insert(chave);
@@ -280,8 +298,9 @@ bool TVincularPessoas::VincularPassageiros()
         if (!linhas.contains(chave))
             linhas.insert(chave, {lista.NOME_EMISSAO->AsString(), lista.PESSOA_ID->AsString()});
     });
+    size_t i = 0;
     paraCadaPassageiro(FVenda, [&](TPassageiroProduto& p) {
-        const auto it = linhas.constFind(chaveNome(p.Nome));
+        const auto it = linhas.constFind(chaves[i++]);
         if (it == linhas.constEnd())
             return;
         p.Nome = it->Nome;

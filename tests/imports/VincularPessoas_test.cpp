@@ -118,6 +118,38 @@ TEST_F(VincularPessoasServidor, DuasGrafiasAcentuadasViramUmaLinhaComAPrimeiraGr
     EXPECT_EQ(linkLido(integracao, u"PX-J2"_s), jose);
 }
 
+// The same traveller in several products (once by an earlier link, once also by CPF) and another
+// between them: each passenger keeps its own person, the name is shown once, nothing is linked twice.
+TEST_F(VincularPessoasServidor, PassageiroRepetidoEmProdutosGanhaAMesmaPessoa)
+{
+    const QString cpf = cpfValido(int(QDateTime::currentMSecsSinceEpoch() % 100000) + 7);
+    const QString ana = valorDemo("INSERT INTO pessoa (nome, tipo, cpf) VALUES ('Ana Repetida', 'F', '" + cpf.toUtf8() +
+                                  "') RETURNING pessoa_id");
+    const QString bruno = vendaSrvPessoa("Bruno Vinculado");
+    vinculoTeste(integracao, u"PX-ANA"_s, ana);
+    vinculoTeste(integracao, u"PX-BRUNO"_s, bruno);
+    auto vo = venda();
+    TProdutoOutro& p1 = vo->AdicionarProduto<TProdutoOutro>();
+    p1.AdicionarPassageiro(u"Ana Repetida"_s, u"PX-ANA"_s);
+    p1.AdicionarPassageiro(u"Bruno Vinculado"_s, u"PX-BRUNO"_s);
+    TProdutoOutro& p2 = vo->AdicionarProduto<TProdutoOutro>();
+    p2.AdicionarPassageiro(u"Ana Repetida"_s, u"PX-ANA"_s).CPF = cpf;
+    TProdutoOutro& p3 = vo->AdicionarProduto<TProdutoOutro>();
+    p3.AdicionarPassageiro(u"Bruno Vinculado"_s, u"PX-BRUNO"_s);
+    p3.AdicionarPassageiro(u"Ana Repetida"_s, u"PX-ANA"_s);
+    TVincularPessoas v(*vo, eventos());
+    v.CarregarPessoas();
+    ASSERT_TRUE(v.VincularPassageiros());
+    EXPECT_EQ(linhasMostradas, (QStringList{u"Ana Repetida"_s, u"Bruno Vinculado"_s}));
+    const std::vector<std::pair<const TPassageiroProduto*, QString>> esperados{
+        {p1.Passageiros[0].get(), ana}, {p1.Passageiros[1].get(), bruno}, {p2.Passageiros[0].get(), ana},
+        {p3.Passageiros[0].get(), bruno}, {p3.Passageiros[1].get(), ana}};
+    for (const auto& [passageiro, pessoa] : esperados)
+        EXPECT_EQ(passageiro->PessoaID, pessoa) << passageiro->Nome.toStdString();
+    EXPECT_EQ(valorDemo("SELECT count(*) FROM pessoa_integracao WHERE integracao_id = '" + integracao.toUtf8() + "'"),
+              u"2"_s);
+}
+
 TEST_F(VincularPessoasServidor, ConfiguracaoFornecedoraNaoCadastraFornecedor)
 {
     auto vo = venda(TTipoIntegracao::tpFornecedor);
