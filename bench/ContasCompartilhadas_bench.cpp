@@ -91,41 +91,40 @@ int esperadas()
     return n;
 }
 
+// By hand: the same rows counted per account in a hash, the accounts of every company kept.
+int intersecaoManual(const std::vector<TLinha>& pares)
+{
+    std::unordered_map<QString, int> empresasDaConta;
+    for (const TLinha& p : pares)
+        if (kFiltro.contains(p.empresa))
+            ++empresasDaConta[p.conta];
+    std::vector<QString> compartilhadas;
+    for (const auto& [conta, n] : empresasDaConta)
+        if (n == kFiltro.size())
+            compartilhadas.push_back(conta);
+    benchmark::DoNotOptimize(compartilhadas.data());
+    return int(compartilhadas.size());
+}
+
+TAmostras g_modulo, g_manual;
+
+// Both ways in turn within each iteration, so that they meet the same load of a shared machine.
 void BM_FiltrarContasCompartilhadas(benchmark::State& state)
 {
     TContas& c = contas();
-    int achadas = 0;
-    for (auto _ : state) {
-        c.dm->FiltrarContasCompartilhadas(kFiltro);
-        achadas = c.dm->cdsContaLookup()->RecordCount();
-        benchmark::DoNotOptimize(achadas);
-    }
-    if (achadas != esperadas())
+    int achadas = 0, manuais = 0;
+    medirEmPares(
+        state, g_modulo, g_manual,
+        [&] {
+            c.dm->FiltrarContasCompartilhadas(kFiltro);
+            achadas = c.dm->cdsContaLookup()->RecordCount();
+            benchmark::DoNotOptimize(achadas);
+        },
+        [&] { manuais = intersecaoManual(c.pares); });
+    if (achadas != esperadas() || manuais != esperadas())
         state.SkipWithError("contas compartilhadas erradas");
 }
-BENCHMARK(BM_FiltrarContasCompartilhadas)->Unit(benchmark::kMillisecond);
-
-// By hand: the same rows counted per account in a hash, the accounts of every company kept.
-void BM_IntersecaoManual(benchmark::State& state)
-{
-    TContas& c = contas();
-    int achadas = 0;
-    for (auto _ : state) {
-        std::unordered_map<QString, int> empresasDaConta;
-        for (const TLinha& p : c.pares)
-            if (kFiltro.contains(p.empresa))
-                ++empresasDaConta[p.conta];
-        std::vector<QString> compartilhadas;
-        for (const auto& [conta, n] : empresasDaConta)
-            if (n == kFiltro.size())
-                compartilhadas.push_back(conta);
-        achadas = int(compartilhadas.size());
-        benchmark::DoNotOptimize(compartilhadas.data());
-    }
-    if (achadas != esperadas())
-        state.SkipWithError("contas compartilhadas erradas");
-}
-BENCHMARK(BM_IntersecaoManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiltrarContasCompartilhadas)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -135,9 +134,6 @@ int main(int argc, char** argv)
     RecordingReporter reporter;
     if (!runBenchmarks(argc, argv, reporter))
         return 1;
-    const Target targets[] = {
-        {"FiltrarContasCompartilhadas / hash", reporter.ratio("BM_FiltrarContasCompartilhadas", "BM_IntersecaoManual"),
-         kMaxRatio, "x"},
-    };
-    return printTargets(targets) ? 0 : 2;
+    return relatarRazao(u"Contas de todas as %1 empresas entre %2 contas"_s.arg(kFiltro.size()).arg(kContas),
+                        "FiltrarContasCompartilhadas", g_modulo, "hash", g_manual, kMaxRatio, 0);
 }
