@@ -1485,6 +1485,9 @@ bool TClientDataSet::Locate(const std::vector<TField*>& keyFields, const QVarian
         setEofBof(false, false);
         notify(TDataEvent::deDataSetScroll);
         DoAfterScroll();
+    } else {
+        // A hit on the current row after a walk past the end: the cursor is on a record again.
+        setEofBof(false, false);
     }
     return true;
 }

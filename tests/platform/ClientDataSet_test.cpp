@@ -690,6 +690,30 @@ TEST(ClientDataSet, LocateHonoursOptionsWithAndWithoutIndex)
     EXPECT_THROW(ds.Locate(u"ID;NOME"_s, 1), EDatabaseError);
 }
 
+TEST(ClientDataSet, LocateOnTheCurrentRowLeavesTheEndsOfAWalk)
+{
+    TClientDataSet ds;
+    fillSample(ds, sampleRows());
+    int scrolls = 0;
+    ds.AfterScroll = [&](TDataSet&) { ++scrolls; };
+    // Walked past the last row: a loop `while (!Eof())` after the locate must see that row.
+    while (!ds.Eof())
+        ds.Next();
+    ASSERT_TRUE(ds.Locate(u"ID"_s, 5));
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_FALSE(ds.Bof());
+    ds.First();
+    ds.Prior();
+    ASSERT_TRUE(ds.Bof());
+    scrolls = 0;
+    ASSERT_TRUE(ds.Locate(u"ID"_s, 1));
+    EXPECT_FALSE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(scrolls, 0); // it did not move
+    EXPECT_FALSE(ds.Locate(u"ID"_s, 99));
+    EXPECT_EQ(ds.FieldByName(u"ID"_s).AsInteger(), 1);
+}
+
 TEST(ClientDataSet, ClonesShareRecordsAndSeeEachOthersEdits)
 {
     TClientDataSet ds;
