@@ -88,81 +88,58 @@ private:
     TBenchLocalServer m_server;
 };
 
-// Best time of one fetch per way, for the ratio printed at the end.
+// Every sample of one fetch per way, for the ratios printed at the end.
 TAmostras g_cliente, g_libpq, g_queryDataSet;
 
-
-void BM_FetchConexaoCliente(benchmark::State& state)
+// The three ways in turn within each iteration, so that all meet the same load of a shared
+// machine: the raw fetch through the connection, the same rows opened by the data clients'
+// dataset (which finds the connection in the registry), and libpq reading them itself.
+void BM_FetchEmTurnos(benchmark::State& state)
 {
     auto conn = TBenchServer::instance().conectar();
+    TQueryDataSet aberto;
+    aberto.setProviderName(u"dspBenchItem"_s);
+    aberto.setLimit(-1);
+    PGconn* db = TBenchServer::instance().db();
+    int recs = 0, linhasLibpq = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        int recs = 0;
-        QByteArray data;
-        conn->GetRecords(u"dspBenchItem"_s, -1, recs, 0, {}, {}, {}, data);
-        TClientDataSet ds;
-        ds.setData(data);
-        guardarAmostra(g_cliente, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (recs != kRows || ds.RecordCount() != kRows) {
-            state.SkipWithError("fetch incompleto");
+        TClientDataSet ds; // freed after the timing, as before
+        const double cliente = segundosDe([&] {
+            QByteArray data;
+            conn->GetRecords(u"dspBenchItem"_s, -1, recs, 0, {}, {}, {}, data);
+            ds.setData(data);
+            recs = ds.RecordCount() == recs ? recs : -1;
+        });
+        aberto.Close(); // the previous rows go outside the timing, as the raw fetch's dataset does
+        const double dataset = segundosDe([&] { aberto.Open(); });
+        const double libpq = segundosDe([&] {
+            PGresult* r = PQexec(db, kFetchSql);
+            size_t bytes = 0;
+            linhasLibpq = PQntuples(r);
+            const int nf = PQnfields(r);
+            for (int row = 0; row < linhasLibpq; ++row)
+                for (int c = 0; c < nf; ++c)
+                    if (!PQgetisnull(r, row, c))
+                        bytes += size_t(PQgetlength(r, row, c)) + size_t(PQgetvalue(r, row, c)[0]);
+            PQclear(r);
+            benchmark::DoNotOptimize(bytes);
+        });
+        if (recs != kRows || aberto.RecordCount() != kRows || linhasLibpq != kRows) {
+            state.SkipWithError("busca incompleta");
             return;
         }
-        benchmark::DoNotOptimize(ds.RecordCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_FetchConexaoCliente)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// The same rows opened by the data clients' dataset, which finds the connection in the registry.
-void BM_FetchQueryDataSet(benchmark::State& state)
-{
-    auto conn = TBenchServer::instance().conectar();
-    TQueryDataSet ds;
-    ds.setProviderName(u"dspBenchItem"_s);
-    ds.setLimit(-1);
-    for (auto _ : state) {
-        ds.Close(); // the previous rows go outside the timing, as the raw fetch's dataset does
-        const auto t0 = std::chrono::steady_clock::now();
-        ds.Open();
-        guardarAmostra(g_queryDataSet,
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (ds.ClientConnection().get() != static_cast<IClientConnection*>(conn.get())) {
+        if (aberto.ClientConnection().get() != static_cast<IClientConnection*>(conn.get())) {
             state.SkipWithError("conexão do registro não é a do bench");
             return;
         }
-        if (ds.RecordCount() != kRows) {
-            state.SkipWithError("abertura incompleta");
-            return;
-        }
-        benchmark::DoNotOptimize(ds.RecordCount());
+        guardarAmostra(g_cliente, cliente);
+        guardarAmostra(g_queryDataSet, dataset);
+        guardarAmostra(g_libpq, libpq);
+        state.SetIterationTime(cliente);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_FetchQueryDataSet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_FetchLibpq(benchmark::State& state)
-{
-    PGconn* db = TBenchServer::instance().db();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        PGresult* r = PQexec(db, kFetchSql);
-        size_t bytes = 0;
-        const int n = PQntuples(r), nf = PQnfields(r);
-        for (int row = 0; row < n; ++row)
-            for (int c = 0; c < nf; ++c)
-                if (!PQgetisnull(r, row, c))
-                    bytes += size_t(PQgetlength(r, row, c)) + size_t(PQgetvalue(r, row, c)[0]);
-        PQclear(r);
-        guardarAmostra(g_libpq, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (n != kRows) {
-            state.SkipWithError("consulta incompleta");
-            return;
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_FetchLibpq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FetchEmTurnos)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // One client of the load run: fetches its rows, inserts new ones and updates fetched ones, each
 // through its own connection. Returns what went wrong, empty when nothing did.
