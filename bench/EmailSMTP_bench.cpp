@@ -16,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 // 500 messages (text and HTML alternatives and a 10 KB attachment) to the loopback SMTP peer: the
 // sender thread, with its handlers called on the main thread as the compose form has them,
-// against a bare libcurl loop sending the same MIME messages over one kept connection, in the same
-// run.
+// against a bare libcurl loop sending the same MIME messages over one kept connection, the two in
+// turn within each iteration.
 namespace {
 
 constexpr int kMensagens = 500;
@@ -50,99 +50,103 @@ TAmbienteEmail& ambienteEmail()
 
 TAmostras g_enviador, g_curl;
 
-
-void BM_EnviadorEmailCliente(benchmark::State& state)
+// The sender's seconds for the messages, from its start to its end; sent counts them.
+double enviarPeloEnviador(int& enviados)
 {
-    int enviados = 0;
-    for (auto _ : state) {
-        TEnviadorEmailCliente e;
-        e.SMTP().Host = u"127.0.0.1"_s;
-        e.SMTP().Porta = ambienteEmail().par->Porta();
-        e.SetRemetenteEndereco(u"ana@agencia.com.br"_s);
-        e.SetRemetenteNome(u"Ana Freitas"_s);
-        e.SetAssunto(u"Roteiro da viagem"_s);
-        e.SetHTML(QString::fromUtf8(kHTML));
-        e.SetTexto(QString::fromUtf8(kTexto));
-        e.Anexar(ambienteEmail().anexo);
-        for (int i = 0; i < kMensagens; ++i)
-            e.Destinatarios().Enderecos.Add(u"cliente%1@exemplo.com.br"_s.arg(i), u"Cliente %1"_s.arg(i));
-        QStringList log;
-        int progresso = 0;
-        e.OnLog = [&](const QString& t) { log << t; };
-        e.OnSend = [&](bool&, int env, int falhas) { progresso = env + falhas; };
-        QEventLoop loop;
-        e.OnTerminate = [&] { loop.quit(); };
-        const auto t0 = std::chrono::steady_clock::now();
-        e.start();
-        loop.exec();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        guardarAmostra(g_enviador, s);
-        enviados = e.Enviados();
-        benchmark::DoNotOptimize(progresso);
-    }
-    if (enviados != kMensagens)
-        state.SkipWithError("nem todas as mensagens foram enviadas");
-    state.SetItemsProcessed(state.iterations() * kMensagens);
+    TEnviadorEmailCliente e;
+    e.SMTP().Host = u"127.0.0.1"_s;
+    e.SMTP().Porta = ambienteEmail().par->Porta();
+    e.SetRemetenteEndereco(u"ana@agencia.com.br"_s);
+    e.SetRemetenteNome(u"Ana Freitas"_s);
+    e.SetAssunto(u"Roteiro da viagem"_s);
+    e.SetHTML(QString::fromUtf8(kHTML));
+    e.SetTexto(QString::fromUtf8(kTexto));
+    e.Anexar(ambienteEmail().anexo);
+    for (int i = 0; i < kMensagens; ++i)
+        e.Destinatarios().Enderecos.Add(u"cliente%1@exemplo.com.br"_s.arg(i), u"Cliente %1"_s.arg(i));
+    QStringList log;
+    int progresso = 0;
+    e.OnLog = [&](const QString& t) { log << t; };
+    e.OnSend = [&](bool&, int env, int falhas) { progresso = env + falhas; };
+    QEventLoop loop;
+    e.OnTerminate = [&] { loop.quit(); };
+    const auto t0 = std::chrono::steady_clock::now();
+    e.start();
+    loop.exec();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    enviados = e.Enviados();
+    benchmark::DoNotOptimize(progresso);
+    return s;
 }
-BENCHMARK(BM_EnviadorEmailCliente)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 size_t descartarEmail(char*, size_t t, size_t n, void*) { return t * n; }
 
-void BM_CurlSMTP(benchmark::State& state)
+// The same messages by hand over one kept libcurl connection.
+double enviarPelaLibcurl(int& enviados)
 {
     const std::string url = "smtp://127.0.0.1:" + std::to_string(ambienteEmail().par->Porta());
     const std::string anexo = ambienteEmail().anexo.toStdString();
-    int enviados = 0;
-    for (auto _ : state) {
-        enviados = 0;
-        const auto t0 = std::chrono::steady_clock::now();
-        CURL* c = curl_easy_init();
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descartarEmail);
-        curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<ana@agencia.com.br>");
-        for (int i = 0; i < kMensagens; ++i) {
-            const std::string para = "cliente" + std::to_string(i) + "@exemplo.com.br";
-            curl_slist* rcpt = curl_slist_append(nullptr, ("<" + para + ">").c_str());
-            curl_slist* h = nullptr;
-            h = curl_slist_append(h, "From: \"Ana Freitas\" <ana@agencia.com.br>");
-            h = curl_slist_append(h, ("To: \"Cliente " + std::to_string(i) + "\" <" + para + ">").c_str());
-            h = curl_slist_append(h, "Subject: Roteiro da viagem");
-            curl_mime* mime = curl_mime_init(c);
-            curl_mime* alt = curl_mime_init(c);
-            curl_mimepart* p = curl_mime_addpart(alt);
-            curl_mime_data(p, kTexto, CURL_ZERO_TERMINATED);
-            curl_mime_type(p, "text/plain; charset=UTF-8");
-            curl_mime_encoder(p, "quoted-printable");
-            p = curl_mime_addpart(alt);
-            curl_mime_data(p, kHTML, CURL_ZERO_TERMINATED);
-            curl_mime_type(p, "text/html; charset=UTF-8");
-            curl_mime_encoder(p, "quoted-printable");
-            p = curl_mime_addpart(mime);
-            curl_mime_subparts(p, alt);
-            curl_mime_type(p, "multipart/alternative");
-            p = curl_mime_addpart(mime);
-            curl_mime_filedata(p, anexo.c_str());
-            curl_mime_type(p, "application/pdf");
-            curl_mime_encoder(p, "base64");
-            curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-            curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
-            curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
-            enviados += curl_easy_perform(c) == CURLE_OK;
-            curl_mime_free(mime);
-            curl_slist_free_all(h);
-            curl_slist_free_all(rcpt);
-        }
-        curl_easy_cleanup(c);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        guardarAmostra(g_curl, s);
+    enviados = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    CURL* c = curl_easy_init();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descartarEmail);
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<ana@agencia.com.br>");
+    for (int i = 0; i < kMensagens; ++i) {
+        const std::string para = "cliente" + std::to_string(i) + "@exemplo.com.br";
+        curl_slist* rcpt = curl_slist_append(nullptr, ("<" + para + ">").c_str());
+        curl_slist* h = nullptr;
+        h = curl_slist_append(h, "From: \"Ana Freitas\" <ana@agencia.com.br>");
+        h = curl_slist_append(h, ("To: \"Cliente " + std::to_string(i) + "\" <" + para + ">").c_str());
+        h = curl_slist_append(h, "Subject: Roteiro da viagem");
+        curl_mime* mime = curl_mime_init(c);
+        curl_mime* alt = curl_mime_init(c);
+        curl_mimepart* p = curl_mime_addpart(alt);
+        curl_mime_data(p, kTexto, CURL_ZERO_TERMINATED);
+        curl_mime_type(p, "text/plain; charset=UTF-8");
+        curl_mime_encoder(p, "quoted-printable");
+        p = curl_mime_addpart(alt);
+        curl_mime_data(p, kHTML, CURL_ZERO_TERMINATED);
+        curl_mime_type(p, "text/html; charset=UTF-8");
+        curl_mime_encoder(p, "quoted-printable");
+        p = curl_mime_addpart(mime);
+        curl_mime_subparts(p, alt);
+        curl_mime_type(p, "multipart/alternative");
+        p = curl_mime_addpart(mime);
+        curl_mime_filedata(p, anexo.c_str());
+        curl_mime_type(p, "application/pdf");
+        curl_mime_encoder(p, "base64");
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
+        enviados += curl_easy_perform(c) == CURLE_OK;
+        curl_mime_free(mime);
+        curl_slist_free_all(h);
+        curl_slist_free_all(rcpt);
     }
-    if (enviados != kMensagens)
-        state.SkipWithError("nem todas as mensagens foram enviadas");
+    curl_easy_cleanup(c);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Both ways in turn within each iteration, so that both meet the same load of the machine and of
+// the peer they share (a Python process, the slower end of either conversation); the iteration's
+// time is the sender's.
+void BM_EnviadorEmailClienteELibcurl(benchmark::State& state)
+{
+    int enviados = 0, enviadosCurl = 0;
+    for (auto _ : state) {
+        const double s = enviarPeloEnviador(enviados);
+        g_curl.add(enviarPelaLibcurl(enviadosCurl));
+        g_enviador.add(s);
+        state.SetIterationTime(s);
+        if (enviados != kMensagens || enviadosCurl != kMensagens) {
+            state.SkipWithError("nem todas as mensagens foram enviadas");
+            return;
+        }
+    }
     state.SetItemsProcessed(state.iterations() * kMensagens);
 }
-BENCHMARK(BM_CurlSMTP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EnviadorEmailClienteELibcurl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

@@ -83,6 +83,9 @@ TDmFinanceiroCategoriaClient::TDmFinanceiroCategoriaClient(QObject* owner) : TCu
     cds->AfterOpen = [this](TDataSet&) {
         FCloneFinanceiroCategoria = std::make_unique<TClientDataSet>();
         FCloneFinanceiroCategoria->CloneCursor(*cds, true);
+        // Ordered by entry and category, the duplicate check reads only the lines that could match
+        // instead of every line of every entry in memory at every post.
+        FCloneFinanceiroCategoria->setIndexFieldNames(u"FINANCEIRO_ID;CATEGORIA_FINANCEIRO_ID"_s);
     };
     cds->BeforeClose = [this](TDataSet&) { FCloneFinanceiroCategoria.reset(); };
     cds->AfterPost = [this](TDataSet&) {
@@ -340,25 +343,34 @@ bool TDmFinanceiroCategoriaClient::duplicada()
     if (!FCloneFinanceiroCategoria || !FCloneFinanceiroCategoria->Active())
         return false;
     TClientDataSet& clone = *FCloneFinanceiroCategoria;
-    const TField& id = clone.FieldByName(u"FINANCEIRO_CATEGORIA_ID"_s);
-    const TField& financeiro = clone.FieldByName(u"FINANCEIRO_ID"_s);
-    const TField& categoria = clone.FieldByName(u"CATEGORIA_FINANCEIRO_ID"_s);
+    TField& id = clone.FieldByName(u"FINANCEIRO_CATEGORIA_ID"_s);
+    TField& financeiro = clone.FieldByName(u"FINANCEIRO_ID"_s);
+    TField& categoria = clone.FieldByName(u"CATEGORIA_FINANCEIRO_ID"_s);
     const TField& descricao = clone.FieldByName(u"DESCRICAO"_s);
-    // The line's own values read once: the scan runs at every post, over every line of every entry
-    // in memory, and most lines belong to another entry.
     const QString proprio = FINANCEIRO_CATEGORIA_ID->AsString();
     const QString meuFinanceiro = FINANCEIRO_ID->AsString();
     const QString minhaCategoria = CATEGORIA_FINANCEIRO_ID->AsString();
     const QString minhaDescricao = DESCRICAO->AsString();
-    for (clone.First(); !clone.Eof(); clone.Next()) {
-        if (financeiro.AsString() != meuFinanceiro || categoria.AsString() != minhaCategoria)
-            continue;
-        // The line being edited is in the clone too, as it was posted.
-        if (id.AsString() == proprio)
-            continue;
-        if (descricao.AsString().compare(minhaDescricao, Qt::CaseInsensitive) == 0)
-            return true;
+    // The line being edited is in the clone too, as it was posted.
+    const auto igual = [&] {
+        return id.AsString() != proprio && descricao.AsString().compare(minhaDescricao, Qt::CaseInsensitive) == 0;
+    };
+    const auto mesmaChave = [&] { return financeiro.AsString() == meuFinanceiro && categoria.AsString() == minhaCategoria; };
+    // A blank key matches a null one here, which the ordered search tells apart: those walk it all.
+    if (meuFinanceiro.isEmpty() || minhaCategoria.isEmpty() || clone.IndexFieldNames().isEmpty()) {
+        for (clone.First(); !clone.Eof(); clone.Next())
+            if (mesmaChave() && igual())
+                return true;
+        return false;
     }
+    // From the first line: a Locate landing where the cursor already stands keeps the end-of-data
+    // mark of the walk before.
+    clone.First();
+    if (!clone.Locate({&financeiro, &categoria}, QVariantList{meuFinanceiro, minhaCategoria}))
+        return false;
+    for (; !clone.Eof() && mesmaChave(); clone.Next())
+        if (igual())
+            return true;
     return false;
 }
 

@@ -657,7 +657,9 @@ TDmConta* TDmFinanceiro::ContaLookup()
     return FContaLookup;
 }
 
-void TDmFinanceiro::filtrarContas() { ContaLookup()->FiltrarContasEmpresa(EMPRESA_ID->AsString()); }
+// A new entry and its company's change filter the accounts each: entry after entry of one company
+// (instalments, a series) finds them as the last one left them.
+void TDmFinanceiro::filtrarContas() { ContaLookup()->FiltrarContasEmpresaSeAlterado(EMPRESA_ID->AsString()); }
 
 // The entry's billing account stays choosable while it is edited, though the slip lookup leaves
 // it out now (switched off, or a kind the company no longer offers).

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QUuid>
@@ -140,6 +141,19 @@ struct TClienteSMTP::TEstado
     // The last reply of 400 or more: a QUIT answered afterwards does not hide it.
     QString respostaErro;
     char erro[CURL_ERROR_SIZE] = {};
+    // The type of each attached file by its name: the same files go with every message of a run.
+    QHash<QString, QByteArray> tipos;
+
+    const QByteArray& tipoArquivo(const QString& arquivo)
+    {
+        auto it = tipos.constFind(arquivo);
+        if (it == tipos.cend()) {
+            if (tipos.size() >= 64)
+                tipos.clear();
+            it = tipos.insert(arquivo, smtpTipoArquivo(arquivo));
+        }
+        return *it;
+    }
 
     CURLcode executar(CURL* c)
     {
@@ -381,7 +395,7 @@ void TClienteSMTP::Enviar(const TMensagemSMTP& m)
             curl_mimepart* img = curl_mime_addpart(relacionada);
             curl_mime_filedata(img, QFile::encodeName(imagem.Arquivo).constData());
             curl_mime_filename(img, nullptr);
-            curl_mime_type(img, smtpTipoArquivo(imagem.Arquivo).constData());
+            curl_mime_type(img, m_estado->tipoArquivo(imagem.Arquivo).constData());
             curl_mime_encoder(img, "base64");
             curl_slist* h = nullptr;
             h = curl_slist_append(h, QByteArray("Content-ID: <" + smtpUmaLinha(imagem.ContentID).toUtf8() + ">").constData());
@@ -395,7 +409,7 @@ void TClienteSMTP::Enviar(const TMensagemSMTP& m)
         curl_mimepart* a = curl_mime_addpart(rec.mime);
         curl_mime_filedata(a, QFile::encodeName(anexo).constData());
         curl_mime_filename(a, smtpUmaLinha(QFileInfo(anexo).fileName()).toUtf8().constData());
-        curl_mime_type(a, smtpTipoArquivo(anexo).constData());
+        curl_mime_type(a, m_estado->tipoArquivo(anexo).constData());
         curl_mime_encoder(a, "base64");
     }
 

@@ -692,14 +692,33 @@ struct TPgCursor
     }
 };
 
-bool pgDate(TPgCursor& c, bool bc, QDate& d)
+int64_t floorDiv(int64_t a, int64_t b) { return (a - (a < 0 ? b - 1 : 0)) / b; }
+
+// The julian day of a proleptic Gregorian date with no year 0 (1 BC is year -1), as QDate counts
+// it; false for a date that does not exist. Reckoned here: building a QDate per value cost more
+// than the rest of a date's conversion.
+bool julianDayOfParts(int year, int month, int day, int64_t& jd)
+{
+    if (year == 0 || month < 1 || month > 12 || day < 1)
+        return false;
+    const int64_t y0 = year < 0 ? int64_t(year) + 1 : year;
+    const bool leap = (y0 % 4 == 0 && y0 % 100 != 0) || y0 % 400 == 0;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    const int a = month < 3 ? 1 : 0;
+    const int64_t y = y0 + 4800 - a;
+    const int m = month + 12 * a - 3;
+    jd = day + floorDiv(153 * m + 2, 5) - 32045 + 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400);
+    return true;
+}
+
+bool pgDate(TPgCursor& c, bool bc, int64_t& jd)
 {
     int y, m, day;
     if (!c.number(4, 7, y) || !c.eat('-') || !c.number(2, 2, m) || !c.eat('-') || !c.number(2, 2, day))
         return false;
-    // There is no year 0: 1 BC is year -1.
-    d = QDate(bc ? -y : y, m, day);
-    return d.isValid();
+    return julianDayOfParts(bc ? -y : y, m, day, jd);
 }
 
 bool pgTime(TPgCursor& c, int& ms)
@@ -747,15 +766,15 @@ bool pgOffset(TPgCursor& c, bool& present, int& seconds)
     return true;
 }
 
-// "YYYY-MM-DD[ HH:MM:SS[.ffffff][+HH[:MM]]][ BC]" into a local date and time of day.
-bool pgTimestamp(const char* text, int length, QDate& date, int& ms)
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff][+HH[:MM]]][ BC]" into a local date (julian day) and time of day.
+bool pgTimestamp(const char* text, int length, int64_t& jd, int& ms)
 {
     const char* end = text + length;
     const bool bc = length >= 3 && std::memcmp(end - 3, " BC", 3) == 0;
     if (bc)
         end -= 3;
     TPgCursor c{text, end};
-    if (!pgDate(c, bc, date))
+    if (!pgDate(c, bc, jd))
         return false;
     ms = 0;
     if (c.atEnd())
@@ -765,12 +784,14 @@ bool pgTimestamp(const char* text, int length, QDate& date, int& ms)
     if (!c.eat(' ') || !pgTime(c, ms) || !pgOffset(c, hasOffset, offset) || !c.atEnd())
         return false;
     if (hasOffset) {
-        const QDateTime local =
-            QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms), QTimeZone(offset)).toLocalTime();
-        date = local.date();
+        const QDateTime local = QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(ms),
+                                          QTimeZone(offset)).toLocalTime();
+        if (!local.date().isValid())
+            return false;
+        jd = local.date().toJulianDay();
         ms = local.time().msecsSinceStartOfDay();
     }
-    return date.isValid();
+    return true;
 }
 
 int hexDigit(char ch)
@@ -803,7 +824,7 @@ bool pgBytea(const char* text, int length, QByteArray& out)
     return true;
 }
 
-bool pgTextToCell(uint8_t kind, const char* text, int length, TPacketCell& c, QByteArray& holder)
+inline bool pgTextToCell(uint8_t kind, const char* text, int length, TPacketCell& c, QByteArray& holder)
 {
     c = TPacketCell{};
     c.null = false;
@@ -870,11 +891,10 @@ bool pgTextToCell(uint8_t kind, const char* text, int length, TPacketCell& c, QB
         c.bytes = QByteArrayView(text, length);
         return isDecimalText(c.bytes);
     case kDate: case kDateTime: {
-        QDate d;
+        int64_t jd = 0;
         int ms = 0;
-        if (!pgTimestamp(text, length, d, ms))
+        if (!pgTimestamp(text, length, jd, ms))
             return false;
-        const qint64 jd = d.toJulianDay();
         if (jd < INT32_MIN || jd > INT32_MAX)
             return false;
         c.i = jd;
@@ -888,8 +908,8 @@ bool pgTextToCell(uint8_t kind, const char* text, int length, TPacketCell& c, QB
             c.i = ms;
             return true;
         }
-        QDate d;
-        if (!pgTimestamp(text, length, d, ms))
+        int64_t jd = 0;
+        if (!pgTimestamp(text, length, jd, ms))
             return false;
         c.i = ms;
         return true;
@@ -1073,20 +1093,11 @@ void TDataPacketWriter::putCellBytes(uint8_t kind, const TPacketCell& c)
     }
 }
 
-uint8_t TDataPacketWriter::currentKind() const
+void TDataPacketWriter::noFields()
 {
-    if (m_countPos < 0 || m_fields.empty())
-        cannotWrite(u"valor gravado sem campos definidos."_s);
-    return m_kinds[m_col];
+    cannotWrite(u"valor gravado sem campos definidos."_s);
 }
 
-void TDataPacketWriter::advance()
-{
-    if (++m_col == m_fields.size()) {
-        m_col = 0;
-        ++m_rows;
-    }
-}
 
 void TDataPacketWriter::putCurrent(const TPacketCell& cell)
 {
@@ -1225,9 +1236,18 @@ void TDataPacketWriter::writePgText(const char* text, int length)
     QByteArray holder;
     if (!pgTextToCell(kind, text, length, c, holder))
         notConvertible(m_fields[m_col], QString::fromUtf8(text, std::min(length, 64)));
-    if (isIntKind(kind))
-        checkRange(m_fields[m_col], kind, c.i);
-    putCurrent(c);
+    if (isIntKind(kind)) {
+        const IntRange r = rangeOf(kind);
+        if (c.i < r.min || c.i > r.max)
+            checkRange(m_fields[m_col], kind, c.i);
+    }
+    // Only values of a length have a limit to check.
+    if (kind == kText || kind == kDecimal || kind == kBlob)
+        return putCurrent(c);
+    if (m_col == 0)
+        startRow();
+    putCellBytes(kind, c);
+    advance();
 }
 
 void TDataPacketWriter::expectRows(int64_t rows)

@@ -99,8 +99,20 @@ private:
     int64_t m_rows = 0;
     qsizetype m_rowPos = 0;       // null bitmap of the row being written
     std::vector<uint8_t> m_kinds; // storage of each field on the wire
-    void advance();
-    uint8_t currentKind() const;
+    void advance()
+    {
+        if (++m_col == m_kinds.size()) {
+            m_col = 0;
+            ++m_rows;
+        }
+    }
+    uint8_t currentKind() const
+    {
+        if (m_countPos < 0 || m_kinds.empty()) [[unlikely]]
+            noFields();
+        return m_kinds[m_col];
+    }
+    [[noreturn]] static void noFields();
     void putCurrent(const TPacketCell& cell);
     char* room(qsizetype n)
     {

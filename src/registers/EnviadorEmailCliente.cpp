@@ -175,8 +175,7 @@ void TEnviadorEmailCliente::Execute()
                     m_html = d.Texto;
                     MontarCorpo();
                 }
-                EnviarPara(d);
-                if (AvisarEnvio())
+                if (EnviarPara(d))
                     break;
             }
         }
@@ -199,23 +198,10 @@ void TEnviadorEmailCliente::MontarCorpo()
     m_mensagem.Anexos = m_anexos;
 }
 
-void TEnviadorEmailCliente::EnviarPara(const TDestinatario& d)
+bool TEnviadorEmailCliente::EnviarPara(const TDestinatario& d)
 {
-    try {
-        m_mensagem.Para.clear();
-        for (const QString& e : SepararEmails(d.Enderecos))
-            m_mensagem.Para.push_back({e, d.Nome});
-        Log(u"Enviando mensagem para: "_s + enviadorListaTexto(m_mensagem.Para));
-        m_smtp.Enviar(m_mensagem);
-        Log(u"Mensagem enviada com sucesso!"_s);
-        ++m_enviados;
-        m_ultimoEnviado = d.Enderecos;
-        Sincronizar([this] {
-            if (OnSendSuccess)
-                OnSendSuccess(m_ultimoEnviado);
-        });
-    } catch (...) {
-        const std::exception_ptr e = std::current_exception();
+    // A failure is logged and counted, and the progress told, as after a message sent.
+    const auto falhou = [this](const std::exception_ptr& e) {
         QString motivo;
         try {
             std::rethrow_exception(e);
@@ -226,7 +212,47 @@ void TEnviadorEmailCliente::EnviarPara(const TDestinatario& d)
         }
         Log(u"Erro ao enviar mensagem: "_s + motivo);
         ++m_falhas;
+        return AvisarEnvio();
+    };
+    try {
+        m_mensagem.Para.clear();
+        for (const QString& e : SepararEmails(d.Enderecos))
+            m_mensagem.Para.push_back({e, d.Nome});
+        Log(u"Enviando mensagem para: "_s + enviadorListaTexto(m_mensagem.Para));
+        m_smtp.Enviar(m_mensagem);
+    } catch (...) {
+        return falhou(std::current_exception());
     }
+    // The success's log line, its notice and the progress in one visit to the main thread, in that
+    // order: each visit waits for the main thread to be scheduled, and the peer idles meanwhile. A
+    // handler that raises stops the visit where the separate calls would have stopped.
+    m_ultimoLog = u"Mensagem enviada com sucesso!"_s;
+    enum { antesDoLog, antesDoSucesso, antesDoAviso, concluido } passo = antesDoLog;
+    bool cancelar = false;
+    std::exception_ptr erro;
+    TThreadPrincipal::Executar([&] {
+        try {
+            if (OnLog)
+                OnLog(m_ultimoLog);
+            passo = antesDoSucesso;
+            ++m_enviados;
+            m_ultimoEnviado = d.Enderecos;
+            if (OnSendSuccess)
+                OnSendSuccess(m_ultimoEnviado);
+            passo = antesDoAviso;
+            if (OnSend)
+                OnSend(cancelar, m_enviados, m_falhas);
+            passo = concluido;
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    });
+    if (!erro)
+        return cancelar;
+    // A raising progress handler ends the run; the other two make the message a failure.
+    if (passo == antesDoAviso)
+        throw TErroDoManipulador{erro};
+    return falhou(std::make_exception_ptr(TErroDoManipulador{erro}));
 }
 
 void TEnviadorEmailCliente::Encerrar()

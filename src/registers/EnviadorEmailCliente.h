@@ -77,7 +77,8 @@ private:
     void Erro(const QString& Texto);
     bool AvisarEnvio();
     void MontarCorpo();
-    void EnviarPara(const TDestinatario& Destinatario);
+    // True when the progress handler cancelled the run after this message.
+    bool EnviarPara(const TDestinatario& Destinatario);
     void Encerrar();
 
     TClienteSMTP m_smtp;

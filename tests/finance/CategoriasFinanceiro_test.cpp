@@ -242,6 +242,60 @@ TEST(CategoriasFinanceiro, ValorNegativoEDuplicadas)
     EXPECT_TRUE(t.mensagem([&] { t.dm->Adicionar(u"X9"_s); }).startsWith(u"Exception: Registro não encontrado"_s));
 }
 
+// A duplicate is the same category and description (any letter case) in the same entry, among
+// the lines of many entries held together, a deleted line included.
+TEST(CategoriasFinanceiro, DuplicadasSoNoMesmoLancamento)
+{
+    TLinhasTeste t;
+    const auto linha = [&](const char* financeiro, const char* categoria, const char* descricao) {
+        t.dm->Adicionar(QString::fromLatin1(categoria), QString::fromLatin1(descricao), coManual, cat("1.00"));
+        t.dm->FINANCEIRO_ID->setAsString(QString::fromLatin1(financeiro));
+        t.dm->cds->Post();
+    };
+    for (const char* f : {"F3", "F1", "F2"}) {
+        linha(f, "R2", "Juros");
+        linha(f, "R1", "Taxa");
+        linha(f, "D1", "Tarifa");
+    }
+    linha("F1", "R1", "Multa");
+    linha("F1", "R1", "Mora");
+    t.dm->LocalizarCategoria(u"R1"_s, u"Mora"_s);
+    t.dm->cds->Delete();
+    struct Caso
+    {
+        const char* financeiro;
+        const char* categoria;
+        const char* descricao;
+        bool duplicada;
+    };
+    const Caso casos[] = {
+        {"F1", "R1", "multa", true},  {"F1", "R1", "TAXA", true},    {"F2", "R1", "Multa", false},
+        {"F1", "R2", "juros", true},  {"F4", "R2", "Juros", false},  {"F1", "R3", "Taxa", false},
+        {"F1", "D1", "Taxa", false},  {"F1", "R1", "Mora", false},   {"F3", "D1", "tarifa", true},
+        {"F3", "R1", "taxa", true},   {"F2", "D1", "Juros", false},  {"F3", "R2", "Multa", false},
+    };
+    for (const Caso& c : casos) {
+        const QString msg = t.mensagem([&] { linha(c.financeiro, c.categoria, c.descricao); });
+        EXPECT_EQ(msg, c.duplicada ? u"Não é permitido adicionar categorias iguais com a mesma descrição."_s : QString())
+            << c.financeiro << ' ' << c.categoria << ' ' << c.descricao;
+        if (c.duplicada)
+            t.dm->cds->Cancel();
+        else
+            t.dm->cds->Delete();
+    }
+    // Its own line, posted again with another letter case, is no duplicate of itself.
+    t.dm->LocalizarCategoria(u"R1"_s, u"Multa"_s);
+    ASSERT_EQ(t.dm->FINANCEIRO_ID->AsString(), u"F1"_s);
+    t.dm->cds->Edit();
+    t.dm->DESCRICAO->setAsString(u"MULTA"_s);
+    EXPECT_EQ(t.mensagem([&] { t.dm->cds->Post(); }), QString());
+    // Moved onto another line of its entry, it is.
+    t.dm->cds->Edit();
+    t.dm->DESCRICAO->setAsString(u"taxa"_s);
+    EXPECT_EQ(t.mensagem([&] { t.dm->cds->Post(); }), u"Não é permitido adicionar categorias iguais com a mesma descrição."_s);
+    t.dm->cds->Cancel();
+}
+
 TEST(CategoriasFinanceiro, ReajusteParaValoresGerados)
 {
     TLinhasTeste t;

@@ -398,6 +398,19 @@ TEST_F(CobrancaFinanceiro, EdicoesSeguidasVeemAsContasDaEmpresa)
         contas.FiltrarContasEmpresa(EmpresaCentral);
         EXPECT_EQ(editado, estado()) << caso;
     };
+    // A new entry, and a change of its company, the same way.
+    const auto conferirNovo = [&](const char* caso) {
+        dm->cdsFinanceiro->Append();
+        const QString empresa = dm->EMPRESA_ID->AsString();
+        const QStringList novo = estado();
+        dm->EMPRESA_ID->setAsString(EmpresaPraia);
+        const QStringList outraEmpresa = estado();
+        dm->cdsFinanceiro->Cancel();
+        contas.FiltrarContasEmpresa(empresa);
+        EXPECT_EQ(novo, estado()) << caso;
+        contas.FiltrarContasEmpresa(EmpresaPraia);
+        EXPECT_EQ(outraEmpresa, estado()) << caso;
+    };
     const auto naLista = [&] {
         return !contas.cdsContaBoleto->Lookup(u"CONTA_COBRANCA_ID"_s, cobCarteiraMatriz, u"CONTA_COBRANCA_ID"_s).isNull();
     };
@@ -406,9 +419,16 @@ TEST_F(CobrancaFinanceiro, EdicoesSeguidasVeemAsContasDaEmpresa)
     dm->cdsFinanceiro->Edit();
     ASSERT_TRUE(naLista());
     dm->cdsFinanceiro->Cancel();
+    conferirNovo("novo depois de uma conta de cobrança devolvida à lista");
+    dm->AbrirComCategoriasEMovimentacoes(foraDaLista);
+    dm->cdsFinanceiro->Edit();
+    ASSERT_TRUE(naLista());
+    dm->cdsFinanceiro->Cancel();
     conferirEdicao("depois de uma conta de cobrança devolvida à lista");
     EXPECT_FALSE(naLista());
     conferirEdicao("filtro mantido");
+    conferirNovo("novo com o filtro mantido");
+    conferirNovo("novo depois de outro novo");
 
     cobrancas->cds->CancelUpdates();
     ASSERT_TRUE(cobrancas->cds->LocateRecordByPk(cobCarteiraMatriz));
@@ -420,6 +440,8 @@ TEST_F(CobrancaFinanceiro, EdicoesSeguidasVeemAsContasDaEmpresa)
 
     contas.FiltrarContasEmpresas({EmpresaPraia});
     conferirEdicao("depois de um filtro de outra empresa");
+    contas.FiltrarContasEmpresas({EmpresaPraia});
+    conferirNovo("novo depois de um filtro de outra empresa");
     contas.AdicionarFintechs = false;
     conferirEdicao("sem as contas fintech");
     contas.AdicionarFintechs = true;

@@ -609,6 +609,108 @@ INSTANTIATE_TEST_SUITE_P(
         PgCase{"bytea_empty", TFieldType::ftBlob, "\\x", QByteArray("")}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Every day text of years around the calendar's edges, with and without a time and " BC": the
+// julian day read is the one QDate gives, and a day that does not exist is refused.
+TEST(DataPacketPgText, DatesMatchTheCalendarAcrossYearsAndEras)
+{
+    std::vector<int> years = {1, 2, 3, 4, 99, 100, 101, 399, 400, 401, 1582, 1600, 1700, 1900, 1969, 1970, 2000,
+                              2024, 2100, 2400, 4713, 4714, 9999, 10000, 99999, 1000000, 5874896, 5874897};
+    for (int y = 1890; y <= 2110; ++y)
+        years.push_back(y);
+    int checked = 0;
+    for (int y : years) {
+        for (bool bc : {false, true}) {
+            for (int m = 0; m <= 13; ++m) {
+                for (int d = 0; d <= 32; ++d) {
+                    const QDate date(bc ? -y : y, m, d);
+                    const QByteArray text = QByteArray::number(y).rightJustified(4, '0') + '-' +
+                                            QByteArray::number(m).rightJustified(2, '0') + '-' +
+                                            QByteArray::number(d).rightJustified(2, '0');
+                    const QByteArray era = bc ? " BC" : "";
+                    for (const QByteArray& full : {QByteArray(text + era), QByteArray(text + " 12:34:56.789" + era)}) {
+                        const bool withTime = full.contains(':');
+                        const TFieldType type = withTime ? TFieldType::ftDateTime : TFieldType::ftDate;
+                        QByteArray out;
+                        TDataPacketWriter w(out);
+                        w.writeHeader({field(u"F"_s, type)});
+                        const bool fits = date.isValid() && date.toJulianDay() <= std::numeric_limits<int32_t>::max();
+                        if (!fits) {
+                            EXPECT_THROW(w.writePgText(full.constData(), int(full.size())), EConvertError) << full.constData();
+                            continue;
+                        }
+                        w.writePgText(full.constData(), int(full.size()));
+                        w.finish();
+                        const QVariant back = decodeDataPacket(out).rows[0][0];
+                        if (withTime) {
+                            ASSERT_EQ(back.toDateTime(), QDateTime(date, QTime(12, 34, 56, 789))) << full.constData();
+                        } else {
+                            ASSERT_EQ(back.toDate(), date) << full.constData();
+                        }
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 150000);
+}
+
+// A row of every kind written from libpq's text is, byte for byte, the row written from the
+// same values as QVariant: the text path takes shortcuts, the packet must not show it.
+TEST(DataPacketPgText, RowsFromTextAreTheBytesOfTheSameValues)
+{
+    const std::vector<TPacketField> fields = {
+        field(u"I8"_s, TFieldType::ftShortint), field(u"U8"_s, TFieldType::ftByte), field(u"I16"_s, TFieldType::ftSmallint),
+        field(u"U16"_s, TFieldType::ftWord), field(u"I32"_s, TFieldType::ftInteger), field(u"U32"_s, TFieldType::ftLongWord),
+        field(u"I64"_s, TFieldType::ftLargeint), field(u"B"_s, TFieldType::ftBoolean), field(u"F"_s, TFieldType::ftFloat),
+        field(u"C"_s, TFieldType::ftCurrency), field(u"N"_s, TFieldType::ftFMTBcd), field(u"D"_s, TFieldType::ftDate),
+        field(u"T"_s, TFieldType::ftTime), field(u"DT"_s, TFieldType::ftDateTime), field(u"S"_s, TFieldType::ftString, 20),
+        field(u"M"_s, TFieldType::ftWideMemo), field(u"BL"_s, TFieldType::ftBlob)};
+    struct Cell { const char* text; QVariant value; };
+    const std::string large(70000, 'x');
+    const std::vector<std::vector<Cell>> rows = {
+        {{"-128", -128}, {"255", 255}, {"-32768", -32768}, {"65535", 65535}, {"-2147483648", INT32_MIN},
+         {"4294967295", qlonglong(UINT32_MAX)}, {"9223372036854775807", qlonglong(INT64_MAX)}, {"t", true},
+         {"-0.125", -0.125}, {"-92233720368547.7580", QVariant::fromValue(Currency::fromRaw(-922337203685477580LL))},
+         {"-1234.567890", u"-1234.567890"_s}, {"4713-11-24 BC", QDate(-4713, 11, 24)},
+         {"00:00:00", QTime(0, 0)}, {"5874897-12-31 23:59:59.999", QDateTime(QDate(5874897, 12, 31), QTime(23, 59, 59, 999))},
+         {"", u""_s}, {"\xe2\x82\xac \xe4\xb8\xad \xf0\x9f\x98\x80", u"€ 中 😀"_s}, {"\\x", QByteArray("")}},
+        {{nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}},
+         {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}}, {nullptr, {}},
+         {nullptr, {}}, {nullptr, {}}, {nullptr, {}}},
+        {{"0", 0}, {"0", 0}, {"7", 7}, {"0", 0}, {"1", 1}, {"0", qlonglong(0)}, {"-1", qlonglong(-1)}, {"f", false},
+         {"1e+300", 1e300}, {"12.5", QVariant::fromValue(Currency::fromRaw(125000))}, {"0.000001", u"0.000001"_s},
+         {"2024-02-29", QDate(2024, 2, 29)}, {"23:59:59.999", QTime(23, 59, 59, 999)},
+         {"0044-03-15 12:00:00 BC", QDateTime(QDate(-44, 3, 15), QTime(12, 0))}, {"São Paulo", u"São Paulo"_s},
+         {large.c_str(), QString::fromStdString(large)}, {"\\x00ff", binary({0, 255})}},
+    };
+    QByteArray fromText, fromValues;
+    TDataPacketWriter a(fromText), b(fromValues);
+    a.writeHeader(fields);
+    b.writeHeader(fields);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), fields.size());
+        for (const Cell& c : row) {
+            a.writePgText(c.text, c.text ? int(std::strlen(c.text)) : 0);
+            b.writeValue(c.value);
+        }
+    }
+    a.finish();
+    b.finish();
+    // Where they part, not the whole packet (a row holds a large text).
+    qsizetype at = 0;
+    while (at < fromText.size() && at < fromValues.size() && fromText[at] == fromValues[at])
+        ++at;
+    EXPECT_EQ(fromText.size(), fromValues.size());
+    EXPECT_EQ(at, fromText.size()) << "text path: " << fromText.mid(at, 16).toHex(' ').constData()
+                                   << "; values: " << fromValues.mid(at, 16).toHex(' ').constData();
+    const TDataPacket back = decodeDataPacket(fromText);
+    ASSERT_EQ(back.rows.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < fields.size(); ++c)
+            expectSameValue(rows[r][c].value, back.rows[r][c], "row " + std::to_string(r) + " column " + std::to_string(c));
+}
+
 TEST(DataPacketPgText, RejectsTextItCannotConvert)
 {
     const struct

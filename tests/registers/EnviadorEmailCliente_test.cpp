@@ -258,3 +258,66 @@ TEST(EnviadorEmailCliente, TheSenderAddressIsChecked)
     EXPECT_EQ(l.GetValue(0).Nome, u"A"_s);
     EXPECT_ANY_THROW(l.GetValue(1));
 }
+
+// The handlers after a message sent, in their order, with each one raising once: a raising log or
+// success handler makes that message a failure and the run goes on; a raising progress handler
+// ends the run with its exception.
+TEST(EnviadorEmailCliente, AHandlerRaisingAfterAMessageSentFailsItOrEndsTheRun)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* quando; // the call that raises, as the sequence writes it
+        int enviados, falhas;
+        bool fatal;
+        qsizetype recebidas; // by the peer
+        QStringList sequencia;
+    };
+    const QString conectando = u"log:Conectando ao servidor 127.0.0.1:%1..."_s;
+    const Caso casos[] = {
+        {"log de sucesso", "log:Mensagem enviada com sucesso!", 1, 1, false, 2,
+         {u"aviso:0/0"_s, u"log:Enviando mensagem para: um@exemplo.com.br"_s, u"log:Mensagem enviada com sucesso!"_s,
+          u"log:Erro ao enviar mensagem: recusado"_s, u"aviso:0/1"_s, u"log:Enviando mensagem para: dois@exemplo.com.br"_s,
+          u"log:Mensagem enviada com sucesso!"_s, u"ok:dois@exemplo.com.br"_s, u"aviso:1/1"_s}},
+        {"aviso de sucesso", "ok:um@exemplo.com.br", 2, 1, false, 2,
+         {u"aviso:0/0"_s, u"log:Enviando mensagem para: um@exemplo.com.br"_s, u"log:Mensagem enviada com sucesso!"_s,
+          u"ok:um@exemplo.com.br"_s, u"log:Erro ao enviar mensagem: recusado"_s, u"aviso:1/1"_s,
+          u"log:Enviando mensagem para: dois@exemplo.com.br"_s, u"log:Mensagem enviada com sucesso!"_s,
+          u"ok:dois@exemplo.com.br"_s, u"aviso:2/1"_s}},
+        {"progresso", "aviso:1/0", 1, 0, true, 1,
+         {u"aviso:0/0"_s, u"log:Enviando mensagem para: um@exemplo.com.br"_s, u"log:Mensagem enviada com sucesso!"_s,
+          u"ok:um@exemplo.com.br"_s, u"aviso:1/0"_s}},
+        {"log de envio", "log:Enviando mensagem para: um@exemplo.com.br", 1, 1, false, 1,
+         {u"aviso:0/0"_s, u"log:Enviando mensagem para: um@exemplo.com.br"_s, u"log:Erro ao enviar mensagem: recusado"_s,
+          u"aviso:0/1"_s, u"log:Enviando mensagem para: dois@exemplo.com.br"_s, u"log:Mensagem enviada com sucesso!"_s,
+          u"ok:dois@exemplo.com.br"_s, u"aviso:1/1"_s}},
+    };
+    for (const Caso& c : casos) {
+        TParSMTP par;
+        ASSERT_TRUE(par.Pronto());
+        TEnvioTeste t(par);
+        QStringList sequencia;
+        bool levantou = false;
+        const auto chamada = [&](const QString& passo) {
+            sequencia << passo;
+            if (!levantou && passo == QString::fromUtf8(c.quando)) {
+                levantou = true;
+                throw EValidationError(u"recusado"_s);
+            }
+        };
+        t.e.OnLog = [&](const QString& texto) { chamada(u"log:"_s + texto); };
+        t.e.OnSendSuccess = [&](const QString& para) { chamada(u"ok:"_s + para); };
+        t.e.OnSend = [&](bool&, int enviados, int falhas) { chamada(u"aviso:%1/%2"_s.arg(enviados).arg(falhas)); };
+        t.e.Destinatarios().Enderecos.Add(u"um@exemplo.com.br"_s, QString());
+        t.e.Destinatarios().Enderecos.Add(u"dois@exemplo.com.br"_s, QString());
+        t.executar();
+        ASSERT_TRUE(t.terminou) << c.nome;
+        EXPECT_EQ(sequencia, QStringList{conectando.arg(par.Porta())} + c.sequencia) << c.nome << "\n"
+                                                                                    << sequencia.join(u'\n').toStdString();
+        EXPECT_EQ(t.e.Enviados(), c.enviados) << c.nome;
+        EXPECT_EQ(t.e.Falhas(), c.falhas) << c.nome;
+        EXPECT_EQ(bool(t.e.FatalException()), c.fatal) << c.nome;
+        EXPECT_EQ(par.Recebidas().size(), c.recebidas) << c.nome;
+        EXPECT_FALSE(t.e.SMTP().Conectado()) << c.nome;
+    }
+}
