@@ -64,7 +64,9 @@ TField* TDataSet::FindField(const QString& name) const
         if (m_nameSlots[at].first != h)
             continue;
         TField* f = m_fields[size_t(m_nameSlots[at].second - 1)].get();
-        if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        // Most names are asked as written: the exact comparison is the cheap one.
+        if (f->FieldName().size() == name.size() &&
+            (f->FieldName() == name || f->FieldName().compare(name, Qt::CaseInsensitive) == 0))
             return f;
     }
     return nullptr;
