@@ -219,15 +219,16 @@ bool TDataSetHelper::AlgumAlterado(const TDataSet&, const std::vector<TField*>& 
 
 bool TDataSetHelper::RegistroAlterado(const TDataSet& ds, const std::vector<TField*>& ignorados)
 {
-    // A dataset of queries keeps the answers of its edit: the post's own rules ask them again.
-    auto* q = dynamic_cast<TQueryDataSet*>(const_cast<TDataSet*>(&ds));
-    for (int i = 0; i < ds.FieldCount(); ++i) {
+    const auto considerar = [&](int i) {
         const TField& f = *ds.Fields(i);
-        if (f.FieldKind() == TFieldKind::fkInternalCalc || TFieldHelper::EstaEm(f, ignorados))
-            continue;
-        if (q ? q->CampoAlterado(f) : TFieldHelper::Alterado(f))
+        return f.FieldKind() != TFieldKind::fkInternalCalc && !TFieldHelper::EstaEm(f, ignorados);
+    };
+    // A dataset of queries compares the edited record once for all fields.
+    if (auto* q = dynamic_cast<TQueryDataSet*>(const_cast<TDataSet*>(&ds)))
+        return q->AlgumCampoAlterado(considerar);
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (considerar(i) && TFieldHelper::Alterado(*ds.Fields(i)))
             return true;
-    }
     return false;
 }
 

@@ -281,11 +281,27 @@ public:
     void CheckBrowseMode() override;
     // While inserting, the details' rows inserted for the new row go with it.
     void Cancel() override;
-    // Notes the texts an edit writes: only those can be blank and changed at its post.
-    void setFieldValue(TField& f, const QVariant& v) override;
-    // TFieldHelper::Alterado of a field of this dataset. While editing, a stored field's answer
-    // is kept until the field is written: a post's rules ask it of every field, some twice.
+    // TFieldHelper::Alterado of a field of this dataset.
     bool CampoAlterado(const TField& f);
+    // Whether a field the filter takes (called with the field's index) is changed as
+    // TFieldHelper::Alterado tells. While editing, the record is compared with the record as
+    // fetched once for all fields: a post's rules ask it of every field, some twice.
+    template <class Filtro> bool AlgumCampoAlterado(Filtro&& considerar)
+    {
+        if (!fieldsEditedFromOriginal(FAlterados)) {
+            for (int i = 0; i < FieldCount(); ++i)
+                if (considerar(i) && CampoAlterado(*Fields(i)))
+                    return true;
+            return false;
+        }
+        for (const int i : FAlterados.changed)
+            if (considerar(i))
+                return true;
+        for (const int i : FAlterados.unknown)
+            if (considerar(i) && CampoAlterado(*Fields(i)))
+                return true;
+        return false;
+    }
 
     // --- record access by key -------------------------------------------------------------------
     // Reopen with the one condition Field = Value.
@@ -391,7 +407,6 @@ protected:
     void DoBeforeRefresh() override;
     void DoOpenCursor() override;
     void InternalOpen() override;
-    void InternalEdit() override;
     QByteArray DoGetRecords(int count, int& recsOut) override;
     QByteArray DoRowRequest(const QByteArray& row, int requestType) override;
     void FillOwnerData(QVariant& ownerData) override;
@@ -451,6 +466,10 @@ private:
     TQueryDataSet* FMaster = nullptr;
     QList<TQueryDataSet*> FDetails;
     TField* FForeignKeyField = nullptr;
+    // The master's key and the filter built from it for FForeignKeyField, as last set: a master
+    // refilters its details after every scroll and post, mostly by the key they already follow.
+    QString FChaveMestre, FFiltroMestre;
+    const TField* FCampoFiltroMestre = nullptr;
     TParam* FForeignKeyParam = nullptr;
     QList<TQueryDataSet*> FDependencies;
     std::vector<std::unique_ptr<TLookupItem>> FLookupItems;
@@ -483,24 +502,8 @@ private:
         std::vector<TField*> Textos, Datas;
     };
     TCamposPost FCamposPost;
-    // Text fields written since the edit began, by field index; Completo while every write of
-    // the edit was marked for the fields of Versao.
-    struct TTextosEscritos
-    {
-        int Versao = -1;
-        bool Completo = false;
-        int Quantos = 0;
-        std::vector<uint8_t> Marcas;
-    };
-    TTextosEscritos FTextosEscritos;
-    // CampoAlterado's answers in this edit by field index: -1 not asked yet.
-    struct TAlteradosEdicao
-    {
-        int Versao = -1;
-        bool Usado = false;
-        std::vector<int8_t> Estado;
-    };
-    TAlteradosEdicao FAlteradosEdicao;
+    // The edit's fields changed from the record as fetched (fieldsEditedFromOriginal), by index.
+    TEditedFields FAlterados;
     TField* FExcluidoField = nullptr;
     std::shared_ptr<IAutorizacao> FAutorizacao;
     TQueryDataSetToJsonConverterClass FQueryDataSetToJsonConverterClass;

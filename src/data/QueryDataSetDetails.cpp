@@ -273,8 +273,15 @@ void TQueryDataSet::DoFilterDetail(TQueryDataSet* Detail)
             Detail->setFiltered(true);
         } else if (Detail->FForeignKeyField) {
             verificarPK("TQueryDataSet");
-            Detail->setFilter(FiltroChave(*Detail->FForeignKeyField, FPKField->AsString()));
-            Detail->setFiltered(true);
+            const QString chave = FPKField->AsString();
+            if (!(Detail->Filtered() && Detail->FCampoFiltroMestre == Detail->FForeignKeyField &&
+                  chave == Detail->FChaveMestre && Detail->Filter() == Detail->FFiltroMestre)) {
+                Detail->setFilter(FiltroChave(*Detail->FForeignKeyField, chave));
+                Detail->setFiltered(true);
+                Detail->FChaveMestre = chave;
+                Detail->FFiltroMestre = Detail->Filter();
+                Detail->FCampoFiltroMestre = Detail->FForeignKeyField;
+            }
         }
     });
 }

@@ -190,22 +190,32 @@ void TQueryDataSet::DoBeforePost()
         }
         FCamposPost.Versao = FieldsVersion();
     }
-    // Blank texts typed or changed become Null. A text the edit did not write is as the record
-    // holds it, and that was cleared at the post that stored it.
-    const TTextosEscritos& escritos = FTextosEscritos;
-    const bool soEscritos = State() == TDataSetState::dsEdit && escritos.Completo && escritos.Versao == FieldsVersion();
-    if (!soEscritos || escritos.Quantos > 0)
-        for (TField* f : FCamposPost.Textos) {
-            if (soEscritos && !escritos.Marcas[size_t(f->Index())])
-                continue;
-            if (f->IsNull())
-                continue;
-            const std::optional<bool> branco = fieldTextBlank(*f);
-            if ((branco && !*branco) || !(inserindo || TFieldHelper::Alterado(*f)))
-                continue;
-            if (branco || f->AsString().trimmed().isEmpty())
-                f->Clear();
-        }
+    // Blank texts typed or changed become Null. While editing only the fields changed from the
+    // record as fetched can be: a text left as fetched was cleared at the post that stored it.
+    const auto limparSeBranco = [&](TField& f, bool alterado) {
+        if (f.IsNull())
+            return;
+        const std::optional<bool> branco = fieldTextBlank(f);
+        if ((branco && !*branco) || !(inserindo || alterado || TFieldHelper::Alterado(f)))
+            return;
+        if (branco || f.AsString().trimmed().isEmpty())
+            f.Clear();
+    };
+    // Taken out while walked: a clear's events may ask again.
+    TEditedFields alterados;
+    std::swap(alterados, FAlterados);
+    if (State() == TDataSetState::dsEdit && fieldsEditedFromOriginal(alterados)) {
+        for (const int i : alterados.changed)
+            if (isBlankableText(*Fields(i)))
+                limparSeBranco(*Fields(i), true);
+        for (const int i : alterados.unknown)
+            if (isBlankableText(*Fields(i)))
+                limparSeBranco(*Fields(i), false);
+    } else {
+        for (TField* f : FCamposPost.Textos)
+            limparSeBranco(*f, false);
+    }
+    std::swap(alterados, FAlterados);
     for (int i = 0; i < FieldCount(); ++i) {
         const TField& f = *Fields(i);
         if (f.Required() && f.IsNull())
@@ -222,66 +232,7 @@ void TQueryDataSet::DoBeforePost()
             d->OnMasterBeforePost(*this);
 }
 
-void TQueryDataSet::InternalEdit()
-{
-    TTextosEscritos& e = FTextosEscritos;
-    if (e.Versao != FieldsVersion() || e.Marcas.size() != size_t(FieldCount())) {
-        e.Versao = FieldsVersion();
-        e.Marcas.assign(size_t(FieldCount()), 0);
-    } else if (e.Quantos > 0) {
-        std::fill(e.Marcas.begin(), e.Marcas.end(), uint8_t(0));
-    }
-    e.Quantos = 0;
-    e.Completo = true;
-    TAlteradosEdicao& a = FAlteradosEdicao;
-    if (a.Usado) {
-        std::fill(a.Estado.begin(), a.Estado.end(), int8_t(-1));
-        a.Usado = false;
-    }
-    TWhereDataSet::InternalEdit();
-}
-
-bool TQueryDataSet::CampoAlterado(const TField& f)
-{
-    const size_t i = size_t(f.Index());
-    if (State() != TDataSetState::dsEdit || !f.isStored() || f.DataSet() != this || i >= size_t(FieldCount()) ||
-        Fields(int(i)) != &f)
-        return TFieldHelper::Alterado(f);
-    TAlteradosEdicao& a = FAlteradosEdicao;
-    // Fields created while editing: nothing kept was asked of them.
-    if (a.Versao != FieldsVersion() || a.Estado.size() != size_t(FieldCount())) {
-        a.Versao = FieldsVersion();
-        a.Estado.assign(size_t(FieldCount()), int8_t(-1));
-    }
-    int8_t& estado = a.Estado[i];
-    if (estado < 0) {
-        estado = TFieldHelper::Alterado(f) ? 1 : 0;
-        a.Usado = true;
-    }
-    return estado == 1;
-}
-
-void TQueryDataSet::setFieldValue(TField& f, const QVariant& v)
-{
-    if (State() == TDataSetState::dsEdit && isBlankableText(f)) {
-        TTextosEscritos& e = FTextosEscritos;
-        const size_t i = size_t(f.Index());
-        if (e.Versao != FieldsVersion() || i >= e.Marcas.size() || Fields(int(i)) != &f)
-            e.Completo = false;
-        else if (!e.Marcas[i]) {
-            e.Marcas[i] = 1;
-            ++e.Quantos;
-        }
-    }
-    // Forgotten before and after: a write refused half way may still have changed the value.
-    TAlteradosEdicao& a = FAlteradosEdicao;
-    const size_t k = size_t(f.Index());
-    if (a.Usado && k < a.Estado.size())
-        a.Estado[k] = -1;
-    TWhereDataSet::setFieldValue(f, v);
-    if (a.Usado && k < a.Estado.size())
-        a.Estado[k] = -1;
-}
+bool TQueryDataSet::CampoAlterado(const TField& f) { return TFieldHelper::Alterado(f); }
 
 void TQueryDataSet::DoBeforeDelete()
 {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -139,6 +140,7 @@ void TClientDataSet::bindFields()
     m_storeSize = m_store->recordSize();
     m_calcLayout.clear();
     m_hasCalc = m_hasInternalCalc = false;
+    m_slotFieldsFor = -1;
     for (auto& fp : fieldStorage()) {
         TField& f = *fp;
         f.m_storeSlot = f.m_calcSlot = -1;
@@ -1111,26 +1113,52 @@ std::optional<bool> TClientDataSet::fieldEditedFromOriginal(const TField& f) con
     return !slotEqual(m_editBuf.data(), m_store->original(id), f.m_storeSlot);
 }
 
+bool TClientDataSet::fieldsEditedFromOriginal(TEditedFields& edited) const
+{
+    if (m_isReconcile || m_peek || State() != TDataSetState::dsEdit)
+        return false;
+    const uint32_t id = currentId();
+    if (id == TRecordStore::npos)
+        return false;
+    const TRecordLayout& l = m_store->layout();
+    if (m_slotFieldsFor != FieldsVersion() || m_slotFields.size() != size_t(l.count())) {
+        m_slotFields.assign(size_t(l.count()), {});
+        m_unboundFields.clear();
+        for (int i = 0; i < FieldCount(); ++i) {
+            const int s = Fields(i)->m_storeSlot;
+            if (s >= 0 && s < l.count())
+                m_slotFields[size_t(s)].push_back(i);
+            else
+                m_unboundFields.push_back(i);
+        }
+        m_slotFieldsFor = FieldsVersion();
+    }
+    edited.changed.clear();
+    edited.unknown = m_unboundFields;
+    const uint8_t* buf = m_editBuf.data();
+    const auto differs = [&](int s) {
+        // Equal doubles may differ in their bits (0.0 and -0.0): the values tell.
+        auto& into = l.kind(s) == TSlotKind::Double ? edited.unknown : edited.changed;
+        into.insert(into.end(), m_slotFields[size_t(s)].begin(), m_slotFields[size_t(s)].end());
+    };
+    if (m_store->status(id) == TUpdateStatus::usInserted) {
+        for (int s = 0; s < l.count(); ++s)
+            if (!TRecordLayout::isNull(buf, s))
+                differs(s);
+    } else {
+        m_store->differingSlots(buf, m_store->original(id), m_editedSlots);
+        for (size_t w = 0; w < m_editedSlots.size(); ++w)
+            for (uint64_t bits = m_editedSlots[w]; bits; bits &= bits - 1)
+                differs(int(w * 64) + std::countr_zero(bits));
+    }
+    std::sort(edited.changed.begin(), edited.changed.end());
+    std::sort(edited.unknown.begin(), edited.unknown.end());
+    return true;
+}
+
 bool TClientDataSet::slotEqual(const uint8_t* a, const uint8_t* b, int slot) const
 {
-    const bool na = TRecordLayout::isNull(a, slot), nb = TRecordLayout::isNull(b, slot);
-    if (na || nb)
-        return na == nb;
-    const TRecordLayout& l = m_store->layout();
-    const uint32_t off = l.offset(slot);
-    // The same reference is the same text or blob of the store: an edit leaves most untouched.
-    // A post asks it of every field: the common widths are compared as words.
-    const uint32_t start = l.slotStart(slot), bytes = l.slotSize(slot);
-    const bool same = bytes == 8   ? TRecordLayout::get<uint64_t>(a, start) == TRecordLayout::get<uint64_t>(b, start)
-                      : bytes == 4 ? TRecordLayout::get<uint32_t>(a, start) == TRecordLayout::get<uint32_t>(b, start)
-                                   : std::memcmp(a + start, b + start, bytes) == 0;
-    if (same)
-        return true;
-    switch (l.kind(slot)) {
-    case TSlotKind::String: return m_store->text(a, off).compare(m_store->text(b, off), Qt::CaseSensitive) == 0;
-    case TSlotKind::Blob: return m_store->readBlob(a, off) == m_store->readBlob(b, off);
-    default: return std::memcmp(a + off, b + off, TRecordLayout::slotBytes(l.kind(slot))) == 0;
-    }
+    return m_store->slotEqual(a, b, slot);
 }
 
 void TClientDataSet::calculateFields()

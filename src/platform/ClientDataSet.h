@@ -126,6 +126,14 @@ public:
     // value but Null differs in a record inserted since), without building either value; nullopt
     // where the buffers cannot tell (not editing, calculated or floating-point fields).
     std::optional<bool> fieldEditedFromOriginal(const TField& f) const override;
+    // The same for every field at once, with one pass over the record: changed, the indexes of
+    // the fields it tells differ (ascending); unknown, those it leaves to their values. Every
+    // other field is as fetched. False, with nothing filled, outside an edit.
+    struct TEditedFields
+    {
+        std::vector<int> changed, unknown;
+    };
+    bool fieldsEditedFromOriginal(TEditedFields& edited) const;
     std::optional<Currency> fieldCurrency(const TField& f) const override;
     std::optional<QString> fieldText(const TField& f) const override;
     std::optional<QDate> fieldDate(const TField& f) const override;
@@ -239,6 +247,11 @@ private:
     uint32_t currentId() const { return m_pos >= 0 && m_pos < int(m_view.size()) ? m_view[size_t(m_pos)] : TRecordStore::npos; }
 
     std::shared_ptr<TRecordStore> m_store;
+    mutable std::vector<uint64_t> m_editedSlots;
+    // The fields bound to each slot and those bound to none, for fieldsEditedFromOriginal.
+    mutable std::vector<std::vector<int>> m_slotFields;
+    mutable std::vector<int> m_unboundFields;
+    mutable int m_slotFieldsFor = -1; // fields version; -1 after binding
     bool m_prepared = false; // the store is ready; opening does not fetch
     QString m_providerName;
     std::vector<uint32_t> m_view;

@@ -14,12 +14,61 @@ TDataSet::~TDataSet()
             it->second(TDataEvent::deDataSetDestroy, -1);
 }
 
+namespace {
+
+// Equal for names that compare equal blind to case: each code unit folded as the comparison folds
+// it (surrogates, folded by pairs there, count as one constant).
+uint32_t foldedNameHash(QStringView name)
+{
+    uint32_t h = 2166136261u;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u < 0x80)
+            u = u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+        else if (c.isSurrogate())
+            u = 0xFFFF;
+        else
+            u = char16_t(QChar::toCaseFolded(char32_t(u)));
+        h = (h ^ u) * 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
+void TDataSet::indexFieldNames() const
+{
+    size_t capacity = 16;
+    while (capacity < m_fields.size() * 2)
+        capacity *= 2;
+    m_nameSlots.assign(capacity, {0u, 0});
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const uint32_t h = foldedNameHash(m_fields[i]->FieldName());
+        size_t at = h & (capacity - 1);
+        while (m_nameSlots[at].second != 0)
+            at = (at + 1) & (capacity - 1);
+        m_nameSlots[at] = {h, int(i) + 1};
+    }
+    m_namesFor = m_fieldsVersion;
+    m_namesCount = m_fields.size();
+}
+
 TField* TDataSet::FindField(const QString& name) const
 {
-    // Names are folded unit by unit: names of other lengths never match, and most differ so.
-    for (const auto& f : m_fields)
-        if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
+    if (m_namesFor != m_fieldsVersion || m_namesCount != m_fields.size())
+        indexFieldNames();
+    // Fields of one name sit along the probe in their order: the first one is found first.
+    const uint32_t h = foldedNameHash(name);
+    const size_t mask = m_nameSlots.size() - 1;
+    for (size_t at = h & mask; m_nameSlots[at].second != 0; at = (at + 1) & mask) {
+        if (m_nameSlots[at].first != h)
+            continue;
+        TField* f = m_fields[size_t(m_nameSlots[at].second - 1)].get();
+        // Most names are asked as written: the exact comparison is the cheap one.
+        if (f->FieldName().size() == name.size() &&
+            (f->FieldName() == name || f->FieldName().compare(name, Qt::CaseInsensitive) == 0))
+            return f;
+    }
     return nullptr;
 }
 

@@ -204,6 +204,7 @@ private:
     friend class TField;
     void beginInsert(bool append);
     void fieldFlagsChanged() { m_requiredFor = -1; }
+    void indexFieldNames() const;
 
     QString m_name;
     std::vector<std::unique_ptr<TField>> m_fields;
@@ -211,6 +212,12 @@ private:
     // The fields a post requires a value of, found again when the fields or their flags change.
     std::vector<TField*> m_requiredFields;
     int m_requiredFor = -1; // the fields version they were found for
+    // The fields by a hash of their names blind to case (open addressing: hash and index + 1,
+    // 0 empty), built again when the fields change: rules find fields by name thousands of
+    // times per change.
+    mutable std::vector<std::pair<uint32_t, int>> m_nameSlots;
+    mutable int m_namesFor = -1;     // the fields version it was built for
+    mutable size_t m_namesCount = 0; // and the number of fields
     bool m_persistent = false;
     TDataSetState m_state = TDataSetState::dsInactive;
     bool m_modified = false;

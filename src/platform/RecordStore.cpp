@@ -407,6 +407,19 @@ TRecordStore::TRecordStore(const TFieldDefs& defs) : m_defs(defs)
     m_records.init(m_layout.size());
     m_images.init(m_layout.size());
     m_packingChosen = m_layout.size() < PackedMinRecord;
+    const uint32_t words = (m_layout.size() + 7) / 8;
+    std::vector<std::vector<int>> slotsOf(words);
+    for (int s = 0; s < m_layout.count(); ++s) {
+        const uint32_t start = m_layout.slotStart(s), end = start + m_layout.slotSize(s);
+        for (uint32_t w = start / 8; w < words && w * 8 < end; ++w)
+            slotsOf[w].push_back(s);
+    }
+    m_wordFirst.reserve(words + 1);
+    for (const std::vector<int>& covered : slotsOf) {
+        m_wordFirst.push_back(uint32_t(m_wordSlots.size()));
+        m_wordSlots.insert(m_wordSlots.end(), covered.begin(), covered.end());
+    }
+    m_wordFirst.push_back(uint32_t(m_wordSlots.size()));
 }
 
 TRecordStore::~TRecordStore() = default;
@@ -811,6 +824,76 @@ const uint8_t* TRecordStore::original(uint32_t id) const
 {
     const uint32_t img = originalImage(id);
     return img == npos ? record(id) : m_images.at(img);
+}
+
+bool TRecordStore::slotEqual(const uint8_t* a, const uint8_t* b, int slot) const
+{
+    const bool na = TRecordLayout::isNull(a, slot), nb = TRecordLayout::isNull(b, slot);
+    if (na || nb)
+        return na == nb;
+    const TRecordLayout& l = m_layout;
+    const uint32_t off = l.offset(slot);
+    // The same reference is the same text or blob of the store: an edit leaves most untouched.
+    // A post asks it of every field: the common widths are compared as words.
+    const uint32_t start = l.slotStart(slot), bytes = l.slotSize(slot);
+    const bool same = bytes == 8   ? TRecordLayout::get<uint64_t>(a, start) == TRecordLayout::get<uint64_t>(b, start)
+                      : bytes == 4 ? TRecordLayout::get<uint32_t>(a, start) == TRecordLayout::get<uint32_t>(b, start)
+                                   : std::memcmp(a + start, b + start, bytes) == 0;
+    if (same)
+        return true;
+    switch (l.kind(slot)) {
+    case TSlotKind::String: return text(a, off).compare(text(b, off), Qt::CaseSensitive) == 0;
+    case TSlotKind::Blob: return readBlob(a, off) == readBlob(b, off);
+    default: return std::memcmp(a + off, b + off, TRecordLayout::slotBytes(l.kind(slot))) == 0;
+    }
+}
+
+void TRecordStore::differingSlots(const uint8_t* a, const uint8_t* b, std::vector<uint64_t>& bits) const
+{
+    const int slotCount = m_layout.count();
+    const size_t bitWords = size_t(slotCount + 63) / 64;
+    bits.assign(bitWords, 0);
+    m_slotsCompared.assign(bitWords, 0);
+    const auto compare = [&](int s) {
+        uint64_t& done = m_slotsCompared[size_t(s) >> 6];
+        const uint64_t bit = uint64_t(1) << (s & 63);
+        if (done & bit)
+            return;
+        done |= bit;
+        if (!slotEqual(a, b, s))
+            bits[size_t(s) >> 6] |= bit;
+    };
+    // A null flag that differs names its slot; a slot's bytes may differ under a null kept in both.
+    const uint32_t flagBytes = uint32_t(slotCount + 7) / 8;
+    for (uint32_t i = 0; i < flagBytes; ++i)
+        if (const uint8_t x = uint8_t(a[i] ^ b[i]))
+            for (int j = 0; j < 8; ++j)
+                if ((x >> j & 1) && int(i * 8) + j < slotCount)
+                    compare(int(i * 8) + j);
+    const uint32_t size = m_layout.size(), words = uint32_t(m_wordFirst.size()) - 1;
+    const auto wordDiffers = [&](uint32_t w) {
+        const uint32_t at = w * 8;
+        return at + 8 <= size ? TRecordLayout::get<uint64_t>(a, at) != TRecordLayout::get<uint64_t>(b, at)
+                              : std::memcmp(a + at, b + at, size - at) != 0;
+    };
+    const auto compareWord = [&](uint32_t w) {
+        for (uint32_t k = m_wordFirst[w]; k < m_wordFirst[w + 1]; ++k)
+            compare(m_wordSlots[k]);
+    };
+    uint32_t w = 0;
+    // Eight words at a time: an edit leaves most of them alike.
+    for (; w + 8 <= size / 8; w += 8) {
+        uint64_t x = 0;
+        for (uint32_t k = 0; k < 8; ++k)
+            x |= TRecordLayout::get<uint64_t>(a, (w + k) * 8) ^ TRecordLayout::get<uint64_t>(b, (w + k) * 8);
+        if (x)
+            for (uint32_t k = 0; k < 8; ++k)
+                if (wordDiffers(w + k))
+                    compareWord(w + k);
+    }
+    for (; w < words; ++w)
+        if (wordDiffers(w))
+            compareWord(w);
 }
 
 void TRecordStore::undo(const LogEntry& e)

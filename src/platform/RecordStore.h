@@ -100,6 +100,13 @@ public:
     // The record as fetched (its values before the first change).
     const uint8_t* original(uint32_t id) const;
     bool hasOriginal(uint32_t id) const { return originalImage(id) != npos; }
+    // Whether a slot holds the same value in two records: the same bytes, else texts and blobs
+    // by their content.
+    bool slotEqual(const uint8_t* a, const uint8_t* b, int slot) const;
+    // One bit per slot (bit s % 64 of word s / 64) set where the two records' values differ, as
+    // slotEqual tells. Records are compared word by word; only the slots of words that differ
+    // are compared one by one, so a record edited in a few fields costs little more than a scan.
+    void differingSlots(const uint8_t* a, const uint8_t* b, std::vector<uint64_t>& bits) const;
 
     int changeCount() const { return m_changeCount; }
     int savePoint() const { return int(m_log.size()); }
@@ -279,6 +286,11 @@ private:
 
     TFieldDefs m_defs;
     TRecordLayout m_layout;
+    // The slots each 8-byte word of a record overlaps: m_wordSlots[m_wordFirst[w]] up to
+    // m_wordSlots[m_wordFirst[w + 1]].
+    std::vector<uint32_t> m_wordFirst;
+    std::vector<int> m_wordSlots;
+    mutable std::vector<uint64_t> m_slotsCompared;
     Arena m_records;
     Arena m_images;
     std::vector<uint8_t> m_status;

@@ -103,14 +103,14 @@ std::vector<TField*> regrasCampos(TDataSet& ds, const char* const (&nomes)[N])
 // counts every field filled.
 bool regrasAlteradoAlemDe(TQueryDataSet& ds, const std::vector<uint8_t>& marcas, uint8_t marca)
 {
-    const bool inserindo = ds.State() == TDataSetState::dsInsert;
-    for (int i = 0; i < ds.FieldCount(); ++i) {
-        const TField& f = *ds.Fields(i);
-        if (f.FieldKind() != TFieldKind::fkData || (marcas[size_t(i)] & marca))
-            continue;
-        if (inserindo ? !f.IsNull() : ds.CampoAlterado(f))
+    const auto considerar = [&](int i) {
+        return ds.Fields(i)->FieldKind() == TFieldKind::fkData && !(marcas[size_t(i)] & marca);
+    };
+    if (ds.State() != TDataSetState::dsInsert)
+        return ds.AlgumCampoAlterado(considerar);
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (considerar(i) && !ds.Fields(i)->IsNull())
             return true;
-    }
     return false;
 }
 

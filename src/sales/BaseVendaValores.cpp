@@ -76,6 +76,17 @@ void semEventos(TField& f, Currency v) { TDataSetHelper::DefinirValorSemEventos(
 
 void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValorSemEventos({&f}, TDecimalFixo::ParaCampo(v)); }
 
+// The name exactly as written, unit by unit: asked at every read of a kept field, where a general
+// comparison costs more than the lookup.
+bool mesmoNomeLatin1(const QString& nome, const char* latin1)
+{
+    qsizetype i = 0;
+    for (; i < nome.size(); ++i)
+        if (latin1[i] == 0 || nome[i].unicode() != char16_t(uchar(latin1[i])))
+            return false;
+    return latin1[i] == 0;
+}
+
 } // namespace
 
 // A field by name, kept by the name's address while the dataset's fields stay the same: the
@@ -89,8 +100,8 @@ TField& TDmBaseVendaClient::campoGuardado(TCamposGuardados& guardados, TDataSet&
         guardados.DataSet = &ds;
     }
     TField*& campo = guardados.Campos[Nome];
-    const QLatin1StringView nome(Nome);
-    if (!campo || (campo->FieldName() != nome && campo->FieldName().compare(nome, Qt::CaseInsensitive) != 0))
+    if (!campo || (!mesmoNomeLatin1(campo->FieldName(), Nome) &&
+                   campo->FieldName().compare(QLatin1StringView(Nome), Qt::CaseInsensitive) != 0))
         campo = &ds.FieldByName(QString::fromLatin1(Nome));
     return *campo;
 }

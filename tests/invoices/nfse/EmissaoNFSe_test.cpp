@@ -254,9 +254,11 @@ TEST_F(EmissaoNFSe, ExportacaoPreparaNumeraEnviaEGrava)
     const QString enviado = argumentos(par->pedidos()[0]).arg1;
     EXPECT_TRUE(enviado.contains(u"<Numero>%1</Numero>"_s.arg(proximo))) << enviado.toStdString();
     EXPECT_TRUE(enviado.contains(u"<Numero>%1</Numero>"_s.arg(proximo + 1))) << enviado.toStdString();
-    EXPECT_EQ(linhas(ids, "situacao || ' ' || numero || ' ' || nfse_lote || ' ' || nfse_protocolo || ' ' || "
-                          "valor_aprox_tributos::numeric(10,2)"),
-              (QStringList{u"AR %1 91 G-914 10.00"_s.arg(proximo), u"AR %1 91 G-914 10.00"_s.arg(proximo + 1)}));
+    // Invoices of one date without numbers tie in the module's order: either may take the first number.
+    QStringList gravadas = linhas(ids, "situacao || ' ' || numero || ' ' || nfse_lote || ' ' || nfse_protocolo || ' ' || "
+                                       "valor_aprox_tributos::numeric(10,2)");
+    gravadas.sort();
+    EXPECT_EQ(gravadas, (QStringList{u"AR %1 91 G-914 10.00"_s.arg(proximo), u"AR %1 91 G-914 10.00"_s.arg(proximo + 1)}));
 
     const std::vector<json> eventos = gravado.eventos();
     const auto track = std::find_if(eventos.begin(), eventos.end(), [](const json& e) {
