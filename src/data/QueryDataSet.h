@@ -283,6 +283,7 @@ public:
     void Cancel() override;
     // Notes the texts an edit writes: only those can be blank and changed at its post.
     void setFieldValue(TField& f, const QVariant& v) override;
+    void setFieldCurrency(TField& f, Currency v) override;
     // TFieldHelper::Alterado of a field of this dataset. While editing, a stored field's answer
     // is kept until the field is written: a post's rules ask it of every field, some twice.
     bool CampoAlterado(const TField& f);
@@ -481,6 +482,8 @@ private:
     {
         int Versao = -1;
         std::vector<TField*> Textos, Datas;
+        // Required ones, gathered at each post (the flag may change between posts).
+        std::vector<TField*> Obrigatorios;
     };
     TCamposPost FCamposPost;
     // Text fields written since the edit began, by field index; Completo while every write of

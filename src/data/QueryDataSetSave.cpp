@@ -206,11 +206,13 @@ void TQueryDataSet::DoBeforePost()
             if (branco || f->AsString().trimmed().isEmpty())
                 f->Clear();
         }
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField& f = *Fields(i);
-        if (f.Required() && f.IsNull())
-            throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f.DisplayLabel()));
-    }
+    std::vector<TField*>& obrigatorios = FCamposPost.Obrigatorios;
+    obrigatorios.clear();
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i)->Required())
+            obrigatorios.push_back(Fields(i));
+    if (const TField* f = firstNullField(obrigatorios))
+        throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f->DisplayLabel()));
     // Only the calendar date is bounded: a date-time is read without building the local time.
     for (const TField* f : FCamposPost.Datas)
         if (!f->IsNull())
@@ -279,6 +281,22 @@ void TQueryDataSet::setFieldValue(TField& f, const QVariant& v)
     if (a.Usado && k < a.Estado.size())
         a.Estado[k] = -1;
     TWhereDataSet::setFieldValue(f, v);
+    if (a.Usado && k < a.Estado.size())
+        a.Estado[k] = -1;
+}
+
+void TQueryDataSet::setFieldCurrency(TField& f, Currency v)
+{
+    // A text written with money goes the way of texts.
+    if (isBlankableText(f)) {
+        setFieldValue(f, QVariant::fromValue(v));
+        return;
+    }
+    TAlteradosEdicao& a = FAlteradosEdicao;
+    const size_t k = size_t(f.Index());
+    if (a.Usado && k < a.Estado.size())
+        a.Estado[k] = -1;
+    TWhereDataSet::setFieldCurrency(f, v);
     if (a.Usado && k < a.Estado.size())
         a.Estado[k] = -1;
 }
