@@ -556,6 +556,8 @@ void TClientDataSet::compileFilter()
 
 bool TClientDataSet::isVisible(uint32_t id)
 {
+    // Taken by the first question, whatever it asks: a handler run later may change the filter.
+    const bool kept = std::exchange(m_filterKeptFor, TRecordStore::npos) == id;
     const uint8_t sb = m_store->statusByte(id);
     if (sb == TRecordStore::usGone || !(m_statusFilter & (1u << sb)))
         return false;
@@ -563,7 +565,7 @@ bool TClientDataSet::isVisible(uint32_t id)
         return true;
     std::vector<uint8_t> copy;
     const uint8_t* rec = m_store->record(id);
-    if (m_filterExpr && !m_filterExpr->matches(rec))
+    if (m_filterExpr && !kept && !m_filterExpr->matches(rec))
         return false;
     if (OnFilterRecord) {
         // The handler may read other records of the store.
@@ -1367,8 +1369,17 @@ void TClientDataSet::InternalPost()
         broadcast(TStoreChange::Inserted, id);
     } else {
         const int oldPos = m_pos;
+        // A row of the view matched the expression; with its slots as they were it still does.
+        bool kept = m_filterExpr && oldPos >= 0 && size_t(oldPos) < m_view.size() && m_view[size_t(oldPos)] == m_editId;
+        if (kept) {
+            const uint8_t* stored = m_store->record(m_editId);
+            for (const int slot : m_filterExpr->slotsRead())
+                kept = kept && slotEqual(m_editBuf.data(), stored, slot);
+        }
         m_store->modifyRecord(m_editId, m_editBuf.data());
+        m_filterKeptFor = kept ? m_editId : TRecordStore::npos;
         placeRecord(m_editId, oldPos, false);
+        m_filterKeptFor = TRecordStore::npos;
         broadcast(TStoreChange::Modified, m_editId);
     }
 }

@@ -268,6 +268,8 @@ private:
     QString m_indexFieldNames, m_descFields, m_caseInsFields;
     std::vector<IndexKey> m_indexKeys;
     std::unique_ptr<TFilterExpression> m_filterExpr;
+    // A record posted without a change to what the expression reads: it still matches.
+    uint32_t m_filterKeptFor = UINT32_MAX;
     TFilterOptions m_filterExprOptions = 0; // the options m_filterExpr was compiled with
     TUpdateStatusSet m_statusFilter = usbDefault;
 

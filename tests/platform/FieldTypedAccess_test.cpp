@@ -15,9 +15,9 @@ using namespace Qt::StringLiterals;
 // same values, nulls, conversions, errors, events and change log, in every state of the cursor.
 namespace {
 
-const char* const Campos[] = {"VALOR", "PRECO", "QTD", "GRANDE", "TEXTO", "CALC", "TOTAL"};
+const char* const CamposTipados[] = {"VALOR", "PRECO", "QTD", "GRANDE", "TEXTO", "CALC", "TOTAL"};
 
-void criar(TClientDataSet& ds)
+void criarTipado(TClientDataSet& ds)
 {
     ds.CreateField(u"ID"_s, TFieldType::ftInteger);
     ds.CreateField(u"VALOR"_s, TFieldType::ftCurrency);
@@ -68,12 +68,12 @@ void confereLeituras(TClientDataSet& ds, const char* estado)
 {
     SCOPED_TRACE(estado);
     std::vector<TField*> campos;
-    for (const char* n : Campos)
+    for (const char* n : CamposTipados)
         campos.push_back(&ds.FieldByName(QString::fromLatin1(n)));
     std::vector<Currency> juntos(campos.size());
     ds.fieldCurrencies(campos, juntos.data());
     for (size_t i = 0; i < campos.size(); ++i) {
-        SCOPED_TRACE(Campos[i]);
+        SCOPED_TRACE(CamposTipados[i]);
         if (const std::optional<Currency> esperado = pelaVariante(*campos[i]))
             EXPECT_EQ(campos[i]->AsCurrency(), *esperado);
         EXPECT_EQ(juntos[i], campos[i]->AsCurrency());
@@ -84,7 +84,7 @@ void confereLeituras(TClientDataSet& ds, const char* estado)
 }
 
 // What a write leaves for a reader: the values, the events seen and the change log.
-struct TResultado
+struct TResultadoEscrita
 {
     QVariant valor, calc, total;
     bool nulo = false, modificado = false;
@@ -92,15 +92,15 @@ struct TResultado
     std::optional<QString> erro;
     QVariant validado;
     QByteArray delta;
-    bool operator==(const TResultado&) const = default;
+    bool operator==(const TResultadoEscrita&) const = default;
 };
 
-TResultado escrever(const char* campo, Currency c, bool tipado, bool recusar, bool editar = true, int linha = 2)
+TResultadoEscrita escrever(const char* campo, Currency c, bool tipado, bool recusar, bool editar = true, int linha = 2)
 {
     TClientDataSet ds;
-    criar(ds);
+    criarTipado(ds);
     TField& f = ds.FieldByName(QString::fromLatin1(campo));
-    TResultado r;
+    TResultadoEscrita r;
     f.OnChange = [&r](TField&) { ++r.onChange; };
     f.OnValidate = [&r, recusar](TField& v) {
         r.validado = v.Value();
@@ -145,7 +145,7 @@ TEST(FieldTypedAccess, MoneyWrittenTypedIsWrittenAsItsVariant)
     // Outside an edit both refuse alike, and a read-only field too.
     EXPECT_EQ(escrever("VALOR", Currency::fromCents(5), true, false, false),
               escrever("VALOR", Currency::fromCents(5), false, false, false));
-    const TResultado fora = escrever("VALOR", Currency::fromCents(5), true, false, false);
+    const TResultadoEscrita fora = escrever("VALOR", Currency::fromCents(5), true, false, false);
     ASSERT_TRUE(fora.erro.has_value());
     // An integer field out of its range refuses the value alike.
     const Currency enorme = Currency::fromUnits(int64_t(1) << 40);
@@ -156,7 +156,7 @@ TEST(FieldTypedAccess, MoneyWrittenTypedIsWrittenAsItsVariant)
 TEST(FieldTypedAccess, ReadOnlyFieldRefusesTypedWrite)
 {
     TClientDataSet ds;
-    criar(ds);
+    criarTipado(ds);
     TField& valor = ds.FieldByName(u"VALOR"_s);
     valor.setReadOnly(true);
     ds.Edit();
@@ -169,7 +169,7 @@ TEST(FieldTypedAccess, ReadOnlyFieldRefusesTypedWrite)
 TEST(FieldTypedAccess, ReadsAgreeWithVariantInEveryState)
 {
     TClientDataSet ds;
-    criar(ds);
+    criarTipado(ds);
     for (int linha : {1, 2, 3}) {
         ds.setRecNo(linha);
         confereLeituras(ds, "browse");
