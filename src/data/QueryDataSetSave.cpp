@@ -263,6 +263,21 @@ bool TQueryDataSet::CampoAlterado(const TField& f)
     return estado == 1;
 }
 
+namespace {
+// The kept "changed" answer of a written field, forgotten before and after: a write refused half
+// way may still have changed the value.
+template <typename Alterados, typename Escrever>
+void esquecendoAlterado(Alterados& a, const TField& f, const Escrever& escrever)
+{
+    const size_t k = size_t(f.Index());
+    if (a.Usado && k < a.Estado.size())
+        a.Estado[k] = -1;
+    escrever();
+    if (a.Usado && k < a.Estado.size())
+        a.Estado[k] = -1;
+}
+} // namespace
+
 void TQueryDataSet::setFieldValue(TField& f, const QVariant& v)
 {
     if (State() == TDataSetState::dsEdit && isBlankableText(f)) {
@@ -275,14 +290,7 @@ void TQueryDataSet::setFieldValue(TField& f, const QVariant& v)
             ++e.Quantos;
         }
     }
-    // Forgotten before and after: a write refused half way may still have changed the value.
-    TAlteradosEdicao& a = FAlteradosEdicao;
-    const size_t k = size_t(f.Index());
-    if (a.Usado && k < a.Estado.size())
-        a.Estado[k] = -1;
-    TWhereDataSet::setFieldValue(f, v);
-    if (a.Usado && k < a.Estado.size())
-        a.Estado[k] = -1;
+    esquecendoAlterado(FAlteradosEdicao, f, [&] { TWhereDataSet::setFieldValue(f, v); });
 }
 
 void TQueryDataSet::setFieldCurrency(TField& f, Currency v)
@@ -292,13 +300,7 @@ void TQueryDataSet::setFieldCurrency(TField& f, Currency v)
         setFieldValue(f, QVariant::fromValue(v));
         return;
     }
-    TAlteradosEdicao& a = FAlteradosEdicao;
-    const size_t k = size_t(f.Index());
-    if (a.Usado && k < a.Estado.size())
-        a.Estado[k] = -1;
-    TWhereDataSet::setFieldCurrency(f, v);
-    if (a.Usado && k < a.Estado.size())
-        a.Estado[k] = -1;
+    esquecendoAlterado(FAlteradosEdicao, f, [&] { TWhereDataSet::setFieldCurrency(f, v); });
 }
 
 void TQueryDataSet::DoBeforeDelete()
