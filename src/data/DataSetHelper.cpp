@@ -481,19 +481,26 @@ void TDataSetHelper::DefinirVisivel(const std::vector<TField*>& campos, bool vis
 }
 
 namespace {
+template <typename Escrever> void semOnChange(TField& f, const Escrever& escrever)
+{
+    auto handler = std::exchange(f.OnChange, nullptr);
+    try {
+        escrever();
+    } catch (...) {
+        f.OnChange = std::move(handler);
+        throw;
+    }
+    f.OnChange = std::move(handler);
+}
+
 void definirUmSemEventos(TField* f, const QVariant& valor)
 {
-    auto handler = std::exchange(f->OnChange, nullptr);
-    try {
+    semOnChange(*f, [&] {
         if (isNullValue(valor))
             f->Clear();
         else
             f->setValue(valor);
-    } catch (...) {
-        f->OnChange = std::move(handler);
-        throw;
-    }
-    f->OnChange = std::move(handler);
+    });
 }
 } // namespace
 
@@ -507,6 +514,11 @@ void TDataSetHelper::DefinirValorSemEventos(std::initializer_list<TField*> campo
 {
     for (TField* f : campos)
         definirUmSemEventos(f, valor);
+}
+
+void TDataSetHelper::DefinirValorSemEventos(TField& campo, Currency valor)
+{
+    semOnChange(campo, [&] { campo.setAsCurrency(valor); });
 }
 
 void TDataSetHelper::ExcluirTodos(TDataSet& ds)

@@ -105,6 +105,8 @@ public:
     static void DefinirValorSemEventos(const std::vector<TField*>& campos, const QVariant& valor);
     // The same for a list written in place ({&campo}): no vector built for each value set.
     static void DefinirValorSemEventos(std::initializer_list<TField*> campos, const QVariant& valor);
+    // A money value, without a QVariant (a sale's rules write thousands per change).
+    static void DefinirValorSemEventos(TField& campo, Currency valor);
     static void ExcluirTodos(TDataSet& ds);
     // Client datasets only; other datasets are left alone.
     static void CancelarAlteracoes(TDataSet& ds);

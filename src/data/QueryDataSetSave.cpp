@@ -216,11 +216,13 @@ void TQueryDataSet::DoBeforePost()
             limparSeBranco(*f, false);
     }
     std::swap(alterados, FAlterados);
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField& f = *Fields(i);
-        if (f.Required() && f.IsNull())
-            throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f.DisplayLabel()));
-    }
+    std::vector<TField*>& obrigatorios = FCamposPost.Obrigatorios;
+    obrigatorios.clear();
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i)->Required())
+            obrigatorios.push_back(Fields(i));
+    if (const TField* f = firstNullField(obrigatorios))
+        throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f->DisplayLabel()));
     // Only the calendar date is bounded: a date-time is read without building the local time.
     for (const TField* f : FCamposPost.Datas)
         if (!f->IsNull())

@@ -558,6 +558,8 @@ void TClientDataSet::compileFilter()
 
 bool TClientDataSet::isVisible(uint32_t id)
 {
+    // Taken by the first question, whatever it asks: a handler run later may change the filter.
+    const bool kept = std::exchange(m_filterKeptFor, TRecordStore::npos) == id;
     const uint8_t sb = m_store->statusByte(id);
     if (sb == TRecordStore::usGone || !(m_statusFilter & (1u << sb)))
         return false;
@@ -565,7 +567,7 @@ bool TClientDataSet::isVisible(uint32_t id)
         return true;
     std::vector<uint8_t> copy;
     const uint8_t* rec = m_store->record(id);
-    if (m_filterExpr && !m_filterExpr->matches(rec))
+    if (m_filterExpr && !kept && !m_filterExpr->matches(rec))
         return false;
     if (OnFilterRecord) {
         // The handler may read other records of the store.
@@ -800,6 +802,9 @@ void TClientDataSet::placeRecord(uint32_t id, int oldPos, bool inserted)
 
 void TClientDataSet::broadcast(TStoreChange change, uint32_t id)
 {
+    // Alone on its store (most are): no copy of the list per post.
+    if (const auto& all = m_store->cursors(); all.size() == 1 && all[0] == this)
+        return;
     const auto cursors = m_store->cursors();
     for (TClientDataSet* c : cursors)
         if (c != this)
@@ -928,17 +933,78 @@ TClientDataSet::TSlotLido TClientDataSet::slotDoCampo(const TField& f) const
     return r;
 }
 
-std::optional<Currency> TClientDataSet::fieldCurrency(const TField& f) const
+const uint8_t* TClientDataSet::plainBuffer() const
 {
-    // What getFieldValue would give, without the QVariant: sums read money fields row by row.
-    const TSlotLido s = slotDoCampo(f);
-    if (!s.buf)
-        return Currency();
-    if (s.layout->kind(s.slot) != TSlotKind::Currency)
-        return std::nullopt;
+    if (m_peek)
+        return nullptr;
+    switch (State()) {
+    case TDataSetState::dsEdit:
+    case TDataSetState::dsInsert: return m_editBuf.data();
+    case TDataSetState::dsBrowse: return m_pos >= 0 ? m_curBuf.data() : nullptr;
+    default: return nullptr;
+    }
+}
+
+bool TClientDataSet::fieldCurrency(const TField& f, Currency& out) const
+{
+    // What getFieldValue and its conversion would give, without the QVariant: sums read money
+    // fields row by row, reports read floating-point ones as money.
+    TSlotLido s;
+    if (f.m_storeSlot >= 0 && (s.buf = plainBuffer())) {
+        s.layout = &m_store->layout();
+        s.slot = f.m_storeSlot;
+    } else {
+        s = slotDoCampo(f);
+    }
+    if (!s.buf) {
+        out = Currency();
+        return true;
+    }
+    const TSlotKind kind = s.layout->kind(s.slot);
+    if (kind != TSlotKind::Currency && kind != TSlotKind::Double && kind != TSlotKind::Int16 &&
+        kind != TSlotKind::Int32 && kind != TSlotKind::Int64)
+        return false;
+    const uint32_t off = s.layout->offset(s.slot);
     if (TRecordLayout::isNull(s.buf, s.slot))
-        return Currency();
-    return Currency::fromRaw(TRecordLayout::get<int64_t>(s.buf, s.layout->offset(s.slot)));
+        out = Currency();
+    else if (kind == TSlotKind::Currency)
+        out = Currency::fromRaw(TRecordLayout::get<int64_t>(s.buf, off));
+    else if (kind == TSlotKind::Double)
+        out = Currency::fromDouble(TRecordLayout::get<double>(s.buf, off));
+    else
+        out = Currency::fromUnits(TRecordLayout::getInteger(s.buf, kind, off));
+    return true;
+}
+
+const TField* TClientDataSet::firstNullField(std::span<TField* const> fields) const
+{
+    const uint8_t* buf = plainBuffer();
+    if (!buf)
+        return TDataSet::firstNullField(fields);
+    for (const TField* f : fields)
+        if (f->DataSet() == this && f->m_storeSlot >= 0 ? TRecordLayout::isNull(buf, f->m_storeSlot) : f->IsNull())
+            return f;
+    return nullptr;
+}
+
+void TClientDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out) const
+{
+    const uint8_t* buf = plainBuffer();
+    if (!buf) {
+        TDataSet::fieldCurrencies(fields, out);
+        return;
+    }
+    const TRecordLayout& layout = m_store->layout();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const TField& f = *fields[i];
+        const int slot = f.m_storeSlot;
+        if (f.DataSet() != this || slot < 0 || layout.kind(slot) != TSlotKind::Currency)
+            out[i] = f.AsCurrency();
+        else if (TRecordLayout::isNull(buf, slot))
+            out[i] = Currency();
+        else
+            out[i] = Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout.offset(slot)));
+    }
 }
 
 std::optional<QString> TClientDataSet::fieldText(const TField& f) const
@@ -989,6 +1055,9 @@ std::optional<QDate> TClientDataSet::fieldDate(const TField& f) const
 
 bool TClientDataSet::fieldIsNull(const TField& f) const
 {
+    if (f.m_storeSlot >= 0)
+        if (const uint8_t* buf = plainBuffer())
+            return TRecordLayout::isNull(buf, f.m_storeSlot);
     const uint8_t* buf = activeBuffer();
     if (!buf)
         return true;
@@ -1015,7 +1084,7 @@ uint8_t* TClientDataSet::writableBuffer(const TField& f)
     return activeBuffer();
 }
 
-void TClientDataSet::setFieldValue(TField& f, const QVariant& v)
+template <typename Put> void TClientDataSet::writeField(TField& f, const Put& put)
 {
     if (!Active())
         throw EDatabaseError(u"%1: operação não permitida em um dataset fechado."_s.arg(displayName()));
@@ -1030,7 +1099,7 @@ void TClientDataSet::setFieldValue(TField& f, const QVariant& v)
     std::vector<uint8_t> backup;
     if (f.OnValidate)
         backup.assign(buf, buf + total);
-    m_store->write(layout, base, slot, f.DataType(), v);
+    put(layout, base, slot);
     if (f.OnValidate) {
         try {
             f.OnValidate(f);
@@ -1046,6 +1115,26 @@ void TClientDataSet::setFieldValue(TField& f, const QVariant& v)
         calculateFields();
         notify(TDataEvent::deRecordChange);
     }
+}
+
+void TClientDataSet::setFieldValue(TField& f, const QVariant& v)
+{
+    writeField(f, [&](const TRecordLayout& layout, uint8_t* base, int slot) {
+        m_store->write(layout, base, slot, f.DataType(), v);
+    });
+}
+
+void TClientDataSet::setFieldCurrency(TField& f, Currency v)
+{
+    // A money slot takes the value as the QVariant write stores it; any other converts.
+    if (!Active() || f.m_storeSlot < 0 || m_store->layout().kind(f.m_storeSlot) != TSlotKind::Currency) {
+        setFieldValue(f, QVariant::fromValue(v));
+        return;
+    }
+    writeField(f, [v](const TRecordLayout& layout, uint8_t* base, int slot) {
+        TRecordLayout::put<int64_t>(base, layout.offset(slot), v.raw());
+        TRecordLayout::setNull(base, slot, false);
+    });
 }
 
 void TClientDataSet::AtualizarValoresServidor(const std::vector<std::pair<const TField*, QVariant>>& Valores)
@@ -1308,8 +1397,17 @@ void TClientDataSet::InternalPost()
         broadcast(TStoreChange::Inserted, id);
     } else {
         const int oldPos = m_pos;
+        // A row of the view matched the expression; with its slots as they were it still does.
+        bool kept = m_filterExpr && oldPos >= 0 && size_t(oldPos) < m_view.size() && m_view[size_t(oldPos)] == m_editId;
+        if (kept) {
+            const uint8_t* stored = m_store->record(m_editId);
+            for (const int slot : m_filterExpr->slotsRead())
+                kept = kept && slotEqual(m_editBuf.data(), stored, slot);
+        }
         m_store->modifyRecord(m_editId, m_editBuf.data());
+        m_filterKeptFor = kept ? m_editId : TRecordStore::npos;
         placeRecord(m_editId, oldPos, false);
+        m_filterKeptFor = TRecordStore::npos;
         broadcast(TStoreChange::Modified, m_editId);
     }
 }

@@ -134,10 +134,13 @@ public:
         std::vector<int> changed, unknown;
     };
     bool fieldsEditedFromOriginal(TEditedFields& edited) const;
-    std::optional<Currency> fieldCurrency(const TField& f) const override;
+    bool fieldCurrency(const TField& f, Currency& out) const override;
     std::optional<QString> fieldText(const TField& f) const override;
     std::optional<QDate> fieldDate(const TField& f) const override;
     std::optional<bool> fieldTextBlank(const TField& f) const override;
+    void setFieldCurrency(TField& f, Currency v) override;
+    const TField* firstNullField(std::span<TField* const> fields) const override;
+    void fieldCurrencies(std::span<TField* const> fields, Currency* out) const override;
 
     // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
     // deleted ones went), values untouched.
@@ -222,6 +225,11 @@ private:
     void calcInto(uint8_t* target);
     uint8_t* activeBuffer() const;
     uint8_t* writableBuffer(const TField& f);
+    // The buffer a stored field of the current state reads from; null where the general path must
+    // answer (a peeked record, calculated states).
+    const uint8_t* plainBuffer() const;
+    // A field write: `put` writes the slot; checks before, validation and events after.
+    template <typename Put> void writeField(TField& f, const Put& put);
     void broadcast(TStoreChange change, uint32_t id);
     void resetAllCursors(TStoreChange change = TStoreChange::Reset);
     void readRows(class TDataPacketReader& reader);
@@ -273,6 +281,8 @@ private:
     QString m_indexFieldNames, m_descFields, m_caseInsFields;
     std::vector<IndexKey> m_indexKeys;
     std::unique_ptr<TFilterExpression> m_filterExpr;
+    // A record posted without a change to what the expression reads: it still matches.
+    uint32_t m_filterKeptFor = UINT32_MAX;
     TFilterOptions m_filterExprOptions = 0; // the options m_filterExpr was compiled with
     TUpdateStatusSet m_statusFilter = usbDefault;
 

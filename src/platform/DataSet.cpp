@@ -371,9 +371,22 @@ void TDataSet::checkRequired()
                 m_requiredFields.push_back(f.get());
         m_requiredFor = m_fieldsVersion;
     }
-    for (const TField* f : m_requiredFields)
+    if (const TField* f = firstNullField(m_requiredFields))
+        throw EDatabaseError(u"O campo '%1' deve ter um valor."_s.arg(f->DisplayLabel()));
+}
+
+const TField* TDataSet::firstNullField(std::span<TField* const> fields) const
+{
+    for (const TField* f : fields)
         if (f->IsNull())
-            throw EDatabaseError(u"O campo '%1' deve ter um valor."_s.arg(f->DisplayLabel()));
+            return f;
+    return nullptr;
+}
+
+void TDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        out[i] = fields[i]->AsCurrency();
 }
 
 void TDataSet::Post()

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -130,8 +131,9 @@ public:
     // dataset can tell without building values; nullopt elsewhere.
     virtual std::optional<bool> fieldEditedFromOriginal(const TField&) const { return std::nullopt; }
     // A money field's value read straight from the record (Null reads as zero), where the dataset
-    // can do it without building a QVariant; nullopt elsewhere.
-    virtual std::optional<Currency> fieldCurrency(const TField&) const { return std::nullopt; }
+    // can do it without building a QVariant.
+    // False, out untouched, elsewhere (an out value: an optional returned spills per read).
+    virtual bool fieldCurrency(const TField&, Currency&) const { return false; }
     // A text field's value read straight from the record (Null reads as empty), where the dataset
     // can do it without building a QVariant; nullopt elsewhere.
     virtual std::optional<QString> fieldText(const TField&) const { return std::nullopt; }
@@ -142,6 +144,14 @@ public:
     // Whether a text field holds only white space (Null or empty included), read straight from the
     // record without building the text; nullopt elsewhere.
     virtual std::optional<bool> fieldTextBlank(const TField&) const { return std::nullopt; }
+    // A money value written as setFieldValue writes its QVariant (checks, events and all), where
+    // the dataset can do it without building one.
+    virtual void setFieldCurrency(TField& f, Currency v) { setFieldValue(f, QVariant::fromValue(v)); }
+    // Several fields of the current record asked at once, as IsNull and AsCurrency answer field by
+    // field: the first Null one (nullptr for none), and the money values into out (a post checks
+    // dozens of required fields; a sale's rules read a row's figures together).
+    virtual const TField* firstNullField(std::span<TField* const> fields) const;
+    virtual void fieldCurrencies(std::span<TField* const> fields, Currency* out) const;
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

@@ -75,6 +75,7 @@ int TField::DisplayWidth() const
 bool TField::IsNull() const { return m_dataSet->fieldIsNull(*this); }
 QVariant TField::Value() const { return m_dataSet->getFieldValue(*this); }
 void TField::setValue(const QVariant& v) { m_dataSet->setFieldValue(*this, v); }
+void TField::setAsCurrency(Currency v) { m_dataSet->setFieldCurrency(*this, v); }
 
 QString TField::formatValue(const QVariant& v) const
 {
@@ -163,8 +164,8 @@ double TField::AsFloat() const
 Currency TField::AsCurrency() const
 {
     // Money fields hold a Currency: taken as it is, without the conversions of other types.
-    if (const std::optional<Currency> c = m_dataSet->fieldCurrency(*this))
-        return *c;
+    if (Currency c; m_dataSet->fieldCurrency(*this, c))
+        return c;
     const QVariant v = Value();
     if (v.metaType() == QMetaType::fromType<Currency>())
         return *static_cast<const Currency*>(v.constData());

@@ -90,7 +90,7 @@ public:
     double AsFloat() const;
     void setAsFloat(double v) { setValue(QVariant(v)); }
     Currency AsCurrency() const;
-    void setAsCurrency(Currency v) { setValue(QVariant::fromValue(v)); }
+    void setAsCurrency(Currency v);
     bool AsBoolean() const;
     void setAsBoolean(bool v) { setValue(QVariant(v)); }
     QDateTime AsDateTime() const;

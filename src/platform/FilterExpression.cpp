@@ -689,6 +689,11 @@ bool TFilterExpression::like(const Node& n, const uint8_t* rec) const
 
 void TFilterExpression::plan()
 {
+    m_slotsRead.clear();
+    for (const Node& n : m_nodes)
+        for (const int slot : {n.slot, n.slot2})
+            if (slot >= 0 && std::find(m_slotsRead.begin(), m_slotsRead.end(), slot) == m_slotsRead.end())
+                m_slotsRead.push_back(slot);
     m_steps.clear();
     const Node& root = m_nodes[size_t(m_root)];
     if (root.kind == Kind::And)

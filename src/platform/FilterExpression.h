@@ -49,6 +49,8 @@ public:
     // when the new text needs a full compile.
     bool rebind(const QString& text);
     const TRecordStore& store() const { return m_store; }
+    // The slots the expression reads: a record whose slots keep their bytes keeps its answer.
+    const std::vector<int>& slotsRead() const { return m_slotsRead; }
 
 private:
     enum Tri : uint8_t { False = 0, True = 1, Unknown = 2 };
@@ -141,4 +143,5 @@ private:
     std::vector<Node> m_nodes;
     int m_root = -1;
     std::vector<Step> m_steps;
+    std::vector<int> m_slotsRead;
 };

@@ -72,7 +72,7 @@ bool editando(const TDataSet& ds)
     return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
 
-void semEventos(TField& f, Currency v) { TDataSetHelper::DefinirValorSemEventos({&f}, QVariant::fromValue(v)); }
+void semEventos(TField& f, Currency v) { TDataSetHelper::DefinirValorSemEventos(f, v); }
 
 void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValorSemEventos({&f}, TDecimalFixo::ParaCampo(v)); }
 

@@ -129,8 +129,12 @@ TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
     cds->OnCalcFields = [this](TDataSet& ds) {
         if (ds.State() != TDataSetState::dsInternalCalc)
             return;
+        // Every post runs this: a Null that stays Null is not written again.
         const QDate nascimento = DATA_NASCIMENTO->AsDate();
-        IDADE->setValue(nascimento.isValid() ? QVariant(TDateUtilsZinvo::Idade(nascimento)) : QVariant());
+        if (nascimento.isValid())
+            IDADE->setValue(QVariant(TDateUtilsZinvo::Idade(nascimento)));
+        else if (!IDADE->IsNull())
+            IDADE->Clear();
         // A birth city the lookup does not know shows no country rather than failing the paint.
         QVariant pais;
         if (!LOCAL_NASCIMENTO->IsNull()) {
@@ -142,7 +146,8 @@ TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
                     pais = partes[2];
             }
         }
-        PAIS->setValue(pais);
+        if (!pais.isNull() || !PAIS->IsNull())
+            PAIS->setValue(pais);
     };
     cds->BeforePost = [this, descontoRAV = &f("DESCONTO_TAXA_RAV"), taxaRAV = &f("TAXA_RAV"),
                        descontoDU = &f("DESCONTO_TAXA_DU"), taxaDU = &f("TAXA_DU")](TDataSet& ds) {
@@ -253,9 +258,9 @@ void TDmPassageiroVenda::atualizarTotais()
         for (size_t i = 0; i < v.size(); ++i)
             v[i] = campos[i]->AsCurrency();
         const TTotaisLado totais = totaisDe(v);
-        TDataSetHelper::DefinirValorSemEventos({t.Cliente}, QVariant::fromValue(totais.Cliente));
-        TDataSetHelper::DefinirValorSemEventos({t.Taxas}, QVariant::fromValue(totais.Taxas));
-        TDataSetHelper::DefinirValorSemEventos({t.Total}, QVariant::fromValue(totais.Total));
+        TDataSetHelper::DefinirValorSemEventos(*t.Cliente, totais.Cliente);
+        TDataSetHelper::DefinirValorSemEventos(*t.Taxas, totais.Taxas);
+        TDataSetHelper::DefinirValorSemEventos(*t.Total, totais.Total);
     }
 }
 
@@ -293,10 +298,12 @@ std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TFi
         cds->DisableControls();
         try {
             TDataSetHelper::ForEach(*cds, [&] {
-                std::array<Currency, Conhecidos> valores;
+                // The row's figures as they stand, read together.
+                std::array<Currency, Conhecidos> atuais, valores;
+                cds->fieldCurrencies(campos, atuais.data());
                 TValoresLado origem, vendaNovos;
                 for (size_t i = 0; i < Lado; ++i) {
-                    origem[i] = valores[i] = camposOrigem[i]->AsCurrency();
+                    origem[i] = valores[i] = atuais[i];
                     vendaNovos[i] = valores[Lado + i] = TVendaHelper::ComCambio(origem[i], taxa);
                 }
                 const TTotaisLado totaisVenda = totaisDe(vendaNovos), totaisOrigem = totaisDe(origem);
@@ -306,14 +313,14 @@ std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TFi
                 std::array<size_t, Conhecidos> mudam;
                 size_t n = 0;
                 for (size_t i = Lado; i < Conhecidos; ++i) {
-                    const Currency atual = campos[i]->AsCurrency();
+                    const Currency atual = atuais[i];
                     if (atual != valores[i] || (atual.isZero() && campos[i]->IsNull()))
                         mudam[n++] = i;
                 }
                 if (n > 0) {
                     cds->Edit();
                     for (size_t k = 0; k < n; ++k)
-                        TDataSetHelper::DefinirValorSemEventos({campos[mudam[k]]}, QVariant::fromValue(valores[mudam[k]]));
+                        TDataSetHelper::DefinirValorSemEventos(*campos[mudam[k]], valores[mudam[k]]);
                     cds->Post();
                 }
                 for (size_t k = 0; k < Somados.size(); ++k)

@@ -1,0 +1,194 @@
+#include "platform/ClientDataSet.h"
+#include "platform/DataPacket.h"
+#include "platform/Field.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// Money read and written without a QVariant must answer exactly as the QVariant path does: the
+// same values, nulls, conversions, errors, events and change log, in every state of the cursor.
+namespace {
+
+const char* const CamposTipados[] = {"VALOR", "PRECO", "QTD", "GRANDE", "TEXTO", "CALC", "TOTAL"};
+
+void criarTipado(TClientDataSet& ds)
+{
+    ds.CreateField(u"ID"_s, TFieldType::ftInteger);
+    ds.CreateField(u"VALOR"_s, TFieldType::ftCurrency);
+    ds.CreateField(u"PRECO"_s, TFieldType::ftFloat);
+    ds.CreateField(u"QTD"_s, TFieldType::ftInteger);
+    ds.CreateField(u"GRANDE"_s, TFieldType::ftLargeint);
+    ds.CreateField(u"TEXTO"_s, TFieldType::ftString, 30);
+    TField* calc = ds.CreateField(u"CALC"_s, TFieldType::ftCurrency, 0, TFieldKind::fkCalculated);
+    TField* total = ds.CreateField(u"TOTAL"_s, TFieldType::ftCurrency, 0, TFieldKind::fkInternalCalc);
+    // Both calculated kinds written with the typed setter.
+    ds.OnCalcFields = [calc, total](TDataSet& d) {
+        TField& f = d.State() == TDataSetState::dsInternalCalc ? *total : *calc;
+        f.setAsCurrency(d.FieldByName(u"VALOR"_s).AsCurrency() * (&f == total ? 3 : 2));
+    };
+    ds.CreateDataSet();
+    for (int r = 1; r <= 3; ++r) {
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(r);
+        if (r != 2) {
+            ds.FieldByName(u"VALOR"_s).setValue(QVariant::fromValue(Currency::fromCents(r * 1234)));
+            ds.FieldByName(u"PRECO"_s).setValue(QVariant(r * 1.1));
+            ds.FieldByName(u"QTD"_s).setValue(QVariant(-r));
+            ds.FieldByName(u"GRANDE"_s).setValue(QVariant(qlonglong(r) << 40));
+            ds.FieldByName(u"TEXTO"_s).setValue(QVariant(u"%1,5"_s.arg(r)));
+        }
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+    ds.First();
+}
+
+// AsCurrency as the QVariant of the field converts.
+std::optional<Currency> pelaVariante(const TField& f)
+{
+    const QVariant v = f.Value();
+    if (isNullValue(v))
+        return Currency();
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (v.metaType().id() == QMetaType::Double)
+        return Currency::fromDouble(v.toDouble());
+    if (v.metaType().id() == QMetaType::QString)
+        return std::nullopt; // parsed: compared by the write test
+    return Currency::fromUnits(v.toLongLong());
+}
+
+void confereLeituras(TClientDataSet& ds, const char* estado)
+{
+    SCOPED_TRACE(estado);
+    std::vector<TField*> campos;
+    for (const char* n : CamposTipados)
+        campos.push_back(&ds.FieldByName(QString::fromLatin1(n)));
+    std::vector<Currency> juntos(campos.size());
+    ds.fieldCurrencies(campos, juntos.data());
+    for (size_t i = 0; i < campos.size(); ++i) {
+        SCOPED_TRACE(CamposTipados[i]);
+        if (const std::optional<Currency> esperado = pelaVariante(*campos[i]))
+            EXPECT_EQ(campos[i]->AsCurrency(), *esperado);
+        EXPECT_EQ(juntos[i], campos[i]->AsCurrency());
+        EXPECT_EQ(ds.firstNullField(std::span<TField* const>(&campos[i], 1)) != nullptr, campos[i]->Value().isNull());
+    }
+    const auto primeiroNulo = std::find_if(campos.begin(), campos.end(), [](TField* f) { return f->IsNull(); });
+    EXPECT_EQ(ds.firstNullField(campos), primeiroNulo == campos.end() ? nullptr : *primeiroNulo);
+}
+
+// What a write leaves for a reader: the values, the events seen and the change log.
+struct TResultadoEscrita
+{
+    QVariant valor, calc, total;
+    bool nulo = false, modificado = false;
+    int mudancas = 0, onChange = 0;
+    std::optional<QString> erro;
+    QVariant validado;
+    QByteArray delta;
+    bool operator==(const TResultadoEscrita&) const = default;
+};
+
+TResultadoEscrita escrever(const char* campo, Currency c, bool tipado, bool recusar, bool editar = true, int linha = 2)
+{
+    TClientDataSet ds;
+    criarTipado(ds);
+    TField& f = ds.FieldByName(QString::fromLatin1(campo));
+    TResultadoEscrita r;
+    f.OnChange = [&r](TField&) { ++r.onChange; };
+    f.OnValidate = [&r, recusar](TField& v) {
+        r.validado = v.Value();
+        if (recusar)
+            throw EDatabaseError(u"recusado"_s);
+    };
+    ds.setRecNo(linha);
+    if (editar)
+        ds.Edit();
+    try {
+        if (tipado)
+            f.setAsCurrency(c);
+        else
+            f.setValue(QVariant::fromValue(c));
+    } catch (const Exception& e) {
+        r.erro = e.message();
+    }
+    r.modificado = ds.Modified();
+    if (ds.State() == TDataSetState::dsEdit)
+        ds.Post();
+    r.valor = f.Value();
+    r.nulo = f.IsNull();
+    r.calc = ds.FieldByName(u"CALC"_s).Value();
+    r.total = ds.FieldByName(u"TOTAL"_s).Value();
+    r.mudancas = ds.ChangeCount();
+    r.delta = encodeDelta(ds.Delta());
+    return r;
+}
+
+TEST(FieldTypedAccess, MoneyWrittenTypedIsWrittenAsItsVariant)
+{
+    const Currency valores[] = {Currency(), Currency::fromCents(-1), *Currency::parse(u"12345678.9999"_s),
+                                Currency::fromUnits(70000), *Currency::parse(u"0.5"_s)};
+    for (const char* campo : {"VALOR", "PRECO", "QTD", "GRANDE", "TEXTO"})
+        for (const Currency c : valores)
+            for (const bool recusar : {false, true})
+                for (const int linha : {1, 2}) {
+                    SCOPED_TRACE(std::string(campo) + " " + c.toString().toStdString() + (recusar ? " recusado" : "") +
+                                 " linha " + std::to_string(linha));
+                    EXPECT_EQ(escrever(campo, c, true, recusar, true, linha), escrever(campo, c, false, recusar, true, linha));
+                }
+    // Outside an edit both refuse alike, and a read-only field too.
+    EXPECT_EQ(escrever("VALOR", Currency::fromCents(5), true, false, false),
+              escrever("VALOR", Currency::fromCents(5), false, false, false));
+    const TResultadoEscrita fora = escrever("VALOR", Currency::fromCents(5), true, false, false);
+    ASSERT_TRUE(fora.erro.has_value());
+    // An integer field out of its range refuses the value alike.
+    const Currency enorme = Currency::fromUnits(int64_t(1) << 40);
+    EXPECT_EQ(escrever("QTD", enorme, true, false), escrever("QTD", enorme, false, false));
+    EXPECT_TRUE(escrever("QTD", enorme, true, false).erro.has_value());
+}
+
+TEST(FieldTypedAccess, ReadOnlyFieldRefusesTypedWrite)
+{
+    TClientDataSet ds;
+    criarTipado(ds);
+    TField& valor = ds.FieldByName(u"VALOR"_s);
+    valor.setReadOnly(true);
+    ds.Edit();
+    EXPECT_THROW(valor.setAsCurrency(Currency::fromCents(1)), EDatabaseError);
+    EXPECT_EQ(valor.AsCurrency(), Currency::fromCents(1234));
+    ds.Cancel();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+TEST(FieldTypedAccess, ReadsAgreeWithVariantInEveryState)
+{
+    TClientDataSet ds;
+    criarTipado(ds);
+    for (int linha : {1, 2, 3}) {
+        ds.setRecNo(linha);
+        confereLeituras(ds, "browse");
+        ds.Edit();
+        confereLeituras(ds, "edit");
+        ds.FieldByName(u"VALOR"_s).Clear();
+        ds.FieldByName(u"PRECO"_s).setAsFloat(-0.125);
+        confereLeituras(ds, "edit changed");
+        ds.Cancel();
+    }
+    ds.Append();
+    confereLeituras(ds, "insert");
+    ds.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(7));
+    confereLeituras(ds, "insert changed");
+    ds.Cancel();
+    // A row read for a view: the calculated part included.
+    EXPECT_EQ(ds.valueAt(0, ds.FieldByName(u"CALC"_s)).value<Currency>(), Currency::fromCents(2468));
+    ds.Close();
+    EXPECT_EQ(ds.FieldByName(u"VALOR"_s).AsCurrency(), Currency());
+}
+
+} // namespace
