@@ -4,6 +4,8 @@
 #include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/RESTApiVerbsIntf.h"
+#include "shell/ClientConnectionRest.h"
+#include "shell/UsuarioAtual.h"
 
 #include <QObject>
 #include <memory>
@@ -34,4 +36,20 @@ inline void registrarServicosBench(QObject* Conexao)
     registro.AddComponent<IClientConnection>(Conexao, true);
     registro.Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
     registro.Add<IRESTApiVerbs>(std::make_shared<TWebApiMuda>(), true);
+}
+
+// Every right and the user the connection logged in as, for the modules that stamp or read it.
+inline void registrarUsuarioBench(TClientConnectionRest& Conexao)
+{
+    TAppRegistry& registro = TAppRegistry::Instance();
+    registro.Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
+    registro.Add<IUsuarioAtual>(
+        std::make_shared<TUsuarioAtual>(Conexao.UsuarioID(), TUsuarioAtual::FonteConexao(Conexao)), true);
+}
+
+// The program's services and the logged-in user.
+inline void registrarServicosBench(TClientConnectionRest& Conexao)
+{
+    registrarServicosBench(static_cast<QObject*>(&Conexao));
+    registrarUsuarioBench(Conexao);
 }

@@ -1,7 +1,6 @@
 #include "BenchLocalServer.h"
 #include "BenchServicos.h"
 #include "data/AppRegistry.h"
-#include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/LookupData.h"
 #include "data/QueryDataSet.h"
@@ -11,7 +10,6 @@
 #include "registers/PaisDataClient.h"
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaImportacao.h"
-#include "shell/UsuarioAtual.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -124,11 +122,8 @@ TAmostras g_dm, g_libpq;
 void BM_LimpezaTPessoaImportacao(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-    TAppRegistry::Instance().Add<IUsuarioAtual>(
-        std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
     // The shared places and salespeople the person client reaches read through the same connection.
-    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
+    registrarServicosBench(*conn);
     for (const QMetaObject* m : {&TDmPaisClient::staticMetaObject, &TDmEstadoClient::staticMetaObject,
                                  &TDmCidadeClient::staticMetaObject, &TDmVendedor::staticMetaObject})
         if (!GetLookup().ClassesRegistradas().contains(m))

@@ -1,7 +1,6 @@
 #include "BenchLocalServer.h"
 #include "BenchServicos.h"
 #include "data/AppRegistry.h"
-#include "data/AutorizacaoIntf.h"
 #include "data/QueryDataSet.h"
 #include "data/QueryDataSetMatchConditionGenerator.h"
 #include "registers/CartaoCreditoDataClient.h"
@@ -9,7 +8,6 @@
 #include "registers/PessoaDataClient.h"
 #include "registers/PessoaPorMarcadorDataClient.h"
 #include "registers/PessoaUsuarioDataClient.h"
-#include "shell/UsuarioAtual.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -186,9 +184,7 @@ BENCHMARK(BM_ListaMarcadorUltimoContatoLibpq)->Unit(benchmark::kMillisecond)->Us
 void BM_GravarPessoaComPapeis(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-    TAppRegistry::Instance().Add<IUsuarioAtual>(
-        std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
+    registrarUsuarioBench(*conn);
     int n = 0;
     for (auto _ : state) {
         std::unique_ptr<TDmPessoaClient> dm(TCustomDM::Criar<TDmPessoaClient>());

@@ -1,12 +1,10 @@
 #include "BenchLocalServer.h"
 #include "BenchServicos.h"
 #include "data/AppRegistry.h"
-#include "data/AutorizacaoIntf.h"
 #include "data/ClientConnectionIntf.h"
 #include "data/QueryDataSet.h"
 #include "imports/VendaVO.h"
 #include "imports/VincularPessoas.h"
-#include "shell/UsuarioAtual.h"
 
 #include <QHash>
 #include <benchmark/benchmark.h>
@@ -158,10 +156,7 @@ int vincularManual(PGconn* db, TVendaVO& vo)
 void BM_TVincularPessoas(benchmark::State& state)
 {
     std::shared_ptr<TClientConnectionRest> conn = servidor().conectar();
-    TAppRegistry::Instance().Add<IAutorizacao>(std::make_shared<TAutorizacaoBenchLivre>(), true);
-    TAppRegistry::Instance().Add<IUsuarioAtual>(
-        std::make_shared<TUsuarioAtual>(conn->UsuarioID(), TUsuarioAtual::FonteConexao(*conn)), true);
-    TAppRegistry::Instance().AddComponent<IClientConnection>(conn.get(), true);
+    registrarServicosBench(*conn);
     PGconn* db = servidor().db();
     TEventosVincularPessoas eventos{[](const QString&) { return TPessoaSelecao{}; },
                                     [](TDmPassageiroVenda&) { return true; }};

@@ -14,6 +14,7 @@
 #include "finance/ExtratoContaDataClient.h"
 #include "finance/MoedaDataClient.h"
 #include "finance/TipoConta.h"
+#include "platform/StoredTextSet.h"
 #include "data/StringUtils.h"
 #include "registers/CNPJUtils.h"
 #include "registers/CPFUtils.h"
@@ -502,24 +503,59 @@ QString textoDoFiltroDaEmpresa(const TField& Empresa, const QString& EmpresaID)
     return TQueryDataSet::FilterTerm(Empresa, fcEqual, EmpresaID);
 }
 
+// The pairs (account, company) as a filter handler tests them: the accounts in a set a record's
+// stored text is looked up in, and each one's company.
+struct TParesDoFiltro
+{
+    TStoredTextSet contas;
+    std::vector<QString> empresas; // by the account's index in contas
+    QString unica;                 // the company of every pair, when they all name the same one
+};
+
+std::shared_ptr<const TParesDoFiltro> paresDoFiltro(const QHash<QString, QString>& Pares)
+{
+    auto p = std::make_shared<TParesDoFiltro>();
+    p->contas = TStoredTextSet(size_t(Pares.size()));
+    p->empresas.reserve(size_t(Pares.size()));
+    for (auto it = Pares.cbegin(); it != Pares.cend(); ++it) {
+        p->contas.insert(it.key());
+        p->empresas.push_back(it.value());
+    }
+    p->unica = empresaDeTodosOsPares(Pares);
+    return p;
+}
+
+// A record's text of a field: as stored, or through a QString kept in holder.
+TStoredText textoDoRegistro(TQueryDataSet& Ds, const TField& Campo, QString& holder)
+{
+    TStoredText t;
+    if (Ds.storedText(Campo, t))
+        return t;
+    holder = Campo.AsString();
+    t.utf16 = reinterpret_cast<const char16_t*>(holder.utf16());
+    t.length = holder.size();
+    return t;
+}
+
 // Only the rows of the pairs (account, company) stay, each account in its company's row, and of
 // them those the extra filter text keeps.
-void filtrarContaEmpresa(TQueryDataSet& Ds, TField* Conta, TField* Empresa, QHash<QString, QString> Pares,
+void filtrarContaEmpresa(TQueryDataSet& Ds, TField* Conta, TField* Empresa, std::shared_ptr<const TParesDoFiltro> Pares,
                          const QString& Extra = {})
 {
-    const QString unica = empresaDeTodosOsPares(Pares);
-    if (unica.isEmpty()) {
-        Ds.ApplyFilter(Extra, [Pares = std::move(Pares), Conta, Empresa](TDataSet&, bool& accept) {
-            const auto it = Pares.constFind(Conta->AsString());
-            accept = it != Pares.cend() && *it == Empresa->AsString();
+    if (Pares->unica.isEmpty()) {
+        Ds.ApplyFilter(Extra, [&Ds, Pares = std::move(Pares), Conta, Empresa](TDataSet&, bool& accept) {
+            QString lida;
+            const qsizetype i = Pares->contas.indexOf(textoDoRegistro(Ds, *Conta, lida));
+            accept = i >= 0 && textoDoRegistro(Ds, *Empresa, lida).equals(Pares->empresas[size_t(i)]);
         });
         return;
     }
-    QString filtro = textoDoFiltroDaEmpresa(*Empresa, unica);
+    QString filtro = textoDoFiltroDaEmpresa(*Empresa, Pares->unica);
     if (!Extra.isEmpty())
         filtro += u" AND ("_s + Extra + u')';
-    Ds.ApplyFilter(filtro, [Pares = std::move(Pares), Conta](TDataSet&, bool& accept) {
-        accept = Pares.contains(Conta->AsString());
+    Ds.ApplyFilter(filtro, [&Ds, Pares = std::move(Pares), Conta](TDataSet&, bool& accept) {
+        QString lida;
+        accept = Pares->contas.contains(textoDoRegistro(Ds, *Conta, lida));
     });
 }
 
@@ -528,7 +564,7 @@ void filtrarContaEmpresa(TQueryDataSet& Ds, TField* Conta, TField* Empresa, QHas
 void TDmConta::filtrarPorPares(QHash<QString, QString> Pares)
 {
     FContaEmpresaList = Pares;
-    filtrarContaEmpresa(*FCdsContaLookup, LOOKUP_CONTA_ID, LOOKUP_EMPRESA_ID, std::move(Pares));
+    filtrarContaEmpresa(*FCdsContaLookup, LOOKUP_CONTA_ID, LOOKUP_EMPRESA_ID, paresDoFiltro(Pares));
 }
 
 void TDmConta::FiltrarContasCompartilhadas(const QStringList& Empresas)
@@ -542,27 +578,43 @@ void TDmConta::FiltrarContasCompartilhadas(const QStringList& Empresas)
         // Each company's rows through the lookup's index of companies: an account counts in a
         // company when it was in every company before it, so the count reaching the number of
         // companies means all of them, whatever rows repeat.
-        QHash<QString, int> empresasDaConta;
+        TStoredTextSet contas;
+        std::vector<int> empresasDaConta; // by the account's index in contas
         for (int i = 0; i < distintas.size(); ++i) {
             FCdsContaLookup->ApplyFilter(textoDoFiltroDaEmpresa(*LOOKUP_EMPRESA_ID, distintas[i]), nullptr);
-            if (i == 0)
-                empresasDaConta.reserve(FCdsContaLookup->RecordCount());
-            // Read row by row without moving the cursor: no scroll events for thousands of rows.
+            if (i == 0) {
+                contas = TStoredTextSet(size_t(FCdsContaLookup->RecordCount()));
+                empresasDaConta.reserve(size_t(FCdsContaLookup->RecordCount()));
+            }
+            // Read row by row without moving the cursor: no scroll events for thousands of rows, and
+            // the stored texts looked up as stored.
             for (int row = 0, n = FCdsContaLookup->RecordCount(); row < n; ++row) {
-                const QString conta = FCdsContaLookup->valueAt(row, *LOOKUP_CONTA_ID).toString();
-                const auto it = empresasDaConta.find(conta);
-                if (it == empresasDaConta.end()) {
-                    if (i == 0)
-                        empresasDaConta.insert(conta, 1);
-                } else if (*it == i) {
-                    ++*it;
+                TStoredText guardada;
+                bool nula = false;
+                QString lida;
+                if (!FCdsContaLookup->storedTextAt(row, *LOOKUP_CONTA_ID, guardada, nula)) {
+                    lida = FCdsContaLookup->valueAt(row, *LOOKUP_CONTA_ID).toString();
+                    guardada = {};
+                    guardada.utf16 = reinterpret_cast<const char16_t*>(lida.utf16());
+                    guardada.length = lida.size();
+                } else if (nula) {
+                    guardada = {};
+                }
+                const qsizetype c = contas.indexOf(guardada);
+                if (c < 0) {
+                    if (i == 0) {
+                        contas.insert(guardada.toString());
+                        empresasDaConta.push_back(1);
+                    }
+                } else if (empresasDaConta[size_t(c)] == i) {
+                    ++empresasDaConta[size_t(c)];
                 }
             }
         }
         QHash<QString, QString> pares;
-        for (auto it = empresasDaConta.cbegin(); it != empresasDaConta.cend(); ++it)
-            if (it.value() == distintas.size())
-                pares.insert(it.key(), Empresas.first());
+        for (qsizetype c = 0; c < contas.size(); ++c)
+            if (empresasDaConta[size_t(c)] == distintas.size())
+                pares.insert(contas.at(c), Empresas.first());
         if (pares.isEmpty()) {
             limparFiltro();
             throw EValidationError(u"Não existe nenhuma conta disponível para todas as empresas selecionadas."_s);
@@ -612,6 +664,7 @@ void TDmConta::configurarLookupsDosPares(const QHash<QString, QString>& pares)
         AdicionarDadosContaCobrancaAoLookupBoletos(*cobrancas);
     });
 
+    const std::shared_ptr<const TParesDoFiltro> doFiltro = paresDoFiltro(pares);
     for (const TPorTipo& t : FPorTipo) {
         // A clone of these records already follows them: only its filter changes.
         if (!t.ds->Active() || !t.ds->SharesRecordsWith(*FCdsContaLookup))
@@ -620,7 +673,7 @@ void TDmConta::configurarLookupsDosPares(const QHash<QString, QString>& pares)
         QStringList tipos;
         for (const QString& codigo : t.codigos)
             tipos << TQueryDataSet::FilterTerm(*t.tipo, fcEqual, codigo);
-        filtrarContaEmpresa(*t.ds, t.ds->FindField(u"CONTA_ID"_s), t.ds->FindField(u"EMPRESA_ID"_s), pares,
+        filtrarContaEmpresa(*t.ds, t.ds->FindField(u"CONTA_ID"_s), t.ds->FindField(u"EMPRESA_ID"_s), doFiltro,
                             tipos.join(u" OR "_s));
     }
 }

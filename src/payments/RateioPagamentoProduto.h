@@ -84,9 +84,17 @@ public:
     static std::vector<T*> Ordenar(const std::vector<T*>& itens)
     {
         static_assert(std::is_base_of_v<TItemComValor, T>);
-        std::vector<T*> resultado(itens);
-        if (resultado.size() > 1)
-            QuickSort(resultado, 0, int(resultado.size()) - 1);
+        // Sorted by a copy of each value beside its object: no object read per comparison.
+        std::vector<TChave<T>> chaves;
+        chaves.reserve(itens.size());
+        for (T* item : itens)
+            chaves.push_back({item->Valor(), item});
+        if (chaves.size() > 1)
+            QuickSort(chaves, 0, int(chaves.size()) - 1);
+        std::vector<T*> resultado;
+        resultado.reserve(chaves.size());
+        for (const TChave<T>& c : chaves)
+            resultado.push_back(c.item);
         return resultado;
     }
 
@@ -94,13 +102,21 @@ public:
     static Currency TaxaParte(Currency valor, Currency taxaPercentual);
 
 private:
-    static int Comparar(const TItemComValor* a, const TItemComValor* b)
+    template<class T>
+    struct TChave
     {
-        return a->Valor() < b->Valor() ? -1 : (b->Valor() < a->Valor() ? 1 : 0);
+        Currency valor;
+        T* item;
+    };
+
+    template<class T>
+    static int Comparar(const TChave<T>& a, const TChave<T>& b)
+    {
+        return a.valor < b.valor ? -1 : (b.valor < a.valor ? 1 : 0);
     }
 
     template<class T>
-    static void QuickSort(std::vector<T*>& v, int L, int R)
+    static void QuickSort(std::vector<TChave<T>>& v, int L, int R)
     {
         while (L < R) {
             if (R - L == 1) {
@@ -110,7 +126,7 @@ private:
             }
             int I = L;
             int J = R;
-            const T* pivo = v[size_t(L + (R - L) / 2)];
+            const TChave<T> pivo = v[size_t(L + (R - L) / 2)];
             do {
                 while (Comparar(v[size_t(I)], pivo) < 0)
                     ++I;

@@ -573,35 +573,41 @@ bool TClientDataSet::isVisible(uint32_t id)
         // The handler may read other records of the store.
         if (!m_store->keepsRecordAddresses())
             rec = heldRecord(id, copy);
-        TPeekGuard guard(m_peek, rec);
-        const bool hadCalc = m_peekHasCalc;
-        m_peekHasCalc = false;
-        const TDataSetState saved = State();
-        setStateQuiet(TDataSetState::dsFilter);
-        bool accept = true;
-        try {
-            OnFilterRecord(*this, accept);
-        } catch (...) {
-            setStateQuiet(saved);
-            m_peekHasCalc = hadCalc;
-            throw;
-        }
-        setStateQuiet(saved);
-        m_peekHasCalc = hadCalc;
-        return accept;
+        return handlerAccepts(rec);
     }
     return true;
 }
 
+bool TClientDataSet::handlerAccepts(const uint8_t* rec)
+{
+    TPeekGuard guard(m_peek, rec);
+    const bool hadCalc = m_peekHasCalc;
+    m_peekHasCalc = false;
+    const TDataSetState saved = State();
+    setStateQuiet(TDataSetState::dsFilter);
+    bool accept = true;
+    try {
+        OnFilterRecord(*this, accept);
+    } catch (...) {
+        setStateQuiet(saved);
+        m_peekHasCalc = hadCalc;
+        throw;
+    }
+    setStateQuiet(saved);
+    m_peekHasCalc = hadCalc;
+    return accept;
+}
+
 void TClientDataSet::appendVisible(const std::vector<uint32_t>& ids)
 {
-    if (!m_filtered || !m_filterExpr || OnFilterRecord || !m_store->keepsRecordAddresses()) {
+    if (!m_filtered || !m_filterExpr || !m_store->keepsRecordAddresses()) {
         for (uint32_t id : ids)
             if (isVisible(id))
                 m_view.push_back(id);
         return;
     }
-    // The expression alone: run over batches of records, one term at a time.
+    // The expression first, over batches of records, one term at a time; a handler then sees
+    // only the records it kept, in their order, as isVisible would show them to it.
     constexpr size_t Batch = 256;
     TFilterRow rows[Batch];
     const TRecordStore& store = *m_store;
@@ -615,7 +621,8 @@ void TClientDataSet::appendVisible(const std::vector<uint32_t>& ids)
         }
         n = m_filterExpr->keepMatching(rows, n);
         for (size_t r = 0; r < n; ++r)
-            m_view.push_back(rows[r].id);
+            if (!OnFilterRecord || handlerAccepts(rows[r].rec))
+                m_view.push_back(rows[r].id);
     }
 }
 
@@ -1018,6 +1025,21 @@ std::optional<QString> TClientDataSet::fieldText(const TField& f) const
     if (TRecordLayout::isNull(s.buf, s.slot))
         return u""_s;
     return m_store->readString(s.buf, s.layout->offset(s.slot));
+}
+
+bool TClientDataSet::storedText(const TField& f, TStoredText& text) const
+{
+    if (f.DataSet() != this || !isStringType(f.DataType()))
+        return false;
+    const TSlotLido s = slotDoCampo(f);
+    text = {};
+    if (!s.buf)
+        return true;
+    if (s.layout->kind(s.slot) != TSlotKind::String)
+        return false;
+    if (!TRecordLayout::isNull(s.buf, s.slot))
+        text = m_store->text(s.buf, s.layout->offset(s.slot));
+    return true;
 }
 
 std::optional<bool> TClientDataSet::fieldTextBlank(const TField& f) const

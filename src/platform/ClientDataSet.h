@@ -141,6 +141,9 @@ public:
     void setFieldCurrency(TField& f, Currency v) override;
     const TField* firstNullField(std::span<TField* const> fields) const override;
     void fieldCurrencies(std::span<TField* const> fields, Currency* out) const override;
+    // The text AsString gives a text field of this dataset, as stored (a filter handler tests one
+    // per record), readable until the store changes; false where AsString must be asked.
+    bool storedText(const TField& f, TStoredText& text) const;
 
     // Store notifications from a sibling cursor. Merged: pending records became saved ones (and
     // deleted ones went), values untouched.
@@ -213,6 +216,8 @@ private:
     void setIndexOption(QString& option, const QString& v);
     void compileFilter();
     bool isVisible(uint32_t id);
+    // What OnFilterRecord says of a record, shown to it as the current one.
+    bool handlerAccepts(const uint8_t* rec);
     // The visible ones of ids, in their order, appended to the view.
     void appendVisible(const std::vector<uint32_t>& ids);
     int compareRecords(const uint8_t* a, const uint8_t* b) const;

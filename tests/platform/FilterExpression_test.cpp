@@ -163,7 +163,8 @@ TEST(FilterExpression, CombinesWithOnFilterRecordAndFollowsEdits)
 namespace {
 // 700 rows (several batches of the filter) over every kind of field, with nulls, Latin-1 and
 // wider texts, and then pending changes: deleted, modified and inserted-then-deleted records.
-void fillMixed(TClientDataSet& ds)
+// Extra fields, always null, make the records wide enough for the store to pack them.
+void fillMixed(TClientDataSet& ds, int extraNullFields = 0)
 {
     ds.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger, 0, true);
     ds.FieldDefs().Add(u"NOME"_s, TFieldType::ftString, 40);
@@ -175,6 +176,8 @@ void fillMixed(TClientDataSet& ds)
     ds.FieldDefs().Add(u"N16"_s, TFieldType::ftSmallint);
     ds.FieldDefs().Add(u"GRANDE"_s, TFieldType::ftLargeint);
     ds.FieldDefs().Add(u"PESO"_s, TFieldType::ftFloat);
+    for (int i = 0; i < extraNullFields; ++i)
+        ds.FieldDefs().Add(u"VAZIO%1"_s.arg(i), TFieldType::ftLargeint);
     ds.CreateDataSet();
     // U+212A (Kelvin sign) folds to an ASCII 'k'; 'Ω' and '€' are past Latin-1.
     const QString nomes[] = {u"Ana"_s,   u"ana"_s,   u"ANA MARIA"_s, u"Álvaro"_s, u"álvaro"_s, u"Ångström"_s,
@@ -228,16 +231,11 @@ void fillMixed(TClientDataSet& ds)
     ds.FieldByName(u"ATIVO"_s).setAsBoolean(true);
     ds.Post();
 }
-} // namespace
 
-// The expression alone is run over batches of records, term by term and on the stored bytes; with
-// an OnFilterRecord handler every record goes through the general evaluator. Both must keep the
-// same records.
-TEST(FilterExpression, BatchesKeepWhatTheGeneralEvaluatorKeeps)
+// Filters over every kind of field, term and option of the fixture above.
+std::vector<const char16_t*> mixedFilters()
 {
-    TClientDataSet ds;
-    fillMixed(ds);
-    const char16_t* filters[] = {
+    return {
         u"VALOR > 10 AND NOME LIKE 'A%' AND ATIVO = True",
         u"VALOR > 10 AND NOME LIKE 'a%' AND ATIVO",
         u"NOME LIKE 'k%'", u"NOME LIKE 'K%'", u"NOME LIKE 'kel%'", u"NOME NOT LIKE 'k%'",
@@ -260,11 +258,23 @@ TEST(FilterExpression, BatchesKeepWhatTheGeneralEvaluatorKeeps)
         u"NOT (ATIVO AND NOME LIKE 'A%') AND VALOR > 0", u"ATIVO = True AND NOT (NOME = 'Ana modificada')",
         u"1 = 1", u"1 = 0", u"ID > NULL", u"NOT (ID > NULL) OR ID = 8",
     };
+}
+} // namespace
+
+// The expression is run over batches of records, term by term and on the stored bytes; records
+// kept packed go through the general evaluator one at a time. Both must keep the same records.
+TEST(FilterExpression, BatchesKeepWhatTheGeneralEvaluatorKeeps)
+{
+    TClientDataSet ds, packed;
+    fillMixed(ds);
+    fillMixed(packed, 150);
+    const std::vector<const char16_t*> filters = mixedFilters();
     const TFilterOptions options[] = {0, foCaseInsensitive, foNoPartialCompare, foCaseInsensitive | foNoPartialCompare};
     const TUpdateStatusSet statuses[] = {usbDefault, usbDeleted | usbInserted | usbModified};
     int nonEmpty = 0, cases = 0;
     for (TUpdateStatusSet status : statuses) {
         ds.setStatusFilter(status);
+        packed.setStatusFilter(status);
         for (const char16_t* filter : filters) {
             for (TFilterOptions o : options) {
                 ds.setFilterOptions(o);
@@ -273,10 +283,12 @@ TEST(FilterExpression, BatchesKeepWhatTheGeneralEvaluatorKeeps)
                 ds.setFiltered(true);
                 const QList<int> batched = ids(ds);
                 ds.setFiltered(false);
-                ds.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
-                ds.setFiltered(true);
-                const QList<int> general = ids(ds);
-                ds.setFiltered(false);
+                packed.setFilterOptions(o);
+                packed.setFilter(QString::fromUtf16(filter));
+                packed.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
+                packed.setFiltered(true);
+                const QList<int> general = ids(packed);
+                packed.setFiltered(false);
                 EXPECT_EQ(batched, general) << QString::fromUtf16(filter).toStdString() << " options " << int(o)
                                             << " status " << int(status);
                 nonEmpty += !general.isEmpty();
@@ -284,7 +296,69 @@ TEST(FilterExpression, BatchesKeepWhatTheGeneralEvaluatorKeeps)
             }
         }
     }
-    ds.OnFilterRecord = nullptr;
+    packed.OnFilterRecord = nullptr;
     // The table tells records apart: most filters keep some and leave others.
     EXPECT_GT(nonEmpty, cases * 3 / 4);
+}
+
+// A record filter event runs after the expression, on the records it keeps: a store of packed
+// records gives them to both one at a time, whole buffers go through the expression in batches
+// first. Either way the handler sees the same records in the same order, each as the current one,
+// and the view keeps those it accepts; without Filtered neither runs.
+TEST(FilterExpression, HandlerSeesTheRecordsTheExpressionKeeps)
+{
+    TClientDataSet batched, oneByOne;
+    fillMixed(batched);
+    fillMixed(oneByOne, 150);
+    QList<int> seen, said;
+    auto handler = [&seen, &said](TDataSet& d, bool& accept) {
+        EXPECT_EQ(d.State(), TDataSetState::dsFilter);
+        const int id = d.FieldByName(u"ID"_s).AsInteger();
+        seen.push_back(id);
+        accept = id % 3 != 0 || d.FieldByName(u"ATIVO"_s).AsBoolean();
+        if (accept)
+            said.push_back(id);
+    };
+    auto run = [&](TClientDataSet& ds, const QString& filter, TFilterOptions o, TUpdateStatusSet status,
+                   bool withHandler, bool filtered, QList<int>& calls) {
+        ds.setFiltered(false);
+        ds.setStatusFilter(status);
+        ds.setFilterOptions(o);
+        ds.setFilter(filter);
+        ds.OnFilterRecord = withHandler ? std::function<void(TDataSet&, bool&)>(handler) : nullptr;
+        seen.clear();
+        said.clear();
+        ds.setFiltered(filtered);
+        calls = seen;
+        return ids(ds);
+    };
+    const std::vector<const char16_t*> filters = mixedFilters();
+    const TFilterOptions options[] = {0, foCaseInsensitive | foNoPartialCompare};
+    const TUpdateStatusSet statuses[] = {usbDefault, usbDeleted | usbInserted | usbModified};
+    int handled = 0;
+    for (TUpdateStatusSet status : statuses)
+        for (const char16_t* f : filters)
+            for (TFilterOptions o : options) {
+                const QString filter = QString::fromUtf16(f);
+                const std::string where = filter.toStdString() + " options " + std::to_string(int(o)) + " status " +
+                                          std::to_string(int(status));
+                QList<int> none, refCalls, calls;
+                const QList<int> kept = run(oneByOne, filter, o, status, false, true, none);
+                const QList<int> refView = run(oneByOne, filter, o, status, true, true, refCalls);
+                // The handler saw exactly what the expression kept, and the view is what it accepted.
+                EXPECT_EQ(refCalls, kept) << where;
+                EXPECT_EQ(refView, said) << where;
+
+                EXPECT_EQ(run(batched, filter, o, status, false, true, none), kept) << where;
+                EXPECT_EQ(run(batched, filter, o, status, true, true, calls), refView) << where;
+                EXPECT_EQ(calls, refCalls) << where;
+                const QList<int> all = run(batched, filter, o, status, true, false, calls);
+                EXPECT_TRUE(calls.isEmpty()) << where;
+                EXPECT_EQ(all, run(oneByOne, filter, o, status, true, false, none)) << where;
+                EXPECT_GE(all.size(), refView.size()) << where;
+                handled += !refCalls.isEmpty() && refView.size() < refCalls.size();
+            }
+    batched.OnFilterRecord = oneByOne.OnFilterRecord = nullptr;
+    // The handler turned records down in most cases.
+    EXPECT_GT(handled, int(filters.size()));
 }
