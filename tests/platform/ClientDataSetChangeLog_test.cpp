@@ -219,8 +219,9 @@ void conferirEditados(TClientDataSet& ds, const char* passo)
             continue;
         }
         EXPECT_EQ(juntos[size_t(i)] == 1, esperados[size_t(i)]);
-        if (const std::optional<bool> um = ds.fieldEditedFromOriginal(f))
+        if (const std::optional<bool> um = ds.fieldEditedFromOriginal(f)) {
             EXPECT_EQ(*um, juntos[size_t(i)] == 1);
+        }
     }
 }
 
@@ -379,10 +380,11 @@ TEST(ClientDataSetChangeLog, DeltaOfRepeatedEditsCarriesFetchedOldAndFinalNewVal
             if (caso.status == TUpdateStatus::usDeleted)
                 continue;
             EXPECT_EQ(row.newValues[c].assigned, caso.novos[k].has_value());
-            if (caso.novos[k] && caso.novos[k]->isValid())
+            if (caso.novos[k] && caso.novos[k]->isValid()) {
                 EXPECT_EQ(row.newValues[c].value, *caso.novos[k]);
-            else if (caso.novos[k])
+            } else if (caso.novos[k]) {
                 EXPECT_FALSE(row.newValues[c].value.isValid());
+            }
         }
         // Undone, the record is as fetched and nothing is left to send.
         ds.CancelUpdates();

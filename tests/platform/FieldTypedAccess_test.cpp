@@ -74,8 +74,9 @@ void confereLeituras(TClientDataSet& ds, const char* estado)
     ds.fieldCurrencies(campos, juntos.data());
     for (size_t i = 0; i < campos.size(); ++i) {
         SCOPED_TRACE(CamposTipados[i]);
-        if (const std::optional<Currency> esperado = pelaVariante(*campos[i]))
+        if (const std::optional<Currency> esperado = pelaVariante(*campos[i])) {
             EXPECT_EQ(campos[i]->AsCurrency(), *esperado);
+        }
         EXPECT_EQ(juntos[i], campos[i]->AsCurrency());
         EXPECT_EQ(ds.firstNullField(std::span<TField* const>(&campos[i], 1)) != nullptr, campos[i]->Value().isNull());
     }

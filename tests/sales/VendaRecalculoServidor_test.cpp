@@ -64,7 +64,7 @@ void vrcConferirPassageirosELinha(TDmBaseVendaClient& v, const char* passo)
         const QString quem = p.FieldByName(u"NOME_EMISSAO"_s).AsString();
         for (const auto& [venda, origem] : vrcPares)
             EXPECT_EQ(vrcC(p, venda), TVendaHelper::ComCambio(vrcC(p, origem), cambio)) << passo << " " << quem.toStdString() << " " << venda;
-        for (const QByteArray sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
+        for (const QByteArray& sufixo : {QByteArray(), QByteArray("_MOEDA_ORIGEM")}) {
             const auto c = [&](const char* nome) { return vrcC(p, QByteArray(QByteArray(nome) + sufixo).constData()); };
             EXPECT_EQ(c("VALOR_CLIENTE"), c("VALOR") + c("FEE_AGENCIA")) << passo << " " << quem.toStdString();
             EXPECT_EQ(c("TOTAL_TAXAS"), c("TAXA1") + c("TAXA2")) << passo << " " << quem.toStdString();
