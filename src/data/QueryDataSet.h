@@ -500,8 +500,6 @@ private:
     {
         int Versao = -1;
         std::vector<TField*> Textos, Datas;
-        // Required ones, gathered at each post (the flag may change between posts).
-        std::vector<TField*> Obrigatorios;
     };
     TCamposPost FCamposPost;
     // The edit's fields changed from the record as fetched (fieldsEditedFromOriginal), by index.

@@ -216,12 +216,7 @@ void TQueryDataSet::DoBeforePost()
             limparSeBranco(*f, false);
     }
     std::swap(alterados, FAlterados);
-    std::vector<TField*>& obrigatorios = FCamposPost.Obrigatorios;
-    obrigatorios.clear();
-    for (int i = 0; i < FieldCount(); ++i)
-        if (Fields(i)->Required())
-            obrigatorios.push_back(Fields(i));
-    if (const TField* f = firstNullField(obrigatorios))
+    if (const TField* f = firstNullField(requiredFields()))
         throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f->DisplayLabel()));
     // Only the calendar date is bounded: a date-time is read without building the local time.
     for (const TField* f : FCamposPost.Datas)

@@ -952,6 +952,27 @@ const uint8_t* TClientDataSet::plainBuffer() const
     }
 }
 
+namespace {
+// A slot read as money the way the QVariant conversion reads it; false for the kinds it does not.
+bool moneyInSlot(const uint8_t* buf, const TRecordLayout& layout, int slot, Currency& out)
+{
+    const TSlotKind kind = layout.kind(slot);
+    if (kind != TSlotKind::Currency && kind != TSlotKind::Double && kind != TSlotKind::Int16 &&
+        kind != TSlotKind::Int32 && kind != TSlotKind::Int64)
+        return false;
+    const uint32_t off = layout.offset(slot);
+    if (TRecordLayout::isNull(buf, slot))
+        out = Currency();
+    else if (kind == TSlotKind::Currency)
+        out = Currency::fromRaw(TRecordLayout::get<int64_t>(buf, off));
+    else if (kind == TSlotKind::Double)
+        out = Currency::fromDouble(TRecordLayout::get<double>(buf, off));
+    else
+        out = Currency::fromUnits(TRecordLayout::getInteger(buf, kind, off));
+    return true;
+}
+} // namespace
+
 bool TClientDataSet::fieldCurrency(const TField& f, Currency& out) const
 {
     // What getFieldValue and its conversion would give, without the QVariant: sums read money
@@ -967,20 +988,7 @@ bool TClientDataSet::fieldCurrency(const TField& f, Currency& out) const
         out = Currency();
         return true;
     }
-    const TSlotKind kind = s.layout->kind(s.slot);
-    if (kind != TSlotKind::Currency && kind != TSlotKind::Double && kind != TSlotKind::Int16 &&
-        kind != TSlotKind::Int32 && kind != TSlotKind::Int64)
-        return false;
-    const uint32_t off = s.layout->offset(s.slot);
-    if (TRecordLayout::isNull(s.buf, s.slot))
-        out = Currency();
-    else if (kind == TSlotKind::Currency)
-        out = Currency::fromRaw(TRecordLayout::get<int64_t>(s.buf, off));
-    else if (kind == TSlotKind::Double)
-        out = Currency::fromDouble(TRecordLayout::get<double>(s.buf, off));
-    else
-        out = Currency::fromUnits(TRecordLayout::getInteger(s.buf, kind, off));
-    return true;
+    return moneyInSlot(s.buf, *s.layout, s.slot, out);
 }
 
 const TField* TClientDataSet::firstNullField(std::span<TField* const> fields) const
@@ -1004,13 +1012,8 @@ void TClientDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* 
     const TRecordLayout& layout = m_store->layout();
     for (size_t i = 0; i < fields.size(); ++i) {
         const TField& f = *fields[i];
-        const int slot = f.m_storeSlot;
-        if (f.DataSet() != this || slot < 0 || layout.kind(slot) != TSlotKind::Currency)
+        if (f.DataSet() != this || f.m_storeSlot < 0 || !moneyInSlot(buf, layout, f.m_storeSlot, out[i]))
             out[i] = f.AsCurrency();
-        else if (TRecordLayout::isNull(buf, slot))
-            out[i] = Currency();
-        else
-            out[i] = Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout.offset(slot)));
     }
 }
 

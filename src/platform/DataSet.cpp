@@ -363,16 +363,32 @@ void TDataSet::Edit()
 
 void TDataSet::checkRequired()
 {
-    // Every post asks it: the few required fields are kept apart from the hundreds of a record.
-    if (m_requiredFor != m_fieldsVersion) {
-        m_requiredFields.clear();
-        for (const auto& f : m_fields)
-            if (f->Required() && !f->ReadOnly() && f->FieldKind() == TFieldKind::fkData)
-                m_requiredFields.push_back(f.get());
-        m_requiredFor = m_fieldsVersion;
-    }
-    if (const TField* f = firstNullField(m_requiredFields))
+    if (m_requiredFor != m_fieldsVersion || m_requiredCount != m_fields.size())
+        findRequiredFields();
+    if (const TField* f = firstNullField(m_requiredWritable))
         throw EDatabaseError(u"O campo '%1' deve ter um valor."_s.arg(f->DisplayLabel()));
+}
+
+std::span<TField* const> TDataSet::requiredFields()
+{
+    if (m_requiredFor != m_fieldsVersion || m_requiredCount != m_fields.size())
+        findRequiredFields();
+    return m_requiredFields;
+}
+
+void TDataSet::findRequiredFields()
+{
+    // Every post asks: the few required fields are kept apart from the hundreds of a record.
+    m_requiredFields.clear();
+    m_requiredWritable.clear();
+    for (const auto& f : m_fields)
+        if (f->Required()) {
+            m_requiredFields.push_back(f.get());
+            if (!f->ReadOnly() && f->FieldKind() == TFieldKind::fkData)
+                m_requiredWritable.push_back(f.get());
+        }
+    m_requiredFor = m_fieldsVersion;
+    m_requiredCount = m_fields.size();
 }
 
 const TField* TDataSet::firstNullField(std::span<TField* const> fields) const

@@ -200,6 +200,8 @@ protected:
     void freeDefaultFields();
     bool hasPersistentFields() const { return m_persistent; }
     void checkRequired();
+    // The fields marked required, in their order, found again when the fields or their flags change.
+    std::span<TField* const> requiredFields();
     void setModified(bool v) { m_modified = v; }
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
     QString displayName() const;
@@ -214,14 +216,17 @@ private:
     friend class TField;
     void beginInsert(bool append);
     void fieldFlagsChanged() { m_requiredFor = -1; }
+    void findRequiredFields();
     void indexFieldNames() const;
 
     QString m_name;
     std::vector<std::unique_ptr<TField>> m_fields;
     int m_fieldsVersion = 0;
-    // The fields a post requires a value of, found again when the fields or their flags change.
-    std::vector<TField*> m_requiredFields;
-    int m_requiredFor = -1; // the fields version they were found for
+    // The fields marked required and, of them, the writable data ones a post checks; found again
+    // when the fields or their flags change.
+    std::vector<TField*> m_requiredFields, m_requiredWritable;
+    int m_requiredFor = -1;        // the fields version they were found for
+    size_t m_requiredCount = 0;    // and the number of fields
     // The fields by a hash of their names blind to case (open addressing: hash and index + 1,
     // 0 empty), built again when the fields change: rules find fields by name thousands of
     // times per change.
