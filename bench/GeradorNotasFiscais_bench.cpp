@@ -118,27 +118,22 @@ std::unique_ptr<TClientDataSet> g_notasManual, g_itensManual, g_logsManual;
 std::unique_ptr<TDmVendasPorProduto> g_produtosGerador;
 std::vector<Currency> g_servicosManual;
 
-void BM_Gerador(benchmark::State& state)
+// One run of the generator over fresh products into a fresh invoice module; the seconds of the
+// generation alone.
+double rodarGerador()
 {
     QStringList ids;
     auto vp = g_ambiente->produtos(ids);
-    for (auto _ : state) {
-        std::unique_ptr<TDmNotaFiscal> nf(TCustomDM::Criar<TDmNotaFiscal>());
-        const auto t0 = std::chrono::steady_clock::now();
-        {
-            TGeradorNotasFiscais g(*vp, *nf);
-            g.Gerar(ids);
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        g_notas = nf->cdsNotaFiscal->RecordCount();
-        guardarAmostra(g_gerador, s);
-        state.SetIterationTime(s);
-        g_notasGerador = std::move(nf);
-    }
+    std::unique_ptr<TDmNotaFiscal> nf(TCustomDM::Criar<TDmNotaFiscal>());
+    const double s = segundosDe([&] {
+        TGeradorNotasFiscais g(*vp, *nf);
+        g.Gerar(ids);
+    });
+    g_notas = nf->cdsNotaFiscal->RecordCount();
+    g_notasGerador = std::move(nf);
     g_produtosGerador = std::move(vp);
-    state.counters["notas"] = g_notas;
+    return s;
 }
-BENCHMARK(BM_Gerador)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A plain in-memory dataset with the fields of a module's dataset: same names, types, sizes and
 // kinds, no events.
@@ -183,7 +178,7 @@ struct TProdutoLido
 // fields: the takers' fields and their product retentions in hashes, the rules by product and
 // payer, each part's formula worked out once, the products read once and ordered by sale date and
 // number, the same defaults, taxes, texts and sums, each product's services value kept.
-void BM_Manual(benchmark::State& state)
+double rodarManual()
 {
     QStringList ids;
     auto vp = g_ambiente->produtos(ids);
@@ -200,7 +195,7 @@ void BM_Manual(benchmark::State& state)
     const QString usuario = GetParamManager().UserID().toString();
     const QString cadastradoPor = TAppRegistry::Instance().Get<IUsuarioAtual>()->Dados().Nome;
     const QString prefixoLog = u"Nota Fiscal gerada utilizando a regra: %1.\r\nO valor do serviço foi definido pela fórmula: %2."_s;
-    for (auto _ : state) {
+    {
         auto notas = copiaSemEventos(*modelo->cdsNotaFiscal);
         auto itens = copiaSemEventos(*modelo->cdsNotaFiscalItem);
         auto logs = copiaSemEventos(*modelo->Log().cdsLog);
@@ -453,15 +448,27 @@ void BM_Manual(benchmark::State& state)
             servicos[size_t(pr.Linha)] = total;
         }
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        guardarAmostra(g_manual, s);
-        state.SetIterationTime(s);
         g_notasManual = std::move(notas);
         g_itensManual = std::move(itens);
         g_logsManual = std::move(logs);
         g_servicosManual = std::move(servicos);
+        return s;
     }
 }
-BENCHMARK(BM_Manual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Both ways in turn within each iteration, each from fresh products and empty datasets, so that
+// both meet the same load of a shared machine; the iteration's time is the generator's.
+void BM_GeradorEManual(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double gerador = rodarGerador();
+        g_manual.add(rodarManual());
+        g_gerador.add(gerador);
+        state.SetIterationTime(gerador);
+    }
+    state.counters["notas"] = g_notas;
+}
+BENCHMARK(BM_GeradorEManual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Every field of a row as text, its ids and stamps left out.
 QString textoLinha(const TDataSet& d, const QSet<QString>& fora)
