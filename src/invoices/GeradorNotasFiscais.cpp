@@ -320,6 +320,9 @@ void TGeradorNotasFiscais::gerarTodas()
         FProdutoAtual = FProduto.VENDAS_PRODUTOS_ID->AsString();
         // No other product's sums are added while this row is worked: the reference holds.
         FNotasAtual = &FNotasProduto[FProdutoAtual];
+        FEmpresaAtual = FProduto.EMPRESA_ID->AsString();
+        FCodigoProdutoAtual = FProduto.PRODUTO_ID->AsString();
+        FDocumentoAtual = FDocumento->AsString();
         FDescricaoItemLida = false;
         gerarNotasProduto();
         atualizarValorServicos();
@@ -485,7 +488,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
         std::optional<TDmNotaFiscal::TAdiarImpostos> adiar(std::in_place, FNotaFiscal);
         nf.Append();
         notaID = FNotaFiscal.NOTA_FISCAL_ID->AsString();
-        FNotaFiscal.EMPRESA_ID->setAsString(p.EMPRESA_ID->AsString());
+        FNotaFiscal.EMPRESA_ID->setAsString(FEmpresaAtual);
         FNotaFiscal.REGRA_ID->setAsString(FRegra.ID);
         FNotaFiscal.GERADO_EM->setAsDateTime(FDataGeracao);
         FNotaFiscal.PESSOA_ID->setAsString(FRegra.Tomador);
@@ -495,10 +498,10 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
         FNotaFiscal.REGRA_FORMULA->setAsString(FRegra.NFComplementar ? textos.FormulaComplementar : textos.Formula);
         FNotaFiscal.GravarLogDescricaoRegra(textos.Log);
         FNotaFiscal.VENDAS_PRODUTOS_ID->setAsString(FProdutoAtual);
-        FNotaFiscal.DOCUMENTO->setAsString(FDocumento->AsString());
+        FNotaFiscal.DOCUMENTO->setAsString(FDocumentoAtual);
         TDmPessoaProdutoImpostoClient& impostos = *FTomador->ProdutoImposto();
         // The supply check of the retention does not apply to invoices: no supply is given.
-        if (impostos.PossuiRetencao(FRegra.Tomador, p.PRODUTO_ID->AsString(), QString())) {
+        if (impostos.PossuiRetencao(FRegra.Tomador, FCodigoProdutoAtual, QString())) {
             FNotaFiscal.PERCENTUAL_PIS->setAsCurrency(impostos.cds->FieldByName(u"PIS_TX_DURAV_NACIONAL"_s).AsCurrency());
             FNotaFiscal.PERCENTUAL_COFINS->setAsCurrency(
                 impostos.cds->FieldByName(u"COFINS_TX_DURAV_NACIONAL"_s).AsCurrency());
@@ -516,7 +519,7 @@ void TGeradorNotasFiscais::gerarNotaFiscal()
         // The text is the product row's: its parts' invoices share it.
         if (!FDescricaoItemLida) {
             FDescricaoItemAtual = TNotaFiscalUtils::DescricaoItem(
-                FModeloItem, FNomeProduto->AsString(), FDocumento->AsString(), FNomePacote->AsString(),
+                FModeloItem, FNomeProduto->AsString(), FDocumentoAtual, FNomePacote->AsString(),
                 TextoPassageiros(FPassageiros->AsString()),
                 TextoPeriodo(p.DATA_INICIO->AsDate(), p.DATA_FIM->IsNull() ? QDate() : p.DATA_FIM->AsDate()),
                 FVendaNumero->AsString(), p.VALOR_TOTAL->DisplayText());

@@ -104,6 +104,9 @@ private:
     // The product row being turned into invoices: its key and its sums, read once per row.
     QString FProdutoAtual;
     TNotasProduto* FNotasAtual = nullptr;
+    // What each invoice of the row copies from it: the row does not change while its invoices
+    // are made.
+    QString FEmpresaAtual, FCodigoProdutoAtual, FDocumentoAtual;
     // The item text of the product row, built for its first invoice.
     QString FDescricaoItemAtual;
     bool FDescricaoItemLida = false;
