@@ -83,7 +83,8 @@ template <class F> QByteArray pacoteIdNome(int tamanho, int n, F&& texto)
 TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
 {
     const auto textoDe = [](int i) { return u"cliente %1 %2"_s.arg(i).arg(QString(i % 7, u'x')); };
-    for (const int carregadas : {1, 10, 16384, 16385, 20000}) {
+    // 200 000 records take their chunks from one block of huge pages whose tail is given back.
+    for (const int carregadas : {1, 10, 16384, 16385, 20000, 200000}) {
         SCOPED_TRACE(carregadas);
         const QByteArray packet = pacoteIdNome(40, carregadas, textoDe);
 
@@ -112,6 +113,57 @@ TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
         }
         EXPECT_EQ(erradas, 0);
     }
+}
+
+// A fetch arrives packet after packet: each one reserves its records ahead (in blocks of chunks,
+// by half again at least), and the first load's room past its last record was given back. Every
+// record must read back with its own values, whatever chunk and block it landed in.
+TEST(RecordStoreText, RecordsAppendedPacketAfterPacketReadBackInOrder)
+{
+    const auto textoDe = [](int i) { return u"linha %1 %2"_s.arg(i).arg(QString(i % 13, u'y')); };
+    const auto pacote = [&](int de, int ate) {
+        QByteArray packet;
+        TDataPacketWriter w(packet);
+        std::vector<TPacketField> campos;
+        for (int c = 0; c < 8; ++c) {
+            TPacketField f;
+            f.name = u"V%1"_s.arg(c);
+            f.dataType = TFieldType::ftLargeint;
+            campos.push_back(f);
+        }
+        TPacketField nome;
+        nome.name = u"NOME"_s;
+        nome.dataType = TFieldType::ftString;
+        nome.size = 40;
+        campos.push_back(nome);
+        w.writeHeader(campos);
+        for (int i = de; i < ate; ++i) {
+            for (int c = 0; c < 8; ++c)
+                (i + c) % 11 == 0 ? w.writeNull() : w.writeInt(int64_t(i) * 10 + c);
+            w.writeUtf8(textoDe(i).toUtf8());
+        }
+        w.finish();
+        return packet;
+    };
+    // Sizes that start, fill and pass chunks of 16 384 records.
+    const int limites[] = {0, 40000, 40001, 70000, 98304, 130000, 131072, 180000};
+    TClientDataSet ds;
+    ds.setData(pacote(limites[0], limites[1]));
+    for (size_t k = 2; k < std::size(limites); ++k)
+        ds.AppendData(pacote(limites[k - 1], limites[k]));
+    const int total = limites[std::size(limites) - 1];
+    ASSERT_EQ(ds.RecordCount(), total);
+    int erradas = 0;
+    ds.First();
+    for (int i = 0; !ds.Eof(); ds.Next(), ++i) {
+        bool certa = ds.FieldByName(u"NOME"_s).AsString() == textoDe(i);
+        for (int c = 0; c < 8 && certa; ++c) {
+            const TField& f = ds.FieldByName(u"V%1"_s.arg(c));
+            certa = (i + c) % 11 == 0 ? f.IsNull() : f.AsLargeInt() == int64_t(i) * 10 + c;
+        }
+        erradas += !certa;
+    }
+    EXPECT_EQ(erradas, 0);
 }
 
 // A text field of a small size keeps its values whole in the record when they are Latin-1 and
