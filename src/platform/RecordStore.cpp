@@ -18,6 +18,9 @@
 #include <unordered_set>
 
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -1228,16 +1231,29 @@ namespace {
 
 // A UTF-8 text that is all Latin-1 (ASCII, or U+0080..U+00FF as C2/C3 and one continuation
 // byte) as Latin-1 into out, which has room for utf8.size() bytes; the characters written, -1
-// when it holds anything else, malformed bytes included. ASCII, the most of it, goes eight bytes
-// at a time, also between accented letters.
+// when it holds anything else, malformed bytes included. ASCII, the most of it, goes sixteen or
+// eight bytes at a time, also between accented letters; a text's last bytes are read as the eight
+// that end it instead of one by one.
 qsizetype utf8ToLatin1(QByteArrayView utf8, char* out)
 {
     const char* p = utf8.data();
     const char* const end = p + utf8.size();
     char* o = out;
+    // o never runs ahead of p, so what is read from p fits in out at o.
     while (p < end) {
+#ifdef __SSE2__
+        if (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            const unsigned high = unsigned(_mm_movemask_epi8(v));
+            const int ascii = high == 0 ? 16 : std::countr_zero(high);
+            p += ascii;
+            o += ascii;
+            if (ascii == 16)
+                continue;
+        } else
+#endif
         if (end - p >= 8) {
-            // o never runs ahead of p, so the eight bytes fit in out.
             const uint64_t high = qFromLittleEndian<uint64_t>(p) & 0x8080808080808080ull;
             std::memcpy(o, p, 8);
             const int ascii = high == 0 ? 8 : std::countr_zero(high) / 8;
@@ -1245,6 +1261,15 @@ qsizetype utf8ToLatin1(QByteArrayView utf8, char* out)
             o += ascii;
             if (ascii == 8)
                 continue;
+        } else if (utf8.size() >= 8) {
+            const int left = int(end - p);
+            const uint64_t high = (qFromLittleEndian<uint64_t>(end - 8) & 0x8080808080808080ull) >> (8 * (8 - left));
+            const int ascii = high == 0 ? left : std::countr_zero(high) / 8;
+            std::memcpy(o, p, size_t(ascii));
+            p += ascii;
+            o += ascii;
+            if (ascii == left)
+                break;
         }
         const uchar c = uchar(*p);
         if (c < 0x80) {

@@ -53,6 +53,47 @@ TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
     EXPECT_TRUE(ds.Locate(u"NOME"_s, u"\u0080|ÿ"_s, 0));
 }
 
+// Texts are converted many bytes at a time: an accented letter, a character beyond Latin-1 or a
+// malformed byte must be found at any position of a text, at the edges of a block, in its last
+// bytes, in a field kept in the record and in one kept in the pool.
+TEST(RecordStoreText, TextsWithAnOddCharacterAnywhereReadBackAsTheirUtf8Decoding)
+{
+    const QByteArray estranhos[] = {"\xC3\xA3", "\xC2\xBA", "\xE2\x82\xAC", "\xC3", "\xA9", "\xF0\x9F\x98\x80"};
+    std::vector<QByteArray> textos;
+    for (int tamanho = 1; tamanho <= 40; ++tamanho)
+        for (int pos = 0; pos < tamanho; ++pos)
+            for (const QByteArray& e : estranhos)
+                textos.push_back(QByteArray(pos, 'a') + e + QByteArray(tamanho - pos - 1, 'b'));
+    QByteArray packet;
+    TDataPacketWriter w(packet);
+    TPacketField longo, curto;
+    longo.name = u"LONGO"_s;
+    longo.dataType = TFieldType::ftWideMemo;
+    curto.name = u"CURTO"_s;
+    curto.dataType = TFieldType::ftString;
+    curto.size = 16;
+    w.writeHeader({longo, curto});
+    for (const QByteArray& t : textos) {
+        w.writeUtf8(t);
+        w.writeUtf8(t.left(16));
+    }
+    w.finish();
+
+    TClientDataSet ds;
+    ds.setData(packet);
+    ASSERT_EQ(ds.RecordCount(), int(textos.size()));
+    int erradas = 0;
+    ds.First();
+    for (const QByteArray& t : textos) {
+        const bool certa = ds.FieldByName(u"LONGO"_s).AsString() == QString::fromUtf8(t) &&
+                           ds.FieldByName(u"CURTO"_s).AsString() == QString::fromUtf8(t.left(16));
+        if (!certa && erradas++ < 5)
+            ADD_FAILURE() << t.toHex().constData();
+        ds.Next();
+    }
+    EXPECT_EQ(erradas, 0);
+}
+
 namespace {
 
 // A packet of n records: ID i and a text NOME of the given size, texto(i).
