@@ -1161,7 +1161,7 @@ void TRecordStore::empty()
     m_cacheBuffers.reset();
 }
 
-char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
+inline char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
 {
     if (m_pool.empty() || m_poolUsed + bytes > m_poolCapacity) {
         m_poolCapacity = std::max(bytes, m_pool.empty() ? size_t(4096) : std::min(m_poolCapacity * 2, PoolChunk));
@@ -1175,7 +1175,7 @@ char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
     return p;
 }
 
-void TRecordStore::poolGiveBack(const char* last, size_t keep)
+inline void TRecordStore::poolGiveBack(const char* last, size_t keep)
 {
     // The last allocation of the last chunk, cut to keep bytes.
     m_poolUsed = size_t(last - m_pool.back().chars()) + ((keep + 1) & ~size_t(1));
@@ -1533,6 +1533,25 @@ void TRecordStore::write(const TRecordLayout& layout, uint8_t* rec, int slot, TF
     TRecordLayout::setNull(rec, slot, false);
 }
 
+// In line: a load writes every cell through here.
+inline void TRecordStore::writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell)
+{
+    const uint32_t off = m_layout.offset(slot);
+    switch (m_layout.kind(slot)) {
+    case TSlotKind::Bool: rec[off] = cell.i != 0; break;
+    case TSlotKind::Int16: TRecordLayout::put<int16_t>(rec, off, int16_t(cell.i)); break;
+    case TSlotKind::Int32:
+    case TSlotKind::Date:
+    case TSlotKind::Time: TRecordLayout::put<int32_t>(rec, off, int32_t(cell.i)); break;
+    case TSlotKind::Int64:
+    case TSlotKind::Currency: TRecordLayout::put<int64_t>(rec, off, cell.i); break;
+    case TSlotKind::Double: TRecordLayout::put<double>(rec, off, cell.d); break;
+    case TSlotKind::DateTime: TRecordLayout::put<int64_t>(rec, off, cell.i * MsPerDay + cell.ms); break;
+    case TSlotKind::String: writeUtf8(rec, off, cell.bytes, m_layout.room(slot)); break;
+    case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
+    }
+}
+
 void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPacketCell& cell)
 {
     if (cell.null) {
@@ -1554,24 +1573,6 @@ void TRecordStore::writeRow(uint8_t* rec, const TPacketCell* cells, size_t count
     for (size_t c = 0; c < count; ++c)
         if (!cells[c].null)
             writeCellValue(rec, int(c), cells[c]);
-}
-
-void TRecordStore::writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell)
-{
-    const uint32_t off = m_layout.offset(slot);
-    switch (m_layout.kind(slot)) {
-    case TSlotKind::Bool: rec[off] = cell.i != 0; break;
-    case TSlotKind::Int16: TRecordLayout::put<int16_t>(rec, off, int16_t(cell.i)); break;
-    case TSlotKind::Int32:
-    case TSlotKind::Date:
-    case TSlotKind::Time: TRecordLayout::put<int32_t>(rec, off, int32_t(cell.i)); break;
-    case TSlotKind::Int64:
-    case TSlotKind::Currency: TRecordLayout::put<int64_t>(rec, off, cell.i); break;
-    case TSlotKind::Double: TRecordLayout::put<double>(rec, off, cell.d); break;
-    case TSlotKind::DateTime: TRecordLayout::put<int64_t>(rec, off, cell.i * MsPerDay + cell.ms); break;
-    case TSlotKind::String: writeUtf8(rec, off, cell.bytes, m_layout.room(slot)); break;
-    case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
-    }
 }
 
 Q_COREAPP_STARTUP_FUNCTION(manterZonaLocal)
