@@ -2,12 +2,19 @@
 #include "platform/DataPacket.h"
 #include "platform/Field.h"
 #include "platform/RecordStore.h"
+#include "support/CampoPacote.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+TPacketField campo(const QString& nome, TFieldType tipo, int tamanho = 0) { return campoDePacote(nome, tipo, tamanho); }
+
+} // namespace
 
 // Texts arrive in packets as UTF-8 and are kept as Latin-1 when they fit: every text must read
 // back exactly as a plain UTF-8 decoding gives it, whichever way it was kept.
@@ -66,13 +73,7 @@ TEST(RecordStoreText, TextsWithAnOddCharacterAnywhereReadBackAsTheirUtf8Decoding
                 textos.push_back(QByteArray(pos, 'a') + e + QByteArray(tamanho - pos - 1, 'b'));
     QByteArray packet;
     TDataPacketWriter w(packet);
-    TPacketField longo, curto;
-    longo.name = u"LONGO"_s;
-    longo.dataType = TFieldType::ftWideMemo;
-    curto.name = u"CURTO"_s;
-    curto.dataType = TFieldType::ftString;
-    curto.size = 16;
-    w.writeHeader({longo, curto});
+    w.writeHeader({campo(u"LONGO"_s, TFieldType::ftWideMemo), campo(u"CURTO"_s, TFieldType::ftString, 16)});
     for (const QByteArray& t : textos) {
         w.writeUtf8(t);
         w.writeUtf8(t.left(16));
@@ -101,13 +102,7 @@ template <class F> QByteArray pacoteIdNome(int tamanho, int n, F&& texto)
 {
     QByteArray packet;
     TDataPacketWriter w(packet);
-    TPacketField id, nome;
-    id.name = u"ID"_s;
-    id.dataType = TFieldType::ftInteger;
-    nome.name = u"NOME"_s;
-    nome.dataType = TFieldType::ftString;
-    nome.size = tamanho;
-    w.writeHeader({id, nome});
+    w.writeHeader({campo(u"ID"_s, TFieldType::ftInteger), campo(u"NOME"_s, TFieldType::ftString, tamanho)});
     for (int i = 0; i < n; ++i) {
         w.writeInt(i);
         w.writeUtf8(texto(i).toUtf8());
@@ -166,17 +161,9 @@ TEST(RecordStoreText, RecordsAppendedPacketAfterPacketReadBackInOrder)
         QByteArray packet;
         TDataPacketWriter w(packet);
         std::vector<TPacketField> campos;
-        for (int c = 0; c < 8; ++c) {
-            TPacketField f;
-            f.name = u"V%1"_s.arg(c);
-            f.dataType = TFieldType::ftLargeint;
-            campos.push_back(f);
-        }
-        TPacketField nome;
-        nome.name = u"NOME"_s;
-        nome.dataType = TFieldType::ftString;
-        nome.size = 40;
-        campos.push_back(nome);
+        for (int c = 0; c < 8; ++c)
+            campos.push_back(campo(u"V%1"_s.arg(c), TFieldType::ftLargeint));
+        campos.push_back(campo(u"NOME"_s, TFieldType::ftString, 40));
         w.writeHeader(campos);
         for (int i = de; i < ate; ++i) {
             for (int c = 0; c < 8; ++c)
