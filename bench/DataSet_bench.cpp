@@ -135,47 +135,48 @@ FetchFixture& fetchFixture()
     return fx;
 }
 
-void BM_LoadPacket_100k(benchmark::State& state)
-{
-    const QByteArray& packet = fetchFixture().packet;
-    if (!fetchFixture().ok)
-        return state.SkipWithError("no PostgreSQL for the packet");
-    TClientDataSet ds;
-    for (auto _ : state) {
-        ds.Close();
-        const auto t0 = Clock::now();
-        ds.setData(packet);
-        benchmark::DoNotOptimize(ds.RecordCount());
-        state.SetIterationTime(seconds(t0));
-    }
-    state.SetItemsProcessed(state.iterations() * kFetchRows);
-}
-BENCHMARK(BM_LoadPacket_100k)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every sample of the load and of the libpq fetch, for the ratio printed at the end.
+TAmostras g_load, g_libpq;
 
-void BM_LibpqFetch_100k(benchmark::State& state)
+// The packet decoded into a dataset and libpq fetching the same rows, in turn within each
+// iteration, so that both meet the same load of a shared machine (the database backend is not
+// pinned with the client). The iteration's time is the load's.
+void BM_LoadPacket_100k(benchmark::State& state)
 {
     FetchFixture& fx = fetchFixture();
     if (!fx.ok)
         return state.SkipWithError(fx.error.toUtf8().constData());
+    TClientDataSet ds;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        PGresult* res = PQexec(fx.conn, kFetchSql);
-        const int rows = PQntuples(res), cols = PQnfields(res);
-        size_t sum = 0;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                sum += size_t(*PQgetvalue(res, r, c));
-        benchmark::DoNotOptimize(sum);
-        state.SetIterationTime(seconds(t0));
-        PQclear(res);
-        if (rows != kFetchRows) {
+        ds.Close(); // the previous rows go outside the timing
+        const double load = segundosDe([&] {
+            ds.setData(fx.packet);
+            benchmark::DoNotOptimize(ds.RecordCount());
+        });
+        PGresult* res = nullptr;
+        int rows = 0;
+        const double libpq = segundosDe([&] {
+            res = PQexec(fx.conn, kFetchSql);
+            rows = PQntuples(res);
+            const int cols = PQnfields(res);
+            size_t sum = 0;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    sum += size_t(*PQgetvalue(res, r, c));
+            benchmark::DoNotOptimize(sum);
+        });
+        PQclear(res); // outside the timing, as the dataset's close
+        if (rows != kFetchRows || ds.RecordCount() != kFetchRows) {
             state.SkipWithError("short fetch");
-            break;
+            return;
         }
+        guardarAmostra(g_load, load);
+        guardarAmostra(g_libpq, libpq);
+        state.SetIterationTime(load);
     }
     state.SetItemsProcessed(state.iterations() * kFetchRows);
 }
-BENCHMARK(BM_LibpqFetch_100k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPacket_100k)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- 1 000 000 rows: filter, order, locate ------------------------------------------------------
 
@@ -458,7 +459,7 @@ int main(int argc, char** argv)
 
     auto ratio = [&](const char* a, const char* b) { return reporter.ratio(a, b); };
     const Target targets[] = {
-        {"load 100k x 20 / libpq fetch", ratio("BM_LoadPacket_100k/manual_time", "BM_LibpqFetch_100k/manual_time"), 0.25, "x"},
+        {"load 100k x 20 / libpq fetch", TRazao::de(g_load, g_libpq), 0.25, "x"},
         {"filter 1M / hand loop", ratio("BM_FilterExpression_1M/manual_time", "BM_FilterHandLoop_1M/manual_time"), 2, "x"},
         {"order 1M / std::stable_sort", ratio("BM_SortIndex_1M/manual_time", "BM_SortStdStable_1M/manual_time"), 1.0, "x"},
         // An index: 100 times the rows must cost far less than 100 times the time.

@@ -12,14 +12,22 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 constexpr size_t PoolChunk = size_t(1) << 22;
+constexpr size_t SmallPage = 4096;
+constexpr size_t HugePage = size_t(2) << 20;
 constexpr size_t BigText = size_t(1) << 16;
 constexpr int64_t MsPerDay = 86400000;
 // Records at least this wide may go packed; the first PackingSample records tell whether they do.
@@ -155,42 +163,130 @@ bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
     return QStringView(utf16, prefix.size()).compare(prefix, cs) == 0;
 }
 
+TRecordStore::Chunk::Chunk(size_t bytes)
+{
+    if (bytes < HugePage) {
+        m_p = new uint8_t[std::max<size_t>(bytes, 1)];
+        return;
+    }
+    // Aligned to a huge page, the mapping cut from one a huge page larger; a tail shorter than
+    // one stays in small pages, so that no more is resident than is used.
+    const size_t size = (bytes + SmallPage - 1) & ~(SmallPage - 1);
+    void* raw = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* const start = static_cast<uint8_t*>(raw);
+    auto* const aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + HugePage - 1) & ~uintptr_t(HugePage - 1));
+    if (aligned > start)
+        munmap(start, size_t(aligned - start));
+    if (const size_t tail = size_t(start + size + HugePage - (aligned + size)); tail > 0)
+        munmap(aligned + size, tail);
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, size, MADV_HUGEPAGE); // only advice: small pages do as well, slower
+#endif
+    m_p = aligned;
+    m_mapped = size;
+}
+
+void TRecordStore::Chunk::release()
+{
+    if (m_mapped > 0)
+        munmap(m_p, m_mapped);
+    else
+        delete[] m_p;
+    m_p = nullptr;
+    m_mapped = 0;
+}
+
+void TRecordStore::Chunk::giveBack(size_t from)
+{
+    const size_t first = (from + SmallPage - 1) & ~(SmallPage - 1);
+    if (m_mapped > 0 && first < m_mapped)
+        madvise(m_p + first, m_mapped - first, MADV_DONTNEED);
+}
+
 void TRecordStore::Arena::growFirst(uint32_t capacity)
 {
     const size_t recBytes = std::max<uint32_t>(m_size, 1);
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity) * recBytes]);
+    Chunk grown(size_t(capacity) * recBytes);
     if (!m_chunks.empty())
-        std::memcpy(grown.get(), m_chunks[0].get(), size_t(m_count) * recBytes);
-    if (m_chunks.empty())
-        m_chunks.push_back(std::move(grown));
-    else
-        m_chunks[0] = std::move(grown);
+        std::memcpy(grown.get(), m_chunks[0], size_t(m_count) * recBytes);
+    if (m_chunks.empty()) {
+        m_chunks.push_back(grown.get());
+        m_own.push_back(std::move(grown));
+    } else {
+        m_chunks[0] = grown.get();
+        m_own[0] = std::move(grown);
+    }
     m_firstCapacity = capacity;
+}
+
+void TRecordStore::Arena::reserveChunks(size_t chunks)
+{
+    m_blocks.emplace_back(chunks * chunkBytes());
+    m_spare = m_blocks.back().get();
+    m_spareChunks = chunks;
+}
+
+uint8_t* TRecordStore::Arena::takeChunk()
+{
+    if (m_spareChunks == 0)
+        reserveChunks(1);
+    uint8_t* p = m_spare;
+    m_spare += chunkBytes();
+    --m_spareChunks;
+    return p;
 }
 
 void TRecordStore::Arena::reserve(size_t n)
 {
-    // A fetch knows its row count: the first chunk takes its size at once instead of doubling.
-    if (m_count >= (1u << ChunkBits) || n <= m_firstCapacity)
+    constexpr size_t Full = size_t(1) << ChunkBits;
+    if (m_chunks.empty() && n > Full) {
+        // A fetch knows its row count: every chunk at once, the first one whole.
+        reserveChunks((n + Full - 1) / Full);
+        m_chunks.push_back(takeChunk());
+        m_own.emplace_back();
+        m_firstCapacity = uint32_t(Full);
         return;
-    // Packet after packet, as reserveGrowing: by half again at least.
-    const size_t wanted = m_firstCapacity == 0 ? n : std::max<size_t>(n, m_firstCapacity + m_firstCapacity / 2);
-    growFirst(uint32_t(std::min<size_t>(wanted, size_t(1) << ChunkBits)));
+    }
+    if (m_count < Full && n > m_firstCapacity) {
+        // The first chunk takes its size at once instead of doubling; packet after packet, as
+        // reserveGrowing: by half again at least.
+        const size_t wanted = m_firstCapacity == 0 ? n : std::max<size_t>(n, m_firstCapacity + m_firstCapacity / 2);
+        growFirst(uint32_t(std::min(wanted, Full)));
+    }
+    // The later chunks, by half again at least as well.
+    const size_t chunks = (n + Full - 1) / Full;
+    const size_t held = std::max<size_t>(m_chunks.size(), 1);
+    if (chunks > held + m_spareChunks)
+        reserveChunks(std::max(chunks, held + held / 2) - held);
 }
 
 void TRecordStore::Arena::resizeLast(uint32_t capacity)
 {
     const size_t recBytes = std::max<uint32_t>(m_size, 1);
-    std::unique_ptr<uint8_t[]> chunk(new uint8_t[size_t(capacity) * recBytes]);
-    std::memcpy(chunk.get(), m_chunks.back().get(), size_t(m_count & ChunkMask) * recBytes);
-    m_chunks.back() = std::move(chunk);
+    Chunk chunk(size_t(capacity) * recBytes);
+    std::memcpy(chunk.get(), m_chunks.back(), size_t(m_count & ChunkMask) * recBytes);
+    m_chunks.back() = chunk.get();
+    m_own.back() = std::move(chunk);
     m_lastCapacity = capacity;
 }
 
 void TRecordStore::Arena::shrinkToFit()
 {
+    if (m_count == 0)
+        return;
+    const size_t last = size_t(m_count - 1) >> ChunkBits;
+    if (!m_own[last].get()) {
+        // Part of a block: its pages past the last record go back, and the spare chunks' too.
+        const size_t used = size_t(m_count - (last << ChunkBits)) * std::max<uint32_t>(m_size, 1);
+        for (Chunk& b : m_blocks)
+            if (b.holds(m_chunks[last]))
+                b.giveBack(size_t(m_chunks[last] - b.get()) + used);
+        return;
+    }
     if (m_count <= (1u << ChunkBits)) {
-        if (m_count > 0 && m_firstCapacity > m_count)
+        if (m_firstCapacity > m_count)
             growFirst(m_count);
         return;
     }
@@ -201,12 +297,12 @@ void TRecordStore::Arena::shrinkToFit()
 
 uint32_t TRecordStore::Arena::append()
 {
-    const size_t recBytes = std::max<uint32_t>(m_size, 1);
     if (m_count < (1u << ChunkBits)) {
         if (m_count == m_firstCapacity)
             growFirst(m_firstCapacity == 0 ? 16 : std::min(m_firstCapacity * 2, 1u << ChunkBits));
     } else if ((m_count & ChunkMask) == 0) {
-        m_chunks.emplace_back(new uint8_t[(size_t(1) << ChunkBits) * recBytes]);
+        m_chunks.push_back(takeChunk());
+        m_own.emplace_back();
         m_lastCapacity = 1u << ChunkBits;
     } else if ((m_count & ChunkMask) == m_lastCapacity) {
         // Cut by shrinkToFit and appended to again: the whole chunk back.
@@ -469,7 +565,7 @@ void TRecordStore::shrinkToFit()
         const size_t used = std::min(m_poolUsed, m_poolCapacity);
         if (used < m_poolCapacity) {
             // Texts are found by chunk and position, never by address: the chunk may move.
-            std::unique_ptr<char[]> chunk(new char[std::max<size_t>(used, 1)]);
+            Chunk chunk(used);
             std::memcpy(chunk.get(), m_pool.back().get(), used);
             m_pool.back() = std::move(chunk);
             m_poolCapacity = used;
@@ -1065,24 +1161,24 @@ void TRecordStore::empty()
     m_cacheBuffers.reset();
 }
 
-char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
+inline char* TRecordStore::poolAlloc(size_t bytes, uint64_t& offset)
 {
     if (m_pool.empty() || m_poolUsed + bytes > m_poolCapacity) {
         m_poolCapacity = std::max(bytes, m_pool.empty() ? size_t(4096) : std::min(m_poolCapacity * 2, PoolChunk));
-        m_pool.emplace_back(new char[m_poolCapacity]);
+        m_pool.emplace_back(m_poolCapacity);
         m_poolUsed = 0;
     }
     // Chunk index above 24 bits of position inside the chunk.
     offset = (uint64_t(m_pool.size() - 1) << 24) | m_poolUsed;
-    char* p = m_pool.back().get() + m_poolUsed;
+    char* p = m_pool.back().chars() + m_poolUsed;
     m_poolUsed += (bytes + 1) & ~size_t(1); // keep UTF-16 texts aligned
     return p;
 }
 
-void TRecordStore::poolGiveBack(const char* last, size_t keep)
+inline void TRecordStore::poolGiveBack(const char* last, size_t keep)
 {
     // The last allocation of the last chunk, cut to keep bytes.
-    m_poolUsed = size_t(last - m_pool.back().get()) + ((keep + 1) & ~size_t(1));
+    m_poolUsed = size_t(last - m_pool.back().chars()) + ((keep + 1) & ~size_t(1));
 }
 
 bool TRecordStore::writeInline(uint8_t* rec, uint32_t offset, uint32_t room, const char* latin1, qsizetype chars)
@@ -1135,16 +1231,29 @@ namespace {
 
 // A UTF-8 text that is all Latin-1 (ASCII, or U+0080..U+00FF as C2/C3 and one continuation
 // byte) as Latin-1 into out, which has room for utf8.size() bytes; the characters written, -1
-// when it holds anything else, malformed bytes included. ASCII, the most of it, goes eight bytes
-// at a time, also between accented letters.
+// when it holds anything else, malformed bytes included. ASCII, the most of it, goes sixteen or
+// eight bytes at a time, also between accented letters; a text's last bytes are read as the eight
+// that end it instead of one by one.
 qsizetype utf8ToLatin1(QByteArrayView utf8, char* out)
 {
     const char* p = utf8.data();
     const char* const end = p + utf8.size();
     char* o = out;
+    // o never runs ahead of p, so what is read from p fits in out at o.
     while (p < end) {
+#ifdef __SSE2__
+        if (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            const unsigned high = unsigned(_mm_movemask_epi8(v));
+            const int ascii = high == 0 ? 16 : std::countr_zero(high);
+            p += ascii;
+            o += ascii;
+            if (ascii == 16)
+                continue;
+        } else
+#endif
         if (end - p >= 8) {
-            // o never runs ahead of p, so the eight bytes fit in out.
             const uint64_t high = qFromLittleEndian<uint64_t>(p) & 0x8080808080808080ull;
             std::memcpy(o, p, 8);
             const int ascii = high == 0 ? 8 : std::countr_zero(high) / 8;
@@ -1152,6 +1261,15 @@ qsizetype utf8ToLatin1(QByteArrayView utf8, char* out)
             o += ascii;
             if (ascii == 8)
                 continue;
+        } else if (utf8.size() >= 8) {
+            const int left = int(end - p);
+            const uint64_t high = (qFromLittleEndian<uint64_t>(end - 8) & 0x8080808080808080ull) >> (8 * (8 - left));
+            const int ascii = high == 0 ? left : std::countr_zero(high) / 8;
+            std::memcpy(o, p, size_t(ascii));
+            p += ascii;
+            o += ascii;
+            if (ascii == left)
+                break;
         }
         const uchar c = uchar(*p);
         if (c < 0x80) {
@@ -1415,6 +1533,25 @@ void TRecordStore::write(const TRecordLayout& layout, uint8_t* rec, int slot, TF
     TRecordLayout::setNull(rec, slot, false);
 }
 
+// In line: a load writes every cell through here.
+inline void TRecordStore::writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell)
+{
+    const uint32_t off = m_layout.offset(slot);
+    switch (m_layout.kind(slot)) {
+    case TSlotKind::Bool: rec[off] = cell.i != 0; break;
+    case TSlotKind::Int16: TRecordLayout::put<int16_t>(rec, off, int16_t(cell.i)); break;
+    case TSlotKind::Int32:
+    case TSlotKind::Date:
+    case TSlotKind::Time: TRecordLayout::put<int32_t>(rec, off, int32_t(cell.i)); break;
+    case TSlotKind::Int64:
+    case TSlotKind::Currency: TRecordLayout::put<int64_t>(rec, off, cell.i); break;
+    case TSlotKind::Double: TRecordLayout::put<double>(rec, off, cell.d); break;
+    case TSlotKind::DateTime: TRecordLayout::put<int64_t>(rec, off, cell.i * MsPerDay + cell.ms); break;
+    case TSlotKind::String: writeUtf8(rec, off, cell.bytes, m_layout.room(slot)); break;
+    case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
+    }
+}
+
 void TRecordStore::writeCell(uint8_t* rec, int slot, TFieldType type, const TPacketCell& cell)
 {
     if (cell.null) {
@@ -1436,24 +1573,6 @@ void TRecordStore::writeRow(uint8_t* rec, const TPacketCell* cells, size_t count
     for (size_t c = 0; c < count; ++c)
         if (!cells[c].null)
             writeCellValue(rec, int(c), cells[c]);
-}
-
-void TRecordStore::writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell)
-{
-    const uint32_t off = m_layout.offset(slot);
-    switch (m_layout.kind(slot)) {
-    case TSlotKind::Bool: rec[off] = cell.i != 0; break;
-    case TSlotKind::Int16: TRecordLayout::put<int16_t>(rec, off, int16_t(cell.i)); break;
-    case TSlotKind::Int32:
-    case TSlotKind::Date:
-    case TSlotKind::Time: TRecordLayout::put<int32_t>(rec, off, int32_t(cell.i)); break;
-    case TSlotKind::Int64:
-    case TSlotKind::Currency: TRecordLayout::put<int64_t>(rec, off, cell.i); break;
-    case TSlotKind::Double: TRecordLayout::put<double>(rec, off, cell.d); break;
-    case TSlotKind::DateTime: TRecordLayout::put<int64_t>(rec, off, cell.i * MsPerDay + cell.ms); break;
-    case TSlotKind::String: writeUtf8(rec, off, cell.bytes, m_layout.room(slot)); break;
-    case TSlotKind::Blob: writeBlob(rec, off, cell.bytes); break;
-    }
 }
 
 Q_COREAPP_STARTUP_FUNCTION(manterZonaLocal)

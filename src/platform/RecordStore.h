@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TClientDataSet;
@@ -159,7 +160,7 @@ public:
             return t;
         }
         const uint64_t off = (ref >> 24) & OffMask;
-        const char* p = m_pool[size_t(off >> 24)].get() + (off & 0xFFFFFF);
+        const char* p = m_pool[size_t(off >> 24)].chars() + (off & 0xFFFFFF);
         if (ref & Latin1Bit)
             t.latin1 = p;
         else
@@ -219,6 +220,37 @@ private:
     // A non-null cell's value into its slot; the null bit is the caller's.
     void writeCellValue(uint8_t* rec, int slot, const TPacketCell& cell);
 
+    // A chunk of records or texts. One of 2 MiB or more is mapped on its own and asks for huge
+    // pages: a load of many rows then takes a few page faults instead of one per 4 KiB.
+    class Chunk
+    {
+    public:
+        Chunk() = default;
+        explicit Chunk(size_t bytes);
+        ~Chunk() { release(); }
+        Chunk(Chunk&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)), m_mapped(std::exchange(o.m_mapped, 0)) {}
+        Chunk& operator=(Chunk&& o) noexcept
+        {
+            if (this != &o) {
+                release();
+                m_p = std::exchange(o.m_p, nullptr);
+                m_mapped = std::exchange(o.m_mapped, 0);
+            }
+            return *this;
+        }
+        uint8_t* get() const { return m_p; }
+        char* chars() const { return reinterpret_cast<char*>(m_p); }
+        bool holds(const uint8_t* p) const { return m_mapped > 0 && p >= m_p && p < m_p + m_mapped; }
+        // The pages wholly from byte from on go back to the system (a mapped chunk only); they
+        // read as zeros when touched again.
+        void giveBack(size_t from);
+
+    private:
+        void release();
+        uint8_t* m_p = nullptr;
+        size_t m_mapped = 0; // bytes mapped; 0 when from the heap
+    };
+
     class Arena
     {
     public:
@@ -229,18 +261,37 @@ private:
         void reserve(size_t n);
         // The last chunk cut to the records it holds; moves them like an append.
         void shrinkToFit();
-        uint8_t* at(uint32_t id) const { return m_chunks[id >> ChunkBits].get() + size_t(id & ChunkMask) * m_size; }
+        uint8_t* at(uint32_t id) const { return m_chunks[id >> ChunkBits] + size_t(id & ChunkMask) * m_size; }
         uint32_t count() const { return m_count; }
-        void clear() { m_chunks.clear(); m_count = 0; m_firstCapacity = 0; m_lastCapacity = 0; }
+        void clear()
+        {
+            m_chunks.clear();
+            m_own.clear();
+            m_blocks.clear();
+            m_spare = nullptr;
+            m_spareChunks = 0;
+            m_count = 0;
+            m_firstCapacity = 0;
+            m_lastCapacity = 0;
+        }
 
     private:
         void growFirst(uint32_t capacity);
         void resizeLast(uint32_t capacity);
+        size_t chunkBytes() const { return (size_t(1) << ChunkBits) * std::max<uint32_t>(m_size, 1); }
+        // Room for chunks more chunks in one block: a fetch that tells its size gets its records
+        // in one run of memory, whole huge pages across chunk borders.
+        void reserveChunks(size_t chunks);
+        uint8_t* takeChunk();
         uint32_t m_firstCapacity = 0; // small datasets do not pay for a whole chunk
         uint32_t m_lastCapacity = 0;  // records room of the last chunk past the first
         static constexpr uint32_t ChunkBits = 14;
         static constexpr uint32_t ChunkMask = (1u << ChunkBits) - 1;
-        std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
+        std::vector<uint8_t*> m_chunks;
+        std::vector<Chunk> m_own;     // per chunk: its memory, empty when it is part of a block
+        std::vector<Chunk> m_blocks;  // memory of several chunks
+        uint8_t* m_spare = nullptr;   // the next chunk not yet used of the last block
+        size_t m_spareChunks = 0;
         uint32_t m_size = 0;
         uint32_t m_count = 0;
     };
@@ -310,7 +361,7 @@ private:
     mutable std::unique_ptr<TDateTimeCache[]> m_dateTimes;
     int m_changeCount = 0;
 
-    std::vector<std::unique_ptr<char[]>> m_pool;
+    std::vector<Chunk> m_pool;
     size_t m_poolUsed = 0;     // bytes used in the last chunk
     size_t m_poolCapacity = 0; // size of the last chunk (chunks grow up to 4 MiB)
     std::vector<QString> m_bigTexts;

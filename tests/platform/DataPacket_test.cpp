@@ -1,5 +1,6 @@
 #include "platform/DataPacket.h"
 #include "platform/Exception.h"
+#include "support/CampoPacote.h"
 #include "support/PastasTeste.h"
 
 #include <QDir>
@@ -18,14 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-TPacketField field(const QString& name, TFieldType type, int size = 0)
-{
-    TPacketField f;
-    f.name = name;
-    f.dataType = type;
-    f.size = size;
-    return f;
-}
+TPacketField field(const QString& name, TFieldType type, int size = 0) { return campoDePacote(name, type, size); }
 
 QByteArray binary(std::initializer_list<int> bytes)
 {

@@ -2,12 +2,19 @@
 #include "platform/DataPacket.h"
 #include "platform/Field.h"
 #include "platform/RecordStore.h"
+#include "support/CampoPacote.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+TPacketField campo(const QString& nome, TFieldType tipo, int tamanho = 0) { return campoDePacote(nome, tipo, tamanho); }
+
+} // namespace
 
 // Texts arrive in packets as UTF-8 and are kept as Latin-1 when they fit: every text must read
 // back exactly as a plain UTF-8 decoding gives it, whichever way it was kept.
@@ -53,6 +60,41 @@ TEST(RecordStoreText, PacketTextsReadBackAsTheirUtf8Decoding)
     EXPECT_TRUE(ds.Locate(u"NOME"_s, u"\u0080|ÿ"_s, 0));
 }
 
+// Texts are converted many bytes at a time: an accented letter, a character beyond Latin-1 or a
+// malformed byte must be found at any position of a text, at the edges of a block, in its last
+// bytes, in a field kept in the record and in one kept in the pool.
+TEST(RecordStoreText, TextsWithAnOddCharacterAnywhereReadBackAsTheirUtf8Decoding)
+{
+    const QByteArray estranhos[] = {"\xC3\xA3", "\xC2\xBA", "\xE2\x82\xAC", "\xC3", "\xA9", "\xF0\x9F\x98\x80"};
+    std::vector<QByteArray> textos;
+    for (int tamanho = 1; tamanho <= 40; ++tamanho)
+        for (int pos = 0; pos < tamanho; ++pos)
+            for (const QByteArray& e : estranhos)
+                textos.push_back(QByteArray(pos, 'a') + e + QByteArray(tamanho - pos - 1, 'b'));
+    QByteArray packet;
+    TDataPacketWriter w(packet);
+    w.writeHeader({campo(u"LONGO"_s, TFieldType::ftWideMemo), campo(u"CURTO"_s, TFieldType::ftString, 16)});
+    for (const QByteArray& t : textos) {
+        w.writeUtf8(t);
+        w.writeUtf8(t.left(16));
+    }
+    w.finish();
+
+    TClientDataSet ds;
+    ds.setData(packet);
+    ASSERT_EQ(ds.RecordCount(), int(textos.size()));
+    int erradas = 0;
+    ds.First();
+    for (const QByteArray& t : textos) {
+        const bool certa = ds.FieldByName(u"LONGO"_s).AsString() == QString::fromUtf8(t) &&
+                           ds.FieldByName(u"CURTO"_s).AsString() == QString::fromUtf8(t.left(16));
+        if (!certa && erradas++ < 5)
+            ADD_FAILURE() << t.toHex().constData();
+        ds.Next();
+    }
+    EXPECT_EQ(erradas, 0);
+}
+
 namespace {
 
 // A packet of n records: ID i and a text NOME of the given size, texto(i).
@@ -60,13 +102,7 @@ template <class F> QByteArray pacoteIdNome(int tamanho, int n, F&& texto)
 {
     QByteArray packet;
     TDataPacketWriter w(packet);
-    TPacketField id, nome;
-    id.name = u"ID"_s;
-    id.dataType = TFieldType::ftInteger;
-    nome.name = u"NOME"_s;
-    nome.dataType = TFieldType::ftString;
-    nome.size = tamanho;
-    w.writeHeader({id, nome});
+    w.writeHeader({campo(u"ID"_s, TFieldType::ftInteger), campo(u"NOME"_s, TFieldType::ftString, tamanho)});
     for (int i = 0; i < n; ++i) {
         w.writeInt(i);
         w.writeUtf8(texto(i).toUtf8());
@@ -83,7 +119,8 @@ template <class F> QByteArray pacoteIdNome(int tamanho, int n, F&& texto)
 TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
 {
     const auto textoDe = [](int i) { return u"cliente %1 %2"_s.arg(i).arg(QString(i % 7, u'x')); };
-    for (const int carregadas : {1, 10, 16384, 16385, 20000}) {
+    // 200 000 records take their chunks from one block of huge pages whose tail is given back.
+    for (const int carregadas : {1, 10, 16384, 16385, 20000, 200000}) {
         SCOPED_TRACE(carregadas);
         const QByteArray packet = pacoteIdNome(40, carregadas, textoDe);
 
@@ -112,6 +149,49 @@ TEST(RecordStoreText, RecordsAndTextsSurviveTheRoomGivenBackAfterALoad)
         }
         EXPECT_EQ(erradas, 0);
     }
+}
+
+// A fetch arrives packet after packet: each one reserves its records ahead (in blocks of chunks,
+// by half again at least), and the first load's room past its last record was given back. Every
+// record must read back with its own values, whatever chunk and block it landed in.
+TEST(RecordStoreText, RecordsAppendedPacketAfterPacketReadBackInOrder)
+{
+    const auto textoDe = [](int i) { return u"linha %1 %2"_s.arg(i).arg(QString(i % 13, u'y')); };
+    const auto pacote = [&](int de, int ate) {
+        QByteArray packet;
+        TDataPacketWriter w(packet);
+        std::vector<TPacketField> campos;
+        for (int c = 0; c < 8; ++c)
+            campos.push_back(campo(u"V%1"_s.arg(c), TFieldType::ftLargeint));
+        campos.push_back(campo(u"NOME"_s, TFieldType::ftString, 40));
+        w.writeHeader(campos);
+        for (int i = de; i < ate; ++i) {
+            for (int c = 0; c < 8; ++c)
+                (i + c) % 11 == 0 ? w.writeNull() : w.writeInt(int64_t(i) * 10 + c);
+            w.writeUtf8(textoDe(i).toUtf8());
+        }
+        w.finish();
+        return packet;
+    };
+    // Sizes that start, fill and pass chunks of 16 384 records.
+    const int limites[] = {0, 40000, 40001, 70000, 98304, 130000, 131072, 180000};
+    TClientDataSet ds;
+    ds.setData(pacote(limites[0], limites[1]));
+    for (size_t k = 2; k < std::size(limites); ++k)
+        ds.AppendData(pacote(limites[k - 1], limites[k]));
+    const int total = limites[std::size(limites) - 1];
+    ASSERT_EQ(ds.RecordCount(), total);
+    int erradas = 0;
+    ds.First();
+    for (int i = 0; !ds.Eof(); ds.Next(), ++i) {
+        bool certa = ds.FieldByName(u"NOME"_s).AsString() == textoDe(i);
+        for (int c = 0; c < 8 && certa; ++c) {
+            const TField& f = ds.FieldByName(u"V%1"_s.arg(c));
+            certa = (i + c) % 11 == 0 ? f.IsNull() : f.AsLargeInt() == int64_t(i) * 10 + c;
+        }
+        erradas += !certa;
+    }
+    EXPECT_EQ(erradas, 0);
 }
 
 // A text field of a small size keeps its values whole in the record when they are Latin-1 and
