@@ -676,7 +676,7 @@ uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
     if (m_keyIndexes && it != m_natural.end())
         m_keyIndexes->naturalValid = false;
     m_natural.insert(it, id);
-    m_log.push_back({id, usGone, -1, -1});
+    m_log.push_back({id, usGone, npos, npos});
     return id;
 }
 
@@ -706,7 +706,20 @@ void TRecordStore::clearImages()
 {
     m_images.clear();
     m_undoBytes.clear();
-    m_undoBytes.shrink_to_fit();
+}
+
+uint8_t* TRecordStore::ByteLog::append(size_t n, int64_t& at)
+{
+    if (m_chunks.empty() || m_chunks.back().size - m_used < n) {
+        const size_t next = m_chunks.empty() ? FirstChunk : std::min(m_chunks.back().size * 2, MaxChunk);
+        const size_t size = std::max(next, n);
+        m_chunks.push_back({std::make_unique_for_overwrite<uint8_t[]>(size), size});
+        m_used = 0;
+    }
+    at = int64_t(m_chunks.size() - 1) << 32 | int64_t(m_used);
+    uint8_t* p = m_chunks.back().data.get() + m_used;
+    m_used += n;
+    return p;
 }
 
 namespace {
@@ -745,9 +758,9 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
                 keep[w] = 1;
         }
     }
-    const int64_t start = int64_t(m_undoBytes.size());
-    uint32_t runs = 0;
-    m_undoBytes.resize(m_undoBytes.size() + sizeof(runs));
+    // The runs first, then their bytes in one piece of the log.
+    m_undoRuns.clear();
+    size_t bytes = sizeof(uint32_t);
     for (uint32_t w = 0; w < words;) {
         if (!keep[w]) {
             ++w;
@@ -756,22 +769,29 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
         uint32_t e = w + 1;
         while (e < words && keep[e])
             ++e;
-        const TRun run{w * 8, std::min(e * 8, size) - w * 8};
-        const size_t o = m_undoBytes.size();
-        m_undoBytes.resize(o + sizeof(run) + run.size);
-        std::memcpy(m_undoBytes.data() + o, &run, sizeof(run));
-        std::memcpy(m_undoBytes.data() + o + sizeof(run), rec + run.at, run.size);
-        ++runs;
+        const uint32_t at = w * 8, n = std::min(e * 8, size) - at;
+        m_undoRuns.emplace_back(at, n);
+        bytes += sizeof(TRun) + n;
         w = e;
     }
-    std::memcpy(m_undoBytes.data() + start, &runs, sizeof(runs));
+    int64_t start = -1;
+    uint8_t* p = m_undoBytes.append(bytes, start);
+    const uint32_t runs = uint32_t(m_undoRuns.size());
+    std::memcpy(p, &runs, sizeof(runs));
+    p += sizeof(runs);
+    for (const auto& [at, n] : m_undoRuns) {
+        const TRun run{at, n};
+        std::memcpy(p, &run, sizeof(run));
+        std::memcpy(p + sizeof(run), rec + at, n);
+        p += sizeof(run) + n;
+    }
     return start;
 }
 
 void TRecordStore::restoreOverwritten(uint32_t id, int64_t at)
 {
     uint8_t* rec = record(id);
-    const uint8_t* p = m_undoBytes.data() + at;
+    const uint8_t* p = m_undoBytes.at(at);
     uint32_t runs = 0;
     std::memcpy(&runs, p, sizeof(runs));
     p += sizeof(runs);
@@ -790,11 +810,11 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
     if (status(id) == TUpdateStatus::usUnmodified) {
         // The record as it was becomes its original.
         const uint32_t img = copyToImage(id);
-        m_log.push_back({id, m_status[id], img, orig == npos ? -1 : int64_t(orig)});
+        m_log.push_back({id, m_status[id], img, orig});
         setOriginal(id, img);
         setStatus(id, uint8_t(TUpdateStatus::usModified));
     } else {
-        LogEntry e{id, m_status[id], -1, orig == npos ? -1 : int64_t(orig)};
+        LogEntry e{id, m_status[id], npos, orig};
         e.prevBytes = saveOverwritten(id, buffer);
         m_log.push_back(e);
     }
@@ -804,12 +824,11 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
 
 void TRecordStore::deleteRecord(uint32_t id)
 {
-    const uint32_t orig = originalImage(id);
-    const int64_t prevOriginal = orig == npos ? -1 : int64_t(orig);
+    const uint32_t prevOriginal = originalImage(id);
     // A record inserted and deleted is no record: nothing writes its buffer until an undo brings
     // it back as it was, so the undo needs no copy of it (an import drops thousands so).
     if (status(id) == TUpdateStatus::usInserted) {
-        m_log.push_back({id, m_status[id], -1, prevOriginal});
+        m_log.push_back({id, m_status[id], npos, prevOriginal});
         setStatus(id, usGone);
         return;
     }
@@ -898,18 +917,18 @@ void TRecordStore::differingSlots(const uint8_t* a, const uint8_t* b, std::vecto
 
 void TRecordStore::undo(const LogEntry& e)
 {
-    if (e.prevImage >= 0) {
-        putRecord(e.id, m_images.at(uint32_t(e.prevImage)));
+    if (e.prevImage != npos) {
+        putRecord(e.id, m_images.at(e.prevImage));
         recordWritten(e.id);
     } else if (e.prevBytes >= 0) {
         restoreOverwritten(e.id, e.prevBytes);
         recordWritten(e.id);
     }
     setStatus(e.id, e.prevStatus);
-    if (e.prevOriginal < 0)
+    if (e.prevOriginal == npos)
         eraseOriginal(e.id);
     else
-        setOriginal(e.id, uint32_t(e.prevOriginal));
+        setOriginal(e.id, e.prevOriginal);
 }
 
 void TRecordStore::setSavePoint(int savePoint)
@@ -984,7 +1003,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
         std::memcpy(m_images.at(img), r.image, m_layout.size());
         setOriginal(id, img);
         // Undone, the record goes back to what the server holds.
-        m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), int64_t(img), -1});
+        m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), img, npos});
         setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
         if (!orderKnown) {
             inNatural.assign(m_status.size(), false);
