@@ -676,7 +676,7 @@ uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
     if (m_keyIndexes && it != m_natural.end())
         m_keyIndexes->naturalValid = false;
     m_natural.insert(it, id);
-    m_log.push_back({id, usGone, npos, npos});
+    pushLog({id, usGone, npos, npos});
     return id;
 }
 
@@ -731,7 +731,7 @@ struct TRun
 };
 } // namespace
 
-int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
+void TRecordStore::overwrittenRuns(uint32_t id, const uint8_t* buffer)
 {
     // Word by word: runs of changed words, as they were. A sale's rules post a row for a few
     // values of its hundreds: a copy of the whole record per post was most of the log.
@@ -758,9 +758,7 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
                 keep[w] = 1;
         }
     }
-    // The runs first, then their bytes in one piece of the log.
     m_undoRuns.clear();
-    size_t bytes = sizeof(uint32_t);
     for (uint32_t w = 0; w < words;) {
         if (!keep[w]) {
             ++w;
@@ -771,9 +769,17 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
             ++e;
         const uint32_t at = w * 8, n = std::min(e * 8, size) - at;
         m_undoRuns.emplace_back(at, n);
-        bytes += sizeof(TRun) + n;
         w = e;
     }
+}
+
+int64_t TRecordStore::saveOverwritten(uint32_t id)
+{
+    const uint8_t* rec = std::as_const(*this).record(id);
+    // The runs first, then their bytes in one piece of the log.
+    size_t bytes = sizeof(uint32_t);
+    for (const auto& run : m_undoRuns)
+        bytes += sizeof(TRun) + run.second;
     int64_t start = -1;
     uint8_t* p = m_undoBytes.append(bytes, start);
     const uint32_t runs = uint32_t(m_undoRuns.size());
@@ -786,6 +792,65 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
         p += sizeof(run) + n;
     }
     return start;
+}
+
+void TRecordStore::pushLog(const LogEntry& e)
+{
+    if (m_lastEntry.size() <= e.id)
+        m_lastEntry.resize(std::max(size_t(e.id) + 1, m_status.size()), npos);
+    m_lastEntry[e.id] = uint32_t(m_log.size());
+    m_log.push_back(e);
+}
+
+void TRecordStore::forgetLastEntry(uint32_t id)
+{
+    if (id < m_lastEntry.size())
+        m_lastEntry[id] = npos;
+}
+
+void TRecordStore::logEntriesMoved()
+{
+    // Entries left their places: no entry is known as a record's last, and every save point
+    // handed out may stand anywhere in what is left.
+    std::fill(m_lastEntry.begin(), m_lastEntry.end(), npos);
+    m_savePointMark = m_log.size();
+}
+
+bool TRecordStore::undoCovers(uint32_t id, const uint8_t* buffer)
+{
+    // Undoing the record's last change brings back what this one overwrites as well, when no save
+    // point was handed out between them: then this change needs no entry of its own. A record
+    // edited again and again between two save points keeps one entry, not one per post.
+    const uint32_t last = id < m_lastEntry.size() ? m_lastEntry[id] : npos;
+    if (last == npos || last < m_savePointMark) {
+        overwrittenRuns(id, buffer);
+        return false;
+    }
+    const LogEntry& e = m_log[last];
+    // A whole copy, or an insert that an undo takes away whatever it holds.
+    if (e.prevImage != npos || (e.prevStatus == usGone && e.prevBytes < 0))
+        return true;
+    overwrittenRuns(id, buffer);
+    if (e.prevBytes < 0)
+        return false;
+    const uint8_t* p = m_undoBytes.at(e.prevBytes);
+    uint32_t runs = 0;
+    std::memcpy(&runs, p, sizeof(runs));
+    p += sizeof(runs);
+    // Both lists of runs are in order, and the saved ones are separated by words they left: a run
+    // overwritten now is covered when it lies inside one saved run.
+    size_t k = 0;
+    for (uint32_t i = 0; i < runs && k < m_undoRuns.size(); ++i) {
+        TRun run;
+        std::memcpy(&run, p, sizeof(run));
+        p += sizeof(run) + run.size;
+        while (k < m_undoRuns.size() && m_undoRuns[k].first >= run.at &&
+               m_undoRuns[k].first + m_undoRuns[k].second <= run.at + run.size)
+            ++k;
+        if (k < m_undoRuns.size() && m_undoRuns[k].first < run.at + run.size)
+            return false;
+    }
+    return k == m_undoRuns.size();
 }
 
 void TRecordStore::restoreOverwritten(uint32_t id, int64_t at)
@@ -810,13 +875,13 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
     if (status(id) == TUpdateStatus::usUnmodified) {
         // The record as it was becomes its original.
         const uint32_t img = copyToImage(id);
-        m_log.push_back({id, m_status[id], img, orig});
+        pushLog({id, m_status[id], img, orig});
         setOriginal(id, img);
         setStatus(id, uint8_t(TUpdateStatus::usModified));
-    } else {
+    } else if (!undoCovers(id, buffer)) {
         LogEntry e{id, m_status[id], npos, orig};
-        e.prevBytes = saveOverwritten(id, buffer);
-        m_log.push_back(e);
+        e.prevBytes = saveOverwritten(id);
+        pushLog(e);
     }
     putRecord(id, buffer);
     recordWritten(id);
@@ -828,12 +893,12 @@ void TRecordStore::deleteRecord(uint32_t id)
     // A record inserted and deleted is no record: nothing writes its buffer until an undo brings
     // it back as it was, so the undo needs no copy of it (an import drops thousands so).
     if (status(id) == TUpdateStatus::usInserted) {
-        m_log.push_back({id, m_status[id], npos, prevOriginal});
+        pushLog({id, m_status[id], npos, prevOriginal});
         setStatus(id, usGone);
         return;
     }
     const uint32_t img = copyToImage(id);
-    m_log.push_back({id, m_status[id], img, prevOriginal});
+    pushLog({id, m_status[id], img, prevOriginal});
     if (status(id) == TUpdateStatus::usUnmodified)
         setOriginal(id, img);
     setStatus(id, uint8_t(TUpdateStatus::usDeleted));
@@ -937,8 +1002,10 @@ void TRecordStore::setSavePoint(int savePoint)
         throw EDatabaseError(u"Ponto de gravação inválido."_s);
     while (int(m_log.size()) > savePoint) {
         undo(m_log.back());
+        forgetLastEntry(m_log.back().id);
         m_log.pop_back();
     }
+    m_savePointMark = std::min(m_savePointMark, size_t(savePoint));
     if (m_log.empty()) {
         clearImages();
         compactNatural();
@@ -953,6 +1020,7 @@ void TRecordStore::revertRecord(uint32_t id)
         undo(m_log[i]);
         m_log.erase(m_log.begin() + qsizetype(i));
     }
+    logEntriesMoved();
 }
 
 void TRecordStore::mergeRecord(uint32_t id)
@@ -960,6 +1028,7 @@ void TRecordStore::mergeRecord(uint32_t id)
     setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
     eraseOriginal(id);
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
+    logEntriesMoved();
 }
 
 void TRecordStore::mergeRecords(const std::vector<uint32_t>& ids)
@@ -973,6 +1042,7 @@ void TRecordStore::mergeRecords(const std::vector<uint32_t>& ids)
         merged[id] = true;
     }
     std::erase_if(m_log, [&merged](const LogEntry& e) { return e.id < merged.size() && merged[e.id]; });
+    logEntriesMoved();
 }
 
 void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
@@ -983,6 +1053,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
     for (const TSentRecord& r : records)
         accepted[r.id] = true;
     std::erase_if(m_log, [&accepted](const LogEntry& e) { return accepted[e.id]; });
+    logEntriesMoved();
     std::vector<uint32_t> outOfOrder; // changed since, but compacted out of the natural order
     bool orderKnown = false;
     std::vector<bool> inNatural;
@@ -1003,7 +1074,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
         std::memcpy(m_images.at(img), r.image, m_layout.size());
         setOriginal(id, img);
         // Undone, the record goes back to what the server holds.
-        m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), img, npos});
+        pushLog({id, uint8_t(TUpdateStatus::usUnmodified), img, npos});
         setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
         if (!orderKnown) {
             inNatural.assign(m_status.size(), false);
@@ -1029,6 +1100,7 @@ void TRecordStore::mergeChangeLog()
             setStatus(e.id, uint8_t(TUpdateStatus::usUnmodified));
     }
     m_log.clear();
+    logEntriesMoved();
     m_originals.clear();
     m_lastOriginalId = npos;
     clearImages();
@@ -1065,6 +1137,7 @@ void TRecordStore::empty()
     m_originals.clear();
     m_lastOriginalId = npos;
     m_log.clear();
+    logEntriesMoved();
     m_dateTimes.reset();
     m_changeCount = 0;
     m_pool.clear();

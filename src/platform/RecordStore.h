@@ -110,7 +110,12 @@ public:
     void differingSlots(const uint8_t* a, const uint8_t* b, std::vector<uint64_t>& bits) const;
 
     int changeCount() const { return m_changeCount; }
-    int savePoint() const { return int(m_log.size()); }
+    // Handed out, a save point keeps the changes before it apart from those after.
+    int savePoint() const
+    {
+        m_savePointMark = std::max(m_savePointMark, m_log.size());
+        return int(m_log.size());
+    }
     void setSavePoint(int savePoint);
     void cancelUpdates() { setSavePoint(0); }
     void revertRecord(uint32_t id);
@@ -281,9 +286,16 @@ private:
     };
 
     uint32_t copyToImage(uint32_t id);
-    // The runs of bytes where buffer differs from the record, as they were, into m_undoBytes;
-    // their start there.
-    int64_t saveOverwritten(uint32_t id, const uint8_t* buffer);
+    // The runs of words where buffer differs from the record (m_undoRuns); saveOverwritten puts
+    // them, as they were, into m_undoBytes and tells their start there.
+    void overwrittenRuns(uint32_t id, const uint8_t* buffer);
+    int64_t saveOverwritten(uint32_t id);
+    // Whether undoing the record's last entry already restores what buffer overwrites (leaves
+    // m_undoRuns filled when it had to compare).
+    bool undoCovers(uint32_t id, const uint8_t* buffer);
+    void pushLog(const LogEntry& e);
+    void forgetLastEntry(uint32_t id);
+    void logEntriesMoved();
     void restoreOverwritten(uint32_t id, int64_t at);
     // The image holding a record's original, npos when none (the record is its own original).
     uint32_t originalImage(uint32_t id) const;
@@ -325,6 +337,10 @@ private:
     mutable uint32_t m_lastOriginalImage = npos;
     // In blocks: a log that grows by thousands of entries copies none of them.
     std::deque<LogEntry> m_log;
+    // Each record's last entry in m_log (npos: none, or not known).
+    std::vector<uint32_t> m_lastEntry;
+    // Entries before this stand before a save point handed out: none may take in a later change.
+    mutable size_t m_savePointMark = 0;
     ByteLog m_undoBytes;
     std::vector<uint8_t> m_undoScratch;
     std::vector<std::pair<uint32_t, uint32_t>> m_undoRuns;

@@ -340,6 +340,12 @@ TEST(ClientDataSetChangeLog, ManyEditsComeBackBySavePointAcrossTheLog)
                 pontos.push_back(ds.SavePoint());
             }
         }
+        // Any change after a save point shows as one, even to a record just edited.
+        const int agora = ds.SavePoint();
+        rodada(Rodadas);
+        EXPECT_GT(ds.SavePoint(), agora);
+        ds.setSavePoint(agora);
+        EXPECT_TRUE(fotografarLog(ds) == fotos.back());
         // Back to the middle, edited on from there, back to the middle again.
         const size_t meio = fotos.size() / 2;
         ds.setSavePoint(pontos[meio]);
