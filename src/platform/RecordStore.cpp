@@ -812,7 +812,7 @@ void TRecordStore::logEntriesMoved()
 {
     // Entries left their places: no entry is known as a record's last, and every save point
     // handed out may stand anywhere in what is left.
-    std::fill(m_lastEntry.begin(), m_lastEntry.end(), npos);
+    m_lastEntry.clear();
     m_savePointMark = m_log.size();
 }
 
