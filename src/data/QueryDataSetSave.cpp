@@ -190,32 +190,21 @@ void TQueryDataSet::DoBeforePost()
         }
         FCamposPost.Versao = FieldsVersion();
     }
-    // Blank texts typed or changed become Null. While editing only the fields changed from the
-    // record as fetched can be: a text left as fetched was cleared at the post that stored it.
-    const auto limparSeBranco = [&](TField& f, bool alterado) {
-        if (f.IsNull())
-            return;
-        const std::optional<bool> branco = fieldTextBlank(f);
-        if ((branco && !*branco) || !(inserindo || alterado || TFieldHelper::Alterado(f)))
-            return;
-        if (branco || f.AsString().trimmed().isEmpty())
-            f.Clear();
-    };
-    // Taken out while walked: a clear's events may ask again.
-    TEditedFields alterados;
-    std::swap(alterados, FAlterados);
-    if (State() == TDataSetState::dsEdit && fieldsEditedFromOriginal(alterados)) {
-        for (const int i : alterados.changed)
-            if (isBlankableText(*Fields(i)))
-                limparSeBranco(*Fields(i), true);
-        for (const int i : alterados.unknown)
-            if (isBlankableText(*Fields(i)))
-                limparSeBranco(*Fields(i), false);
-    } else {
-        for (TField* f : FCamposPost.Textos)
-            limparSeBranco(*f, false);
+    // Blank texts typed or changed become Null; a text left as fetched was cleared at the post
+    // that stored it. Most texts are Null or not blank: the record tells those at once, and only
+    // the few blank ones are compared with the record as fetched.
+    std::vector<TField*> brancos;
+    blankTexts(FCamposPost.Textos, brancos);
+    for (TField* f : brancos) {
+        // Asked again: a clear's events may have written it.
+        if (f->IsNull())
+            continue;
+        const std::optional<bool> branco = fieldTextBlank(*f);
+        if ((branco && !*branco) || !(inserindo || TFieldHelper::Alterado(*f)))
+            continue;
+        if (branco || f->AsString().trimmed().isEmpty())
+            f->Clear();
     }
-    std::swap(alterados, FAlterados);
     if (const TField* f = firstNullField(requiredFields()))
         throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f->DisplayLabel()));
     // Only the calendar date is bounded: a date-time is read without building the local time.

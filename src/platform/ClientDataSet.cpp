@@ -953,6 +953,15 @@ const uint8_t* TClientDataSet::plainBuffer() const
 }
 
 namespace {
+// The white space QString::trimmed takes away, and nothing else.
+bool onlySpaces(const TStoredText& t)
+{
+    for (qsizetype i = 0; i < t.length; ++i)
+        if (!(t.latin1 ? QChar(char16_t(uchar(t.latin1[i]))) : QChar(t.utf16[i])).isSpace())
+            return false;
+    return true;
+}
+
 // A slot read as money the way the QVariant conversion reads it; false for the kinds it does not.
 bool moneyInSlot(const uint8_t* buf, const TRecordLayout& layout, int slot, Currency& out)
 {
@@ -1054,12 +1063,24 @@ std::optional<bool> TClientDataSet::fieldTextBlank(const TField& f) const
         return std::nullopt;
     if (TRecordLayout::isNull(s.buf, s.slot))
         return true;
-    // The white space QString::trimmed takes away.
-    const TStoredText t = m_store->text(s.buf, s.layout->offset(s.slot));
-    for (qsizetype i = 0; i < t.length; ++i)
-        if (!(t.latin1 ? QChar(char16_t(uchar(t.latin1[i]))) : QChar(t.utf16[i])).isSpace())
-            return false;
-    return true;
+    return onlySpaces(m_store->text(s.buf, s.layout->offset(s.slot)));
+}
+
+void TClientDataSet::blankTexts(std::span<TField* const> fields, std::vector<TField*>& out) const
+{
+    const uint8_t* buf = plainBuffer();
+    if (!buf) {
+        TDataSet::blankTexts(fields, out);
+        return;
+    }
+    const TRecordLayout& layout = m_store->layout();
+    for (TField* f : fields) {
+        const int slot = f->m_storeSlot;
+        if (f->DataSet() != this || slot < 0 || layout.kind(slot) != TSlotKind::String)
+            TDataSet::blankTexts({&f, 1}, out);
+        else if (!TRecordLayout::isNull(buf, slot) && onlySpaces(m_store->text(buf, layout.offset(slot))))
+            out.push_back(f);
+    }
 }
 
 std::optional<QDate> TClientDataSet::fieldDate(const TField& f) const

@@ -141,6 +141,7 @@ public:
     void setFieldCurrency(TField& f, Currency v) override;
     const TField* firstNullField(std::span<TField* const> fields) const override;
     void fieldCurrencies(std::span<TField* const> fields, Currency* out) const override;
+    void blankTexts(std::span<TField* const> fields, std::vector<TField*>& out) const override;
     // The text AsString gives a text field of this dataset, as stored (a filter handler tests one
     // per record), readable until the store changes; false where AsString must be asked.
     bool storedText(const TField& f, TStoredText& text) const;

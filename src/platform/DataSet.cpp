@@ -399,6 +399,14 @@ const TField* TDataSet::firstNullField(std::span<TField* const> fields) const
     return nullptr;
 }
 
+void TDataSet::blankTexts(std::span<TField* const> fields, std::vector<TField*>& out) const
+{
+    for (TField* f : fields)
+        if (!f->IsNull())
+            if (const std::optional<bool> branco = f->DataSet()->fieldTextBlank(*f); !branco || *branco)
+                out.push_back(f);
+}
+
 void TDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out) const
 {
     for (size_t i = 0; i < fields.size(); ++i)

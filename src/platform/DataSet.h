@@ -152,6 +152,9 @@ public:
     // dozens of required fields; a sale's rules read a row's figures together).
     virtual const TField* firstNullField(std::span<TField* const> fields) const;
     virtual void fieldCurrencies(std::span<TField* const> fields, Currency* out) const;
+    // The text fields of the list that are not Null and hold only white space, or whose blankness
+    // fieldTextBlank cannot tell, appended to out: a post asks it of every text of the record.
+    virtual void blankTexts(std::span<TField* const> fields, std::vector<TField*>& out) const;
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }

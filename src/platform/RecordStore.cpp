@@ -772,7 +772,7 @@ uint32_t TRecordStore::insertRecord(const uint8_t* buffer, uint32_t beforeId)
     if (m_keyIndexes && it != m_natural.end())
         m_keyIndexes->naturalValid = false;
     m_natural.insert(it, id);
-    m_log.push_back({id, usGone, -1, -1});
+    pushLog({id, usGone, npos, npos});
     return id;
 }
 
@@ -802,7 +802,20 @@ void TRecordStore::clearImages()
 {
     m_images.clear();
     m_undoBytes.clear();
-    m_undoBytes.shrink_to_fit();
+}
+
+uint8_t* TRecordStore::ByteLog::append(size_t n, int64_t& at)
+{
+    if (m_chunks.empty() || m_chunks.back().size - m_used < n) {
+        const size_t next = m_chunks.empty() ? FirstChunk : std::min(m_chunks.back().size * 2, MaxChunk);
+        const size_t size = std::max(next, n);
+        m_chunks.push_back({std::make_unique_for_overwrite<uint8_t[]>(size), size});
+        m_used = 0;
+    }
+    at = int64_t(m_chunks.size() - 1) << 32 | int64_t(m_used);
+    uint8_t* p = m_chunks.back().data.get() + m_used;
+    m_used += n;
+    return p;
 }
 
 namespace {
@@ -814,7 +827,7 @@ struct TRun
 };
 } // namespace
 
-int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
+void TRecordStore::overwrittenRuns(uint32_t id, const uint8_t* buffer)
 {
     // Word by word: runs of changed words, as they were. A sale's rules post a row for a few
     // values of its hundreds: a copy of the whole record per post was most of the log.
@@ -841,9 +854,7 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
                 keep[w] = 1;
         }
     }
-    const int64_t start = int64_t(m_undoBytes.size());
-    uint32_t runs = 0;
-    m_undoBytes.resize(m_undoBytes.size() + sizeof(runs));
+    m_undoRuns.clear();
     for (uint32_t w = 0; w < words;) {
         if (!keep[w]) {
             ++w;
@@ -852,22 +863,96 @@ int64_t TRecordStore::saveOverwritten(uint32_t id, const uint8_t* buffer)
         uint32_t e = w + 1;
         while (e < words && keep[e])
             ++e;
-        const TRun run{w * 8, std::min(e * 8, size) - w * 8};
-        const size_t o = m_undoBytes.size();
-        m_undoBytes.resize(o + sizeof(run) + run.size);
-        std::memcpy(m_undoBytes.data() + o, &run, sizeof(run));
-        std::memcpy(m_undoBytes.data() + o + sizeof(run), rec + run.at, run.size);
-        ++runs;
+        const uint32_t at = w * 8, n = std::min(e * 8, size) - at;
+        m_undoRuns.emplace_back(at, n);
         w = e;
     }
-    std::memcpy(m_undoBytes.data() + start, &runs, sizeof(runs));
+}
+
+int64_t TRecordStore::saveOverwritten(uint32_t id)
+{
+    const uint8_t* rec = std::as_const(*this).record(id);
+    // The runs first, then their bytes in one piece of the log.
+    size_t bytes = sizeof(uint32_t);
+    for (const auto& run : m_undoRuns)
+        bytes += sizeof(TRun) + run.second;
+    int64_t start = -1;
+    uint8_t* p = m_undoBytes.append(bytes, start);
+    const uint32_t runs = uint32_t(m_undoRuns.size());
+    std::memcpy(p, &runs, sizeof(runs));
+    p += sizeof(runs);
+    for (const auto& [at, n] : m_undoRuns) {
+        const TRun run{at, n};
+        std::memcpy(p, &run, sizeof(run));
+        std::memcpy(p + sizeof(run), rec + at, n);
+        p += sizeof(run) + n;
+    }
     return start;
+}
+
+void TRecordStore::pushLog(const LogEntry& e)
+{
+    if (m_lastEntry.size() <= e.id)
+        m_lastEntry.resize(std::max(size_t(e.id) + 1, m_status.size()), npos);
+    m_lastEntry[e.id] = uint32_t(m_log.size());
+    m_log.push_back(e);
+}
+
+void TRecordStore::forgetLastEntry(uint32_t id)
+{
+    if (id < m_lastEntry.size())
+        m_lastEntry[id] = npos;
+}
+
+void TRecordStore::logEntriesMoved()
+{
+    // Entries left their places: no entry is known as a record's last, and every save point
+    // handed out may stand anywhere in what is left.
+    m_lastEntry.clear();
+    m_savePointMark = m_log.size();
+}
+
+bool TRecordStore::undoCovers(uint32_t id, const uint8_t* buffer)
+{
+    // Undoing the record's last change brings back what this one overwrites as well, when no save
+    // point was handed out between them: then this change needs no entry of its own. A record
+    // edited again and again between two save points keeps one entry, not one per post.
+    const uint32_t last = id < m_lastEntry.size() ? m_lastEntry[id] : npos;
+    if (last == npos || last < m_savePointMark) {
+        overwrittenRuns(id, buffer);
+        return false;
+    }
+    const LogEntry& e = m_log[last];
+    // A whole copy, or an insert that an undo takes away whatever it holds.
+    if (e.prevImage != npos || (e.prevStatus == usGone && e.prevBytes < 0))
+        return true;
+    overwrittenRuns(id, buffer);
+    if (e.prevBytes < 0)
+        return false;
+    const uint8_t* p = m_undoBytes.at(e.prevBytes);
+    uint32_t runs = 0;
+    std::memcpy(&runs, p, sizeof(runs));
+    p += sizeof(runs);
+    // Both lists of runs are in order, and the saved ones are separated by words they left: a run
+    // overwritten now is covered when it lies inside one saved run.
+    size_t k = 0;
+    for (uint32_t i = 0; i < runs && k < m_undoRuns.size(); ++i) {
+        TRun run;
+        std::memcpy(&run, p, sizeof(run));
+        p += sizeof(run) + run.size;
+        while (k < m_undoRuns.size() && m_undoRuns[k].first >= run.at &&
+               m_undoRuns[k].first + m_undoRuns[k].second <= run.at + run.size)
+            ++k;
+        if (k < m_undoRuns.size() && m_undoRuns[k].first < run.at + run.size)
+            return false;
+    }
+    return k == m_undoRuns.size();
 }
 
 void TRecordStore::restoreOverwritten(uint32_t id, int64_t at)
 {
     uint8_t* rec = record(id);
-    const uint8_t* p = m_undoBytes.data() + at;
+    const uint8_t* p = m_undoBytes.at(at);
     uint32_t runs = 0;
     std::memcpy(&runs, p, sizeof(runs));
     p += sizeof(runs);
@@ -886,13 +971,13 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
     if (status(id) == TUpdateStatus::usUnmodified) {
         // The record as it was becomes its original.
         const uint32_t img = copyToImage(id);
-        m_log.push_back({id, m_status[id], img, orig == npos ? -1 : int64_t(orig)});
+        pushLog({id, m_status[id], img, orig});
         setOriginal(id, img);
         setStatus(id, uint8_t(TUpdateStatus::usModified));
-    } else {
-        LogEntry e{id, m_status[id], -1, orig == npos ? -1 : int64_t(orig)};
-        e.prevBytes = saveOverwritten(id, buffer);
-        m_log.push_back(e);
+    } else if (!undoCovers(id, buffer)) {
+        LogEntry e{id, m_status[id], npos, orig};
+        e.prevBytes = saveOverwritten(id);
+        pushLog(e);
     }
     putRecord(id, buffer);
     recordWritten(id);
@@ -900,17 +985,16 @@ void TRecordStore::modifyRecord(uint32_t id, const uint8_t* buffer)
 
 void TRecordStore::deleteRecord(uint32_t id)
 {
-    const uint32_t orig = originalImage(id);
-    const int64_t prevOriginal = orig == npos ? -1 : int64_t(orig);
+    const uint32_t prevOriginal = originalImage(id);
     // A record inserted and deleted is no record: nothing writes its buffer until an undo brings
     // it back as it was, so the undo needs no copy of it (an import drops thousands so).
     if (status(id) == TUpdateStatus::usInserted) {
-        m_log.push_back({id, m_status[id], -1, prevOriginal});
+        pushLog({id, m_status[id], npos, prevOriginal});
         setStatus(id, usGone);
         return;
     }
     const uint32_t img = copyToImage(id);
-    m_log.push_back({id, m_status[id], img, prevOriginal});
+    pushLog({id, m_status[id], img, prevOriginal});
     if (status(id) == TUpdateStatus::usUnmodified)
         setOriginal(id, img);
     setStatus(id, uint8_t(TUpdateStatus::usDeleted));
@@ -994,18 +1078,18 @@ void TRecordStore::differingSlots(const uint8_t* a, const uint8_t* b, std::vecto
 
 void TRecordStore::undo(const LogEntry& e)
 {
-    if (e.prevImage >= 0) {
-        putRecord(e.id, m_images.at(uint32_t(e.prevImage)));
+    if (e.prevImage != npos) {
+        putRecord(e.id, m_images.at(e.prevImage));
         recordWritten(e.id);
     } else if (e.prevBytes >= 0) {
         restoreOverwritten(e.id, e.prevBytes);
         recordWritten(e.id);
     }
     setStatus(e.id, e.prevStatus);
-    if (e.prevOriginal < 0)
+    if (e.prevOriginal == npos)
         eraseOriginal(e.id);
     else
-        setOriginal(e.id, uint32_t(e.prevOriginal));
+        setOriginal(e.id, e.prevOriginal);
 }
 
 void TRecordStore::setSavePoint(int savePoint)
@@ -1014,8 +1098,10 @@ void TRecordStore::setSavePoint(int savePoint)
         throw EDatabaseError(u"Ponto de gravação inválido."_s);
     while (int(m_log.size()) > savePoint) {
         undo(m_log.back());
+        forgetLastEntry(m_log.back().id);
         m_log.pop_back();
     }
+    m_savePointMark = std::min(m_savePointMark, size_t(savePoint));
     if (m_log.empty()) {
         clearImages();
         compactNatural();
@@ -1030,6 +1116,7 @@ void TRecordStore::revertRecord(uint32_t id)
         undo(m_log[i]);
         m_log.erase(m_log.begin() + qsizetype(i));
     }
+    logEntriesMoved();
 }
 
 void TRecordStore::mergeRecord(uint32_t id)
@@ -1037,6 +1124,7 @@ void TRecordStore::mergeRecord(uint32_t id)
     setStatus(id, status(id) == TUpdateStatus::usDeleted || isGone(id) ? usGone : uint8_t(TUpdateStatus::usUnmodified));
     eraseOriginal(id);
     m_log.erase(std::remove_if(m_log.begin(), m_log.end(), [id](const LogEntry& e) { return e.id == id; }), m_log.end());
+    logEntriesMoved();
 }
 
 void TRecordStore::mergeRecords(const std::vector<uint32_t>& ids)
@@ -1050,6 +1138,7 @@ void TRecordStore::mergeRecords(const std::vector<uint32_t>& ids)
         merged[id] = true;
     }
     std::erase_if(m_log, [&merged](const LogEntry& e) { return e.id < merged.size() && merged[e.id]; });
+    logEntriesMoved();
 }
 
 void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
@@ -1060,6 +1149,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
     for (const TSentRecord& r : records)
         accepted[r.id] = true;
     std::erase_if(m_log, [&accepted](const LogEntry& e) { return accepted[e.id]; });
+    logEntriesMoved();
     std::vector<uint32_t> outOfOrder; // changed since, but compacted out of the natural order
     bool orderKnown = false;
     std::vector<bool> inNatural;
@@ -1080,7 +1170,7 @@ void TRecordStore::acceptSent(const std::vector<TSentRecord>& records)
         std::memcpy(m_images.at(img), r.image, m_layout.size());
         setOriginal(id, img);
         // Undone, the record goes back to what the server holds.
-        m_log.push_back({id, uint8_t(TUpdateStatus::usUnmodified), int64_t(img), -1});
+        pushLog({id, uint8_t(TUpdateStatus::usUnmodified), img, npos});
         setStatus(id, uint8_t(deleted ? TUpdateStatus::usDeleted : TUpdateStatus::usModified));
         if (!orderKnown) {
             inNatural.assign(m_status.size(), false);
@@ -1106,6 +1196,7 @@ void TRecordStore::mergeChangeLog()
             setStatus(e.id, uint8_t(TUpdateStatus::usUnmodified));
     }
     m_log.clear();
+    logEntriesMoved();
     m_originals.clear();
     m_lastOriginalId = npos;
     clearImages();
@@ -1142,6 +1233,7 @@ void TRecordStore::empty()
     m_originals.clear();
     m_lastOriginalId = npos;
     m_log.clear();
+    logEntriesMoved();
     m_dateTimes.reset();
     m_changeCount = 0;
     m_pool.clear();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -110,7 +111,12 @@ public:
     void differingSlots(const uint8_t* a, const uint8_t* b, std::vector<uint64_t>& bits) const;
 
     int changeCount() const { return m_changeCount; }
-    int savePoint() const { return int(m_log.size()); }
+    // Handed out, a save point keeps the changes before it apart from those after.
+    int savePoint() const
+    {
+        m_savePointMark = std::max(m_savePointMark, m_log.size());
+        return int(m_log.size());
+    }
     void setSavePoint(int savePoint);
     void cancelUpdates() { setSavePoint(0); }
     void revertRecord(uint32_t id);
@@ -296,21 +302,51 @@ private:
         uint32_t m_count = 0;
     };
 
+    // The bytes changes overwrote, in chunks that are never moved: a log that only grows while
+    // edits pile up copies nothing written before. A piece asked for lies in one chunk.
+    class ByteLog
+    {
+    public:
+        // Room for n bytes; where they start (chunk << 32 | position) into at.
+        uint8_t* append(size_t n, int64_t& at);
+        const uint8_t* at(int64_t at) const { return m_chunks[size_t(at >> 32)].data.get() + uint32_t(at); }
+        void clear() { m_chunks.clear(); m_used = 0; }
+
+    private:
+        // Chunks grow from a page to this: a store edited once in a while keeps a small log.
+        static constexpr size_t FirstChunk = 4096;
+        static constexpr size_t MaxChunk = size_t(1) << 20;
+        struct Chunk
+        {
+            std::unique_ptr<uint8_t[]> data;
+            size_t size;
+        };
+        std::vector<Chunk> m_chunks;
+        size_t m_used = 0; // bytes used in the last chunk
+    };
+
     struct LogEntry
     {
         uint32_t id;
         uint8_t prevStatus;
-        int64_t prevImage;    // copy of the record before this change; -1 for an insert
-        int64_t prevOriginal; // original image before this change; -1 none
+        uint32_t prevImage;    // copy of the record before this change; npos for an insert
+        uint32_t prevOriginal; // original image before this change; npos none
         // Instead of a copy, where the record already had its original: the bytes this change
-        // overwrote (m_undoBytes from here); -1 none.
+        // overwrote (in m_undoBytes); -1 none.
         int64_t prevBytes = -1;
     };
 
     uint32_t copyToImage(uint32_t id);
-    // The runs of bytes where buffer differs from the record, as they were, into m_undoBytes;
-    // their start there.
-    int64_t saveOverwritten(uint32_t id, const uint8_t* buffer);
+    // The runs of words where buffer differs from the record (m_undoRuns); saveOverwritten puts
+    // them, as they were, into m_undoBytes and tells their start there.
+    void overwrittenRuns(uint32_t id, const uint8_t* buffer);
+    int64_t saveOverwritten(uint32_t id);
+    // Whether undoing the record's last entry already restores what buffer overwrites (leaves
+    // m_undoRuns filled when it had to compare).
+    bool undoCovers(uint32_t id, const uint8_t* buffer);
+    void pushLog(const LogEntry& e);
+    void forgetLastEntry(uint32_t id);
+    void logEntriesMoved();
     void restoreOverwritten(uint32_t id, int64_t at);
     // The image holding a record's original, npos when none (the record is its own original).
     uint32_t originalImage(uint32_t id) const;
@@ -350,9 +386,15 @@ private:
     // The last record asked for its original and its image: a post asks it of many fields.
     mutable uint32_t m_lastOriginalId = npos;
     mutable uint32_t m_lastOriginalImage = npos;
-    std::vector<LogEntry> m_log;
-    std::vector<uint8_t> m_undoBytes;
+    // In blocks: a log that grows by thousands of entries copies none of them.
+    std::deque<LogEntry> m_log;
+    // Each record's last entry in m_log (npos: none, or not known).
+    std::vector<uint32_t> m_lastEntry;
+    // Entries before this stand before a save point handed out: none may take in a later change.
+    mutable size_t m_savePointMark = 0;
+    ByteLog m_undoBytes;
     std::vector<uint8_t> m_undoScratch;
+    std::vector<std::pair<uint32_t, uint32_t>> m_undoRuns;
     struct TDateTimeCache
     {
         int64_t slot;

@@ -302,6 +302,76 @@ TEST(ClientDataSetChangeLog, EveryStepComesBackBySavePointRecordAndCancel)
     }
 }
 
+// Long runs of edits, far more than the log's first pieces hold, with save points among them:
+// each point comes back exactly, so do edits made again after going back, a record whose edits
+// are spread over the whole log, and the fetched state.
+TEST(ClientDataSetChangeLog, ManyEditsComeBackBySavePointAcrossTheLog)
+{
+    for (const bool largo : {false, true}) {
+        SCOPED_TRACE(largo ? "wide" : "narrow");
+        TClientDataSet ds;
+        criarComLog(ds, largo, true);
+        const TFotoLog buscado = fotografarLog(ds);
+        // Round r edits one record in a few fields; every tenth also a text that moves between
+        // the slot and the pool, a null, a blob or a wide field.
+        const auto rodada = [&ds, largo](int r) {
+            editarRegistro(ds, (r * 7) % LinhasLog + 1, [&] {
+                ds.FieldByName(u"VALOR"_s).setAsCurrency(Currency::fromCents(r * 13 - 500));
+                ds.FieldByName(u"CURTO"_s).setAsString(u"r%1"_s.arg(r));
+                if (r % 10 == 0)
+                    ds.FieldByName(u"LONGO"_s).setAsString(r % 20 ? u"curto"_s : u"texto que vai ao pool, rodada %1"_s.arg(r));
+                if (r % 10 == 3)
+                    ds.FieldByName(u"QUANDO"_s).Clear();
+                if (r % 10 == 5)
+                    ds.FieldByName(u"FOTO"_s).setAsBytes(QByteArray(r % 90 + 1, char('a' + r % 26)));
+                if (r % 10 == 7)
+                    ds.FieldByName(u"TAXA"_s).setAsFloat(r / 4.0);
+                if (largo && r % 10 == 9)
+                    ds.FieldByName(u"E%1"_s.arg(r % ExtrasLog)).setAsString(u"largo %1"_s.arg(r));
+            });
+        };
+        constexpr int Rodadas = 1500, Intervalo = 125;
+        std::vector<TFotoLog> fotos;
+        std::vector<int> pontos;
+        for (int r = 1; r <= Rodadas; ++r) {
+            rodada(r);
+            if (r % Intervalo == 0) {
+                fotos.push_back(fotografarLog(ds));
+                pontos.push_back(ds.SavePoint());
+            }
+        }
+        // Any change after a save point shows as one, even to a record just edited.
+        const int agora = ds.SavePoint();
+        rodada(Rodadas);
+        EXPECT_GT(ds.SavePoint(), agora);
+        ds.setSavePoint(agora);
+        EXPECT_TRUE(fotografarLog(ds) == fotos.back());
+        // Back to the middle, edited on from there, back to the middle again.
+        const size_t meio = fotos.size() / 2;
+        ds.setSavePoint(pontos[meio]);
+        EXPECT_TRUE(fotografarLog(ds) == fotos[meio]);
+        for (int r = 1; r <= Rodadas / 2; ++r)
+            rodada(Rodadas + r);
+        ds.setSavePoint(pontos[meio]);
+        EXPECT_TRUE(fotografarLog(ds) == fotos[meio]);
+        for (size_t i = meio + 1; i-- > 0;) {
+            SCOPED_TRACE(i);
+            ds.setSavePoint(pontos[i]);
+            EXPECT_TRUE(fotografarLog(ds) == fotos[i]);
+        }
+        // Record 8 is edited in every round of 80: undone alone it is as fetched.
+        for (int r = 1; r <= Rodadas; ++r)
+            rodada(r + 2 * Rodadas);
+        irParaId(ds, 8);
+        ds.RevertRecord();
+        TFotoLog revertida = fotografarLog(ds);
+        EXPECT_EQ(revertida.valores[8], buscado.valores.at(8));
+        EXPECT_EQ(revertida.status[8], TUpdateStatus::usUnmodified);
+        ds.CancelUpdates();
+        EXPECT_TRUE(fotografarLog(ds) == buscado);
+    }
+}
+
 // What the delta carries after repeated edits: the old values as fetched, the new values of the
 // fields that differ from them at last.
 TEST(ClientDataSetChangeLog, DeltaOfRepeatedEditsCarriesFetchedOldAndFinalNewValues)

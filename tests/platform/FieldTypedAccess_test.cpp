@@ -193,3 +193,58 @@ TEST(FieldTypedAccess, ReadsAgreeWithVariantInEveryState)
 }
 
 } // namespace
+
+// The blank texts of a record asked at once agree with IsNull and the text itself, field by field,
+// in every state: texts kept in the slot, in the pool and in UTF-16, a text the clone's record
+// holds for another dataset's field, and a field that is not a stored text.
+TEST(FieldTypedAccess, BlankTextsOfARecordAgreeWithEachField)
+{
+    const QString valores[] = {QString(), u""_s, u"   "_s, u" \t\n"_s, u"\u00a0"_s, u"x"_s, u"  a  "_s,
+                               u"um texto comprido que vai para o pool          "_s, QString(60, u' '), u"\u3000"_s,
+                               u"ação"_s};
+    TClientDataSet ds;
+    ds.FieldDefs().Add(u"ID"_s, TFieldType::ftInteger);
+    ds.FieldDefs().Add(u"CURTO"_s, TFieldType::ftString, 10);
+    ds.FieldDefs().Add(u"LONGO"_s, TFieldType::ftString, 80);
+    ds.FieldDefs().Add(u"LARGO"_s, TFieldType::ftWideString, 80);
+    ds.CreateDataSet();
+    TClientDataSet outro;
+    outro.FieldDefs().Add(u"NOME"_s, TFieldType::ftString, 80);
+    outro.CreateDataSet();
+    outro.Append();
+    outro.FieldByName(u"NOME"_s).setAsString(u"  "_s);
+    outro.Post();
+    std::vector<TField*> campos = {&ds.FieldByName(u"CURTO"_s), &ds.FieldByName(u"LONGO"_s),
+                                   &ds.FieldByName(u"LARGO"_s), &ds.FieldByName(u"ID"_s),
+                                   &outro.FieldByName(u"NOME"_s)};
+    const auto esperados = [&] {
+        std::vector<TField*> r;
+        for (TField* f : campos)
+            if (!f->IsNull() && (f->DataType() == TFieldType::ftInteger || f->AsString().trimmed().isEmpty()))
+                r.push_back(f);
+        return r;
+    };
+    const auto conferir = [&](const char* estado) {
+        SCOPED_TRACE(estado);
+        std::vector<TField*> brancos;
+        ds.blankTexts(campos, brancos);
+        EXPECT_EQ(brancos, esperados());
+    };
+    for (const QString& v : valores) {
+        SCOPED_TRACE(v.toStdString());
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(1);
+        for (const char* n : {"CURTO", "LONGO", "LARGO"})
+            if (!v.isNull() && (v.size() <= 10 || std::string_view(n) != "CURTO"))
+                ds.FieldByName(QString::fromLatin1(n)).setAsString(v);
+        conferir("insert");
+        ds.Post();
+        conferir("browse");
+        ds.Edit();
+        conferir("edit");
+        ds.FieldByName(u"LONGO"_s).setAsString(u"mudado"_s);
+        conferir("edit, one text changed");
+        ds.Cancel();
+        ds.Delete();
+    }
+}
