@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -458,6 +459,16 @@ private:
     mutable TCamposGuardados FCamposVenda;
     // The line's kind compared in place, without its text.
     bool tipoProdutoE(QLatin1StringView Tipo) const;
+    // Money fields of the current line, read in one call.
+    template <size_t N> std::array<Currency, N> valoresLinha(const TNomeCampo (&Nomes)[N]) const
+    {
+        TField* campos[N];
+        for (size_t i = 0; i < N; ++i)
+            campos[i] = &vp(Nomes[i]);
+        std::array<Currency, N> valores;
+        cdsVendasProdutos->fieldCurrencies(campos, valores.data());
+        return valores;
+    }
     // Which fields the save rules' name lists hold, by field index (BaseVendaRegras.cpp).
     struct TMarcasRegras;
     std::shared_ptr<TMarcasRegras> FMarcasRegras;

@@ -256,16 +256,18 @@ Currency TDmBaseVendaClient::CalcularValorTotalMoedaOrigem()
 
 Currency TDmBaseVendaClient::CalcularFaturamentoProduto()
 {
-    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
-    return c("TOTAL_PRODUTOS") + c("TAXA_SERVICO") + c("FEE_AGENCIA") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
-           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) - c("ABATIMENTOS") - c("DESCONTO");
+    const auto [produtos, servico, fee, du, descontoDU, rav, descontoRAV, abatimentos, desconto] =
+        valoresLinha({"TOTAL_PRODUTOS", "TAXA_SERVICO", "FEE_AGENCIA", "TAXA_DU", "DESCONTO_TAXA_DU", "TAXA_RAV",
+                      "DESCONTO_TAXA_RAV", "ABATIMENTOS", "DESCONTO"});
+    return produtos + servico + fee + (du - descontoDU) + (rav - descontoRAV) - abatimentos - desconto;
 }
 
 Currency TDmBaseVendaClient::ObterReceitaProdutoFornecedor()
 {
-    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
-    return c("VALOR_COMISSAO") + c("VALOR_OVER") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
-           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) - (c("TAXA_CC_RAV") + c("TAXA_CC_DU"));
+    const auto [comissao, over, du, descontoDU, rav, descontoRAV, ccRAV, ccDU] =
+        valoresLinha({"VALOR_COMISSAO", "VALOR_OVER", "TAXA_DU", "DESCONTO_TAXA_DU", "TAXA_RAV", "DESCONTO_TAXA_RAV",
+                      "TAXA_CC_RAV", "TAXA_CC_DU"});
+    return comissao + over + (du - descontoDU) + (rav - descontoRAV) - (ccRAV + ccDU);
 }
 
 Currency TDmBaseVendaClient::CalcularValorFornecedor()
@@ -278,11 +280,13 @@ Currency TDmBaseVendaClient::CalcularValorFornecedor()
 Currency TDmBaseVendaClient::CalcularReceitaProduto()
 {
     const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
-    Currency r = ObterReceitaProdutoFornecedor() + c("FEE_AGENCIA") + c("TAXA_SERVICO") -
-                 (c("VALOR_OVER_INTERMEDIARIO") + c("VALOR_COMISSAO_INTERMEDIARIO"));
+    const auto [fee, servico, overIntermediario, comissaoIntermediario, reembolsoFornecedor, reembolsoCliente,
+                desconto, saldoExcluido, taxaCartao] =
+        valoresLinha({"FEE_AGENCIA", "TAXA_SERVICO", "VALOR_OVER_INTERMEDIARIO", "VALOR_COMISSAO_INTERMEDIARIO",
+                      "REEMBOLSO_FORNECEDOR", "REEMBOLSO_CLIENTE", "DESCONTO", "SALDO_EXCLUIDO", "TAXA_CARTAO_AGENCIA"});
+    Currency r = ObterReceitaProdutoFornecedor() + fee + servico - (overIntermediario + comissaoIntermediario);
     if (!tipoProdutoE("OP"_L1))
-        r = r + c("REEMBOLSO_FORNECEDOR") + c("REEMBOLSO_CLIENTE") -
-            (c("DESCONTO") + c("SALDO_EXCLUIDO") + c("TAXA_CARTAO_AGENCIA"));
+        r = r + reembolsoFornecedor + reembolsoCliente - (desconto + saldoExcluido + taxaCartao);
     if (vp("EXCLUIR_SALDO_FORNECEDOR").AsBoolean()) {
         Currency direto, faturado;
         TDmFinanceiroItemFornecedor& itens = *FItensFornecedor;
