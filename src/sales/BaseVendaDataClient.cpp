@@ -33,6 +33,7 @@
 #include "sales/ProdutoVendaDataClient.h"
 #include "sales/TrechoAereoDataClient.h"
 #include "sales/VendaDataToJson.h"
+#include "sales/VendaHelper.h"
 #include "sales/VendasProdutosDataToJson.h"
 
 #include <QDate>
@@ -546,12 +547,21 @@ void TDmBaseVendaClient::CancelUpdates()
 
 // --- state ----------------------------------------------------------------------------------------
 
-bool TDmBaseVendaClient::Aberta() const { return SITUACAO->AsString() == QLatin1String(VendaConsts::SituacaoAberta); }
-bool TDmBaseVendaClient::Fechada() const { return SITUACAO->AsString() == QLatin1String(VendaConsts::SituacaoFechada); }
-bool TDmBaseVendaClient::Excluida() const { return SITUACAO->AsString() == QLatin1String(VendaConsts::SituacaoExcluida); }
+bool TDmBaseVendaClient::Aberta() const
+{
+    return TVendaHelper::TextoIgual(*cdsVendas, *SITUACAO, QLatin1String(VendaConsts::SituacaoAberta));
+}
+bool TDmBaseVendaClient::Fechada() const
+{
+    return TVendaHelper::TextoIgual(*cdsVendas, *SITUACAO, QLatin1String(VendaConsts::SituacaoFechada));
+}
+bool TDmBaseVendaClient::Excluida() const
+{
+    return TVendaHelper::TextoIgual(*cdsVendas, *SITUACAO, QLatin1String(VendaConsts::SituacaoExcluida));
+}
 bool TDmBaseVendaClient::ReciboImpresso() const
 {
-    return RECIBO_IMPRESSO->AsString() == QLatin1String(VendaConsts::ReciboImpresso);
+    return TVendaHelper::TextoIgual(*cdsVendas, *RECIBO_IMPRESSO, QLatin1String(VendaConsts::ReciboImpresso));
 }
 
 QStringList TDmBaseVendaClient::PassageirosID() const

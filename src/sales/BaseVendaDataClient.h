@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/CustomDataModule.h"
+#include "data/QueryDataSet.h"
 #include "platform/Currency.h"
+#include "sales/CamposGuardados.h"
 #include "sales/CursorPorChave.h"
 #include "sales/PessoaPassageiro.h"
 #include "sales/RegistrosVenda.h"
@@ -11,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -407,9 +410,11 @@ public:
 
     // The sixteen commission, over and revenue figures of the header and the lines.
     QList<TField*> CamposComissao() const;
-    // A field of the lines by name, found once per address of the name (a literal, or a text
-    // that lives as long as the program).
-    TField& CampoProduto(const char* Nome) const { return vp(Nome); }
+    // A field of the lines by name, held while the lines' fields stay the same.
+    TField& CampoProduto(const char* Nome) const { return FCamposLinha.CampoPorNome(*cdsVendasProdutos, Nome); }
+    // The same for a name written in the code, on the lines and on the header.
+    TField& CampoLinha(TNomeCampo Nome) const { return vp(Nome); }
+    TField& CampoVenda(TNomeCampo Nome) const { return campoVenda(Nome); }
 
 protected:
     void DataModuleCreate() override;
@@ -423,8 +428,8 @@ protected:
     // Common body of the kinds paid straight to the supplier; the payment record is in edit and
     // is posted with the total unless nothing was paid.
     void AdicionarPagamentoFornecedor(const QString& Tipo, const std::vector<TProdutoPagamento>& Produtos);
-    // A field of the line by its name.
-    TField& vp(const char* Nome) const;
+    // A field of the line by its name, as written in the code.
+    TField& vp(TNomeCampo Nome) const { return FCamposLinha.Campo(*cdsVendasProdutos, Nome); }
 
 private:
     // The line's sums of its passengers, given or taken now, and the values that follow them.
@@ -439,8 +444,8 @@ private:
     void AtualizarPercentualComissao();
     void atualizarComissaoIntermediario();
     void atualizarPercentualComissaoIntermediario();
-    void atualizarValorOver(const char* Valor, const char* Percentual, const char* Sobre);
-    void atualizarPercentualOver(const char* Valor, const char* Percentual, const char* Sobre);
+    void atualizarValorOver(TNomeCampo Valor, TNomeCampo Percentual, TNomeCampo Sobre);
+    void atualizarPercentualOver(TNomeCampo Valor, TNomeCampo Percentual, TNomeCampo Sobre);
     void atualizarTotaisCliente();
     void atualizarTotaisLinha();
     void cambioAlterado();
@@ -448,17 +453,22 @@ private:
     void moedaOrigemAlterada();
     // Where vp found each name while the line's fields stay the same: the rules read them many
     // times a sale.
-    struct TCamposGuardados
-    {
-        QHash<const char*, TField*> Campos;
-        const TDataSet* DataSet = nullptr;
-        int Versao = -1;
-    };
     mutable TCamposGuardados FCamposLinha;
-    static TField& campoGuardado(TCamposGuardados& Guardados, TDataSet& DataSet, const char* Nome);
     // The same for the header's fields, read by the sale's totals after every line saved.
-    TField& campoVenda(const char* Nome) const;
+    TField& campoVenda(TNomeCampo Nome) const { return FCamposVenda.Campo(*cdsVendas, Nome); }
     mutable TCamposGuardados FCamposVenda;
+    // The line's kind compared in place, without its text.
+    bool tipoProdutoE(QLatin1StringView Tipo) const;
+    // Money fields of the current line, read in one call.
+    template <size_t N> std::array<Currency, N> valoresLinha(const TNomeCampo (&Nomes)[N]) const
+    {
+        TField* campos[N];
+        for (size_t i = 0; i < N; ++i)
+            campos[i] = &vp(Nomes[i]);
+        std::array<Currency, N> valores;
+        cdsVendasProdutos->fieldCurrencies(campos, valores.data());
+        return valores;
+    }
     // Which fields the save rules' name lists hold, by field index (BaseVendaRegras.cpp).
     struct TMarcasRegras;
     std::shared_ptr<TMarcasRegras> FMarcasRegras;

@@ -206,12 +206,16 @@ bool TDmBaseVendaClient::PermiteSelecionarOperacaoPropria()
 {
     return IsVendaOperacaoPropria() || ProdutoLookup()->ExisteProdutoAtivoOperacaoPropria();
 }
-bool TDmBaseVendaClient::IsProdutoCVC() const { return TipoProduto() == u"CV"_s; }
+bool TDmBaseVendaClient::IsProdutoCVC() const { return tipoProdutoE("CV"_L1); }
 bool TDmBaseVendaClient::IsProdutoAtualOperacaoPropria() const
 {
-    return TipoProduto() == QLatin1String(RegrasTipoOP);
+    return tipoProdutoE(QLatin1String(RegrasTipoOP));
 }
 QString TDmBaseVendaClient::TipoProduto() const { return vp("TIPO").AsString(); }
+bool TDmBaseVendaClient::tipoProdutoE(QLatin1StringView Tipo) const
+{
+    return TVendaHelper::TextoIgual(*cdsVendasProdutos, vp("TIPO"), Tipo);
+}
 bool TDmBaseVendaClient::IsVendaOperacaoPropria() const { return !OPERACAO_PROPRIA_ID->AsString().isEmpty(); }
 QString TDmBaseVendaClient::OperacaoPropriaID() const { return OPERACAO_PROPRIA_ID->AsString(); }
 QString TDmBaseVendaClient::OperacaoPropriaDescricao() const { return OPERACAO_PROPRIA_NOME->AsString(); }
@@ -739,7 +743,7 @@ void TDmBaseVendaClient::configurarRegrasProdutos()
         TDataSetHelper::DefinirValorSemEventos({&vp("FORNECEDOR_ID")}, fornecedor.FORNECEDOR_ID->AsString());
     };
     // A person typed as supplier or representative chooses the line's supply or representation.
-    const auto porPessoa = [this](const char* Alvo, std::function<QString(TDmFornecedorClient&, const QString&)> Buscar) {
+    const auto porPessoa = [this](TNomeCampo Alvo, std::function<QString(TDmFornecedorClient&, const QString&)> Buscar) {
         return [this, Alvo, Buscar](TField& f) {
             TDmProduto* produtos = LookupRegistrado<TDmProduto>();
             if (f.AsString().trimmed().isEmpty() || !produtos)
@@ -794,8 +798,7 @@ void TDmBaseVendaClient::configurarRegrasProdutos()
         }
     };
     const auto periodo = [this](TField&) {
-        const QString tipo = TipoProduto();
-        if (tipo != u"DH"_s && tipo != u"LV"_s)
+        if (!tipoProdutoE("DH"_L1) && !tipoProdutoE("LV"_L1))
             return;
         if (VP_DATA_INICIO->IsNull() || VP_DATA_FIM->IsNull())
             vp("DIARIAS").setValue(QVariant());

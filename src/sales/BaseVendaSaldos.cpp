@@ -121,7 +121,7 @@ Currency TDmBaseVendaClient::SaldoExcluidoCliente()
 
 Currency TDmBaseVendaClient::SaldoMaisReceitasFornecedorProduto()
 {
-    const auto c = [this](const char* nome) { return vp(nome).AsCurrency(); };
+    const auto c = [this](TNomeCampo nome) { return vp(nome).AsCurrency(); };
     return SaldoProdutoAtualFornecedor() - (c("TAXA_RAV") + c("TAXA_DU") + c("VALOR_COMISSAO") + c("VALOR_OVER")) +
            (c("DESCONTO_TAXA_RAV") + c("DESCONTO_TAXA_DU") + c("TAXA_CC_RAV") + c("TAXA_CC_DU"));
 }

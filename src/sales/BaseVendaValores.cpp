@@ -27,20 +27,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Two names of fields that go together (a std::pair would take them at run time).
+template <class TSegundo>
+struct TParCampos
+{
+    TNomeCampo first;
+    TSegundo second;
+};
+
 // Sale field and origin-currency twin, kept in step through the line's rate.
-constexpr std::pair<const char*, const char*> ParesConvertidos[] = {
+constexpr TParCampos<TNomeCampo> ParesConvertidos[] = {
     {"TOTAL_PRODUTOS", "TOTAL_PRODUTOS_MOEDA_ORIGEM"}, {"FEE_AGENCIA", "FEE_AGENCIA_MOEDA_ORIGEM"},
     {"ABATIMENTOS", "ABATIMENTOS_MOEDA_ORIGEM"},       {"TOTAL_TAXAS", "TOTAL_TAXAS_MOEDA_ORIGEM"},
     {"TAXA_DU", "TAXA_DU_MOEDA_ORIGEM"},               {"TAXA_RAV", "TAXA_RAV_MOEDA_ORIGEM"},
     {"TAXA_SERVICO", "TAXA_SERVICO_MOEDA_ORIGEM"},     {"DESCONTO", "DESCONTO_MOEDA_ORIGEM"},
 };
 // The discounts on the DU and RAV fees have no conversion: either side recomputes the line.
-constexpr const char* DescontosTaxas[] = {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_RAV"};
-constexpr const char* DescontosTaxasMoedaOrigem[] = {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"};
-constexpr const char* RetencoesSobre[] = {"RETENCAO_SOBRE_VALOR", "RETENCAO_SOBRE_TX_SERVICO", "RETENCAO_SOBRE_TX_DURAV",
+constexpr TNomeCampo DescontosTaxas[] = {"DESCONTO_TAXA_DU", "DESCONTO_TAXA_RAV"};
+constexpr TNomeCampo DescontosTaxasMoedaOrigem[] = {"DESCONTO_TAXA_DU_MOEDA_ORIGEM", "DESCONTO_TAXA_RAV_MOEDA_ORIGEM"};
+constexpr TNomeCampo RetencoesSobre[] = {"RETENCAO_SOBRE_VALOR", "RETENCAO_SOBRE_TX_SERVICO", "RETENCAO_SOBRE_TX_DURAV",
                                           "RETENCAO_SOBRE_TX_EMBARQUE"};
 // Line figures summed from its passengers: the line's field and the passenger's.
-constexpr std::pair<const char*, const char*> SomasPassageiros[] = {
+constexpr TParCampos<const char*> SomasPassageiros[] = {
     {"TOTAL_PRODUTOS_MOEDA_ORIGEM", "VALOR_MOEDA_ORIGEM"},
     {"FEE_AGENCIA_MOEDA_ORIGEM", "FEE_AGENCIA_MOEDA_ORIGEM"},
     {"TOTAL_TAXAS_MOEDA_ORIGEM", "TOTAL_TAXAS_MOEDA_ORIGEM"},
@@ -57,10 +65,10 @@ constexpr std::pair<const char*, const char*> SomasPassageiros[] = {
     {"DESCONTO_TAXA_RAV", "DESCONTO_TAXA_RAV"},
 };
 // Header totals that are the sums of the same line fields.
-constexpr const char* SomasMesmoNome[] = {"TOTAL_DESCONTO", "TAXA_SERVICO", "TOTAL_PRODUTOS", "TOTAL_TAXAS",
+constexpr TNomeCampo SomasMesmoNome[] = {"TOTAL_DESCONTO", "TAXA_SERVICO", "TOTAL_PRODUTOS", "TOTAL_TAXAS",
                                           "FEE_AGENCIA",    "TAXA_DU",      "TAXA_RAV",       "VALOR_FATURAR",
                                           "ABATIMENTOS",    "RECEITAS",     "FATURAMENTO",    "RETENCAO_ISS"};
-constexpr std::pair<const char*, const char*> SomasComissoes[] = {
+constexpr TParCampos<TNomeCampo> SomasComissoes[] = {
     {"COMISSAO_AGENCIA", "VALOR_COMISSAO"},
     {"VALOR_OVER", "VALOR_OVER"},
     {"COMISSAO_INTERMEDIARIO", "VALOR_COMISSAO_INTERMEDIARIO"},
@@ -76,39 +84,7 @@ void semEventos(TField& f, Currency v) { TDataSetHelper::DefinirValorSemEventos(
 
 void semEventos(TField& f, const TDecimalFixo& v) { TDataSetHelper::DefinirValorSemEventos({&f}, TDecimalFixo::ParaCampo(v)); }
 
-// The name exactly as written, unit by unit: asked at every read of a kept field, where a general
-// comparison costs more than the lookup.
-bool mesmoNomeLatin1(const QString& nome, const char* latin1)
-{
-    qsizetype i = 0;
-    for (; i < nome.size(); ++i)
-        if (latin1[i] == 0 || nome[i].unicode() != char16_t(uchar(latin1[i])))
-            return false;
-    return latin1[i] == 0;
-}
-
 } // namespace
-
-// A field by name, kept by the name's address while the dataset's fields stay the same: the
-// rules ask dozens of times per change among a hundred fields. A name built on the fly may come
-// back at the address of another: the name found is checked.
-TField& TDmBaseVendaClient::campoGuardado(TCamposGuardados& guardados, TDataSet& ds, const char* Nome)
-{
-    if (guardados.Versao != ds.FieldsVersion() || guardados.DataSet != &ds) {
-        guardados.Campos.clear();
-        guardados.Versao = ds.FieldsVersion();
-        guardados.DataSet = &ds;
-    }
-    TField*& campo = guardados.Campos[Nome];
-    if (!campo || (!mesmoNomeLatin1(campo->FieldName(), Nome) &&
-                   campo->FieldName().compare(QLatin1StringView(Nome), Qt::CaseInsensitive) != 0))
-        campo = &ds.FieldByName(QString::fromLatin1(Nome));
-    return *campo;
-}
-
-TField& TDmBaseVendaClient::vp(const char* Nome) const { return campoGuardado(FCamposLinha, *cdsVendasProdutos, Nome); }
-
-TField& TDmBaseVendaClient::campoVenda(const char* Nome) const { return campoGuardado(FCamposVenda, *cdsVendas, Nome); }
 
 TDmPessoaProdutoImpostoClient* TDmBaseVendaClient::RegrasImpostos() { return LookupRegistrado<TDmPessoaProdutoImpostoClient>(); }
 
@@ -130,12 +106,12 @@ void TDmBaseVendaClient::configurarEventosValores()
                 ValorMoedaOrigemProdutoChange(f);
         };
     }
-    for (const char* nome : DescontosTaxas)
+    for (TNomeCampo nome : DescontosTaxas)
         vp(nome).OnChange = [this](TField& f) {
             if (FRegrasValoresAtivas)
                 ValorComCambioProdutoChange(f);
         };
-    for (const char* nome : DescontosTaxasMoedaOrigem)
+    for (TNomeCampo nome : DescontosTaxasMoedaOrigem)
         vp(nome).OnChange = [this](TField& f) {
             if (FRegrasValoresAtivas)
                 ValorMoedaOrigemProdutoChange(f);
@@ -165,18 +141,18 @@ void TDmBaseVendaClient::configurarEventosValores()
         atualizarTotaisCliente();
     });
     const auto quantidade = regra([this] { AtualizarValoresProdutoComQuantidade(); });
-    for (const char* nome : {"QUANTIDADE", "VALOR_UNITARIO", "TAXAS_UNITARIO"})
-        vp(nome).OnChange = quantidade;
+    for (TField* f : {&vp("QUANTIDADE"), &vp("VALOR_UNITARIO"), &vp("TAXAS_UNITARIO")})
+        f->OnChange = quantidade;
     vp("CAMBIO_OPERADORA").OnChange = regra([this] { cambioAlterado(); });
     vp("MOEDA_ORIGEM").OnChange = regra([this] { moedaOrigemAlterada(); });
     vp("MOEDA_VENDA").OnChange = regra([this] { configurarFormatosPassageiros(); });
     const auto retencao = regra([this] {
         Currency total;
-        for (const char* nome : RetencoesSobre)
+        for (TNomeCampo nome : RetencoesSobre)
             total += vp(nome).AsCurrency();
         vp("RETENCAO_TOTAL").setAsCurrency(total);
     });
-    for (const char* nome : RetencoesSobre)
+    for (TNomeCampo nome : RetencoesSobre)
         vp(nome).OnChange = retencao;
     vp("RETENCAO_TOTAL").OnChange = regra([this] {
         semEventos(vp("RETENCAO_TOTAL_MOEDA_ORIGEM"),
@@ -211,13 +187,13 @@ void TDmBaseVendaClient::configurarEventosValores()
 
 void TDmBaseVendaClient::ValorComCambioProdutoChange(TField& Sender)
 {
-    for (const char* nome : DescontosTaxas)
-        if (Sender.FieldName() == QLatin1String(nome)) {
+    for (TNomeCampo nome : DescontosTaxas)
+        if (Sender.FieldName() == QLatin1String(nome.Texto())) {
             AtualizarValoresProduto();
             return;
         }
     for (const auto& [venda, origem] : ParesConvertidos)
-        if (Sender.FieldName() == QLatin1String(venda)) {
+        if (Sender.FieldName() == QLatin1String(venda.Texto())) {
             TVendaHelper::AlterarValorMoedaOrigem(Sender, vp(origem),
                                                   TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
             AtualizarValoresProduto();
@@ -228,13 +204,13 @@ void TDmBaseVendaClient::ValorComCambioProdutoChange(TField& Sender)
 
 void TDmBaseVendaClient::ValorMoedaOrigemProdutoChange(TField& Sender)
 {
-    for (const char* nome : DescontosTaxasMoedaOrigem)
-        if (Sender.FieldName() == QLatin1String(nome)) {
+    for (TNomeCampo nome : DescontosTaxasMoedaOrigem)
+        if (Sender.FieldName() == QLatin1String(nome.Texto())) {
             AtualizarValoresProduto();
             return;
         }
     for (const auto& [venda, origem] : ParesConvertidos)
-        if (Sender.FieldName() == QLatin1String(origem)) {
+        if (Sender.FieldName() == QLatin1String(origem.Texto())) {
             TVendaHelper::AlterarValorComCambio(Sender, vp(venda),
                                                 TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
             AtualizarValoresProduto();
@@ -263,7 +239,7 @@ Currency TDmBaseVendaClient::CalcularTotalClienteMoedaOrigem()
 
 Currency TDmBaseVendaClient::CalcularValorTotal()
 {
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
     return CalcularTotalCliente() + c("TOTAL_TAXAS") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
            (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) + c("TAXA_SERVICO") - c("DESCONTO") - c("RETENCAO_TOTAL") -
            c("RETENCAO_ISS");
@@ -271,7 +247,7 @@ Currency TDmBaseVendaClient::CalcularValorTotal()
 
 Currency TDmBaseVendaClient::CalcularValorTotalMoedaOrigem()
 {
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
     return CalcularTotalClienteMoedaOrigem() + c("TOTAL_TAXAS_MOEDA_ORIGEM") +
            (c("TAXA_DU_MOEDA_ORIGEM") - c("DESCONTO_TAXA_DU_MOEDA_ORIGEM")) +
            (c("TAXA_RAV_MOEDA_ORIGEM") - c("DESCONTO_TAXA_RAV_MOEDA_ORIGEM")) + c("TAXA_SERVICO_MOEDA_ORIGEM") -
@@ -280,33 +256,37 @@ Currency TDmBaseVendaClient::CalcularValorTotalMoedaOrigem()
 
 Currency TDmBaseVendaClient::CalcularFaturamentoProduto()
 {
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
-    return c("TOTAL_PRODUTOS") + c("TAXA_SERVICO") + c("FEE_AGENCIA") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
-           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) - c("ABATIMENTOS") - c("DESCONTO");
+    const auto [produtos, servico, fee, du, descontoDU, rav, descontoRAV, abatimentos, desconto] =
+        valoresLinha({"TOTAL_PRODUTOS", "TAXA_SERVICO", "FEE_AGENCIA", "TAXA_DU", "DESCONTO_TAXA_DU", "TAXA_RAV",
+                      "DESCONTO_TAXA_RAV", "ABATIMENTOS", "DESCONTO"});
+    return produtos + servico + fee + (du - descontoDU) + (rav - descontoRAV) - abatimentos - desconto;
 }
 
 Currency TDmBaseVendaClient::ObterReceitaProdutoFornecedor()
 {
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
-    return c("VALOR_COMISSAO") + c("VALOR_OVER") + (c("TAXA_DU") - c("DESCONTO_TAXA_DU")) +
-           (c("TAXA_RAV") - c("DESCONTO_TAXA_RAV")) - (c("TAXA_CC_RAV") + c("TAXA_CC_DU"));
+    const auto [comissao, over, du, descontoDU, rav, descontoRAV, ccRAV, ccDU] =
+        valoresLinha({"VALOR_COMISSAO", "VALOR_OVER", "TAXA_DU", "DESCONTO_TAXA_DU", "TAXA_RAV", "DESCONTO_TAXA_RAV",
+                      "TAXA_CC_RAV", "TAXA_CC_DU"});
+    return comissao + over + (du - descontoDU) + (rav - descontoRAV) - (ccRAV + ccDU);
 }
 
 Currency TDmBaseVendaClient::CalcularValorFornecedor()
 {
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
     return (c("TOTAL_TAXAS") + c("TOTAL_PRODUTOS") + c("TAXA_CC_DU") + c("TAXA_CC_RAV")) -
            (c("VALOR_OVER") + c("VALOR_COMISSAO") + c("ABATIMENTOS"));
 }
 
 Currency TDmBaseVendaClient::CalcularReceitaProduto()
 {
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
-    Currency r = ObterReceitaProdutoFornecedor() + c("FEE_AGENCIA") + c("TAXA_SERVICO") -
-                 (c("VALOR_OVER_INTERMEDIARIO") + c("VALOR_COMISSAO_INTERMEDIARIO"));
-    if (vp("TIPO").AsString() != u"OP"_s)
-        r = r + c("REEMBOLSO_FORNECEDOR") + c("REEMBOLSO_CLIENTE") -
-            (c("DESCONTO") + c("SALDO_EXCLUIDO") + c("TAXA_CARTAO_AGENCIA"));
+    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
+    const auto [fee, servico, overIntermediario, comissaoIntermediario, reembolsoFornecedor, reembolsoCliente,
+                desconto, saldoExcluido, taxaCartao] =
+        valoresLinha({"FEE_AGENCIA", "TAXA_SERVICO", "VALOR_OVER_INTERMEDIARIO", "VALOR_COMISSAO_INTERMEDIARIO",
+                      "REEMBOLSO_FORNECEDOR", "REEMBOLSO_CLIENTE", "DESCONTO", "SALDO_EXCLUIDO", "TAXA_CARTAO_AGENCIA"});
+    Currency r = ObterReceitaProdutoFornecedor() + fee + servico - (overIntermediario + comissaoIntermediario);
+    if (!tipoProdutoE("OP"_L1))
+        r = r + reembolsoFornecedor + reembolsoCliente - (desconto + saldoExcluido + taxaCartao);
     if (vp("EXCLUIR_SALDO_FORNECEDOR").AsBoolean()) {
         Currency direto, faturado;
         TDmFinanceiroItemFornecedor& itens = *FItensFornecedor;
@@ -338,7 +318,7 @@ Currency TDmBaseVendaClient::ValorSaldoPagante() { return vp("VALOR_TOTAL").AsCu
 
 Currency TDmBaseVendaClient::TotalTaxaEmbarque()
 {
-    if (vp("TIPO").AsString() != u"PA"_s)
+    if (!tipoProdutoE("PA"_L1))
         return {};
     TQueryDataSet& passageiros = *FProduto->FPassageiro->cds;
     if (!passageiros.Active())
@@ -371,7 +351,7 @@ void TDmBaseVendaClient::AtualizarValoresProduto()
     atualizarValorOver("VALOR_OVER", "PERCENTUAL_OVER", "OVER_SOBRE");
     atualizarValorOver("VALOR_OVER_INTERMEDIARIO", "PERCENTUAL_OVER_INTERMEDIARIO", "OVER_SOBRE_INTERMEDIARIO");
     atualizarTotaisCliente();
-    const auto c = [this](const char* n) { return vp(n).AsCurrency(); };
+    const auto c = [this](TNomeCampo n) { return vp(n).AsCurrency(); };
     semEventos(vp("TOTAL_DESCONTO"), c("DESCONTO") + c("DESCONTO_TAXA_DU") + c("DESCONTO_TAXA_RAV"));
     semEventos(vp("TOTAL_DESCONTO_MOEDA_ORIGEM"),
                c("DESCONTO_MOEDA_ORIGEM") + c("DESCONTO_TAXA_DU_MOEDA_ORIGEM") + c("DESCONTO_TAXA_RAV_MOEDA_ORIGEM"));
@@ -432,13 +412,13 @@ void TDmBaseVendaClient::atualizarPercentualComissaoIntermediario()
     semEventos(vp("PERCENTUAL_COMISSAO_INTERMED"), *p);
 }
 
-void TDmBaseVendaClient::atualizarValorOver(const char* Valor, const char* Percentual, const char* Sobre)
+void TDmBaseVendaClient::atualizarValorOver(TNomeCampo Valor, TNomeCampo Percentual, TNomeCampo Sobre)
 {
     const TDecimalFixo percentual = TVendaHelper::Decimal(vp(Percentual));
     const TDecimalFixo sobre = TVendaHelper::Decimal(vp(Sobre));
     Currency valor;
     if (!percentual.isZero() && !sobre.isZero()) {
-        const bool intermediario = QLatin1String(Valor) == QLatin1String("VALOR_OVER_INTERMEDIARIO");
+        const bool intermediario = QLatin1String(Valor.Texto()) == QLatin1String("VALOR_OVER_INTERMEDIARIO");
         valor = (intermediario ? CalcularOverIntermediario()
                                : TVendaHelper::AplicarPercentuais(CalcularBaseComissao(), sobre, percentual))
                     .roundToCents();
@@ -446,7 +426,7 @@ void TDmBaseVendaClient::atualizarValorOver(const char* Valor, const char* Perce
     semEventos(vp(Valor), valor);
 }
 
-void TDmBaseVendaClient::atualizarPercentualOver(const char* Valor, const char* Percentual, const char* Sobre)
+void TDmBaseVendaClient::atualizarPercentualOver(TNomeCampo Valor, TNomeCampo Percentual, TNomeCampo Sobre)
 {
     const TDecimalFixo sobre = TVendaHelper::Decimal(vp(Sobre));
     // Without a share of the base there is no over.
@@ -508,8 +488,11 @@ void TDmBaseVendaClient::AtualizarValoresProdutoComCambio() { atualizarValoresCo
 void TDmBaseVendaClient::atualizarValoresComCambio(const Currency* SomasPassageirosProntas)
 {
     const TDecimalFixo cambio = TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio);
-    for (const char* nome : {"ABATIMENTOS", "TAXA_SERVICO", "DESCONTO"})
-        TVendaHelper::AlterarValorComCambio(vp(QByteArray(QByteArray(nome) + "_MOEDA_ORIGEM").constData()), vp(nome), cambio);
+    constexpr TParCampos<TNomeCampo> daLinha[] = {{"ABATIMENTOS", "ABATIMENTOS_MOEDA_ORIGEM"},
+                                                             {"TAXA_SERVICO", "TAXA_SERVICO_MOEDA_ORIGEM"},
+                                                             {"DESCONTO", "DESCONTO_MOEDA_ORIGEM"}};
+    for (const auto& [venda, origem] : daLinha)
+        TVendaHelper::AlterarValorComCambio(vp(origem), vp(venda), cambio);
     atualizarValoresComSomasPassageiros(SomasPassageirosProntas);
 }
 
@@ -517,7 +500,7 @@ void TDmBaseVendaClient::AplicarCambioProduto()
 {
     TDmPassageiroVenda& passageiro = *FProduto->FPassageiro;
     const bool passageiroEmEdicao = passageiro.cds->Active() && editando(*passageiro.cds);
-    if (vp("PASSAGEIROS").AsString() != u"0"_s) {
+    if (!TVendaHelper::TextoIgual(*cdsVendasProdutos, vp("PASSAGEIROS"), "0"_L1)) {
         // The line's sums are taken in the pass that converts the passengers, not in one more.
         const bool somar = passageiro.cds->Active() && !passageiro.cds->IsEmpty();
         std::vector<Currency> somas;
@@ -620,7 +603,7 @@ void TDmBaseVendaClient::LerComissoesDoRepresentante()
 
 bool TDmBaseVendaClient::ProdutoRetemISS()
 {
-    if (vp("TIPO").AsString() == u"PA"_s)
+    if (tipoProdutoE("PA"_L1))
         return false;
     TDmPessoaProdutoImpostoClient* regras = RegrasImpostos();
     return regras && regras->RetemISS(PAGANTE_ID->AsString(), vp("PRODUTO_ID").AsString());
@@ -670,7 +653,7 @@ void TDmBaseVendaClient::AtualizarTotalRetencao()
     cdsVendasProdutos->CheckBrowseMode();
     TDataSetHelper::ForEach(*cdsVendasProdutos, [this] {
         Currency total;
-        for (const char* nome : RetencoesSobre)
+        for (TNomeCampo nome : RetencoesSobre)
             total += vp(nome).AsCurrency();
         const Currency origem =
             TVendaHelper::MoedaOrigem(total, TVendaHelper::Decimal(vp("CAMBIO_OPERADORA"), TVendaHelper::CasasCambio));
@@ -700,10 +683,22 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
 {
     if (!cdsVendas->Active() || cdsVendas->IsEmpty() || !cdsVendasProdutos->Active())
         return;
-    const auto v = [this](const char* n) -> TField& { return campoVenda(n); };
-    Currency valorFinal;
-    Currency comissoes[std::size(SomasComissoes)];
-    Currency somas[std::size(SomasMesmoNome)];
+    // The header's money totals and the line fields each one sums, in the same order.
+    constexpr size_t Comissoes = 1, Mesmos = Comissoes + std::size(SomasComissoes),
+                     Totais = Mesmos + std::size(SomasMesmoNome);
+    TField* daLinha[Totais];
+    TField* daVenda[Totais];
+    daLinha[0] = &vp("VALOR_TOTAL");
+    daVenda[0] = &campoVenda("VALOR_FINAL");
+    for (size_t i = 0; i < std::size(SomasComissoes); ++i) {
+        daLinha[Comissoes + i] = &vp(SomasComissoes[i].second);
+        daVenda[Comissoes + i] = &campoVenda(SomasComissoes[i].first);
+    }
+    for (size_t i = 0; i < std::size(SomasMesmoNome); ++i) {
+        daLinha[Mesmos + i] = &vp(SomasMesmoNome[i]);
+        daVenda[Mesmos + i] = &campoVenda(SomasMesmoNome[i]);
+    }
+    Currency somas[Totais];
     QDate embarque, retorno;
     // Only the lines' own figures are read: their passengers and segments need not follow.
     cdsVendasProdutos->ForEachSemFiltrarDetalhes([&] {
@@ -711,11 +706,10 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
         // Cancelled lines keep their figures in the sale; deleted ones are out of it.
         if (status == VendaConsts::StatusProdutoExcluido)
             return;
-        valorFinal += vp("VALOR_TOTAL").AsCurrency();
-        for (size_t i = 0; i < std::size(SomasComissoes); ++i)
-            comissoes[i] += vp(SomasComissoes[i].second).AsCurrency();
-        for (size_t i = 0; i < std::size(SomasMesmoNome); ++i)
-            somas[i] += vp(SomasMesmoNome[i]).AsCurrency();
+        Currency linha[Totais];
+        cdsVendasProdutos->fieldCurrencies(daLinha, linha);
+        for (size_t i = 0; i < Totais; ++i)
+            somas[i] += linha[i];
         if (status == VendaConsts::StatusProdutoAtivo) {
             const QDate inicio = VP_DATA_INICIO->AsDate();
             const QDate fim = VP_DATA_FIM->AsDate();
@@ -725,38 +719,40 @@ void TDmBaseVendaClient::AtualizarValoresVenda()
                 retorno = fim;
         }
     });
-    std::vector<std::pair<TField*, QVariant>> valores;
-    valores.reserve(std::size(SomasComissoes) + std::size(SomasMesmoNome) + 3);
-    valores.emplace_back(&v("VALOR_FINAL"), QVariant::fromValue(valorFinal.roundToCents()));
-    for (size_t i = 0; i < std::size(SomasComissoes); ++i)
-        valores.emplace_back(&v(SomasComissoes[i].first), QVariant::fromValue(comissoes[i]));
-    for (size_t i = 0; i < std::size(SomasMesmoNome); ++i)
-        valores.emplace_back(&v(SomasMesmoNome[i]), QVariant::fromValue(somas[i]));
-    valores.emplace_back(&v("DATA_EMBARQUE"), embarque.isValid() ? QVariant(embarque) : QVariant());
-    valores.emplace_back(&v("DATA_RETORNO"), retorno.isValid() ? QVariant(retorno) : QVariant());
+    somas[0] = somas[0].roundToCents();
     // A header already holding these totals is left alone: recomputing is no change of the sale.
-    const auto igual = [](const std::pair<TField*, QVariant>& par) {
-        const TField& f = *par.first;
-        if (f.DataType() == TFieldType::ftDate)
-            return f.IsNull() == par.second.isNull() && (f.IsNull() || f.AsDate() == par.second.toDate());
-        return f.AsCurrency() == par.second.template value<Currency>();
-    };
     // Only what changes is written; an empty total still becomes its zero.
-    std::vector<const std::pair<TField*, QVariant>*> escrever;
-    escrever.reserve(valores.size());
+    Currency atuais[Totais];
+    cdsVendas->fieldCurrencies(daVenda, atuais);
+    const bool algumNulo = cdsVendas->firstNullField(daVenda) != nullptr;
+    size_t escrever[Totais];
+    size_t aEscrever = 0;
     bool mudou = false;
-    for (const auto& par : valores) {
-        const bool mesmo = igual(par);
+    for (size_t i = 0; i < Totais; ++i) {
+        const bool mesmo = atuais[i] == somas[i];
         mudou = mudou || !mesmo;
-        if (!mesmo || par.first->IsNull())
-            escrever.push_back(&par);
+        if (!mesmo || (algumNulo && daVenda[i]->IsNull()))
+            escrever[aEscrever++] = i;
+    }
+    std::pair<TField*, QDate> datas[] = {{&campoVenda("DATA_EMBARQUE"), embarque}, {&campoVenda("DATA_RETORNO"), retorno}};
+    bool escreverData[std::size(datas)];
+    for (size_t i = 0; i < std::size(datas); ++i) {
+        const TField& f = *datas[i].first;
+        const bool nulo = f.IsNull();
+        const bool mesmo = nulo == !datas[i].second.isValid() && (nulo || f.AsDate() == datas[i].second);
+        mudou = mudou || !mesmo;
+        escreverData[i] = !mesmo || nulo;
     }
     if (mudou) {
         const bool emEdicao = editando(*cdsVendas);
         if (!emEdicao)
             cdsVendas->Edit();
-        for (const auto* par : escrever)
-            TDataSetHelper::DefinirValorSemEventos({par->first}, par->second);
+        for (size_t i = 0; i < aEscrever; ++i)
+            semEventos(*daVenda[escrever[i]], somas[escrever[i]]);
+        for (size_t i = 0; i < std::size(datas); ++i)
+            if (escreverData[i])
+                TDataSetHelper::DefinirValorSemEventos({datas[i].first},
+                                                       datas[i].second.isValid() ? QVariant(datas[i].second) : QVariant());
         if (OnPeriodoAtualizado)
             OnPeriodoAtualizado();
         cdsVendas->Post();

@@ -8,17 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-TField& taLinha(TDmBaseVendaClient& v, const char* nome)
-{
-    return v.cdsVendasProdutos->FieldByName(QString::fromLatin1(nome));
-}
-
-TField& taVenda(TDmBaseVendaClient& v, const char* nome) { return v.cdsVendas->FieldByName(QString::fromLatin1(nome)); }
-
-} // namespace
-
 void TCalculoTaxaCartaoAgenciaDoProduto::Executar(TDmBaseVendaClient& Venda)
 {
     TCalculoTaxaCartaoAgenciaDoProduto calculo(Venda);
@@ -35,12 +24,12 @@ void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgenciaProduto()
                 ? TDataSetHelper::SumCondicional(*ic.cds, *ic.TAXA_CARTAO_AGENCIA,
                                                  [&ic] { return !ic.FINANCEIRO_CANCELADO->AsBoolean(); })
                 : Currency();
-        TField& taxa = taLinha(FVenda, "TAXA_CARTAO_AGENCIA");
+        TField& taxa = FVenda.CampoLinha("TAXA_CARTAO_AGENCIA");
         const Currency novaTaxa = total.roundToCents();
         // Every line closed after a change of any of its fields comes here: a line already holding
         // its fee and revenue is left as it is.
         if (linhas.State() == TDataSetState::dsBrowse && !taxa.IsNull() && taxa.AsCurrency() == novaTaxa) {
-            TField& receitas = taLinha(FVenda, "RECEITAS");
+            TField& receitas = FVenda.CampoLinha("RECEITAS");
             if (!receitas.IsNull() && receitas.AsCurrency() == FVenda.CalcularReceitaProduto())
                 return;
         }
@@ -55,11 +44,11 @@ void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgenciaProduto()
 void TCalculoTaxaCartaoAgenciaDoProduto::CalcularTaxaCartaoAgencia()
 {
     const Currency receitaSemProduto =
-        taVenda(FVenda, "RECEITAS").AsCurrency() - taLinha(FVenda, "RECEITAS").AsCurrency();
+        FVenda.CampoVenda("RECEITAS").AsCurrency() - FVenda.CampoLinha("RECEITAS").AsCurrency();
     CalcularTaxaCartaoAgenciaProduto();
     TDataSetHelper::ExecutarSemEventosPost(*FVenda.cdsVendas, [&] {
-        const Currency receita = receitaSemProduto + taLinha(FVenda, "RECEITAS").AsCurrency();
+        const Currency receita = receitaSemProduto + FVenda.CampoLinha("RECEITAS").AsCurrency();
         FVenda.cdsVendas->Edit();
-        taVenda(FVenda, "RECEITAS").setAsCurrency(receita);
+        FVenda.CampoVenda("RECEITAS").setAsCurrency(receita);
     });
 }

@@ -65,7 +65,7 @@ void TDmVendaConsolidadorClient::DataModuleCreate()
     TMoedaHelper::ConfigurarFormatoMoedaSemSimbolo(camposMoeda(*PagamentosCliente()->cds));
 }
 
-TField& TDmVendaConsolidadorClient::linha(const char* Nome) const { return vp(Nome); }
+TField& TDmVendaConsolidadorClient::linha(const char* Nome) const { return CampoProduto(Nome); }
 
 Currency TDmVendaConsolidadorClient::c(const char* Nome) const { return linha(Nome).AsCurrency(); }
 

@@ -1,6 +1,7 @@
 #include "sales/VendaHelper.h"
 
 #include "data/DataSetHelper.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Field.h"
 
 namespace {
@@ -91,4 +92,19 @@ TTermosComissaoVenda TTermosComissaoVenda::De(const TField& Tipo, const TField& 
 {
     return {Tipo.AsString(), TVendaHelper::Decimal(Percentual), Valor.AsCurrency(), TVendaHelper::Decimal(PercentualOver),
             TVendaHelper::Decimal(OverSobre)};
+}
+
+bool TVendaHelper::TextoIgual(const TClientDataSet& DataSet, const TField& Campo, QLatin1StringView Texto)
+{
+    TStoredText t;
+    if (!DataSet.storedText(Campo, t))
+        return Campo.AsString() == Texto;
+    if (t.length != Texto.size())
+        return false;
+    if (t.latin1)
+        return std::equal(t.latin1, t.latin1 + t.length, Texto.data());
+    for (qsizetype i = 0; i < t.length; ++i)
+        if (t.utf16[i] != Texto[i].unicode())
+            return false;
+    return true;
 }

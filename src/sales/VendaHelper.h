@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class TClientDataSet;
 class TField;
 
 // The commission terms of a supply or representation a line takes: kind "P" percentage or "V"
@@ -56,4 +57,8 @@ public:
     static TDecimalFixo Decimal(const TField& Campo, int Casas = CasasPercentual);
     // Writes an exact decimal into a decimal field.
     static void DefinirDecimal(TField& Campo, const TDecimalFixo& Valor);
+
+    // Campo.AsString() == Texto, read in place where the field is a stored text of DataSet: the
+    // rules ask the sale's state and the line's kind at every change.
+    static bool TextoIgual(const TClientDataSet& DataSet, const TField& Campo, QLatin1StringView Texto);
 };

@@ -573,6 +573,62 @@ TEST(VendaRegras, TrechosAereos)
     EXPECT_TRUE(t.p("HORA_FIM").IsNull());
 }
 
+// A segment moved after the line was totalled: the first and the last one, each way, so that the
+// one moved stops or starts being the earliest departure or the latest arrival. The line's period
+// and the sale's dates follow every move.
+TEST(VendaRegras, TrechoMovidoMudaOPeriodo)
+{
+    TVendaMemoria t;
+    t.novaLinha("PA");
+    t.v().cdsVendasProdutos->Post();
+    TDmTrechoAereoClient& tr = *t.v().TrechoAereo();
+    const QDate d0(2027, 5, 10);
+    for (int i = 0; i < 3; ++i) {
+        tr.cds->Append();
+        tr.ORIGEM->setAsString(u"GRU"_s);
+        tr.DESTINO->setAsString(u"LIS"_s);
+        tr.SAIDA->setAsDateTime(QDateTime(d0.addDays(2 * i), QTime(8, 0)));
+        tr.CHEGADA->setAsDateTime(QDateTime(d0.addDays(2 * i), QTime(12, 0)));
+        tr.CODIGO_CIA_AEREA->setAsString(u"TP"_s);
+        tr.cds->Post();
+    }
+    struct TMovimento
+    {
+        const char* caso;
+        bool primeiro; // the earliest departure, else the latest arrival
+        int dias;
+        QDateTime inicio, fim;
+    };
+    const TMovimento movimentos[] = {
+        {"primeiro mais cedo", true, -3, QDateTime(d0.addDays(-3), QTime(8, 0)), QDateTime(d0.addDays(4), QTime(12, 0))},
+        {"primeiro de volta", true, 3, QDateTime(d0, QTime(8, 0)), QDateTime(d0.addDays(4), QTime(12, 0))},
+        // Past the second one: the second becomes the first, the moved one the last.
+        {"primeiro depois de todos", true, 5, QDateTime(d0.addDays(2), QTime(8, 0)), QDateTime(d0.addDays(5), QTime(12, 0))},
+        {"último mais tarde", false, 2, QDateTime(d0.addDays(2), QTime(8, 0)), QDateTime(d0.addDays(7), QTime(12, 0))},
+        // Before every other: the last becomes the first, the one before it the last.
+        {"último antes de todos", false, -8, QDateTime(d0.addDays(-1), QTime(8, 0)), QDateTime(d0.addDays(4), QTime(12, 0))},
+    };
+    for (const TMovimento& m : movimentos) {
+        SCOPED_TRACE(m.caso);
+        // The segments stay in departure order: the earliest is the first row.
+        if (m.primeiro)
+            tr.cds->First();
+        else
+            ASSERT_TRUE(TDataSetHelper::LocalizarPor(*tr.cds, [&] { return tr.CHEGADA->AsDateTime() == tr.MaiorDataChegada(); }));
+        tr.cds->Edit();
+        tr.SAIDA->setAsDateTime(tr.SAIDA->AsDateTime().addDays(m.dias));
+        tr.CHEGADA->setAsDateTime(tr.CHEGADA->AsDateTime().addDays(m.dias));
+        tr.cds->Post();
+        t.v().cdsVendasProdutos->Post();
+        EXPECT_EQ(t.p("DATA_INICIO").AsDate(), m.inicio.date());
+        EXPECT_EQ(t.p("HORA_INICIO").AsTime(), m.inicio.time());
+        EXPECT_EQ(t.p("DATA_FIM").AsDate(), m.fim.date());
+        EXPECT_EQ(t.p("HORA_FIM").AsTime(), m.fim.time());
+        EXPECT_EQ(t.cab("DATA_EMBARQUE").AsDate(), m.inicio.date());
+        EXPECT_EQ(t.cab("DATA_RETORNO").AsDate(), m.fim.date());
+    }
+}
+
 // Codes of the airports register name the airport; an unknown one is registered with its code.
 TEST(VendaRegras, AeroportosDosTrechos)
 {
