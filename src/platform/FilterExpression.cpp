@@ -467,28 +467,40 @@ bool TFilterExpression::rebind(const QString& text)
         text.size() <= aspa || !QStringView(text).startsWith(QStringView(m_text).left(aspa + 1)))
         return false;
     QString literal;
-    literal.reserve(text.size() - aspa - 2);
-    qsizetype i = aspa + 1;
-    for (;;) {
-        if (i >= text.size())
-            return false;
-        const QChar c = text[i];
-        if (c == u'\'') {
-            if (i + 1 < text.size() && text[i + 1] == u'\'') {
-                literal += c;
-                i += 2;
-                continue;
+    qsizetype i = text.indexOf(u'\'', aspa + 1);
+    if (i < 0)
+        return false;
+    if (i == text.size() - 1) {
+        // No apostrophe inside: the literal is the text between the two.
+        literal = text.mid(aspa + 1, i - aspa - 1);
+    } else {
+        literal.reserve(text.size() - aspa - 2);
+        i = aspa + 1;
+        for (;;) {
+            if (i >= text.size())
+                return false;
+            const QChar c = text[i];
+            if (c == u'\'') {
+                if (i + 1 < text.size() && text[i + 1] == u'\'') {
+                    literal += c;
+                    i += 2;
+                    continue;
+                }
+                break;
             }
-            break;
+            literal += c;
+            ++i;
         }
-        literal += c;
-        ++i;
     }
     if (i != text.size() - 1 || (m_partial && literal.endsWith(u'*')))
         return false;
     n.text = std::move(literal);
     m_text = text;
-    plan();
+    // The lone comparison reads the same slot: only its step changes.
+    if (m_steps.size() == 1 && m_steps.front().node == m_root)
+        m_steps.front() = stepFor(m_root);
+    else
+        plan();
     return true;
 }
 
@@ -723,18 +735,23 @@ TFilterExpression::Step TFilterExpression::stepFor(int index)
     Node& n = m_nodes[size_t(index)];
     const bool ci = m_cs == Qt::CaseInsensitive;
     auto literalBytes = [&] {
-        n.latin1.clear();
-        n.ascii = true;
-        for (QChar c : n.text) {
-            if (c.unicode() > 0xFF) {
+        // Sized once: a detail following its master's key rebinds a literal per master row.
+        const qsizetype size = n.text.size();
+        n.latin1.resize(size);
+        char* out = n.latin1.data();
+        const char16_t* in = reinterpret_cast<const char16_t*>(n.text.utf16());
+        bool ascii = true;
+        for (qsizetype k = 0; k < size; ++k) {
+            const char16_t u = in[k];
+            if (u > 0xFF) {
                 n.latin1.clear();
                 n.ascii = false;
                 return false;
             }
-            n.ascii = n.ascii && c.unicode() < 0x80;
-            const char16_t u = c.unicode();
-            n.latin1 += char(ci && u >= u'A' && u <= u'Z' ? u + 32 : u);
+            ascii = ascii && u < 0x80;
+            out[k] = char(ci && u >= u'A' && u <= u'Z' ? u + 32 : u);
         }
+        n.ascii = ascii;
         return true;
     };
     switch (n.kind) {

@@ -355,6 +355,47 @@ TEST_F(QueryDataSetDetails, FilteredDetailsFollowTheNewRow)
     EXPECT_EQ(itens.produtos(), QStringList{u"novo"_s});
 }
 
+// A master moving between saved rows and new ones, with detail rows added on the way: the detail
+// shows the rows of the master's key each time, the new key's too.
+TEST_F(QueryDataSetDetails, DetailsFollowTheMasterBetweenOldAndNewKeys)
+{
+    abrirTudo();
+    const auto acrescentar = [&](const QString& produto) {
+        itens.Append();
+        itens.produto->setAsString(produto);
+        itens.Post();
+    };
+    const auto ir = [&](const QString& chave) { ASSERT_TRUE(pedidos.Locate(u"PEDIDO_ID"_s, chave)) << chave.toStdString(); };
+    ir(chave(1));
+    EXPECT_EQ(itens.produtos(), (QStringList{u"a1"_s, u"b1"_s}));
+    pedidos.Append();
+    const QString novo = pedidos.id->AsString();
+    EXPECT_EQ(itens.produtos(), QStringList{});
+    acrescentar(u"n1"_s);
+    pedidos.Post();
+    EXPECT_EQ(itens.produtos(), QStringList{u"n1"_s});
+    ir(chave(1));
+    EXPECT_EQ(itens.produtos(), (QStringList{u"a1"_s, u"b1"_s}));
+    acrescentar(u"c1"_s);
+    ir(chave(2));
+    EXPECT_EQ(itens.produtos(), QStringList{u"a2"_s});
+    ir(novo);
+    EXPECT_EQ(itens.produtos(), QStringList{u"n1"_s});
+    acrescentar(u"n2"_s);
+    pedidos.Append();
+    const QString outro = pedidos.id->AsString();
+    EXPECT_NE(outro, novo);
+    EXPECT_EQ(itens.produtos(), QStringList{});
+    pedidos.Post();
+    ir(chave(1));
+    EXPECT_EQ(itens.produtos(), (QStringList{u"a1"_s, u"b1"_s, u"c1"_s}));
+    ir(novo);
+    EXPECT_EQ(itens.produtos(), (QStringList{u"n1"_s, u"n2"_s}));
+    ir(outro);
+    EXPECT_EQ(itens.produtos(), QStringList{});
+    EXPECT_TRUE(conn->calls.empty());
+}
+
 // The first row of an empty master is a row too: its details are not hidden as "no row".
 TEST_F(QueryDataSetDetails, TheFirstRowOfAnEmptyMasterShowsItsNewDetails)
 {

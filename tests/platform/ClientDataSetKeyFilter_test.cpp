@@ -325,3 +325,77 @@ TEST(ClientDataSetKeyFilter, KeysOfOtherTypesAndAMasterWalkingItsDetails)
             ds.MergeChangeLog();
     }
 }
+
+// One cursor whose filter text moves from key to key, with rows added between the moves: each
+// view equals a walk of every row, whether the new text only swaps the literal or needs another
+// kind of comparison (a prefix, another field, more terms, a doubled apostrophe).
+TEST(ClientDataSetKeyFilter, AFilterMovingBetweenKeysShowsEachKeysRows)
+{
+    for (const bool parcial : {true, false}) {
+        SCOPED_TRACE(parcial ? "partial compare" : "exact compare");
+        TClientDataSet ds;
+        criarDetalhesChave(ds);
+        acrescentarDetalhe(ds, 1, u"A"_s, 1, 300);
+        acrescentarDetalhe(ds, 2, u"B"_s, 1, 100);
+        acrescentarDetalhe(ds, 3, u"O'Hara"_s, 2, 200);
+        acrescentarDetalhe(ds, 4, std::nullopt, 1, 120);
+        acrescentarDetalhe(ds, 5, u"AB"_s, 1, 50);
+        acrescentarDetalhe(ds, 6, u"A*"_s, 1, 70);
+        TClientDataSet todos;
+        todos.CloneCursor(ds, true);
+        if (!parcial)
+            ds.setFilterOptions(foNoPartialCompare);
+        ds.setFiltered(true);
+
+        struct Passo
+        {
+            QString filtro;
+            std::function<bool(TClientDataSet&)> aceita;
+            std::optional<QString> acrescentar; // the key of a row added after the view is checked
+        };
+        const auto comeca = [](const QString& prefixo) {
+            return [prefixo](TClientDataSet& d) {
+                const TField& f = d.FieldByName(u"MESTRE"_s);
+                return !f.IsNull() && f.AsString().startsWith(prefixo);
+            };
+        };
+        const auto subUm = [](TClientDataSet& d) { return d.FieldByName(u"SUB"_s).AsInteger() == 1; };
+        const std::vector<Passo> passos{
+            {u"MESTRE='A'"_s, doMestre(u"A"_s), u"A"_s},
+            {u"MESTRE='novo'"_s, doMestre(u"novo"_s), u"novo"_s},
+            {u"MESTRE='novo'"_s, doMestre(u"novo"_s), std::nullopt},
+            {u"MESTRE='A'"_s, doMestre(u"A"_s), std::nullopt},
+            {u"MESTRE='O''Hara'"_s, doMestre(u"O'Hara"_s), u"O'Hara"_s},
+            {u"MESTRE='B'"_s, doMestre(u"B"_s), std::nullopt},
+            {u"MESTRE='A*'"_s, parcial ? comeca(u"A"_s) : doMestre(u"A*"_s), std::nullopt},
+            {u"MESTRE='B'"_s, doMestre(u"B"_s), std::nullopt},
+            {u"MESTRE=''"_s, doMestre(u""_s), u""_s},
+            {u"MESTRE='ausente'"_s, doMestre(u"ausente"_s), std::nullopt},
+            {u"MESTRE='A' and SUB=1"_s, [&](TClientDataSet& d) { return doMestre(u"A"_s)(d) && subUm(d); }, u"A"_s},
+            {u"MESTRE='B'"_s, doMestre(u"B"_s), std::nullopt},
+            {u"MESTRE='B'''"_s, doMestre(u"B'"_s), u"B'"_s},
+            {u"MESTRE='B''"_s, nullptr, std::nullopt}, // unterminated: refused, the view kept
+            {u"MESTREX='B'"_s, nullptr, std::nullopt}, // no such field
+            {u"MESTRE='novo'"_s, doMestre(u"novo"_s), std::nullopt},
+            {u"SUB='1'"_s, subUm, std::nullopt},
+            {u"MESTRE='A'"_s, doMestre(u"A"_s), std::nullopt},
+        };
+        int proximo = 100;
+        QList<int> anterior;
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.filtro.toStdString());
+            if (p.aceita) {
+                ds.setFilter(p.filtro);
+                anterior = esperadoPorVarredura(todos, p.aceita);
+            } else {
+                EXPECT_THROW(ds.setFilter(p.filtro), EDatabaseError);
+            }
+            EXPECT_EQ(ids(ds), anterior);
+            if (p.acrescentar) {
+                acrescentarDetalhe(ds, proximo++, *p.acrescentar, 1, 10);
+                anterior = esperadoPorVarredura(todos, p.aceita);
+                EXPECT_EQ(ids(ds), anterior) << "after adding a row";
+            }
+        }
+    }
+}
