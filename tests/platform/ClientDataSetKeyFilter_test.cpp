@@ -335,12 +335,9 @@ TEST(ClientDataSetKeyFilter, AFilterMovingBetweenKeysShowsEachKeysRows)
         SCOPED_TRACE(parcial ? "partial compare" : "exact compare");
         TClientDataSet ds;
         criarDetalhesChave(ds);
-        acrescentarDetalhe(ds, 1, u"A"_s, 1, 300);
-        acrescentarDetalhe(ds, 2, u"B"_s, 1, 100);
-        acrescentarDetalhe(ds, 3, u"O'Hara"_s, 2, 200);
-        acrescentarDetalhe(ds, 4, std::nullopt, 1, 120);
-        acrescentarDetalhe(ds, 5, u"AB"_s, 1, 50);
-        acrescentarDetalhe(ds, 6, u"A*"_s, 1, 70);
+        const std::optional<QString> mestres[] = {u"A"_s, u"B"_s, u"O'Hara"_s, std::nullopt, u"AB"_s, u"A*"_s};
+        for (int i = 0; i < 6; ++i)
+            acrescentarDetalhe(ds, i + 1, mestres[i], i == 2 ? 2 : 1, 100);
         TClientDataSet todos;
         todos.CloneCursor(ds, true);
         if (!parcial)
