@@ -541,11 +541,14 @@ void TClientDataSet::compileFilter()
     if (m_filterExpr && m_store && m_filtered && &m_filterExpr->store() == m_store.get() &&
         m_filterOptions == m_filterExprOptions && m_filterExpr->rebind(m_filter))
         return;
-    m_filterExpr.reset();
-    if (!m_store || !m_filtered || m_filter.trimmed().isEmpty())
+    // An expression read over another store is dropped before anything may throw.
+    if (m_filterExpr && &m_filterExpr->store() != m_store.get())
+        m_filterExpr.reset();
+    if (!m_store || !m_filtered || m_filter.trimmed().isEmpty()) {
+        m_filterExpr.reset();
         return;
+    }
     const TRecordStore& store = *m_store;
-    m_filterExprOptions = m_filterOptions;
     auto resolve = [&store](const QString& name, int& slot, TFieldType& type) {
         slot = store.fieldDefs().IndexOf(name);
         if (slot < 0)
@@ -553,7 +556,10 @@ void TClientDataSet::compileFilter()
         type = store.fieldDefs()[slot].DataType;
         return true;
     };
-    m_filterExpr = std::make_unique<TFilterExpression>(m_filter, store, resolve, m_filterOptions);
+    // A text refused here leaves the former expression in force, as the former text is.
+    auto fresh = std::make_unique<TFilterExpression>(m_filter, store, resolve, m_filterOptions);
+    m_filterExpr = std::move(fresh);
+    m_filterExprOptions = m_filterOptions;
 }
 
 bool TClientDataSet::isVisible(uint32_t id)

@@ -371,7 +371,7 @@ TEST(ClientDataSetKeyFilter, AFilterMovingBetweenKeysShowsEachKeysRows)
             {u"MESTRE='A' and SUB=1"_s, [&](TClientDataSet& d) { return doMestre(u"A"_s)(d) && subUm(d); }, u"A"_s},
             {u"MESTRE='B'"_s, doMestre(u"B"_s), std::nullopt},
             {u"MESTRE='B'''"_s, doMestre(u"B'"_s), u"B'"_s},
-            {u"MESTRE='B''"_s, nullptr, std::nullopt}, // unterminated: refused, the view kept
+            {u"MESTRE='B''"_s, nullptr, u"C"_s}, // unterminated: refused, the former filter kept
             {u"MESTREX='B'"_s, nullptr, std::nullopt}, // no such field
             {u"MESTRE='novo'"_s, doMestre(u"novo"_s), std::nullopt},
             {u"SUB='1'"_s, subUm, std::nullopt},
@@ -379,18 +379,20 @@ TEST(ClientDataSetKeyFilter, AFilterMovingBetweenKeysShowsEachKeysRows)
         };
         int proximo = 100;
         QList<int> anterior;
+        std::function<bool(TClientDataSet&)> aceita;
         for (const Passo& p : passos) {
             SCOPED_TRACE(p.filtro.toStdString());
             if (p.aceita) {
                 ds.setFilter(p.filtro);
-                anterior = esperadoPorVarredura(todos, p.aceita);
+                aceita = p.aceita;
+                anterior = esperadoPorVarredura(todos, aceita);
             } else {
                 EXPECT_THROW(ds.setFilter(p.filtro), EDatabaseError);
             }
             EXPECT_EQ(ids(ds), anterior);
             if (p.acrescentar) {
                 acrescentarDetalhe(ds, proximo++, *p.acrescentar, 1, 10);
-                anterior = esperadoPorVarredura(todos, p.aceita);
+                anterior = esperadoPorVarredura(todos, aceita);
                 EXPECT_EQ(ids(ds), anterior) << "after adding a row";
             }
         }
