@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -117,10 +118,16 @@ bool PgTestCluster::start()
 
 bool PgTestCluster::startServer()
 {
-    const QString options = QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1 -p %2 "
+    QString options = QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1 -p %2 "
                                            "-c fsync=off -c synchronous_commit=off -c full_page_writes=off "
                                            "-c max_connections=200")
                                 .arg(m_dir).arg(m_port);
+    // The server's current_date is this process's today: the seeds date rows by it and the client
+    // counts days by its own clock. A saved cluster keeps the zone of the initdb that made it.
+    QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    zone.remove(u'\'');
+    if (!zone.isEmpty())
+        options += QStringLiteral(" -c timezone='%1'").arg(zone);
     return run(m_binDir + QStringLiteral("/pg_ctl"),
                {QStringLiteral("-D"), dataDir(), QStringLiteral("-o"), options, QStringLiteral("-l"),
                 m_dir + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
@@ -182,9 +189,11 @@ void PgTestCluster::setUpFromSnapshot(const QByteArray& key, const std::function
         build();
         return;
     }
-    // The data is this PostgreSQL's own format.
-    const QByteArray fullKey =
-        key + '-' + QCryptographicHash::hash(m_binDir.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    // The data is this PostgreSQL's own format, and the seeds date rows from current_date: a copy
+    // saved yesterday would show every relative date a day off.
+    const QByteArray fullKey = key + '-' +
+                               QCryptographicHash::hash(m_binDir.toUtf8(), QCryptographicHash::Sha1).toHex().left(12) +
+                               '-' + QDate::currentDate().toString(Qt::ISODate).toLatin1();
     const QString saved = snapshotPath(fullKey);
     if (QFileInfo::exists(saved + QStringLiteral("/PG_VERSION"))) {
         if (stopServer() && copyData(saved, dataDir()) && startServer())
