@@ -41,18 +41,21 @@ TBaseRetencaoFatura base(TDataSet& p, const QString& sufixo, Currency TValoresRe
 
 // The base grows and the retained amounts add up. The rates are those of the last product with
 // one: they are looked for after the walk, from the last product with retention on the base.
-void somarBase(const TBaseRetencaoFatura& b, Currency valorBase, Currency& acumulado, TRetencao& r, int linha,
-               int& ultimaComRetencao)
+// sobre: the row's retention on the base, read with the row's other figures.
+void somarBase(TDataSet& p, const TBaseRetencaoFatura& b, Currency sobre, Currency valorBase, Currency& acumulado,
+               TRetencao& r, int linha, int& ultimaComRetencao)
 {
-    const Currency sobre = b.Sobre->AsCurrency();
     if (sobre <= Currency())
         return;
+    TField* const campos[] = {b.IR, b.CSLL, b.PIS, b.COFINS};
+    Currency v[std::size(campos)];
+    p.fieldCurrencies(campos, v);
     acumulado += valorBase;
     r.Valor.*b.VSobre += sobre;
-    r.Valor.*b.VIR += b.IR->AsCurrency();
-    r.Valor.*b.VCSLL += b.CSLL->AsCurrency();
-    r.Valor.*b.VPIS += b.PIS->AsCurrency();
-    r.Valor.*b.VCOFINS += b.COFINS->AsCurrency();
+    r.Valor.*b.VIR += v[0];
+    r.Valor.*b.VCSLL += v[1];
+    r.Valor.*b.VPIS += v[2];
+    r.Valor.*b.VCOFINS += v[3];
     ultimaComRetencao = linha;
 }
 
@@ -112,6 +115,10 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
 
     const TBaseRetencaoFatura* bases[] = {&bValor, &bEmbarque, &bDURAV, &bServico};
     int ultimasComRetencao[] = {-1, -1, -1, -1};
+    // The figures every product but a refund adds, read in one call per row.
+    TField* const camposLinha[] = {&totalProdutos, &abatimentos, &desconto, &taxaDU, &descontoDU,
+                                   &taxaRAV, &descontoRAV, &taxaServico, &iss, bValor.Sobre,
+                                   bEmbarque.Sobre, bDURAV.Sobre, bServico.Sobre};
     int linha = 0;
     for (p.First(); !p.Eof(); p.Next(), ++linha) {
         const Currency valorFaturado = faturado.AsCurrency();
@@ -121,7 +128,10 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
             t.TotalReembolso += valorFaturado.abs();
             continue;
         }
-        const Currency produtos = totalProdutos.AsCurrency();
+        Currency v[std::size(camposLinha)];
+        p.fieldCurrencies(camposLinha, v);
+        const auto [produtos, abatido, descontado, du, dDu, rav, dRav, servico, retidoISS, sobreValor, sobreEmbarque,
+                    sobreDURAV, sobreServico] = v;
         if (ACadaProduto)
             ACadaProduto(valorFaturado, produtos);
         t.TotalFaturado += valorFaturado;
@@ -143,18 +153,20 @@ TTotalRetencaoFaturaProdutos TRetencaoFaturaProdutos::DefinirRetencao(TDataSet& 
         }
         t.TotalOutrasTaxas += outras;
 
-        const Currency du = taxaDU.AsCurrency(), dDu = descontoDU.AsCurrency();
-        const Currency rav = taxaRAV.AsCurrency(), dRav = descontoRAV.AsCurrency();
         t.TotalTaxaDURAV += du + rav;
         t.TotalDescontoTaxaDURAV += dDu + dRav;
         t.TotalProdutos += produtos;
-        t.TotalDescontos += desconto.AsCurrency();
-        t.RetencaoISS += iss.AsCurrency();
+        t.TotalDescontos += descontado;
+        t.RetencaoISS += retidoISS;
 
-        somarBase(bValor, produtos + abatimentos.AsCurrency(), t.BaseSobreValor, t.Retencao, linha, ultimasComRetencao[0]);
-        somarBase(bEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao, linha, ultimasComRetencao[1]);
-        somarBase(bDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao, linha, ultimasComRetencao[2]);
-        somarBase(bServico, taxaServico.AsCurrency(), t.BaseSobreTaxaServico, t.Retencao, linha, ultimasComRetencao[3]);
+        somarBase(p, bValor, sobreValor, produtos + abatido, t.BaseSobreValor, t.Retencao, linha,
+                  ultimasComRetencao[0]);
+        somarBase(p, bEmbarque, sobreEmbarque, embarque, t.BaseSobreTaxaEmbarque, t.Retencao, linha,
+                  ultimasComRetencao[1]);
+        somarBase(p, bDURAV, sobreDURAV, (du - dDu) + (rav - dRav), t.BaseSobreTaxaDURAV, t.Retencao, linha,
+                  ultimasComRetencao[2]);
+        somarBase(p, bServico, sobreServico, servico, t.BaseSobreTaxaServico, t.Retencao, linha,
+                  ultimasComRetencao[3]);
     }
     if (linha > 0) {
         const int ultima = p.RecNo();
