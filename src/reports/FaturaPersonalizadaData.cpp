@@ -4,6 +4,7 @@
 #include "data/QueryDataSet.h"
 #include "data/StringHelperEx.h"
 #include "platform/Bookmark.h"
+#include "platform/ClientDataSet.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "reports/DadosRelatorioIntf.h"
@@ -135,6 +136,17 @@ void TFaturaPersonalizadaData::Somar()
 {
     TField& centro = FProdutos.FieldByName(u"CENTRO_CUSTO"_s);
     TField& id = FProdutos.FieldByName(u"VENDAS_PRODUTOS_ID"_s);
+    const auto* cds = dynamic_cast<const TClientDataSet*>(&FProdutos);
+    // A row's text into a string kept across rows: its room is reused unless a key took it.
+    const auto lerTexto = [cds](const TField& f, QString& texto) {
+        TStoredText t;
+        if (!cds || !cds->storedText(f, t))
+            texto = f.AsString();
+        else if (t.latin1)
+            texto = QLatin1StringView(t.latin1, t.length);
+        else
+            texto.setUnicode(reinterpret_cast<const QChar*>(t.utf16), t.length);
+    };
     // Each centre's totals with the products it counted, found once per row; a run of rows of
     // one centre finds it without the hash.
     struct TAcumulado
@@ -143,13 +155,19 @@ void TFaturaPersonalizadaData::Somar()
         QSet<QString> Contados;
     };
     QHash<QString, TAcumulado> acumulados;
-    QString ultimaChave;
+    QString chave, ultimaChave, produtoID;
     TAcumulado* ultimo = nullptr;
     const auto somarCentro = [&](Currency valor, Currency totalProdutos) {
-        const QString chave = centro.AsString();
-        if (!ultimo || chave != ultimaChave) {
-            ultimo = &acumulados[chave];
-            ultimaChave = chave;
+        TStoredText guardado;
+        const bool mesmo = ultimo && (cds && cds->storedText(centro, guardado) ? guardado.equals(ultimaChave)
+                                                                                 : centro.AsString() == ultimaChave);
+        if (!mesmo) {
+            lerTexto(centro, chave);
+            auto it = acumulados.find(chave);
+            if (it == acumulados.end())
+                it = acumulados.insert(chave, {});
+            ultimo = &*it;
+            ultimaChave = it.key();
         }
         TTotaisFatura& t = ultimo->Totais;
         if (valor < Currency()) {
@@ -158,7 +176,7 @@ void TFaturaPersonalizadaData::Somar()
         }
         t.Faturado += valor;
         // A sale product invoiced in several rows counts once.
-        const QString produtoID = id.AsString();
+        lerTexto(id, produtoID);
         const qsizetype antes = ultimo->Contados.size();
         ultimo->Contados.insert(produtoID);
         if (ultimo->Contados.size() != antes) {

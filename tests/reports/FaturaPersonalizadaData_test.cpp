@@ -212,6 +212,95 @@ TEST(FaturaPersonalizadaData, TotaisPorCentroDeCusto)
     EXPECT_TRUE(d.DescricaoValoresTotais().endsWith(u"Total da Fatura:"_s));
 }
 
+// Products with text ids, as the invoice query brings them: only the fields the sums read.
+class TFaturaIdsTexto : public IFaturaClienteRelatorio
+{
+public:
+    TFaturaIdsTexto()
+    {
+        Produtos_.FieldDefs().Add(u"VENDAS_PRODUTOS_ID"_s, TFieldType::ftString, 36);
+        Produtos_.FieldDefs().Add(u"TIPO"_s, TFieldType::ftString, 2);
+        Produtos_.FieldDefs().Add(u"CENTRO_CUSTO"_s, TFieldType::ftString, 50);
+        for (const char* c : {"VALOR_FATURADO", "TOTAL_PRODUTOS", "ABATIMENTOS", "DESCONTO", "TAXA_DU",
+                              "DESCONTO_TAXA_DU", "TAXA_RAV", "DESCONTO_TAXA_RAV", "TAXA_SERVICO", "RETENCAO_ISS"})
+            Produtos_.FieldDefs().Add(QString::fromLatin1(c), TFieldType::ftBCD);
+        for (const char* b : {"VALOR", "TX_EMBARQUE", "TX_DURAV", "TX_SERVICO"})
+            for (const char* p : {"RETENCAO_SOBRE_", "IR_", "CSLL_", "PIS_", "COFINS_", "PERCENTUAL_SOBRE_",
+                                  "PERCENTUAL_IR_", "PERCENTUAL_CSLL_", "PERCENTUAL_PIS_", "PERCENTUAL_COFINS_"})
+                Produtos_.FieldDefs().Add(QString::fromLatin1(p) + QString::fromLatin1(b), TFieldType::ftBCD);
+        Produtos_.CreateDataSet();
+    }
+    // centro nullptr: a Null cost centre.
+    void Produto(const char* id, const char16_t* centro, const char* faturado, const char* produtos)
+    {
+        Produtos_.Append();
+        Produtos_.FieldByName(u"VENDAS_PRODUTOS_ID"_s).setAsString(QString::fromLatin1(id));
+        Produtos_.FieldByName(u"TIPO"_s).setAsString(u"OU"_s);
+        if (centro)
+            Produtos_.FieldByName(u"CENTRO_CUSTO"_s).setAsString(QString::fromUtf16(centro));
+        Produtos_.FieldByName(u"VALOR_FATURADO"_s).setAsCurrency(moedaPersonalizada(faturado));
+        Produtos_.FieldByName(u"TOTAL_PRODUTOS"_s).setAsCurrency(moedaPersonalizada(produtos));
+        Produtos_.Post();
+    }
+    TQueryDataSet* Produtos() override { return &Produtos_; }
+    TDataSet* Passageiros() override { return nullptr; }
+    TDataSet* Trechos() override { return nullptr; }
+    bool NumeroExternoConfigurado() override { return false; }
+
+    TQueryDataSet Produtos_;
+    TClientDataSet Financeiro;
+};
+
+// Centres alternate row by row, their texts shorter and longer than the one before, one beyond
+// Latin-1, Null and empty alike; a product comes back in a later row of its centre and in another.
+TEST(FaturaPersonalizadaData, TotaisPorCentroComIdsDeTexto)
+{
+    TFaturaIdsTexto f;
+    f.Produto("10", u"Comercial", "100", "80");
+    f.Produto("11", u"Filial Łódź", "200", "150");
+    f.Produto("10", u"Comercial", "50", "80");
+    f.Produto("12", u"RH", "30", "20");
+    f.Produto("11", u"Filial Łódź", "40", "150");
+    f.Produto("10", u"Filial Łódź", "60", "70");
+    f.Produto("13", nullptr, "20", "10");
+    f.Produto("14", u"", "25", "5");
+    f.Produto("15", u"Comercial", "-30", "0");
+    f.Produto("16", u"Diretoria Comercial e Técnica", "70", "60");
+    f.Produto("12", u"RH", "10", "20");
+    f.Produtos_.MergeChangeLog();
+    f.Produtos_.First();
+    TFaturaPersonalizadaTeste d(f, f.Financeiro);
+    const TTotaisFaturaCentroCusto& t = d.TotaisFatura();
+    struct TCaso
+    {
+        const char16_t* centro;
+        const char* faturado;
+        const char* produtos;
+        const char* reembolso;
+        QStringList ids;
+    };
+    const TCaso casos[] = {
+        {u"Comercial", "150", "80", "30", {u"10"_s}},
+        {u"Filial Łódź", "300", "220", "0", {u"11"_s, u"10"_s}},
+        {u"RH", "40", "20", "0", {u"12"_s}},
+        {u"", "45", "15", "0", {u"13"_s, u"14"_s}},
+        {u"Diretoria Comercial e Técnica", "70", "60", "0", {u"16"_s}},
+    };
+    EXPECT_EQ(t.size(), std::size(casos));
+    for (const TCaso& c : casos) {
+        const QString centro = QString::fromUtf16(c.centro);
+        ASSERT_TRUE(t.contains(centro)) << centro.toStdString();
+        const TTotaisFatura& r = t[centro];
+        EXPECT_EQ(r.Faturado, moedaPersonalizada(c.faturado)) << centro.toStdString();
+        EXPECT_EQ(r.Produtos, moedaPersonalizada(c.produtos)) << centro.toStdString();
+        EXPECT_EQ(r.LinhaReembolso, moedaPersonalizada(c.reembolso)) << centro.toStdString();
+        EXPECT_EQ(r.ProdutosID, c.ids) << centro.toStdString();
+    }
+    EXPECT_EQ(d.TotalRetencao().TotalFaturado, moedaPersonalizada("605"));
+    EXPECT_EQ(d.TotalRetencao().TotalProdutos, moedaPersonalizada("645"));
+    EXPECT_EQ(d.TotalRetencao().TotalReembolso, moedaPersonalizada("30"));
+}
+
 TEST(FaturaPersonalizadaData, ParametrosPorUsuarioNoServidor)
 {
     TParamManager params;
