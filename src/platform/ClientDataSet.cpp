@@ -1027,7 +1027,13 @@ void TClientDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* 
     const TRecordLayout& layout = m_store->layout();
     for (size_t i = 0; i < fields.size(); ++i) {
         const TField& f = *fields[i];
-        if (f.DataSet() != this || f.m_storeSlot < 0 || !moneyInSlot(buf, layout, f.m_storeSlot, out[i]))
+        const int slot = f.m_storeSlot;
+        // Money slots, nearly all a caller asks for, read here in line.
+        if (f.DataSet() == this && slot >= 0 && layout.kind(slot) == TSlotKind::Currency)
+            out[i] = TRecordLayout::isNull(buf, slot)
+                         ? Currency()
+                         : Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout.offset(slot)));
+        else if (f.DataSet() != this || slot < 0 || !moneyInSlot(buf, layout, slot, out[i]))
             out[i] = f.AsCurrency();
     }
 }
