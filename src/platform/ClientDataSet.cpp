@@ -1400,6 +1400,23 @@ QVariant TClientDataSet::valueAt(int row, const TField& f)
     return v;
 }
 
+std::optional<QDate> TClientDataSet::dateAt(int row, const TField& f) const
+{
+    if (row == m_pos || row < 0 || row >= RecordCount() || !f.isStored() || f.DataSet() != this || m_isReconcile)
+        return std::nullopt;
+    const TRecordLayout& layout = m_store->layout();
+    const TSlotKind kind = layout.kind(f.m_storeSlot);
+    if (kind != TSlotKind::Date && kind != TSlotKind::DateTime)
+        return std::nullopt;
+    const uint8_t* rec = m_store->record(m_view[size_t(row)]);
+    if (TRecordLayout::isNull(rec, f.m_storeSlot))
+        return QDate();
+    const uint32_t off = layout.offset(f.m_storeSlot);
+    if (kind == TSlotKind::Date)
+        return QDate::fromJulianDay(TRecordLayout::get<int32_t>(rec, off));
+    return TRecordStore::slotToDate(TRecordLayout::get<int64_t>(rec, off));
+}
+
 bool TClientDataSet::storedTextAt(int row, const TField& f, TStoredText& text, bool& null) const
 {
     if ((row == m_pos && !insertingAtCursor()) || row < 0 || row >= RecordCount() || !f.isStored() ||

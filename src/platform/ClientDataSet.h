@@ -114,6 +114,10 @@ public:
     // setting nothing, when valueAt must be asked (the row being edited, another kind of field,
     // a row out of range, records packed).
     bool storedTextAt(int row, const TField& f, TStoredText& text, bool& null) const;
+    // The date AsDate gives a stored date or date-time field at a row in view, without moving the
+    // cursor (a walk over many rows reads only days); nullopt where valueAt must be asked (the row
+    // under the cursor, another kind of field, a row out of range).
+    std::optional<QDate> dateAt(int row, const TField& f) const;
     int currentRow() const { return m_pos; }
 
     QVariant getFieldValue(const TField& f) const override;

@@ -675,20 +675,40 @@ void TDmBaseVendaClient::AtualizarPeriodoPorTrechos()
         // The rows on those days are noted in the same walk and read in place afterwards.
         QDate primeiroDia, ultimoDia;
         std::vector<int> noPrimeiro, noUltimo;
-        TDataSetHelper::ForEach(trechos, [&] {
-            if (const QDate d = saidaTrecho.AsDate(); d.isValid() && (!primeiroDia.isValid() || d <= primeiroDia)) {
-                if (d != primeiroDia)
+        const auto anotar = [&](int linha, const QDate& saidaDia, const QDate& chegadaDia) {
+            if (saidaDia.isValid() && (!primeiroDia.isValid() || saidaDia <= primeiroDia)) {
+                if (saidaDia != primeiroDia)
                     noPrimeiro.clear();
-                primeiroDia = d;
-                noPrimeiro.push_back(trechos.currentRow());
+                primeiroDia = saidaDia;
+                noPrimeiro.push_back(linha);
             }
-            if (const QDate d = chegadaTrecho.AsDate(); d.isValid() && (!ultimoDia.isValid() || d >= ultimoDia)) {
-                if (d != ultimoDia)
+            if (chegadaDia.isValid() && (!ultimoDia.isValid() || chegadaDia >= ultimoDia)) {
+                if (chegadaDia != ultimoDia)
                     noUltimo.clear();
-                ultimoDia = d;
-                noUltimo.push_back(trechos.currentRow());
+                ultimoDia = chegadaDia;
+                noUltimo.push_back(linha);
             }
-        });
+        };
+        // A dataset at rest is read row by row in place, without scrolling through it; while one
+        // is edited, or where the rows cannot be read so, the cursor walks them.
+        bool lido = trechos.State() == TDataSetState::dsBrowse;
+        for (int linha = 0, n = trechos.RecordCount(); lido && linha < n; ++linha) {
+            const bool atual = linha == trechos.currentRow();
+            const std::optional<QDate> s = atual ? saidaTrecho.AsDate() : trechos.dateAt(linha, saidaTrecho);
+            const std::optional<QDate> c = atual ? chegadaTrecho.AsDate() : trechos.dateAt(linha, chegadaTrecho);
+            if (!s || !c)
+                lido = false;
+            else
+                anotar(linha, *s, *c);
+        }
+        if (!lido) {
+            primeiroDia = ultimoDia = QDate();
+            noPrimeiro.clear();
+            noUltimo.clear();
+            TDataSetHelper::ForEach(trechos, [&] {
+                anotar(trechos.currentRow(), saidaTrecho.AsDate(), chegadaTrecho.AsDate());
+            });
+        }
         // As AsDateTime reads the value.
         const auto dataHora = [&trechos](int linha, const TField& campo) {
             const QVariant v = trechos.valueAt(linha, campo);

@@ -248,3 +248,52 @@ TEST(FieldTypedAccess, BlankTextsOfARecordAgreeWithEachField)
         ds.Delete();
     }
 }
+
+// A day read in place is the day AsDate gives on that row, for dates, date-times (late in the
+// day, before the epoch) and nulls; what it cannot read it leaves to the caller.
+TEST(FieldTypedAccess, DayReadInPlaceAgreesWithAsDate)
+{
+    TClientDataSet ds;
+    ds.CreateField(u"DIA"_s, TFieldType::ftDate);
+    ds.CreateField(u"MOMENTO"_s, TFieldType::ftDateTime);
+    ds.CreateField(u"TEXTO"_s, TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    const std::pair<QVariant, QVariant> linhas[] = {
+        {QDate(2027, 3, 10), QDateTime(QDate(2027, 3, 10), QTime(23, 59, 59, 999))},
+        {QVariant(), QVariant()},
+        {QDate(1650, 1, 2), QDateTime(QDate(1650, 1, 2), QTime(0, 0))},
+        {QDate(2027, 12, 31), QDateTime(QDate(2028, 1, 1), QTime(0, 0, 0, 1))},
+    };
+    for (const auto& [dia, momento] : linhas) {
+        ds.Append();
+        ds.FieldByName(u"DIA"_s).setValue(dia);
+        ds.FieldByName(u"MOMENTO"_s).setValue(momento);
+        ds.FieldByName(u"TEXTO"_s).setAsString(u"x"_s);
+        ds.Post();
+    }
+    TField& dia = ds.FieldByName(u"DIA"_s);
+    TField& momento = ds.FieldByName(u"MOMENTO"_s);
+    std::vector<std::pair<QDate, QDate>> esperados;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        esperados.emplace_back(dia.AsDate(), momento.AsDate());
+    ds.Last();
+    const int atual = ds.currentRow();
+    for (const bool editando : {false, true}) {
+        if (editando) {
+            ds.Edit();
+            dia.setAsDate(QDate(2000, 1, 1));
+        }
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            if (r == atual) {
+                EXPECT_FALSE(ds.dateAt(r, dia)) << "the row under the cursor is read through its field";
+                continue;
+            }
+            EXPECT_EQ(ds.dateAt(r, dia), esperados[size_t(r)].first) << r;
+            EXPECT_EQ(ds.dateAt(r, momento), esperados[size_t(r)].second) << r;
+        }
+    }
+    ds.Cancel();
+    EXPECT_FALSE(ds.dateAt(0, ds.FieldByName(u"TEXTO"_s)));
+    EXPECT_FALSE(ds.dateAt(-1, dia));
+    EXPECT_FALSE(ds.dateAt(ds.RecordCount(), dia));
+}
