@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <unordered_map>
@@ -163,15 +164,80 @@ bool TStoredText::startsWith(QStringView prefix, Qt::CaseSensitivity cs) const
     return QStringView(utf16, prefix.size()).compare(prefix, cs) == 0;
 }
 
+namespace {
+// Mapped chunks freed lately, kept for the next ones as the heap keeps its freed memory: a
+// dataset opened again finds its pages already faulted in, and a close costs no unmapping.
+class TFreedMappings
+{
+public:
+    static TFreedMappings& instance()
+    {
+        static TFreedMappings* const m = new TFreedMappings; // never destroyed: chunks may outlive statics
+        return *m;
+    }
+
+    // A kept mapping of at least size bytes and not much more, or null.
+    std::pair<uint8_t*, size_t> take(size_t size)
+    {
+        const std::lock_guard lock(m_mutex);
+        size_t best = m_kept.size();
+        for (size_t i = 0; i < m_kept.size(); ++i)
+            if (m_kept[i].second >= size && m_kept[i].second <= size + std::max(size / 4, HugePage) &&
+                (best == m_kept.size() || m_kept[i].second < m_kept[best].second))
+                best = i;
+        if (best == m_kept.size())
+            return {nullptr, 0};
+        const auto found = m_kept[best];
+        m_kept.erase(m_kept.begin() + ptrdiff_t(best));
+        m_bytes -= found.second;
+        return found;
+    }
+
+    void keep(uint8_t* p, size_t size)
+    {
+        std::vector<std::pair<uint8_t*, size_t>> dropped;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (size > MaxBytes) {
+                dropped.emplace_back(p, size);
+            } else {
+                // The oldest make room.
+                size_t drop = 0;
+                while (drop < m_kept.size() && (m_bytes + size > MaxBytes || m_kept.size() - drop >= MaxKept))
+                    m_bytes -= m_kept[drop++].second;
+                dropped.assign(m_kept.begin(), m_kept.begin() + ptrdiff_t(drop));
+                m_kept.erase(m_kept.begin(), m_kept.begin() + ptrdiff_t(drop));
+                m_kept.emplace_back(p, size);
+                m_bytes += size;
+            }
+        }
+        for (const auto& [q, n] : dropped)
+            munmap(q, n);
+    }
+
+private:
+    static constexpr size_t MaxBytes = size_t(64) << 20;
+    static constexpr size_t MaxKept = 16;
+    std::mutex m_mutex;
+    std::vector<std::pair<uint8_t*, size_t>> m_kept; // oldest first
+    size_t m_bytes = 0;
+};
+} // namespace
+
 TRecordStore::Chunk::Chunk(size_t bytes)
 {
     if (bytes < HugePage) {
         m_p = new uint8_t[std::max<size_t>(bytes, 1)];
         return;
     }
+    const size_t size = (bytes + SmallPage - 1) & ~(SmallPage - 1);
+    if (const auto [kept, keptSize] = TFreedMappings::instance().take(size); kept) {
+        m_p = kept;
+        m_mapped = keptSize;
+        return;
+    }
     // Aligned to a huge page, the mapping cut from one a huge page larger; a tail shorter than
     // one stays in small pages, so that no more is resident than is used.
-    const size_t size = (bytes + SmallPage - 1) & ~(SmallPage - 1);
     void* raw = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
@@ -191,7 +257,7 @@ TRecordStore::Chunk::Chunk(size_t bytes)
 void TRecordStore::Chunk::release()
 {
     if (m_mapped > 0)
-        munmap(m_p, m_mapped);
+        TFreedMappings::instance().keep(m_p, m_mapped);
     else
         delete[] m_p;
     m_p = nullptr;

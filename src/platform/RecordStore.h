@@ -247,8 +247,8 @@ private:
         uint8_t* get() const { return m_p; }
         char* chars() const { return reinterpret_cast<char*>(m_p); }
         bool holds(const uint8_t* p) const { return m_mapped > 0 && p >= m_p && p < m_p + m_mapped; }
-        // The pages wholly from byte from on go back to the system (a mapped chunk only); they
-        // read as zeros when touched again.
+        // The pages wholly from byte from on go back to the system (a mapped chunk only). A
+        // mapped chunk may be one freed before: its bytes are not zeros.
         void giveBack(size_t from);
 
     private:

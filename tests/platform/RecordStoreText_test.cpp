@@ -194,6 +194,64 @@ TEST(RecordStoreText, RecordsAppendedPacketAfterPacketReadBackInOrder)
     EXPECT_EQ(erradas, 0);
 }
 
+// The memory of a large dataset freed is handed to the next one of its size: a dataset loaded
+// after it, of the same rows, a few fewer or more, must read its own nulls, blanks and values and
+// none of the former one's, also in records appended afterwards.
+TEST(RecordStoreText, ADatasetLoadedWhereAFreedOneWasReadsOnlyItsOwnCells)
+{
+    constexpr int Linhas = 150000;
+    const auto pacote = [](int linhas, bool cheio) {
+        QByteArray packet;
+        TDataPacketWriter w(packet);
+        w.writeHeader({campo(u"ID"_s, TFieldType::ftInteger), campo(u"V"_s, TFieldType::ftLargeint),
+                       campo(u"NOME"_s, TFieldType::ftString, 40), campo(u"OBS"_s, TFieldType::ftWideMemo)});
+        for (int i = 0; i < linhas; ++i) {
+            w.writeInt(i);
+            if (cheio) {
+                w.writeInt(int64_t(i) * 7 + 1);
+                w.writeUtf8(u"nome antigo %1"_s.arg(i).toUtf8());
+                w.writeUtf8(u"observação antiga da linha %1 %2"_s.arg(i).arg(QString(i % 29, u'z')).toUtf8());
+            } else {
+                // Null and blank in turn; the even rows' V is the only value.
+                i % 2 == 0 ? w.writeInt(-i) : w.writeNull();
+                i % 2 == 0 ? w.writeUtf8("") : w.writeNull();
+                i % 3 == 0 ? w.writeUtf8("") : w.writeNull();
+            }
+        }
+        w.finish();
+        return packet;
+    };
+    const QByteArray cheio = pacote(Linhas, true);
+    for (const int linhas : {Linhas, Linhas - 10000, Linhas + 20000}) {
+        SCOPED_TRACE(linhas);
+        {
+            TClientDataSet antigo;
+            antigo.setData(cheio);
+            ASSERT_EQ(antigo.RecordCount(), Linhas);
+        }
+        TClientDataSet ds;
+        ds.setData(pacote(linhas, false));
+        ds.Append();
+        ds.FieldByName(u"ID"_s).setAsInteger(linhas);
+        ds.Post();
+        ASSERT_EQ(ds.RecordCount(), linhas + 1);
+        int erradas = 0;
+        ds.First();
+        for (int i = 0; !ds.Eof(); ds.Next(), ++i) {
+            const TField& v = ds.FieldByName(u"V"_s);
+            const TField& nome = ds.FieldByName(u"NOME"_s);
+            const TField& obs = ds.FieldByName(u"OBS"_s);
+            const bool nova = i == linhas;
+            const bool certa = ds.FieldByName(u"ID"_s).AsInteger() == i &&
+                               (i % 2 == 0 && !nova ? !v.IsNull() && v.AsLargeInt() == -i : v.IsNull()) &&
+                               nome.AsString().isEmpty() && (i % 2 == 0 && !nova) != nome.IsNull() &&
+                               obs.AsString().isEmpty() && (i % 3 == 0 && !nova) != obs.IsNull();
+            erradas += !certa;
+        }
+        EXPECT_EQ(erradas, 0);
+    }
+}
+
 // A text field of a small size keeps its values whole in the record when they are Latin-1 and
 // fit; longer or wider ones go to the pool. Edits that cross between the two, their undo, and
 // order, filters and searches over both must read back exactly what was written.
