@@ -1,6 +1,7 @@
 #include "BenchRatios.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataPacket.h"
+#include "platform/RecordStore.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -83,11 +84,12 @@ QByteArray pacote(const TForma& f, int linhas)
     return out;
 }
 
-// Small blocks and the large ones the allocator maps on their own.
+// Small blocks, the large ones the allocator maps on their own, and the record store's chunks
+// mapped past the allocator.
 size_t heapEmUso()
 {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + TRecordStore::mappedBytes();
 }
 
 std::map<std::string, double> g_razoes, g_razoesManuais;

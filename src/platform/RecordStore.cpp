@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -224,6 +225,15 @@ private:
 };
 } // namespace
 
+namespace {
+std::atomic<size_t> g_mappedBytes{0};
+} // namespace
+
+size_t TRecordStore::mappedBytes()
+{
+    return g_mappedBytes.load(std::memory_order_relaxed);
+}
+
 TRecordStore::Chunk::Chunk(size_t bytes)
 {
     if (bytes < HugePage) {
@@ -234,6 +244,8 @@ TRecordStore::Chunk::Chunk(size_t bytes)
     if (const auto [kept, keptSize] = TFreedMappings::instance().take(size); kept) {
         m_p = kept;
         m_mapped = keptSize;
+        m_counted = keptSize;
+        g_mappedBytes.fetch_add(keptSize, std::memory_order_relaxed);
         return;
     }
     // Aligned to a huge page, the mapping cut from one a huge page larger; a tail shorter than
@@ -252,23 +264,34 @@ TRecordStore::Chunk::Chunk(size_t bytes)
 #endif
     m_p = aligned;
     m_mapped = size;
+    m_counted = size;
+    g_mappedBytes.fetch_add(size, std::memory_order_relaxed);
 }
 
 void TRecordStore::Chunk::release()
 {
-    if (m_mapped > 0)
+    if (m_mapped > 0) {
+        g_mappedBytes.fetch_sub(m_counted, std::memory_order_relaxed);
         TFreedMappings::instance().keep(m_p, m_mapped);
-    else
+    } else {
         delete[] m_p;
+    }
     m_p = nullptr;
     m_mapped = 0;
+    m_counted = 0;
 }
 
 void TRecordStore::Chunk::giveBack(size_t from)
 {
     const size_t first = (from + SmallPage - 1) & ~(SmallPage - 1);
-    if (m_mapped > 0 && first < m_mapped)
+    if (m_mapped > 0 && first < m_mapped) {
         madvise(m_p + first, m_mapped - first, MADV_DONTNEED);
+        // Pages given back come back on a later write; counted as gone, they may be under-counted.
+        if (first < m_counted) {
+            g_mappedBytes.fetch_sub(m_counted - first, std::memory_order_relaxed);
+            m_counted = first;
+        }
+    }
 }
 
 void TRecordStore::Arena::growFirst(uint32_t capacity)

@@ -202,6 +202,10 @@ public:
     const std::vector<TClientDataSet*>& cursors() const { return m_cursors; }
 
     // Date-time slots keep milliseconds since julian day 0 (local, zone-free).
+    // Bytes of the mapped chunks held by stores now, less what they gave back: the allocator's
+    // figures do not see them.
+    static size_t mappedBytes();
+
     static int64_t dateTimeToSlot(const QDateTime& dt);
     static QDateTime slotToDateTime(int64_t v);
     // The same, remembering the last values built: a local date-time asks the zone's offset of
@@ -234,13 +238,18 @@ private:
         Chunk() = default;
         explicit Chunk(size_t bytes);
         ~Chunk() { release(); }
-        Chunk(Chunk&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)), m_mapped(std::exchange(o.m_mapped, 0)) {}
+        Chunk(Chunk&& o) noexcept
+            : m_p(std::exchange(o.m_p, nullptr)), m_mapped(std::exchange(o.m_mapped, 0)),
+              m_counted(std::exchange(o.m_counted, 0))
+        {
+        }
         Chunk& operator=(Chunk&& o) noexcept
         {
             if (this != &o) {
                 release();
                 m_p = std::exchange(o.m_p, nullptr);
                 m_mapped = std::exchange(o.m_mapped, 0);
+                m_counted = std::exchange(o.m_counted, 0);
             }
             return *this;
         }
@@ -255,6 +264,7 @@ private:
         void release();
         uint8_t* m_p = nullptr;
         size_t m_mapped = 0; // bytes mapped; 0 when from the heap
+        size_t m_counted = 0; // of those, the first ones not given back: in mappedBytes()
     };
 
     class Arena
