@@ -1084,17 +1084,20 @@ void TClientDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* 
 
 void TClientDataSet::setFieldCurrencies(std::span<TField* const> fields, const Currency* values)
 {
+    // Where the write runs no code (no validation, no OnChange, nothing calculated, no one
+    // hearing the record change) it is only the value into the buffer. A write that runs code may
+    // change any of it: the dataset is asked again after one.
+    const auto calado = [this] {
+        return Active() && isEditing(State()) && !m_hasCalc && !m_peek && (ControlsDisabled() || !hasDataObservers());
+    };
+    bool quieto = calado();
     for (size_t i = 0; i < fields.size(); ++i) {
         TField& f = *fields[i];
-        // Where the write runs no code (no validation, no OnChange, nothing calculated, no one
-        // hearing the record change) it is only the value into the buffer: asked again per field,
-        // as a write that runs code may change any of it.
-        const bool soValor = Active() && isEditing(State()) && !m_hasCalc && !m_peek &&
-                             (ControlsDisabled() || !hasDataObservers()) && f.DataSet() == this &&
-                             f.m_storeSlot >= 0 && m_store->layout().kind(f.m_storeSlot) == TSlotKind::Currency &&
-                             !f.OnValidate && (!f.OnChange || f.m_semOnChange > 0);
-        if (!soValor) {
+        if (!quieto || f.DataSet() != this || f.m_storeSlot < 0 ||
+            m_store->layout().kind(f.m_storeSlot) != TSlotKind::Currency || f.OnValidate ||
+            (f.OnChange && f.m_semOnChange == 0)) {
             f.setAsCurrency(values[i]);
+            quieto = calado();
             continue;
         }
         uint8_t* buf = writableBuffer(f);

@@ -295,13 +295,15 @@ std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TFi
     // The origin values are what the supplier charged: only the sale side follows the rate, and
     // no write converts back. The figures are worked out before the row is touched: a passenger
     // they leave as he was is not edited, and the others get only the values that change.
+    // Every row fills them whole: kept out of the walk, not cleared per row.
+    std::array<Currency, Conhecidos> atuais, valores, novos;
+    std::array<bool, Conhecidos> nulos;
+    std::array<TField*, Conhecidos> mudam;
     TDataSetHelper::ExecutarSemEventosPost(*cds, [&] {
         cds->DisableControls();
         try {
             TDataSetHelper::ForEach(*cds, [&] {
                 // The row's figures as they stand, read together.
-                std::array<Currency, Conhecidos> atuais, valores;
-                std::array<bool, Conhecidos> nulos;
                 cds->fieldCurrencies(campos, atuais.data(), nulos.data());
                 TValoresLado origem, vendaNovos;
                 for (size_t i = 0; i < Lado; ++i) {
@@ -312,8 +314,6 @@ std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TFi
                 const Currency novosTotais[] = {totaisVenda.Cliente,  totaisVenda.Taxas,  totaisVenda.Total,
                                                 totaisOrigem.Cliente, totaisOrigem.Taxas, totaisOrigem.Total};
                 std::copy(std::begin(novosTotais), std::end(novosTotais), valores.begin() + 2 * Lado);
-                std::array<TField*, Conhecidos> mudam;
-                std::array<Currency, Conhecidos> novos;
                 size_t n = 0;
                 for (size_t i = Lado; i < Conhecidos; ++i)
                     if (atuais[i] != valores[i] || nulos[i]) {
