@@ -483,14 +483,9 @@ void TDataSetHelper::DefinirVisivel(const std::vector<TField*>& campos, bool vis
 namespace {
 template <typename Escrever> void semOnChange(TField& f, const Escrever& escrever)
 {
-    auto handler = std::exchange(f.OnChange, nullptr);
-    try {
-        escrever();
-    } catch (...) {
-        f.OnChange = std::move(handler);
-        throw;
-    }
-    f.OnChange = std::move(handler);
+    // Held back by the field, not by taking its handler away: a rule writes thousands of values
+    // per change, and moving the handler out and back cost more than the write.
+    f.semOnChange(escrever);
 }
 
 void definirUmSemEventos(TField* f, const QVariant& valor)
@@ -519,6 +514,25 @@ void TDataSetHelper::DefinirValorSemEventos(std::initializer_list<TField*> campo
 void TDataSetHelper::DefinirValorSemEventos(TField& campo, Currency valor)
 {
     semOnChange(campo, [&] { campo.setAsCurrency(valor); });
+}
+
+void TDataSetHelper::DefinirValoresSemEventos(std::span<TField* const> campos, const Currency* valores)
+{
+    if (campos.empty())
+        return;
+    for (TField* f : campos)
+        DBHELPERS_ASSERT(f->DataSet() == campos.front()->DataSet(), QString());
+    for (TField* f : campos)
+        f->suspenderOnChange();
+    try {
+        campos.front()->DataSet()->setFieldCurrencies(campos, valores);
+    } catch (...) {
+        for (TField* f : campos)
+            f->retomarOnChange();
+        throw;
+    }
+    for (TField* f : campos)
+        f->retomarOnChange();
 }
 
 void TDataSetHelper::ExcluirTodos(TDataSet& ds)

@@ -107,6 +107,9 @@ public:
     static void DefinirValorSemEventos(std::initializer_list<TField*> campos, const QVariant& valor);
     // A money value, without a QVariant (a sale's rules write thousands per change).
     static void DefinirValorSemEventos(TField& campo, Currency valor);
+    // Each field its value, without OnChange, as DefinirValorSemEventos one after the other; the
+    // fields of one dataset.
+    static void DefinirValoresSemEventos(std::span<TField* const> campos, const Currency* valores);
     static void ExcluirTodos(TDataSet& ds);
     // Client datasets only; other datasets are left alone.
     static void CancelarAlteracoes(TDataSet& ds);

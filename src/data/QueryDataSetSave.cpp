@@ -205,7 +205,7 @@ void TQueryDataSet::DoBeforePost()
         if (branco || f->AsString().trimmed().isEmpty())
             f->Clear();
     }
-    if (const TField* f = firstNullField(requiredFields()))
+    if (const TField* f = firstNullRequired(false))
         throw EValidationError(u"\"%1\" é obrigatório."_s.arg(f->DisplayLabel()));
     // Only the calendar date is bounded: a date-time is read without building the local time.
     for (const TField* f : FCamposPost.Datas)

@@ -141,6 +141,7 @@ void TClientDataSet::bindFields()
     m_calcLayout.clear();
     m_hasCalc = m_hasInternalCalc = false;
     m_slotFieldsFor = -1;
+    ++m_bindings;
     for (auto& fp : fieldStorage()) {
         TField& f = *fp;
         f.m_storeSlot = f.m_calcSlot = -1;
@@ -1017,24 +1018,94 @@ const TField* TClientDataSet::firstNullField(std::span<TField* const> fields) co
     return nullptr;
 }
 
-void TClientDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out) const
+const TField* TClientDataSet::firstNullRequired(bool writableOnly)
+{
+    const std::span<TField* const> fields = writableOnly ? requiredWritableFields() : requiredFields();
+    const uint8_t* buf = plainBuffer();
+    if (!buf)
+        return TDataSet::firstNullField(fields);
+    TRequiredMask& m = m_requiredMasks[writableOnly ? 1 : 0];
+    if (!m.built || m.generation != requiredGeneration() || m.bindings != m_bindings) {
+        m.bytes.clear();
+        m.allStored = true;
+        for (const TField* f : fields) {
+            if (f->DataSet() != this || f->m_storeSlot < 0) {
+                m.allStored = false;
+                break;
+            }
+            const uint32_t byte = uint32_t(f->m_storeSlot) >> 3;
+            const uint8_t bit = uint8_t(1u << (f->m_storeSlot & 7));
+            const auto it = std::find_if(m.bytes.begin(), m.bytes.end(), [byte](const auto& b) { return b.first == byte; });
+            if (it == m.bytes.end())
+                m.bytes.emplace_back(byte, bit);
+            else
+                it->second = uint8_t(it->second | bit);
+        }
+        m.generation = requiredGeneration();
+        m.bindings = m_bindings;
+        m.built = true;
+    }
+    if (!m.allStored)
+        return firstNullField(fields);
+    for (const auto& [byte, bits] : m.bytes)
+        if (buf[byte] & bits)
+            // Which one comes first is told in the fields' order.
+            return firstNullField(fields);
+    return nullptr;
+}
+
+void TClientDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out, bool* nulls) const
 {
     const uint8_t* buf = plainBuffer();
     if (!buf) {
-        TDataSet::fieldCurrencies(fields, out);
+        TDataSet::fieldCurrencies(fields, out, nulls);
         return;
     }
     const TRecordLayout& layout = m_store->layout();
     for (size_t i = 0; i < fields.size(); ++i) {
         const TField& f = *fields[i];
         const int slot = f.m_storeSlot;
-        // Money slots, nearly all a caller asks for, read here in line.
-        if (f.DataSet() == this && slot >= 0 && layout.kind(slot) == TSlotKind::Currency)
-            out[i] = TRecordLayout::isNull(buf, slot)
-                         ? Currency()
-                         : Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout.offset(slot)));
-        else if (f.DataSet() != this || slot < 0 || !moneyInSlot(buf, layout, slot, out[i]))
+        if (f.DataSet() != this || slot < 0) {
             out[i] = f.AsCurrency();
+            if (nulls)
+                nulls[i] = f.IsNull();
+            continue;
+        }
+        const bool null = TRecordLayout::isNull(buf, slot);
+        if (nulls)
+            nulls[i] = null;
+        // Money slots, nearly all a rule reads, at once; the other kinds as moneyInSlot reads them.
+        if (layout.kind(slot) == TSlotKind::Currency)
+            out[i] = null ? Currency() : Currency::fromRaw(TRecordLayout::get<int64_t>(buf, layout.offset(slot)));
+        else if (!moneyInSlot(buf, layout, slot, out[i]))
+            out[i] = f.AsCurrency();
+    }
+}
+
+void TClientDataSet::setFieldCurrencies(std::span<TField* const> fields, const Currency* values)
+{
+    // Where the write runs no code (no validation, no OnChange, nothing calculated, no one
+    // hearing the record change) it is only the value into the buffer. A write that runs code may
+    // change any of it: the dataset is asked again after one.
+    const auto calado = [this] {
+        return Active() && isEditing(State()) && !m_hasCalc && !m_peek && (ControlsDisabled() || !hasDataObservers());
+    };
+    bool quieto = calado();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        TField& f = *fields[i];
+        if (!quieto || f.DataSet() != this || f.m_storeSlot < 0 ||
+            m_store->layout().kind(f.m_storeSlot) != TSlotKind::Currency || f.OnValidate ||
+            (f.OnChange && f.m_semOnChange == 0)) {
+            f.setAsCurrency(values[i]);
+            quieto = calado();
+            continue;
+        }
+        uint8_t* buf = writableBuffer(f);
+        const TRecordLayout& layout = m_store->layout();
+        TRecordLayout::put<int64_t>(buf, layout.offset(f.m_storeSlot), values[i].raw());
+        TRecordLayout::setNull(buf, f.m_storeSlot, false);
+        setModified(true);
+        notify(TDataEvent::deRecordChange);
     }
 }
 
@@ -1168,7 +1239,7 @@ template <typename Put> void TClientDataSet::writeField(TField& f, const Put& pu
     }
     if (isEditing(State())) {
         setModified(true);
-        if (f.OnChange)
+        if (f.OnChange && f.m_semOnChange == 0)
             f.OnChange(f);
         calculateFields();
         notify(TDataEvent::deRecordChange);

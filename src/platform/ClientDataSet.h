@@ -144,7 +144,9 @@ public:
     std::optional<bool> fieldTextBlank(const TField& f) const override;
     void setFieldCurrency(TField& f, Currency v) override;
     const TField* firstNullField(std::span<TField* const> fields) const override;
-    void fieldCurrencies(std::span<TField* const> fields, Currency* out) const override;
+    const TField* firstNullRequired(bool writableOnly) override;
+    void fieldCurrencies(std::span<TField* const> fields, Currency* out, bool* nulls = nullptr) const override;
+    void setFieldCurrencies(std::span<TField* const> fields, const Currency* values) override;
     void blankTexts(std::span<TField* const> fields, std::vector<TField*>& out) const override;
     // The text AsString gives a text field of this dataset, as stored (a filter handler tests one
     // per record), readable until the store changes; false where AsString must be asked.
@@ -270,6 +272,17 @@ private:
     mutable std::vector<std::vector<int>> m_slotFields;
     mutable std::vector<int> m_unboundFields;
     mutable int m_slotFieldsFor = -1; // fields version; -1 after binding
+    unsigned m_bindings = 0;          // grows at each binding of the fields to slots
+    // The null bits of the required fields (all of them, the writable ones), by byte of the
+    // record's bitmap: a post tests a few bytes instead of dozens of fields.
+    struct TRequiredMask
+    {
+        std::vector<std::pair<uint32_t, uint8_t>> bytes;
+        bool allStored = false; // every field has a slot of its own; otherwise asked one by one
+        unsigned generation = 0, bindings = 0;
+        bool built = false;
+    };
+    TRequiredMask m_requiredMasks[2];
     bool m_prepared = false; // the store is ready; opening does not fetch
     QString m_providerName;
     std::vector<uint32_t> m_view;

@@ -365,7 +365,7 @@ void TDataSet::checkRequired()
 {
     if (m_requiredFor != m_fieldsVersion || m_requiredCount != m_fields.size())
         findRequiredFields();
-    if (const TField* f = firstNullField(m_requiredWritable))
+    if (const TField* f = firstNullRequired(true))
         throw EDatabaseError(u"O campo '%1' deve ter um valor."_s.arg(f->DisplayLabel()));
 }
 
@@ -374,6 +374,18 @@ std::span<TField* const> TDataSet::requiredFields()
     if (m_requiredFor != m_fieldsVersion || m_requiredCount != m_fields.size())
         findRequiredFields();
     return m_requiredFields;
+}
+
+std::span<TField* const> TDataSet::requiredWritableFields()
+{
+    if (m_requiredFor != m_fieldsVersion || m_requiredCount != m_fields.size())
+        findRequiredFields();
+    return m_requiredWritable;
+}
+
+const TField* TDataSet::firstNullRequired(bool writableOnly)
+{
+    return firstNullField(writableOnly ? requiredWritableFields() : requiredFields());
 }
 
 void TDataSet::findRequiredFields()
@@ -389,6 +401,7 @@ void TDataSet::findRequiredFields()
         }
     m_requiredFor = m_fieldsVersion;
     m_requiredCount = m_fields.size();
+    ++m_requiredGeneration;
 }
 
 const TField* TDataSet::firstNullField(std::span<TField* const> fields) const
@@ -407,10 +420,19 @@ void TDataSet::blankTexts(std::span<TField* const> fields, std::vector<TField*>&
                 out.push_back(f);
 }
 
-void TDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out) const
+void TDataSet::fieldCurrencies(std::span<TField* const> fields, Currency* out, bool* nulls) const
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        out[i] = fields[i]->AsCurrency();
+        if (nulls)
+            nulls[i] = fields[i]->IsNull();
+    }
+}
+
+void TDataSet::setFieldCurrencies(std::span<TField* const> fields, const Currency* values)
 {
     for (size_t i = 0; i < fields.size(); ++i)
-        out[i] = fields[i]->AsCurrency();
+        fields[i]->setAsCurrency(values[i]);
 }
 
 void TDataSet::Post()

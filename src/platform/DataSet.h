@@ -151,10 +151,17 @@ public:
     // field: the first Null one (nullptr for none), and the money values into out (a post checks
     // dozens of required fields; a sale's rules read a row's figures together).
     virtual const TField* firstNullField(std::span<TField* const> fields) const;
-    virtual void fieldCurrencies(std::span<TField* const> fields, Currency* out) const;
+    // With nulls, whether each is Null as well.
+    virtual void fieldCurrencies(std::span<TField* const> fields, Currency* out, bool* nulls = nullptr) const;
+    // Money values into several fields of the current record, as setFieldCurrency writes them one
+    // after the other (a rule writes a row's figures together).
+    virtual void setFieldCurrencies(std::span<TField* const> fields, const Currency* values);
     // The text fields of the list that are not Null and hold only white space, or whose blankness
     // fieldTextBlank cannot tell, appended to out: a post asks it of every text of the record.
     virtual void blankTexts(std::span<TField* const> fields, std::vector<TField*>& out) const;
+    // The first Null of the required fields, or of the writable data ones only, as firstNullField
+    // finds it; nullptr for none.
+    virtual const TField* firstNullRequired(bool writableOnly);
 
 protected:
     virtual void DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }
@@ -205,7 +212,11 @@ protected:
     void checkRequired();
     // The fields marked required, in their order, found again when the fields or their flags change.
     std::span<TField* const> requiredFields();
+    std::span<TField* const> requiredWritableFields();
+    // Grows each time the required lists are found again.
+    unsigned requiredGeneration() const { return m_requiredGeneration; }
     void setModified(bool v) { m_modified = v; }
+    bool hasDataObservers() const { return !m_observers.empty(); }
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
     QString displayName() const;
     std::vector<std::unique_ptr<TField>>& fieldStorage() { return m_fields; }
@@ -230,6 +241,7 @@ private:
     std::vector<TField*> m_requiredFields, m_requiredWritable;
     int m_requiredFor = -1;        // the fields version they were found for
     size_t m_requiredCount = 0;    // and the number of fields
+    unsigned m_requiredGeneration = 0;
     // The fields by a hash of their names blind to case (open addressing: hash and index + 1,
     // 0 empty), built again when the fields change: rules find fields by name thousands of
     // times per change.

@@ -73,6 +73,24 @@ public:
     std::function<void(TField&)> OnValidate; // runs with the new value in place; throwing refuses it
     std::function<void(TField&, QString& text, bool displayText)> OnGetText;
 
+    // Runs escrever with OnChange held back for this field (a rule writing what it worked out),
+    // nested writes of it included; the handler itself stays assigned.
+    template <typename F> void semOnChange(const F& escrever)
+    {
+        ++m_semOnChange;
+        try {
+            escrever();
+        } catch (...) {
+            --m_semOnChange;
+            throw;
+        }
+        --m_semOnChange;
+    }
+    // The same held back and let go by hand, in pairs, for several fields at once.
+    void suspenderOnChange() { ++m_semOnChange; }
+    void retomarOnChange() { --m_semOnChange; }
+    bool OnChangeSuspenso() const { return m_semOnChange > 0; }
+
     bool IsNull() const;
     void Clear() { setValue(QVariant()); }
 
@@ -138,4 +156,5 @@ private:
     int m_index = -1;
     int m_storeSlot = -1; // slot in the shared records
     int m_calcSlot = -1;  // slot in the cursor's calculated part
+    int m_semOnChange = 0;
 };

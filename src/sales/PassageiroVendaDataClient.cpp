@@ -130,7 +130,8 @@ TDmPassageiroVenda::TDmPassageiroVenda(QObject* owner) : TCustomDM(owner)
         if (ds.State() != TDataSetState::dsInternalCalc)
             return;
         // Every post runs this: a Null that stays Null is not written again.
-        const QDate nascimento = DATA_NASCIMENTO->AsDate();
+        // A passenger without a birth date (most) is told by the Null bit, without reading a date.
+        const QDate nascimento = DATA_NASCIMENTO->IsNull() ? QDate() : DATA_NASCIMENTO->AsDate();
         if (nascimento.isValid())
             IDADE->setValue(QVariant(TDateUtilsZinvo::Idade(nascimento)));
         else if (!IDADE->IsNull())
@@ -294,13 +295,16 @@ std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TFi
     // The origin values are what the supplier charged: only the sale side follows the rate, and
     // no write converts back. The figures are worked out before the row is touched: a passenger
     // they leave as he was is not edited, and the others get only the values that change.
+    // Every row fills them whole: kept out of the walk, not cleared per row.
+    std::array<Currency, Conhecidos> atuais, valores, novos;
+    std::array<bool, Conhecidos> nulos;
+    std::array<TField*, Conhecidos> mudam;
     TDataSetHelper::ExecutarSemEventosPost(*cds, [&] {
         cds->DisableControls();
         try {
             TDataSetHelper::ForEach(*cds, [&] {
                 // The row's figures as they stand, read together.
-                std::array<Currency, Conhecidos> atuais, valores;
-                cds->fieldCurrencies(campos, atuais.data());
+                cds->fieldCurrencies(campos, atuais.data(), nulos.data());
                 TValoresLado origem, vendaNovos;
                 for (size_t i = 0; i < Lado; ++i) {
                     origem[i] = valores[i] = atuais[i];
@@ -310,17 +314,15 @@ std::vector<Currency> TDmPassageiroVenda::CambioAtualizado(const std::vector<TFi
                 const Currency novosTotais[] = {totaisVenda.Cliente,  totaisVenda.Taxas,  totaisVenda.Total,
                                                 totaisOrigem.Cliente, totaisOrigem.Taxas, totaisOrigem.Total};
                 std::copy(std::begin(novosTotais), std::end(novosTotais), valores.begin() + 2 * Lado);
-                std::array<size_t, Conhecidos> mudam;
                 size_t n = 0;
-                for (size_t i = Lado; i < Conhecidos; ++i) {
-                    const Currency atual = atuais[i];
-                    if (atual != valores[i] || (atual.isZero() && campos[i]->IsNull()))
-                        mudam[n++] = i;
-                }
+                for (size_t i = Lado; i < Conhecidos; ++i)
+                    if (atuais[i] != valores[i] || nulos[i]) {
+                        mudam[n] = campos[i];
+                        novos[n++] = valores[i];
+                    }
                 if (n > 0) {
                     cds->Edit();
-                    for (size_t k = 0; k < n; ++k)
-                        TDataSetHelper::DefinirValorSemEventos(*campos[mudam[k]], valores[mudam[k]]);
+                    TDataSetHelper::DefinirValoresSemEventos(std::span(mudam.data(), n), novos.data());
                     cds->Post();
                 }
                 for (size_t k = 0; k < Somados.size(); ++k)

@@ -422,6 +422,52 @@ TEST(DataSetHelper, SetValueWithoutEventsPutsTheHandlerBack)
     EXPECT_EQ(H::HashCamposVisiveis(ds), THashUtils::MD5Lower(u"VALORDATA"_s));
 }
 
+// Held back for the fields written, and only while they are: a handler of another field the write
+// sets off still runs, a write of a held field from it stays quiet, and a refusal lets go too.
+TEST(DataSetHelper, MoneyWithoutEventsHoldsBackOnlyTheFieldsWritten)
+{
+    for (const bool juntos : {false, true}) {
+        SCOPED_TRACE(juntos ? "juntos" : "um a um");
+        TClientDataSet ds;
+        preencher(ds, linhasPadrao(1));
+        TField& valor = campo(ds, "VALOR");
+        TField& nome = campo(ds, "NOME");
+        int deValor = 0, deNome = 0;
+        valor.OnChange = [&](TField&) { ++deValor; };
+        nome.OnChange = [&](TField&) {
+            ++deNome;
+            valor.setAsCurrency(Currency::fromCents(7));
+        };
+        valor.OnValidate = [&](TField& f) {
+            if (f.AsCurrency() < Currency())
+                throw EDatabaseError(u"negativo"_s);
+            if (f.AsCurrency() == Currency::fromCents(300))
+                nome.setAsString(u"validado"_s);
+        };
+        const auto escrever = [&](Currency c) {
+            if (juntos) {
+                TField* campos[] = {&valor};
+                H::DefinirValoresSemEventos(campos, &c);
+            } else {
+                H::DefinirValorSemEventos(valor, c);
+            }
+        };
+        ds.Edit();
+        escrever(Currency::fromCents(300));
+        EXPECT_EQ(deNome, 1);
+        EXPECT_EQ(deValor, 0);
+        EXPECT_EQ(valor.AsCurrency(), Currency::fromCents(7));
+        EXPECT_EQ(nome.AsString(), u"validado"_s);
+        EXPECT_THROW(escrever(Currency::fromCents(-1)), EDatabaseError);
+        EXPECT_EQ(valor.AsCurrency(), Currency::fromCents(7));
+        EXPECT_FALSE(valor.OnChangeSuspenso());
+        valor.setAsCurrency(Currency::fromCents(400));
+        EXPECT_EQ(deValor, 1);
+        ds.Post();
+        EXPECT_EQ(valor.AsCurrency(), Currency::fromCents(400));
+    }
+}
+
 TEST(DataSetHelper, DeleteAllCancelAndClearData)
 {
     TClientDataSet ds;

@@ -550,6 +550,68 @@ TEST(ClientDataSet, PostChecksRequiredAndReadOnlyAndHonoursPostErrorActions)
     ds.Cancel();
 }
 
+// The required fields a post checks are told from the record's null bits: the first Null one in
+// the fields' order is named, a read-only one is left to the rules, and the check follows the
+// flags and the slots when they change (fields past a byte of the bitmap, a reordered structure).
+TEST(ClientDataSet, PostNamesTheFirstNullRequiredFieldAsFlagsAndSlotsChange)
+{
+    TClientDataSet ds;
+    std::vector<TField*> campos;
+    for (int i = 0; i < 12; ++i)
+        campos.push_back(ds.CreateField(u"C%1"_s.arg(i), TFieldType::ftInteger));
+    const int obrigatorios[] = {1, 6, 9, 11};
+    for (int i : obrigatorios)
+        campos[size_t(i)]->setRequired(true);
+    ds.CreateDataSet();
+    // Which fields stay Null, and the field the post names (-1: it posts).
+    const auto postar = [&](std::initializer_list<int> nulos) -> int {
+        ds.Append();
+        for (int i = 0; i < 12; ++i)
+            if (std::find(nulos.begin(), nulos.end(), i) == nulos.end())
+                campos[size_t(i)]->setAsInteger(i);
+        try {
+            ds.Post();
+        } catch (const EDatabaseError& e) {
+            ds.Cancel();
+            for (int i = 0; i < 12; ++i)
+                if (e.message().contains(u"'C%1'"_s.arg(i)))
+                    return i;
+            return -2;
+        }
+        return -1;
+    };
+    struct Caso
+    {
+        std::initializer_list<int> nulos;
+        int nomeado;
+    };
+    const Caso casos[] = {{{}, -1},      {{0, 2, 10}, -1}, {{1}, 1},  {{11}, 11},
+                          {{9, 11}, 9},  {{11, 6}, 6},     {{0, 6, 9, 11}, 6}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>(c.nulos)));
+        EXPECT_EQ(postar(c.nulos), c.nomeado);
+    }
+    campos[6]->setRequired(false);
+    campos[10]->setRequired(true);
+    EXPECT_EQ(postar({6}), -1);
+    EXPECT_EQ(postar({6, 10}), 10);
+    // Read-only: the dataset does not refuse it.
+    campos[10]->setReadOnly(true);
+    EXPECT_EQ(postar({10}), -1);
+    campos[10]->setReadOnly(false);
+    EXPECT_EQ(postar({10}), 10);
+    // The same fields over a structure in another order: their null bits moved.
+    ds.Close();
+    ds.FieldDefs().Clear();
+    for (int i = 11; i >= 0; --i)
+        ds.FieldDefs().Add(u"C%1"_s.arg(i), TFieldType::ftInteger);
+    ds.CreateDataSet();
+    EXPECT_EQ(postar({}), -1);
+    EXPECT_EQ(postar({1, 10}), 1);
+    EXPECT_EQ(postar({0, 2, 3, 4, 5, 6, 7, 8}), -1);
+    EXPECT_EQ(postar({11}), 11);
+}
+
 TEST(ClientDataSet, IndexOrderHoldsUnderEditsAndTheCursorFollows)
 {
     TClientDataSet ds;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -296,4 +297,139 @@ TEST(FieldTypedAccess, DayReadInPlaceAgreesWithAsDate)
     EXPECT_FALSE(ds.dateAt(0, ds.FieldByName(u"TEXTO"_s)));
     EXPECT_FALSE(ds.dateAt(-1, dia));
     EXPECT_FALSE(ds.dateAt(ds.RecordCount(), dia));
+}
+
+// Several money values written at once leave what the writes one after the other leave: values,
+// OnChange (live or held back), validations (a refusal stops at its field), calculated fields,
+// the record-change events heard and the change log, with the controls on or off.
+namespace {
+
+struct TResultadoLote
+{
+    std::vector<QVariant> valores;
+    QVariant calc;
+    int onChange = 0, validados = 0;
+    std::vector<TDataEvent> eventos;
+    bool modificado = false;
+    std::optional<QString> erro;
+    QByteArray delta;
+    bool operator==(const TResultadoLote&) const = default;
+};
+
+enum class TOnChange { Nenhum, Vivo, Suspenso };
+
+TResultadoLote escreverLote(bool juntos, bool comCalc, bool controlesDesligados, TOnChange onChange, int recusar)
+{
+    TClientDataSet ds;
+    const char* nomes[] = {"A", "B", "C", "D"};
+    ds.CreateField(u"ID"_s, TFieldType::ftInteger);
+    std::vector<TField*> campos;
+    for (const char* n : nomes)
+        campos.push_back(ds.CreateField(QString::fromLatin1(n), TFieldType::ftCurrency));
+    // A field of another kind among them converts as its single write does.
+    campos.push_back(ds.CreateField(u"F"_s, TFieldType::ftFloat));
+    TField* calc = comCalc ? ds.CreateField(u"CALC"_s, TFieldType::ftCurrency, 0, TFieldKind::fkCalculated) : nullptr;
+    if (calc)
+        ds.OnCalcFields = [&](TDataSet&) { calc->setAsCurrency(campos[0]->AsCurrency() + campos[2]->AsCurrency()); };
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(u"ID"_s).setAsInteger(1);
+    campos[1]->setAsCurrency(Currency::fromCents(5));
+    ds.Post();
+    ds.MergeChangeLog();
+    TResultadoLote r;
+    // B's handler writes D, as a rule's would.
+    if (onChange != TOnChange::Nenhum)
+        campos[1]->OnChange = [&](TField&) {
+            ++r.onChange;
+            campos[3]->setAsCurrency(Currency::fromCents(99));
+        };
+    if (recusar >= 0)
+        campos[size_t(recusar)]->OnValidate = [&](TField&) {
+            ++r.validados;
+            throw EDatabaseError(u"recusado"_s);
+        };
+    const int observador = ds.addDataObserver([&](TDataEvent e, int) { r.eventos.push_back(e); });
+    if (controlesDesligados)
+        ds.DisableControls();
+    ds.Edit();
+    const Currency novos[] = {Currency::fromCents(101), Currency::fromCents(202), Currency(), Currency::fromCents(-404),
+                              Currency::fromCents(505)};
+    if (onChange == TOnChange::Suspenso)
+        campos[1]->suspenderOnChange();
+    try {
+        if (juntos)
+            ds.setFieldCurrencies(campos, novos);
+        else
+            for (size_t i = 0; i < campos.size(); ++i)
+                campos[i]->setAsCurrency(novos[i]);
+    } catch (const Exception& e) {
+        r.erro = e.message();
+    }
+    if (onChange == TOnChange::Suspenso)
+        campos[1]->retomarOnChange();
+    r.modificado = ds.Modified();
+    for (TField* f : campos)
+        r.valores.push_back(f->Value());
+    if (calc)
+        r.calc = calc->Value();
+    // Turned back on in the edit: what the writes alone reported is heard.
+    if (controlesDesligados)
+        ds.EnableControls();
+    ds.Post();
+    ds.removeDataObserver(observador);
+    r.delta = encodeDelta(ds.Delta());
+    return r;
+}
+
+} // namespace
+
+TEST(FieldTypedAccess, MoneyWrittenTogetherIsEachWriteInTurn)
+{
+    for (const bool comCalc : {false, true})
+        for (const bool desligados : {false, true})
+            for (const TOnChange oc : {TOnChange::Nenhum, TOnChange::Vivo, TOnChange::Suspenso})
+                for (const int recusar : {-1, 0, 2, 4}) {
+                    SCOPED_TRACE(testing::Message() << "calc " << comCalc << " desligados " << desligados << " onChange "
+                                                    << int(oc) << " recusar " << recusar);
+                    const TResultadoLote juntos = escreverLote(true, comCalc, desligados, oc, recusar);
+                    EXPECT_EQ(juntos, escreverLote(false, comCalc, desligados, oc, recusar));
+                    EXPECT_EQ(juntos.onChange, oc == TOnChange::Vivo && recusar != 0 ? 1 : 0);
+                }
+    // Outside an edit the writes refuse alike.
+    TClientDataSet ds;
+    TField* a = ds.CreateField(u"A"_s, TFieldType::ftCurrency);
+    ds.CreateDataSet();
+    const Currency um = Currency::fromCents(1);
+    EXPECT_THROW(ds.setFieldCurrencies({&a, 1}, &um), EDatabaseError);
+    a->setReadOnly(true);
+    ds.Append();
+    EXPECT_THROW(ds.setFieldCurrencies({&a, 1}, &um), EDatabaseError);
+}
+
+// Nulls read with the values: as IsNull tells, stored or not.
+TEST(FieldTypedAccess, MoneyReadTogetherTellsNulls)
+{
+    TClientDataSet ds;
+    criarTipado(ds);
+    std::vector<TField*> campos;
+    for (const char* n : CamposTipados)
+        campos.push_back(&ds.FieldByName(QString::fromLatin1(n)));
+    for (const int linha : {1, 2}) {
+        ds.setRecNo(linha);
+        for (const bool editar : {false, true}) {
+            if (editar)
+                ds.Edit();
+            std::vector<Currency> valores(campos.size());
+            std::unique_ptr<bool[]> nulos(new bool[campos.size()]);
+            ds.fieldCurrencies(campos, valores.data(), nulos.get());
+            for (size_t i = 0; i < campos.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << CamposTipados[i] << " linha " << linha << " editar " << editar);
+                EXPECT_EQ(nulos[i], campos[i]->IsNull());
+                EXPECT_EQ(valores[i], campos[i]->AsCurrency());
+            }
+            if (editar)
+                ds.Cancel();
+        }
+    }
 }
