@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <map>
 #include <optional>
 #include <string>
@@ -148,6 +149,10 @@ private:
 template <class TApp = QCoreApplication>
 int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar, const std::function<int()>& relatorio)
 {
+    // Widgets and pictures are measured offscreen unless the environment names a platform.
+    if constexpr (!std::is_same_v<TApp, QCoreApplication>)
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     TApp app(argc, argv);
     TArgumentosComRepeticoes args(argc, argv);
     benchmark::Initialize(&args.argc(), args.argv());
@@ -166,13 +171,11 @@ int rodarBenchmarks(int argc, char** argv, const std::function<void()>& preparar
 }
 
 // The main of a benchmark whose environment is a test fixture (Iniciar before the first
-// benchmark, Terminar before the report), made and ended while the application lives, offscreen
-// unless the environment names a platform; Global points at it meanwhile.
+// benchmark, Terminar before the report), made and ended while the application lives; Global
+// points at it meanwhile.
 template <class TAmbiente, class TApp>
 int rodarComAmbiente(int argc, char** argv, TAmbiente*& Global, const std::function<int()>& relatorio)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::optional<TAmbiente> ambiente;
     return rodarBenchmarks<TApp>(
         argc, argv,
