@@ -246,6 +246,9 @@ TRecordStore::Chunk::Chunk(size_t bytes)
         m_mapped = keptSize;
         m_counted = keptSize;
         g_mappedBytes.fetch_add(keptSize, std::memory_order_relaxed);
+        // A larger one keeps no more resident than asked: not every chunk gives its room back.
+        if (keptSize > size)
+            giveBack(size);
         return;
     }
     // Aligned to a huge page, the mapping cut from one a huge page larger; a tail shorter than
