@@ -371,3 +371,34 @@ TEST(RecordStoreText, PacketAndEditedTextsLeaveTheSameSlot)
         }
     }
 }
+
+// A dataset loaded where a larger one was freed keeps resident only what its own rows take.
+TEST(RecordStoreText, ADatasetLoadedWhereALargerOneWasHoldsOnlyItsOwnRoom)
+{
+    const auto pacote = [](int linhas) {
+        QByteArray packet;
+        TDataPacketWriter w(packet);
+        w.writeHeader({campo(u"ID"_s, TFieldType::ftInteger), campo(u"NOME"_s, TFieldType::ftString, 40),
+                       campo(u"OBS"_s, TFieldType::ftWideMemo)});
+        for (int i = 0; i < linhas; ++i) {
+            w.writeInt(i);
+            w.writeUtf8(u"nome %1"_s.arg(i).toUtf8());
+            w.writeUtf8(u"observação da linha %1 %2"_s.arg(i).arg(QString(i % 31, u'y')).toUtf8());
+        }
+        w.finish();
+        return packet;
+    };
+    constexpr int Linhas = 160003;
+    const QByteArray grande = pacote(Linhas), menor = pacote(Linhas * 17 / 20);
+    const size_t antes = TRecordStore::mappedBytes();
+    size_t doGrande = 0;
+    {
+        TClientDataSet ds;
+        ds.setData(grande);
+        doGrande = TRecordStore::mappedBytes() - antes;
+    }
+    ASSERT_GT(doGrande, size_t(8) << 20) << "the rows are meant to take mapped chunks";
+    TClientDataSet ds;
+    ds.setData(menor);
+    EXPECT_LE(double(TRecordStore::mappedBytes() - antes), 0.92 * double(doGrande));
+}
