@@ -481,16 +481,9 @@ void TDataSetHelper::DefinirVisivel(const std::vector<TField*>& campos, bool vis
 }
 
 namespace {
-template <typename Escrever> void semOnChange(TField& f, const Escrever& escrever)
-{
-    // Held back by the field, not by taking its handler away: a rule writes thousands of values
-    // per change, and moving the handler out and back cost more than the write.
-    f.semOnChange(escrever);
-}
-
 void definirUmSemEventos(TField* f, const QVariant& valor)
 {
-    semOnChange(*f, [&] {
+    f->semOnChange([&] {
         if (isNullValue(valor))
             f->Clear();
         else
@@ -513,7 +506,7 @@ void TDataSetHelper::DefinirValorSemEventos(std::initializer_list<TField*> campo
 
 void TDataSetHelper::DefinirValorSemEventos(TField& campo, Currency valor)
 {
-    semOnChange(campo, [&] { campo.setAsCurrency(valor); });
+    campo.semOnChange([&] { campo.setAsCurrency(valor); });
 }
 
 void TDataSetHelper::DefinirValoresSemEventos(std::span<TField* const> campos, const Currency* valores)

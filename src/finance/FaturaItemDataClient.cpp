@@ -190,9 +190,7 @@ Currency TDmFaturaItemClient::ValorTotalItensConferidos()
 
 void TDmFaturaItemClient::LimparSelecao()
 {
-    auto evento = std::move(SELECIONADO->OnChange);
-    SELECIONADO->OnChange = nullptr;
-    try {
+    SELECIONADO->semOnChange([this] {
         TDataSetHelper::ForEach(*cds, [this] {
             if (SELECIONADO->AsInteger() == 0)
                 return;
@@ -200,11 +198,7 @@ void TDmFaturaItemClient::LimparSelecao()
             SELECIONADO->setAsInteger(0);
             cds->Post();
         });
-    } catch (...) {
-        SELECIONADO->OnChange = std::move(evento);
-        throw;
-    }
-    SELECIONADO->OnChange = std::move(evento);
+    });
     FTotalItensSelecionados = 0;
 }
 

@@ -14,18 +14,10 @@ namespace {
 
 constexpr int64_t finPctEscala = 1'000'000; // 10^CasasPercentual
 
-// Runs proc with the field's change handler detached; put back also on error.
+// Runs proc with the field's change handler held back, also on error.
 void finPctSemOnChange(TField& campo, const std::function<void()>& proc)
 {
-    auto handler = std::move(campo.OnChange);
-    campo.OnChange = nullptr;
-    try {
-        proc();
-    } catch (...) {
-        campo.OnChange = std::move(handler);
-        throw;
-    }
-    campo.OnChange = std::move(handler);
+    campo.semOnChange(proc);
 }
 
 Currency finPctValor(Currency valorFinal, const TDecimalFixo& percentual)

@@ -74,7 +74,8 @@ public:
     std::function<void(TField&, QString& text, bool displayText)> OnGetText;
 
     // Runs escrever with OnChange held back for this field (a rule writing what it worked out),
-    // nested writes of it included; the handler itself stays assigned.
+    // nested writes of it included; the handler itself stays assigned (rules write thousands of
+    // values per change, and moving a handler out and back costs more than the write).
     template <typename F> void semOnChange(const F& escrever)
     {
         ++m_semOnChange;

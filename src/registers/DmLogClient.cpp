@@ -40,9 +40,7 @@ TDmLogClient::TDmLogClient(QObject* owner) : TCustomDM(owner)
         const QString minusculo = f.AsString().toLower();
         if (minusculo == f.AsString())
             return;
-        const auto evento = std::exchange(f.OnChange, nullptr);
-        f.setAsString(minusculo);
-        f.OnChange = evento;
+        f.semOnChange([&] { f.setAsString(minusculo); });
     };
     SetDataSet(cdsLog);
 }
